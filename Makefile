@@ -1,0 +1,47 @@
+# make run   install what is missing, build, start the program
+# make test  install what is missing, build, run every test
+# make bench build and run the benchmarks (not part of make test)
+# SANITIZE=thread (or address, undefined) builds in build-SANITIZE/ with that sanitizer.
+
+SANITIZE ?=
+BUILD_TYPE ?= RelWithDebInfo
+BUILD_DIR := $(if $(SANITIZE),build-$(SANITIZE),build)
+JOBS ?= $(shell nproc)
+
+# The compiler cache must not see the checkout's path, so that a fresh clone
+# elsewhere (as in CI) still hits the cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE ?= 5G
+
+.PHONY: deps configure build test run bench clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DHB_SANITIZE=$(SANITIZE) \
+		-DHB_BUILD_BENCH=$(if $(filter bench,$(MAKECMDGOALS)),ON,OFF) > $(BUILD_DIR).configure.log \
+		|| (cat $(BUILD_DIR).configure.log; exit 1)
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD_DIR)/src/app/hobbelstane ]; then \
+		exec $(BUILD_DIR)/src/app/hobbelstane; \
+	else \
+		echo "make run: the application entry is not built yet; only the libraries and their tests exist."; \
+		exit 1; \
+	fi
+
+bench: build
+	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+clean:
+	rm -rf build build-* build*.configure.log

@@ -1,0 +1,60 @@
+# Shared rules for the program's libraries, tests and benchmarks.
+
+set(HB_WARNINGS -Wall -Wextra)
+
+# hb_library(NAME [LINKS lib...] [SOURCES extra...])
+# A static library of every .cpp/.h directly in the calling folder (and any
+# extra sources), named after the folder. LINKS names exactly what the code
+# includes. Headers are included as "NAME/File.h" from src/.
+function(hb_library NAME)
+  cmake_parse_arguments(ARG "" "" "LINKS;SOURCES;PCH" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${NAME} STATIC ${_src} ${ARG_SOURCES})
+  target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${NAME} PRIVATE ${HB_WARNINGS})
+  target_link_libraries(${NAME} PUBLIC ${ARG_LINKS})
+  if(ARG_PCH)
+    target_precompile_headers(${NAME} PRIVATE ${ARG_PCH})
+  else()
+    target_precompile_headers(${NAME} PRIVATE <QtGlobal> <QString> <QByteArray> <QList> <vector>)
+  endif()
+endfunction()
+
+# hb_test(NAME [LINKS lib...] [MAIN core|gui|gtest])
+# One GoogleTest executable NAME_tests from tests/NAME/*.cpp. MAIN picks the
+# entry: gtest (plain), core (a QCoreApplication) or gui (a QApplication on
+# the offscreen platform unless QT_QPA_PLATFORM says otherwise).
+function(hb_test NAME)
+  cmake_parse_arguments(ARG "" "MAIN" "LINKS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(_exe ${NAME}_tests)
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN gtest)
+  endif()
+  add_executable(${_exe} ${_src})
+  target_compile_options(${_exe} PRIVATE ${HB_WARNINGS})
+  target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  if(ARG_MAIN STREQUAL "gtest")
+    target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  elseif(ARG_MAIN STREQUAL "core")
+    target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testmain_core)
+  elseif(ARG_MAIN STREQUAL "gui")
+    target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testmain_gui)
+  else()
+    message(FATAL_ERROR "hb_test: unknown MAIN ${ARG_MAIN}")
+  endif()
+  target_compile_definitions(${_exe} PRIVATE HB_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${_exe}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# hb_bench(NAME LINKS lib...): bench/NAME_bench.cpp on Google Benchmark.
+function(hb_bench NAME)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  add_executable(${NAME}_bench ${CMAKE_CURRENT_SOURCE_DIR}/${NAME}_bench.cpp)
+  target_compile_options(${NAME}_bench PRIVATE ${HB_WARNINGS})
+  target_link_libraries(${NAME}_bench PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
+  set_property(GLOBAL APPEND PROPERTY HB_BENCHES ${NAME}_bench)
+endfunction()
