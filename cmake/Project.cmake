@@ -20,10 +20,12 @@ function(hb_library NAME)
   endif()
 endfunction()
 
-# hb_test(NAME [LINKS lib...] [MAIN core|gui|gtest])
+# hb_test(NAME [LINKS lib...] [MAIN core|gui|gtest|own])
 # One GoogleTest executable NAME_tests from tests/NAME/*.cpp. MAIN picks the
-# entry: gtest (plain), core (a QCoreApplication) or gui (a QApplication on
-# the offscreen platform unless QT_QPA_PLATFORM says otherwise).
+# entry: gtest (plain), core (a QCoreApplication), gui (a QApplication on the
+# offscreen platform unless QT_QPA_PLATFORM says otherwise) or own (the test
+# folder has its own main; TestEnvironment::isolate() is there to call).
+# core and gui run each test process in a private HOME, XDG folders and TMPDIR.
 function(hb_test NAME)
   cmake_parse_arguments(ARG "" "MAIN" "LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -40,6 +42,8 @@ function(hb_test NAME)
     target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testmain_core)
   elseif(ARG_MAIN STREQUAL "gui")
     target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testmain_gui)
+  elseif(ARG_MAIN STREQUAL "own")
+    target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testenv GTest::gtest GTest::gmock)
   else()
     message(FATAL_ERROR "hb_test: unknown MAIN ${ARG_MAIN}")
   endif()

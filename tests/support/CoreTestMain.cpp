@@ -1,10 +1,13 @@
 // Test entry for libraries that need a Qt event loop but no display.
+#include "TestEnvironment.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    TestEnvironment::isolate();
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();

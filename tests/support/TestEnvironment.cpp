@@ -1,0 +1,38 @@
+#include "TestEnvironment.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace TestEnvironment {
+
+void isolate()
+{
+    // Kept for the life of the process; removed on exit.
+    static std::unique_ptr<QTemporaryDir> root;
+    if (root)
+        return;
+    root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/hbtest-XXXXXX");
+    if (!root->isValid())
+        std::abort();
+    const QString base = root->path();
+    const struct {
+        const char* name;
+        const char* sub;
+    } vars[] = {
+        {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+        {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"}, {"TMPDIR", "tmp"},
+    };
+    for (const auto& v : vars) {
+        const QString dir = base + "/" + v.sub;
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(v.name, dir.toLocal8Bit());
+    }
+}
+
+} // namespace TestEnvironment
