@@ -19,3 +19,15 @@ public:
 private:
     QtMessageHandler m_previous;
 };
+
+#include <ostream>
+
+// Lets test failures show texts rather than their bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(", ").toStdString() << ']';
+}
