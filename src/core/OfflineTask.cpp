@@ -5,8 +5,6 @@
 #include "core/TaskPool.h"
 #include "core/Util.h"
 
-#include <QDeadlineTimer>
-
 #include <chrono>
 
 using PoolLock = std::lock_guard<std::recursive_mutex>;
@@ -78,8 +76,7 @@ void OfflineTask::submit()
     for (qsizetype i = 0; i < pool.workers.size();) {
         OfflineThread* worker = pool.workers[i];
         if (worker->finished) {
-            // It released the lock for good before it ended.
-            worker->wait();
+            // It released the lock for good; deleting joins it.
             pool.workers.removeAt(i);
             delete worker;
         } else {
@@ -90,7 +87,7 @@ void OfflineTask::submit()
         return; // the live worker looks for queued tasks before it ends
     auto* worker = new OfflineThread;
     pool.workers.append(worker);
-    worker->start(QThread::LowPriority);
+    worker->start();
 }
 
 void OfflineTask::cancel()
@@ -184,8 +181,7 @@ void OfflineTask::shutdownPool(int ms)
             worker = pool.workers.takeFirst();
         }
         pool.wakeAll();
-        const bool stopped = ms < 0 ? worker->wait() : worker->wait(QDeadlineTimer(ms));
-        if (stopped)
+        if (worker->wait(ms))
             delete worker;
         else
             ++stuck; // left running; it ends on its own if its task ever returns

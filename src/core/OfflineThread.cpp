@@ -6,8 +6,46 @@
 
 #include <QtDebug>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <exception>
 #include <new>
+
+OfflineThread::~OfflineThread()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void OfflineThread::start()
+{
+    m_thread = std::thread([this] {
+        // Renders must not take the processor from the window: a higher nice
+        // value for this thread alone. Failing that, it runs at normal priority.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+        run();
+    });
+}
+
+bool OfflineThread::wait(int ms)
+{
+    TaskPool& pool = TaskPool::instance();
+    {
+        std::unique_lock<std::recursive_mutex> lock(pool.mutex);
+        const auto stopped = [this] { return finished; };
+        if (ms < 0)
+            pool.wakeUp.wait(lock, stopped);
+        else if (!pool.wakeUp.wait_for(lock, std::chrono::milliseconds(ms), stopped))
+            return false;
+    }
+    // Past `finished` the worker only returns.
+    if (m_thread.joinable())
+        m_thread.join();
+    return true;
+}
 
 void OfflineThread::run()
 {
@@ -22,13 +60,17 @@ void OfflineThread::run()
                     break;
                 }
             }
-            if (!task) {
+            if (task) {
+                const bool parentOk = !task->parent || task->parent->state == OfflineTask::OK;
+                task->state = parentOk ? OfflineTask::Running : OfflineTask::Cancelling;
+                ++task->holdCount;
+            } else {
                 finished = true;
-                return;
             }
-            const bool parentOk = !task->parent || task->parent->state == OfflineTask::OK;
-            task->state = parentOk ? OfflineTask::Running : OfflineTask::Cancelling;
-            ++task->holdCount;
+        }
+        if (!task) {
+            pool.wakeAll(); // a shutdown may be waiting for this worker to end
+            return;
         }
 
         OfflineTask::State result = OfflineTask::Failed;

@@ -223,13 +223,16 @@ TEST(Cache, InitCachesReadsTheEnvironmentOnce)
 {
     qputenv("HB_RENDER_CACHE", "64");
     EXPECT_EQ(renderCacheCells(), 64u << 20);
-    ASSERT_EQ(renderCache, nullptr);
+    const bool fresh = renderCache == nullptr; // a repeated run finds it made
     initCaches();
     ASSERT_NE(renderCache, nullptr);
-    EXPECT_EQ(renderCache->maxSize, 64u << 20);
+    if (fresh)
+        EXPECT_EQ(renderCache->maxSize, 64u << 20);
     Cache* first = renderCache;
+    qputenv("HB_RENDER_CACHE", "32");
     initCaches();
     EXPECT_EQ(renderCache, first);
+    EXPECT_NE(renderCache->maxSize, 32u << 20);
     qunsetenv("HB_RENDER_CACHE");
 }
 

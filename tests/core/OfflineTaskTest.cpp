@@ -129,6 +129,15 @@ bool eventually(const std::function<bool()>& condition, int ms = 5000)
     return true;
 }
 
+// Like the program at exit, the test process shuts the pool down, so that the
+// last worker is joined rather than left to the end of the process.
+class PoolShutdown : public testing::Environment {
+public:
+    void TearDown() override { OfflineTask::shutdownPool(-1); }
+};
+
+const testing::Environment* const poolShutdown = testing::AddGlobalTestEnvironment(new PoolShutdown);
+
 } // namespace
 
 TEST(OfflineTask, RunsInOrderOfCreationNotSubmission)
