@@ -1,7 +1,8 @@
 // The render cache of derived patterns.
 #include "core/Cache.h"
 
-#include "core/Util.h"
+#include "core/HrTimer.h"
+#include "core/MemoryStatus.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
 // A unit of background work and the pool's operations on it.
 #include "core/OfflineTask.h"
 
+#include "core/LogStream.h"
 #include "core/OfflineThread.h"
 #include "core/TaskPool.h"
-#include "core/Util.h"
 
 #include <chrono>
 
@@ -199,9 +199,6 @@ void OfflineTask::shutdownPool(int ms)
     }
     pool.wakeAll();
 
-    if (dfp) {
-        fprintf(dfp, "shutdown: offline pool down (%d retired%s)\n", retired,
-                stuck ? ", SOME THREADS WOULD NOT STOP" : "");
-        fflush(dfp);
-    }
+    logPrintf("shutdown: offline pool down (%d retired%s)\n", retired,
+              stuck ? ", SOME THREADS WOULD NOT STOP" : "");
 }

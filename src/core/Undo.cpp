@@ -1,8 +1,8 @@
 // A document's undo history.
 #include "core/Undo.h"
 
+#include "core/LogStream.h"
 #include "core/UndoEv.h"
-#include "core/Util.h"
 
 namespace {
 
@@ -75,9 +75,9 @@ void Undo::dropUndone()
 
 void Undo::logFailure(const char* format, int code) const
 {
-    if (dfp) {
-        fprintf(dfp, format, code);
-        fflush(dfp);
+    if (FILE* log = logStream()) {
+        fprintf(log, format, code);
+        fflush(log);
     }
 }
 

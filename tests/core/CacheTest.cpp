@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "LogCapture.h"
 
 #include "core/Cache.h"
 
@@ -226,8 +226,9 @@ TEST(Cache, InitCachesReadsTheEnvironmentOnce)
     const bool fresh = renderCache == nullptr; // a repeated run finds it made
     initCaches();
     ASSERT_NE(renderCache, nullptr);
-    if (fresh)
+    if (fresh) {
         EXPECT_EQ(renderCache->maxSize, 64u << 20);
+    }
     Cache* first = renderCache;
     qputenv("HB_RENDER_CACHE", "32");
     initCaches();

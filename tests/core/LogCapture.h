@@ -1,39 +1,33 @@
-// Points the process log stream at a temporary file for the life of a test and
-// hands back what was written to it.
+// Collects the log messages written while it lives, so tests can check the
+// lines the program promises to log.
 #pragma once
 
-#include "core/Util.h"
-
-#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 class LogCapture {
 public:
-    LogCapture() : m_previous(dfp), m_file(tmpfile()) { dfp = m_file; }
-    ~LogCapture()
-    {
-        dfp = m_previous;
-        if (m_file)
-            fclose(m_file);
-    }
+    LogCapture();
+    ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    QByteArray text() const
-    {
-        QByteArray out;
-        if (!m_file)
-            return out;
-        fflush(m_file);
-        const long end = ftell(m_file);
-        rewind(m_file);
-        out.resize(end);
-        const size_t got = fread(out.data(), 1, static_cast<size_t>(end), m_file);
-        out.resize(static_cast<qsizetype>(got));
-        fseek(m_file, 0, SEEK_END);
-        return out;
-    }
+    QStringList lines() const;
+    bool contains(const QString& text) const;
 
 private:
-    FILE* m_previous;
-    FILE* m_file;
+    QtMessageHandler m_previous;
 };
+
+#include <ostream>
+
+// Lets test failures show texts rather than their bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(", ").toStdString() << ']';
+}

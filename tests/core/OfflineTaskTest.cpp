@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "QtPrinters.h"
+#include "LogStreamCapture.h"
 
 #include "core/OfflineTask.h"
 #include "core/TaskGroup.h"
@@ -376,7 +376,7 @@ TEST(OfflineTaskDeathTest, ShutdownWithoutTasks)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            dfp = stderr;
+            setLogStream(stderr);
             OfflineTask::shutdownPool(3000);
             std::_Exit(0);
         },
@@ -388,7 +388,7 @@ TEST(OfflineTaskDeathTest, ShutdownGivesUpOnAStuckTask)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            dfp = stderr;
+            setLogStream(stderr);
             Gate never;
             auto* stuck = new Probe("stuck", nullptr);
             stuck->gate = &never; // never looks at its state
@@ -420,7 +420,7 @@ TEST(OfflineTaskDeathTest, ShutdownStopsACooperativeTask)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            dfp = stderr;
+            setLogStream(stderr);
             Probe busy("busy", nullptr, nullptr, Behaviour::UntilCancelled);
             busy.submit();
             if (!eventually([&] { return busy.state == OfflineTask::Running; }))

@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "QtPrinters.h"
+#include "LogStreamCapture.h"
 
 #include "core/Undo.h"
 #include "core/UndoEv.h"
@@ -209,7 +209,7 @@ TEST(Undo, RedoToAnEventStopsAfterIt)
 
 TEST(Undo, FailedUndoRollsBackAndLogs)
 {
-    LogCapture log;
+    LogStreamCapture log;
     Undo history(5);
     Value v;
     history.checkPoint("A");
@@ -228,7 +228,7 @@ TEST(Undo, FailedUndoRollsBackAndLogs)
 
 TEST(Undo, FailedRedoRollsBackAndLogs)
 {
-    LogCapture log;
+    LogStreamCapture log;
     Undo history(5);
     Value v;
     history.checkPoint("A");
