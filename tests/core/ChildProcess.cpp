@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -65,6 +67,10 @@ int runChildMode(int argc, char** argv)
     const QString mode = QString::fromLocal8Bit(argv[2]);
     if (mode == "log" || mode == "tool")
         return logChild(mode, argc, argv);
+    if (mode == "sleep") {
+        QThread::msleep(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 5000);
+        return 0;
+    }
     return crashChild(mode, argc, argv);
 }
 
