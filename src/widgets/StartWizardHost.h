@@ -3,12 +3,14 @@
 // crash-log report. The main window implements it.
 #pragma once
 
+#include "widgets/ProjectOpener.h"
+
 #include <QString>
 
 class NetworkManager;
 class QWidget;
 
-class StartWizardHost {
+class StartWizardHost : public ProjectOpener {
 public:
     virtual ~StartWizardHost() = default;
 
@@ -17,10 +19,7 @@ public:
     virtual void setShowOnStartup(bool show) = 0;
     virtual void fileNew() = 0;
     virtual void fileOpen() = 0;
-    // Opens a project file; false when it could not be opened (the main
-    // window has told the user why).
-    virtual bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width,
-                          double height) = 0;
+    using ProjectOpener::fileOpen;
     // The signed-in account's e-mail; empty when no login is stored.
     virtual QString accountEmail() const = 0;
     // The HTTP client the report goes through; null sends nothing.
