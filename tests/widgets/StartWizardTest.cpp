@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -185,4 +186,35 @@ TEST(StartWizard, ButtonsWithAndWithoutMainWindow)
     wizard.buttons()->button(2)->click();
     EXPECT_EQ(host.opens, 1);
     EXPECT_EQ(wizard.buttons()->button(3)->accessibleName(), "last");
+}
+
+TEST(StartWizard, BackupCheckAtStartKeepsWhatDidNotReopen)
+{
+    const QString folder = StartWizard::backupFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(folder + "/backupFile0", "board 0");
+    writeFile(folder + "/backupFile1", "board 1");
+    QWidget main;
+    main.show();
+    FakeHost host;
+    host.window = &main;
+    host.failing << "backupFile0";
+    bool asked = false;
+    // Answers the question as soon as it is up.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&asked]() {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = true;
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start(5);
+    StartWizard wizard(&host, &main, "startWizard", Qt::FramelessWindowHint);
+    for (int i = 0; i < 200 && host.opened.size() < 2; ++i)
+        QTest::qWait(5);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(host.opened.size(), 2);
+    EXPECT_EQ(StartWizard::backupFiles(folder), QStringList{"backupFile0"});
+    QDir(folder).removeRecursively();
 }
