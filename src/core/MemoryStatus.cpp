@@ -1,0 +1,23 @@
+#include "core/MemoryStatus.h"
+
+#include <QtGlobal>
+
+#include <unistd.h>
+
+void memStatus(unsigned long long* total, unsigned long long* available)
+{
+    if (total) {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGE_SIZE);
+        *total = pages > 0 && pageSize > 0 ? (unsigned long long)pages * (unsigned long long)pageSize : 0;
+    }
+    if (available)
+        *available = 0;
+}
+
+void logMemory(const char* label)
+{
+    unsigned long long total = 0;
+    memStatus(&total, nullptr);
+    qDebug("memory (%s): %llu MB total, available unknown", label, total / (1024ull * 1024ull));
+}

@@ -1,0 +1,96 @@
+// The program's one settings store and the authority on where the user's
+// library, downloads, projects, machine definitions and shipped data live.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFileInfo;
+
+class TykSettings : public QSettings {
+public:
+    // Which "last folder" key a kind of file uses; only Project feeds the
+    // recent projects list.
+    enum FileType {
+        Project = 0,
+        Pattern = 1,
+        Mpw = 2,
+        Collection = 3,
+        Iws = 4,
+        Image = 5,
+        Model = 6,
+        Dxf = 7,
+        Co2 = 8,
+        Svg = 10,
+        GCode = 11,
+    };
+
+    // (files copied so far, total files, file name) -> keep going
+    using CloneProgress = std::function<bool(qint64, qint64, const QString&)>;
+
+    // The group is historical: every object sees the whole store.
+    explicit TykSettings(QString group = QString());
+    ~TykSettings() override;
+
+    static QSettings::Scope s_scope;
+
+    static bool isBeta();
+    static void setUserScope();
+    static void setLibraryCloneProgress(CloneProgress callback);
+
+    static QString libraryDir();
+    static QString myPatternsDir();
+    static QString downloadDir();
+    static QString projectsDir();
+    static QString appDataDir();
+    static QStringList woodDirs();
+    static QString texturePath(const QString& name);
+
+    static QString defaultSkinTexture();
+    static QString defaultCoreTexture();
+    static int defaultFinish();
+    static double defaultSkinDepth();
+    static bool autoEject();
+
+    // Machine definition files ("*.pp" in the library's "machines" folder).
+    static QString machinesDir();
+    static QStringList machineNames();
+    static QString machineFilePath(const QString& name);
+    static QString machineDisplayName(const QString& baseName);
+
+    QString getLastDir(FileType type);
+    QString getLastFile(FileType type);
+    bool setLastFile(const QFileInfo& info, FileType type);
+    QStringList recentFilesList();
+    void pruneRecentFilesList();
+
+    void setAutoEject(bool on);
+    void setDefaultSkinTexture(const QString& name);
+    void setDefaultCoreTexture(const QString& name);
+    void setDefaultFinish(int finish);
+    void setDefaultSkinDepth(double depth);
+
+    QStringList jigNames();
+    void addJig(QString name, double width1Offset, double width2Offset, double lengthOffset);
+    void deleteJig(QString name);
+    double jigWidth1Offset(QString name);
+    double jigWidth2Offset(QString name);
+    double jigLengthOffset(QString name);
+
+    // The pieces behind the cached folders, given their inputs so that they
+    // can be checked on folders of one's choosing.
+    static QString settingsApplicationName();
+    static bool betaMarkerBeside(const QString& appDir);
+    static void migrateSettings(const QString& from);
+    static qint64 scanLibraryDir(const QString& dir);
+    static bool cloneLibraryDir(const QString& from, const QString& to, qint64& copied, qint64 total);
+    static QString myPatternsDirIn(const QString& library);
+    static QString prepareLibraryDir(const QString& home, bool beta);
+    static QString lastPathKey(FileType type);
+
+private:
+    double jigValue(const QString& name, const char* key);
+};

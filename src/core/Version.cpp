@@ -1,0 +1,3 @@
+#include "core/Version.h"
+
+const char* Version::s_fullVersion = "6.000.00055";

@@ -1,0 +1,135 @@
+#include "ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+QString logOf(const QTemporaryDir& root)
+{
+    return readFile(root.path() + "/home/Hobbelstane6/hblog.txt");
+}
+
+} // namespace
+
+TEST(CrashHooks, FatalSignalLeavesBannerAndExitCodeOne)
+{
+    QTemporaryDir root;
+    const ChildResult r = runChild(root.path(), {"segv"});
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 1);
+    const QString banner = QString("=== SIGNAL %1 RECEIVED ===").arg(SIGSEGV);
+    const QString end = QString("=== END SIGNAL %1 ===").arg(SIGSEGV);
+    for (const QString& text : {logOf(root), r.err}) {
+        EXPECT_TRUE(text.contains(banner)) << text.toStdString();
+        EXPECT_TRUE(text.contains(end));
+        EXPECT_LT(text.indexOf(banner), text.indexOf(end));
+    }
+}
+
+TEST(CrashHooks, UncaughtExceptionsExitWithCodeThree)
+{
+    const struct {
+        const char* mode;
+        const char* detail;
+    } cases[] = {{"throw", "  what(): the board ran away"}, {"throw-int", "  (non-standard exception)"}};
+    for (const auto& c : cases) {
+        QTemporaryDir root;
+        const ChildResult r = runChild(root.path(), {c.mode});
+        EXPECT_EQ(r.status, QProcess::NormalExit) << c.mode;
+        EXPECT_EQ(r.exitCode, 3) << c.mode;
+        const QString log = logOf(root);
+        EXPECT_TRUE(log.contains("\n=== TERMINATE HANDLER (exception not caught) ===\n"))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(c.detail)) << log.toStdString();
+    }
+}
+
+TEST(CrashHooks, FatalMessagesEndTheProcessWithCodeOne)
+{
+    {
+        QTemporaryDir root;
+        const ChildResult r = runChild(root.path(), {"fatal-util"});
+        EXPECT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(logOf(root).contains("fatal before the main window\n"));
+    }
+    {
+        // After the main window's handler: the fatal banner, then the abort
+        // reaches the signal hook.
+        QTemporaryDir root;
+        const ChildResult r = runChild(root.path(), {"fatal-main"});
+        EXPECT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 1);
+        const QString log = logOf(root);
+        EXPECT_TRUE(log.contains("=== Qt FATAL: fatal in the main window (")) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString("=== SIGNAL %1 RECEIVED ===").arg(SIGABRT)));
+    }
+}
+
+TEST(CrashHooks, ToolRunsGetNoSignalHook)
+{
+    QTemporaryDir root;
+    const ChildResult r = runChild(root.path(), {"plain-segv"});
+    EXPECT_EQ(r.status, QProcess::CrashExit);
+    EXPECT_FALSE(logOf(root).contains("=== SIGNAL"));
+}
+
+TEST(Log, MessagesGoWhereTheStartHasGot)
+{
+    QTemporaryDir root;
+    ASSERT_EQ(runChild(root.path(), {"log"}).exitCode, 0);
+    const QString early = readFile(root.path() + "/runtime/debug_4th.txt");
+    const QString log = logOf(root);
+    EXPECT_TRUE(early.startsWith("line before the log\n")) << early.toStdString();
+    EXPECT_TRUE(early.contains("line between: "));
+    EXPECT_FALSE(early.contains("line after"));
+    EXPECT_TRUE(log.contains("memory (startup): "));
+    EXPECT_TRUE(log.contains("MB total, available unknown\n"));
+    EXPECT_TRUE(log.contains("\nline between: " + root.path() + "/home/Hobbelstane6/hblog.txt\n"));
+    EXPECT_FALSE(log.contains("line before"));
+    const QRegularExpression stamped("\\n\\[ {0,6}\\d{1,7}\\] line after the main window\\n");
+    EXPECT_TRUE(log.contains(stamped)) << log.toStdString();
+
+    // The early file is the user's alone.
+    const QFileDevice::Permissions perms = QFile::permissions(root.path() + "/runtime/debug_4th.txt");
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+
+    // The next start keeps this run's log as the old one.
+    ASSERT_EQ(runChild(root.path(), {"log"}).exitCode, 0);
+    EXPECT_EQ(readFile(root.path() + "/home/Hobbelstane6/hblog_old.txt"), log);
+
+    // A tool run leaves both alone.
+    const QString current = logOf(root);
+    ASSERT_EQ(runChild(root.path(), {"tool"}).exitCode, 0);
+    EXPECT_EQ(logOf(root), current);
+    EXPECT_EQ(readFile(root.path() + "/home/Hobbelstane6/hblog_old.txt"), log);
+    EXPECT_TRUE(readFile(root.path() + "/home/Hobbelstane6/hblog_tool.txt").contains("line between: "));
+}
+
+TEST(Log, EarlyFileDoesNotFollowAPlantedLink)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.path() + "/runtime");
+    const QString victim = root.path() + "/victim.txt";
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(victim, root.path() + "/runtime/debug_4th.txt"));
+    ASSERT_EQ(runChild(root.path(), {"log"}).exitCode, 0);
+    EXPECT_EQ(readFile(victim), "keep me");
+}

@@ -1,0 +1,128 @@
+#include "core/FileCopy.h"
+#include "core/HrTimer.h"
+#include "core/LogStream.h"
+#include "core/MemoryStatus.h"
+#include "core/PerfPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Sends the log stream to a file for the life of the object.
+struct CapturedLog {
+    QTemporaryDir dir;
+    FILE* f = nullptr;
+    CapturedLog()
+    {
+        f = std::fopen(QFile::encodeName(dir.path() + "/log.txt").constData(), "w+");
+        setLogStream(f);
+    }
+    ~CapturedLog()
+    {
+        setLogStream(nullptr);
+        std::fclose(f);
+    }
+    QString text() const { return QString::fromLatin1(readFile(dir.path() + "/log.txt")); }
+};
+
+} // namespace
+
+TEST(Utilities, TimingLines)
+{
+    const int64_t t0 = hrTimer();
+    EXPECT_GT(t0, int64_t(1600000000) * 1000000);
+    CapturedLog log;
+    perfPrintMillis("*stage %d begins", 1);
+    perfPrintMillis("render %s", "face");
+    perfPrintMillis("%s", std::string(400, 'x').c_str());
+    perfPrint("pass");
+    perfPrintInSeconds("whole");
+    const QString text = log.text();
+    EXPECT_TRUE(text.startsWith("Calibrating delay loop...\nDone. ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nstage 1 begins\n"));
+    EXPECT_TRUE(text.contains(QRegularExpression("\\nrender face: +\\d+\\.\\d msec\\.\\n")));
+    // A text longer than the buffer is cut, not overrun.
+    EXPECT_TRUE(text.contains("\n" + QString(255, 'x') + ": "));
+    EXPECT_TRUE(text.contains(QRegularExpression("\\npass: 0 +0 +\\n")));
+    EXPECT_TRUE(text.contains("\nwhole: 0 0\n"));
+    EXPECT_GE(hrTimer() - t0, 100000); // the calibration slept 100 ms
+}
+
+TEST(Utilities, NoLogStreamWritesNothing)
+{
+    setLogStream(nullptr);
+    logPrintf("nobody hears this %d\n", 1);
+    perfPrint("nor this");
+}
+
+TEST(Utilities, MemoryHasNoAvailableFigure)
+{
+    unsigned long long total = 1, available = 1;
+    memStatus(&total, &available);
+    EXPECT_GT(total, 0u);
+    EXPECT_EQ(available, 0u);
+    memStatus(nullptr, nullptr);
+}
+
+TEST(Utilities, FileCopy)
+{
+    QTemporaryDir dir;
+    const QByteArray data = QByteArray(10000, 'a') + "end";
+    writeFile(dir.path() + "/from.tvn", data);
+    EXPECT_EQ(fileCopy(dir.path() + "/from.tvn", dir.path() + "/to.tvn"), "");
+    EXPECT_EQ(readFile(dir.path() + "/to.tvn"), data);
+
+    writeFile(dir.path() + "/empty", "");
+    EXPECT_EQ(fileCopy(dir.path() + "/empty", dir.path() + "/empty2"), "");
+    EXPECT_TRUE(QFile::exists(dir.path() + "/empty2"));
+
+    EXPECT_EQ(fileCopy(dir.path() + "/missing", dir.path() + "/x"),
+              dir.path() + "/missing: No such file or directory");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/x"));
+    EXPECT_TRUE(fileCopy(dir.path() + "/from.tvn", dir.path() + "/no/such/folder/x")
+                    .startsWith(dir.path() + "/no/such/folder/x: "));
+}
+
+TEST(Utilities, FileCopyOntoAFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/big", QByteArray(64 * 1024, 'b'));
+    writeFile(dir.path() + "/old", "the previous good copy");
+
+    // A file size limit stands in for a full disk.
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString result = fileCopy(dir.path() + "/big", dir.path() + "/old");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, dir.path() + "/old: short write -- disk full?");
+    EXPECT_EQ(readFile(dir.path() + "/old"), "the previous good copy");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no partial file left
+}
