@@ -1,5 +1,10 @@
 #include "geometry/SegmentIntersection.h"
 
+#include "geometry/BezierUtil.h"
+#include "geometry/BoundingHull.h"
+#include "geometry/FatLine.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -242,6 +247,69 @@ bool findIntersection(const Segment* a, const Segment* b, Point2d* at)
         return intersection(static_cast<const PolyBezier*>(a), static_cast<const PolyBezier*>(b), at);
     default: return false;
     }
+}
+
+// Bezier clipping: each curve is cut down to the part that can lie in the
+// other's fat line until both are short.
+namespace {
+
+// Cuts b down to the part that can lie inside the fat line of other.
+void clip(Bezier* b, const Bezier& other)
+{
+    const FatLine fat(other);
+    const BoundingHull hull{fat.distance(b->start), fat.distance(b->c1), fat.distance(b->c2),
+                            fat.distance(b->end)};
+    const auto [tmin, tmax] = hull.trimRange(fat.dmin, fat.dmax);
+    Bezier kept = *b;
+    double t = tmax;
+    if (tmin > 0) {
+        Bezier upper;
+        BezierUtil::splitBezier(&kept, &upper, tmin);
+        kept = upper;
+        t = (tmax - tmin) / (1 - tmin);
+    }
+    if (t < 1) {
+        Bezier rest;
+        BezierUtil::splitBezier(&kept, &rest, t);
+    }
+    *b = kept;
+}
+
+double chord(const Bezier& b)
+{
+    return b.start.distanceTo(b.end);
+}
+
+} // namespace
+
+bool intersection(const Bezier* a, const Bezier* b, Point2d* at)
+{
+    Bezier A = *a, B = *b;
+    double lenA = chord(A), lenB = chord(B);
+    for (int pass = 0; pass < 100; ++pass) {
+        double newLenA = lenA, newLenB = lenB;
+        if (lenB > 0.5) {
+            clip(&B, A);
+            newLenB = chord(B);
+        }
+        if (lenA > 0.5) {
+            clip(&A, B);
+            newLenA = chord(A);
+        }
+        if (newLenA <= 1 && newLenB <= 1) {
+            const Point2d mA = midPoint(A.start, A.end), mB = midPoint(B.start, B.end);
+            if (mA.distanceTo(mB) < 1) {
+                if (at)
+                    *at = midPoint(mA, mB);
+                return true;
+            }
+        }
+        if (newLenA == lenA && newLenB == lenB)
+            return false;
+        lenA = newLenA;
+        lenB = newLenB;
+    }
+    return false;
 }
 
 } // namespace TykMath
