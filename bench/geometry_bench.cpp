@@ -66,11 +66,15 @@ void runVoronoi(benchmark::State& state, const QList<TykMath::Point2d>& pts)
     const double reference = sortSeconds(pts);
     double total = 0;
     qint64 runs = 0;
+    double chainCount = 0;
+    bool failed = false;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         Voronoi::VoronoiGenerator g(pts);
         QList<Voronoi::SegmentChain*> chains = g.generate(0.8, false);
         benchmark::DoNotOptimize(chains.size());
+        chainCount = static_cast<double>(chains.size());
+        failed = failed || g.failed();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++runs;
         state.PauseTiming();
@@ -81,6 +85,9 @@ void runVoronoi(benchmark::State& state, const QList<TykMath::Point2d>& pts)
     state.SetItemsProcessed(runs * static_cast<qint64>(pts.size()));
     state.SetComplexityN(static_cast<int64_t>(pts.size()));
     state.counters["sites"] = n;
+    state.counters["chains"] = chainCount;
+    if (failed)
+        state.SkipWithError("the generator failed on this input");
     // The run against a sort of the same points: a ratio that stays flat as n
     // grows means the generator grows like n log n too.
     state.counters["ratio_to_sort"] = (total / std::max<qint64>(runs, 1)) / reference;

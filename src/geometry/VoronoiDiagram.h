@@ -59,8 +59,8 @@ struct Node {
 };
 
 struct CircleEvent {
-    Point2d* vertex = nullptr;
-    GeneralCoord x, y; // where the event fires
+    GeneralCoord vertexX, vertexY; // the circle's centre, made a Point2d when the event fires
+    GeneralCoord x, y;             // where the event fires
     Node* node = nullptr;
     bool invalid = false;
 };

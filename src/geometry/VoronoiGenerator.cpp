@@ -428,7 +428,8 @@ void VoronoiGenerator::checkCircle(Node* leaf)
     if (!GeneralCoord::rangeCheck(ey) || std::isnan(ey))
         return;
     CircleEvent* event = m_eventStore.make();
-    event->vertex = newPoint(general(ox), general(oy));
+    event->vertexX = general(ox);
+    event->vertexY = general(oy);
     event->x = GeneralCoord(b->x);
     event->y = general(ey);
     event->node = leaf;
@@ -455,7 +456,7 @@ void VoronoiGenerator::collapseNode(CircleEvent* event)
     invalidate(leftArc);
     invalidate(rightArc);
 
-    Point2d* vertex = event->vertex;
+    Point2d* vertex = newPoint(event->vertexX, event->vertexY);
     l->edge->end = vertex;
     r->edge->end = vertex;
     vertex->addEdge(l->edge);
