@@ -102,6 +102,7 @@ BENCHMARK(BM_VoronoiRandom)
     ->Arg(10000)
     ->Arg(30000)
     ->Arg(100000)
+    ->MinTime(4.0) // several runs at every size, so the largest is not only a cold one
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 

@@ -100,7 +100,8 @@ private:
         }
 
     private:
-        static constexpr size_t BlockSize = 4096;
+        static constexpr size_t BlockSize =
+            1024; // small enough to come from the heap, not a mapping of its own
         struct Slot {
             alignas(T) unsigned char bytes[sizeof(T)];
         };
