@@ -1,0 +1,92 @@
+#include "core/Md5.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QString digest(const QByteArray& bytes)
+{
+    Md5 md5;
+    md5.reset();
+    md5.addBlock(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+    return md5.finish();
+}
+
+} // namespace
+
+TEST(Md5, WorkedExamples)
+{
+    // The empty input has a zero bit count, so it matches RFC 1321; everything
+    // else differs because the count sits one byte earlier.
+    EXPECT_EQ(digest(""), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(digest("a"), QStringLiteral("6dcc3f5bc2243e1f07bd4b7e1808223e"));
+    EXPECT_EQ(digest("pine"), QStringLiteral("91cff227234ac7cf17b822ce68ac630d"));
+}
+
+TEST(Md5, ByteAtATimeMatchesBlocks)
+{
+    for (int n : {1, 54, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 1000}) {
+        SCOPED_TRACE(n);
+        QByteArray bytes(n, Qt::Uninitialized);
+        for (int i = 0; i < n; ++i)
+            bytes[i] = char(i * 37 + 11);
+        Md5 md5;
+        md5.reset();
+        for (char c : bytes)
+            md5.addByte(static_cast<unsigned char>(c));
+        const QString byByte = md5.finish();
+        EXPECT_EQ(byByte, digest(bytes));
+        // Uneven splits feed the buffer and the direct block path alike.
+        Md5 split;
+        split.reset();
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const unsigned a = unsigned(n) / 3;
+        split.addBlock(data, a);
+        split.addBlock(data + a, unsigned(n) - a);
+        EXPECT_EQ(split.finish(), byByte);
+    }
+}
+
+// Lengths around the one-block and two-block finishing paths, worked out by
+// hand from the finishing steps (count in bytes 55 to 62; at 63 the 0x80
+// marker stays in the last byte of the second block).
+TEST(Md5, FinishingPaths)
+{
+    struct Case {
+        int n;
+        const char* digest;
+    } cases[] = {
+        {55, "37ad466bc628da7f41b64b5703089891"},  {56, "e30a1f53cb79d584fc039b8106477876"},
+        {63, "352eb6755d9a74a48e6ea567470d8252"},  {64, "40f0ea5c5f841cf8be2702dee16fd7e4"},
+        {119, "336b517d6b26d5b80b0615ab94954690"}, {120, "f601358ef4e9e426f12ea172611ba8e4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        QByteArray bytes(c.n, Qt::Uninitialized);
+        for (int i = 0; i < c.n; ++i)
+            bytes[i] = char(i * 37 + 11);
+        EXPECT_EQ(digest(bytes), QLatin1String(c.digest));
+    }
+}
+
+TEST(Md5, ResetStartsOver)
+{
+    Md5 md5;
+    md5.addByte('x');
+    md5.reset();
+    md5.addByte('a');
+    EXPECT_EQ(md5.finish(), QStringLiteral("6dcc3f5bc2243e1f07bd4b7e1808223e"));
+}
+
+TEST(Md5, SineTableIsTheRfcOne)
+{
+    // The table values come from 2^32 |sin(i)|; the digest of "a" above
+    // depends on every one of them, so check a handful directly here.
+    const double twoTo32 = 4294967296.0;
+    EXPECT_EQ(static_cast<unsigned>(std::floor(std::fabs(std::sin(1.0)) * twoTo32)), 0xd76aa478u);
+    EXPECT_EQ(static_cast<unsigned>(std::floor(std::fabs(std::sin(64.0)) * twoTo32)), 0xeb86d391u);
+}

@@ -1,0 +1,177 @@
+#include "core/Checksum.h"
+#include "core/Fio.h"
+#include "core/Md5.h"
+#include "core/RecordChecksumTrailer.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString md5Of(const QByteArray& bytes)
+{
+    Md5 md5;
+    md5.addBlock(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+    return md5.finish();
+}
+
+} // namespace
+
+TEST(RecordDigest, TrailerFromDigestText)
+{
+    struct Case {
+        const char* digest;
+        const char* trailer;
+    } cases[] = {
+        {"6dcc3f5bc2243e1f07bd4b7e1808223e", "2"}, // holds a 1 and a 0
+        {"2a3b4c5d6e7f8a9b2c3d4e5f6a7b8c9d", "A3B4C5D6E7F8A9B2C3D4E5F6A7B8C9D"},
+        {"22223c5d6e7f8a9b2c3d4e5f6a7b8c9d", "3C5D6E7F8A9B2C3D4E5F6A7B8C9D"},
+        {"22222222222222222222222222222222", "2"},
+        {"", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digest);
+        EXPECT_EQ(RecordChecksumTrailer::fromDigest(QLatin1String(c.digest)), QLatin1String(c.trailer));
+        EXPECT_EQ(Checksum(QLatin1String(c.digest)).getField32(0).toString(), QLatin1String(c.trailer));
+    }
+    EXPECT_TRUE(Checksum(QStringLiteral("abc")).getField32(1).isEmpty());
+}
+
+TEST(RecordDigest, TrailerComparisons)
+{
+    using C = RecordChecksumTrailer::Compare;
+    EXPECT_TRUE(RecordChecksumTrailer::matches(QStringLiteral("2"), QStringLiteral("2"), C::Text));
+    EXPECT_FALSE(RecordChecksumTrailer::matches(QStringLiteral("22"), QStringLiteral("2"), C::Text));
+    EXPECT_TRUE(RecordChecksumTrailer::matches(QStringLiteral("22"), QStringLiteral("2"), C::Value));
+    EXPECT_TRUE(RecordChecksumTrailer::matches(QStringLiteral("a3b"), QStringLiteral("A3B"), C::Value));
+    EXPECT_FALSE(RecordChecksumTrailer::matches(QStringLiteral("a3b"), QStringLiteral("A3B"), C::Text));
+    EXPECT_FALSE(RecordChecksumTrailer::matches(QStringLiteral("0"), QStringLiteral("0"), C::Value));
+}
+
+TEST(RecordDigest, GetMd5WithoutDigest)
+{
+    Fio fio;
+    EXPECT_EQ(fio.getMd5(), QString());
+    EXPECT_EQ(fio.getMd5(), QString());
+}
+
+TEST(RecordDigest, NestedDigestsSeeTheirBytes)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    Fio fio(buffer, Fio::Write);
+    fio.startMd5();
+    fio.writeData("ab", 2);
+    fio.startMd5();
+    fio.writeData("cd", 2);
+    EXPECT_FALSE(fio.seek(0));
+    EXPECT_EQ(fio.errorText, QStringLiteral("Seeking is not allowed while a record digest is running"));
+    EXPECT_EQ(fio.getMd5(), md5Of("cd"));
+    fio.writeData("ef", 2);
+    EXPECT_EQ(fio.getMd5(), md5Of("abcdef"));
+    fio.errorText.clear();
+    EXPECT_TRUE(fio.seek(0));
+}
+
+TEST(RecordDigest, ReadBytesAreDigestedToo)
+{
+    QByteArray bytes("pine");
+    QBuffer buffer(&bytes);
+    Fio fio(buffer, Fio::Read);
+    fio.startMd5();
+    char in[4];
+    EXPECT_TRUE(fio.readData(in, 4));
+    EXPECT_EQ(fio.getMd5(), QStringLiteral("91cff227234ac7cf17b822ce68ac630d"));
+}
+
+namespace {
+
+// A digested record as the board writes it: digest from before the head, the
+// trailer after the fields; an inner record with its own digest and trailer.
+bool writeRecord(Fio* fio, const QString& name, const QString& inner)
+{
+    fio->startMd5();
+    bool ok = fio->writeMagic(0x7E01, 2) && fio->writeString(name);
+    fio->startMd5();
+    ok = ok && fio->writeString(inner);
+    ok = RecordChecksumTrailer::write(fio) && ok;
+    return RecordChecksumTrailer::write(fio) && ok;
+}
+
+bool readRecord(Fio* fio, QString* name, QString* inner)
+{
+    fio->startMd5();
+    bool ok = fio->readVerifyMagic(0x7E01, 2) != 0 && fio->readString(name);
+    fio->startMd5();
+    ok = ok && fio->readString(inner);
+    bool innerMatch = false, outerMatch = false;
+    const bool innerRead =
+        RecordChecksumTrailer::read(fio, RecordChecksumTrailer::Compare::Value, &innerMatch);
+    ok = ok && innerRead;
+    const bool outerRead =
+        RecordChecksumTrailer::read(fio, RecordChecksumTrailer::Compare::Text, &outerMatch);
+    ok = ok && outerRead;
+    if (ok && (!innerMatch || !outerMatch)) {
+        fio->setError(QStringLiteral("Checksum failed on Board::load"));
+        return false;
+    }
+    return ok;
+}
+
+} // namespace
+
+TEST(RecordDigest, DigestedRecordsRoundTrip)
+{
+    // Search a few names until both trailers carry a long text, so that the
+    // check below exercises a real comparison and not only the text 2.
+    QByteArray bytes;
+    QString name;
+    for (int i = 0; i < 2000; ++i) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Write);
+        name = QStringLiteral("board %1").arg(i);
+        ASSERT_TRUE(writeRecord(&fio, name, QStringLiteral("inner")));
+        if (!bytes.endsWith(QByteArray::fromHex("000132")))
+            break;
+    }
+    ASSERT_FALSE(bytes.endsWith(QByteArray::fromHex("000132")));
+    QBuffer buffer(&bytes);
+    {
+        Fio fio(buffer, Fio::Read);
+        QString n, inner;
+        EXPECT_TRUE(readRecord(&fio, &n, &inner)) << fio.errorText.toStdString();
+        EXPECT_TRUE(fio.assertEOF());
+        EXPECT_EQ(n, name);
+        EXPECT_EQ(inner, QStringLiteral("inner"));
+        EXPECT_TRUE(fio.seek(0)); // every digest ended
+    }
+    // Flip one byte of the name: the outer record's digest changes.
+    QByteArray damaged = bytes;
+    damaged[7] = char(damaged[7] ^ 0x01);
+    QBuffer damagedBuffer(&damaged);
+    Fio fio(damagedBuffer, Fio::Read);
+    QString n, inner;
+    EXPECT_FALSE(readRecord(&fio, &n, &inner));
+    EXPECT_EQ(fio.errorText, QStringLiteral("Checksum failed on Board::load"));
+}
+
+TEST(RecordDigest, StoredTwoTwoFailsTheBoardButNotTheCarving)
+{
+    // Find a short record whose digest holds a 0 or a 1, so the computed trailer is 2.
+    QByteArray body = QByteArray::fromHex("0001");
+    ASSERT_EQ(RecordChecksumTrailer::fromDigest(md5Of(body)), QStringLiteral("2"));
+    QByteArray bytes = body + QByteArray::fromHex("0002"
+                                                  "3232");
+    for (auto compare : {RecordChecksumTrailer::Compare::Text, RecordChecksumTrailer::Compare::Value}) {
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Read);
+        fio.startMd5();
+        short v;
+        ASSERT_TRUE(fio.readShort(&v));
+        bool match = true;
+        EXPECT_TRUE(RecordChecksumTrailer::read(&fio, compare, &match));
+        EXPECT_EQ(match, compare == RecordChecksumTrailer::Compare::Value);
+    }
+}
