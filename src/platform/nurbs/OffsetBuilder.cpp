@@ -10,8 +10,10 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <Geom_OffsetCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -66,19 +68,61 @@ std::vector<Spline> OffsetBuilder::offsetChain(const std::vector<Spline>& chainI
                              last.weight(last.controlPointCount() - 1));
     }
     double sign = towardNormal ? 1.0 : -1.0;
-    if (!closed) {
+    auto rawPieces = [&]() {
+        std::vector<Spline> raw;
         for (const Spline& s : chain) {
             Spline o = offsetCurve(s, sign * distance);
             if (o.isValid())
-                out.push_back(std::move(o));
+                raw.push_back(std::move(o));
         }
-        return out;
-    }
+        return raw;
+    };
+    if (!closed)
+        return rawPieces();
     if (distance == 0.0)
         return chain;
+    out = closedOffset(chain, sign, corner, distance);
+    // When the planar offset cannot handle a loop, its raw pieces still give the caller's
+    // clean-up something to chain.
+    if (out.empty())
+        out = rawPieces();
+    return out;
+}
+
+std::vector<Spline> OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, Corner corner,
+                                                double distance)
+{
+    std::vector<Spline> out;
     try {
         BRepBuilderAPI_MakeWire mw;
         for (const Spline& s : chain) {
+            // Straight pieces and circular arcs go in as what they are: the planar offset
+            // handles them exactly and meets their corners more reliably.
+            Vec3 a = s.startPoint(), b = s.endPoint();
+            if (s.isLinear(1e-9)) {
+                BRepBuilderAPI_MakeEdge me(gp_Pnt(a.x, a.y, a.z), gp_Pnt(b.x, b.y, b.z));
+                if (!me.IsDone())
+                    return {};
+                mw.Add(me.Edge());
+                if (!mw.IsDone())
+                    return {};
+                continue;
+            }
+            Vec3 centre;
+            double radius;
+            if (a.distanceTo(b) > 1e-6 && s.isCircularArc(1e-9, &centre, &radius)) {
+                Vec3 m = s.point(0.5 * (s.startParam() + s.endParam()));
+                GC_MakeArcOfCircle arc(gp_Pnt(a.x, a.y, a.z), gp_Pnt(m.x, m.y, m.z), gp_Pnt(b.x, b.y, b.z));
+                if (arc.IsDone()) {
+                    BRepBuilderAPI_MakeEdge me(arc.Value());
+                    if (me.IsDone()) {
+                        mw.Add(me.Edge());
+                        if (!mw.IsDone())
+                            return {};
+                        continue;
+                    }
+                }
+            }
             Handle(Geom_BSplineCurve) c = OcctConvert::toGeom(s);
             if (c.IsNull())
                 return {};

@@ -20,6 +20,10 @@ public:
                                            double distance);
     // One curve's raw offset piece (approximated to about 1e-4); invalid on failure.
     static Spline offsetCurve(const Spline& s, double signedDistance);
+
+private:
+    static std::vector<Spline> closedOffset(const std::vector<Spline>& chain, double sign, Corner corner,
+                                            double distance);
 };
 
 } // namespace nurbs
