@@ -213,6 +213,7 @@ bool CurveQueries::tightBox(const Spline& s, Box* box)
         BndLib_Add3dCurve::AddOptimal(ad, 0.0, b);
         if (b.IsVoid())
             return false;
+        b.SetGap(0.0);
         double x0, y0, z0, x1, y1, z1;
         b.Get(x0, y0, z0, x1, y1, z1);
         *box = Box();
