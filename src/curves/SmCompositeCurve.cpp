@@ -2,11 +2,13 @@
 #include "curves/SmCompositeCurve.h"
 
 #include "curves/SmCurve.h"
+#include "curves/SmMap.h"
 #include "platform/nurbs/CurveQueries.h"
 #include "platform/nurbs/OffsetBuilder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using nurbs::CurveQueries;
 using nurbs::Spline;
@@ -335,4 +337,203 @@ long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCo
         for (const Spline& p : P)
             result->addCurve(&p);
     return static_cast<long long>(P.size());
+}
+
+int SmCompositeCurve::sweep(const std::vector<KernelComposite>& composites, double distance, bool side,
+                            bool cornerStyle, std::vector<Spline>& out)
+{
+    out.clear();
+    // Canonical curves all run forward: side value 2 (toward the side normal) when side is clear.
+    for (const KernelComposite& k : composites)
+        for (Spline& p : nurbs::OffsetBuilder::offsetChain(
+                 k, !side, cornerStyle ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round, distance))
+            out.push_back(std::move(p));
+    return int(out.size());
+}
+
+bool SmCompositeCurve::sweepOffset(SmCurve* profile, bool cornerStyle, double position, int depth, bool side,
+                                   double*& grid, int& x0, int& y0, int& w, int& h)
+{
+    if (!profile || !profile->getCurve() || !grid)
+        return false;
+    Spline& prof = *profile->getCurve();
+    prof.reparametrizeByArcLength();
+    double t0 = prof.startParam(), t1 = prof.endParam();
+    double xa = prof.startPoint().x, xb = prof.endPoint().x;
+    double xmin = std::min(xa, xb), xmax = std::max(xa, xb);
+    std::vector<KernelComposite> K;
+    buildCompositeCurve(K);
+    int n = std::max(0, int(std::ceil(xmax - xmin) / 2));
+    // A profile narrower than two units takes one pass; its step is the whole interval.
+    double pstep = n > 0 ? (t1 - t0) / n : (t1 - t0);
+    double x = xmin, d = xmin - position;
+    double last = t0;
+    SmMap map;
+    std::vector<Spline> offsets;
+    for (int pass = 0; pass <= n; ++pass, x += 2, d += 2) {
+        if (sweep(K, std::fabs(d), (d <= 0) != side, cornerStyle, offsets) == 0)
+            continue;
+        double t;
+        if (nurbs::CurveQueries::crossingAtX(prof, x, last, &t))
+            last = t;
+        else if (t1 > last + pstep)
+            t = last = t1;
+        else
+            continue;
+        double v = std::clamp(depth - prof.point(t).y, 0.0, double(std::max(depth, 0)));
+        for (Spline& o : offsets)
+            map.mapCurve(&o, v, grid, x0, y0, w, h);
+    }
+    return true;
+}
+
+bool SmCompositeCurve::sweepNormal(SmCurve* profile, bool cornerFill, double position, int depth, bool,
+                                   double*& grid, int& x0, int& y0, int& w, int& h)
+{
+    if (!profile || !profile->getCurve() || !grid || w <= 0 || h <= 0)
+        return false;
+    Spline& prof = *profile->getCurve();
+    double fullDepth = std::max(depth, 0);
+    double xa = prof.startPoint().x, xb = prof.endPoint().x;
+    double xmin = std::min(xa, xb), xmax = std::max(xa, xb);
+    long count = std::lround(xmax - xmin);
+    // A profile less than a unit wide has no table; nothing is written.
+    if (count < 1)
+        return true;
+    double step = (xmax - xmin) / double(count);
+    std::vector<double> table(size_t(count) + 1, 0.0);
+    double start = prof.startParam();
+    for (long i = 0; i <= count; ++i) {
+        double t;
+        if (nurbs::CurveQueries::crossingAtX(prof, xmin + double(i) * step, start, &t))
+            table[size_t(i)] = std::clamp(depth - prof.point(t).y, 0.0, fullDepth);
+    }
+    auto tableAt = [&](double x) {
+        if (!(x > xmin && x < xmax))
+            return 0.0;
+        size_t i = size_t((x - xmin) / step);
+        return i < table.size() ? table[i] : 0.0;
+    };
+    SmCurve* joined = nullptr;
+    SmCompositeCurve copy = *this;
+    if (!copy.join(joined) || !joined)
+        return false;
+    std::unique_ptr<SmCurve> owner(joined);
+    Spline& path = *joined->getCurve();
+    path.reparametrizeByArcLength();
+    Vec3 V = CurveQueries::loopNormal({&path});
+    if (V.z == 1.0)
+        path.reverse();
+    std::vector<double> dist(size_t(w) * size_t(h), -1.0);
+    double a = std::max(0.0, position - xmin), b = std::max(0.0, xmax - position), R = std::max(a, b);
+    auto cellIndex = [&](const Vec3& p, size_t& idx) {
+        int i = SmMap::roundCell(p.x) - x0, j = SmMap::roundCell(p.y) - y0;
+        if (i < 0 || j < 0 || i >= w || j >= h)
+            return false;
+        idx = size_t(j) * size_t(w) + size_t(i);
+        return true;
+    };
+    auto cast = [&](const Vec3& P, const Vec3& N, int sideSign) {
+        for (double o = 1.0; o <= R; o += 0.5) {
+            size_t idx;
+            if (!cellIndex(P + N * (sideSign * o), idx))
+                continue;
+            if (dist[idx] < 0 || dist[idx] > o) {
+                grid[idx] = tableAt(sideSign > 0 ? position - o : position + o);
+                dist[idx] = o;
+            }
+        }
+    };
+    double t0 = path.startParam(), t1 = path.endParam();
+    double t = t0;
+    Vec3 prevP, prevN;
+    bool havePrev = false;
+    for (int guard = 0; guard < 10000000; ++guard) {
+        Vec3 P, T;
+        path.derivatives(t, &P, &T);
+        size_t idx;
+        if (cellIndex(P, idx)) {
+            grid[idx] = -1.0;
+            dist[idx] = 0.0;
+        }
+        Vec3 N = T.cross(V).normalized();
+        cast(P, N, 1);
+        cast(P, N, -1);
+        // Fill the wedge on the outside of a turn from the previous normal to this one.
+        if (havePrev) {
+            double turn = std::atan2(prevN.cross(N).z, prevN.dot(N));
+            double deg = std::fabs(turn) * 180.0 / M_PI;
+            if (deg > 1e-6) {
+                for (int sideSign : {1, -1}) {
+                    int sub = int(std::ceil(deg * (sideSign > 0 ? 8 : 25)));
+                    for (int k = 1; k < sub; ++k) {
+                        double ang = turn * k / sub;
+                        Vec3 n(prevN.x * std::cos(ang) - prevN.y * std::sin(ang),
+                               prevN.x * std::sin(ang) + prevN.y * std::cos(ang), 0);
+                        cast(prevP, n, sideSign);
+                    }
+                }
+            }
+        }
+        prevP = P;
+        prevN = N;
+        havePrev = true;
+        if (t >= t1)
+            break;
+        double next = std::min(t + 0.9, t1);
+        if (path.point(next).distanceTo(P) > 0.8)
+            next = 0.5 * (t + next);
+        t = next;
+    }
+    // Corners: round arcs or mitred lines of the table's values around each break.
+    for (double tb : CurveQueries::tangentBreaks(path, 1.0)) {
+        Vec3 B, Tin, Tout;
+        path.derivatives(tb, &B, &Tin, nullptr, true);
+        path.derivatives(tb, nullptr, &Tout, nullptr, false);
+        Tin = Tin.normalized();
+        Tout = Tout.normalized();
+        double turn = std::atan2(Tin.cross(Tout).z, Tin.dot(Tout));
+        bool ccw = turn > 0;
+        auto outside = [&](const Vec3& tv) { return ccw ? Vec3(tv.y, -tv.x, 0) : Vec3(-tv.y, tv.x, 0); };
+        Vec3 n1 = outside(Tin), n2 = outside(Tout);
+        double a1 = std::atan2(n1.y, n1.x), a2 = std::atan2(n2.y, n2.x);
+        if (a2 - a1 > M_PI)
+            a2 -= 2 * M_PI;
+        else if (a1 - a2 > M_PI)
+            a2 += 2 * M_PI;
+        double reach = ccw ? a : b;
+        auto put = [&](const Vec3& p, double value) {
+            int i = int(p.x - x0), j = int(p.y - y0);
+            if (i < 0 || j < 0 || i >= w || j >= h)
+                return;
+            double& cell = grid[size_t(j) * size_t(w) + size_t(i)];
+            if (cell == -1.0)
+                cell = value;
+        };
+        for (int r = 1; r <= int(reach); ++r) {
+            double value = tableAt(ccw ? position - r : position + r);
+            if (cornerFill) {
+                if (std::fabs(turn) <= 1.0)
+                    continue;
+                Vec3 bis = (n1 + n2).normalized();
+                double phi1 = std::acos(std::clamp(n1.dot(bis), -1.0, 1.0));
+                double phi2 = std::acos(std::clamp(n2.dot(bis), -1.0, 1.0));
+                Vec3 s1 = B + Vec3(std::cos(a1), std::sin(a1), 0) * r;
+                // Held to the reach: a turn of nearly half a circle would run the mitre far away.
+                long k1 = std::min(std::lround(r * std::tan(phi1)), long(4 * R) + 4);
+                for (long k = 0; k <= k1; ++k)
+                    put(s1 + Tin * double(k), value);
+                Vec3 s2 = B + Vec3(std::cos(a2), std::sin(a2), 0) * r;
+                long k2 = std::min(std::lround(r * std::tan(phi2)), long(4 * R) + 4);
+                for (long k = 0; k <= k2; ++k)
+                    put(s2 - Tout * double(k), value);
+            } else {
+                for (int k = 0; k < r; ++k) {
+                    double ang = a1 + (a2 - a1) * k / r;
+                    put(B + Vec3(std::cos(ang), std::sin(ang), 0) * r, value);
+                }
+            }
+        }
+    }
+    return true;
 }

@@ -39,6 +39,23 @@ public:
     // pieces are appended to result (when given). Returns the number of pieces.
     long long offset(double distance, bool side, bool corner, SmCompositeCurve* result);
 
+    // One offset of the composites by distance (sides as for offset), into out (emptied first);
+    // the number of offset curves.
+    static int sweep(const std::vector<KernelComposite>& composites, double distance, bool side,
+                     bool cornerStyle, std::vector<nurbs::Spline>& out);
+    // Fills the height grid by offsetting this path in steps of two units across the profile
+    // (this composite is the path, profile x measured from position).
+    bool sweepOffset(SmCurve* profile, bool cornerStyle, double position, int depth, bool side, double*& grid,
+                     int& x0, int& y0, int& w, int& h);
+    // Fills the height grid along the normals of this path, with mitred (cornerFill) or round
+    // corners. The grid starts at -1.0 where nothing is written.
+    bool sweepNormal(SmCurve* profile, bool cornerFill, double position, int depth, bool unused,
+                     double*& grid, int& x0, int& y0, int& w, int& h);
+
+    // Centre lines of a closed outline (veins): flat ones and ones lowered by their distance from
+    // the outline, plus the innermost offset loops; the number of curves appended to flat.
+    int centerline(double depth, SmCompositeCurve* flat, SmCompositeCurve* deep);
+
 private:
     void alignCurveChain();
 

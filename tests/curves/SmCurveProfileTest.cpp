@@ -231,3 +231,49 @@ TEST(SmCurveProfile, SweepLeavesCellsOutsideTheProfile)
     EXPECT_FALSE(path.sweep(&none, 10, 10, false, g, x0, y0, w, h));
     EXPECT_EQ(w, 0);
 }
+
+TEST(SmCurveProfile, SweepByOffsetsAndAlongNormals)
+{
+    SmCompositeCurve path;
+    SmCurve line;
+    line.makeLine(0, 50, 0, 100, 50, 0);
+    path.addCurve(line.getCurve());
+    for (int kind = 0; kind < 2; ++kind) {
+        SmCurve profile;
+        profile.makeLine(0, 2, 0, 20, 2, 0); // 20 wide, depth 8
+        int x0 = 0, y0 = 0, w = 100, h = 100;
+        std::vector<double> grid(size_t(w * h), -1.0);
+        double* g = grid.data();
+        bool ok = kind == 0 ? path.sweepOffset(&profile, false, 10, 10, false, g, x0, y0, w, h)
+                            : path.sweepNormal(&profile, false, 10, 10, false, g, x0, y0, w, h);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(grid[size_t(46 * w + 50)], 8.0) << kind; // offsets run every two units
+        EXPECT_EQ(grid[size_t(54 * w + 50)], 8.0) << kind;
+        EXPECT_EQ(grid[size_t(20 * w + 50)], -1.0) << kind;
+        EXPECT_EQ(grid[size_t(80 * w + 50)], -1.0) << kind;
+    }
+    SmCurve none;
+    int x0 = 0, y0 = 0, w = 10, h = 10;
+    std::vector<double> grid(100, -1.0);
+    double* g = grid.data();
+    EXPECT_FALSE(path.sweepOffset(&none, false, 10, 10, false, g, x0, y0, w, h));
+    EXPECT_FALSE(path.sweepNormal(&none, false, 10, 10, false, g, x0, y0, w, h));
+}
+
+TEST(SmCurveProfile, SweepAlongNormalsFillsCorners)
+{
+    std::unique_ptr<SmCurve> sq(rectangle(30, 30, 70, 70));
+    SmCompositeCurve path;
+    path.addCurve(sq->getCurve());
+    for (bool mitre : {false, true}) {
+        SmCurve profile;
+        profile.makeLine(0, 2, 0, 20, 2, 0);
+        int x0 = 0, y0 = 0, w = 100, h = 100;
+        std::vector<double> grid(size_t(w * h), -1.0);
+        double* g = grid.data();
+        ASSERT_TRUE(path.sweepNormal(&profile, mitre, 10, 10, false, g, x0, y0, w, h));
+        // Outside the corner at (70, 70), diagonally 5 away.
+        EXPECT_EQ(grid[size_t(73 * w + 73)], 8.0) << mitre;
+        EXPECT_EQ(grid[size_t(50 * w + 50)], -1.0) << mitre;
+    }
+}
