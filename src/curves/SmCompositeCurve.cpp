@@ -537,3 +537,409 @@ bool SmCompositeCurve::sweepNormal(SmCurve* profile, bool cornerFill, double pos
     }
     return true;
 }
+
+namespace {
+
+using Vein = std::vector<Vec3>;
+
+bool coincide(const Vec3& p, const Vec3& q)
+{
+    double big = std::max(
+        {std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+    return std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + std::fabs(p.z - q.z) < (1.0 + big) * 1e-12;
+}
+
+bool holds(const Vein& v, const Vec3& p)
+{
+    for (const Vec3& q : v)
+        if (coincide(q, p))
+            return true;
+    return false;
+}
+
+// Corner points of a curve: its ends (a closed curve's seam only when it is not smooth) and the
+// knots where its tangent turns.
+void cornerPoints(const Spline& c, std::vector<Vec3>& out)
+{
+    auto add = [&](const Vec3& p) {
+        for (const Vec3& q : out)
+            if (coincide(q, p))
+                return;
+        out.push_back(p);
+    };
+    bool closed = c.isClosed(0.01);
+    bool smoothSeam = false;
+    if (closed) {
+        Vec3 a, b;
+        c.derivatives(c.startParam(), nullptr, &a);
+        c.derivatives(c.endParam(), nullptr, &b, nullptr, true);
+        double dot = a.normalized().dot(b.normalized());
+        smoothSeam = dot > 0.99 && dot < 1.01;
+    }
+    if (!(closed && smoothSeam))
+        add(c.startPoint());
+    for (double t : CurveQueries::tangentBreaks(c, 1.0))
+        add(c.point(t));
+    if (!closed)
+        add(c.endPoint());
+}
+
+// A curve through a vein, its parameter measuring length (so that its interval is its length).
+Spline veinCurve(const Vein& v)
+{
+    if (v.size() < 2)
+        return {};
+    Spline c;
+    if (v.size() <= 3)
+        c = v.front().distanceTo(v.back()) > 0.0 ? Spline::line(v.front(), v.back()) : Spline();
+    else
+        c = CurveQueries::approximate(v);
+    if (c.isValid())
+        c.reparametrizeByArcLength();
+    return c;
+}
+
+Spline veinDepthCurve(const Spline& outline, Vein& v)
+{
+    for (Vec3& p : v) {
+        double t, d;
+        Vec3 flat(p.x, p.y, 0);
+        if (CurveQueries::closestPoint(outline, flat, &t, &d))
+            p.z = -outline.point(t).distanceTo(flat);
+    }
+    return veinCurve(v);
+}
+
+// Orders offset pieces into chains head to tail and drops duplicates.
+void chainPieces(std::vector<Spline>& pieces)
+{
+    std::vector<Spline> ordered;
+    std::vector<bool> used(pieces.size(), false);
+    auto meet = [](const Vec3& a, const Vec3& b) { return a.distanceTo(b) < 0.1; };
+    auto mid = [](const Spline& s) { return s.point(0.5 * (s.startParam() + s.endParam())); };
+    for (size_t seed = 0; seed < pieces.size(); ++seed) {
+        if (used[seed])
+            continue;
+        used[seed] = true;
+        std::vector<Spline> chain = {pieces[seed]};
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (used[i])
+                continue;
+            Spline p = pieces[i];
+            Vec3 cs = chain.front().startPoint(), ce = chain.back().endPoint();
+            Vec3 ps = p.startPoint(), pe = p.endPoint();
+            bool dupEnds = (meet(ps, cs) && meet(pe, ce)) || (meet(ps, ce) && meet(pe, cs));
+            if (dupEnds) {
+                bool atEnd = meet(ps, ce) || meet(pe, ce);
+                const Spline& ref = atEnd ? chain.back() : chain.front();
+                if (meet(mid(p), mid(ref))) {
+                    used[i] = true; // a duplicate
+                    continue;
+                }
+            }
+            if (meet(ps, ce)) {
+                chain.push_back(p);
+            } else if (meet(pe, ce)) {
+                p.reverse();
+                chain.push_back(p);
+            } else if (meet(pe, cs)) {
+                chain.insert(chain.begin(), p);
+            } else if (meet(ps, cs)) {
+                p.reverse();
+                chain.insert(chain.begin(), p);
+            } else {
+                continue;
+            }
+            used[i] = true;
+        }
+        for (Spline& s : chain)
+            ordered.push_back(std::move(s));
+    }
+    pieces = std::move(ordered);
+}
+
+// Groups ordered pieces into head-to-tail runs and joins each run into one loop.
+std::vector<Spline> joinRuns(const std::vector<Spline>& pieces)
+{
+    std::vector<Spline> loops;
+    for (const Spline& p : pieces) {
+        if (!loops.empty() && loops.back().endPoint().distanceTo(p.startPoint()) < 0.1) {
+            if (!loops.back().join(p))
+                loops.push_back(p);
+        } else {
+            loops.push_back(p);
+        }
+    }
+    return loops;
+}
+
+std::vector<Spline> innerOffset(const std::vector<SmCompositeCurve::KernelComposite>& K, bool clockwise,
+                                double d)
+{
+    std::vector<Spline> pieces;
+    for (const SmCompositeCurve::KernelComposite& k : K)
+        for (Spline& p : nurbs::OffsetBuilder::offsetChain(k, clockwise, nurbs::OffsetBuilder::Round, d))
+            pieces.push_back(std::move(p));
+    return pieces;
+}
+
+// The nearest and second nearest outline points of p with their distances (9999 when missing).
+void twoNearest(const Spline& outline, const Vec3& p, double& d1, Vec3& q1, double& d2, Vec3& q2)
+{
+    auto all = CurveQueries::nearestPoints(outline, p);
+    d1 = d2 = 9999.0;
+    if (!all.empty()) {
+        d1 = all[0].first;
+        q1 = outline.point(all[0].second);
+    }
+    if (all.size() > 1) {
+        d2 = all[1].first;
+        q2 = outline.point(all[1].second);
+    }
+}
+
+} // namespace
+
+int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCurve* deep)
+{
+    // The veins are this call's own: curves may be processed on several threads at once.
+    std::vector<Vein> veins, leafVeins, stemVeins;
+    // A depth of 0 or less would never shrink the outline.
+    if (m_curves.empty() || !(a > 0.0) || !flat || !deep)
+        return 0;
+    const double s = a / 5.0;
+    const double r = std::sqrt(2.0 * s * s) * 1.5;
+    std::vector<const Spline*> all;
+    for (const Spline& c : m_curves)
+        all.push_back(&c);
+    bool clockwise = CurveQueries::loopNormal(all).z == -1.0;
+    std::vector<KernelComposite> K;
+    buildCompositeCurve(K);
+    Spline outline;
+    for (const KernelComposite& k : K) {
+        std::vector<Spline> joined = joinRuns(k);
+        if (joined.empty())
+            continue;
+        outline = joined.front();
+        std::vector<Vec3> corners;
+        cornerPoints(outline, corners);
+        for (const Vec3& p : corners)
+            veins.push_back({p});
+    }
+    if (!outline.isValid())
+        return 0;
+
+    double d = s;
+    std::vector<Spline> loops;
+    for (;;) {
+        std::vector<Spline> pieces = innerOffset(K, clockwise, d);
+        chainPieces(pieces);
+        loops = joinRuns(pieces);
+        // Grow the veins toward the corners of the shrunken loops.
+        for (const Spline& loop : loops) {
+            std::vector<Vec3> corners;
+            cornerPoints(loop, corners);
+            for (const Vec3& p : corners) {
+                int first = -1, second = -1;
+                for (size_t i = 0; i < veins.size(); ++i) {
+                    if (veins[i].back().distanceTo(p) > r)
+                        continue;
+                    if (first < 0)
+                        first = int(i);
+                    else
+                        second = int(i);
+                }
+                for (int idx : {first, second}) {
+                    if (idx < 0)
+                        continue;
+                    Vein& v = veins[size_t(idx)];
+                    if (v.size() == 1) {
+                        if (!coincide(v[0], p))
+                            v.push_back(p);
+                        continue;
+                    }
+                    Vec3 seg = v.back() - v[v.size() - 2];
+                    Vec3 toP = p - v.back();
+                    double dot = seg.normalized().dot(toP.normalized());
+                    if (toP.length() <= seg.length() + 1.0 && dot > 0.9 && dot < 1.1 && !holds(v, p))
+                        v.push_back(p);
+                }
+            }
+        }
+        // Neighbouring veins that run into each other meet and stop.
+        for (size_t i = 0; d < a && veins.size() >= 2 && i < veins.size();) {
+            Vein& v1 = veins[i];
+            Vein& v2 = veins[(i + 1) % veins.size()];
+            if (&v1 == &v2 || v1.size() < 2 || v2.size() < 2)
+                break;
+            double lastSeg = v1.back().distanceTo(v1[v1.size() - 2]);
+            if (!(2.0 * lastSeg > v1.back().distanceTo(v2.back())))
+                break;
+            Vec3 meetPoint;
+            bool met = false;
+            if (v1.back() == v2.back()) {
+                meetPoint = v1.back();
+                met = true;
+            } else {
+                Spline c1 = veinCurve(v1), c2 = veinCurve(v2);
+                if (!c1.isValid() || !c2.isValid())
+                    break;
+                // The pair of ends nearest each other.
+                Vec3 e1[2] = {c1.startPoint(), c1.endPoint()}, e2[2] = {c2.startPoint(), c2.endPoint()};
+                int b1 = 0, b2 = 0;
+                double best = 1e300;
+                for (int x = 0; x < 2; ++x)
+                    for (int y = 0; y < 2; ++y)
+                        if (e1[x].distanceTo(e2[y]) < best) {
+                            best = e1[x].distanceTo(e2[y]);
+                            b1 = x;
+                            b2 = y;
+                        }
+                if (best < 1e-6) {
+                    meetPoint = e1[b1];
+                    met = true;
+                } else {
+                    c1.extend(c1.endParam() - c1.startParam(), b1 == 0);
+                    c2.extend(c2.endParam() - c2.startParam(), b2 == 0);
+                    for (const nurbs::Intersection& x : CurveQueries::intersect(c1, c2, 0.1))
+                        if (x.kind == 1) {
+                            meetPoint = x.point;
+                            met = true;
+                        }
+                }
+            }
+            if (!met)
+                break;
+            v1.push_back(meetPoint);
+            v2.push_back(meetPoint);
+            size_t j = (i + 1) % veins.size();
+            leafVeins.push_back(v1);
+            leafVeins.push_back(v2);
+            stemVeins.push_back({meetPoint});
+            veins.erase(veins.begin() + long(std::max(i, j)));
+            veins.erase(veins.begin() + long(std::min(i, j)));
+            if (j < i)
+                break;
+        }
+        d += s;
+        if (loops.empty() || veins.empty() || !(d <= a))
+            break;
+    }
+
+    int count = 0;
+    auto addFlat = [&](const Spline& c) {
+        if (c.isValid()) {
+            flat->addCurve(&c);
+            ++count;
+        }
+    };
+    for (const Vein& v : veins)
+        addFlat(veinCurve(v));
+    for (const Vein& v : leafVeins)
+        addFlat(veinCurve(v));
+
+    double D = d;
+    if (d - s < a) {
+        // The outline collapsed early: the last loops lie at the stems' distance.
+        for (const Vein& v : stemVeins) {
+            double t, dist;
+            if (CurveQueries::closestPoint(outline, v.front(), &t, &dist))
+                D = std::max(D, dist);
+        }
+        std::vector<Spline> pieces = innerOffset(K, clockwise, D);
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [](const Spline& p) {
+                                        return CurveQueries::length(p, p.startParam(), p.endParam(), 0.1) <
+                                               2.0;
+                                    }),
+                     pieces.end());
+        chainPieces(pieces);
+        loops = std::move(pieces);
+        std::vector<Vein> kept;
+        for (Vein& stem : stemVeins) {
+            if (stem.size() != 1)
+                continue;
+            bool nearLoop = false;
+            for (const Spline& l : loops) {
+                double t, dist;
+                if (CurveQueries::closestPoint(l, stem.front(), &t, &dist) && dist < 4.0)
+                    nearLoop = true;
+            }
+            if (nearLoop)
+                continue;
+            Vec3 S = stem.front();
+            std::vector<const Vein*> leaves;
+            for (const Vein& l : leafVeins)
+                if (l.size() >= 2 && l.back().distanceTo(S) <= 1.0 && leaves.size() < 2)
+                    leaves.push_back(&l);
+            if (leaves.size() == 2) {
+                Vec3 dir =
+                    ((S - (*leaves[0])[leaves[0]->size() - 2]) + (S - (*leaves[1])[leaves[1]->size() - 2]))
+                        .normalized();
+                double h = 0.5 * (*leaves[0])[0].distanceTo((*leaves[0])[1]);
+                Vec3 X = S + dir * h;
+                for (int stepCount = 0; h > 0.0 && stepCount < 1000; ++stepCount) {
+                    double d1, d2;
+                    Vec3 q1, q2;
+                    twoNearest(outline, X, d1, q1, d2, q2);
+                    double sum = d1 + d2;
+                    for (int tries = 0; d2 - d1 > 1.0 && tries < 20; ++tries) {
+                        X = X + (q2 - X).normalized() * ((d2 - d1) / 2);
+                        twoNearest(outline, X, d1, q1, d2, q2);
+                        if (std::fabs(d1 + d2 - sum) > 0.1 * sum)
+                            break;
+                    }
+                    if (d2 - d1 > 1.0)
+                        break;
+                    stem.push_back(X);
+                    bool crossed = false;
+                    if (stem.front().distanceTo(stem.back()) > 0.0) {
+                        Spline chord = Spline::line(stem.front(), stem.back());
+                        for (const Spline& l : loops)
+                            for (const nurbs::Intersection& x : CurveQueries::intersect(chord, l, 0.001))
+                                if (x.kind == 1 && !crossed) {
+                                    stem.back() = x.point;
+                                    crossed = true;
+                                }
+                    }
+                    if (crossed)
+                        break;
+                    Vec3 last = stem.back(), prev = stem[stem.size() - 2];
+                    X = last + (last - prev).normalized() * h;
+                }
+            }
+            if (stem.size() >= 2) {
+                std::vector<Vec3> corners;
+                for (const Spline& l : joinRuns(loops))
+                    cornerPoints(l, corners);
+                double best = 9999.0;
+                Vec3 nearest;
+                for (const Vec3& c : corners)
+                    if (c.distanceTo(stem.back()) < best) {
+                        best = c.distanceTo(stem.back());
+                        nearest = c;
+                    }
+                if (best < 9999.0)
+                    stem.push_back(nearest);
+            }
+            kept.push_back(stem);
+        }
+        stemVeins = std::move(kept);
+    }
+    for (const Spline& l : loops)
+        addFlat(l);
+    for (const Vein& v : stemVeins)
+        addFlat(veinCurve(v));
+
+    for (std::vector<Vein>* list : {&veins, &leafVeins, &stemVeins})
+        for (Vein& v : *list) {
+            Spline c = veinDepthCurve(outline, v);
+            deep->addCurve(&c);
+        }
+    for (const Spline& l : loops) {
+        Spline low = l;
+        low.translate({0, 0, -(D - s)});
+        deep->addCurve(&low);
+    }
+    return count;
+}

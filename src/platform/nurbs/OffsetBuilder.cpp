@@ -23,6 +23,18 @@
 
 namespace nurbs {
 
+namespace {
+
+bool ccwOf(const std::vector<Spline>& chain)
+{
+    std::vector<const Spline*> ptrs;
+    for (const Spline& s : chain)
+        ptrs.push_back(&s);
+    return CurveQueries::loopNormal(ptrs).z > 0;
+}
+
+} // namespace
+
 Spline OffsetBuilder::offsetCurve(const Spline& s, double signedDistance)
 {
     if (!s.isValid())
@@ -81,18 +93,17 @@ std::vector<Spline> OffsetBuilder::offsetChain(const std::vector<Spline>& chainI
         return rawPieces();
     if (distance == 0.0)
         return chain;
-    out = closedOffset(chain, sign, corner, distance);
     // When the planar offset cannot handle a loop, its raw pieces still give the caller's
-    // clean-up something to chain.
-    if (out.empty())
+    // clean-up something to chain. A loop that shrinks away gives nothing.
+    if (!closedOffset(chain, sign, corner, distance, out))
         out = rawPieces();
     return out;
 }
 
-std::vector<Spline> OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, Corner corner,
-                                                double distance)
+bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, Corner corner,
+                                 double distance, std::vector<Spline>& out)
 {
-    std::vector<Spline> out;
+    out.clear();
     try {
         BRepBuilderAPI_MakeWire mw;
         for (const Spline& s : chain) {
@@ -102,10 +113,10 @@ std::vector<Spline> OffsetBuilder::closedOffset(const std::vector<Spline>& chain
             if (s.isLinear(1e-9)) {
                 BRepBuilderAPI_MakeEdge me(gp_Pnt(a.x, a.y, a.z), gp_Pnt(b.x, b.y, b.z));
                 if (!me.IsDone())
-                    return {};
+                    return false;
                 mw.Add(me.Edge());
                 if (!mw.IsDone())
-                    return {};
+                    return false;
                 continue;
             }
             Vec3 centre;
@@ -118,25 +129,25 @@ std::vector<Spline> OffsetBuilder::closedOffset(const std::vector<Spline>& chain
                     if (me.IsDone()) {
                         mw.Add(me.Edge());
                         if (!mw.IsDone())
-                            return {};
+                            return false;
                         continue;
                     }
                 }
             }
             Handle(Geom_BSplineCurve) c = OcctConvert::toGeom(s);
             if (c.IsNull())
-                return {};
+                return false;
             BRepBuilderAPI_MakeEdge me(c);
             if (!me.IsDone())
-                return {};
+                return false;
             mw.Add(me.Edge());
             if (!mw.IsDone())
-                return {};
+                return false;
         }
         TopoDS_Wire wire = mw.Wire();
         BRepBuilderAPI_MakeFace mf(wire, true);
         if (!mf.IsDone())
-            return {};
+            return false;
         std::vector<const Spline*> ptrs;
         for (const Spline& s : chain)
             ptrs.push_back(&s);
@@ -147,7 +158,7 @@ std::vector<Spline> OffsetBuilder::closedOffset(const std::vector<Spline>& chain
         BRepOffsetAPI_MakeOffset mo(mf.Face(), corner == Sharp ? GeomAbs_Intersection : GeomAbs_Arc);
         mo.Perform(value);
         if (!mo.IsDone())
-            return {};
+            return false;
         for (TopExp_Explorer wx(mo.Shape(), TopAbs_WIRE); wx.More(); wx.Next()) {
             TopoDS_Wire w = TopoDS::Wire(wx.Current());
             std::vector<Spline> loop;
@@ -181,8 +192,20 @@ std::vector<Spline> OffsetBuilder::closedOffset(const std::vector<Spline>& chain
         }
     } catch (const Standard_Failure&) {
         out.clear();
+        return false;
     }
-    return out;
+    // Past the point where a loop shrinks away the planar offset answers pieces outside it: a
+    // shrunken loop must stay inside the source's box and a grown one must hold it.
+    Box source, result;
+    for (const Spline& s : chain)
+        source.add(s.sampledBox(s.startParam(), s.endParam(), 16));
+    for (const Spline& s : out)
+        result.add(s.sampledBox(s.startParam(), s.endParam(), 16));
+    double slack = 1e-6 * (1.0 + (source.max - source.min).length());
+    bool shrinking = sign * (ccwOf(chain) ? 1.0 : -1.0) < 0;
+    if (!out.empty() && (shrinking ? !result.isInside(source, slack) : !source.isInside(result, slack)))
+        out.clear();
+    return true;
 }
 
 } // namespace nurbs

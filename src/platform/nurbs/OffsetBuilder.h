@@ -22,8 +22,10 @@ public:
     static Spline offsetCurve(const Spline& s, double signedDistance);
 
 private:
-    static std::vector<Spline> closedOffset(const std::vector<Spline>& chain, double sign, Corner corner,
-                                            double distance);
+    // False when the planar offset could not be computed; true with no pieces when the loop
+    // shrank away.
+    static bool closedOffset(const std::vector<Spline>& chain, double sign, Corner corner, double distance,
+                             std::vector<Spline>& out);
 };
 
 } // namespace nurbs
