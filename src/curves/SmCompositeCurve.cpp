@@ -214,30 +214,11 @@ bool SmCompositeCurve::updateBoundingBox(double& minX, double& minY, double& max
     return true;
 }
 
-long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCompositeCurve* result)
+void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
 {
-    if (m_curves.empty())
-        return 0;
-    std::vector<KernelComposite> K;
-    buildCompositeCurve(K);
-    std::vector<const Spline*> all;
-    for (const Spline& c : m_curves)
-        all.push_back(&c);
-    Vec3 N = CurveQueries::loopNormal(all);
-    // Every canonical curve runs forward, so the side value is 2 (toward T x N) when side is
-    // clear and 1 when it is set. With N = -z, T x N is the other side of the side normal.
-    bool towardSideNormal = !side;
-    if (N.z < 0)
-        towardSideNormal = !towardSideNormal;
-    std::vector<Spline> P;
-    for (const KernelComposite& k : K) {
-        std::vector<Spline> pieces = nurbs::OffsetBuilder::offsetChain(
-            k, towardSideNormal, corner ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round,
-            distance);
-        for (Spline& p : pieces)
-            P.push_back(std::move(p));
-    }
-    if (P.size() >= 3) {
+    if (P.size() < 3)
+        return; // so few pieces are not cleaned
+    {
         auto tiny = [](const Spline& s) { return s.startPoint().distanceTo(s.endPoint()) < 0.1; };
         while (!P.empty() && tiny(P.front()))
             P.erase(P.begin());
@@ -333,6 +314,32 @@ long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCo
             P = std::move(C);
         }
     }
+}
+
+long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCompositeCurve* result)
+{
+    if (m_curves.empty())
+        return 0;
+    std::vector<KernelComposite> K;
+    buildCompositeCurve(K);
+    std::vector<const Spline*> all;
+    for (const Spline& c : m_curves)
+        all.push_back(&c);
+    Vec3 N = CurveQueries::loopNormal(all);
+    // Every canonical curve runs forward, so the side value is 2 (toward T x N) when side is
+    // clear and 1 when it is set. With N = -z, T x N is the other side of the side normal.
+    bool towardSideNormal = !side;
+    if (N.z < 0)
+        towardSideNormal = !towardSideNormal;
+    std::vector<Spline> P;
+    for (const KernelComposite& k : K) {
+        std::vector<Spline> pieces = nurbs::OffsetBuilder::offsetChain(
+            k, towardSideNormal, corner ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round,
+            distance);
+        for (Spline& p : pieces)
+            P.push_back(std::move(p));
+    }
+    chainOffsetPieces(P);
     if (result)
         for (const Spline& p : P)
             result->addCurve(&p);

@@ -39,6 +39,11 @@ public:
     // pieces are appended to result (when given). Returns the number of pieces.
     long long offset(double distance, bool side, bool corner, SmCompositeCurve* result);
 
+    // Cleans raw offset pieces into one chain: tiny end pieces dropped, neighbours found
+    // greedily, gaps below 0.1 welded, crossings trimmed, gaps below 75 bridged by cubics, the
+    // chain closed when its ends meet within 0.2. Fewer than three pieces are left as they are.
+    static void chainOffsetPieces(std::vector<nurbs::Spline>& pieces);
+
     // One offset of the composites by distance (sides as for offset), into out (emptied first);
     // the number of offset curves.
     static int sweep(const std::vector<KernelComposite>& composites, double distance, bool side,
