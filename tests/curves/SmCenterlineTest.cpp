@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using nurbs::Spline;
 using nurbs::Vec3;
@@ -85,4 +87,25 @@ TEST(SmCenterline, OutlineCollapsingEarlyLowersTheInnermostLoops)
     for (const Spline& c : deep.curves())
         for (int k = 0; k <= 4; ++k)
             EXPECT_LE(c.point(c.startParam() + (c.endParam() - c.startParam()) * k / 4).z, 1e-9);
+}
+
+TEST(SmCenterline, CurvesRunOnSeveralThreadsAtOnce)
+{
+    // Render threads use curves too: nothing in the kernel layer or the centre line is shared.
+    std::vector<std::thread> threads;
+    std::vector<int> counts(4, -1);
+    std::vector<long long> offsets(4, -1);
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([i, &counts, &offsets] {
+            SmCompositeCurve sq = square(40 + 10 * i);
+            SmCompositeCurve flat, deep, out;
+            counts[size_t(i)] = sq.centerline(30, &flat, &deep);
+            offsets[size_t(i)] = sq.offset(3, false, false, &out);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(counts[size_t(i)], 4) << i;
+        EXPECT_GT(offsets[size_t(i)], 0) << i;
+    }
 }

@@ -277,3 +277,21 @@ TEST(SmCurveProfile, SweepAlongNormalsFillsCorners)
         EXPECT_EQ(grid[size_t(50 * w + 50)], -1.0) << mitre;
     }
 }
+
+TEST(SmCurveProfile, NarrowProfilesWriteNothingAndDivideByNothing)
+{
+    SmCurve path;
+    path.makeLine(0, 50, 0, 100, 50, 0);
+    SmCompositeCurve composite;
+    composite.addCurve(path.getCurve());
+    int x0 = 0, y0 = 0, w = 100, h = 100;
+    std::vector<double> grid(size_t(w * h), -1.0);
+    double* g = grid.data();
+    SmCurve narrow;
+    narrow.makeLine(0, 2, 0, 0.5, 2, 0);
+    EXPECT_TRUE(path.sweep(&narrow, 0, 10, false, g, x0, y0, w, h));
+    EXPECT_TRUE(composite.sweepNormal(&narrow, false, 0, 10, false, g, x0, y0, w, h));
+    EXPECT_TRUE(composite.sweepOffset(&narrow, false, 0, 10, false, g, x0, y0, w, h));
+    for (double v : grid)
+        EXPECT_TRUE(v == -1.0 || v == 8.0);
+}
