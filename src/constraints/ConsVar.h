@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 class Constraint;
+class Fio;
 class Undo;
 class UndoEvent;
 
@@ -39,6 +40,15 @@ public:
     // constraints into the two lists; read-only variables join without
     // extending it (except this variable itself).
     void getDependencies(DynList<ConsVar>* vars, DynList<Constraint>* cons);
+
+    // The variable record: head, tag and, on first write, type, flags and body.
+    bool save(Fio* fio) const;
+    // Reads a variable record; with into the record must describe that very
+    // variable, else a new free-standing variable is made. Null on failure.
+    static ConsVar* load(Fio* fio, ConsVar* into);
+    // The bare tag that binds a constant or a board point to the writer's tag.
+    bool saveRegister(Fio* fio) const;
+    bool loadRegister(Fio* fio) const;
 
     static std::unordered_set<const ConsVar*>& liveVars();
     static bool isLive(const ConsVar* var);

@@ -15,6 +15,7 @@ class ConsPoint;
 class ConsRule;
 class ConsValue;
 class ConsVar;
+class Fio;
 class Solver;
 class Undo;
 class UndoEvent;
@@ -65,6 +66,15 @@ public:
     void orphan();
     bool isActive() const { return active; }
     bool reflectIfWithin(const QSet<const ConsVar*>& set, Axis axis);
+
+    // The constraint record; composites and substitute angles are never written.
+    bool save(Fio* fio) const;
+    static Constraint* load(Fio* fio);
+    // The constraint list: the registers of the shared constants, then the
+    // active constraints (with onlyWritten, those whose points are all in the
+    // stream already); reading switches each constraint on.
+    static bool saveAll(Fio* fio, bool onlyWritten);
+    static bool loadAll(Fio* fio);
 
     static bool isRegistered(const Constraint* c);
     static DynList<Constraint>& constraints();

@@ -13,7 +13,7 @@
 #include "constraints/DistanceCons.h"
 #include "constraints/SnapShot.h"
 #include "constraints/SolveNode.h"
-#include "constraints/SolverLog.h"
+#include "core/LogStream.h"
 
 #include <QElapsedTimer>
 
@@ -484,13 +484,13 @@ void Solver::dumpVars() const
 {
     for (int i = 0; i < vars.count; ++i) {
         const ConsVar* var = vars.at(i);
-        SolverLog::print("%p ", static_cast<const void*>(var));
+        logPrintf("%p ", static_cast<const void*>(var));
         if (var->isPoint()) {
             auto* p = static_cast<const ConsPoint*>(var);
-            SolverLog::print("%2d,%-2d %.2f %.2f\n", p->lockX, p->lockY, p->x, p->y);
+            logPrintf("%2d,%-2d %.2f %.2f\n", p->lockX, p->lockY, p->x, p->y);
         } else {
             auto* v = static_cast<const ConsValue*>(var);
-            SolverLog::print("%2d    %.2f\n", v->lock, v->value);
+            logPrintf("%2d    %.2f\n", v->lock, v->value);
         }
     }
 }
