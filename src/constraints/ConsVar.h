@@ -58,6 +58,8 @@ public:
     int type = Value;
     bool readOnly = false;
     bool sticky = false;
+    // When a direct solve last changed the variable (see Solver::directPasses).
+    long long changeStamp = 0;
     // Every constraint that refers to this variable, registered or not.
     DynList<Constraint> constraints{false, true};
 };

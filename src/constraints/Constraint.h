@@ -92,6 +92,8 @@ public:
     bool active = false;
     // The rule search's cached absolute error; -1 when not computed.
     double errCache = 0.0;
+    // When the direct solves last looked at the constraint (see Solver::directPasses).
+    long long checkStamp = 0;
 
 protected:
     // Used by the kinds' desc(): formats into descBuf, cut to fit.
