@@ -1,0 +1,184 @@
+// The feed schedule of a bit: velocities by depth for raster carving at each
+// quality and for vector carving, the stepovers, and the bit definition that
+// the machine program receives.
+#include "bits/Bit.h"
+
+#include "bits/BitDefType.h"
+#include "geometry/Fatal.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The last velocity computed, whichever bit asked; depth 0 means empty. The
+// compiler asks on one thread, one bit at a time between init calls.
+struct VelCache {
+    float depth = 0;
+    float velocity = 0;
+};
+
+VelCache _velStruct;
+
+int carveIndex(QualityEnum quality)
+{
+    if (int(quality) >= QUALITY_CARVE_COUNT)
+        tykFatal("Bit: carve quality outside Draft to Optimal");
+    return int(quality);
+}
+
+BitDefType::VelType toVelType(const Bit::VelTable& t)
+{
+    BitDefType::VelType v;
+    v.depth0 = t.depth0;
+    v.vel0 = t.vel0;
+    v.depth1 = t.depth1;
+    v.vel1 = t.vel1;
+    v.depth2 = t.depth2;
+    v.vel2 = t.vel2;
+    return v;
+}
+
+} // namespace
+
+void Bit::_resetVel()
+{
+    _velStruct = VelCache();
+}
+
+void Bit::init(BitCarveTypeEnum mode, double unitsPerInch, QualityEnum quality)
+{
+    _resetVel();
+    cleanOverride = false;
+    cleanOverrideVel = 0;
+    relativeOrigin = 0;
+    carveType = mode;
+    if (mode == BIT_CARVE_VECTOR) {
+        workVel.reset(new VelTable(description.vectorVel));
+        return;
+    }
+    if (mode != BIT_CARVE_RASTER) {
+        workVel.reset();
+        return;
+    }
+    const CarveData& carve = description.carve[carveIndex(quality)];
+    workVel.reset(new VelTable(carve.vel));
+    if (unitsPerInch == 0)
+        return;
+    double limit = 2048.0 / unitsPerInch;
+    if (description.toolType == Laser) {
+        // A laser moves one stepover per point; its limit follows the spot.
+        const double step = double(description.diameter) * carve.stepover / 100.0;
+        if (step > 0)
+            limit = 1000.0 * step;
+    }
+    for (float* v : {&workVel->vel0, &workVel->vel1, &workVel->vel2}) {
+        if (*v > limit) {
+            const float was = *v;
+            *v = float(limit);
+            qDebug("*** limited velocity: was %f, now %f", double(was), double(*v));
+        }
+    }
+}
+
+float Bit::velocity(float depth) const
+{
+    if (_velStruct.depth > 0 && std::fabs(_velStruct.depth - depth) <= 0.03125f)
+        return _velStruct.velocity;
+    _velStruct.depth = depth;
+    _velStruct.velocity = _calcVel(depth, 0);
+    return _velStruct.velocity;
+}
+
+float Bit::_calcVel(float depth, float bottom) const
+{
+    const Description& d = description;
+    if (!workVel)
+        return d.carve[QUALITY_BEST].vel.vel0 > 0 ? d.carve[QUALITY_BEST].vel.vel0 : d.plungeVel;
+
+    const float M = d.maxDepth;
+    float a = std::isnan(depth) ? M : std::min(depth, M);
+    a = std::max(a - relativeOrigin, 0.0f);
+    float e = M;
+    if (bottom != 0)
+        e = std::min(bottom, M);
+
+    if (e != 0 && d.cleanVel != 0 && d.cleanDepth != 0 && carveType == BIT_CARVE_VECTOR &&
+        (cleanOverride || a > e - d.cleanDepth))
+        return cleanOverrideVel != 0 ? cleanOverrideVel : d.cleanVel;
+
+    const VelTable& w = *workVel;
+    float upperDepth = M;
+    float upperVel = w.vel2 != 0 ? w.vel2 : (w.vel1 != 0 ? w.vel1 : w.vel0);
+    float lowerDepth = 0;
+    float lowerVel = 0;
+    if (w.depth2 != 0 && a >= w.depth2) {
+        lowerDepth = w.depth2;
+        lowerVel = w.vel2;
+    } else {
+        if (w.depth2 != 0) {
+            upperDepth = w.depth2;
+            upperVel = w.vel2;
+        }
+        if (w.depth1 != 0 && a >= w.depth1) {
+            lowerDepth = w.depth1;
+            lowerVel = w.vel1;
+        } else {
+            if (w.depth1 != 0) {
+                upperDepth = w.depth1;
+                upperVel = w.vel1;
+            }
+            if (w.depth0 != 0 && a < w.depth0)
+                return w.vel0;
+            lowerDepth = w.depth0;
+            lowerVel = w.vel0;
+        }
+    }
+    if (upperDepth != lowerDepth)
+        return lowerVel - (lowerVel - upperVel) * (a - lowerDepth) / (upperDepth - lowerDepth);
+    return lowerVel;
+}
+
+void Bit::overrideCleanPass(bool on, float velocity)
+{
+    if (description.cleanDepth == 0)
+        return;
+    cleanOverrideVel = on ? velocity : 0;
+    cleanOverride = on;
+    _resetVel();
+}
+
+void Bit::setRelativeOrigin(bool on, float depth)
+{
+    relativeOrigin = (description.velocityMode == 1 && on) ? depth : 0;
+}
+
+float Bit::stepOver(QualityEnum quality) const
+{
+    return float(description.carve[carveIndex(quality)].stepover / 100.0 * description.diameter);
+}
+
+BitDefType* Bit::getBitDef() const
+{
+    const Description& d = description;
+    auto* def = new BitDefType(d.id, d.name.toLatin1().constData(), d.diameter, d.maxDepth);
+    def->setTouchBoardSurface(d.surface == 1);
+    def->setLaserSurfaceOffset(d.surfaceOffset == 1);
+    def->setSearchExpanded(d.searchRange == 1);
+    def->setRelativeVelocity(d.velocityMode == 1);
+    def->setPlungeVelocity(d.plungeVel);
+    def->setCleanVelocity(d.cleanVel);
+    def->setCleanDepth(d.cleanDepth);
+    def->setMaxPass(d.maxPass);
+    def->setFillet(d.fillet);
+    def->setRPM(d.rpm);
+    for (int q = 0; q < QUALITY_CARVE_COUNT; ++q) {
+        const BitDefType::VelType vel = toVelType(d.carve[q].vel);
+        def->addCarveData(QualityEnum(q), &vel, d.carve[q].stepover);
+    }
+    const BitDefType::VelType vector = toVelType(d.vectorVel);
+    def->addVectorData(&vector);
+    return def;
+}
