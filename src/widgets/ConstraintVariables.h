@@ -3,6 +3,8 @@
 // solver installs its directory at start-up; without one no name resolves.
 #pragma once
 
+#include "core/Dim.h"
+
 #include <QString>
 
 class ConsValue;
@@ -16,10 +18,10 @@ public:
     virtual ConsValue* global(const QString& name) = 0;
     // The existing variable of that name (its value unchanged), or a new global
     // length variable holding value; null for an empty name.
-    virtual ConsValue* global(const QString& name, double value, bool flag) = 0;
+    virtual ConsValue* global(const QString& name, Dim value, bool flag) = 0;
     virtual QString name(const ConsValue* variable) const = 0;
     // The length in board units.
-    virtual double value(const ConsValue* variable) const = 0;
+    virtual Dim value(const ConsValue* variable) const = 0;
 
     static ConstraintVariables* instance();
     static void setInstance(ConstraintVariables* directory);

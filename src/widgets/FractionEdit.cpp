@@ -2,11 +2,10 @@
 // constraint variables typed into them.
 #include "widgets/FractionEdit.h"
 
+#include "core/dialogs/TykMessageBox.h"
 #include "widgets/ConstraintVariables.h"
 #include "widgets/FractionValidator.h"
 #include "widgets/MainWindowRef.h"
-
-#include <QMessageBox>
 
 FractionEdit::FractionEdit(QWidget* parent, const char* name) : QLineEdit(parent)
 {
@@ -37,7 +36,7 @@ ConsValue* FractionEdit::var() const
     return directory->global(text());
 }
 
-ConsValue* FractionEdit::var(double value)
+ConsValue* FractionEdit::var(Dim value)
 {
     if (ConsValue* existing = var())
         return existing;
@@ -45,10 +44,10 @@ ConsValue* FractionEdit::var(double value)
     if (!directory || !namesVariable())
         return nullptr;
     const QString name = text();
-    const int answer = QMessageBox::question(MainWindowRef::widget(), tr("Create Variable"),
-                                             tr("Do you wish to create a new variable named '%1'?").arg(name),
-                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes)
+    // Catalogue message 30, "Create Variable".
+    const int answer =
+        TykMessageBox::question(MainWindowRef::widget(), 30, name, tr("Yes"), tr("No"), QString(), 0, 1);
+    if (answer != 0)
         return nullptr;
     return directory->global(name, value, false);
 }

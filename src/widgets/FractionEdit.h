@@ -2,6 +2,8 @@
 // decimals, or as the name of a constraint variable (which it can create).
 #pragma once
 
+#include "core/Dim.h"
+
 #include <QLineEdit>
 
 class ConsValue;
@@ -20,7 +22,7 @@ public:
     ConsValue* var() const;
     // As var(); an unknown name is offered for creation (with that value) and
     // made when the user answers Yes.
-    ConsValue* var(double value);
+    ConsValue* var(Dim value);
     // The variable's value, else the length as far as the text parses.
     double value() const;
     void setValue(double x, int decimals);

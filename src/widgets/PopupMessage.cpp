@@ -2,7 +2,8 @@
 // rounded body with its arrow, and the ways a balloon ends.
 #include "widgets/PopupMessage.h"
 
-#include "widgets/PlatformVersion.h"
+#include "core/SystemVersion.h"
+
 #include "widgets/PopupMessageHelper.h"
 
 #include <QApplication>
@@ -132,7 +133,7 @@ PopupMessage::PopupMessage(const QString& text, int timeout, QWidget* target, Po
 
     // Older systems (up to 10.15) leave the balloon's background unpainted
     // unless it says it paints everything itself.
-    const QStringList version = PlatformVersion::text().split(QLatin1Char('.'));
+    const QStringList version = getOSXVersion().split(QLatin1Char('.'));
     const int major = version.value(0).toInt();
     const int minor = version.value(1).toInt();
     if (major <= 10 && minor <= 15)

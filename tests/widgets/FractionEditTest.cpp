@@ -29,7 +29,7 @@ public:
         auto it = vars.find(name);
         return it == vars.end() ? nullptr : it->second.get();
     }
-    ConsValue* global(const QString& name, double value, bool) override
+    ConsValue* global(const QString& name, Dim value, bool) override
     {
         if (name.isEmpty())
             return nullptr;
@@ -42,7 +42,7 @@ public:
         return (vars[name] = std::move(v)).get();
     }
     QString name(const ConsValue* v) const override { return v->name; }
-    double value(const ConsValue* v) const override { return v->value; }
+    Dim value(const ConsValue* v) const override { return v->value; }
 
     std::map<QString, std::unique_ptr<ConsValue>> vars;
     int created = 0;
