@@ -157,12 +157,17 @@ void Bit::copyFrom(const Bit& other)
     }
 }
 
-Bit::BitType Bit::type()
+Bit::BitType Bit::resolvedType() const
 {
     if (_type != Custom)
         return _type;
     const int base = description.id & 0x3FF;
-    _type = base < StockTableSize ? stockTable[base] : Custom;
+    return base < StockTableSize ? stockTable[base] : Custom;
+}
+
+Bit::BitType Bit::type()
+{
+    _type = resolvedType();
     return _type;
 }
 

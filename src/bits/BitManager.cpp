@@ -2,6 +2,7 @@
 #include "bits/BitManager.h"
 
 #include "bits/BitReader.h"
+#include "core/TykSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,12 +11,6 @@
 BitManager* BitManager::_instance = nullptr;
 
 namespace {
-
-std::function<QString()>& libraryDirSource()
-{
-    static std::function<QString()> source;
-    return source;
-}
 
 struct AltEnding {
     const char* ending;
@@ -58,21 +53,9 @@ BitManager* BitManager::getInstance()
     return _instance;
 }
 
-void BitManager::setLibraryDirSource(std::function<QString()> source)
-{
-    libraryDirSource() = std::move(source);
-}
-
-QString BitManager::libraryDir()
-{
-    if (libraryDirSource())
-        return libraryDirSource()();
-    return QDir::homePath() + QStringLiteral("/Hobbelstane6");
-}
-
 QString BitManager::userLibraryPath()
 {
-    return libraryDir() + QStringLiteral("/userbits.xml");
+    return TykSettings::libraryDir() + QStringLiteral("/userbits.xml");
 }
 
 void BitManager::_setError(const QString& text)
@@ -251,7 +234,9 @@ Bit* BitManager::addBit(Bit* bit, Board* board)
     }
     if (held) {
         _idMap[quint32(bit->description.id)] = bit;
-        if (bit->isUserBit())
+        // A library bit that a board takes up is recorded for that board too,
+        // so that removing or reverting it can tell that the board needs it.
+        if (bit->isUserBit() && !board)
             return bit;
         QList<Bit*>& list = _boardMap[board];
         if (!list.contains(bit)) {
