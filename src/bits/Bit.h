@@ -128,6 +128,10 @@ public:
     Bit(const Bit& other);
     Bit& operator=(const Bit& other);
     ~Bit();
+    // Takes the values of a freshly loaded copy of this bit while staying the
+    // object that boards and cuts point to: keeps its boards, its used flag
+    // and its neck bit (refitted to the new values).
+    void reload(const Bit& fresh);
 
     // Id classes, from the id read as a signed number.
     static bool isStockId(qint32 id) { return id < StockIdLimit; }

@@ -99,57 +99,56 @@ void BitManager::_clear()
 
 void BitManager::revert()
 {
-    // Bits that open boards use must outlive the reload: cuts and boards keep
-    // pointers to them.
-    QList<Bit*> kept;
-    QList<Bit*> dropped;
-    for (const auto& [name, bit] : _nameMap) {
-        if (kept.contains(bit) || dropped.contains(bit))
-            continue;
-        (inUse(bit) ? kept : dropped).append(bit);
-    }
+    // Cuts, boards, dialogs and the selected bit keep plain pointers to held
+    // bits, so a bit that the files still hold keeps its object and takes the
+    // reloaded values; a bit that they no longer hold lives on while an open
+    // board uses it. Only the others are deleted.
+    QList<Bit*> old;
+    for (const auto& [name, bit] : _nameMap)
+        if (!old.contains(bit))
+            old.append(bit);
     _nameMap.clear();
     _idMap.clear();
     _boardMap.erase(nullptr);
-    for (auto& [board, list] : _boardMap)
-        list.removeIf([&](Bit* b) { return !kept.contains(b); });
-    qDeleteAll(dropped);
     _partlyRead.clear();
     _lastError.clear();
 
     _load(stockLibraryPath(), false);
     _load(userLibraryPath(), true);
 
-    for (Bit* bit : std::as_const(kept)) {
+    QList<Bit*> reloaded;
+    for (const auto& [id, bit] : _idMap)
+        reloaded.append(bit);
+    QList<Bit*> unused;
+    for (Bit* bit : std::as_const(old)) {
         const auto it = _idMap.find(quint32(bit->description.id));
-        if (it == _idMap.end()) {
+        Bit* fresh = it != _idMap.end() ? it->second : nullptr;
+        if (fresh && reloaded.contains(fresh)) {
+            reloaded.removeOne(fresh);
+            bit->reload(*fresh);
+            for (auto& [name, held] : _nameMap)
+                if (held == fresh)
+                    held = bit;
+            it->second = bit;
+            for (auto& [board, list] : _boardMap)
+                for (Bit*& entry : list)
+                    if (entry == fresh)
+                        entry = bit;
+            delete fresh;
+        } else if (inUse(bit)) {
             // The files no longer hold it; it lives on with its boards only.
             if (Bit::isUserId(bit->description.id))
                 bit->projectBit = true;
             _nameMap.insert(_nameMap.lower_bound(bit->description.name), {bit->description.name, bit});
-            _idMap[quint32(bit->description.id)] = bit;
-            continue;
+            _idMap.emplace(quint32(bit->description.id), bit);
+        } else {
+            unused.append(bit);
         }
-        // The same object takes the reloaded values.
-        Bit* fresh = it->second;
-        const QList<Board*> boards = bit->boardList();
-        const bool used = bit->used;
-        *bit = *fresh;
-        for (Board* board : boards)
-            bit->setBoard(board);
-        bit->used = used || fresh->used;
-        for (auto& [name, held] : _nameMap)
-            if (held == fresh)
-                held = bit;
-        for (auto& [id, held] : _idMap)
-            if (held == fresh)
-                held = bit;
-        for (auto& [board, list] : _boardMap)
-            for (Bit*& entry : list)
-                if (entry == fresh)
-                    entry = bit;
-        delete fresh;
     }
+    for (Bit* bit : std::as_const(unused))
+        for (auto& [board, list] : _boardMap)
+            list.removeAll(bit);
+    qDeleteAll(unused);
 }
 
 bool BitManager::_load(const QString& path, bool optional)

@@ -249,12 +249,20 @@ TEST_F(BitManagerTest, RevertKeepsBitsThatBoardsUse)
     Bit* project = manager()->addBit(newUserBit(5000, "Project"), &board);
     Bit* fresh = manager()->addBit(newUserBit(0x40000073, "New, Unsaved"));
     manager()->addBit(fresh, &board);
+    Bit* gone = manager()->addBit(newUserBit(0x40000074, "Gone"));
+    Bit* neck = manager()->getBit(24u)->neck();
     edited->description.diameter = 0.5f;
     stock->description.diameter = 3.0f;
+    unused->description.name = "Renamed";
 
     manager()->revert();
-    (void)unused; // nobody used it: replaced by the reloaded bit (its address may be reused)
-    EXPECT_NE(manager()->getBit(0x40000072u), nullptr);
+    EXPECT_EQ(manager()->getBit(0x40000072u), unused) << "held bits keep their objects";
+    EXPECT_EQ(unused->description.name, "Unused");
+    EXPECT_EQ(manager()->getBit(QString("Unused")), unused);
+    EXPECT_EQ(manager()->getBit(QString("Renamed")), nullptr);
+    EXPECT_FALSE(Bit::bits().contains(gone)) << "no file holds it and no board uses it";
+    EXPECT_EQ(manager()->getBit(24u)->neck(), neck) << "a project may point at the keyhole's neck";
+    EXPECT_TRUE(neck->hidden);
     EXPECT_EQ(manager()->getBit(0x40000071u), edited);
     EXPECT_FLOAT_EQ(edited->description.diameter, 0.25f) << "the edit is reverted in place";
     EXPECT_TRUE(edited->inBoard(&board));
