@@ -251,6 +251,14 @@ Bit* BitManager::addBit(Bit* bit, Board* board)
     return bit;
 }
 
+std::multimap<QString, Bit*>::const_iterator BitManager::_firstNamed(const QString& name) const
+{
+    // The first entry of the name: the bit most recently filed under it
+    // (find() may answer any entry of an equal range).
+    const auto it = _nameMap.lower_bound(name);
+    return it != _nameMap.end() && it->first == name ? it : _nameMap.end();
+}
+
 void BitManager::_forget(Bit* bit)
 {
     for (auto it = _nameMap.begin(); it != _nameMap.end();)
@@ -265,7 +273,7 @@ void BitManager::_forget(Bit* bit)
 
 bool BitManager::deleteBit(const QString& name)
 {
-    const auto it = _nameMap.find(name);
+    const auto it = _firstNamed(name);
     if (it == _nameMap.end())
         return false;
     return deleteBit(it->second);
@@ -320,7 +328,7 @@ void BitManager::deleteBits(Board* board)
 
 Bit* BitManager::renameBit(const QString& oldName, const QString& newName)
 {
-    const auto it = _nameMap.find(oldName);
+    const auto it = _firstNamed(oldName);
     if (it == _nameMap.end())
         return nullptr;
     Bit* bit = it->second;
@@ -334,7 +342,7 @@ Bit* BitManager::renameBit(const QString& oldName, const QString& newName)
 
 Bit* BitManager::getBit(const QString& name) const
 {
-    const auto exact = _nameMap.find(name);
+    const auto exact = _firstNamed(name);
     if (exact != _nameMap.end())
         return exact->second;
     for (const auto& [held, bit] : _nameMap)

@@ -58,6 +58,7 @@ public:
 private:
     BitManager() = default;
     void _forget(Bit* bit);
+    std::multimap<QString, Bit*>::const_iterator _firstNamed(const QString& name) const;
     void _take(Bit* bit, Board* board);
     void _setError(const QString& text);
 

@@ -97,6 +97,15 @@ TEST_F(BitManagerTest, EqualNamesFindTheLatest)
     EXPECT_EQ(manager()->getBit(0x40000011u), nullptr);
     EXPECT_TRUE(readUser().contains("0x40000012") || readUser().contains(QByteArray::number(0x40000012)));
     EXPECT_FALSE(readUser().contains(QByteArray::number(0x40000011)));
+
+    // Among three of one name, deleting and renaming by name act on the latest.
+    Bit* third = manager()->addBit(newUserBit(0x40000013, "Twin"));
+    Bit* fourth = manager()->addBit(newUserBit(0x40000014, "Twin"));
+    EXPECT_EQ(manager()->getBit(QString("Twin")), fourth);
+    EXPECT_TRUE(manager()->deleteBit(QString("Twin")));
+    EXPECT_EQ(manager()->getBit(0x40000014u), nullptr);
+    EXPECT_EQ(manager()->renameBit("Twin", "Single"), third);
+    EXPECT_EQ(manager()->getBit(QString("Twin")), second);
 }
 
 TEST_F(BitManagerTest, FindsByIdWithALogLine)

@@ -427,3 +427,19 @@ TEST_F(BitRecordTest, Version1UnknownBitBecomesAProjectBit)
     manager()->deleteBits(&board);
     EXPECT_FALSE(Bit::bits().contains(unnamed));
 }
+
+TEST_F(BitRecordTest, EveryFailedWriteIsReported)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    // Far more outline than the stream's buffer holds: the write fails in the
+    // outline, after every field up to the rpm went through.
+    std::unique_ptr<Bit> bit(userBitWithEveryField(0x40000aaa));
+    for (int i = 0; i < 3000; ++i)
+        bit->description.profile.addLine(QVector2D(0.123456f, 0.654321f), QVector2D(0.5f, 0.25f));
+    Fio fio;
+    ASSERT_TRUE(fio.open("/dev/full", Fio::Write));
+    EXPECT_FALSE(bit->save(&fio));
+    EXPECT_FALSE(fio.errorText.isEmpty());
+    fio.close();
+}
