@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -203,6 +204,12 @@ bool Fio::writeData(const void* data, int n)
         return true;
     }
     if (device) {
+        // The buffer grows its array to the exact size on each write; grow it
+        // by doubling instead, or a large record costs quadratic copying.
+        QByteArray& array = device->buffer();
+        const qint64 end = device->pos() + n;
+        if (end > array.capacity())
+            array.reserve(std::max(end, qint64(array.capacity()) * 2));
         if (device->write(static_cast<const char*>(data), n) != n) {
             setDeviceError();
             return false;

@@ -12,7 +12,6 @@
 
 class QBuffer;
 class QFont;
-class QIODevice;
 class QImage;
 class Md5;
 
@@ -143,7 +142,7 @@ private:
     long rawTell() const;
 
     FILE* file = nullptr;
-    QIODevice* device = nullptr;
+    QBuffer* device = nullptr;
     std::vector<std::unique_ptr<Md5>> digests;
     std::map<TagKey, TagEntry> tags;
 };

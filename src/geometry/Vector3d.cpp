@@ -1,9 +1,12 @@
 #include "geometry/Vector3d.h"
 
 #include "geometry/Point3d.h"
+#include "geometry/Quaternion.h"
 #include "geometry/Vector2d.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace TykMath {
 
@@ -37,6 +40,31 @@ Vector3d Vector3d::normalized() const
     Vector3d v = *this;
     v.normalize();
     return v;
+}
+
+Quaternion Vector3d::rotationTo(const Vector3d& v) const
+{
+    if (*this == v)
+        return Quaternion();
+    const Vector3d cross = crossProduct(v);
+    const bool antiParallel = cross.dotProduct(cross) == 0.0 && dotProduct(v) < 0.0;
+    if ((x == -v.x && y == -v.y && z == -v.z) || antiParallel) {
+        // Any axis perpendicular to the vector will do; take the one away from
+        // the coordinate axis the vector is closest to.
+        const Vector3d other = std::abs(x) <= std::abs(y) && std::abs(x) <= std::abs(z) ? Vector3d(1, 0, 0)
+                               : std::abs(y) <= std::abs(z)                             ? Vector3d(0, 1, 0)
+                                                                                        : Vector3d(0, 0, 1);
+        Vector3d axis = crossProduct(other);
+        axis.normalize();
+        return Quaternion(axis, std::numbers::pi);
+    }
+    Vector3d axis = crossProduct(v);
+    axis.normalize();
+    const Vector3d a = normalized();
+    const Vector3d b = v.normalized();
+    // Rounding can push the dot product of unit vectors just past 1.
+    const double dot = std::clamp(a.dotProduct(b), -1.0, 1.0);
+    return Quaternion(axis, std::acos(dot));
 }
 
 } // namespace TykMath

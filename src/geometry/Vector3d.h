@@ -4,6 +4,7 @@
 namespace TykMath {
 
 struct Point3d;
+struct Quaternion;
 struct Vector2d;
 
 struct Vector3d {
@@ -30,6 +31,9 @@ struct Vector3d {
     // A vector whose squared magnitude is exactly 0 is left unchanged.
     void normalize();
     Vector3d normalized() const;
+    // The turn that takes this direction to v's; opposite vectors give a half turn
+    // about an axis perpendicular to this one.
+    Quaternion rotationTo(const Vector3d& v) const;
 };
 
 } // namespace TykMath

@@ -3,12 +3,19 @@
 #include "TykApplication.h"
 
 #include "core/CrashHooks.h"
+#include "core/IpcClient.h"
+#include "core/IpcServerPorts.h"
 #include "core/Log.h"
+#include "core/TykSettings.h"
+#include "core/Version.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QSettings>
+#include <QThread>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -56,6 +63,36 @@ int logChild(const QString& mode, int argc, char** argv)
     return 0;
 }
 
+// --child ipc-client <port> <beta 0|1> <command> [paths...]: 0 sent, 2 no
+// server of this edition answered, 3 the request could not be sent.
+int ipcClientChild(int argc, char** argv)
+{
+    if (argc < 6)
+        return 4;
+    QCoreApplication app(argc, argv);
+    if (std::strcmp(argv[4], "1") == 0) {
+        QSettings ver6(QSettings::NativeFormat, QSettings::UserScope, "Hobbelstane", "Ver6");
+        ver6.setValue(QStringLiteral("version/") + QString::fromLatin1(Version::s_fullVersion), true);
+        ver6.sync();
+    }
+    TykSettings::settingsApplicationName();
+    IpcServerPorts::reset({quint16(std::strtoul(argv[3], nullptr, 10))});
+    IpcClient client;
+    if (!client.connected())
+        return 2;
+    const QString command = QString::fromLocal8Bit(argv[5]);
+    bool sent = false;
+    if (command == "open") {
+        QList<QString> paths;
+        for (int i = 6; i < argc; ++i)
+            paths << QString::fromUtf8(argv[i]);
+        sent = client.sendOpenRequest(0, paths);
+    } else {
+        sent = client.sendRequest(command);
+    }
+    return sent ? 0 : 3;
+}
+
 } // namespace
 
 int runChildMode(int argc, char** argv)
@@ -65,10 +102,16 @@ int runChildMode(int argc, char** argv)
     const QString mode = QString::fromLocal8Bit(argv[2]);
     if (mode == "log" || mode == "tool")
         return logChild(mode, argc, argv);
+    if (mode == "ipc-client")
+        return ipcClientChild(argc, argv);
+    if (mode == "sleep") {
+        QThread::msleep(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 5000);
+        return 0;
+    }
     return crashChild(mode, argc, argv);
 }
 
-QProcess* startChild(const QString& root, const QStringList& args)
+QProcess* startChild(const QString& root, const QStringList& args, const QMap<QString, QString>& extraEnv)
 {
     auto* p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -87,14 +130,17 @@ QProcess* startChild(const QString& root, const QStringList& args)
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(v.name, dir);
     }
+    for (auto it = extraEnv.constBegin(); it != extraEnv.constEnd(); ++it)
+        env.insert(it.key(), it.value());
     p->setProcessEnvironment(env);
     p->start(QCoreApplication::applicationFilePath(), QStringList{"--child"} + args);
     return p;
 }
 
-ChildResult runChild(const QString& root, const QStringList& args, int timeoutMs)
+ChildResult runChild(const QString& root, const QStringList& args, int timeoutMs,
+                     const QMap<QString, QString>& extraEnv)
 {
-    QProcess* p = startChild(root, args);
+    QProcess* p = startChild(root, args, extraEnv);
     ChildResult r;
     if (!p->waitForFinished(timeoutMs))
         p->kill();

@@ -3,6 +3,7 @@
 // with "--child <mode> ...".
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -20,5 +21,8 @@ struct ChildResult {
 
 // Starts this test program in a child mode with the given environment root
 // (HOME, XDG folders and TMPDIR below it) and waits for it.
-ChildResult runChild(const QString& root, const QStringList& args, int timeoutMs = 20000);
-QProcess* startChild(const QString& root, const QStringList& args);
+// `extraEnv` overrides single variables (a shared runtime folder, say).
+ChildResult runChild(const QString& root, const QStringList& args, int timeoutMs = 20000,
+                     const QMap<QString, QString>& extraEnv = {});
+QProcess* startChild(const QString& root, const QStringList& args,
+                     const QMap<QString, QString>& extraEnv = {});

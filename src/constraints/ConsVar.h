@@ -1,0 +1,57 @@
+// A constraint variable: what the constraint system works on, a point (two
+// lengths) or a value (a length or an angle). Constraints refer to variables;
+// the solver changes them so that the active constraints hold.
+#pragma once
+
+#include "constraints/DynList.h"
+
+#include <unordered_set>
+
+class Constraint;
+class Undo;
+class UndoEvent;
+
+class ConsVar {
+public:
+    enum Type { Value = 0, Point = 1 };
+
+    explicit ConsVar(Type type);
+    ConsVar(const ConsVar&) = delete;
+    ConsVar& operator=(const ConsVar&) = delete;
+    virtual ~ConsVar();
+
+    // Undo of the variable's own events (800 to 803); false for other codes.
+    virtual bool undo(UndoEvent* event, bool redo);
+    virtual void finalize(UndoEvent* event, bool undone);
+    // Called after the variable's value changed through set, undo or a solver commit.
+    virtual void changed() const {}
+
+    bool isPoint() const { return type == Point; }
+    bool isValue() const { return type == Value; }
+    bool isReadOnly() const { return readOnly; }
+    bool isSticky() const { return sticky; }
+    void setReadOnly(bool readOnly, Undo* undo);
+    void setSticky(bool sticky, Undo* undo);
+    // Every coordinate's lock becomes the constant lock.
+    void lockAll();
+
+    // Collects the connected component of this variable through active
+    // constraints into the two lists; read-only variables join without
+    // extending it (except this variable itself).
+    void getDependencies(DynList<ConsVar>* vars, DynList<Constraint>* cons);
+
+    static std::unordered_set<const ConsVar*>& liveVars();
+    static bool isLive(const ConsVar* var);
+    static DynList<ConsVar>& globals();
+
+    const char* className = "ConsVar";
+    int type = Value;
+    bool readOnly = false;
+    bool sticky = false;
+    // Every constraint that refers to this variable, registered or not.
+    DynList<Constraint> constraints{false, true};
+};
+
+// Builds the process-wide constants, lists and tolerance of the constraint
+// system. Safe to call more than once; accessors call it on first use.
+void initConstraintGlobals();

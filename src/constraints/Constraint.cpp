@@ -1,0 +1,357 @@
+// Constraints: the registry, variable lists, switching on and off, removal,
+// and repeating a figure's constraints on a copy of it.
+#include "constraints/Constraint.h"
+
+#include "constraints/AngleCons.h"
+#include "constraints/ConsFigure.h"
+#include "constraints/ConsPoint.h"
+#include "constraints/ConsValue.h"
+#include "constraints/DistanceCons.h"
+#include "constraints/EqualCons.h"
+#include "constraints/LineMirrorCons.h"
+#include "constraints/MidpointCons.h"
+#include "constraints/SineCons.h"
+#include "constraints/Solver.h"
+#include "constraints/SpiralCons.h"
+
+#include <QHash>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+DynList<Constraint>& Constraint::constraints()
+{
+    static auto* list = new DynList<Constraint>(false, false);
+    return *list;
+}
+
+bool Constraint::isRegistered(const Constraint* c)
+{
+    return c && c->registered;
+}
+
+Constraint::Constraint(ConsType k, Undo* undo, std::initializer_list<ConsVar*> list) : kind(k)
+{
+    initConstraintGlobals();
+    count = static_cast<int>(list.size());
+    vars = count ? new ConsVar*[count] : nullptr;
+    int i = 0;
+    for (ConsVar* v : list)
+        vars[i++] = v;
+    registerSelf();
+    insertVars();
+    (void)undo;
+}
+
+Constraint::~Constraint()
+{
+    if (registered) {
+        removeVars();
+        unregisterSelf();
+    }
+    count = 0;
+    delete[] vars;
+    vars = nullptr;
+}
+
+void Constraint::registerSelf()
+{
+    if (registered)
+        return;
+    constraints().append(this);
+    registered = true;
+}
+
+void Constraint::unregisterSelf()
+{
+    if (!registered)
+        return;
+    constraints().removeOne(this);
+    registered = false;
+}
+
+ConsPoint* Constraint::point(int i) const
+{
+    return static_cast<ConsPoint*>(vars[i]);
+}
+
+ConsValue* Constraint::value(int i) const
+{
+    return static_cast<ConsValue*>(vars[i]);
+}
+
+void Constraint::setVars(ConsVar* const* list, int n)
+{
+    removeVars();
+    delete[] vars;
+    count = n;
+    vars = n ? new ConsVar*[n] : nullptr;
+    for (int i = 0; i < n; ++i)
+        vars[i] = list[i];
+}
+
+bool Constraint::hasValidVars() const
+{
+    // P for a point, V for a value, in the kind's order.
+    static const char* const layout[] = {"PPV", "PPPV", "PPP", "PPV", "PPVV", "VV", "PPPP"};
+    if (kind < Distance || kind > LineMirror)
+        return false;
+    const char* want = layout[kind];
+    if (count != static_cast<int>(std::strlen(want)))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!vars[i])
+            return false;
+        if ((want[i] == 'P') != vars[i]->isPoint())
+            return false;
+    }
+    return true;
+}
+
+void Constraint::insertVars()
+{
+    for (int i = 0; i < count; ++i)
+        if (vars[i] && !vars[i]->constraints.contains(this))
+            vars[i]->constraints.append(this);
+}
+
+void Constraint::removeVars()
+{
+    for (int i = 0; i < count; ++i)
+        if (vars[i])
+            vars[i]->constraints.removeOne(this);
+}
+
+bool Constraint::activate(SolveType type, Undo* undo)
+{
+    if (count == 0 || !vars[0])
+        return false;
+    if (active)
+        return true;
+    active = true;
+    Solver solver(vars[0]);
+    solver.reset();
+    active = solver.solve(type, 0, nullptr);
+    solver.finish(active, undo);
+    (void)undo;
+    return active;
+}
+
+void Constraint::deactivate(Undo* undo)
+{
+    if (!active)
+        return;
+    active = false;
+    (void)undo;
+}
+
+void Constraint::remove(Undo* undo)
+{
+    if (!registered)
+        return;
+    if (undo) {
+        removeVars();
+        unregisterSelf();
+        return;
+    }
+    delete this;
+}
+
+void Constraint::orphan()
+{
+    count = 0;
+    active = false;
+}
+
+bool Constraint::undo(UndoEvent* event, bool redo)
+{
+    (void)event;
+    (void)redo;
+    return false;
+}
+
+void Constraint::finalize(UndoEvent* event, bool undone)
+{
+    (void)event;
+    (void)undone;
+}
+
+const char* Constraint::setDesc(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(descBuf, sizeof descBuf, format, args);
+    va_end(args);
+    return descBuf;
+}
+
+bool Constraint::reflectIfWithin(const QSet<const ConsVar*>& set, Axis axis)
+{
+    if (count < 3)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!vars[i])
+            return false;
+        if (vars[i]->isPoint() && !set.contains(vars[i]))
+            return false;
+    }
+    if (kind == Angle) {
+        std::swap(vars[0], vars[2]);
+        return true;
+    }
+    if (kind == Distance && static_cast<DistanceCons*>(this)->axis == axis) {
+        std::swap(vars[0], vars[1]);
+        return true;
+    }
+    return false;
+}
+
+void Constraint::clearAll()
+{
+    DynList<Constraint>& list = constraints();
+    while (list.count)
+        delete list.at(list.count - 1);
+    DynList<ConsVar>& globs = ConsVar::globals();
+    while (globs.count)
+        delete globs.at(globs.count - 1);
+}
+
+Constraint* Constraint::makeEmpty(int k)
+{
+    switch (k) {
+    case Distance: return new DistanceCons;
+    case Angle: return new AngleCons;
+    case Midpoint: return new MidpointCons;
+    case Spiral: return new SpiralCons;
+    case Sine: return new SineCons;
+    case Equal: return new EqualCons;
+    case LineMirror: return new LineMirrorCons;
+    default: return nullptr;
+    }
+}
+
+namespace {
+
+// Where a point of the source figure goes in the copy: the same outline index,
+// or the arc centre of the same index.
+ConsPoint* mapPoint(const ConsFigure& from, const ConsFigure& to, const ConsVar* var)
+{
+    for (int i = 0; i < from.pointCount(); ++i) {
+        if (from.pointAt(i) == var)
+            return i < to.pointCount() ? to.pointAt(i) : nullptr;
+        if (from.arcCentreAt(i) == var)
+            return i < to.pointCount() ? to.arcCentreAt(i) : nullptr;
+    }
+    return nullptr;
+}
+
+bool isOutlinePoint(const ConsFigure& figure, const ConsVar* var)
+{
+    for (int i = 0; i < figure.pointCount(); ++i)
+        if (figure.pointAt(i) == var)
+            return true;
+    return false;
+}
+
+// The position of a constraint's value variable that copies share.
+int valuePosition(const Constraint* c)
+{
+    switch (c->kind) {
+    case Constraint::Distance: return 2;
+    case Constraint::Angle: return 3;
+    case Constraint::Spiral: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+void Constraint::copy(const ConsFigure& from, const ConsFigure& to)
+{
+    QList<Constraint*> sources;
+    const DynList<Constraint>& list = constraints();
+    for (int i = 0; i < list.count; ++i) {
+        Constraint* c = list.at(i);
+        if (!c->active)
+            continue;
+        for (int j = 0; j < c->count; ++j) {
+            if (c->vars[j] && isOutlinePoint(from, c->vars[j])) {
+                sources.append(c);
+                break;
+            }
+        }
+    }
+    QHash<const Constraint*, Constraint*> copies; // source -> copy (null when not copied)
+    for (Constraint* src : sources) {
+        QList<ConsVar*> mapped;
+        bool complete = true;
+        for (int j = 0; j < src->count && complete; ++j) {
+            ConsVar* v = src->vars[j];
+            ConsVar* m = nullptr;
+            if (v->isPoint()) {
+                m = mapPoint(from, to, v);
+            } else {
+                auto* value = static_cast<ConsValue*>(v);
+                bool decided = false;
+                if (!value->readOnly && value->constraints.count >= 2) {
+                    for (int k = 0; k < value->constraints.count; ++k) {
+                        const Constraint* other = value->constraints.at(k);
+                        auto it = copies.constFind(other);
+                        if (it == copies.constEnd())
+                            continue;
+                        decided = true;
+                        const int pos = valuePosition(other);
+                        Constraint* otherCopy = it.value();
+                        // A sine copy shares the value in the same position as its source.
+                        const int at = other->kind == Sine ? (other->vars[2] == v ? 2 : 3) : pos;
+                        if (otherCopy && at >= 0 && at < otherCopy->count)
+                            m = otherCopy->vars[at];
+                        break;
+                    }
+                }
+                if (!decided)
+                    m = new ConsValue(value->value, false);
+            }
+            if (!m)
+                complete = false;
+            else
+                mapped.append(m);
+        }
+        Constraint* made = nullptr;
+        if (complete) {
+            switch (src->kind) {
+            case Distance:
+                made = new DistanceCons(
+                    static_cast<ConsPoint*>(mapped[0]), static_cast<ConsPoint*>(mapped[1]),
+                    static_cast<ConsValue*>(mapped[2]), static_cast<DistanceCons*>(src)->axis, nullptr);
+                break;
+            case Angle:
+                made = new AngleCons(static_cast<ConsPoint*>(mapped[0]), static_cast<ConsPoint*>(mapped[1]),
+                                     static_cast<ConsPoint*>(mapped[2]), static_cast<ConsValue*>(mapped[3]),
+                                     nullptr);
+                break;
+            case Midpoint:
+                made =
+                    new MidpointCons(static_cast<ConsPoint*>(mapped[0]), static_cast<ConsPoint*>(mapped[1]),
+                                     static_cast<ConsPoint*>(mapped[2]), nullptr);
+                break;
+            case Spiral:
+                made = new SpiralCons(static_cast<ConsPoint*>(mapped[0]), static_cast<ConsPoint*>(mapped[1]),
+                                      static_cast<ConsValue*>(mapped[2]), nullptr);
+                break;
+            case Sine: {
+                // As the midpoint construction of a sine segment makes them.
+                made = new SineCons(static_cast<ConsPoint*>(mapped[0]), static_cast<ConsPoint*>(mapped[1]),
+                                    static_cast<ConsValue*>(mapped[2]), static_cast<ConsValue*>(mapped[3]),
+                                    nullptr);
+                break;
+            }
+            default: break; // equal and line-mirror constraints are not copied
+            }
+            if (made)
+                made->activate(SolveThorough, nullptr);
+        }
+        copies.insert(src, made);
+    }
+}

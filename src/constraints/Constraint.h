@@ -1,0 +1,94 @@
+// The base of the seven constraint kinds: the variables a rule ties together,
+// the process-wide registry, switching on by solving in, and the undo of those
+// steps.
+#pragma once
+
+#include "constraints/DynList.h"
+#include "constraints/SolveType.h"
+
+#include <QSet>
+
+#include <initializer_list>
+
+class ConsFigure;
+class ConsPoint;
+class ConsRule;
+class ConsValue;
+class ConsVar;
+class Solver;
+class Undo;
+class UndoEvent;
+
+class Constraint {
+public:
+    enum ConsType {
+        Distance = 0,
+        Angle = 1,
+        Midpoint = 2,
+        Spiral = 3,
+        Sine = 4,
+        Equal = 5,
+        LineMirror = 6,
+    };
+    // The axis of a flip that reflectIfWithin follows: 1 x, 2 y.
+    enum Axis { BothAxes = 0, XAxis = 1, YAxis = 2 };
+
+    Constraint(ConsType kind, Undo* undo, std::initializer_list<ConsVar*> vars);
+    Constraint(const Constraint&) = delete;
+    Constraint& operator=(const Constraint&) = delete;
+    virtual ~Constraint();
+
+    virtual bool undo(UndoEvent* event, bool redo);
+    virtual void finalize(UndoEvent* event, bool undone);
+    // Debug text of the constraint, in its own description buffer.
+    virtual const char* desc() = 0;
+    // Signed residual; the solver compares its absolute value with the tolerance.
+    virtual double error() const = 0;
+    // The direct solve: the one coordinate the others determine, or null.
+    virtual ConsRule* simpleSolve(Solver* solver) = 0;
+    // Appends the scored candidate moves of a violated constraint.
+    virtual void query(DynList<ConsRule>& rules, Solver* solver) = 0;
+
+    ConsVar* var(int i) const { return vars[i]; }
+    ConsPoint* point(int i) const;
+    ConsValue* value(int i) const;
+    // Replaces the variable list (used by the record reader on an empty constraint).
+    void setVars(ConsVar* const* list, int n);
+    // True when the variables match the kind's table in number and type.
+    bool hasValidVars() const;
+
+    void insertVars();
+    void removeVars();
+    bool activate(SolveType type, Undo* undo);
+    void deactivate(Undo* undo);
+    void remove(Undo* undo);
+    void orphan();
+    bool isActive() const { return active; }
+    bool reflectIfWithin(const QSet<const ConsVar*>& set, Axis axis);
+
+    static bool isRegistered(const Constraint* c);
+    static DynList<Constraint>& constraints();
+    static void clearAll();
+    // Repeats the active constraints among from's points on the matching points of to.
+    static void copy(const ConsFigure& from, const ConsFigure& to);
+    // Makes an inactive, registered constraint of a kind with no variables yet
+    // (null for an unknown kind).
+    static Constraint* makeEmpty(int kind);
+
+    ConsVar** vars = nullptr;
+    int count = 0;
+    ConsType kind;
+    char descBuf[128] = {};
+    bool active = false;
+    // The rule search's cached absolute error; -1 when not computed.
+    double errCache = 0.0;
+
+protected:
+    // Used by the kinds' desc(): formats into descBuf, cut to fit.
+    const char* setDesc(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+private:
+    void registerSelf();
+    void unregisterSelf();
+    bool registered = false;
+};

@@ -1,0 +1,20 @@
+// What the services below the account layer need of the signed-in account:
+// whether someone is signed in, the account token and the customer id. The
+// account manager implements it and registers itself; nothing here signs in.
+#pragma once
+
+#include <QString>
+
+class AccountService {
+public:
+    virtual ~AccountService() = default;
+
+    virtual bool isSignedIn() const = 0;
+    // Empty when nobody is signed in or the token cannot be had.
+    virtual QString assistantToken() = 0;
+    virtual QString customerId() const = 0;
+
+    // The process's account, or null when there is none.
+    static AccountService* instance();
+    static void setInstance(AccountService* account);
+};

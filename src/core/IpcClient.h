@@ -1,0 +1,29 @@
+// A second start's end of the single-instance link: finds this edition's
+// first instance on the loopback ports and hands it a request.
+#pragma once
+
+#include "core/IpcRequest.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class IpcClientSocket;
+
+class IpcClient : public QObject {
+    Q_OBJECT
+public:
+    // Tries every port at once and waits up to 3 s for a server to answer.
+    IpcClient();
+
+    bool connected() const { return !chosen.isNull(); }
+    bool sendOpenRequest(IpcRequestMode mode, QList<QString>& paths);
+    bool sendRequest(const QString& command);
+
+    QPointer<IpcClientSocket> chosen;
+    int pending = 0;
+
+private:
+    bool sendLine(const QByteArray& line);
+};

@@ -1,0 +1,204 @@
+// A unit of background work and the pool's operations on it.
+#include "core/OfflineTask.h"
+
+#include "core/LogStream.h"
+#include "core/OfflineThread.h"
+#include "core/TaskPool.h"
+
+#include <chrono>
+
+using PoolLock = std::lock_guard<std::recursive_mutex>;
+
+OfflineTask::OfflineTask(OfflineTask* parent_) : parent(parent_)
+{
+    TaskPool& pool = TaskPool::instance();
+    PoolLock lock(pool.mutex);
+    pool.tasks.append(this);
+}
+
+OfflineTask::~OfflineTask()
+{
+    TaskPool& pool = TaskPool::instance();
+    PoolLock lock(pool.mutex);
+    pool.tasks.removeOne(this);
+    for (OfflineTask* t : pool.tasks) {
+        if (t->parent == this)
+            t->parent = parent;
+    }
+}
+
+void OfflineTask::progress(unsigned* done, unsigned* total, QString* text) const
+{
+    if (done)
+        *done = isFinished() ? 1 : 0;
+    if (total)
+        *total = 1;
+    if (text)
+        text->clear();
+}
+
+const char* OfflineTask::stateName(State s)
+{
+    switch (s) {
+    case New: return "New";
+    case Queued: return "Queued";
+    case Running: return "Running";
+    case Cancelling: return "Cancelling";
+    case Cancelled: return "Cancelled";
+    case Failed: return "Failed";
+    case OK: return "OK";
+    }
+    return "?";
+}
+
+void OfflineTask::submit()
+{
+    TaskPool& pool = TaskPool::instance();
+    std::unique_lock<std::recursive_mutex> lock(pool.mutex);
+    const State current = state.load();
+    if (pool.shuttingDown) {
+        if (current != Running && current != Cancelling)
+            state = Cancelled;
+        lock.unlock();
+        pool.wakeAll();
+        return;
+    }
+    if (current == Running || current == Cancelling)
+        return;
+    if (parent && (parent->state == Cancelled || parent->state == Failed)) {
+        state = Cancelled;
+        lock.unlock();
+        pool.wakeAll();
+        return;
+    }
+    state = Queued;
+
+    for (qsizetype i = 0; i < pool.workers.size();) {
+        OfflineThread* worker = pool.workers[i];
+        if (worker->finished) {
+            // It released the lock for good; deleting joins it.
+            pool.workers.removeAt(i);
+            delete worker;
+        } else {
+            ++i;
+        }
+    }
+    if (!pool.workers.isEmpty())
+        return; // the live worker looks for queued tasks before it ends
+    auto* worker = new OfflineThread;
+    pool.workers.append(worker);
+    worker->start();
+}
+
+void OfflineTask::cancel()
+{
+    TaskPool& pool = TaskPool::instance();
+    bool wake = false;
+    {
+        PoolLock lock(pool.mutex);
+        const QList<OfflineTask*> list = pool.descendants(this);
+        for (OfflineTask* t : list) {
+            switch (t->state.load()) {
+            case New:
+            case Queued:
+                t->state = Cancelled;
+                wake = true;
+                pool.destroyIfUnheld(t);
+                break;
+            case Running: t->state = Cancelling; break;
+            case OK: t->state = Cancelled; break; // a finished result is stale now
+            default: break;
+            }
+        }
+    }
+    if (wake)
+        pool.wakeAll();
+}
+
+void OfflineTask::wait() const
+{
+    TaskPool& pool = TaskPool::instance();
+    std::mutex own;
+    std::unique_lock<std::mutex> lock(own);
+    // A wake-up missed between the check and the wait costs at most 100 ms.
+    while (!isFinished())
+        pool.wakeUp.wait_for(lock, std::chrono::milliseconds(100));
+}
+
+void OfflineTask::waitAll() const
+{
+    TaskPool& pool = TaskPool::instance();
+    QList<OfflineTask*> list;
+    {
+        PoolLock lock(pool.mutex);
+        list = pool.descendants(this);
+        for (OfflineTask* t : list)
+            ++t->holdCount;
+    }
+    for (OfflineTask* t : list) {
+        t->wait();
+        PoolLock lock(pool.mutex);
+        --t->holdCount;
+        pool.destroyIfUnheld(t);
+    }
+}
+
+void OfflineTask::remove()
+{
+    PoolLock lock(TaskPool::instance().mutex);
+    removeLocked();
+}
+
+void OfflineTask::removeLocked()
+{
+    removed = true;
+    TaskPool::instance().destroyIfUnheld(this);
+}
+
+void OfflineTask::shutdownPool(int ms)
+{
+    TaskPool& pool = TaskPool::instance();
+    {
+        PoolLock lock(pool.mutex);
+        pool.shuttingDown = true;
+        for (OfflineTask* t : pool.tasks) {
+            const State s = t->state.load();
+            if (s == New || s == Queued)
+                t->state = Cancelled;
+            else if (s == Running)
+                t->state = Cancelling;
+        }
+    }
+    pool.wakeAll();
+
+    int stuck = 0;
+    for (;;) {
+        OfflineThread* worker = nullptr;
+        {
+            PoolLock lock(pool.mutex);
+            if (pool.workers.isEmpty())
+                break;
+            worker = pool.workers.takeFirst();
+        }
+        pool.wakeAll();
+        if (worker->wait(ms))
+            delete worker;
+        else
+            ++stuck; // left running; it ends on its own if its task ever returns
+    }
+
+    int retired = 0;
+    {
+        PoolLock lock(pool.mutex);
+        for (OfflineTask* t : pool.tasks) {
+            if (!t->isFinished()) {
+                t->state = Cancelled;
+                ++retired;
+            }
+        }
+    }
+    pool.wakeAll();
+
+    logPrintf("shutdown: offline pool down (%d retired%s)\n", retired,
+              stuck ? ", SOME THREADS WOULD NOT STOP" : "");
+}

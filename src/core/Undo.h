@@ -1,0 +1,68 @@
+// A document's undo history: the recorded changes with the split between done
+// and undone ones, divided into user steps by labelled check points.
+#pragma once
+
+#include "core/UndoHistoryTarget.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class Undo : public QObject, public UndoHistoryTarget {
+    Q_OBJECT
+public:
+    // Keeps at most `maxCheckPoints` user steps (at least one).
+    explicit Undo(int maxCheckPoints);
+    ~Undo() override;
+
+    // Records a change the caller has already applied; drops the undone part
+    // and trims the oldest steps beyond the limit.
+    void add(UndoEvent* event, bool modifies);
+    // Adds a change to the current step without opening a new one.
+    void insert(UndoEvent* event, bool modifies);
+    // Opens a new user step; with an empty label after a change it returns a
+    // bookmark (the last done event) for undo(bookmark, true).
+    UndoEvent* checkPoint(const QString& label);
+
+    // Undoes back to `to` (an event of this history) or, with null, to the
+    // previous check point.
+    bool undo(void* to, bool dropRedo);
+    // Redoes up to `to` or, with null, up to and including the next check point.
+    bool redo(void* to);
+    bool canUndo(void* to);
+    bool canRedo(void* to);
+
+    UndoEvent* find(UndoTarget* target, int code, bool sinceCheckPoint) const;
+    QString lastCheckPoint() const;
+    void finalizeAfter(void* after);
+    void clear();
+    void clearUndone();
+    void _clearUndone();
+    void setState(bool canUndo, bool canRedo, bool modified);
+
+    // Clears the target of every event in every history that refers to it.
+    static void forgetTarget(UndoTarget* target);
+    void _forget(UndoTarget* target);
+
+    bool isCheckPoint(const UndoEvent* event) const;
+    bool _apply(UndoEvent* event, bool redo);
+    void _dispose(UndoEvent* event, bool undone);
+
+    QList<UndoEvent*> events; // owned, oldest first
+    int position = 0;         // events below it are done
+    int maxCheckPoints;
+    int checkPointCount = 0;
+    bool canUndoState = false;
+    bool canRedoState = false;
+    bool modified = false;
+
+signals:
+    void stateChanged(Undo* undo);
+
+private:
+    // Disposes one event and keeps checkPointCount in step.
+    void disposeCounted(UndoEvent* event, bool undone);
+    void dropUndone();
+    void logFailure(const char* format, int code) const;
+    void storeState(bool canUndo, bool canRedo, bool modified);
+};

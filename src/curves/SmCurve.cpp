@@ -1,0 +1,964 @@
+// One parametric curve of an outline over the curve kernel layer.
+#include "curves/SmCurve.h"
+
+#include "curves/SmControlPointArray.h"
+#include "curves/SmKnotArray.h"
+#include "curves/SmPointArray.h"
+#include "curves/SplineUtil.h"
+#include "platform/nurbs/CubicFit.h"
+#include "platform/nurbs/CurveQueries.h"
+#include "platform/nurbs/Tessellation.h"
+
+#include "core/Fio.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+using nurbs::CurveQueries;
+using nurbs::Spline;
+using nurbs::Vec3;
+
+namespace {
+
+// Records never hold more control points than this; a larger count is a corrupt record.
+constexpr int kMaxRecordPoints = 1000000;
+
+} // namespace
+
+SmCurve::SmCurve() = default;
+
+SmCurve::SmCurve(const SmCurve& other)
+{
+    *this = other;
+}
+
+SmCurve::~SmCurve() = default;
+
+SmCurve& SmCurve::operator=(const SmCurve& other)
+{
+    if (this == &other || !other.m_curve)
+        return *this;
+    m_kind = other.m_kind;
+    m_params = other.m_params;
+    if (m_kind == KindArc || m_kind == KindEllipse) {
+        m_cx = other.m_cx;
+        m_cy = other.m_cy;
+        m_cz = other.m_cz;
+        m_clockwise = other.m_clockwise;
+    }
+    setCurve(new Spline(*other.m_curve));
+    return *this;
+}
+
+bool SmCurve::needCurve(const char* warning) const
+{
+    if (m_curve)
+        return true;
+    qWarning("%s", warning);
+    return false;
+}
+
+void SmCurve::setCurve(Spline* curve)
+{
+    if (!curve)
+        return;
+    if (curve != m_curve.get())
+        m_curve.reset(curve);
+    if (!m_box)
+        m_box = std::make_unique<nurbs::Box>();
+    nurbs::Box b;
+    if (!CurveQueries::tightBox(*m_curve, &b))
+        b = m_curve->hullBox();
+    *m_box = b;
+    if (m_kind == KindNone) {
+        if (m_curve->isLinear(0.1))
+            m_kind = KindLine;
+        else if (m_curve->isCircularArc(1e-6))
+            m_kind = KindArc;
+        else
+            m_kind = KindBSpline;
+    }
+}
+
+bool SmCurve::createCurve(SmPointArray* points, SmKnotArray* knots, unsigned long degree)
+{
+    if (!points || !knots || knots->getNumberOfKnots() == 0 || points->getNumberOfPoints() == 0)
+        return false;
+    std::vector<double> values;
+    std::vector<int> runs;
+    for (double k : knots->getArray()) {
+        if (!values.empty() && k == values.back())
+            ++runs.back();
+        else {
+            values.push_back(k);
+            runs.push_back(1);
+        }
+    }
+    Spline s = degree >= 1 && degree <= 15
+                   ? Spline::fromKnotRuns(int(degree), points->getArray(), values, runs)
+                   : Spline();
+    if (!s.isValid()) {
+        qWarning("Error creating SmCurve. IwBSplineCurve::CreateCanonical() failed.");
+        return false;
+    }
+    if (s.degree() == 2)
+        s.elevateDegree(3);
+    setCurve(new Spline(std::move(s)));
+    m_kind = KindBSpline;
+    return true;
+}
+
+bool SmCurve::makeLine(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    double dx = x1 - x0, dy = y1 - y0, dz = z1 - z0;
+    if (dx * dx + dy * dy + dz * dz < 1e-24)
+        return false;
+    Spline s = Spline::line({x0, y0, z0}, {x1, y1, z1});
+    if (!s.isValid()) {
+        qDebug(
+            "SmCurve::makeLine: CreateLineSegment failed for (%f, %f, %f) -> (%f, %f, %f) -- no curve made",
+            x0, y0, z0, x1, y1, z1);
+        return false;
+    }
+    if (!s.reparametrizeByArcLength()) {
+        qDebug("SmCurve::makeLine: ReparametrizeWithArcLength failed for (%f, %f, %f) -> (%f, %f, %f) -- "
+               "discarding "
+               "the line",
+               x0, y0, z0, x1, y1, z1);
+        return false;
+    }
+    m_kind = KindLine;
+    setCurve(new Spline(std::move(s)));
+    return true;
+}
+
+bool SmCurve::makeArc(double xc, double yc, double zc, double radius, double startAngle, double endAngle,
+                      bool clockwise)
+{
+    auto degrees = [](double a) {
+        double d = a * 180.0 / M_PI;
+        if (d < 0.0)
+            d += 360.0;
+        if (d > 360.0)
+            d = 360.0;
+        return d;
+    };
+    double s = degrees(startAngle), e = degrees(endAngle);
+    Spline arc =
+        clockwise ? Spline::arc({xc, yc, zc}, radius, e, s) : Spline::arc({xc, yc, zc}, radius, s, e);
+    if (!arc.isValid() || !arc.reparametrizeByArcLength())
+        return false;
+    m_kind = KindArc;
+    m_cx = xc;
+    m_cy = yc;
+    m_cz = zc;
+    setCurve(new Spline(std::move(arc)));
+    if (clockwise)
+        m_curve->reverse();
+    m_clockwise = clockwise;
+    return true;
+}
+
+bool SmCurve::makeCircle(double xc, double yc, double zc, double radiusA, double radiusB, double rotation)
+{
+    Vec3 a(std::cos(rotation), std::sin(rotation), 0), b(-std::sin(rotation), std::cos(rotation), 0);
+    Spline e = Spline::ellipse({xc, yc, zc}, a, b, radiusA, radiusB);
+    if (!e.isValid() || !e.reparametrizeByArcLength())
+        return false;
+    m_kind = KindEllipse;
+    m_cx = xc;
+    m_cy = yc;
+    m_cz = zc;
+    setCurve(new Spline(std::move(e)));
+    return true;
+}
+
+bool SmCurve::makeBezier(double x0, double y0, double z0, double x1, double y1, double z1, double x2,
+                         double y2, double z2, double x3, double y3, double z3)
+{
+    Spline b = Spline::cubicBezier({x0, y0, z0}, {x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3});
+    if (!b.isValid()) {
+        qDebug("SmCurve::makeBezier: CreateCanonical failed for (%f, %f) (%f, %f) (%f, %f) (%f, %f) -- no "
+               "curve made",
+               x0, y0, x1, y1, x2, y2, x3, y3);
+        return false;
+    }
+    if (!b.reparametrizeByArcLength()) {
+        qDebug("SmCurve::makeBezier: ReparametrizeWithArcLength failed for (%f, %f) -> (%f, %f) -- "
+               "discarding the "
+               "curve",
+               x0, y0, x3, y3);
+        return false;
+    }
+    m_kind = KindBezier;
+    setCurve(new Spline(std::move(b)));
+    return true;
+}
+
+bool SmCurve::makeSpiral(double x, double y, double a, double b, double c)
+{
+    // Sample the spiral about every 5 degrees and interpolate; ten samples at least.
+    int n = std::max(10, int(std::ceil(std::fabs(c) / (5.0 * M_PI / 180.0))));
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || c == 0.0 || n > 100000)
+        return false;
+    std::vector<Vec3> pts;
+    for (int i = 0; i <= n; ++i) {
+        double th = c * i / n;
+        double r = a + b * std::fabs(th);
+        pts.emplace_back(x + r * std::cos(th), y + r * std::sin(th), 0.0);
+    }
+    Spline s = CurveQueries::interpolate(pts, nullptr, nullptr);
+    if (!s.isValid())
+        return false;
+    m_kind = KindSpiral;
+    setCurve(new Spline(std::move(s)));
+    return true;
+}
+
+double SmCurve::length() const
+{
+    if (!needCurve("Error in SmCurve::length(), getCurve() failed."))
+        return 0.0;
+    return m_curve->length();
+}
+
+double SmCurve::preciseLengthBetween(double a, double b) const
+{
+    double plain = m_curve->lengthBetween(a, b);
+    double precise = CurveQueries::length(*m_curve, a, b, 0.001);
+    if (precise > 2.0 * plain || precise < 0.5 * plain)
+        return plain;
+    return precise;
+}
+
+double SmCurve::preciseLength() const
+{
+    if (!needCurve("Error in SmCurve::length(), getCurve() failed."))
+        return 0.0;
+    return preciseLengthBetween(m_curve->startParam(), m_curve->endParam());
+}
+
+double SmCurve::polygonLength() const
+{
+    if (!needCurve("Error in SmCurve::polygonLength(), getCurve() failed."))
+        return 0.0;
+    const std::vector<Vec3>& p = m_curve->controlPoints();
+    double sum = 0.0;
+    for (size_t i = 1; i < p.size(); ++i)
+        sum += p[i].distanceTo(p[i - 1]);
+    return sum;
+}
+
+double SmCurve::startParam() const
+{
+    if (!needCurve("Error in SmCurve::startParam(), startParam() failed."))
+        return 0.0;
+    return m_curve->startParam();
+}
+
+double SmCurve::endParam() const
+{
+    if (!needCurve("Error in SmCurve::endParam(), getCurve() failed."))
+        return 0.0;
+    return m_curve->endParam();
+}
+
+bool SmCurve::startPt(double& x, double& y) const
+{
+    double z;
+    return startPt(x, y, z);
+}
+
+bool SmCurve::startPt(double& x, double& y, double& z) const
+{
+    if (!needCurve("Error in SmCurve::startPt(), getCurve() failed."))
+        return false;
+    Vec3 p = m_curve->startPoint();
+    x = p.x;
+    y = p.y;
+    z = p.z;
+    return true;
+}
+
+bool SmCurve::endPt(double& x, double& y) const
+{
+    double z;
+    return endPt(x, y, z);
+}
+
+bool SmCurve::endPt(double& x, double& y, double& z) const
+{
+    if (!needCurve("Error in SmCurve::endPt(), getCurve() failed."))
+        return false;
+    Vec3 p = m_curve->endPoint();
+    x = p.x;
+    y = p.y;
+    z = p.z;
+    return true;
+}
+
+bool SmCurve::midPt(double& x, double& y) const
+{
+    double z;
+    return midPt(x, y, z);
+}
+
+bool SmCurve::midPt(double& x, double& y, double& z) const
+{
+    if (!needCurve("Error in SmCurve::midPt(), getCurve() failed."))
+        return false;
+    // The middle of the curve's own interval, also for a piece split off another curve.
+    double a = m_curve->startParam(), b = m_curve->endParam();
+    Vec3 p = m_curve->point(a + 0.5 * (b - a));
+    x = p.x;
+    y = p.y;
+    z = p.z;
+    return true;
+}
+
+bool SmCurve::getCenter(double& x, double& y) const
+{
+    double z;
+    return getCenter(x, y, z);
+}
+
+bool SmCurve::getCenter(double& x, double& y, double& z) const
+{
+    if (m_kind != KindArc && m_kind != KindEllipse)
+        return false;
+    x = m_cx;
+    y = m_cy;
+    z = m_cz;
+    return true;
+}
+
+bool SmCurve::getPointAtDistance(double d, double& x, double& y) const
+{
+    if (!needCurve("Error in SmCurve::getPointAtDistance(), getCurve() failed."))
+        return false;
+    double len = length();
+    if (!(d <= len) || !(len > 0.0))
+        return false;
+    double a = m_curve->startParam(), b = m_curve->endParam();
+    Vec3 p = m_curve->point(a + (d / len) * (b - a));
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+bool SmCurve::getPointAtPreciseDistance(double d, double& x, double& y) const
+{
+    if (!needCurve("Error in SmCurve::getPointAtPreciseDistance(), getCurve() failed."))
+        return false;
+    double len = preciseLength();
+    if (!(d <= len) || !(len > 0.0))
+        return false;
+    double a = m_curve->startParam(), b = m_curve->endParam();
+    Vec3 p = m_curve->point(a + (d / len) * (b - a));
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+double SmCurve::paramAtLength(double s) const
+{
+    if (!needCurve("Error in SmCurve::paramAtLength(), getCurve() failed."))
+        return 0.0;
+    if (!(s <= length()))
+        return 0.0;
+    return m_curve->startParam() + s;
+}
+
+double SmCurve::getParam(unsigned int i) const
+{
+    if (i >= unsigned(m_params.size())) {
+        qWarning("Error in SmCurve::getParam(index = %u), index out of bounds (0,%u).", i,
+                 unsigned(m_params.size()));
+        return 0.0;
+    }
+    return m_params[qsizetype(i)];
+}
+
+bool SmCurve::evaluatePt(double t, double& x, double& y) const
+{
+    double z;
+    return evaluatePt(t, x, y, z);
+}
+
+bool SmCurve::evaluatePt(double t, double& x, double& y, double& z) const
+{
+    if (!needCurve("Error in SmCurve::evaluatePt(), getCurve() failed."))
+        return false;
+    double a = m_curve->startParam(), b = m_curve->endParam();
+    if (a > b) {
+        qWarning("SmCurve::evaluatePt(): degenerate curve range [%g,%g] - skipping", a, b);
+        x = y = z = 0.0;
+        return false;
+    }
+    Vec3 p = m_curve->point(t);
+    x = p.x;
+    y = p.y;
+    z = p.z;
+    return true;
+}
+
+bool SmCurve::evaluate(QList<double>& out, double step)
+{
+    if (!needCurve("Error in SmCurve::evaluate(), getCurve() failed."))
+        return false;
+    double a = m_curve->startParam(), b = m_curve->endParam();
+    double w = b - a;
+    double len = length();
+    // A step of no length would never end the walk.
+    if (!(w > 0.0) || !(len > 0.0) || !(step > 0.0)) {
+        qWarning("SmCurve::evaluate(): degenerate curve (paramLen=%g euclidLen=%g) - skipping", w, len);
+        return false;
+    }
+    double n = std::ceil(len / step);
+    double h = (w / n) * (w / len);
+    m_params.reserve(m_params.size() + qsizetype(std::ceil(w / h)) + 1);
+    double t = a;
+    while (t < b) {
+        m_params.append(t);
+        Vec3 p = m_curve->point(t);
+        out << p.x << p.y << p.z;
+        t += h;
+    }
+    if (t < b + step / 2) {
+        m_params.append(t);
+        Vec3 p = m_curve->point(b);
+        out << p.x << p.y << p.z;
+    }
+    return true;
+}
+
+bool SmCurve::closestPoint(int x, int y, double& param, double& distance) const
+{
+    if (!m_curve) {
+        qWarning("Error in SmCurve::closestPoint(), getCurve() failed.");
+        param = 0.0;
+        distance = 0.0;
+        return false;
+    }
+    double t, d;
+    if (!CurveQueries::closestPoint(*m_curve, Vec3(x, y, 0), &t, &d))
+        return false;
+    param = t;
+    distance = d;
+    return true;
+}
+
+bool SmCurve::closestPoint(int x, int y, double& distance, int* along, double* px, double* py) const
+{
+    if (!needCurve("Error in SmCurve::closestPoint(), getCurve() failed."))
+        return false;
+    double t, d;
+    if (!CurveQueries::closestPoint(*m_curve, Vec3(x, y, 0), &t, &d))
+        return false;
+    distance = d;
+    if (along)
+        *along = int(m_curve->lengthBetween(m_curve->startParam(), t));
+    Vec3 p = m_curve->point(t);
+    if (px)
+        *px = p.x;
+    if (py)
+        *py = p.y;
+    return true;
+}
+
+bool SmCurve::preciseClosestPoint(int x, int y, double& distance, int* along, double* px, double* py) const
+{
+    if (!needCurve("Error in SmCurve::closestPoint(), getCurve() failed."))
+        return false;
+    double t, d;
+    if (!CurveQueries::closestPoint(*m_curve, Vec3(x, y, 0), &t, &d))
+        return false;
+    distance = d;
+    if (along)
+        *along = int(preciseLengthBetween(m_curve->startParam(), t));
+    Vec3 p = m_curve->point(t);
+    if (px)
+        *px = p.x;
+    if (py)
+        *py = p.y;
+    return true;
+}
+
+bool SmCurve::isNear(int x, int y, int tolerance) const
+{
+    if (!needCurve("Error in SmCurve::isNear(), getCurve() failed."))
+        return false;
+    double t, d = 10.0 * tolerance;
+    return CurveQueries::closestPoint(*m_curve, Vec3(x, y, 0), &t, &d) && d < tolerance;
+}
+
+bool SmCurve::getBoundingBox(double& minX, double& minY, double& maxX, double& maxY, bool extend) const
+{
+    double a = m_curve ? m_curve->startParam() : 0.0, b = m_curve ? m_curve->endParam() : 0.0;
+    if (!m_curve || !(b - a > 0.0)) {
+        if (!m_curve)
+            qWarning("Error in SmCurve::getBoundingBox(), getCurve() failed.");
+        minX = minY = maxX = maxY = 0.0;
+        return false;
+    }
+    double w = b - a;
+    double h = w / std::max(length(), 10.0);
+    Vec3 p = m_curve->point(a);
+    if (extend) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    } else {
+        minX = maxX = p.x;
+        minY = maxY = p.y;
+    }
+    long steps = long(std::floor(w / h + 1e-9));
+    for (long k = 1; k <= steps; ++k) {
+        Vec3 q = m_curve->point(std::min(b, a + k * h));
+        if (q.x < minX)
+            minX = q.x;
+        else if (q.x > maxX)
+            maxX = q.x;
+        if (q.y < minY)
+            minY = q.y;
+        else if (q.y > maxY)
+            maxY = q.y;
+    }
+    return true;
+}
+
+bool SmCurve::getTightBoundingBox(double* minX, double* minY, double* maxX, double* maxY) const
+{
+    if (minX)
+        *minX = 0.0;
+    if (minY)
+        *minY = 0.0;
+    if (maxX)
+        *maxX = 0.0;
+    if (maxY)
+        *maxY = 0.0;
+    if (!needCurve("Error in SmCurve::getTightBoundingBox(). IwCurve::getCurve() failed."))
+        return false;
+    nurbs::Box b;
+    if (!CurveQueries::tightBox(*m_curve, &b)) {
+        qWarning(
+            "Error calculating tight bounding box for SmCurve. IwCurve::CalculateTightBoundingBox() failed.");
+        return false;
+    }
+    if (minX)
+        *minX = b.min.x;
+    if (minY)
+        *minY = b.min.y;
+    if (maxX)
+        *maxX = b.max.x;
+    if (maxY)
+        *maxY = b.max.y;
+    return true;
+}
+
+void SmCurve::transform(double x0, double y0, double x1, double y1, double sx, double sy)
+{
+    if (!needCurve("Error in SmCurve::transform(), getCurve() failed."))
+        return;
+    double m[9] = {sx, 0, 0, 0, sy, 0, 0, 0, 1};
+    m_curve->transform(m, Vec3(x1 - sx * x0, y1 - sy * y0, 0));
+}
+
+bool SmCurve::intersect(SmCurve* other, QList<double>& params, QList<double>& otherParams) const
+{
+    if (!m_curve || !other || !other->m_curve) {
+        qWarning(!m_curve ? "Error1 in SmCurve::intersect(), getCurve() failed."
+                          : "Error2 in SmCurve::intersect(), getCurve() failed.");
+        params.clear();
+        otherParams.clear();
+        return false;
+    }
+    Vec3 s = m_curve->startPoint(), e = m_curve->endPoint();
+    bool kept = false;
+    for (const nurbs::Intersection& x : CurveQueries::intersect(*m_curve, *other->m_curve, 1e-5)) {
+        if (x.kind != 1)
+            continue;
+        Vec3 p = m_curve->point(x.first);
+        if (!(p.distanceTo(s) > 0.1) || !(p.distanceTo(e) > 0.1))
+            continue;
+        params.append(x.first);
+        if (&otherParams != &params)
+            otherParams.append(x.second);
+        kept = true;
+    }
+    return kept;
+}
+
+bool SmCurve::intersectSelf(QList<double>& params) const
+{
+    if (!needCurve("Error in SmCurve::intersectSelf(), getCurve() failed."))
+        return false;
+    // Only crossings at a point have a parameter to report; overlaps are left out.
+    bool found = false;
+    for (const nurbs::Intersection& x : CurveQueries::intersectSelf(*m_curve, 1e-5)) {
+        if (x.kind != 1)
+            continue;
+        params.append(x.first);
+        found = true;
+    }
+    return found;
+}
+
+bool SmCurve::trim(double t, double keep)
+{
+    if (!needCurve("Error in SmCurve::trim(), getCurve() failed."))
+        return false;
+    double a = m_curve->startParam(), b = m_curve->endParam();
+    if (!(t > a && t < b) || !(keep > a && keep < b))
+        return false;
+    Spline copy = *m_curve;
+    bool ok = t > keep ? copy.trim(a, t) : copy.trim(t, b);
+    if (!ok)
+        return false;
+    *m_curve = std::move(copy);
+    return true;
+}
+
+bool SmCurve::split(double t, SmCurve*& second)
+{
+    if (!needCurve("Error in SmCurve::split(), getCurve() failed."))
+        return false;
+    if (!second)
+        return false;
+    double a = m_curve->startParam(), b = m_curve->endParam();
+    if (!(t > a && t < b))
+        return false;
+    if (m_kind == KindBezier && m_curve->controlPointCount() >= 4) {
+        SmPointArray cps;
+        getControlPoints(&cps);
+        DoublePoint bz[4], after[4];
+        for (int i = 0; i < 4; ++i)
+            bz[i] = DoublePoint(cps.x(i), cps.y(i));
+        SplineUtil::splitBezier(bz, after, (t - a) / (b - a));
+        if (!second->makeBezier(after[0].x, after[0].y, 0, after[1].x, after[1].y, 0, after[2].x, after[2].y,
+                                0, after[3].x, after[3].y, 0))
+            return false;
+        return makeBezier(bz[0].x, bz[0].y, 0, bz[1].x, bz[1].y, 0, bz[2].x, bz[2].y, 0, bz[3].x, bz[3].y, 0);
+    }
+    Spline first = *m_curve, after;
+    if (!first.split(t, after))
+        return false;
+    if (first.startParam() != a || first.endParam() != t || after.startParam() != t || after.endParam() != b)
+        return false;
+    *m_curve = std::move(first);
+    second->m_kind = m_kind;
+    if (m_kind == KindArc || m_kind == KindEllipse) {
+        second->m_cx = m_cx;
+        second->m_cy = m_cy;
+        second->m_cz = m_cz;
+    }
+    second->setCurve(new Spline(std::move(after)));
+    return true;
+}
+
+void SmCurve::reverse()
+{
+    if (m_curve)
+        m_curve->reverse();
+}
+
+bool SmCurve::join(SmCurve* other)
+{
+    if (!other || !other->m_curve) {
+        qWarning("Error in SmCurve::join(), getCurve() failed.");
+        return false;
+    }
+    if (!m_curve) {
+        setCurve(new Spline(*other->m_curve));
+        return true;
+    }
+    return m_curve->join(*other->m_curve);
+}
+
+bool SmCurve::interpolatePoints(SmPointArray* points)
+{
+    if (!points || points->getNumberOfPoints() < 2)
+        return false;
+    const std::vector<Vec3>& p = points->getArray();
+    size_t n = p.size();
+    Vec3 t0 = p[1] - p[0], t1 = p[n - 1] - p[n - 2];
+    if (p.front() == p.back()) {
+        Vec3 both = t0 + t1;
+        t0 = t1 = both;
+    }
+    Spline s = CurveQueries::interpolate(p, &t0, &t1);
+    if (s.isValid()) {
+        m_kind = KindBSpline;
+        setCurve(new Spline(std::move(s)));
+    }
+    return true;
+}
+
+bool SmCurve::fitCurveToPoints(SmPointArray* points, bool closed, SmCurve*& result)
+{
+    if (!points || !result || points->getNumberOfPoints() < 4)
+        return false;
+    std::vector<Vec3> p;
+    for (const Vec3& q : points->getArray())
+        p.emplace_back(q.x, q.y, 0.0);
+    size_t n = p.size();
+    // Start tangent from a first interpolation through the points.
+    Vec3 t0 = p[1] - p[0];
+    Spline first = CurveQueries::interpolate(p, nullptr, nullptr);
+    if (first.isValid()) {
+        Vec3 d;
+        first.derivatives(first.startParam(), nullptr, &d);
+        if (d.squaredLength() > 0.0)
+            t0 = d;
+    }
+    t0 = t0.normalized();
+    Vec3 t1 = ((p[n - 1] - p[n - 2]) + (p[n - 2] - p[n - 3])).normalized();
+    if (closed) {
+        t0 = t1 = ((p[0] - p[n - 2]) + (p[1] - p[0])).normalized();
+    }
+    // The span count never drops below 1: short runs of 4 or 5 points get one or two spans.
+    int s = int(std::min(double(n) - 5.0, std::max(4.0, 6.0 * std::sqrt(double(n - 1)) - 2.0)));
+    s = std::max(1, s);
+    Spline fitted;
+    bool ok = nurbs::CubicFit::fit(p, t0, t1, s, fitted);
+    if (!ok) {
+        int low = std::min(4, s - 1), high = s;
+        int m = (low + high) / 2;
+        for (int tries = 0; tries < 9 && low >= 1; ++tries) {
+            Spline attempt;
+            if (nurbs::CubicFit::fit(p, t0, t1, m, attempt)) {
+                fitted = std::move(attempt);
+                ok = true;
+                low = m;
+            } else {
+                high = m;
+            }
+            int next = (low + high) / 2;
+            if (next == m)
+                break;
+            m = next;
+        }
+    }
+    if (!ok || !fitted.reparametrizeByArcLength())
+        return false;
+    result->m_kind = KindBSpline;
+    result->setCurve(new Spline(std::move(fitted)));
+    return true;
+}
+
+void SmCurve::getControlPoints(SmPointArray* out) const
+{
+    if (!m_curve || !out) {
+        qDebug("Not an IwBSplineCurve");
+        return;
+    }
+    for (const Vec3& p : m_curve->controlPoints())
+        out->appendPoint(p.x, p.y, p.z);
+}
+
+long SmCurve::getBezierControlPoints(SmControlPointArray* out) const
+{
+    if (!needCurve("Error in SmCurve::getBezierControlPoints(), getCurve() failed."))
+        return 0;
+    std::vector<nurbs::BezierPiece> pieces = m_curve->bezierPieces();
+    if (out)
+        for (const nurbs::BezierPiece& b : pieces)
+            for (const Vec3& p : b.points)
+                out->addPoint(p.x, p.y, p.z);
+    return long(pieces.size());
+}
+
+long SmCurve::getBezierControlPoints(double tolerance, long count, SmPointArray* out) const
+{
+    if (!needCurve("Error in SmCurve::getBezierControlPoints(), getCurve() failed."))
+        return 0;
+    nurbs::Tessellation tess = nurbs::Tessellation::of(*m_curve, tolerance, count);
+    size_t n = tess.params.size();
+    if (n < 2)
+        return 0;
+    if (out) {
+        for (size_t i = 1; i < n; ++i) {
+            double dt = tess.params[i] - tess.params[i - 1];
+            Vec3 a = tess.points[i - 1], b = tess.points[i];
+            Vec3 c1 = a + tess.derivatives[i - 1] * (dt / 3.0), c2 = b - tess.derivatives[i] * (dt / 3.0);
+            out->addPoint(a.x, a.y, a.z);
+            out->addPoint(c1.x, c1.y, c1.z);
+            out->addPoint(c2.x, c2.y, c2.z);
+            out->addPoint(b.x, b.y, b.z);
+        }
+    }
+    return long(n) - 1;
+}
+
+bool SmCurve::tesselate(double tolerance, long count, SmPointArray* out) const
+{
+    if (!needCurve("Error in SmCurve::tesselate(), getCurve() failed."))
+        return false;
+    nurbs::Tessellation tess = nurbs::Tessellation::of(*m_curve, tolerance, count);
+    if (tess.points.empty()) {
+        qWarning("Error tesselating SmCurve.");
+        return false;
+    }
+    if (out)
+        for (const Vec3& p : tess.points)
+            out->addPointNoDistanceCheck(p.x, p.y, p.z);
+    return true;
+}
+
+void SmCurve::getEditPoints(SmPointArray* out) const
+{
+    if (!needCurve("Error in SmCurve::getEditPoints(), getCurve() failed.") || !out)
+        return;
+    int m = m_curve->controlPointCount();
+    // At least one division, so that curves of two or three control points give their ends.
+    int d = m - 3 == 1 ? 2 : std::max(1, m - 3);
+    double a = m_curve->startParam(), b = m_curve->endParam(), w = b - a;
+    for (int k = 0; k <= d; ++k) {
+        Vec3 p = m_curve->point(k == d ? b : a + w * k / d);
+        out->addPoint(p.x, p.y, p.z);
+    }
+}
+
+bool SmCurve::getTangentBezPoint(double t, bool forward, double distance, double& x, double& y) const
+{
+    if (!m_curve)
+        return false;
+    Vec3 p, d;
+    m_curve->derivatives(t, &p, &d);
+    d = d.normalized();
+    if (!forward)
+        d = -d;
+    x = p.x + d.x * distance;
+    y = p.y + d.y * distance;
+    return true;
+}
+
+void SmCurve::create3dPath(double depth, double& walked, double& total, bool refine, bool deepening)
+{
+    if (!needCurve("Error in SmCurve::create3dPath(), getCurve() failed."))
+        return;
+    if (refine) {
+        double step = polygonLength() * 0.25;
+        double a = m_curve->startParam(), b = m_curve->endParam();
+        double len = m_curve->length();
+        if (step > 0.0 && len > 0.0)
+            for (double s = step; s < len - 1e-9; s += step)
+                m_curve->insertKnot(m_curve->hasLengthParameter() ? a + s : a + (b - a) * s / len);
+    }
+    std::vector<Vec3> before = m_curve->controlPoints();
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i >= 1)
+            walked += before[i].distanceTo(before[i - 1]);
+        // A chain of no length has no ramp.
+        double f = total > 0.0 ? walked / total : 0.0;
+        if (!deepening)
+            f = 1.0 - f;
+        double g = refine ? -f * f : -f;
+        Vec3 p = before[i];
+        p.z = g * depth;
+        m_curve->setControlPoint(int(i), p, m_curve->weight(int(i)));
+    }
+}
+
+bool SmCurve::writeToFile(const char* path) const
+{
+    if (!needCurve("Error in SmCurve::writeToFile(), getCurve() failed.") || !path)
+        return false;
+    QSaveFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setRealNumberPrecision(17);
+    out << "degree " << m_curve->degree() << "\n";
+    out << "points " << m_curve->controlPointCount() << "\n";
+    for (int i = 0; i < m_curve->controlPointCount(); ++i) {
+        const Vec3& p = m_curve->controlPoints()[size_t(i)];
+        out << p.x << ' ' << p.y << ' ' << p.z << ' ' << m_curve->weight(i) << "\n";
+    }
+    const std::vector<double>& k = m_curve->innerKnots();
+    out << "knots " << k.size() << "\n";
+    for (double v : k)
+        out << v << "\n";
+    out.flush();
+    return file.commit();
+}
+
+bool SmCurve::save(Fio* fio) const
+{
+    if (!needCurve("Error in SmCurve::save(), getCurve() failed.") || !fio)
+        return false;
+    const Spline& s = *m_curve;
+    bool rational = s.isRational();
+    bool threeD = false;
+    for (const Vec3& p : s.controlPoints())
+        if (p.z != 0.0)
+            threeD = true;
+    int n = s.controlPointCount() - 1;
+    fio->writeInt(n);
+    fio->writeInt(s.degree());
+    fio->writeInt(rational ? 1 : 0);
+    fio->writeInt(threeD ? 3 : 2);
+    for (int i = 0; i <= n; ++i) {
+        const Vec3& p = s.controlPoints()[size_t(i)];
+        fio->writeFloat(p.x);
+        fio->writeFloat(p.y);
+        if (threeD)
+            fio->writeFloat(p.z);
+        if (rational)
+            fio->writeFloat(s.weight(i));
+    }
+    // The knots of the polynomial pieces: a length parameter is not part of the record.
+    for (double k : s.innerKnots())
+        fio->writeFloat(k);
+    return true;
+}
+
+bool SmCurve::load(Fio* fio)
+{
+    if (!fio)
+        return false;
+    int n = 0, degree = 0, rational = 0, dimension = 0;
+    if (!fio->readInt(&n) || !fio->readInt(&degree) || !fio->readInt(&rational) || !fio->readInt(&dimension))
+        return false;
+    if (n < 1 || n >= kMaxRecordPoints || degree < 1 || degree > n || degree > 15 ||
+        (rational != 0 && rational != 1) || (dimension != 2 && dimension != 3)) {
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        return false;
+    }
+    // Points are read one by one, so a corrupt count ends at the end of the data instead of
+    // allocating for it.
+    std::vector<Vec3> pts;
+    std::vector<double> weights;
+    for (int i = 0; i <= n; ++i) {
+        Vec3 p;
+        double w = 1.0;
+        if (!fio->readFloat(&p.x) || !fio->readFloat(&p.y))
+            return false;
+        if (dimension == 3 && !fio->readFloat(&p.z))
+            return false;
+        if (rational && !fio->readFloat(&w))
+            return false;
+        pts.push_back(p);
+        weights.push_back(w);
+    }
+    std::vector<double> knots;
+    for (int i = 0; i < n + degree + 2; ++i) {
+        double k;
+        if (!fio->readFloat(&k))
+            return false;
+        knots.push_back(k);
+    }
+    Spline s(degree, std::move(pts), std::move(knots), rational ? std::move(weights) : std::vector<double>{});
+    if (!s.isValid()) {
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        return false;
+    }
+    setCurve(new Spline(std::move(s)));
+    return true;
+}

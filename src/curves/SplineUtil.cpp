@@ -1,0 +1,252 @@
+// The Bezier and arc toolkit.
+#include "curves/SplineUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+using TykMath::Point3d;
+
+void SplineUtil::plotLine(QList<Point3d>& list, DoublePoint from, DoublePoint to, double step, bool addEnd)
+{
+    double dx = to.x - from.x, dy = to.y - from.y;
+    if (!(step > 0.0))
+        return;
+    double n = std::ceil(std::hypot(dx, dy) / step);
+    if (n <= 0.0)
+        return;
+    double ix, iy;
+    if (std::fabs(dx) > std::fabs(dy)) {
+        ix = dx / n;
+        iy = (dy / dx) * (dx / n);
+    } else {
+        ix = (dx / dy) * (dy / n);
+        iy = dy / n;
+    }
+    for (long i = 0; i < long(n); ++i)
+        list.append(Point3d(from.x + ix * double(i), from.y + iy * double(i), 0));
+    if (addEnd)
+        list.append(Point3d(to.x, to.y, 0));
+}
+
+void SplineUtil::plotArc(QList<Point3d>& list, DoublePoint centre, double radius, double startAngle,
+                         double endAngle, double step, bool clockwise, bool addEnd)
+{
+    double sweep = startAngle < endAngle ? endAngle - startAngle : endAngle - startAngle + 2 * M_PI;
+    if (!(step > 0.0))
+        return;
+    double n = std::ceil(radius * sweep / step);
+    if (n > 0.0) {
+        double a = clockwise ? endAngle : startAngle;
+        double da = (clockwise ? -sweep : sweep) / n;
+        for (long i = 0; i < long(n); ++i) {
+            double ang = a + da * double(i);
+            list.append(Point3d(centre.x + radius * std::cos(ang), centre.y + radius * std::sin(ang), 0));
+        }
+    }
+    if (addEnd) {
+        double ang = clockwise ? startAngle : endAngle;
+        list.append(Point3d(centre.x + radius * std::cos(ang), centre.y + radius * std::sin(ang), 0));
+    }
+}
+
+void SplineUtil::plotBez(QList<Point3d>& list, const DoublePoint* bezier, double scale, double step,
+                         bool addEnd)
+{
+    DoublePoint p[4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = DoublePoint(bezier[i].x * scale, bezier[i].y * scale);
+    double poly = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) +
+                  std::hypot(p[2].x - p[1].x, p[2].y - p[1].y) + std::hypot(p[3].x - p[2].x, p[3].y - p[2].y);
+    long n = step > 0.0 ? long(poly / step) : 1;
+    if (n < 2)
+        n = 1;
+    // Forward differences of the cubic at steps of 1/n.
+    double h = 1.0 / double(n);
+    double ax = -p[0].x + 3 * p[1].x - 3 * p[2].x + p[3].x, ay = -p[0].y + 3 * p[1].y - 3 * p[2].y + p[3].y;
+    double bx = 3 * p[0].x - 6 * p[1].x + 3 * p[2].x, by = 3 * p[0].y - 6 * p[1].y + 3 * p[2].y;
+    double cx = 3 * (p[1].x - p[0].x), cy = 3 * (p[1].y - p[0].y);
+    double x = p[0].x, y = p[0].y;
+    double d1x = ax * h * h * h + bx * h * h + cx * h, d1y = ay * h * h * h + by * h * h + cy * h;
+    double d2x = 6 * ax * h * h * h + 2 * bx * h * h, d2y = 6 * ay * h * h * h + 2 * by * h * h;
+    double d3x = 6 * ax * h * h * h, d3y = 6 * ay * h * h * h;
+    for (long i = 0; i < n; ++i) {
+        list.append(Point3d(x, y, 0));
+        x += d1x;
+        y += d1y;
+        d1x += d2x;
+        d1y += d2y;
+        d2x += d3x;
+        d2y += d3y;
+    }
+    if (addEnd)
+        list.append(Point3d(p[3].x, p[3].y, 0));
+}
+
+void SplineUtil::plotEllipse(QList<Point3d>& list, DoublePoint centre, DoublePoint axisEnd, double ratio,
+                             double tolerance)
+{
+    double ex = axisEnd.x - centre.x, ey = axisEnd.y - centre.y;
+    double th = std::atan2(ey, ex), R = std::hypot(ex, ey), r = ratio * R;
+    auto at = [&](double u) {
+        return Point3d(centre.x + R * std::cos(u) * std::cos(th) - r * std::sin(u) * std::sin(th),
+                       centre.y + R * std::cos(u) * std::sin(th) + r * std::sin(u) * std::cos(th), 0);
+    };
+    Point3d last = at(0);
+    list.append(last);
+    double tol2 = tolerance * tolerance;
+    if (!(tol2 > 0.0) || !(R > 0.0)) {
+        list.append(at(0));
+        return;
+    }
+    double h = M_PI / 180.0, accepted = 0.0, u = h;
+    while (u < 2 * M_PI) {
+        Point3d p = at(u);
+        double dx = p.x - last.x, dy = p.y - last.y, d2 = dx * dx + dy * dy;
+        if (d2 > tol2 && h > 1e-12) {
+            h /= 2;
+            u = accepted + h;
+            continue;
+        }
+        list.append(p);
+        last = p;
+        accepted = u;
+        if (d2 < tol2 / 2)
+            h *= 2;
+        u += h;
+    }
+    list.append(at(0));
+}
+
+DoublePoint SplineUtil::eval(const DoublePoint* b, double t)
+{
+    double s = 1 - t;
+    double c0 = s * s * s, c1 = 3 * s * s * t, c2 = 3 * s * t * t, c3 = t * t * t;
+    return DoublePoint(c0 * b[0].x + c1 * b[1].x + c2 * b[2].x + c3 * b[3].x,
+                       c0 * b[0].y + c1 * b[1].y + c2 * b[2].y + c3 * b[3].y);
+}
+
+namespace {
+
+void axisRange(double a, double b, double c, double d, double& lo, double& hi)
+{
+    lo = std::min(a, d);
+    hi = std::max(a, d);
+    double A = 3 * (-a + 3 * b - 3 * c + d), B = 6 * (a - 2 * b + c), C = 3 * (b - a);
+    double disc = B * B - 4 * A * C;
+    auto value = [&](double t) {
+        double s = 1 - t;
+        return s * s * s * a + 3 * s * s * t * b + 3 * s * t * t * c + t * t * t * d;
+    };
+    auto take = [&](double t) {
+        t = std::clamp(t, 0.0, 1.0);
+        double v = value(t);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    };
+    if (disc < 0)
+        return;
+    if (std::fabs(A) > 1e-6) {
+        take((-B + std::sqrt(disc)) / (2 * A));
+        take((-B - std::sqrt(disc)) / (2 * A));
+    } else {
+        take(std::fabs(B) > 1e-6 ? -C / B : 0.0);
+    }
+}
+
+} // namespace
+
+DoubleRect SplineUtil::bezierBoundingBox(const DoublePoint* b)
+{
+    DoubleRect r;
+    axisRange(b[0].x, b[1].x, b[2].x, b[3].x, r.minX, r.maxX);
+    axisRange(b[0].y, b[1].y, b[2].y, b[3].y, r.minY, r.maxY);
+    return r;
+}
+
+bool SplineUtil::findIntersection(Axis axis, double v, const DoublePoint* b, double* t)
+{
+    t[0] = t[1] = t[2] = 0.0;
+    double p0 = axis == X ? b[0].x : b[0].y, p1 = axis == X ? b[1].x : b[1].y;
+    double p2 = axis == X ? b[2].x : b[2].y, p3 = axis == X ? b[3].x : b[3].y;
+    double A = -p0 + 3 * p1 - 3 * p2 + p3, B = 3 * p0 - 6 * p1 + 3 * p2, C = 3 * p1 - 3 * p0, D = p0 - v;
+    auto accepted = [](double r) { return r > 1e-6 && r < 0.999999; };
+    bool any = false;
+    if (std::fabs(A) > 1e-6) {
+        using cd = std::complex<double>;
+        double bb = B / A, cc = C / A, dd = D / A;
+        double p = cc - bb * bb / 3, q = 2 * bb * bb * bb / 27 - bb * cc / 3 + dd;
+        cd delta = cd((q / 2) * (q / 2) + (p / 3) * (p / 3) * (p / 3), 0);
+        cd sq = std::sqrt(delta);
+        auto cbrt = [](cd z) {
+            if (z.imag() == 0.0 && z.real() < 0.0)
+                return cd(-std::cbrt(-z.real()), 0);
+            return std::pow(z, 1.0 / 3.0);
+        };
+        cd u = cbrt(cd(-q / 2, 0) + sq), w = cbrt(cd(-q / 2, 0) - sq);
+        // Cardano needs u·w = -p/3; the principal roots may not pair up, so w follows u.
+        if (std::abs(u) > 1e-300)
+            w = cd(-p / 3, 0) / u;
+        cd omega = std::polar(1.0, 2 * M_PI / 3);
+        for (int k = 0; k < 3; ++k) {
+            cd root = std::pow(omega, k) * u + std::pow(omega, 2 * k) * w - cd(bb / 3, 0);
+            if (std::fabs(root.imag()) < 1e-6 && accepted(root.real())) {
+                t[k] = root.real();
+                any = true;
+            }
+        }
+    } else if (std::fabs(B) > 1e-6) {
+        double disc = C * C - 4 * B * D;
+        if (disc < 0)
+            return false;
+        double r0 = (std::sqrt(disc) - C) / (2 * B), r1 = (-C - std::sqrt(disc)) / (2 * B);
+        if (accepted(r0)) {
+            t[0] = r0;
+            any = true;
+        }
+        if (accepted(r1)) {
+            t[1] = r1;
+            any = true;
+        }
+    } else if (std::fabs(C) > 1e-6) {
+        double r = -D / C;
+        if (accepted(r)) {
+            t[0] = r;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void SplineUtil::splitBezier(DoublePoint* b, DoublePoint* second, double t)
+{
+    auto lerp = [t](const DoublePoint& a, const DoublePoint& c) {
+        return DoublePoint(a.x + (c.x - a.x) * t, a.y + (c.y - a.y) * t);
+    };
+    DoublePoint q01 = lerp(b[0], b[1]), q12 = lerp(b[1], b[2]), q23 = lerp(b[2], b[3]);
+    DoublePoint q012 = lerp(q01, q12), q123 = lerp(q12, q23), q0123 = lerp(q012, q123);
+    DoublePoint p3 = b[3];
+    second[0] = q0123;
+    second[1] = q123;
+    second[2] = q23;
+    second[3] = p3;
+    b[1] = q01;
+    b[2] = q012;
+    b[3] = q0123;
+}
+
+bool SplineUtil::splitBezier(DoublePoint p, DoublePoint* bezier, DoublePoint* second, double tolerance)
+{
+    double xs[3] = {0, 0, 0}, ys[3] = {0, 0, 0};
+    if (!findIntersection(X, p.x, bezier, xs))
+        findIntersection(Y, p.y, bezier, ys);
+    double candidates[6] = {xs[0], xs[1], xs[2], ys[0], ys[1], ys[2]};
+    for (double t : candidates) {
+        DoublePoint q = eval(bezier, t);
+        if (std::hypot(q.x - p.x, q.y - p.y) < tolerance) {
+            splitBezier(bezier, second, t);
+            return true;
+        }
+    }
+    return false;
+}

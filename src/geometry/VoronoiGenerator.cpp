@@ -1,0 +1,767 @@
+#include "geometry/VoronoiGenerator.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace Voronoi {
+
+namespace {
+
+std::atomic<bool> sweepWarningGiven{false};
+
+double rounded(double v, double step)
+{
+    return std::floor(v / step + 0.5) * step;
+}
+
+} // namespace
+
+bool VoronoiGenerator::EventOrder::operator()(const CircleEvent* a, const CircleEvent* b) const
+{
+    // std heaps keep the largest on top: "larger" here is the later event.
+    if (a->y.value != b->y.value)
+        return a->y.value > b->y.value;
+    return a->x.value > b->x.value;
+}
+
+VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
+{
+    if (points.isEmpty())
+        return;
+    m_sites.reserve(points.size());
+    for (const TykMath::Point2d& p : points) {
+        qint64 x = 0, y = 0;
+        // Input the fixed-point sweep cannot hold fails the run instead of the program.
+        if (!toFixed(p.x, VertexCoord::Scale, &x) || !toFixed(p.y, VertexCoord::Scale, &y) ||
+            !GeneralCoord::rangeCheck(p.x) || !GeneralCoord::rangeCheck(p.y)) {
+            fail(QStringLiteral("voronoi: point (%1, %2) is out of range").arg(p.x).arg(p.y));
+            m_sites.clear();
+            return;
+        }
+        m_sites.push_back({VertexCoord::fromRaw(x), VertexCoord::fromRaw(y)});
+    }
+    m_bounds = TykMath::Rect2d(points.first(), points.first());
+    for (const TykMath::Point2d& p : points)
+        m_bounds |= p;
+    std::sort(m_sites.begin(), m_sites.end(), [](const Vertex& a, const Vertex& b) {
+        return a.y.value != b.y.value ? a.y.value < b.y.value : a.x.value < b.x.value;
+    });
+    m_sweep = GeneralCoord(VertexCoord(m_bounds.y1));
+}
+
+VoronoiGenerator::~VoronoiGenerator()
+{
+    for (CircleEvent* e : m_queue)
+        delete e;
+    qDeleteAll(m_points);
+    qDeleteAll(m_edges);
+    qDeleteAll(m_nodes);
+}
+
+bool VoronoiGenerator::fail(const QString& message)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = message;
+        qWarning("%s; no centre lines made", qPrintable(message));
+    }
+    return false;
+}
+
+GeneralCoord VoronoiGenerator::general(double real)
+{
+    qint64 v = 0;
+    if (!toFixed(real, GeneralCoord::Scale, &v))
+        fail(QStringLiteral("voronoi: coordinate %1 out of range").arg(real));
+    return GeneralCoord::fromRaw(v);
+}
+
+Point2d* VoronoiGenerator::newPoint(GeneralCoord x, GeneralCoord y)
+{
+    Point2d* p = new Point2d(x, y);
+    m_points.push_back(p);
+    return p;
+}
+
+Edge* VoronoiGenerator::newEdge(Point2d* start, Vertex* left, Vertex* right)
+{
+    Edge* e = new Edge;
+    e->start = start;
+    e->left = left;
+    e->right = right;
+    const double dx = right->x.real() - left->x.real();
+    const double dy = right->y.real() - left->y.real();
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (len > 0) {
+        e->dirX = -dy / len;
+        e->dirY = dx / len;
+    }
+    m_edges.push_back(e);
+    return e;
+}
+
+Node* VoronoiGenerator::newNode()
+{
+    Node* n = new Node;
+    m_nodes.push_back(n);
+    return n;
+}
+
+QList<SegmentChain*> VoronoiGenerator::generate(double minSpacing, bool clipped)
+{
+    if (!sweep())
+        return {};
+    qint64 spacing = 0;
+    if (!toFixed(minSpacing, VertexCoord::Scale, &spacing)) {
+        fail(QStringLiteral("voronoi: spacing %1 out of range").arg(minSpacing));
+        return {};
+    }
+    QList<SegmentChain*> chains = clipped ? finishEdgesClipped(VertexCoord::fromRaw(spacing))
+                                          : finishEdgesNormal(VertexCoord::fromRaw(spacing));
+    if (m_failed) {
+        qDeleteAll(chains);
+        return {};
+    }
+    return chains;
+}
+
+bool VoronoiGenerator::sweep()
+{
+    if (m_swept)
+        return !m_failed;
+    m_swept = true;
+    if (m_failed)
+        return false;
+    size_t next = 0;
+    const Vertex* previous = nullptr;
+    EventOrder order;
+    for (;;) {
+        while (!m_queue.empty() && !m_failed) {
+            CircleEvent* top = m_queue.front();
+            if (top->invalid) {
+                std::pop_heap(m_queue.begin(), m_queue.end(), order);
+                m_queue.pop_back();
+                delete top;
+                continue;
+            }
+            if (next < m_sites.size()) {
+                const Vertex& s = m_sites[next];
+                const GeneralCoord sx(s.x), sy(s.y);
+                if (sy.value < top->y.value || (sy.value == top->y.value && sx.value < top->x.value))
+                    break;
+            }
+            std::pop_heap(m_queue.begin(), m_queue.end(), order);
+            m_queue.pop_back();
+            moveSweepLine(top->y);
+            collapseNode(top);
+            delete top;
+        }
+        if (m_failed)
+            return false;
+        if (next >= m_sites.size())
+            break;
+        Vertex* site = &m_sites[next++];
+        if (previous && previous->x == site->x && previous->y == site->y)
+            continue; // duplicates are dropped
+        previous = site;
+        moveSweepLine(GeneralCoord(site->y));
+        insertNode(site);
+        if (m_failed)
+            return false;
+    }
+    return !m_failed;
+}
+
+void VoronoiGenerator::moveSweepLine(GeneralCoord y)
+{
+    if (!(y.value < m_sweep.value)) {
+        m_sweep = y;
+        return;
+    }
+    const qint64 back = m_sweep.value - y.value;
+    if (back > 5 && !sweepWarningGiven.exchange(true)) {
+        qWarning(
+            "voronoi: sweep line asked to go back from %f to %f (%f units); holding it. Centerlines may be a "
+            "rounding step out.",
+            m_sweep.real(), y.real(), back / GeneralCoord::Scale);
+    }
+}
+
+double VoronoiGenerator::xOfBreakpoint(const Node* inner)
+{
+    const Vertex* p = inner->edge->left;
+    const Vertex* q = inner->edge->right;
+    const double L = m_sweep.real();
+    const bool pOn = GeneralCoord(p->y).value == m_sweep.value;
+    const bool qOn = GeneralCoord(q->y).value == m_sweep.value;
+    const double px = p->x.real(), py = p->y.real(), qx = q->x.real(), qy = q->y.real();
+    if (pOn && qOn)
+        return (px + qx) / 2;
+    if (pOn)
+        return px;
+    if (qOn)
+        return qx;
+    const double mp = 2 * (py - L), mq = 2 * (qy - L);
+    const double a = 1 / mp - 1 / mq;
+    const double b = 2 * qx / mq - 2 * px / mp;
+    const double c = (px * px / mp + mp / 4) - (qx * qx / mq + mq / 4);
+    double x;
+    if (std::abs(a) > 1e-8) {
+        // Rounding can take a tangent pair's discriminant just below zero.
+        const double root = std::sqrt(std::max(0.0, b * b - 4 * a * c));
+        const double x1 = (-b + root) / (2 * a), x2 = (-b - root) / (2 * a);
+        x = q->y.value < p->y.value ? std::max(x1, x2) : std::min(x1, x2);
+    } else if (std::abs(b) > 1e-8) {
+        x = -c / b;
+    } else {
+        x = (px + qx) / 2;
+    }
+    return general(x).real();
+}
+
+void VoronoiGenerator::updateHeight(Node* n)
+{
+    if (n)
+        n->height = 1 + std::max(heightOf(n->left), heightOf(n->right));
+}
+
+void VoronoiGenerator::replaceChild(Node* parent, Node* oldChild, Node* newChild)
+{
+    if (newChild)
+        newChild->parent = parent;
+    if (!parent)
+        m_root = newChild;
+    else if (parent->left == oldChild)
+        parent->left = newChild;
+    else
+        parent->right = newChild;
+}
+
+void VoronoiGenerator::rotateLeft(Node* n)
+{
+    Node* r = n->right;
+    replaceChild(n->parent, n, r);
+    n->right = r->left;
+    if (n->right)
+        n->right->parent = n;
+    r->left = n;
+    n->parent = r;
+    updateHeight(n);
+    updateHeight(r);
+}
+
+void VoronoiGenerator::rotateRight(Node* n)
+{
+    Node* l = n->left;
+    replaceChild(n->parent, n, l);
+    n->left = l->right;
+    if (n->left)
+        n->left->parent = n;
+    l->right = n;
+    n->parent = l;
+    updateHeight(n);
+    updateHeight(l);
+}
+
+void VoronoiGenerator::rebalance(Node* node)
+{
+    for (Node* n = node; n;) {
+        if (!n->isLeaf()) {
+            updateHeight(n);
+            const int balance = heightOf(n->right) - heightOf(n->left);
+            if (balance >= 2) {
+                if (heightOf(n->right->left) - heightOf(n->right->right) == 1)
+                    rotateRight(n->right);
+                rotateLeft(n);
+                n = n->parent; // the node that took n's place
+                updateHeight(n->parent);
+            } else if (balance <= -2) {
+                if (heightOf(n->left->right) - heightOf(n->left->left) == 1)
+                    rotateLeft(n->left);
+                rotateRight(n);
+                n = n->parent;
+                updateHeight(n->parent);
+            }
+        }
+        n = n->parent;
+    }
+}
+
+Node* VoronoiGenerator::leftBreakpoint(Node* leaf)
+{
+    Node* child = leaf;
+    for (Node* p = leaf->parent; p; child = p, p = p->parent)
+        if (p->right == child)
+            return p;
+    return nullptr;
+}
+
+Node* VoronoiGenerator::rightBreakpoint(Node* leaf)
+{
+    Node* child = leaf;
+    for (Node* p = leaf->parent; p; child = p, p = p->parent)
+        if (p->left == child)
+            return p;
+    return nullptr;
+}
+
+Node* VoronoiGenerator::lastLeaf(Node* n)
+{
+    while (n && !n->isLeaf())
+        n = n->right;
+    return n;
+}
+
+Node* VoronoiGenerator::firstLeaf(Node* n)
+{
+    while (n && !n->isLeaf())
+        n = n->left;
+    return n;
+}
+
+void VoronoiGenerator::invalidate(Node* leaf)
+{
+    if (leaf && leaf->event) {
+        leaf->event->invalid = true;
+        leaf->event->node = nullptr;
+        leaf->event = nullptr;
+    }
+}
+
+void VoronoiGenerator::insertNode(Vertex* p)
+{
+    if (!m_root) {
+        m_root = newNode();
+        m_root->site = p;
+        return;
+    }
+    Node* n = m_root;
+    while (!n->isLeaf()) {
+        const double bx = xOfBreakpoint(n);
+        if (m_failed)
+            return;
+        qint64 v = 0;
+        if (!toFixed(bx, VertexCoord::Scale, &v)) {
+            fail(QStringLiteral("voronoi: breakpoint out of range"));
+            return;
+        }
+        n = p->x.value >= v ? n->right : n->left;
+    }
+    Vertex* r = n->site;
+    invalidate(n);
+
+    if (r->y == p->y) {
+        Point2d* start = newPoint(general((r->x.real() + p->x.real()) / 2), GeneralCoord(r->y));
+        Edge* e = newEdge(start, r, p);
+        Node* left = newNode();
+        Node* right = newNode();
+        left->site = r;
+        right->site = p;
+        left->parent = right->parent = n;
+        n->site = nullptr;
+        n->edge = e;
+        n->left = left;
+        n->right = right;
+        updateHeight(n);
+        rebalance(n->parent);
+        checkCircle(left);
+        return;
+    }
+
+    const double L = m_sweep.real();
+    double y;
+    if (GeneralCoord(r->y).value == m_sweep.value) {
+        y = r->y.real();
+    } else {
+        const double m = 2 * (r->y.real() - L);
+        const double dx = p->x.real() - r->x.real();
+        y = dx * dx / m + m / 4 + L;
+    }
+    Point2d* start = newPoint(GeneralCoord(p->x), general(y));
+    if (m_failed)
+        return;
+    Edge* e1 = newEdge(start, r, p);
+    Edge* e2 = newEdge(start, p, r);
+    e1->twin = e2;
+    e2->twin = e1;
+    start->addEdge(e1);
+    start->addEdge(e2);
+
+    Node* rightR = newNode();
+    Node* inner = newNode();
+    Node* leftR = newNode();
+    Node* middleP = newNode();
+    rightR->site = r;
+    leftR->site = r;
+    middleP->site = p;
+    inner->edge = e1;
+    inner->left = leftR;
+    inner->right = middleP;
+    leftR->parent = middleP->parent = inner;
+    n->site = nullptr;
+    n->edge = e2;
+    n->left = inner;
+    n->right = rightR;
+    inner->parent = rightR->parent = n;
+    updateHeight(inner);
+    updateHeight(n);
+    rebalance(n);
+    checkCircle(leftR);
+    checkCircle(rightR);
+}
+
+void VoronoiGenerator::checkCircle(Node* leaf)
+{
+    Node* lb = leftBreakpoint(leaf);
+    Node* rb = rightBreakpoint(leaf);
+    if (!lb || !rb)
+        return;
+    const Vertex* a = lb->edge->left;
+    const Vertex* c = rb->edge->right;
+    const Vertex* b = leaf->site;
+    if (a == c)
+        return;
+    const double ax = a->x.real(), ay = a->y.real(), bx = b->x.real(), by = b->y.real(), cx = c->x.real(),
+                 cy = c->y.real();
+    if ((bx - ax) * (cy - by) - (by - ay) * (cx - bx) <= 0)
+        return;
+    // The meeting point of the perpendicular bisectors of AB and BC.
+    const double d = 2 * ((bx - ax) * (cy - by) - (by - ay) * (cx - bx));
+    const double ab = (bx * bx + by * by) - (ax * ax + ay * ay);
+    const double bc = (cx * cx + cy * cy) - (bx * bx + by * by);
+    const double ox = (ab * (cy - by) - bc * (by - ay)) / d;
+    const double oy = (bc * (bx - ax) - ab * (cx - bx)) / d;
+    if (!GeneralCoord::rangeCheck(ox) || !GeneralCoord::rangeCheck(oy) || std::isnan(ox) || std::isnan(oy))
+        return;
+    const double ey = oy + std::hypot(bx - ox, by - oy);
+    if (!GeneralCoord::rangeCheck(ey) || std::isnan(ey))
+        return;
+    CircleEvent* event = new CircleEvent;
+    event->vertex = newPoint(general(ox), general(oy));
+    event->x = GeneralCoord(b->x);
+    event->y = general(ey);
+    event->node = leaf;
+    leaf->event = event;
+    m_queue.push_back(event);
+    std::push_heap(m_queue.begin(), m_queue.end(), EventOrder());
+    ++m_circleEvents;
+}
+
+void VoronoiGenerator::collapseNode(CircleEvent* event)
+{
+    Node* n = event->node;
+    if (!n)
+        return;
+    n->event = nullptr;
+    Node* l = leftBreakpoint(n);
+    Node* r = rightBreakpoint(n);
+    Node* leftArc = l ? lastLeaf(l->left) : nullptr;
+    Node* rightArc = r ? firstLeaf(r->right) : nullptr;
+    if (!leftArc || !rightArc || leftArc == rightArc || leftArc->site == rightArc->site) {
+        fail(QStringLiteral("voronoi: left and right parabolas have the same focus"));
+        return;
+    }
+    invalidate(leftArc);
+    invalidate(rightArc);
+
+    Point2d* vertex = event->vertex;
+    l->edge->end = vertex;
+    r->edge->end = vertex;
+    vertex->addEdge(l->edge);
+    vertex->addEdge(r->edge);
+
+    Node* parent = n->parent;
+    Node* higher = parent == l ? r : l;
+    Edge* e = newEdge(vertex, leftArc->site, rightArc->site);
+    vertex->addEdge(e);
+    higher->edge = e;
+
+    Node* sibling = parent->left == n ? parent->right : parent->left;
+    Node* grand = parent->parent;
+    replaceChild(grand, parent, sibling);
+    parent->left = parent->right = nullptr;
+    parent->parent = nullptr;
+    n->parent = nullptr;
+    rebalance(grand);
+    checkCircle(leftArc);
+    checkCircle(rightArc);
+}
+
+qint64 VoronoiGenerator::siteDistance(const Edge* e)
+{
+    const long double dx = static_cast<long double>(e->right->x.value - e->left->x.value);
+    const long double dy = static_cast<long double>(e->right->y.value - e->left->y.value);
+    const long double d = std::sqrt((std::floor(dx * dx / 100) + std::floor(dy * dy / 100)) / 100);
+    return static_cast<qint64>(d * 100 + 0.5);
+}
+
+void VoronoiGenerator::dropEdge(Edge* e)
+{
+    if (e->start)
+        e->start->takeEdge(e);
+    if (e->end)
+        e->end->takeEdge(e);
+    e->dropped = true;
+}
+
+bool VoronoiGenerator::insideBounds(const Point2d* p) const
+{
+    const double x = p->x.real(), y = p->y.real();
+    return x >= m_bounds.x1 && x <= m_bounds.x2 && y >= m_bounds.y1 && y <= m_bounds.y2;
+}
+
+Segment VoronoiGenerator::segmentOf(const Edge* e, bool withDepth) const
+{
+    Segment s;
+    s.startX = e->start->x.real();
+    s.startY = e->start->y.real();
+    s.endX = e->end->x.real();
+    s.endY = e->end->y.real();
+    if (withDepth) {
+        const double lx = e->left->x.real(), ly = e->left->y.real();
+        s.startZ = rounded(std::hypot(s.startX - lx, s.startY - ly), 0.001);
+        s.endZ = rounded(std::hypot(s.endX - lx, s.endY - ly), 0.001);
+        s.leftX = lx;
+        s.leftY = ly;
+        s.rightX = e->right->x.real();
+        s.rightY = e->right->y.real();
+    }
+    return s;
+}
+
+QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
+{
+    // Filter: rays, edges between sites too close together and edges leaving the bounds.
+    for (Edge* e : m_edges) {
+        if (!e->end || siteDistance(e) < minSpacing.value || !insideBounds(e->start) || !insideBounds(e->end))
+            dropEdge(e);
+    }
+    std::vector<Edge*> kept;
+    kept.reserve(m_edges.size());
+    for (Edge* e : m_edges) {
+        if (e->dropped)
+            delete e;
+        else
+            kept.push_back(e);
+    }
+    m_edges.swap(kept);
+
+    // Prune: an end is good when the two sites are seen from it at more than
+    // 30 degrees, or when no edge there is longer than an eighth of their distance.
+    constexpr double Factor = 0.5176380902050414; // 2 sin 15°
+    for (Edge* e : m_edges) {
+        const double u = rounded(siteDistance(e) / VertexCoord::Scale, 0.01);
+        const double lx = e->left->x.real(), ly = e->left->y.real();
+        auto good = [&](const Point2d* p) {
+            const double radius = rounded(std::hypot(p->x.real() - lx, p->y.real() - ly), 0.001);
+            if (u > radius * Factor)
+                return true;
+            if (p->edges) {
+                for (const Edge* other : *p->edges) {
+                    const double len = rounded(std::hypot(other->end->x.real() - other->start->x.real(),
+                                                          other->end->y.real() - other->start->y.real()),
+                                               0.001);
+                    if (len > u / 8)
+                        return false;
+                }
+            }
+            return true;
+        };
+        if (!good(e->start) || !good(e->end))
+            dropEdge(e);
+    }
+
+    // Join into chains that stop at junctions.
+    QList<SegmentChain*> result;
+    SegmentChain* chain = new SegmentChain;
+    const Point2d* chainStart = nullptr;
+    const Point2d* chainEnd = nullptr;
+    auto near = [](const Point2d* a, const Point2d* b) {
+        return std::abs(a->x.value - b->x.value) <= 5 && std::abs(a->y.value - b->y.value) <= 5;
+    };
+    auto extensionAt = [](const Point2d* p) -> Edge* {
+        if (p->edgeCount() != 2)
+            return nullptr;
+        for (Edge* e : *p->edges)
+            if (!e->visited)
+                return e;
+        return nullptr;
+    };
+    size_t next = 0;
+    for (;;) {
+        Edge* e = nullptr;
+        bool atStart = false;
+        if (!chain->isEmpty()) {
+            e = extensionAt(chainStart);
+            atStart = e != nullptr;
+            if (!e)
+                e = extensionAt(chainEnd);
+            if (!e) {
+                result.append(chain);
+                chain = new SegmentChain;
+            }
+        }
+        if (!e) {
+            if (next >= m_edges.size())
+                break;
+            e = m_edges[next++];
+            if (e->visited || e->dropped)
+                continue;
+        }
+        e->visited = true;
+        const Segment s = segmentOf(e, true);
+        if (chain->isEmpty()) {
+            if (atStart) {
+                fail(QStringLiteral("FinishEdges(): internal error: line %1").arg(1143));
+                break;
+            }
+            chain->addSegment(s);
+            chainStart = e->start;
+            chainEnd = e->end;
+        } else if (atStart) {
+            if (near(chainStart, e->start)) {
+                chain->prependSegment(s.reversed());
+                chainStart = e->end;
+            } else if (near(chainStart, e->end)) {
+                chain->prependSegment(s);
+                chainStart = e->start;
+            } else {
+                fail(
+                    QStringLiteral("FinishEdges(): internal error: line 1143, start dist = %1, end dist = %2")
+                        .arg(std::hypot(chainStart->x.real() - e->start->x.real(),
+                                        chainStart->y.real() - e->start->y.real()))
+                        .arg(std::hypot(chainStart->x.real() - e->end->x.real(),
+                                        chainStart->y.real() - e->end->y.real())));
+                break;
+            }
+        } else {
+            if (near(chainEnd, e->start)) {
+                chain->addSegment(s);
+                chainEnd = e->end;
+            } else if (near(chainEnd, e->end)) {
+                chain->addSegment(s.reversed());
+                chainEnd = e->start;
+            } else {
+                fail(
+                    QStringLiteral("FinishEdges(): internal error: line 1157, start dist = %1, end dist = %2")
+                        .arg(std::hypot(chainEnd->x.real() - e->start->x.real(),
+                                        chainEnd->y.real() - e->start->y.real()))
+                        .arg(std::hypot(chainEnd->x.real() - e->end->x.real(),
+                                        chainEnd->y.real() - e->end->y.real())));
+                break;
+            }
+        }
+    }
+    if (!chain->isEmpty() && !m_failed)
+        result.append(chain);
+    else
+        delete chain;
+    return result;
+}
+
+bool VoronoiGenerator::clipToBounds(double* x, double* y, double dx, double dy, bool start)
+{
+    if (*x >= m_bounds.x1 && *x <= m_bounds.x2 && *y >= m_bounds.y1 && *y <= m_bounds.y2)
+        return true;
+    double tx = 0, ty = 0;
+    if (rounded(dx, 0.001) != 0) {
+        if (*x < m_bounds.x1)
+            tx = (m_bounds.x1 - *x) / dx;
+        else if (*x > m_bounds.x2)
+            tx = (m_bounds.x2 - *x) / dx;
+    }
+    if (rounded(dy, 0.001) != 0) {
+        if (*y < m_bounds.y1)
+            ty = (m_bounds.y1 - *y) / dy;
+        else if (*y > m_bounds.y2)
+            ty = (m_bounds.y2 - *y) / dy;
+    }
+    if (tx * ty < 0) {
+        return fail(start ? QStringLiteral("voronoi: Can't move Start into bounds along vector")
+                          : QStringLiteral("voronoi: Can't move End into bounds along vector"));
+    }
+    const double t = (tx > 0 || ty > 0) ? std::max(tx, ty) : std::min(tx, ty);
+    *x += t * dx;
+    *y += t * dy;
+    return true;
+}
+
+bool VoronoiGenerator::rayToBounds(double x, double y, double dx, double dy, double* ox, double* oy)
+{
+    bool any = false;
+    double t = 0;
+    if (rounded(dx, 0.001) != 0) {
+        t = ((dx > 0 ? m_bounds.x2 : m_bounds.x1) - x) / dx;
+        any = true;
+    }
+    if (rounded(dy, 0.001) != 0) {
+        const double ty = ((dy > 0 ? m_bounds.y2 : m_bounds.y1) - y) / dy;
+        t = any ? std::min(t, ty) : ty;
+        any = true;
+    }
+    if (!any)
+        return fail(QStringLiteral("voronoi: Bad Edge"));
+    *ox = x + t * dx;
+    *oy = y + t * dy;
+    return true;
+}
+
+QList<SegmentChain*> VoronoiGenerator::finishEdgesClipped(VertexCoord minSpacing)
+{
+    auto* chain = new SegmentChain;
+    for (Edge* e : m_edges) {
+        if (e->visited)
+            continue;
+        e->visited = true;
+        if (siteDistance(e) < minSpacing.value) {
+            if (e->twin)
+                e->twin->visited = true;
+            continue;
+        }
+        double sx = e->start->x.real(), sy = e->start->y.real();
+        if (!clipToBounds(&sx, &sy, e->dirX, e->dirY, true))
+            break;
+        double ex, ey;
+        if (e->end) {
+            ex = e->end->x.real();
+            ey = e->end->y.real();
+            if (!clipToBounds(&ex, &ey, e->dirX, e->dirY, false))
+                break;
+        } else if (!rayToBounds(sx, sy, e->dirX, e->dirY, &ex, &ey)) {
+            break;
+        }
+        if (e->twin && !e->twin->visited) {
+            Edge* t = e->twin;
+            t->visited = true;
+            if (t->end) {
+                double tx = t->end->x.real(), ty = t->end->y.real();
+                if (!clipToBounds(&tx, &ty, t->dirX, t->dirY, false))
+                    break;
+                sx = tx;
+                sy = ty;
+            } else {
+                double tx, ty;
+                if (!rayToBounds(sx, sy, t->dirX, t->dirY, &tx, &ty))
+                    break;
+                sx = tx;
+                sy = ty;
+            }
+        }
+        Segment s;
+        s.startX = sx;
+        s.startY = sy;
+        s.endX = ex;
+        s.endY = ey;
+        chain->addSegment(s);
+    }
+    if (m_failed) {
+        delete chain;
+        return {};
+    }
+    return {chain};
+}
+
+} // namespace Voronoi

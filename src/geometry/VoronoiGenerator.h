@@ -1,0 +1,89 @@
+// The Voronoi diagram of a point set by Fortune's sweep on fixed-point
+// coordinates, finished into centre-line chains for V-bit tool paths. A
+// state that rounding of awkward input can reach makes the run fail with a
+// logged warning and an empty result; the program goes on.
+#pragma once
+
+#include "geometry/Point2d.h"
+#include "geometry/Rect2d.h"
+#include "geometry/SegmentChain.h"
+#include "geometry/VoronoiDiagram.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace Voronoi {
+
+class VoronoiGenerator {
+public:
+    explicit VoronoiGenerator(const QList<TykMath::Point2d>& points);
+    ~VoronoiGenerator();
+    VoronoiGenerator(const VoronoiGenerator&) = delete;
+    VoronoiGenerator& operator=(const VoronoiGenerator&) = delete;
+
+    // Sweeps and finishes the edges; the chains belong to the caller. Used once.
+    QList<SegmentChain*> generate(double minSpacing, bool clipped);
+
+    // The sweep alone; false when the run failed.
+    bool sweep();
+    bool failed() const { return m_failed; }
+    const QString& errorText() const { return m_error; }
+    const std::vector<Edge*>& edges() const { return m_edges; }
+    const std::vector<Vertex>& sites() const { return m_sites; }
+    int circleEventCount() const { return m_circleEvents; }
+    const TykMath::Rect2d& bounds() const { return m_bounds; }
+
+private:
+    struct EventOrder {
+        bool operator()(const CircleEvent* a, const CircleEvent* b) const;
+    };
+
+    bool fail(const QString& message);
+    GeneralCoord general(double real);
+    Point2d* newPoint(GeneralCoord x, GeneralCoord y);
+    Edge* newEdge(Point2d* start, Vertex* left, Vertex* right);
+    Node* newNode();
+
+    void moveSweepLine(GeneralCoord y);
+    double xOfBreakpoint(const Node* inner);
+    void insertNode(Vertex* p);
+    void checkCircle(Node* leaf);
+    void collapseNode(CircleEvent* event);
+    void invalidate(Node* leaf);
+    void rebalance(Node* node);
+    void rotateLeft(Node* n);
+    void rotateRight(Node* n);
+    void replaceChild(Node* parent, Node* oldChild, Node* newChild);
+    static int heightOf(const Node* n) { return n ? n->height : 0; }
+    static void updateHeight(Node* n);
+    static Node* leftBreakpoint(Node* leaf);
+    static Node* rightBreakpoint(Node* leaf);
+    static Node* lastLeaf(Node* n);
+    static Node* firstLeaf(Node* n);
+
+    QList<SegmentChain*> finishEdgesNormal(VertexCoord minSpacing);
+    QList<SegmentChain*> finishEdgesClipped(VertexCoord minSpacing);
+    static qint64 siteDistance(const Edge* e);
+    void dropEdge(Edge* e);
+    bool insideBounds(const Point2d* p) const;
+    bool clipToBounds(double* x, double* y, double dx, double dy, bool start);
+    bool rayToBounds(double x, double y, double dx, double dy, double* ox, double* oy);
+    Segment segmentOf(const Edge* e, bool withDepth) const;
+
+    std::vector<Vertex> m_sites;
+    std::vector<CircleEvent*> m_queue; // a heap by EventOrder
+    Node* m_root = nullptr;
+    std::vector<Point2d*> m_points;
+    std::vector<Edge*> m_edges;
+    std::vector<Node*> m_nodes;
+    TykMath::Rect2d m_bounds;
+    GeneralCoord m_sweep;
+    int m_circleEvents = 0;
+    bool m_swept = false;
+    bool m_failed = false;
+    QString m_error;
+};
+
+} // namespace Voronoi

@@ -1,0 +1,453 @@
+#include "web/NetworkManager.h"
+
+#include "core/LogStream.h"
+#include "core/Version.h"
+
+#include <QAuthenticator>
+#include <QBuffer>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkInterface>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
+#include <QSslError>
+#include <QSysInfo>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QUrlQuery>
+
+#include <zlib.h>
+
+NetworkManager* NetworkManager::_pSelf = nullptr;
+
+namespace {
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+} // namespace
+
+NetworkManager* NetworkManager::instance()
+{
+    if (!_pSelf)
+        _pSelf = new NetworkManager;
+    return _pSelf;
+}
+
+void NetworkManager::shutdown()
+{
+    if (!_pSelf)
+        return;
+    NetworkManager* self = _pSelf;
+    _pSelf = nullptr;
+    delete self;
+    logPrintf("shutdown: network manager down\n");
+}
+
+NetworkManager::NetworkManager()
+{
+    m_access = new QNetworkAccessManager;
+    connect(m_access, &QNetworkAccessManager::finished, this, &NetworkManager::inetFinished);
+    connect(m_access, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &NetworkManager::inetProxyAuth);
+    connect(m_access, &QNetworkAccessManager::sslErrors, this, &NetworkManager::inetSSLErrors);
+    inetOnline(true);
+    m_timerId = startTimer(1000);
+}
+
+NetworkManager::~NetworkManager()
+{
+    abortAll();
+    delete m_access;
+}
+
+VariantMap NetworkManager::get(const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                               NetworkResponse* response)
+{
+    QUrl withQuery(url);
+    QUrlQuery query(withQuery);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query.addQueryItem(it.key(), it.value().toString());
+    withQuery.setQuery(query);
+    return _callInternet(Get, withQuery, values, timeoutSeconds, response);
+}
+
+VariantMap NetworkManager::put(const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                               NetworkResponse* response)
+{
+    return _callInternet(Put, url, values, timeoutSeconds, response);
+}
+
+VariantMap NetworkManager::post(const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                                NetworkResponse* response)
+{
+    return _callInternet(Post, url, values, timeoutSeconds, response);
+}
+
+VariantMap NetworkManager::del(const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                               NetworkResponse* response)
+{
+    return _callInternet(Delete, url, values, timeoutSeconds, response);
+}
+
+VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const VariantMap& values,
+                                         int timeoutSeconds, NetworkResponse* response)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", QStringLiteral("Hobbelstane Plankwise %1")
+                                           .arg(QString::fromLatin1(Version::fullVersionOrEmpty()))
+                                           .toLatin1());
+    request.setRawHeader("Accept-Encoding", "gzip");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Expect", QByteArray());
+
+    QNetworkReply* reply = nullptr;
+    QBuffer* buffer = nullptr;
+    QByteArray body;
+    if (type == Get) {
+        reply = m_access->get(request);
+    } else if (type == Put || type == Post || type == Delete) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        body = QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Compact);
+        if (type == Put) {
+            reply = m_access->put(request, body);
+        } else if (type == Post) {
+            reply = m_access->post(request, body);
+        } else {
+            buffer = new QBuffer;
+            buffer->setData(body);
+            buffer->open(QIODevice::ReadOnly);
+            reply = m_access->sendCustomRequest(request, "DELETE", buffer);
+        }
+    }
+    if (!reply) {
+        delete buffer;
+        qDebug("NetworkManager: no reply");
+        return {};
+    }
+
+    auto refresh = [this, reply](qint64, qint64) { refreshDeadline(reply); };
+    connect(reply, &QNetworkReply::downloadProgress, this, refresh);
+    connect(reply, &QNetworkReply::uploadProgress, this, refresh);
+
+    PendingRequest entry;
+    entry.timeout = qint64(timeoutSeconds) * 1000;
+    entry.deadline = nowMs() + entry.timeout;
+    entry.body = buffer;
+
+    if (response) {
+        entry.receiver = response;
+        m_pending.insert(reply, entry);
+        connect(reply, &QNetworkReply::downloadProgress, this, &NetworkManager::inetProgress);
+        if (url.toString().contains(QLatin1String("genpattern"))) {
+            qDebug("NM genpattern POST: %d body bytes, timeout %ds", type == Get ? 0 : int(body.size()),
+                   timeoutSeconds);
+            connect(reply, &QNetworkReply::uploadProgress, this, [](qint64 sent, qint64 total) {
+                qDebug("NM genpattern upload %lld/%lld", (long long)sent, (long long)total);
+            });
+            connect(reply, &QNetworkReply::errorOccurred, this, [](QNetworkReply::NetworkError code) {
+                qDebug("NM genpattern errorOccurred %d", int(code));
+            });
+            connect(reply, &QNetworkReply::finished, this, [] { qDebug("NM genpattern raw finished()"); });
+        }
+        return {};
+    }
+
+    QEventLoop loop;
+    entry.loop = &loop;
+    m_pending.insert(reply, entry);
+    const int code = loop.exec(QEventLoop::AllEvents);
+    if (code != 0)
+        return {};
+    const VariantMap map = decodeReply(reply);
+    m_pending.remove(reply);
+    return map;
+}
+
+void NetworkManager::refreshDeadline(QNetworkReply* reply)
+{
+    auto it = m_pending.find(reply);
+    if (it != m_pending.end() && it->timeout > 0)
+        it->deadline = nowMs() + it->timeout;
+}
+
+void NetworkManager::inetFinished(QNetworkReply* reply)
+{
+    disconnect(reply, &QNetworkReply::downloadProgress, nullptr, nullptr);
+    auto it = m_pending.find(reply);
+    if (it == m_pending.end())
+        return; // aborted or timed out
+    const PendingRequest entry = it.value();
+    m_pending.erase(it);
+    delete entry.body;
+    if (entry.loop) {
+        entry.loop->exit(0);
+        return;
+    }
+    const QUrl url = reply->request().url();
+    const VariantMap map = decodeReply(reply);
+    const qint64 ticket = ++m_ticket;
+    m_deliveries.append({ticket, entry.receiver, url});
+    QTimer::singleShot(0, this, [this, ticket, url, map] { deliverFinished(ticket, url, map); });
+}
+
+void NetworkManager::deliverFinished(qint64 ticket, QUrl url, VariantMap map)
+{
+    for (qsizetype i = 0; i < m_deliveries.size(); ++i) {
+        if (m_deliveries[i].ticket == ticket) {
+            NetworkResponse* receiver = m_deliveries[i].receiver;
+            m_deliveries.removeAt(i);
+            receiver->netFinished(url, map);
+            return;
+        }
+    }
+}
+
+void NetworkManager::inetProgress(qint64 received, qint64 total)
+{
+    if (!(total > 4096 || (total == -1 && received > 4096)))
+        return;
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    auto it = m_pending.find(reply);
+    if (it == m_pending.end() || !it->receiver)
+        return;
+    it->receiver->netProgress(reply->url(), received, total);
+}
+
+void NetworkManager::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timerId) {
+        QObject::timerEvent(event);
+        return;
+    }
+    const qint64 now = nowMs();
+    const QList<QNetworkReply*> replies = m_pending.keys();
+    for (QNetworkReply* reply : replies) {
+        auto it = m_pending.find(reply);
+        if (it == m_pending.end() || it->deadline >= now)
+            continue;
+        const QUrl url = reply->url();
+        const PendingRequest entry = it.value();
+        m_pending.erase(it);
+        reply->abort();
+        delete entry.body;
+        if (entry.loop)
+            entry.loop->exit(1);
+        else if (entry.receiver)
+            entry.receiver->netError(url, QStringLiteral("request timed out"));
+        reply->deleteLater();
+        qDebug("TIMEOUT: removed %p", static_cast<void*>(reply));
+    }
+}
+
+void NetworkManager::abort(const QUrl& url, NetworkResponse* response)
+{
+    QList<QNetworkReply*> collected;
+    QList<QBuffer*> buffers;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        const bool match = response ? it->receiver == response : it.key()->request().url() == url;
+        if (!match) {
+            ++it;
+            continue;
+        }
+        if (it->loop)
+            it->loop->exit(1);
+        collected << it.key();
+        if (it->body)
+            buffers << it->body;
+        it = m_pending.erase(it);
+    }
+    _cancelPending(url, response);
+    for (QNetworkReply* reply : collected) {
+        reply->abort();
+        reply->deleteLater();
+    }
+    qDeleteAll(buffers);
+}
+
+void NetworkManager::_cancelPending(const QUrl& url, NetworkResponse* receiver)
+{
+    for (qsizetype i = m_deliveries.size() - 1; i >= 0; --i) {
+        const bool match = receiver ? m_deliveries[i].receiver == receiver : m_deliveries[i].url == url;
+        if (match)
+            m_deliveries.removeAt(i);
+    }
+}
+
+void NetworkManager::abortAll()
+{
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    m_deliveries.clear();
+    const QList<QNetworkReply*> replies = m_pending.keys();
+    for (QNetworkReply* reply : replies) {
+        const PendingRequest entry = m_pending.take(reply);
+        if (entry.loop)
+            entry.loop->exit(1);
+        reply->abort();
+        delete entry.body;
+        qDebug("ABORT: removed %p", static_cast<void*>(reply));
+        reply->deleteLater();
+    }
+}
+
+QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 32) != Z_OK)
+        return {};
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+    zs.avail_in = uInt(body.size());
+    QByteArray out;
+    unsigned char chunk[1024];
+    int ret = Z_OK;
+    for (;;) {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        ret = inflate(&zs, Z_NO_FLUSH);
+        const size_t produced = sizeof chunk - zs.avail_out;
+        if (ret == Z_NEED_DICT || ret == Z_DATA_ERROR || ret == Z_MEM_ERROR || ret == Z_STREAM_ERROR) {
+            inflateEnd(&zs);
+            return {};
+        }
+        out.append(reinterpret_cast<const char*>(chunk), qsizetype(produced));
+        if (!(ret == Z_OK && produced == sizeof chunk))
+            break;
+    }
+    inflateEnd(&zs);
+    // A stream cut short is not the body the server meant: treat it as one
+    // that did not inflate rather than pass compressed bytes on as data.
+    if (ret != Z_STREAM_END)
+        return {};
+    if (ok)
+        *ok = true;
+    return out;
+}
+
+VariantMap NetworkManager::decodeReply(QNetworkReply* reply)
+{
+    if (!reply)
+        return {};
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << "NetworkManager: request failed:" << reply->url()
+                 << "error:" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())
+                 << reply->errorString();
+        const auto it = m_pending.constFind(reply);
+        _setError(reply->url(), reply->error(), it == m_pending.constEnd() ? nullptr : it->receiver);
+        return {};
+    }
+    QByteArray body = reply->readAll();
+    if (reply->rawHeader("Content-Encoding").contains("gzip"))
+        body = gunzip(body);
+    const QByteArray contentType = reply->rawHeader("Content-Type");
+    if (contentType.isEmpty())
+        return {};
+    if (contentType == "application/json") {
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+        if (err.error != QJsonParseError::NoError) {
+            qDebug("NetworkManager: Parse failed with:%s", body.constData());
+            return {};
+        }
+        return doc.isObject() ? doc.object().toVariantMap() : VariantMap();
+    }
+    const QList<QByteArray> quoted = reply->rawHeader("Content-Disposition").split('"');
+    VariantMap map;
+    map.insert(QStringLiteral("mime"), QString::fromLatin1(contentType));
+    map.insert(QStringLiteral("filename"), quoted.size() > 1 ? QString::fromUtf8(quoted[1]) : QString());
+    map.insert(QStringLiteral("data"), body);
+    return map;
+}
+
+QString NetworkManager::errorName(QNetworkReply::NetworkError code)
+{
+    if (code == QNetworkReply::NoError)
+        return QString();
+    const char* key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code);
+    return key ? QString::fromLatin1(key) : QStringLiteral("UnknownNetworkError");
+}
+
+void NetworkManager::_setError(const QUrl& url, QNetworkReply::NetworkError code, NetworkResponse* receiver)
+{
+    m_lastError = errorName(code);
+    if (receiver)
+        receiver->netError(url, m_lastError);
+}
+
+void NetworkManager::inetSSLErrors(QNetworkReply*, const QList<QSslError>& errors)
+{
+    QString text = QStringLiteral("SSLError: ");
+    for (const QSslError& e : errors)
+        text += e.errorString() + QLatin1Char('\n');
+    qDebug("%s", qPrintable(text));
+}
+
+void NetworkManager::inetProxyAuth(const QNetworkProxy& proxy, QAuthenticator* authenticator)
+{
+    const QList<NetworkStatus*> listeners = m_listeners;
+    for (NetworkStatus* l : listeners)
+        if (l->netProxyAuth(proxy, authenticator))
+            return;
+}
+
+void NetworkManager::registerStatusUpdate(NetworkStatus* listener)
+{
+    if (!listener)
+        return;
+    m_listeners.append(listener);
+    listener->netAccessible(m_online != 0);
+    listener->netOnline(m_online == 2);
+}
+
+void NetworkManager::deregisterStatusUpdate(NetworkStatus* listener)
+{
+    if (listener)
+        m_listeners.removeAll(listener);
+}
+
+void NetworkManager::inetOnline(bool isOnline)
+{
+    if (m_online != 0)
+        m_online = isOnline ? 2 : 1;
+    qDebug("NetworkManager::Internet %s online", isOnline ? "is" : "not");
+    const QList<NetworkStatus*> listeners = m_listeners;
+    for (NetworkStatus* l : listeners)
+        l->netOnline(isOnline);
+}
+
+void NetworkManager::getOS(QString& name, QString& version)
+{
+    name = QStringLiteral("OSX");
+    version = QSysInfo::productVersion();
+}
+
+QStringList NetworkManager::ipAddress()
+{
+    QStringList list;
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            if (ip == QHostAddress(QHostAddress::LocalHost) ||
+                ip == QHostAddress(QHostAddress::LocalHostIPv6) ||
+                ip == QHostAddress(QHostAddress::Broadcast) || ip == QHostAddress(QHostAddress::AnyIPv4) ||
+                ip == QHostAddress(QHostAddress::Any))
+                continue;
+            if (entry.netmask().toString().isEmpty())
+                continue;
+            list << ip.toString();
+        }
+    }
+    return list;
+}

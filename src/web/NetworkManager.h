@@ -1,0 +1,106 @@
+// The program's HTTP client: every web feature sends its requests through it,
+// with the same headers, a time-out per request, and the reply decoded into a
+// key/value map, delivered later to a receiver or returned to a waiting caller.
+#pragma once
+
+#include "web/NetworkResponse.h"
+#include "web/NetworkStatus.h"
+
+#include <QList>
+#include <QMap>
+#include <QNetworkReply>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+class QAuthenticator;
+class QBuffer;
+class QEventLoop;
+class QNetworkAccessManager;
+class QNetworkProxy;
+class QSslError;
+
+using VariantMap = QMap<QString, QVariant>;
+
+class NetworkManager : public QObject {
+    Q_OBJECT
+public:
+    enum CallType { Get = 0, Put = 1, Post = 2, Delete = 3 };
+
+    static NetworkManager* instance();
+    static void shutdown();
+
+    VariantMap get(const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                   NetworkResponse* response = nullptr);
+    VariantMap put(const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                   NetworkResponse* response = nullptr);
+    VariantMap post(const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                    NetworkResponse* response = nullptr);
+    VariantMap del(const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                   NetworkResponse* response = nullptr);
+    VariantMap _callInternet(CallType type, const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                             NetworkResponse* response);
+
+    // Forgets the receiver's requests (every one of them when it is given,
+    // else every request for `url`) and their queued deliveries.
+    void abort(const QUrl& url, NetworkResponse* response);
+    // For shutdown only: ends every request and stops the time-outs for good.
+    void abortAll();
+
+    void registerStatusUpdate(NetworkStatus* listener);
+    void deregisterStatusUpdate(NetworkStatus* listener);
+
+    QString lastError() const { return m_lastError; }
+
+    static void getOS(QString& name, QString& version);
+    static QStringList ipAddress();
+
+    // Static helpers of the decoding, usable on their own.
+    static QByteArray gunzip(const QByteArray& body, bool* ok = nullptr);
+    static QString errorName(QNetworkReply::NetworkError code);
+
+public slots:
+    void inetFinished(QNetworkReply* reply);
+    void inetProgress(qint64 received, qint64 total);
+    void inetOnline(bool isOnline);
+    void inetProxyAuth(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+    void inetSSLErrors(QNetworkReply* reply, const QList<QSslError>& errors);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    struct PendingDelivery {
+        qint64 ticket;
+        NetworkResponse* receiver;
+        QUrl url;
+    };
+    struct PendingRequest {
+        qint64 deadline = 0;
+        QBuffer* body = nullptr;
+        NetworkResponse* receiver = nullptr;
+        QEventLoop* loop = nullptr;
+        qint64 timeout = 0;
+    };
+
+    NetworkManager();
+    ~NetworkManager() override;
+
+    VariantMap decodeReply(QNetworkReply* reply);
+    void _setError(const QUrl& url, QNetworkReply::NetworkError code, NetworkResponse* receiver);
+    void _cancelPending(const QUrl& url, NetworkResponse* receiver);
+    void refreshDeadline(QNetworkReply* reply);
+    void deliverFinished(qint64 ticket, QUrl url, VariantMap map);
+
+    int m_timerId = 0;
+    QList<PendingDelivery> m_deliveries;
+    qint64 m_ticket = 0;
+    QList<NetworkStatus*> m_listeners;
+    QMap<QNetworkReply*, PendingRequest> m_pending;
+    QNetworkAccessManager* m_access = nullptr;
+    QString m_lastError;
+    int m_online = 0;
+
+    static NetworkManager* _pSelf;
+};

@@ -1,0 +1,17 @@
+// What a sender of asynchronous web requests hears back: the decoded reply,
+// progress of large transfers, or that the request timed out.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+class NetworkResponse {
+public:
+    virtual ~NetworkResponse() = default;
+    // An empty map means the transfer failed.
+    virtual void netFinished(QUrl url, QMap<QString, QVariant> reply) = 0;
+    virtual void netProgress(QUrl url, qint64 received, qint64 total) = 0;
+    virtual void netError(QUrl url, QString text) = 0;
+};

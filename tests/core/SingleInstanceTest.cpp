@@ -1,0 +1,264 @@
+#include "ChildProcess.h"
+#include "LogCapture.h"
+
+#include "core/IpcClient.h"
+#include "core/IpcRequest.h"
+#include "core/IpcRequestQueue.h"
+#include "core/IpcServerPorts.h"
+#include "core/IpcServerThread.h"
+#include "core/IpcToken.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Handler : IpcRequestHandler {
+    QList<QPair<IpcRequestMode, QList<QString>>> opened;
+    int notified = 0;
+    void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override
+    {
+        opened.append({mode, paths});
+    }
+    void userNotify() override { ++notified; }
+};
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A first instance in this process, on a free port of its own.
+struct FirstInstance : ::testing::Test {
+    IpcRequestQueue queue;
+    IpcServerThread* server = nullptr;
+    quint16 port = 0;
+
+    void SetUp() override
+    {
+        port = freePort();
+        IpcServerPorts::reset({port});
+        server = new IpcServerThread(&queue);
+        server->start();
+        ASSERT_TRUE(waitFor([&] { return server->port() == port; }, 3000));
+    }
+    void TearDown() override
+    {
+        server->stopServer();
+        delete server;
+    }
+
+    ChildResult secondStart(const QStringList& args, bool beta = false)
+    {
+        QTemporaryDir root;
+        return runChild(root.path(),
+                        QStringList{"ipc-client", QString::number(port), beta ? "1" : "0"} + args, 20000,
+                        {{"XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR")}});
+    }
+
+    // Sends raw bytes as some other local program would; returns whether the
+    // server hung up, and how soon.
+    qint64 rawSend(const QByteArray& bytes, int waitMs = 3000)
+    {
+        QTcpSocket s;
+        s.connectToHost("127.0.0.1", port);
+        EXPECT_TRUE(s.waitForConnected(2000));
+        EXPECT_TRUE(s.waitForReadyRead(2000));
+        EXPECT_TRUE(s.readAll().startsWith("Hobbelstane 6.0 (HBserver"));
+        QElapsedTimer clock;
+        clock.start();
+        s.write(bytes);
+        s.flush();
+        if (s.state() != QAbstractSocket::UnconnectedState)
+            s.waitForDisconnected(waitMs);
+        return s.state() == QAbstractSocket::UnconnectedState ? clock.elapsed() : -1;
+    }
+};
+
+} // namespace
+
+TEST(IpcRequest, LinesKeepEveryPath)
+{
+    const QList<QString> paths{"/home/anna/signs,2024/Oak, leaf.tvn", "/tmp/Ærø 50%.tvn",
+                               "/tmp/new\nline.tvn", ""};
+    const QByteArray line = IpcRequest::openLine("abc", 7, paths);
+    EXPECT_TRUE(line.startsWith("HBclient:abc,open,7,"));
+    EXPECT_TRUE(line.endsWith('\n'));
+    EXPECT_EQ(line.count('\n'), 1);
+    const QString queued = IpcRequest::admit(line.chopped(1), "abc");
+    EXPECT_TRUE(queued.startsWith("HBclient,open,7,"));
+    const IpcRequest::Parsed p = IpcRequest::parse(queued);
+    EXPECT_EQ(p.command, "open");
+    EXPECT_EQ(p.mode, 7u);
+    EXPECT_EQ(p.paths, paths);
+    EXPECT_EQ(IpcRequest::forLog(line.chopped(1)).left(20), "HBclient:***,open,7,");
+}
+
+TEST(IpcRequest, AdmitRefusesStrangersAndUnknownKinds)
+{
+    const struct {
+        QByteArray line;
+        bool admitted;
+    } cases[] = {
+        {"HBclient:tok,notify", true},
+        {"HBclient:tok,open,0,%2Fa", true},
+        {"HBclient:tok,open", true},
+        {"HBclient:tok,shutdown", false},
+        {"HBclient:bad,notify", false},
+        {"HBclient:to,notify", false},
+        {"HBclient,notify", false},
+        {"HBclient:tok", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!IpcRequest::admit(c.line, "tok").isEmpty(), c.admitted) << c.line.toStdString();
+    EXPECT_TRUE(IpcRequest::admit("HBclient:,notify", "").isEmpty());
+}
+
+TEST(IpcRequest, QueueReadsModesAndIgnoresOthers)
+{
+    const struct {
+        QString request;
+        const char* command;
+        bool hasMode;
+        IpcRequestMode mode;
+    } cases[] = {
+        {"HBclient,open,3,%2Fa", "open", true, 3},
+        {"HBclient,open,abc", "open", true, 0},
+        {"HBclient,open,4294967296", "open", true, 0},
+        {"HBclient,open,4294967295", "open", true, 4294967295u},
+        {"HBclient,open", "open", false, 0},
+        {"HBclient,notify", "notify", false, 0},
+        {"HBclient", "", false, 0},
+    };
+    for (const auto& c : cases) {
+        const IpcRequest::Parsed p = IpcRequest::parse(c.request);
+        EXPECT_EQ(p.command, c.command) << c.request.toStdString();
+        EXPECT_EQ(p.hasMode, c.hasMode) << c.request.toStdString();
+        EXPECT_EQ(p.mode, c.mode) << c.request.toStdString();
+    }
+}
+
+TEST(IpcRequest, RequestsWaitForTheMainWindow)
+{
+    IpcRequestQueue queue;
+    const QString open = "HBclient,open,0,%2Fa.tvn,%2Fb.tvn", notify = "HBclient,notify",
+                  junk = "HBclient,reboot";
+    queue.enqueue(&open);
+    queue.enqueue(nullptr);
+    const QString empty;
+    queue.enqueue(&empty);
+    queue.enqueue(&junk);
+    queue.enqueue(&notify);
+    EXPECT_EQ(queue.count(), 3);
+    queue.timeout();
+    EXPECT_EQ(queue.count(), 3);
+    Handler h;
+    queue.setHandler(&h);
+    queue.timeout();
+    EXPECT_EQ(queue.count(), 0);
+    ASSERT_EQ(h.opened.size(), 1);
+    EXPECT_EQ(h.opened[0].second, (QList<QString>{"/a.tvn", "/b.tvn"}));
+    EXPECT_EQ(h.notified, 2);
+}
+
+TEST_F(FirstInstance, SecondStartHandsOverItsFiles)
+{
+    const QString first = QString::fromUtf8("/home/anna/Schilder, 2024/Eiche ä.tvn");
+    const QString second = "/tmp/plain.tvn";
+    const ChildResult r = secondStart({"open", first, second});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(waitFor([&] { return queue.count() == 1; }, 3000));
+
+    Handler h;
+    queue.setHandler(&h);
+    queue.timeout();
+    ASSERT_EQ(h.opened.size(), 1);
+    EXPECT_EQ(h.opened[0].first, 0u);
+    EXPECT_EQ(h.opened[0].second, (QList<QString>{first, second}));
+    EXPECT_EQ(h.notified, 1);
+
+    EXPECT_EQ(secondStart({"notify"}).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return queue.count() == 1; }, 3000));
+    queue.timeout();
+    EXPECT_EQ(h.notified, 2);
+
+    // The token that proves it is the same user is the user's alone.
+    const QFileDevice::Permissions perms = QFile::permissions(IpcToken::path());
+    EXPECT_EQ(perms & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                        QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+}
+
+TEST_F(FirstInstance, StrangersAreRefused)
+{
+    LogCapture log;
+    EXPECT_GE(rawSend("HBclient:0123456789abcdef,notify\n"), 0);
+    EXPECT_GE(rawSend("HBclient,open,0,/etc/passwd\n"), 0);
+    EXPECT_GE(rawSend("HBclient:" + IpcToken::read() + ",reboot\n"), 0);
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(queue.count(), 0);
+    EXPECT_TRUE(log.contains("ipcServer: request refused"));
+    EXPECT_FALSE(log.contains(QString::fromLatin1(IpcToken::read()))); // never logged
+
+    // A connection that does not start with the tag is dropped at once.
+    const qint64 foreign = rawSend("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_GE(foreign, 0);
+    EXPECT_LT(foreign, 900);
+    EXPECT_EQ(queue.count(), 0);
+
+    // With the right token the same way in works.
+    EXPECT_GE(rawSend("HBclient:" + IpcToken::read() + ",notify\n"), 0);
+    EXPECT_TRUE(waitFor([&] { return queue.count() == 1; }, 2000));
+}
+
+TEST_F(FirstInstance, SilentClientIsDroppedAfterASecond)
+{
+    const qint64 dropped = rawSend("", 3000);
+    EXPECT_GE(dropped, 900);
+    EXPECT_LT(dropped, 2500);
+    EXPECT_EQ(queue.count(), 0);
+}
+
+TEST_F(FirstInstance, BetaStartIgnoresTheReleaseServer)
+{
+    EXPECT_EQ(secondStart({"notify"}, true).exitCode, 2);
+    EXPECT_EQ(queue.count(), 0);
+}
+
+TEST(SingleInstance, NoServerWhenEveryPortIsTaken)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress("127.0.0.1"), 0));
+    IpcServerPorts::reset({taken.serverPort()});
+    IpcRequestQueue queue;
+    IpcServerThread server(&queue);
+    server.start();
+    EXPECT_TRUE(server.wait(3000)); // ends at once
+    EXPECT_EQ(server.port(), 0);
+
+    // And a client finds nobody of ours there.
+    IpcClient client;
+    EXPECT_FALSE(client.connected());
+    QList<QString> paths{"/a"};
+    EXPECT_FALSE(client.sendOpenRequest(0, paths));
+}

@@ -1,0 +1,348 @@
+#include "TestHttpServer.h"
+
+#include "web/NetworkManager.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <zlib.h>
+
+namespace {
+
+struct Receiver : NetworkResponse {
+    QList<QPair<QUrl, VariantMap>> finished;
+    QList<QPair<QUrl, QString>> errors;
+    QList<qint64> progress;
+    std::function<void()> onFinished;
+
+    void netFinished(QUrl url, QMap<QString, QVariant> reply) override
+    {
+        finished.append({url, reply});
+        if (onFinished)
+            onFinished();
+    }
+    void netProgress(QUrl, qint64 received, qint64) override { progress << received; }
+    void netError(QUrl url, QString text) override { errors.append({url, text}); }
+};
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+QByteArray gzip(const QByteArray& data)
+{
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(data.size()))) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+using Header = QPair<QByteArray, QByteArray>;
+const Header kJson{"Content-Type", "application/json"};
+
+NetworkManager* nm()
+{
+    return NetworkManager::instance();
+}
+
+} // namespace
+
+TEST(NetworkManager, BlockingGetSendsTheHeadersAndQuery)
+{
+    TestHttpServer server;
+    server.answer("/check.php", {200, {kJson}, R"({"version":"6.001.00060","ok":true,"n":3})"});
+    QUrl url = server.url("/check.php?channel=beta");
+    const VariantMap reply = nm()->get(url, {{"b", 2}, {"a", "x y"}}, 5);
+    EXPECT_EQ(reply.value("version").toString(), "6.001.00060");
+    EXPECT_EQ(reply.value("ok").toBool(), true);
+    EXPECT_EQ(reply.value("n").toInt(), 3);
+    // Existing query items stay; the map's follow in key order.
+    EXPECT_EQ(server.lastRequestLine, "GET /check.php?channel=beta&a=x%20y&b=2 HTTP/1.1");
+    EXPECT_EQ(server.lastHeaders.value("user-agent"), "Hobbelstane Plankwise 6.000.00055");
+    EXPECT_EQ(server.lastHeaders.value("accept-encoding"), "gzip");
+    EXPECT_FALSE(server.lastHeaders.contains("expect"));
+}
+
+TEST(NetworkManager, BodiesAreCompactJson)
+{
+    TestHttpServer server;
+    server.answer("/api.php/auth", {200, {kJson}, R"({"token":"t"})"});
+    const VariantMap values{{"email", "a@b.c"}, {"n", 1}};
+    const struct {
+        NetworkManager::CallType type;
+        const char* verb;
+    } cases[] = {
+        {NetworkManager::Post, "POST"}, {NetworkManager::Put, "PUT"}, {NetworkManager::Delete, "DELETE"}};
+    for (const auto& c : cases) {
+        const VariantMap reply = nm()->_callInternet(c.type, server.url("/api.php/auth"), values, 5, nullptr);
+        EXPECT_EQ(reply.value("token").toString(), "t") << c.verb;
+        EXPECT_TRUE(server.lastRequestLine.startsWith(QByteArray(c.verb) + " /api.php/auth ")) << c.verb;
+        EXPECT_EQ(server.lastBody, R"({"email":"a@b.c","n":1})") << c.verb;
+        EXPECT_EQ(server.lastHeaders.value("content-type"), "application/json");
+        EXPECT_FALSE(server.lastHeaders.contains("expect"));
+    }
+    // A kind outside the four sends nothing.
+    const int before = server.requests;
+    EXPECT_TRUE(
+        nm()->_callInternet(NetworkManager::CallType(7), server.url("/api.php/auth"), values, 5, nullptr)
+            .isEmpty());
+    EXPECT_EQ(server.requests, before);
+}
+
+TEST(NetworkManager, ReplyDecoding)
+{
+    TestHttpServer server;
+    const QByteArray json = R"({"title":"Oak leaf","tags":["leaf","oak"],"size":{"w":3}})";
+    server.answer("/plain", {200, {kJson}, json});
+    server.answer("/gzip", {200, {kJson, {"Content-Encoding", "gzip"}}, gzip(json)});
+    server.answer("/array", {200, {kJson}, "[1,2,3]"});
+    server.answer("/charset", {200, {{"Content-Type", "application/json; charset=utf-8"}}, json});
+    server.answer("/untyped", {200, {}, json});
+    server.answer("/broken", {200, {kJson}, "<html>maintenance</html>"});
+    server.answer("/badgzip", {200, {kJson, {"Content-Encoding", "gzip"}}, "not compressed at all"});
+    server.answer("/cutgzip", {200,
+                               {{"Content-Type", "application/zip"}, {"Content-Encoding", "gzip"}},
+                               gzip(QByteArray(5000, 'z')).left(20)});
+    server.answer("/file", {200,
+                            {{"Content-Type", "application/zip"},
+                             {"Content-Disposition", "attachment; filename=\"Oak Leaf.zip\""}},
+                            "PK\x03\x04rest"});
+    server.answer("/noquote",
+                  {200, {{"Content-Type", "text/plain"}, {"Content-Disposition", "attachment"}}, "hi"});
+
+    const VariantMap plain = nm()->get(server.url("/plain"), {}, 5);
+    EXPECT_EQ(plain.value("title").toString(), "Oak leaf");
+    EXPECT_EQ(plain.value("tags").toList().size(), 2);
+    EXPECT_EQ(plain.value("size").toMap().value("w").toInt(), 3);
+    EXPECT_EQ(nm()->get(server.url("/gzip"), {}, 5), plain);
+    EXPECT_TRUE(nm()->get(server.url("/array"), {}, 5).isEmpty());
+    EXPECT_TRUE(nm()->get(server.url("/untyped"), {}, 5).isEmpty());
+    EXPECT_TRUE(nm()->get(server.url("/broken"), {}, 5).isEmpty());
+    EXPECT_TRUE(nm()->get(server.url("/badgzip"), {}, 5).isEmpty());
+
+    const VariantMap charset = nm()->get(server.url("/charset"), {}, 5);
+    EXPECT_EQ(charset.keys(), (QStringList{"data", "filename", "mime"}));
+    EXPECT_EQ(charset.value("mime").toString(), "application/json; charset=utf-8");
+    EXPECT_EQ(charset.value("data").toByteArray(), json);
+
+    const VariantMap file = nm()->get(server.url("/file"), {}, 5);
+    EXPECT_EQ(file.value("filename").toString(), "Oak Leaf.zip");
+    EXPECT_EQ(file.value("data").toByteArray(), QByteArray("PK\x03\x04rest"));
+    EXPECT_EQ(nm()->get(server.url("/noquote"), {}, 5).value("filename").toString(), "");
+    // A compressed download cut short does not pass its compressed bytes on.
+    EXPECT_TRUE(nm()->get(server.url("/cutgzip"), {}, 5).value("data").toByteArray().isEmpty());
+}
+
+TEST(NetworkManager, ErrorStatusReachesTheReceiverAsAnEmptyReply)
+{
+    TestHttpServer server;
+    server.answer("/gone", {404, {kJson}, R"({"error":"no such pattern"})"});
+    server.answer("/denied", {403, {}, ""});
+    Receiver r;
+    nm()->get(server.url("/gone"), {}, 5, &r);
+    ASSERT_TRUE(waitFor([&] { return !r.finished.isEmpty(); }));
+    EXPECT_TRUE(r.finished[0].second.isEmpty());
+    EXPECT_EQ(r.finished[0].first, server.url("/gone"));
+    EXPECT_TRUE(r.errors.isEmpty());
+    EXPECT_EQ(nm()->lastError(), "ContentNotFoundError");
+
+    EXPECT_TRUE(nm()->get(server.url("/denied"), {}, 5).isEmpty());
+    EXPECT_EQ(nm()->lastError(), "ContentAccessDenied");
+
+    // Nobody listening on the port.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 closed = probe.serverPort();
+    probe.close();
+    EXPECT_TRUE(nm()->get(QUrl(QString("http://127.0.0.1:%1/x").arg(closed)), {}, 5).isEmpty());
+    EXPECT_EQ(nm()->lastError(), "ConnectionRefusedError");
+}
+
+TEST(NetworkManager, ErrorNames)
+{
+    const struct {
+        QNetworkReply::NetworkError code;
+        const char* name;
+    } cases[] = {
+        {QNetworkReply::NoError, ""},
+        {QNetworkReply::ConnectionRefusedError, "ConnectionRefusedError"},
+        {QNetworkReply::SslHandshakeFailedError, "SslHandshakeFailedError"},
+        {QNetworkReply::ProxyAuthenticationRequiredError, "ProxyAuthenticationRequiredError"},
+        {QNetworkReply::ContentReSendError, "ContentReSendError"},
+        {QNetworkReply::ProtocolFailure, "ProtocolFailure"},
+        {QNetworkReply::UnknownContentError, "UnknownContentError"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NetworkManager::errorName(c.code), c.name);
+}
+
+TEST(NetworkManager, SilentServerTimesOut)
+{
+    TestHttpServer server;
+    server.answer("/slow", {200, {}, "", true});
+    Receiver r;
+    QElapsedTimer clock;
+    clock.start();
+    nm()->get(server.url("/slow"), {}, 1, &r);
+    ASSERT_TRUE(waitFor([&] { return !r.errors.isEmpty(); }, 5000));
+    EXPECT_EQ(r.errors[0].second, "request timed out");
+    EXPECT_GE(clock.elapsed(), 1000);
+    // No finished call follows the time-out.
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(r.finished.isEmpty());
+
+    clock.restart();
+    EXPECT_TRUE(nm()->get(server.url("/slow"), {}, 0).isEmpty());
+    EXPECT_LT(clock.elapsed(), 2500);
+}
+
+TEST(NetworkManager, ProgressKeepsASlowTransferAlive)
+{
+    TestHttpServer server;
+    // Eight bytes 300 ms apart: 2.4 s in all, longer than the 1 s time-out.
+    server.answer("/trickle", {200, {kJson}, R"({"a":1})", false, 300});
+    const VariantMap reply = nm()->get(server.url("/trickle"), {}, 1);
+    EXPECT_EQ(reply.value("a").toInt(), 1);
+
+    // Small transfers report no progress; large ones do.
+    server.answer("/small", {200, {{"Content-Type", "application/octet-stream"}}, QByteArray(4000, 's')});
+    server.answer("/large", {200, {{"Content-Type", "application/octet-stream"}}, QByteArray(300000, 'l')});
+    Receiver small, large;
+    nm()->get(server.url("/small"), {}, 5, &small);
+    nm()->get(server.url("/large"), {}, 5, &large);
+    ASSERT_TRUE(waitFor([&] { return !small.finished.isEmpty() && !large.finished.isEmpty(); }));
+    EXPECT_TRUE(small.progress.isEmpty());
+    EXPECT_FALSE(large.progress.isEmpty());
+    EXPECT_EQ(large.finished[0].second.value("data").toByteArray().size(), 300000);
+}
+
+TEST(NetworkManager, AbortedRequestsAreNeverReported)
+{
+    TestHttpServer server;
+    server.answer("/a", {200, {kJson}, R"({"a":1})"});
+    server.answer("/slow", {200, {}, "", true});
+
+    // abort with a receiver drops all its requests, whatever the URL.
+    Receiver r;
+    nm()->get(server.url("/a"), {}, 5, &r);
+    nm()->get(server.url("/slow"), {}, 5, &r);
+    nm()->abort(QUrl(), &r);
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(r.finished.isEmpty());
+    EXPECT_TRUE(r.errors.isEmpty());
+
+    // A reply that already finished but is not yet delivered is dropped too.
+    Receiver other;
+    other.onFinished = [&] { nm()->abort(QUrl(), &r); };
+    nm()->get(server.url("/a"), {}, 5, &r);
+    nm()->get(server.url("/a"), {}, 5, &other);
+    ASSERT_TRUE(waitFor([&] { return !other.finished.isEmpty(); }));
+    waitFor([] { return false; }, 200);
+    EXPECT_LE(r.finished.size(), 1); // either delivered first, or dropped by the abort
+    const qsizetype seen = r.finished.size();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(r.finished.size(), seen);
+
+    // abort by URL ends a blocking call with an empty map.
+    QTimer::singleShot(200, [&] { nm()->abort(server.url("/slow"), nullptr); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(nm()->get(server.url("/slow"), {}, 30).isEmpty());
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(NetworkManager, DeliveriesComeInFinishingOrderOnALaterTurn)
+{
+    TestHttpServer server;
+    server.answer("/one", {200, {kJson}, R"({"n":1})"});
+    server.answer("/two", {200, {kJson}, R"({"n":2})"});
+    Receiver r;
+    // A receiver may start a new request inside its handler.
+    bool chained = false;
+    r.onFinished = [&] {
+        if (!chained) {
+            chained = true;
+            nm()->get(server.url("/two"), {}, 5, &r);
+        }
+    };
+    nm()->get(server.url("/one"), {}, 5, &r);
+    EXPECT_TRUE(r.finished.isEmpty()); // never in the same call
+    ASSERT_TRUE(waitFor([&] { return r.finished.size() == 2; }));
+    EXPECT_EQ(r.finished[0].second.value("n").toInt(), 1);
+    EXPECT_EQ(r.finished[1].second.value("n").toInt(), 2);
+}
+
+TEST(NetworkManager, StatusListeners)
+{
+    struct Listener : NetworkStatus {
+        QList<bool> accessible, online;
+        bool answer = false;
+        int asked = 0;
+        void netAccessible(bool a) override { accessible << a; }
+        void netOnline(bool o) override { online << o; }
+        bool netProxyAuth(const QNetworkProxy&, QAuthenticator*) override
+        {
+            ++asked;
+            return answer;
+        }
+    } l;
+    nm()->registerStatusUpdate(&l);
+    nm()->registerStatusUpdate(nullptr);
+    // The state after construction is "none yet".
+    EXPECT_EQ(l.accessible, QList<bool>{false});
+    EXPECT_EQ(l.online, QList<bool>{false});
+    nm()->inetOnline(true);
+    EXPECT_EQ(l.online, (QList<bool>{false, true}));
+    nm()->deregisterStatusUpdate(&l);
+    nm()->inetOnline(false);
+    EXPECT_EQ(l.online.size(), 2);
+}
+
+TEST(NetworkManager, UnansweredProxyLoginFails)
+{
+    // The test server plays a proxy that wants a login nobody gives.
+    TestHttpServer proxy;
+    proxy.answer("/x", {407, {{"Proxy-Authenticate", "Basic realm=\"shop\""}}, ""});
+    const QNetworkProxy saved = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy.port()));
+    const VariantMap reply = nm()->get(QUrl("http://shop.invalid/x"), {}, 5);
+    QNetworkProxy::setApplicationProxy(saved);
+    EXPECT_TRUE(reply.isEmpty());
+    EXPECT_EQ(nm()->lastError(), "ProxyAuthenticationRequiredError");
+}
+
+TEST(NetworkManager, ShutdownEndsEverything)
+{
+    TestHttpServer server;
+    server.answer("/slow", {200, {}, "", true});
+    Receiver r;
+    nm()->get(server.url("/slow"), {}, 1, &r);
+    QTimer::singleShot(100, [] { NetworkManager::shutdown(); });
+    EXPECT_TRUE(nm()->get(server.url("/slow"), {}, 30).isEmpty()); // made before the shutdown
+    waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(r.errors.isEmpty());
+    EXPECT_TRUE(r.finished.isEmpty());
+    // A new instance serves again.
+    server.answer("/a", {200, {kJson}, R"({"a":1})"});
+    EXPECT_EQ(nm()->get(server.url("/a"), {}, 5).value("a").toInt(), 1);
+}
