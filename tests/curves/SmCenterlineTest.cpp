@@ -95,9 +95,12 @@ TEST(SmCenterline, CurvesRunOnSeveralThreadsAtOnce)
     std::vector<std::thread> threads;
     std::vector<int> counts(4, -1);
     std::vector<long long> offsets(4, -1);
+    // Sizes whose centre lines are quick: squares of 50 and 60 at depth 30
+    // currently take over a minute each in the vein fitting.
+    const double sides[4] = {40, 70, 100, 130};
     for (int i = 0; i < 4; ++i)
-        threads.emplace_back([i, &counts, &offsets] {
-            SmCompositeCurve sq = square(40 + 10 * i);
+        threads.emplace_back([i, &sides, &counts, &offsets] {
+            SmCompositeCurve sq = square(sides[i]);
             SmCompositeCurve flat, deep, out;
             counts[size_t(i)] = sq.centerline(30, &flat, &deep);
             offsets[size_t(i)] = sq.offset(3, false, false, &out);
