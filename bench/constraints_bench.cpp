@@ -37,6 +37,9 @@ constexpr double gap = 40;
 // stops sampling once it has spent this long, and the counters say how many
 // samples were taken.
 constexpr double budgetMs = 20000;
+// Our thorough solve of a fully perturbed sketch runs under the solver's own
+// time bound, so that a sketch the search cannot repair ends the sample.
+constexpr int oursSolveMs = 5000;
 
 struct Layout {
     // Corner positions of rectangle i, then M and Q.
@@ -277,7 +280,7 @@ void BM_Perturbed(benchmark::State& state)
                 oursMs.push_back(timeMs([&] {
                     Solver solver(ours.points.back());
                     solver.reset();
-                    ok = solver.solve(SolveThorough);
+                    ok = solver.solve(SolveThorough, oursSolveMs);
                     solver.finish(ok, nullptr);
                 }));
                 oursOk += ok;

@@ -5,25 +5,25 @@
 
 #include "constraints/DynList.h"
 
+#include "core/UndoTarget.h"
+
 #include <unordered_set>
 
 class Constraint;
 class Fio;
 class Undo;
-class UndoEvent;
 
-class ConsVar {
+class ConsVar : public UndoTarget {
 public:
     enum Type { Value = 0, Point = 1 };
 
     explicit ConsVar(Type type);
     ConsVar(const ConsVar&) = delete;
     ConsVar& operator=(const ConsVar&) = delete;
-    virtual ~ConsVar();
+    ~ConsVar() override;
 
     // Undo of the variable's own events (800 to 803); false for other codes.
-    virtual bool undo(UndoEvent* event, bool redo);
-    virtual void finalize(UndoEvent* event, bool undone);
+    bool undo(UndoEvent* event, bool redo) override;
     // Called after the variable's value changed through set, undo or a solver commit.
     virtual void changed() const {}
 

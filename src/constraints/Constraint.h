@@ -6,6 +6,8 @@
 #include "constraints/DynList.h"
 #include "constraints/SolveType.h"
 
+#include "core/UndoTarget.h"
+
 #include <QSet>
 
 #include <initializer_list>
@@ -18,9 +20,8 @@ class ConsVar;
 class Fio;
 class Solver;
 class Undo;
-class UndoEvent;
 
-class Constraint {
+class Constraint : public UndoTarget {
 public:
     enum ConsType {
         Distance = 0,
@@ -37,10 +38,10 @@ public:
     Constraint(ConsType kind, Undo* undo, std::initializer_list<ConsVar*> vars);
     Constraint(const Constraint&) = delete;
     Constraint& operator=(const Constraint&) = delete;
-    virtual ~Constraint();
+    ~Constraint() override;
 
-    virtual bool undo(UndoEvent* event, bool redo);
-    virtual void finalize(UndoEvent* event, bool undone);
+    bool undo(UndoEvent* event, bool redo) override;
+    void finalize(UndoEvent* event, bool undone) override;
     // Debug text of the constraint, in its own description buffer.
     virtual const char* desc() = 0;
     // Signed residual; the solver compares its absolute value with the tolerance.

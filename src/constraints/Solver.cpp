@@ -15,6 +15,10 @@
 #include "constraints/SolveNode.h"
 #include "core/LogStream.h"
 
+#include "core/Dim.h"
+#include "core/Undo.h"
+#include "core/UndoEv.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -478,7 +482,8 @@ void Solver::finish(bool ok, Undo* undo)
             const double dy = p->y - p->resetY;
             if (Cons::dimZero(dx) && Cons::dimZero(dy))
                 continue;
-            (void)undo;
+            if (undo)
+                undo->add(new UndoEv2<Dim, Dim>(p, 801, Dim(dx), Dim(dy)), true);
             p->changed();
         } else {
             auto* v = static_cast<ConsValue*>(var);
@@ -489,7 +494,8 @@ void Solver::finish(bool ok, Undo* undo)
             const double d = v->value - v->resetValue;
             if (Cons::dimZero(d))
                 continue;
-            (void)undo;
+            if (undo)
+                undo->add(new UndoEv1<Dim>(v, 800, Dim(d)), true);
             v->changed();
         }
     }
