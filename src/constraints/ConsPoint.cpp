@@ -6,6 +6,10 @@
 #include "constraints/SnapShot.h"
 #include "constraints/Solver.h"
 
+#include "core/Dim.h"
+#include "core/Undo.h"
+#include "core/UndoEv.h"
+
 #include <cmath>
 
 ConsPoint::ConsPoint() : ConsVar(Point)
@@ -49,7 +53,8 @@ void ConsPoint::set(double nx, double ny, Undo* undo)
         return;
     x = nx;
     y = ny;
-    (void)undo;
+    if (undo)
+        undo->add(new UndoEv2<Dim, Dim>(this, 801, Dim(dx), Dim(dy)), true);
     changed();
 }
 

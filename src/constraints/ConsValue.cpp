@@ -5,6 +5,10 @@
 #include "constraints/SnapShot.h"
 #include "constraints/Solver.h"
 
+#include "core/Dim.h"
+#include "core/Undo.h"
+#include "core/UndoEv.h"
+
 ConsValue::ConsValue() : ConsVar(Value)
 {
     init(0.0, false);
@@ -67,7 +71,8 @@ void ConsValue::set(double v, Undo* undo)
     if (Cons::dimZero(d))
         return;
     value = v;
-    (void)undo;
+    if (undo)
+        undo->add(new UndoEv1<Dim>(this, 800, Dim(d)), true);
     changed();
 }
 

@@ -7,7 +7,10 @@
 #include "constraints/ConsRule.h"
 #include "constraints/ConsValue.h"
 #include "constraints/Constraint.h"
-#include "constraints/SolverLog.h"
+#include "core/Dim.h"
+#include "core/LogStream.h"
+#include "core/Undo.h"
+#include "core/UndoEv.h"
 
 #include <memory>
 
@@ -32,8 +35,7 @@ struct FreeListKeeper {
         const long total = ConsRule::nonFiniteTotal();
         const int labels = ConsRule::nonFiniteLabels();
         if (total > labels)
-            SolverLog::print("ConsRule::set: %ld non-finite value(s) in total across %d rule(s)\n", total,
-                             labels);
+            logPrintf("ConsRule::set: %ld non-finite value(s) in total across %d rule(s)\n", total, labels);
         DynList<ConsRule>& rules = ConsRule::freeRules();
         while (rules.count)
             delete rules.takeAt(rules.count - 1);
@@ -137,7 +139,8 @@ void ConsVar::setReadOnly(bool ro, Undo* undo)
     readOnly = ro;
     if (ro)
         lockAll();
-    (void)undo;
+    if (undo)
+        undo->add(new UndoEvent(this, 802), true);
 }
 
 void ConsVar::setSticky(bool s, Undo* undo)
@@ -145,17 +148,33 @@ void ConsVar::setSticky(bool s, Undo* undo)
     if (sticky == s)
         return;
     sticky = s;
-    (void)undo;
+    if (undo)
+        undo->add(new UndoEvent(this, 803), true);
 }
 
 bool ConsVar::undo(UndoEvent* event, bool redo)
 {
-    (void)event;
-    (void)redo;
-    return false;
+    const double sign = redo ? 1.0 : -1.0;
+    switch (event->code) {
+    case 800: {
+        auto* value = static_cast<ConsValue*>(this);
+        value->value = value->value + sign * static_cast<UndoEv1<Dim>*>(event)->value1;
+        changed();
+        return true;
+    }
+    case 801: {
+        auto* point = static_cast<ConsPoint*>(this);
+        auto* e = static_cast<UndoEv2<Dim, Dim>*>(event);
+        point->x = point->x + sign * e->value1;
+        point->y = point->y + sign * e->value2;
+        changed();
+        return true;
+    }
+    case 802: readOnly = !readOnly; return true;
+    case 803: sticky = !sticky; return true;
+    default: return false;
+    }
 }
-
-void ConsVar::finalize(UndoEvent*, bool) {}
 
 void ConsVar::getDependencies(DynList<ConsVar>* vars, DynList<Constraint>* cons)
 {

@@ -5,24 +5,25 @@
 
 #include "constraints/DynList.h"
 
+#include "core/UndoTarget.h"
+
 #include <unordered_set>
 
 class Constraint;
+class Fio;
 class Undo;
-class UndoEvent;
 
-class ConsVar {
+class ConsVar : public UndoTarget {
 public:
     enum Type { Value = 0, Point = 1 };
 
     explicit ConsVar(Type type);
     ConsVar(const ConsVar&) = delete;
     ConsVar& operator=(const ConsVar&) = delete;
-    virtual ~ConsVar();
+    ~ConsVar() override;
 
     // Undo of the variable's own events (800 to 803); false for other codes.
-    virtual bool undo(UndoEvent* event, bool redo);
-    virtual void finalize(UndoEvent* event, bool undone);
+    bool undo(UndoEvent* event, bool redo) override;
     // Called after the variable's value changed through set, undo or a solver commit.
     virtual void changed() const {}
 
@@ -40,6 +41,15 @@ public:
     // extending it (except this variable itself).
     void getDependencies(DynList<ConsVar>* vars, DynList<Constraint>* cons);
 
+    // The variable record: head, tag and, on first write, type, flags and body.
+    bool save(Fio* fio) const;
+    // Reads a variable record; with into the record must describe that very
+    // variable, else a new free-standing variable is made. Null on failure.
+    static ConsVar* load(Fio* fio, ConsVar* into);
+    // The bare tag that binds a constant or a board point to the writer's tag.
+    bool saveRegister(Fio* fio) const;
+    bool loadRegister(Fio* fio) const;
+
     static std::unordered_set<const ConsVar*>& liveVars();
     static bool isLive(const ConsVar* var);
     static DynList<ConsVar>& globals();
@@ -48,6 +58,8 @@ public:
     int type = Value;
     bool readOnly = false;
     bool sticky = false;
+    // When a direct solve last changed the variable (see Solver::directPasses).
+    long long changeStamp = 0;
     // Every constraint that refers to this variable, registered or not.
     DynList<Constraint> constraints{false, true};
 };

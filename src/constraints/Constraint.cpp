@@ -14,6 +14,9 @@
 #include "constraints/Solver.h"
 #include "constraints/SpiralCons.h"
 
+#include "core/Undo.h"
+#include "core/UndoEvent.h"
+
 #include <QHash>
 
 #include <cstdarg>
@@ -41,7 +44,8 @@ Constraint::Constraint(ConsType k, Undo* undo, std::initializer_list<ConsVar*> l
         vars[i++] = v;
     registerSelf();
     insertVars();
-    (void)undo;
+    if (undo)
+        undo->add(new UndoEvent(this, 850), true);
 }
 
 Constraint::~Constraint()
@@ -134,7 +138,8 @@ bool Constraint::activate(SolveType type, Undo* undo)
     solver.reset();
     active = solver.solve(type, 0, nullptr);
     solver.finish(active, undo);
-    (void)undo;
+    if (undo && active)
+        undo->add(new UndoEvent(this, 851), true);
     return active;
 }
 
@@ -143,7 +148,8 @@ void Constraint::deactivate(Undo* undo)
     if (!active)
         return;
     active = false;
-    (void)undo;
+    if (undo)
+        undo->add(new UndoEvent(this, 852), true);
 }
 
 void Constraint::remove(Undo* undo)
@@ -153,6 +159,7 @@ void Constraint::remove(Undo* undo)
     if (undo) {
         removeVars();
         unregisterSelf();
+        undo->add(new UndoEvent(this, 853), true);
         return;
     }
     delete this;
@@ -166,15 +173,37 @@ void Constraint::orphan()
 
 bool Constraint::undo(UndoEvent* event, bool redo)
 {
-    (void)event;
-    (void)redo;
-    return false;
+    switch (event->code) {
+    case 850: return true; // undoing the creation step also undoes the switch-on after it
+    case 851: active = redo; return true;
+    case 852: active = !redo; return true;
+    case 853:
+        if (redo) {
+            removeVars();
+            unregisterSelf();
+        } else {
+            // A variable destroyed while the removal was kept cannot take the
+            // constraint back; it stays out, with no variables.
+            for (int i = 0; i < count; ++i) {
+                if (!ConsVar::isLive(vars[i])) {
+                    orphan();
+                    return false;
+                }
+            }
+            registerSelf();
+            insertVars();
+        }
+        return true;
+    default: return false;
+    }
 }
 
 void Constraint::finalize(UndoEvent* event, bool undone)
 {
-    (void)event;
-    (void)undone;
+    // A creation that can no longer be redone, or a removal that can no longer
+    // be undone, leaves the constraint to nobody: it goes now.
+    if ((event->code == 850 && undone) || (event->code == 853 && !undone))
+        delete this;
 }
 
 const char* Constraint::setDesc(const char* format, ...)

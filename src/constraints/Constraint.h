@@ -6,6 +6,8 @@
 #include "constraints/DynList.h"
 #include "constraints/SolveType.h"
 
+#include "core/UndoTarget.h"
+
 #include <QSet>
 
 #include <initializer_list>
@@ -15,11 +17,11 @@ class ConsPoint;
 class ConsRule;
 class ConsValue;
 class ConsVar;
+class Fio;
 class Solver;
 class Undo;
-class UndoEvent;
 
-class Constraint {
+class Constraint : public UndoTarget {
 public:
     enum ConsType {
         Distance = 0,
@@ -36,10 +38,10 @@ public:
     Constraint(ConsType kind, Undo* undo, std::initializer_list<ConsVar*> vars);
     Constraint(const Constraint&) = delete;
     Constraint& operator=(const Constraint&) = delete;
-    virtual ~Constraint();
+    ~Constraint() override;
 
-    virtual bool undo(UndoEvent* event, bool redo);
-    virtual void finalize(UndoEvent* event, bool undone);
+    bool undo(UndoEvent* event, bool redo) override;
+    void finalize(UndoEvent* event, bool undone) override;
     // Debug text of the constraint, in its own description buffer.
     virtual const char* desc() = 0;
     // Signed residual; the solver compares its absolute value with the tolerance.
@@ -66,6 +68,15 @@ public:
     bool isActive() const { return active; }
     bool reflectIfWithin(const QSet<const ConsVar*>& set, Axis axis);
 
+    // The constraint record; composites and substitute angles are never written.
+    bool save(Fio* fio) const;
+    static Constraint* load(Fio* fio);
+    // The constraint list: the registers of the shared constants, then the
+    // active constraints (with onlyWritten, those whose points are all in the
+    // stream already); reading switches each constraint on.
+    static bool saveAll(Fio* fio, bool onlyWritten);
+    static bool loadAll(Fio* fio);
+
     static bool isRegistered(const Constraint* c);
     static DynList<Constraint>& constraints();
     static void clearAll();
@@ -82,6 +93,8 @@ public:
     bool active = false;
     // The rule search's cached absolute error; -1 when not computed.
     double errCache = 0.0;
+    // When the direct solves last looked at the constraint (see Solver::directPasses).
+    long long checkStamp = 0;
 
 protected:
     // Used by the kinds' desc(): formats into descBuf, cut to fit.

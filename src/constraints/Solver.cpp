@@ -13,7 +13,11 @@
 #include "constraints/DistanceCons.h"
 #include "constraints/SnapShot.h"
 #include "constraints/SolveNode.h"
-#include "constraints/SolverLog.h"
+#include "core/LogStream.h"
+
+#include "core/Dim.h"
+#include "core/Undo.h"
+#include "core/UndoEv.h"
 
 #include <QElapsedTimer>
 
@@ -173,6 +177,11 @@ void Solver::updateCons(const DynList<Constraint>& list)
 
 int Solver::directPasses()
 {
+    // A direct solve depends only on its variables and the level, so after
+    // the first pass a constraint none of whose variables changed since it was
+    // last asked would give the same answer and is skipped; the passes apply
+    // the same rules in the same order as walking every constraint each time.
+    static long long stamp = 0;
     int applied = 0;
     const int limit = passLimit(cons.count);
     for (int pass = 0; pass < limit; ++pass) {
@@ -181,12 +190,23 @@ int Solver::directPasses()
             Constraint* c = cons.at(i);
             if (!c->active)
                 continue;
+            if (pass > 0) {
+                bool changed = false;
+                for (int j = 0; j < c->count && !changed; ++j)
+                    changed = c->vars[j]->changeStamp > c->checkStamp;
+                if (!changed)
+                    continue;
+            }
+            c->checkStamp = ++stamp;
             ConsRule* rule = c->simpleSolve(this);
             if (!rule)
                 continue;
             if (rule->apply(this)) {
                 any = true;
                 ++applied;
+                ++stamp;
+                for (int e = 0; e < rule->editCount(); ++e)
+                    rule->edit(e)->var->changeStamp = stamp;
             }
             rule->free();
         }
@@ -462,7 +482,8 @@ void Solver::finish(bool ok, Undo* undo)
             const double dy = p->y - p->resetY;
             if (Cons::dimZero(dx) && Cons::dimZero(dy))
                 continue;
-            (void)undo;
+            if (undo)
+                undo->add(new UndoEv2<Dim, Dim>(p, 801, Dim(dx), Dim(dy)), true);
             p->changed();
         } else {
             auto* v = static_cast<ConsValue*>(var);
@@ -473,7 +494,8 @@ void Solver::finish(bool ok, Undo* undo)
             const double d = v->value - v->resetValue;
             if (Cons::dimZero(d))
                 continue;
-            (void)undo;
+            if (undo)
+                undo->add(new UndoEv1<Dim>(v, 800, Dim(d)), true);
             v->changed();
         }
     }
@@ -484,13 +506,13 @@ void Solver::dumpVars() const
 {
     for (int i = 0; i < vars.count; ++i) {
         const ConsVar* var = vars.at(i);
-        SolverLog::print("%p ", static_cast<const void*>(var));
+        logPrintf("%p ", static_cast<const void*>(var));
         if (var->isPoint()) {
             auto* p = static_cast<const ConsPoint*>(var);
-            SolverLog::print("%2d,%-2d %.2f %.2f\n", p->lockX, p->lockY, p->x, p->y);
+            logPrintf("%2d,%-2d %.2f %.2f\n", p->lockX, p->lockY, p->x, p->y);
         } else {
             auto* v = static_cast<const ConsValue*>(var);
-            SolverLog::print("%2d    %.2f\n", v->lock, v->value);
+            logPrintf("%2d    %.2f\n", v->lock, v->value);
         }
     }
 }
