@@ -101,6 +101,9 @@ public:
         QString sharedName;
 
     private:
+        // A sampled value through the height profile; unchanged without one.
+        float mapProfile(float v) const;
+        void expandRow(int y, float* line) const;
         bool readHeightDetail(Fio* fio, unsigned short version, float** out) const;
     };
 

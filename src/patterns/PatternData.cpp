@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,11 @@ float Pattern::Data::sampleBicubic(int x, int y) const
         }
         v = std::clamp(v, lo, hi);
     }
+    return mapProfile(v);
+}
+
+float Pattern::Data::mapProfile(float v) const
+{
     const qsizetype n = profile.size();
     if (n == 0)
         return v;
@@ -176,17 +182,76 @@ float Pattern::Data::cell(int x, int y) const
     return grid[x + static_cast<long long>(y) * gridWidth];
 }
 
+// Fills one full-resolution row from the stored grid exactly as sampleBicubic
+// would, gathering each reduced cell's neighbourhood once for all the full
+// cells that fall on it.
+void Pattern::Data::expandRow(int y, float* line) const
+{
+    const int s = reduceShift;
+    if (s <= 0) {
+        const float* src = grid + static_cast<long long>(y) * gridWidth;
+        for (int x = 0; x < gridWidth; ++x)
+            line[x] = mapProfile(src[x]);
+        return;
+    }
+    const int rw = storedWidth();
+    const int rh = storedHeight();
+    const int step = 1 << s;
+    const float scale = 1.0f / static_cast<float>(step);
+    const bool plain = profile.isEmpty();
+    const int j = std::clamp(y >> s, 0, rh - 1);
+    float wy[4];
+    catmullRom(static_cast<float>(y & (step - 1)) * scale, wy);
+    const float* rows[4];
+    for (int r = 0; r < 4; ++r)
+        rows[r] = grid + static_cast<long long>(std::clamp(j - 1 + r, 0, rh - 1)) * rw;
+    std::vector<float> wx(static_cast<size_t>(step) * 4);
+    for (int f = 0; f < step; ++f)
+        catmullRom(static_cast<float>(f) * scale, wx.data() + 4 * f);
+    for (int i = 0; i < rw; ++i) {
+        const int x0 = i << s;
+        const int x1 = std::min(x0 + step, gridWidth);
+        const float c = rows[1][i];
+        if (plain && c <= 0) {
+            for (int x = x0; x < x1; ++x)
+                line[x] = 0;
+            continue;
+        }
+        float values[4][4];
+        float lo = std::numeric_limits<float>::max();
+        float hi = std::numeric_limits<float>::lowest();
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < 4; ++k) {
+                float value = rows[r][std::clamp(i - 1 + k, 0, rw - 1)];
+                if (plain && value <= 0)
+                    value = c;
+                values[r][k] = value;
+                lo = std::min(lo, value);
+                hi = std::max(hi, value);
+            }
+        }
+        for (int x = x0; x < x1; ++x) {
+            const float* w = wx.data() + 4 * (x - x0);
+            float v = 0;
+            for (int r = 0; r < 4; ++r) {
+                float sum = 0;
+                for (int k = 0; k < 4; ++k)
+                    sum += w[k] * values[r][k];
+                v += wy[r] * sum;
+            }
+            line[x] = mapProfile(std::clamp(v, lo, hi));
+        }
+    }
+}
+
 void Pattern::Data::ensureFullRes()
 {
     if (!grid || !isReduced())
         return;
     float* full = allocPatternData(gridWidth, gridHeight, "Pattern::ensureFullRes");
     if (full) {
-        for (int y = 0; y < gridHeight; ++y) {
-            float* line = full + static_cast<long long>(y) * gridWidth;
-            for (int x = 0; x < gridWidth; ++x)
-                line[x] = sampleBicubic(x, y);
-        }
+        for (int y = 0; y < gridHeight; ++y)
+            expandRow(y, full + static_cast<long long>(y) * gridWidth);
     } else {
         gridWidth = 0;
         gridHeight = 0;

@@ -189,6 +189,31 @@ TEST(Pattern, EnsureFullResExpandsInPlace)
     EXPECT_EQ(prof.body->profileHigh, 0.0f);
 }
 
+TEST(Pattern, EnsureFullResMatchesTheSamplerEverywhere)
+{
+    // Uneven sides, holes and a profile: the row-wise expansion must give
+    // exactly what the sampler gives cell by cell.
+    std::vector<float> v(9 * 6);
+    for (size_t k = 0; k < v.size(); ++k)
+        v[k] = (k % 7 == 3) ? 0.0f : float((k * 37) % 101);
+    struct Case {
+        int w, h, shift;
+        QList<float> profile;
+    };
+    const Case cases[] = {{70, 45, 3, {}}, {33, 21, 2, {}}, {70, 45, 3, {0, 3, 1, 8}}};
+    for (const Case& c : cases) {
+        Pattern p = c.profile.isEmpty()
+                        ? Pattern::makeReduced("r", c.w, c.h, v.data(), c.shift, 100)
+                        : Pattern::makeProfiled("r", c.w, c.h, v.data(), c.shift, c.profile, 5, 90, 100);
+        std::vector<float> want;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                want.push_back(p.body->sampleBicubic(x, y));
+        p.body->ensureFullRes();
+        EXPECT_EQ(std::vector<float>(p.body->grid, p.body->grid + c.w * c.h), want) << c.w << "x" << c.h;
+    }
+}
+
 TEST(Pattern, MakeReducedFromFullPointSamples)
 {
     std::vector<float> full(5 * 3);
