@@ -123,6 +123,25 @@ Bit::~Bit()
     releaseOwned();
 }
 
+void Bit::reload(const Bit& fresh)
+{
+    if (this == &fresh)
+        return;
+    std::unique_ptr<Bit> keptNeck = std::move(neckBit);
+    const QList<Board*> keptBoards = boards;
+    const bool wasUsed = used;
+    *this = fresh;
+    boards = keptBoards;
+    used = wasUsed || fresh.used;
+    if (keptNeck) {
+        const Bit refitted(description.name + QStringLiteral("Neck"), Neck, description.diameter * 0.5f, 0,
+                           0);
+        keptNeck->reload(refitted);
+        keptNeck->hidden = true;
+        neckBit = std::move(keptNeck);
+    }
+}
+
 void Bit::releaseOwned()
 {
     customData.reset();
@@ -157,12 +176,17 @@ void Bit::copyFrom(const Bit& other)
     }
 }
 
-Bit::BitType Bit::type()
+Bit::BitType Bit::resolvedType() const
 {
     if (_type != Custom)
         return _type;
     const int base = description.id & 0x3FF;
-    _type = base < StockTableSize ? stockTable[base] : Custom;
+    return base < StockTableSize ? stockTable[base] : Custom;
+}
+
+Bit::BitType Bit::type()
+{
+    _type = resolvedType();
     return _type;
 }
 

@@ -128,6 +128,10 @@ public:
     Bit(const Bit& other);
     Bit& operator=(const Bit& other);
     ~Bit();
+    // Takes the values of a freshly loaded copy of this bit while staying the
+    // object that boards and cuts point to: keeps its boards, its used flag
+    // and its neck bit (refitted to the new values).
+    void reload(const Bit& fresh);
 
     // Id classes, from the id read as a signed number.
     static bool isStockId(qint32 id) { return id < StockIdLimit; }
@@ -152,6 +156,8 @@ public:
     int unitWidth(float scale) const { return int(scale * description.diameter + 0.5f); }
 
     BitType type();
+    // The type that type() resolves to, without storing it.
+    BitType resolvedType() const;
     void setType(BitType t) { _type = t; }
     BitType storedType() const { return _type; }
     bool isArchetype(Archetype archetype) const;
@@ -197,6 +203,8 @@ public:
     BitCarveTypeEnum carveMode() const { return carveType; }
 
     // Project record.
+    static constexpr unsigned short RecordMagic = 0x15B2;
+    static constexpr unsigned short RecordVersion = 7;
     bool save(Fio* fio) const;
     static Bit* load(Fio* fio, Board* board);
 
@@ -246,6 +254,9 @@ private:
     static Bit* _loadVersion3(Fio* fio, Board* board);
     static Bit* _loadVersion4(Fio* fio, Board* board);
     static Bit* _loadVersion567(Fio* fio, Board* board, int version);
+    static Bit* _adopt(Fio* fio, Bit* bit, Board* board);
+    static bool _readShapes(Fio* fio, Bit* bit);
+    static bool _readSchedules(Fio* fio, Bit* bit);
 
     QList<Board*> boards;
     BitType _type = Custom;

@@ -2,6 +2,7 @@
 #include "bits/BitManager.h"
 
 #include "bits/BitReader.h"
+#include "core/TykSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,12 +11,6 @@
 BitManager* BitManager::_instance = nullptr;
 
 namespace {
-
-std::function<QString()>& libraryDirSource()
-{
-    static std::function<QString()> source;
-    return source;
-}
 
 struct AltEnding {
     const char* ending;
@@ -58,21 +53,9 @@ BitManager* BitManager::getInstance()
     return _instance;
 }
 
-void BitManager::setLibraryDirSource(std::function<QString()> source)
-{
-    libraryDirSource() = std::move(source);
-}
-
-QString BitManager::libraryDir()
-{
-    if (libraryDirSource())
-        return libraryDirSource()();
-    return QDir::homePath() + QStringLiteral("/Hobbelstane6");
-}
-
 QString BitManager::userLibraryPath()
 {
-    return libraryDir() + QStringLiteral("/userbits.xml");
+    return TykSettings::libraryDir() + QStringLiteral("/userbits.xml");
 }
 
 void BitManager::_setError(const QString& text)
@@ -116,57 +99,56 @@ void BitManager::_clear()
 
 void BitManager::revert()
 {
-    // Bits that open boards use must outlive the reload: cuts and boards keep
-    // pointers to them.
-    QList<Bit*> kept;
-    QList<Bit*> dropped;
-    for (const auto& [name, bit] : _nameMap) {
-        if (kept.contains(bit) || dropped.contains(bit))
-            continue;
-        (inUse(bit) ? kept : dropped).append(bit);
-    }
+    // Cuts, boards, dialogs and the selected bit keep plain pointers to held
+    // bits, so a bit that the files still hold keeps its object and takes the
+    // reloaded values; a bit that they no longer hold lives on while an open
+    // board uses it. Only the others are deleted.
+    QList<Bit*> old;
+    for (const auto& [name, bit] : _nameMap)
+        if (!old.contains(bit))
+            old.append(bit);
     _nameMap.clear();
     _idMap.clear();
     _boardMap.erase(nullptr);
-    for (auto& [board, list] : _boardMap)
-        list.removeIf([&](Bit* b) { return !kept.contains(b); });
-    qDeleteAll(dropped);
     _partlyRead.clear();
     _lastError.clear();
 
     _load(stockLibraryPath(), false);
     _load(userLibraryPath(), true);
 
-    for (Bit* bit : std::as_const(kept)) {
+    QList<Bit*> reloaded;
+    for (const auto& [id, bit] : _idMap)
+        reloaded.append(bit);
+    QList<Bit*> unused;
+    for (Bit* bit : std::as_const(old)) {
         const auto it = _idMap.find(quint32(bit->description.id));
-        if (it == _idMap.end()) {
+        Bit* fresh = it != _idMap.end() ? it->second : nullptr;
+        if (fresh && reloaded.contains(fresh)) {
+            reloaded.removeOne(fresh);
+            bit->reload(*fresh);
+            for (auto& [name, held] : _nameMap)
+                if (held == fresh)
+                    held = bit;
+            it->second = bit;
+            for (auto& [board, list] : _boardMap)
+                for (Bit*& entry : list)
+                    if (entry == fresh)
+                        entry = bit;
+            delete fresh;
+        } else if (inUse(bit)) {
             // The files no longer hold it; it lives on with its boards only.
             if (Bit::isUserId(bit->description.id))
                 bit->projectBit = true;
             _nameMap.insert(_nameMap.lower_bound(bit->description.name), {bit->description.name, bit});
-            _idMap[quint32(bit->description.id)] = bit;
-            continue;
+            _idMap.emplace(quint32(bit->description.id), bit);
+        } else {
+            unused.append(bit);
         }
-        // The same object takes the reloaded values.
-        Bit* fresh = it->second;
-        const QList<Board*> boards = bit->boardList();
-        const bool used = bit->used;
-        *bit = *fresh;
-        for (Board* board : boards)
-            bit->setBoard(board);
-        bit->used = used || fresh->used;
-        for (auto& [name, held] : _nameMap)
-            if (held == fresh)
-                held = bit;
-        for (auto& [id, held] : _idMap)
-            if (held == fresh)
-                held = bit;
-        for (auto& [board, list] : _boardMap)
-            for (Bit*& entry : list)
-                if (entry == fresh)
-                    entry = bit;
-        delete fresh;
     }
+    for (Bit* bit : std::as_const(unused))
+        for (auto& [board, list] : _boardMap)
+            list.removeAll(bit);
+    qDeleteAll(unused);
 }
 
 bool BitManager::_load(const QString& path, bool optional)
@@ -251,7 +233,9 @@ Bit* BitManager::addBit(Bit* bit, Board* board)
     }
     if (held) {
         _idMap[quint32(bit->description.id)] = bit;
-        if (bit->isUserBit())
+        // A library bit that a board takes up is recorded for that board too,
+        // so that removing or reverting it can tell that the board needs it.
+        if (bit->isUserBit() && !board)
             return bit;
         QList<Bit*>& list = _boardMap[board];
         if (!list.contains(bit)) {
@@ -265,6 +249,14 @@ Bit* BitManager::addBit(Bit* bit, Board* board)
         return it->second;
     _take(bit, board);
     return bit;
+}
+
+std::multimap<QString, Bit*>::const_iterator BitManager::_firstNamed(const QString& name) const
+{
+    // The first entry of the name: the bit most recently filed under it
+    // (find() may answer any entry of an equal range).
+    const auto it = _nameMap.lower_bound(name);
+    return it != _nameMap.end() && it->first == name ? it : _nameMap.end();
 }
 
 void BitManager::_forget(Bit* bit)
@@ -281,7 +273,7 @@ void BitManager::_forget(Bit* bit)
 
 bool BitManager::deleteBit(const QString& name)
 {
-    const auto it = _nameMap.find(name);
+    const auto it = _firstNamed(name);
     if (it == _nameMap.end())
         return false;
     return deleteBit(it->second);
@@ -336,7 +328,7 @@ void BitManager::deleteBits(Board* board)
 
 Bit* BitManager::renameBit(const QString& oldName, const QString& newName)
 {
-    const auto it = _nameMap.find(oldName);
+    const auto it = _firstNamed(oldName);
     if (it == _nameMap.end())
         return nullptr;
     Bit* bit = it->second;
@@ -350,7 +342,7 @@ Bit* BitManager::renameBit(const QString& oldName, const QString& newName)
 
 Bit* BitManager::getBit(const QString& name) const
 {
-    const auto exact = _nameMap.find(name);
+    const auto exact = _firstNamed(name);
     if (exact != _nameMap.end())
         return exact->second;
     for (const auto& [held, bit] : _nameMap)

@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
 #include <map>
 
 class Board;
@@ -49,11 +48,6 @@ public:
     // The first problem met by the last load or save, empty when none.
     QString lastError() const { return _lastError; }
 
-    // The user's library folder (without a trailing separator). The settings
-    // store answers it; until the application sets a source, the folder
-    // "Hobbelstane6" in the home folder.
-    static void setLibraryDirSource(std::function<QString()> source);
-    static QString libraryDir();
     static QString userLibraryPath();
     static QString stockLibraryPath() { return QStringLiteral("hbbits.xml"); }
 
@@ -64,6 +58,7 @@ public:
 private:
     BitManager() = default;
     void _forget(Bit* bit);
+    std::multimap<QString, Bit*>::const_iterator _firstNamed(const QString& name) const;
     void _take(Bit* bit, Board* board);
     void _setError(const QString& text);
 

@@ -39,7 +39,7 @@ BitProfile& BitProfile::operator=(const BitProfile& other)
 void BitProfile::clear()
 {
     shapes.clear();
-    pixmap = QPixmap();
+    pixmap.reset();
     samples.reset();
     _sampleCount = 0;
 }
@@ -56,8 +56,10 @@ void BitProfile::addArc(QVector2D p1, QVector2D p2, QVector2D p3)
 
 QPixmap BitProfile::getPixmap(QSize size, QSizeF outline)
 {
-    if (!pixmap.isNull() || shapes.isEmpty())
-        return pixmap;
+    if (pixmap)
+        return *pixmap;
+    if (shapes.isEmpty())
+        return QPixmap();
     QPixmap pm(size);
     pm.fill(Qt::white);
     {
@@ -80,8 +82,8 @@ QPixmap BitProfile::getPixmap(QSize size, QSizeF outline)
             painter.drawPolygon(band, Qt::OddEvenFill);
         }
     }
-    pixmap = pm;
-    return pixmap;
+    pixmap = std::make_shared<const QPixmap>(pm);
+    return pm;
 }
 
 qint16* BitProfile::getData(int resolution, double extent)

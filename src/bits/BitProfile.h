@@ -54,7 +54,9 @@ public:
 
 private:
     QList<ShapeType> shapes;
-    QPixmap pixmap;
+    // Made on the first getPixmap only: a bit without a picture needs no GUI
+    // application and can be copied on any thread.
+    std::shared_ptr<const QPixmap> pixmap;
     std::unique_ptr<qint16[]> samples;
     int _sampleCount = 0;
 };

@@ -17,6 +17,7 @@ public:
 
     void init(double x, double y, bool fixed);
     static ConsPoint* global(double x, double y, bool fixed);
+    static ConsPoint* load(Fio* fio, ConsPoint* into);
 
     // Sets the position without solving; records event 801 with undo.
     void set(double x, double y, Undo* undo);

@@ -6,7 +6,7 @@
 #include "constraints/ConsValue.h"
 #include "constraints/Constraint.h"
 #include "constraints/Solver.h"
-#include "constraints/SolverLog.h"
+#include "core/LogStream.h"
 
 #include <cmath>
 #include <map>
@@ -80,8 +80,8 @@ void ConsRule::refuse(char which, double v)
     const std::string text = label ? label : "(unnamed)";
     ++r.total;
     if (r.perLabel[text]++ == 0)
-        SolverLog::print("ConsRule::set: non-finite %c=%.3f: %s (further copies suppressed)\n", which, v,
-                         text.c_str());
+        logPrintf("ConsRule::set: non-finite %c=%.3f: %s (further copies suppressed)\n", which, v,
+                  text.c_str());
 }
 
 ConsRule::Edit* ConsRule::findEdit(const ConsVar* var) const

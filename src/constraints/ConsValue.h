@@ -17,6 +17,7 @@ public:
 
     void init(double value, bool fixed);
     static ConsValue* global(double value, bool fixed);
+    static ConsValue* load(Fio* fio, ConsValue* into);
     static ConsValue* global(const QString& name);
     static ConsValue* global(const QString& name, double value, bool fixed);
 

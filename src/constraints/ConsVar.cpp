@@ -7,7 +7,7 @@
 #include "constraints/ConsRule.h"
 #include "constraints/ConsValue.h"
 #include "constraints/Constraint.h"
-#include "constraints/SolverLog.h"
+#include "core/LogStream.h"
 
 #include <memory>
 
@@ -32,8 +32,7 @@ struct FreeListKeeper {
         const long total = ConsRule::nonFiniteTotal();
         const int labels = ConsRule::nonFiniteLabels();
         if (total > labels)
-            SolverLog::print("ConsRule::set: %ld non-finite value(s) in total across %d rule(s)\n", total,
-                             labels);
+            logPrintf("ConsRule::set: %ld non-finite value(s) in total across %d rule(s)\n", total, labels);
         DynList<ConsRule>& rules = ConsRule::freeRules();
         while (rules.count)
             delete rules.takeAt(rules.count - 1);

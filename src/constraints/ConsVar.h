@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 class Constraint;
+class Fio;
 class Undo;
 class UndoEvent;
 
@@ -40,6 +41,15 @@ public:
     // extending it (except this variable itself).
     void getDependencies(DynList<ConsVar>* vars, DynList<Constraint>* cons);
 
+    // The variable record: head, tag and, on first write, type, flags and body.
+    bool save(Fio* fio) const;
+    // Reads a variable record; with into the record must describe that very
+    // variable, else a new free-standing variable is made. Null on failure.
+    static ConsVar* load(Fio* fio, ConsVar* into);
+    // The bare tag that binds a constant or a board point to the writer's tag.
+    bool saveRegister(Fio* fio) const;
+    bool loadRegister(Fio* fio) const;
+
     static std::unordered_set<const ConsVar*>& liveVars();
     static bool isLive(const ConsVar* var);
     static DynList<ConsVar>& globals();
@@ -48,6 +58,8 @@ public:
     int type = Value;
     bool readOnly = false;
     bool sticky = false;
+    // When a direct solve last changed the variable (see Solver::directPasses).
+    long long changeStamp = 0;
     // Every constraint that refers to this variable, registered or not.
     DynList<Constraint> constraints{false, true};
 };

@@ -15,6 +15,7 @@ class ConsPoint;
 class ConsRule;
 class ConsValue;
 class ConsVar;
+class Fio;
 class Solver;
 class Undo;
 class UndoEvent;
@@ -66,6 +67,15 @@ public:
     bool isActive() const { return active; }
     bool reflectIfWithin(const QSet<const ConsVar*>& set, Axis axis);
 
+    // The constraint record; composites and substitute angles are never written.
+    bool save(Fio* fio) const;
+    static Constraint* load(Fio* fio);
+    // The constraint list: the registers of the shared constants, then the
+    // active constraints (with onlyWritten, those whose points are all in the
+    // stream already); reading switches each constraint on.
+    static bool saveAll(Fio* fio, bool onlyWritten);
+    static bool loadAll(Fio* fio);
+
     static bool isRegistered(const Constraint* c);
     static DynList<Constraint>& constraints();
     static void clearAll();
@@ -82,6 +92,8 @@ public:
     bool active = false;
     // The rule search's cached absolute error; -1 when not computed.
     double errCache = 0.0;
+    // When the direct solves last looked at the constraint (see Solver::directPasses).
+    long long checkStamp = 0;
 
 protected:
     // Used by the kinds' desc(): formats into descBuf, cut to fit.

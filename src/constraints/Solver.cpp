@@ -13,7 +13,7 @@
 #include "constraints/DistanceCons.h"
 #include "constraints/SnapShot.h"
 #include "constraints/SolveNode.h"
-#include "constraints/SolverLog.h"
+#include "core/LogStream.h"
 
 #include <QElapsedTimer>
 
@@ -173,6 +173,11 @@ void Solver::updateCons(const DynList<Constraint>& list)
 
 int Solver::directPasses()
 {
+    // A direct solve depends only on its variables and the level, so after
+    // the first pass a constraint none of whose variables changed since it was
+    // last asked would give the same answer and is skipped; the passes apply
+    // the same rules in the same order as walking every constraint each time.
+    static long long stamp = 0;
     int applied = 0;
     const int limit = passLimit(cons.count);
     for (int pass = 0; pass < limit; ++pass) {
@@ -181,12 +186,23 @@ int Solver::directPasses()
             Constraint* c = cons.at(i);
             if (!c->active)
                 continue;
+            if (pass > 0) {
+                bool changed = false;
+                for (int j = 0; j < c->count && !changed; ++j)
+                    changed = c->vars[j]->changeStamp > c->checkStamp;
+                if (!changed)
+                    continue;
+            }
+            c->checkStamp = ++stamp;
             ConsRule* rule = c->simpleSolve(this);
             if (!rule)
                 continue;
             if (rule->apply(this)) {
                 any = true;
                 ++applied;
+                ++stamp;
+                for (int e = 0; e < rule->editCount(); ++e)
+                    rule->edit(e)->var->changeStamp = stamp;
             }
             rule->free();
         }
@@ -484,13 +500,13 @@ void Solver::dumpVars() const
 {
     for (int i = 0; i < vars.count; ++i) {
         const ConsVar* var = vars.at(i);
-        SolverLog::print("%p ", static_cast<const void*>(var));
+        logPrintf("%p ", static_cast<const void*>(var));
         if (var->isPoint()) {
             auto* p = static_cast<const ConsPoint*>(var);
-            SolverLog::print("%2d,%-2d %.2f %.2f\n", p->lockX, p->lockY, p->x, p->y);
+            logPrintf("%2d,%-2d %.2f %.2f\n", p->lockX, p->lockY, p->x, p->y);
         } else {
             auto* v = static_cast<const ConsValue*>(var);
-            SolverLog::print("%2d    %.2f\n", v->lock, v->value);
+            logPrintf("%2d    %.2f\n", v->lock, v->value);
         }
     }
 }

@@ -79,6 +79,7 @@ bool Fio::open(const QString& path, Mode mode)
         setSystemError(errno);
         return false;
     }
+    fileSize = fileSizeNow();
     return true;
 }
 
@@ -107,6 +108,7 @@ bool Fio::close()
         const int rc = std::fclose(file);
         const int err = errno;
         file = nullptr;
+        fileSize = -1;
         if (rc != 0) {
             setSystemError(err);
             return false;
@@ -256,18 +258,31 @@ bool Fio::readData(void* data, int n)
     return ok;
 }
 
-qint64 Fio::remaining()
+qint64 Fio::fileSizeNow() const
+{
+    struct stat st;
+    if (!file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return qint64(st.st_size);
+}
+
+qint64 Fio::remaining(qint64 wanted)
 {
     if (device)
         return device->bytesAvailable();
-    if (file) {
-        struct stat st;
-        const long pos = std::ftell(file);
-        if (pos < 0 || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!file || fileSize < 0)
+        return -1;
+    const long pos = std::ftell(file);
+    if (pos < 0)
+        return -1;
+    // The size is taken at open; a file that grew since is asked again
+    // before a read is refused.
+    if (fileSize - pos < wanted) {
+        fileSize = fileSizeNow();
+        if (fileSize < 0)
             return -1;
-        return st.st_size > pos ? qint64(st.st_size - pos) : 0;
     }
-    return -1;
+    return fileSize > pos ? fileSize - pos : 0;
 }
 
 // Reads n bytes into a new array without trusting n: a count larger than what
@@ -282,7 +297,7 @@ bool Fio::readBytes(QByteArray* bytes, qint64 n)
     }
     if (n == 0)
         return true;
-    const qint64 left = remaining();
+    const qint64 left = remaining(n);
     if (left >= 0 && n > left) {
         setError(QStringLiteral("Premature end-of-file"));
         return false;

@@ -136,12 +136,15 @@ private:
     void setSystemError(int errorNumber);
     void setDeviceError();
     void feedDigests(const void* data, int n);
-    // Bytes left after the current position, or -1 when the stream cannot tell.
-    qint64 remaining();
+    // Bytes left after the current position (at least `wanted` when the file
+    // grew), or -1 when the stream cannot tell.
+    qint64 remaining(qint64 wanted);
+    qint64 fileSizeNow() const;
     bool readBytes(QByteArray* bytes, qint64 n);
     long rawTell() const;
 
     FILE* file = nullptr;
+    qint64 fileSize = -1; // of a regular file, taken at open; -1 for pipes and devices
     QBuffer* device = nullptr;
     std::vector<std::unique_ptr<Md5>> digests;
     std::map<TagKey, TagEntry> tags;

@@ -39,18 +39,18 @@ bool IpcClient::sendOpenRequest(IpcRequestMode mode, QList<QString>& paths)
 {
     if (!chosen)
         return false;
-    const QByteArray token = IpcToken::read();
-    if (token.isEmpty())
+    const QByteArray proof = IpcRequest::proof(IpcToken::read(), IpcRequest::challengeOf(chosen->received));
+    if (proof.isEmpty())
         return false;
-    return sendLine(IpcRequest::openLine(token, mode, paths));
+    return sendLine(IpcRequest::openLine(proof, mode, paths));
 }
 
 bool IpcClient::sendRequest(const QString& command)
 {
     if (!chosen)
         return false;
-    const QByteArray token = IpcToken::read();
-    if (token.isEmpty())
+    const QByteArray proof = IpcRequest::proof(IpcToken::read(), IpcRequest::challengeOf(chosen->received));
+    if (proof.isEmpty())
         return false;
-    return sendLine(IpcRequest::commandLine(token, command));
+    return sendLine(IpcRequest::commandLine(proof, command));
 }

@@ -1,5 +1,7 @@
 #include "core/IpcRequest.h"
 
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QUrl>
 
@@ -11,6 +13,26 @@ QByteArray tagWithToken(const QByteArray& token)
 }
 
 } // namespace
+
+QByteArray IpcRequest::challenge()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+}
+
+QByteArray IpcRequest::proof(const QByteArray& token, const QByteArray& challenge)
+{
+    if (token.isEmpty() || challenge.isEmpty())
+        return {};
+    return QMessageAuthenticationCode::hash(challenge, token, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray IpcRequest::challengeOf(const QString& greeting)
+{
+    const qsizetype close = greeting.lastIndexOf(QLatin1Char(')'));
+    return close < 0 ? QByteArray() : greeting.mid(close + 1).trimmed().toLatin1();
+}
 
 QByteArray IpcRequest::openLine(const QByteArray& token, IpcRequestMode mode, const QList<QString>& paths)
 {
@@ -25,13 +47,13 @@ QByteArray IpcRequest::commandLine(const QByteArray& token, const QString& comma
     return tagWithToken(token) + ',' + QUrl::toPercentEncoding(command) + '\n';
 }
 
-QString IpcRequest::admit(const QByteArray& line, const QByteArray& token)
+QString IpcRequest::admit(const QByteArray& line, const QByteArray& expectedProof)
 {
     const qsizetype comma = line.indexOf(',');
-    if (comma < 0 || token.isEmpty())
+    if (comma < 0 || expectedProof.isEmpty())
         return {};
     const QByteArray first = line.left(comma);
-    const QByteArray expected = tagWithToken(token);
+    const QByteArray expected = tagWithToken(expectedProof);
     // Same length first, then every byte: no early exit that tells how much matched.
     if (first.size() != expected.size())
         return {};

@@ -1,7 +1,10 @@
-// The request lines of the single-instance link. A line is
-// "HBclient:<token>,open,<mode>,<path>,<path>..." or "HBclient:<token>,notify",
-// ended by a line feed. Paths travel as percent-encoded UTF-8, so commas,
-// non-Latin letters and line breaks in a path arrive unchanged.
+// The request lines of the single-instance link. The server greets each
+// connection with a fresh challenge after its version; a line is then
+// "HBclient:<proof>,open,<mode>,<path>,<path>..." or "HBclient:<proof>,notify",
+// ended by a line feed, where the proof is the challenge signed with the
+// user's instance token, so the token itself never crosses the link. Paths
+// travel as percent-encoded UTF-8, so commas, non-Latin letters and line
+// breaks in a path arrive unchanged.
 #pragma once
 
 #include <QByteArray>
@@ -18,15 +21,23 @@ public:
     // Longer lines are dropped: no honest request comes near it.
     static constexpr qsizetype MaxLineBytes = 1 << 20;
 
-    static QByteArray openLine(const QByteArray& token, IpcRequestMode mode, const QList<QString>& paths);
-    static QByteArray commandLine(const QByteArray& token, const QString& command);
+    // A new random challenge for one connection.
+    static QByteArray challenge();
+    // The challenge signed with the token (HMAC-SHA256, hex); empty when
+    // either is empty.
+    static QByteArray proof(const QByteArray& token, const QByteArray& challenge);
+    // The challenge at the end of a server's greeting line.
+    static QByteArray challengeOf(const QString& greeting);
 
-    // Checks a received line (without its line feed) against the token and
-    // the request kinds; returns the line for the queue, with the token taken
-    // out, or an empty text when it is refused.
-    static QString admit(const QByteArray& line, const QByteArray& token);
+    static QByteArray openLine(const QByteArray& proof, IpcRequestMode mode, const QList<QString>& paths);
+    static QByteArray commandLine(const QByteArray& proof, const QString& command);
 
-    // The received line with the token blanked, for the log.
+    // Checks a received line (without its line feed) against the expected
+    // proof and the request kinds; returns the line for the queue, with the
+    // proof taken out, or an empty text when it is refused.
+    static QString admit(const QByteArray& line, const QByteArray& expectedProof);
+
+    // The received line with the proof blanked, for the log.
     static QString forLog(const QByteArray& line);
 
     struct Parsed {

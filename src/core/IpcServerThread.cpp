@@ -37,7 +37,7 @@ QString IpcServerThread::getVersion()
 
 void IpcServerThread::run()
 {
-    const QByteArray version = getVersion().toLatin1();
+    const QByteArray version = getVersion().toLatin1().chopped(1);
     QTcpServer server;
     for (quint16 port : IpcServerPorts::ports()) {
         if (server.listen(QHostAddress(QString::fromLatin1(kAddress)), port))
@@ -57,9 +57,10 @@ void IpcServerThread::run()
         if (!server.waitForNewConnection(100))
             continue;
         while (QTcpSocket* socket = server.nextPendingConnection()) {
-            socket->write(version);
+            const QByteArray challenge = IpcRequest::challenge();
+            socket->write(version + ' ' + challenge + '\n');
             socket->flush();
-            serve(socket, token);
+            serve(socket, IpcRequest::proof(token, challenge));
             if (stopRequested)
                 break;
         }
@@ -69,7 +70,7 @@ void IpcServerThread::run()
     qDebug("ipcServer: server exiting.");
 }
 
-void IpcServerThread::serve(QTcpSocket* socket, const QByteArray& token)
+void IpcServerThread::serve(QTcpSocket* socket, const QByteArray& expectedProof)
 {
     const QByteArray tag(IpcRequest::ClientTag);
     QByteArray text;
@@ -92,7 +93,7 @@ void IpcServerThread::serve(QTcpSocket* socket, const QByteArray& token)
     if (!complete || stopRequested || text.isEmpty())
         return;
     qDebug("ipcServer: received request: %s", qPrintable(IpcRequest::forLog(text)));
-    const QString request = IpcRequest::admit(text, token);
+    const QString request = IpcRequest::admit(text, expectedProof);
     if (request.isEmpty()) {
         qDebug("ipcServer: request refused");
         return;

@@ -20,7 +20,8 @@ public:
     // "HBserver 1.0", or "HBserver Beta 1.0" on the beta line.
     static QString getServerTag();
     static QString getServerTag(bool beta);
-    // "Hobbelstane 6.0 (<tag>)\n"
+    // "Hobbelstane 6.0 (<tag>)\n"; each connection's greeting adds its
+    // challenge before the line feed.
     static QString getVersion();
 
     void stopServer();
@@ -31,7 +32,7 @@ protected:
     void run() override;
 
 private:
-    void serve(QTcpSocket* socket, const QByteArray& token);
+    void serve(QTcpSocket* socket, const QByteArray& expectedProof);
 
     IpcRequestQueue* m_queue;
     std::atomic<bool> stopRequested{false};

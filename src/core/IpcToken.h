@@ -1,6 +1,6 @@
 // The proof that a request on the loopback link comes from this user's own
 // program: the first instance keeps a random token in a file only this user
-// can read, and a second start sends it with its request.
+// can read, and a second start signs the server's challenge with it.
 #pragma once
 
 #include <QByteArray>

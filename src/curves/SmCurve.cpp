@@ -1,12 +1,15 @@
 // One parametric curve of an outline over the curve kernel layer.
 #include "curves/SmCurve.h"
 
+#include "curves/SmCompositeCurve.h"
 #include "curves/SmControlPointArray.h"
 #include "curves/SmKnotArray.h"
+#include "curves/SmMap.h"
 #include "curves/SmPointArray.h"
 #include "curves/SplineUtil.h"
 #include "platform/nurbs/CubicFit.h"
 #include "platform/nurbs/CurveQueries.h"
+#include "platform/nurbs/OffsetBuilder.h"
 #include "platform/nurbs/Tessellation.h"
 
 #include "core/Fio.h"
@@ -27,6 +30,78 @@ namespace {
 
 // Records never hold more control points than this; a larger count is a corrupt record.
 constexpr int kMaxRecordPoints = 1000000;
+
+// The side normal of a tangent: to the right of the travel, outward on a counter-clockwise loop.
+Vec3 sideNormal(const Vec3& t)
+{
+    return Vec3(t.y, -t.x, 0).normalized();
+}
+
+Spline lineSpline(const Vec3& a, const Vec3& b)
+{
+    Spline s = Spline::line(a, b);
+    s.reparametrizeByArcLength();
+    return s;
+}
+
+double clampDepth(double v, double depth)
+{
+    return std::clamp(v, 0.0, std::max(0.0, depth));
+}
+
+// Rotation about +z by angle radians, as a row-major 3 x 3 matrix.
+void rotationZ(double angle, double m[9])
+{
+    double c = std::cos(angle), s = std::sin(angle);
+    double r[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
+    std::copy(r, r + 9, m);
+}
+
+// Offsets every composite by distance to one side (toward the side normal or away) and gives
+// the union of the pieces' boxes.
+std::vector<Spline> offsetAll(const std::vector<SmCompositeCurve::KernelComposite>& K, bool towardNormal,
+                              bool cornerStyle, double distance)
+{
+    std::vector<Spline> out;
+    for (const SmCompositeCurve::KernelComposite& k : K)
+        for (Spline& p : nurbs::OffsetBuilder::offsetChain(
+                 k, towardNormal, cornerStyle ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round,
+                 distance))
+            out.push_back(std::move(p));
+    return out;
+}
+
+// The largest distance in [lo, hi] (to within 25 units) at which the offset stays on the board
+// box E; its offset curves go to curves (left empty when no distance succeeded).
+double bisectOffset(const std::vector<SmCompositeCurve::KernelComposite>& K, bool plusSide, bool cornerStyle,
+                    const nurbs::Box& E, std::vector<Spline>& curves, double lo, double hi)
+{
+    curves.clear();
+    for (int guard = 0; guard < 64; ++guard) {
+        if (std::fabs(hi) - std::fabs(lo) <= 25.0)
+            return lo;
+        double mid = 0.5 * (lo + hi);
+        std::vector<Spline> pieces = offsetAll(K, plusSide, cornerStyle, mid);
+        if (pieces.empty()) {
+            hi = mid;
+            continue;
+        }
+        nurbs::Box box;
+        for (const Spline& p : pieces) {
+            nurbs::Box b;
+            if (!CurveQueries::tightBox(p, &b))
+                b = p.hullBox();
+            box.add(b);
+        }
+        if (box.isInside(E, 1.0)) {
+            curves = std::move(pieces);
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
 
 } // namespace
 
@@ -960,5 +1035,405 @@ bool SmCurve::load(Fio* fio)
         return false;
     }
     setCurve(new Spline(std::move(s)));
+    return true;
+}
+
+Spline* SmCurve::getOrientedWidthAndHeight(double angle, int& width, int& height,
+                                           SmCompositeCurve* startGuide, SmCompositeCurve* endGuide,
+                                           SmCompositeCurve* middleGuide, SmCompositeCurve* baseGuide) const
+{
+    if (!needCurve("Error in SmCurve::getOrientedWidthAndHeight(), getCurve() failed."))
+        return nullptr;
+    nurbs::Box box;
+    if (!CurveQueries::tightBox(*m_curve, &box))
+        box = m_curve->sampledBox(m_curve->startParam(), m_curve->endParam(), 256);
+    Vec3 P1(box.max.x, box.max.y, 0), P2(box.min.x, box.max.y, 0), P3(box.min.x, box.min.y, 0),
+        P4(box.max.x, box.min.y, 0);
+    double D = std::max({std::fabs(box.min.x), std::fabs(box.min.y), std::fabs(box.min.z),
+                         std::fabs(box.max.x), std::fabs(box.max.y), std::fabs(box.max.z)});
+    Vec3 S, E;
+    if (angle == 0.0) {
+        S = P3;
+        E = P2;
+    } else if (angle == 90.0) {
+        S = P2;
+        E = P1;
+    } else if (angle == 180.0) {
+        S = P4;
+        E = P1;
+    } else if (angle > 0.0 && angle < 180.0) {
+        // The top side turned about one of its ends by (90 - angle) degrees counter-clockwise,
+        // then lengthened at that end so that it reaches past the outline.
+        Vec3 pivot = angle < 90.0 ? P2 : P1;
+        double m[9];
+        rotationZ((90.0 - angle) * M_PI / 180.0, m);
+        auto turn = [&](const Vec3& p) {
+            Vec3 v = p - pivot;
+            return pivot + Vec3(m[0] * v.x + m[1] * v.y, m[3] * v.x + m[4] * v.y, v.z);
+        };
+        S = turn(P2);
+        E = turn(P1);
+        Vec3 dir = (E - S).normalized();
+        if (angle < 90.0)
+            S = S - dir * D;
+        else
+            E = E + dir * D;
+    } else {
+        return nullptr;
+    }
+    Vec3 d = (E - S).normalized();
+    double minT = 9999, maxT = -9999, maxDistance = -9999;
+    for (const Vec3& p : m_curve->controlPoints()) {
+        Vec3 v = p - S;
+        double t = v.dot(d);
+        double dist = (v - d * t).length();
+        minT = std::min(minT, t);
+        maxT = std::max(maxT, t);
+        maxDistance = std::max(maxDistance, dist);
+    }
+    Vec3 A = S + d * minT, B = S + d * maxT;
+    width = int(A.distanceTo(B));
+    height = int(maxDistance);
+    Spline* base = new Spline(A.distanceTo(B) > 0.0 ? lineSpline(A, B) : Spline());
+    if (!base->isValid()) {
+        // An outline of no extent along the direction still answers a (point-like) base line.
+        *base = Spline(1, {A, B}, {0, 0, 1, 1});
+    }
+    if (startGuide && endGuide && middleGuide && baseGuide) {
+        Vec3 N = sideNormal(d);
+        double h = double(height);
+        Vec3 M = (A + B) * 0.5;
+        M.z = 0;
+        Spline g1 = lineSpline(A, A + N * h), g2 = lineSpline(B, B + N * h), g3 = lineSpline(M, M + N * h);
+        startGuide->addCurve(&g1);
+        endGuide->addCurve(&g2);
+        middleGuide->addCurve(&g3);
+        baseGuide->addCurve(base);
+    }
+    return base;
+}
+
+bool SmCurve::getBoardDimensions(bool cornerStyle, int& widthOrMinus, int& heightOrPlus,
+                                 int& innerDistanceOut, int& outerDistanceOut, SmCompositeCurve* innerCurves,
+                                 SmCompositeCurve* outerCurves, bool& reversed)
+{
+    double W = widthOrMinus, H = heightOrPlus;
+    Spline R(1, {{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}, {0, 0, 0}}, {0, 0, 1, 2, 3, 4, 4});
+    if (!m_curve) {
+        qWarning("Error in SmCurve::getBoardDimensions(), getCurve() failed.");
+        widthOrMinus = heightOrPlus = innerDistanceOut = outerDistanceOut = 0;
+        return false;
+    }
+    if (CurveQueries::loopNormal({m_curve.get()}).z < 0) {
+        m_curve->reverse();
+        reversed = true;
+    }
+    double minPlus = W + H, minMinus = W + H, maxPlus = 0, maxMinus = 0;
+    for (double t : m_curve->distinctKnots()) {
+        Vec3 P, T;
+        m_curve->derivatives(t, &P, &T);
+        Vec3 N = sideNormal(T);
+        for (int side = 0; side < 2; ++side) {
+            Vec3 far = side == 0 ? P + N * W : P - N * W;
+            if (!(far.distanceTo(P) > 0.0))
+                continue;
+            Spline probe = lineSpline(P, far);
+            std::vector<nurbs::Intersection> xs = CurveQueries::intersect(probe, R, 0.1);
+            if (xs.empty() || xs.front().kind != 1)
+                continue; // a probe that meets no edge, or only along one, counts nothing
+            double c = probe.point(xs.front().first).distanceTo(P);
+            if (side == 0) {
+                minPlus = std::min(minPlus, c);
+                maxPlus = std::max(maxPlus, c);
+            } else {
+                minMinus = std::min(minMinus, c);
+                maxMinus = std::max(maxMinus, c);
+            }
+        }
+    }
+    SmCompositeCurve path;
+    path.addCurve(m_curve.get());
+    std::vector<SmCompositeCurve::KernelComposite> K;
+    path.buildCompositeCurve(K);
+    nurbs::Box E;
+    E.add({0, 0, 0});
+    E.add({W, H, 0});
+    std::vector<Spline> inner, outer;
+    double innerDistance = 0, outerDistance = 0;
+    if (m_curve->isClosed(1.0)) {
+        if (m_kind == KindRectangle) {
+            double minX, minY, maxX, maxY;
+            getBoundingBox(minX, minY, maxX, maxY, false);
+            double w = maxX - minX, h = maxY - minY;
+            double cx = 0.5 * (minX + maxX), cy = 0.5 * (minY + maxY);
+            if (std::fabs(w - h) < (std::max(std::fabs(w), std::fabs(h)) + 1) * 1e-12) {
+                inner.push_back(Spline::arc({cx, cy, 0}, 10, 0, 360));
+                innerDistance = w / 2;
+            } else {
+                double m = std::min(w, h);
+                // Along the longer side, so that a tall rectangle gets a line too.
+                if (w >= h)
+                    inner.push_back(lineSpline({minX + m / 2, cy, 0}, {maxX - m / 2, cy, 0}));
+                else
+                    inner.push_back(lineSpline({cx, minY + m / 2, 0}, {cx, maxY - m / 2, 0}));
+                innerDistance = m / 2;
+            }
+        } else if (m_kind == KindEllipse) {
+            inner.push_back(Spline::arc({m_cx, m_cy, 0}, 20, 0, 360));
+            double sx = m_box ? m_box->max.x - m_box->min.x : 0, sy = m_box ? m_box->max.y - m_box->min.y : 0;
+            innerDistance = std::min(sx, sy) / 2;
+        } else {
+            std::vector<Vec3> Q;
+            for (double t : m_curve->distinctKnots())
+                Q.push_back(m_curve->point(t));
+            double A = 0, Sx = 0, Sy = 0;
+            for (size_t i = 1; i < Q.size(); ++i) {
+                const Vec3 &a = Q[i - 1], &b = Q[i];
+                A += (b.y + a.y) * (b.x - a.x) / 2;
+                Sx += (a.x * b.y - b.x * a.y) * (a.x + b.x);
+                Sy += (a.x * b.y - b.x * a.y) * (a.y + b.y);
+            }
+            Vec3 C = A != 0.0 ? Vec3(std::fabs(Sx / (6 * A)), std::fabs(Sy / (6 * A)), 0) : Q.front();
+            double D = Q.empty() ? 0.0 : C.distanceTo(Q.back());
+            innerDistance = bisectOffset(K, false, cornerStyle, E, inner, D / 3, D);
+            if (inner.empty())
+                inner.push_back(Spline::arc(C, 3, 0, 360));
+        }
+        outer = offsetAll(K, true, cornerStyle, minPlus);
+        outerDistance = minPlus;
+        if (std::fabs(minMinus - innerDistance) > 15)
+            maxMinus = innerDistance;
+    } else {
+        innerDistance = bisectOffset(K, false, cornerStyle, E, inner, 0, minMinus);
+        outerDistance = bisectOffset(K, true, cornerStyle, E, outer, 0, minPlus);
+    }
+    if (innerCurves)
+        for (const Spline& s : inner)
+            innerCurves->addCurve(&s);
+    if (outerCurves)
+        for (const Spline& s : outer)
+            outerCurves->addCurve(&s);
+    widthOrMinus = int(maxMinus);
+    heightOrPlus = int(maxPlus);
+    innerDistanceOut = int(innerDistance);
+    outerDistanceOut = int(outerDistance);
+    return true;
+}
+
+bool SmCurve::alignForExtrude(const Vec3& direction, const Vec3& origin, float depth, Spline& curve)
+{
+    // Upright: a quarter turn back about +x puts the profile in the plane y = 0, height along -z.
+    double up[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    curve.transform(up, {0, 0, 0});
+    double m[9];
+    rotationZ(std::atan2(direction.y, direction.x), m);
+    curve.transform(m, {0, 0, 0});
+    double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    curve.transform(id, origin);
+    curve.transform(id, {0, 0, double(depth)});
+    return true;
+}
+
+bool SmCurve::extrude(double* grid, SmCurve* outline, int x0, int y0, int w, int h, int depth, double angle)
+{
+    int width = 0, height = 0;
+    std::unique_ptr<Spline> base;
+    if (outline && outline->getCurve())
+        base.reset(
+            outline->getOrientedWidthAndHeight(angle, width, height, nullptr, nullptr, nullptr, nullptr));
+    if (!needCurve("Error in SmCurve::extrude(), getCurve() failed."))
+        return false;
+    m_curve->reparametrizeByArcLength();
+    double t0 = m_curve->startParam(), t1 = m_curve->endParam();
+    for (double x : {0.0, double(width)}) {
+        Spline wall = lineSpline({x, 0, 0}, {x, double(depth), 0});
+        if (!wall.isValid())
+            continue;
+        std::vector<nurbs::Intersection> xs = CurveQueries::intersect(wall, *m_curve, 0.1);
+        if (xs.empty() || xs.front().kind != 1)
+            continue;
+        double e = xs.front().second;
+        if (std::fabs(e - t0) < std::fabs(e - t1))
+            t0 = e;
+        else
+            t1 = e;
+    }
+    if (t0 < t1)
+        m_curve->trim(t0, t1);
+    if (angle == 0.0)
+        return extrudeMapHoriz(grid, w, h, depth);
+    if (angle == 90.0)
+        return extrudeMapVertical(grid, w, h, depth);
+    if (!base)
+        return false;
+    return extrudeMapAtAngle(grid, base.get(), height, x0, y0, w, h, depth, false);
+}
+
+bool SmCurve::extrudeMapHoriz(double* grid, int w, int h, double depth)
+{
+    if (!needCurve("Error in SmCurve::extrudeMapHoriz(), getCurve() failed.") || !grid)
+        return false;
+    double start = m_curve->startParam();
+    for (int r = 0; r < h; ++r) {
+        double t;
+        if (!CurveQueries::crossingAtX(*m_curve, r, start, &t))
+            continue;
+        start = t;
+        double v = clampDepth(depth - m_curve->point(t).y, depth);
+        for (int i = 0; i < w; ++i) {
+            double& cell = grid[size_t(r) * size_t(w) + size_t(i)];
+            if (cell < v)
+                cell = v;
+        }
+    }
+    return true;
+}
+
+bool SmCurve::extrudeMapVertical(double* grid, int w, int h, double depth)
+{
+    if (!needCurve("Error in SmCurve::extrudeMapVertical(), getCurve() failed.") || !grid)
+        return false;
+    double start = m_curve->startParam();
+    for (int c = 0; c < w; ++c) {
+        double t;
+        if (!CurveQueries::crossingAtX(*m_curve, c, start, &t))
+            continue;
+        start = t;
+        double v = clampDepth(depth - m_curve->point(t).y, depth);
+        for (int j = 0; j < h; ++j) {
+            double& cell = grid[size_t(j) * size_t(w) + size_t(c)];
+            if (cell < v)
+                cell = v;
+        }
+    }
+    return true;
+}
+
+bool SmCurve::extrudeMapAtAngle(double* grid, const Spline* baseLine, double height, int x0, int y0, int w,
+                                int h, double depth, bool flip)
+{
+    if (!m_curve || !baseLine || !grid)
+        return false;
+    Spline copy = *m_curve;
+    Vec3 S = baseLine->startPoint(), E = baseLine->endPoint();
+    int n = int(std::ceil(S.distanceTo(E)));
+    Vec3 u = (E - S).normalized();
+    Vec3 N = sideNormal(u);
+    if (flip)
+        N = -N;
+    alignForExtrude(u, S, float(depth), copy);
+    double start = copy.startParam();
+    for (int k = 0; k < n; ++k) {
+        double t;
+        if (!CurveQueries::crossingAtX(copy, u.x * k + S.x, start, &t))
+            continue;
+        start = t;
+        Vec3 P = copy.point(t);
+        double v = std::min(depth, std::max(0.0, P.z));
+        for (int s = 0; s < height; ++s) {
+            int i = int(P.x + s * N.x) - x0, j = int(P.y + s * N.y) - y0;
+            if (i < 0 || j < 0 || i >= w || j >= h)
+                continue;
+            double& cell = grid[size_t(j) * size_t(w) + size_t(i)];
+            if (v > cell)
+                cell = v;
+        }
+    }
+    return true;
+}
+
+bool SmCurve::revolve(double* grid, int x0, int y0, int w, int h, int depth)
+{
+    if (!needCurve("Error in SmCurve::revolve(), getCurve() failed.") || !grid)
+        return false;
+    m_curve->reparametrizeByArcLength();
+    double t0 = m_curve->startParam(), t1 = m_curve->endParam();
+    int found = 0;
+    for (double x : {0.0, double(w / 2)}) {
+        Spline wall = lineSpline({x, 0, 0}, {x, double(depth), 0});
+        if (!wall.isValid())
+            continue;
+        std::vector<nurbs::Intersection> xs = CurveQueries::intersect(wall, *m_curve, 0.1);
+        if (xs.empty() || xs.front().kind != 1)
+            continue;
+        if (found++ == 0)
+            t0 = xs.front().second;
+        else
+            t1 = xs.front().second;
+    }
+    if (t0 < t1)
+        m_curve->trim(t0, t1);
+    double cx = x0 + w / 2, cy = y0 + h / 2;
+    double ax = m_curve->startPoint().x, bx = m_curve->endPoint().x;
+    double lo = std::min(ax, bx), hi = std::max(ax, bx);
+    double start = m_curve->startParam();
+    SmMap map;
+    for (double r = lo;; r += 1.0) {
+        double t;
+        if (CurveQueries::crossingAtX(*m_curve, r, start, &t)) {
+            start = t;
+            double v = clampDepth(depth - m_curve->point(t).y, depth);
+            Spline circle = Spline::arc({cx, cy, 0}, r, 0, 360);
+            if (circle.isValid())
+                map.mapCurve(&circle, v, grid, x0, y0, w, h);
+        }
+        if (!(r + 1.0 < hi))
+            break;
+    }
+    return true;
+}
+
+bool SmCurve::sweep(SmCurve* profile, double position, int depth, bool flip, double*& grid, int& x0, int& y0,
+                    int& w, int& h)
+{
+    if (!profile || !profile->m_curve || !m_curve) {
+        qWarning(!profile || !profile->m_curve ? "Error1 in SmCurve::sweep(), getCurve() failed."
+                                               : "Error2 in SmCurve::sweep(), getCurve() failed.");
+        x0 = y0 = w = h = 0;
+        return false;
+    }
+    Spline& prof = *profile->m_curve;
+    prof.reparametrizeByArcLength();
+    m_curve->reparametrizeByArcLength();
+    double e = prof.startPoint().x, g = prof.endPoint().x;
+    int n = int(g - e);
+    // A profile less than one unit wide gives no table to read from.
+    if (n < 1 || !grid)
+        return true;
+    double step = (g - e) / n;
+    // Entries whose sample has no crossing stay unset, and cells that would read them are left.
+    std::vector<double> table(size_t(n), 0.0);
+    std::vector<bool> set(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        double t;
+        if (CurveQueries::crossingAtX(prof, e + i * step, prof.startParam(), &t)) {
+            table[size_t(i)] = depth - prof.point(t).y;
+            set[size_t(i)] = true;
+        }
+    }
+    double last = m_curve->startParam();
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            Vec3 Q(x0 + i, y0 + j, 0);
+            double t, d;
+            if (!CurveQueries::localClosestPoint(*m_curve, Q, last, &t, &d) &&
+                !CurveQueries::closestPoint(*m_curve, Q, &t, &d))
+                continue;
+            last = t;
+            Vec3 P, T;
+            m_curve->derivatives(t, &P, &T);
+            double D = Q.distanceTo(P);
+            Vec3 sn = sideNormal(T);
+            if (!flip)
+                sn = -sn;
+            double s = sn.dot((P - Q).normalized());
+            double x = position + (s > 0 ? -D : D);
+            if (!(x > e && x < g))
+                continue;
+            size_t k = size_t((x - e) / step);
+            if (k < table.size() && set[k])
+                grid[size_t(j) * size_t(w) + size_t(i)] = table[k];
+        }
+    }
     return true;
 }

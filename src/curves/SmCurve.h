@@ -12,6 +12,7 @@
 #include <memory>
 
 class Fio;
+class SmCompositeCurve;
 class SmControlPointArray;
 class SmKnotArray;
 class SmPointArray;
@@ -112,6 +113,29 @@ public:
     // The curve record: a body inside its caller's record.
     bool save(Fio* fio) const;
     bool load(Fio* fio);
+
+    // Profile extents (the outline measurements of profile surfaces).
+    nurbs::Spline* getOrientedWidthAndHeight(double angle, int& width, int& height,
+                                             SmCompositeCurve* startGuide, SmCompositeCurve* endGuide,
+                                             SmCompositeCurve* middleGuide,
+                                             SmCompositeCurve* baseGuide) const;
+    bool getBoardDimensions(bool cornerStyle, int& widthOrMinus, int& heightOrPlus, int& innerDistance,
+                            int& outerDistance, SmCompositeCurve* innerCurves, SmCompositeCurve* outerCurves,
+                            bool& reversed);
+
+    // Height maps from a profile (this curve). They keep the GUI responsive by their speed, not
+    // by processing events: the document and grid stay alive and unchanged during the call.
+    bool extrude(double* grid, SmCurve* outline, int x0, int y0, int w, int h, int depth, double angle);
+    bool extrudeMapHoriz(double* grid, int w, int h, double depth);
+    bool extrudeMapVertical(double* grid, int w, int h, double depth);
+    bool extrudeMapAtAngle(double* grid, const nurbs::Spline* baseLine, double height, int x0, int y0, int w,
+                           int h, double depth, bool flip);
+    static bool alignForExtrude(const nurbs::Vec3& direction, const nurbs::Vec3& origin, float depth,
+                                nurbs::Spline& curve);
+    bool revolve(double* grid, int x0, int y0, int w, int h, int depth);
+    // This curve is the path.
+    bool sweep(SmCurve* profile, double position, int depth, bool flip, double*& grid, int& x0, int& y0,
+               int& w, int& h);
 
 private:
     bool needCurve(const char* warning) const;

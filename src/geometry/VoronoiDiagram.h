@@ -4,7 +4,7 @@
 
 #include "geometry/VoronoiCoord.h"
 
-#include <QList>
+#include <QVarLengthArray>
 
 namespace Voronoi {
 
@@ -18,26 +18,18 @@ struct Vertex {
 // A vertex of the diagram or an event position (not the TykMath point).
 struct Point2d {
     GeneralCoord x, y;
-    QList<Edge*>* edges = nullptr; // created on the first addEdge
+    // The edges that touch the point: three at most in a sound diagram, so
+    // they are kept inline rather than in an allocation of their own.
+    QVarLengthArray<Edge*, 4> edges;
 
     Point2d() = default;
     Point2d(GeneralCoord x_, GeneralCoord y_) : x(x_), y(y_) {}
-    ~Point2d() { delete edges; }
     Point2d(const Point2d&) = delete;
     Point2d& operator=(const Point2d&) = delete;
 
-    void addEdge(Edge* e)
-    {
-        if (!edges)
-            edges = new QList<Edge*>;
-        edges->append(e);
-    }
-    void takeEdge(Edge* e)
-    {
-        if (edges)
-            edges->removeAll(e);
-    }
-    int edgeCount() const { return edges ? static_cast<int>(edges->size()) : 0; }
+    void addEdge(Edge* e) { edges.append(e); }
+    void takeEdge(Edge* e) { edges.removeAll(e); }
+    int edgeCount() const { return static_cast<int>(edges.size()); }
 };
 
 // One half of a bisector, directed from its start.
@@ -67,8 +59,8 @@ struct Node {
 };
 
 struct CircleEvent {
-    Point2d* vertex = nullptr;
-    GeneralCoord x, y; // where the event fires
+    GeneralCoord vertexX, vertexY; // the circle's centre, made a Point2d when the event fires
+    GeneralCoord x, y;             // where the event fires
     Node* node = nullptr;
     bool invalid = false;
 };

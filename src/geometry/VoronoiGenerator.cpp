@@ -32,6 +32,7 @@ VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
     if (points.isEmpty())
         return;
     m_sites.reserve(points.size());
+    m_edges.reserve(4 * points.size());
     for (const TykMath::Point2d& p : points) {
         qint64 x = 0, y = 0;
         // Input the fixed-point sweep cannot hold fails the run instead of the program.
@@ -52,14 +53,7 @@ VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
     m_sweep = GeneralCoord(VertexCoord(m_bounds.y1));
 }
 
-VoronoiGenerator::~VoronoiGenerator()
-{
-    for (CircleEvent* e : m_queue)
-        delete e;
-    qDeleteAll(m_points);
-    qDeleteAll(m_edges);
-    qDeleteAll(m_nodes);
-}
+VoronoiGenerator::~VoronoiGenerator() = default;
 
 bool VoronoiGenerator::fail(const QString& message)
 {
@@ -81,14 +75,12 @@ GeneralCoord VoronoiGenerator::general(double real)
 
 Point2d* VoronoiGenerator::newPoint(GeneralCoord x, GeneralCoord y)
 {
-    Point2d* p = new Point2d(x, y);
-    m_points.push_back(p);
-    return p;
+    return m_pointStore.make(x, y);
 }
 
 Edge* VoronoiGenerator::newEdge(Point2d* start, Vertex* left, Vertex* right)
 {
-    Edge* e = new Edge;
+    Edge* e = m_edgeStore.make();
     e->start = start;
     e->left = left;
     e->right = right;
@@ -105,9 +97,7 @@ Edge* VoronoiGenerator::newEdge(Point2d* start, Vertex* left, Vertex* right)
 
 Node* VoronoiGenerator::newNode()
 {
-    Node* n = new Node;
-    m_nodes.push_back(n);
-    return n;
+    return m_nodeStore.make();
 }
 
 QList<SegmentChain*> VoronoiGenerator::generate(double minSpacing, bool clipped)
@@ -144,7 +134,6 @@ bool VoronoiGenerator::sweep()
             if (top->invalid) {
                 std::pop_heap(m_queue.begin(), m_queue.end(), order);
                 m_queue.pop_back();
-                delete top;
                 continue;
             }
             if (next < m_sites.size()) {
@@ -157,7 +146,6 @@ bool VoronoiGenerator::sweep()
             m_queue.pop_back();
             moveSweepLine(top->y);
             collapseNode(top);
-            delete top;
         }
         if (m_failed)
             return false;
@@ -439,8 +427,9 @@ void VoronoiGenerator::checkCircle(Node* leaf)
     const double ey = oy + std::hypot(bx - ox, by - oy);
     if (!GeneralCoord::rangeCheck(ey) || std::isnan(ey))
         return;
-    CircleEvent* event = new CircleEvent;
-    event->vertex = newPoint(general(ox), general(oy));
+    CircleEvent* event = m_eventStore.make();
+    event->vertexX = general(ox);
+    event->vertexY = general(oy);
     event->x = GeneralCoord(b->x);
     event->y = general(ey);
     event->node = leaf;
@@ -467,7 +456,7 @@ void VoronoiGenerator::collapseNode(CircleEvent* event)
     invalidate(leftArc);
     invalidate(rightArc);
 
-    Point2d* vertex = event->vertex;
+    Point2d* vertex = newPoint(event->vertexX, event->vertexY);
     l->edge->end = vertex;
     r->edge->end = vertex;
     vertex->addEdge(l->edge);
@@ -541,12 +530,9 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
     }
     std::vector<Edge*> kept;
     kept.reserve(m_edges.size());
-    for (Edge* e : m_edges) {
-        if (e->dropped)
-            delete e;
-        else
+    for (Edge* e : m_edges)
+        if (!e->dropped)
             kept.push_back(e);
-    }
     m_edges.swap(kept);
 
     // Prune: an end is good when the two sites are seen from it at more than
@@ -559,8 +545,8 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             const double radius = rounded(std::hypot(p->x.real() - lx, p->y.real() - ly), 0.001);
             if (u > radius * Factor)
                 return true;
-            if (p->edges) {
-                for (const Edge* other : *p->edges) {
+            {
+                for (const Edge* other : p->edges) {
                     const double len = rounded(std::hypot(other->end->x.real() - other->start->x.real(),
                                                           other->end->y.real() - other->start->y.real()),
                                                0.001);
@@ -585,7 +571,7 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
     auto extensionAt = [](const Point2d* p) -> Edge* {
         if (p->edgeCount() != 2)
             return nullptr;
-        for (Edge* e : *p->edges)
+        for (Edge* e : p->edges)
             if (!e->visited)
                 return e;
         return nullptr;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace Voronoi {
@@ -75,9 +76,43 @@ private:
     std::vector<Vertex> m_sites;
     std::vector<CircleEvent*> m_queue; // a heap by EventOrder
     Node* m_root = nullptr;
-    std::vector<Point2d*> m_points;
-    std::vector<Edge*> m_edges;
-    std::vector<Node*> m_nodes;
+    // The run's objects live in arenas freed with the generator: a large
+    // outline makes millions of them, too many for one allocation each.
+    template <typename T> class Arena {
+    public:
+        template <typename... A> T* make(A&&... args)
+        {
+            if (m_used == BlockSize || m_blocks.empty()) {
+                m_blocks.emplace_back(
+                    new Slot[BlockSize]); // left uninitialised: each slot is constructed on use
+                m_used = 0;
+            }
+            Slot& slot = m_blocks.back()[m_used++];
+            return new (slot.bytes) T(std::forward<A>(args)...);
+        }
+        ~Arena()
+        {
+            for (size_t b = 0; b < m_blocks.size(); ++b) {
+                const size_t n = b + 1 == m_blocks.size() ? m_used : BlockSize;
+                for (size_t i = 0; i < n; ++i)
+                    reinterpret_cast<T*>(m_blocks[b][i].bytes)->~T();
+            }
+        }
+
+    private:
+        static constexpr size_t BlockSize =
+            1024; // small enough to come from the heap, not a mapping of its own
+        struct Slot {
+            alignas(T) unsigned char bytes[sizeof(T)];
+        };
+        std::vector<std::unique_ptr<Slot[]>> m_blocks;
+        size_t m_used = 0;
+    };
+    Arena<Point2d> m_pointStore;
+    Arena<Edge> m_edgeStore;
+    Arena<Node> m_nodeStore;
+    Arena<CircleEvent> m_eventStore;
+    std::vector<Edge*> m_edges; // in creation order
     TykMath::Rect2d m_bounds;
     GeneralCoord m_sweep;
     int m_circleEvents = 0;

@@ -2,7 +2,8 @@
 // rounded body with its arrow, and the ways a balloon ends.
 #include "widgets/PopupMessage.h"
 
-#include "widgets/PlatformVersion.h"
+#include "core/SystemVersion.h"
+
 #include "widgets/PopupMessageHelper.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTimerEvent>
 #include <QTreeWidget>
@@ -132,7 +134,7 @@ PopupMessage::PopupMessage(const QString& text, int timeout, QWidget* target, Po
 
     // Older systems (up to 10.15) leave the balloon's background unpainted
     // unless it says it paints everything itself.
-    const QStringList version = PlatformVersion::text().split(QLatin1Char('.'));
+    const QStringList version = getOSXVersion().split(QLatin1Char('.'));
     const int major = version.value(0).toInt();
     const int minor = version.value(1).toInt();
     if (major <= 10 && minor <= 15)
@@ -182,6 +184,19 @@ PopupMessage::PopupMessage(const QString& text, int timeout, QWidget* target, Po
     default: break;
     }
     setFixedSize(m_width, m_height);
+    // Only the body and the arrow belong to the balloon: where the window
+    // system cannot show a see-through window, the corners would otherwise
+    // show whatever lay there before.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(m_bodyOffset), QSizeF(bodySize())).adjusted(-2, -2, 2, 2), 12, 12);
+    const QPainterPath arrow = m_arrow.translated(m_arrowOffset);
+    QPainterPathStroker stroker;
+    stroker.setWidth(4);
+    outline = outline.united(arrow).united(stroker.createStroke(arrow));
+    QRegion shape;
+    for (const QPolygonF& polygon : outline.toFillPolygons())
+        shape += QRegion(polygon.toPolygon(), Qt::WindingFill);
+    setMask(shape);
     move(p.geometry.topLeft());
     show();
     // The keyboard stays with the window that holds the target.
@@ -251,6 +266,12 @@ void PopupMessage::timerEvent(QTimerEvent*)
     accept();
 }
 
+QSize PopupMessage::bodySize() const
+{
+    const bool sideways = m_position == Left || m_position == Right;
+    return sideways ? QSize(m_width - 12, m_height - 3) : QSize(m_width - 3, m_height - 12);
+}
+
 void PopupMessage::paintEvent(QPaintEvent* event)
 {
     if (event->rect() != rect())
@@ -259,9 +280,7 @@ void PopupMessage::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 3, Qt::SolidLine));
     p.setBrush(Qt::white);
-    const bool sideways = m_position == Left || m_position == Right;
-    const QSize body = sideways ? QSize(m_width - 12, m_height - 3) : QSize(m_width - 3, m_height - 12);
-    p.drawRoundedRect(QRect(m_bodyOffset, body), 10, 10);
+    p.drawRoundedRect(QRect(m_bodyOffset, bodySize()), 10, 10);
     p.translate(m_arrowOffset);
     p.drawPath(m_arrow);
 }

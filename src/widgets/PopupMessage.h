@@ -66,6 +66,7 @@ protected:
 
 private:
     void connectAutoAdvance();
+    QSize bodySize() const;
 
     QWidget* m_target = nullptr;
     QLabel* m_label = nullptr;

@@ -41,8 +41,8 @@ QValidator::State TYKDoubleValidator::validate(QString& text, int& pos) const
         return state;
     if (m_holdOff > 0) {
         --m_holdOff;
-    } else if (QLineEdit* e = edit(); e && !e->styleSheet().isEmpty()) {
-        e->setStyleSheet(QString());
+    } else {
+        ValidatorStyle::clear(edit());
     }
     return Acceptable;
 }
@@ -58,6 +58,5 @@ void TYKDoubleValidator::fixup(QString& text) const
         text = QString::number(bottom(), 'f', decimals());
     else if (value > top())
         text = QString::number(top(), 'f', decimals());
-    if (QLineEdit* e = edit())
-        e->setStyleSheet(ValidatorStyle::corrected);
+    ValidatorStyle::mark(edit(), ValidatorStyle::corrected);
 }

@@ -26,8 +26,8 @@ QValidator::State TYKIntValidator::validate(QString& text, int& pos) const
     }
     if (m_holdOff > 0) {
         --m_holdOff;
-    } else if (QLineEdit* e = edit(); e && !e->styleSheet().isEmpty()) {
-        e->setStyleSheet(QString());
+    } else {
+        ValidatorStyle::clear(edit());
     }
     return Acceptable;
 }
@@ -43,6 +43,5 @@ void TYKIntValidator::fixup(QString& text) const
         text = QString::number(bottom());
     else if (value > top())
         text = QString::number(top());
-    if (QLineEdit* e = edit())
-        e->setStyleSheet(ValidatorStyle::corrected);
+    ValidatorStyle::mark(edit(), ValidatorStyle::corrected);
 }

@@ -13,14 +13,12 @@ QValidator::State TYKStringValidator::validate(QString& text, int& pos) const
 {
     const State state = QRegularExpressionValidator::validate(text, pos);
     if (state == Acceptable) {
-        if (auto* e = qobject_cast<QLineEdit*>(parent()); e && !e->styleSheet().isEmpty())
-            e->setStyleSheet(QString());
+        ValidatorStyle::clear(qobject_cast<QLineEdit*>(parent()));
     }
     return state;
 }
 
 void TYKStringValidator::fixup(QString&) const
 {
-    if (auto* e = qobject_cast<QLineEdit*>(parent()))
-        e->setStyleSheet(ValidatorStyle::rejected);
+    ValidatorStyle::mark(qobject_cast<QLineEdit*>(parent()), ValidatorStyle::rejected);
 }

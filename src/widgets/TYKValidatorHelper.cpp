@@ -4,6 +4,7 @@
 #include "widgets/TYKDoubleValidator.h"
 #include "widgets/TYKIntValidator.h"
 #include "widgets/TYKStringValidator.h"
+#include "widgets/ValidatorStyle.h"
 
 #include <QLineEdit>
 #include <QtDebug>
@@ -25,7 +26,7 @@ template <class Wanted> void dropOtherKind(QLineEdit* edit)
     const QValidator* v = edit->validator();
     if (v && !qobject_cast<const Wanted*>(v)) {
         removeValidator(edit);
-        edit->setStyleSheet(QString());
+        ValidatorStyle::clear(edit);
     }
 }
 

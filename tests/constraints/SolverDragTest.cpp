@@ -104,3 +104,33 @@ TEST_F(SolverDragTest, RigidCornerKeepsItsShapeWhenAnEndIsDragged)
 }
 
 } // namespace
+
+namespace {
+
+class SolverCompositeDragTest : public ConsFixture {};
+
+// Arms 30 and 100 at a fixed 30-degree corner: the corner's triangle has an
+// obtuse angle at the short arm's end, which a composite must still place right.
+TEST_F(SolverCompositeDragTest, ObtuseEndAngleCornerHoldsAfterADrag)
+{
+    ConsPoint* a = pt(0, 0, true);
+    const double t = 30 * Cons::Pi / 180;
+    ConsPoint* b = pt(-30, 0);
+    ConsPoint* c = pt(-30 + 100 * std::cos(t), 100 * std::sin(t));
+    auto* ab = new DistanceCons(b, a, val(30, true), 0, nullptr);
+    auto* bc = new DistanceCons(b, c, val(100, true), 0, nullptr);
+    auto* angle = new AngleCons(a, b, c, val(AngleCons::angle(a, b, c), true), nullptr);
+    ASSERT_TRUE(ab->activate(SolveThorough, nullptr));
+    ASSERT_TRUE(bc->activate(SolveThorough, nullptr));
+    ASSERT_TRUE(angle->activate(SolveThorough, nullptr));
+    const double chord = std::hypot(c->x - a->x, c->y - a->y);
+    const D<double> moved = c->move(D<double>(-10, 15), SolveInteractive, nullptr);
+    ASSERT_TRUE(moved.moved());
+    EXPECT_LT(std::fabs(ab->error()), 0.02);
+    EXPECT_LT(std::fabs(bc->error()), 0.02);
+    EXPECT_LT(std::fabs(angle->error()), 0.02);
+    EXPECT_NEAR(std::hypot(c->x - a->x, c->y - a->y), chord, 0.05);
+    EXPECT_EQ(Constraint::constraints().count, 3); // the composite is gone again
+}
+
+} // namespace

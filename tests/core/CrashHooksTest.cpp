@@ -81,6 +81,9 @@ TEST(CrashHooks, FatalMessagesEndTheProcessWithCodeOne)
 
 TEST(CrashHooks, ToolRunsGetNoSignalHook)
 {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own signal handler ends the child normally";
+#endif
     QTemporaryDir root;
     const ChildResult r = runChild(root.path(), {"plain-segv"});
     EXPECT_EQ(r.status, QProcess::CrashExit);

@@ -11,7 +11,10 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
+
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -449,6 +452,26 @@ TEST(Fio, FileStringCountBeyondTheEndIsRefused)
     EXPECT_FALSE(fio.readString(&text));
     EXPECT_EQ(text, QStringLiteral("keep"));
     EXPECT_EQ(fio.errorText, QStringLiteral("Premature end-of-file"));
+}
+
+TEST(Fio, PipeCountsGrowOnlyWithTheData)
+{
+    // A pipe cannot say what remains; a huge image count must fail at the
+    // pipe's end without reserving the count up front.
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.path() + "/pipe");
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    std::thread writer([&] {
+        FILE* f = std::fopen(fifo.constData(), "wb");
+        const QByteArray bytes = hex("fffffff0") + QByteArray(3 * 1024 * 1024 + 5, 'p');
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+        std::fclose(f);
+    });
+    Fio fio(QString::fromLocal8Bit(fifo), Fio::Read);
+    QImage image;
+    EXPECT_FALSE(fio.readImage(&image));
+    EXPECT_EQ(fio.errorText, QStringLiteral("Premature end-of-file"));
+    writer.join();
 }
 
 TEST(Fio, FontsAndImages)

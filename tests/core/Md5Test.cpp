@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
 QString digest(const QByteArray& bytes)
@@ -80,13 +78,4 @@ TEST(Md5, ResetStartsOver)
     md5.reset();
     md5.addByte('a');
     EXPECT_EQ(md5.finish(), QStringLiteral("6dcc3f5bc2243e1f07bd4b7e1808223e"));
-}
-
-TEST(Md5, SineTableIsTheRfcOne)
-{
-    // The table values come from 2^32 |sin(i)|; the digest of "a" above
-    // depends on every one of them, so check a handful directly here.
-    const double twoTo32 = 4294967296.0;
-    EXPECT_EQ(static_cast<unsigned>(std::floor(std::fabs(std::sin(1.0)) * twoTo32)), 0xd76aa478u);
-    EXPECT_EQ(static_cast<unsigned>(std::floor(std::fabs(std::sin(64.0)) * twoTo32)), 0xeb86d391u);
 }

@@ -75,15 +75,23 @@ struct FirstInstance : ::testing::Test {
                         {{"XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR")}});
     }
 
-    // Sends raw bytes as some other local program would; returns whether the
-    // server hung up, and how soon.
-    qint64 rawSend(const QByteArray& bytes, int waitMs = 3000)
+    // Sends raw bytes as some other local program would, "{proof}" standing
+    // for the proof that answers this connection's challenge (or the one of
+    // `replay` when given). Returns how soon the server hung up, -1 if not.
+    qint64 rawSend(QByteArray bytes, int waitMs = 3000, QByteArray* greeting = nullptr,
+                   const QByteArray& replay = QByteArray())
     {
         QTcpSocket s;
         s.connectToHost("127.0.0.1", port);
         EXPECT_TRUE(s.waitForConnected(2000));
         EXPECT_TRUE(s.waitForReadyRead(2000));
-        EXPECT_TRUE(s.readAll().startsWith("Hobbelstane 6.0 (HBserver"));
+        const QByteArray hello = s.readAll();
+        EXPECT_TRUE(hello.startsWith("Hobbelstane 6.0 (HBserver 1.0) "));
+        if (greeting)
+            *greeting = hello;
+        const QByteArray challenge =
+            IpcRequest::challengeOf(QString::fromLatin1(replay.isEmpty() ? hello : replay));
+        bytes.replace("{proof}", IpcRequest::proof(IpcToken::read(), challenge));
         QElapsedTimer clock;
         clock.start();
         s.write(bytes);
@@ -111,6 +119,21 @@ TEST(IpcRequest, LinesKeepEveryPath)
     EXPECT_EQ(p.mode, 7u);
     EXPECT_EQ(p.paths, paths);
     EXPECT_EQ(IpcRequest::forLog(line.chopped(1)).left(20), "HBclient:***,open,7,");
+}
+
+TEST(IpcRequest, ProofsAreBoundToTokenAndChallenge)
+{
+    const QByteArray c1 = IpcRequest::challenge(), c2 = IpcRequest::challenge();
+    EXPECT_EQ(c1.size(), 32);
+    EXPECT_NE(c1, c2);
+    EXPECT_EQ(IpcRequest::proof("tok", c1), IpcRequest::proof("tok", c1));
+    EXPECT_NE(IpcRequest::proof("tok", c1), IpcRequest::proof("tok", c2));
+    EXPECT_NE(IpcRequest::proof("tok", c1), IpcRequest::proof("other", c1));
+    EXPECT_TRUE(IpcRequest::proof("", c1).isEmpty());
+    EXPECT_TRUE(IpcRequest::proof("tok", "").isEmpty());
+    EXPECT_EQ(IpcRequest::challengeOf("Hobbelstane 6.0 (HBserver 1.0) 0a1b"), "0a1b");
+    EXPECT_EQ(IpcRequest::challengeOf("Hobbelstane 6.0 (HBserver 1.0)"), "");
+    EXPECT_EQ(IpcRequest::challengeOf("no tag"), "");
 }
 
 TEST(IpcRequest, AdmitRefusesStrangersAndUnknownKinds)
@@ -214,7 +237,13 @@ TEST_F(FirstInstance, StrangersAreRefused)
     LogCapture log;
     EXPECT_GE(rawSend("HBclient:0123456789abcdef,notify\n"), 0);
     EXPECT_GE(rawSend("HBclient,open,0,/etc/passwd\n"), 0);
-    EXPECT_GE(rawSend("HBclient:" + IpcToken::read() + ",reboot\n"), 0);
+    EXPECT_GE(rawSend("HBclient:{proof},reboot\n"), 0);
+    // The token itself is not the proof, and a proof does not carry over to
+    // another connection.
+    EXPECT_GE(rawSend("HBclient:" + IpcToken::read() + ",notify\n"), 0);
+    QByteArray earlier;
+    EXPECT_GE(rawSend("HBclient:{proof},shutdown\n", 3000, &earlier), 0);
+    EXPECT_GE(rawSend("HBclient:{proof},notify\n", 3000, nullptr, earlier), 0);
     waitFor([] { return false; }, 200);
     EXPECT_EQ(queue.count(), 0);
     EXPECT_TRUE(log.contains("ipcServer: request refused"));
@@ -227,7 +256,7 @@ TEST_F(FirstInstance, StrangersAreRefused)
     EXPECT_EQ(queue.count(), 0);
 
     // With the right token the same way in works.
-    EXPECT_GE(rawSend("HBclient:" + IpcToken::read() + ",notify\n"), 0);
+    EXPECT_GE(rawSend("HBclient:{proof},notify\n"), 0);
     EXPECT_TRUE(waitFor([&] { return queue.count() == 1; }, 2000));
 }
 

@@ -3,6 +3,7 @@
 #include "core/LogStream.h"
 #include "core/MemoryStatus.h"
 #include "core/PerfPrint.h"
+#include "core/SystemVersion.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,4 +126,11 @@ TEST(Utilities, FileCopyOntoAFullDiskKeepsTheOldFile)
     EXPECT_EQ(result, dir.path() + "/old: short write -- disk full?");
     EXPECT_EQ(readFile(dir.path() + "/old"), "the previous good copy");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no partial file left
+}
+
+TEST(Utilities, SystemVersionIsShortMajorDotMinor)
+{
+    const QString v = getOSXVersion();
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+$").match(v).hasMatch()) << v.toStdString();
+    EXPECT_LE(v.size(), 7);
 }

@@ -3,6 +3,7 @@
 #include "widgets/TYKIntValidator.h"
 #include "widgets/TYKStringValidator.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -200,4 +201,20 @@ TEST(Validators, SettingValuesFromCode)
     EXPECT_EQ(dbl.styleSheet(), Yellow);
 
     TYKValidatorHelper::_setValidInt(nullptr, 3); // ignored
+}
+
+TEST(Validators, MarkedTextStaysDarkInTheDarkTheme)
+{
+    const QPalette before = QApplication::palette();
+    QPalette light = before;
+    light.setColor(QPalette::Text, QColor(0xE6, 0xE6, 0xE6));
+    QApplication::setPalette(light);
+    QLineEdit edit;
+    TYKValidatorHelper::_setIntRange(&edit, 1, 10, false);
+    pressReturn(edit, QStringLiteral("25"));
+    EXPECT_EQ(edit.palette().color(QPalette::Text).name(), "#1a1a1a");
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    ASSERT_EQ(edit.styleSheet(), "");
+    EXPECT_EQ(edit.palette().color(QPalette::Text).name(), "#e6e6e6") << "the theme's text colour again";
+    QApplication::setPalette(before);
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -345,4 +347,39 @@ TEST(ViewArea, WithoutAViewForwardingIsEmpty)
     EXPECT_EQ(host.windowTitle(), "Sign%20Board.tvn");
     host.setWindowName(QUrl(QStringLiteral("file:///a/Sign%20Board.tvn")));
     EXPECT_EQ(host.windowTitle(), "Sign Board.tvn");
+}
+
+TEST_F(ViewAreaFit, PinchZoomsAndOtherGesturesPassOn)
+{
+    const QPointF centre(300, 200);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, centre,
+                              centre, view->mapToGlobal(centre), 0.1, QPointF());
+    QApplication::sendEvent(view, &pinch);
+    EXPECT_TRUE(pinch.isAccepted());
+    EXPECT_NEAR(host.currentScale(), 4.4f, 1e-5);
+
+    QNativeGestureEvent shrink(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, centre,
+                               centre, view->mapToGlobal(centre), -1.5, QPointF());
+    QApplication::sendEvent(view, &shrink);
+    EXPECT_TRUE(shrink.isAccepted()) << "a zoom gesture is taken whatever its factor";
+    EXPECT_NEAR(host.currentScale(), 4.4f, 1e-5);
+
+    QNativeGestureEvent turn(Qt::RotateNativeGesture, QPointingDevice::primaryPointingDevice(), 2, centre,
+                             centre, view->mapToGlobal(centre), 15, QPointF());
+    host.childNativeGestureEvent(&turn);
+    EXPECT_FALSE(turn.isAccepted());
+}
+
+TEST(ViewArea, CachedWindowGeometryIsRestored)
+{
+    QWidget window;
+    window.setGeometry(50, 60, 500, 400);
+    auto* host = new ViewArea(&window);
+    EXPECT_EQ(host->applyCachedGeometry(false), 0) << "nothing cached yet";
+    host->cacheGeometry();
+    window.setGeometry(10, 10, 300, 200);
+    host->applyCachedGeometry(true);
+    EXPECT_EQ(window.geometry(), QRect(10, 10, 300, 200)) << "asked to keep the geometry";
+    EXPECT_EQ(host->applyCachedGeometry(false), int(Qt::WindowNoState));
+    EXPECT_EQ(window.geometry(), QRect(50, 60, 500, 400));
 }

@@ -43,7 +43,9 @@ std::vector<Intersection> CurveQueries::intersect(const Spline& a, const Spline&
         Handle(Geom2d_BSplineCurve) cb = OcctConvert::toGeom2d(b);
         if (ca.IsNull() || cb.IsNull())
             return out;
-        Geom2dAPI_InterCurveCurve inter(ca, cb, tolerance);
+        // Crossings are located precisely whatever the caller's tolerance: a loose tolerance
+        // would report near misses as crossings and place true ones roughly.
+        Geom2dAPI_InterCurveCurve inter(ca, cb, std::min(tolerance, 1e-6));
         const Geom2dInt_GInter& g = inter.Intersector();
         if (!g.IsDone())
             return out;
@@ -80,7 +82,7 @@ std::vector<Intersection> CurveQueries::intersectSelf(const Spline& s, double to
         Handle(Geom2d_BSplineCurve) c = OcctConvert::toGeom2d(s);
         if (c.IsNull())
             return out;
-        Geom2dAPI_InterCurveCurve inter(c, tolerance);
+        Geom2dAPI_InterCurveCurve inter(c, std::min(tolerance, 1e-6));
         const Geom2dInt_GInter& g = inter.Intersector();
         if (!g.IsDone())
             return out;
@@ -213,6 +215,7 @@ bool CurveQueries::tightBox(const Spline& s, Box* box)
         BndLib_Add3dCurve::AddOptimal(ad, 0.0, b);
         if (b.IsVoid())
             return false;
+        b.SetGap(0.0);
         double x0, y0, z0, x1, y1, z1;
         b.Get(x0, y0, z0, x1, y1, z1);
         *box = Box();

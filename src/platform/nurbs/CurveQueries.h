@@ -14,6 +14,7 @@ namespace nurbs {
 class CurveQueries {
 public:
     // Crossings of the two curves' projections on the xy plane; point is on the first curve.
+    // They are located to at most 1e-6 whatever the tolerance; near misses are no crossings.
     static std::vector<Intersection> intersect(const Spline& a, const Spline& b, double tolerance);
     // Points where the curve crosses itself (a closed curve's seam is not a crossing).
     static std::vector<Intersection> intersectSelf(const Spline& s, double tolerance);

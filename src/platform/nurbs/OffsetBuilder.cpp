@@ -10,8 +10,10 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <Geom_OffsetCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -20,6 +22,18 @@
 #include <TopoDS_Wire.hxx>
 
 namespace nurbs {
+
+namespace {
+
+bool ccwOf(const std::vector<Spline>& chain)
+{
+    std::vector<const Spline*> ptrs;
+    for (const Spline& s : chain)
+        ptrs.push_back(&s);
+    return CurveQueries::loopNormal(ptrs).z > 0;
+}
+
+} // namespace
 
 Spline OffsetBuilder::offsetCurve(const Spline& s, double signedDistance)
 {
@@ -66,33 +80,74 @@ std::vector<Spline> OffsetBuilder::offsetChain(const std::vector<Spline>& chainI
                              last.weight(last.controlPointCount() - 1));
     }
     double sign = towardNormal ? 1.0 : -1.0;
-    if (!closed) {
+    auto rawPieces = [&]() {
+        std::vector<Spline> raw;
         for (const Spline& s : chain) {
             Spline o = offsetCurve(s, sign * distance);
             if (o.isValid())
-                out.push_back(std::move(o));
+                raw.push_back(std::move(o));
         }
-        return out;
-    }
+        return raw;
+    };
+    if (!closed)
+        return rawPieces();
     if (distance == 0.0)
         return chain;
+    // When the planar offset cannot handle a loop, its raw pieces still give the caller's
+    // clean-up something to chain. A loop that shrinks away gives nothing.
+    if (!closedOffset(chain, sign, corner, distance, out))
+        out = rawPieces();
+    return out;
+}
+
+bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, Corner corner,
+                                 double distance, std::vector<Spline>& out)
+{
+    out.clear();
     try {
         BRepBuilderAPI_MakeWire mw;
         for (const Spline& s : chain) {
+            // Straight pieces and circular arcs go in as what they are: the planar offset
+            // handles them exactly and meets their corners more reliably.
+            Vec3 a = s.startPoint(), b = s.endPoint();
+            if (s.isLinear(1e-9)) {
+                BRepBuilderAPI_MakeEdge me(gp_Pnt(a.x, a.y, a.z), gp_Pnt(b.x, b.y, b.z));
+                if (!me.IsDone())
+                    return false;
+                mw.Add(me.Edge());
+                if (!mw.IsDone())
+                    return false;
+                continue;
+            }
+            Vec3 centre;
+            double radius;
+            if (a.distanceTo(b) > 1e-6 && s.isCircularArc(1e-9, &centre, &radius)) {
+                Vec3 m = s.point(0.5 * (s.startParam() + s.endParam()));
+                GC_MakeArcOfCircle arc(gp_Pnt(a.x, a.y, a.z), gp_Pnt(m.x, m.y, m.z), gp_Pnt(b.x, b.y, b.z));
+                if (arc.IsDone()) {
+                    BRepBuilderAPI_MakeEdge me(arc.Value());
+                    if (me.IsDone()) {
+                        mw.Add(me.Edge());
+                        if (!mw.IsDone())
+                            return false;
+                        continue;
+                    }
+                }
+            }
             Handle(Geom_BSplineCurve) c = OcctConvert::toGeom(s);
             if (c.IsNull())
-                return {};
+                return false;
             BRepBuilderAPI_MakeEdge me(c);
             if (!me.IsDone())
-                return {};
+                return false;
             mw.Add(me.Edge());
             if (!mw.IsDone())
-                return {};
+                return false;
         }
         TopoDS_Wire wire = mw.Wire();
         BRepBuilderAPI_MakeFace mf(wire, true);
         if (!mf.IsDone())
-            return {};
+            return false;
         std::vector<const Spline*> ptrs;
         for (const Spline& s : chain)
             ptrs.push_back(&s);
@@ -103,7 +158,7 @@ std::vector<Spline> OffsetBuilder::offsetChain(const std::vector<Spline>& chainI
         BRepOffsetAPI_MakeOffset mo(mf.Face(), corner == Sharp ? GeomAbs_Intersection : GeomAbs_Arc);
         mo.Perform(value);
         if (!mo.IsDone())
-            return {};
+            return false;
         for (TopExp_Explorer wx(mo.Shape(), TopAbs_WIRE); wx.More(); wx.Next()) {
             TopoDS_Wire w = TopoDS::Wire(wx.Current());
             std::vector<Spline> loop;
@@ -137,8 +192,20 @@ std::vector<Spline> OffsetBuilder::offsetChain(const std::vector<Spline>& chainI
         }
     } catch (const Standard_Failure&) {
         out.clear();
+        return false;
     }
-    return out;
+    // Past the point where a loop shrinks away the planar offset answers pieces outside it: a
+    // shrunken loop must stay inside the source's box and a grown one must hold it.
+    Box source, result;
+    for (const Spline& s : chain)
+        source.add(s.sampledBox(s.startParam(), s.endParam(), 16));
+    for (const Spline& s : out)
+        result.add(s.sampledBox(s.startParam(), s.endParam(), 16));
+    double slack = 1e-6 * (1.0 + (source.max - source.min).length());
+    bool shrinking = sign * (ccwOf(chain) ? 1.0 : -1.0) < 0;
+    if (!out.empty() && (shrinking ? !result.isInside(source, slack) : !source.isInside(result, slack)))
+        out.clear();
+    return true;
 }
 
 } // namespace nurbs

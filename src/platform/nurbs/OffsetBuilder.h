@@ -20,6 +20,12 @@ public:
                                            double distance);
     // One curve's raw offset piece (approximated to about 1e-4); invalid on failure.
     static Spline offsetCurve(const Spline& s, double signedDistance);
+
+private:
+    // False when the planar offset could not be computed; true with no pieces when the loop
+    // shrank away.
+    static bool closedOffset(const std::vector<Spline>& chain, double sign, Corner corner, double distance,
+                             std::vector<Spline>& out);
 };
 
 } // namespace nurbs

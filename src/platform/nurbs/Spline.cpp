@@ -111,9 +111,12 @@ Spline Spline::cubicBezier(const Vec3& p0, const Vec3& p1, const Vec3& p2, const
 
 Spline Spline::arc(const Vec3& centre, double radius, double startDeg, double endDeg)
 {
+    // Equal angles (also 360 to 0) make the full circle.
     double sweep = endDeg - startDeg;
     if (sweep <= 0.0)
         sweep += 360.0;
+    if (sweep <= 0.0)
+        sweep = 360.0;
     return ellipticArc(centre, {1, 0, 0}, {0, 1, 0}, radius, radius, startDeg, sweep);
 }
 

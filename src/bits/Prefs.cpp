@@ -1,0 +1,4 @@
+// The program's one preference record.
+#include "bits/Prefs.h"
+
+Prefs prefs;

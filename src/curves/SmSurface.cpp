@@ -1,0 +1,114 @@
+// A surface of the curve kernel layer as a board sees it.
+#include "curves/SmSurface.h"
+
+#include "core/PerfPrint.h"
+
+#include <algorithm>
+#include <cmath>
+
+using nurbs::Vec3;
+
+namespace {
+
+// Box samples per parameter direction.
+constexpr int kBoxSamples = 64;
+// Bounds on a height grid; a surface beyond them is not sampled.
+constexpr long kMaxCells = 64L * 1024 * 1024;
+
+} // namespace
+
+bool SmSurface::readFromFile(const char* path)
+{
+    if (!path)
+        return false;
+    nurbs::SplineSurface s;
+    if (!s.readFromFile(path))
+        return false;
+    m_surface = std::make_unique<nurbs::SplineSurface>(std::move(s));
+    return true;
+}
+
+void SmSurface::setSurface(const nurbs::SplineSurface& surface)
+{
+    m_surface = std::make_unique<nurbs::SplineSurface>(surface);
+}
+
+bool SmSurface::evaluate(double u, double v, double& z) const
+{
+    if (!m_surface)
+        return false;
+    z = m_surface->point(u, v).z;
+    return true;
+}
+
+nurbs::Box SmSurface::box() const
+{
+    return m_surface ? m_surface->sampledBox(kBoxSamples) : nurbs::Box();
+}
+
+void SmSurface::range(double& uMin, double& uMax, double& vMin, double& vMax) const
+{
+    if (!m_surface) {
+        uMin = uMax = vMin = vMax = 0.0;
+        return;
+    }
+    m_surface->range(uMin, uMax, vMin, vMax);
+}
+
+void SmSurface::evaluateForHeightData(int& x0, int& y0, int& w, int& h, double*& data) const
+{
+    data = nullptr;
+    if (!m_surface)
+        return;
+    nurbs::Box b = box();
+    x0 = int(b.min.x);
+    y0 = int(b.min.y);
+    w = int(b.max.x - b.min.x) + 1;
+    h = int(b.max.y - b.min.y) + 1;
+    if (w <= 0 || h <= 0 || long(w) * long(h) > kMaxCells)
+        return;
+    data = new double[size_t(w) * size_t(h)]();
+    perfPrintInSeconds("Start surface evaluation");
+    // Dense samples, three per cell along each side, each written as its height's size into its
+    // cell where it is the highest seen so far (what a projection from above meets first).
+    std::vector<double> top(size_t(w) * size_t(h), -HUGE_VAL);
+    double u0, u1, v0, v1;
+    m_surface->range(u0, u1, v0, v1);
+    int nu = 3 * std::max(w, h) + 1, nv = nu;
+    for (int i = 0; i <= nu; ++i) {
+        double u = u0 + (u1 - u0) * i / nu;
+        for (int j = 0; j <= nv; ++j) {
+            Vec3 p = m_surface->point(u, v0 + (v1 - v0) * j / nv);
+            int c = int(p.x) - x0, r = int(p.y) - y0;
+            if (c < 0 || r < 0 || c >= w || r >= h)
+                continue;
+            size_t idx = size_t(r) * size_t(w) + size_t(c);
+            if (p.z > top[idx]) {
+                top[idx] = p.z;
+                data[idx] = std::fabs(p.z);
+            }
+        }
+    }
+    perfPrintInSeconds("End surface evaluation");
+}
+
+void SmSurface::scaleTo(int w, int h, int d)
+{
+    if (!m_surface)
+        return;
+    nurbs::Box b = box();
+    double X = b.max.x - b.min.x, Y = b.max.y - b.min.y, Z = b.max.z - b.min.z;
+    // A surface of no width or depth keeps that direction's scale.
+    double sx = X > 0 ? w / X : 1.0, sy = Y > 0 ? h / Y : 1.0, sz = Z > 0 ? d / Z : 1.0;
+    double m[9] = {sx, 0, 0, 0, sy, 0, 0, 0, sz};
+    m_surface->transform(m, {0, 0, 0});
+}
+
+void SmSurface::moveTo(int x, int y, int z)
+{
+    if (!m_surface)
+        return;
+    nurbs::Box b = box();
+    double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    m_surface->transform(id, Vec3(x - b.min.x, y - b.min.y, z - b.min.z));
+}

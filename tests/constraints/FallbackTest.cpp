@@ -1,0 +1,115 @@
+// The least-squares fallback: its size limit, residual rows and locks.
+#include "ConsFixture.h"
+
+#include "constraints/DistanceCons.h"
+#include "constraints/MidpointCons.h"
+#include "constraints/Solver.h"
+
+#include <QtGlobal>
+
+namespace {
+
+QStringList messages;
+void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    messages << text;
+}
+
+class FallbackTest : public ConsFixture {};
+
+TEST_F(FallbackTest, LargeSystemsAreSkippedWithAMessageAtMostFiveTimes)
+{
+    // 301 free points (602 coordinates) in a chain, one link violated.
+    std::vector<ConsPoint*> points;
+    for (int i = 0; i < 301; ++i)
+        points.push_back(pt(i, 0));
+    auto* first = new DistanceCons(points[0], points[1], val(5, true), 1, nullptr);
+    first->active = true;
+    for (int i = 1; i < 300; ++i)
+        (new DistanceCons(points[i], points[i + 1], val(1, true), 1, nullptr))->active = true;
+    Solver solver(points[0]);
+    solver.reset();
+    solver.level = 1;
+    solver.updateCons(solver.cons);
+    ASSERT_EQ(solver.broken.count, 1);
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    messages.clear();
+    for (int i = 0; i < 7; ++i) {
+        const int level = solver.level;
+        solver.nrSolve(20, 0);
+        EXPECT_EQ(solver.level, level); // skipped: nothing changed
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(points[1]->x, 1);
+    ASSERT_EQ(messages.size(), 5);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("Solver::nrSolve: 602 free variables (1 unsolved constraint(s)) -- too "
+                             "large for the dense fallback, skipped"));
+}
+
+TEST_F(FallbackTest, MidpointContributesTwoSignedRows)
+{
+    ConsPoint* m = pt(3, 4);
+    ConsPoint* b = pt(-1, -1, true);
+    ConsPoint* c = pt(1, 1, true);
+    auto* mid = new MidpointCons(m, b, c, nullptr);
+    mid->active = true;
+    Solver solver(m);
+    solver.reset();
+    b->lockAll();
+    c->lockAll();
+    solver.level = 1;
+    solver.updateCons(solver.cons);
+    EXPECT_NEAR(solver.error(), 5, 1e-12); // the midpoint's own error is the length
+    solver.nrSolve(20, 0);
+    EXPECT_TRUE(solver.broken.isEmpty());
+    EXPECT_NEAR(m->x, 0, 1e-4);
+    EXPECT_NEAR(m->y, 0, 1e-4);
+    EXPECT_EQ(b->x, -1);
+    EXPECT_GE(m->lockX, solver.level);
+    EXPECT_GE(m->lockY, solver.level);
+}
+
+TEST_F(FallbackTest, NoIterationsStillRaisesTheLocks)
+{
+    ConsPoint* a = pt(0, 0, true);
+    ConsPoint* b = pt(3, 0);
+    auto* d = new DistanceCons(a, b, val(10, true), 0, nullptr);
+    d->active = true;
+    Solver solver(a);
+    solver.reset();
+    solver.findConstants();
+    solver.level = 1;
+    b->lockX = b->lockY = 0;
+    solver.updateCons(solver.cons);
+    ASSERT_FALSE(solver.broken.isEmpty());
+    solver.nrSolve(0, 0);
+    EXPECT_EQ(b->x, 3);
+    EXPECT_EQ(b->y, 0);
+    EXPECT_EQ(solver.level, 2);
+    EXPECT_EQ(b->lockX, 2);
+    EXPECT_EQ(a->lockX, Cons::LockConst); // not a free coordinate
+}
+
+TEST_F(FallbackTest, ReadOnlyVariablesNeverMove)
+{
+    ConsPoint* a = pt(0, 0, true);
+    ConsPoint* b = pt(4, 0);
+    ConsPoint* c = pt(4, 3, true);
+    auto* ab = new DistanceCons(a, b, val(6, true), 0, nullptr);
+    auto* bc = new DistanceCons(b, c, val(6, true), 0, nullptr);
+    ab->active = bc->active = true;
+    Solver solver(b);
+    solver.reset();
+    solver.findConstants();
+    solver.level = 1;
+    solver.updateCons(solver.cons);
+    solver.nrSolve(60, 0);
+    EXPECT_TRUE(solver.broken.isEmpty());
+    EXPECT_EQ(a->x, 0);
+    EXPECT_EQ(c->y, 3);
+    EXPECT_NEAR(std::hypot(b->x, b->y), 6, 0.02);
+    EXPECT_NEAR(std::hypot(b->x - 4, b->y - 3), 6, 0.02);
+}
+
+} // namespace
