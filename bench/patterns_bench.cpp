@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -37,17 +38,21 @@ void ExpandToFullResVsCopy(benchmark::State& state)
     constexpr int shift = 2;
     const std::vector<float> reduced = relief(side >> shift, side >> shift);
     const long long cells = static_cast<long long>(side) * side;
-    // The reference copies the bytes the expansion writes.
-    std::vector<float> source(size_t(cells), 1.0f), target(size_t(cells), 0.0f);
+    // The reference copies the bytes the expansion writes into a fresh array,
+    // as the expansion writes into a fresh grid: both pay for first touches.
+    std::vector<float> source(size_t(cells), 1.0f);
     double expandTime = 0, copyTime = 0;
     for (auto _ : state) {
         Pattern p = Pattern::makeReduced("bench", side, side, reduced.data(), shift, 1048576);
         const auto t0 = Clock::now();
         p.body->ensureFullRes();
         const auto t1 = Clock::now();
-        std::memcpy(target.data(), source.data(), size_t(cells) * sizeof(float));
+        std::unique_ptr<float[]> target(new float[size_t(cells)]);
+        std::memcpy(target.get(), source.data(), size_t(cells) * sizeof(float));
+        benchmark::DoNotOptimize(target.get());
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
+        target.reset();
         if (!p.body->grid || p.body->reduceShift != 0)
             state.SkipWithError("expansion failed");
         state.SetIterationTime(seconds(t1 - t0));
