@@ -77,8 +77,8 @@ TEST(Pattern, CountsStayExactAcrossThreads)
     auto work = [&a] {
         for (int k = 0; k < 20000; ++k) {
             Pattern c(a);
-            Pattern d;
-            d = c;
+            Pattern d(c);
+            d = a;
         }
     };
     std::unique_ptr<QThread> t1(QThread::create(work));
