@@ -1,0 +1,89 @@
+// The library item base: type checks, copies, comparison and the write-through
+// of category, name and description to the item's collection.
+#include "patterns/CollectionItem.h"
+
+#include "patterns/Collection.h"
+#include "patterns/CollectionDB.h"
+#include "patterns/Pattern.h"
+
+#include <cstring>
+
+CollectionItem::CollectionItem() : dateCreated(QDateTime::currentDateTime()) {}
+
+CollectionItem::~CollectionItem() = default;
+
+QImage CollectionItem::itemThumb() const
+{
+    return QImage();
+}
+
+bool CollectionItem::itemIsA(const char* type) const
+{
+    const char* own = itemType();
+    return own && type && std::strcmp(own, type) == 0;
+}
+
+CollectionItem* CollectionItem::itemClone() const
+{
+    // Surfaces ("Contour", "Texture", "Material") are built in a library above
+    // this one; until it registers its copies they cannot be cloned here.
+    if (itemIsA("Pattern"))
+        return new Pattern(static_cast<const Pattern&>(*this), false);
+    return nullptr;
+}
+
+bool CollectionItem::operator==(const CollectionItem& other) const
+{
+    const char* a = itemType();
+    const char* b = other.itemType();
+    if (!a || !b || std::strcmp(a, b) != 0)
+        return false;
+    if (itemIsA("Pattern"))
+        return static_cast<const Pattern&>(*this).body == static_cast<const Pattern&>(other).body;
+    return false;
+}
+
+bool CollectionItem::itemLoadDetail()
+{
+    if (!collection)
+        return false;
+    return collection->loadDetail(this);
+}
+
+void CollectionItem::itemUnloadDetail()
+{
+    unloadDetail();
+}
+
+void CollectionItem::writeField(const char* column, const QString& value)
+{
+    if (!collection)
+        return;
+    if (CollectionDB* db = collection->database())
+        db->setFieldByID(itemId, QStringLiteral("Item"), QString::fromLatin1(column), value);
+}
+
+void CollectionItem::setItemCat(int id)
+{
+    if (id == categoryId)
+        return;
+    categoryId = id;
+    writeField("CategoryID", QString::number(id));
+}
+
+void CollectionItem::setItemName(const QString& name, bool write)
+{
+    if (name == itemName)
+        return;
+    itemName = name;
+    if (write)
+        writeField("Name", name);
+}
+
+void CollectionItem::setItemDesc(const QString& desc)
+{
+    if (desc == itemDesc)
+        return;
+    itemDesc = desc;
+    writeField("Desc", desc);
+}

@@ -1,0 +1,158 @@
+// A relief pattern: a named height field shared by value between the library,
+// boards, carvings and views, with copy on write of its body.
+#pragma once
+
+#include "core/Base32.h"
+#include "patterns/CollectionItem.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QVector3D>
+
+#include <atomic>
+
+class BoardFaceSource;
+class Fio;
+
+class Pattern : public CollectionItem {
+public:
+    enum RenderMode { Raster = 0, Outline = 1, Centerline = 2 };
+
+    static constexpr unsigned short RecordMagic = 0x47FE;
+    static constexpr unsigned short RecordVersion = 2;
+    static constexpr float FullScale = 1048576.0f;
+
+    // The shared body: everything of a pattern but its name.
+    class Data {
+    public:
+        static constexpr unsigned short RecordMagic = 0x774F;
+        static constexpr unsigned short RecordVersion = 11;
+
+        Data(int w, int h, Data* src, bool alloc);
+        ~Data();
+        Data(const Data&) = delete;
+        Data& operator=(const Data&) = delete;
+
+        int width() const;
+        int height() const;
+        // Grid size as stored: reduced when reduceShift > 0.
+        int storedWidth() const;
+        int storedHeight() const;
+        long long storedCells() const { return static_cast<long long>(storedWidth()) * storedHeight(); }
+        bool isReduced() const { return reduceShift > 0 || !profile.isEmpty(); }
+        bool hasText() const { return text != nullptr; }
+
+        float sampleBicubic(int x, int y) const;
+        // The full-resolution height of a cell, whatever the body's form.
+        float cell(int x, int y) const;
+        void ensureFullRes();
+        float* fix(bool invert);
+        bool genThumbnail(QImage& out, int size) const;
+
+        bool save(Fio* header, Fio* detail, int version) const;
+        static Data* load(Data* body, Fio* fio, bool header, bool detail);
+        static Data* loadOldVers(unsigned short version, Data* body, Fio* fio, bool header, bool detail);
+
+        // The id new bodies take as author and owner; the host sets it when
+        // a user signs in. Empty is valid.
+        static void setCurrentUserId(const Base32& id);
+        // The next value of the process-wide change serial.
+        static int nextSerial();
+
+        // Counted from every thread that holds a copy: the render worker and
+        // the window thread copy and drop patterns sharing one body.
+        std::atomic<int> refCount{1};
+        int gridWidth = 0;
+        int gridHeight = 0;
+        int depth = 1;
+        int reduceShift = 0;
+        QList<float> profile;
+        float profileLow = 0;
+        float profileHigh = 0;
+        float rise = 0.25f;
+        int resolution = 128;
+        float* grid = nullptr;
+        QList<QPoint> points;
+        int spacing = 0;
+        QImage* thumb = nullptr;
+        QString* text = nullptr;
+        QFont* font = nullptr;
+        int align = 0;
+        int arcDegrees = 0;
+        RenderMode renderMode = Raster;
+        bool inverted = false;
+        int serial = 0;
+        Base32 authorId;
+        Base32 ownerId;
+        Base32 uuid;
+        unsigned short idWord = 1;
+        QString extraIds;
+        QString headerCode;
+        QString detailCode;
+        unsigned short recordVersion = 0;
+        unsigned short recordKind = 0;
+        bool fullDepth = false;
+        bool conform = true;
+        // The name under which an old shared pattern record first named this
+        // body, for its later occurrences in the same stream.
+        QString sharedName;
+
+    private:
+        // A sampled value through the height profile; unchanged without one.
+        float mapProfile(float v) const;
+        void expandRow(int y, float* line) const;
+        bool readHeightDetail(Fio* fio, unsigned short version, float** out) const;
+    };
+
+    explicit Pattern(const QString& name = QString());
+    Pattern(const QString& name, int w, int h, const unsigned short* values, int maxValue, int x0, int y0,
+            int stride, int n);
+    Pattern(const QString& name, int w, int h, const float* values, int maxValue, int x0, int y0, int stride,
+            int n);
+    Pattern(const BoardFaceSource* board, int face, int x0, int y0, int w, int h, bool skipThrough);
+    Pattern(const Pattern& other, bool deep = false);
+    Pattern& operator=(const Pattern& other);
+    ~Pattern() override;
+
+    static Pattern makeReduced(const QString& name, int w, int h, const float* values, int shift,
+                               int maxValue);
+    static Pattern makeProfiled(const QString& name, int w, int h, const float* values, int shift,
+                                const QList<float>& profile, float low, float high, int maxValue);
+    static Pattern makeReducedFromFull(const QString& name, int w, int h, const float* full, int shift);
+
+    void detach();
+    QImage* thumbnail(bool remake, bool normalise);
+    QVector3D getNormal(int x, int y) const;
+
+    int width() const { return body ? body->width() : 0; }
+    int height() const { return body ? body->height() : 0; }
+
+    // CollectionItem
+    const char* itemType() const override { return "Pattern"; }
+    QImage itemThumb() const override;
+    bool save(Fio* header, Fio* detail) const override;
+    bool loadHeader(Fio* fio) override;
+    bool loadDetail(Fio* fio) override;
+    bool unloadDetail() override;
+
+    bool save(Fio* header, Fio* detail, int version) const;
+    static Pattern load(Pattern* into, Fio* fio, bool header, bool detail);
+    static Pattern load(Fio* fio);
+    bool load(const QString& path, bool detail);
+    bool save(const QString& path) const;
+    bool save(const QString& path, int version) const;
+    static bool readNameOnly(const QString& path, QString* name);
+    static bool isBlankThumbnail(const QImage& image);
+
+    QString name;
+    Data* body = nullptr;
+
+private:
+    // Points this pattern at another body (count raised), releasing its own.
+    void setBody(Data* other);
+    void release();
+    bool saveFile(const QString& path, int version) const;
+};

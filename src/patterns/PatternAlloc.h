@@ -1,0 +1,13 @@
+// Allocation of relief height grids, refused past what a pattern can index,
+// and the clamps the relief code shares.
+#pragma once
+
+// An uninitialised grid of w x h floats (free with std::free), or null: for a
+// side of 0 or less, for 2^31 cells or more (logged), or when memory runs out
+// (logged with a memory report). Never throws.
+float* allocPatternData(int w, int h, const char* tag);
+
+// The smaller of v and full scale (1048576).
+float bounds(float v);
+// low below low, high at or above high, else v.
+int bounds(int v, int low, int high);

@@ -1,0 +1,80 @@
+// The library item base: write-through of table fields, clones and equality.
+#include "patterns/Collection.h"
+#include "patterns/CollectionDB.h"
+#include "patterns/Pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+class FakeDb : public CollectionDB {
+public:
+    bool setFieldByID(int id, const QString& table, const QString& column, const QString& value) override
+    {
+        writes << QStringLiteral("%1 %2 %3=%4").arg(table).arg(id).arg(column, value);
+        return true;
+    }
+    QStringList writes;
+};
+
+class FakeCollection : public Collection {
+public:
+    bool loadDetail(CollectionItem* item) override
+    {
+        ++detailReads;
+        return item != nullptr;
+    }
+    CollectionDB* database() override { return &db; }
+    FakeDb db;
+    int detailReads = 0;
+};
+
+} // namespace
+
+TEST(CollectionItem, WritesThroughOnlyChanges)
+{
+    FakeCollection collection;
+    Pattern p("x");
+    EXPECT_TRUE(p.readOnly);
+    EXPECT_TRUE(p.dateCreated.isValid());
+    EXPECT_FALSE(p.dateChanged.isValid());
+
+    p.setItemName("Rose", true);
+    EXPECT_EQ(p.itemName, "Rose");
+    EXPECT_FALSE(p.itemLoadDetail()) << "a detached item has no collection to read from";
+
+    p.collection = &collection;
+    p.itemId = 7;
+    p.setItemName("Leaf", true);
+    p.setItemName("Leaf", true);
+    p.setItemName("Vine", false);
+    p.setItemCat(3);
+    p.setItemCat(3);
+    p.setItemDesc("carved");
+    EXPECT_EQ(p.itemName, "Vine");
+    EXPECT_EQ(collection.db.writes,
+              QStringList({"Item 7 Name=Leaf", "Item 7 CategoryID=3", "Item 7 Desc=carved"}));
+    EXPECT_TRUE(p.itemLoadDetail());
+    EXPECT_EQ(collection.detailReads, 1);
+}
+
+TEST(CollectionItem, CloneAndEquality)
+{
+    std::vector<float> v = {1, 2};
+    Pattern a("a", 2, 1, v.data(), 0, 0, 0, 0, 0);
+    a.itemName = "Library name";
+    std::unique_ptr<CollectionItem> clone(a.itemClone());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(clone->itemIsA("Pattern"));
+    EXPECT_FALSE(clone->itemIsA(nullptr));
+    EXPECT_EQ(clone->itemName, "Library name");
+    EXPECT_TRUE(*clone == a);
+
+    Pattern b(a);
+    EXPECT_TRUE(a == b);
+    b.detach();
+    EXPECT_FALSE(a == b);
+    EXPECT_EQ(a.itemThumb().size(), QSize(32, 32));
+}
