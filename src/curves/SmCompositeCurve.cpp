@@ -875,9 +875,11 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
             if (nearLoop)
                 continue;
             Vec3 S = stem.front();
+            // Where more than two leaves end (all corners of a square), the outline shrank to a
+            // point there and no ridge goes on from it.
             std::vector<const Vein*> leaves;
             for (const Vein& l : leafVeins)
-                if (l.size() >= 2 && l.back().distanceTo(S) <= 1.0 && leaves.size() < 2)
+                if (l.size() >= 2 && l.back().distanceTo(S) <= 1.0)
                     leaves.push_back(&l);
             if (leaves.size() == 2) {
                 Vec3 dir =
@@ -897,6 +899,13 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
                             break;
                     }
                     if (d2 - d1 > 1.0)
+                        break;
+                    // A stem stays inside the outline. Past a corner the two nearest outline
+                    // points stay equally far, so without this the march would only end at its
+                    // step limit, leaving a run of a thousand points to fit.
+                    Vec3 from = stem.back();
+                    if (from.distanceTo(X) > 0.0 &&
+                        !CurveQueries::intersect(Spline::line(from, X), outline, 0.001).empty())
                         break;
                     stem.push_back(X);
                     bool crossed = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -89,18 +90,41 @@ TEST(SmCenterline, OutlineCollapsingEarlyLowersTheInnermostLoops)
             EXPECT_LE(c.point(c.startParam() + (c.endParam() - c.startParam()) * k / 4).z, 1e-9);
 }
 
+TEST(SmCenterline, SquaresShrinkingToAPointWithinTheDepthStayQuick)
+{
+    // The four corner veins meet in the middle before the depth is reached: no stem may march
+    // on from there out of the square.
+    for (double side : {50.0, 60.0}) {
+        SmCompositeCurve sq = square(side);
+        SmCompositeCurve flat, deep;
+        auto start = std::chrono::steady_clock::now();
+        int n = sq.centerline(30, &flat, &deep);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Milliseconds normally; the runaway march took over a minute.
+        EXPECT_LT(seconds, 5.0) << side;
+        ASSERT_GE(n, 4) << side;
+        ASSERT_GE(flat.getNumberOfCurves(), 4u) << side;
+        int fromCorners = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Spline& v = flat.curves()[size_t(i)];
+            Vec3 a = v.startPoint(), b = v.endPoint();
+            fromCorners += (a.x == 0 || a.x == side) && (a.y == 0 || a.y == side);
+            EXPECT_TRUE(std::fabs(b.x - b.y) < 1e-6 || std::fabs(b.x + b.y - side) < 1e-6) << side;
+            EXPECT_LT(distanceToSquare(a, side), distanceToSquare(b, side)) << side;
+        }
+        EXPECT_EQ(fromCorners, 4) << side;
+    }
+}
+
 TEST(SmCenterline, CurvesRunOnSeveralThreadsAtOnce)
 {
     // Render threads use curves too: nothing in the kernel layer or the centre line is shared.
     std::vector<std::thread> threads;
     std::vector<int> counts(4, -1);
     std::vector<long long> offsets(4, -1);
-    // Sizes whose centre lines are quick: squares of 50 and 60 at depth 30
-    // currently take over a minute each in the vein fitting.
-    const double sides[4] = {40, 70, 100, 130};
     for (int i = 0; i < 4; ++i)
-        threads.emplace_back([i, &sides, &counts, &offsets] {
-            SmCompositeCurve sq = square(sides[i]);
+        threads.emplace_back([i, &counts, &offsets] {
+            SmCompositeCurve sq = square(40 + 10 * i);
             SmCompositeCurve flat, deep, out;
             counts[size_t(i)] = sq.centerline(30, &flat, &deep);
             offsets[size_t(i)] = sq.offset(3, false, false, &out);
