@@ -1,7 +1,7 @@
 #include "bits/Bit.h"
 #include "bits/BitDefType.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(BitFeed, RasterLimitIsLogged)
     EXPECT_FLOAT_EQ(bit.workingSchedule()->vel0, 16.0f);
     EXPECT_FLOAT_EQ(bit.workingSchedule()->vel1, 16.0f);
     EXPECT_FLOAT_EQ(bit.workingSchedule()->vel2, 8.0f);
-    EXPECT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines().size(), 2);
     EXPECT_TRUE(log.contains("*** limited velocity: was 20.000000, now 16.000000"));
     EXPECT_TRUE(log.contains("*** limited velocity: was 16.500000, now 16.000000"));
     EXPECT_FLOAT_EQ(bit.description.carve[QUALITY_GOOD].vel.vel0, 20.0f) << "the bit's own table stays";

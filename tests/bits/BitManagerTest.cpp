@@ -1,7 +1,7 @@
 #include "bits/BitManager.h"
 
 #include "LibraryFixture.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "TestBoard.h"
 
 namespace {

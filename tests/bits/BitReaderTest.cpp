@@ -1,7 +1,7 @@
 #include "bits/BitReader.h"
 #include "bits/Bit.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "core/Fio.h"
 
 #include "LibraryFixture.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "TestBoard.h"
 
 #include <QBuffer>

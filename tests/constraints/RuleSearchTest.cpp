@@ -7,40 +7,13 @@
 #include "constraints/SolveNode.h"
 #include "constraints/Solver.h"
 
-#include "core/LogStream.h"
+#include "support/LogStreamCapture.h"
 
-#include <cstdio>
 #include <limits>
 
 namespace {
 
 class RuleSearchTest : public ConsFixture {};
-
-// Reads what the solver wrote to the log stream.
-class LogCapture {
-public:
-    LogCapture() : file(std::tmpfile()), previous(logStream()) { setLogStream(file); }
-    ~LogCapture()
-    {
-        setLogStream(previous);
-        std::fclose(file);
-    }
-    QString text()
-    {
-        std::fflush(file);
-        std::rewind(file);
-        QByteArray bytes;
-        char buf[512];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0)
-            bytes.append(buf, qsizetype(n));
-        return QString::fromUtf8(bytes);
-    }
-
-private:
-    FILE* file;
-    FILE* previous;
-};
 
 TEST_F(RuleSearchTest, CostsWithinTheToleranceAreOrderedByDrift)
 {
@@ -121,7 +94,7 @@ TEST_F(RuleSearchTest, DriftOfStickyVariables)
 
 TEST_F(RuleSearchTest, NonFiniteValuesAreRefusedAndReportedOncePerLabel)
 {
-    LogCapture log;
+    LogStreamCapture log;
     ConsPoint* p = pt(0, 0);
     ConsValue* v = val(0);
     const double inf = std::numeric_limits<double>::infinity();

@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "core/CrashReporter.h"
 #include "core/Log.h"

@@ -1,5 +1,5 @@
-#include "LogCapture.h"
-#include "LogStreamCapture.h"
+#include "support/LogCapture.h"
+#include "support/LogStreamCapture.h"
 
 #include "core/OfflineTask.h"
 #include "core/TaskGroup.h"

@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "core/IpcClient.h"
 #include "core/IpcRequest.h"

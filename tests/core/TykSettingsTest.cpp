@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "core/TykSettings.h"
 #include "core/Version.h"

@@ -1,6 +1,6 @@
 // The pattern record and .ptn files: byte layout, round trips in one and two
 // streams, shared bodies, digests, damaged input and every older version.
-#include "LogFile.h"
+#include "support/LogStreamCapture.h"
 #include "RecordBytes.h"
 
 #include "core/Fio.h"
@@ -412,7 +412,7 @@ TEST(PatternRecord, TextReliefWithoutOutlineIsWrittenAsVersionSeven)
     p.body->spacing = 5;
     p.body->renderMode = Pattern::Outline;
     p.body->conform = true;
-    LogFile log;
+    LogStreamCapture log;
     const QByteArray bytes = write(p);
     EXPECT_TRUE(log.text().contains("pattern save: \"Oak\" has no vector data -- its detail never loaded.  "
                                     "Writing the pre-v8 text format (v7) instead of failing the save."));

@@ -1,6 +1,6 @@
 // The relief pattern model: sharing, the sampler, expansion, normalising,
 // allocation limits, thumbnails and normals.
-#include "LogFile.h"
+#include "support/LogStreamCapture.h"
 
 #include "patterns/BoardFaceSource.h"
 #include "patterns/Pattern.h"
@@ -252,11 +252,11 @@ TEST(Pattern, FixNormalises)
 
 TEST(Pattern, AllocationRefusedPastIndex)
 {
-    LogFile log;
+    LogStreamCapture log;
     EXPECT_EQ(allocPatternData(65536, 32768, "test"), nullptr);
     EXPECT_TRUE(log.text().contains(
         "test: 65536 x 32768 is 2147483648 cells -- more than a pattern can index; refused"))
-        << qPrintable(log.text());
+        << log.text().toStdString();
     EXPECT_EQ(allocPatternData(0, 10, "test"), nullptr);
     EXPECT_EQ(allocPatternData(10, -1, "test"), nullptr);
 
