@@ -1,5 +1,6 @@
 // Writes curves into grids of cells.
 #include "curves/SmMap.h"
+#include "geometry/Rounding.h"
 
 #include "platform/nurbs/CurveQueries.h"
 
@@ -12,7 +13,7 @@ using nurbs::Vec3;
 
 int SmMap::roundCell(double v)
 {
-    return int(v >= 0 ? v + 0.5 : v - 0.5);
+    return TykMath::roundHalfAway(v);
 }
 
 void SmMap::mapCurve(const Spline* curve, unsigned short* grid, int x0, int y0, int w, int h) const

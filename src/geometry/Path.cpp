@@ -1,4 +1,5 @@
 #include "geometry/Path.h"
+#include "geometry/Rounding.h"
 
 #include "geometry/PathIterator.h"
 #include "geometry/PathList.h"
@@ -12,10 +13,9 @@
 
 namespace {
 
-// Half away from zero, as everywhere on the raster side.
 int roundCell(double v)
 {
-    return static_cast<int>(v >= 0.0 ? v + 0.5 : v - 0.5);
+    return TykMath::roundHalfAway(v);
 }
 
 // Direction code by dx + 4·dy + 5.

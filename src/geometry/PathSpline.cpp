@@ -1,4 +1,5 @@
 #include "geometry/PathSpline.h"
+#include "geometry/Rounding.h"
 
 #include "geometry/CurveFit.h"
 #include "geometry/Path.h"
@@ -15,7 +16,7 @@ using P = Point3d<double>;
 
 qint32 toFixed(double v)
 {
-    return static_cast<qint32>(v >= 0.0 ? v + 0.5 : v - 0.5);
+    return TykMath::roundHalfAway(v);
 }
 
 struct Record {

@@ -2,6 +2,7 @@
 
 #include "geometry/Fatal.h"
 #include "geometry/Rect2di.h"
+#include "geometry/Rounding.h"
 
 #include <QRect>
 
@@ -9,19 +10,9 @@
 
 namespace TykMath {
 
-namespace {
-
-int roundHalfAway(double v)
-{
-    return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5);
-}
-
-} // namespace
-
 Rect2d::Rect2d(const Rect2d& r, double margin)
     : x1(r.x1 - margin), y1(r.y1 - margin), x2(r.x2 + margin), y2(r.y2 + margin)
-{
-}
+{}
 
 Rect2d::Rect2d(const Rect2di& r) : x1(r.x1), y1(r.y1), x2(r.x2), y2(r.y2) {}
 

@@ -1,16 +1,13 @@
 // The image crop widget of the image-to-relief and tracing-image dialogs.
 #include "widgets/ImageEdit.h"
+#include "geometry/Rounding.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 
-// Half away from zero, as everywhere pixels are rounded.
-int roundAway(double v)
-{
-    return v >= 0 ? int(v + 0.5) : int(v - 0.5);
-}
+using TykMath::roundHalfAway;
 
 constexpr int kMinimumSize = 30;
 constexpr int kGrab = 10;
@@ -67,8 +64,8 @@ bool ImageEdit::setImage(const QImage& image, const QSize& size, double minAspec
 
 QRect ImageEdit::selectedArea() const
 {
-    return QRect(roundAway(m_x1 * m_scaleX), roundAway(m_y1 * m_scaleY), roundAway((m_x2 - m_x1) * m_scaleX),
-                 roundAway((m_y2 - m_y1) * m_scaleY));
+    return QRect(roundHalfAway(m_x1 * m_scaleX), roundHalfAway(m_y1 * m_scaleY),
+                 roundHalfAway((m_x2 - m_x1) * m_scaleX), roundHalfAway((m_y2 - m_y1) * m_scaleY));
 }
 
 void ImageEdit::updateSelection(int width, int height)
@@ -76,8 +73,8 @@ void ImageEdit::updateSelection(int width, int height)
     const QRect area = selectedArea();
     width = qMin(width, m_source.width() - area.left());
     height = qMin(height, m_source.height() - area.top());
-    m_x2 = m_x1 + roundAway(width / m_scaleX);
-    m_y2 = m_y1 + roundAway(height / m_scaleY);
+    m_x2 = m_x1 + roundHalfAway(width / m_scaleX);
+    m_y2 = m_y1 + roundHalfAway(height / m_scaleY);
     emit areaChanged(selectedArea());
     update();
 }
@@ -285,10 +282,10 @@ void ImageEdit::resizeEvent(QResizeEvent* event)
     const float oldY = float(m_scaleY);
     const int x1 = m_x1, y1 = m_y1, x2 = m_x2, y2 = m_y2;
     setImage(m_source, size(), m_minAspect, m_maxAspect);
-    m_x1 = qMax(0, roundAway(double(x1 * oldX) / m_scaleX));
-    m_y1 = qMax(0, roundAway(double(y1 * oldY) / m_scaleY));
-    m_x2 = qMin(m_display.width(), roundAway(double(x2 * oldX) / m_scaleX));
-    m_y2 = qMin(m_display.height(), roundAway(double(y2 * oldY) / m_scaleY));
+    m_x1 = qMax(0, roundHalfAway(double(x1 * oldX) / m_scaleX));
+    m_y1 = qMax(0, roundHalfAway(double(y1 * oldY) / m_scaleY));
+    m_x2 = qMin(m_display.width(), roundHalfAway(double(x2 * oldX) / m_scaleX));
+    m_y2 = qMin(m_display.height(), roundHalfAway(double(y2 * oldY) / m_scaleY));
 }
 
 void ImageEdit::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 // out the child and its scroll bars, and turns the child's events into calls
 // on its ViewObject.
 #include "widgets/ViewArea.h"
+#include "geometry/Rounding.h"
 
 #include "widgets/Cursors.h"
 
@@ -19,16 +20,13 @@
 
 namespace {
 
-int roundAway(double v)
-{
-    return v >= 0 ? int(v + 0.5) : int(v - 0.5);
-}
+using TykMath::roundHalfAway;
 
 } // namespace
 
 QPoint ViewArea::roundedPosition(const QPointF& p)
 {
-    return {roundAway(p.x()), roundAway(p.y())};
+    return {roundHalfAway(p.x()), roundHalfAway(p.y())};
 }
 
 ViewArea::ViewArea(QWidget* parent, const char* name, Qt::WindowFlags flags) : QWidget(parent, flags)
@@ -329,8 +327,8 @@ void ViewArea::childResize(QResizeEvent* event)
         m_defaultScale *= r;
     m_minScale *= r;
     m_maxScale *= r;
-    m_panX = roundAway(m_panX * r);
-    m_panY = roundAway(m_panY * r);
+    m_panX = roundHalfAway(m_panX * r);
+    m_panY = roundHalfAway(m_panY * r);
     setMinMaxPan();
     layoutChild(false);
 }
@@ -399,8 +397,8 @@ void ViewArea::zoom(float factor, bool redraw)
     // views) fixed on screen.
     const float q = next / m_scale;
     m_scale = next;
-    m_panX = roundAway(m_panX * q);
-    m_panY = roundAway(m_panY * q);
+    m_panX = roundHalfAway(m_panX * q);
+    m_panY = roundHalfAway(m_panY * q);
     setMinMaxPan();
     layoutChild(redraw);
 }
@@ -446,8 +444,8 @@ void ViewArea::zoomAt(float factor, const QPointF& position)
     const QPoint m = roundedPosition(position);
     const QPoint d = c - m;
     // To first order this keeps the object point under the pointer in place.
-    const QPoint p(2 * c.x() - m.x() - roundAway(d.x() * factor),
-                   2 * c.y() - m.y() - roundAway(d.y() * factor));
+    const QPoint p(2 * c.x() - m.x() - roundHalfAway(d.x() * factor),
+                   2 * c.y() - m.y() - roundHalfAway(d.y() * factor));
     if (p.x() >= 0 && p.y() >= 0 && m_child) {
         m_panX += m_child->width() / 2 - p.x();
         m_panY += m_child->height() / 2 - p.y();
