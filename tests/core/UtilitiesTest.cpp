@@ -73,9 +73,11 @@ TEST(Utilities, TimingLines)
 
 TEST(Utilities, NoLogStreamWritesNothing)
 {
+    // Writers run before the log opens: they must neither crash nor open a stream.
     setLogStream(nullptr);
     logPrintf("nobody hears this %d\n", 1);
     perfPrint("nor this");
+    EXPECT_EQ(logStream(), nullptr);
 }
 
 TEST(Utilities, MemoryHasNoAvailableFigure)
