@@ -3,28 +3,16 @@
 // TykMath::TransformMatrix with the same storage and numbering.
 #pragma once
 
+#include "geometry/TransformMatrix.h"
 #include "geometry/legacy/Point3d.h"
 
 class Fio;
 
 class TransformMatrix {
 public:
-    enum TransformType {
-        Identity = 0,
-        RotXNeg90 = 1,
-        RotYNeg90 = 2,
-        RotZNeg90 = 3,
-        RotXPos90 = 4,
-        RotYPos90 = 5,
-        RotZPos90 = 6,
-        FlipYZ = 7,
-        FlipXZ = 8,
-        FlipXY = 9,
-        ThreeAngles = 10,
-        FlipX = 11,
-        FlipY = 12,
-        FlipZ = 13,
-    };
+    // The same fixed transforms, by the same numbers, as the planar matrix.
+    using TransformType = TykMath::TransformMatrix::TransformType;
+    using enum TykMath::TransformMatrix::TransformType;
 
     double a11 = 1, a21 = 0, a31 = 0;
     double a12 = 0, a22 = 1, a32 = 0;
@@ -54,8 +42,9 @@ public:
     double& at(int i) { return this->*Elements[i]; }
 
 private:
-    void setRows(double b11, double b12, double b13, double b21, double b22, double b23, double b31,
-                 double b32, double b33);
+    // The arithmetic is the planar matrix's: the two types share storage order and formulas.
+    TykMath::TransformMatrix planar() const;
+    void assign(const TykMath::TransformMatrix& m);
 
     static constexpr double TransformMatrix::*Elements[9] = {
         &TransformMatrix::a11, &TransformMatrix::a21, &TransformMatrix::a31,
