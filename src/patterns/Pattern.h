@@ -16,6 +16,7 @@
 
 class BoardFaceSource;
 class Fio;
+class QDataStream;
 
 class Pattern : public CollectionItem {
 public:
@@ -146,6 +147,12 @@ public:
     bool save(const QString& path, int version) const;
     static bool readNameOnly(const QString& path, QString* name);
     static bool isBlankThumbnail(const QImage& image);
+
+    // The exchange stream of the hand-off to the sculpting program and of
+    // .ptr files: version 1 (16-bit cells) when legacy, else version 2.
+    void toPtr(QDataStream& stream, const QString& scrambleKey, bool legacy) const;
+    // A new pattern (the caller owns it) from one exchange stream, or null.
+    static Pattern* fromPtr(QDataStream& stream, const QString& name, const QString& scrambleKey);
 
     QString name;
     Data* body = nullptr;
