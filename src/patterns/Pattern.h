@@ -21,6 +21,7 @@
 class BoardFaceSource;
 class Fio;
 class PathList;
+class QDataStream;
 
 class Pattern : public CollectionItem {
 public:
@@ -201,6 +202,11 @@ public:
     PathList trace(int margin, int dx, int dy) const;
     Pattern combine(const Pattern& other, int width, int height, int x1, int y1, int x2, int y2,
                     Blender::BlendType type, float factor) const;
+    // The exchange stream of the hand-off to the sculpting program and of
+    // .ptr files: version 1 (16-bit cells) when legacy, else version 2.
+    void toPtr(QDataStream& stream, const QString& scrambleKey, bool legacy) const;
+    // A new pattern (the caller owns it) from one exchange stream, or null.
+    static Pattern* fromPtr(QDataStream& stream, const QString& name, const QString& scrambleKey);
 
     QString name;
     Data* body = nullptr;
