@@ -58,6 +58,9 @@ public:
         // The full-resolution height of a cell, whatever the body's form.
         float cell(int x, int y) const;
         void ensureFullRes();
+        // The same, but a body that cannot get the memory keeps its reduced
+        // grid and the answer is false.
+        bool tryEnsureFullRes();
         float* fix(bool invert);
         bool genThumbnail(QImage& out, int size) const;
 
