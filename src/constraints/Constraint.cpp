@@ -19,6 +19,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +59,9 @@ Constraint::~Constraint()
     count = 0;
     delete[] vars;
     vars = nullptr;
+    // The constraint is out of every variable list by now, so the owned point
+    // has nothing left to detach.
+    delete std::exchange(ownedVar, nullptr);
 }
 
 void Constraint::registerSelf()

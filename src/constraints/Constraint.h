@@ -95,6 +95,10 @@ public:
     double errCache = 0.0;
     // When the direct solves last looked at the constraint (see Solver::directPasses).
     long long checkStamp = 0;
+    // A point made only as this constraint's target (a move onto a position);
+    // it lives exactly as long as the constraint, which may be kept by an undo
+    // history long after the move.
+    ConsVar* ownedVar = nullptr;
 
 protected:
     // Used by the kinds' desc(): formats into descBuf, cut to fit.
