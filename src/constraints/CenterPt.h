@@ -6,6 +6,8 @@
 #include "constraints/ConsValue.h"
 #include "constraints/Vertex.h"
 
+class Undo;
+
 class Vertex::CenterPt : public ConsPoint {
 public:
     CenterPt(Vertex* owner, double x, double y);
@@ -16,6 +18,8 @@ public:
     // Brings the centre's radius and tangency constraints in line with the arc;
     // false when one cannot be switched on, or for a centre of a mirror copy.
     bool checkConstraints(bool undo);
+    // The same, recording into the given history (none for null).
+    bool checkConstraints(Undo* history);
 
     Vertex* owner = nullptr;
     bool fixed = false;

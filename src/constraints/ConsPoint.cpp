@@ -84,36 +84,31 @@ D<double> ConsPoint::move(const D<double>& delta, SolveType type, Undo* undo, in
     return D<double>(x - resetX, y - resetY, zeroRequest);
 }
 
-namespace {
-// Moves point onto target through a zero distance that is switched on and
-// removed again; with ownTarget the distance takes the target with it when it
-// is finally deleted (at once without a history, else when the history drops it).
-bool moveOnto(ConsPoint* point, ConsPoint* target, SolveType type, Undo* undo, bool ownTarget)
+bool ConsPoint::moveTo(ConsPoint* target, SolveType type, Undo* undo)
+{
+    return moveOnto(target, type, undo, false);
+}
+
+bool ConsPoint::moveOnto(ConsPoint* target, SolveType type, Undo* undo, bool ownTarget)
 {
     const bool wasReadOnly = target->readOnly;
     if (!wasReadOnly)
         target->readOnly = true; // the flag only: the solver moves this point, not the target
-    auto* join = new DistanceCons(point, target, ConsValue::zero(), 0, undo);
+    auto* join = new DistanceCons(this, target, ConsValue::zero(), 0, undo);
+    // A history may keep the removed join for redo, and the join still refers
+    // to the target: the target then goes with the join.
     if (ownTarget)
         join->ownedVar = target;
     const bool ok = join->activate(type, undo);
     join->remove(undo);
-    if (!wasReadOnly && !ownTarget)
+    if (!wasReadOnly && !(ownTarget && !undo))
         target->readOnly = false;
     return ok;
-}
-} // namespace
-
-bool ConsPoint::moveTo(ConsPoint* target, SolveType type, Undo* undo)
-{
-    return moveOnto(this, target, type, undo, false);
 }
 
 bool ConsPoint::moveToXY(ConsPoint* point, double px, double py, SolveType type, Undo* undo)
 {
-    // The removed join that a history keeps for redo still refers to the
-    // target, so the join owns it.
-    return moveOnto(point, new ConsPoint(px, py, true), type, undo, true);
+    return point->moveOnto(new ConsPoint(px, py, true), type, undo, true);
 }
 
 bool ConsPoint::isCW(const ConsPoint* a, const ConsPoint* b, const ConsPoint* c)

@@ -19,8 +19,6 @@
 
 #include <QHash>
 
-#include <utility>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -59,9 +57,12 @@ Constraint::~Constraint()
     count = 0;
     delete[] vars;
     vars = nullptr;
-    // The constraint is out of every variable list by now, so the owned point
-    // has nothing left to detach.
-    delete std::exchange(ownedVar, nullptr);
+    if (ConsVar* v = ownedVar) {
+        ownedVar = nullptr;
+        v->constraints.removeOne(this);
+        if (ConsVar::isLive(v))
+            delete v;
+    }
 }
 
 void Constraint::registerSelf()

@@ -95,9 +95,8 @@ public:
     double errCache = 0.0;
     // When the direct solves last looked at the constraint (see Solver::directPasses).
     long long checkStamp = 0;
-    // A point made only as this constraint's target (a move onto a position);
-    // it lives exactly as long as the constraint, which may be kept by an undo
-    // history long after the move.
+    // A temporary variable made for this constraint alone (the target of a
+    // move onto a position); it goes when the constraint goes.
     ConsVar* ownedVar = nullptr;
 
 protected:

@@ -7,6 +7,7 @@
 #include "constraints/ConsMath.h"
 #include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
+#include "constraints/FigureEdit.h"
 #include "constraints/Solver.h"
 #include "constraints/VertexBoard.h"
 #include "constraints/VertexCarving.h"
@@ -230,6 +231,8 @@ VertexBoard* Vertex::board() const
 
 Undo* Vertex::history() const
 {
+    if (Undo* edit = FigureEdit::activeHistory())
+        return edit;
     VertexBoard* b = board();
     return b ? b->undoHistory() : nullptr;
 }

@@ -78,7 +78,8 @@ public:
     bool isConstrainable() const;
     bool isArcReversed() const { return (flags & ArcReversed) != 0; }
     VertexBoard* board() const;
-    // The board's undo history, or null.
+    // The board's undo history (the history of the figure edit under way, when
+    // there is one), or null.
     Undo* history() const;
     // The index in the carving's list, -1 when not listed.
     int index() const;
