@@ -8,7 +8,11 @@
 #include "constraints/D.h"
 #include "constraints/SolveType.h"
 
+#include <QList>
+
+class AngleCons;
 class ConsValue;
+class Constraint;
 class Cut;
 class Fio;
 class Path;
@@ -175,4 +179,79 @@ private:
     bool listInsert(int index);
     bool listRemove();
     void swapHandlesInFamily();
+
+public:
+    // ---- Editing: list place, segment form and join, motion flags ----
+    bool insert(int index, bool undo, bool update, bool discard);
+    bool remove(bool undo, bool update, bool discard);
+    bool reinsert(int index, bool undo, bool update);
+    void swapMidpoint(bool undo);
+    void swapControlPoints(bool undo);
+    bool hasMidpoint() const;
+    void setMidpoint(bool replace);
+    void updateMidpoints(bool replace);
+    bool canForm() const;
+    bool canIntersect() const;
+    bool canIntersect(Intersect kind) const;
+    bool _setForm(Form newForm, bool validate);
+    bool _setIntersect(Intersect kind, bool validate);
+    void removeConstraints(bool undo);
+    bool reparent(VertexCarving* newCarving);
+    void setCornerStyle(CornerStyle style);
+    void allowMotion(bool x, bool y, bool keepAspect);
+    void allowMotion(bool x, bool y, bool keepAspect, Undo* undo);
+    void findPeers(Vertex** prev, Vertex** next) const;
+    static double delta(Vertex* a, Vertex* b);
+
+    // ---- Sine and spiral segments ----
+    double amplitude() const;
+    double wavelength() const;
+    bool setCurveParms(double a, double w);
+    bool setCurveParms(double a, double w, MoveWhich which);
+    bool setAmplitude(double a, MoveWhich which);
+    bool setWavelength(double w, MoveWhich which);
+    double pos2Theta(double x, double y) const;
+    void theta2Pos(double theta, double* x, double* y) const;
+    double endAngle(const Vertex* v, double* fullWidth) const;
+
+    // ---- Connections between figures, and copies ----
+    Constraint* connection() const;
+    Vertex* isConnected() const;
+    bool disconnect();
+    Vertex* connect(Vertex* other);
+    bool sendTo(VertexCarving* target, Vertex* after, bool forward);
+    bool copyInfo(Vertex* source, bool reverse);
+    bool copyCons(Vertex* source);
+    bool carvOffset(int* offset);
+    Path* path();
+
+    // ---- Dragging ----
+    using ConsPoint::move;
+    bool move(double x, double y, SnapShot* snapshot);
+    bool move2(double x, double y, SnapShot* snapshot);
+    bool setOffset(int distance);
+    static D<double> offset(const QList<Vertex*>& vertices, D<double> delta, bool flag, bool keepFree);
+    static void dimensions(const QList<Vertex*>& vertices, double* minX, double* minY, double* width,
+                           double* height);
+    bool getExtent(double* x, double* y) const;
+
+    // ---- Angles and measurements ----
+    ConsPoint* getHorizBasePt();
+    ConsPoint* getVertBasePt();
+    void checkHorizBasePt();
+    AngleCons* angleConstraint(bool* vertical) const;
+    bool hasAngle() const;
+    double angle() const;
+    bool setAngle(double degrees);
+    bool setAngle(Vertex* other, bool flip);
+    bool copyAngle(Vertex* source, bool flip);
+    bool clrAngle();
+    double innerAngle(const Vertex* p, const Vertex* n, double* outP, double* outN) const;
+    void calcOffset(double d, double* x, double* y, bool corner) const;
+    bool isHorizontal() const;
+    bool isVertical() const;
 };
+
+// The first angle constraint among p's constraints whose measuring vertex is b
+// and whose other arm ends at e; null when there is none.
+AngleCons* findAngleCons(ConsPoint* p, Vertex* b, Vertex* e);
