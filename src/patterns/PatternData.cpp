@@ -3,6 +3,7 @@
 // thumbnail.
 #include "patterns/Pattern.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/PatternOutline.h"
 
 #include <QColor>
 
@@ -90,15 +91,20 @@ Pattern::Data::~Data()
     delete thumb;
     delete text;
     delete font;
+    delete vdata;
 }
 
 int Pattern::Data::width() const
 {
+    if (vdata && (renderMode == Outline || renderMode == Centerline))
+        return static_cast<int>(vdata->boundingBox().width());
     return gridWidth;
 }
 
 int Pattern::Data::height() const
 {
+    if (vdata && (renderMode == Outline || renderMode == Centerline))
+        return static_cast<int>(vdata->boundingBox().height());
     return gridHeight;
 }
 
@@ -307,13 +313,15 @@ float* Pattern::Data::fix(bool invert)
         }
     }
     depth = static_cast<int>(FullScale);
+    // The heights changed in place: what was derived from them is stale.
+    renewSerial();
     return grid;
 }
 
 bool Pattern::Data::genThumbnail(QImage& out, int size) const
 {
-    // Outline and text-icon thumbnails belong to text reliefs, which draw
-    // their own; a body without heights has nothing to show.
+    if (!grid && (vdata || text))
+        return genOutlineThumbnail(out, size);
     if (!grid || size <= 0 || gridWidth <= 0 || gridHeight <= 0)
         return false;
     out = QImage(size, size, QImage::Format_ARGB32);
