@@ -6,6 +6,7 @@
 #include "geometry/Rounding.h"
 #include "patterns/FilterDoneEvent.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/RotateResampler.h"
 
 #include <QCoreApplication>
 
@@ -590,62 +591,8 @@ std::vector<int> Filter::histogram(const float* values, int w, int h, int bins, 
 QRect Filter::rotate(float degrees, const float* src, int w, int h, float* dst, int dw, int dh,
                      bool clipEdges)
 {
-    if (!dst) {
-        dw = static_cast<int>(std::sqrt(double(w) * w + double(h) * h)) + 1;
-        dh = dw;
-    }
-    QRect result;
-    if (dh <= 0 || dw <= 0 || !src || w <= 0 || h <= 0)
-        return result;
-    const float a = degrees * (-3.1415927f) / 180.0f;
-    const float mx = static_cast<float>((dw + 1) / 2), my = static_cast<float>((dh + 1) / 2);
-    const float sx = static_cast<float>((w + 1) / 2), sy = static_cast<float>((h + 1) / 2);
-    const float rowDx = std::sin(a), rowDy = std::cos(a);
-    const float colDx = std::sin(a + 1.5707964f), colDy = std::cos(a + 1.5707964f);
-    float rowX = sx - my * rowDx - mx * colDx + 0.000001f;
-    float rowY = sy - my * rowDy - mx * colDy + 0.000001f;
-    auto value = [&](float x, float y) -> float {
-        if (x < 0 || y < 0)
-            return 0;
-        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-        if (ix >= w || iy >= h)
-            return 0;
-        const float fx = x - ix, fy = y - iy;
-        const float A = src[at(ix, iy, w)];
-        if (ix < w - 1 && iy < h - 1) {
-            const float B = src[at(ix + 1, iy, w)], C = src[at(ix, iy + 1, w)],
-                        D = src[at(ix + 1, iy + 1, w)];
-            if (clipEdges && (A == 0 || B == 0 || C == 0 || D == 0))
-                return 0;
-            return std::trunc((1 - fx) * (A + (C - A) * fy) + fx * (B + (D - B) * fy) + 0.5f);
-        }
-        if (ix == w - 1 && iy < h - 1)
-            return std::trunc(A + (src[at(ix, iy + 1, w)] - A) * fy + 0.5f);
-        if (iy == h - 1 && ix < w - 1)
-            return std::trunc(A + (src[at(ix + 1, iy, w)] - A) * fx + 0.5f);
-        return A;
-    };
-    for (int i = 0; i < dh; ++i) {
-        float x = rowX, y = rowY;
-        int first = -1, last = -1;
-        for (int j = 0; j < dw; ++j) {
-            const float v = value(x, y);
-            if (dst)
-                dst[at(j, i, dw)] = v;
-            if (v != 0 || std::isnan(v)) {
-                if (first < 0)
-                    first = j;
-                last = j;
-            }
-            x += colDx;
-            y += colDy;
-        }
-        if (first >= 0)
-            result = result.united(QRect(QPoint(first, i), QPoint(last, i)));
-        rowX += rowDx;
-        rowY += rowDy;
-    }
-    return result;
+    // The same resampler turns carvings' patterns on the board.
+    return RotateResampler::rotate(degrees, src, w, h, dst, dw, dh, clipEdges);
 }
 
 bool Filter::rotate(float degrees, RotateInfo* job, Filter* filter)
