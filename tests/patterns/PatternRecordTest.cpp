@@ -252,7 +252,8 @@ TEST(PatternRecord, DigestsAreChecked)
     QByteArray badHeader = good;
     const qsizetype detailAt = good.size() - 2 - 1 - 8 - 4; // trailer "2", floats, count
     ASSERT_EQ(good.mid(good.size() - 3), QByteArray::fromHex("000132"));
-    badHeader[detailAt - 1] = '3';
+    // The header holds fresh ids, so its digest varies: change its last digit to another one.
+    badHeader[detailAt - 1] = good[detailAt - 1] == '3' ? '4' : '3';
     EXPECT_EQ(read(badHeader).error, "Header checksum failed on Pattern::Data load");
 
     QByteArray badDetail = good;
