@@ -4,6 +4,7 @@
 
 #include "patterns/BoardFaceSource.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/PatternOutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,9 @@ Pattern::Data* windowCopy(int w, int h, const T* values, int maxValue, int x0, i
                     continue;
                 const T value = values[index];
                 body->grid[x + static_cast<long long>(y) * w] = static_cast<float>(value);
+                // Values past what an int holds (from outside streams) cap it.
                 if (value > full)
-                    full = static_cast<int>(value);
+                    full = static_cast<double>(value) >= 2147483647.0 ? 2147483647 : static_cast<int>(value);
             }
         }
     }
@@ -208,16 +210,17 @@ void Pattern::detach()
         return;
     Data* old = body;
     Data* fresh;
-    if (old->hasText()) {
-        // A text relief keeps its text settings; ids, offsets and spacing are
-        // those of a new text body.
-        fresh = new Data(old->gridWidth, old->gridHeight, nullptr, false);
-        fresh->text = new QString(*old->text);
-        if (old->font)
-            fresh->font = new QFont(*old->font);
-        fresh->align = old->align;
-        fresh->arcDegrees = old->arcDegrees;
-        fresh->renderMode = old->renderMode;
+    if (old->hasText() || (old->vdata && old->renderMode != Raster)) {
+        // A text or vector relief keeps its text settings; ids, offsets and
+        // spacing are those of a new text body.
+        fresh = new Data(old->text ? *old->text : QString(), old->font ? *old->font : QFont(), old->align,
+                         false, old->arcDegrees, old->renderMode, old->conform, nullptr, false);
+        if (!old->text) {
+            delete fresh->text;
+            fresh->text = nullptr;
+        }
+        fresh->gridWidth = old->gridWidth;
+        fresh->gridHeight = old->gridHeight;
     } else {
         fresh = new Data(old->gridWidth, old->gridHeight, old, false);
     }
@@ -237,6 +240,8 @@ void Pattern::detach()
             fresh->profile.clear();
         }
     }
+    if (old->vdata)
+        fresh->vdata = old->vdata->deepCopy();
     fresh->depth = old->depth;
     fresh->rise = old->rise;
     fresh->resolution = old->resolution;
