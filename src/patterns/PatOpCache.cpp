@@ -5,6 +5,7 @@
 #include "core/Cache.h"
 #include "core/LogStream.h"
 #include "core/PerfPrint.h"
+#include "patterns/PatternOutline.h"
 
 #include <QtGlobal>
 
@@ -12,9 +13,8 @@
 
 namespace {
 
-// The spline outline's items are not counted yet: text and vector reliefs
-// have no outline in this build, so an Outline or Centerline body counts as
-// the fixed part alone.
+// An outline result counts its spline items plus a fixed part, so it is
+// always small enough to keep.
 constexpr int vectorResultCells = 216;
 
 double perMBSetting()
@@ -50,7 +50,7 @@ int PatOpCache::cells(const Pattern& result)
     if (!body)
         return 0;
     if (body->renderMode == Pattern::Outline || body->renderMode == Pattern::Centerline)
-        return vectorResultCells;
+        return static_cast<int>(body->vdata ? body->vdata->items().size() : 0) + vectorResultCells;
     return static_cast<int>(static_cast<long long>(body->width()) * body->height());
 }
 

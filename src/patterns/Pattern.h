@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Base32.h"
+#include "core/TykPtr.h"
 #include "geometry/Blender.h"
 #include "patterns/CollectionItem.h"
 #include "patterns/MirrorType.h"
@@ -21,6 +22,7 @@
 class BoardFaceSource;
 class Fio;
 class PathList;
+class Surface;
 class QDataStream;
 class PatternOutline;
 
@@ -229,6 +231,13 @@ public:
     void dumpImage(const QString& path) const;
     QString md5Sum() const;
 
+    // The surface's relief over this pattern's shape (its non-zero cells),
+    // the region lying at (x, y) cells of a board at `scale` cells per inch.
+    Pattern region(TykPtrToConst<Surface> surface, float scale, int& x, int& y) const;
+    Pattern region(const TykPtrToConst<Surface>& surface, float scale, int& x, int& y, float rise) const;
+    // The reduction a material region is filled at: coarser grids for fine
+    // scales, never below 8 cells a side.
+    static int regionShift(int w, int h, float scale, bool material);
     PathList trace(int margin, int dx, int dy) const;
     Pattern combine(const Pattern& other, int width, int height, int x1, int y1, int x2, int y2,
                     Blender::BlendType type, float factor) const;

@@ -3,13 +3,40 @@
 #include "patterns/Pattern.h"
 
 #include "core/Md5.h"
+#include "geometry/Path.h"
 #include "patterns/FullResGrid.h"
+#include "patterns/PatternOutline.h"
 
 #include <QColor>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+namespace {
+
+// Each spline item traced as a raster path from its start point; the cells
+// it passes that lie in the relief are drawn in entry 1.
+void drawOutline(QImage& image, const QList<PatternOutline::Item>& items, int width, int height)
+{
+    const int w = std::min(width, image.width());
+    const int h = std::min(height, image.height());
+    for (const PatternOutline::Item& item : items) {
+        Path path(1);
+        path.put(item.start.x, item.start.y, item.start.z);
+        if (item.kind == 3)
+            path.putBezier(item.control1.x, item.control1.y, item.control1.z, item.control2.x,
+                           item.control2.y, item.control2.z, item.end.x, item.end.y, item.end.z);
+        else
+            path.put(item.end.x, item.end.y, item.end.z);
+        path.end();
+        for (const Path::GridPoint& p : path.gridPoints())
+            if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h)
+                image.scanLine(p.y)[p.x] = 1;
+    }
+}
+
+} // namespace
 
 void Pattern::importImage(const QImage& image, const QString& newName, bool alphaCut)
 {
@@ -94,13 +121,17 @@ QImage Pattern::getImage(bool transparentZero) const
     if (image.isNull())
         return image;
     QList<QRgb> colours(256);
-    // An empty height cell is black one step short of opaque; outline
-    // drawings of text reliefs, once they keep their outline, take 255.
-    colours[0] = transparentZero ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 0, 254);
+    // An empty height cell is black one step short of opaque; the
+    // background of an outline drawing is opaque.
+    colours[0] = transparentZero ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 0, body->vdata ? 255 : 254);
     for (int i = 1; i < 256; ++i)
         colours[i] = qRgb(i, i, i);
     image.setColorTable(colours);
     image.fill(0);
+    if (body->vdata) {
+        drawOutline(image, body->vdata->items(), width(), height());
+        return image;
+    }
     FullResGrid heights(body, "Pattern::getImage");
     if (!heights.values())
         return image;

@@ -4,10 +4,10 @@
 
 #include "core/Cache.h"
 #include "patterns/DerivedBody.h"
+#include "patterns/Filter.h"
 #include "patterns/FullResGrid.h"
 #include "patterns/PatOpCache.h"
 #include "patterns/PatternAlloc.h"
-#include "patterns/RotateResampler.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -82,8 +82,8 @@ Pattern Pattern::rotate(int degrees, bool clipEdges)
         result.body = derivedBody(body, 0, 0);
         return result;
     }
-    const QRect r = RotateResampler::rotate(static_cast<float>(degrees), padded.get(), w + 2, h + 2,
-                                            canvas.get(), n, n, clipEdges);
+    const QRect r = Filter::rotate(static_cast<float>(degrees), padded.get(), w + 2, h + 2, canvas.get(), n,
+                                   n, clipEdges);
     padded.reset();
     result.body = derivedBody(body, r.width(), r.height());
     if (result.body->grid) {
@@ -106,10 +106,8 @@ QSize Pattern::rotateDim(int degrees) const
     FullResGrid heights(body, "Pattern::rotateDim");
     if (!heights.values())
         return QSize(0, 0);
-    int dw = 0;
-    int dh = 0;
-    const QRect r = RotateResampler::rotate(static_cast<float>(degrees), heights.values(), heights.width(),
-                                            heights.height(), nullptr, dw, dh, false);
+    const QRect r = Filter::rotate(static_cast<float>(degrees), heights.values(), heights.width(),
+                                   heights.height(), nullptr, 0, 0, false);
     return QSize(r.width(), r.height());
 }
 
@@ -126,10 +124,9 @@ void Pattern::rotateCenterShift(int degrees, double& dx, double& dy)
     if (!padded)
         return;
     // The measuring pass uses the same canvas as the rotation itself.
-    int n = 0;
-    int unused = 0;
-    const QRect r = RotateResampler::rotate(static_cast<float>(degrees), padded.get(), body->gridWidth + 2,
-                                            body->gridHeight + 2, nullptr, n, unused, false);
+    const int n = canvasSide(body->gridWidth + 2, body->gridHeight + 2);
+    const QRect r = Filter::rotate(static_cast<float>(degrees), padded.get(), body->gridWidth + 2,
+                                   body->gridHeight + 2, nullptr, 0, 0, false);
     dx = r.width() / 2.0 + r.left() - n / 2.0;
     dy = r.height() / 2.0 + r.top() - n / 2.0;
 }

@@ -1,6 +1,7 @@
 // The cache of derived patterns: keys, the rule that refuses cheap large
 // results, sharing of hits, and results that must not outlive an edit of
 // their source.
+#include "FakeOutline.h"
 #include "RenderCacheScope.h"
 
 #include "patterns/PatOpCache.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -58,6 +60,11 @@ TEST(PatOpCache, SizeIsCellsAndVectorResultsCountTheirFixedPart)
     Pattern outline = grid(1000, 1000, 1);
     outline.body->renderMode = Pattern::Outline;
     EXPECT_EQ(PatOpCache::cells(outline), 216);
+
+    // Four sides and a separator.
+    std::unique_ptr<FakeOutline> rect(FakeOutline::rect(0, 0, 900, 900));
+    Pattern sign("sign", "A", rect.get(), {}, QFont("Serif", 12), 0, 0, Pattern::Centerline, true);
+    EXPECT_EQ(PatOpCache::cells(sign), 5 + 216);
 }
 
 TEST(PatOpCache, WithoutRenderCacheEveryCallComputes)

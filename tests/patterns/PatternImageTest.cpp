@@ -1,4 +1,6 @@
 // Relief patterns from and to pictures, and the content digest.
+#include "FakeOutline.h"
+
 #include "core/Md5.h"
 #include "patterns/Pattern.h"
 
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -138,6 +141,23 @@ TEST(PatternImage, ReliefToPicture)
     QImage blank = bare.getImage(false);
     EXPECT_EQ(blank.size(), QSize(2, 2));
     EXPECT_EQ(blank.pixelIndex(1, 1), 0);
+}
+
+TEST(PatternImage, OutlineIsDrawnOverAnOpaqueBackground)
+{
+    std::unique_ptr<FakeOutline> outline(FakeOutline::rect(0, 0, 10, 5));
+    Pattern p("sign", "A", outline.get(), {}, QFont("Serif", 12), 0, 0, Pattern::Outline, true);
+    const QImage image = p.getImage(false);
+    ASSERT_EQ(image.size(), QSize(10, 5));
+    EXPECT_EQ(qAlpha(image.color(0)), 255);
+    // The left and top edges lie in the relief; the right and bottom ones
+    // fall on column 10 and row 5, just outside it.
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(image.pixelIndex(x, 0), 1) << x;
+    for (int y = 0; y < 5; ++y)
+        EXPECT_EQ(image.pixelIndex(0, y), 1) << y;
+    EXPECT_EQ(image.pixelIndex(5, 2), 0);
+    EXPECT_EQ(image.pixelIndex(9, 4), 0);
 }
 
 // A picture of a relief read back as a relief gives the relief's own

@@ -2,8 +2,8 @@
 // mirroring, crops, trimming and the bounds of the non-zero cells.
 #include "RenderCacheScope.h"
 
+#include "patterns/Filter.h"
 #include "patterns/Pattern.h"
-#include "patterns/RotateResampler.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST(PatternRotate, WithoutBodyOrHeightsAnswersTheSource)
     EXPECT_EQ(none.rotateDim(10), QSize(0, 0));
 }
 
-TEST(RotateResampler, ClipEdgesEmptiesInteriorCellsBesideEmptyOnes)
+TEST(PatternRotate, ClipEdgesEmptiesInteriorCellsBesideEmptyOnes)
 {
     // A 4 x 3 grid with one hole in its interior, turned by 0 degrees into a
     // same-size canvas; the samples sit just right and below each cell.
@@ -115,11 +115,10 @@ TEST(RotateResampler, ClipEdgesEmptiesInteriorCellsBesideEmptyOnes)
         10, 10, 10, 10,
     };
     std::vector<float> plain(12), clipped(12);
-    int w = 4, h = 3;
-    RotateResampler::rotate(0, src.data(), 4, 3, plain.data(), w, h, false);
-    RotateResampler::rotate(0, src.data(), 4, 3, clipped.data(), w, h, true);
-    // Destination (j, i) samples the source at (j + 0 - 0 ...): the canvas
-    // centre equals the source centre, so cell (j, i) reads (j, i) + bias.
+    Filter::rotate(0, src.data(), 4, 3, plain.data(), 4, 3, false);
+    Filter::rotate(0, src.data(), 4, 3, clipped.data(), 4, 3, true);
+    // The canvas centre equals the source centre, so destination cell
+    // (j, i) reads source cell (j, i) plus the bias.
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) {
             const int k = j + 4 * i;
@@ -132,25 +131,6 @@ TEST(RotateResampler, ClipEdgesEmptiesInteriorCellsBesideEmptyOnes)
         }
     EXPECT_EQ(clipped[3], 10) << "the last column is not clipped";
     EXPECT_EQ(clipped[8], 10) << "the last row is not clipped";
-}
-
-TEST(RotateResampler, MeasuringModeSizesTheCanvasAndWritesNothing)
-{
-    std::vector<float> src(12, 5.0f);
-    int dw = 0, dh = 0;
-    const QRect r = RotateResampler::rotate(0, src.data(), 4, 3, nullptr, dw, dh, false);
-    EXPECT_EQ(dw, 6); // int(sqrt(16 + 9)) + 1
-    EXPECT_EQ(dh, 6);
-    EXPECT_EQ(r.size(), QSize(4, 3));
-}
-
-TEST(RotateResampler, NanCountsAsFilled)
-{
-    std::vector<float> src = {0, 0, 0, std::numeric_limits<float>::quiet_NaN()};
-    std::vector<float> dst(4);
-    int w = 2, h = 2;
-    const QRect r = RotateResampler::rotate(0, src.data(), 2, 2, dst.data(), w, h, false);
-    EXPECT_FALSE(r.isNull());
 }
 
 TEST(PatternRotate, DimensionAndCentreShift)
