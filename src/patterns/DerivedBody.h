@@ -9,3 +9,10 @@
 Pattern::Data* derivedBody(Pattern::Data* source, int w, int h);
 // Whether a body has no grid of its own but an outline to draw from.
 bool isVectorBody(const Pattern::Data* body);
+// Whether a body is carried by its outline: a text body, or a body in Outline
+// or Centerline mode. Such bodies are turned, flipped and scaled as vectors.
+bool isOutlineBody(const Pattern::Data* body);
+// A text pattern around a new outline (taken over and freed here) with the
+// source's text, font, layout, glyph offsets and render mode, rasterised again
+// in Raster mode; unnamed, with the rise of a new text body.
+Pattern outlinePattern(const Pattern::Data* source, PatternOutline* outline, bool inverted);

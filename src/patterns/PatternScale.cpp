@@ -7,6 +7,7 @@
 #include "patterns/DerivedBody.h"
 #include "patterns/FullResGrid.h"
 #include "patterns/PatOpCache.h"
+#include "patterns/PatternOutline.h"
 #include "patterns/ScaleResampler.h"
 
 #include <QtGlobal>
@@ -49,11 +50,23 @@ Pattern Pattern::scaleToSize(int width, int height) const
     Pattern hit = findCachedPattern(op, *this);
     if (hit.body)
         return hit;
-    // Text and vector reliefs scale their outline once it is kept; until then
-    // a body without heights has nothing to scale.
+    const long long start = Cache::getTimer();
+    if (isOutlineBody(body)) {
+        // Text stays sharp at any size: the outline is scaled and drawn again.
+        if (!body->vdata)
+            return *this;
+        const int w = body->width();
+        const int h = body->height();
+        const double sx = width != 0 && w != 0 ? static_cast<double>(width) / w : 1.0;
+        const double sy = height != 0 && h != 0 ? static_cast<double>(height) / h : 1.0;
+        Pattern scaled = outlinePattern(body, body->vdata->scaled(sx, sy, 1.0), false);
+        scaled.name = name;
+        scaled.body->rise = body->rise;
+        storeCachedPattern(op, *this, scaled, Cache::getTimer() - start);
+        return scaled;
+    }
     if (!body->grid)
         return *this;
-    const long long start = Cache::getTimer();
     Pattern result = scale2(width, height, false);
     if (result.body)
         storeCachedPattern(op, *this, result, Cache::getTimer() - start);
@@ -146,9 +159,15 @@ Pattern Pattern::invert() const
     Pattern hit = findCachedPattern(op, *this);
     if (hit.body)
         return hit;
-    // A text relief is inverted by rasterising its text anew once text
-    // rendering is built; until then its heights are inverted as they are.
     const long long start = Cache::getTimer();
+    if (body->hasText() && body->vdata) {
+        // A raster text is drawn again as a flat region (or back to full height).
+        Pattern inverted = outlinePattern(body, body->vdata->copy(), !body->inverted);
+        inverted.body->rise = body->rise;
+        inverted.body->resolution = body->resolution;
+        storeCachedPattern(op, *this, inverted, Cache::getTimer() - start);
+        return inverted;
+    }
     Pattern result;
     result.body = derivedBody(body, body->gridWidth, body->gridHeight);
     if (!result.body->grid || !body->grid)

@@ -8,6 +8,7 @@
 #include "patterns/FullResGrid.h"
 #include "patterns/PatOpCache.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/PatternOutline.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -67,11 +68,19 @@ Pattern Pattern::rotate(int degrees, bool clipEdges)
     Pattern hit = findCachedPattern(op, *this);
     if (hit.body)
         return hit;
-    // Text and vector reliefs turn their outline once it is kept; until then
-    // a body without heights has nothing to turn.
+    const long long start = Cache::getTimer();
+    if (isOutlineBody(body)) {
+        // Text and vector reliefs turn their outline and are drawn again.
+        if (!body->vdata)
+            return *this;
+        Pattern turned = outlinePattern(body, body->vdata->rotated(-degrees * M_PI / 180.0), false);
+        turned.name = name;
+        turned.body->rise = body->rise;
+        storeCachedPattern(op, *this, turned, Cache::getTimer() - start);
+        return turned;
+    }
     if (!body->grid)
         return *this;
-    const long long start = Cache::getTimer();
     Pattern result(name);
     const int w = body->gridWidth;
     const int h = body->gridHeight;
@@ -102,7 +111,11 @@ QSize Pattern::rotateDim(int degrees) const
 {
     if (!body)
         return QSize(0, 0);
-    // Text and vector reliefs measure their turned outline once it is kept.
+    if (body->vdata) {
+        const std::unique_ptr<PatternOutline> turned(body->vdata->rotated(-degrees * M_PI / 180.0));
+        const TykMath::Rect2d box = turned->boundingBox();
+        return QSize(static_cast<int>(box.width()), static_cast<int>(box.height()));
+    }
     FullResGrid heights(body, "Pattern::rotateDim");
     if (!heights.values())
         return QSize(0, 0);
@@ -143,10 +156,18 @@ Pattern Pattern::flip(bool horizontal, bool vertical) const
     Pattern hit = findCachedPattern(op, *this);
     if (hit.body)
         return hit;
-    // Text and vector reliefs flip their outline once it is kept.
+    const long long start = Cache::getTimer();
+    if (isOutlineBody(body)) {
+        // The flipped outline keeps the rise of a new text body.
+        if (!body->vdata)
+            return *this;
+        Pattern flipped = outlinePattern(body, body->vdata->flipped(horizontal, vertical), false);
+        flipped.name = name;
+        storeCachedPattern(op, *this, flipped, Cache::getTimer() - start);
+        return flipped;
+    }
     if (!body->grid)
         return *this;
-    const long long start = Cache::getTimer();
     Pattern result;
     const int w = body->gridWidth;
     const int h = body->gridHeight;
