@@ -19,8 +19,11 @@ public:
 
     Undo* undo() const { return boardPtr->undoHistory(); }
 
+    // A segment has one midpoint: asking again keeps the one it has.
     void addMidpoint(Vertex* a, Vertex* b) override
     {
+        if (a->midpoint && a->midpoint->inList)
+            return;
         auto* m = new Vertex(this, Vertex::MidPoint, (a->x() + b->x()) / 2, (a->y() + b->y()) / 2);
         m->prevLink = a;
         m->nextLink = b;
