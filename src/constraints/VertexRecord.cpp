@@ -271,6 +271,7 @@ Vertex* Vertex::load(Fio* fio, VertexCarving* carving)
         } else {
             v->centerPt = new CenterPt(v, 0, 0);
             CenterPt* c = v->centerPt;
+            c->setSticky(false, nullptr); // as stored, like the vertex's own point
             if (ConsPoint::load(fio, c) != c || ConsValue::load(fio, &c->radius) != &c->radius ||
                 ConsValue::load(fio, &c->inTangent) != &c->inTangent ||
                 ConsValue::load(fio, &c->outTangent) != &c->outTangent) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -453,6 +454,53 @@ TEST_F(VertexUndoTest, DestroyingAVertexFreesWhatItOwns)
     EXPECT_FALSE(ConsVar::isLive(handle));
     EXPECT_FALSE(ConsVar::isLive(centre));
     EXPECT_EQ(Constraint::constraints().count, 0);
+}
+
+} // namespace
+
+namespace {
+
+class VertexCopyTest : public VertexTest {};
+
+// Copying a figure's constraints reads the carvings' vertices and arc centres.
+TEST_F(VertexCopyTest, ConstraintsFollowVerticesAndArcCentresByIndex)
+{
+    FakeCarving* from = newCarving();
+    Vertex* a = from->add(0, 0);
+    Vertex* s = from->add(10, 0, Vertex::OutlinePoint, Vertex::ArcForm);
+    Vertex* b = from->add(20, 10);
+    from->add(20, 20);
+    auto* width = new DistanceCons(a, b, val(std::hypot(20, 10)), 0, nullptr);
+    ASSERT_TRUE(width->activate(SolveThorough, nullptr));
+    ASSERT_TRUE(s->setCenter(10, 10, true, nullptr));
+
+    FakeCarving* to = newCarving();
+    to->add(100, 0);
+    Vertex* ts = to->add(110, 0, Vertex::OutlinePoint, Vertex::ArcForm);
+    Vertex* tb = to->add(120, 10);
+    to->add(120, 20);
+    ts->centerPt = new Vertex::CenterPt(ts, 110, 10);
+    EXPECT_EQ(to->pointAt(1), ts);
+    EXPECT_EQ(to->arcCentreAt(1), ts->centerPt);
+    EXPECT_EQ(to->arcCentreAt(0), nullptr);
+    EXPECT_EQ(to->pointAt(4), nullptr);
+
+    const int before = Constraint::constraints().count;
+    Constraint::copy(*from, *to);
+    int distances = 0;
+    int radii = 0;
+    const DynList<Constraint>& all = Constraint::constraints();
+    for (int i = before; i < all.count; ++i) {
+        const Constraint* k = all.at(i);
+        ASSERT_EQ(k->kind, Constraint::Distance);
+        EXPECT_TRUE(k->isActive());
+        if (k->var(0) == to->list[0] && k->var(1) == tb)
+            ++distances;
+        if (k->var(0) == ts->centerPt && (k->var(1) == ts || k->var(1) == tb))
+            ++radii;
+    }
+    EXPECT_EQ(distances, 1);
+    EXPECT_EQ(radii, 2);
 }
 
 } // namespace
