@@ -2,6 +2,8 @@
 // the phase angle of a board point on the curve and back.
 #include "EditFixture.h"
 
+#include "geometry/Path.h"
+
 #include <cmath>
 
 namespace {
@@ -141,10 +143,34 @@ TEST_F(VertexCurveTest, KeptSideOutsideTheRangeIsRefusedWithoutTrace)
     EXPECT_FALSE(v->setCurveParms(12, 0, static_cast<Vertex::MoveWhich>(6)));
     EXPECT_DOUBLE_EQ(v->amplitudeVar->value, 10);
     EXPECT_EQ(events(), before);
-    // A kept side needs the segment's path; without one the change is refused too.
+    // A kept side needs a segment to the next point.
+    v->form = Vertex::LineForm;
     EXPECT_FALSE(v->setAmplitude(12, Vertex::KeepMinY));
     EXPECT_DOUBLE_EQ(v->amplitudeVar->value, 10);
     EXPECT_EQ(events(), before);
+}
+
+TEST_F(VertexCurveTest, KeptSideStaysWhereItWasWhenTheAmplitudeGrows)
+{
+    // Half a wave from the origin: its crest at y = -10 is its smallest y.
+    Vertex* v = curve(Vertex::SineForm, 10, 80, 0, 0, 40);
+    Vertex* origin = v->midpoint;
+    Vertex* end = v->nextLink;
+    history()->checkPoint("wave");
+    ASSERT_TRUE(v->setAmplitude(20, Vertex::KeepMinY));
+    EXPECT_DOUBLE_EQ(v->amplitudeVar->value, 20);
+    // The crest would reach y = -20; the segment moves down by 10 instead.
+    for (const Vertex* w : {v, origin, end})
+        EXPECT_NEAR(w->y(), 10, 0.01);
+    EXPECT_NEAR(end->x(), 40, 0.01);
+    v->carving->updateCarving(0);
+    ASSERT_NE(v->path(), nullptr);
+    EXPECT_NEAR(v->path()->minY(), -10, 0.01);
+
+    ASSERT_TRUE(history()->undo(nullptr, false));
+    EXPECT_DOUBLE_EQ(v->amplitudeVar->value, 10);
+    for (const Vertex* w : {v, origin, end})
+        EXPECT_NEAR(w->y(), 0, 0.01);
 }
 
 TEST_F(VertexCurveTest, EndDirections)
