@@ -16,11 +16,19 @@
 class EditCarving : public FakeCarving {
 public:
     using FakeCarving::FakeCarving;
+    ~EditCarving() override
+    {
+        for (Vertex* v : list)
+            dropPath(v);
+    }
 
     Undo* undo() const { return boardPtr->undoHistory(); }
 
+    // A segment has one midpoint: asking again keeps the one it has.
     void addMidpoint(Vertex* a, Vertex* b) override
     {
+        if (a->midpoint && a->midpoint->inList)
+            return;
         auto* m = new Vertex(this, Vertex::MidPoint, (a->x() + b->x()) / 2, (a->y() + b->y()) / 2);
         m->prevLink = a;
         m->nextLink = b;
@@ -78,6 +86,41 @@ public:
         return true;
     }
     bool closest(double x, double y, int* d) override { return distanceAtPoint(x, y, d); }
+
+    // One outline path; a vertex's piece of a sine or spiral segment is the
+    // curve sampled between the phases of its two ends.
+    PathList paths() override
+    {
+        PathList all;
+        all.append(new Path(32));
+        return all;
+    }
+    void genPath(Path* path, int, double, Vertex* piece) override
+    {
+        const Vertex* n = piece->nextLink;
+        if (!n)
+            return;
+        const double t0 = piece->pos2Theta(piece->x(), piece->y());
+        const double t1 = piece->pos2Theta(n->x(), n->y());
+        for (int i = 0; i <= 64; ++i) {
+            double x = 0;
+            double y = 0;
+            piece->theta2Pos(t0 + (t1 - t0) * i / 64, &x, &y);
+            path->put(x, y, 0);
+        }
+    }
+    // Rebuilding frees the vertices' cached paths.
+    void updateCarving(int flags) override
+    {
+        FakeCarving::updateCarving(flags);
+        for (Vertex* v : list)
+            dropPath(v);
+    }
+    static void dropPath(Vertex* v)
+    {
+        delete v->cachedPath;
+        v->cachedPath = nullptr;
+    }
 
     bool refuseMoves = false;
     bool removed = false;

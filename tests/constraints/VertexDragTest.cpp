@@ -199,6 +199,20 @@ TEST_F(VertexDragTest, OffsetMovesASetAsOne)
     expectAt(all[2], 10, 10);
 }
 
+TEST_F(VertexDragTest, OffsetThatBendsTheSetBecomesAPlainTranslation)
+{
+    EditCarving* c = figure({{0, 0}, {10, 0}, {20, 0}});
+    QList<Vertex*> all = c->list;
+    // The middle vertex is held on the line x = 10; left free, the solver
+    // would move the other two and put it back.
+    hold(pt(10, 50, true), all[1], ConsValue::zero(), 1);
+    const D<double> got = Vertex::offset(all, D<double>(6, 0), false, true);
+    EXPECT_TRUE(got.moved());
+    expectAt(all[0], 6, 0);
+    expectAt(all[1], 16, 0);
+    expectAt(all[2], 26, 0);
+}
+
 TEST_F(VertexDragTest, RefusedOffsetsAreReportedAtMostEightTimes)
 {
     EditCarving* c = figure({{0, 0}, {10, 0}});
