@@ -294,6 +294,8 @@ float* Pattern::Data::fix(bool invert)
         }
     }
     depth = static_cast<int>(FullScale);
+    // The heights changed in place: what was derived from them is stale.
+    renewSerial();
     return grid;
 }
 

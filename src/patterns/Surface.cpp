@@ -5,7 +5,6 @@
 
 #include "patterns/Material.h"
 #include "patterns/Pattern.h"
-#include "patterns/PatternAlloc.h"
 #include "patterns/SurfaceCarving.h"
 
 #include <QtDebug>
@@ -85,34 +84,6 @@ bool materialCapOff()
 {
     static const bool off = qEnvironmentVariableIsSet("HB_MATERIAL_NOCAP");
     return off;
-}
-
-// The relief mirrored by columns (1), rows (2) or both (3); other types copy
-// the cells. Reduced sources are read at full resolution.
-Pattern mirrored(const Pattern& source, int mirrorType)
-{
-    Pattern result(source);
-    const Pattern::Data* src = source.body;
-    if (!src || !src->grid || src->width() <= 0 || src->height() <= 0)
-        return result;
-    const int w = src->width();
-    const int h = src->height();
-    auto* body = new Pattern::Data(w, h, nullptr, true);
-    body->depth = src->depth;
-    body->rise = src->rise;
-    if (body->grid) {
-        for (int i = 0; i < h; ++i) {
-            const int si = (mirrorType == 2 || mirrorType == 3) ? h - 1 - i : i;
-            for (int j = 0; j < w; ++j) {
-                const int sj = (mirrorType == 1 || mirrorType == 3) ? w - 1 - j : j;
-                body->grid[j + static_cast<size_t>(i) * w] = src->cell(sj, si);
-            }
-        }
-    }
-    Pattern fresh(source.name);
-    fresh.body = body;
-    result = fresh;
-    return result;
 }
 
 } // namespace
@@ -588,7 +559,7 @@ Pattern* Surface::patternFill(float scale, int width, int height, int* x, int* y
     if (!m->pattern->body)
         *pattern = Pattern();
     else
-        *pattern = mirrored(*m->pattern, carving->mirrorType());
+        *pattern = m->pattern->mirror(carving->mirrorType());
     if (m->type == TypePuff)
         _patternDepth = m->_patternDepth;
     followMirrorSource(*m, x, y);

@@ -37,7 +37,7 @@ public:
     bool isMirror() const override { return source != nullptr; }
     void setDirty() override { ++dirtied; }
     SurfaceCarving* mirrorSource() const override { return source; }
-    int mirrorType() const override { return mirror; }
+    MirrorType mirrorType() const override { return static_cast<MirrorType>(mirror); }
     TykPtr<Surface> surface() const override { return own; }
     SurfaceCarving* otherRail() const override { return rail; }
 
