@@ -4,6 +4,7 @@
 
 #include "patterns/BoardFaceSource.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/PatternOutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,16 +210,17 @@ void Pattern::detach()
         return;
     Data* old = body;
     Data* fresh;
-    if (old->hasText()) {
-        // A text relief keeps its text settings; ids, offsets and spacing are
-        // those of a new text body.
-        fresh = new Data(old->gridWidth, old->gridHeight, nullptr, false);
-        fresh->text = new QString(*old->text);
-        if (old->font)
-            fresh->font = new QFont(*old->font);
-        fresh->align = old->align;
-        fresh->arcDegrees = old->arcDegrees;
-        fresh->renderMode = old->renderMode;
+    if (old->hasText() || (old->vdata && old->renderMode != Raster)) {
+        // A text or vector relief keeps its text settings; ids, offsets and
+        // spacing are those of a new text body.
+        fresh = new Data(old->text ? *old->text : QString(), old->font ? *old->font : QFont(), old->align,
+                         false, old->arcDegrees, old->renderMode, old->conform, nullptr, false);
+        if (!old->text) {
+            delete fresh->text;
+            fresh->text = nullptr;
+        }
+        fresh->gridWidth = old->gridWidth;
+        fresh->gridHeight = old->gridHeight;
     } else {
         fresh = new Data(old->gridWidth, old->gridHeight, old, false);
     }
@@ -238,6 +240,8 @@ void Pattern::detach()
             fresh->profile.clear();
         }
     }
+    if (old->vdata)
+        fresh->vdata = old->vdata->deepCopy();
     fresh->depth = old->depth;
     fresh->rise = old->rise;
     fresh->resolution = old->resolution;

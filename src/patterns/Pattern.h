@@ -20,8 +20,9 @@
 
 class BoardFaceSource;
 class Fio;
-class QDataStream;
 class PathList;
+class QDataStream;
+class PatternOutline;
 
 class Pattern : public CollectionItem {
 public:
@@ -41,6 +42,9 @@ public:
         static constexpr unsigned short RecordVersion = 11;
 
         Data(int w, int h, Data* src, bool alloc);
+        // A text body; with an outline, initVdata follows.
+        Data(const QString& text, const QFont& font, int align, bool inverted, int arcDegrees,
+             RenderMode mode, bool conform, const PatternOutline* vdata, bool buildGrid);
         ~Data();
         Data(const Data&) = delete;
         Data& operator=(const Data&) = delete;
@@ -58,8 +62,18 @@ public:
         // The full-resolution height of a cell, whatever the body's form.
         float cell(int x, int y) const;
         void ensureFullRes();
+        // The same, but a body that cannot get the memory keeps its reduced
+        // grid and the answer is false.
+        bool tryEnsureFullRes();
         float* fix(bool invert);
         bool genThumbnail(QImage& out, int size) const;
+
+        // Attaches a copy of the outline and derives the extent and, for a
+        // raster relief, the grid.
+        void initVdata(const PatternOutline* outline, RenderMode mode, bool buildGrid);
+        // The outline as a black-and-white image, one pixel per cell, white
+        // inside; also makes the body that size. Null without an outline.
+        QImage drawSplineData();
 
         bool save(Fio* header, Fio* detail, int version) const;
         static Data* load(Data* body, Fio* fio, bool header, bool detail);
@@ -96,6 +110,7 @@ public:
         int arcDegrees = 0;
         RenderMode renderMode = Raster;
         bool inverted = false;
+        PatternOutline* vdata = nullptr;
         int serial = 0;
         Base32 authorId;
         Base32 ownerId;
@@ -117,6 +132,9 @@ public:
         float mapProfile(float v) const;
         void expandRow(int y, float* line) const;
         bool readHeightDetail(Fio* fio, unsigned short version, float** out) const;
+        bool genOutlineThumbnail(QImage& out, int size) const;
+        // Rebuilds the outline of a text body from its text and font.
+        void generateOutline();
     };
 
     explicit Pattern(const QString& name = QString());
@@ -125,6 +143,10 @@ public:
     Pattern(const QString& name, int w, int h, const float* values, int maxValue, int x0, int y0, int stride,
             int n);
     Pattern(const BoardFaceSource* board, int face, int x0, int y0, int w, int h, bool skipThrough);
+    // A text relief, its grid built from the outline in raster mode.
+    Pattern(const QString& name, const QString& text, const PatternOutline* vdata,
+            const QList<QPoint>& points, const QFont& font, int align, int arcDegrees, RenderMode mode,
+            bool conform);
     Pattern(const Pattern& other, bool deep = false);
     Pattern& operator=(const Pattern& other);
     ~Pattern() override;
@@ -138,6 +160,14 @@ public:
     void detach();
     QImage* thumbnail(bool remake, bool normalise);
     QVector3D getNormal(int x, int y) const;
+
+    // Takes ownership of the outline.
+    void setVdata(PatternOutline* vdata);
+    // Changes nothing else: a raster grid stays.
+    bool setRenderMode(RenderMode mode);
+    // Text drawn white on black, straight or on an arc; null when empty or too large.
+    static QImage drawText(const QString& text, const QFont& font, int align, int charSpacing,
+                           int lineSpacing, int arcDegrees);
 
     int width() const { return body ? body->width() : 0; }
     int height() const { return body ? body->height() : 0; }
@@ -158,12 +188,6 @@ public:
     bool save(const QString& path, int version) const;
     static bool readNameOnly(const QString& path, QString* name);
     static bool isBlankThumbnail(const QImage& image);
-
-    // The exchange stream of the hand-off to the sculpting program and of
-    // .ptr files: version 1 (16-bit cells) when legacy, else version 2.
-    void toPtr(QDataStream& stream, const QString& scrambleKey, bool legacy) const;
-    // A new pattern (the caller owns it) from one exchange stream, or null.
-    static Pattern* fromPtr(QDataStream& stream, const QString& name, const QString& scrambleKey);
 
     // Derived patterns: each answers a new value and leaves the source's
     // heights as they are, though some first expand a reduced source body to
@@ -208,6 +232,11 @@ public:
     PathList trace(int margin, int dx, int dy) const;
     Pattern combine(const Pattern& other, int width, int height, int x1, int y1, int x2, int y2,
                     Blender::BlendType type, float factor) const;
+    // The exchange stream of the hand-off to the sculpting program and of
+    // .ptr files: version 1 (16-bit cells) when legacy, else version 2.
+    void toPtr(QDataStream& stream, const QString& scrambleKey, bool legacy) const;
+    // A new pattern (the caller owns it) from one exchange stream, or null.
+    static Pattern* fromPtr(QDataStream& stream, const QString& name, const QString& scrambleKey);
 
     QString name;
     Data* body = nullptr;

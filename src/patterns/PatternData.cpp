@@ -3,6 +3,7 @@
 // thumbnail.
 #include "patterns/Pattern.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/PatternOutline.h"
 
 #include <QColor>
 
@@ -90,15 +91,20 @@ Pattern::Data::~Data()
     delete thumb;
     delete text;
     delete font;
+    delete vdata;
 }
 
 int Pattern::Data::width() const
 {
+    if (vdata && (renderMode == Outline || renderMode == Centerline))
+        return static_cast<int>(vdata->boundingBox().width());
     return gridWidth;
 }
 
 int Pattern::Data::height() const
 {
+    if (vdata && (renderMode == Outline || renderMode == Centerline))
+        return static_cast<int>(vdata->boundingBox().height());
     return gridHeight;
 }
 
@@ -246,16 +252,28 @@ void Pattern::Data::expandRow(int y, float* line) const
 
 void Pattern::Data::ensureFullRes()
 {
-    if (!grid || !isReduced())
+    if (tryEnsureFullRes())
         return;
+    std::free(grid);
+    grid = nullptr;
+    gridWidth = 0;
+    gridHeight = 0;
+    reduceShift = 0;
+    profile = QList<float>();
+    profileLow = 0;
+    profileHigh = 0;
+    serial = nextSerial();
+}
+
+bool Pattern::Data::tryEnsureFullRes()
+{
+    if (!grid || !isReduced())
+        return true;
     float* full = allocPatternData(gridWidth, gridHeight, "Pattern::ensureFullRes");
-    if (full) {
-        for (int y = 0; y < gridHeight; ++y)
-            expandRow(y, full + static_cast<long long>(y) * gridWidth);
-    } else {
-        gridWidth = 0;
-        gridHeight = 0;
-    }
+    if (!full)
+        return false;
+    for (int y = 0; y < gridHeight; ++y)
+        expandRow(y, full + static_cast<long long>(y) * gridWidth);
     std::free(grid);
     grid = full;
     reduceShift = 0;
@@ -263,6 +281,7 @@ void Pattern::Data::ensureFullRes()
     profileLow = 0;
     profileHigh = 0;
     serial = nextSerial();
+    return true;
 }
 
 float* Pattern::Data::fix(bool invert)
@@ -301,8 +320,8 @@ float* Pattern::Data::fix(bool invert)
 
 bool Pattern::Data::genThumbnail(QImage& out, int size) const
 {
-    // Outline and text-icon thumbnails belong to text reliefs, which draw
-    // their own; a body without heights has nothing to show.
+    if (!grid && (vdata || text))
+        return genOutlineThumbnail(out, size);
     if (!grid || size <= 0 || gridWidth <= 0 || gridHeight <= 0)
         return false;
     out = QImage(size, size, QImage::Format_ARGB32);

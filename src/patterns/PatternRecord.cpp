@@ -6,6 +6,8 @@
 #include "core/LogStream.h"
 #include "core/RecordChecksumTrailer.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/PatternOutline.h"
+#include "patterns/PatternOutlineProvider.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,9 +180,17 @@ bool Pattern::Data::save(Fio* header, Fio* detail, int version) const
     auto* self = const_cast<Data*>(this);
     Fio* detailFio = detail ? detail : header;
     const bool textBody = hasText();
-    if (textBody) {
-        // The outline of text and vector reliefs is not kept by this build,
-        // so a text body is always written in the form rebuilt from its text.
+    if (textBody && vdata) {
+        if (version == 0)
+            version = 9;
+        if (version < 7 || version > 11) {
+            header->setError(
+                QStringLiteral("Pattern save: record version %1 cannot be written").arg(version));
+            return false;
+        }
+    } else if (textBody) {
+        // Without its outline a text body is written in the form that is
+        // rebuilt from its text.
         logPrintf(
             "pattern save: \"%s\" has no vector data -- its detail never loaded.  Writing the pre-v8 text "
             "format (v7) instead of failing the save.\n",
@@ -253,6 +263,11 @@ bool Pattern::Data::save(Fio* header, Fio* detail, int version) const
     detailFio->startMd5();
     if (detail)
         ok = detail->writeMagic(RecordMagic, static_cast<unsigned short>(version)) && detail->writeByte(kind);
+    if (ok && kind == 0 && version >= 8) {
+        ok = vdata->save(detailFio) && detailFio->writeInt(static_cast<int>(points.size()));
+        for (qsizetype k = 0; ok && k < points.size(); ++k)
+            ok = detailFio->writeInt(points[k].x()) && detailFio->writeInt(points[k].y());
+    }
     if (ok && kind == 1) {
         const long long cells = grid ? storedCells() : 0;
         ok = detailFio->writeInt(static_cast<int>(cells * 4));
@@ -437,14 +452,9 @@ Pattern::Data* Pattern::Data::load(Data* body, Fio* fio, bool header, bool detai
                 ok = false;
             }
             if (ok) {
-                made = new Data(0, 0, nullptr, false);
-                made->text = new QString(text);
-                made->font = new QFont(font);
-                made->align = align;
-                made->arcDegrees = arc;
-                made->renderMode = static_cast<RenderMode>(mode);
+                made = new Data(text, font, align, false, arc, static_cast<RenderMode>(mode),
+                                (flags & 2) != 0, nullptr, false);
                 made->spacing = spacing;
-                made->conform = (flags & 2) != 0;
             }
         }
         if (!ok) {
@@ -523,11 +533,41 @@ Pattern::Data* Pattern::Data::load(Data* body, Fio* fio, bool header, bool detai
         return body;
     }
     if (version >= 8) {
-        // Text and vector outlines are read by the spline data record, which
-        // this build does not have.
-        fio->setError(QStringLiteral("Text and vector relief outlines cannot be read by this version"));
-        fio->getMd5();
-        return fail();
+        PatternOutlineProvider* provider = PatternOutlineProvider::installed();
+        if (!provider) {
+            fio->setError(PatternOutlineProvider::missingText());
+            fio->getMd5();
+            return fail();
+        }
+        PatternOutline* outline = provider->load(fio);
+        int count = 0;
+        bool ok = outline && fio->readInt(&count);
+        if (ok && count < 0) {
+            fio->setError(corrupted());
+            ok = false;
+        }
+        // Each offset is read before it is kept, so a damaged count ends at
+        // the stream's end rather than in a huge list.
+        QList<QPoint> offsets;
+        for (int k = 0; ok && k < count; ++k) {
+            int x = 0, y = 0;
+            ok = fio->readInt(&x) && fio->readInt(&y);
+            if (ok)
+                offsets.append(QPoint(x, y));
+        }
+        if (!ok) {
+            delete outline;
+            fio->getMd5();
+            return fail();
+        }
+        if (!checkTrailer(fio, "Detail checksum failed on Pattern::Data load")) {
+            delete outline;
+            return fail();
+        }
+        delete body->vdata;
+        body->vdata = outline;
+        body->points = offsets;
+        return body;
     }
     if (!checkTrailer(fio, "Detail checksum failed on Pattern::Data load"))
         return fail();
@@ -535,6 +575,7 @@ Pattern::Data* Pattern::Data::load(Data* body, Fio* fio, bool header, bool detai
     const qsizetype characters = body->text ? body->text->size() : 0;
     for (qsizetype k = 0; k < characters; ++k)
         body->points.append(QPoint(body->spacing, 0));
+    body->generateOutline();
     return body;
 }
 
@@ -589,13 +630,9 @@ Pattern::Data* Pattern::Data::loadOldVers(unsigned short version, Data* body, Fi
             }
             if (!ok)
                 return nullptr;
-            made = new Data(0, 0, nullptr, false);
-            made->text = new QString(text);
-            made->font = new QFont(font);
-            made->align = align;
+            made =
+                new Data(text, font, align, false, arc, static_cast<RenderMode>(mode), false, nullptr, false);
             made->spacing = spacing;
-            made->renderMode = static_cast<RenderMode>(mode);
-            made->arcDegrees = arc;
         } else {
             int ignored = 0, w = 0, h = 0, depth = 0;
             QImage thumb;
@@ -645,11 +682,13 @@ Pattern::Data* Pattern::Data::loadOldVers(unsigned short version, Data* body, Fi
         return nullptr;
     }
     if (textKind) {
-        // The outline is made by the glyph generator, which this build does
-        // not have; the text and its offsets are kept.
+        // Old text records hold no outline: it is made again from the text.
         body->points.clear();
         for (qsizetype k = 0; k < body->text->size(); ++k)
             body->points.append(QPoint(body->spacing, 0));
+        body->generateOutline();
+        if (body->vdata)
+            body->initVdata(body->vdata, body->renderMode, true);
         return body;
     }
     const long long cells = static_cast<long long>(body->gridWidth) * body->gridHeight;
@@ -719,6 +758,8 @@ Pattern Pattern::load(Pattern* into, Fio* fio, bool header, bool detail)
         }
         if (!Data::load(into->body, fio, false, detail))
             return Pattern();
+        if (into->body->vdata)
+            into->body->initVdata(into->body->vdata, into->body->renderMode, detail);
         return *into;
     }
     const unsigned short version = fio->readVerifyMagic(RecordMagic, RecordVersion);
@@ -764,6 +805,9 @@ Pattern Pattern::load(Pattern* into, Fio* fio, bool header, bool detail)
     } else {
         --read->refCount;
     }
+    // The outline sets the extent and, for raster text, the grid.
+    if (read->vdata)
+        read->initVdata(read->vdata, read->renderMode, detail);
     if (shared) {
         read->sharedName = patternName;
         shared->body = read;
