@@ -80,6 +80,29 @@ template <typename RowFn> void fillRows(float* out, int W, int H, const float* m
     }
 }
 
+// Fills a shape that is mirror-symmetric about the region's centre lines
+// (it reads only the distances |xm - j| and |ym - i|, which are exact for
+// mirrored cells): the top-left quarter is computed, the rest copied.
+template <typename CellFn> void fillSymmetric(float* out, int W, int H, const float* mask, CellFn cell)
+{
+    const int halfW = (W + 1) / 2;
+    const int halfH = (H + 1) / 2;
+    for (int i = 0; i < halfH; ++i) {
+        float* line = out + static_cast<size_t>(i) * W;
+        for (int j = 0; j < halfW; ++j)
+            line[j] = line[W - 1 - j] = cell(i, j);
+        if (H - 1 - i != i)
+            std::memcpy(out + static_cast<size_t>(H - 1 - i) * W, line,
+                        static_cast<size_t>(W) * sizeof(float));
+    }
+    if (mask) {
+        const long long cells = static_cast<long long>(W) * H;
+        for (long long c = 0; c < cells; ++c)
+            if (mask[c] == 0)
+                out[c] = 0;
+    }
+}
+
 bool materialCapOff()
 {
     static const bool off = qEnvironmentVariableIsSet("HB_MATERIAL_NOCAP");
@@ -406,13 +429,11 @@ void Surface::fill(float* out, int W, int H, float scale, int x0, int y0, const 
         });
         break;
     case 16:
-        fillRows(out, W, H, mask,
-                 [&](int i) { return [&, i](int j) { return float(raisedPanel(xm, ym, i, j)); }; });
+        fillSymmetric(out, W, H, mask, [&](int i, int j) { return float(raisedPanel(xm, ym, i, j)); });
         break;
     case 17:
-        fillRows(out, W, H, mask, [&](int i) {
-            const double b = ratio(std::fabs(ym - i), ym);
-            return [&, b](int j) { return float(cushion(ratio(std::fabs(xm - j), xm), b, 1048575)); };
+        fillSymmetric(out, W, H, mask, [&](int i, int j) {
+            return float(cushion(ratio(std::fabs(xm - j), xm), ratio(std::fabs(ym - i), ym), 1048575));
         });
         break;
     case 22:

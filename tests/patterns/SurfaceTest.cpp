@@ -107,6 +107,20 @@ TEST(Surface, SingleShapesOverTheRegion)
     }
 }
 
+TEST(Surface, CushionOverEvenAndOddRegions)
+{
+    for (int w : {8, 9}) {
+        const std::vector<float> cells = fillOf(styled(Surface::TypeTexture, 17), w, 6);
+        // Rising from the edge midpoints to the middle, mirrored both ways.
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < w; ++j) {
+                EXPECT_EQ(cells[size_t(j + i * w)], cells[size_t(w - 1 - j + i * w)]);
+                EXPECT_EQ(cells[size_t(j + i * w)], cells[size_t(j + (5 - i) * w)]);
+            }
+        EXPECT_LT(cells[size_t(2 * w)], cells[size_t(w / 2 - 1 + 2 * w)]) << w;
+    }
+}
+
 TEST(Surface, UnknownStylesAreFlat)
 {
     for (int style : {0, 23, -4, 1000}) {
@@ -133,6 +147,10 @@ TEST(Surface, RaisedPanel)
     EXPECT_EQ(at(122), std::trunc(std::cos(0.4 * 0.03125 * M_PI / 2) * 1048575 + 0.5) + 1) << "cove";
     EXPECT_EQ(at(200), std::trunc(835571.1498039215 + 0.5) + 1) << "cushion top at the centre";
     EXPECT_LT(at(160), at(200));
+    // The right half mirrors the left.
+    for (int j : {0, 50, 100, 130, 161, 199})
+        EXPECT_EQ(at(side - 1 - j), at(j)) << j;
+    EXPECT_EQ(cells[size_t(17 + 3 * side)], cells[size_t(17 + (side - 4) * side)]);
 }
 
 TEST(Surface, MaskedCellsAreEmpty)
