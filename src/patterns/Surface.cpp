@@ -103,6 +103,35 @@ template <typename CellFn> void fillSymmetric(float* out, int W, int H, const fl
     }
 }
 
+// Fills a shape that depends only on the distance from cell (cx, cy): each
+// row evaluates one value per column offset, and a row mirrored about cy is
+// copied from its twin, which gives the same distances exactly.
+template <typename DistFn>
+void fillRadial(float* out, int W, int H, const float* mask, int cx, int cy, DistFn shape)
+{
+    const int reach = std::max(cx, W - 1 - cx);
+    std::vector<float> byOffset(static_cast<size_t>(reach) + 1);
+    for (int i = 0; i < H; ++i) {
+        float* line = out + static_cast<size_t>(i) * W;
+        const int twin = 2 * cy - i;
+        if (twin >= 0 && twin < i) {
+            std::memcpy(line, out + static_cast<size_t>(twin) * W, static_cast<size_t>(W) * sizeof(float));
+            continue;
+        }
+        const double dy = double(cy - i) * (cy - i);
+        for (int k = 0; k <= reach; ++k)
+            byOffset[size_t(k)] = shape(std::sqrt(double(k) * k + dy));
+        for (int j = 0; j < W; ++j)
+            line[j] = byOffset[size_t(std::abs(cx - j))];
+    }
+    if (mask) {
+        const long long cells = static_cast<long long>(W) * H;
+        for (long long c = 0; c < cells; ++c)
+            if (mask[c] == 0)
+                out[c] = 0;
+    }
+}
+
 bool materialCapOff()
 {
     static const bool off = qEnvironmentVariableIsSet("HB_MATERIAL_NOCAP");
@@ -329,7 +358,6 @@ void Surface::fill(float* out, int W, int H, float scale, int x0, int y0, const 
     auto rowAngle = [&](int i) { return (double(i) - y0) * k; };
     auto u = [&](int j) { return ratio(j, W - 1); };
     auto v = [&](int i) { return ratio(i, H - 1); };
-    auto d = [&](int i, int j) { return std::sqrt(double(hw - j) * (hw - j) + double(hh - i) * (hh - i)); };
 
     switch (style) {
     case 1:
@@ -417,15 +445,12 @@ void Surface::fill(float* out, int W, int H, float scale, int x0, int y0, const 
     case 9:
     case 10:
     case 11:
-        fillRows(out, W, H, mask, [&](int i) {
-            return [&, i](int j) -> float {
-                const double dist = d(i, j);
-                if (style == 9)
-                    return Q(std::fabs(std::sin((1 - ratio(dist, R)) * pi / 2)));
-                if (style == 10)
-                    return Q(std::fabs(std::sin((1 - ratio(dist, hw)) * pi)));
-                return Q(std::fabs(std::sin(ratio(dist, R) * pi)));
-            };
+        fillRadial(out, W, H, mask, hw, hh, [&](double dist) -> float {
+            if (style == 9)
+                return Q(std::fabs(std::sin((1 - ratio(dist, R)) * pi / 2)));
+            if (style == 10)
+                return Q(std::fabs(std::sin((1 - ratio(dist, hw)) * pi)));
+            return Q(std::fabs(std::sin(ratio(dist, R) * pi)));
         });
         break;
     case 16:

@@ -121,6 +121,28 @@ TEST(Surface, CushionOverEvenAndOddRegions)
     }
 }
 
+TEST(Surface, DomesAndRingsOverEvenAndOddRegions)
+{
+    // Every cell against the closed form at its distance from (W / 2, H / 2).
+    for (int style : {9, 10, 11}) {
+        for (int w : {6, 7}) {
+            const int h = 5;
+            const std::vector<float> cells = fillOf(styled(Surface::TypeTexture, style), w, h);
+            const int hw = w / 2, hh = h / 2;
+            const double R = std::sqrt(double(hw * hw + hh * hh));
+            for (int i = 0; i < h; ++i)
+                for (int j = 0; j < w; ++j) {
+                    const double d = std::sqrt(double((hw - j) * (hw - j) + (hh - i) * (hh - i)));
+                    const double t = style == 9    ? std::sin((1 - d / R) * M_PI / 2)
+                                     : style == 10 ? std::sin((1 - d / hw) * M_PI)
+                                                   : std::sin(d / R * M_PI);
+                    EXPECT_EQ(cells[size_t(j + i * w)], float(std::trunc(std::fabs(t) * 1048575 + 0.5) + 1))
+                        << "style " << style << " " << w << " wide at " << j << ", " << i;
+                }
+        }
+    }
+}
+
 TEST(Surface, UnknownStylesAreFlat)
 {
     for (int style : {0, 23, -4, 1000}) {
