@@ -86,25 +86,29 @@ D<double> ConsPoint::move(const D<double>& delta, SolveType type, Undo* undo, in
 
 bool ConsPoint::moveTo(ConsPoint* target, SolveType type, Undo* undo)
 {
+    return moveOnto(target, type, undo, false);
+}
+
+bool ConsPoint::moveOnto(ConsPoint* target, SolveType type, Undo* undo, bool ownTarget)
+{
     const bool wasReadOnly = target->readOnly;
     if (!wasReadOnly)
         target->readOnly = true; // the flag only: the solver moves this point, not the target
     auto* join = new DistanceCons(this, target, ConsValue::zero(), 0, undo);
+    // A history may keep the removed join for redo, and the join still refers
+    // to the target: the target then goes with the join.
+    if (ownTarget)
+        join->ownedVar = target;
     const bool ok = join->activate(type, undo);
     join->remove(undo);
-    if (!wasReadOnly)
+    if (!wasReadOnly && !(ownTarget && !undo))
         target->readOnly = false;
     return ok;
 }
 
 bool ConsPoint::moveToXY(ConsPoint* point, double px, double py, SolveType type, Undo* undo)
 {
-    auto* target = new ConsPoint(px, py, true);
-    const bool ok = point->moveTo(target, type, undo);
-    // With a history the removed join (kept for redo) still refers to the target.
-    if (!undo)
-        delete target;
-    return ok;
+    return point->moveOnto(new ConsPoint(px, py, true), type, undo, true);
 }
 
 bool ConsPoint::isCW(const ConsPoint* a, const ConsPoint* b, const ConsPoint* c)

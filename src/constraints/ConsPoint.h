@@ -38,4 +38,8 @@ public:
     double targetY = 0.0;
     int lockX = 0;
     int lockY = 0;
+
+private:
+    // moveTo; with ownTarget the target goes when the temporary join goes.
+    bool moveOnto(ConsPoint* target, SolveType type, Undo* undo, bool ownTarget);
 };

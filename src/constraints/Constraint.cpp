@@ -57,6 +57,12 @@ Constraint::~Constraint()
     count = 0;
     delete[] vars;
     vars = nullptr;
+    if (ConsVar* v = ownedVar) {
+        ownedVar = nullptr;
+        v->constraints.removeOne(this);
+        if (ConsVar::isLive(v))
+            delete v;
+    }
 }
 
 void Constraint::registerSelf()

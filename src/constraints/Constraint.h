@@ -95,6 +95,9 @@ public:
     double errCache = 0.0;
     // When the direct solves last looked at the constraint (see Solver::directPasses).
     long long checkStamp = 0;
+    // A temporary variable made for this constraint alone (the target of a
+    // move onto a position); it goes when the constraint goes.
+    ConsVar* ownedVar = nullptr;
 
 protected:
     // Used by the kinds' desc(): formats into descBuf, cut to fit.

@@ -1,6 +1,8 @@
 // The Bezier and arc toolkit.
 #include "curves/SplineUtil.h"
 
+#include "constraints/Vertex.h"
+#include "constraints/VertexCarving.h"
 #include "geometry/CurveFit.h"
 
 #include <algorithm>
@@ -281,5 +283,64 @@ void SplineUtil::splineFit(QList<Point3d<double>>& points, QList<DoublePoint>* o
         if (k == last)
             return;
         points.remove(0, k);
+    }
+}
+
+void SplineUtil::splineFit(QList<Point3d<double>>& points, VertexCarving* carving, bool continueLast,
+                           double tolerance, double secondTolerance)
+{
+    if (!carving || points.size() < 2)
+        return;
+    Point3d<double> direction(points[1].x - points[0].x, points[1].y - points[0].y, 0.0);
+    Vertex* current = continueLast ? carving->last(Vertex::OutlinePoint) : nullptr;
+    bool firstPiece = true;
+    double lastEndAngle = 0.0;
+    while (points.size() >= 2) {
+        const int last = int(points.size()) - 1;
+        ErrorStruct error;
+        int kind = 0;
+        Point3d<double> c[4];
+        const int k = fitSpline(points, last, &direction, tolerance, secondTolerance, &error, &kind, c);
+        if (k < 1 || k > last)
+            return; // a fit that covers nothing would never end
+        const bool cubic = kind == FitCubic;
+        const Point3d<double>& end = cubic ? c[3] : c[1];
+        const double startAngle = std::atan2(c[1].y - c[0].y, c[1].x - c[0].x);
+        const double endAngle = cubic ? std::atan2(c[3].y - c[2].y, c[3].x - c[2].x) : startAngle;
+        // Smooth where the direction carries on; the turn is measured the short way round so
+        // that a run heading along the negative x axis is not taken for a corner.
+        const double turn = std::remainder(startAngle - lastEndAngle, 2.0 * M_PI);
+        const Vertex::Intersect join =
+            !firstPiece && std::abs(turn) < 2.0 * M_PI / 180.0 ? Vertex::TangentJoin : Vertex::PlainJoin;
+
+        if (!current)
+            current = carving->addVertex(c[0].x, c[0].y, Vertex::OutlinePoint, Vertex::BezierForm,
+                                         Vertex::PlainJoin, nullptr);
+        if (!current)
+            return;
+        double inX = 0.0, inY = 0.0;
+        const bool hasIn = current->getPrevBezierControlPoint(inX, inY);
+        current->_setIntersect(join, false);
+        current->_setForm(Vertex::BezierForm, false);
+
+        Vertex* added = carving->addVertex(end.x, end.y, Vertex::OutlinePoint, Vertex::LineForm,
+                                           Vertex::PlainJoin, nullptr);
+        if (!added)
+            return;
+        if (cubic) {
+            current->setNextBezierControlPoint(c[1].x, c[1].y, nullptr);
+            added->setPrevBezierControlPoint(c[2].x, c[2].y, nullptr);
+        } else {
+            const double dx = added->x() - current->x(), dy = added->y() - current->y();
+            current->setNextBezierControlPoint(current->x() + dx / 3.0, current->y() + dy / 3.0, nullptr);
+            added->setPrevBezierControlPoint(added->x() - dx / 3.0, added->y() - dy / 3.0, nullptr);
+        }
+        if (hasIn)
+            current->setPrevBezierControlPoint(inX, inY, nullptr);
+
+        points.remove(0, k);
+        current = added;
+        firstPiece = false;
+        lastEndAngle = endAngle;
     }
 }

@@ -10,6 +10,8 @@
 
 #include <QList>
 
+class VertexCarving;
+
 class SplineUtil {
 public:
     enum Axis { X = 0, Y = 1 };
@@ -26,6 +28,10 @@ public:
     // each cubic appends its four control points to out, each line its start twice and its end
     // twice. Fewer than two points give nothing.
     static void splineFit(QList<Point3d<double>>& points, QList<DoublePoint>* out, double tolerance);
+    // The same fit into a drawn figure: each piece adds an outline vertex with its Bezier
+    // handles, after the figure's last outline point when continueLast is set.
+    static void splineFit(QList<Point3d<double>>& points, VertexCarving* carving, bool continueLast,
+                          double tolerance, double secondTolerance);
     static DoublePoint eval(const DoublePoint* bezier, double t);
     static DoubleRect bezierBoundingBox(const DoublePoint* bezier);
     // Parameters strictly inside (1e-6, 0.999999) where the chosen coordinate equals v; t has

@@ -6,6 +6,7 @@
 #include "geometry/Rounding.h"
 #include "patterns/FilterDoneEvent.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/RotateResampler.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -161,10 +163,25 @@ QString Filter::effectName(int effect)
 bool Filter::apply(int effect, int amount, const float* src, float* dst, int w, int h, const Mask& mask,
                    Filter* filter)
 {
-    static const int emboss[9] = {0, 0, 1, 0, 0, 0, -1, 0, 0};
-    static const int highPass[9] = {-1, -1, -1, -1, 8, -1, -1, -1, -1};
     // The worker thread posts for itself once it has stored the result.
     Filter* poster = filter && QThread::currentThread() == filter->m_thread ? nullptr : filter;
+    bool ok;
+    try {
+        ok = dispatch(effect, amount, src, dst, w, h, mask, filter);
+    } catch (const std::exception&) {
+        // A window or kernel too large for the memory left: the job fails,
+        // the program goes on.
+        ok = false;
+    }
+    finished(poster);
+    return ok;
+}
+
+bool Filter::dispatch(int effect, int amount, const float* src, float* dst, int w, int h, const Mask& mask,
+                      Filter* filter)
+{
+    static const int emboss[9] = {0, 0, 1, 0, 0, 0, -1, 0, 0};
+    static const int highPass[9] = {-1, -1, -1, -1, 8, -1, -1, -1, -1};
     bool ok = true;
     switch (effect) {
     case FlipHorizontally: ok = flip(true, false, src, dst, w, h, mask, filter); break;
@@ -183,14 +200,17 @@ bool Filter::apply(int effect, int amount, const float* src, float* dst, int w, 
     case Emboss: ok = applyKernel(emboss, amount, src, dst, w, h, mask, filter); break;
     case HighPass: ok = applyKernel(highPass, amount, src, dst, w, h, mask, filter); break;
     case Smooth: {
-        const int a = std::max(0, amount);
-        ok = applyKernel(gaussian(a / 5.0 + 0.6, a + 3), src, dst, w, h, mask, filter);
+        const int a = std::clamp(amount, 0, 1 << 24);
+        // No cell of a kernel wider than twice the grid ever lies on it: the
+        // side stays within that, so a large amount cannot ask for a kernel
+        // that fills the memory.
+        const int side = static_cast<int>(std::min<long long>(a + 3LL, 2LL * std::max(w, h) + 1));
+        ok = applyKernel(gaussian(a / 5.0 + 0.6, side), src, dst, w, h, mask, filter);
         break;
     }
     case Invert: ok = invert(src, dst, w, h, mask, filter); break;
     default: break; // No Filter, Rotate, Patch and unknown numbers change nothing
     }
-    finished(poster);
     return ok;
 }
 
@@ -263,6 +283,8 @@ bool Filter::trimEdges(int rings, const float*, float* dst, int w, int h, const 
         return false;
     for (int round = 0; round < rings; ++round) {
         const PathList outlines = mooreTrace(dst, w, h, 0, 0, 0, -1);
+        if (outlines.isEmpty())
+            break;
         for (int i = 0; i < outlines.count(); ++i) {
             const Path* path = outlines.at(i);
             if (path->isEmpty() || path->scale() != 1)
@@ -284,47 +306,47 @@ bool Filter::median(int effect, int radius, const float* src, float* dst, int w,
 {
     if (!validGrid(src, dst, w, h))
         return false;
-    const int r = std::max(1, radius);
-    // The disc's offsets, row by row from the top.
-    std::vector<std::pair<int, int>> disc;
-    for (int dy = -r; dy <= r; ++dy) {
-        for (int dx = -r; dx <= r; ++dx) {
-            if (dx * dx + dy * dy <= r * r)
-                disc.emplace_back(dx, dy);
-        }
-    }
+    // A disc wider than the grid adds nothing; the bound keeps the window's
+    // bookkeeping small whatever the amount asked for.
+    const int r = std::min(std::max(1, radius), std::max(w, h));
+    // The disc's half-width on each of its rows, from the top.
+    std::vector<int> span(static_cast<size_t>(2 * r + 1));
+    for (int dy = -r; dy <= r; ++dy)
+        span[static_cast<size_t>(dy + r)] =
+            static_cast<int>(std::sqrt(double(r) * r - double(dy) * dy) + 1e-9);
     std::vector<long long> values;
-    values.reserve(disc.size());
     for (int y = 0; y < h; ++y) {
+        const int dyFirst = std::max(-r, -y), dyLast = std::min(r, h - 1 - y);
         for (int x = 0; x < w; ++x) {
             const long long index = at(x, y, w);
             if (!mask.passes(x, y)) {
                 dst[index] = src[index];
                 continue;
             }
-            const bool inside = x >= r && y >= r && x < w - r && y < h - r;
+            // Visits the window's heights row by row, left to right.
+            auto forWindow = [&](auto&& take) {
+                for (int dy = dyFirst; dy <= dyLast; ++dy) {
+                    const int half = span[static_cast<size_t>(dy + r)];
+                    const float* line = src + at(0, y + dy, w);
+                    const int xLast = std::min(x + half, w - 1);
+                    for (int xx = std::max(x - half, 0); xx <= xLast; ++xx)
+                        take(whole(line[xx]));
+                }
+            };
             long long result;
             if (effect == Average) {
                 // Summed in single precision, truncated after each value.
                 float sum = 0;
                 int count = 0;
-                for (const auto& [dx, dy] : disc) {
-                    const int xx = x + dx, yy = y + dy;
-                    if (!inside && (xx < 0 || yy < 0 || xx >= w || yy >= h))
-                        continue;
-                    sum = std::trunc(sum + whole(src[at(xx, yy, w)]));
+                forWindow([&](float v) {
+                    sum = std::trunc(sum + v);
                     ++count;
-                }
+                });
                 const long long total = static_cast<long long>(sum);
                 result = (total + count / 2) / count;
             } else {
                 values.clear();
-                for (const auto& [dx, dy] : disc) {
-                    const int xx = x + dx, yy = y + dy;
-                    if (!inside && (xx < 0 || yy < 0 || xx >= w || yy >= h))
-                        continue;
-                    values.push_back(static_cast<long long>(whole(src[at(xx, yy, w)])));
-                }
+                forWindow([&](float v) { values.push_back(static_cast<long long>(v)); });
                 const size_t n = values.size();
                 if (effect == MinMedian || effect == MaxMedian) {
                     // The second smallest (or largest); a lone value is itself.
@@ -569,62 +591,8 @@ std::vector<int> Filter::histogram(const float* values, int w, int h, int bins, 
 QRect Filter::rotate(float degrees, const float* src, int w, int h, float* dst, int dw, int dh,
                      bool clipEdges)
 {
-    if (!dst) {
-        dw = static_cast<int>(std::sqrt(double(w) * w + double(h) * h)) + 1;
-        dh = dw;
-    }
-    QRect result;
-    if (dh <= 0 || dw <= 0 || !src || w <= 0 || h <= 0)
-        return result;
-    const float a = degrees * (-3.1415927f) / 180.0f;
-    const float mx = static_cast<float>((dw + 1) / 2), my = static_cast<float>((dh + 1) / 2);
-    const float sx = static_cast<float>((w + 1) / 2), sy = static_cast<float>((h + 1) / 2);
-    const float rowDx = std::sin(a), rowDy = std::cos(a);
-    const float colDx = std::sin(a + 1.5707964f), colDy = std::cos(a + 1.5707964f);
-    float rowX = sx - my * rowDx - mx * colDx + 0.000001f;
-    float rowY = sy - my * rowDy - mx * colDy + 0.000001f;
-    auto value = [&](float x, float y) -> float {
-        if (x < 0 || y < 0)
-            return 0;
-        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-        if (ix >= w || iy >= h)
-            return 0;
-        const float fx = x - ix, fy = y - iy;
-        const float A = src[at(ix, iy, w)];
-        if (ix < w - 1 && iy < h - 1) {
-            const float B = src[at(ix + 1, iy, w)], C = src[at(ix, iy + 1, w)],
-                        D = src[at(ix + 1, iy + 1, w)];
-            if (clipEdges && (A == 0 || B == 0 || C == 0 || D == 0))
-                return 0;
-            return std::trunc((1 - fx) * (A + (C - A) * fy) + fx * (B + (D - B) * fy) + 0.5f);
-        }
-        if (ix == w - 1 && iy < h - 1)
-            return std::trunc(A + (src[at(ix, iy + 1, w)] - A) * fy + 0.5f);
-        if (iy == h - 1 && ix < w - 1)
-            return std::trunc(A + (src[at(ix + 1, iy, w)] - A) * fx + 0.5f);
-        return A;
-    };
-    for (int i = 0; i < dh; ++i) {
-        float x = rowX, y = rowY;
-        int first = -1, last = -1;
-        for (int j = 0; j < dw; ++j) {
-            const float v = value(x, y);
-            if (dst)
-                dst[at(j, i, dw)] = v;
-            if (v != 0 || std::isnan(v)) {
-                if (first < 0)
-                    first = j;
-                last = j;
-            }
-            x += colDx;
-            y += colDy;
-        }
-        if (first >= 0)
-            result = result.united(QRect(QPoint(first, i), QPoint(last, i)));
-        rowX += rowDx;
-        rowY += rowDy;
-    }
-    return result;
+    // The same resampler turns carvings' patterns on the board.
+    return RotateResampler::rotate(degrees, src, w, h, dst, dw, dh, clipEdges);
 }
 
 bool Filter::rotate(float degrees, RotateInfo* job, Filter* filter)
@@ -643,6 +611,7 @@ bool Filter::rotate(float degrees, RotateInfo* job, Filter* filter)
     if (job->src && job->w > 0 && job->h > 0) {
         const int m = static_cast<int>(std::sqrt(double(job->w) * job->w + double(job->h) * job->h)) + 1;
         job->dst = allocPatternData(m, m, "Filter::rotate");
+        // The rotated canvas is written cell by cell, so it needs no clearing.
         if (job->dst) {
             job->dw = job->dh = m;
             job->rect = rotate(degrees, job->src, job->w, job->h, job->dst, m, m, false);

@@ -145,6 +145,8 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    static bool dispatch(int effect, int amount, const float* src, float* dst, int w, int h, const Mask& mask,
+                         Filter* filter);
     static void finished(Filter* filter);
 
     FilterThread* m_thread;

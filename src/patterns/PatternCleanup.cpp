@@ -275,7 +275,7 @@ Pattern PatternCleanup::remove(const Pattern& pattern, const QList<unsigned char
         }
     }
     copy.name = pattern.name;
-    copy.body->rise = pattern.body->rise;
+    copy.setRise(pattern.body->rise);
     copy.body->resolution = pattern.body->resolution;
     report(ok, true);
     return copy;

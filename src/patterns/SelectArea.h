@@ -27,8 +27,8 @@ public:
 
         int rectIndex() const { return code / 10; }
         int part() const { return code % 10; }
-        // Which of the shared drag cursors fits the part; the view layer maps
-        // it to the cursor object.
+        // Which of the shared drag cursors fits the part; SelectAreaCursor
+        // (patterns/dialogs) gives the cursor object, as cursors are widgets'.
         CursorShape cursor() const;
     };
 

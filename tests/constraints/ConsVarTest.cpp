@@ -4,6 +4,8 @@
 #include "constraints/DistanceCons.h"
 #include "constraints/Solver.h"
 
+#include "core/Undo.h"
+
 namespace {
 
 class ConsVarTest : public ConsFixture {};
@@ -128,6 +130,31 @@ TEST_F(ConsVarTest, MoveToKeepsTheTargetsFlag)
     EXPECT_TRUE(ConsPoint::moveToXY(p, -2, 4, SolveThorough, nullptr));
     EXPECT_DOUBLE_EQ(p->x, -2);
     EXPECT_DOUBLE_EQ(p->y, 4);
+}
+
+// The target point of a move onto a position lives as long as the removed
+// join that the history keeps, and no longer: undo and redo still find it,
+// and dropping the history frees it.
+TEST_F(ConsVarTest, MoveToXYTargetLivesAsLongAsTheHistoryKeepsItsJoin)
+{
+    ConsPoint* p = pt(0, 0);
+    const size_t before = ConsVar::liveVars().size();
+    {
+        Undo history(100);
+        history.checkPoint("move");
+        ASSERT_TRUE(ConsPoint::moveToXY(p, 3, 4, SolveThorough, &history));
+        EXPECT_EQ(ConsVar::liveVars().size(), before + 1);
+        EXPECT_TRUE(p->constraints.isEmpty());
+        ASSERT_TRUE(history.undo(nullptr, false));
+        EXPECT_DOUBLE_EQ(p->x, 0);
+        ASSERT_TRUE(history.redo(nullptr));
+        EXPECT_DOUBLE_EQ(p->x, 3);
+        EXPECT_DOUBLE_EQ(p->y, 4);
+    }
+    EXPECT_EQ(ConsVar::liveVars().size(), before);
+    // Without a history the join and its target go at once.
+    ASSERT_TRUE(ConsPoint::moveToXY(p, 1, 1, SolveThorough, nullptr));
+    EXPECT_EQ(ConsVar::liveVars().size(), before);
 }
 
 TEST_F(ConsVarTest, TurnDirection)

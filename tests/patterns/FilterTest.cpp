@@ -125,6 +125,20 @@ TEST(Filter, MedianFamilyAtACorner)
     EXPECT_EQ(run(Filter::Median, 1, {10, 21}, 2, 1), (Grid{15, 15}));
 }
 
+TEST(Filter, HugeAmountsStayBounded)
+{
+    // A radius or kernel far past the grid reads the whole grid, without
+    // asking for a window the size of the amount.
+    const Grid src = {1, 2, 3, 4, 5, 6, 7, 8, 90};
+    EXPECT_EQ(run(Filter::Median, 1 << 30, src, 3, 3), Grid(9, 5));
+    QElapsedTimer clock;
+    clock.start();
+    const Grid smooth = run(Filter::Smooth, 1 << 30, src, 3, 3);
+    EXPECT_LT(clock.elapsed(), 2000);
+    for (float v : smooth)
+        EXPECT_TRUE(v >= 1 && v <= 90) << v;
+}
+
 TEST(Filter, DenoiseTakesTheMirroredMedian)
 {
     // A spike in a flat field goes; the mirrored window at the border reads
