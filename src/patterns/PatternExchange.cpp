@@ -9,14 +9,12 @@
 #include <QDataStream>
 #include <QFile>
 #include <QIODevice>
-#include <QRect>
 #include <QtDebug>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -70,88 +68,6 @@ void encodeRow(const float* cells, int w, int version, double factor, Scrambler&
                 *out++ = char(scrambler.apply(static_cast<unsigned char>(bits >> (8 * b))));
         }
     }
-}
-
-// The smallest rectangle holding every non-zero cell (NaN counts as
-// non-zero); an all-zero grid of 2 x 2 cells or more gives its corner cell.
-QRect nonZeroBounds(const float* grid, int w, int h)
-{
-    auto columnHas = [&](int x) {
-        for (int y = 0; y < h; ++y)
-            if (grid[x + static_cast<size_t>(y) * w] != 0)
-                return true;
-        return false;
-    };
-    auto rowHas = [&](int y) {
-        for (int x = 0; x < w; ++x)
-            if (grid[x + static_cast<size_t>(y) * w] != 0)
-                return true;
-        return false;
-    };
-    int right = 0;
-    if (w < 2) {
-        right = w - 1;
-    } else {
-        for (int x = w - 1; x >= 1; --x)
-            if (columnHas(x)) {
-                right = x;
-                break;
-            }
-    }
-    int left = right;
-    for (int x = 0; x < right; ++x)
-        if (columnHas(x)) {
-            left = x;
-            break;
-        }
-    int bottom = 0;
-    int top = 0;
-    if (h < 2) {
-        bottom = h - 1;
-    } else {
-        for (int y = h - 1; y >= 1; --y)
-            if (rowHas(y)) {
-                bottom = y;
-                break;
-            }
-        top = bottom;
-        for (int y = 0; y < bottom; ++y)
-            if (rowHas(y)) {
-                top = y;
-                break;
-            }
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// The relief without its empty margins; a copy of the source when there are
-// none (or nothing to trim), else an unnamed pattern on a new body.
-Pattern trimmed(const Pattern& source)
-{
-    Pattern::Data* src = source.body;
-    if (!src || src->renderMode != Pattern::Raster || src->hasText())
-        return Pattern(source);
-    src->ensureFullRes();
-    if (!src->grid)
-        return Pattern(source);
-    const int w = src->gridWidth;
-    const int h = src->gridHeight;
-    const QRect r = nonZeroBounds(src->grid, w, h);
-    if (r == QRect(0, 0, w, h))
-        return Pattern(source);
-    auto* body = new Pattern::Data(r.width(), r.height(), src, true);
-    body->depth = src->depth;
-    body->rise = src->rise;
-    body->resolution = src->resolution;
-    if (body->grid) {
-        for (int y = 0; y < r.height(); ++y)
-            std::memcpy(body->grid + static_cast<size_t>(y) * r.width(),
-                        src->grid + static_cast<size_t>(y + r.top()) * w + r.left(),
-                        static_cast<size_t>(r.width()) * sizeof(float));
-    }
-    Pattern result;
-    result.body = body;
-    return result;
 }
 
 } // namespace
@@ -243,7 +159,7 @@ Pattern* Pattern::fromPtr(QDataStream& stream, const QString& patternName, const
     auto* pattern = new Pattern(patternName, w, h, values.empty() ? nullptr : values.data(), 0, 0, 0, w, 0);
     if (pattern->body)
         pattern->body->rise = float(rise) / 128.0f;
-    *pattern = trimmed(*pattern);
+    *pattern = pattern->trim();
     return pattern;
 }
 

@@ -5,7 +5,6 @@
 
 #include "patterns/Material.h"
 #include "patterns/Pattern.h"
-#include "patterns/PatternAlloc.h"
 #include "patterns/SurfaceCarving.h"
 
 #include <QtDebug>
@@ -81,38 +80,62 @@ template <typename RowFn> void fillRows(float* out, int W, int H, const float* m
     }
 }
 
+// Fills a shape that is mirror-symmetric about the region's centre lines
+// (it reads only the distances |xm - j| and |ym - i|, which are exact for
+// mirrored cells): the top-left quarter is computed, the rest copied.
+template <typename CellFn> void fillSymmetric(float* out, int W, int H, const float* mask, CellFn cell)
+{
+    const int halfW = (W + 1) / 2;
+    const int halfH = (H + 1) / 2;
+    for (int i = 0; i < halfH; ++i) {
+        float* line = out + static_cast<size_t>(i) * W;
+        for (int j = 0; j < halfW; ++j)
+            line[j] = line[W - 1 - j] = cell(i, j);
+        if (H - 1 - i != i)
+            std::memcpy(out + static_cast<size_t>(H - 1 - i) * W, line,
+                        static_cast<size_t>(W) * sizeof(float));
+    }
+    if (mask) {
+        const long long cells = static_cast<long long>(W) * H;
+        for (long long c = 0; c < cells; ++c)
+            if (mask[c] == 0)
+                out[c] = 0;
+    }
+}
+
+// Fills a shape that depends only on the distance from cell (cx, cy): each
+// row evaluates one value per column offset, and a row mirrored about cy is
+// copied from its twin, which gives the same distances exactly.
+template <typename DistFn>
+void fillRadial(float* out, int W, int H, const float* mask, int cx, int cy, DistFn shape)
+{
+    const int reach = std::max(cx, W - 1 - cx);
+    std::vector<float> byOffset(static_cast<size_t>(reach) + 1);
+    for (int i = 0; i < H; ++i) {
+        float* line = out + static_cast<size_t>(i) * W;
+        const int twin = 2 * cy - i;
+        if (twin >= 0 && twin < i) {
+            std::memcpy(line, out + static_cast<size_t>(twin) * W, static_cast<size_t>(W) * sizeof(float));
+            continue;
+        }
+        const double dy = double(cy - i) * (cy - i);
+        for (int k = 0; k <= reach; ++k)
+            byOffset[size_t(k)] = shape(std::sqrt(double(k) * k + dy));
+        for (int j = 0; j < W; ++j)
+            line[j] = byOffset[size_t(std::abs(cx - j))];
+    }
+    if (mask) {
+        const long long cells = static_cast<long long>(W) * H;
+        for (long long c = 0; c < cells; ++c)
+            if (mask[c] == 0)
+                out[c] = 0;
+    }
+}
+
 bool materialCapOff()
 {
     static const bool off = qEnvironmentVariableIsSet("HB_MATERIAL_NOCAP");
     return off;
-}
-
-// The relief mirrored by columns (1), rows (2) or both (3); other types copy
-// the cells. Reduced sources are read at full resolution.
-Pattern mirrored(const Pattern& source, int mirrorType)
-{
-    Pattern result(source);
-    const Pattern::Data* src = source.body;
-    if (!src || !src->grid || src->width() <= 0 || src->height() <= 0)
-        return result;
-    const int w = src->width();
-    const int h = src->height();
-    auto* body = new Pattern::Data(w, h, nullptr, true);
-    body->depth = src->depth;
-    body->rise = src->rise;
-    if (body->grid) {
-        for (int i = 0; i < h; ++i) {
-            const int si = (mirrorType == 2 || mirrorType == 3) ? h - 1 - i : i;
-            for (int j = 0; j < w; ++j) {
-                const int sj = (mirrorType == 1 || mirrorType == 3) ? w - 1 - j : j;
-                body->grid[j + static_cast<size_t>(i) * w] = src->cell(sj, si);
-            }
-        }
-    }
-    Pattern fresh(source.name);
-    fresh.body = body;
-    result = fresh;
-    return result;
 }
 
 } // namespace
@@ -335,7 +358,6 @@ void Surface::fill(float* out, int W, int H, float scale, int x0, int y0, const 
     auto rowAngle = [&](int i) { return (double(i) - y0) * k; };
     auto u = [&](int j) { return ratio(j, W - 1); };
     auto v = [&](int i) { return ratio(i, H - 1); };
-    auto d = [&](int i, int j) { return std::sqrt(double(hw - j) * (hw - j) + double(hh - i) * (hh - i)); };
 
     switch (style) {
     case 1:
@@ -423,25 +445,20 @@ void Surface::fill(float* out, int W, int H, float scale, int x0, int y0, const 
     case 9:
     case 10:
     case 11:
-        fillRows(out, W, H, mask, [&](int i) {
-            return [&, i](int j) -> float {
-                const double dist = d(i, j);
-                if (style == 9)
-                    return Q(std::fabs(std::sin((1 - ratio(dist, R)) * pi / 2)));
-                if (style == 10)
-                    return Q(std::fabs(std::sin((1 - ratio(dist, hw)) * pi)));
-                return Q(std::fabs(std::sin(ratio(dist, R) * pi)));
-            };
+        fillRadial(out, W, H, mask, hw, hh, [&](double dist) -> float {
+            if (style == 9)
+                return Q(std::fabs(std::sin((1 - ratio(dist, R)) * pi / 2)));
+            if (style == 10)
+                return Q(std::fabs(std::sin((1 - ratio(dist, hw)) * pi)));
+            return Q(std::fabs(std::sin(ratio(dist, R) * pi)));
         });
         break;
     case 16:
-        fillRows(out, W, H, mask,
-                 [&](int i) { return [&, i](int j) { return float(raisedPanel(xm, ym, i, j)); }; });
+        fillSymmetric(out, W, H, mask, [&](int i, int j) { return float(raisedPanel(xm, ym, i, j)); });
         break;
     case 17:
-        fillRows(out, W, H, mask, [&](int i) {
-            const double b = ratio(std::fabs(ym - i), ym);
-            return [&, b](int j) { return float(cushion(ratio(std::fabs(xm - j), xm), b, 1048575)); };
+        fillSymmetric(out, W, H, mask, [&](int i, int j) {
+            return float(cushion(ratio(std::fabs(xm - j), xm), ratio(std::fabs(ym - i), ym), 1048575));
         });
         break;
     case 22:
@@ -588,7 +605,7 @@ Pattern* Surface::patternFill(float scale, int width, int height, int* x, int* y
     if (!m->pattern->body)
         *pattern = Pattern();
     else
-        *pattern = mirrored(*m->pattern, carving->mirrorType());
+        *pattern = m->pattern->mirror(carving->mirrorType());
     if (m->type == TypePuff)
         _patternDepth = m->_patternDepth;
     followMirrorSource(*m, x, y);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/TykPtr.h"
+#include "patterns/MirrorType.h"
 
 class Surface;
 
@@ -17,8 +18,8 @@ public:
     virtual void setDirty() = 0;
     // The carving this one mirrors; null when it mirrors none.
     virtual SurfaceCarving* mirrorSource() const = 0;
-    // How the relief is mirrored: 1 columns, 2 rows, 3 both.
-    virtual int mirrorType() const = 0;
+    // How the relief is mirrored.
+    virtual MirrorType mirrorType() const = 0;
     virtual TykPtr<Surface> surface() const = 0;
     // The other rail of a two-rail sweep; null when the carving is not one.
     virtual SurfaceCarving* otherRail() const = 0;

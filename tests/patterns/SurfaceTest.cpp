@@ -37,7 +37,7 @@ public:
     bool isMirror() const override { return source != nullptr; }
     void setDirty() override { ++dirtied; }
     SurfaceCarving* mirrorSource() const override { return source; }
-    int mirrorType() const override { return mirror; }
+    MirrorType mirrorType() const override { return static_cast<MirrorType>(mirror); }
     TykPtr<Surface> surface() const override { return own; }
     SurfaceCarving* otherRail() const override { return rail; }
 
@@ -107,6 +107,42 @@ TEST(Surface, SingleShapesOverTheRegion)
     }
 }
 
+TEST(Surface, CushionOverEvenAndOddRegions)
+{
+    for (int w : {8, 9}) {
+        const std::vector<float> cells = fillOf(styled(Surface::TypeTexture, 17), w, 6);
+        // Rising from the edge midpoints to the middle, mirrored both ways.
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < w; ++j) {
+                EXPECT_EQ(cells[size_t(j + i * w)], cells[size_t(w - 1 - j + i * w)]);
+                EXPECT_EQ(cells[size_t(j + i * w)], cells[size_t(j + (5 - i) * w)]);
+            }
+        EXPECT_LT(cells[size_t(2 * w)], cells[size_t(w / 2 - 1 + 2 * w)]) << w;
+    }
+}
+
+TEST(Surface, DomesAndRingsOverEvenAndOddRegions)
+{
+    // Every cell against the closed form at its distance from (W / 2, H / 2).
+    for (int style : {9, 10, 11}) {
+        for (int w : {6, 7}) {
+            const int h = 5;
+            const std::vector<float> cells = fillOf(styled(Surface::TypeTexture, style), w, h);
+            const int hw = w / 2, hh = h / 2;
+            const double R = std::sqrt(double(hw * hw + hh * hh));
+            for (int i = 0; i < h; ++i)
+                for (int j = 0; j < w; ++j) {
+                    const double d = std::sqrt(double((hw - j) * (hw - j) + (hh - i) * (hh - i)));
+                    const double t = style == 9    ? std::sin((1 - d / R) * M_PI / 2)
+                                     : style == 10 ? std::sin((1 - d / hw) * M_PI)
+                                                   : std::sin(d / R * M_PI);
+                    EXPECT_EQ(cells[size_t(j + i * w)], float(std::trunc(std::fabs(t) * 1048575 + 0.5) + 1))
+                        << "style " << style << " " << w << " wide at " << j << ", " << i;
+                }
+        }
+    }
+}
+
 TEST(Surface, UnknownStylesAreFlat)
 {
     for (int style : {0, 23, -4, 1000}) {
@@ -133,6 +169,10 @@ TEST(Surface, RaisedPanel)
     EXPECT_EQ(at(122), std::trunc(std::cos(0.4 * 0.03125 * M_PI / 2) * 1048575 + 0.5) + 1) << "cove";
     EXPECT_EQ(at(200), std::trunc(835571.1498039215 + 0.5) + 1) << "cushion top at the centre";
     EXPECT_LT(at(160), at(200));
+    // The right half mirrors the left.
+    for (int j : {0, 50, 100, 130, 161, 199})
+        EXPECT_EQ(at(side - 1 - j), at(j)) << j;
+    EXPECT_EQ(cells[size_t(17 + 3 * side)], cells[size_t(17 + (side - 4) * side)]);
 }
 
 TEST(Surface, MaskedCellsAreEmpty)
