@@ -340,6 +340,9 @@ void BitTreeDialog::_setupConfigurePage()
     QualityTabBar->setCurrentIndex(0);
     FunctionTabBar->blockSignals(blockedF);
     QualityTabBar->blockSignals(blockedQ);
+    // A tab bar that is not shown yet does not tell its layout that it grew.
+    FunctionTabBar->updateGeometry();
+    QualityTabBar->updateGeometry();
 
     const bool blockedT = ToolTypeDefComboBox->blockSignals(true);
     for (auto it = _toolTypeList.cbegin(); it != _toolTypeList.cend(); ++it)

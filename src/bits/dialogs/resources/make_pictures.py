@@ -58,23 +58,21 @@ def svg(w, h, body):
             % (w, h, w, h, body))
 
 def bit_picture(shape, w=64, h=64, label=None, cutter_w=1.0):
+    # `label` names the stock size the picture stands for; it is not drawn.
     body = '<path d="%s" fill="#c8c8c8" stroke="#202020" stroke-width="%.1f" stroke-linejoin="round"/>' % (
         silhouette(shape, w * 0.2, h * 0.06, w * 0.6, h * 0.88, cutter_w=cutter_w), max(1.0, w / 40))
-    if label:
-        body += '\n<text x="%d" y="%d" font-family="sans-serif" font-size="%d" fill="#202020">%s</text>' % (
-            2, h - 3, h // 5, label)
     return svg(w, h, body)
 
 def profile_picture(shape, letters, cutter_w=1.0):
     # The editor's profile view: the bit on the left, the measures it takes beside it.
     w, h = 300, 150
     body = '<path d="%s" fill="#d8d8d8" stroke="#202020" stroke-width="2" stroke-linejoin="round"/>' % (
-        silhouette(shape, 20, 8, 130, 134, cutter_w=cutter_w))
-    body += '\n<line x1="20" y1="146" x2="150" y2="146" stroke="#205080" stroke-width="1.5"/>'
-    y = 28
+        silhouette(shape, 14, 8, 120, 134, cutter_w=cutter_w))
+    body += '\n<line x1="14" y1="146" x2="134" y2="146" stroke="#205080" stroke-width="1.5"/>'
+    y = 26
     for text in letters:
-        body += '\n<text x="170" y="%d" font-family="sans-serif" font-size="15" fill="#205080">%s</text>' % (y, text)
-        y += 24
+        body += '\n<text x="150" y="%d" font-family="sans-serif" font-size="16" fill="#205080">%s</text>' % (y, text)
+        y += 25
     return svg(w, h, body)
 
 def depth_profile(kind):
@@ -166,30 +164,30 @@ put("Add New Material", svg(24, 24, '<circle cx="12" cy="12" r="10" fill="#3a9a3
 
 # Profile pictures of the editor, with the measures each kind takes.
 profiles = {
-    "Ballnose": ("ballnose", ["D  major diameter", "CL cut length"]),
-    "Tapered Ballnose": ("tapered", ["D  major diameter", "CL cut length", "A  angle"]),
-    "Endmill": ("endmill", ["D  major diameter", "CL cut length"]),
-    "Radiused Endmill": ("radiused", ["D  major diameter", "CL cut length", "R  radius"]),
-    "V-bit": ("vbit", ["D  major diameter", "CL cut length", "A  angle"]),
-    "Engraving": ("engraving", ["D  major diameter", "CL cut length", "A  angle"]),
-    "Drag-knife": ("dragknife", ["D  major diameter", "CL cut length", "A  angle"]),
-    "Drill bit": ("drill", ["D  major diameter", "CL cut length"]),
-    "Keyhole_Bit": ("keyhole", ["D  major diameter", "CL cut length", "H  height"]),
-    "Classical Ogee": ("classical_ogee", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Classical Double": ("classical_double", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius", "H  height"]),
-    "Roman Ogee": ("roman_ogee", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius", "H  height"]),
-    "Roman Ogee Groove": ("roman_groove", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Ogee Groove": ("ogee_groove", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Cove-Bowl": ("cove_bowl", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Classical Cove": ("classical_cove", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius", "H  height"]),
-    "Crown": ("crown", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Ogee Filet": ("ogee_filet", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Ogee": ("ogee", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Roundover": ("roundover", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius", "H  height"]),
-    "Bead": ("bead", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Double Round": ("double_roundover", ["D  major diameter", "d  minor diameter", "CL cut length", "R  radius"]),
-    "Form Ballnose": ("ballnose", ["D  major diameter", "CL cut length"]),
-    "Straight Form Bit": ("straight", ["D  major diameter", "CL cut length"]),
+    "Ballnose": ("ballnose", ["D  major dia.", "CL cut length"]),
+    "Tapered Ballnose": ("tapered", ["D  major dia.", "CL cut length", "A  angle"]),
+    "Endmill": ("endmill", ["D  major dia.", "CL cut length"]),
+    "Radiused Endmill": ("radiused", ["D  major dia.", "CL cut length", "R  radius"]),
+    "V-bit": ("vbit", ["D  major dia.", "CL cut length", "A  angle"]),
+    "Engraving": ("engraving", ["D  major dia.", "CL cut length", "A  angle"]),
+    "Drag-knife": ("dragknife", ["D  major dia.", "CL cut length", "A  angle"]),
+    "Drill bit": ("drill", ["D  major dia.", "CL cut length"]),
+    "Keyhole_Bit": ("keyhole", ["D  major dia.", "CL cut length", "H  height"]),
+    "Classical Ogee": ("classical_ogee", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Classical Double": ("classical_double", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius", "H  height"]),
+    "Roman Ogee": ("roman_ogee", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius", "H  height"]),
+    "Roman Ogee Groove": ("roman_groove", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Ogee Groove": ("ogee_groove", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Cove-Bowl": ("cove_bowl", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Classical Cove": ("classical_cove", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius", "H  height"]),
+    "Crown": ("crown", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Ogee Filet": ("ogee_filet", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Ogee": ("ogee", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Roundover": ("roundover", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius", "H  height"]),
+    "Bead": ("bead", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Double Round": ("double_roundover", ["D  major dia.", "d  minor dia.", "CL cut length", "R  radius"]),
+    "Form Ballnose": ("ballnose", ["D  major dia.", "CL cut length"]),
+    "Straight Form Bit": ("straight", ["D  major dia.", "CL cut length"]),
 }
 for alias, (shape, letters) in profiles.items():
     put(alias, profile_picture(shape, letters))
