@@ -2,6 +2,7 @@
 #include "bits/dialogs/BitTreeDialog.h"
 
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -389,8 +390,12 @@ TEST_F(BitConfigureTest, FeedFieldsCarryPerMinuteLabels)
     auto* clean = dialog.findChild<QLabel*>("CleanFeedDefLineEditPerMinute");
     ASSERT_NE(plunge, nullptr);
     ASSERT_NE(clean, nullptr);
-    dialog.PlungeRateDefLineEdit->setText("1.5");
+    dialog.PlungeRateDefLineEdit->clear();
+    QTest::keyClicks(dialog.PlungeRateDefLineEdit, "1.5");
+    EXPECT_EQ(dialog.PlungeRateDefLineEdit->text(), "1.5");
     EXPECT_EQ(plunge->text(), "(90.0 cm/min)");
+    QTest::keyClicks(dialog.PlungeRateDefLineEdit, "9"); // 1.59 cm/s, within the limit of 2.54
+    EXPECT_EQ(plunge->text(), "(95.4 cm/min)");
     dialog.CleanFeedDefLineEdit->setText("abc");
     EXPECT_TRUE(clean->text().isEmpty());
     EXPECT_EQ(dialog.CleanFeedDefLabel->text(), "Cleaning Feed (cm/s)");

@@ -4,6 +4,7 @@
 #include "bits/dialogs/BitTreeDialog.h"
 
 #include <QPointer>
+#include <QTest>
 
 using BitSelectCreate = DialogFixture;
 
@@ -61,7 +62,7 @@ TEST_F(BitSelectCreate, CancelLeavesTheBitUnusedAndOkMarksIt)
             onNextModal<QDialog>([button](QDialog* shown) {
                 for (auto* b : shown->findChildren<QPushButton*>())
                     if (b->text() == QLatin1String(button) && b->isVisible()) {
-                        b->click();
+                        QTest::mouseClick(b, Qt::LeftButton);
                         return;
                     }
             });
