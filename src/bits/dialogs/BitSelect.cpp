@@ -1,0 +1,17 @@
+// Chooses between the list and the tree bit chooser by the board's machine.
+#include "bits/dialogs/BitSelect.h"
+
+#include "bits/dialogs/BitSelectDialog.h"
+#include "bits/dialogs/BitTreeDialog.h"
+#include "bits/dialogs/BoardBitInfo.h"
+
+const char* const BitSelect::olderLineTarget = "K/L/M";
+
+BitSelect* BitSelect::create(Board* board, int face, QWidget* parent, const QString& title)
+{
+    // An exact comparison: the older line's boards are the only ones whose
+    // machine cannot take project and user bits.
+    if (board && BoardBitInfo::targetName(board) == QLatin1String(olderLineTarget))
+        return new BitSelectDialog(board, face, parent, title);
+    return new BitTreeDialog(board, face, parent, title);
+}

@@ -1,0 +1,123 @@
+// Runs a bit dialog test against the shipped stock library in a working
+// folder of its own, with the test board registered, and answers the modal
+// boxes the dialogs raise.
+#pragma once
+
+#include "TestBoard.h"
+#include "bits/Bit.h"
+#include "bits/BitManager.h"
+#include "core/TykSettings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Presses the button with `text` on the next modal message box and keeps
+// what the box said.
+struct BoxAnswer {
+    QString button;
+    QString title;
+    QString text;
+    QStringList buttons;
+    bool shown = false;
+
+    explicit BoxAnswer(const QString& press) : button(press)
+    {
+        QTimer::singleShot(0, [this] { poll(); });
+    }
+
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(5, [this] { poll(); });
+            return;
+        }
+        shown = true;
+        title = box->windowTitle();
+        text = box->text();
+        QAbstractButton* target = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            buttons << b->text();
+            if (b->text() == button)
+                target = b;
+        }
+        if (target)
+            target->click();
+        else
+            box->reject();
+    }
+};
+
+// Runs `act` on the next modal dialog of type T once it shows.
+template <class T> void onNextModal(std::function<void(T*)> act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, *poll);
+            return;
+        }
+        act(dialog);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+class DialogFixture : public ::testing::Test {
+protected:
+    QTemporaryDir work;
+    QString oldCurrent;
+    TestBoardInfo boardInfo;
+
+    void SetUp() override
+    {
+        oldCurrent = QDir::currentPath();
+        ASSERT_TRUE(QFile::copy(HB_STOCK_BITS, work.filePath("hbbits.xml")));
+        QDir::setCurrent(work.path());
+        QFile::remove(userPath());
+        manager()->revert();
+        BoardBitInfo::setInstance(&boardInfo);
+    }
+
+    void TearDown() override
+    {
+        BoardBitInfo::setInstance(nullptr);
+        QFile::remove(userPath());
+        QDir::setCurrent(oldCurrent);
+    }
+
+    static BitManager* manager() { return BitManager::getInstance(); }
+    static QString userPath() { return TykSettings::libraryDir() + "/userbits.xml"; }
+    static Bit* stock(const QString& name)
+    {
+        Bit* bit = manager()->getBit(name);
+        EXPECT_NE(bit, nullptr) << qPrintable(name);
+        return bit;
+    }
+
+    static QByteArray readUser()
+    {
+        QFile file(userPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A user-library bit copied from a stock bit, held by the manager.
+    static Bit* addUserBit(const QString& from, const QString& name, bool asProject = false)
+    {
+        auto* bit = new Bit(*manager()->getBit(from));
+        bit->description.name = name;
+        bit->genId(!asProject);
+        return manager()->addBit(bit);
+    }
+};

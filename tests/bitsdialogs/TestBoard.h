@@ -1,0 +1,27 @@
+// A stand-in for the board document: the bit dialogs only ask a board for its
+// measure system, machine, project file and undo history.
+#pragma once
+
+#include "bits/dialogs/BoardBitInfo.h"
+#include "core/Undo.h"
+
+#include <QString>
+
+class Board {
+public:
+    explicit Board(const QString& target = QStringLiteral("Tarvish"), bool metricBoard = false)
+        : machineTarget(target), metric(metricBoard)
+    {}
+    QString machineTarget;
+    bool metric = false;
+    QString projectPath;
+    Undo undo{20};
+};
+
+class TestBoardInfo : public BoardBitInfo {
+public:
+    bool isMetric(const Board* board) const override { return board->metric; }
+    QString machineTargetName(const Board* board) const override { return board->machineTarget; }
+    QString projectPath(const Board* board) const override { return board->projectPath; }
+    Undo* undoHistory(Board* board) const override { return &board->undo; }
+};
