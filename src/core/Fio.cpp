@@ -666,6 +666,13 @@ bool Fio::findTag(unsigned short magic, void* object) const
     return tags.count(TagKey(reinterpret_cast<quintptr>(object), magic)) != 0;
 }
 
+void Fio::forgetTag(unsigned short magic, const void* object)
+{
+    for (auto& [key, entry] : tags)
+        if (key.second == magic && entry.object == object)
+            entry.object = nullptr;
+}
+
 void Fio::startMd5()
 {
     digests.push_back(std::make_unique<Md5>());

@@ -101,6 +101,9 @@ public:
     bool readTag(unsigned short magic, void** object);
     bool setTag(unsigned short magic, void* object, int* id = nullptr);
     bool findTag(unsigned short magic, void* object) const;
+    // Unhooks an object registered by setTag that its reader destroyed after a
+    // failure, so that a later reference to its id never reaches it.
+    void forgetTag(unsigned short magic, const void* object);
 
     // Running digests over every byte read or written; they nest, innermost last.
     void startMd5();

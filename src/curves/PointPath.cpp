@@ -1,0 +1,232 @@
+// Point polylines of spline outlines, their raster paths and region masks.
+#include "curves/PointPath.h"
+
+#include "curves/Indexer.h"
+#include "curves/SplineData.h"
+#include "curves/SplineList.h"
+#include "curves/SplineSampler.h"
+#include "curves/VSplineBase.h"
+#include "geometry/Rounding.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+using TykMath::Point2d;
+
+namespace {
+
+QList<Point2d> sampleRun(const SplineData* source, const QList<VSplineBase*>& run)
+{
+    // The run's items are borrowed, not copied: the list does not own them.
+    auto* list = new SplineList();
+    list->ownsItems = false;
+    list->items = run;
+    SplineData piece(list);
+    SplineList::release(list); // the piece holds the only reference now
+    piece.transform = source->transform;
+    SplineSampler sampler(&piece);
+    sampler.evaluate(0.4);
+    QList<Point2d> line;
+    const long n = sampler.pointCount();
+    if (n < 1)
+        return line;
+    Point2d last;
+    sampler.getPoint(0, last.x, last.y);
+    line.append(last);
+    for (long i = 1; i < n; ++i) {
+        Point2d p;
+        sampler.getPoint(i, p.x, p.y);
+        if (std::hypot(p.x - last.x, p.y - last.y) > 0.1) {
+            line.append(p);
+            last = p;
+        }
+    }
+    return line;
+}
+
+// Sets every cell an 8-connected line visits, both ends included.
+void drawLine(unsigned int* cells, int w, int h, int x0, int y0, int x1, int y1, unsigned int label)
+{
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h)
+            cells[y0 * w + x0] = label;
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+} // namespace
+
+PointPath::PointPath(const SplineData* data) : m_polylines(initPoints(data))
+{
+    m_box = boundingBox(m_polylines);
+}
+
+PointPath::PointPath(const Polylines& polylines) : m_polylines(polylines)
+{
+    m_box = boundingBox(m_polylines);
+}
+
+PointPath::~PointPath() = default;
+
+PointPath::Polylines PointPath::initPoints(const SplineData* data)
+{
+    Polylines result;
+    QList<VSplineBase*> run;
+    for (VSplineBase* item : std::as_const(data->splines->items)) {
+        if (item->type() == VSplineBase::Spacer || item->type() == VSplineBase::Marker)
+            continue;
+        if (!run.isEmpty() && item->start != run.last()->end) {
+            result.append(sampleRun(data, run));
+            run.clear();
+        }
+        run.append(item);
+    }
+    if (!run.isEmpty())
+        result.append(sampleRun(data, run));
+    return result;
+}
+
+TykMath::Rect2d PointPath::boundingBox(const Polylines& polylines)
+{
+    TykMath::Rect2d box;
+    bool first = true;
+    for (const QList<Point2d>& line : polylines)
+        for (const Point2d& p : line) {
+            if (first) {
+                box = TykMath::Rect2d(p, p);
+                first = false;
+            } else {
+                box |= p;
+            }
+        }
+    return box;
+}
+
+PathList PointPath::getPaths(int scale, double, bool, bool, bool) const
+{
+    if (m_dirty || scale != m_scale) {
+        m_paths.clear();
+        for (const QList<Point2d>& line : m_polylines) {
+            auto* path = new Path(scale);
+            for (const Point2d& p : line)
+                path->put(p.x, p.y, path->lastZ());
+            path->end();
+            m_paths.append(path);
+        }
+        m_scale = scale;
+        m_dirty = false;
+    }
+    return m_paths;
+}
+
+unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching)
+{
+    const int w = area.x2 - area.x1;
+    const int h = area.y2 - area.y1;
+    if (w <= 0 || h <= 0)
+        return new unsigned int[1]{0}; // nothing to label; still an array the caller frees
+    const int n = w * h;
+    auto* cells = new unsigned int[size_t(n)]();
+
+    unsigned int label = 2;
+    for (const QList<Point2d>& line : polylines) {
+        int fx = 0, fy = 0, px = 0, py = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const int x = TykMath::roundHalfAway(line[i].x - area.x1);
+            const int y = TykMath::roundHalfAway(line[i].y - area.y1);
+            if (i == 0) {
+                fx = x;
+                fy = y;
+                if (x >= 0 && x < w && y >= 0 && y < h)
+                    cells[y * w + x] = label;
+            } else {
+                drawLine(cells, w, h, px, py, x, y, label);
+            }
+            px = x;
+            py = y;
+        }
+        if (!line.isEmpty() && (px != fx || py != fy))
+            drawLine(cells, w, h, px, py, fx, fy, label);
+        ++label;
+    }
+
+    const Indexer ix(w, h);
+    for (int i = 0; i < n; ++i) {
+        const unsigned int own = cells[i];
+        if (own < 2)
+            continue;
+        cells[i] = 1;
+        if (!checkTouching)
+            continue;
+        for (int d = 0; d < 8; ++d) {
+            const int j = ix.neighborOf(i, Indexer::Neighbors(d));
+            if (j >= 0 && cells[j] >= 2 && cells[j] != own) {
+                delete[] cells;
+                return nullptr;
+            }
+        }
+    }
+
+    static constexpr Indexer::Neighbors sides[4] = {Indexer::Left, Indexer::Right, Indexer::Top,
+                                                    Indexer::Bottom};
+    const auto touches = [&](int i, unsigned int l) {
+        for (Indexer::Neighbors d : sides) {
+            const int j = ix.neighborOf(i, d);
+            if (j >= 0 && cells[j] == l)
+                return true;
+        }
+        return false;
+    };
+    std::vector<int> stack;
+    const auto fill = [&](int seed, unsigned int l) {
+        cells[seed] = l;
+        stack.push_back(seed);
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            for (Indexer::Neighbors d : sides) {
+                const int j = ix.neighborOf(i, d);
+                if (j >= 0 && cells[j] == 0) {
+                    cells[j] = l;
+                    stack.push_back(j);
+                }
+            }
+        }
+    };
+    // Labels are counted in 8 bits; regions nested deeper than label 255 stay unreached.
+    for (unsigned int l = 2; l <= 255; ++l) {
+        bool seeded = false;
+        if (l == 2) {
+            if (cells[0] == 0) {
+                fill(0, l);
+                seeded = true;
+            }
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (cells[i] == 0 && touches(i, l - 1)) {
+                    fill(i, l);
+                    seeded = true;
+                }
+        }
+        for (int i = 0; i < n; ++i)
+            if (cells[i] == 1 && touches(i, l))
+                cells[i] = l;
+        if (!seeded)
+            break;
+    }
+    return cells;
+}

@@ -1,0 +1,53 @@
+// The closed point polylines of a spline outline with their box, handed out as
+// raster paths at a requested scale; and the region mask, a grid labelled with
+// the nesting level of the outline region each cell lies in.
+#pragma once
+
+#include "geometry/PathList.h"
+#include "geometry/Point2d.h"
+#include "geometry/Rect2d.h"
+#include "geometry/Rect2di.h"
+
+#include <QList>
+#include <QString>
+
+class SplineData;
+
+class PointPath {
+public:
+    using Polylines = QList<QList<TykMath::Point2d>>;
+
+    explicit PointPath(const SplineData* data);
+    explicit PointPath(const Polylines& polylines);
+    virtual ~PointPath();
+    PointPath(const PointPath&) = delete;
+    PointPath& operator=(const PointPath&) = delete;
+
+    // The raster paths (a copy of the cached list). The number and the flags
+    // serve the compiler's pocket and inset paths; the plain outline ignores them.
+    virtual PathList getPaths(int scale, double unitsPerInch, bool, bool, bool) const;
+
+    // Why the last getPaths gave no paths, empty when it did not fail.
+    QString lastError() const { return m_error; }
+
+    // The polylines of spline data: runs of items that join end to start,
+    // sampled about every 0.4 units.
+    static Polylines initPoints(const SplineData* data);
+    static TykMath::Rect2d boundingBox(const Polylines& polylines);
+    TykMath::Rect2d boundingBox() const { return m_box; }
+    const Polylines& polylines() const { return m_polylines; }
+
+    // A new array of width x height labels over the area (freed by the caller
+    // with delete[]): 0 unreached, 1 an outline cell joined to no region, 2 the
+    // region around everything, 3 inside the outermost outlines, 4 holes, and
+    // so on. Null when checkTouching is set and two outlines touch.
+    static unsigned int* genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching);
+
+protected:
+    mutable PathList m_paths;
+    TykMath::Rect2d m_box;
+    Polylines m_polylines;
+    mutable bool m_dirty = true;
+    mutable int m_scale = 1;
+    mutable QString m_error;
+};
