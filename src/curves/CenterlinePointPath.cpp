@@ -3,6 +3,7 @@
 // inside the regions, and their V-bit paths.
 #include "curves/CenterlinePointPath.h"
 
+#include "bits/Bit.h"
 #include "curves/PathTools.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
@@ -145,6 +146,10 @@ QList<Point2d> CenterlinePointPath::doubled(const QList<Point2d>& line, bool eve
 
 bool CenterlinePointPath::missingBit() const
 {
+    // A bit deleted from the library since this path was made is never
+    // touched: only the list of live bits is asked.
+    if (m_bit && !Bit::bits().contains(m_bit))
+        m_bit = nullptr;
     if (m_bit)
         return false;
     // The caller learns it from lastError(): cutting with some other bit

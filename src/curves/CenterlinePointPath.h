@@ -39,8 +39,8 @@ protected:
     bool missingBit() const;
 
     QList<int> m_groupCounts;
-    Bit* m_bit = nullptr;    // not owned
-    double m_depthLimit = 0; // inches; 0 for the bit's full depth
+    mutable Bit* m_bit = nullptr; // not owned; dropped when the bit is deleted
+    double m_depthLimit = 0;      // inches; 0 for the bit's full depth
     bool m_vectorGroup = false;
     mutable PathList m_centerlinePaths;
 };

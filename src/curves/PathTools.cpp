@@ -672,9 +672,16 @@ PathList PathTools::outputPaths(const QList<SegmentChain*>& chains, int scale, P
         next->done.append(chain);
         if (!next->leaf)
             stack.append(next);
-        if (xyDistance(at, next->position) > 0.5 && path->stepCount() > 0) {
-            path->end();
-            result.append(path);
+        if (xyDistance(at, next->position) > 0.5 && !path->isEmpty()) {
+            // A path of one point is dropped here as at the end: carried on,
+            // its point would be joined to the far endpoint by a cut straight
+            // through the material.
+            if (path->stepCount() > 0) {
+                path->end();
+                result.append(path);
+            } else {
+                delete path;
+            }
             path = new Path(scale);
         }
         const Ends chainEnds = ends.value(chain);

@@ -1,6 +1,7 @@
 // One parametric curve of an outline over the curve kernel layer.
 #include "curves/SmCurve.h"
 
+#include "curves/CurveView.h"
 #include "curves/SmCompositeCurve.h"
 #include "curves/SmControlPointArray.h"
 #include "curves/SmKnotArray.h"
@@ -939,6 +940,38 @@ void SmCurve::create3dPath(double depth, double& walked, double& total, bool ref
         p.z = g * depth;
         m_curve->setControlPoint(int(i), p, m_curve->weight(int(i)));
     }
+}
+
+void SmCurve::draw(CurveView* view) const
+{
+    if (!view)
+        return;
+    if (!needCurve("Error in SmCurve::draw(), getCurve() failed."))
+        return;
+    const double t0 = m_curve->startParam();
+    const double t1 = m_curve->endParam();
+    const double len = m_curve->length();
+    QList<QPointF> points;
+    double x, y;
+    // Two samples per unit of length; a curve of no length is drawn through its two ends.
+    if (len > 0.0 && std::isfinite(len) && t1 > t0) {
+        const double h = (t1 - t0) / (2.0 * len);
+        const long n = static_cast<long>(std::floor((t1 - t0) / h + 1e-9));
+        points.reserve(n + 2);
+        for (long i = 0; i <= n; ++i)
+            if (evaluatePt(t0 + i * h, x, y))
+                points.append(QPointF(x, y));
+        if (t0 + n * h < t1 - 1e-12 && evaluatePt(t1, x, y))
+            points.append(QPointF(x, y));
+    } else {
+        if (evaluatePt(t0, x, y))
+            points.append(QPointF(x, y));
+        if (evaluatePt(t1, x, y))
+            points.append(QPointF(x, y));
+    }
+    if (!view->makeCurrent())
+        return;
+    view->drawLineStrip(points);
 }
 
 bool SmCurve::writeToFile(const char* path) const

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class CurveView;
 class Fio;
 class SmCompositeCurve;
 class SmControlPointArray;
@@ -109,6 +110,8 @@ public:
     // Writes the curve in the kernel layer's own text form (degree, control points with their
     // weights, knots); false without a curve or when the file cannot be written.
     bool writeToFile(const char* path) const;
+    // Draws the curve as one line strip, two samples per unit of length, into the view.
+    void draw(CurveView* view) const;
 
     // The curve record: a body inside its caller's record.
     bool save(Fio* fio) const;

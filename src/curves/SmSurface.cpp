@@ -2,6 +2,7 @@
 #include "curves/SmSurface.h"
 
 #include "core/PerfPrint.h"
+#include "curves/CurveView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@ namespace {
 
 // Box samples per parameter direction.
 constexpr int kBoxSamples = 64;
+// Samples per parameter direction when a surface is drawn.
+constexpr int kDrawSamples = 48;
 // Bounds on a height grid; a surface beyond them is not sampled.
 constexpr long kMaxCells = 64L * 1024 * 1024;
 
@@ -111,4 +114,24 @@ void SmSurface::moveTo(int x, int y, int z)
     nurbs::Box b = box();
     double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     m_surface->transform(id, Vec3(x - b.min.x, y - b.min.y, z - b.min.z));
+}
+
+void SmSurface::draw(CurveView* view) const
+{
+    if (!view || !m_surface || !view->makeCurrent())
+        return;
+    double u0, u1, v0, v1;
+    m_surface->range(u0, u1, v0, v1);
+    QList<QVector3D> points;
+    points.reserve(kDrawSamples * kDrawSamples);
+    for (int j = 0; j < kDrawSamples; ++j) {
+        const double v = v0 + (v1 - v0) * j / (kDrawSamples - 1);
+        for (int i = 0; i < kDrawSamples; ++i) {
+            const Vec3 p = m_surface->point(u0 + (u1 - u0) * i / (kDrawSamples - 1), v);
+            points.append(QVector3D(float(p.x), float(p.y), float(p.z)));
+        }
+    }
+    // The selection name is the low 32 bits of the object's address, as picking expects.
+    const auto name = static_cast<quint32>(reinterpret_cast<quintptr>(this) & 0xffffffffu);
+    view->drawSurfaceGrid(name, points, kDrawSamples, kDrawSamples);
 }

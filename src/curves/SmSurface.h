@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class CurveView;
+
 class SmSurface {
 public:
     SmSurface() = default;
@@ -26,6 +28,8 @@ public:
     void scaleTo(int w, int h, int d);
     // Moves the box's low corner onto (x, y, z).
     void moveTo(int x, int y, int z);
+    // Draws the surface into the view as a grid of samples over its parameter box.
+    void draw(CurveView* view) const;
 
 private:
     nurbs::Box box() const;

@@ -190,6 +190,9 @@ void SplineData::update() const
         return;
     delete pointPath;
     pointPath = nullptr;
+    // A deleted bit is dropped before anything reads it.
+    if (bit && !Bit::bits().contains(bit))
+        bit = nullptr;
     if (centerline == 1)
         pointPath = new CenterlinePointPath(this, bit);
     else

@@ -1,13 +1,14 @@
 // The Bezier and arc toolkit.
 #include "curves/SplineUtil.h"
 
+#include "geometry/CurveFit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
 
-using TykMath::Point3d;
-
-void SplineUtil::plotLine(QList<Point3d>& list, DoublePoint from, DoublePoint to, double step, bool addEnd)
+void SplineUtil::plotLine(QList<TykMath::Point3d>& list, DoublePoint from, DoublePoint to, double step,
+                          bool addEnd)
 {
     double dx = to.x - from.x, dy = to.y - from.y;
     if (!(step > 0.0))
@@ -24,12 +25,12 @@ void SplineUtil::plotLine(QList<Point3d>& list, DoublePoint from, DoublePoint to
         iy = dy / n;
     }
     for (long i = 0; i < long(n); ++i)
-        list.append(Point3d(from.x + ix * double(i), from.y + iy * double(i), 0));
+        list.append(TykMath::Point3d(from.x + ix * double(i), from.y + iy * double(i), 0));
     if (addEnd)
-        list.append(Point3d(to.x, to.y, 0));
+        list.append(TykMath::Point3d(to.x, to.y, 0));
 }
 
-void SplineUtil::plotArc(QList<Point3d>& list, DoublePoint centre, double radius, double startAngle,
+void SplineUtil::plotArc(QList<TykMath::Point3d>& list, DoublePoint centre, double radius, double startAngle,
                          double endAngle, double step, bool clockwise, bool addEnd)
 {
     double sweep = startAngle < endAngle ? endAngle - startAngle : endAngle - startAngle + 2 * M_PI;
@@ -41,16 +42,18 @@ void SplineUtil::plotArc(QList<Point3d>& list, DoublePoint centre, double radius
         double da = (clockwise ? -sweep : sweep) / n;
         for (long i = 0; i < long(n); ++i) {
             double ang = a + da * double(i);
-            list.append(Point3d(centre.x + radius * std::cos(ang), centre.y + radius * std::sin(ang), 0));
+            list.append(
+                TykMath::Point3d(centre.x + radius * std::cos(ang), centre.y + radius * std::sin(ang), 0));
         }
     }
     if (addEnd) {
         double ang = clockwise ? startAngle : endAngle;
-        list.append(Point3d(centre.x + radius * std::cos(ang), centre.y + radius * std::sin(ang), 0));
+        list.append(
+            TykMath::Point3d(centre.x + radius * std::cos(ang), centre.y + radius * std::sin(ang), 0));
     }
 }
 
-void SplineUtil::plotBez(QList<Point3d>& list, const DoublePoint* bezier, double scale, double step,
+void SplineUtil::plotBez(QList<TykMath::Point3d>& list, const DoublePoint* bezier, double scale, double step,
                          bool addEnd)
 {
     DoublePoint p[4];
@@ -71,7 +74,7 @@ void SplineUtil::plotBez(QList<Point3d>& list, const DoublePoint* bezier, double
     double d2x = 6 * ax * h * h * h + 2 * bx * h * h, d2y = 6 * ay * h * h * h + 2 * by * h * h;
     double d3x = 6 * ax * h * h * h, d3y = 6 * ay * h * h * h;
     for (long i = 0; i < n; ++i) {
-        list.append(Point3d(x, y, 0));
+        list.append(TykMath::Point3d(x, y, 0));
         x += d1x;
         y += d1y;
         d1x += d2x;
@@ -80,19 +83,20 @@ void SplineUtil::plotBez(QList<Point3d>& list, const DoublePoint* bezier, double
         d2y += d3y;
     }
     if (addEnd)
-        list.append(Point3d(p[3].x, p[3].y, 0));
+        list.append(TykMath::Point3d(p[3].x, p[3].y, 0));
 }
 
-void SplineUtil::plotEllipse(QList<Point3d>& list, DoublePoint centre, DoublePoint axisEnd, double ratio,
-                             double tolerance)
+void SplineUtil::plotEllipse(QList<TykMath::Point3d>& list, DoublePoint centre, DoublePoint axisEnd,
+                             double ratio, double tolerance)
 {
     double ex = axisEnd.x - centre.x, ey = axisEnd.y - centre.y;
     double th = std::atan2(ey, ex), R = std::hypot(ex, ey), r = ratio * R;
     auto at = [&](double u) {
-        return Point3d(centre.x + R * std::cos(u) * std::cos(th) - r * std::sin(u) * std::sin(th),
-                       centre.y + R * std::cos(u) * std::sin(th) + r * std::sin(u) * std::cos(th), 0);
+        return TykMath::Point3d(centre.x + R * std::cos(u) * std::cos(th) - r * std::sin(u) * std::sin(th),
+                                centre.y + R * std::cos(u) * std::sin(th) + r * std::sin(u) * std::cos(th),
+                                0);
     };
-    Point3d last = at(0);
+    TykMath::Point3d last = at(0);
     list.append(last);
     double tol2 = tolerance * tolerance;
     if (!(tol2 > 0.0) || !(R > 0.0)) {
@@ -101,7 +105,7 @@ void SplineUtil::plotEllipse(QList<Point3d>& list, DoublePoint centre, DoublePoi
     }
     double h = M_PI / 180.0, accepted = 0.0, u = h;
     while (u < 2 * M_PI) {
-        Point3d p = at(u);
+        TykMath::Point3d p = at(u);
         double dx = p.x - last.x, dy = p.y - last.y, d2 = dx * dx + dy * dy;
         if (d2 > tol2 && h > 1e-12) {
             h /= 2;
@@ -249,4 +253,33 @@ bool SplineUtil::splitBezier(DoublePoint p, DoublePoint* bezier, DoublePoint* se
         }
     }
     return false;
+}
+
+void SplineUtil::splineFit(QList<Point3d<double>>& points, QList<DoublePoint>* out, double tolerance)
+{
+    if (!out || points.size() < 2)
+        return;
+    // The first run starts along the first two points; each later run where the last one ended.
+    Point3d<double> direction(points[1].x - points[0].x, points[1].y - points[0].y, 0.0);
+    while (points.size() >= 2) {
+        const int last = int(points.size()) - 1;
+        ErrorStruct error;
+        int kind = 0;
+        Point3d<double> c[4];
+        const int k = fitSpline(points, last, &direction, tolerance, tolerance / 5.0, &error, &kind, c);
+        if (k < 1 || k > last)
+            return; // a fit that covers nothing would never end
+        if (kind == FitCubic) {
+            for (const Point3d<double>& p : c)
+                out->append(DoublePoint(p.x, p.y));
+        } else {
+            out->append(DoublePoint(c[0].x, c[0].y));
+            out->append(DoublePoint(c[0].x, c[0].y));
+            out->append(DoublePoint(c[1].x, c[1].y));
+            out->append(DoublePoint(c[1].x, c[1].y));
+        }
+        if (k == last)
+            return;
+        points.remove(0, k);
+    }
 }

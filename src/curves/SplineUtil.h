@@ -6,6 +6,7 @@
 #include "curves/DoublePoint.h"
 #include "curves/DoubleRect.h"
 #include "geometry/Point3d.h"
+#include "geometry/legacy/Point3d.h"
 
 #include <QList>
 
@@ -21,6 +22,10 @@ public:
                         bool addEnd);
     static void plotEllipse(QList<TykMath::Point3d>& list, DoublePoint centre, DoublePoint axisEnd,
                             double ratio, double tolerance);
+    // Fits cubic Beziers and lines to the points, front to back, consuming the list as it goes;
+    // each cubic appends its four control points to out, each line its start twice and its end
+    // twice. Fewer than two points give nothing.
+    static void splineFit(QList<Point3d<double>>& points, QList<DoublePoint>* out, double tolerance);
     static DoublePoint eval(const DoublePoint* bezier, double t);
     static DoubleRect bezierBoundingBox(const DoublePoint* bezier);
     // Parameters strictly inside (1e-6, 0.999999) where the chosen coordinate equals v; t has

@@ -5,6 +5,7 @@
 #include "patterns/Collection.h"
 #include "patterns/CollectionDB.h"
 #include "patterns/Pattern.h"
+#include "patterns/Surface.h"
 
 #include <cstring>
 
@@ -25,10 +26,10 @@ bool CollectionItem::itemIsA(const char* type) const
 
 CollectionItem* CollectionItem::itemClone() const
 {
-    // Surfaces ("Contour", "Texture", "Material") are built in a library above
-    // this one; until it registers its copies they cannot be cloned here.
     if (itemIsA("Pattern"))
         return new Pattern(static_cast<const Pattern&>(*this), false);
+    if (isLibrarySurface())
+        return new Surface(static_cast<const Surface&>(*this));
     return nullptr;
 }
 
@@ -40,7 +41,14 @@ bool CollectionItem::operator==(const CollectionItem& other) const
         return false;
     if (itemIsA("Pattern"))
         return static_cast<const Pattern&>(*this).body == static_cast<const Pattern&>(other).body;
+    if (isLibrarySurface())
+        return static_cast<const Surface&>(*this) == static_cast<const Surface&>(other);
     return false;
+}
+
+bool CollectionItem::isLibrarySurface() const
+{
+    return itemIsA("Contour") || itemIsA("Texture") || itemIsA("Material");
 }
 
 bool CollectionItem::itemLoadDetail()

@@ -50,5 +50,7 @@ public:
     bool readOnly = true;
 
 private:
+    // Contours, textures and materials: the surfaces a library holds.
+    bool isLibrarySurface() const;
     void writeField(const char* column, const QString& value);
 };

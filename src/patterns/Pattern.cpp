@@ -32,8 +32,9 @@ Pattern::Data* windowCopy(int w, int h, const T* values, int maxValue, int x0, i
                     continue;
                 const T value = values[index];
                 body->grid[x + static_cast<long long>(y) * w] = static_cast<float>(value);
+                // Values past what an int holds (from outside streams) cap it.
                 if (value > full)
-                    full = static_cast<int>(value);
+                    full = static_cast<double>(value) >= 2147483647.0 ? 2147483647 : static_cast<int>(value);
             }
         }
     }

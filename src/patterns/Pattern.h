@@ -3,12 +3,16 @@
 #pragma once
 
 #include "core/Base32.h"
+#include "geometry/Blender.h"
 #include "patterns/CollectionItem.h"
+#include "patterns/MirrorType.h"
 
 #include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVector3D>
 
@@ -16,11 +20,16 @@
 
 class BoardFaceSource;
 class Fio;
+class PathList;
+class QDataStream;
 class PatternOutline;
 
 class Pattern : public CollectionItem {
 public:
     enum RenderMode { Raster = 0, Outline = 1, Centerline = 2 };
+    // How a half cylinder lies: along the width (its cross-section changes
+    // from row to row) or along the height (from column to column).
+    enum Axis { AlongWidth = 0, AlongHeight = 1 };
 
     static constexpr unsigned short RecordMagic = 0x47FE;
     static constexpr unsigned short RecordVersion = 2;
@@ -53,6 +62,9 @@ public:
         // The full-resolution height of a cell, whatever the body's form.
         float cell(int x, int y) const;
         void ensureFullRes();
+        // The same, but a body that cannot get the memory keeps its reduced
+        // grid and the answer is false.
+        bool tryEnsureFullRes();
         float* fix(bool invert);
         bool genThumbnail(QImage& out, int size) const;
 
@@ -72,6 +84,9 @@ public:
         static void setCurrentUserId(const Base32& id);
         // The next value of the process-wide change serial.
         static int nextSerial();
+        // Called after heights or scale change in place: results derived from
+        // the old values are no longer found in the render cache.
+        void renewSerial() { serial = nextSerial(); }
 
         // Counted from every thread that holds a copy: the render worker and
         // the window thread copy and drop patterns sharing one body.
@@ -173,6 +188,55 @@ public:
     bool save(const QString& path, int version) const;
     static bool readNameOnly(const QString& path, QString* name);
     static bool isBlankThumbnail(const QImage& image);
+
+    // Derived patterns: each answers a new value and leaves the source's
+    // heights as they are, though some first expand a reduced source body to
+    // full resolution in place. Rotations, flips, trims, scalings and
+    // inversions are kept in the render cache.
+    Pattern rotate(int degrees, bool clipEdges = false);
+    QSize rotateDim(int degrees) const;
+    // The offset of the centre of the cropped rotated grid from the centre
+    // of the rotation canvas.
+    void rotateCenterShift(int degrees, double& dx, double& dy);
+    Pattern flip(bool horizontal, bool vertical) const;
+    Pattern mirror(MirrorType type) const;
+    Pattern cropRect(const QRect& rect) const;
+    Pattern cropToAspect(double aspect) const;
+    Pattern trim() const;
+    // The rectangle of the non-zero cells; null without heights.
+    QRect boundsRect() const;
+    static QRect nonZeroBounds(const float* grid, int w, int h);
+
+    Pattern scaleToSize(int width, int height) const;
+    Pattern scale2(int width, int height, bool binary) const;
+    Pattern capResolution(int maximum) const;
+    Pattern invert() const;
+    Pattern floorEdges();
+    Pattern roundEdges() const;
+    // depth, when given, is the carved depth, kept per height unit.
+    Pattern tilt(double angleX, double angleY, bool maskFallThrough, double* depth);
+    // A new pattern the caller owns, or null for an unknown axis.
+    static Pattern* createHalfCylinder(double diameter, double length, Axis axis);
+    void setRise(float inches);
+    void setDepth(int value);
+    void setZ(int column, int row, int value);
+    void setZ(int index, int value);
+
+    void importImage(const QImage& image, const QString& newName = QString(), bool alphaCut = false);
+    void importImg(const QImage& image, int width, int height, float stepX, float stepY);
+    static int rgbToGrey(int red, int green, int blue);
+    QImage getImage(bool transparentZero) const;
+    void dumpImage(const QString& path) const;
+    QString md5Sum() const;
+
+    PathList trace(int margin, int dx, int dy) const;
+    Pattern combine(const Pattern& other, int width, int height, int x1, int y1, int x2, int y2,
+                    Blender::BlendType type, float factor) const;
+    // The exchange stream of the hand-off to the sculpting program and of
+    // .ptr files: version 1 (16-bit cells) when legacy, else version 2.
+    void toPtr(QDataStream& stream, const QString& scrambleKey, bool legacy) const;
+    // A new pattern (the caller owns it) from one exchange stream, or null.
+    static Pattern* fromPtr(QDataStream& stream, const QString& name, const QString& scrambleKey);
 
     QString name;
     Data* body = nullptr;

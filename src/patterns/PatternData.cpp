@@ -252,16 +252,28 @@ void Pattern::Data::expandRow(int y, float* line) const
 
 void Pattern::Data::ensureFullRes()
 {
-    if (!grid || !isReduced())
+    if (tryEnsureFullRes())
         return;
+    std::free(grid);
+    grid = nullptr;
+    gridWidth = 0;
+    gridHeight = 0;
+    reduceShift = 0;
+    profile = QList<float>();
+    profileLow = 0;
+    profileHigh = 0;
+    serial = nextSerial();
+}
+
+bool Pattern::Data::tryEnsureFullRes()
+{
+    if (!grid || !isReduced())
+        return true;
     float* full = allocPatternData(gridWidth, gridHeight, "Pattern::ensureFullRes");
-    if (full) {
-        for (int y = 0; y < gridHeight; ++y)
-            expandRow(y, full + static_cast<long long>(y) * gridWidth);
-    } else {
-        gridWidth = 0;
-        gridHeight = 0;
-    }
+    if (!full)
+        return false;
+    for (int y = 0; y < gridHeight; ++y)
+        expandRow(y, full + static_cast<long long>(y) * gridWidth);
     std::free(grid);
     grid = full;
     reduceShift = 0;
@@ -269,6 +281,7 @@ void Pattern::Data::ensureFullRes()
     profileLow = 0;
     profileHigh = 0;
     serial = nextSerial();
+    return true;
 }
 
 float* Pattern::Data::fix(bool invert)
@@ -300,6 +313,8 @@ float* Pattern::Data::fix(bool invert)
         }
     }
     depth = static_cast<int>(FullScale);
+    // The heights changed in place: what was derived from them is stale.
+    renewSerial();
     return grid;
 }
 

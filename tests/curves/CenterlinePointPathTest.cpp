@@ -136,6 +136,23 @@ TEST(CenterlinePointPath, AMissingBitFailsInsteadOfPickingAnother)
     EXPECT_EQ(region.lastError(), QStringLiteral("Can't centerline without Bit!"));
 }
 
+TEST(CenterlinePointPath, ABitDeletedMeanwhileIsNeverUsed)
+{
+    LogCapture log;
+    auto bit = vBit(90, 0.5);
+    SplineData data;
+    addPolygon(data.splines, rect(0, 0, 40, 12));
+    data.centerline = 1;
+    data.bit = bit.get();
+    const CenterlinePointPath path(&data, bit.get());
+    bit.reset();
+    EXPECT_EQ(path.getPaths(32, 128, false, false, false).count(), 0);
+    EXPECT_EQ(path.lastError(), QStringLiteral("Can't centerline without Bit!"));
+    EXPECT_EQ(path.bit(), nullptr);
+    data.update();
+    EXPECT_EQ(data.bit, nullptr);
+}
+
 TEST(CenterlinePointPath, VCarvedShapesStayInsideAtTheBitsDepth)
 {
     // 128 units per inch, a 90 degree V-bit half an inch wide: 32 units of

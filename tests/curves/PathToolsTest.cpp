@@ -294,6 +294,17 @@ TEST(PathTools, AJumpStartsANewPath)
     EXPECT_NEAR(paths.at(1)->startX(), 6 * 32, 1);
 }
 
+TEST(PathTools, AOnePointPathIsNotJoinedToAFarChain)
+{
+    Chains in;
+    in.list = {line(0, 0, 0.005, 0, 1), line(10, 0, 20, 0, 1)};
+    TykMath::Point3d at(-0.2, 0, 0);
+    const PathList paths = PathTools::outputPaths(in.list, 32, &at);
+    ASSERT_EQ(paths.count(), 1);
+    for (const Path::GridPoint& p : allPoints(paths))
+        EXPECT_GE(p.x, 10 * 32 - 1);
+}
+
 TEST(PathTools, AJunctionIsCutWithOneRetrace)
 {
     Chains in;

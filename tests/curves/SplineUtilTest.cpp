@@ -5,11 +5,9 @@
 
 #include <cmath>
 
-using TykMath::Point3d;
-
 TEST(SplineUtil, PlotLine)
 {
-    QList<Point3d> l;
+    QList<TykMath::Point3d> l;
     SplineUtil::plotLine(l, {0, 0}, {0.4, 0}, 1.0, true); // shorter than half a step: one point and the end
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[1].x, 0.4);
@@ -24,7 +22,7 @@ TEST(SplineUtil, PlotLine)
 
 TEST(SplineUtil, PlotArc)
 {
-    QList<Point3d> l;
+    QList<TykMath::Point3d> l;
     SplineUtil::plotArc(l, {0, 0}, 10, 1.0, 1.0, 1.0, false, false); // equal angles: full circle
     EXPECT_EQ(l.size(), int(std::ceil(20 * M_PI)));
     l.clear();
@@ -37,7 +35,7 @@ TEST(SplineUtil, PlotArc)
 TEST(SplineUtil, PlotBezAndEllipse)
 {
     DoublePoint tiny[4] = {{0, 0}, {0.1, 0}, {0.2, 0}, {0.3, 0}};
-    QList<Point3d> l;
+    QList<TykMath::Point3d> l;
     SplineUtil::plotBez(l, tiny, 1.0, 1.0, true);
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0].x, 0.0);
@@ -127,4 +125,52 @@ TEST(SplineUtil, DoublePointMoves)
     EXPECT_NEAR(q.y, 1, 1e-12);
     q.flip(2, DoublePoint::Y).scale(2, 3);
     EXPECT_NEAR(q.y, 9, 1e-12);
+}
+
+TEST(SplineUtilFit, StraightRunBecomesOneLineWithDoubledEnds)
+{
+    QList<Point3d<double>> points;
+    for (int i = 0; i <= 10; ++i)
+        points.append(Point3d<double>(i, 2 * i, 0));
+    QList<DoublePoint> out;
+    SplineUtil::splineFit(points, &out, 0.5);
+    ASSERT_EQ(out.size(), 4);
+    EXPECT_DOUBLE_EQ(out[0].x, 0.0);
+    EXPECT_DOUBLE_EQ(out[1].x, 0.0);
+    EXPECT_DOUBLE_EQ(out[2].x, 10.0);
+    EXPECT_DOUBLE_EQ(out[3].y, 20.0);
+}
+
+TEST(SplineUtilFit, PiecesChainAndStayNearTheCircle)
+{
+    // A half circle of radius 50 sampled every 2 degrees, fitted at a tolerance of 0.25.
+    QList<Point3d<double>> points;
+    for (int d = 0; d <= 180; d += 2)
+        points.append(Point3d<double>(50 * std::cos(d * M_PI / 180), 50 * std::sin(d * M_PI / 180), 0));
+    QList<DoublePoint> out;
+    SplineUtil::splineFit(points, &out, 0.25);
+    ASSERT_GE(out.size(), 4);
+    ASSERT_EQ(out.size() % 4, 0);
+    EXPECT_NEAR(out.first().x, 50.0, 1e-9);
+    EXPECT_NEAR(out.last().x, -50.0, 1e-9);
+    for (int i = 0; i + 4 < out.size(); i += 4) {
+        // each piece starts where the one before ended
+        EXPECT_NEAR(out[i + 3].x, out[i + 4].x, 1e-9);
+        EXPECT_NEAR(out[i + 3].y, out[i + 4].y, 1e-9);
+        for (double t = 0; t <= 1.0; t += 0.125) {
+            DoublePoint p = SplineUtil::eval(&out[i], t);
+            EXPECT_NEAR(std::hypot(p.x, p.y), 50.0, 1.0) << "piece " << i / 4 << " t " << t;
+        }
+    }
+}
+
+TEST(SplineUtilFit, TooFewPointsGiveNothing)
+{
+    QList<Point3d<double>> one{Point3d<double>(1, 1, 0)};
+    QList<DoublePoint> out;
+    SplineUtil::splineFit(one, &out, 0.5);
+    EXPECT_TRUE(out.isEmpty());
+    QList<Point3d<double>> none;
+    SplineUtil::splineFit(none, &out, 0.5);
+    EXPECT_TRUE(out.isEmpty());
 }

@@ -1,0 +1,143 @@
+// Cost of relief editing: smoothing the edges of a 4000 x 4000 relief at two
+// radii (the box blur's cost must not grow with the radius), the median
+// filter family at radius 1 to 10, and an undo record of a 64 MB block; each
+// against a plain copy of the same bytes in the same run, as a ratio.
+#include "patterns/DataCopy.h"
+#include "patterns/Filter.h"
+#include "patterns/Pattern.h"
+#include "patterns/PatternCleanup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// A relief with a ragged outline: a disc of noisy heights on empty ground.
+std::vector<float> ragged(int w, int h)
+{
+    std::vector<float> v(size_t(w) * h, 0.0f);
+    std::mt19937 rng(11);
+    const double cx = w / 2.0, cy = h / 2.0, r = 0.4 * std::min(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - cx, y - cy) + double(rng() % 16);
+            if (d < r)
+                v[size_t(y) * w + x] = float(1 + rng() % 1048576);
+        }
+    }
+    return v;
+}
+
+// The reference: the same bytes copied into fresh memory, as the operation
+// writes into fresh grids.
+double copySeconds(const float* source, size_t cells)
+{
+    const auto t0 = Clock::now();
+    std::unique_ptr<float[]> target(new float[cells]);
+    std::memcpy(target.get(), source, cells * sizeof(float));
+    benchmark::DoNotOptimize(target.get());
+    benchmark::ClobberMemory();
+    return seconds(Clock::now() - t0);
+}
+
+void SmoothEdgesVsCopy(benchmark::State& state)
+{
+    constexpr int side = 4000;
+    const int radius = int(state.range(0));
+    const std::vector<float> heights = ragged(side, side);
+    const Pattern p("bench", side, side, heights.data(), 1048576, 0, 0, 0, 0);
+    double opTime = 0, copyTime = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        bool ok = false;
+        Pattern r = PatternCleanup::smoothEdges(p, radius, &ok);
+        const auto t1 = Clock::now();
+        if (!ok || r.body == p.body)
+            state.SkipWithError("smoothing failed");
+        copyTime += copySeconds(heights.data(), heights.size());
+        state.SetIterationTime(seconds(t1 - t0));
+        opTime += seconds(t1 - t0);
+    }
+    state.counters["ratio"] = opTime / copyTime;
+}
+
+void MedianFamilyVsCopy(benchmark::State& state)
+{
+    constexpr int side = 1000;
+    const int effect = int(state.range(0));
+    const int radius = int(state.range(1));
+    const std::vector<float> heights = ragged(side, side);
+    std::vector<float> out(heights.size());
+    double opTime = 0, copyTime = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!Filter::apply(effect, radius, heights.data(), out.data(), side, side, Mask()))
+            state.SkipWithError("filter failed");
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(out.data());
+        copyTime += copySeconds(heights.data(), heights.size());
+        state.SetIterationTime(seconds(t1 - t0));
+        opTime += seconds(t1 - t0);
+    }
+    state.SetLabel(Filter::effectName(effect).toStdString());
+    state.counters["ratio"] = opTime / copyTime;
+}
+
+void UndoCopyOf64MBVsCopy(benchmark::State& state)
+{
+    // 4096 x 4096 floats; the change is a 512 x 512 patch of new heights.
+    constexpr int side = 4096;
+    std::vector<float> block = ragged(side, side);
+    std::mt19937 rng(5);
+    double beginEndTime = 0, applyTime = 0, copyTime = 0;
+    for (auto _ : state) {
+        DataCopy copy;
+        const auto t0 = Clock::now();
+        copy.begin(block.data(), sizeof(float), side, side);
+        for (int y = 1000; y < 1512; ++y)
+            for (int x = 2000; x < 2512; ++x)
+                block[size_t(y) * side + x] = float(1 + rng() % 1048576);
+        copy.end();
+        const auto t1 = Clock::now();
+        const bool undone = copy.apply(block.data());
+        const auto t2 = Clock::now();
+        if (!undone || copy.changedRect() != QRect(2000, 1000, 512, 512))
+            state.SkipWithError("undo record wrong");
+        copyTime += copySeconds(block.data(), block.size());
+        state.SetIterationTime(seconds(t1 - t0));
+        beginEndTime += seconds(t1 - t0);
+        applyTime += seconds(t2 - t1);
+        state.counters["diff_KB"] = double(copy.difference().size()) / 1024.0;
+    }
+    state.counters["ratio"] = beginEndTime / copyTime;
+    state.counters["undo_ratio"] = applyTime / copyTime;
+}
+
+void MedianArguments(benchmark::internal::Benchmark* b)
+{
+    for (int effect : {Filter::Median, Filter::MinMedian, Filter::MaxMedian, Filter::Average})
+        for (int radius = 1; radius <= 10; ++radius)
+            b->Args({effect, radius});
+}
+
+} // namespace
+
+BENCHMARK(SmoothEdgesVsCopy)->Arg(2)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MedianFamilyVsCopy)
+    ->Apply(MedianArguments)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(UndoCopyOf64MBVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

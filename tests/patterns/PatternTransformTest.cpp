@@ -1,0 +1,325 @@
+// Derived patterns that move heights: rotation with its resampler, flips,
+// mirroring, crops, trimming and the bounds of the non-zero cells.
+#include "RenderCacheScope.h"
+
+#include "patterns/Pattern.h"
+#include "patterns/RotateResampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+Pattern filled(int w, int h, float value, const QString& name = "p")
+{
+    std::vector<float> v(size_t(w) * h, value);
+    return Pattern(name, w, h, v.data(), 0, 0, 0, 0, 0);
+}
+
+Pattern fromValues(int w, int h, std::vector<float> v, const QString& name = "p")
+{
+    return Pattern(name, w, h, v.data(), 0, 0, 0, 0, 0);
+}
+
+std::vector<float> cells(const Pattern& p)
+{
+    const Pattern::Data* b = p.body;
+    return std::vector<float>(b->grid, b->grid + size_t(b->gridWidth) * b->gridHeight);
+}
+
+float at(const Pattern& p, int x, int y)
+{
+    return p.body->grid[x + y * p.body->gridWidth];
+}
+
+} // namespace
+
+// The sampling bias mixes a millionth of the right and lower neighbours into
+// every sample, so the zero border shows as a rim of 1s and the far edges
+// lose a unit. The rim's corner gets only a millionth of a millionth and
+// stays empty.
+TEST(PatternRotate, ZeroDegreesOfFullScaleGrid)
+{
+    Pattern p = filled(4, 3, 1048576, "four");
+    p.body->rise = 0.3f;
+    p.body->resolution = 200;
+    Pattern r = p.rotate(0);
+    ASSERT_NE(r.body, nullptr);
+    ASSERT_EQ(r.body->gridWidth, 5);
+    ASSERT_EQ(r.body->gridHeight, 4);
+    EXPECT_EQ(r.name, "four");
+    EXPECT_EQ(r.body->depth, p.body->depth);
+    EXPECT_EQ(r.body->rise, 0.3f);
+    EXPECT_EQ(r.body->resolution, 200);
+    EXPECT_EQ(r.body->uuid, p.body->uuid);
+    const std::vector<float> expected = {
+        0, 1,       1,       1,       1,       //
+        1, 1048576, 1048576, 1048576, 1048575, //
+        1, 1048576, 1048576, 1048576, 1048575, //
+        1, 1048575, 1048575, 1048575, 1048574,
+    };
+    EXPECT_EQ(cells(r), expected);
+}
+
+TEST(PatternRotate, NinetyDegreesPutsTheRimOnOneLongAndOneShortSide)
+{
+    Pattern r = filled(4, 3, 1048576).rotate(90);
+    ASSERT_EQ(r.body->gridWidth, 4);
+    ASSERT_EQ(r.body->gridHeight, 5);
+    const std::vector<float> expected = {
+        1, 1048575, 1048575, 1048574, //
+        1, 1048576, 1048576, 1048575, //
+        1, 1048576, 1048576, 1048575, //
+        1, 1048576, 1048576, 1048575, //
+        0, 1,       1,       1,
+    };
+    EXPECT_EQ(cells(r), expected);
+}
+
+TEST(PatternRotate, AllZeroGridGivesEmptyBody)
+{
+    Pattern r = filled(6, 4, 0).rotate(30);
+    ASSERT_NE(r.body, nullptr);
+    EXPECT_EQ(r.body->gridWidth, 0);
+    EXPECT_EQ(r.body->gridHeight, 0);
+    EXPECT_EQ(r.body->grid, nullptr);
+}
+
+TEST(PatternRotate, ReducedSourceTurnsItsFullResolutionHeights)
+{
+    std::vector<float> reduced(4, 500.0f);
+    Pattern small = Pattern::makeReduced("r", 4, 4, reduced.data(), 1, 500);
+    Pattern plain = filled(4, 4, 500);
+    EXPECT_EQ(cells(small.rotate(45)), cells(plain.rotate(45)));
+    EXPECT_EQ(small.body->reduceShift, 1) << "rotation leaves its source as it is";
+}
+
+TEST(PatternRotate, WithoutBodyOrHeightsAnswersTheSource)
+{
+    Pattern none("none");
+    EXPECT_EQ(none.rotate(10).body, nullptr);
+    EXPECT_EQ(none.rotate(10).name, "none");
+    EXPECT_EQ(none.rotateDim(10), QSize(0, 0));
+}
+
+TEST(RotateResampler, ClipEdgesEmptiesInteriorCellsBesideEmptyOnes)
+{
+    // A 4 x 3 grid with one hole in its interior, turned by 0 degrees into a
+    // same-size canvas; the samples sit just right and below each cell.
+    std::vector<float> src = {
+        10, 10, 10, 10, //
+        10, 0,  10, 10, //
+        10, 10, 10, 10,
+    };
+    std::vector<float> plain(12), clipped(12);
+    int w = 4, h = 3;
+    RotateResampler::rotate(0, src.data(), 4, 3, plain.data(), w, h, false);
+    RotateResampler::rotate(0, src.data(), 4, 3, clipped.data(), w, h, true);
+    // Destination (j, i) samples the source at (j + 0 - 0 ...): the canvas
+    // centre equals the source centre, so cell (j, i) reads (j, i) + bias.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const int k = j + 4 * i;
+            const bool interior = j < 3 && i < 2;
+            const bool touchesHole = interior && (j == 0 || j == 1) && (i == 0 || i == 1);
+            if (touchesHole)
+                EXPECT_EQ(clipped[k], 0) << j << "," << i;
+            else
+                EXPECT_EQ(clipped[k], plain[k]) << j << "," << i;
+        }
+    EXPECT_EQ(clipped[3], 10) << "the last column is not clipped";
+    EXPECT_EQ(clipped[8], 10) << "the last row is not clipped";
+}
+
+TEST(RotateResampler, MeasuringModeSizesTheCanvasAndWritesNothing)
+{
+    std::vector<float> src(12, 5.0f);
+    int dw = 0, dh = 0;
+    const QRect r = RotateResampler::rotate(0, src.data(), 4, 3, nullptr, dw, dh, false);
+    EXPECT_EQ(dw, 6); // int(sqrt(16 + 9)) + 1
+    EXPECT_EQ(dh, 6);
+    EXPECT_EQ(r.size(), QSize(4, 3));
+}
+
+TEST(RotateResampler, NanCountsAsFilled)
+{
+    std::vector<float> src = {0, 0, 0, std::numeric_limits<float>::quiet_NaN()};
+    std::vector<float> dst(4);
+    int w = 2, h = 2;
+    const QRect r = RotateResampler::rotate(0, src.data(), 2, 2, dst.data(), w, h, false);
+    EXPECT_FALSE(r.isNull());
+}
+
+TEST(PatternRotate, DimensionAndCentreShift)
+{
+    Pattern p = filled(4, 3, 1048576);
+    EXPECT_EQ(p.rotateDim(0), QSize(4, 3));
+    const QSize turned = p.rotateDim(90);
+    const Pattern r = p.rotate(90);
+    EXPECT_LE(r.body->gridWidth - turned.width(), 1);
+    EXPECT_LE(r.body->gridHeight - turned.height(), 1);
+
+    // The padded 6 x 5 grid turns on an 8 x 8 canvas; by 0 degrees the
+    // result covers columns 1..5 and rows 1..4 of it.
+    double dx = 9, dy = 9;
+    p.rotateCenterShift(0, dx, dy);
+    EXPECT_DOUBLE_EQ(dx, 2.5 + 1 - 4);
+    EXPECT_DOUBLE_EQ(dy, 2.0 + 1 - 4);
+
+    Pattern text = filled(4, 3, 1);
+    text.body->text = new QString("A");
+    text.rotateCenterShift(30, dx, dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+}
+
+TEST(PatternFlip, EachDirectionAndTheCache)
+{
+    RenderCacheScope scope;
+    Pattern p = fromValues(3, 2, {1, 2, 3, 4, 5, 6}, "named");
+    struct Case {
+        bool h, v;
+        std::vector<float> expected;
+    } cases[] = {
+        {true, false, {3, 2, 1, 6, 5, 4}},
+        {false, true, {4, 5, 6, 1, 2, 3}},
+        {true, true, {6, 5, 4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        Pattern f = p.flip(c.h, c.v);
+        EXPECT_EQ(cells(f), c.expected);
+        EXPECT_TRUE(f.name.isEmpty());
+        EXPECT_EQ(p.flip(c.h, c.v).body, f.body);
+    }
+    Pattern same = p.flip(false, false);
+    EXPECT_EQ(same.body, p.body);
+    EXPECT_EQ(same.name, "named");
+}
+
+TEST(PatternMirror, EveryTypeAndAFreshBody)
+{
+    Pattern p = fromValues(3, 2, {1, 2, 3, 4, 5, 6}, "m");
+    p.body->resolution = 256;
+    p.body->depth = 6;
+    p.body->rise = 0.75f;
+    struct Case {
+        MirrorType type;
+        std::vector<float> expected;
+    } cases[] = {
+        {MirrorNone, {1, 2, 3, 4, 5, 6}},    {MirrorColumns, {3, 2, 1, 6, 5, 4}},
+        {MirrorRows, {4, 5, 6, 1, 2, 3}},    {MirrorBoth, {6, 5, 4, 3, 2, 1}},
+        {MirrorType(7), {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        Pattern m = p.mirror(c.type);
+        EXPECT_EQ(cells(m), c.expected) << c.type;
+        EXPECT_NE(m.body, p.body);
+        EXPECT_NE(m.body->uuid, p.body->uuid) << "fresh ids";
+        EXPECT_EQ(m.body->resolution, 128) << "default resolution";
+        EXPECT_EQ(m.body->depth, 6);
+        EXPECT_EQ(m.body->rise, 0.75f);
+        EXPECT_EQ(m.name, "m");
+        EXPECT_EQ(m.body->refCount, 1);
+    }
+    EXPECT_EQ(p.body->refCount, 1);
+    EXPECT_EQ(Pattern("x").mirror(MirrorBoth).body, nullptr);
+}
+
+TEST(PatternCrop, RectangleInsideOutsideAndWhole)
+{
+    std::vector<float> v(20);
+    for (int k = 0; k < 20; ++k)
+        v[size_t(k)] = float(k + 1);
+    Pattern p = fromValues(5, 4, v, "c");
+    Pattern c = p.cropRect(QRect(QPoint(1, 1), QPoint(2, 3)));
+    EXPECT_EQ(c.name, "c");
+    EXPECT_EQ(cells(c), (std::vector<float>{7, 8, 12, 13, 17, 18}));
+    EXPECT_EQ(cells(p.cropRect(QRect(3, 2, 10, 10))), (std::vector<float>{14, 15, 19, 20}));
+    EXPECT_EQ(p.cropRect(QRect(10, 10, 3, 3)).body, p.body);
+    EXPECT_EQ(p.cropRect(QRect(-1, -1, 9, 9)).body, p.body);
+
+    Pattern text = filled(4, 4, 1);
+    text.body->text = new QString("T");
+    EXPECT_EQ(text.cropRect(QRect(0, 0, 2, 2)).body, text.body);
+}
+
+TEST(PatternCrop, ReducedSourceIsExpandedFirst)
+{
+    std::vector<float> reduced(4, 9.0f);
+    Pattern p = Pattern::makeReduced("r", 4, 4, reduced.data(), 1, 9);
+    const int serial = p.body->serial;
+    Pattern c = p.cropRect(QRect(0, 0, 2, 2));
+    EXPECT_EQ(p.body->reduceShift, 0);
+    EXPECT_NE(p.body->serial, serial);
+    EXPECT_EQ(cells(c), (std::vector<float>{9, 9, 9, 9}));
+}
+
+TEST(PatternCrop, ToAspectIsCentred)
+{
+    std::vector<float> v(300 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x)
+            v[size_t(x + 300 * y)] = float(x + 1);
+    Pattern p = fromValues(300, 100, v);
+    Pattern c = p.cropToAspect(1.0);
+    ASSERT_EQ(c.body->gridWidth, 100);
+    ASSERT_EQ(c.body->gridHeight, 100);
+    EXPECT_EQ(at(c, 0, 0), 101.0f);
+    EXPECT_EQ(at(c, 99, 99), 200.0f);
+
+    Pattern tall = p.cropToAspect(6.0);
+    EXPECT_EQ(tall.body->gridWidth, 300);
+    EXPECT_EQ(tall.body->gridHeight, 50);
+    EXPECT_EQ(p.cropToAspect(3.0).body, p.body);
+    EXPECT_EQ(p.cropToAspect(0).body, p.body);
+    EXPECT_EQ(p.cropToAspect(-2).body, p.body);
+    EXPECT_EQ(p.cropToAspect(0.001).body->gridWidth, 1);
+}
+
+TEST(PatternTrim, MarginsCornerAndEmptyGrids)
+{
+    RenderCacheScope scope;
+    Pattern margins = fromValues(4, 3, {0, 0, 0, 0, 0, 5, 6, 0, 0, 0, 0, 0}, "t");
+    Pattern t = margins.trim();
+    EXPECT_EQ(cells(t), (std::vector<float>{5, 6}));
+    EXPECT_TRUE(t.name.isEmpty());
+    EXPECT_EQ(margins.trim().body, t.body);
+
+    Pattern corner = fromValues(3, 3, {7, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(cells(corner.trim()), std::vector<float>{7});
+    Pattern empty = filled(5, 5, 0);
+    Pattern e = empty.trim();
+    EXPECT_EQ(e.body->gridWidth, 1);
+    EXPECT_EQ(e.body->gridHeight, 1);
+
+    Pattern full = filled(3, 2, 4, "full");
+    Pattern same = full.trim();
+    EXPECT_EQ(same.body, full.body);
+    EXPECT_EQ(same.name, "full");
+}
+
+TEST(PatternBounds, NonZeroBoundsRules)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int w, h;
+        std::vector<float> v;
+        QRect expected;
+    } cases[] = {
+        {3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0}, QRect(0, 0, 1, 1)},
+        {3, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0}, QRect(1, 1, 1, 1)},
+        {3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 1}, QRect(2, 2, 1, 1)},
+        {3, 3, {1, 0, 0, 0, 0, 0, 0, 0, 1}, QRect(0, 0, 3, 3)},
+        {3, 2, {0, nan, 0, 0, 0, 0}, QRect(1, 0, 1, 1)},
+        {1, 1, {0}, QRect(0, 0, 1, 1)},
+        {4, 1, {0, 2, 3, 0}, QRect(1, 0, 2, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pattern::nonZeroBounds(c.v.data(), c.w, c.h), c.expected) << c.w << "x" << c.h;
+    EXPECT_TRUE(Pattern::nonZeroBounds(nullptr, 3, 3).isNull());
+    EXPECT_TRUE(Pattern("none").boundsRect().isNull());
+    EXPECT_EQ(fromValues(3, 2, {0, 0, 0, 0, 4, 4}).boundsRect(), QRect(1, 1, 2, 1));
+}
