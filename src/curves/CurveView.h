@@ -19,4 +19,7 @@ public:
     // selection name so that picking finds it; the view flushes afterwards.
     virtual void drawSurfaceGrid(quint32 selectionName, const QList<QVector3D>& points, int columns,
                                  int rows) = 0;
+    // Board units per screen pixel at the present projection, so that outlines can leave out
+    // points closer together than the eye can tell; 1 when the view cannot say.
+    virtual double unitsPerPixel() const { return 1.0; }
 };

@@ -5,8 +5,8 @@
 #include "bits/Bit.h"
 #include "core/Fio.h"
 #include "curves/CenterlinePointPath.h"
+#include "curves/CurveView.h"
 #include "curves/PointPath.h"
-#include "curves/PolylineCanvas.h"
 #include "curves/SplineList.h"
 #include "curves/VCubicSpline.h"
 #include "curves/VLinearSpline.h"
@@ -226,27 +226,27 @@ TykMath::Rect2d SplineData::getBoundingBox() const
     return box;
 }
 
-void SplineData::draw(PolylineCanvas* view) const
+void SplineData::draw(CurveView* view) const
 {
     update();
     const double u = view->unitsPerPixel();
     const double t = (0.75 * u) * (0.75 * u);
     for (const QList<TykMath::Point2d>& line : pointPath->polylines()) {
-        view->beginLineStrip();
+        QList<QPointF> strip;
         if (!line.isEmpty()) {
             TykMath::Point2d last = line.first();
-            view->lineVertex(float(last.x), float(last.y), 0.0f);
+            strip.append(QPointF(last.x, last.y));
             for (qsizetype i = 1; i < line.size(); ++i) {
                 const TykMath::Point2d& p = line[i];
                 const double dx = p.x - last.x;
                 const double dy = p.y - last.y;
                 if (i == line.size() - 1 || dx * dx + dy * dy >= t) {
-                    view->lineVertex(float(p.x), float(p.y), 0.0f);
+                    strip.append(QPointF(p.x, p.y));
                     last = p;
                 }
             }
         }
-        view->endLineStrip();
+        view->drawLineStrip(strip);
     }
 }
 

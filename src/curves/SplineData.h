@@ -13,10 +13,10 @@
 
 class Bit;
 class Board;
+class CurveView;
 class Fio;
 class PathList;
 class PointPath;
-class PolylineCanvas;
 class SplineList;
 
 class SplineData {
@@ -60,9 +60,9 @@ public:
     void update() const;
     // The drawn outline's box, grown by the marker box (its two corners mapped).
     TykMath::Rect2d getBoundingBox() const;
-    // Line strips of the point path; points closer than 0.75 pixel to the last
-    // one drawn are skipped.
-    void draw(PolylineCanvas* view) const;
+    // Line strips of the point path in the view's current colour, width and
+    // matrix; points closer than 0.75 pixel to the last one drawn are skipped.
+    void draw(CurveView* view) const;
     // Same lists, equal transform, mode, bit and warp flag; the cache does not count.
     bool operator==(const SplineData& other) const;
     bool operator!=(const SplineData& other) const { return !(*this == other); }

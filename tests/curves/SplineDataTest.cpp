@@ -2,8 +2,8 @@
 // transformed views, outlines from raster paths, the box with marker items
 // and the thinning of drawn line strips.
 #include "curves/SplineData.h"
+#include "curves/CurveView.h"
 #include "curves/PointPath.h"
-#include "curves/PolylineCanvas.h"
 #include "curves/SplineList.h"
 #include "curves/VCubicSpline.h"
 #include "curves/VLinearSpline.h"
@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 using TykMath::Point3d;
 
@@ -44,17 +43,16 @@ void addSquare(SplineList* list, double x, double y, double side)
         list->append(new VLinearSpline(p[i], p[(i + 1) % 4]));
 }
 
-class RecordingCanvas : public PolylineCanvas {
+class RecordingCanvas : public CurveView {
 public:
     explicit RecordingCanvas(double u) : units(u) {}
+    bool makeCurrent() override { return true; }
+    void drawLineStrip(const QList<QPointF>& points) override { strips.append(points); }
+    void drawSurfaceGrid(quint32, const QList<QVector3D>&, int, int) override {}
     double unitsPerPixel() const override { return units; }
-    void beginLineStrip() override { strips.emplace_back(); }
-    void lineVertex(float x, float y, float) override { strips.back().push_back({x, y}); }
-    void endLineStrip() override { ++ended; }
 
     double units;
-    std::vector<std::vector<std::pair<float, float>>> strips;
-    int ended = 0;
+    QList<QList<QPointF>> strips;
 };
 
 } // namespace
@@ -270,15 +268,14 @@ TEST(SplineData, DrawingSkipsPointsWithinThreeQuartersOfAPixel)
     data.splines->append(new VLinearSpline({0, 0, 0}, {5, 0, 0}));
     RecordingCanvas coarse(10); // 7.5 units make three quarters of a pixel
     data.draw(&coarse);
-    ASSERT_EQ(coarse.strips.size(), 1u);
-    EXPECT_EQ(coarse.ended, 1);
-    ASSERT_EQ(coarse.strips[0].size(), 2u);
-    EXPECT_EQ(coarse.strips[0].front().first, 0.0f);
-    EXPECT_EQ(coarse.strips[0].back().first, 5.0f);
+    ASSERT_EQ(coarse.strips.size(), 1);
+    ASSERT_EQ(coarse.strips[0].size(), 2);
+    EXPECT_EQ(coarse.strips[0].front().x(), 0.0);
+    EXPECT_EQ(coarse.strips[0].back().x(), 5.0);
 
     RecordingCanvas fine(0.01);
     data.draw(&fine);
-    const size_t sampled = size_t(data.getPointPath()->polylines()[0].size());
-    EXPECT_GT(sampled, 10u);
+    const qsizetype sampled = data.getPointPath()->polylines()[0].size();
+    EXPECT_GT(sampled, 10);
     EXPECT_EQ(fine.strips[0].size(), sampled);
 }
