@@ -236,7 +236,10 @@ bool Pattern::Data::save(Fio* header, Fio* detail, int version) const
              header->writeInt(arcDegrees);
     } else if (ok) {
         QImage image;
-        if (!genThumbnail(image, 32)) {
+        // A vector relief keeps the thumbnail drawn from its outline.
+        if (vdata && thumb && !thumb->isNull()) {
+            image = *thumb;
+        } else if (!genThumbnail(image, 32)) {
             // An empty relief still carries a (blank) thumbnail.
             image = QImage(32, 32, QImage::Format_ARGB32);
             image.fill(0x00FFFFFF);

@@ -3,10 +3,13 @@
 // from the installed font, so the tests compare with the font's own outlines
 // and metrics rather than with fixed coordinates.
 #include "curves/FontGlyph.h"
+#include "support/LogCapture.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainterPath>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -254,4 +257,50 @@ TEST_F(FontGlyphTest, GlyphCountsPerUnit)
     FontGlyph glyph({}, sans, 20, 400, QString(), false, false, FontGlyph::AlignLeft, 0);
     EXPECT_EQ(glyph.glyphCounts(QStringLiteral("AB ")), (QList<int>{1, 1, 1}));
     EXPECT_TRUE(glyph.glyphCounts(QString()).isEmpty());
+}
+
+// The diagnostic switches are read once per process, so they are tested in a
+// child run of this program with the switches set.
+TEST(FontGlyphSwitches, InChildRun)
+{
+    if (qEnvironmentVariableIsEmpty("HB_GLYPH_ELEMENTS"))
+        GTEST_SKIP() << "runs as a child of FontGlyphSwitches.ElementLinesAndBlankMoveTo";
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    LogCapture log;
+    FontGlyph glyph({}, sans, 30, 400, QString(), false, false, FontGlyph::AlignLeft, 0);
+    const QList<Rec> recs = parse(glyph.glyphs({QStringLiteral("A B")}));
+    const QRawFont& raw = glyph.rawFont();
+    const quint32 a = raw.glyphIndexesForString(QStringLiteral("A")).first();
+    const QPainterPath path = raw.pathForGlyph(a);
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("glyph 'A' (U+0041, index %1): %2 element(s)").arg(a).arg(path.elementCount())));
+    EXPECT_TRUE(log.contains(QStringLiteral("glyph ' ' (U+0020, index ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("  EMPTY PATH")));
+    EXPECT_TRUE(log.contains(
+        QString::asprintf("    [  0] MoveTo    (%10.3f, %10.3f)", path.elementAt(0).x, path.elementAt(0).y)));
+    // The blank glyph starts a contour at the pen: A's advance along the line.
+    const QList<QPointF> adv = raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("A")),
+                                                           QRawFont::SeparateAdvances);
+    bool blankMove = false;
+    for (const Rec& r : recs)
+        blankMove = blankMove || (r.code == 48 && std::abs(r.x - adv[0].x()) < 1e-3 && r.y == 0);
+    EXPECT_TRUE(blankMove);
+}
+
+TEST(FontGlyphSwitches, ElementLinesAndBlankMoveTo)
+{
+    if (!qEnvironmentVariableIsEmpty("HB_GLYPH_ELEMENTS"))
+        GTEST_SKIP();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HB_GLYPH_ELEMENTS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("HB_SIM_BLANK_MOVETO"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FontGlyphSwitches.InChildRun")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
 }

@@ -364,3 +364,17 @@ TEST(PatternDrawText, NullWhenEmptyOrTooLarge)
             lit += qRed(arc.pixel(x, y)) > 128;
     EXPECT_GT(lit, 20);
 }
+
+TEST_F(PatternText, VectorReliefKeepsItsOwnThumbnail)
+{
+    Pattern p("vector");
+    p.body = new Pattern::Data(4, 4, nullptr, true);
+    p.body->vdata = FakeOutline::rect(0, 0, 4, 4);
+    p.body->thumb = new QImage(32, 32, QImage::Format_ARGB32);
+    p.body->thumb->fill(0xFFC00000);
+    QString error;
+    const Pattern r = read(write(p), &error);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    ASSERT_NE(r.body->thumb, nullptr);
+    EXPECT_EQ(r.body->thumb->pixel(5, 5), 0xFFC00000u);
+}

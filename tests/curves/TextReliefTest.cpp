@@ -1,0 +1,117 @@
+// Text reliefs made from real glyph outlines: the pattern body through the
+// curve layer's outline, its raster grid, and its record.
+#include "core/Fio.h"
+#include "curves/SplineData.h"
+#include "curves/SplineList.h"
+#include "curves/SplineOutline.h"
+#include "curves/SplineOutlineProvider.h"
+#include "patterns/Pattern.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextRelief : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    }
+    void SetUp() override { SplineOutlineProvider::installSplineOutlines(); }
+    void TearDown() override { PatternOutlineProvider::install(nullptr); }
+
+    static std::unique_ptr<PatternOutline> glyphs(const QString& text)
+    {
+        SplineOutlineProvider provider;
+        return std::unique_ptr<PatternOutline>(provider.generateGlyphs(
+            text, {}, QStringLiteral("DejaVu Sans"), 40, 400, QString(), false, false, 48, 0));
+    }
+};
+
+} // namespace
+
+TEST_F(TextRelief, RasterTextHasInsideRimAndBorder)
+{
+    const auto outline = glyphs(QStringLiteral("AB"));
+    ASSERT_TRUE(outline);
+    const TykMath::Rect2d box = outline->boundingBox();
+    EXPECT_GT(box.width(), 40);
+    EXPECT_GT(box.height(), 20);
+    Pattern p("sign", "AB", outline.get(), {}, QFont("DejaVu Sans", 40), 48, 0, Pattern::Raster, false);
+    ASSERT_NE(p.body->grid, nullptr);
+    const int w = p.width(), h = p.height();
+    EXPECT_GE(w, int(box.width()) + 8);
+    EXPECT_LE(w, int(box.width()) + 11);
+    long inside = 0, rim = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float v = p.body->grid[y * w + x];
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                EXPECT_EQ(v, 0);
+            }
+            inside += v == 1048576.0f;
+            rim += v == 1.0f;
+        }
+    }
+    EXPECT_GT(inside, 200);
+    EXPECT_GT(rim, 50);
+}
+
+TEST_F(TextRelief, OutlineTextRecordRoundTrip)
+{
+    const auto outline = glyphs(QStringLiteral("Oak"));
+    ASSERT_TRUE(outline);
+    Pattern p("sign", "Oak", outline.get(), {{0, 0}, {2, 0}, {2, 0}}, QFont("DejaVu Sans", 40), 48, 0,
+              Pattern::Outline, true);
+    EXPECT_EQ(p.body->grid, nullptr);
+    EXPECT_EQ(p.width(), int(outline->boundingBox().width()));
+
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Write);
+        ASSERT_TRUE(p.save(&fio, nullptr)) << qPrintable(fio.errorText);
+        fio.close();
+    }
+    QBuffer buffer(&bytes);
+    Fio fio(buffer, Fio::Read);
+    const Pattern r = Pattern::load(&fio);
+    ASSERT_TRUE(fio.errorText.isEmpty()) << qPrintable(fio.errorText);
+    ASSERT_NE(r.body, nullptr);
+    EXPECT_EQ(r.body->recordVersion, 9);
+    EXPECT_EQ(r.body->points, p.body->points);
+    auto* read = dynamic_cast<SplineOutline*>(r.body->vdata);
+    auto* written = dynamic_cast<SplineOutline*>(p.body->vdata);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(read->data()->splines->items.size(), written->data()->splines->items.size());
+    EXPECT_EQ(r.width(), p.width());
+    EXPECT_EQ(r.height(), p.height());
+    EXPECT_FALSE(r.itemThumb().isNull());
+}
+
+TEST_F(TextRelief, OldTextRecordIsGeneratedAgain)
+{
+    Pattern p("words");
+    p.body = new Pattern::Data("Hi", QFont("DejaVu Sans", 30), 48, false, 0, Pattern::Centerline, false,
+                               nullptr, false);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Write);
+        ASSERT_TRUE(p.save(&fio, nullptr));
+        fio.close();
+    }
+    QBuffer buffer(&bytes);
+    Fio fio(buffer, Fio::Read);
+    const Pattern r = Pattern::load(&fio);
+    ASSERT_TRUE(fio.errorText.isEmpty()) << qPrintable(fio.errorText);
+    EXPECT_EQ(r.body->recordVersion, 7);
+    auto* outline = dynamic_cast<SplineOutline*>(r.body->vdata);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->data()->centerline, 1);
+    EXPECT_GT(r.width(), 20);
+}
