@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QThread>
 #include <QWaitCondition>
@@ -81,7 +82,9 @@ private:
                     bool strikeOut, int alignment, int arcDegrees);
     SplineData* generate(const Request& r);
 
-    QMutex instanceLock;
+    // Recursive: a pattern loaded while the text tool holds the generator
+    // locks it again on the same thread.
+    QRecursiveMutex instanceLock;
     QMutex resultLock;
     QWaitCondition finished;
     SplineData* current = nullptr;

@@ -3,8 +3,10 @@
 #include "curves/FontGenerator.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
+#include "curves/SplineOutlineProvider.h"
 #include "curves/VCubicSpline.h"
 #include "curves/VSplineBase.h"
+#include "patterns/PatternOutline.h"
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>
@@ -235,4 +237,16 @@ TEST_F(Generator, FontSplinesKeepsTheNewest)
     ASSERT_TRUE(newest);
     EXPECT_EQ(kinds(newest.get()).count(QLatin1Char('S')), 2);
     EXPECT_EQ(gen->fontSplines(), nullptr);
+}
+
+TEST(GeneratorLock, TextReliefGlyphsWhileTheToolHoldsTheGenerator)
+{
+    // The text tool holds the generator while a pattern with text loads on the same thread.
+    SplineOutlineProvider::installSplineOutlines();
+    FontGenerator::getAndLockInstance();
+    std::unique_ptr<PatternOutline> outline(PatternOutlineProvider::installed()->generateGlyphs(
+        QStringLiteral("AB"), {}, QStringLiteral("DejaVu Sans"), 30, 400, QString(), false, false, 48, 0));
+    FontGenerator::unlockInstance();
+    ASSERT_TRUE(outline);
+    EXPECT_FALSE(outline->items().isEmpty());
 }
