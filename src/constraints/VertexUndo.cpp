@@ -12,32 +12,12 @@
 
 bool Vertex::listInsert(int at)
 {
-    if (inList || !carving)
-        return false;
-    QList<Vertex*>& list = carving->vertices();
-    if (at < 0 || at > list.size())
-        list.append(this);
-    else
-        list.insert(at, this);
-    inList = true;
-    carving->updateVertices(false);
-    carving->setDirty();
-    return true;
+    return insert(at, false, true, false);
 }
 
 bool Vertex::listRemove()
 {
-    if (!inList || !carving)
-        return false;
-    QList<Vertex*>& list = carving->vertices();
-    const qsizetype at = list.indexOf(this);
-    if (at < 0)
-        return false;
-    list.removeAt(at);
-    inList = false;
-    carving->updateVertices(false);
-    carving->setDirty();
-    return true;
+    return remove(false, true, false);
 }
 
 void Vertex::swapHandlesInFamily()

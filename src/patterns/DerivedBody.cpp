@@ -1,6 +1,8 @@
 // Bodies of derived patterns.
 #include "patterns/DerivedBody.h"
 
+#include "core/Cache.h"
+#include "patterns/PatOpCache.h"
 #include "patterns/PatternOutline.h"
 
 #include <memory>
@@ -40,5 +42,16 @@ Pattern outlinePattern(const Pattern::Data* source, PatternOutline* outline, boo
     }
     body->points = source->points;
     result.body = body;
+    return result;
+}
+
+Pattern cachedOutlinePattern(const QString& op, const Pattern& source, PatternOutline* outline, bool keepRise,
+                             long long start)
+{
+    Pattern result = outlinePattern(source.body, outline, false);
+    result.name = source.name;
+    if (keepRise)
+        result.body->rise = source.body->rise;
+    storeCachedPattern(op, source, result, Cache::getTimer() - start);
     return result;
 }

@@ -16,3 +16,8 @@ bool isOutlineBody(const Pattern::Data* body);
 // source's text, font, layout, glyph offsets and render mode, rasterised again
 // in Raster mode; unnamed, with the rise of a new text body.
 Pattern outlinePattern(const Pattern::Data* source, PatternOutline* outline, bool inverted);
+// The outline result of a cached operation begun at start: named after the
+// source, with the source's rise when keepRise is set (else that of a new text
+// body), and kept in the render cache under op.
+Pattern cachedOutlinePattern(const QString& op, const Pattern& source, PatternOutline* outline, bool keepRise,
+                             long long start);

@@ -91,6 +91,27 @@ QList<unsigned char> zeroMask(long long cells)
     return QList<unsigned char>(static_cast<qsizetype>(cells), 0);
 }
 
+// Grows a region from the cells on the stack to their four neighbours; visit
+// marks a neighbour that belongs and pushes it. Each cell is pushed at most
+// once, so any grid works within memory, whatever the shape of the region.
+template <typename Visit> void spread(std::vector<unsigned>& stack, int w, int h, Visit&& visit)
+{
+    while (!stack.empty()) {
+        const unsigned c = stack.back();
+        stack.pop_back();
+        const int cx = static_cast<int>(c % static_cast<unsigned>(w));
+        const int cy = static_cast<int>(c / static_cast<unsigned>(w));
+        if (cx > 0)
+            visit(c - 1);
+        if (cx < w - 1)
+            visit(c + 1);
+        if (cy > 0)
+            visit(c - static_cast<unsigned>(w));
+        if (cy < h - 1)
+            visit(c + static_cast<unsigned>(w));
+    }
+}
+
 } // namespace
 
 float PatternCleanup::peak(const float* grid, long long cells)
@@ -137,8 +158,6 @@ QList<unsigned char> PatternCleanup::wand(const Pattern& pattern, int x, int y, 
                 m[i] = matches(i) ? 1 : 0;
             return mask;
         }
-        // An explicit stack: each cell is pushed at most once, so any grid
-        // works within memory, whatever the shape of the region.
         std::vector<unsigned> stack;
         const unsigned seed = static_cast<unsigned>(static_cast<long long>(y) * w + x);
         m[seed] = 1;
@@ -149,20 +168,7 @@ QList<unsigned char> PatternCleanup::wand(const Pattern& pattern, int x, int y, 
                 stack.push_back(n);
             }
         };
-        while (!stack.empty()) {
-            const unsigned c = stack.back();
-            stack.pop_back();
-            const int cx = static_cast<int>(c % static_cast<unsigned>(w));
-            const int cy = static_cast<int>(c / static_cast<unsigned>(w));
-            if (cx > 0)
-                visit(c - 1);
-            if (cx < w - 1)
-                visit(c + 1);
-            if (cy > 0)
-                visit(c - w);
-            if (cy < h - 1)
-                visit(c + w);
-        }
+        spread(stack, w, h, visit);
         return mask;
     } catch (const std::bad_alloc&) {
         report(ok, false);
@@ -221,20 +227,7 @@ QList<unsigned char> PatternCleanup::background(const Pattern& pattern, double t
             visit(at(0, cy));
             visit(at(w - 1, cy));
         }
-        while (!stack.empty()) {
-            const unsigned c = stack.back();
-            stack.pop_back();
-            const int cx = static_cast<int>(c % static_cast<unsigned>(w));
-            const int cy = static_cast<int>(c / static_cast<unsigned>(w));
-            if (cx > 0)
-                visit(c - 1);
-            if (cx < w - 1)
-                visit(c + 1);
-            if (cy > 0)
-                visit(c - static_cast<long long>(w));
-            if (cy < h - 1)
-                visit(c + static_cast<long long>(w));
-        }
+        spread(stack, w, h, visit);
         return mask;
     } catch (const std::bad_alloc&) {
         report(ok, false);

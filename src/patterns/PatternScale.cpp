@@ -59,11 +59,7 @@ Pattern Pattern::scaleToSize(int width, int height) const
         const int h = body->height();
         const double sx = width != 0 && w != 0 ? static_cast<double>(width) / w : 1.0;
         const double sy = height != 0 && h != 0 ? static_cast<double>(height) / h : 1.0;
-        Pattern scaled = outlinePattern(body, body->vdata->scaled(sx, sy, 1.0), false);
-        scaled.name = name;
-        scaled.body->rise = body->rise;
-        storeCachedPattern(op, *this, scaled, Cache::getTimer() - start);
-        return scaled;
+        return cachedOutlinePattern(op, *this, body->vdata->scaled(sx, sy, 1.0), true, start);
     }
     if (!body->grid)
         return *this;

@@ -73,11 +73,7 @@ Pattern Pattern::rotate(int degrees, bool clipEdges)
         // Text and vector reliefs turn their outline and are drawn again.
         if (!body->vdata)
             return *this;
-        Pattern turned = outlinePattern(body, body->vdata->rotated(-degrees * M_PI / 180.0), false);
-        turned.name = name;
-        turned.body->rise = body->rise;
-        storeCachedPattern(op, *this, turned, Cache::getTimer() - start);
-        return turned;
+        return cachedOutlinePattern(op, *this, body->vdata->rotated(-degrees * M_PI / 180.0), true, start);
     }
     if (!body->grid)
         return *this;
@@ -161,10 +157,7 @@ Pattern Pattern::flip(bool horizontal, bool vertical) const
         // The flipped outline keeps the rise of a new text body.
         if (!body->vdata)
             return *this;
-        Pattern flipped = outlinePattern(body, body->vdata->flipped(horizontal, vertical), false);
-        flipped.name = name;
-        storeCachedPattern(op, *this, flipped, Cache::getTimer() - start);
-        return flipped;
+        return cachedOutlinePattern(op, *this, body->vdata->flipped(horizontal, vertical), false, start);
     }
     if (!body->grid)
         return *this;
