@@ -1,6 +1,7 @@
 // The least-squares fallback: its size limit, residual rows and locks.
 #include "ConsFixture.h"
 
+#include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
 #include "constraints/MidpointCons.h"
 #include "constraints/Solver.h"
@@ -110,6 +111,35 @@ TEST_F(FallbackTest, ReadOnlyVariablesNeverMove)
     EXPECT_EQ(c->y, 3);
     EXPECT_NEAR(std::hypot(b->x, b->y), 6, 0.02);
     EXPECT_NEAR(std::hypot(b->x - 4, b->y - 3), 6, 0.02);
+}
+
+TEST_F(FallbackTest, ConflictingLinearRowsSettleOnTheLeastSquaresPoint)
+{
+    // Free b.x and a free length v, with a and c fixed 10 apart:
+    //   v - (b.x - 0) = 0,  v - (10 - b.x) = 0,  3 - (b.x - 0) = 0.
+    // Setting the gradient of the sum of squares to zero gives 2v = 10 and
+    // 3 b.x = 13: v = 5, b.x = 13/3. b.y is read by no row and stays put;
+    // v's column meets both of b.x's first two rows.
+    ConsPoint* a = pt(0, 0, true);
+    ConsPoint* b = pt(2, 2);
+    ConsPoint* c = pt(10, 0, true);
+    ConsValue* v = val(1);
+    auto* ab = new DistanceCons(a, b, v, 1, nullptr);
+    auto* bc = new DistanceCons(b, c, v, 1, nullptr);
+    auto* fixedAb = new DistanceCons(a, b, val(3, true), 1, nullptr);
+    ab->active = bc->active = fixedAb->active = true;
+    Solver solver(b);
+    solver.reset();
+    solver.level = 1;
+    solver.updateCons(solver.cons);
+    ASSERT_EQ(solver.broken.count, 3);
+    solver.nrSolve(60, 0);
+    EXPECT_NEAR(v->value, 5, 1e-6);
+    EXPECT_NEAR(b->x, 13.0 / 3, 1e-6);
+    EXPECT_EQ(b->y, 2);
+    EXPECT_EQ(a->x, 0);
+    EXPECT_EQ(c->x, 10);
+    EXPECT_GE(v->lock, solver.level);
 }
 
 } // namespace
