@@ -231,6 +231,13 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
             C.push_back(P[0]);
             present[0] = false;
             size_t L = 0;
+            // The search below looks at every remaining piece's ends for each link of the chain;
+            // the pieces themselves do not change while it runs, so their ends are taken once.
+            std::vector<Vec3> starts(n), ends(n);
+            for (size_t i = 0; i < n; ++i) {
+                starts[i] = P[i].startPoint();
+                ends[i] = P[i].endPoint();
+            }
             auto anyLeft = [&]() { return std::find(present.begin(), present.end(), true) != present.end(); };
             for (;;) {
                 const Spline& cur = C.back();
@@ -242,7 +249,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                     if (!present[i])
                         continue;
                     const Spline& p = P[i];
-                    double d0 = E.distanceTo(p.startPoint()), d1 = E.distanceTo(p.endPoint());
+                    double d0 = E.distanceTo(starts[i]), d1 = E.distanceTo(ends[i]);
                     if (d0 < 0.1 && d0 < d1) {
                         fbIndex = long(i);
                         fbDist = d0;
