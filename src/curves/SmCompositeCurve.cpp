@@ -787,8 +787,12 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
             if (&v1 == &v2 || v1.size() < 2 || v2.size() < 2)
                 break;
             double lastSeg = v1.back().distanceTo(v1[v1.size() - 2]);
-            if (!(2.0 * lastSeg > v1.back().distanceTo(v2.back())))
-                break;
+            // Tips still far apart: this pair has not met yet, but a later pair may have (on a
+            // long outline the veins of its short sides meet first, wherever they are listed).
+            if (!(2.0 * lastSeg > v1.back().distanceTo(v2.back()))) {
+                ++i;
+                continue;
+            }
             Vec3 meetPoint;
             bool met = false;
             if (v1.back() == v2.back()) {

@@ -217,21 +217,25 @@ TEST(SmCenterline, LongRectanglesHaveOneMiddleVeinBetweenTheMeetingPoints)
     // Deeper than half the width: the rectangle shrinks to its middle line before the depth.
     struct Case {
         double w, h, depth;
-    } cases[] = {{30, 90, 20}, {20, 200, 15}, {40, 100, 25}, {30, 90, 40}};
-    for (const Case& k : cases) {
-        std::string name = std::to_string(int(k.w)) + "x" + std::to_string(int(k.h));
-        Polygon shape = rectangle(k.w, k.h);
+    } cases[] = {{30, 90, 20}, {20, 200, 15}, {40, 100, 25}, {30, 90, 40}, {90, 30, 20}, {200, 20, 15}};
+    for (const Case& given : cases) {
+        std::string name = std::to_string(int(given.w)) + "x" + std::to_string(int(given.h));
+        Polygon shape = rectangle(given.w, given.h);
         SmCompositeCurve outline = shape.outline(), flat, deep;
+        // A wide rectangle is checked as the tall one it becomes with x and y swapped.
+        const bool wide = given.w > given.h;
+        const Case k = wide ? Case{given.h, given.w, given.depth} : given;
         int n = outline.centerline(k.depth, &flat, &deep);
         ASSERT_GE(n, 5) << name;
         expectInsideAndBalanced(shape, flat, name.c_str());
+        auto tall = [wide](const Vec3& p) { return wide ? Vec3(p.y, p.x, p.z) : p; };
         const double half = k.w / 2;
         const Vec3 low(half, half, 0), high(half, k.h - half, 0);
         auto isCorner = [&](const Vec3& p) { return (p.x == 0 || p.x == k.w) && (p.y == 0 || p.y == k.h); };
         auto isMeeting = [&](const Vec3& p) { return p.distanceTo(low) < 1e-6 || p.distanceTo(high) < 1e-6; };
         int middle = 0, fromCorners = 0;
         for (const Spline& c : flat.curves()) {
-            Vec3 a = c.startPoint(), b = c.endPoint();
+            Vec3 a = tall(c.startPoint()), b = tall(c.endPoint());
             if (isCorner(a)) {
                 // A corner's bisector ends where it meets its neighbour's.
                 ++fromCorners;
@@ -244,7 +248,8 @@ TEST(SmCenterline, LongRectanglesHaveOneMiddleVeinBetweenTheMeetingPoints)
             EXPECT_TRUE(isMeeting(a) && isMeeting(b) && a.distanceTo(b) > 1.0)
                 << name << " middle vein from (" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y
                 << ")";
-            for (const Vec3& p : samples(c)) {
+            for (const Vec3& q : samples(c)) {
+                Vec3 p = tall(q);
                 EXPECT_NEAR(p.x, half, 1e-6) << name;
                 EXPECT_GE(p.y, half - 1e-6) << name;
                 EXPECT_LE(p.y, k.h - half + 1e-6) << name;
