@@ -231,6 +231,13 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
             C.push_back(P[0]);
             present[0] = false;
             size_t L = 0;
+            // The search below looks at every remaining piece's ends for each link of the chain;
+            // the pieces themselves do not change while it runs, so their ends are taken once.
+            std::vector<Vec3> starts(n), ends(n);
+            for (size_t i = 0; i < n; ++i) {
+                starts[i] = P[i].startPoint();
+                ends[i] = P[i].endPoint();
+            }
             auto anyLeft = [&]() { return std::find(present.begin(), present.end(), true) != present.end(); };
             for (;;) {
                 const Spline& cur = C.back();
@@ -242,7 +249,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                     if (!present[i])
                         continue;
                     const Spline& p = P[i];
-                    double d0 = E.distanceTo(p.startPoint()), d1 = E.distanceTo(p.endPoint());
+                    double d0 = E.distanceTo(starts[i]), d1 = E.distanceTo(ends[i]);
                     if (d0 < 0.1 && d0 < d1) {
                         fbIndex = long(i);
                         fbDist = d0;
@@ -780,8 +787,12 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
             if (&v1 == &v2 || v1.size() < 2 || v2.size() < 2)
                 break;
             double lastSeg = v1.back().distanceTo(v1[v1.size() - 2]);
-            if (!(2.0 * lastSeg > v1.back().distanceTo(v2.back())))
-                break;
+            // Tips still far apart: this pair has not met yet, but a later pair may have (on a
+            // long outline the veins of its short sides meet first, wherever they are listed).
+            if (!(2.0 * lastSeg > v1.back().distanceTo(v2.back()))) {
+                ++i;
+                continue;
+            }
             Vec3 meetPoint;
             bool met = false;
             if (v1.back() == v2.back()) {
@@ -862,9 +873,17 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
                      pieces.end());
         chainPieces(pieces);
         loops = std::move(pieces);
+        // Where two corner veins met, the ridge between the corners ends: a stem that reaches such
+        // a point stops there, and the stem starting at it would only run back along the same ridge.
+        std::vector<Vec3> meetings, reached;
+        for (const Vein& stem : stemVeins)
+            if (stem.size() == 1)
+                meetings.push_back(stem.front());
         std::vector<Vein> kept;
         for (Vein& stem : stemVeins) {
             if (stem.size() != 1)
+                continue;
+            if (holds(reached, stem.front()))
                 continue;
             bool nearLoop = false;
             for (const Spline& l : loops) {
@@ -875,6 +894,7 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
             if (nearLoop)
                 continue;
             Vec3 S = stem.front();
+            bool endsAtMeeting = false;
             // Where more than two leaves end (all corners of a square), the outline shrank to a
             // point there and no ridge goes on from it.
             std::vector<const Vein*> leaves;
@@ -887,7 +907,29 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
                         .normalized();
                 double h = 0.5 * (*leaves[0])[0].distanceTo((*leaves[0])[1]);
                 Vec3 X = S + dir * h;
+                // The meeting point the step from the stem's tip to X passes within 1.0 of.
+                auto meetingOnStep = [&](const Vec3& from, const Vec3& to, Vec3& hit) {
+                    Vec3 step = to - from;
+                    double len2 = step.dot(step);
+                    for (const Vec3& m : meetings) {
+                        if (m.distanceTo(S) <= 1.0)
+                            continue;
+                        double u = len2 > 0.0 ? std::clamp((m - from).dot(step) / len2, 0.0, 1.0) : 0.0;
+                        if ((from + step * u).distanceTo(m) <= 1.0) {
+                            hit = m;
+                            return true;
+                        }
+                    }
+                    return false;
+                };
                 for (int stepCount = 0; h > 0.0 && stepCount < 1000; ++stepCount) {
+                    Vec3 hit;
+                    if (meetingOnStep(stem.back(), X, hit)) {
+                        stem.push_back(hit);
+                        reached.push_back(hit);
+                        endsAtMeeting = true;
+                        break;
+                    }
                     double d1, d2;
                     Vec3 q1, q2;
                     twoNearest(outline, X, d1, q1, d2, q2);
@@ -900,6 +942,12 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
                     }
                     if (d2 - d1 > 1.0)
                         break;
+                    if (meetingOnStep(stem.back(), X, hit)) {
+                        stem.push_back(hit);
+                        reached.push_back(hit);
+                        endsAtMeeting = true;
+                        break;
+                    }
                     // A stem stays inside the outline. Past a corner the two nearest outline
                     // points stay equally far, so without this the march would only end at its
                     // step limit, leaving a run of a thousand points to fit.
@@ -924,7 +972,7 @@ int SmCompositeCurve::centerline(double a, SmCompositeCurve* flat, SmCompositeCu
                     X = last + (last - prev).normalized() * h;
                 }
             }
-            if (stem.size() >= 2) {
+            if (stem.size() >= 2 && !endsAtMeeting) {
                 std::vector<Vec3> corners;
                 for (const Spline& l : joinRuns(loops))
                     cornerPoints(l, corners);

@@ -104,6 +104,8 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
                                  double distance, std::vector<Spline>& out)
 {
     out.clear();
+    // The loop's sense, taken once: it is sampled along the whole chain.
+    const bool ccw = ccwOf(chain);
     try {
         BRepBuilderAPI_MakeWire mw;
         for (const Spline& s : chain) {
@@ -148,10 +150,6 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
         BRepBuilderAPI_MakeFace mf(wire, true);
         if (!mf.IsDone())
             return false;
-        std::vector<const Spline*> ptrs;
-        for (const Spline& s : chain)
-            ptrs.push_back(&s);
-        bool ccw = CurveQueries::loopNormal(ptrs).z > 0;
         // A positive offset of a face grows it; toward the side normal is outward for a
         // counter-clockwise loop.
         double value = distance * sign * (ccw ? 1.0 : -1.0);
@@ -202,7 +200,7 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
     for (const Spline& s : out)
         result.add(s.sampledBox(s.startParam(), s.endParam(), 16));
     double slack = 1e-6 * (1.0 + (source.max - source.min).length());
-    bool shrinking = sign * (ccwOf(chain) ? 1.0 : -1.0) < 0;
+    bool shrinking = sign * (ccw ? 1.0 : -1.0) < 0;
     if (!out.empty() && (shrinking ? !result.isInside(source, slack) : !source.isInside(result, slack)))
         out.clear();
     return true;
