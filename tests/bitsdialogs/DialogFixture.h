@@ -1,19 +1,15 @@
 // Runs a bit dialog test against the shipped stock library in a working
-// folder of its own, with the test board registered, and answers the modal
-// boxes the dialogs raise.
+// folder of its own (as the bit library tests do), with the test board
+// registered, and answers the modal boxes the dialogs raise.
 #pragma once
 
+#include "../bits/LibraryFixture.h"
 #include "TestBoard.h"
 #include "bits/Bit.h"
-#include "bits/BitManager.h"
-#include "core/TykSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -74,42 +70,27 @@ template <class T> void onNextModal(std::function<void(T*)> act)
     QTimer::singleShot(0, *poll);
 }
 
-class DialogFixture : public ::testing::Test {
+class DialogFixture : public LibraryFixture {
 protected:
-    QTemporaryDir work;
-    QString oldCurrent;
     TestBoardInfo boardInfo;
 
     void SetUp() override
     {
-        oldCurrent = QDir::currentPath();
-        ASSERT_TRUE(QFile::copy(HB_STOCK_BITS, work.filePath("hbbits.xml")));
-        QDir::setCurrent(work.path());
-        QFile::remove(userPath());
-        manager()->revert();
+        LibraryFixture::SetUp();
         BoardBitInfo::setInstance(&boardInfo);
     }
 
     void TearDown() override
     {
         BoardBitInfo::setInstance(nullptr);
-        QFile::remove(userPath());
-        QDir::setCurrent(oldCurrent);
+        LibraryFixture::TearDown();
     }
 
-    static BitManager* manager() { return BitManager::getInstance(); }
-    static QString userPath() { return TykSettings::libraryDir() + "/userbits.xml"; }
     static Bit* stock(const QString& name)
     {
         Bit* bit = manager()->getBit(name);
         EXPECT_NE(bit, nullptr) << qPrintable(name);
         return bit;
-    }
-
-    static QByteArray readUser()
-    {
-        QFile file(userPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // A user-library bit copied from a stock bit, held by the manager.
