@@ -4,6 +4,7 @@
 
 #include "core/Fio.h"
 #include "core/MemoryStatus.h"
+#include "patterns/PatternAlloc.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,11 +21,6 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using FloatRow = std::unique_ptr<float, FreeDeleter>;
 
 double cosineWeight(double t)
 {
@@ -115,7 +111,7 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
         qDebug("Material::generate: refusing %d x %d (%lld cells)", W, H, cells);
         return nullptr;
     }
-    FloatRow grid(static_cast<float*>(std::malloc(static_cast<size_t>(cells) * sizeof(float))));
+    PatternGrid grid(static_cast<float*>(std::malloc(static_cast<size_t>(cells) * sizeof(float))));
     if (!grid) {
         qDebug("Material::generate: out of memory for %d x %d (%lld MB)", W, H, cells / 262144);
         logMemory("material generation failed");
@@ -141,7 +137,7 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
         }
         const int lx = static_cast<int>(Lx);
         const int ly = static_cast<int>(Ly);
-        FloatRow rows(static_cast<float*>(std::malloc(static_cast<size_t>(lx) * 6 * sizeof(float))));
+        PatternGrid rows(static_cast<float*>(std::malloc(static_cast<size_t>(lx) * 6 * sizeof(float))));
         if (!rows) {
             qDebug("Material::generate: out of memory for lattice rows of %d points", lx);
             logMemory("material generation failed");

@@ -2,10 +2,20 @@
 // and the clamps the relief code shares.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
+
 // An uninitialised grid of w x h floats (free with std::free), or null: for a
 // side of 0 or less, for 2^31 cells or more (logged), or when memory runs out
 // (logged with a memory report). Never throws.
 float* allocPatternData(int w, int h, const char* tag);
+
+// Releases with std::free what allocPatternData or malloc gave.
+struct MallocFree {
+    void operator()(void* p) const { std::free(p); }
+};
+// Owns a malloc'd float grid, such as allocPatternData gives.
+using PatternGrid = std::unique_ptr<float, MallocFree>;
 
 // The smaller of v and full scale (1048576).
 float bounds(float v);

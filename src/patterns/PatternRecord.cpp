@@ -37,10 +37,7 @@ QString newerVersion()
     return QString::fromLatin1(Fio::newerVersionText());
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Buffer = std::unique_ptr<char, FreeDeleter>;
+using Buffer = std::unique_ptr<char, MallocFree>;
 
 // Reads n raw bytes into a malloc'd buffer that grows only as bytes really
 // arrive, so that a damaged count cannot make the reader allocate more than

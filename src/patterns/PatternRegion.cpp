@@ -19,11 +19,6 @@
 
 namespace {
 
-struct FreeGrid {
-    void operator()(float* p) const { std::free(p); }
-};
-using GridPtr = std::unique_ptr<float, FreeGrid>;
-
 bool materialReductionOff()
 {
     static const bool off = qEnvironmentVariableIsSet("HB_NO_MATERIAL_REDUCE");
@@ -32,9 +27,9 @@ bool materialReductionOff()
 
 // The source's full-resolution value for each cell of a grid reduced by
 // shift: the cell's first full cell, clamped to the source.
-GridPtr sampledMask(const Pattern::Data* source, int rw, int rh, int shift)
+PatternGrid sampledMask(const Pattern::Data* source, int rw, int rh, int shift)
 {
-    GridPtr mask(allocPatternData(rw, rh, "Pattern::region mask"));
+    PatternGrid mask(allocPatternData(rw, rh, "Pattern::region mask"));
     if (!mask)
         return mask;
     const int w = source->gridWidth;
@@ -118,7 +113,7 @@ Pattern Pattern::region(const TykPtrToConst<Surface>& surface, float scale, int&
     out->resolution = body->resolution;
     if (surface->isValid()) {
         if (s > 0) {
-            GridPtr mask = sampledMask(body, rw, rh, s);
+            PatternGrid mask = sampledMask(body, rw, rh, s);
             if (!mask) {
                 fail();
                 return result;

@@ -18,19 +18,14 @@
 
 namespace {
 
-struct FreeGrid {
-    void operator()(float* p) const { std::free(p); }
-};
-using GridPtr = std::unique_ptr<float, FreeGrid>;
-
 // The full-resolution heights with a one-cell border of zeros, so that the
 // resampler sees the relief fall off at its edges.
-GridPtr paddedGrid(const Pattern::Data* body, const char* tag)
+PatternGrid paddedGrid(const Pattern::Data* body, const char* tag)
 {
     const int w = body->gridWidth;
     const int h = body->gridHeight;
     const int pw = w + 2;
-    GridPtr padded(allocPatternData(pw, h + 2, tag));
+    PatternGrid padded(allocPatternData(pw, h + 2, tag));
     if (!padded)
         return padded;
     float* out = padded.get();
@@ -80,9 +75,9 @@ Pattern Pattern::rotate(int degrees, bool clipEdges)
     Pattern result(name);
     const int w = body->gridWidth;
     const int h = body->gridHeight;
-    GridPtr padded = paddedGrid(body, "Pattern::rotate");
+    PatternGrid padded = paddedGrid(body, "Pattern::rotate");
     int n = canvasSide(w + 2, h + 2);
-    GridPtr canvas(padded ? allocPatternData(n, n, "Pattern::rotate") : nullptr);
+    PatternGrid canvas(padded ? allocPatternData(n, n, "Pattern::rotate") : nullptr);
     if (!canvas) {
         result.body = derivedBody(body, 0, 0);
         return result;
@@ -129,7 +124,7 @@ void Pattern::rotateCenterShift(int degrees, double& dx, double& dy)
     body->ensureFullRes();
     if (!isPlainGrid(body))
         return;
-    GridPtr padded = paddedGrid(body, "Pattern::rotateCenterShift");
+    PatternGrid padded = paddedGrid(body, "Pattern::rotateCenterShift");
     if (!padded)
         return;
     // The measuring pass uses the same canvas as the rotation itself.
