@@ -1,5 +1,6 @@
 // Relief patterns from and to pictures, and the content digest.
 #include "FakeOutline.h"
+#include "ReliefGrid.h"
 
 #include "core/Md5.h"
 #include "patterns/Pattern.h"
@@ -15,16 +16,8 @@
 
 namespace {
 
-Pattern fromValues(int w, int h, std::vector<float> v, const QString& name = "p")
-{
-    return Pattern(name, w, h, v.data(), 0, 0, 0, 0, 0);
-}
-
-std::vector<float> cells(const Pattern& p)
-{
-    const Pattern::Data* b = p.body;
-    return std::vector<float>(b->grid, b->grid + size_t(b->gridWidth) * b->gridHeight);
-}
+using ReliefGrid::cells;
+using ReliefGrid::make;
 
 float floatFromBits(quint32 bits)
 {
@@ -118,7 +111,7 @@ TEST(PatternImage, GreyLevels)
 
 TEST(PatternImage, ReliefToPicture)
 {
-    Pattern p = fromValues(3, 1, {1048576, 1, 0});
+    Pattern p = make(3, 1, {1048576, 1, 0});
     QImage image = p.getImage(false);
     ASSERT_EQ(image.format(), QImage::Format_Indexed8);
     ASSERT_EQ(image.size(), QSize(3, 1));
@@ -132,7 +125,7 @@ TEST(PatternImage, ReliefToPicture)
 
     // A relief whose highest cell is below 1 has no whole-number top to
     // divide by; its cells still land on the scale.
-    QImage low = fromValues(2, 1, {0.5f, 0.25f}).getImage(false);
+    QImage low = make(2, 1, {0.5f, 0.25f}).getImage(false);
     EXPECT_GE(low.pixelIndex(0, 0), 1);
     EXPECT_LE(low.pixelIndex(1, 0), 255);
 
@@ -164,7 +157,7 @@ TEST(PatternImage, OutlineIsDrawnOverAnOpaqueBackground)
 // normalised heights wherever the grey scale holds them exactly.
 TEST(PatternImage, RoundTripThroughPicture)
 {
-    Pattern relief = fromValues(4, 1, {254, 127, 1, 0});
+    Pattern relief = make(4, 1, {254, 127, 1, 0});
     Pattern back;
     back.importImage(relief.getImage(true), "back", true);
     relief.body->fix(false);
@@ -175,7 +168,7 @@ TEST(PatternImage, DumpWritesPng)
 {
     QTemporaryDir dir;
     const QString base = dir.filePath("dump");
-    fromValues(2, 2, {1, 2, 3, 0}).dumpImage(base);
+    make(2, 2, {1, 2, 3, 0}).dumpImage(base);
     QImage read(base + ".png");
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), QSize(2, 2));
@@ -189,7 +182,7 @@ TEST(PatternImage, DigestReadsTheLowByteOfEachCell)
 {
     // 1.0f is 3F 80 00 00 and its neighbour 3F 80 00 01: the digest feeds
     // 00 00 00 00 and 00 00 00 01.
-    Pattern p = fromValues(2, 1, {1.0f, floatFromBits(0x3F800001u)});
+    Pattern p = make(2, 1, {1.0f, floatFromBits(0x3F800001u)});
     Md5 expected;
     expected.reset();
     for (unsigned char b : {0, 0, 0, 0, 0, 0, 0, 1})
@@ -199,9 +192,9 @@ TEST(PatternImage, DigestReadsTheLowByteOfEachCell)
 
     // Values that differ only above their lowest byte share a digest; the
     // size enters through the cell count.
-    Pattern q = fromValues(2, 1, {floatFromBits(0x12345600u), floatFromBits(0x7F000001u)});
+    Pattern q = make(2, 1, {floatFromBits(0x12345600u), floatFromBits(0x7F000001u)});
     EXPECT_EQ(q.md5Sum(), p.md5Sum());
-    EXPECT_NE(fromValues(3, 1, {1, 1, 1}).md5Sum(), fromValues(2, 1, {1, 1}).md5Sum());
+    EXPECT_NE(make(3, 1, {1, 1, 1}).md5Sum(), make(2, 1, {1, 1}).md5Sum());
 
     EXPECT_EQ(Pattern("none").md5Sum(), QString());
     Pattern bare("bare");

@@ -1,6 +1,7 @@
 // Derived patterns that change size or heights: scaling and its resampler,
 // resolution caps, inversion, edge flooring, tilt, the half cylinder and the
 // in-place setters.
+#include "ReliefGrid.h"
 #include "RenderCacheScope.h"
 
 #include "patterns/Pattern.h"
@@ -15,33 +16,17 @@
 
 namespace {
 
-Pattern fromValues(int w, int h, std::vector<float> v, const QString& name = "p")
-{
-    return Pattern(name, w, h, v.data(), 0, 0, 0, 0, 0);
-}
-
-Pattern filled(int w, int h, float value)
-{
-    return fromValues(w, h, std::vector<float>(size_t(w) * h, value));
-}
-
-std::vector<float> cells(const Pattern& p)
-{
-    const Pattern::Data* b = p.body;
-    return std::vector<float>(b->grid, b->grid + size_t(b->gridWidth) * b->gridHeight);
-}
-
-float at(const Pattern& p, int x, int y)
-{
-    return p.body->grid[x + y * p.body->gridWidth];
-}
+using ReliefGrid::at;
+using ReliefGrid::cells;
+using ReliefGrid::filled;
+using ReliefGrid::make;
 
 } // namespace
 
 TEST(PatternScale, SameSizeResamplesToWholeNumbers)
 {
     RenderCacheScope scope;
-    Pattern p = fromValues(3, 2, {1.7f, 0, 3, 4.2f, 5, 6.9f}, "named");
+    Pattern p = make(3, 2, {1.7f, 0, 3, 4.2f, 5, 6.9f}, "named");
     p.body->rise = 0.4f;
     Pattern s = p.scaleToSize(3, 2);
     EXPECT_TRUE(s.name.isEmpty());
@@ -83,7 +68,7 @@ TEST(PatternScale, LoneCellSpreadsOnlyWhereItsWeightReachesHalf)
     // and at a quarter on the diagonals, where the cell stays empty.
     std::vector<float> v(9, 0.0f);
     v[4] = 1000;
-    Pattern s = fromValues(3, 3, v).scale2(6, 6, false);
+    Pattern s = make(3, 3, v).scale2(6, 6, false);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
             const bool plus = (x == 2 && y >= 1 && y <= 3) || (y == 2 && x >= 1 && x <= 3);
@@ -93,7 +78,7 @@ TEST(PatternScale, LoneCellSpreadsOnlyWhereItsWeightReachesHalf)
 
 TEST(PatternScale, BinaryThreshold)
 {
-    Pattern s = fromValues(3, 1, {0, 524287, 524288}).scale2(3, 1, true);
+    Pattern s = make(3, 1, {0, 524287, 524288}).scale2(3, 1, true);
     EXPECT_EQ(cells(s), (std::vector<float>{0, 1, 1048576}));
 }
 
@@ -123,7 +108,7 @@ TEST(PatternScale, CapResolutionAveragesTheFilledCellsOfEachBlock)
     v[0] = 10, v[1] = 20, v[256] = 30, v[257] = 40;
     v[2] = 100, v[258] = 300;
     v[4] = 7;
-    Pattern p = fromValues(256, 128, v, "cap");
+    Pattern p = make(256, 128, v, "cap");
     p.body->resolution = 256;
     p.body->depth = 300;
     p.body->rise = 0.6f;
@@ -151,7 +136,7 @@ TEST(PatternScale, CapResolutionAveragesTheFilledCellsOfEachBlock)
 TEST(PatternInvert, FlipsTheScaleAndIsCached)
 {
     RenderCacheScope scope;
-    Pattern p = fromValues(3, 1, {1, 0, 1048576}, "inv");
+    Pattern p = make(3, 1, {1, 0, 1048576}, "inv");
     p.body->depth = 1048576;
     Pattern i = p.invert();
     EXPECT_EQ(cells(i), (std::vector<float>{1048576, 0, 1}));
@@ -167,7 +152,7 @@ TEST(PatternEdges, FloorAndRoundLowerTheRim)
         for (int x = 1; x <= 3; ++x)
             v[size_t(x + 5 * y)] = 100;
     for (int kind = 0; kind < 2; ++kind) {
-        Pattern p = fromValues(5, 5, v);
+        Pattern p = make(5, 5, v);
         Pattern f = kind == 0 ? p.floorEdges() : p.roundEdges();
         EXPECT_NE(f.body, p.body);
         int ones = 0;
@@ -219,7 +204,7 @@ TEST(PatternTilt, FlatSourceGetsTheDropAsItsRise)
 TEST(PatternTilt, SlopedSourceKeepsDepthPerHeightUnit)
 {
     // Heights 100 and 300 in two columns, tilted so the tilt adds 200 more.
-    Pattern p = fromValues(2, 1, {100, 300});
+    Pattern p = make(2, 1, {100, 300});
     p.body->depth = 1000;
     p.body->rise = 1.0f;
     p.body->resolution = 10;
@@ -239,7 +224,7 @@ TEST(PatternTilt, SlopedSourceKeepsDepthPerHeightUnit)
 
 TEST(PatternTilt, MaskFallThroughLowersEverythingAndDropsWhatFallsBelow)
 {
-    Pattern p = fromValues(3, 1, {1000, 500, 500});
+    Pattern p = make(3, 1, {1000, 500, 500});
     p.body->depth = 1000;
     p.body->rise = 1.0f;
     p.body->resolution = 1;
@@ -261,7 +246,7 @@ TEST(PatternTilt, DegenerateRangesGiveDefinedHeights)
         double ax, ay;
         bool mask;
     } cases[] = {
-        {"single cell", fromValues(3, 3, {0, 0, 0, 0, 40, 0, 0, 0, 0}), 20, 10, false},
+        {"single cell", make(3, 3, {0, 0, 0, 0, 40, 0, 0, 0, 0}), 20, 10, false},
         {"flat, no angle", filled(4, 4, 300), 0, 0, false},
         {"flat, no angle, masked", filled(4, 4, 300), 0, 0, true},
         {"no rise", filled(4, 4, 300), 30, 0, false},

@@ -1,5 +1,6 @@
 // Derived patterns that move heights: rotation with its resampler, flips,
 // mirroring, crops, trimming and the bounds of the non-zero cells.
+#include "ReliefGrid.h"
 #include "RenderCacheScope.h"
 
 #include "patterns/Filter.h"
@@ -13,27 +14,10 @@
 
 namespace {
 
-Pattern filled(int w, int h, float value, const QString& name = "p")
-{
-    std::vector<float> v(size_t(w) * h, value);
-    return Pattern(name, w, h, v.data(), 0, 0, 0, 0, 0);
-}
-
-Pattern fromValues(int w, int h, std::vector<float> v, const QString& name = "p")
-{
-    return Pattern(name, w, h, v.data(), 0, 0, 0, 0, 0);
-}
-
-std::vector<float> cells(const Pattern& p)
-{
-    const Pattern::Data* b = p.body;
-    return std::vector<float>(b->grid, b->grid + size_t(b->gridWidth) * b->gridHeight);
-}
-
-float at(const Pattern& p, int x, int y)
-{
-    return p.body->grid[x + y * p.body->gridWidth];
-}
+using ReliefGrid::at;
+using ReliefGrid::cells;
+using ReliefGrid::filled;
+using ReliefGrid::make;
 
 } // namespace
 
@@ -159,7 +143,7 @@ TEST(PatternRotate, DimensionAndCentreShift)
 TEST(PatternFlip, EachDirectionAndTheCache)
 {
     RenderCacheScope scope;
-    Pattern p = fromValues(3, 2, {1, 2, 3, 4, 5, 6}, "named");
+    Pattern p = make(3, 2, {1, 2, 3, 4, 5, 6}, "named");
     struct Case {
         bool h, v;
         std::vector<float> expected;
@@ -181,7 +165,7 @@ TEST(PatternFlip, EachDirectionAndTheCache)
 
 TEST(PatternMirror, EveryTypeAndAFreshBody)
 {
-    Pattern p = fromValues(3, 2, {1, 2, 3, 4, 5, 6}, "m");
+    Pattern p = make(3, 2, {1, 2, 3, 4, 5, 6}, "m");
     p.body->resolution = 256;
     p.body->depth = 6;
     p.body->rise = 0.75f;
@@ -213,7 +197,7 @@ TEST(PatternCrop, RectangleInsideOutsideAndWhole)
     std::vector<float> v(20);
     for (int k = 0; k < 20; ++k)
         v[size_t(k)] = float(k + 1);
-    Pattern p = fromValues(5, 4, v, "c");
+    Pattern p = make(5, 4, v, "c");
     Pattern c = p.cropRect(QRect(QPoint(1, 1), QPoint(2, 3)));
     EXPECT_EQ(c.name, "c");
     EXPECT_EQ(cells(c), (std::vector<float>{7, 8, 12, 13, 17, 18}));
@@ -243,7 +227,7 @@ TEST(PatternCrop, ToAspectIsCentred)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 300; ++x)
             v[size_t(x + 300 * y)] = float(x + 1);
-    Pattern p = fromValues(300, 100, v);
+    Pattern p = make(300, 100, v);
     Pattern c = p.cropToAspect(1.0);
     ASSERT_EQ(c.body->gridWidth, 100);
     ASSERT_EQ(c.body->gridHeight, 100);
@@ -262,13 +246,13 @@ TEST(PatternCrop, ToAspectIsCentred)
 TEST(PatternTrim, MarginsCornerAndEmptyGrids)
 {
     RenderCacheScope scope;
-    Pattern margins = fromValues(4, 3, {0, 0, 0, 0, 0, 5, 6, 0, 0, 0, 0, 0}, "t");
+    Pattern margins = make(4, 3, {0, 0, 0, 0, 0, 5, 6, 0, 0, 0, 0, 0}, "t");
     Pattern t = margins.trim();
     EXPECT_EQ(cells(t), (std::vector<float>{5, 6}));
     EXPECT_TRUE(t.name.isEmpty());
     EXPECT_EQ(margins.trim().body, t.body);
 
-    Pattern corner = fromValues(3, 3, {7, 0, 0, 0, 0, 0, 0, 0, 0});
+    Pattern corner = make(3, 3, {7, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(cells(corner.trim()), std::vector<float>{7});
     Pattern empty = filled(5, 5, 0);
     Pattern e = empty.trim();
@@ -301,5 +285,5 @@ TEST(PatternBounds, NonZeroBoundsRules)
         EXPECT_EQ(Pattern::nonZeroBounds(c.v.data(), c.w, c.h), c.expected) << c.w << "x" << c.h;
     EXPECT_TRUE(Pattern::nonZeroBounds(nullptr, 3, 3).isNull());
     EXPECT_TRUE(Pattern("none").boundsRect().isNull());
-    EXPECT_EQ(fromValues(3, 2, {0, 0, 0, 0, 4, 4}).boundsRect(), QRect(1, 1, 2, 1));
+    EXPECT_EQ(make(3, 2, {0, 0, 0, 0, 4, 4}).boundsRect(), QRect(1, 1, 2, 1));
 }

@@ -9,14 +9,14 @@
 
 namespace ReliefGrid {
 
-inline Pattern make(int w, int h, const std::vector<float>& cells)
+inline Pattern make(int w, int h, const std::vector<float>& cells, const QString& name = "relief")
 {
-    return Pattern("relief", w, h, cells.data(), 0, 0, 0, w, 0);
+    return Pattern(name, w, h, cells.data(), 0, 0, 0, w, 0);
 }
 
-inline Pattern filled(int w, int h, float v)
+inline Pattern filled(int w, int h, float v, const QString& name = "relief")
 {
-    return make(w, h, std::vector<float>(size_t(w) * h, v));
+    return make(w, h, std::vector<float>(size_t(w) * h, v), name);
 }
 
 inline std::vector<float> cells(const Pattern& p)
