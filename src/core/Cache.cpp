@@ -54,15 +54,11 @@ void Cache::List::rebuild(const QList<CacheItem*>& held)
     std::stable_sort(items.begin(), items.end(), lighter);
 }
 
-Cache::Cache(unsigned maxSize_)
-    : maxSize(maxSize_), m_hash(new QHash<QString, CacheItem*>), m_list(new List(this))
-{}
+Cache::Cache(unsigned maxSize_) : maxSize(maxSize_) {}
 
 Cache::~Cache()
 {
     clear();
-    delete m_list;
-    delete m_hash;
 }
 
 long long Cache::getTimer()
@@ -81,11 +77,11 @@ void Cache::insert(CacheItem* item)
         item->unlock();
         return;
     }
-    if (m_hash->contains(item->key))
+    if (m_hash.contains(item->key))
         removeKey(item->key);
     item->weight = base + item->cost;
-    m_hash->insert(item->key, item);
-    m_list->insert(item);
+    m_hash.insert(item->key, item);
+    m_list.insert(item);
     size += bytes;
     if (size > static_cast<long long>(maxSize))
         houseClean();
@@ -94,12 +90,12 @@ void Cache::insert(CacheItem* item)
 CacheItem* Cache::find(const QString& key)
 {
     std::lock_guard<std::mutex> lock(cacheLock());
-    CacheItem* item = m_hash->value(key);
+    CacheItem* item = m_hash.value(key);
     if (!item)
         return nullptr;
     item->lock();
     item->weight = base + item->cost;
-    if (!m_list->moveUp(item))
+    if (!m_list.moveUp(item))
         resync();
     return item;
 }
@@ -107,7 +103,7 @@ CacheItem* Cache::find(const QString& key)
 bool Cache::remove(CacheItem* item)
 {
     std::lock_guard<std::mutex> lock(cacheLock());
-    if (!item || m_hash->value(item->key) != item)
+    if (!item || m_hash.value(item->key) != item)
         return false;
     removeKey(item->key);
     return true;
@@ -124,9 +120,9 @@ void Cache::setMaxSize(unsigned maxSize_)
 void Cache::clear()
 {
     std::lock_guard<std::mutex> lock(cacheLock());
-    const QList<CacheItem*> held = m_hash->values();
-    m_hash->clear();
-    m_list->items.clear();
+    const QList<CacheItem*> held = m_hash.values();
+    m_hash.clear();
+    m_list.items.clear();
     size = 0;
     base = 0;
     for (CacheItem* item : held)
@@ -136,14 +132,14 @@ void Cache::clear()
 void Cache::houseClean()
 {
     while (size > static_cast<long long>(maxSize)) {
-        if (m_list->isEmpty()) {
+        if (m_list.isEmpty()) {
             resync();
             continue;
         }
-        CacheItem* first = m_list->first();
+        CacheItem* first = m_list.first();
         base = first->weight;
         const QString key = first->key;
-        const bool consistent = m_hash->value(key) == first;
+        const bool consistent = m_hash.value(key) == first;
         removeKey(key);
         if (!consistent)
             resync(); // the list held an item the hash no longer maps
@@ -152,10 +148,10 @@ void Cache::houseClean()
 
 void Cache::removeKey(const QString& key)
 {
-    CacheItem* item = m_hash->take(key);
+    CacheItem* item = m_hash.take(key);
     if (!item)
         return;
-    m_list->remove(item);
+    m_list.remove(item);
     size = std::max(0LL, size - item->size());
     item->unlock();
 }
@@ -163,10 +159,10 @@ void Cache::removeKey(const QString& key)
 void Cache::resync()
 {
     size = 0;
-    const QList<CacheItem*> held = m_hash->values();
+    const QList<CacheItem*> held = m_hash.values();
     for (const CacheItem* item : held)
         size += item->size();
-    m_list->rebuild(held);
+    m_list.rebuild(held);
 }
 
 unsigned renderCacheBudget(const QByteArray& variable, unsigned long long physicalMemory)

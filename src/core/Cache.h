@@ -15,7 +15,6 @@ public:
     // The held items by ascending weight; the first is evicted first.
     class List {
     public:
-        explicit List(Cache* cache) : cache(cache) {}
         bool isEmpty() const { return items.isEmpty(); }
         CacheItem* first() const { return items.first(); }
         // Before the first item whose weight is not lower: the newest first
@@ -27,7 +26,6 @@ public:
         bool remove(CacheItem* item);
         void rebuild(const QList<CacheItem*>& held);
 
-        Cache* cache;
         QList<CacheItem*> items;
     };
 
@@ -57,8 +55,8 @@ private:
     void removeKey(const QString& key);
     void resync();
 
-    QHash<QString, CacheItem*>* m_hash;
-    List* m_list;
+    QHash<QString, CacheItem*> m_hash;
+    List m_list;
 };
 
 // The budget from "HB_RENDER_CACHE" (megabytes) or else from physical memory.

@@ -4,6 +4,7 @@
 #include "core/MemoryStatus.h"
 #include "core/PerfPrint.h"
 #include "core/SystemVersion.h"
+#include "support/LogStreamCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,30 +32,13 @@ void writeFile(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
-// Sends the log stream to a file for the life of the object.
-struct CapturedLog {
-    QTemporaryDir dir;
-    FILE* f = nullptr;
-    CapturedLog()
-    {
-        f = std::fopen(QFile::encodeName(dir.path() + "/log.txt").constData(), "w+");
-        setLogStream(f);
-    }
-    ~CapturedLog()
-    {
-        setLogStream(nullptr);
-        std::fclose(f);
-    }
-    QString text() const { return QString::fromLatin1(readFile(dir.path() + "/log.txt")); }
-};
-
 } // namespace
 
 TEST(Utilities, TimingLines)
 {
     const int64_t t0 = hrTimer();
     EXPECT_GT(t0, int64_t(1600000000) * 1000000);
-    CapturedLog log;
+    LogStreamCapture log;
     perfPrintMillis("*stage %d begins", 1);
     perfPrintMillis("render %s", "face");
     perfPrintMillis("%s", std::string(400, 'x').c_str());
