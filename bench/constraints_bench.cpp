@@ -32,7 +32,6 @@ namespace {
 constexpr int dragSteps = 200;
 constexpr int perturbRuns = 20;
 constexpr double side = 100;
-constexpr double gap = 40;
 // The reference solver slows down sharply with the sketch's size; each side
 // stops sampling once it has spent this long, and the counters say how many
 // samples were taken.
@@ -45,7 +44,7 @@ struct Layout {
     // Corner positions of rectangle i, then M and Q.
     static double x(int i, int corner)
     {
-        const double left = i * (side + gap) - i * gap; // chained: each starts where the last ended
+        const double left = i * side; // chained: each starts where the last ended
         return corner == 0 || corner == 3 ? left : left + side;
     }
     static double y(int, int corner) { return corner >= 2 ? side : 0; }

@@ -10,17 +10,11 @@
 #include "constraints/DistanceCons.h"
 #include "constraints/Solver.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double degToRad = Cons::Pi / 180.0;
-
-int maxLock(const ConsPoint* p)
-{
-    return std::max(p->lockX, p->lockY);
-}
 
 // Whether owner's list holds an active, straight, read-only distance to other.
 bool hasFixedLength(const ConsPoint* owner, const ConsPoint* other)
@@ -209,16 +203,16 @@ void AngleCons::query(DynList<ConsRule>& rules, Solver* solver)
     const ConsPoint* pb = b();
     const ConsPoint* pc = c();
     ConsValue* v = d();
-    if (solver->canMove(maxLock(pa), {pb->lockX, pb->lockY, pc->lockX, pc->lockY, v->lock}))
+    if (solver->canMove(pa->maxLock(), {pb->lockX, pb->lockY, pc->lockX, pc->lockY, v->lock}))
         if (ConsRule* rule = solveAxy())
             rule->addTo(rules);
-    if (solver->canMove(maxLock(pb), {pa->lockX, pa->lockY, pc->lockX, pc->lockY, v->lock})) {
+    if (solver->canMove(pb->maxLock(), {pa->lockX, pa->lockY, pc->lockX, pc->lockY, v->lock})) {
         if (ConsRule* rule = solveBxy(false))
             rule->addTo(rules);
         if (ConsRule* rule = solveBxy(true))
             rule->addTo(rules);
     }
-    if (solver->canMove(maxLock(pc), {pa->lockX, pa->lockY, pb->lockX, pb->lockY, v->lock}))
+    if (solver->canMove(pc->maxLock(), {pa->lockX, pa->lockY, pb->lockX, pb->lockY, v->lock}))
         if (ConsRule* rule = solveCxy())
             rule->addTo(rules);
     if (solver->canMove(v->lock, {pa->lockX, pa->lockY, pb->lockX, pb->lockY, pc->lockX, pc->lockY})) {

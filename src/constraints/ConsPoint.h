@@ -29,6 +29,8 @@ public:
     static bool moveToXY(ConsPoint* point, double x, double y, SolveType type, Undo* undo);
     static bool isCW(const ConsPoint* a, const ConsPoint* b, const ConsPoint* c);
     bool isNonZero() const;
+    // The higher of the two coordinate locks: how firmly the point as a whole is held.
+    int maxLock() const { return lockX > lockY ? lockX : lockY; }
 
     double x = 0.0;
     double y = 0.0;

@@ -10,15 +10,9 @@
 #include "constraints/ConsValue.h"
 #include "constraints/Solver.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
-
-int maxLock(const ConsPoint* p)
-{
-    return std::max(p->lockX, p->lockY);
-}
 
 bool lowest(int m, std::initializer_list<int> others, int level)
 {
@@ -378,8 +372,8 @@ void DistanceCons::query(DynList<ConsRule>& rules, Solver* solver)
     if (axis != 0)
         return;
     const double len = v->value;
-    const int ma = maxLock(pa);
-    const int mb = maxLock(pb);
+    const int ma = pa->maxLock();
+    const int mb = pb->maxLock();
     // Moves of A around B.
     if (solver->canMove(ma, {pb->lockX, pb->lockY, v->lock}) && ma < mb)
         solveCompanion(rules, solver, pb, pa);

@@ -58,10 +58,10 @@ ConsRule* LineMirrorCons::rule(Solver* solver, bool forQuery)
     if (count < 4)
         return nullptr;
     ConsPoint* copy = copyPoint();
-    const int m = std::max(copy->lockX, copy->lockY);
+    const int m = copy->maxLock();
     int highest = 0;
     for (int i = 1; i < 4; ++i)
-        highest = std::max({highest, point(i)->lockX, point(i)->lockY});
+        highest = std::max(highest, point(i)->maxLock());
     if (!(m < solver->level && m < highest))
         return nullptr;
     double x = 0.0;

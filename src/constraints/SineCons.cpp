@@ -8,7 +8,6 @@
 #include "constraints/ConsValue.h"
 #include "constraints/Solver.h"
 
-#include <algorithm>
 #include <cmath>
 
 SineCons::SineCons(ConsPoint* a, ConsPoint* b, ConsValue* amplitude, ConsValue* wavelength, Undo* undo)
@@ -72,7 +71,7 @@ void SineCons::query(DynList<ConsRule>& rules, Solver*)
     ConsPoint* pa = a();
     const ConsPoint* pb = b();
     ConsRule* rule = nullptr;
-    if (std::max(pb->lockX, pb->lockY) > std::max(pa->lockX, pa->lockY)) {
+    if (pb->maxLock() > pa->maxLock()) {
         rule = ConsRule::alloc(this, "Sine MP");
         rule->set(pa, ConsRuleEdit::Both, pa->resetX + (pb->x - pb->resetX),
                   pa->resetY + (pb->y - pb->resetY));

@@ -10,7 +10,6 @@
 
 #include "geometry/PointFunctions.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -79,8 +78,8 @@ ConsRule* SpiralCons::simpleSolve(Solver*)
     if (count < 3)
         return nullptr;
     ConsPoint* pa = a();
-    const int la = std::max(pa->lockX, pa->lockY);
-    if (!(std::max(b()->lockX, b()->lockY) > la && c()->lock > la))
+    const int la = pa->maxLock();
+    if (!(b()->maxLock() > la && c()->lock > la))
         return nullptr;
     const ConsXY p = onCurve();
     ConsRule* rule = ConsRule::alloc(this, "Spiral Simple A");
@@ -95,7 +94,7 @@ void SpiralCons::query(DynList<ConsRule>& rules, Solver*)
     ConsPoint* pa = a();
     const ConsPoint* pb = b();
     ConsRule* rule = nullptr;
-    if (std::max(pb->lockX, pb->lockY) > std::max(pa->lockX, pa->lockY)) {
+    if (pb->maxLock() > pa->maxLock()) {
         rule = ConsRule::alloc(this, "Spiral MP");
         rule->set(pa, ConsRuleEdit::Both, pa->resetX + (pb->x - pb->resetX),
                   pa->resetY + (pb->y - pb->resetY));
