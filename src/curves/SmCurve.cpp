@@ -50,6 +50,27 @@ double clampDepth(double v, double depth)
     return std::clamp(v, 0.0, std::max(0.0, depth));
 }
 
+// Raises each grid row (or column) to the profile's depth where the profile crosses x = the
+// row's (or column's) index; the profile is walked forward, so crossings come in order.
+void extrudeLines(const Spline& curve, double* grid, int w, int h, double depth, bool rows)
+{
+    const int lines = rows ? h : w, cells = rows ? w : h;
+    double start = curve.startParam();
+    for (int k = 0; k < lines; ++k) {
+        double t;
+        if (!CurveQueries::crossingAtX(curve, k, start, &t))
+            continue;
+        start = t;
+        const double v = clampDepth(depth - curve.point(t).y, depth);
+        for (int i = 0; i < cells; ++i) {
+            double& cell =
+                rows ? grid[size_t(k) * size_t(w) + size_t(i)] : grid[size_t(i) * size_t(w) + size_t(k)];
+            if (cell < v)
+                cell = v;
+        }
+    }
+}
+
 // Rotation about +z by angle radians, as a row-major 3 x 3 matrix.
 void rotationZ(double angle, double m[9])
 {
@@ -1306,19 +1327,7 @@ bool SmCurve::extrudeMapHoriz(double* grid, int w, int h, double depth)
 {
     if (!needCurve("Error in SmCurve::extrudeMapHoriz(), getCurve() failed.") || !grid)
         return false;
-    double start = m_curve->startParam();
-    for (int r = 0; r < h; ++r) {
-        double t;
-        if (!CurveQueries::crossingAtX(*m_curve, r, start, &t))
-            continue;
-        start = t;
-        double v = clampDepth(depth - m_curve->point(t).y, depth);
-        for (int i = 0; i < w; ++i) {
-            double& cell = grid[size_t(r) * size_t(w) + size_t(i)];
-            if (cell < v)
-                cell = v;
-        }
-    }
+    extrudeLines(*m_curve, grid, w, h, depth, true);
     return true;
 }
 
@@ -1326,19 +1335,7 @@ bool SmCurve::extrudeMapVertical(double* grid, int w, int h, double depth)
 {
     if (!needCurve("Error in SmCurve::extrudeMapVertical(), getCurve() failed.") || !grid)
         return false;
-    double start = m_curve->startParam();
-    for (int c = 0; c < w; ++c) {
-        double t;
-        if (!CurveQueries::crossingAtX(*m_curve, c, start, &t))
-            continue;
-        start = t;
-        double v = clampDepth(depth - m_curve->point(t).y, depth);
-        for (int j = 0; j < h; ++j) {
-            double& cell = grid[size_t(j) * size_t(w) + size_t(c)];
-            if (cell < v)
-                cell = v;
-        }
-    }
+    extrudeLines(*m_curve, grid, w, h, depth, false);
     return true;
 }
 

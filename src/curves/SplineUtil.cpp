@@ -3,6 +3,7 @@
 
 #include "constraints/Vertex.h"
 #include "constraints/VertexCarving.h"
+#include "geometry/BezierUtil.h"
 #include "geometry/CurveFit.h"
 
 #include <algorithm>
@@ -124,50 +125,31 @@ void SplineUtil::plotEllipse(QList<TykMath::Point3d>& list, DoublePoint centre, 
     list.append(at(0));
 }
 
-DoublePoint SplineUtil::eval(const DoublePoint* b, double t)
-{
-    double s = 1 - t;
-    double c0 = s * s * s, c1 = 3 * s * s * t, c2 = 3 * s * t * t, c3 = t * t * t;
-    return DoublePoint(c0 * b[0].x + c1 * b[1].x + c2 * b[2].x + c3 * b[3].x,
-                       c0 * b[0].y + c1 * b[1].y + c2 * b[2].y + c3 * b[3].y);
-}
-
 namespace {
 
-void axisRange(double a, double b, double c, double d, double& lo, double& hi)
+TykMath::Bezier toBezier(const DoublePoint* b)
 {
-    lo = std::min(a, d);
-    hi = std::max(a, d);
-    double A = 3 * (-a + 3 * b - 3 * c + d), B = 6 * (a - 2 * b + c), C = 3 * (b - a);
-    double disc = B * B - 4 * A * C;
-    auto value = [&](double t) {
-        double s = 1 - t;
-        return s * s * s * a + 3 * s * s * t * b + 3 * s * t * t * c + t * t * t * d;
-    };
-    auto take = [&](double t) {
-        t = std::clamp(t, 0.0, 1.0);
-        double v = value(t);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    };
-    if (disc < 0)
-        return;
-    if (std::fabs(A) > 1e-6) {
-        take((-B + std::sqrt(disc)) / (2 * A));
-        take((-B - std::sqrt(disc)) / (2 * A));
-    } else {
-        take(std::fabs(B) > 1e-6 ? -C / B : 0.0);
-    }
+    return TykMath::Bezier({b[0].x, b[0].y}, {b[1].x, b[1].y}, {b[2].x, b[2].y}, {b[3].x, b[3].y});
+}
+
+DoublePoint fromPoint(const TykMath::Point2d& p)
+{
+    return DoublePoint(p.x, p.y);
 }
 
 } // namespace
 
+DoublePoint SplineUtil::eval(const DoublePoint* b, double t)
+{
+    const TykMath::Bezier bz = toBezier(b);
+    return fromPoint(TykMath::BezierUtil::eval(&bz, t));
+}
+
 DoubleRect SplineUtil::bezierBoundingBox(const DoublePoint* b)
 {
-    DoubleRect r;
-    axisRange(b[0].x, b[1].x, b[2].x, b[3].x, r.minX, r.maxX);
-    axisRange(b[0].y, b[1].y, b[2].y, b[3].y, r.minY, r.maxY);
-    return r;
+    const TykMath::Bezier bz = toBezier(b);
+    const TykMath::Rect2d r = TykMath::BezierUtil::bezierBoundingBox(&bz);
+    return DoubleRect{r.x1, r.y1, r.x2, r.y2};
 }
 
 bool SplineUtil::findIntersection(Axis axis, double v, const DoublePoint* b, double* t)
@@ -226,19 +208,15 @@ bool SplineUtil::findIntersection(Axis axis, double v, const DoublePoint* b, dou
 
 void SplineUtil::splitBezier(DoublePoint* b, DoublePoint* second, double t)
 {
-    auto lerp = [t](const DoublePoint& a, const DoublePoint& c) {
-        return DoublePoint(a.x + (c.x - a.x) * t, a.y + (c.y - a.y) * t);
-    };
-    DoublePoint q01 = lerp(b[0], b[1]), q12 = lerp(b[1], b[2]), q23 = lerp(b[2], b[3]);
-    DoublePoint q012 = lerp(q01, q12), q123 = lerp(q12, q23), q0123 = lerp(q012, q123);
-    DoublePoint p3 = b[3];
-    second[0] = q0123;
-    second[1] = q123;
-    second[2] = q23;
-    second[3] = p3;
-    b[1] = q01;
-    b[2] = q012;
-    b[3] = q0123;
+    TykMath::Bezier bz = toBezier(b), rest;
+    TykMath::BezierUtil::splitBezier(&bz, &rest, t);
+    b[1] = fromPoint(bz.c1);
+    b[2] = fromPoint(bz.c2);
+    b[3] = fromPoint(bz.end);
+    second[0] = fromPoint(rest.start);
+    second[1] = fromPoint(rest.c1);
+    second[2] = fromPoint(rest.c2);
+    second[3] = fromPoint(rest.end);
 }
 
 bool SplineUtil::splitBezier(DoublePoint p, DoublePoint* bezier, DoublePoint* second, double tolerance)

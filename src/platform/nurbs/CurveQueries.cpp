@@ -248,9 +248,6 @@ bool CurveQueries::crossingAtX(const Spline& s, double c, double start, double* 
         for (int i = 1; i <= inter.NbSegments(); ++i) {
             double u1, v1, u2, v2;
             inter.Parameters(i, u1, v1, u2, v2);
-            (void)v1;
-            (void)v2;
-            (void)u2;
             ts.push_back(s.toOuter(u1));
         }
         // Ends lying on the plane are crossings too.

@@ -49,9 +49,8 @@ Spline OffsetBuilder::offsetCurve(const Spline& s, double signedDistance)
         GeomConvert_ApproxCurve approx(off, 1e-4, GeomAbs_C1, 200, 8);
         if (!approx.HasResult())
             return {};
-        Spline out = OcctConvert::fromGeom(approx.Curve());
-        // Keep the sense and the z of the source.
-        return out;
+        // The offset runs beside the source in its xy plane, so it keeps the source's sense and z.
+        return OcctConvert::fromGeom(approx.Curve());
     } catch (const Standard_Failure&) {
         return {};
     }
