@@ -11,7 +11,7 @@ QString convert(const QString& text, bool toMetric)
     const double v = text.toDouble(&ok);
     if (!ok)
         return text;
-    return QString::number(toMetric ? v * CmPerInch : v / CmPerInch, 'g', 6);
+    return QString::number(toMetric ? Units::shownLength(v, true) : Units::inchesOf(v, true), 'g', 6);
 }
 
 } // namespace
@@ -29,6 +29,16 @@ QString Units::imperialUnits()
 QString Units::unitLabel(bool metric)
 {
     return metric ? metricUnits() : imperialUnits();
+}
+
+double Units::shownLength(double inches, bool metric)
+{
+    return metric ? inches * CmPerInch : inches;
+}
+
+double Units::inchesOf(double shown, bool metric)
+{
+    return metric ? shown / CmPerInch : shown;
 }
 
 QString Units::inToCm(const QString& text)

@@ -10,6 +10,10 @@ public:
     static QString imperialUnits();
     // "cm" when metric, else "in".
     static QString unitLabel(bool metric);
+    // A length kept in inches as the user sees it (centimetres when metric),
+    // and a length the user typed back in inches.
+    static double shownLength(double inches, bool metric);
+    static double inchesOf(double shown, bool metric);
     // A text that reads as a number comes back converted (six significant
     // digits); anything else (empty, a fraction, a unit) comes back unchanged.
     static QString inToCm(const QString& text);

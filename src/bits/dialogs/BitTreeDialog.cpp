@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr double CmPerInch = 2.54;
 constexpr int HighestIcon = BitTreeDialog::TreeIconCount - 1;
 const char* const disabledEditStyle = "QLineEdit { background:gray }";
 const char* const disabledBoxStyle = "QCheckBox::indicator { background:gray }";
@@ -319,12 +318,12 @@ BitTreeDialog::~BitTreeDialog()
 
 double BitTreeDialog::_shown(double inches) const
 {
-    return _metric ? inches * CmPerInch : inches;
+    return Units::shownLength(inches, _metric);
 }
 
 double BitTreeDialog::_stored(double shown) const
 {
-    return _metric ? shown / CmPerInch : shown;
+    return Units::inchesOf(shown, _metric);
 }
 
 void BitTreeDialog::_setupConfigurePage()
@@ -364,7 +363,7 @@ void BitTreeDialog::_setupConfigurePage()
     static const QRegularExpression nameExpression(QStringLiteral("[\\w/\" .()]+"));
     _setRegex(BitNameDefLineEdit, nameExpression);
     BitNameDefLineEdit->setMaxLength(31);
-    const double k = _metric ? CmPerInch : 1.0;
+    const double k = _shown(1.0);
     _setDblRange(DiameterDefLineEdit, 0, 1.5 * k, 3, false);
     _setDblRange(minorDiameterLineEdit, 0, 1.5 * k, 3, false);
     _setDblRange(MaxDepthDefLineEdit, 0, 99.999 * k, 3, false);

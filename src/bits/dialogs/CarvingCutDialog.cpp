@@ -14,7 +14,6 @@
 #include <QtDebug>
 
 namespace {
-constexpr double CmPerInch = 2.54;
 const char* const defaultProfileBit = "90 Degree V";
 } // namespace
 
@@ -63,12 +62,12 @@ void CarvingCutDialog::_showBit()
 double CarvingCutDialog::_fieldInches() const
 {
     const double shown = depthLineEdit->text().toDouble();
-    return _metric ? shown / CmPerInch : shown;
+    return Units::inchesOf(shown, _metric);
 }
 
 QString CarvingCutDialog::_fieldText(double inches) const
 {
-    return QString::number(_metric ? inches * CmPerInch : inches, 'g', 3);
+    return QString::number(Units::shownLength(inches, _metric), 'g', 3);
 }
 
 void CarvingCutDialog::_setIcons()

@@ -45,16 +45,18 @@ void CleanupView::showPattern(const Pattern& pattern, const QList<unsigned char>
     auto height = [&](int x, int y) {
         return plain ? body->grid[static_cast<long long>(y) * w + x] : body->cell(x, y);
     };
+    // The grey scale reads the whole grid's peak, not just the sampled cells;
+    // a reduced body only offers the sampled ones.
     float top = 0;
-    for (int i = 0; i < ih; ++i) {
-        for (int j = 0; j < iw; ++j)
-            top = std::max(top, height(c * j, c * i));
-    }
-    // The grey scale reads the whole grid's peak, not just the sampled cells.
     if (plain) {
         const long long cells = static_cast<long long>(w) * h;
         for (long long k = 0; k < cells; ++k)
             top = std::max(top, body->grid[k]);
+    } else {
+        for (int i = 0; i < ih; ++i) {
+            for (int j = 0; j < iw; ++j)
+                top = std::max(top, height(c * j, c * i));
+        }
     }
     const double peak = top > 0 ? top : 1.0;
     const bool withSelection = selection.size() == static_cast<qsizetype>(w) * h;

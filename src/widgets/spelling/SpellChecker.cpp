@@ -69,9 +69,8 @@ bool SpellChecker::copyDictionary(const QString& source, const QString& target)
     if (!from.exists())
         return false;
     const QFileInfo to(target);
-    const qint64 targetSize = to.exists() ? to.size() : 0;
     // Equal sizes mean an earlier start copied it: a normal start only reads.
-    if (targetSize == from.size() && to.exists())
+    if (to.exists() && to.size() == from.size())
         return true;
     QFile::remove(target);
     if (!QFile::copy(source, target))
