@@ -9,6 +9,7 @@
 #include "constraints/VertexBoard.h"
 
 class Bit;
+class LaserMaterial;
 class CarvingNode;
 class CarvingScript;
 class QReadWriteLock;
@@ -53,6 +54,8 @@ public:
     // Defaults of new cuts: tab height class and minimum tab count.
     virtual int defaultTabHeight() const = 0;
     virtual int defaultMinimumTabs() const = 0;
+    // The material of a board in laser mode (the stock defaults otherwise).
+    virtual const LaserMaterial& laserMaterial() const = 0;
     // The machine program builder, set only while the board is compiled.
     virtual CarvingScript* script() const = 0;
 

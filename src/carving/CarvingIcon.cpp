@@ -5,6 +5,7 @@
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingHost.h"
 #include "carving/Cut.h"
+#include "carving/LaserMaterial.h"
 
 #include "patterns/Surface.h"
 
@@ -66,12 +67,14 @@ QImage Carving::icon(Carving* copy)
         wider.fill(Qt::transparent);
         QPainter p(&wider);
         p.drawImage(7, 0, image);
+        const LaserMaterial fallback;
+        const LaserMaterial& material = _board ? _board->laserMaterial() : fallback;
         LaserSettings settings = c->effectiveLaserSettings();
         if (settings.op == LaserSettings::None)
-            settings.op = op;
+            settings = LaserSettings::fromMaterial(material, LaserSettings::Op(op));
         const int m = std::min(h, image.height());
         const int rows = m < 4 ? 1 : m - 2;
-        p.fillRect(0, 1, 5, rows, settings.color());
+        p.fillRect(0, 1, 5, rows, settings.color(material));
         p.end();
         image = wider;
     }

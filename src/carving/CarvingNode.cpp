@@ -5,6 +5,7 @@
 #include "carving/CarvingGroup.h"
 
 #include "constraints/EditCheckPoint.h"
+#include "core/Fio.h"
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 
@@ -65,6 +66,12 @@ bool CarvingNode::remove(bool recordUndo)
 
 bool CarvingNode::canPlaceTabs() const
 {
+    return false;
+}
+
+bool CarvingNode::save(Fio* fio) const
+{
+    fio->setError(QStringLiteral("Node records of this kind cannot be written yet"));
     return false;
 }
 

@@ -61,6 +61,9 @@ public:
     // Takes the node out of its list (it stays alive for undo); event 305.
     virtual bool remove(bool recordUndo);
     virtual bool canPlaceTabs() const;
+    // Writes the node's record; node kinds without a record writer yet fail
+    // with an error on the stream.
+    virtual bool save(Fio* fio) const;
 
     CarvingBoard* board() const { return _board; }
     // Record readers build a node without a board and set it afterwards.

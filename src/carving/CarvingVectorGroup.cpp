@@ -6,6 +6,7 @@
 #include "carving/GroupIcons.h"
 #include "carving/CarvingVectorGroupData.h"
 
+#include "core/Undo.h"
 #include "core/UndoEv.h"
 
 const QImage& CarvingVectorGroup::vectorGroupIcon()
@@ -30,6 +31,26 @@ CarvingVectorGroup::~CarvingVectorGroup()
     if (!profileSource)
         takeFromList(false);
     delete vectorGroupData;
+    qDeleteAll(refusedMembers);
+}
+
+bool CarvingVectorGroup::init(const QList<CarvingNode*>& nodes)
+{
+    return vectorGroupData && vectorGroupData->init(this, nodes);
+}
+
+void CarvingVectorGroup::setData(CarvingVectorGroupData* data)
+{
+    Undo* history = _board ? _board->undoHistory() : nullptr;
+    if (history)
+        history->add(new UndoEv2<CarvingVectorGroupData*, CarvingVectorGroupData*>(this, DataEvent, data,
+                                                                                  vectorGroupData),
+                     true);
+    else if (vectorGroupData != data)
+        delete vectorGroupData;
+    vectorGroupData = data;
+    if (data)
+        data->bind(this);
 }
 
 bool CarvingVectorGroup::canJoin(const CarvingNode* node)

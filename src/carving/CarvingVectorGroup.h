@@ -20,6 +20,26 @@ public:
     // marks the region data for rebuilding.
     bool addNode(CarvingNode* node, int index, bool recordUndo) override;
 
+    // Hands the nodes to the region data, which moves them in and builds
+    // the regions.
+    bool init(const QList<CarvingNode*>& nodes);
+    // Replaces the region data (event 325); the old data lives on in the event.
+    void setData(CarvingVectorGroupData* data);
+
+    // The record (magic 30311, version 2). Members are written with their own
+    // save and read through the registered member reader (the node record
+    // dispatcher); without one a record with members cannot be read.
+    bool save(Fio* fio) const override;
+    using MemberReader = CarvingNode* (*)(Fio* fio, CarvingBoard* board, int face, bool allowGroups);
+    static void setMemberReader(MemberReader reader);
+    // Null when the magic is not a vector group's (nothing more is read) or
+    // the record fails (the stream carries the error).
+    static CarvingVectorGroup* load(Fio* fio, unsigned short magic, unsigned short version, CarvingBoard* board,
+                                    int face);
+    // Members a record held that may not join: once the group is in its list,
+    // they are put right after it in the same list (no undo).
+    void placeRefusedMembers();
+
     // Closed figures and text join; edge routs, drills, keyholes, unions and
     // groups do not.
     static bool canJoin(const CarvingNode* node);
@@ -31,4 +51,7 @@ public:
     CarvingVectorGroupData* vectorGroupData = nullptr;
     // The group's paths follow the relief surface under it.
     bool conform = false;
+    // Read from a record but refused by the membership rule; owned until
+    // placed.
+    QList<CarvingNode*> refusedMembers;
 };

@@ -4,7 +4,10 @@
 // at start-up; without a maker a vector group has no data.
 #pragma once
 
+#include <QList>
+
 class CarvingBoard;
+class CarvingNode;
 class CarvingVectorGroup;
 class Fio;
 
@@ -18,6 +21,9 @@ public:
     virtual bool save(Fio* fio) const = 0;
     // Ties loaded or new data to the group it belongs to.
     virtual void bind(CarvingVectorGroup* group) = 0;
+    // Moves the nodes into the group (last to first, deselecting each with
+    // undo) and builds the regions.
+    virtual bool init(CarvingVectorGroup* group, const QList<CarvingNode*>& nodes) = 0;
 
     // A new empty data object, or null when no maker is registered.
     static CarvingVectorGroupData* make();

@@ -6,6 +6,7 @@
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingNode.h"
+#include "carving/LaserMaterial.h"
 
 #include "constraints/ConsPoint.h"
 #include "core/Undo.h"
@@ -98,6 +99,7 @@ public:
     Bit* patternBit() const override { return bit; }
     int defaultTabHeight() const override { return 2; }
     int defaultMinimumTabs() const override { return 4; }
+    const LaserMaterial& laserMaterial() const override { return material; }
     CarvingScript* script() const override { return nullptr; }
 
     void rout(int, int, int, int, Bit*, int) override {}
@@ -125,6 +127,7 @@ public:
     bool rotary = false;
     bool needsRender = false;
     Bit* bit = nullptr;
+    LaserMaterial material;
     int added = 0;
     int taken = 0;
     int infoChanges = 0;
