@@ -49,9 +49,8 @@ bool saveItem(const CollectionItem* item, QByteArray* header, QByteArray* detail
 // detail empty.
 bool detailMissing(const CollectionItem* item)
 {
-    if (!item->itemIsA("Pattern"))
-        return false;
-    const Pattern::Data* body = static_cast<const Pattern*>(item)->body;
+    const auto* pattern = dynamic_cast<const Pattern*>(item);
+    const Pattern::Data* body = pattern ? pattern->body : nullptr;
     if (!body)
         return false;
     if (body->hasText())

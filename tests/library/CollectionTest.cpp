@@ -378,6 +378,9 @@ TEST_F(CollectionTest, DamagedHeaderAndDetailTextsNeverCrash)
         }
         return text;
     };
+    // One transaction for all rounds: the rows are read back on the same
+    // connection, and nothing waits for the disk.
+    ASSERT_TRUE(db->connection().transaction());
     for (int round = 0; round < 300; ++round) {
         for (const char* type : {"Pattern", "Texture"}) {
             ASSERT_TRUE(db->updateByID(
@@ -387,4 +390,5 @@ TEST_F(CollectionTest, DamagedHeaderAndDetailTextsNeverCrash)
             item->itemLoadDetail();
         }
     }
+    db->connection().rollback();
 }

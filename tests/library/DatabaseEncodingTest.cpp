@@ -75,8 +75,8 @@ TEST(DatabaseEncoding, AlphabetIsPrintableWithoutBlanksOrQuotes)
     ASSERT_EQ(text.size(), 64);
     QSet<QChar> seen;
     for (QChar c : text) {
-        EXPECT_TRUE(c.unicode() > 32 && c.unicode() < 127) << c.unicode();
-        EXPECT_FALSE(c == '\'' || c == '"' || c == '`') << c.unicode();
+        EXPECT_TRUE(c.unicode() > 32 && c.unicode() < 127) << int(c.unicode());
+        EXPECT_FALSE(c == '\'' || c == '"' || c == '`') << int(c.unicode());
         seen.insert(c);
     }
     EXPECT_EQ(seen.size(), 64);
