@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -39,7 +40,9 @@ QByteArray randomBytes(qsizetype n, unsigned seed)
 void EncodingVsBase64(benchmark::State& state)
 {
     const QByteArray bytes = randomBytes(16 * 1024 * 1024, 1);
-    double encodeTime = 0, decodeTime = 0, toBase64Time = 0, fromBase64Time = 0;
+    // The fastest of the rounds: on a shared machine the slower ones measure
+    // the other processes.
+    double encodeTime = 1e9, decodeTime = 1e9, toBase64Time = 1e9, fromBase64Time = 1e9;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const QString text = Database::binaryEncode(bytes);
@@ -53,16 +56,15 @@ void EncodingVsBase64(benchmark::State& state)
         if (back != bytes || fromBase64 != bytes)
             state.SkipWithError("round trip differs");
         state.SetIterationTime(seconds(t2 - t0));
-        encodeTime += seconds(t1 - t0);
-        decodeTime += seconds(t2 - t1);
-        toBase64Time += seconds(t3 - t2);
-        fromBase64Time += seconds(t4 - t3);
+        encodeTime = std::min(encodeTime, seconds(t1 - t0));
+        decodeTime = std::min(decodeTime, seconds(t2 - t1));
+        toBase64Time = std::min(toBase64Time, seconds(t3 - t2));
+        fromBase64Time = std::min(fromBase64Time, seconds(t4 - t3));
     }
-    const double n = double(state.iterations());
-    state.counters["encode_ms"] = encodeTime / n * 1000.0;
-    state.counters["decode_ms"] = decodeTime / n * 1000.0;
-    state.counters["toBase64_ms"] = toBase64Time / n * 1000.0;
-    state.counters["fromBase64_ms"] = fromBase64Time / n * 1000.0;
+    state.counters["encode_ms"] = encodeTime * 1000.0;
+    state.counters["decode_ms"] = decodeTime * 1000.0;
+    state.counters["toBase64_ms"] = toBase64Time * 1000.0;
+    state.counters["fromBase64_ms"] = fromBase64Time * 1000.0;
     // Targets: at most 1.5 each.
     state.counters["ratio_encode"] = encodeTime / toBase64Time;
     state.counters["ratio_decode"] = decodeTime / fromBase64Time;
@@ -148,7 +150,7 @@ void ConvertVsInsertSelect(benchmark::State& state)
         state.SkipWithError("cannot build the source");
         return;
     }
-    double convertTime = 0, copyTime = 0;
+    double convertTime = 1e9, copyTime = 1e9;
     for (auto _ : state) {
         const QString target = dir.filePath(QStringLiteral("new.mpn5"));
         const QString copy = dir.filePath(QStringLiteral("copy.mpn5"));
@@ -160,14 +162,13 @@ void ConvertVsInsertSelect(benchmark::State& state)
         if (!converted || !copied)
             state.SkipWithError("copy failed");
         state.SetIterationTime(seconds(t1 - t0));
-        convertTime += seconds(t1 - t0);
-        copyTime += seconds(t2 - t1);
+        convertTime = std::min(convertTime, seconds(t1 - t0));
+        copyTime = std::min(copyTime, seconds(t2 - t1));
         QFile::remove(target);
         QFile::remove(copy);
     }
-    const double n = double(state.iterations());
-    state.counters["convert_ms"] = convertTime / n * 1000.0;
-    state.counters["insert_select_ms"] = copyTime / n * 1000.0;
+    state.counters["convert_ms"] = convertTime * 1000.0;
+    state.counters["insert_select_ms"] = copyTime * 1000.0;
     // Target: at most 2.
     state.counters["ratio"] = convertTime / copyTime;
 }

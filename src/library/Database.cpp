@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +30,21 @@ constexpr std::array<unsigned char, 256> reverseTable()
     return table;
 }
 constexpr std::array<unsigned char, 256> Reverse = reverseTable();
+
+// The two characters of every 12-bit value, so that the encoder writes a
+// group of three bytes with two lookups.
+struct CharPair {
+    char16_t first;
+    char16_t second;
+};
+constexpr std::array<CharPair, 4096> pairTable()
+{
+    std::array<CharPair, 4096> table{};
+    for (int v = 0; v < 4096; ++v)
+        table[v] = {char16_t(Alphabet[v >> 6]), char16_t(Alphabet[v & 63])};
+    return table;
+}
+constexpr std::array<CharPair, 4096> Pairs = pairTable();
 
 QString columnName(const QString& definition)
 {
@@ -276,19 +292,16 @@ QString Database::binaryEncode(const QByteArray& bytes)
     *out++ = char16_t(Alphabet[n % 3]);
     const qsizetype whole = n / 3;
     for (qsizetype g = 0; g < whole; ++g, in += 3, out += 4) {
-        const unsigned b0 = in[0], b1 = in[1], b2 = in[2];
-        out[0] = char16_t(Alphabet[b0 >> 2]);
-        out[1] = char16_t(Alphabet[((b0 & 3) << 4) | (b1 >> 4)]);
-        out[2] = char16_t(Alphabet[((b1 & 15) << 2) | (b2 >> 6)]);
-        out[3] = char16_t(Alphabet[b2 & 63]);
+        const unsigned v = (unsigned(in[0]) << 16) | (unsigned(in[1]) << 8) | in[2];
+        std::memcpy(out, &Pairs[v >> 12], sizeof(CharPair));
+        std::memcpy(out + 2, &Pairs[v & 0xFFF], sizeof(CharPair));
     }
+    // The last group, filled up with zero bytes.
     const qsizetype rest = n - whole * 3;
     if (rest > 0) {
-        const unsigned b0 = in[0], b1 = rest > 1 ? in[1] : 0, b2 = 0;
-        out[0] = char16_t(Alphabet[b0 >> 2]);
-        out[1] = char16_t(Alphabet[((b0 & 3) << 4) | (b1 >> 4)]);
-        out[2] = char16_t(Alphabet[((b1 & 15) << 2) | (b2 >> 6)]);
-        out[3] = char16_t(Alphabet[b2 & 63]);
+        const unsigned v = (unsigned(in[0]) << 16) | (rest > 1 ? unsigned(in[1]) << 8 : 0u);
+        std::memcpy(out, &Pairs[v >> 12], sizeof(CharPair));
+        std::memcpy(out + 2, &Pairs[v & 0xFFF], sizeof(CharPair));
     }
     return text;
 }

@@ -123,18 +123,22 @@ bool LibraryCollection::populate(const QString& folder)
         return false;
     QQueue<QPair<int, QString>> queue;
     queue.enqueue({0, folder});
-    // Linked folders may lead back up the tree: each folder is read once.
-    QSet<QString> seen;
+    // Linked folders may lead back up the tree or to one folder twice: each
+    // folder is read, and made a category, once.
+    QSet<QString> seen{QDir(folder).canonicalPath()};
     while (!queue.isEmpty()) {
         const auto [category, path] = queue.dequeue();
         const QDir dir(path);
-        if (!dir.exists() || seen.contains(dir.canonicalPath()))
+        if (!dir.exists())
             continue;
-        seen.insert(dir.canonicalPath());
         const QFileInfoList entries =
             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {
             if (entry.isDir()) {
+                const QString canonical = entry.canonicalFilePath();
+                if (seen.contains(canonical))
+                    continue;
+                seen.insert(canonical);
                 const int id = addCategory(category, entry.fileName());
                 if (id >= 0)
                     queue.enqueue({id, entry.filePath()});

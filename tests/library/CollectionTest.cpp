@@ -312,11 +312,12 @@ TEST_F(CollectionTest, PopulateReadsAFolderTree)
     LibraryCollection* c = openNew();
     EXPECT_FALSE(c->populate(files.path("absent")));
     ASSERT_TRUE(c->populate(files.path("lib")));
-    const int leaves = c->findCat(0, "x") == -1 ? c->categoryList(0).value(1) : -1;
+    const int leaves = c->categoryList(0).value(1);
     EXPECT_EQ(c->catName(leaves), "Leaves");
     const QList<int> oak = c->categoryList(leaves);
     ASSERT_EQ(oak.size(), 1);
     EXPECT_EQ(c->catName(oak[0]), "Oak");
+    EXPECT_TRUE(c->categoryList(oak[0]).isEmpty()) << "a link back up the tree is not followed";
     const QList<int> inLeaves = c->itemList(leaves);
     ASSERT_EQ(inLeaves.size(), 1);
     EXPECT_EQ(pattern(c, inLeaves[0])->itemName, "Acorn");
