@@ -58,6 +58,20 @@ bool detailMissing(const CollectionItem* item)
     return body->grid == nullptr && body->gridWidth > 0 && body->gridHeight > 0;
 }
 
+// The columns of an item's row but its ID, from the item and its two streams.
+QMap<QString, QVariant> rowValues(const CollectionItem* item, int category, const QByteArray& header,
+                                  const QByteArray& detail)
+{
+    return {{QStringLiteral("CategoryID"), category},
+            {QStringLiteral("Type"), QString::fromLatin1(item->itemType())},
+            {QStringLiteral("Header"), Database::binaryEncode(header)},
+            {QStringLiteral("Detail"), Database::binaryEncode(detail)},
+            {QStringLiteral("Name"), item->itemName},
+            {QStringLiteral("Desc"), item->itemDesc},
+            {QStringLiteral("DateCreated"), item->dateCreated},
+            {QStringLiteral("DateChanged"), item->dateChanged}};
+}
+
 QDateTime storedDate(const QVariant& value, const QDateTime& fallback)
 {
     const QString text = value.toString();
@@ -337,15 +351,9 @@ int LibraryCollection::addItem(CollectionItem* item, int category)
         Fio detailFio(detailBuffer, Fio::Read);
         item->loadDetail(&detailFio);
     }
-    const bool ok = m_db->insert(ItemTable, {{QStringLiteral("ID"), id},
-                                             {QStringLiteral("CategoryID"), category},
-                                             {QStringLiteral("Type"), QString::fromLatin1(item->itemType())},
-                                             {QStringLiteral("Header"), Database::binaryEncode(header)},
-                                             {QStringLiteral("Detail"), Database::binaryEncode(detail)},
-                                             {QStringLiteral("Name"), item->itemName},
-                                             {QStringLiteral("Desc"), item->itemDesc},
-                                             {QStringLiteral("DateCreated"), item->dateCreated},
-                                             {QStringLiteral("DateChanged"), item->dateChanged}});
+    QMap<QString, QVariant> values = rowValues(item, category, header, detail);
+    values.insert(QStringLiteral("ID"), id);
+    const bool ok = m_db->insert(ItemTable, values);
     if (!ok)
         return 0;
     item->itemId = id;
@@ -370,16 +378,7 @@ bool LibraryCollection::updateItem(CollectionItem* item)
     QByteArray detail;
     if (!saveItem(item, &header, &detail))
         return false;
-    return m_db->updateByID(ItemTable,
-                            {{QStringLiteral("CategoryID"), item->categoryId},
-                             {QStringLiteral("Type"), QString::fromLatin1(item->itemType())},
-                             {QStringLiteral("Header"), Database::binaryEncode(header)},
-                             {QStringLiteral("Detail"), Database::binaryEncode(detail)},
-                             {QStringLiteral("Name"), item->itemName},
-                             {QStringLiteral("Desc"), item->itemDesc},
-                             {QStringLiteral("DateCreated"), item->dateCreated},
-                             {QStringLiteral("DateChanged"), item->dateChanged}},
-                            item->itemId);
+    return m_db->updateByID(ItemTable, rowValues(item, item->categoryId, header, detail), item->itemId);
 }
 
 bool LibraryCollection::deleteItem(int id)
