@@ -14,13 +14,14 @@
 
 namespace {
 
-QCoreApplication* application()
+// The SQL drivers load as plugins, which needs an application object.
+void application()
 {
     static int argc = 1;
     static char name[] = "collection_fuzz";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
 }
 
 // Everything a library browser does with a file: walk the categories up to
