@@ -20,7 +20,7 @@ enum Flag : unsigned int {
     Expanded = 1u << 1,
     Selected = 1u << 2,
     // Older writers: clip type 1 without a clip-type byte.
-    ClipInclusive = 1u << 3,
+    OldClipInclusive = 1u << 3,
     HasClipType = 1u << 4,
     Conform = 1u << 5,
     HasLaser = 1u << 9,
@@ -115,7 +115,7 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
     group->expanded = (flags & Expanded) != 0;
     group->selected = (flags & Selected) != 0;
     group->conform = (flags & Conform) != 0;
-    if (flags & ClipInclusive)
+    if (flags & OldClipInclusive)
         group->clipType = ClipInclusive;
     if (count < 0) {
         fio->setError(QString::fromLatin1(Fio::corruptedText()));

@@ -471,7 +471,7 @@ TEST_F(Carvings, TheIconAppendsTheActionsThatDescribeTheWork)
     EXPECT_EQ(host.asked, (QStringList{QStringLiteral("Laser Cut"), QStringLiteral("Cut Path")}));
     // Own image, two actions and the 7-pixel stripe.
     EXPECT_EQ(icon.width(), 24 * 3 + 7);
-    EXPECT_EQ(QColor(icon.pixel(2, 10)), QColor::fromHsv(0, 255, 200));
+    EXPECT_EQ(QColor(icon.pixel(2, 10)).rgb(), QColor::fromHsv(0, 255, 200).rgb());
     c->currentCut->bit = nullptr;
     CarvingHost::setInstance(nullptr);
     EXPECT_EQ(CarvingHost::tool(), CarvingHost::NoTool);
