@@ -9,6 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The server is a QObject with timers: it wants an application object.
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "webservice_request_fuzz";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
     static WebService service(WebService::Options{});
     if (size == 0)
         return 0;
