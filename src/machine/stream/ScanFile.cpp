@@ -177,7 +177,7 @@ int ScanFile::getSize() const
 
 bool ScanFile::isIncomplete() const
 {
-    return getSize() != int(_rows) * int(_cols) * 2 + HEADER_SIZE;
+    return int64_t(getSize()) != int64_t(_rows) * _cols * 2 + HEADER_SIZE;
 }
 
 void ScanFile::getName(char* name) const
