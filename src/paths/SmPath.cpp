@@ -243,8 +243,8 @@ void SmPath::fitPoints(const Path& path)
 
         closeFitPoints(m_fitPoints);
         SmCurve fitter;
-        SmCurve* fitted = nullptr;
-        if (m_fitPoints.getNumberOfPoints() > 3 && fitter.fitCurveToPoints(&m_fitPoints, true, fitted) && fitted)
+        auto* fitted = new SmCurve;
+        if (m_fitPoints.getNumberOfPoints() > 3 && fitter.fitCurveToPoints(&m_fitPoints, true, fitted))
             m_curves.append(fitted);
         else
             delete fitted;
@@ -544,9 +544,9 @@ SmCurve* SmPath::fixUndercuts(SmCurve* curve) const
         if (c.x > minX - 0.5)
             points.addPoint(c.x, c.y, 0);
     }
-    SmCurve* fitted = nullptr;
+    auto* fitted = new SmCurve;
     SmCurve fitter;
-    if (!fitter.fitCurveToPoints(&points, false, fitted) || !fitted) {
+    if (!fitter.fitCurveToPoints(&points, false, fitted)) {
         delete fitted;
         return new SmCurve;
     }

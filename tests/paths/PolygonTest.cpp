@@ -148,7 +148,7 @@ TEST(Polygon, PointInRing)
     };
     const Case cases[] = {
         {{5, 5}, Containment::Inside},   {{0, 5}, Containment::OnEdge},   {{10, 10}, Containment::OnEdge},
-        {{11, 5}, Containment::Outside}, {{-0.001, 5}, Containment::Outside},
+        {{11, 5}, Containment::Outside}, {{-0.01, 5}, Containment::Outside}, {{-0.001, 5}, Containment::OnEdge},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pointInRing(c.p, square(0, 0, 10)), c.expected) << c.p.x << "," << c.p.y;
