@@ -5,6 +5,7 @@
 #include "constraints/Vertex.h"
 #include "constraints/VertexCarving.h"
 #include "paths/BezierFit.h"
+#include "paths/OutlineVertices.h"
 #include "paths/SegmentMath.h"
 
 #include <algorithm>
@@ -38,34 +39,11 @@ void project(const QPointF& q, const QPointF& a, const QPointF& b, double* t, do
     *dist = std::fabs(cross(ab, q - a)) / std::sqrt(l2);
 }
 
-QPointF handle(const ConsPoint* h)
-{
-    return h ? QPointF(h->x, h->y) : QPointF();
-}
-
-QPointF position(const Vertex* v)
-{
-    return QPointF(v->x(), v->y());
-}
-
 } // namespace
-
-bool outlineIsClosed(VertexCarving& carving)
-{
-    Vertex* first = carving.first(Vertex::OutlinePoint);
-    Vertex* last = carving.last(Vertex::OutlinePoint);
-    return first && last && first != last && last->next(Vertex::OutlinePoint) == first;
-}
 
 QList<QPointF> sampleOutlinePoints(VertexCarving& carving, bool* closedOut)
 {
-    QList<Vertex*> vertices;
-    Vertex* first = carving.first(Vertex::OutlinePoint);
-    for (Vertex* v = first; v; v = v->next(Vertex::OutlinePoint)) {
-        vertices.append(v);
-        if (v->next(Vertex::OutlinePoint) == first || vertices.size() > carving.vertices().size())
-            break;
-    }
+    QList<Vertex*> vertices = outlineVertices(carving);
     const bool closed = outlineIsClosed(carving);
     if (closedOut)
         *closedOut = closed;
@@ -73,17 +51,17 @@ QList<QPointF> sampleOutlinePoints(VertexCarving& carving, bool* closedOut)
     if (vertices.isEmpty())
         return points;
     if (closed && vertices.size() > 1) {
-        const QPointF d = position(vertices.last()) - position(vertices.first());
+        const QPointF d = vertexPoint(vertices.last()) - vertexPoint(vertices.first());
         if (dot(d, d) < 1.0)
             vertices.removeLast();
     }
     const qsizetype n = vertices.size();
     const qsizetype segments = closed ? n : n - 1;
-    points.append(position(vertices.first()));
+    points.append(vertexPoint(vertices.first()));
     for (qsizetype i = 0; i < segments; ++i) {
         const Vertex* v = vertices[i];
         const Vertex* w = vertices[(i + 1) % n];
-        const QPointF p0 = position(v), p3 = position(w);
+        const QPointF p0 = vertexPoint(v), p3 = vertexPoint(w);
         const D<double> centre = v->center();
         if (v->form == Vertex::ArcForm && centre.zero) {
             const QPointF c(centre.dx, centre.dy);
@@ -98,8 +76,8 @@ QList<QPointF> sampleOutlinePoints(VertexCarving& carving, bool* closedOut)
                 points.append(c + QPointF(std::cos(a), std::sin(a)) * r);
             }
         } else if (v->form == Vertex::BezierForm || v->form == Vertex::HiddenForm) {
-            const QPointF p1 = p0 + handle(v->nextHandle);
-            const QPointF p2 = p3 + handle(w->prevHandle);
+            const QPointF p1 = p0 + handleOffset(v->nextHandle);
+            const QPointF p2 = p3 + handleOffset(w->prevHandle);
             int count = int(std::ceil(length(p1 - p0) + length(p2 - p1) + length(p3 - p2)));
             if (count < 5)
                 count = 4;
@@ -346,4 +324,34 @@ QList<SimplifySegment> simplifyOutline(const QList<QPointF>& polyline, bool clos
         }
     }
     return merged;
+}
+
+QList<int> simplifiedJoinKinds(const QList<SimplifySegment>& segments, bool closed)
+{
+    const qsizetype n = segments.size();
+    QList<int> kinds(closed ? n : n + 1, 1);
+    if (n == 0)
+        return kinds;
+    // The direction leaving a segment's end, falling back through its handle points.
+    auto incoming = [](const SimplifySegment& s) {
+        for (const QPointF& from : {s.p2, s.p1, s.p0}) {
+            if (length(s.p3 - from) >= 1e-6)
+                return s.p3 - from;
+        }
+        return QPointF();
+    };
+    auto outgoing = [](const SimplifySegment& s) {
+        for (const QPointF& to : {s.p1, s.p2, s.p3}) {
+            if (length(to - s.p0) >= 1e-6)
+                return to - s.p0;
+        }
+        return QPointF();
+    };
+    for (qsizetype k = closed ? 0 : 1; k < n; ++k) {
+        const QPointF in = incoming(segments[(k - 1 + n) % n]);
+        const QPointF out = outgoing(segments[k]);
+        if (length(in) > 1e-6 && length(out) > 1e-6 && dot(unit(in), unit(out)) > 0.99)
+            kinds[k] = 3;
+    }
+    return kinds;
 }

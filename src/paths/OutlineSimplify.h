@@ -30,8 +30,6 @@ struct SimplifySegment {
     bool line = false;
 };
 
-// Whether the outline runs back to its first outline point.
-bool outlineIsClosed(VertexCarving& carving);
 // The outline flattened: arcs with a centre at about one point per unit, Beziers at about one
 // per unit of control polygon, other segments by their end; a closed outline's last vertex
 // within one unit of the first is dropped.
@@ -51,3 +49,7 @@ bool pointsNearChord(double distance, const QPointF& a, const QPointF& b, const 
 // it is too small. cornerAngle is in degrees.
 QList<SimplifySegment> simplifyOutline(const QList<QPointF>& polyline, bool closed, double tolerance,
                                        double cornerAngle);
+// The join kind of each vertex of the simplified outline (one per segment, plus the end vertex
+// of an open outline): 3 (tangent) where the incoming and outgoing directions agree within a
+// cosine of 0.99, else 1; an open outline's ends are 1.
+QList<int> simplifiedJoinKinds(const QList<SimplifySegment>& segments, bool closed);

@@ -6,6 +6,7 @@
 #include "constraints/VertexCarving.h"
 #include "geometry/Path.h"
 #include "paths/OutlineSimplify.h"
+#include "paths/OutlineVertices.h"
 #include "paths/SegmentMath.h"
 
 #include <QtGlobal>
@@ -16,16 +17,6 @@
 using namespace SegmentMath;
 
 namespace {
-
-QPointF position(const Vertex* v)
-{
-    return QPointF(v->x(), v->y());
-}
-
-QPointF handle(const ConsPoint* h)
-{
-    return h ? QPointF(h->x, h->y) : QPointF();
-}
 
 QPointF leftNormal(const QPointF& v)
 {
@@ -147,19 +138,13 @@ QList<TypedSegment> trimToClearance(const QList<TypedSegment>& segments, const Q
 bool computeTypedOffset(VertexCarving& carving, QList<TypedSegment>& list, bool* openOut, int style, bool merge,
                         double distance)
 {
-    QList<Vertex*> vertices;
-    Vertex* first = carving.first(Vertex::OutlinePoint);
-    for (Vertex* v = first; v; v = v->next(Vertex::OutlinePoint)) {
-        vertices.append(v);
-        if (v->next(Vertex::OutlinePoint) == first || vertices.size() > carving.vertices().size())
-            break;
-    }
+    QList<Vertex*> vertices = outlineVertices(carving);
     if (vertices.isEmpty())
         return false;
     const bool closed = outlineIsClosed(carving);
     const Vertex* duplicate = nullptr;
     if (closed && vertices.size() >= 2) {
-        const QPointF d = position(vertices.last()) - position(vertices.first());
+        const QPointF d = vertexPoint(vertices.last()) - vertexPoint(vertices.first());
         if (dot(d, d) < 1.0) {
             duplicate = vertices.last();
             vertices.removeLast();
@@ -189,7 +174,7 @@ bool computeTypedOffset(VertexCarving& carving, QList<TypedSegment>& list, bool*
     for (qsizetype i = 0; i < count; ++i) {
         const Vertex* v = vertices[i];
         const Vertex* w = vertices[(i + 1) % n];
-        const QPointF p0 = position(v), p1 = position(w);
+        const QPointF p0 = vertexPoint(v), p1 = vertexPoint(w);
         const D<double> centre = v->center();
         if (v->form == Vertex::ArcForm && centre.zero) {
             TypedSegment s;
@@ -214,7 +199,7 @@ bool computeTypedOffset(VertexCarving& carving, QList<TypedSegment>& list, bool*
             list.append(s);
         } else if (v->form == Vertex::BezierForm || v->form == Vertex::HiddenForm) {
             const Vertex* incoming = (closed && duplicate && i == count - 1) ? duplicate : w;
-            const QPointF q[4] = {p0, p0 + handle(v->nextHandle), p1 + handle(incoming->prevHandle), p1};
+            const QPointF q[4] = {p0, p0 + handleOffset(v->nextHandle), p1 + handleOffset(incoming->prevHandle), p1};
             QList<QPointF> pieces;
             offsetCubicBezier(q, pieces, 0, d);
             if (merge && !mergeSwitchedOff())

@@ -82,25 +82,33 @@ QPointF segmentPointAt(const TypedSegment& s, double t)
     }
 }
 
+namespace {
+
+// The first of the Bezier legs that is not shorter than 1e-6, made a unit vector (the last one
+// whatever its length).
+QPointF firstLeg(const QPointF& a, const QPointF& b, const QPointF& c)
+{
+    return unit(length(a) >= 1e-6 ? a : (length(b) >= 1e-6 ? b : c));
+}
+
+// The arc's direction of travel at a point of its circle.
+QPointF arcTangentAt(const TypedSegment& s, const QPointF& p)
+{
+    const QPointF u = p - s.centre;
+    const double ru = length(u);
+    if (ru <= 1e-12)
+        return {};
+    const QPointF t(-u.y() / ru, u.x() / ru);
+    return s.clockwise ? -t : t;
+}
+
+} // namespace
+
 QPointF segmentStartTangent(const TypedSegment& s)
 {
     switch (s.kind) {
-    case TypedSegment::Bezier: {
-        QPointF v = s.control1 - s.start;
-        if (length(v) < 1e-6)
-            v = s.control2 - s.start;
-        if (length(v) < 1e-6)
-            v = s.end - s.start;
-        return unit(v);
-    }
-    case TypedSegment::Arc: {
-        const QPointF u = s.start - s.centre;
-        const double ru = length(u);
-        if (ru <= 1e-12)
-            return {};
-        const QPointF t(-u.y() / ru, u.x() / ru);
-        return s.clockwise ? -t : t;
-    }
+    case TypedSegment::Bezier: return firstLeg(s.control1 - s.start, s.control2 - s.start, s.end - s.start);
+    case TypedSegment::Arc: return arcTangentAt(s, s.start);
     default: return unit(s.end - s.start);
     }
 }
@@ -108,22 +116,8 @@ QPointF segmentStartTangent(const TypedSegment& s)
 QPointF segmentEndTangent(const TypedSegment& s)
 {
     switch (s.kind) {
-    case TypedSegment::Bezier: {
-        QPointF v = s.end - s.control2;
-        if (length(v) < 1e-6)
-            v = s.end - s.control1;
-        if (length(v) < 1e-6)
-            v = s.end - s.start;
-        return unit(v);
-    }
-    case TypedSegment::Arc: {
-        const QPointF u = s.end - s.centre;
-        const double ru = length(u);
-        if (ru <= 1e-12)
-            return {};
-        const QPointF t(-u.y() / ru, u.x() / ru);
-        return s.clockwise ? -t : t;
-    }
+    case TypedSegment::Bezier: return firstLeg(s.end - s.control2, s.end - s.control1, s.end - s.start);
+    case TypedSegment::Arc: return arcTangentAt(s, s.end);
     default: return unit(s.end - s.start);
     }
 }

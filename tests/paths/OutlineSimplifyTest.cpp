@@ -105,6 +105,7 @@ TEST(OutlineSimplify, RectangleKeepsItsFourCorners)
             EXPECT_TRUE(s.line) << angle;
         EXPECT_EQ(segs[0].p0, QPointF(0, 0));
         EXPECT_EQ(segs[3].p3, QPointF(0, 0));
+        EXPECT_EQ(simplifiedJoinKinds(segs, true), QList<int>({1, 1, 1, 1}));
     }
 }
 
@@ -124,6 +125,9 @@ TEST(OutlineSimplify, CircleBecomesASmoothClosedBezierChain)
     }
     EXPECT_NEAR(dist(segs.first().p0, {100, 0}), 0, 1e-9);
     EXPECT_NEAR(dist(segs.last().p3, {100, 0}), 0, 1e-9);
+    const QList<int> joins = simplifiedJoinKinds(segs, true);
+    ASSERT_EQ(joins.size(), segs.size());
+    EXPECT_EQ(joins.first(), 3);
     // Smooth through the seam.
     const QPointF in = unitOf(segs.last().p3 - segs.last().p2);
     const QPointF out = unitOf(segs.first().p1 - segs.first().p0);
@@ -138,6 +142,11 @@ TEST(OutlineSimplify, OpenOutlineKeepsItsEnds)
     ASSERT_EQ(segs.size(), 2);
     EXPECT_EQ(segs.first().p0, QPointF(0, 0));
     EXPECT_EQ(segs.last().p3, QPointF(100, 80));
+    EXPECT_EQ(simplifiedJoinKinds(segs, false), QList<int>({1, 1, 1}));
+    // A smooth open outline keeps kind 1 at its first vertex, kind 3 inside.
+    const QList<SimplifySegment> smooth = {{{0, 0}, {10, 0}, {20, 0}, {30, 0}, true},
+                                           {{30, 0}, {40, 0}, {50, 10}, {60, 20}, false}};
+    EXPECT_EQ(simplifiedJoinKinds(smooth, false), QList<int>({1, 3, 1}));
 }
 
 TEST(OutlineSimplify, CollinearLinesMergeAndABendDoesNot)

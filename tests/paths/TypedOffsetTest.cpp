@@ -130,10 +130,12 @@ TEST(TypedOffset, NearlyStraightJointsMeetAtTheirMidpoint)
     EXPECT_EQ(segs[1].start, segs[0].end);
 }
 
-TEST(TypedOffset, NotchNarrowerThanTwiceTheDistanceIsTrimmedAndBridged)
+TEST(TypedOffset, NarrowTongueIsTrimmedAndBridged)
 {
-    const std::vector<QPointF> outline = {{0, 0}, {100, 0}, {100, 100}, {53, 100}, {53, 60},
-                                          {47, 60}, {47, 100}, {0, 100}};
+    // A tongue 6 wide offset inward by 5: its walls' offsets cross inside it and come within
+    // the clearance 4 of the other wall.
+    const std::vector<QPointF> outline = {{0, 0}, {100, 0}, {100, 100}, {53, 100}, {53, 140},
+                                          {47, 140}, {47, 100}, {0, 100}};
     OutlineFigure f;
     f.polygon(outline, true);
     QList<TypedSegment> segs;
@@ -143,11 +145,38 @@ TEST(TypedOffset, NotchNarrowerThanTwiceTheDistanceIsTrimmedAndBridged)
     for (const TypedSegment& s : segs) {
         EXPECT_GE(distanceToOutline(s.start, outline), clearance - 1e-3);
         EXPECT_GE(distanceToOutline(s.end, outline), clearance - 1e-3);
+        EXPECT_LT(s.start.y(), 100);
+        EXPECT_LT(s.end.y(), 100);
     }
     for (qsizetype i = 0; i < segs.size(); ++i)
         EXPECT_LT(std::hypot(segs[i].end.x() - segs[(i + 1) % segs.size()].start.x(),
                              segs[i].end.y() - segs[(i + 1) % segs.size()].start.y()),
                   1e-6);
+}
+
+TEST(TypedOffset, OffsetOfOneUnitOrLessIsNotTrimmed)
+{
+    // A tongue one unit wide: the offsets of its walls run on the opposite walls.
+    const std::vector<QPointF> outline = {{0, 0}, {100, 0}, {100, 100}, {50.5, 100}, {50.5, 140},
+                                          {49.5, 140}, {49.5, 100}, {0, 100}};
+    struct Case {
+        double distance;
+        bool trimmed;
+    };
+    for (const Case& c : {Case{1.0, false}, Case{1.5, true}}) {
+        OutlineFigure f;
+        f.polygon(outline, true);
+        QList<TypedSegment> segs;
+        bool open = true;
+        ASSERT_TRUE(computeTypedOffset(f.carving, segs, &open, CornerMitre, false, c.distance)) << c.distance;
+        double nearest = INFINITY;
+        for (const TypedSegment& s : segs)
+            nearest = std::min({nearest, distanceToOutline(s.start, outline), distanceToOutline(s.end, outline)});
+        if (c.trimmed)
+            EXPECT_GE(nearest, 0.5 - 1e-3);
+        else
+            EXPECT_LT(nearest, 0.5);
+    }
 }
 
 TEST(TypedOffset, OpenLineMovesAlongItsLeftNormal)
