@@ -341,7 +341,7 @@ QImage textureImage(const QImage& image)
 
 } // namespace
 
-GLWin::Texture* GLWin::loadTexture(const QImage& image)
+GLWin::Texture* GLWin::uploadTexture(const QImage& image, bool mipmap)
 {
     makeCurrent();
     endDraw();
@@ -353,12 +353,20 @@ GLWin::Texture* GLWin::loadTexture(const QImage& image)
     texture->id = id;
     texture->image = textureImage(image);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mipmap ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->image.width(), texture->image.height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture->image.constBits());
+    if (mipmap)
+        if (QOpenGLContext* context = QOpenGLContext::currentContext())
+            context->functions()->glGenerateMipmap(GL_TEXTURE_2D);
     m_boundTexture = texture;
     return texture;
+}
+
+GLWin::Texture* GLWin::loadTexture(const QImage& image)
+{
+    return uploadTexture(image, false);
 }
 
 GLWin::Texture* GLWin::loadTexture(const QPixmap& pixmap)
@@ -376,24 +384,7 @@ GLWin::Texture* GLWin::loadTexture(const char* path)
 
 GLWin::Texture* GLWin::loadTextureMipmap(const QImage& image)
 {
-    makeCurrent();
-    endDraw();
-    if (image.isNull())
-        return nullptr;
-    auto* texture = new Texture;
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    texture->id = id;
-    texture->image = textureImage(image);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->image.width(), texture->image.height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->image.constBits());
-    if (QOpenGLContext* context = QOpenGLContext::currentContext())
-        context->functions()->glGenerateMipmap(GL_TEXTURE_2D);
-    m_boundTexture = texture;
-    return texture;
+    return uploadTexture(image, true);
 }
 
 void GLWin::freeTexture(Texture*& texture)

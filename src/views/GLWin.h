@@ -260,6 +260,8 @@ protected:
     enum Batch { NoBatch, LineBatch, TexQuadBatch, FlatQuadBatch, TiltQuadBatch };
 
     void preparePass();
+    Texture* uploadTexture(const QImage& image, bool mipmap);
+    PickObject newPick(PickMode kind, PickType type, void* data) const;
     void lineSetup(float width, LineType type);
     void stopFlip();
     int addPickObject(const PickObject& object);

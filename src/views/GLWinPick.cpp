@@ -26,6 +26,15 @@ Point3d<double> toDouble(const Point3d<float>& p)
 
 } // namespace
 
+GLWin::PickObject GLWin::newPick(PickMode kind, PickType type, void* data) const
+{
+    PickObject o;
+    o.kind = kind;
+    o.type = type;
+    o.data = data;
+    return o;
+}
+
 int GLWin::addPickObject(const PickObject& object)
 {
     if (m_pickObjects.capacity() == 0)
@@ -38,10 +47,7 @@ int GLWin::pickSphere(float radius, float x, float y, float z, PickType type, vo
 {
     if (!m_recordPicks)
         return -1;
-    PickObject o;
-    o.kind = PickModeSphere;
-    o.type = type;
-    o.data = data;
+    PickObject o = newPick(PickModeSphere, type, data);
     o.p1 = transformed(matrix, x, y, z);
     o.radius2 = radius * radius;
     return addPickObject(o);
@@ -52,10 +58,7 @@ int GLWin::pickLine(float radius, float x1, float y1, float z1, float x2, float 
 {
     if (!m_recordPicks)
         return -1;
-    PickObject o;
-    o.kind = PickModeLine;
-    o.type = type;
-    o.data = data;
+    PickObject o = newPick(PickModeLine, type, data);
     o.p1 = transformed(matrix, x1, y1, z1);
     o.p2 = transformed(matrix, x2, y2, z2);
     o.radius2 = radius * radius;
@@ -67,10 +70,7 @@ int GLWin::pickPlane(double* m, PickType type, void* data)
     if (!m_recordPicks || !m)
         return -1;
     const Point3d<double> X(m[0], m[1], m[2]), Y(m[4], m[5], m[6]), t(m[12], m[13], m[14]);
-    PickObject o;
-    o.kind = PickModePlane;
-    o.type = type;
-    o.data = data;
+    PickObject o = newPick(PickModePlane, type, data);
     // A degenerate frame has no plane; a later intersection would divide by zero.
     if (!o.plane.set(t - X + Y, t + X + Y, t + X - Y))
         return -1;
@@ -85,10 +85,7 @@ int GLWin::pickVRect(int x1, int y1, int x2, int y2, PickType type, void* data)
 {
     if (!m_recordPicks)
         return -1;
-    PickObject o;
-    o.kind = PickModeVRect;
-    o.type = type;
-    o.data = data;
+    PickObject o = newPick(PickModeVRect, type, data);
     o.rect[0] = std::min(x1, x2);
     o.rect[1] = std::min(y1, y2);
     o.rect[2] = std::max(x1, x2);

@@ -201,10 +201,13 @@ bool GLWin::drawGrid(const float* grid, int W, int H, float k, float n, const st
 
 namespace {
 
-bool checkedGrid(const void* data, int W, int H, int elementSize)
+// Whether there is a grid to draw; a step below 1 counts as 1.
+bool checkedGrid(const void* data, int W, int H, int elementSize, int* stepX, int* stepY)
 {
     if (elementSize != 4)
         tykFatal("Unhandled data element size");
+    *stepX = std::max(*stepX, 1);
+    *stepY = std::max(*stepY, 1);
     return data && W > 0 && H > 0;
 }
 
@@ -213,11 +216,9 @@ bool checkedGrid(const void* data, int W, int H, int elementSize)
 bool GLWin::drawSurface(const void* data, int W, int H, int elementSize, float k, float n, int stepX, int stepY,
                         Texture* texture, bool interruptible, bool interruptible2, bool cull)
 {
-    if (!checkedGrid(data, W, H, elementSize))
+    if (!checkedGrid(data, W, H, elementSize, &stepX, &stepY))
         return true;
     endDraw();
-    stepX = std::max(stepX, 1);
-    stepY = std::max(stepY, 1);
     int c0 = 0, c1 = W, r0 = 0, r1 = H;
     if (cull) {
         double minX, minY, maxX, maxY;
@@ -247,11 +248,9 @@ bool GLWin::drawSurface(const void* data, int W, int H, int elementSize, float k
 bool GLWin::drawRadialSurfaceHeightAxis(const void* data, int W, int H, int elementSize, float k, float n, int stepX,
                                         int stepY, Texture* texture, bool interruptible, bool interruptible2, bool)
 {
-    if (!checkedGrid(data, W, H, elementSize))
+    if (!checkedGrid(data, W, H, elementSize, &stepX, &stepY))
         return true;
     endDraw();
-    stepX = std::max(stepX, 1);
-    stepY = std::max(stepY, 1);
     m_cols.clear();
     int j = 0;
     for (int c = 0; c < W; c += stepX, ++j)
@@ -268,11 +267,9 @@ bool GLWin::drawRadialSurfaceHeightAxis(const void* data, int W, int H, int elem
 bool GLWin::drawRadialSurfaceWidthAxis(const void* data, int W, int H, int elementSize, float k, float n, int stepX,
                                        int stepY, Texture* texture, bool interruptible, bool interruptible2, bool)
 {
-    if (!checkedGrid(data, W, H, elementSize))
+    if (!checkedGrid(data, W, H, elementSize, &stepX, &stepY))
         return true;
     endDraw();
-    stepX = std::max(stepX, 1);
-    stepY = std::max(stepY, 1);
     m_cols.clear();
     for (int c = 0; c < W; c += stepX)
         m_cols.push_back({c, float(c), float(c) / W});

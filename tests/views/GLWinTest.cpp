@@ -2,9 +2,12 @@
 // decimation, strips and normals, and the drawing passes.
 #include "TestView.h"
 
+#include "widgets/ViewArea.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <QTest>
@@ -342,4 +345,39 @@ TEST(GLWinUninitialised, RenderPixmapGrabsTheFrameBuffer)
     view.resize(50, 40);
     const QPixmap pixmap = view.renderPixmap(0, 0);
     EXPECT_FALSE(pixmap.isNull());
+}
+
+TEST(GLWinHosted, InputThroughTheHostStopsARefinementPass)
+{
+    // The host's event filter takes the view's mouse events; the view still sees them first.
+    ViewArea host;
+    auto* view = new TestView(&host);
+    host.setChild(view, view);
+    host.resize(160, 120);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QElapsedTimer t;
+    t.start();
+    while ((view->refinementRunning() || view->steps.empty()) && t.elapsed() < 5000)
+        QTest::qWait(20);
+    view->steps.clear();
+    view->complete.clear();
+    const std::vector<float> grid(16 * 16, 0.0f);
+    bool moved = false;
+    view->scene = [&](TestView& v, int step, bool interruptible) {
+        if (interruptible && !moved) {
+            moved = true;
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(&v, &move);
+        }
+        return v.drawSurface(grid.data(), 16, 16, 4, 1, -1, step, step, nullptr, interruptible, false, false);
+    };
+    view->update();
+    t.restart();
+    do {
+        QTest::qWait(20);
+    } while (view->refinementRunning() && t.elapsed() < 5000);
+    EXPECT_EQ(view->steps, (std::vector<int>{12, 4, 12, 4}));
+    EXPECT_EQ(view->complete, (std::vector<bool>{true, false, true, true}));
 }
