@@ -367,7 +367,7 @@ TEST(GLWinHosted, InputThroughTheHostStopsARefinementPass)
     view->scene = [&](TestView& v, int step, bool interruptible) {
         if (interruptible && !moved) {
             moved = true;
-            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                              Qt::NoModifier);
             QCoreApplication::sendEvent(&v, &move);
         }
