@@ -78,6 +78,9 @@ public:
         setCapture(nullptr);
         return capture.vertexCount;
     }
+
+protected:
+    bool drawScene(int, int, bool, bool*) override { return true; }
 };
 
 struct Fixture {
