@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -180,6 +182,12 @@ BENCHMARK(ConvertVsInsertSelect)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
+    // Freed blocks are kept for the next round instead of being handed back
+    // to the system: otherwise every round pays the first touches of fresh
+    // pages, which cost the machine (twice as many for the two-byte text as
+    // for Base64) and not the encoding.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
