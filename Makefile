@@ -1,12 +1,17 @@
 # make run   install what is missing, build, start the program
 # make test  install what is missing, build, run every test
 # make bench build and run the benchmarks (not part of make test)
+# make fuzz  build the fuzz targets with clang into build-fuzz/ and run each for
+#            FUZZ_SECONDS (or FUZZ_RUNS inputs); FUZZ_TARGETS picks some by name
 # SANITIZE=thread (or address, undefined) builds in build-SANITIZE/ with that sanitizer.
 
 SANITIZE ?=
 BUILD_TYPE ?= RelWithDebInfo
 BUILD_DIR := $(if $(SANITIZE),build-$(SANITIZE),build)
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?=
+FUZZ_TARGETS ?=
 
 # The compiler cache must not see the checkout's path, so that a fresh clone
 # elsewhere (as in CI) still hits the cache.
@@ -16,7 +21,7 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -44,6 +49,13 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do \
 		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
 	done
+
+fuzz: deps
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_FUZZ=ON \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > build-fuzz.configure.log \
+		|| (cat build-fuzz.configure.log; exit 1)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) scripts/run-fuzz build-fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build build-* build*.configure.log

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -73,12 +74,23 @@ void SmoothEdgesVsCopy(benchmark::State& state)
     state.counters["ratio"] = opTime / copyTime;
 }
 
+// The same relief with heights up to 4096, whose window sums stay exact in
+// single precision: the case where Average keeps a running sum.
+std::vector<float> raggedLow(int w, int h)
+{
+    std::vector<float> v = ragged(w, h);
+    for (float& x : v)
+        x = std::fmod(x, 4096.0f);
+    return v;
+}
+
 void MedianFamilyVsCopy(benchmark::State& state)
 {
     constexpr int side = 1000;
     const int effect = int(state.range(0));
     const int radius = int(state.range(1));
-    const std::vector<float> heights = ragged(side, side);
+    const bool low = state.range(2) != 0;
+    const std::vector<float> heights = low ? raggedLow(side, side) : ragged(side, side);
     std::vector<float> out(heights.size());
     double opTime = 0, copyTime = 0;
     for (auto _ : state) {
@@ -91,7 +103,7 @@ void MedianFamilyVsCopy(benchmark::State& state)
         state.SetIterationTime(seconds(t1 - t0));
         opTime += seconds(t1 - t0);
     }
-    state.SetLabel(Filter::effectName(effect).toStdString());
+    state.SetLabel(Filter::effectName(effect).toStdString() + (low ? " (heights to 4096)" : ""));
     state.counters["ratio"] = opTime / copyTime;
 }
 
@@ -129,7 +141,9 @@ void MedianArguments(benchmark::internal::Benchmark* b)
 {
     for (int effect : {Filter::Median, Filter::MinMedian, Filter::MaxMedian, Filter::Average})
         for (int radius = 1; radius <= 10; ++radius)
-            b->Args({effect, radius});
+            b->Args({effect, radius, 0});
+    for (int radius = 1; radius <= 10; ++radius)
+        b->Args({Filter::Average, radius, 1});
 }
 
 } // namespace

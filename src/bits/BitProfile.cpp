@@ -2,6 +2,7 @@
 #include "bits/BitProfile.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QFile>
 #include <QPainter>
 #include <QPolygonF>
@@ -124,10 +125,41 @@ QDataStream& operator<<(QDataStream& s, const BitProfile::ShapeType& shape)
     return s << qint32(shape.type) << shape.points;
 }
 
+namespace {
+
+// The item count in front of a list, checked against what the rest of the
+// stream can hold at minBytes an item: a damaged count must not reserve
+// gigabytes before the read runs dry. False (stream marked corrupt) otherwise.
+bool readCount(QDataStream& s, qint64 minBytes, quint32* n)
+{
+    s >> *n;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    const QIODevice* device = s.device();
+    const qint64 room = device && !device->isSequential() ? device->bytesAvailable() : qint64(1) << 20;
+    if (*n > room / minBytes) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QDataStream& operator>>(QDataStream& s, BitProfile::ShapeType& shape)
 {
     qint32 type = 0;
-    s >> type >> shape.points;
+    quint32 n = 0;
+    s >> type;
+    shape.points.clear();
+    // A point is two reals of at least four bytes each.
+    if (!readCount(s, 8, &n))
+        return s;
+    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+        QVector2D p;
+        s >> p;
+        shape.points.append(p);
+    }
     shape.type = type;
     return s;
 }
@@ -140,6 +172,15 @@ QDataStream& operator<<(QDataStream& s, const BitProfile& p)
 QDataStream& operator>>(QDataStream& s, BitProfile& p)
 {
     p.clear();
-    s >> p.shapes;
+    quint32 n = 0;
+    // A shape is at least its type and its point count.
+    if (!readCount(s, 8, &n))
+        return s;
+    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+        BitProfile::ShapeType shape;
+        s >> shape;
+        if (s.status() == QDataStream::Ok)
+            p.shapes.append(shape);
+    }
     return s;
 }

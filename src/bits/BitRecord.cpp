@@ -344,6 +344,13 @@ Bit* Bit::_loadVersion1(Fio* fio, Board* board)
         fio->setTag(RecordMagic, nullptr);
         return nullptr;
     }
+    // The older types between the named ones still have their footprints; a
+    // type past what a bit type holds (0 to 15) is damage, not an old bit.
+    if (type > 15) {
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        fio->setTag(RecordMagic, nullptr);
+        return nullptr;
+    }
     name = name.trimmed();
     BitManager* manager = BitManager::getInstance();
     Bit* found = nullptr;

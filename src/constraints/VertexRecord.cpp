@@ -16,6 +16,8 @@ namespace {
 
 constexpr unsigned short vertexMagic = 0x38E9;
 constexpr unsigned short vertexVersion = 9;
+// The constraint variable record's, for the variables a vertex owns.
+constexpr unsigned short varMagic = 0x22E4;
 
 enum Presence {
     AllowX = 0x1,
@@ -155,7 +157,22 @@ Vertex* Vertex::load(Fio* fio, VertexCarving* carving)
         delete v;
         return nullptr;
     }
-    auto fail = [v]() -> Vertex* {
+    // A refused record leaves nothing behind under its tags: neither the
+    // vertex nor the variables that die with it (its own point, handles,
+    // base points and centre) can be reached by a later reference.
+    auto fail = [v, fio]() -> Vertex* {
+        fio->forgetTag(vertexMagic, v);
+        for (const ConsVar* owned : {static_cast<const ConsVar*>(v), static_cast<const ConsVar*>(v->prevHandle),
+                                     static_cast<const ConsVar*>(v->nextHandle),
+                                     static_cast<const ConsVar*>(v->horizBasePt),
+                                     static_cast<const ConsVar*>(v->vertBasePt)})
+            if (owned)
+                fio->forgetTag(varMagic, owned);
+        if (CenterPt* c = v->centerPt)
+            for (const ConsVar* owned : {static_cast<const ConsVar*>(c), static_cast<const ConsVar*>(&c->radius),
+                                         static_cast<const ConsVar*>(&c->inTangent),
+                                         static_cast<const ConsVar*>(&c->outTangent)})
+                fio->forgetTag(varMagic, owned);
         delete v;
         return nullptr;
     };
@@ -203,6 +220,13 @@ Vertex* Vertex::load(Fio* fio, VertexCarving* carving)
         storedForm = LineForm;
     if (type == 7)
         type = ConstructionPoint;
+    // Anything else outside the kinds is a damaged record, not a vertex.
+    const bool knownForm = storedForm >= LineForm && storedForm <= HiddenForm && storedForm != 4;
+    if (type < OutlinePoint || type > ConstructionPoint || !knownForm || storedJoin < PlainJoin ||
+        storedJoin > TangentJoin) {
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        return fail();
+    }
     // Older files stored arcs of a carving flipped in one axis the other way round.
     if (version <= 7 && carving->hFlip() != carving->vFlip())
         v->flags ^= ArcReversed;

@@ -8,6 +8,9 @@
 #include <QPainterPath>
 #include <QTextStream>
 
+#include <algorithm>
+#include <climits>
+
 #include <cmath>
 
 namespace {
@@ -98,11 +101,13 @@ QString FontGlyph::glyphs(const QList<QString>& lines)
     qsizetype k = 0;
     int widest = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        int w = metrics.boundingRect(lines[i]).width();
+        // Summed wide: the moves come from the record and may be anything;
+        // a line wider than a quarter of the int range is as wide as that.
+        qint64 w = metrics.boundingRect(lines[i]).width();
         for (qsizetype j = 0; j < lines[i].size(); ++j)
             w += dxAt(k + j);
         k += lines[i].size() + 1;
-        widths.append(w);
+        widths.append(static_cast<int>(std::clamp<qint64>(w, -(INT_MAX / 4), INT_MAX / 4)));
         if (widest < 0 || w > widths[widest])
             widest = static_cast<int>(i);
     }

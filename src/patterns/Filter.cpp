@@ -4,6 +4,7 @@
 
 #include "geometry/MooreTrace.h"
 #include "geometry/Rounding.h"
+#include "patterns/DiscHistogram.h"
 #include "patterns/FilterDoneEvent.h"
 #include "patterns/PatternAlloc.h"
 #include "patterns/RotateResampler.h"
@@ -11,10 +12,13 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -301,76 +305,261 @@ bool Filter::trimEdges(int rings, const float*, float* dst, int w, int h, const 
     return true;
 }
 
-bool Filter::median(int effect, int radius, const float* src, float* dst, int w, int h, const Mask& mask,
-                    Filter* filter)
+namespace {
+
+// The integer part of a height as the median family counts it; values no
+// 64-bit integer holds (and NaN) count as the smallest one.
+inline long long wholeValue(float v)
 {
-    if (!validGrid(src, dst, w, h))
-        return false;
-    // A disc wider than the grid adds nothing; the bound keeps the window's
-    // bookkeeping small whatever the amount asked for.
-    const int r = std::min(std::max(1, radius), std::max(w, h));
-    // The disc's half-width on each of its rows, from the top.
-    std::vector<int> span(static_cast<size_t>(2 * r + 1));
-    for (int dy = -r; dy <= r; ++dy)
-        span[static_cast<size_t>(dy + r)] =
-            static_cast<int>(std::sqrt(double(r) * r - double(dy) * dy) + 1e-9);
-    std::vector<long long> values;
-    for (int y = 0; y < h; ++y) {
-        const int dyFirst = std::max(-r, -y), dyLast = std::min(r, h - 1 - y);
+    const float t = std::trunc(v);
+    return t >= -9.2e18f && t <= 9.2e18f ? static_cast<long long>(t) : LLONG_MIN;
+}
+
+// The disc window dx^2 + dy^2 <= r^2 of a cell, clipped at the grid's border:
+// its half-width on each row, and the rows, first to last, of a cell's row.
+struct Disc {
+    Disc(int radius, int h) : r(radius), rows(h), span(static_cast<size_t>(2 * radius + 1))
+    {
+        for (int dy = -r; dy <= r; ++dy)
+            span[static_cast<size_t>(dy + r)] = static_cast<int>(std::sqrt(double(r) * r - double(dy) * dy) + 1e-9);
+        for (int s : span)
+            cells += 2LL * s + 1;
+    }
+    int half(int dy) const { return span[static_cast<size_t>(dy + r)]; }
+    int first(int y) const { return std::max(-r, -y); }
+    int last(int y) const { return std::min(r, rows - 1 - y); }
+
+    int r;
+    int rows;
+    std::vector<int> span;
+    long long cells = 0; // of the whole disc
+};
+
+// Slides the disc along row y: enter(x, y) and leave(x, y) for each cell
+// entering and leaving the window as it moves, then at(x) for every cell of
+// the row, and finally leaves the window empty again.
+template <typename Enter, typename Leave, typename At>
+void slideRow(const Disc& disc, int y, int w, Enter enter, Leave leave, At at)
+{
+    const int dyFirst = disc.first(y), dyLast = disc.last(y);
+    for (int dy = dyFirst; dy <= dyLast; ++dy)
+        for (int xx = 0, end = std::min(disc.half(dy), w - 1); xx <= end; ++xx)
+            enter(xx, y + dy);
+    for (int x = 0; x < w; ++x) {
+        if (x > 0) {
+            for (int dy = dyFirst; dy <= dyLast; ++dy) {
+                const int half = disc.half(dy);
+                if (x - 1 - half >= 0)
+                    leave(x - 1 - half, y + dy);
+                if (x + half < w)
+                    enter(x + half, y + dy);
+            }
+        }
+        at(x);
+    }
+    for (int dy = dyFirst; dy <= dyLast; ++dy)
+        for (int xx = std::max(0, w - 1 - disc.half(dy)); xx < w; ++xx)
+            leave(xx, y + dy);
+}
+
+// Runs rowJob(y, scratch) for every row on a few threads, each with scratch
+// state of its own from makeScratch(); rows are handed out in small batches.
+// False when cancelled or when a thread could not get its memory.
+template <typename MakeScratch, typename RowJob>
+bool forRows(int w, int h, long long rowCost, const Filter* filter, MakeScratch makeScratch, RowJob rowJob)
+{
+    const long long work = static_cast<long long>(w) * h * std::max(1LL, rowCost);
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const int threads = static_cast<int>(std::clamp<long long>(work / 200000, 1, std::min(8u, hardware)));
+    constexpr int batch = 8;
+    std::atomic<int> nextRow{0};
+    std::atomic<bool> failed{false};
+    auto worker = [&]() {
+        try {
+            auto scratch = makeScratch();
+            for (;;) {
+                const int first = nextRow.fetch_add(batch);
+                if (first >= h || failed)
+                    return;
+                for (int y = first; y < std::min(h, first + batch); ++y)
+                    rowJob(y, scratch);
+                if (cancelled(filter)) {
+                    failed = true;
+                    return;
+                }
+            }
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(worker);
+    } catch (const std::exception&) {
+        // Fewer helpers than hoped: the rows still all get done.
+    }
+    worker();
+    for (std::thread& t : pool)
+        t.join();
+    return !failed;
+}
+
+// Average over the window summed in single precision, truncated after each
+// value, in window order (row by row, left to right): the defining rule, for
+// grids where a running integer sum could differ from it.
+bool averageInOrder(const Disc& disc, const float* src, float* dst, int w, int h, const Mask& mask,
+                    const Filter* filter)
+{
+    return forRows(w, h, disc.cells, filter, [] { return 0; }, [&](int y, int) {
+        const int dyFirst = disc.first(y), dyLast = disc.last(y);
         for (int x = 0; x < w; ++x) {
             const long long index = at(x, y, w);
             if (!mask.passes(x, y)) {
                 dst[index] = src[index];
                 continue;
             }
-            // Visits the window's heights row by row, left to right.
-            auto forWindow = [&](auto&& take) {
-                for (int dy = dyFirst; dy <= dyLast; ++dy) {
-                    const int half = span[static_cast<size_t>(dy + r)];
-                    const float* line = src + at(0, y + dy, w);
-                    const int xLast = std::min(x + half, w - 1);
-                    for (int xx = std::max(x - half, 0); xx <= xLast; ++xx)
-                        take(whole(line[xx]));
-                }
-            };
-            long long result;
-            if (effect == Average) {
-                // Summed in single precision, truncated after each value.
-                float sum = 0;
-                int count = 0;
-                forWindow([&](float v) {
-                    sum = std::trunc(sum + v);
+            float sum = 0;
+            int count = 0;
+            for (int dy = dyFirst; dy <= dyLast; ++dy) {
+                const int half = disc.half(dy);
+                const float* line = src + at(0, y + dy, w);
+                for (int xx = std::max(x - half, 0), end = std::min(x + half, w - 1); xx <= end; ++xx) {
+                    sum = std::trunc(sum + whole(line[xx]));
                     ++count;
+                }
+            }
+            const long long total = static_cast<long long>(sum);
+            dst[index] = static_cast<float>((total + count / 2) / count);
+        }
+    });
+}
+
+bool medianFamily(int effect, int radius, const float* src, float* dst, int w, int h, const Mask& mask,
+                  const Filter* filter)
+{
+    // A disc wider than the grid adds nothing; the bound keeps the window's
+    // bookkeeping small whatever the amount asked for.
+    const Disc disc(std::min(std::max(1, radius), std::max(w, h)), h);
+    const long long cells = static_cast<long long>(w) * h;
+
+    // The window slides along each row: the cells of its leading edge enter,
+    // those of its trailing edge leave, O(r) per cell.
+    long long low = LLONG_MAX, high = LLONG_MIN;
+    bool finite = true;
+    for (long long i = 0; i < cells; ++i) {
+        finite = finite && std::isfinite(src[i]);
+        const long long v = wholeValue(src[i]);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+
+    if (effect == Filter::Average) {
+        // Integer values whose sums all stay below 2^24 add exactly in single
+        // precision, so a running integer sum gives the same result; other
+        // grids keep the defining summation.
+        const long long largest = std::max(high, low == LLONG_MIN ? LLONG_MAX : -low);
+        if (!finite || largest >= (1LL << 24) / disc.cells)
+            return averageInOrder(disc, src, dst, w, h, mask, filter);
+        return forRows(w, h, disc.r, filter, [] { return 0; }, [&](int y, int) {
+            long long sum = 0;
+            int count = 0;
+            slideRow(
+                disc, y, w,
+                [&](int x, int yy) {
+                    sum += wholeValue(src[at(x, yy, w)]);
+                    ++count;
+                },
+                [&](int x, int yy) {
+                    sum -= wholeValue(src[at(x, yy, w)]);
+                    --count;
+                },
+                [&](int x) {
+                    const long long index = at(x, y, w);
+                    dst[index] = mask.passes(x, y) ? static_cast<float>((sum + count / 2) / count) : src[index];
                 });
-                const long long total = static_cast<long long>(sum);
-                result = (total + count / 2) / count;
-            } else {
-                values.clear();
-                forWindow([&](float v) { values.push_back(static_cast<long long>(v)); });
-                const size_t n = values.size();
-                if (effect == MinMedian || effect == MaxMedian) {
+        });
+    }
+
+    // The heights become bins of a histogram: their offset from the lowest
+    // where the range is narrow, else their rank among the distinct values.
+    constexpr unsigned long long directBins = 1u << 21;
+    const unsigned long long range = static_cast<unsigned long long>(high) - static_cast<unsigned long long>(low);
+    std::vector<long long> distinct;
+    std::vector<uint32_t> ranks;
+    if (range >= directBins) {
+        distinct.resize(static_cast<size_t>(cells));
+        for (long long i = 0; i < cells; ++i)
+            distinct[size_t(i)] = wholeValue(src[i]);
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        ranks.resize(static_cast<size_t>(cells));
+        for (long long i = 0; i < cells; ++i)
+            ranks[size_t(i)] = static_cast<uint32_t>(
+                std::lower_bound(distinct.begin(), distinct.end(), wholeValue(src[i])) - distinct.begin());
+    }
+    const bool direct = distinct.empty();
+    const uint32_t binCount = direct ? static_cast<uint32_t>(range + 1) : uint32_t(distinct.size());
+    auto bin = [&](int x, int y) {
+        const long long i = at(x, y, w);
+        return direct ? static_cast<uint32_t>(wholeValue(src[i]) - low) : ranks[size_t(i)];
+    };
+    auto value = [&](uint32_t b) { return direct ? low + b : distinct[b]; };
+
+    return forRows(w, h, disc.r, filter, [&] { return DiscHistogram(binCount); },
+                   [&](int y, DiscHistogram& window) {
+        uint32_t n = 0;
+        slideRow(
+            disc, y, w,
+            [&](int x, int yy) {
+                window.add(bin(x, yy));
+                ++n;
+            },
+            [&](int x, int yy) {
+                window.remove(bin(x, yy));
+                --n;
+            },
+            [&](int x) {
+                const long long index = at(x, y, w);
+                if (!mask.passes(x, y)) {
+                    dst[index] = src[index];
+                    return;
+                }
+                long long result;
+                if (effect == Filter::MinMedian || effect == Filter::MaxMedian) {
                     // The second smallest (or largest); a lone value is itself.
-                    const size_t k = n < 2 ? 0 : (effect == MinMedian ? 1 : n - 2);
-                    std::nth_element(values.begin(), values.begin() + static_cast<long>(k), values.end());
-                    result = values[k];
+                    const uint32_t k = n < 2 ? 0 : (effect == Filter::MinMedian ? 1 : n - 2);
+                    result = value(window.select(k));
                 } else {
-                    const size_t mid = n / 2;
-                    std::nth_element(values.begin(), values.begin() + static_cast<long>(mid), values.end());
-                    const long long upper = values[mid];
+                    const uint32_t mid = n / 2;
+                    const uint32_t upperBin = window.select(mid);
+                    const long long upper = value(upperBin);
                     if (n % 2) {
                         result = upper;
                     } else {
-                        const long long lower = *std::max_element(values.begin(), values.begin() + mid);
+                        // The value below the middle one shares its bin or lies in the nearest one below.
+                        const long long lower =
+                            window.countBelow() <= mid - 1 ? upper : value(window.previous(upperBin));
                         result = (lower + upper) / 2;
                     }
                 }
-            }
-            dst[index] = static_cast<float>(result);
-        }
-        if (cancelled(filter))
-            return false;
+                dst[index] = static_cast<float>(result);
+            });
+    });
+}
+
+} // namespace
+
+bool Filter::median(int effect, int radius, const float* src, float* dst, int w, int h, const Mask& mask,
+                    Filter* filter)
+{
+    if (!validGrid(src, dst, w, h))
+        return false;
+    try {
+        return medianFamily(effect, radius, src, dst, w, h, mask, filter);
+    } catch (const std::exception&) {
+        return false; // no memory for the window's bookkeeping
     }
-    return true;
 }
 
 bool Filter::denoise(int passes, const float* src, float* dst, int w, int h, const Mask& mask, Filter* filter)

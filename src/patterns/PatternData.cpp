@@ -175,6 +175,9 @@ float Pattern::Data::mapProfile(float v) const
     if (v < profileLow || v > profileHigh || profileLow >= profileHigh)
         return 0;
     const float t = static_cast<float>(n - 1) * (v - profileLow) / (profileHigh - profileLow);
+    // NaN heights and infinite bounds, which a damaged record can hold, map to 0.
+    if (!std::isfinite(t))
+        return 0;
     const int i = std::clamp(static_cast<int>(t), 0, static_cast<int>(n) - 2);
     return profile[i] + (profile[i + 1] - profile[i]) * (t - static_cast<float>(i));
 }

@@ -111,11 +111,13 @@ Pattern* Pattern::fromPtr(QDataStream& stream, const QString& patternName, const
         qWarning("Pattern::fromPtr: the stream ends inside its header");
         return nullptr;
     }
-    if (quint32(version) > 2 || w < 0 || h < 0)
-        return nullptr;
+    // An empty grid has both sides 0; one side 0 and the other not is no grid
+    // at all, and a grid of 2^31 cells or more is past what a pattern indexes.
     const long long cells = static_cast<long long>(w) * h;
-    if (cells >= (1LL << 31))
+    if (quint32(version) > 2 || w < 0 || h < 0 || (w == 0) != (h == 0) || cells >= (1LL << 31)) {
+        qWarning("Pattern::fromPtr: version %d with %d x %d cells is no exchange stream", version, w, h);
         return nullptr;
+    }
     const int bytesPerCell = version == 1 ? 2 : 4;
     // A stream that cannot hold the cells its header promises is refused
     // before anything is allocated for them.

@@ -158,6 +158,10 @@ bool Surface::load(Fio* fio, bool header, bool detail, int version, int flags)
                 unsigned char storedType = 0;
                 if (!fio->readInt(&storedFlags) || !fio->readByte(&storedType))
                     return false;
+                if (storedType > TypeEdgeProfile) {
+                    fio->setError(QString::fromLatin1(Fio::corruptedText()));
+                    return false;
+                }
                 flags = int(storedFlags);
                 t.type = static_cast<Type>(storedType);
             }

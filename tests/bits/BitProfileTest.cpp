@@ -74,6 +74,26 @@ TEST(BitProfile, SampleGridAndItsCopies)
     EXPECT_EQ(emptyFile.readAll().count('O'), 33 * 33);
 }
 
+TEST(BitProfile, DataStreamCountsPastTheStreamAreRefused)
+{
+    struct Case {
+        const char* what;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"2^31 shapes", "80000000"},
+        {"one shape of 2^30 points", "00000001 00000000 40000000 3fe0000000000000"},
+        {"count cut short", "0000"},
+    };
+    for (const Case& c : cases) {
+        BitProfile back;
+        QDataStream in(QByteArray::fromHex(QByteArray(c.hex).replace(' ', "")));
+        in >> back;
+        EXPECT_NE(in.status(), QDataStream::Ok) << c.what;
+        EXPECT_TRUE(back.shapeList().isEmpty()) << c.what;
+    }
+}
+
 TEST(BitProfile, DataStreamForm)
 {
     BitProfile profile;

@@ -428,6 +428,22 @@ TEST_F(BitRecordTest, Version1UnknownBitBecomesAProjectBit)
     EXPECT_FALSE(Bit::bits().contains(unnamed));
 }
 
+TEST_F(BitRecordTest, Version1TypesPastWhatABitTypeHoldsAreRefused)
+{
+    Board board;
+    const int before = int(manager()->getBitList().size());
+    for (unsigned char type : {16, 100, 255}) {
+        QString error;
+        EXPECT_EQ(loaded(stockRecord("Grandfather's Gouge", type, 0.3125, 0), &board, &error), nullptr) << int(type);
+        EXPECT_EQ(error, "Corrupted or not a recognized format.") << int(type);
+    }
+    EXPECT_EQ(int(manager()->getBitList().size()), before) << "no project bit made of them";
+    // The older types between the named ones still read.
+    for (unsigned char type : {4, 12, 15})
+        EXPECT_NE(loaded(stockRecord("Grandfather's Gouge", type, 0.3125, 0), &board), nullptr) << int(type);
+    manager()->deleteBits(&board);
+}
+
 TEST_F(BitRecordTest, EveryFailedWriteIsReported)
 {
     if (!QFile::exists("/dev/full"))

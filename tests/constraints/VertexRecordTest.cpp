@@ -375,6 +375,65 @@ TEST_F(VertexRecordTest, Refusals)
     }
 }
 
+TEST_F(VertexRecordTest, KindsOutsideTheEnumerationsAreRefusedInEveryVersion)
+{
+    // A record of the version with the given type, form and join bytes and no
+    // optional fields; its own point (and handles) take tags 1 to 3.
+    const auto record = [](int version, int type, int form, int join) {
+        QByteArray r = vertexHead(version, 0) + u8(type) + i32(0) + i32(0);
+        if (version == 1)
+            r += i32(5) + i32(6);
+        else if (version == 2)
+            r += dim("5") + dim("6");
+        else
+            r += pointRecord(1, 2, "5", "6");
+        r += u8(form) + u8(join) + u8(0);
+        if (version >= 7)
+            r += handleRecord(2, "0", "0") + handleRecord(3, "0", "0");
+        return r;
+    };
+    struct Case {
+        int type, form, join;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, 1, 1, true},    {5, 7, 3, true},    {7, 4, 2, true}, // 7 and 4 are older codes
+        {0, 1, 1, false},   {6, 1, 1, false},   {8, 1, 1, false}, {255, 1, 1, false},
+        {1, 0, 1, false},   {1, 8, 1, false},   {1, 255, 1, false},
+        {1, 1, 0, false},   {1, 1, 4, false},   {1, 1, 255, false},
+    };
+    FakeCarving* c = newCarving();
+    for (int version = 1; version <= 9; ++version) {
+        for (const Case& k : cases) {
+            const QString label = QStringLiteral("version %1 type %2 form %3 join %4")
+                                      .arg(version)
+                                      .arg(k.type)
+                                      .arg(k.form)
+                                      .arg(k.join);
+            const size_t live = ConsVar::liveVars().size();
+            // The record, then a reference to its tag.
+            Reader r(record(version, k.type, k.form, k.join) + vertexHead(version, 0));
+            Vertex* v = Vertex::load(&r.fio, c);
+            if (k.accepted) {
+                ASSERT_TRUE(v) << qPrintable(label) << ": " << qPrintable(r.fio.errorText);
+                EXPECT_EQ(Vertex::load(&r.fio, c), v) << qPrintable(label);
+                delete v;
+                continue;
+            }
+            EXPECT_EQ(v, nullptr) << qPrintable(label);
+            EXPECT_EQ(r.fio.errorText, QStringLiteral("Corrupted or not a recognized format."))
+                << qPrintable(label);
+            EXPECT_EQ(ConsVar::liveVars().size(), live) << qPrintable(label);
+            EXPECT_EQ(Vertex::load(&r.fio, c), nullptr) << qPrintable(label) << ": nothing under its tag";
+        }
+    }
+
+    // The smallest record that showed it: version 1, type byte 8.
+    Reader r(hex("38e9 0001 00000000 08 00000000 00000000 00000000 00000000 01 00 00"));
+    EXPECT_EQ(Vertex::load(&r.fio, c), nullptr);
+    EXPECT_EQ(r.fio.errorText, QStringLiteral("Corrupted or not a recognized format."));
+}
+
 TEST_F(VertexRecordTest, LoadTraceShowsWhereEachRecordStarts)
 {
     FakeCarving* c = newCarving();

@@ -126,6 +126,15 @@ TEST_F(FontGlyphTest, NumbersCarrySixSignificantDigits)
     }
 }
 
+TEST_F(FontGlyphTest, MovesFromADamagedRecordDoNotOverflowTheLineWidth)
+{
+    // Per-character moves near the int range, as a damaged text record holds.
+    const QList<QPoint> moves = {{1610612736, 0}, {805306368, 0}, {2000000000, 0}, {0, 0}, {-2000000000, 0}};
+    FontGlyph glyph(moves, sans, 20, 400, QString(), false, false, FontGlyph::AlignCentre, 0);
+    const QString text = glyph.glyphs({QStringLiteral("Oak"), QStringLiteral("a")});
+    EXPECT_FALSE(text.isEmpty());
+}
+
 TEST_F(FontGlyphTest, SpacesAreWrittenAsUnderscores)
 {
     FontGlyph glyph({}, sans, 20, 400, QString(), false, false, FontGlyph::AlignLeft, 0);

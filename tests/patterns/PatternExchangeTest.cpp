@@ -207,9 +207,19 @@ TEST(PatternExchange, RefusedStreams)
         {"header cut short", hex("00000002 00000001 0000")},
         {"cells cut short", hex("00000002 00000002 00000002 00000020 0000803F")},
         {"a million cells promised, one present", hex("00000001 000003E8 000003E8 00000020 0001")},
+        {"no columns, 2^31 - 1 rows", hex("00000002 00000000 7FFFFFFF 00000000")},
+        {"no columns, one row", hex("00000002 00000000 00000001 00000000")},
+        {"no rows, five columns", hex("00000001 00000005 00000000 00000000")},
+        {"no rows, 2^31 - 1 columns", hex("00000002 7FFFFFFF 00000000 00000000")},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(readBack(c.bytes)) << c.what;
+
+    // The empty grid (both sides 0) is what a pattern without cells writes.
+    const auto empty = readBack(hex("00000002 00000000 00000000 00000000"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->width(), 0);
+    EXPECT_EQ(empty->height(), 0);
 
     // A stream that cannot say what remains fails where its bytes end.
     Pipe pipe(hex("00000002 0000012C 0000012C 00000020") + QByteArray(100, '\1'));

@@ -160,6 +160,8 @@ TEST(Pattern, SamplerProfileMapping)
         {{0, 100}, 0, 10, 3, 0},      // above high
         {{42}, 0, 10, 1, 0},          // one entry answers 0 everywhere
         {{0, 100}, 10, 10, 2, 0},     // an empty range answers 0
+        {{0, 100}, -INFINITY, INFINITY, 1, 0}, // unbounded: no place in the profile
+        {{0, 100}, 0, INFINITY, 1, 0},
     };
     for (const Case& c : cases) {
         Pattern p = Pattern::makeProfiled("p", 4, 1, v.data(), 0, c.profile, c.low, c.high, 1);

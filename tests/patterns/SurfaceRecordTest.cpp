@@ -237,6 +237,19 @@ TEST(SurfaceRecord, ProfileKindsAreRefusedUntilRegistered)
         EXPECT_TRUE(SurfaceKinds::isAvailable(type));
 }
 
+TEST(SurfaceRecord, LibraryBlobsOfAnUnknownKindAreRefused)
+{
+    for (int type : {11, 12, 255}) {
+        RecordBytes r = head(5, 1, type, 0, tiny(), "1");
+        QBuffer buffer(&r.bytes);
+        Fio fio(buffer, Fio::Read);
+        Surface item(Surface::TypeContour);
+        EXPECT_FALSE(item.loadHeader(&fio)) << type;
+        EXPECT_EQ(fio.errorText, QStringLiteral("Corrupted or not a recognized format.")) << type;
+        EXPECT_EQ(item.type, Surface::TypeContour) << type;
+    }
+}
+
 TEST(SurfaceRecord, ProfileBytesOfARegisteredKind)
 {
     ExtrudeKind registered;

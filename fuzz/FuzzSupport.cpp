@@ -1,0 +1,85 @@
+// The shared part of the fuzz targets: the quiet offscreen application, the
+// written bytes of a record writer and the seed list.
+#include "FuzzSupport.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+void dropMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        fprintf(stderr, "qFatal: %s\n", qUtf8Printable(text));
+        abort();
+    }
+}
+
+} // namespace
+
+void FuzzSupport::application()
+{
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Settings, libraries and caches go to a private folder, never the user's.
+        static QTemporaryDir home;
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
+            qputenv(name, home.path().toLocal8Bit());
+        if (qEnvironmentVariableIsEmpty("HB_FUZZ_VERBOSE"))
+            qInstallMessageHandler(dropMessage);
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+QString FuzzSupport::file(const QByteArray& input, const QString& suffix)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input") + suffix);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
+        return {};
+    return path;
+}
+
+std::pair<QByteArray, QByteArray> FuzzSupport::split(const QByteArray& input)
+{
+    if (input.size() < 2)
+        return {};
+    const qsizetype headerSize = static_cast<unsigned char>(input[0]) << 8 | static_cast<unsigned char>(input[1]);
+    return {input.mid(2, headerSize), input.size() > 2 + headerSize ? input.mid(2 + headerSize) : QByteArray()};
+}
+
+QByteArray FuzzSupport::joined(const QByteArray& header, const QByteArray& detail)
+{
+    if (header.size() > 0xFFFF)
+        return {};
+    return QByteArray(1, char(header.size() >> 8)) + char(header.size() & 0xFF) + header + detail;
+}
+
+QByteArray FuzzSupport::written(const std::function<bool(Fio*)>& writer)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    Fio fio;
+    if (!fio.open(buffer, Fio::Write) || !writer(&fio) || !fio.close())
+        return {};
+    return out;
+}
+
+void FuzzSeeds::add(const QString& name, const QByteArray& input)
+{
+    seeds.push_back({name, input});
+}
+
+void FuzzSeeds::add(const QString& name, unsigned char selector, const QByteArray& input)
+{
+    // A writer that failed leaves the seed empty, which fails the build.
+    seeds.push_back({name, input.isEmpty() ? QByteArray() : QByteArray(1, char(selector)) + input});
+}
