@@ -316,7 +316,8 @@ TEST_F(NodeTree, AGroupDestroyedBeforeItsChildrenDetachesThem)
     ASSERT_TRUE(a->moveTo(g, nullptr));
     delete g;
     EXPECT_EQ(a->parent, nullptr);
-    EXPECT_EQ(board.findNode(g), -1);
+    // The group is gone: look for its address without reading through it.
+    EXPECT_FALSE(board.root().contains(g));
     delete a;
     EXPECT_TRUE(board.root().isEmpty());
 }
