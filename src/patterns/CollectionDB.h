@@ -8,7 +8,8 @@ class CollectionDB {
 public:
     virtual ~CollectionDB() = default;
 
-    // Sets one column of the row with that id; the value goes in as a quoted
-    // literal formed by the database driver. Answers whether the update ran.
+    // Sets one column of the row with that id; the value is bound as text,
+    // never spliced into the statement, and table and column must be names
+    // of the collection's own schema. Answers whether the update ran.
     virtual bool setFieldByID(int id, const QString& table, const QString& column, const QString& value) = 0;
 };

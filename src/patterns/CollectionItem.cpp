@@ -53,9 +53,8 @@ bool CollectionItem::isLibrarySurface() const
 
 bool CollectionItem::itemLoadDetail()
 {
-    if (!collection)
-        return false;
-    return collection->loadDetail(this);
+    Collection* owner = collection;
+    return owner && owner->loadDetail(this);
 }
 
 void CollectionItem::itemUnloadDetail()
@@ -65,9 +64,10 @@ void CollectionItem::itemUnloadDetail()
 
 void CollectionItem::writeField(const char* column, const QString& value)
 {
-    if (!collection)
+    Collection* owner = collection;
+    if (!owner)
         return;
-    if (CollectionDB* db = collection->database())
+    if (CollectionDB* db = owner->database())
         db->setFieldByID(itemId, QStringLiteral("Item"), QString::fromLatin1(column), value);
 }
 

@@ -2,11 +2,12 @@
 // surfaces): its row in the library's Item table and its header/detail blobs.
 #pragma once
 
+#include "patterns/CollectionRef.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
 
-class Collection;
 class Fio;
 
 class CollectionItem {
@@ -40,7 +41,9 @@ public:
     void setItemDateCreated(const QDateTime& date) { dateCreated = date; }
     void setItemDateChanged(const QDateTime& date) { dateChanged = date; }
 
-    Collection* collection = nullptr;
+    // Null until stored in or loaded from a collection, and again once that
+    // collection is gone.
+    CollectionRef collection;
     int itemId = 0;
     int categoryId = 0;
     QString itemName;

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace {
 
 class FakeDb : public CollectionDB {
@@ -77,4 +79,25 @@ TEST(CollectionItem, CloneAndEquality)
     b.detach();
     EXPECT_FALSE(a == b);
     EXPECT_EQ(a.itemThumb().size(), QSize(32, 32));
+}
+
+TEST(CollectionItem, ForgetsADestroyedCollection)
+{
+    Pattern p("x");
+    auto first = std::make_unique<FakeCollection>();
+    p.collection = first.get();
+    p.itemId = 4;
+    Pattern copy(p);
+    first.reset();
+    EXPECT_EQ(p.collection.get(), nullptr);
+    EXPECT_EQ(copy.collection.get(), nullptr);
+    EXPECT_TRUE(p.collection.lost());
+    EXPECT_FALSE(Pattern("y").collection.lost());
+    EXPECT_FALSE(p.itemLoadDetail());
+
+    // A new collection, possibly at the old address, is not the item's.
+    FakeCollection second;
+    p.setItemName("Leaf", true);
+    EXPECT_TRUE(second.db.writes.isEmpty());
+    EXPECT_EQ(second.detailReads, 0);
 }

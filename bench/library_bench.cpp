@@ -1,0 +1,196 @@
+// Cost of the pattern library's storage: the collection text encoding of
+// 16 MiB against Qt's Base64 of the same bytes, and the conversion of an
+// older collection of 5,000 items of 64 KiB against copying its rows with
+// one INSERT ... SELECT in one transaction.
+#include "library/Database.h"
+#include "library/LibraryCollectionDB.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+QByteArray randomBytes(qsizetype n, unsigned seed)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    std::mt19937 rng(seed);
+    for (char& c : bytes)
+        c = char(rng());
+    return bytes;
+}
+
+void EncodingVsBase64(benchmark::State& state)
+{
+    const QByteArray bytes = randomBytes(16 * 1024 * 1024, 1);
+    // The fastest of the rounds: on a shared machine the slower ones measure
+    // the other processes.
+    double encodeTime = 1e9, decodeTime = 1e9, toBase64Time = 1e9, fromBase64Time = 1e9;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const QString text = Database::binaryEncode(bytes);
+        const auto t1 = Clock::now();
+        const QByteArray back = Database::binaryDecode(text);
+        const auto t2 = Clock::now();
+        const QByteArray base64 = bytes.toBase64();
+        const auto t3 = Clock::now();
+        const QByteArray fromBase64 = QByteArray::fromBase64(base64);
+        const auto t4 = Clock::now();
+        if (back != bytes || fromBase64 != bytes)
+            state.SkipWithError("round trip differs");
+        state.SetIterationTime(seconds(t2 - t0));
+        encodeTime = std::min(encodeTime, seconds(t1 - t0));
+        decodeTime = std::min(decodeTime, seconds(t2 - t1));
+        toBase64Time = std::min(toBase64Time, seconds(t3 - t2));
+        fromBase64Time = std::min(fromBase64Time, seconds(t4 - t3));
+    }
+    state.counters["encode_ms"] = encodeTime * 1000.0;
+    state.counters["decode_ms"] = decodeTime * 1000.0;
+    state.counters["toBase64_ms"] = toBase64Time * 1000.0;
+    state.counters["fromBase64_ms"] = fromBase64Time * 1000.0;
+    // Targets: at most 1.5 each.
+    state.counters["ratio_encode"] = encodeTime / toBase64Time;
+    state.counters["ratio_decode"] = decodeTime / fromBase64Time;
+    state.counters["ratio"] = (encodeTime + decodeTime) / (toBase64Time + fromBase64Time);
+}
+
+constexpr int itemCount = 5000;
+constexpr int itemTextSize = 64 * 1024;
+
+const char* const itemTable = "CREATE TABLE Item (ID INTEGER PRIMARY KEY, CategoryID INTEGER, Type VARCHAR(50), "
+                              "Header TEXT, Detail TEXT, Name VARCHAR(50), Desc VARCHAR(500), "
+                              "DateCreated VARCHAR(50), DateChanged VARCHAR(50))";
+
+bool execAll(QSqlDatabase& db, const QStringList& statements)
+{
+    QSqlQuery query(db);
+    for (const QString& statement : statements) {
+        if (!query.exec(statement))
+            return false;
+    }
+    return true;
+}
+
+// An older collection: a few categories and 5,000 items whose Detail holds
+// 64 KiB of encoded text.
+bool makeSource(const QString& path)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-source"));
+        db.setDatabaseName(path);
+        ok = db.open() &&
+             execAll(db, {"CREATE TABLE Category (ID INTEGER PRIMARY KEY, Parent INTEGER, Name VARCHAR(50))",
+                          itemTable,
+                          "CREATE TABLE Tag (ID INTEGER PRIMARY KEY, Name VARCHAR(32), Value VARCHAR(500))",
+                          "INSERT INTO Category VALUES (1, 1, 'Top'), (2, 1, 'Leaves'), (3, 3, 'Self')"}) &&
+             db.transaction();
+        QSqlQuery insert(db);
+        ok = ok && insert.prepare("INSERT INTO Item VALUES (?, 2, 'Pattern', ?, ?, ?, '', "
+                                  "'2020-01-01T00:00:00.000', NULL)");
+        const QString header = Database::binaryEncode(randomBytes(300, 2));
+        for (int i = 1; ok && i <= itemCount; ++i) {
+            QString detail = Database::binaryEncode(randomBytes(itemTextSize * 3 / 4, unsigned(i)));
+            detail.truncate(itemTextSize - 3);
+            insert.bindValue(0, i);
+            insert.bindValue(1, header);
+            insert.bindValue(2, detail);
+            insert.bindValue(3, QStringLiteral("item %1").arg(i));
+            ok = insert.exec();
+        }
+        ok = ok && db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-source"));
+    return ok;
+}
+
+// The reference: the same rows copied by SQLite alone.
+bool insertSelect(const QString& from, const QString& to)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-copy"));
+        db.setDatabaseName(to);
+        ok = db.open() && execAll(db, {itemTable});
+        QSqlQuery attach(db);
+        ok = ok && attach.prepare(QStringLiteral("ATTACH DATABASE ? AS source"));
+        attach.addBindValue(from);
+        ok = ok && attach.exec() && db.transaction() &&
+             execAll(db, {"INSERT INTO Item SELECT * FROM source.Item"}) && db.commit() &&
+             execAll(db, {"DETACH DATABASE source"});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-copy"));
+    return ok;
+}
+
+void ConvertVsInsertSelect(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("old.mpn"));
+    if (!makeSource(source)) {
+        state.SkipWithError("cannot build the source");
+        return;
+    }
+    double convertTime = 1e9, copyTime = 1e9;
+    for (auto _ : state) {
+        const QString target = dir.filePath(QStringLiteral("new.mpn5"));
+        const QString copy = dir.filePath(QStringLiteral("copy.mpn5"));
+        const auto t0 = Clock::now();
+        const bool converted = LibraryCollectionDB::convert(source, target);
+        const auto t1 = Clock::now();
+        const bool copied = insertSelect(source, copy);
+        const auto t2 = Clock::now();
+        if (!converted || !copied)
+            state.SkipWithError("copy failed");
+        state.SetIterationTime(seconds(t1 - t0));
+        convertTime = std::min(convertTime, seconds(t1 - t0));
+        copyTime = std::min(copyTime, seconds(t2 - t1));
+        QFile::remove(target);
+        QFile::remove(copy);
+    }
+    state.counters["convert_ms"] = convertTime * 1000.0;
+    state.counters["insert_select_ms"] = copyTime * 1000.0;
+    // Target: at most 2.
+    state.counters["ratio"] = convertTime / copyTime;
+}
+
+} // namespace
+
+BENCHMARK(EncodingVsBase64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ConvertVsInsertSelect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv)
+{
+    // Freed blocks are kept for the next round instead of being handed back
+    // to the system: otherwise every round pays the first touches of fresh
+    // pages, which cost the machine (twice as many for the two-byte text as
+    // for Base64) and not the encoding.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,85 @@
+// Reads pattern collection files and the encoded item texts stored in them.
+#include "library/Database.h"
+#include "library/LibraryCollection.h"
+#include "patterns/CollectionItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// The SQL drivers load as plugins, which needs an application object.
+void application()
+{
+    static int argc = 1;
+    static char name[] = "collection_fuzz";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+// Everything a library browser does with a file: walk the categories up to
+// the top, list and read every item, load its detail.
+void walk(LibraryCollection* collection)
+{
+    for (int id : collection->categoryList())
+        collection->categoryChain(id);
+    int budget = 64;
+    for (int id : collection->itemList()) {
+        if (--budget < 0)
+            break;
+        std::unique_ptr<CollectionItem> item(collection->item(id));
+        if (item)
+            item->itemLoadDetail();
+    }
+    collection->tagList();
+}
+
+} // namespace
+
+// The first byte picks the reading: 0 the bytes as a whole collection file;
+// otherwise the rest as a Header and a Detail text (split at the first NUL)
+// of an item of type "Pattern", "Texture" or "Material".
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    application();
+    static QTemporaryDir dir;
+    if (size < 1 || !dir.isValid())
+        return 0;
+    const QByteArray rest(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    if (data[0] == 0) {
+        const QString path = dir.filePath(QStringLiteral("input.mpn5"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(rest);
+        file.close();
+        if (LibraryCollection* collection = LibraryCollection::open(QUrl::fromLocalFile(path), false, true))
+            walk(collection);
+        LibraryCollection::closeCurrent();
+        return 0;
+    }
+    Database::binaryDecode(QString::fromLatin1(rest));
+    const QString path = dir.filePath(QStringLiteral("texts.mpn5"));
+    QFile::remove(path);
+    LibraryCollection* collection = LibraryCollection::open(QUrl::fromLocalFile(path), true);
+    if (!collection)
+        return 0;
+    const qsizetype split = rest.indexOf('\0');
+    const char* types[] = {"Pattern", "Texture", "Material"};
+    collection->database()->insert(
+        QStringLiteral("Item"),
+        {{QStringLiteral("ID"), 1},
+         {QStringLiteral("Type"), QString::fromLatin1(types[data[0] % 3])},
+         {QStringLiteral("Header"), QString::fromLatin1(split < 0 ? rest : rest.left(split))},
+         {QStringLiteral("Detail"), QString::fromLatin1(split < 0 ? QByteArray() : rest.mid(split + 1))}});
+    walk(collection);
+    LibraryCollection::closeCurrent();
+    return 0;
+}
