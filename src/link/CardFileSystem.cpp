@@ -902,7 +902,7 @@ int flash_scan(int, flash_scan_event event)
 {
     if (!fs.mounted)
         return FAIL(FLASH_ARGUMENT);
-    return walk(event ? event : [](int, quint32, quint32, quint32, quint32) {});
+    return walk(event ? event : +[](int, quint32, quint32, quint32, quint32) {});
 }
 
 FlashLayout flash_layout()

@@ -270,8 +270,9 @@ TEST_F(CardFiles, FullCardReclaimsAfterDeletes)
     // The file that did not fit is left without a size; it goes too.
     for (const auto& [name, at] : list()) {
         const int i = name.mid(4).toInt();
-        if (i % 2 || i >= files.size())
+        if (i % 2 || i >= files.size()) {
             ASSERT_EQ(flash_delete(at), 0) << name.constData();
+        }
     }
     QList<QPair<QByteArray, QByteArray>> kept;
     for (const auto& f : files)
@@ -341,8 +342,9 @@ TEST_F(CardFiles, PowerLostDuringReclaimKeepsCompleteFiles)
     for (int i = 0; write("f" + QByteArray::number(i), pattern(3 * 1024 - 100, i)) == 0; ++i)
         files.append({"f" + QByteArray::number(i), pattern(3 * 1024 - 100, i)});
     for (const auto& [name, at] : list())
-        if (name.mid(1).toInt() % 2 || name.mid(1).toInt() >= files.size())
+        if (name.mid(1).toInt() % 2 || name.mid(1).toInt() >= files.size()) {
             ASSERT_EQ(flash_delete(at), 0);
+        }
     QList<QPair<QByteArray, QByteArray>> kept;
     for (const auto& f : files)
         if (f.first.mid(1).toInt() % 2 == 0)

@@ -265,7 +265,7 @@ TEST_F(Packets, LostRepliesTimeOut)
             EXPECT_EQ(n, 60);
         } else if (what == "read") {
             card.dropReplies(1);
-            rc = ref(Base + 0x1000, 10) == "<null>" ? 5 : 0;
+            rc = ref(Base + 0x20000, 10) == "<null>" ? 5 : 0;
         } else {
             card.dropReplies(1);
             rc = FLS_unlock();

@@ -80,8 +80,9 @@ TEST_F(FolderCopy, MissingSourceGivesFalseAndCreatesNothing)
 TEST_F(FolderCopy, FailedEntryMakesFolderCopyFail)
 {
     tree();
-    // A folder stands where the file a.txt would go.
-    QDir().mkpath(at("dst/a.txt"));
+    // A folder stands where the file a.txt would go (a file is copied into
+    // a folder of its own name, so that folder holds one more).
+    QDir().mkpath(at("dst/a.txt/a.txt"));
     EXPECT_FALSE(copyDir(at("src"), at("dst"), true));
     // The entries that could be moved are; the failed one stays at the source.
     EXPECT_EQ(get(at("dst/sub/b.txt")), "beta");
