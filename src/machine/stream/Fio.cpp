@@ -1,0 +1,3 @@
+#include "machine/stream/Fio.h"
+
+HB2::Fio::~Fio() = default;
