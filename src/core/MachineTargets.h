@@ -10,8 +10,9 @@
 #include <QObject>
 #include <QStringList>
 
+// A QObject only to be owned by its parent (the main window); it has no
+// signals or slots.
 class MachineTargets : public QObject {
-    Q_OBJECT
 public:
     static constexpr const char* _klmName = klmTargetName;
     static constexpr const char* _tarvishName = tarvishTargetName;
