@@ -516,7 +516,9 @@ bool SmCurve::evaluate(QList<double>& out, double step)
         qWarning("SmCurve::evaluate(): degenerate curve (paramLen=%g euclidLen=%g) - skipping", w, len);
         return false;
     }
-    double n = std::ceil(len / step);
+    // A length measured a hair above a whole number of steps (10.000000000000002 for a
+    // 10-unit line) must not add a step.
+    double n = std::max(1.0, std::ceil(len / step - 1e-9));
     double h = (w / n) * (w / len);
     m_params.reserve(m_params.size() + qsizetype(std::ceil(w / h)) + 1);
     double t = a;

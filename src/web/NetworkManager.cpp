@@ -356,7 +356,8 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply)
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
         if (err.error != QJsonParseError::NoError) {
-            qDebug("NetworkManager: Parse failed with:%s", body.constData());
+            // The body may carry tokens or personal data: its length only.
+            qDebug("NetworkManager: Parse failed with:%lld bytes", static_cast<long long>(body.size()));
             return {};
         }
         return doc.isObject() ? doc.object().toVariantMap() : VariantMap();

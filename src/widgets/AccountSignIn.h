@@ -19,6 +19,12 @@ public:
     // Starts the identity provider's sign-in in the browser; completion shows
     // in signedIn().
     virtual void signInWithGoogle() = 0;
+    // Whether the identity provider's sign-in is set up at all; the button
+    // is hidden when it is not.
+    virtual bool googleSignInAvailable() const { return true; }
+    // One sign-in with what is kept from earlier runs, once the window is up;
+    // true when it signed in.
+    virtual bool signInWithStored() { return signedIn(); }
 
     static AccountSignIn* instance();
     static void setInstance(AccountSignIn* account);

@@ -252,12 +252,20 @@ void Splash::showPage(Page page)
 void Splash::show()
 {
     showPage(!m_account || m_account->signInNeeded() ? LoginPage : LoadingPage);
+    if (GoogleLoginPushButton)
+        GoogleLoginPushButton->setVisible(m_account && m_account->googleSignInAvailable());
     QWidget::show();
 }
 
 bool Splash::waitForExit()
 {
     const auto signedIn = [this] { return m_account && m_account->signedIn(); };
+    // What earlier runs kept signs in once, before the wait; when it fails
+    // the account sends this window to its login page.
+    if (m_account && !signedIn() && !m_account->signInNeeded() && !m_triedStored) {
+        m_triedStored = true;
+        m_account->signInWithStored();
+    }
     if (signedIn())
         return !m_closed;
     // The timer wakes the loop at least every 100 ms to look again.
@@ -291,6 +299,12 @@ void Splash::login()
     showPage(LoadingPage);
     const QString error =
         m_account ? m_account->registerLogin(m_email, m_password) : tr("No account service");
+    // The typed password served this one sign-in.
+    m_password.clear();
+    if (LoginPasswordLineEdit)
+        LoginPasswordLineEdit->clear();
+    if (NewPasswordLineEdit)
+        NewPasswordLineEdit->clear();
     if (!error.isEmpty())
         showPage(LoginErrorPage);
 }

@@ -88,6 +88,7 @@ private:
     AccountSignIn* m_account = nullptr;
     QWidget* m_form = nullptr;
     bool m_closed = false;
+    bool m_triedStored = false;
     QString m_email;
     QString m_name;
     QString m_password;

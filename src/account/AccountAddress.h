@@ -1,0 +1,17 @@
+// The rule for where credentials may go: https anywhere, plain http only to
+// the loopback interface (the local stand-in of the services and the sign-in
+// listener). Anything else is refused and logged by host only.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace AccountAddress {
+
+bool mayCarryCredentials(const QUrl& url);
+// Logs the refusal (host only) when the address may not carry credentials.
+bool checkCredentials(const QUrl& url, const char* who);
+// "scheme://host:port": the key under which a service's tokens are kept.
+QString origin(const QUrl& url);
+
+} // namespace AccountAddress

@@ -1,0 +1,111 @@
+// The signed-in account of this process: the account token and the customer
+// (computer) id that requests for the account carry, the sign-in with e-mail
+// and password or through the identity provider, and the new-customer form's
+// request. The e-mail is a plain setting; the account token and the refresh
+// token are kept in the credential store (keyring or private file) under the
+// account service's address; a password is never kept.
+#pragma once
+
+#include "core/AccountService.h"
+#include "web/NetworkManager.h"
+#include "widgets/AccountSignIn.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class GoogleSignIn;
+
+class AccountManager : public QObject, public AccountService, public AccountSignIn {
+    Q_OBJECT
+public:
+    static constexpr int TokenTimeoutSeconds = 20;
+    static constexpr int CreateTimeoutSeconds = 60;
+    static constexpr qint64 RequestTokenLifetime = 3600; // seconds
+
+    // The process's account, made (and registered as the account service
+    // and sign-in) on first use.
+    static AccountManager* getInstance();
+    // At exit (and between tests): unregisters and deletes the account.
+    static void destroyInstance();
+
+    // AccountService
+    bool isSignedIn() const override { return m_signedIn; }
+    QString assistantToken() override;
+    QString customerId() const override { return m_requestCid.isEmpty() ? m_cid : m_requestCid; }
+
+    // AccountSignIn
+    bool signInNeeded() const override { return m_needsSignIn; }
+    bool signedIn() const override { return m_signedIn; }
+    QString registerLogin(const QString& email, const QString& password) override;
+    QString createLogin(const QString& name, const QString& email, const QString& password) override;
+    void signInWithGoogle() override;
+    bool googleSignInAvailable() const override;
+    bool signInWithStored() override;
+
+    QString assistantCid() const { return m_requestCid; }
+    void forgetAssistantToken() { m_requestToken.clear(); }
+    // The e-mail, and the password only while a typed login is on its way.
+    QStringList getLogin() const;
+    void saveLogin(const QStringList& login, bool temporary);
+    bool needsSignIn() const { return m_needsSignIn; }
+    QString computerId() const { return m_cid; }
+    QString statusText() const { return m_statusText; }
+    GoogleSignIn* googleSignIn() const { return m_google; }
+
+    bool _getToken(bool signingIn);
+    int _processStatus(const VariantMap& reply, QString& statusText);
+    QString _silentGoogleIdToken();
+    void _setStatus(const QIcon& icon, const QString& text, const QIcon& stateIcon);
+    void _getOSVersion(QString& os, QString& version);
+
+    // "account/baseUrl" with the path.
+    QUrl serviceUrl(const QString& path) const;
+    // Seconds since the epoch; tests put in their own clock.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    static const QString Unauthorized;     // "Unauthorized. Retry login."
+    static const QString Unreachable;      // the service could not be reached
+    static const char* const BaseUrlKey;   // "account/baseUrl"
+    static const char* const EmailKey;     // "/account/email"
+
+public slots:
+    void onGoogleSignInSucceeded(QString idToken);
+    void onGoogleSignInFailed(QString error);
+
+private:
+    enum Credentials { NoCredentials, StoredToken, IdToken, TypedLogin, RefreshedIdToken };
+
+    AccountManager();
+    ~AccountManager() override;
+
+    bool requestToken(bool signingIn);
+    void adoptComputerId(const QString& cid);
+    void storeToken(const QString& token);
+    QString readSecret(const QString& name) const;
+    bool writeSecret(const QString& name, const QString& value);
+    void migrateOlderLogin();
+
+    NetworkManager* m_network;
+    QString m_cid;
+    QStringList m_typedLogin;
+    QString m_token;
+    QString m_idToken;
+    QString m_statusText;
+    bool m_signedIn = false;
+    bool m_needsSignIn = false;
+    bool m_busy = false;
+    QString m_requestToken;
+    QString m_requestCid;
+    qint64 m_fetchedAt = 0;
+    QIcon m_okIcon;
+    QIcon m_loginIcon;
+    QPointer<GoogleSignIn> m_google;
+    std::function<qint64()> m_clock;
+
+    static AccountManager* s_instance;
+};

@@ -1,0 +1,42 @@
+// The control path of a stand-in started for tests: scripted replies per
+// path (status, body, delay), request counts per path, and the revocation of
+// a refresh token. Absent unless the program is started with --test-control.
+#pragma once
+
+#include "platform/webservice/ServiceRoute.h"
+
+#include <QHash>
+#include <QList>
+
+class IdentityRoutes;
+
+class ServiceControl {
+public:
+    struct Scripted {
+        int status = 0; // 0: the route's own reply, after the delay
+        QByteArray contentType = "application/json";
+        QByteArray body;
+        int delayMs = 0;
+    };
+
+    explicit ServiceControl(IdentityRoutes* identity) : m_identity(identity) {}
+
+    void install(ServiceRoutes& routes);
+
+    // Counts the request and hands out the next scripted reply of the path,
+    // if one is waiting.
+    bool take(const QString& path, Scripted* scripted);
+    void count(const QString& path) { ++m_counts[path]; }
+
+    static const QString Prefix; // "/control/"
+
+private:
+    ServiceReply script(const ServiceCall& call);
+    ServiceReply counts(const ServiceCall& call) const;
+    ServiceReply reset(const ServiceCall& call);
+    ServiceReply revoke(const ServiceCall& call);
+
+    IdentityRoutes* m_identity;
+    QHash<QString, QList<Scripted>> m_scripts;
+    QHash<QString, int> m_counts;
+};

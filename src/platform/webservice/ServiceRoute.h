@@ -1,0 +1,50 @@
+// One request as a route of the stand-in sees it, the reply it gives, and the
+// table that maps a method and path to the route's handler.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+
+struct ServiceCall {
+    QByteArray method; // "GET", "POST", "PUT", "DELETE"
+    QString path;
+    QUrlQuery query;
+    QByteArray body;
+
+    // The body as a JSON object; empty when it is none.
+    QJsonObject json() const;
+    // The body as an application/x-www-form-urlencoded form.
+    QUrlQuery form() const;
+};
+
+struct ServiceReply {
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static ServiceReply json(const QJsonObject& object, int status = 200);
+    static ServiceReply html(const QString& page, int status = 200);
+    static ServiceReply redirect(const QString& location);
+    static ServiceReply notFound();
+};
+
+using ServiceHandler = std::function<ServiceReply(const ServiceCall&)>;
+
+class ServiceRoutes {
+public:
+    void add(const QByteArray& method, const QString& path, ServiceHandler handler);
+    // Null when no route answers the method and path.
+    const ServiceHandler* find(const QByteArray& method, const QString& path) const;
+    bool hasPath(const QString& path) const;
+
+private:
+    QHash<QString, ServiceHandler> m_routes; // "METHOD path"
+};

@@ -1,0 +1,56 @@
+// The local stand-in of the maker's web services: an HTTP/1.1 server on the
+// loopback interface that answers the account service, the identity
+// provider and, for tests, the control path. Each service adds its routes
+// from its own file.
+#pragma once
+
+#include "platform/webservice/AccountRoutes.h"
+#include "platform/webservice/IdentityRoutes.h"
+#include "platform/webservice/ServiceControl.h"
+#include "platform/webservice/ServiceRoute.h"
+#include "platform/webservice/ServiceState.h"
+
+#include <QAbstractHttpServer>
+#include <QUrl>
+
+#include <memory>
+
+class WebService : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    struct Options {
+        QString address = QStringLiteral("127.0.0.1");
+        quint16 port = 0; // 0: a free port
+        QString stateFolder;
+        bool demoAccount = false;
+        bool testControl = false;
+    };
+
+    explicit WebService(const Options& options, QObject* parent = nullptr);
+    ~WebService() override;
+
+    // Refuses any address but a loopback one; false with the reason.
+    bool start(QString* error);
+    // "http://127.0.0.1:PORT" once started.
+    QUrl baseUrl() const { return m_base; }
+
+    ServiceRoutes& routes() { return m_routes; }
+    AccountRoutes& accounts() { return m_accounts; }
+    IdentityRoutes& identity() { return m_identity; }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    ServiceReply answer(const ServiceCall& call);
+    void send(QTcpSocket* socket, const ServiceCall& call, const ServiceReply& reply);
+
+    Options m_options;
+    QUrl m_base;
+    ServiceState m_state;
+    ServiceRoutes m_routes;
+    IdentityRoutes m_identity;
+    AccountRoutes m_accounts;
+    std::unique_ptr<ServiceControl> m_control;
+};
