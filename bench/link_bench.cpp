@@ -73,9 +73,11 @@ void CardRead(benchmark::State& state)
         file_info info;
         std::memset(&info, 0, sizeof info);
         file_handle h;
-        if (flash_create(&info, &h) || flash_write(&h, bytes.data(), ProgramSize, nullptr) || flash_close(&h))
-            state.SkipWithError("write failed");
+        if (flash_create(&info, &h))
+            state.SkipWithError("create failed");
         header = h.header;
+        if (flash_write(&h, bytes.data(), ProgramSize, nullptr) || flash_close(&h))
+            state.SkipWithError("write failed");
     }
     flash_unmount();
     std::vector<unsigned char> back(ProgramSize);
