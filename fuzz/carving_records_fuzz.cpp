@@ -1,0 +1,43 @@
+// Reads laser settings, laser material records of every board version and vector group records from arbitrary bytes.
+#include "carving/CarvingVectorGroup.h"
+#include "carving/LaserMaterial.h"
+#include "carving/LaserSettings.h"
+
+#include "core/Fio.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    // The first byte picks the reader and the board version.
+    const int pick = data[0];
+    QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Fio fio(buffer, Fio::Read);
+    switch (pick % 3) {
+    case 0: {
+        LaserSettings settings;
+        settings.loadFrom(&fio);
+        break;
+    }
+    case 1: {
+        LaserMaterial material;
+        material.loadFrom(&fio, 20 + (pick / 3) % 10);
+        break;
+    }
+    default: {
+        unsigned short magic = 0, version = 0;
+        if (fio.readMagic(&magic, &version))
+            delete CarvingVectorGroup::load(&fio, magic, version, nullptr, 0);
+        break;
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,307 @@
+// A carving: one piece of work on a board face, the leaf of the face tree. It
+// has a type, an outline of constraint vertices, usually a relief pattern, a
+// default cut, and the options the ribbon and dialogs change. Copies form a
+// mirror family whose root owns the geometry.
+#pragma once
+
+#include "carving/CarvingBoard.h"
+#include "carving/CarvingNode.h"
+
+#include "constraints/VertexCarving.h"
+#include "core/TykPtr.h"
+#include "geometry/PathList.h"
+#include "geometry/Point2d.h"
+#include "patterns/Pattern.h"
+#include "patterns/Surface.h"
+#include "patterns/SurfaceCarving.h"
+
+#include <QList>
+#include <QPointF>
+
+class CarvingPocketData;
+class CarvingVectorGroup;
+class Cut;
+class Envelope;
+class Path;
+class PathSpline;
+class PatternTrajectory;
+class SmPath;
+
+// One curve of a smooth outline as the outline builder reads it: its kind,
+// its ends, its arc centre or Bezier control points, and its tangent
+// directions at both ends (any length; zero means "not known").
+struct OutlineCurve {
+    enum Kind { Line, Arc, FullCircle, Bezier, Fitted };
+    Kind kind = Line;
+    QPointF start;
+    QPointF end;
+    QPointF centre;
+    QPointF control1;
+    QPointF control2;
+    QList<QPointF> editPoints;
+    QPointF startTangent;
+    QPointF endTangent;
+
+    static OutlineCurve line(QPointF a, QPointF b);
+    static OutlineCurve bezier(QPointF a, QPointF c1, QPointF c2, QPointF b);
+    // An arc from a to b about c; the tangents give its direction of travel.
+    static OutlineCurve arc(QPointF a, QPointF b, QPointF c, QPointF startTangent, QPointF endTangent);
+};
+
+class Carving : public CarvingNode, public VertexCarving {
+public:
+    enum Type {
+        PatternCarving = 1,
+        VectorOutline = 2,
+        OvalOutline = 3,
+        EdgeRout = 4,
+        Drill = 5,
+        PathCarving = 6,
+        Keyhole = 7,
+        Union = 8,
+    };
+    // The relation of a family member to its mirror source. 1 to 3 compose as
+    // a group with 5 as the identity.
+    enum Mirror {
+        NotCopy = 0,
+        MirrorX = 1,
+        MirrorY = 2,
+        MirrorXY = 3,
+        PlainCopy = 4,
+        LinkedCopy = 5,
+        DetachedCopy = 7,
+        LineMirror = 8,
+    };
+    enum TabProfile { TabNone = 1, TabWedge = 2, TabRound = 3, TabFlat = 4 };
+    // Undo codes of the mirror family list.
+    enum Event { CopyAddedEvent = 355, CopyRemovedEvent = 356 };
+
+    // Rows, columns, spacing and the mirror and stagger options of an array.
+    struct ArrayParams {
+        int rows = 1;
+        int columns = 1;
+        double spacingX = 0;
+        double spacingY = 0;
+        int mirror = 0;
+        bool stagger = false;
+    };
+
+    // A new carving of the type, at the top of the face root list when it has
+    // a board.
+    Carving(CarvingBoard* board, int face, Type type);
+    // A path carving ("Path") fitted to a raster path and placed in a box.
+    Carving(CarvingBoard* board, int face, const Path* path, double x, double y, double w, double h);
+    // A vector outline ("Path") built from the curves of a smooth path.
+    Carving(CarvingBoard* board, int face, const QList<OutlineCurve>& curves, bool loop);
+    // A member of the source's mirror family (null board: the source's; face
+    // -1: the source's).
+    Carving(Carving* source, int mirrorType, D<double> offset, CarvingBoard* board, int face);
+    ~Carving() override;
+
+    // Resets the scalar fields to their defaults; frees and allocates nothing.
+    void init(Type type);
+
+    // ---- Node ----
+    bool undo(UndoEvent* event, bool redo) override;
+    // Numbers the drawing tools' default names ("Line" becomes "Line1").
+    void setName(const QString& name) override;
+    QImage icon() override;
+    // The icon shown for the copy: the action icons follow the copy's settings.
+    QImage icon(Carving* copy);
+    bool canPlaceTabs() const override;
+
+    // 0 none, 1 raster, 2 etch, 3 cut.
+    int laserOp() const;
+    bool canCut();
+    bool canEnvelope() const;
+    bool canPatternTrajectory() const;
+    bool canDecorate() const;
+    CarvingVectorGroup* enclosingVectorGroup() const;
+    void removeConstraints(bool recordUndo);
+
+    // ---- Mirror family ----
+    static int composeMirror(int a, int b);
+    bool isMirror() const;
+    // Appends a copy; event 355 when asked.
+    void addChild(Carving* copy, bool recordUndo);
+    void addDerivedDependent(Carving* dependent);
+    void removeDerivedDependent(Carving* dependent);
+    void forgetDerivedSource(Carving* source);
+    bool hasDerivedUnion() const;
+    Carving* getDerivedUnion() const;
+    bool shadowedByUnion() const;
+    static Carving* of(const Sibling& sibling) { return static_cast<Carving*>(sibling.carving); }
+
+    // ---- VertexCarving ----
+    CarvingBoard* board() const override { return _board; }
+    int face() const override { return _face; }
+    int carvingType() const override { return _carvingType; }
+    QList<Vertex*>& vertices() override { return _vertices; }
+    const QList<Vertex*>& vertices() const { return _vertices; }
+    bool hFlip() const override { return hFlipped; }
+    bool vFlip() const override { return vFlipped; }
+    int tabProfile() const override { return _tabProfile; }
+    int mirrorType() const override { return _mirrorType; }
+    VertexCarving* masterCarving() const override { return _master; }
+    // The mirror source (not the family's root, which master() gives).
+    Carving* mirrorSource() const { return _master; }
+    bool isDirty() const override { return dirty; }
+    bool aspectDrag() const override { return aspectDragOn; }
+    void setAspectDrag(bool on) override { aspectDragOn = on; }
+    Sibling master() const override;
+    QList<Sibling> siblings() const override;
+    D<double> mapToSibling(const Sibling& sibling, double x, double y) const override;
+    bool isMirrorOf(const VertexCarving* other) const override;
+    bool isSiblingOf(const VertexCarving* other) const override;
+    Vertex* first(Vertex::Type type) const override;
+    Vertex* last(Vertex::Type type) const override;
+    Vertex* addVertex(double x, double y, Vertex::Type type, Vertex::Form form, Vertex::Intersect join,
+                      Vertex* after) override;
+    void addMidpoint(Vertex* a, Vertex* b) override;
+    bool rmVertex(Vertex* vertex) override;
+    bool delVertex(Vertex* vertex) override;
+    bool mvVertex(Vertex* vertex, VertexCarving* target, Vertex* anchor) override;
+    void updateVertices(bool undo) override;
+    void updateCarving(int flags) override;
+    void setDirty() override;
+    void setAutoClose(bool close) override;
+    bool remove(bool recordUndo) override;
+    void dimensions(double* x, double* y, double* width, double* height) override;
+    double aspectRatio() override { return _aspectRatio; }
+    bool setAspectRatio(double ratio) override;
+    bool setDimension(bool width, double value, Vertex* vertex, Vertex::MoveWhich which) override;
+    D<double> offset(double dx, double dy, bool withConstraints) override;
+    bool setAngle(int degrees) override;
+    bool recenter() override;
+    void calcBezier() override;
+    bool distanceAtPoint(double x, double y, int* distance) override;
+    bool pointAtDistance(int distance, double* x, double* y, Vertex** before, Vertex** after,
+                         Vertex::Type type) override;
+    bool closest(double x, double y, int* distance) override;
+    PathList paths() override { return pathList; }
+    void genPath(Path* path, int flags, double offset, Vertex* piece) override;
+    Cut* makeCut() override;
+    bool saveCut(const Cut* cut, Fio* fio) const override;
+    Cut* loadCut(Fio* fio) override;
+
+    // The carving as a surface sees it.
+    SurfaceCarving* surfaceCarving() { return &surfaceLink; }
+    const SurfaceCarving* surfaceCarving() const { return &surfaceLink; }
+
+    // ---- Fields ----
+    Pattern renderPattern;
+    int renderId = 0;
+    int renderWidth = 0;
+    int renderHeight = 0;
+    int renderX = 0;
+    int renderY = 0;
+    int renderSurfaceHeight = 0;
+    Pattern pattern;
+    // Owned unless shared with the mirror source (linked copies share it).
+    Cut* defaultCut = nullptr;
+    Cut* currentCut = nullptr;
+    short angle = 0;
+    bool hFlipped = false;
+    bool vFlipped = false;
+    bool closed = false;
+    bool autoClose = false;
+    bool arcOval = false;
+    bool gearOutline = false;
+    double tabHeight = 0;
+    double tabWidth = 0;
+    double tabDepth = 0;
+    bool region = false;
+    bool inverted = false;
+    QList<Carving*> mirrorCopies;
+    ArrayParams* arrayParams = nullptr;
+    bool dirty = true;
+    bool updating = false;
+    bool vectorStale = true;
+    const void* pathListKey = nullptr;
+    int pathListScale = 0;
+    TykPtr<Surface> surface;
+    int feather = 0;
+    bool featherFlip = false;
+    bool floorFeather = true;
+    int draft = 0;
+    int dither = 0;
+    PathList pathList;
+    // Owned. Replaced smooth paths are retired, not deleted, while a render
+    // may read them.
+    SmPath* smPath = nullptr;
+    bool smPathStale = true;
+    const void* closedPathCache = nullptr;
+    PathSpline* pathSpline = nullptr;
+    int optLevel = 0;
+    bool vCentered = false;
+    bool hCentered = false;
+    bool cutOut = false;
+    bool cutInner = true;
+    bool cutHidden = false;
+    int cutSize = 0;
+    PathList cutPathList;
+    bool obscured = false;
+    bool obscuredSeen = false;
+    bool conformFailed = false;
+    float hTiltAngle = 0;
+    float vTiltAngle = 0;
+    bool tiltMaskFallThrough = false;
+    bool setRiseOnce = false;
+    Carving* sweepMate = nullptr;
+    Envelope* envelope = nullptr;
+    Envelope* outlineOfEnvelope = nullptr;
+    bool decorated = false;
+    bool flattened = false;
+    bool importedOutline = false;
+    PatternTrajectory* trajectory = nullptr;
+    CarvingPocketData* pocketData = nullptr;
+    int extentX = 0;
+    int extentY = 0;
+    int extentWidth = 0;
+    int extentHeight = 0;
+    QList<TykMath::Point2d>* placedTabs = nullptr;
+    Path* wideCutPath = nullptr;
+    QList<Carving*> derivedSources;
+    QList<Carving*> derivedDependents;
+    bool cropGuard = false;
+    QList<Carving*> cropSources;
+    Pattern cropPattern;
+    bool hadDerivedUnion = false;
+    QList<qint32> cropSourceIndices;
+    bool cropPending = false;
+    bool resizing = false;
+    bool aspectDragOn = false;
+
+    // Names clash with VertexCarving's accessors, hence the underscores.
+    int _carvingType;
+    QList<Vertex*> _vertices;
+    int _tabProfile = TabNone;
+    int _mirrorType = NotCopy;
+    Carving* _master = nullptr;
+    double _aspectRatio = 0;
+
+private:
+    // SurfaceCarving answers for the carving; its mirror types are the three
+    // reflections only.
+    class SurfaceLink : public SurfaceCarving {
+    public:
+        explicit SurfaceLink(Carving* c) : carving(c) {}
+        bool isMirror() const override;
+        void setDirty() override;
+        SurfaceCarving* mirrorSource() const override;
+        MirrorType mirrorType() const override;
+        TykPtr<Surface> surface() const override;
+        SurfaceCarving* otherRail() const override;
+        Carving* carving;
+    };
+
+    void appendVertex(Vertex* vertex);
+    void siblingRecurse(QList<Sibling>& out, const Carving* node, int type) const;
+    void mirrorVertices(Carving* source, D<double> offset);
+    void initVerticesForMCopy(Carving* source);
+    // Leaves the mirror family; a destroyed master detaches its copies.
+    void leaveFamily();
+    bool ownsDefaultCut() const;
+
+    SurfaceLink surfaceLink{this};
+};

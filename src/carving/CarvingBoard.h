@@ -1,0 +1,74 @@
+// What the carving tree needs of the board document that holds it: the six
+// face root lists and their lock, selection and change announcements, the
+// sizes and settings carvings read, the machine program builder while
+// compiling, and the raster tools that cut a face's height field. The board
+// implements it; vertex needs (history, units, fixed points) come from
+// VertexBoard.
+#pragma once
+
+#include "constraints/VertexBoard.h"
+
+class Bit;
+class LaserMaterial;
+class CarvingNode;
+class CarvingScript;
+class QReadWriteLock;
+
+class CarvingBoard : public VertexBoard {
+public:
+    // ---- Root lists (one per face) ----
+    // Inserts a node into the root list of its face (negative index: append),
+    // under the node-tree write lock; records board event 600 when asked.
+    virtual bool addNode(CarvingNode* node, int index, bool recordUndo) = 0;
+    // Removes the node when the root list of its face holds it at the index;
+    // records board event 601 when asked and calls postTake.
+    virtual bool takeNode(CarvingNode* node, int index, bool recordUndo) = 0;
+    // The node's index in the root list of its face, -1 when absent.
+    virtual int findNode(const CarvingNode* node) const = 0;
+    // The root node at the index; null outside the list.
+    virtual CarvingNode* nodeAt(int face, int index) const = 0;
+    // The read-write lock over the six face trees; writers hold it around a
+    // list change alone, the render pass reads under it.
+    virtual QReadWriteLock& nodeTreeLock() = 0;
+
+    // ---- Announcements ----
+    // After a node joined a group: counts a selected carving into the
+    // selection state and tells that a node was inserted.
+    virtual void postAdd(CarvingNode* node) = 0;
+    // After a node left a list: marks overlapping carvings dirty and tells
+    // that a node was removed.
+    virtual void postTake(CarvingNode* node) = 0;
+    // The node's shown information changed.
+    virtual void infoChanged(CarvingNode* node) = 0;
+    // Counts a selection change (one selection signal per event loop turn).
+    virtual void incSelectState() = 0;
+    // Set by every handled node or carving undo: the view renders again.
+    virtual void setNeedsRender() = 0;
+
+    // ---- Sizes and settings ----
+    // The board's thickness as seen from the face, in board units.
+    virtual double faceDepth(int face) const = 0;
+    virtual bool isRotary() const = 0;
+    // The bit relief patterns are carved with; null when none is set.
+    virtual Bit* patternBit() const = 0;
+    // Defaults of new cuts: tab height class and minimum tab count.
+    virtual int defaultTabHeight() const = 0;
+    virtual int defaultMinimumTabs() const = 0;
+    // The material of a board in laser mode (the stock defaults otherwise).
+    virtual const LaserMaterial& laserMaterial() const = 0;
+    // The machine program builder, set only while the board is compiled.
+    virtual CarvingScript* script() const = 0;
+
+    // ---- Raster tools (whole board units; depths in whole units unless said) ----
+    virtual void rout(int x, int y, int depth, int id, Bit* bit, int face) = 0;
+    // The depth in sixteenths of a unit, the footprint at the face's subsampling.
+    virtual void routScaled(int x, int y, int depth16, int id, Bit* bit, int face) = 0;
+    virtual void drill(int x, int y, int depth, int radius, int id, int face) = 0;
+    virtual void keyhole(int x0, int y0, Bit* bit, int x1, int y1, Bit* cutOutBit, int depth, int id,
+                         int face) = 0;
+    virtual void edgeRout(int start, int length, int depth, Bit* bit, int edge, int inset, int id) = 0;
+    // Floor depth of a pocket at the cell, in sixteenths (0: none).
+    virtual int pocketFloorZ(int x, int y) const = 0;
+    // Lowest snapshot depth within the radius; 1e9 or more means none.
+    virtual double zDepthCacheFloor(int x, int y, int radius, int face) = 0;
+};

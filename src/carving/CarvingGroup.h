@@ -1,0 +1,50 @@
+// A group of a face tree: an ordered list of nodes (index 0 is the top) that
+// the carving list shows as one row, with the merged raster the face render
+// builds for it. Groups made by a hole tool remember which tool made them.
+#pragma once
+
+#include "carving/CarvingNode.h"
+
+#include <QRect>
+
+#include <memory>
+
+class CarvingGroup : public CarvingNode {
+public:
+    // Hole tools that build operation groups.
+    enum OperationKind { Mortise = 0, Counterbore = 1, Countersink = 2 };
+
+    CarvingGroup(CarvingBoard* board, int face, CarvingGroup* parent);
+    // Leaves its list first, and detaches its children (it does not destroy
+    // them): a child destroyed later must not look itself up in a freed group.
+    ~CarvingGroup() override;
+
+    bool remove(bool recordUndo) override;
+    // Inserts at the index (negative: appends); does not set the child's
+    // parent (moveTo and the record readers do). Event 303 when asked.
+    virtual bool addNode(CarvingNode* node, int index, bool recordUndo);
+    // Removes the node when it is at the index; event 304 when asked.
+    bool takeNode(CarvingNode* node, int index, bool recordUndo);
+    int findNode(const CarvingNode* node) const;
+    CarvingNode* nodeAt(int index) const;
+
+    // Sizes the merged raster buffers to the rectangle (inclusive bounds);
+    // buffers of an unchanged cell count are reused without clearing. An
+    // invalid rectangle frees both.
+    void makeBuffer(const QRect& rect);
+
+    // The icon every group shares (made once per process).
+    static const QImage& groupIcon();
+
+    QList<CarvingNode*> children;
+    std::unique_ptr<float[]> heightBuffer;
+    std::unique_ptr<quint16[]> tagBuffer;
+    QRect bufferRect;
+    bool expanded = true;
+    bool operationGroup = false;
+    int operationKind = Mortise;
+
+protected:
+    // For vector groups, which enter their list after setting their own name.
+    CarvingGroup(CarvingBoard* board, int face, CarvingGroup* parent, const QString& name, const QImage& icon);
+};

@@ -1,0 +1,299 @@
+// Mirror families (copies that follow their source) and derived carvings.
+#include "carving/Carving.h"
+
+#include "carving/CarvingBoard.h"
+#include "carving/Cut.h"
+
+#include "constraints/ConsValue.h"
+#include "constraints/Constraint.h"
+#include "core/Undo.h"
+#include "core/UndoEv.h"
+#include "geometry/PathSpline.h"
+#include "patterns/Surface.h"
+
+int Carving::composeMirror(int a, int b)
+{
+    const bool aMirror = a >= MirrorX && a <= MirrorXY;
+    const bool bMirror = b >= MirrorX && b <= MirrorXY;
+    if (!aMirror)
+        return b;
+    if (!bMirror)
+        return a;
+    // Bit 1 mirrors x, bit 2 mirrors y; mirroring twice is the identity.
+    const int t = a ^ b;
+    return t == 0 ? LinkedCopy : t;
+}
+
+bool Carving::isMirror() const
+{
+    return _master && _mirrorType > NotCopy && _mirrorType < PlainCopy;
+}
+
+void Carving::addChild(Carving* copy, bool recordUndo)
+{
+    mirrorCopies.append(copy);
+    if (recordUndo)
+        recordEvent(new UndoEv1<Carving*>(this, CopyAddedEvent, copy));
+}
+
+VertexCarving::Sibling Carving::master() const
+{
+    int type = LinkedCopy;
+    const Carving* c = this;
+    while (c->_master) {
+        type = composeMirror(type, c->_mirrorType);
+        c = c->_master;
+    }
+    return Sibling{const_cast<Carving*>(c), type};
+}
+
+void Carving::siblingRecurse(QList<Sibling>& out, const Carving* node, int type) const
+{
+    if (node != this)
+        out.append(Sibling{const_cast<Carving*>(node), type});
+    for (const Carving* child : node->mirrorCopies)
+        siblingRecurse(out, child, composeMirror(type, child->_mirrorType));
+}
+
+QList<VertexCarving::Sibling> Carving::siblings() const
+{
+    QList<Sibling> out;
+    const Sibling root = master();
+    siblingRecurse(out, of(root), root.mirror);
+    return out;
+}
+
+D<double> Carving::mapToSibling(const Sibling& sibling, double x, double y) const
+{
+    const Vertex* a = first(Vertex::OutlinePoint);
+    const Vertex* b = sibling.carving ? sibling.carving->first(Vertex::OutlinePoint) : nullptr;
+    if (!a || !b)
+        return D<double>(0, 0, false);
+    const double ax = a->ConsPoint::x, ay = a->ConsPoint::y;
+    const double bx = b->ConsPoint::x, by = b->ConsPoint::y;
+    switch (sibling.mirror) {
+    case MirrorX:
+        return D<double>(bx - (x - ax), y - ay + by, true);
+    case MirrorY:
+        return D<double>(x - ax + bx, by - (y - ay), true);
+    case MirrorXY:
+        return D<double>(bx - (x - ax), by - (y - ay), true);
+    default:
+        // Plain translation between the two reference points.
+        return D<double>(x - ax + bx, y - ay + by, true);
+    }
+}
+
+bool Carving::isMirrorOf(const VertexCarving* other) const
+{
+    const auto* c = static_cast<const Carving*>(other);
+    return (isMirror() && _master == c) || (c && c->isMirror() && c->_master == this);
+}
+
+bool Carving::isSiblingOf(const VertexCarving* other) const
+{
+    for (const Sibling& s : siblings())
+        if (s.carving == other)
+            return true;
+    return false;
+}
+
+void Carving::addDerivedDependent(Carving* dependent)
+{
+    if (!derivedDependents.contains(dependent))
+        derivedDependents.append(dependent);
+}
+
+void Carving::removeDerivedDependent(Carving* dependent)
+{
+    derivedDependents.removeAll(dependent);
+}
+
+void Carving::forgetDerivedSource(Carving* source)
+{
+    derivedSources.removeAll(source);
+    cropSources.removeAll(source);
+    if (cropSources.isEmpty())
+        cropPattern = Pattern();
+}
+
+Carving* Carving::getDerivedUnion() const
+{
+    for (Carving* d : derivedDependents)
+        if (d->_carvingType == Union && d->_board && d->_board->findNode(d) >= 0)
+            return d;
+    return nullptr;
+}
+
+bool Carving::hasDerivedUnion() const
+{
+    return getDerivedUnion() != nullptr;
+}
+
+bool Carving::shadowedByUnion() const
+{
+    return hasDerivedUnion() || (isMirror() && _master->hasDerivedUnion());
+}
+
+// ---- Copies ----
+
+Carving::Carving(Carving* source, int type, D<double> offset, CarvingBoard* board, int face)
+    : CarvingNode(CarvingNodeType, board ? board : source->_board, face < 0 ? source->_face : face)
+{
+    name = source->name;
+    iconImage = source->iconImage;
+    init(static_cast<Type>(source->_carvingType));
+    const bool linked = type != PlainCopy && type != DetachedCopy;
+    if (linked) {
+        _master = source;
+        _mirrorType = type;
+        source->addChild(this, true);
+    }
+    if (_carvingType == PathCarving && source->pathSpline && _board) {
+        if (type >= MirrorX && type <= MirrorXY)
+            pathSpline = new PathSpline(source->pathSpline, static_cast<PathSpline::MirrorType>(type),
+                                        _board->faceWidth(0) / 2, _board->faceHeight(0) / 2);
+        else
+            pathSpline = new PathSpline(*source->pathSpline);
+    }
+
+    if (type == DetachedCopy || board) {
+        defaultCut = new Cut(this, nullptr, 0, 0, 0, 0);
+    } else if (linked) {
+        defaultCut = source->defaultCut;
+    } else if (_board) {
+        defaultCut = new Cut(this, nullptr, 0, 0, 0, 0);
+        defaultCut->copySettingsFrom(source->defaultCut);
+    }
+    currentCut = linked && !board && type != DetachedCopy ? source->currentCut : defaultCut;
+
+    pattern = source->pattern;
+    angle = source->angle;
+    hFlipped = source->hFlipped;
+    vFlipped = source->vFlipped;
+    hTiltAngle = source->hTiltAngle;
+    vTiltAngle = source->vTiltAngle;
+    if (type == MirrorX || type == MirrorXY) {
+        hFlipped = !hFlipped;
+        hTiltAngle = -hTiltAngle;
+    }
+    if (type == MirrorY || type == MirrorXY) {
+        vFlipped = !vFlipped;
+        vTiltAngle = -vTiltAngle;
+    }
+
+    autoClose = source->autoClose;
+    closed = source->closed;
+    arcOval = source->arcOval;
+    region = source->region;
+    inverted = source->inverted;
+    cutOut = source->cutOut;
+    cutInner = source->cutInner;
+    cutHidden = source->cutHidden;
+    cutSize = source->cutSize;
+    _aspectRatio = source->_aspectRatio;
+    vCentered = source->vCentered;
+    hCentered = source->hCentered;
+    sweepMate = source->sweepMate;
+    decorated = source->decorated;
+    flattened = source->flattened;
+    feather = source->feather;
+    featherFlip = source->featherFlip;
+    floorFeather = source->floorFeather;
+    draft = source->draft;
+    dither = source->dither;
+    optLevel = source->optLevel;
+    _tabProfile = source->_tabProfile;
+    tabHeight = source->tabHeight;
+    tabWidth = source->tabWidth;
+    tabDepth = source->tabDepth;
+    tiltMaskFallThrough = source->tiltMaskFallThrough;
+    // Envelope and trajectory belong to the family's root; a copy only reads
+    // them through its source.
+    surface = TykPtr<Surface>(source->surface ? source->surface->clone(surfaceCarving()) : new Surface());
+
+    if (type == DetachedCopy) {
+        // Callers add the vertices themselves.
+    } else if (linked || _carvingType == PatternCarving) {
+        mirrorVertices(source, offset);
+    } else {
+        initVerticesForMCopy(source);
+    }
+    if (_board)
+        moveTo(nullptr, nullptr);
+}
+
+void Carving::mirrorVertices(Carving* source, D<double> offset)
+{
+    if (_mirrorType == DetachedCopy)
+        return;
+    ConsValue* dx = nullptr;
+    ConsValue* dy = nullptr;
+    if (offset.dx != 0 || offset.dy != 0 || offset.zero) {
+        dx = ConsValue::global(offset.dx, false);
+        dy = ConsValue::global(offset.dy, false);
+    }
+    const bool linked = _master == source;
+    const int count = (_carvingType == PatternCarving && !linked) ? std::min<int>(5, source->_vertices.size())
+                                                                  : static_cast<int>(source->_vertices.size());
+    for (int i = 0; i < count; ++i)
+        appendVertex(new Vertex(this, source->_vertices[i], linked ? _mirrorType : PlainCopy, dx, dy));
+    updateVertices(false);
+}
+
+void Carving::initVerticesForMCopy(Carving* source)
+{
+    if (_carvingType == PatternCarving)
+        return;
+    for (Vertex* sv : std::as_const(source->_vertices)) {
+        auto* v = new Vertex(this, sv, PlainCopy, nullptr, nullptr);
+        if (sv->prevHandle && v->prevHandle)
+            v->prevHandle->set(sv->prevHandle->x, sv->prevHandle->y, nullptr);
+        if (sv->nextHandle && v->nextHandle)
+            v->nextHandle->set(sv->nextHandle->x, sv->nextHandle->y, nullptr);
+        appendVertex(v);
+    }
+    updateVertices(false);
+    Constraint::copy(*source, *this);
+}
+
+// ---- The carving as a surface sees it ----
+
+bool Carving::SurfaceLink::isMirror() const
+{
+    return carving->isMirror();
+}
+
+void Carving::SurfaceLink::setDirty()
+{
+    carving->setDirty();
+}
+
+SurfaceCarving* Carving::SurfaceLink::mirrorSource() const
+{
+    return carving->_master ? carving->_master->surfaceCarving() : nullptr;
+}
+
+MirrorType Carving::SurfaceLink::mirrorType() const
+{
+    switch (carving->_mirrorType) {
+    case MirrorX:
+        return MirrorColumns;
+    case MirrorY:
+        return MirrorRows;
+    case MirrorXY:
+        return MirrorBoth;
+    default:
+        return MirrorNone;
+    }
+}
+
+TykPtr<Surface> Carving::SurfaceLink::surface() const
+{
+    return carving->surface;
+}
+
+SurfaceCarving* Carving::SurfaceLink::otherRail() const
+{
+    return carving->sweepMate ? carving->sweepMate->surfaceCarving() : nullptr;
+}

@@ -1,0 +1,24 @@
+// The installed shape operations of the carving tree.
+#include "carving/CarvingShapeOps.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<CarvingShapeOps*> s_ops{nullptr};
+}
+
+CarvingShapeOps::~CarvingShapeOps()
+{
+    CarvingShapeOps* self = this;
+    s_ops.compare_exchange_strong(self, nullptr);
+}
+
+CarvingShapeOps* CarvingShapeOps::instance()
+{
+    return s_ops;
+}
+
+void CarvingShapeOps::setInstance(CarvingShapeOps* ops)
+{
+    s_ops = ops;
+}

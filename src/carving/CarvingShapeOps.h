@@ -1,0 +1,29 @@
+// The envelope and pattern-trajectory modifiers a carving holds: the shape
+// operations above the carving tree own their classes and install this at
+// start-up to free, flag and read and write them. With none installed a
+// carving has no envelope or trajectory (their records cannot be read).
+#pragma once
+
+class Carving;
+class Envelope;
+class Fio;
+class PatternTrajectory;
+
+class CarvingShapeOps {
+public:
+    virtual ~CarvingShapeOps();
+
+    static CarvingShapeOps* instance();
+    static void setInstance(CarvingShapeOps* ops);
+
+    virtual void destroy(Envelope* envelope) = 0;
+    virtual void destroy(PatternTrajectory* trajectory) = 0;
+    // Sets the envelope's three rebuild flags (its outline carving changed).
+    virtual void setEnvelopeDirty(Envelope* envelope) = 0;
+    // The carving's pattern changed under the envelope.
+    virtual void sourcePatternChanged(Envelope* envelope) = 0;
+    virtual Envelope* loadEnvelope(Fio* fio, Carving* carving) = 0;
+    virtual bool save(const Envelope* envelope, Fio* fio) = 0;
+    virtual PatternTrajectory* loadTrajectory(Fio* fio, Carving* carving) = 0;
+    virtual bool save(const PatternTrajectory* trajectory, Fio* fio) = 0;
+};
