@@ -1,0 +1,17 @@
+// Rescales per-axis encoder counts to the finest axis resolution, so the
+// motion planner works in equal units on every axis.
+#pragma once
+
+#include "machine/stream/Point.h"
+
+class NormalizedEncoder {
+public:
+    static void init(const HB2::Point<float>& encodersPerInch);
+    // Truncated toward zero.
+    static HB2::Point<int> machineToNormalized(const HB2::Point<int>& counts);
+    static HB2::Point<int> normalizedToMachine(const HB2::Point<int>& counts);
+    static HB2::Point<float> normalizedLimits(const HB2::Point<float>& limits);
+
+    static inline HB2::Point<float> s_machineEncodersPerInch;
+    static inline float s_maxEncodersPerInch = 0;
+};
