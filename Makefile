@@ -8,6 +8,15 @@ BUILD_TYPE ?= RelWithDebInfo
 BUILD_DIR := $(if $(SANITIZE),build-$(SANITIZE),build)
 JOBS ?= $(shell nproc)
 
+# Sanitizer runs read their suppressions from tests/sanitizer/: library frames
+# only (Debian's Qt and GLib are not built with the sanitizer), each with its
+# reason. A user's own *SAN_OPTIONS come after ours and win.
+SUPP := $(CURDIR)/tests/sanitizer
+SANITIZER_ENV := $(if $(SANITIZE),\
+	LSAN_OPTIONS="suppressions=$(SUPP)/lsan.supp:print_suppressions=0$${LSAN_OPTIONS:+:$$LSAN_OPTIONS}" \
+	UBSAN_OPTIONS="suppressions=$(SUPP)/ubsan.supp:print_stacktrace=1:halt_on_error=1$${UBSAN_OPTIONS:+:$$UBSAN_OPTIONS}" \
+	TSAN_OPTIONS="suppressions=$(SUPP)/tsan.supp:second_deadlock_stack=1$${TSAN_OPTIONS:+:$$TSAN_OPTIONS}")
+
 # The compiler cache must not see the checkout's path, so that a fresh clone
 # elsewhere (as in CI) still hits the cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -30,7 +39,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 run: build
 	@if [ -x $(BUILD_DIR)/src/app/hobbelstane ]; then \

@@ -20,12 +20,13 @@ function(hb_library NAME)
   endif()
 endfunction()
 
-# hb_test(NAME [LINKS lib...] [MAIN core|gui|gtest|own])
+# hb_test(NAME [LINKS lib...] [MAIN core|gui|gl|gtest|own])
 # One GoogleTest executable NAME_tests from tests/NAME/*.cpp. MAIN picks the
 # entry: gtest (plain), core (a QCoreApplication), gui (a QApplication on the
-# offscreen platform unless QT_QPA_PLATFORM says otherwise) or own (the test
-# folder has its own main; TestEnvironment::isolate() is there to call).
-# core and gui run each test process in a private HOME, XDG folders and TMPDIR.
+# offscreen platform unless QT_QPA_PLATFORM says otherwise), gl (a QApplication
+# on a private Xvfb with Mesa's llvmpipe; fails when no context can be made) or
+# own (the test folder has its own main; TestEnvironment::isolate() is there to call).
+# core, gui and gl run each test process in a private HOME, XDG folders and TMPDIR.
 function(hb_test NAME)
   cmake_parse_arguments(ARG "" "MAIN" "LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -42,6 +43,8 @@ function(hb_test NAME)
     target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testmain_core)
   elseif(ARG_MAIN STREQUAL "gui")
     target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testmain_gui)
+  elseif(ARG_MAIN STREQUAL "gl")
+    target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testmain_gl)
   elseif(ARG_MAIN STREQUAL "own")
     target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} hb_testenv GTest::gtest GTest::gmock)
   else()
@@ -54,11 +57,18 @@ function(hb_test NAME)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# hb_bench(NAME LINKS lib...): bench/NAME_bench.cpp on Google Benchmark.
+# hb_bench(NAME LINKS lib... [MAIN gl]): bench/NAME_bench.cpp on Google Benchmark;
+# MAIN gl starts the same private Xvfb and llvmpipe as the GL tests.
 function(hb_bench NAME)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  add_executable(${NAME}_bench ${CMAKE_CURRENT_SOURCE_DIR}/${NAME}_bench.cpp)
+  cmake_parse_arguments(ARG "" "MAIN" "LINKS" ${ARGN})
+  if(ARG_MAIN STREQUAL "gl")
+    add_executable(${NAME}_bench ${CMAKE_CURRENT_SOURCE_DIR}/${NAME}_bench.cpp
+      ${PROJECT_SOURCE_DIR}/tests/support/GlBenchMain.cpp)
+    target_link_libraries(${NAME}_bench PRIVATE ${ARG_LINKS} hb_glenv hb_testenv Qt6::Widgets benchmark::benchmark)
+  else()
+    add_executable(${NAME}_bench ${CMAKE_CURRENT_SOURCE_DIR}/${NAME}_bench.cpp)
+    target_link_libraries(${NAME}_bench PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
+  endif()
   target_compile_options(${NAME}_bench PRIVATE ${HB_WARNINGS})
-  target_link_libraries(${NAME}_bench PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
   set_property(GLOBAL APPEND PROPERTY HB_BENCHES ${NAME}_bench)
 endfunction()

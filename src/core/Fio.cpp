@@ -73,6 +73,7 @@ bool Fio::open(const QString& path, Mode mode)
     }
     errorText.clear();
     tags.clear();
+    tagObjects.clear();
     const char* how = mode == Write ? "wb" : mode == Append ? "ab" : "rb";
     file = std::fopen(QFile::encodeName(path).constData(), how);
     if (!file) {
@@ -91,6 +92,7 @@ bool Fio::open(QBuffer& buffer, Mode mode)
     }
     errorText.clear();
     tags.clear();
+    tagObjects.clear();
     QIODevice::OpenMode how = QIODevice::ReadOnly;
     if (mode == Write)
         how = QIODevice::WriteOnly | QIODevice::Truncate;
@@ -671,6 +673,11 @@ void Fio::forgetTag(unsigned short magic, const void* object)
     for (auto& [key, entry] : tags)
         if (key.second == magic && entry.object == object)
             entry.object = nullptr;
+}
+
+void Fio::keepTagObject(std::shared_ptr<void> object)
+{
+    tagObjects.push_back(std::move(object));
 }
 
 void Fio::startMd5()

@@ -104,6 +104,10 @@ public:
     // Unhooks an object registered by setTag that its reader destroyed after a
     // failure, so that a later reference to its id never reaches it.
     void forgetTag(unsigned short magic, const void* object);
+    // Gives the stream an object a reader made only to register with setTag:
+    // it lives as long as the ids that reach it, until the next open or the
+    // stream's end.
+    void keepTagObject(std::shared_ptr<void> object);
 
     // Running digests over every byte read or written; they nest, innermost last.
     void startMd5();
@@ -151,4 +155,5 @@ private:
     QBuffer* device = nullptr;
     std::vector<std::unique_ptr<Md5>> digests;
     std::map<TagKey, TagEntry> tags;
+    std::vector<std::shared_ptr<void>> tagObjects;
 };

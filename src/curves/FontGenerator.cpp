@@ -12,7 +12,6 @@
 #include "geometry/Fatal.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QTextStream>
 
 #include <mutex>
@@ -75,7 +74,7 @@ quint64 FontGenerator::request(QObject* receiver, const QString& text, const QLi
     bool start = false;
     quint64 id;
     {
-        QMutexLocker lock(&resultLock);
+        std::lock_guard lock(resultLock);
         if (family.trimmed() != lastFamily.trimmed() || style != lastStyle) {
             pending.family = family;
             pending.style = style;
@@ -124,9 +123,8 @@ SplineData* FontGenerator::genFontGlyphs(const QString& text, const QList<QPoint
                                alignment, arcDegrees);
     if (id == 0)
         return fontSplines();
-    QMutexLocker lock(&resultLock);
-    while (doneId < id)
-        finished.wait(&resultLock);
+    std::unique_lock lock(resultLock);
+    finished.wait(lock, [&] { return doneId >= id; });
     // Only this request's own outline answers it.
     SplineData* own = nullptr;
     for (const Result& r : results) {
@@ -141,7 +139,7 @@ SplineData* FontGenerator::genFontGlyphs(const QString& text, const QList<QPoint
 
 SplineData* FontGenerator::fontSplines()
 {
-    QMutexLocker lock(&resultLock);
+    std::lock_guard lock(resultLock);
     if (results.isEmpty())
         return nullptr;
     SplineData* newest = results.last().data;
@@ -170,7 +168,7 @@ void FontGenerator::run()
     for (;;) {
         Request r;
         {
-            QMutexLocker lock(&resultLock);
+            std::lock_guard lock(resultLock);
             if (!hasPending) {
                 running = false;
                 return;
@@ -181,12 +179,12 @@ void FontGenerator::run()
         SplineData* made = generate(r);
         QObject* receiver = nullptr;
         {
-            QMutexLocker lock(&resultLock);
+            std::lock_guard lock(resultLock);
             if (made)
                 results.append({made, r.id});
             doneId = r.id;
             receiver = r.receiver.data();
-            finished.wakeAll();
+            finished.notify_all();
         }
         if (made && receiver)
             QCoreApplication::postEvent(receiver, new QEvent(CompletionEvent));

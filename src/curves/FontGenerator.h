@@ -9,14 +9,14 @@
 
 #include <QEvent>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 class SplineData;
 
@@ -83,10 +83,12 @@ private:
     SplineData* generate(const Request& r);
 
     // Recursive: a pattern loaded while the text tool holds the generator
-    // locks it again on the same thread.
-    QRecursiveMutex instanceLock;
-    QMutex resultLock;
-    QWaitCondition finished;
+    // locks it again on the same thread. Standard locks: Qt's recursive lock
+    // and wait condition do their locking inside Qt, out of the thread
+    // sanitizer's sight.
+    std::recursive_mutex instanceLock;
+    std::mutex resultLock;
+    std::condition_variable finished;
     SplineData* current = nullptr;
     QList<Result> results;
     Request pending;

@@ -783,10 +783,10 @@ Pattern Pattern::load(Pattern* into, Fio* fio, bool header, bool detail)
             return *target;
         }
         // The tag must take its id now, before the data record takes the next.
-        // Its holder lives as long as the process: a few bytes per old record.
-        static QList<SharedPatternTag*> holders;
-        shared = new SharedPatternTag;
-        holders.append(shared);
+        // The stream owns the holder: later references in this stream reach it.
+        auto holder = std::make_shared<SharedPatternTag>();
+        shared = holder.get();
+        fio->keepTagObject(std::move(holder));
         fio->setTag(RecordMagic, shared);
         int ignored = 0;
         if (!fio->readInt(&ignored))

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStringList>
+#include <QWidget>
 #include <QtDebug>
 
 #include <cmath>
@@ -609,4 +610,42 @@ void reloadCursors()
         *busyCursor = QCursor(Qt::WaitCursor);
         *myForbiddenCursor = QCursor(Qt::ForbiddenCursor);
     }
+}
+
+namespace {
+
+// The cursor of the last setWidgetCursors call; none before the first.
+QCursor* s_widgetCursor = nullptr;
+
+bool isArrow(const QCursor& c)
+{
+    return c.shape() == Qt::ArrowCursor || (myArrowCursor && c == *myArrowCursor);
+}
+
+void giveCursor(QWidget* widget, const QCursor& cursor, const QCursor& previous)
+{
+    widget->setCursor(cursor);
+    for (QObject* child : widget->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w)
+            continue;
+        const QCursor c = w->cursor();
+        if (isArrow(c) || c == previous || c == cursor)
+            giveCursor(w, cursor, previous);
+    }
+}
+
+} // namespace
+
+const QCursor* setWidgetCursors(QWidget* widget, const QCursor* cursor)
+{
+    if (!widget || !cursor)
+        return s_widgetCursor;
+    const QCursor previous = s_widgetCursor ? *s_widgetCursor : QCursor(Qt::ArrowCursor);
+    giveCursor(widget, *cursor, previous);
+    if (s_widgetCursor)
+        *s_widgetCursor = *cursor;
+    else
+        s_widgetCursor = new QCursor(*cursor);
+    return s_widgetCursor;
 }

@@ -45,3 +45,11 @@ void initCursors();
 // Redraws every bitmap cursor at the current scale. At scale 1 the arrow,
 // vertex, busy and forbidden cursors go back to the system's own shapes.
 void reloadCursors();
+
+class QWidget;
+
+// Gives the widget the cursor, and every child widget that still shows the
+// arrow, the cursor of the previous call or this cursor, recursively; a child
+// with another (special) cursor keeps it with its whole subtree. Remembers the
+// cursor for the next call and returns the remembered copy.
+const QCursor* setWidgetCursors(QWidget* widget, const QCursor* cursor);

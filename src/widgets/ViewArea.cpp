@@ -430,6 +430,13 @@ void ViewArea::pan(int dx, int dy)
     layoutChild(true);
 }
 
+void ViewArea::setZoomAndPan(float scale, int panX, int panY)
+{
+    m_scale = scale;
+    m_panX = panX;
+    m_panY = panY;
+}
+
 void ViewArea::zoomAt(float factor, const QPointF& position)
 {
     if (factor > 1.0f && !(m_scale < m_maxScale))

@@ -53,6 +53,8 @@ public:
     // A centre with both coordinates non-negative is first brought to the middle.
     void zoom(float factor, const QPoint& centre, bool redraw);
     void pan(int dx, int dy);
+    // Sets zoom and pan as they are, for views that animate them; no redraw.
+    void setZoomAndPan(float scale, int panX, int panY);
 
     QSize sizeHint() const override;
     QPixmap getPixmap();

@@ -55,19 +55,18 @@ struct BoxAnswer {
     }
 };
 
-// Runs `act` on the next modal dialog of type T once it shows.
-template <class T> void onNextModal(std::function<void(T*)> act)
+// Runs `act` on the next modal dialog of type T once it shows. Each poll
+// hands `act` on to the next by value, so nothing outlives the last one.
+template <class T> void onNextModal(std::function<void(T*)> act, int delayMs = 0)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
+    QTimer::singleShot(delayMs, [act = std::move(act)] {
         T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!dialog) {
-            QTimer::singleShot(5, *poll);
+            onNextModal<T>(act, 5);
             return;
         }
         act(dialog);
-    };
-    QTimer::singleShot(0, *poll);
+    });
 }
 
 class DialogFixture : public LibraryFixture {

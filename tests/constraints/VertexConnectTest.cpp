@@ -152,7 +152,8 @@ TEST_F(VertexConnectTest, SendToMovesWholeSegmentsMidpointsAndDropsCutOnes)
 {
     EditCarving* src = figure({{0, 0}, {10, 0}, {20, 0}});
     EditCarving* dst = figure({{50, 50}});
-    Vertex** v = src->list.data();
+    // A copy: sendTo changes the source list.
+    const QList<Vertex*> v = src->list;
     src->addMidpoint(v[0], v[1]); // its segment is cut: v[0] stays
     src->addMidpoint(v[1], v[2]); // both ends move
     Vertex* cut = v[0]->midpoint;

@@ -179,3 +179,31 @@ TEST(FioTag, TableIsEmptiedOnOpen)
     EXPECT_TRUE(fio.writeTag(1, &a, &again));
     EXPECT_FALSE(again);
 }
+
+TEST(FioTag, KeptObjectsLiveUntilTheNextOpenOrTheStreamsEnd)
+{
+    QByteArray bytes = hex("00000000");
+    QBuffer buffer(&bytes);
+    std::weak_ptr<int> first;
+    std::weak_ptr<int> second;
+    {
+        Fio fio(buffer, Fio::Read);
+        auto object = std::make_shared<int>(1);
+        first = object;
+        fio.setTag(7, object.get());
+        fio.keepTagObject(std::move(object));
+        void* found = nullptr;
+        ASSERT_TRUE(fio.readTag(7, &found));
+        EXPECT_EQ(found, first.lock().get());
+        fio.close();
+        EXPECT_FALSE(first.expired());
+
+        fio.open(buffer, Fio::Read);
+        EXPECT_TRUE(first.expired());
+        auto other = std::make_shared<int>(2);
+        second = other;
+        fio.keepTagObject(std::move(other));
+        EXPECT_FALSE(second.expired());
+    }
+    EXPECT_TRUE(second.expired());
+}

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QPixmap>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,31 @@ TEST_F(Cursors, SettingTheScaleAloneDoesNotReload)
 {
     setCursorScale(2.0);
     EXPECT_EQ(magCursor->pixmap().size(), QSize(32, 32));
+}
+
+TEST_F(Cursors, SetWidgetCursorsKeepsSpecialCursorsOfChildren)
+{
+    QWidget top;
+    auto* plain = new QWidget(&top);
+    auto* special = new QWidget(&top);
+    special->setCursor(Qt::CrossCursor);
+    auto* underSpecial = new QWidget(special);
+    auto* deep = new QWidget(plain);
+
+    const QCursor wait(Qt::WaitCursor);
+    setWidgetCursors(&top, &wait);
+    EXPECT_EQ(top.cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(plain->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(deep->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(special->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(underSpecial->cursor().shape(), Qt::CrossCursor);
+
+    // Children that show the previous call's cursor follow the next one.
+    const QCursor hand(Qt::PointingHandCursor);
+    const QCursor* kept = setWidgetCursors(&top, &hand);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(plain->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(deep->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(special->cursor().shape(), Qt::CrossCursor);
 }

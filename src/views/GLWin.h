@@ -1,0 +1,365 @@
+// The base of every 3-D view (boards, rotary blanks, patterns, previews): an
+// OpenGL widget hosted by a ViewArea. The host owns zoom and pan; the view owns
+// rotation, projection, lighting, progressive drawing of height fields and the
+// cached fixed-function GL state.
+#pragma once
+
+#include "core/Dim.h"
+#include "geometry/Quaternion.h"
+#include "geometry/legacy/ArcBall.h"
+#include "geometry/legacy/Plane3d.h"
+#include "geometry/legacy/Point3d.h"
+#include "widgets/ViewObject.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class ViewArea;
+
+class GLWin : public QOpenGLWidget, public ViewObject {
+    Q_OBJECT
+public:
+    enum Color { White, Red, Green, Blue, Magenta, Yellow, Wood, Black, Gray, DarkGray, DarkGreen, LightBlue };
+    enum LineType { Solid, Dotted, Dashed, DashDot };
+    enum Finish { Flat, SemiGloss, HighGloss };
+    enum HWAccel { HWAccelDefault, HWAccelOn, HWAccelOff };
+    // Chosen by each view; the base gives only 21 a meaning (picking).
+    using PickType = int;
+    enum PickMode { PickModeSphere, PickModeLine, PickModePlane, PickModeVRect };
+
+    // One registered pickable shape, in world coordinates of the pass that made it.
+    struct PickObject {
+        PickMode kind = PickModeSphere;
+        PickType type = 0;
+        void* data = nullptr;
+        // Sphere centre, line ends, or the plane's X and Y mapping rows.
+        Point3d<float> p1, p2;
+        float radius2 = 0.0f;
+        Plane3d plane;
+        float offsetX = 0.0f, offsetY = 0.0f;
+        int rect[4] = {0, 0, 0, 0}; // minimum x, minimum y, maximum x, maximum y
+    };
+    // One hit of pick(): a squared distance along the ray and the hit point.
+    struct Hit {
+        int object = -1;
+        double distance = 0.0;
+        Point3d<float> point;
+    };
+
+    // One GL texture and the image it was made from (converted and mirrored).
+    struct Texture {
+        unsigned id = 0;
+        QImage image;
+    };
+
+    // A text anchored at a 3-D point, collected by a pass and drawn by the view.
+    struct Label {
+        QFont font;
+        QColor color;
+        QString text;
+        int x = 0, y = 0; // window position of the anchor, y from the bottom
+        int width = 0, height = 0;
+        double anchorX = 0, anchorY = 0, anchorZ = 0;
+        int pickType = 0;
+        void* data = nullptr;
+        bool inGL = false;
+    };
+
+    // What the immediate-mode primitives sent to GL, for tests and diagnostics.
+    struct Capture {
+        // Off: only the vertex count grows (for counts of very large draws).
+        bool keepVertices = true;
+        size_t vertexCount = 0;
+        struct Batch {
+            unsigned mode = 0;
+            float lineWidth = 0;
+            std::vector<std::array<float, 3>> vertices;
+            std::vector<std::array<float, 3>> normals; // the normal current at each vertex
+        };
+        std::vector<Batch> batches;
+    };
+
+    // Process-wide view settings, -1 until the main window sets them.
+    static int _ambientLight;
+    static int _lightPos;
+    static int _perspectiveLevel;
+    static float s_glVersion;
+
+    GLWin(ViewArea* host, const char* name = nullptr, Qt::WindowFlags flags = {});
+    ~GLWin() override;
+
+    void makeCurrent();
+    static float getGLVersion();
+
+    void setupProjection();
+    void setupView(bool clear, bool rotate);
+    void setupLighting();
+    void setSurfaceProperties(Finish finish);
+    Finish surfaceFinish() const { return m_finish; }
+
+    void setColor(Color color, bool force = false);
+    void setColor(const QColor& color);
+    static QColor qcolor(Color color);
+    void setLineType(LineType type);
+    void setLineWidth(float width);
+
+    Texture* loadTexture(const QImage& image);
+    Texture* loadTexture(const QPixmap& pixmap);
+    Texture* loadTexture(const char* path);
+    Texture* loadTextureMipmap(const QImage& image);
+    void freeTexture(Texture*& texture);
+    bool setTexture(Texture* texture);
+    void enableTexture(bool on) { m_textureEnabled = on; }
+    void checkTextureBinding(Texture* texture, const char* where);
+
+    void endDraw();
+
+    void enableOrtho(bool on) { m_ortho = on; }
+    void enableRender(bool on);
+    void setPreviewMode(bool on);
+    void setFastStepSize(int n);
+    void setGoodStepSize(int n);
+    int fastStepSize() const { return m_fastStep; }
+    int goodStepSize() const { return m_goodStep; }
+    int currentStepSize() const { return m_step; }
+    bool refinementRunning() const { return m_refineTimer != 0; }
+
+    float glScale() const { return m_viewScale != 0.0f ? m_viewScale : 1.0f; }
+    double unitsPerPixel() const;
+    double eyeDistance() const { return m_eyeDistance; }
+    ArcBall& arcBall() { return m_arcBall; }
+    void setZRotation(float degrees) { m_zRotation = degrees; }
+
+    void initHardwareAcceleration(HWAccel) {}
+    void cancelRender() {}
+
+    QPixmap renderPixmap(int w, int h);
+
+    // Height fields (grids of 32-bit floats) as lit, optionally textured strips.
+    bool drawSurface(const void* data, int W, int H, int elementSize, float k, float n, int stepX, int stepY,
+                     Texture* texture, bool interruptible, bool interruptible2, bool cull);
+    bool drawRadialSurfaceHeightAxis(const void* data, int W, int H, int elementSize, float k, float n, int stepX,
+                                     int stepY, Texture* texture, bool interruptible, bool interruptible2, bool cull);
+    bool drawRadialSurfaceWidthAxis(const void* data, int W, int H, int elementSize, float k, float n, int stepX,
+                                    int stepY, Texture* texture, bool interruptible, bool interruptible2, bool cull);
+    void drawRadialEndsHeightAxis(double radius, double W, double L);
+    void drawRadialEndsWidthAxis(double radius, double W, double L);
+    // Vertex normals of the column positions first, first + step, ... below end of
+    // one row; prevRow or nextRow null when there is none.
+    void calcNormals(Point3d<float>* out, const float* prevRow, const float* row, const float* nextRow, int count,
+                     int first, int end, float k, int step, float n) const;
+    void computeViewBoardRect(int W, int H, int& x0, int& y0, int& x1, int& y1) const;
+
+    // The light position (x, y, z, 0) of a light-position index for a view of the
+    // given width.
+    static std::array<float, 4> lightPosition(int lightPos, int viewWidth);
+    // The ambient level of an ambient-light setting.
+    static float ambientLevel(int setting);
+
+    // While set, every immediate-mode batch is also recorded there.
+    void setCapture(Capture* capture) { m_capture = capture; }
+
+    // ViewObject
+    int viewportWidth() override { return viewWidth(); }
+    int viewportHeight() override { return viewHeight(); }
+    virtual int viewWidth() { return m_width; }
+    virtual int viewHeight() { return m_height; }
+    void resetView() override;
+    void updateView() override;
+    void updateView(int x, int y, int w, int h) override;
+    int keyPress(QKeyEvent* event) override;
+    bool keyRelease(QKeyEvent* event, InputMode mode) override;
+
+    const std::vector<Label*>& labels() const { return m_labels; }
+
+    // Picking: registration returns the object's index, -1 while the pass does not record.
+    int pickSphere(float radius, float x, float y, float z, PickType type, void* data, double* matrix = nullptr);
+    int pickLine(float radius, float x1, float y1, float z1, float x2, float y2, float z2, PickType type,
+                 void* data, double* matrix = nullptr);
+    int pickPlane(double* matrix, PickType type, void* data);
+    int pickVRect(int x1, int y1, int x2, int y2, PickType type, void* data);
+    void pickClear();
+    // The number of hits under a widget point; hits() lists them farthest first.
+    int pick(int x, int y);
+    const std::vector<Hit>& hits() const { return m_hits; }
+    const std::vector<PickObject>& pickObjects() const { return m_pickObjects; }
+
+    // View rotation and the view cube.
+    InputMode mousePress(QMouseEvent* event) override;
+    bool mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& pressPoint) override;
+    bool mouseRelease(QMouseEvent* event, InputMode mode) override;
+    InputMode mouseDblPress(QMouseEvent* event) override;
+    // Animated turns to a named orientation (0 to 5 the faces, 6 a three-quarter view) or any.
+    void setFace(int face);
+    void setFaceQuat(const TykMath::Quaternion& target);
+    void stepFaceFlip();
+    bool faceFlipRunning() const { return m_flipTimer != 0; }
+    int faceFlipSteps() const { return m_flipSteps; }
+    void setCubeShown(bool on) { m_cubeShown = on; }
+    bool cubeShown() const { return m_cubeShown; }
+    void buildCubePicklist();
+    bool inCube(const QPoint& widgetPos);
+    // Device pixels, y from the bottom; the face 0 to 5 or -1.
+    int pickFace(const QPoint& devicePos);
+    // The side of the cube square in device pixels for a view height in widget pixels.
+    static int cubeSize(int viewHeight, double ratio);
+    const int* cubeViewport() const { return m_cubeViewport; }
+    // A widget position in device pixels with y from the bottom.
+    QPoint toDevice(const QPoint& widgetPos);
+
+    // Drawing primitives, in the current model coordinates; widths in pixels.
+    void drawLine(float width, int x1, int y1, int z1, int x2, int y2, int z2, LineType type = Solid);
+    void drawEllipse(float width, int xc, int yc, int z, int rx, int ry, LineType type = Solid);
+    void drawArc(Dim x1, Dim y1, Dim xc, Dim yc, int x2, int y2, int z, float width, LineType type = Solid);
+    void drawAngle(float& labelX, float& labelY, float width, float xc, float yc, float z, float radius,
+                   Point3d<float>& dir1, Point3d<float>& dir2, LineType type, bool smaller);
+    void drawSphere(float radius, float x, float y, float z);
+    void drawHandle(float size, float x, float y, float z, int angle, int pickType, void* data, double* matrix);
+    void drawQuad(float x, float y, float z, float w, float h, Texture* texture, float s, float t, float sw, float th);
+    void drawQuadFlat(float x, float y, float z, float w, float h, float* rgba);
+    void drawTiltQuad(float x, float y, float z, float w, float h, float tiltX, float tiltY);
+    void drawLabel(const QFont& font, const QColor& color, const QString& text, int x, int y, int z, int pickType,
+                   void* data, bool inGL);
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+    virtual void drawOverlay();
+    virtual void updateOverlayWidgets() {}
+    virtual void drawLabelsInGL() {}
+    virtual void onGLContextRecreated() {}
+    // Draws the view's content with the given decimation; false when it gave up.
+    virtual bool drawScene(int stepX, int stepY, bool interruptible, bool* labelsWanted) = 0;
+    virtual bool handleTimer(QTimerEvent*) { return false; }
+
+    // The frame of one pass around drawScene.
+    bool draw(int stepX, int stepY, bool interruptible);
+    void clearLabels();
+    // Whether an interruptible surface drawing is to stop now.
+    bool shouldGiveUp(bool interruptible);
+
+    // Immediate-mode geometry, mirrored into the capture when one is set.
+    void beginPrim(unsigned mode);
+    void endPrim();
+    void vertex(float x, float y, float z);
+    void normal(float x, float y, float z);
+    void texCoord(float s, float t);
+
+    // Open batch kinds of the drawing primitives.
+    enum Batch { NoBatch, LineBatch, TexQuadBatch, FlatQuadBatch, TiltQuadBatch };
+
+    void preparePass();
+    Texture* uploadTexture(const QImage& image, bool mipmap);
+    PickObject newPick(PickMode kind, PickType type, void* data) const;
+    void lineSetup(float width, LineType type);
+    void stopFlip();
+    int addPickObject(const PickObject& object);
+    void setLighting(bool on);
+    void setTexturing(bool on);
+
+    QString m_name;
+    int m_width = 0, m_height = 0;
+    int m_viewport[4] = {0, 0, 0, 0};
+    float m_viewScale = 1.0f;
+    float m_panX = 0.0f, m_panY = 0.0f;
+    float m_zRotation = 0.0f;
+    double m_eyeDistance = 0.0;
+    double m_near = -5000.0, m_far = 5000.0;
+    ArcBall m_arcBall;
+    double m_modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double m_pickModelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double m_projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    bool m_glInitialized = false;
+    bool m_textureEnabled = false;
+    bool m_ortho = false;
+    bool m_renderEnabled = true;
+    bool m_previewMode = false;
+    bool m_previewPending = false;
+    bool m_inputPending = false;
+    bool m_painting = false;
+    bool m_deferring = false;
+    bool m_offscreen = false;
+    bool m_cubeShown = false;
+    bool m_cubeDirty = true;
+    bool m_recordPicks = false;
+    bool m_labelsWanted = true;
+
+    // GL state caches.
+    bool m_lightingOn = false;
+    bool m_texturingOn = false;
+    Texture* m_boundTexture = nullptr;
+    int m_color = White;
+    int m_lineType = -1;
+    float m_lineWidth = 0.0f;
+    Batch m_batch = NoBatch;
+    bool m_primOpen = false;
+    Finish m_finish = Flat;
+
+    int m_step = 12;
+    int m_fastStep = 12;
+    int m_goodStep = 4;
+    int m_pendingStep = 12;
+    int m_refineTimer = 0;
+    int m_flipTimer = 0;
+
+    // View cube: one entry per face, rebuilt after a resize.
+    struct CubeFace {
+        int face = 0;
+        Plane3d plane;
+    };
+    std::vector<CubeFace> m_cubeFaces;
+    int m_cubeViewport[4] = {0, 0, 0, 0};
+    double m_cubeModelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double m_cubeProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The fourth-axis board view draws its x and y arrows swapped.
+    bool m_fourthAxisCube = false;
+    QPoint m_pressPos, m_lastPos;
+    bool m_pressOnCube = false;
+    // Face-flip animation.
+    int m_flipSteps = 0, m_flipStep = 0;
+    TykMath::Quaternion m_flipQuat, m_flipQuatStep, m_flipTarget;
+    float m_flipZoom = 0, m_flipZoomStep = 0, m_flipZoomTarget = 0;
+    float m_flipPanX = 0, m_flipPanY = 0, m_flipPanStepX = 0, m_flipPanStepY = 0;
+    // The open textured-quad batch's texture.
+    Texture* m_batchTexture = nullptr;
+
+    std::vector<Label*> m_labels;
+    std::vector<PickObject> m_pickObjects;
+    std::vector<Hit> m_hits;
+    std::vector<Point3d<float>> m_normals;
+    QFont m_labelFont;
+
+private:
+    struct GridPos {
+        int data;    // index into the grid
+        float coord; // column or row coordinate the sample is placed at
+        float tex;   // texture coordinate along that axis
+    };
+    enum class Wrap { Flat, HeightAxis, WidthAxis };
+    bool drawGrid(const float* grid, int W, int H, float k, float n, const std::vector<GridPos>& cols,
+                  const std::vector<GridPos>& rows, int step, Wrap wrap, Texture* texture, bool interruptible);
+    void rowNormals(Point3d<float>* out, const float* grid, int W, const std::vector<GridPos>& cols,
+                    const std::vector<GridPos>& rows, size_t i, float k, int step, float n, Wrap wrap, bool closedRows);
+    void viewPlaneCorners(double* minX, double* minY, double* maxX, double* maxY) const;
+    void startRefineTimer();
+    void stopRefineTimer();
+
+    std::vector<GridPos> m_cols, m_rows;
+    int m_cullEnd = 0;
+    int m_gridHeight = 0;
+    Capture* m_capture = nullptr;
+    float m_lastNormal[3] = {0, 0, 0};
+    bool m_haveNormal = false;
+};

@@ -1,0 +1,227 @@
+// Height fields as pixels: 128 x 128 orthographic renders at scale 1, where a
+// world point (x, y) lands on image pixel (x + 64, 63 - y).
+#include "TestView.h"
+
+#include "geometry/Quaternion.h"
+
+#include <QTest>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isClear(QRgb p)
+{
+    return qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 0;
+}
+
+int maxChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+class GLWinPixels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GLWin::_ambientLight = 2;
+        GLWin::_lightPos = 0;
+        GLWin::_perspectiveLevel = 3;
+        ASSERT_TRUE(view.showAt(128, 128));
+    }
+    void TearDown() override
+    {
+        GLWin::_ambientLight = GLWin::_lightPos = GLWin::_perspectiveLevel = -1;
+    }
+
+    // A grid drawn with its centre at the origin.
+    QImage renderGrid(const std::vector<float>& grid, int W, int H)
+    {
+        view.scene = [&grid, W, H](TestView& v, int step, bool interruptible) {
+            glPushMatrix();
+            glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
+            const bool done =
+                v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, step, step, nullptr, interruptible, false, false);
+            glPopMatrix();
+            return done;
+        };
+        return view.render();
+    }
+
+    // One quad with normal +z over the same square.
+    QImage renderQuad(float half)
+    {
+        view.scene = [half](TestView& v, int, bool) {
+            v.setLighting(true);
+            v.normal(0.0f, 0.0f, v.glScale());
+            v.beginPrim(GL_QUADS);
+            v.vertex(-half, -half, 0.0f);
+            v.vertex(half, -half, 0.0f);
+            v.vertex(half, half, 0.0f);
+            v.vertex(-half, half, 0.0f);
+            v.endPrim();
+            return true;
+        };
+        return view.render();
+    }
+
+    static QRgb at(const QImage& image, int x, int y) { return image.pixel(x + 64, 63 - y); }
+
+    TestView view;
+};
+
+std::vector<float> dome(int size, float height, float radius)
+{
+    std::vector<float> grid(size * size, 0.0f);
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            const float d2 = float((c - size / 2) * (c - size / 2) + (r - size / 2) * (r - size / 2));
+            grid[r * size + c] = std::max(0.0f, height * (1.0f - d2 / (radius * radius)));
+        }
+    return grid;
+}
+
+} // namespace
+
+TEST_F(GLWinPixels, AFlatFieldLooksLikeOneFlatQuad)
+{
+    const std::vector<float> zeros(64 * 64, 0.0f);
+    const QImage field = renderGrid(zeros, 64, 64);
+    const QImage quad = renderQuad(32.0f);
+    for (const auto& p : {QPoint(0, 0), QPoint(-20, 15), QPoint(25, -25), QPoint(-30, -30)})
+        EXPECT_LE(maxChannelDifference(at(field, p.x(), p.y()), at(quad, p.x(), p.y())), 1)
+            << p.x() << "," << p.y();
+    EXPECT_TRUE(isClear(at(field, 50, 50)));
+}
+
+TEST_F(GLWinPixels, TheFieldBrightensWithTheAmbientLight)
+{
+    const std::vector<float> zeros(64 * 64, 0.0f);
+    int previous = -1;
+    for (int level = 0; level <= 4; ++level) {
+        GLWin::_ambientLight = level;
+        const int grey = qGreen(at(renderGrid(zeros, 64, 64), 0, 0));
+        EXPECT_GT(grey, previous) << level;
+        previous = grey;
+    }
+}
+
+TEST_F(GLWinPixels, ADomeIsLitFromTheLightsSide)
+{
+    // Setting 3 puts the light on the +x side of the view.
+    GLWin::_lightPos = 3;
+    const std::vector<float> bump = dome(64, 20.0f, 20.0f);
+    const QImage image = renderGrid(bump, 64, 64);
+    EXPECT_GT(qGreen(at(image, 10, 0)), qGreen(at(image, -10, 0)) + 20);
+    // The flat rim is the flat field under the same light.
+    const QImage flat = renderGrid(std::vector<float>(64 * 64, 0.0f), 64, 64);
+    EXPECT_LE(maxChannelDifference(at(image, -28, -28), at(flat, -28, -28)), 1);
+    EXPECT_LE(maxChannelDifference(at(image, 27, 25), at(flat, 27, 25)), 1);
+}
+
+TEST_F(GLWinPixels, ADomeSeenEdgeOnIsItsHeightTall)
+{
+    const std::vector<float> bump = dome(64, 20.0f, 20.0f);
+    view.arcBall().setRotation(TykMath::Quaternion::rotationDegrees(-90.0, 1.0, 0.0, 0.0));
+    const QImage image = renderGrid(bump, 64, 64);
+    view.resetView();
+    int top = -1;
+    for (int y = 0; y < 128 && top < 0; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (!isClear(image.pixel(x, y))) {
+                top = y;
+                break;
+            }
+    ASSERT_GE(top, 0);
+    // The base lies on image row 63.5 (window row 64): the top is 20 pixels above it.
+    EXPECT_NEAR(64 - top, 20, 1);
+}
+
+TEST_F(GLWinPixels, HolesShowTheClearColourWhereTheyLie)
+{
+    std::vector<float> grid(64 * 64, 0.0f);
+    for (int r = 20; r < 30; ++r)
+        for (int c = 20; c < 30; ++c)
+            grid[r * 64 + c] = -1.0f;
+    const QImage image = renderGrid(grid, 64, 64);
+    // Grid cells 20..29 are world -12..-3; the quads touching them go.
+    for (int y = -11; y <= -4; ++y)
+        for (int x = -11; x <= -4; ++x)
+            EXPECT_TRUE(isClear(at(image, x, y))) << x << "," << y;
+    for (const auto& p : {QPoint(-15, -8), QPoint(0, -8), QPoint(-8, -15), QPoint(-8, 0)})
+        EXPECT_FALSE(isClear(at(image, p.x(), p.y()))) << p.x() << "," << p.y();
+}
+
+TEST_F(GLWinPixels, ALoneSampleDrawsNothing)
+{
+    std::vector<float> grid(64 * 64, -1.0f);
+    grid[32 * 64 + 32] = 3.0f;
+    const QImage image = renderGrid(grid, 64, 64);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_TRUE(isClear(image.pixel(x, y))) << x << "," << y;
+}
+
+namespace {
+
+struct CylinderCase {
+    const char* label;
+    bool widthAxis;
+};
+
+// The widest run of drawn pixels in an image row.
+int drawnWidth(const QImage& image, int row)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (!isClear(image.pixel(x, row))) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+} // namespace
+
+TEST_F(GLWinPixels, CylindersAreClosedAlongTheirSeam)
+{
+    const double radius = 256.0 / (2.0 * std::numbers::pi);
+    const CylinderCase cases[] = {{"rotary, around the rows", false}, {"fourth axis, around the columns", true}};
+    for (const CylinderCase& c : cases) {
+        // 256 samples around, 64 along the axis, all at height 0.
+        const int W = c.widthAxis ? 64 : 256, H = c.widthAxis ? 256 : 64;
+        const std::vector<float> grid(W * H, 0.0f);
+        view.scene = [&](TestView& v, int step, bool interruptible) {
+            glPushMatrix();
+            // The axis x = W/2 to the centre; the rows (or columns) run from y -32 to 32.
+            glTranslatef(-W / 2.0f, c.widthAxis ? -32.0f : -32.0f, 0.0f);
+            const bool done =
+                c.widthAxis
+                    ? v.drawRadialSurfaceWidthAxis(grid.data(), W, H, 4, 1.0f, -1.0f, step, step, nullptr,
+                                                   interruptible, false, false)
+                    : v.drawRadialSurfaceHeightAxis(grid.data(), W, H, 4, 1.0f, -1.0f, step, step, nullptr,
+                                                    interruptible, false, false);
+            glPopMatrix();
+            return done;
+        };
+        // Turned half round: the seam at the back faces the eye.
+        view.arcBall().setRotation(TykMath::Quaternion::rotationDegrees(180.0, 0.0, 1.0, 0.0));
+        const QImage image = view.render();
+        view.resetView();
+        EXPECT_NEAR(drawnWidth(image, 64), 2.0 * radius, 2.0) << c.label;
+        // Along the seam the outer wall faces the eye; a slit would show the
+        // dark inside of the far wall (or the clear colour) there.
+        for (int y = 36; y <= 90; ++y) {
+            const int beside = std::min(qGreen(image.pixel(56, y)), qGreen(image.pixel(72, y)));
+            ASSERT_GT(beside, 0) << c.label;
+            for (int x = 60; x <= 68; ++x)
+                ASSERT_GE(qGreen(image.pixel(x, y)), beside * 9 / 10) << c.label << " at " << x << "," << y;
+        }
+    }
+}
