@@ -4,14 +4,13 @@
 #include "bits/dialogs/BitSelectDialog.h"
 #include "bits/dialogs/BitTreeDialog.h"
 #include "bits/dialogs/BoardBitInfo.h"
-
-const char* const BitSelect::olderLineTarget = "K/L/M";
+#include "core/TargetNames.h"
 
 BitSelect* BitSelect::create(Board* board, int face, QWidget* parent, const QString& title)
 {
     // An exact comparison: the older line's boards are the only ones whose
     // machine cannot take project and user bits.
-    if (board && BoardBitInfo::targetName(board) == QLatin1String(olderLineTarget))
+    if (board && BoardBitInfo::targetName(board) == QLatin1String(klmTargetName))
         return new BitSelectDialog(board, face, parent, title);
     return new BitTreeDialog(board, face, parent, title);
 }

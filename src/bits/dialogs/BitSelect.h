@@ -25,9 +25,6 @@ public:
     };
     static constexpr int OperationCount = 9;
 
-    // The older machine line, which keeps the flat list of stock bits.
-    static const char* const olderLineTarget;
-
     virtual ~BitSelect() {}
 
     // The chosen bit; null means no bit.
