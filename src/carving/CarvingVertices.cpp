@@ -166,18 +166,9 @@ bool Carving::distanceAtPoint(double, double, int*)
     return false;
 }
 
-bool Carving::pointAtDistance(int, double*, double*, Vertex**, Vertex**, Vertex::Type)
-{
-    return false;
-}
-
 bool Carving::closest(double, double, int*)
 {
     return false;
-}
-
-void Carving::genPath(Path*, int, double, Vertex*)
-{
 }
 
 Cut* Carving::makeCut()
