@@ -320,6 +320,16 @@ bool Carving::undo(UndoEvent* event, bool redo)
         }
         break;
     }
+    case AngleEvent: {
+        const int change = static_cast<UndoEv1<int>*>(event)->value1;
+        angle = static_cast<short>(angle + (redo ? change : -change));
+        break;
+    }
+    case AspectRatioEvent: {
+        auto* e = static_cast<UndoEv2<double, double>*>(event);
+        _aspectRatio = redo ? e->value1 : e->value2;
+        break;
+    }
     case OptLevelEvent: {
         const int change = static_cast<UndoEv1<int>*>(event)->value1;
         optLevel += redo ? change : -change;

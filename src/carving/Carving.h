@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSet>
 
 class CarvingPocketData;
 class CarvingVectorGroup;
@@ -77,8 +78,10 @@ public:
     enum TabProfile { TabNone = 1, TabWedge = 2, TabRound = 3, TabFlat = 4 };
     // Undo codes of the carving's own events.
     enum Event {
+        AngleEvent = 350,
         CopyAddedEvent = 355,
         CopyRemovedEvent = 356,
+        AspectRatioEvent = 360,
         OptLevelEvent = 362,
         PathSplineEvent = 365,
         TabProfileEvent = 371,
@@ -235,6 +238,33 @@ public:
     // outputs are left as they were when it fails.
     bool pointAtDistance(int permyriad, Dim* x, Dim* y, Vertex** before, Vertex** after, Vertex::Type type);
 
+    // ---- Dimensions ----
+    // The extent search along one axis and the setters built on it; the
+    // flag keeps the aspect ratio (refused until the ratio searches land).
+    bool setWidth(double width, bool keepRatio, Vertex::MoveWhich which);
+    bool setHeight(double height, bool keepRatio, Vertex::MoveWhich which);
+    // The two outline vertices of a single line (false for anything else).
+    bool angleVertices(Vertex** first, Vertex** second) const;
+    // The angle in whole degrees: a line's own, else the stored `angle`.
+    int currentAngle() const;
+    // An oval's half width, else the first outline arc's radius, or 0.
+    double radius();
+    bool setRadius(double radius);
+
+    // ---- Update ----
+    // Rebuilds this carving only: raster outlines, smooth path, tab
+    // positions, tab relief and the other derived values, without events.
+    void updateSelf(int resolution);
+    // Reapplies the crop of the carving's crop sources (nothing yet: crops
+    // come with pattern placement).
+    void applyCrop();
+    // The pattern fitted to the carving's footprint (the pattern itself
+    // until pattern placement lands).
+    Pattern patternize();
+    // Refits the corner radii of a rounded rectangle after a size change;
+    // false when nothing was refitted (always, until the figure code lands).
+    static bool rrRefitFromCorners(Carving* carving, Undo* undo);
+
     // ---- Smooth path ----
     // The smooth path, rebuilt first when stale; may be null.
     SmPath* getSmPath();
@@ -373,6 +403,16 @@ private:
     };
 
     void appendVertex(Vertex* vertex);
+    bool setExtent(bool horizontal, double value, bool keepRatio);
+    // setDirty's walk; each carving is marked once per walk.
+    void markDirty(QSet<const Carving*>& seen);
+    // The placed tab positions of the current cut as they lie on this carving.
+    void placeTabs();
+    void placeRotationHandle();
+    void updateUnion(int resolution);
+    // The one raster path of a figure and its reflection whose ends meet;
+    // false when they do not.
+    bool joinMirrorPair(Carving* source, Carving* reflection, const QList<QPointF>& samples, double step);
     // setOptLevel; without record, for a level the update derives: no
     // events and no dirty marks.
     bool applyOptLevel(int level, bool record);

@@ -331,14 +331,16 @@ void Carving::genArc(Path* path, Vertex* v, double offset)
         double cx = 0, cy = 0;
         const int ex = static_cast<int>(std::lround(n->x())), ey = static_cast<int>(std::lround(n->y()));
         const int dir = v->getCenterForTangentArc(ex, ey, &cx, &cy, false);
+        // Without undo: the update that draws the path may run on the render
+        // thread, where nothing may be recorded.
         if (dir != 0) {
-            v->setCenter(cx, cy, true, nullptr, true);
-            v->reverseArc(dir == 1);
+            v->setCenter(cx, cy, false, nullptr, true);
+            v->reverseArc(dir == 1, false);
         } else {
             const int w = _board ? static_cast<int>(_board->faceWidth(0)) : 0;
             const int h = _board ? static_cast<int>(_board->faceHeight(0)) : 0;
             v->getCenterForFreeArc(ex, ey, w, h, &cx, &cy);
-            v->setCenter(cx, cy, true, nullptr, true);
+            v->setCenter(cx, cy, false, nullptr, true);
         }
         c = v->center();
     }
