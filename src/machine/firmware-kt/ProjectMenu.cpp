@@ -1,9 +1,15 @@
 #include "machine/firmware-kt/ProjectMenu.h"
 
+#include "machine/firmware-kt/BoardSetup.h"
+#include "machine/firmware-kt/Config.h"
 #include "machine/firmware-kt/Emulator.h"
+#include "machine/firmware-kt/Feeds.h"
 #include "machine/firmware-kt/FileUtil.h"
 #include "machine/firmware-kt/Motion.h"
 #include "machine/firmware-kt/ProjectNew.h"
+#include "machine/firmware-kt/Prompt.h"
+
+#include <cmath>
 
 namespace KT {
 
@@ -29,6 +35,12 @@ float ProjectMenu::margins[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 namespace {
 // Line the runner passes an error on with.
 constexpr int32_t kRunnerLine = 2629;
+
+// Pieces loaded since the last board header, and whether the next load is
+// the first board of the run or the first after a board header.
+uint16_t s_pieces = 0;
+bool s_firstBoard = true;
+bool s_firstAfterHeader = false;
 } // namespace
 
 void ProjectMenu::resetRunBoardFields()
@@ -50,6 +62,11 @@ void ProjectMenu::reset()
     cutOutFlags = smallOvercut = 0;
     currQuality = 1;
     rearFace = false;
+    s_pieces = 0;
+    s_firstBoard = true;
+    s_firstAfterHeader = false;
+    resetBits();
+    resetFeeds();
 }
 
 void MoveToHome()
@@ -84,6 +101,81 @@ int ProjectMenu::execBoardHeader(const board_hdr_cmd_type& cmd)
     faceCount = uint16_t(cmd.faceFlags >> 13);
     extraSize1 = cmd.extra1;
     extraSize2 = cmd.extra2;
+    // The header describes the front piece: the first board loaded after it.
+    frontPiece = 1;
+    return 0;
+}
+
+bool Prompt4Bit(int slot, uint32_t flags, uint32_t typeMask, float radius, uint32_t use, float minR, float maxR,
+                float depth)
+{
+    (void)slot;
+    (void)flags;
+    bool kindExists = false;
+    for (unsigned id = BIT_FIRST; id <= BIT_LAST && !kindExists; ++id) {
+        const Bit_t* b = getDefaultBit(id);
+        kindExists = (b->opMask & typeMask & 0x7FFFFFFFu) && std::fabs(b->radius - radius) <= 0.002f
+            && b->profileLength >= depth - 0.002f;
+    }
+    if (!kindExists && use == 0)
+        exthrow(8192, 398);
+    for (unsigned id = BIT_FIRST; id <= BIT_LAST; ++id) {
+        const Bit_t* b = getDefaultBit(id);
+        if (b->match(use, minR, maxR, depth)) {
+            makeCurrent(*b);
+            return true;
+        }
+    }
+    return false;
+}
+
+int ProjectMenu::execBitEntry(const bit_entry_cmd_type& cmd)
+{
+    const int i = cmd.index;
+    const int n = ProjectNew::bitCnt;
+    if (i >= n)
+        return 20;
+    unsigned code = cmd.profile;
+    if (code > 11)
+        return 21;
+    uint32_t typeMask = cmd.typeMask;
+    if ((code & 7) == 2 && typeMask == 0) {
+        code = 0;
+        typeMask = 16;
+    }
+    Bit_t* list = ProjectNew::bitList;
+    const bool flat = !(boardFlags & (kCo2Car | kRotary));
+    if (flat)
+        list[i].zSurfacePos = 0;
+
+    // The machine would wait for the user to change the bit; here nothing
+    // changes, and the repeated question ends the run.
+    while (!Prompt4Bit(i, 0, typeMask, cmd.size1, useMaskOfCode(code), cmd.size2, cmd.size3, cmd.length)) {
+        if (ui_getSelect("^Abort Project?", {"Yes", "No"}) == 0)
+            return 99;
+    }
+
+    if (currBit.zSurfacePos == 0) {
+        if (boardFlags & kCo2Car)
+            ZeroPosition.z += int32_t(1.43f * float(config.zEncPerInch))
+                - int32_t(thickness * 0.5f * float(config.zEncPerInch));
+        if (i <= 17)
+            list[i] = currBit;
+    }
+    if (i == n - 1 && n > 0)
+        for (int k = 0; k < n; ++k)
+            list[k].zSurfacePos = list[k].zSensorPos;
+    if (flat && (i == n - 1 || list[i].depthSetting)
+        && ((faceFlags & 0x40) || extraSize1 > 0.5f || extraSize2 > 0.5f)) {
+        if (CutDepthFlag && list[i].depthSetting) {
+            cutDepth = thickness;
+            SizeVector.z = int32_t(float(config.zEncPerInch) * thickness);
+            CutDepthFlag = false;
+        } else if (cutDepth == 0.0f) {
+            cutDepth = thickness;
+            SizeVector.z = int32_t(float(config.zEncPerInch) * thickness);
+        }
+    }
     return 0;
 }
 
@@ -175,6 +267,48 @@ int ProjectMenu::projectGetBoardSize(FileUtil& program, float* width, float* len
 
 namespace {
 
+// Loads a board: the board record and the command complete each other,
+// then the board is set up.
+int loadBoard(load_wood_cmd_type& cmd)
+{
+    ++s_pieces;
+    bool more;
+    if (reader.version() < 5) {
+        if (ProjectMenu::upi == 0) {
+            ProjectMenu::upi = cmd.upi;
+            ProjectMenu::thickness = cmd.thickness;
+            ProjectMenu::width = cmd.width;
+            ProjectMenu::length = cmd.length;
+            ProjectMenu::boardFlags = cmd.flags;
+        }
+        more = s_firstBoard ? ProjectNew::pieceCount != 1 : true;
+    } else {
+        if (cmd.upi == ProjectMenu::upi) {
+            cmd.thickness = ProjectMenu::thickness;
+            cmd.width = ProjectMenu::width;
+            cmd.length = ProjectMenu::length;
+            cmd.flags = ProjectMenu::boardFlags;
+            cmd.faceFlag = (ProjectMenu::boardFlags & ProjectMenu::kMarker) ? 1 : 0;
+        }
+        more = s_firstAfterHeader ? ProjectMenu::frontPiece != 1 : true;
+    }
+    const int result = BoardSetup::execLoadWood(cmd, more);
+    rearFace = reader.version() < 5 ? (s_firstBoard && ProjectNew::pieceCount == 2) : s_pieces != ProjectMenu::frontPiece;
+    s_firstBoard = false;
+    s_firstAfterHeader = false;
+    return result;
+}
+
+// Makes slot n current; a slot that cuts like the current bit changes nothing.
+int selectBit(unsigned n)
+{
+    // Only declared slots hold a bit: a slot past them would carve with a cleared record.
+    if (n > unsigned(ProjectMenu::kMaxBits) || n >= ProjectNew::bitCnt)
+        return ProjectMenu::BadBit;
+    makeCurrent(ProjectNew::bitList[n]);
+    return 0;
+}
+
 // One command of the program; `end` is set by the end command.
 int runCommand(command_type& cmd, bool& end)
 {
@@ -183,27 +317,46 @@ int runCommand(command_type& cmd, bool& end)
         return ProjectMenu::execProjectInfo(cmd.info);
     case CMD_QUALITY:
         return ProjectMenu::execQuality(cmd.quality);
-    case CMD_BIT_HEADER:
-        if (cmd.bitHeader.count > ProjectMenu::kMaxBits) {
+    case CMD_BIT_HEADER: {
+        const int c = cmd.bitHeader.count;
+        if (c > ProjectMenu::kMaxBits) {
             ProjectNew::bitCnt = 0;
             return ProjectMenu::TooManyBits;
         }
-        ProjectNew::bitCnt = cmd.bitHeader.count;
+        ProjectNew::bitCnt = uint8_t(c);
+        for (int i = 0; i <= c; ++i) {
+            Bit_t& b = ProjectNew::bitList[i];
+            b.zSensorPos = 0;
+            b.zSurfacePos = 0;
+            b.opMask = 0;
+            b.depthSetting = 0;
+        }
         return 0;
-    case CMD_BOARD_HEADER:
-        return ProjectMenu::execBoardHeader(cmd.boardHeader);
+    }
+    case CMD_BIT_ENTRY:
+        return ProjectMenu::execBitEntry(cmd.bitEntry);
+    case CMD_LOAD_BIT:
+        return selectBit(cmd.loadBit.bit);
+    case CMD_BOARD_HEADER: {
+        const int r = ProjectMenu::execBoardHeader(cmd.boardHeader);
+        s_pieces = 0;
+        s_firstAfterHeader = true;
+        return r;
+    }
+    case CMD_LOAD_WOOD:
+        return loadBoard(cmd.loadWood);
     case CMD_END:
+        Bit_t::_tempMaxPass = 0.0f;
         end = true;
         return 0;
-    case CMD_LOAD_BIT:
-    case CMD_LOAD_WOOD:
-    case CMD_BIT_ENTRY:
     case CMD_RASTER:
     case CMD_VECTOR:
     case CMD_VECTOR_THROUGH:
     case CMD_EDGE_ROUT:
     case CMD_DRILL:
     case CMD_KEYHOLE:
+        // The carving operations join here; until then their commands are
+        // read (with their data blocks) and make no motion.
         return 0;
     default:
         return ProjectMenu::UnknownCommand;
@@ -222,6 +375,9 @@ uint8_t ProjectMenu::executeProject(FileUtil& program)
     int result = 0;
     try {
         allowServoingFlag = true;
+        s_pieces = 0;
+        s_firstBoard = true;
+        s_firstAfterHeader = false;
         for (;;) {
             if (userQuality != 0)
                 currQuality = userQuality;

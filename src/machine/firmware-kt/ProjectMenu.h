@@ -4,6 +4,7 @@
 // ends with the return to the home position.
 #pragma once
 
+#include "machine/firmware-kt/Bit.h"
 #include "machine/firmware-kt/CommandType.h"
 
 #include <cstdint>
@@ -46,6 +47,7 @@ public:
     static int execQuality(const set_quality_cmd_type& cmd);
     static int updLoadWoodParms(load_wood_cmd_type& cmd);
     static int execBoardHeader(const board_hdr_cmd_type& cmd);
+    static int execBitEntry(const bit_entry_cmd_type& cmd);
 
     // The per-run board fields every run starts from: a cut depth asked for,
     // no board units, no cut depth, no margins.
@@ -72,6 +74,12 @@ public:
 
 // A cut depth is to be asked for before the next cut.
 extern bool CutDepthFlag;
+
+// Selects a stock bit for a bit entry and makes it current; false when none
+// suits. Raises 8192 at line 398 when no stock bit is of the declared kind
+// and there is no use to fall back on.
+bool Prompt4Bit(int slot, uint32_t flags, uint32_t typeMask, float radius, uint32_t use, float minR, float maxR,
+                float depth);
 
 // Back to the home position: Z up, then Y to 0, each move finished before the next.
 void MoveToHome();

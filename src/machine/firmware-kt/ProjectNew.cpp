@@ -9,6 +9,8 @@ namespace KT {
 ProjectNew reader;
 uint8_t ProjectNew::bitCnt = 0;
 uint16_t ProjectNew::pieceCount = 1;
+Bit_t ProjectNew::bitList[19];
+const Bit_t* ProjectNew::cuttingBit = nullptr;
 
 namespace {
 // Smallest minimum size a command may ask for, in inches.
@@ -28,6 +30,9 @@ void ProjectNew::reset()
     *this = ProjectNew{};
     bitCnt = 0;
     pieceCount = 1;
+    for (auto& b : bitList)
+        b = Bit_t{};
+    cuttingBit = nullptr;
 }
 
 // Big-endian unsigned field; bytes missing at the end of the program count as 0.

@@ -5,6 +5,7 @@
 // and back to the next command afterwards.
 #pragma once
 
+#include "machine/firmware-kt/Bit.h"
 #include "machine/firmware-kt/CommandType.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
 
     static uint8_t bitCnt;       // bits the program declared
     static uint16_t pieceCount;  // pieces of the program, 1 after a reset
+    static Bit_t bitList[19];    // the program's bit slots; declared bits fill 0 .. bitCnt − 1
+    static const Bit_t* cuttingBit; // the bit for cutting out, or null
 
     // Binds the reader to an open program at its start: piece count 1, no
     // header read, no return position.
