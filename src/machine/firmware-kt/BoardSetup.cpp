@@ -59,9 +59,9 @@ float& yEnd() { return ProjectMenu::margins[3]; }
 float xMargins() { return xStart() + xEnd(); }
 float yMargins() { return yStart() + yEnd(); }
 
-int32_t xCounts(float inches) { return int32_t(float(config.xEncPerInch) * inches); }
-int32_t yCounts(float inches) { return int32_t(float(config.yEncPerInch) * inches); }
-int32_t zCounts(float inches) { return int32_t(float(config.zEncPerInch) * inches); }
+int32_t xCounts(float inches) { return inchesToCounts(0, inches); }
+int32_t yCounts(float inches) { return inchesToCounts(1, inches); }
+int32_t zCounts(float inches) { return inchesToCounts(2, inches); }
 
 bool rotary() { return BoardSetup::condition.kind == BoardCondition::kRotary; }
 bool co2Car() { return BoardSetup::condition.kind == BoardCondition::kCo2Car; }
@@ -361,8 +361,8 @@ int BoardSetup::doCalc(load_wood_cmd_type& cmd)
     }
     if (co2Car())
         carveScaleX = carveScaleY = 1.0f;
-    carveExtentX = int32_t(carveScaleX * cmd.length * float(config.xEncPerInch));
-    carveExtentY = int32_t(carveScaleY * cmd.width * float(config.yEncPerInch));
+    carveExtentX = xCounts(carveScaleX * cmd.length);
+    carveExtentY = yCounts(carveScaleY * cmd.width);
     if (condition.handling & BoardCondition::kPlaced) {
         carveOriginX = xCounts(carveScaleX * cmd.length) + xCounts(xStart());
         carveOriginY = yCounts(yStart());

@@ -1,5 +1,7 @@
 #include "machine/firmware-kt/Config.h"
 
+#include <cmath>
+
 namespace KT {
 
 Config config;
@@ -23,6 +25,19 @@ bool Stored2Config(const StoredConfig& record)
     config.zBacklash = record.zBacklash;
     config.backlashQueue = record.backlashQueue;
     return true;
+}
+
+int32_t inchesToCounts(int axis, float inches)
+{
+    const int32_t perInch = axis == 0 ? config.xEncPerInch : axis == 1 ? config.yEncPerInch : config.zEncPerInch;
+    const float counts = float(perInch) * inches;
+    if (std::isnan(counts))
+        return 0;
+    if (counts >= float(kMaxCounts))
+        return kMaxCounts;
+    if (counts <= -float(kMaxCounts))
+        return -kMaxCounts;
+    return int32_t(counts);
 }
 
 void LoadConfig(bool quiet)

@@ -31,6 +31,21 @@ struct Config {
 
 extern Config config;
 
+// Longest travel the firmware converts to counts, either way: a length of
+// about 1700 inches on X, far beyond any board, yet small enough that a
+// board size from a damaged program can neither overflow the position
+// arithmetic nor keep the planner busy for long.
+constexpr int32_t kMaxCounts = 1 << 26;
+
+// Inches to counts on an axis (0 X, 1 Y, 2 Z), truncated toward zero and
+// held to ±kMaxCounts.
+int32_t inchesToCounts(int axis, float inches);
+// A count held to ±kMaxCounts.
+inline int32_t clampCounts(int64_t counts)
+{
+    return int32_t(counts > kMaxCounts ? kMaxCounts : counts < -kMaxCounts ? -kMaxCounts : counts);
+}
+
 // The built-in default calibration.
 StoredConfig defaultStoredConfig();
 

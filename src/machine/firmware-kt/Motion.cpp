@@ -25,7 +25,7 @@ struct BacklashQueue {
     bool full = false;
     int reversal = -1; // index of the move that began a pending reversal
     int direction = 0; // current X direction
-    int32_t travel = 0; // X travel since the pending reversal began
+    int64_t travel = 0; // X travel since the pending reversal began
     int32_t lastX = 0;
 
     bool empty() const { return read == write && !full; }
@@ -138,11 +138,11 @@ bool BLQ_enQ(BlqEntry entry)
         if (blq.direction == e && e != 0 && c != b) {
             blq.reversal = -1; // travel went back the old way: no reversal
         } else {
-            blq.travel += c - b;
+            blq.travel += int64_t(c) - b;
             confirm = true;
         }
     } else if (c != b && blq.direction != 0 && blq.direction != e) {
-        blq.travel = c - b;
+        blq.travel = int64_t(c) - b;
         blq.reversal = blq.write;
         confirm = true;
     } else if (blq.direction == 0) {

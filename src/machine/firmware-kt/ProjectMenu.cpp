@@ -157,8 +157,8 @@ int ProjectMenu::execBitEntry(const bit_entry_cmd_type& cmd)
 
     if (currBit.zSurfacePos == 0) {
         if (boardFlags & kCo2Car)
-            ZeroPosition.z += int32_t(1.43f * float(config.zEncPerInch))
-                - int32_t(thickness * 0.5f * float(config.zEncPerInch));
+            ZeroPosition.z = clampCounts(int64_t(ZeroPosition.z) + inchesToCounts(2, 1.43f)
+                                         - inchesToCounts(2, thickness * 0.5f));
         if (i <= 17)
             list[i] = currBit;
     }
@@ -169,11 +169,11 @@ int ProjectMenu::execBitEntry(const bit_entry_cmd_type& cmd)
         && ((faceFlags & 0x40) || extraSize1 > 0.5f || extraSize2 > 0.5f)) {
         if (CutDepthFlag && list[i].depthSetting) {
             cutDepth = thickness;
-            SizeVector.z = int32_t(float(config.zEncPerInch) * thickness);
+            SizeVector.z = inchesToCounts(2, thickness);
             CutDepthFlag = false;
         } else if (cutDepth == 0.0f) {
             cutDepth = thickness;
-            SizeVector.z = int32_t(float(config.zEncPerInch) * thickness);
+            SizeVector.z = inchesToCounts(2, thickness);
         }
     }
     return 0;
