@@ -129,6 +129,8 @@ bool Prompt4Bit(int slot, uint32_t flags, uint32_t typeMask, float radius, uint3
     return false;
 }
 
+int ProjectMenu::execLoadWood(load_wood_cmd_type& cmd, bool more) { return BoardSetup::execLoadWood(cmd, more); }
+
 int ProjectMenu::execBitEntry(const bit_entry_cmd_type& cmd)
 {
     const int i = cmd.index;
@@ -272,27 +274,10 @@ namespace {
 int loadBoard(load_wood_cmd_type& cmd)
 {
     ++s_pieces;
-    bool more;
-    if (reader.version() < 5) {
-        if (ProjectMenu::upi == 0) {
-            ProjectMenu::upi = cmd.upi;
-            ProjectMenu::thickness = cmd.thickness;
-            ProjectMenu::width = cmd.width;
-            ProjectMenu::length = cmd.length;
-            ProjectMenu::boardFlags = cmd.flags;
-        }
-        more = s_firstBoard ? ProjectNew::pieceCount != 1 : true;
-    } else {
-        if (cmd.upi == ProjectMenu::upi) {
-            cmd.thickness = ProjectMenu::thickness;
-            cmd.width = ProjectMenu::width;
-            cmd.length = ProjectMenu::length;
-            cmd.flags = ProjectMenu::boardFlags;
-            cmd.faceFlag = (ProjectMenu::boardFlags & ProjectMenu::kMarker) ? 1 : 0;
-        }
-        more = s_firstAfterHeader ? ProjectMenu::frontPiece != 1 : true;
-    }
-    const int result = BoardSetup::execLoadWood(cmd, more);
+    ProjectMenu::updLoadWoodParms(cmd);
+    const bool more = reader.version() < 5 ? (s_firstBoard ? ProjectNew::pieceCount != 1 : true)
+                                           : (s_firstAfterHeader ? ProjectMenu::frontPiece != 1 : true);
+    const int result = ProjectMenu::execLoadWood(cmd, more);
     rearFace = reader.version() < 5 ? (s_firstBoard && ProjectNew::pieceCount == 2) : s_pieces != ProjectMenu::frontPiece;
     s_firstBoard = false;
     s_firstAfterHeader = false;

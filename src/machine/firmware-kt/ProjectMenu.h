@@ -48,6 +48,8 @@ public:
     static int updLoadWoodParms(load_wood_cmd_type& cmd);
     static int execBoardHeader(const board_hdr_cmd_type& cmd);
     static int execBitEntry(const bit_entry_cmd_type& cmd);
+    // Sets the board up for a load command (the board set-up's state machine).
+    static int execLoadWood(load_wood_cmd_type& cmd, bool more);
 
     // The per-run board fields every run starts from: a cut depth asked for,
     // no board units, no cut depth, no margins.
