@@ -2,16 +2,29 @@
 
 #include "machine/firmware-kt/Emulator.h"
 
+#include <QMutex>
 #include <QSet>
 
 namespace KT {
 
 namespace {
+// The host may install its answerer from another thread than the emulation's.
+QMutex s_answererMutex;
 PromptAnswerer s_answerer;
 QSet<QString> s_asked;
+
+PromptAnswerer answerer()
+{
+    QMutexLocker lock(&s_answererMutex);
+    return s_answerer;
+}
 } // namespace
 
-void setPromptAnswerer(PromptAnswerer answerer) { s_answerer = std::move(answerer); }
+void setPromptAnswerer(PromptAnswerer answerer)
+{
+    QMutexLocker lock(&s_answererMutex);
+    s_answerer = std::move(answerer);
+}
 
 void resetPrompts() { s_asked.clear(); }
 
@@ -33,8 +46,8 @@ int ui_getSelect(const char* title, std::initializer_list<const char*> choices)
     s_asked.insert(key);
 
     int choice = count - 1;
-    if (s_answerer) {
-        const int answer = s_answerer(text, options);
+    if (const PromptAnswerer ask = answerer()) {
+        const int answer = ask(text, options);
         if (answer >= 0 && answer < count)
             choice = answer;
     }
