@@ -1,9 +1,10 @@
-// Reads the compiler's records inside a project's carving records: pocket region data.
+// Reads the compiler's records inside a project's carving records: pocket region data and vector group region data.
 #include "FuzzSupport.h"
 
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
 #include "compiler/PocketRegionData.h"
+#include "compiler/VectorGroupData.h"
 
 #include <QDir>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum Reader : unsigned char { PocketReader, ReaderCount };
+enum Reader : unsigned char { PocketReader, VectorGroupReader, ReaderCount };
 
 void setUp()
 {
@@ -50,6 +51,27 @@ void readPockets(Fio* fio)
     dropReadBits(bits);
 }
 
+void readVectorGroups(Fio* fio)
+{
+    std::vector<std::unique_ptr<VectorGroupData>> read;
+    std::vector<Bit*> bits;
+    for (int i = 0; i < 4; ++i) {
+        std::unique_ptr<VectorGroupData> data(VectorGroupData::load(fio, nullptr));
+        if (!data)
+            break;
+        bits.push_back(data->boundaryBit);
+        if (data->pocketBit)
+            bits.push_back(data->pocketBit);
+        // What the group asks of a loaded record before its outlines exist.
+        data->cutRegions();
+        data->fillParity();
+        data->isOnPixel(0, 0);
+        read.push_back(std::move(data));
+    }
+    read.clear();
+    dropReadBits(bits);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSupport::Stream fio(data + 1, size - 1);
     switch (data[0] % ReaderCount) {
     case PocketReader: readPockets(fio.get()); break;
+    case VectorGroupReader: readVectorGroups(fio.get()); break;
     }
     return 0;
 }
@@ -74,6 +97,16 @@ HB_FUZZ_SEEDS(seeds)
     pocket.trailingCut = true;
     seeds.add("pocket-twice", PocketReader,
               FuzzSupport::written([&](Fio* fio) { return pocket.save(fio) && pocket.save(fio); }));
+    VectorGroupData group;
+    seeds.add("vector-group", VectorGroupReader, FuzzSupport::written([&](Fio* fio) { return group.save(fio); }));
+    group.setType(3, RegionInfo::Centerline);
+    group.setState(3, RegionInfo::On);
+    group.setState(0, RegionInfo::Unset);
+    group.setPocketBit(BitManager::getInstance()->getBit(QStringLiteral("1/8\" Cutting")));
+    group.toolMode = VectorGroupData::Toggle;
+    group.hidden = true;
+    seeds.add("vector-group-regions", VectorGroupReader,
+              FuzzSupport::written([&](Fio* fio) { return group.save(fio) && group.save(fio); }));
     Bit* bit = BitManager::getInstance()->getBit(QStringLiteral("1/4\" Cutting"));
     if (bit)
         for (unsigned short version : {1, 2})

@@ -13,6 +13,8 @@ public:
     InsetPointPath(const Polylines& loops, Bit* bit, double depth, double maxPassDepth);
     ~InsetPointPath() override;
 
+    PointPath* clone() const override { return new InsetPointPath(*this); }
+
     // The depth passes of the wall loops (a copy of the cached list), in
     // board units, rebuilt when dirty or at another scale; the last two
     // arguments are not used. Empty, with a log line, without a live bit or
@@ -24,6 +26,9 @@ public:
     mutable Bit* bit = nullptr; // not owned; dropped when the bit is deleted
     double depth = 0;        // inches
     double maxPassDepth = 0; // inches; 0: one pass
+
+protected:
+    InsetPointPath(const InsetPointPath&) = default;
 
 private:
     Pocket::Loop link(const std::vector<Pocket::Loop>& loops) const;

@@ -32,6 +32,8 @@ public:
                           Strategy strategy);
     ~PocketRegionPointPath() override;
 
+    PointPath* clone() const override { return new PocketRegionPointPath(*this); }
+
     // The depth passes of the clearing paths (a copy of the cached list):
     // x and y in board units, z the depth below the surface in board units,
     // 0 for a move at the surface. Rebuilt when dirty or at another scale.
@@ -53,6 +55,9 @@ public:
     Strategy strategy = 0;
     Polylines wallLoops;         // exact walls offered by the owner, board units
     double wallAllowance = 0;    // inches left on the wall by a roughing pass
+
+protected:
+    PocketRegionPointPath(const PocketRegionPointPath&) = default;
 
 private:
     Pocket::Loop exactWall(const Polylines& walls, const Pocket::Loop& traced, bool ccw) const;
