@@ -40,13 +40,7 @@ PathList InsetPointPath::getPaths(int scale, double unitsPerInch, bool multiPass
     // board's full resolution a large region would need a billion cells.
     const double res = Pocket::maskResolution(unitsPerInch);
     const double k = res / unitsPerInch;
-    Polylines loops;
-    for (QList<Point2d> line : m_polylines) {
-        if (k != 1)
-            for (Point2d& p : line)
-                p = Point2d(p.x * k, p.y * k);
-        loops.append(Pocket::resampleLoop(line));
-    }
+    const Polylines loops = Pocket::scaled(m_polylines, k, true);
 
     const int R = static_cast<int>(std::ceil(bit->width(float(depth)) * 0.5 * res));
     qDebug().noquote() << QString::asprintf("Bit Radius = %d", R);

@@ -41,29 +41,6 @@ Switches& current()
     return s;
 }
 
-// Sets every cell an 8-connected line visits, both ends included, to 2.
-void markLine(std::vector<unsigned>& cells, int w, int h, int x0, int y0, int x1, int y1)
-{
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h)
-            cells[size_t(y0) * size_t(w) + size_t(x0)] = 2;
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
-}
-
 } // namespace
 
 const Switches& switches()
@@ -120,6 +97,18 @@ QList<Point2d> resampleLoop(const QList<Point2d>& loop)
     return out;
 }
 
+Polylines scaled(const Polylines& lines, double k, bool resample)
+{
+    Polylines out;
+    for (QList<Point2d> line : lines) {
+        if (k != 1)
+            for (Point2d& p : line)
+                p = Point2d(p.x * k, p.y * k);
+        out.append(resample ? resampleLoop(line) : line);
+    }
+    return out;
+}
+
 bool Grid::build(const Polylines& loops, int margin, bool* holes)
 {
     cells.clear();
@@ -149,12 +138,16 @@ bool Grid::build(const Polylines& loops, int margin, bool* holes)
     // it; they are the island's, and the bit keeps off them as it keeps off
     // the outer outline's.
     for (const QList<Point2d>& line : loops) {
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const Point2d& a = line[i];
-            const Point2d& b = line[(i + 1) % line.size()];
-            markLine(cells, w, h, TykMath::roundHalfAway(a.x - rect.x1), TykMath::roundHalfAway(a.y - rect.y1),
-                     TykMath::roundHalfAway(b.x - rect.x1), TykMath::roundHalfAway(b.y - rect.y1));
-        }
+        if (line.isEmpty())
+            continue;
+        // A raster path visits every cell between its points.
+        Path outline(1);
+        for (const Point2d& p : line)
+            outline.put(p.x - rect.x1, p.y - rect.y1, 0);
+        outline.put(line.first().x - rect.x1, line.first().y - rect.y1, 0);
+        for (const Path::GridPoint& g : outline.gridPoints())
+            if (g.x >= 0 && g.x < w && g.y >= 0 && g.y < h)
+                cells[size_t(g.y) * size_t(w) + size_t(g.x)] = 2;
     }
     if (holes)
         *holes = nested;

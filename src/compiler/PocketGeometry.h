@@ -34,6 +34,9 @@ using Loop = std::vector<P3>;
 // are skipped, and the closing segment is filled the same way.
 QList<TykMath::Point2d> resampleLoop(const QList<TykMath::Point2d>& loop);
 
+// The polylines multiplied by k (board units to cells), each resampled when asked.
+Polylines scaled(const Polylines& lines, double k, bool resample);
+
 // The switches read from the environment once per process.
 struct Switches {
     bool noCap = false;      // HB_POCKET_NOCAP: mask at the board's full resolution

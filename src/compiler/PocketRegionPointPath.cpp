@@ -65,18 +65,8 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
     // 1. Cell coordinates.
     const double res = Pocket::maskResolution(unitsPerInch);
     const double k = res / unitsPerInch;
-    Polylines loops;
-    for (QList<Point2d> line : m_polylines) {
-        if (k != 1)
-            for (Point2d& p : line)
-                p = Point2d(p.x * k, p.y * k);
-        loops.append(Pocket::resampleLoop(line));
-    }
-    Polylines walls = wallLoops;
-    if (k != 1)
-        for (QList<Point2d>& line : walls)
-            for (Point2d& p : line)
-                p = Point2d(p.x * k, p.y * k);
+    const Polylines loops = Pocket::scaled(m_polylines, k, true);
+    const Polylines walls = Pocket::scaled(wallLoops, k, false);
 
     // 2. Radius, clearance and stepover in cells.
     const double r = bit->width(float(depth)) * 0.5 * res;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "bits/Bit.h"
+#include "core/Fio.h"
 #include "bits/BitManager.h"
 #include "geometry/PathList.h"
 #include "geometry/Point2d.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -91,6 +94,18 @@ inline bool inside(const Polylines& lines, double x, double y)
                 in = !in;
         }
     return in;
+}
+
+// The bytes a record writer writes; the writer must succeed.
+inline QByteArray recordBytes(const std::function<bool(Fio*)>& body)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Fio fio(buffer, Fio::Write);
+    EXPECT_TRUE(body(&fio)) << fio.errorText.toStdString();
+    fio.close();
+    return bytes;
 }
 
 // The stock bit library, read from a scratch copy of the stock file.

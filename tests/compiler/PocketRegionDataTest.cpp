@@ -54,16 +54,6 @@ protected:
         StockBits::TearDown();
     }
 
-    static QByteArray write(const std::function<bool(Fio*)>& body)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        Fio fio(buffer, Fio::Write);
-        EXPECT_TRUE(body(&fio)) << fio.errorText.toStdString();
-        fio.close();
-        return bytes;
-    }
     // Reads one record, then the int that follows it (-1 when none).
     std::unique_ptr<PocketRegionData> read(const QByteArray& bytes, Carving* carving, int* after = nullptr,
                                            QString* error = nullptr)
@@ -85,7 +75,7 @@ protected:
     static QByteArray record(int version, Bit* bit, double depth, double pass, double inset = 0,
                              double stepOver = 80, int strategy = 0, int trailing = 0, int cleaning = 0)
     {
-        return write([&](Fio* fio) {
+        return recordBytes([&](Fio* fio) {
             bool known = false;
             int tagged = 0;
             bool ok = fio->writeMagic(0x7064, quint16(version)) && fio->writeTag(0x7064, &tagged, &known) &&
@@ -115,7 +105,7 @@ TEST_F(PocketData, NewDataSavesAndLoadsItsDefaults)
     Carving* c = square();
     PocketRegionData data(c);
     ASSERT_EQ(data.bit, endMill());
-    const QByteArray bytes = write([&](Fio* fio) { return data.save(fio) && fio->writeInt(0x5A5A); });
+    const QByteArray bytes = recordBytes([&](Fio* fio) { return data.save(fio) && fio->writeInt(0x5A5A); });
     // Magic 0x7064, version 3, the first tag (0), then the bit record's magic 0x15B2 version 7.
     EXPECT_EQ(bytes.left(10).toHex(), QByteArray("706400030000000015b2"));
     int after = 0;
@@ -199,7 +189,7 @@ TEST_F(PocketData, FailedRecordLeavesNoTagBehind)
     // tag: the reference must not reach the deleted object.
     Carving* c = square();
     const QByteArray shortRecord = record(3, endMill(), 0.3, 0.1).left(40);
-    const QByteArray reference = write([](Fio* fio) { return fio->writeMagic(0x7064, 3) && fio->writeInt(0); });
+    const QByteArray reference = recordBytes([](Fio* fio) { return fio->writeMagic(0x7064, 3) && fio->writeInt(0); });
     QByteArray bytes = shortRecord + reference;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -219,7 +209,7 @@ TEST_F(PocketData, DeletedBitStillSavesAWholeRecord)
     data.setDepth(0.4);
     delete gone;
     LogCapture log;
-    const QByteArray bytes = write([&](Fio* fio) { return data.save(fio) && fio->writeInt(0x5A5A); });
+    const QByteArray bytes = recordBytes([&](Fio* fio) { return data.save(fio) && fio->writeInt(0x5A5A); });
     EXPECT_TRUE(log.contains(QStringLiteral("-- dropping it")));
     EXPECT_EQ(data.bit, endMill());
     int after = 0;
@@ -417,7 +407,7 @@ TEST_F(PocketData, CarvingRecordReadsThroughTheInstalledLoader)
     Carving* c = square();
     PocketRegionData data(c);
     data.setStrategy(2);
-    const QByteArray bytes = write([&](Fio* fio) { return data.save(fio); });
+    const QByteArray bytes = recordBytes([&](Fio* fio) { return data.save(fio); });
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);

@@ -70,16 +70,6 @@ protected:
     unsigned short idOf(Carving* c) { return data().nodeRegions.value(c).value(0, 0xFFFF); }
     unsigned short at(int x, int y) { return data().getRegionId(data().maskIndex(x, y)); }
 
-    static QByteArray write(const std::function<bool(Fio*)>& body)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        Fio fio(buffer, Fio::Write);
-        EXPECT_TRUE(body(&fio)) << fio.errorText.toStdString();
-        fio.close();
-        return bytes;
-    }
     std::unique_ptr<VectorGroupData> read(QByteArray bytes, int* after = nullptr)
     {
         QBuffer buffer(&bytes);
@@ -167,6 +157,9 @@ TEST_F(NestedGroup, ToolModes)
     EXPECT_TRUE(on(ia));
     EXPECT_TRUE(on(ib));
     EXPECT_TRUE(on(out));
+    // The outside region has no outline of its own: no paths, and no failure.
+    EXPECT_TRUE(d.regionPaths(out, 32, false).isEmpty());
+    EXPECT_FALSE(d.regionPaths(ib, 32, false).isEmpty());
 
     d.clearAll();
     EXPECT_EQ(d.cutRegions(), QList<unsigned short>());
@@ -296,7 +289,7 @@ TEST_F(NestedGroup, CopiesAreDeep)
 TEST_F(VectorGroups, RecordOfVersionOne)
 {
     Bit* v = stock("90 Degree V");
-    const QByteArray bytes = write([&](Fio* fio) {
+    const QByteArray bytes = recordBytes([&](Fio* fio) {
         bool known = false;
         int tagged = 0;
         return fio->writeMagic(0x6764, 1) && fio->writeTag(0x6764, &tagged, &known) && fio->writeInt(1) &&
@@ -325,7 +318,7 @@ TEST_F(NestedGroup, RecordRoundTrip)
     d.hidden = true;
     d.laser = true;
     d.boundaryEnabled = false;
-    const QByteArray bytes = write([&](Fio* fio) { return d.save(fio) && fio->writeInt(0x5A5A); });
+    const QByteArray bytes = recordBytes([&](Fio* fio) { return d.save(fio) && fio->writeInt(0x5A5A); });
     // Magic "dg" 0x6764, version 4, the first tag, 3 regions, flags: hidden,
     // laser, no boundary, Toggle (0) + 1 in bits 4-5.
     EXPECT_EQ(bytes.left(16).toHex(), QByteArray("6764000400000000000000030000001d"));
@@ -360,7 +353,7 @@ TEST_F(NestedGroup, DeletedBoundaryBitStillSavesAWholeRecord)
     delete gone;
     delete pocketGone;
     LogCapture log;
-    const QByteArray bytes = write([&](Fio* fio) { return d.save(fio) && fio->writeInt(0x5A5A); });
+    const QByteArray bytes = recordBytes([&](Fio* fio) { return d.save(fio) && fio->writeInt(0x5A5A); });
     EXPECT_TRUE(log.contains(QStringLiteral("DEAD boundary bit")));
     EXPECT_TRUE(log.contains(QStringLiteral("DEAD pocket bit")));
     int after = 0;
@@ -374,7 +367,7 @@ TEST_F(NestedGroup, DeletedBoundaryBitStillSavesAWholeRecord)
 TEST_F(VectorGroups, BadRecordsAreRefused)
 {
     VectorGroupData d;
-    const QByteArray good = write([&](Fio* fio) { return d.save(fio); });
+    const QByteArray good = recordBytes([&](Fio* fio) { return d.save(fio); });
     QByteArray newer = good;
     newer[3] = 5;
     struct Case {
@@ -385,7 +378,7 @@ TEST_F(VectorGroups, BadRecordsAreRefused)
         {"newer version", newer},
         {"cut short", good.left(good.size() - 2)},
         {"cut short in the bit", good.left(20)},
-        {"negative count", write([](Fio* fio) {
+        {"negative count", recordBytes([](Fio* fio) {
              bool known = false;
              int tagged = 0;
              return fio->writeMagic(0x6764, 4) && fio->writeTag(0x6764, &tagged, &known) && fio->writeInt(-1) &&
@@ -397,7 +390,7 @@ TEST_F(VectorGroups, BadRecordsAreRefused)
         EXPECT_FALSE(read(k.bytes));
     }
     // A failed record leaves no tag that a later reference could reach.
-    QByteArray both = good.left(30) + write([](Fio* fio) { return fio->writeMagic(0x6764, 4) && fio->writeInt(0); });
+    QByteArray both = good.left(30) + recordBytes([](Fio* fio) { return fio->writeMagic(0x6764, 4) && fio->writeInt(0); });
     QBuffer buffer(&both);
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
@@ -433,7 +426,7 @@ TEST_F(NestedGroup, ChoicesCarryOver)
 
     // Saved and read back: the same regions are on.
     const QList<unsigned short> on = d.cutRegions();
-    const QByteArray bytes = write([&](Fio* fio) { return d.save(fio); });
+    const QByteArray bytes = recordBytes([&](Fio* fio) { return d.save(fio); });
     auto loaded = read(bytes);
     ASSERT_TRUE(loaded);
     group->setData(loaded.release());
