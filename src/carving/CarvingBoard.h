@@ -8,7 +8,10 @@
 
 #include "constraints/VertexBoard.h"
 
+#include <QString>
+
 class Bit;
+class Board;
 class LaserMaterial;
 class CarvingNode;
 class CarvingScript;
@@ -58,6 +61,12 @@ public:
     virtual const LaserMaterial& laserMaterial() const = 0;
     // The machine program builder, set only while the board is compiled.
     virtual CarvingScript* script() const = 0;
+    // The name of the machine the board is meant for (core/TargetNames.h);
+    // empty when none is known.
+    virtual QString machineTarget() const { return QString(); }
+    // The board as the bit library counts the boards that use a bit; null
+    // when the board takes no part in that count.
+    virtual Board* bitBoard() const { return nullptr; }
 
     // ---- Raster tools (whole board units; depths in whole units unless said) ----
     virtual void rout(int x, int y, int depth, int id, Bit* bit, int face) = 0;

@@ -3,6 +3,8 @@
 // reader a pocket record cannot be read.
 #pragma once
 
+#include "geometry/PathList.h"
+
 class Carving;
 class Fio;
 
@@ -15,6 +17,12 @@ public:
     // Writes the pocket record nested in a carving record.
     virtual bool save(Fio* fio) const = 0;
 
+    // The clearing paths at the scale (grid steps per board unit) for the
+    // board's render and compile walk: the roughing pass, which leaves the
+    // bit's clean reserve on the floor, or the final pass; ccw picks the
+    // orientation of the loops.
+    virtual PathList regionPath(int scale, bool ccw, bool roughing) = 0;
+
     // Reads a pocket record through the registered reader; null on failure or
     // when none is registered (the stream then carries the error).
     static CarvingPocketData* load(Fio* fio, Carving* carving);
@@ -23,4 +31,8 @@ public:
 
     // Set when the carving changes: the pocket paths are rebuilt before use.
     bool rebuild = true;
+    // Cut the loops climbing ("Climbing Cut"): decides their orientation.
+    bool trailingCut = false;
+    // Cut a roughing pass that leaves a clean reserve before the final pass.
+    bool cleaningPass = true;
 };

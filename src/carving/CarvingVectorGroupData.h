@@ -4,8 +4,12 @@
 // at start-up; without a maker a vector group has no data.
 #pragma once
 
+#include "geometry/PathList.h"
+#include "geometry/Rect2d.h"
+
 #include <QList>
 
+class Bit;
 class CarvingBoard;
 class CarvingNode;
 class CarvingVectorGroup;
@@ -25,6 +29,24 @@ public:
     // undo) and builds the regions.
     virtual bool init(CarvingVectorGroup* group, const QList<CarvingNode*>& nodes) = 0;
 
+    // ---- What the face render and compile walk asks ----
+    // Rebuilds the regions from the group's current outlines, keeping the
+    // region choices where it can.
+    virtual void refresh(CarvingVectorGroup*) {}
+    // The extent of the group's outlines in board units, the regions rebuilt
+    // first when stale.
+    virtual TykMath::Rect2d bounds() { return {}; }
+    // The ids of the regions that are cut.
+    virtual QList<unsigned short> cutRegions() const { return {}; }
+    // A region's boundary paths and pocket clearing paths at the scale.
+    virtual PathList regionPaths(unsigned short, int, bool) const { return {}; }
+    virtual PathList pocketPaths(unsigned short, int, bool) const { return {}; }
+    // Whether the board position lies in a region that is cut.
+    virtual bool isOnPixel(int, int) const { return false; }
+    // The boundary bit (a null bit changes nothing) and the pocket bit (null: none).
+    virtual void setBit(Bit*) {}
+    virtual void setPocketBit(Bit*) {}
+
     // A new empty data object, or null when no maker is registered.
     static CarvingVectorGroupData* make();
     // Reads a record through the registered reader; null on failure or when
@@ -37,4 +59,15 @@ public:
     bool rebuild = true;
     // Set by the face render while it rebuilds.
     bool rebuilding = false;
+    // Read by the face walk: leave the region paths out; a clean pass along
+    // the boundary; boundary paths built at all; the boundary bit's greatest
+    // pass depth (inches) and the bit itself (not owned).
+    bool hidden = false;
+    bool cleanPass = false;
+    bool boundaryEnabled = true;
+    double boundaryMaxPassDepth = 0;
+    Bit* boundaryBit = nullptr;
+    // Carvings that stop region finding: open outlines, outlines sharing a
+    // cell, nodes that could not join; the board view gives the group up.
+    QList<CarvingNode*> problemNodes;
 };

@@ -33,6 +33,8 @@ public:
     Bit* bit() const { return m_bit; }
 
 protected:
+    CenterlinePointPath(const CenterlinePointPath&) = default;
+
     // A polyline in doubled coordinates with midpoints between its points;
     // with everyPoint clear, points closer than one doubled unit are skipped.
     static QList<TykMath::Point2d> doubled(const QList<TykMath::Point2d>& line, bool everyPoint);

@@ -83,6 +83,11 @@ PointPath::PointPath(const Polylines& polylines) : m_polylines(polylines)
 
 PointPath::~PointPath() = default;
 
+PointPath* PointPath::clone() const
+{
+    return new PointPath(*this);
+}
+
 PointPath::Polylines PointPath::initPoints(const SplineData* data)
 {
     Polylines result;

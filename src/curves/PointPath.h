@@ -20,8 +20,11 @@ public:
     explicit PointPath(const SplineData* data);
     explicit PointPath(const Polylines& polylines);
     virtual ~PointPath();
-    PointPath(const PointPath&) = delete;
     PointPath& operator=(const PointPath&) = delete;
+
+    // A copy of the same kind (region data copies its paths through this);
+    // kinds that do not override it copy as a plain point path.
+    virtual PointPath* clone() const;
 
     // The raster paths (a copy of the cached list). The number and the flags
     // serve the compiler's pocket and inset paths; the plain outline ignores them.
@@ -49,6 +52,9 @@ public:
     static unsigned int* genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching);
 
 protected:
+    // Member by member; the cached paths are shared until either side rebuilds.
+    PointPath(const PointPath&) = default;
+
     mutable PathList m_paths;
     TykMath::Rect2d m_box;
     Polylines m_polylines;

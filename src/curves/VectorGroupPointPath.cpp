@@ -9,3 +9,24 @@ VectorGroupPointPath::VectorGroupPointPath(const Polylines& polylines, Bit* bit,
 }
 
 VectorGroupPointPath::~VectorGroupPointPath() = default;
+
+PointPath* VectorGroupPointPath::clone() const
+{
+    return new VectorGroupPointPath(*this);
+}
+
+void VectorGroupPointPath::setBit(Bit* bit)
+{
+    if (bit != m_bit) {
+        m_bit = bit;
+        m_dirty = true;
+    }
+}
+
+void VectorGroupPointPath::setDepthLimit(double depth)
+{
+    if (!(depth == m_depthLimit)) {
+        m_depthLimit = depth;
+        m_dirty = true;
+    }
+}

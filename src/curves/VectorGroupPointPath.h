@@ -10,5 +10,14 @@ public:
     VectorGroupPointPath(const Polylines& polylines, Bit* bit, double depthLimit);
     ~VectorGroupPointPath() override;
 
+    PointPath* clone() const override;
+
     double depthLimit() const { return m_depthLimit; }
+    // Change the bit or the depth in place (0: the bit's full width); the
+    // paths are rebuilt on the next request.
+    void setBit(Bit* bit);
+    void setDepthLimit(double depth);
+
+protected:
+    VectorGroupPointPath(const VectorGroupPointPath&) = default;
 };

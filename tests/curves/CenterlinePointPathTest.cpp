@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 using TykMath::Point2d;
 using TykMath::Point3d;
@@ -209,4 +210,45 @@ TEST(CenterlinePointPath, AVectorGroupRegionIsCutNoDeeperThanItsLimit)
         for (const Path::GridPoint& g : paths.at(i)->gridPoints())
             deepest = std::max(deepest, g.z);
     EXPECT_NEAR(deepest / 32.0, 6.4, 0.05);
+}
+
+TEST(VectorGroupPointPath, ClonesAreDeepAndKeepTheirKind)
+{
+    auto bit = vBit(90, 0.5);
+    auto other = vBit(60, 0.5);
+    const VectorGroupPointPath region({rect(0, 0, 40, 12)}, bit.get(), 0.1);
+    std::unique_ptr<PointPath> copy(region.clone());
+    auto* same = dynamic_cast<VectorGroupPointPath*>(copy.get());
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->bit(), bit.get());
+    EXPECT_EQ(same->depthLimit(), 0.1);
+    EXPECT_EQ(same->polylines(), region.polylines());
+    same->setBit(other.get());
+    same->setDepthLimit(0);
+    EXPECT_EQ(region.bit(), bit.get());
+    EXPECT_EQ(region.depthLimit(), 0.1);
+
+    // Anything else copies as a plain point path.
+    const PointPath plain({rect(0, 0, 4, 4)});
+    std::unique_ptr<PointPath> plainCopy(plain.clone());
+    EXPECT_EQ(typeid(*plainCopy), typeid(PointPath));
+    EXPECT_EQ(plainCopy->polylines(), plain.polylines());
+}
+
+TEST(VectorGroupPointPath, SettersRebuildOnlyOnChange)
+{
+    auto bit = vBit(90, 0.5);
+    auto other = vBit(60, 0.5);
+    VectorGroupPointPath region({rect(0, 0, 40, 12)}, bit.get(), 0.1);
+    const PathList first = region.getPaths(32, 128, false, false, false);
+    ASSERT_GT(first.count(), 0);
+    region.setBit(bit.get());
+    region.setDepthLimit(0.1);
+    EXPECT_EQ(region.getPaths(32, 128, false, false, false).at(0), first.at(0));
+    region.setBit(other.get());
+    const PathList second = region.getPaths(32, 128, false, false, false);
+    ASSERT_GT(second.count(), 0);
+    EXPECT_NE(second.at(0), first.at(0));
+    region.setDepthLimit(0.05);
+    EXPECT_NE(region.getPaths(32, 128, false, false, false).at(0), second.at(0));
 }

@@ -1,0 +1,122 @@
+// Reads the compiler's records inside a project's carving records: pocket region data and vector group region data.
+#include "FuzzSupport.h"
+
+#include "bits/Bit.h"
+#include "bits/BitManager.h"
+#include "compiler/PocketRegionData.h"
+#include "compiler/VectorGroupData.h"
+
+#include <QDir>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+enum Reader : unsigned char { PocketReader, VectorGroupReader, ReaderCount };
+
+void setUp()
+{
+    static const bool done = [] {
+        // A pocket record carries its bit; stock bits come from the library.
+        QDir::setCurrent(QStringLiteral(HB_BITS_DIR));
+        BitManager::getInstance();
+        return true;
+    }();
+    (void)done;
+}
+
+// Bits a record brought into the library leave it again.
+void dropReadBits(const std::vector<Bit*>& bits)
+{
+    BitManager* manager = BitManager::getInstance();
+    for (Bit* bit : bits)
+        if (manager->holds(bit) && !bit->isStockBit())
+            manager->deleteBit(bit);
+}
+
+void readPockets(Fio* fio)
+{
+    std::vector<std::unique_ptr<PocketRegionData>> read;
+    std::vector<Bit*> bits;
+    for (int i = 0; i < 4; ++i) {
+        std::unique_ptr<PocketRegionData> data(PocketRegionData::load(fio, nullptr));
+        if (!data)
+            break;
+        bits.push_back(data->bit);
+        data->setStepOver(data->stepOver);
+        read.push_back(std::move(data));
+    }
+    read.clear();
+    dropReadBits(bits);
+}
+
+void readVectorGroups(Fio* fio)
+{
+    std::vector<std::unique_ptr<VectorGroupData>> read;
+    std::vector<Bit*> bits;
+    for (int i = 0; i < 4; ++i) {
+        std::unique_ptr<VectorGroupData> data(VectorGroupData::load(fio, nullptr));
+        if (!data)
+            break;
+        bits.push_back(data->boundaryBit);
+        if (data->pocketBit)
+            bits.push_back(data->pocketBit);
+        // What the group asks of a loaded record before its outlines exist.
+        data->cutRegions();
+        data->fillParity();
+        data->isOnPixel(0, 0);
+        read.push_back(std::move(data));
+    }
+    read.clear();
+    dropReadBits(bits);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSupport::application();
+    setUp();
+    if (size == 0)
+        return 0;
+    FuzzSupport::Stream fio(data + 1, size - 1);
+    switch (data[0] % ReaderCount) {
+    case PocketReader: readPockets(fio.get()); break;
+    case VectorGroupReader: readVectorGroups(fio.get()); break;
+    }
+    return 0;
+}
+
+HB_FUZZ_SEEDS(seeds)
+{
+    setUp();
+    PocketRegionData pocket(nullptr);
+    seeds.add("pocket", PocketReader, FuzzSupport::written([&](Fio* fio) { return pocket.save(fio); }));
+    pocket.setStrategy(2);
+    pocket.trailingCut = true;
+    seeds.add("pocket-twice", PocketReader,
+              FuzzSupport::written([&](Fio* fio) { return pocket.save(fio) && pocket.save(fio); }));
+    VectorGroupData group;
+    seeds.add("vector-group", VectorGroupReader, FuzzSupport::written([&](Fio* fio) { return group.save(fio); }));
+    group.setType(3, RegionInfo::Centerline);
+    group.setState(3, RegionInfo::On);
+    group.setState(0, RegionInfo::Unset);
+    group.setPocketBit(BitManager::getInstance()->getBit(QStringLiteral("1/8\" Cutting")));
+    group.toolMode = VectorGroupData::Toggle;
+    group.hidden = true;
+    seeds.add("vector-group-regions", VectorGroupReader,
+              FuzzSupport::written([&](Fio* fio) { return group.save(fio) && group.save(fio); }));
+    Bit* bit = BitManager::getInstance()->getBit(QStringLiteral("1/4\" Cutting"));
+    if (bit)
+        for (unsigned short version : {1, 2})
+            seeds.add(QStringLiteral("pocket-v%1").arg(version), PocketReader, FuzzSupport::written([&](Fio* fio) {
+                          bool known = false;
+                          bool ok = fio->writeMagic(PocketRegionData::RecordMagic, version) &&
+                                    fio->writeTag(PocketRegionData::RecordMagic, &known, &known) && bit->save(fio) &&
+                                    fio->writeFloat(0.3) && fio->writeFloat(0.1);
+                          if (version == 2)
+                              ok = ok && fio->writeFloat(0.02) && fio->writeFloat(60) && fio->writeInt(2);
+                          return ok;
+                      }));
+}
