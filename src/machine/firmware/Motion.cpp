@@ -1,5 +1,6 @@
 #include "machine/firmware/Motion.h"
 
+#include "machine/firmware/Auxroll.h"
 #include "machine/firmware/Debug.h"
 #include "machine/firmware/FirmwarePoint.h"
 #include "machine/firmware/Home.h"
@@ -137,6 +138,9 @@ int Motion::flush(FlushEnum mode)
         return 1;
     if (!_waitMotionComplete())
         return 0;
+    if (mode > FLUSH_WAIT)
+        if (Auxroll* aux = Auxroll::instance())
+            aux->flush(mode == FLUSH_WAIT_AUX_FLAG);
     return 1;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class TrajSegmentItem;
+
 class TrajSegment {
 public:
     // The end of a stop segment is a point where the machine comes to rest;
@@ -30,6 +32,8 @@ public:
     // The flags carried to a servo point there: the stop flag only at the
     // stop.
     virtual uint16_t flagsAt(const HB2::Point<float>& point) const;
+    // The pool item this segment is, or null for a segment of its own.
+    virtual TrajSegmentItem* asItem() { return nullptr; }
     virtual void addRef();
     virtual bool isReferenced() const;
     // Lowers a non-zero count; true when it reached 0.
@@ -67,6 +71,17 @@ public:
             _segment->addRef();
     }
     TrajSegmentRef(const TrajSegmentRef& other) : TrajSegmentRef(other._segment) {}
+    // Moving hands the reference over without counting.
+    TrajSegmentRef(TrajSegmentRef&& other) noexcept : _segment(other._segment) { other._segment = nullptr; }
+    TrajSegmentRef& operator=(TrajSegmentRef&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            _segment = other._segment;
+            other._segment = nullptr;
+        }
+        return *this;
+    }
     TrajSegmentRef& operator=(const TrajSegmentRef& other)
     {
         TrajSegment* segment = other._segment; // other may be this

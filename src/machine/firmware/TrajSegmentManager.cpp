@@ -84,7 +84,7 @@ bool TrajSegmentManager::_garbageCollect()
 
 TrajSegmentRef TrajSegmentManager::nextSegment(const TrajSegmentRef& segment)
 {
-    if (auto* item = dynamic_cast<TrajSegmentItem*>(segment.get())) {
+    if (TrajSegmentItem* item = segment ? segment->asItem() : nullptr) {
         _inWorkMutex.pend(0, false);
         auto* next = static_cast<TrajSegmentItem*>(item->getNext());
         TrajSegmentRef ref(next);
