@@ -19,8 +19,12 @@ const char* axisName(Axis axis)
 
 Motion::~Motion()
 {
-    if (_pInstance == this)
+    // The servo published with this instance usually goes with it.
+    if (_pInstance == this) {
         _pInstance = nullptr;
+        _pServoControl = nullptr;
+        _pServoView = nullptr;
+    }
 }
 
 void Motion::setup(TrajProc* proc, IServoControl* control, IServoView* view, const SettingsData&, Backlash* backlash)
