@@ -25,8 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -181,7 +181,14 @@ public:
     }
 };
 
-using Clock = std::chrono::steady_clock;
+// Thread CPU time: the machine running the benchmarks is shared, and time
+// spent waiting for a core belongs to neither side of the ratio.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // Reads every record; G-code operations either run or are skipped.
 bool replay(HB2::FioMem& mem, bool run, unsigned long* servoPoints)
@@ -229,15 +236,15 @@ void EstimateVsReadAndSkip(benchmark::State& state)
     double runTime = 0, anchorTime = 0;
     unsigned long servoPoints = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = cpuSeconds();
         if (!replay(mem, true, &servoPoints))
             state.SkipWithError("estimate failed");
-        const auto t1 = Clock::now();
+        const double t1 = cpuSeconds();
         if (!replay(mem, false, nullptr))
             state.SkipWithError("read failed");
-        const auto t2 = Clock::now();
-        runTime += std::chrono::duration<double>(t1 - t0).count();
-        anchorTime += std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = cpuSeconds();
+        runTime += t1 - t0;
+        anchorTime += t2 - t1;
     }
     const double rounds = double(state.iterations());
     const double carveSeconds = double(servoPoints) / 1000.0;

@@ -127,9 +127,10 @@ float RampBufferManager::pointDistance(const HB2::Point<float>& a, const HB2::Po
     return std::sqrt(dw * dw + dx * dx + dy * dy + dz * dz);
 }
 
-float RampBufferManager::calcVStep(const RampBufferPoint& point) const
+float RampBufferManager::calcVStep(const RampBufferPoint& point) const { return _stepAlong(point.segment.get()); }
+
+float RampBufferManager::_stepAlong(const TrajSegment* segment) const
 {
-    const TrajSegment* segment = point.segment.get();
     if (!segment)
         return 1;
     float step = FLT_MAX;
@@ -145,11 +146,8 @@ float RampBufferManager::_segmentStep(TrajSegment* segment) const
 {
     if (!segment)
         return 1;
-    if (segment->step == 0) {
-        RampBufferPoint p;
-        p.segment = TrajSegmentRef(segment);
-        segment->step = calcVStep(p);
-    }
+    if (segment->step == 0)
+        segment->step = _stepAlong(segment);
     return segment->step;
 }
 
