@@ -17,7 +17,7 @@ HB2::Point<float> TrajSegment::positionAt(float& distance, float& travelled) con
     distance = 0;
     travelled = total;
     float rest = length - total;
-    float inv = 1.0f / length;
+    float inv = invLength > 0 ? invLength : 1.0f / length;
     return {(end.w * total + start.w * rest) * inv, (end.x * total + start.x * rest) * inv,
             (end.y * total + start.y * rest) * inv, (end.z * total + start.z * rest) * inv};
 }

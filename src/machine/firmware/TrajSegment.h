@@ -46,6 +46,7 @@ public:
     float endPower = 0;
     HB2::Point<float> direction; // unit vector, zero for a zero-length segment
     float length = 0;            // Euclidean over the four axes
+    float invLength = 0;         // 1 / length when set with it, else 0
     float step = 0;              // the ramp buffer's, 0 until it stores one
     uint16_t flags = 0;
     uint16_t maxVelocity = 0; // counts per servo tick
