@@ -52,7 +52,10 @@ public:
             return false;
         bool stored = _count < _items.size();
         if (stored) {
-            _items[(_first + _count) % _items.size()] = item;
+            std::size_t at = _first + _count;
+            if (at >= _items.size())
+                at -= _items.size();
+            _items[at] = item;
             ++_count;
         }
         if (_access) {
@@ -72,7 +75,8 @@ public:
         if (taken) {
             if (out)
                 *out = _items[_first];
-            _first = (_first + 1) % _items.size();
+            if (++_first == _items.size())
+                _first = 0;
             --_count;
         }
         if (_access) {

@@ -1,5 +1,6 @@
 #include "machine/firmware/Motion.h"
 
+#include "machine/firmware/Auxroll.h"
 #include "machine/firmware/Debug.h"
 #include "machine/firmware/FirmwarePoint.h"
 #include "machine/firmware/Home.h"
@@ -18,8 +19,12 @@ const char* axisName(Axis axis)
 
 Motion::~Motion()
 {
-    if (_pInstance == this)
+    // The servo published with this instance usually goes with it.
+    if (_pInstance == this) {
         _pInstance = nullptr;
+        _pServoControl = nullptr;
+        _pServoView = nullptr;
+    }
 }
 
 void Motion::setup(TrajProc* proc, IServoControl* control, IServoView* view, const SettingsData&, Backlash* backlash)
@@ -137,6 +142,9 @@ int Motion::flush(FlushEnum mode)
         return 1;
     if (!_waitMotionComplete())
         return 0;
+    if (mode > FLUSH_WAIT)
+        if (Auxroll* aux = Auxroll::instance())
+            aux->flush(mode == FLUSH_WAIT_AUX_FLAG);
     return 1;
 }
 

@@ -17,16 +17,25 @@ void NormalizedEncoder::init(const HB2::Point<float>& encodersPerInch)
 {
     s_machineEncodersPerInch = encodersPerInch;
     s_maxEncodersPerInch = std::max({encodersPerInch.w, encodersPerInch.x, encodersPerInch.y, encodersPerInch.z});
+    const HB2::Point<float>& e = encodersPerInch;
+    s_toNormalized = {s_maxEncodersPerInch / e.w, s_maxEncodersPerInch / e.x, s_maxEncodersPerInch / e.y,
+                      s_maxEncodersPerInch / e.z};
+    s_toMachine = {e.w / s_maxEncodersPerInch, e.x / s_maxEncodersPerInch, e.y / s_maxEncodersPerInch,
+                   e.z / s_maxEncodersPerInch};
 }
 
 HB2::Point<int> NormalizedEncoder::machineToNormalized(const HB2::Point<int>& counts)
 {
-    return perAxis<int>(counts, [](float e) { return s_maxEncodersPerInch / e; });
+    const HB2::Point<float>& f = s_toNormalized;
+    return {int(float(counts.w) * f.w), int(float(counts.x) * f.x), int(float(counts.y) * f.y),
+            int(float(counts.z) * f.z)};
 }
 
 HB2::Point<int> NormalizedEncoder::normalizedToMachine(const HB2::Point<int>& counts)
 {
-    return perAxis<int>(counts, [](float e) { return e / s_maxEncodersPerInch; });
+    const HB2::Point<float>& f = s_toMachine;
+    return {int(float(counts.w) * f.w), int(float(counts.x) * f.x), int(float(counts.y) * f.y),
+            int(float(counts.z) * f.z)};
 }
 
 HB2::Point<float> NormalizedEncoder::normalizedLimits(const HB2::Point<float>& limits)

@@ -14,4 +14,8 @@ public:
 
     static inline HB2::Point<float> s_machineEncodersPerInch;
     static inline float s_maxEncodersPerInch = 0;
+    // The per-axis factors of the two conversions, made by init() (the
+    // planner converts every point).
+    static inline HB2::Point<float> s_toNormalized;
+    static inline HB2::Point<float> s_toMachine;
 };

@@ -3,5 +3,3 @@
 OSMutex::OSMutex(const char* name, bool flag) : _name(name), _flag(flag), _handle(new int(0)) {}
 
 OSMutex::~OSMutex() { delete _handle; }
-
-int OSMutex::pend(unsigned, bool) { return 0; }

@@ -12,7 +12,7 @@ public:
 
     bool init() { return true; }
     // 0 is success.
-    int pend(unsigned timeout, bool flag);
+    int pend(unsigned /*timeout*/, bool /*flag*/) { return 0; }
     int post() { return 0; }
 
     const char* name() const { return _name; }

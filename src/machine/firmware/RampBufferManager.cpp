@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 float comp(const HB2::Point<float>& p, int axis)
@@ -126,9 +127,10 @@ float RampBufferManager::pointDistance(const HB2::Point<float>& a, const HB2::Po
     return std::sqrt(dw * dw + dx * dx + dy * dy + dz * dz);
 }
 
-float RampBufferManager::calcVStep(const RampBufferPoint& point) const
+float RampBufferManager::calcVStep(const RampBufferPoint& point) const { return _stepAlong(point.segment.get()); }
+
+float RampBufferManager::_stepAlong(const TrajSegment* segment) const
 {
-    const TrajSegment* segment = point.segment.get();
     if (!segment)
         return 1;
     float step = FLT_MAX;
@@ -144,11 +146,8 @@ float RampBufferManager::_segmentStep(TrajSegment* segment) const
 {
     if (!segment)
         return 1;
-    if (segment->step == 0) {
-        RampBufferPoint p;
-        p.segment = TrajSegmentRef(segment);
-        segment->step = calcVStep(p);
-    }
+    if (segment->step == 0)
+        segment->step = _stepAlong(segment);
     return segment->step;
 }
 
@@ -227,7 +226,7 @@ RampBufferManager::AdvanceEnum RampBufferManager::_advance(ITrajSegmentRefGetter
                 break;
             return STARVED;
         }
-        to.segment = next;
+        to.segment = std::move(next);
         to.travelled = 0;
     }
     to.velocity = moved;
@@ -354,7 +353,7 @@ bool RampBufferManager::rampSegment(ITrajSegmentRefGetter* getter)
         if (++_ticks >= EMIT_TICKS || _pool.available() == 0)
             _outputPoints(false);
         _append(_next);
-        _current = _next;
+        _current = std::move(_next);
         if (result == AT_STOP) {
             atStop = true;
             break;
@@ -404,7 +403,7 @@ ServoPoint RampBufferManager::_servoPoint(const RampBufferPoint& point) const
     if (!segment)
         return out;
     float power = segment->endPower;
-    if (segment->length > 0) {
+    if (segment->length > 0 && segment->startPower != segment->endPower) {
         HB2::Point<int> s = truncated(segment->start), p = truncated(point.pos);
         float along = pointDistance({float(s.w), float(s.x), float(s.y), float(s.z)},
                                     {float(p.w), float(p.x), float(p.y), float(p.z)});

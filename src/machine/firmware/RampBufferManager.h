@@ -104,6 +104,7 @@ private:
     ServoPoint _servoPoint(const RampBufferPoint& point) const;
     void _putServoPoint(const ServoPoint& point);
     float _segmentStep(TrajSegment* segment) const;
+    float _stepAlong(const TrajSegment* segment) const;
     void _dropPlan(ITrajSegmentRefGetter* getter);
 
     HB2::Point<float> _accel;

@@ -17,8 +17,9 @@ HB2::Point<float> TrajSegment::positionAt(float& distance, float& travelled) con
     distance = 0;
     travelled = total;
     float rest = length - total;
-    return {(end.w * total + start.w * rest) / length, (end.x * total + start.x * rest) / length,
-            (end.y * total + start.y * rest) / length, (end.z * total + start.z * rest) / length};
+    float inv = invLength > 0 ? invLength : 1.0f / length;
+    return {(end.w * total + start.w * rest) * inv, (end.x * total + start.x * rest) * inv,
+            (end.y * total + start.y * rest) * inv, (end.z * total + start.z * rest) * inv};
 }
 
 bool TrajSegment::isStop(const HB2::Point<float>& point) const

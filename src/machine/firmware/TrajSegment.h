@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class TrajSegmentItem;
+
 class TrajSegment {
 public:
     // The end of a stop segment is a point where the machine comes to rest;
@@ -30,6 +32,8 @@ public:
     // The flags carried to a servo point there: the stop flag only at the
     // stop.
     virtual uint16_t flagsAt(const HB2::Point<float>& point) const;
+    // The pool item this segment is, or null for a segment of its own.
+    virtual TrajSegmentItem* asItem() { return nullptr; }
     virtual void addRef();
     virtual bool isReferenced() const;
     // Lowers a non-zero count; true when it reached 0.
@@ -42,6 +46,7 @@ public:
     float endPower = 0;
     HB2::Point<float> direction; // unit vector, zero for a zero-length segment
     float length = 0;            // Euclidean over the four axes
+    float invLength = 0;         // 1 / length when set with it, else 0
     float step = 0;              // the ramp buffer's, 0 until it stores one
     uint16_t flags = 0;
     uint16_t maxVelocity = 0; // counts per servo tick
@@ -67,6 +72,17 @@ public:
             _segment->addRef();
     }
     TrajSegmentRef(const TrajSegmentRef& other) : TrajSegmentRef(other._segment) {}
+    // Moving hands the reference over without counting.
+    TrajSegmentRef(TrajSegmentRef&& other) noexcept : _segment(other._segment) { other._segment = nullptr; }
+    TrajSegmentRef& operator=(TrajSegmentRef&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            _segment = other._segment;
+            other._segment = nullptr;
+        }
+        return *this;
+    }
     TrajSegmentRef& operator=(const TrajSegmentRef& other)
     {
         TrajSegment* segment = other._segment; // other may be this

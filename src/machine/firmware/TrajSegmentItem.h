@@ -8,6 +8,7 @@
 class TrajSegmentItem : public TrajSegment, public LinkedListItem {
 public:
     unsigned number() const { return _number; }
+    TrajSegmentItem* asItem() override { return this; }
 
 private:
     friend class TrajSegmentItemPool;

@@ -40,6 +40,7 @@ bool TrajSegmentManager::addSegment(HB2::Point<int> start, float startPower, HB2
     item->direction = item->length > 0 ? HB2::Point<float>(d.w / item->length, d.x / item->length,
                                                            d.y / item->length, d.z / item->length)
                                        : HB2::Point<float>();
+    item->invLength = item->length > 0 ? 1.0f / item->length : 0;
     item->step = 0;
     item->flags = flags;
     item->maxVelocity = maxVelocity;
@@ -84,7 +85,7 @@ bool TrajSegmentManager::_garbageCollect()
 
 TrajSegmentRef TrajSegmentManager::nextSegment(const TrajSegmentRef& segment)
 {
-    if (auto* item = dynamic_cast<TrajSegmentItem*>(segment.get())) {
+    if (TrajSegmentItem* item = segment ? segment->asItem() : nullptr) {
         _inWorkMutex.pend(0, false);
         auto* next = static_cast<TrajSegmentItem*>(item->getNext());
         TrajSegmentRef ref(next);

@@ -1,0 +1,260 @@
+// Cost of the newer-line carve-time estimate: a program of 1.2 million
+// points (a relief-like raster over 8 x 6 inches plus outlines) written by
+// the stream writer, read back record by record with every G-code operation
+// run by GCode over the real motion stack (trajectory processor, velocity
+// planner, a servo consumer that counts the points); against reading the
+// same stream record by record and skipping each operation's point data.
+#include "bits/BitDefType.h"
+#include "machine/firmware/Bit.h"
+#include "machine/firmware/Board.h"
+#include "machine/firmware/CircularBuffer.h"
+#include "machine/firmware/GCode.h"
+#include "machine/firmware/Machine.h"
+#include "machine/firmware/Motion.h"
+#include "machine/firmware/OSCore.h"
+#include "machine/firmware/RampBufferManager.h"
+#include "machine/firmware/ServoDummy.h"
+#include "machine/firmware/SettingsData.h"
+#include "machine/firmware/TrajProc.h"
+#include "machine/firmware/TrajSegmentManager.h"
+#include "machine/stream/CmdOp.h"
+#include "machine/stream/FioMem.h"
+#include "machine/stream/OpGCode.h"
+#include "machine/stream/ProjectFile.h"
+#include "machine/stream/ProjectWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 1000;       // along Y, 0.008 inch apart in X
+constexpr int kRowPoints = 1200;  // 0.005 inch apart
+constexpr int kRowsPerOp = 20;
+constexpr float kSpeed = 2.0f;    // inches per second
+
+std::vector<std::vector<float>> rasterOps()
+{
+    std::vector<std::vector<float>> ops;
+    for (int first = 0; first < kRows; first += kRowsPerOp) {
+        std::vector<float> b;
+        b.reserve(size_t(kRowsPerOp) * kRowPoints * 4);
+        for (int row = first; row < first + kRowsPerOp; ++row) {
+            float x = float(row) * 0.008f;
+            for (int i = 0; i < kRowPoints; ++i) {
+                int k = row % 2 ? kRowPoints - 1 - i : i; // back and forth
+                float y = float(k) * 0.005f;
+                float dx = (x - 4) / 4, dy = (y - 3) / 3;
+                float z = 0.05f + 0.4f * std::max(0.0f, 1 - dx * dx - dy * dy); // a dome
+                b.insert(b.end(), {x, y, z, kSpeed});
+            }
+        }
+        ops.push_back(std::move(b));
+    }
+    return ops;
+}
+
+std::vector<float> outline()
+{
+    std::vector<float> b;
+    const float corners[][2] = {{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}};
+    for (const auto& c : corners)
+        b.insert(b.end(), {c[0], c[1], 0.125f, 1.5f});
+    for (int i = 0; i <= 360; ++i) { // a circle in the middle
+        float a = float(i) * 3.14159265f / 180;
+        b.insert(b.end(), {4 + 2 * std::cos(a), 3 + 2 * std::sin(a), 0.0625f, 1.5f});
+    }
+    b.insert(b.end(), {6, 3, 0.0625f, 1.5f}); // a stop at the end
+    return b;
+}
+
+size_t writeProgram(const std::vector<std::vector<float>>& raster, const std::vector<float>& lines,
+                    HB2::FioMem* mem)
+{
+    ProjectWriter w("Dome", "2026-01-02T03:04:05", MACHINE_TARVISH, QUALITY_BEST);
+    w.addPiece("Board", BOARD_FLAT, 1000, 6000, 8000, 750, "", 0, 0, 0, 0, 0);
+    w.addFace(FACE_FRONT, 0);
+    BitDefType ball(3, "1/8 Ball", 0.0625f, 0.5f);
+    BitDefType::VelType v{0.125f, 2.0f, 0.25f, 1.5f, 0.5f, 1.0f};
+    for (int q = 0; q < 4; ++q)
+        ball.addCarveData(QualityEnum(q), &v, 10);
+    ball.addVectorData(&v);
+    w.addBit(&ball);
+    size_t points = 0;
+    for (const auto& b : raster) {
+        auto* g = static_cast<OpGCode*>(w.createOp(OP_GCODE));
+        g->setOpType(GCODE_RASTER);
+        g->setData(b.data(), uint32_t(b.size() * sizeof(float)));
+        w.addOp(g, 0);
+        points += b.size() / 4;
+    }
+    auto* g = static_cast<OpGCode*>(w.createOp(OP_GCODE));
+    g->setOpType(GCODE_VECTOR);
+    g->setChainEnd(true);
+    g->setData(lines.data(), uint32_t(lines.size() * sizeof(float)));
+    w.addOp(g, 0);
+    points += lines.size() / 4;
+    w.noteBitMaxZ(0.45f);
+    w.setMinMaxUPI(0, 8000);
+    if (w.write(mem))
+        return 0;
+    return points;
+}
+
+class CountingConsumer : public CircularBufferAccess {
+public:
+    const char* name() const override { return "servo points"; }
+    bool threaded() const override { return false; }
+    bool signalsReader() const override { return true; }
+    int postSemRead() override
+    {
+        ServoPoint point;
+        while (proc->nextServoPoint(&point)) {
+            servo->updateState(point);
+            OSCore::servoPointTaken();
+            ++count;
+        }
+        return 0;
+    }
+    TrajProc* proc = nullptr;
+    ServoDummy* servo = nullptr;
+    unsigned long count = 0;
+};
+
+struct MotionStack {
+    MotionStack()
+    {
+        consumer.proc = &proc;
+        consumer.servo = &servo;
+        SettingsData settings;
+        settings.setDefaults(0);
+        motion.setup(&proc, &servo, &servo, settings, nullptr);
+        motion.enable(true);
+    }
+    CountingConsumer consumer;
+    CircularBuffer<ServoPoint> buffer{256, &consumer};
+    TrajSegmentManager segments;
+    RampBufferManager ramp{&buffer};
+    ServoDummy servo;
+    TrajProc proc{&ramp, &segments, &buffer, &servo};
+    Motion motion;
+};
+
+// A flat board 8 x 6 x 0.75 inches with its origin at the machine's.
+class FlatBoard : public HB2::Board {
+public:
+    explicit FlatBoard(Motion& motion) : _motion(motion) {}
+    BoardTypeEnum boardType() const override { return BOARD_FLAT; }
+    HB2::Point<float> getSizePhys() const override { return {0, 8, 6, 0.75f}; }
+    void moveTo(HB2::Point<float> p, float v, bool) override
+    {
+        _motion.moveToPoint(Machine::inToEncoder(p), v, Motion::FLUSH_NONE);
+    }
+    void moveTo(HB2::Point<float> p, float power, float v, bool) override
+    {
+        _motion.moveToPoint(Machine::inToEncoder(p), power, v, Motion::FLUSH_NONE);
+    }
+    void axisMoveTo(Axis axis, float value, bool wait) override
+    {
+        float inches = axis == AXIS_Z && value == 0 ? GCode::CLEARANCE : value;
+        _motion.axisMoveTo(axis, Machine::inToEncoder(axis, inches), 2.0f,
+                           wait ? Motion::FLUSH_WAIT : Motion::FLUSH_NONE);
+    }
+    void flush(bool aux) override { _motion.flush(aux ? Motion::FLUSH_WAIT_AUX_FLAG : Motion::FLUSH_WAIT); }
+    void setSurfaceOffset(float) override {}
+
+private:
+    Motion& _motion;
+};
+
+class FeedBit : public HB2::Bit {
+public:
+    FeedBit()
+    {
+        CarveDataType table;
+        table.v1 = 2.0f;
+        _setCarve(BIT_CARVE_RASTER, table);
+        _setCarve(BIT_CARVE_VECTOR, table);
+    }
+};
+
+// Thread CPU time: the machine running the benchmarks is shared, and time
+// spent waiting for a core belongs to neither side of the ratio.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Reads every record; G-code operations either run or are skipped.
+bool replay(HB2::FioMem& mem, bool run, unsigned long* servoPoints)
+{
+    ProjectFile file;
+    if (file.init(&mem, 0, false))
+        return false;
+    MotionStack stack;
+    FlatBoard board(stack.motion);
+    FeedBit bit;
+    Cmd* record = nullptr;
+    while (!file.getNextCmd(record) && record->type() != StreamFormat::KIND_END) {
+        if (record->type() != StreamFormat::KIND_OP)
+            continue;
+        Op* op = static_cast<CmdOp*>(record)->op();
+        if (!op || op->type() != OP_GCODE)
+            continue;
+        GCode gcode(&bit, &board, static_cast<OpGCode*>(op), &file);
+        if (gcode.init())
+            return false;
+        if (run) {
+            int progress = 0;
+            unsigned tracker = 0;
+            if (gcode.run(progress, &tracker, 0))
+                return false;
+        } else if (gcode.skip(0)) {
+            return false;
+        }
+    }
+    if (servoPoints)
+        *servoPoints = stack.consumer.count;
+    return !OSCore::runawayWait();
+}
+
+void EstimateVsReadAndSkip(benchmark::State& state)
+{
+    const auto raster = rasterOps();
+    const auto lines = outline();
+    HB2::FioMem mem;
+    const size_t points = writeProgram(raster, lines, &mem);
+    if (points == 0) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    double runTime = 0, anchorTime = 0;
+    unsigned long servoPoints = 0;
+    for (auto _ : state) {
+        const double t0 = cpuSeconds();
+        if (!replay(mem, true, &servoPoints))
+            state.SkipWithError("estimate failed");
+        const double t1 = cpuSeconds();
+        if (!replay(mem, false, nullptr))
+            state.SkipWithError("read failed");
+        const double t2 = cpuSeconds();
+        runTime += t1 - t0;
+        anchorTime += t2 - t1;
+    }
+    const double rounds = double(state.iterations());
+    const double carveSeconds = double(servoPoints) / 1000.0;
+    state.counters["gcode_points_per_s"] = double(points) * rounds / runTime;
+    state.counters["overhead_ratio"] = runTime / anchorTime;
+    state.counters["carve_time_s"] = carveSeconds;
+    state.counters["faster_than_carve"] = carveSeconds / (runTime / rounds);
+    state.counters["points"] = double(points);
+}
+
+BENCHMARK(EstimateVsReadAndSkip)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,9 @@
+#include "machine/firmware/ProjectTracker.h"
+
+ProjectTracker::ProjectTracker() { _pInstance = this; }
+
+ProjectTracker::~ProjectTracker()
+{
+    if (_pInstance == this)
+        _pInstance = nullptr;
+}
