@@ -1,5 +1,6 @@
 #include "link/CardFileSources.h"
 #include "link/CardFileSystem.h"
+#include "link/FirmwareImage.h"
 #include "link/FlashUtil.h"
 #include "link/dialogs/FileDialog.h"
 #include "platform/cardwriter/SimulatedCardWriter.h"
@@ -85,6 +86,25 @@ QByteArray firmwareHeader(int major, int minor, int build)
         h[9 + 2 * i] = char(v[i] >> 8);
     }
     return h;
+}
+
+// An older-line ".mwm" firmware file: "TYKE" and an image of `size` bytes
+// with version major.minor, the build byte given, and a correct checksum.
+QByteArray mwmFile(int major, int minor, int build)
+{
+    const int size = 4096;
+    QByteArray image(size, '\x5A');
+    std::memcpy(image.data() + 1024, "\xBE\xEF\xBE\xEF", 4);
+    image[1032] = char(major);
+    image[1033] = char(minor);
+    image[1034] = 0;
+    image[1035] = char(build);
+    for (int i = 0; i < 4; ++i)
+        image[1036 + i] = char(quint32(size) >> (24 - 8 * i));
+    const quint32 sum = FirmwareImage::checksum(image, quint32(size));
+    for (int i = 0; i < 4; ++i)
+        image[1040 + i] = char(sum >> (24 - 8 * i));
+    return QByteArray("TYKE") + image;
 }
 
 // Answers every message box that opens with the button of the given text
@@ -539,6 +559,22 @@ TEST_F(CardDialog, FailuresShownAndWhatStaysOpen)
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(volumeA).canonicalFilePath() + QStringLiteral("/escape.tvp")));
         EXPECT_TRUE(child<QPushButton>(*d, "acceptPushButton")->isEnabled());
     }
+    // A write that fails (a folder holds the name) shows the file error and closes.
+    {
+        QDir().mkpath(cardA() + QStringLiteral("/blocked.tvp/inner"));
+        auto d = writeDialog({{10}}, {QByteArray("P")}, 4);
+        poll(*d);
+        child<QLineEdit>(*d, "nameLineEdit")->setText(QStringLiteral("blocked"));
+        child<QTreeWidget>(*d, "fileTreeWidget")->setCurrentItem(nullptr);
+        recorder.reply = QByteArray("bytes");
+        BoxAnswerer boxes;
+        QTimer::singleShot(0, d.get(), [&d] { d->findChild<QPushButton*>(QStringLiteral("acceptPushButton"))->click(); });
+        EXPECT_EQ(d->exec(), int(QDialog::Accepted));
+        EXPECT_TRUE(boxes.seen.contains(
+            QStringLiteral("File Error: Error creating file: %1.").arg(cardA() + QStringLiteral("/blocked.tvp"))))
+            << boxes.seen.join(QLatin1Char(';')).toStdString();
+        EXPECT_TRUE(QFileInfo(cardA() + QStringLiteral("/blocked.tvp/inner")).isDir());
+    }
     // A read-back mismatch shows the corrupt-drive error and closes.
     {
         FlashUtil::setBeforeReadBack([](const QString& temp) {
@@ -611,6 +647,23 @@ TEST_F(CardDialog, FirmwareChecksAndButtonTexts)
         EXPECT_EQ(child<QLabel>(d, "fwInstalledLabel")->text(), QLatin1String(c.label));
         EXPECT_EQ(child<QPushButton>(d, "fwUpdateButton")->text(), QLatin1String(c.button));
     }
+}
+
+TEST_F(CardDialog, TheWritersFirmwareIsShownWithoutBuild)
+{
+    const QString onCard = firmwareRoot.filePath(QStringLiteral("card.mwm"));
+    writeFile(onCard, mwmFile(1, 45, 7));
+    writeFile(store->path(FirmwareStore::OlderLine, QStringLiteral("firmware.mwm")), mwmFile(1, 45, 9));
+    {
+        FlashUtil flash;
+        ASSERT_TRUE(flash.burnFirmware(QStringLiteral("HB:"), onCard));
+    }
+    FileDialog d(nullptr, "Browse", false);
+    d.setMode(FileDialog::Browse);
+    poll(d);
+    child<QComboBox>(d, "deviceComboBox")->setCurrentText(FlashUtil::getFlashDevice());
+    EXPECT_EQ(child<QLabel>(d, "fwInstalledLabel")->text(), QStringLiteral("1.045"));
+    EXPECT_EQ(child<QPushButton>(d, "fwUpdateButton")->text(), QStringLiteral("Reinstall 1.045"));
 }
 
 TEST_F(CardDialog, NoStoredFirmwareLeavesTheCardUntouched)
