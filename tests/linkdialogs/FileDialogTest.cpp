@@ -389,6 +389,36 @@ TEST_F(CardDialog, ProgramAndScanInformation)
     EXPECT_EQ(info->toPlainText(), QStringLiteral("** No information **"));
     select(QStringLiteral("bad"));
     EXPECT_EQ(info->toPlainText(), QStringLiteral("** Not a readable scan **"));
+    struct StubReader : ProgramInfoReader {
+        bool readable = true;
+        QString text;
+        bool read(const QString&, QString& out) override
+        {
+            out = text;
+            return readable;
+        }
+    } reader;
+    ProgramInfoReader::setInstance(&reader);
+    reader.text = QStringLiteral("  Board: 12 x 6\n");
+    select(QStringLiteral("empty"));
+    select(QStringLiteral("prog"));
+    EXPECT_EQ(info->toPlainText(), QStringLiteral("  Board: 12 x 6\n"));
+    reader.text = QStringLiteral(" \n");
+    reader.readable = false;
+    select(QStringLiteral("empty"));
+    select(QStringLiteral("prog"));
+    EXPECT_EQ(info->toPlainText(), QStringLiteral("** Not a readable project **"));
+    ProgramInfoReader::setInstance(nullptr);
+
+    // Deleting removes the file and its item.
+    QTest::mouseClick(child<QPushButton>(d, "deletePushButton"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(cardA() + QStringLiteral("/prog.tvp")));
+    EXPECT_TRUE(tree->findItems(QStringLiteral("prog"), Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(d.currentTimerMode(), FileDialog::Poll);
+
+    select(QStringLiteral("s1"));
+    EXPECT_EQ(info->toPlainText(), QStringLiteral("Hobbelstane Scan:\n\t12\" x 6\"\n\tStepover: 6/256\""));
+    EXPECT_TRUE(child<QPushButton>(d, "deletePushButton")->isEnabled());
 }
 
 TEST_F(CardDialog, ATypedNameReselectsOnlyOnAnExactBaseName)
