@@ -1,50 +1,28 @@
 #include "link/dialogs/DxfChooseMachineDialog.h"
 
-#include "link/dialogs/CentreOnParentScreen.h"
+#include "link/dialogs/FormPage.h"
 
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QUiLoader>
-#include <QVBoxLayout>
-
-static void initLinkDialogResources()
-{
-    Q_INIT_RESOURCE(linkdialogs);
-}
 
 DxfChooseMachineDialog::DxfChooseMachineDialog(QWidget* parent, const char*, bool)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
 {
-    initLinkDialogResources();
-    QFile file(QStringLiteral(":/dxfChooseMachine"));
-    QWidget* form = nullptr;
-    if (file.open(QIODevice::ReadOnly)) {
-        QUiLoader loader;
-        form = loader.load(&file, this);
-    }
-    if (!form) {
-        qWarning("DxfChooseMachineDialog: the form cannot be loaded");
+    QWidget* form = loadFormPage(this, QStringLiteral(":/dxfChooseMachine"), true);
+    if (!form)
         return;
-    }
     chooseMachineComboBox = form->findChild<QComboBox*>(QStringLiteral("chooseMachineComboBox"));
     chooseResolutionComboBox = form->findChild<QComboBox*>(QStringLiteral("chooseResolutionComboBox"));
     okPushButton = form->findChild<QPushButton*>(QStringLiteral("okPushButton"));
     cancelPushButton = form->findChild<QPushButton*>(QStringLiteral("cancelPushButton"));
-    QMetaObject::connectSlotsByName(this);
     // The import reads only the target; the resolution row never shows.
     if (chooseResolutionComboBox)
         chooseResolutionComboBox->hide();
     if (QLabel* label = form->findChild<QLabel*>(QStringLiteral("label_2")))
         label->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    centreOnParentScreen(this, form->size());
-    setWindowTitle(form->windowTitle());
 }
 
 QString DxfChooseMachineDialog::getTarget() const
