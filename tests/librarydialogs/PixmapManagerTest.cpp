@@ -41,7 +41,7 @@ protected:
     }
     static QPixmap* built(const ListItem& r)
     {
-        QMutexLocker lock(&r.pixmapMutex);
+        std::lock_guard lock(r.pixmapMutex);
         return r.pixmaps.value(0);
     }
 

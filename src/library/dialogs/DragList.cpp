@@ -29,38 +29,6 @@ ListItem* asRow(QTreeWidgetItem* item)
     return dynamic_cast<ListItem*>(item);
 }
 
-// The row after `item`'s subtree in pre-order.
-QTreeWidgetItem* afterSubtree(QTreeWidget* list, QTreeWidgetItem* item)
-{
-    for (QTreeWidgetItem* at = item; at; at = at->parent()) {
-        QTreeWidgetItem* p = at->parent();
-        const int i = p ? p->indexOfChild(at) : list->indexOfTopLevelItem(at);
-        const int n = p ? p->childCount() : list->topLevelItemCount();
-        if (i + 1 < n)
-            return p ? p->child(i + 1) : list->topLevelItem(i + 1);
-    }
-    return nullptr;
-}
-
-QTreeWidgetItem* nextSiblingOf(QTreeWidget* list, QTreeWidgetItem* item)
-{
-    QTreeWidgetItem* p = item->parent();
-    const int i = p ? p->indexOfChild(item) : list->indexOfTopLevelItem(item);
-    const int n = p ? p->childCount() : list->topLevelItemCount();
-    if (i < 0 || i + 1 >= n)
-        return nullptr;
-    return p ? p->child(i + 1) : list->topLevelItem(i + 1);
-}
-
-QTreeWidgetItem* previousSiblingOf(QTreeWidget* list, QTreeWidgetItem* item)
-{
-    QTreeWidgetItem* p = item->parent();
-    const int i = p ? p->indexOfChild(item) : list->indexOfTopLevelItem(item);
-    if (i <= 0)
-        return nullptr;
-    return p ? p->child(i - 1) : list->topLevelItem(i - 1);
-}
-
 // Hands an emulated drag event straight to the widget's handler. Sent through
 // the application it would be dropped: with no platform drag in progress
 // there is no drop target for a move or a drop.
@@ -233,11 +201,11 @@ void DragList::deleteMarked()
     while (at) {
         ListItem* row = asRow(at);
         if (row && row->marked) {
-            QTreeWidgetItem* next = afterSubtree(this, at);
+            QTreeWidgetItem* next = ListItem::afterSubtree(at);
             delete at;
             at = next;
         } else {
-            at = at->childCount() ? at->child(0) : afterSubtree(this, at);
+            at = ListItem::nextInPreOrder(at);
         }
     }
 }
@@ -479,7 +447,7 @@ bool DragList::findDropPosition(const QPoint& pos)
         QTreeWidgetItem* above = itemAbove(t);
         if (!above) {
             ListItem* p = asRow(t->parent());
-            ListItem* a = asRow(previousSiblingOf(this, t));
+            ListItem* a = asRow(ListItem::previousSiblingOf(t));
             if (!_accepts(p, a)) {
                 _clearDropPosition();
                 return false;
@@ -497,7 +465,7 @@ bool DragList::findDropPosition(const QPoint& pos)
     for (;;) {
         if (_accepts(p, a))
             _setDropPosition(p, a);
-        if (a && nextSiblingOf(this, a))
+        if (a && ListItem::nextSiblingOf(a))
             break;
         if (a && !p)
             break;

@@ -16,11 +16,12 @@
 namespace {
 
 // Rows alive now, by address, with their serial numbers. Rows live on the
-// GUI thread only.
+// GUI thread only. Never destroyed, so that rows deleted during the
+// process's own exit still find it.
 QHash<const ListItem*, quint64>& liveRows()
 {
-    static QHash<const ListItem*, quint64> rows;
-    return rows;
+    static auto* rows = new QHash<const ListItem*, quint64>;
+    return *rows;
 }
 
 quint64 s_nextSerial = 1;
@@ -120,7 +121,7 @@ ListItem::~ListItem()
     liveRows().remove(this);
     // Every borrowed pixmap goes back while this row can still be named: the
     // pool's cleanup only calls rows that hold an entry.
-    QMutexLocker lock(&pixmapMutex);
+    std::lock_guard lock(pixmapMutex);
     for (QPixmap* p : std::as_const(pixmaps)) {
         if (p)
             PixmapManager::freePixmap(p);
@@ -277,64 +278,67 @@ QVariant ListItem::sum(int column, bool store)
     return total;
 }
 
-QTreeWidgetItem* ListItem::nextSibling() const
-{
-    if (QTreeWidgetItem* p = parent()) {
-        const int i = p->indexOfChild(const_cast<ListItem*>(this));
-        return i + 1 < p->childCount() ? p->child(i + 1) : nullptr;
-    }
-    if (QTreeWidget* list = treeWidget()) {
-        const int i = list->indexOfTopLevelItem(const_cast<ListItem*>(this));
-        return i >= 0 && i + 1 < list->topLevelItemCount() ? list->topLevelItem(i + 1) : nullptr;
-    }
-    return nullptr;
-}
-
-QTreeWidgetItem* ListItem::previousSibling() const
-{
-    if (QTreeWidgetItem* p = parent()) {
-        const int i = p->indexOfChild(const_cast<ListItem*>(this));
-        return i > 0 ? p->child(i - 1) : nullptr;
-    }
-    if (QTreeWidget* list = treeWidget()) {
-        const int i = list->indexOfTopLevelItem(const_cast<ListItem*>(this));
-        return i > 0 ? list->topLevelItem(i - 1) : nullptr;
-    }
-    return nullptr;
-}
-
 namespace {
 
-QTreeWidgetItem* followingInPreOrder(const QTreeWidgetItem* item)
+// The item's siblings: its parent's children, or the list's top level.
+int siblingIndex(const QTreeWidgetItem* item, QTreeWidgetItem** parent, QTreeWidget** list)
 {
-    if (item->childCount() > 0)
-        return item->child(0);
-    for (const QTreeWidgetItem* at = item; at; at = at->parent()) {
-        if (const auto* row = dynamic_cast<const ListItem*>(at)) {
-            if (QTreeWidgetItem* next = row->nextSibling())
-                return next;
-        } else {
-            const QTreeWidgetItem* p = at->parent();
-            if (p) {
-                const int i = p->indexOfChild(const_cast<QTreeWidgetItem*>(at));
-                if (i + 1 < p->childCount())
-                    return p->child(i + 1);
-            }
-        }
-    }
-    return nullptr;
+    auto* self = const_cast<QTreeWidgetItem*>(item);
+    *parent = item->parent();
+    *list = item->treeWidget();
+    if (*parent)
+        return (*parent)->indexOfChild(self);
+    return *list ? (*list)->indexOfTopLevelItem(self) : -1;
+}
+
+QTreeWidgetItem* siblingAt(QTreeWidgetItem* parent, QTreeWidget* list, int i)
+{
+    const int n = parent ? parent->childCount() : (list ? list->topLevelItemCount() : 0);
+    if (i < 0 || i >= n)
+        return nullptr;
+    return parent ? parent->child(i) : list->topLevelItem(i);
 }
 
 } // namespace
 
+QTreeWidgetItem* ListItem::nextSiblingOf(const QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* parent;
+    QTreeWidget* list;
+    const int i = siblingIndex(item, &parent, &list);
+    return i < 0 ? nullptr : siblingAt(parent, list, i + 1);
+}
+
+QTreeWidgetItem* ListItem::previousSiblingOf(const QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* parent;
+    QTreeWidget* list;
+    const int i = siblingIndex(item, &parent, &list);
+    return i < 0 ? nullptr : siblingAt(parent, list, i - 1);
+}
+
+QTreeWidgetItem* ListItem::afterSubtree(const QTreeWidgetItem* item)
+{
+    for (const QTreeWidgetItem* at = item; at; at = at->parent()) {
+        if (QTreeWidgetItem* next = nextSiblingOf(at))
+            return next;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* ListItem::nextInPreOrder(const QTreeWidgetItem* item)
+{
+    return item->childCount() > 0 ? item->child(0) : afterSubtree(item);
+}
+
 ListItem* ListItem::nextItem() const
 {
-    return dynamic_cast<ListItem*>(followingInPreOrder(this));
+    return dynamic_cast<ListItem*>(nextInPreOrder(this));
 }
 
 ListItem* ListItem::nextSelected() const
 {
-    for (QTreeWidgetItem* at = followingInPreOrder(this); at; at = followingInPreOrder(at)) {
+    for (QTreeWidgetItem* at = nextInPreOrder(this); at; at = nextInPreOrder(at)) {
         if (at->isSelected())
             return dynamic_cast<ListItem*>(at);
     }
@@ -385,7 +389,7 @@ ListItem* ListItem::update(QTreeWidget* list, ListId id, ListId parentId)
 {
     ListItem* parentRow = nullptr;
     for (QTreeWidgetItem* at = list->topLevelItemCount() ? list->topLevelItem(0) : nullptr; at;
-         at = followingInPreOrder(at)) {
+         at = nextInPreOrder(at)) {
         auto* row = dynamic_cast<ListItem*>(at);
         if (!row)
             continue;
@@ -413,7 +417,7 @@ void ListItem::init(ListId newId, ListId newParentId)
 
 void ListItem::setPixmap(int column, const QPixmap& picture)
 {
-    QMutexLocker lock(&pixmapMutex);
+    std::lock_guard lock(pixmapMutex);
     if (QPixmap* built = pixmaps.value(column))
         PixmapManager::freePixmap(built);
     pixmaps[column] = nullptr;
@@ -422,7 +426,7 @@ void ListItem::setPixmap(int column, const QPixmap& picture)
 
 QPixmap* ListItem::pixmap(int column) const
 {
-    QMutexLocker lock(&pixmapMutex);
+    std::lock_guard lock(pixmapMutex);
     const auto it = pixmaps.constFind(column);
     if (it == pixmaps.constEnd())
         return nullptr;
@@ -444,7 +448,7 @@ QPixmap* ListItem::pixmap(int column) const
 
 void ListItem::clearCachedPixmap(const QPixmap* p) const
 {
-    QMutexLocker lock(&pixmapMutex);
+    std::lock_guard lock(pixmapMutex);
     // Called from outside the pool, the entry goes back too: an entry left
     // lent to a row that no longer knows of it would outlive the row.
     for (QPixmap* held : std::as_const(pixmaps)) {

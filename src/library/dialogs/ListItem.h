@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QPixmap>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -64,8 +64,16 @@ public:
     bool isChildOf(const QTreeWidgetItem* ancestor) const;
     int indentLevel() const;
     int indentPixels() const { return 0; }
-    QTreeWidgetItem* nextSibling() const;
-    QTreeWidgetItem* previousSibling() const;
+    QTreeWidgetItem* nextSibling() const { return nextSiblingOf(this); }
+    QTreeWidgetItem* previousSibling() const { return previousSiblingOf(this); }
+
+    // The same walks for any row of a tree list: siblings among the parent's
+    // children or the list's top level, the next row in pre-order, and the
+    // row that follows a row's subtree in pre-order.
+    static QTreeWidgetItem* nextSiblingOf(const QTreeWidgetItem* item);
+    static QTreeWidgetItem* previousSiblingOf(const QTreeWidgetItem* item);
+    static QTreeWidgetItem* nextInPreOrder(const QTreeWidgetItem* item);
+    static QTreeWidgetItem* afterSubtree(const QTreeWidgetItem* item);
     // Moves the row within its parent to just after `after` (first when
     // `after` is none or not a sibling).
     void moveToJustAfter(QTreeWidgetItem* after);
@@ -93,7 +101,8 @@ public:
     bool deletable = false;
     QMap<int, QImage> images;
     mutable QMap<int, QPixmap*> pixmaps;
-    mutable QMutex pixmapMutex;
+    // A standard mutex, so that the thread sanitizer sees it.
+    mutable std::mutex pixmapMutex;
     bool modified = false;
 
 private:

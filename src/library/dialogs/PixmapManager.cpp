@@ -8,7 +8,7 @@
 std::atomic<PixmapManager*> PixmapManager::_pInstance{nullptr};
 
 namespace {
-QMutex s_instanceMutex;
+std::mutex s_instanceMutex;
 }
 
 qint64 PixmapManager::systemClock()
@@ -40,7 +40,7 @@ PixmapManager* PixmapManager::getInstance()
     PixmapManager* pool = _pInstance.load(std::memory_order_acquire);
     if (pool)
         return pool;
-    QMutexLocker lock(&s_instanceMutex);
+    std::lock_guard lock(s_instanceMutex);
     pool = _pInstance.load(std::memory_order_acquire);
     if (!pool) {
         // Lives until the process ends.
@@ -52,7 +52,7 @@ PixmapManager* PixmapManager::getInstance()
 
 PixmapManager* PixmapManager::exchangeInstance(PixmapManager* pool)
 {
-    QMutexLocker lock(&s_instanceMutex);
+    std::lock_guard lock(s_instanceMutex);
     return _pInstance.exchange(pool, std::memory_order_acq_rel);
 }
 
@@ -94,9 +94,10 @@ void PixmapManager::shutdown(int milliseconds)
 bool PixmapManager::stopCleanup(int milliseconds)
 {
     cleanupThread.stopRequested.store(true);
-    if (milliseconds < 0)
-        return cleanupThread.wait();
-    return cleanupThread.wait(QDeadlineTimer(milliseconds));
+    const bool joined = milliseconds < 0 ? cleanupThread.wait() : cleanupThread.wait(QDeadlineTimer(milliseconds));
+    if (joined)
+        (void)cleanupThread.finished.load(std::memory_order_acquire);
+    return joined;
 }
 
 int PixmapManager::indexOf(const QPixmap* pixmap) const
@@ -111,13 +112,13 @@ int PixmapManager::indexOf(const QPixmap* pixmap) const
 
 int PixmapManager::freeCount() const
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard lock(mutex);
     return int(freeEntries.size());
 }
 
 QPixmap* PixmapManager::lend(const ListItem* owner)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard lock(mutex);
     if (freeEntries.isEmpty())
         return nullptr;
     PoolEntry* e = freeEntries.takeFirst();
@@ -132,7 +133,7 @@ void PixmapManager::stamp(QPixmap* pixmap)
     if (i < 0)
         return;
     const qint64 now = m_clock();
-    QMutexLocker lock(&mutex);
+    std::lock_guard lock(mutex);
     PoolEntry* e = &entries[i];
     if (!e->owner)
         return;
@@ -146,7 +147,7 @@ void PixmapManager::release(QPixmap* pixmap)
     const int i = indexOf(pixmap);
     if (i < 0)
         return;
-    QMutexLocker lock(&mutex);
+    std::lock_guard lock(mutex);
     PoolEntry* e = &entries[i];
     if (!e->owner)
         return;
@@ -175,7 +176,7 @@ void PixmapManager::_appendToUseList(PoolEntry* e)
 int PixmapManager::reclaim(qint64 now)
 {
     int taken = 0;
-    QMutexLocker lock(&mutex);
+    std::lock_guard lock(mutex);
     PoolEntry* e = m_head.next;
     while (e != &m_tail && freeEntries.size() < freeTarget && !cleanupThread.stopRequested.load()) {
         // Everything from here on was used in the current second.
@@ -187,7 +188,7 @@ int PixmapManager::reclaim(qint64 now)
         // row's destructor gives its entries back under the pool's mutex
         // before its memory goes, so the owner named here is alive.
         const ListItem* owner = e->owner;
-        if (owner->pixmapMutex.tryLock()) {
+        if (owner->pixmapMutex.try_lock()) {
             owner->_clearCachedPixmap(e->pixmap);
             owner->pixmapMutex.unlock();
             _unlink(e);
@@ -203,11 +204,13 @@ int PixmapManager::reclaim(qint64 now)
 void PixmapManager::PixmapCleanupThread::run()
 {
     while (!stopRequested.load()) {
-        for (int i = 0; i < 10; ++i) {
+        bool stop = false;
+        for (int i = 0; i < 10 && !stop; ++i) {
             msleep(100);
-            if (stopRequested.load())
-                return;
+            stop = stopRequested.load();
         }
-        m_pool->reclaim(m_pool->m_clock());
+        if (!stop)
+            m_pool->reclaim(m_pool->m_clock());
     }
+    finished.store(true, std::memory_order_release);
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
+#include <mutex>
 #include <QPixmap>
 #include <QThread>
 
@@ -34,6 +34,9 @@ public:
     public:
         explicit PixmapCleanupThread(PixmapManager* pool) : m_pool(pool) {}
         std::atomic<bool> stopRequested{false};
+        // Set as run() ends; read after the wait so that the end of the
+        // thread's work is seen to happen before what follows the wait.
+        std::atomic<bool> finished{false};
 
     protected:
         void run() override;
@@ -83,7 +86,7 @@ public:
     PixmapCleanupThread cleanupThread;
     PoolEntry* lruHead;
     PoolEntry* lruTail;
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
 
 private:
     void _unlink(PoolEntry* e);
