@@ -287,7 +287,8 @@ void DragList::reparent()
     QList<QTreeWidgetItem*> expanded;
     QList<QTreeWidgetItem*> selected = selectedItems();
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        if ((*it)->isExpanded())
+        // Asking the view is the dear part; only rows with children can be open.
+        if ((*it)->childCount() > 0 && (*it)->isExpanded())
             expanded.append(*it);
     }
     QTreeWidgetItem* current = currentItem();
