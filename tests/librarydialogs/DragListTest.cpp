@@ -1,6 +1,7 @@
 #include "library/dialogs/ActiveBoardView.h"
 #include "library/dialogs/DragItem.h"
 #include "library/dialogs/DragList.h"
+#include "library/dialogs/EditPopup.h"
 #include "library/dialogs/ListItem.h"
 #include "support/LogCapture.h"
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QRubberBand>
 #include <QSignalSpy>
+#include <QValidator>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -576,6 +578,11 @@ TEST(DragListTree, ClickOnAnEditableCellStoresAChangedValue)
     plain->setValue(1, 5);
     list.editItemClicked(plain, 1);
     EXPECT_EQ(changes.count(), 1) << "an unchanged value is not stored";
+    EXPECT_EQ(list.editor->validator(), list.intValidator) << "the editor checks what an int cell takes";
+    QIntValidator own;
+    list.setColumnValidator(1, &own);
+    list.editItemClicked(plain, 1);
+    EXPECT_EQ(list.editor->validator(), &own) << "a column's own validator comes first";
     EXPECT_EQ(list.defaultValidator(QMetaType::ULongLong), list.uintValidator);
     EXPECT_EQ(list.defaultValidator(QMetaType::QString), nullptr);
 }
