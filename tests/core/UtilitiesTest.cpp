@@ -120,3 +120,20 @@ TEST(Utilities, SystemVersionIsShortMajorDotMinor)
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+$").match(v).hasMatch()) << v.toStdString();
     EXPECT_LE(v.size(), 7);
 }
+
+TEST(Utilities, VenturaStartsAtDarwin22)
+{
+    const struct {
+        const char* release;
+        bool ventura;
+    } cases[] = {
+        {"21.6.0", false}, {"22.1.0", true}, {"23", true}, {"9.8.0", false},
+        {"", false},       {"x22", false},   {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isVenturaKernelRelease(c.release), c.ventura) << (c.release ? c.release : "null");
+#ifndef Q_OS_MACOS
+    EXPECT_FALSE(isOSXVentura());
+#endif
+    EXPECT_EQ(isOSXVentura(), isOSXVentura());
+}
