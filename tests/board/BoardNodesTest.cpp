@@ -12,6 +12,7 @@
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 #include "geometry/Path.h"
+#include "paths/SmPath.h"
 
 #include "support/LogCapture.h"
 
@@ -332,6 +333,34 @@ TEST_F(BoardNodes, PathAtNearARawPath)
             << k.x << "," << k.y << " t " << k.tolerance;
     c->locked = true;
     EXPECT_EQ(board->pathAt(0, 30, 10, 1, false), nullptr);
+}
+
+TEST_F(BoardNodes, PathAtNearASmoothPath)
+{
+    Carving* c = box(10, 10, 40, 20);
+    c->smPath = new SmPath(*c, false);
+    ASSERT_GT(c->smPath->curveCount(), 0);
+
+    struct Case {
+        int x, y, tolerance, factor;
+        bool hit;
+    };
+    const Case cases[] = {
+        {30, 11, 2, 1, true},   // by the top edge
+        {30, 20, 2, 1, false},  // the middle of the box is no outline
+        {52, 20, 2, 1, false},  // at the tolerance is not near
+        {52, 20, 3, 1, true},
+        {30, 13, 1, 4, true},   // one pixel is four units at factor 4
+        {30, 13, 1, 1, false},
+    };
+    for (const Case& k : cases) {
+        board->subsampleFactor = k.factor;
+        EXPECT_EQ(board->pathAt(0, k.x, k.y, k.tolerance, false) == c, k.hit)
+            << k.x << "," << k.y << " t " << k.tolerance << " factor " << k.factor;
+    }
+    board->subsampleFactor = 1;
+    delete c->smPath;
+    c->smPath = nullptr;
 }
 
 TEST_F(BoardNodes, CarvingAtReadsTheOwnerMap)
