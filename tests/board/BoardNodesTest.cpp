@@ -220,6 +220,42 @@ TEST_F(BoardNodes, TheCarvingTreeMovesRunOnTheBoard)
     EXPECT_EQ(board->rootList(0), (QList<CarvingNode*>{g, a}));
 }
 
+TEST_F(BoardNodes, TheTreesSelectionAndRemovalReachTheBoardsNotices)
+{
+    auto* g = new CarvingGroup(board.get(), 0, nullptr);
+    Carving* a = box(0, 0, 10, 10);
+    Carving* b = box(20, 0, 10, 10);
+    ASSERT_TRUE(a->moveTo(g, nullptr));
+    ASSERT_TRUE(b->moveTo(g, nullptr));
+    QSignalSpy changed(board.get(), &Board::selectionChanged);
+    QSignalSpy removed(board.get(), &Board::nodeRemoved);
+
+    // Selecting from the list: one notice for the whole action.
+    history.checkPoint(QStringLiteral("Select"));
+    const int state = board->selectState;
+    a->setSelected(true, true);
+    b->setSelected(true, true);
+    g->setSelected(true, true);
+    EXPECT_EQ(board->selectState, state + 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(board->numSelected(0), 3);
+
+    // Deleting the group takes it off the board with its carvings; undo puts
+    // it all back.
+    history.checkPoint(QStringLiteral("Delete"));
+    ASSERT_TRUE(g->remove(true));
+    EXPECT_EQ(board->findNode(g), -1);
+    // Each carving leaves its group, then the group leaves the face.
+    ASSERT_EQ(removed.count(), 3);
+    EXPECT_EQ(removed.last().at(0).value<CarvingNode*>(), g);
+    EXPECT_EQ(board->numSelected(), 0);
+    ASSERT_TRUE(history.undo(nullptr, false));
+    EXPECT_EQ(board->findNode(g), 0);
+    EXPECT_EQ(g->children, (QList<CarvingNode*>{b, a}));
+    EXPECT_EQ(board->numSelected(0), 3);
+}
+
 TEST_F(BoardNodes, AReadingRenderMakesAnInsertionWait)
 {
     Carving* n = loose();
