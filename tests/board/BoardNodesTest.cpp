@@ -177,6 +177,7 @@ TEST_F(BoardNodes, RemovingACarvingDirtiesWhatWasBuiltFromIt)
     Carving* source = box(10, 10, 20, 20);
     Carving* derived = box(40, 10, 20, 20);
     source->addDerivedDependent(derived);
+    derived->derivedSources.append(source);
     derived->dirty = false;
     source->dirty = false;
     ASSERT_TRUE(board->takeNode(source, board->findNode(source), false));
