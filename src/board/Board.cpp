@@ -228,8 +228,6 @@ bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height
         return false;
     const ResizeEvent::Size before{measureSystem, upm, _faceWidth[0], _faceHeight[0], _faceDepth[0]};
     const ResizeEvent::Size after{measureSystem_, upm_, width, height, thickness};
-    const int oldUpm = upm;
-    const MeasureSystem oldSystem = measureSystem;
     int old[3][FaceCount];
     std::copy(std::begin(_faceWidth), std::end(_faceWidth), old[0]);
     std::copy(std::begin(_faceHeight), std::end(_faceHeight), old[1]);
@@ -247,12 +245,17 @@ bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height
     std::copy(std::begin(h), std::end(h), _faceHeight);
     std::copy(std::begin(d), std::end(d), _faceDepth);
 
-    if (sizeChanged && width > 0 && height > 0 && !allocateGrids()) {
-        setUpm(oldUpm, oldSystem);
+    // A board of no size (the one the reader fills) has no grids.
+    const bool gridsWanted = width > 0 && height > 0;
+    if (sizeChanged && !gridsWanted)
+        freeBoard();
+    if (sizeChanged && gridsWanted && !allocateGrids()) {
+        setUpm(before.upm, before.measureSystem);
         std::copy(old[0], old[0] + FaceCount, _faceWidth);
         std::copy(old[1], old[1] + FaceCount, _faceHeight);
         std::copy(old[2], old[2] + FaceCount, _faceDepth);
-        allocateGrids();
+        if (_faceWidth[0] > 0 && _faceHeight[0] > 0)
+            allocateGrids();
         return false;
     }
     placeAnchors();

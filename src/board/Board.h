@@ -30,7 +30,6 @@
 class BoardScript;
 class BoardViewLink;
 class Carving;
-class CarvingGroup;
 class Vertex;
 
 class Board : public NotesBoard, public CarvingBoard, public UndoTarget {
@@ -316,7 +315,6 @@ private:
     bool allocateGrids();
     void deleteTrees();
     Bit* orDefault(Bit* bit) const { return bit ? bit : defaultBit(); }
-    bool walkSelected(int face, bool clear);
 
     QString _name;
     QString _notes;

@@ -252,21 +252,17 @@ Carving* Board::pathAt(int face, int x, int y, int tolerancePixels, bool selecte
 
 // ---- Selection ----
 
-bool Board::walkSelected(int face, bool clear)
+bool Board::clearSelected(int face)
 {
+    if (!validFace(face))
+        return false;
     bool any = false;
     CarvingNodeIterator it(roots[face], CarvingNodeIterator::SelectedOnly);
     for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
         any = true;
-        if (clear)
-            n->setSelected(false, true);
+        n->setSelected(false, true);
     }
     return any;
-}
-
-bool Board::clearSelected(int face)
-{
-    return validFace(face) && walkSelected(face, true);
 }
 
 bool Board::clearSelected()

@@ -12,6 +12,7 @@
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 #include "geometry/Path.h"
+#include "paths/SmPath.h"
 
 #include "support/LogCapture.h"
 
@@ -176,6 +177,7 @@ TEST_F(BoardNodes, RemovingACarvingDirtiesWhatWasBuiltFromIt)
     Carving* source = box(10, 10, 20, 20);
     Carving* derived = box(40, 10, 20, 20);
     source->addDerivedDependent(derived);
+    derived->derivedSources.append(source);
     derived->dirty = false;
     source->dirty = false;
     ASSERT_TRUE(board->takeNode(source, board->findNode(source), false));
@@ -217,6 +219,42 @@ TEST_F(BoardNodes, TheCarvingTreeMovesRunOnTheBoard)
     // A node destroyed by its owner leaves the board's list.
     delete b;
     EXPECT_EQ(board->rootList(0), (QList<CarvingNode*>{g, a}));
+}
+
+TEST_F(BoardNodes, TheTreesSelectionAndRemovalReachTheBoardsNotices)
+{
+    auto* g = new CarvingGroup(board.get(), 0, nullptr);
+    Carving* a = box(0, 0, 10, 10);
+    Carving* b = box(20, 0, 10, 10);
+    ASSERT_TRUE(a->moveTo(g, nullptr));
+    ASSERT_TRUE(b->moveTo(g, nullptr));
+    QSignalSpy changed(board.get(), &Board::selectionChanged);
+    QSignalSpy removed(board.get(), &Board::nodeRemoved);
+
+    // Selecting from the list: one notice for the whole action.
+    history.checkPoint(QStringLiteral("Select"));
+    const int state = board->selectState;
+    a->setSelected(true, true);
+    b->setSelected(true, true);
+    g->setSelected(true, true);
+    EXPECT_EQ(board->selectState, state + 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(board->numSelected(0), 3);
+
+    // Deleting the group takes it off the board with its carvings; undo puts
+    // it all back.
+    history.checkPoint(QStringLiteral("Delete"));
+    ASSERT_TRUE(g->remove(true));
+    EXPECT_EQ(board->findNode(g), -1);
+    // Each carving leaves its group, then the group leaves the face.
+    ASSERT_EQ(removed.count(), 3);
+    EXPECT_EQ(removed.last().at(0).value<CarvingNode*>(), g);
+    EXPECT_EQ(board->numSelected(), 0);
+    ASSERT_TRUE(history.undo(nullptr, false));
+    EXPECT_EQ(board->findNode(g), 0);
+    EXPECT_EQ(g->children, (QList<CarvingNode*>{b, a}));
+    EXPECT_EQ(board->numSelected(0), 3);
 }
 
 TEST_F(BoardNodes, AReadingRenderMakesAnInsertionWait)
@@ -333,6 +371,34 @@ TEST_F(BoardNodes, PathAtNearARawPath)
             << k.x << "," << k.y << " t " << k.tolerance;
     c->locked = true;
     EXPECT_EQ(board->pathAt(0, 30, 10, 1, false), nullptr);
+}
+
+TEST_F(BoardNodes, PathAtNearASmoothPath)
+{
+    Carving* c = box(10, 10, 40, 20);
+    c->smPath = new SmPath(*c, false);
+    ASSERT_GT(c->smPath->curveCount(), 0);
+
+    struct Case {
+        int x, y, tolerance, factor;
+        bool hit;
+    };
+    const Case cases[] = {
+        {30, 11, 2, 1, true},   // by the top edge
+        {30, 20, 2, 1, false},  // the middle of the box is no outline
+        {52, 20, 2, 1, false},  // at the tolerance is not near
+        {52, 20, 3, 1, true},
+        {30, 13, 1, 4, true},   // one pixel is four units at factor 4
+        {30, 13, 1, 1, false},
+    };
+    for (const Case& k : cases) {
+        board->subsampleFactor = k.factor;
+        EXPECT_EQ(board->pathAt(0, k.x, k.y, k.tolerance, false) == c, k.hit)
+            << k.x << "," << k.y << " t " << k.tolerance << " factor " << k.factor;
+    }
+    board->subsampleFactor = 1;
+    delete c->smPath;
+    c->smPath = nullptr;
 }
 
 TEST_F(BoardNodes, CarvingAtReadsTheOwnerMap)

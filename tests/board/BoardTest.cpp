@@ -164,8 +164,15 @@ TEST(BoardDocument, ResizeMovesTheAnchorsAndUndoesThroughItsEvent)
     ASSERT_TRUE(board->undoHistory()->redo(nullptr));
     EXPECT_EQ(board->faceHeightUnits(0), 400);
 
-    EXPECT_FALSE(board->resize(Board::Inches, 128, -1, 10, 10, false));
+    // Refused sizes keep the board as it was, grids included.
+    const int events = static_cast<int>(board->undoHistory()->events.size());
+    EXPECT_FALSE(board->resize(Board::Inches, 128, -1, 10, 10, true));
+    EXPECT_FALSE(board->resize(Board::Inches, 128, 100000, 100000, 10, true));
     EXPECT_EQ(board->faceHeightUnits(0), 400);
+    EXPECT_EQ(board->upm, 50);
+    EXPECT_TRUE(board->isMetric());
+    EXPECT_EQ(board->grids[0].columns(), 600);
+    EXPECT_EQ(board->undoHistory()->events.size(), events);
 }
 
 TEST(BoardDocument, TargetNamesCompareExactly)
