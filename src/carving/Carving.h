@@ -257,6 +257,19 @@ public:
     Vertex* roundCorner(Vertex* vertex, double radius, Vertex::CornerStyle style);
     bool unroundCorner(Vertex* vertex);
 
+    // ---- Editable outlines ----
+    // A new vector outline of lines and Beziers fitted to a path carving's
+    // outline (factor scales the fitting tolerance); null for other types or
+    // when the outline gives fewer than three anchors.
+    Carving* buildSmoothCLinesFromOutline(double factor);
+    bool canConvertToCLines() const;
+    // Converts a path carving into an editable outline and selects it.
+    bool convertToCLines();
+    // The corners of a dense outline: points whose turn over a window of
+    // neighbours is at least 45 degrees and largest within the window.
+    static QList<int> outlineCorners(const QList<QPointF>& points, double window);
+    static int cornerHalfWindow(const QList<QPointF>& points, double window);
+
     // ---- Dimensions ----
     // The extent search along one axis and the setters built on it; the
     // flag keeps the aspect ratio (refused until the ratio searches land).
