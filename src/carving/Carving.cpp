@@ -320,6 +320,10 @@ bool Carving::undo(UndoEvent* event, bool redo)
         }
         break;
     }
+    case AutoCloseEvent:
+        autoClose = !autoClose;
+        updateVertices(false);
+        break;
     case AngleEvent: {
         const int change = static_cast<UndoEv1<int>*>(event)->value1;
         angle = static_cast<short>(angle + (redo ? change : -change));

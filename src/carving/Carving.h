@@ -81,6 +81,7 @@ public:
         AngleEvent = 350,
         CopyAddedEvent = 355,
         CopyRemovedEvent = 356,
+        AutoCloseEvent = 357,
         AspectRatioEvent = 360,
         OptLevelEvent = 362,
         PathSplineEvent = 365,
@@ -187,8 +188,11 @@ public:
     bool isSiblingOf(const VertexCarving* other) const override;
     Vertex* first(Vertex::Type type) const override;
     Vertex* last(Vertex::Type type) const override;
+    // Ahead of `before` (a midpoint stands for the vertex that ends its
+    // segment; null: at the end). On a vector outline a compound edit with
+    // its midpoints, rolled back when refused; a copy hands it to its master.
     Vertex* addVertex(double x, double y, Vertex::Type type, Vertex::Form form, Vertex::Intersect join,
-                      Vertex* after) override;
+                      Vertex* before) override;
     void addMidpoint(Vertex* a, Vertex* b) override;
     bool rmVertex(Vertex* vertex) override;
     bool delVertex(Vertex* vertex) override;
@@ -196,7 +200,7 @@ public:
     void updateVertices(bool undo) override;
     void updateCarving(int flags) override;
     void setDirty() override;
-    void setAutoClose(bool close) override;
+    bool setAutoClose(bool close) override;
     bool remove(bool recordUndo) override;
     void dimensions(double* x, double* y, double* width, double* height) override;
     double aspectRatio() override { return _aspectRatio; }
@@ -243,6 +247,34 @@ public:
     // The point at permyriad ten-thousandths of the outline's length; the
     // outputs are left as they were when it fails.
     bool pointAtDistance(int permyriad, Dim* x, Dim* y, Vertex** before, Vertex** after, Vertex::Type type);
+
+    // ---- Outline editing ----
+    // A vertex at permyriad ten-thousandths along the outline: an outline
+    // point, or a point carrying its own cut.
+    Vertex* addVertex(Vertex::Type type, int permyriad);
+    // The midpoint of the segment, made when missing; null for segments that
+    // take none.
+    Vertex* makeMidpoint(Vertex* start, Vertex* end);
+    // Segments of a vector outline.
+    int lineCount() const;
+    // Starts a closed outline at the vertex.
+    bool reorder(Vertex* vertex);
+    bool _reorder(int index);
+    Vertex* roundCorner(Vertex* vertex, double radius, Vertex::CornerStyle style);
+    bool unroundCorner(Vertex* vertex);
+
+    // ---- Editable outlines ----
+    // A new vector outline of lines and Beziers fitted to a path carving's
+    // outline (factor scales the fitting tolerance); null for other types or
+    // when the outline gives fewer than three anchors.
+    Carving* buildSmoothCLinesFromOutline(double factor);
+    bool canConvertToCLines() const;
+    // Converts a path carving into an editable outline and selects it.
+    bool convertToCLines();
+    // The corners of a dense outline: points whose turn over a window of
+    // neighbours is at least 45 degrees and largest within the window.
+    static QList<int> outlineCorners(const QList<QPointF>& points, double window);
+    static int cornerHalfWindow(const QList<QPointF>& points, double window);
 
     // ---- Dimensions ----
     // The extent search along one axis and the setters built on it; the
@@ -409,6 +441,12 @@ private:
     };
 
     void appendVertex(Vertex* vertex);
+    Undo* history() const;
+    // The root of the mirror family (the carving itself when it is none).
+    Carving* familyMaster() const;
+    // Mirror images of a new vertex of this carving in every other member.
+    void insertImages(Vertex* vertex, int index);
+    void setRegionState(bool on);
     bool setExtent(bool horizontal, double value, bool keepRatio);
     // setDirty's walk; each carving is marked once per walk.
     void markDirty(QSet<const Carving*>& seen);

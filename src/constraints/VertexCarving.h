@@ -61,8 +61,9 @@ public:
     virtual Vertex* first(Vertex::Type type) const = 0;
     virtual Vertex* last(Vertex::Type type) const = 0;
     // List edits with undo, repeated in the mirror copies.
+    // A new vertex ahead of `before` (null: at the end of the list).
     virtual Vertex* addVertex(double x, double y, Vertex::Type type, Vertex::Form form,
-                              Vertex::Intersect join, Vertex* after) = 0;
+                              Vertex::Intersect join, Vertex* before) = 0;
     virtual void addMidpoint(Vertex* a, Vertex* b) = 0;
     virtual bool rmVertex(Vertex* vertex) = 0;
     virtual bool delVertex(Vertex* vertex) = 0;
@@ -72,7 +73,8 @@ public:
     // Rebuilds a dirty carving (outline, distance points, cached paths).
     virtual void updateCarving(int flags) = 0;
     virtual void setDirty() = 0;
-    virtual void setAutoClose(bool close) = 0;
+    // Closes or opens the outline; false when refused or unchanged.
+    virtual bool setAutoClose(bool close) = 0;
     virtual bool remove(bool undo) = 0;
 
     virtual void dimensions(double* x, double* y, double* width, double* height) = 0;

@@ -388,8 +388,14 @@ TEST_F(Carvings, VectorGroupMembership)
         EXPECT_EQ(board.findNode(c) >= 0, !k.joins) << k.type;
     }
     Carving* open = make();
+    for (QPointF p : {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)}) {
+        auto* v = new Vertex(open, Vertex::OutlinePoint, p.x(), p.y());
+        open->vertices().append(v);
+        v->inList = true;
+    }
+    open->updateVertices(false);
     EXPECT_FALSE(g->addNode(open, 0, false));
-    open->setAutoClose(true);
+    EXPECT_TRUE(open->setAutoClose(true));
     EXPECT_TRUE(open->moveTo(g, nullptr));
     CarvingGroup* plain = new CarvingGroup(&board, 0, nullptr);
     owned.emplace_back(plain);

@@ -162,7 +162,11 @@ public:
         dirty = false;
     }
     void setDirty() override { dirty = true; }
-    void setAutoClose(bool close) override { closed = close; }
+    bool setAutoClose(bool close) override
+    {
+        closed = close;
+        return true;
+    }
     bool remove(bool) override { return false; }
 
     void dimensions(double*, double*, double*, double*) override {}
