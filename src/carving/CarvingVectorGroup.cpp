@@ -30,6 +30,9 @@ CarvingVectorGroup::~CarvingVectorGroup()
     // Leave the list while the group is still whole.
     if (!profileSource)
         takeFromList(false);
+    // Region data replaced through setData lives in the history's events;
+    // release it now, as the history can no longer give it back.
+    Undo::finalizeEvents(this, DataEvent);
     delete vectorGroupData;
     qDeleteAll(refusedMembers);
 }

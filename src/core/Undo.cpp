@@ -328,6 +328,26 @@ void Undo::forgetTarget(UndoTarget* target)
     target->eventCount = 0;
 }
 
+void Undo::finalizeEvents(UndoTarget* target, int code)
+{
+    if (!target || target->eventCount == 0)
+        return;
+    for (Undo* history : histories())
+        history->_finalizeEvents(target, code);
+}
+
+void Undo::_finalizeEvents(UndoTarget* target, int code)
+{
+    for (int i = 0; i < events.size(); ++i) {
+        UndoEvent* event = events[i];
+        if (!event || event->target != target || event->code != code)
+            continue;
+        event->target = nullptr;
+        --target->eventCount;
+        target->finalize(event, i >= position);
+    }
+}
+
 void Undo::_forget(UndoTarget* target)
 {
     for (UndoEvent* event : events) {

@@ -42,6 +42,12 @@ public:
 
     // Clears the target of every event in every history that refers to it.
     static void forgetTarget(UndoTarget* target);
+    // Finalizes, as if every history dropped them now, the target's events
+    // with this code, and detaches them from the target. A target that is
+    // being destroyed calls it while it is still whole, so that what those
+    // events keep alive is released instead of forgotten.
+    static void finalizeEvents(UndoTarget* target, int code);
+    void _finalizeEvents(UndoTarget* target, int code);
     void _forget(UndoTarget* target);
 
     bool isCheckPoint(const UndoEvent* event) const;

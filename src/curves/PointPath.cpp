@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 using TykMath::Point2d;
@@ -135,12 +136,20 @@ PathList PointPath::getPaths(int scale, double, bool, bool, bool) const
 
 unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching)
 {
-    const int w = area.x2 - area.x1;
-    const int h = area.y2 - area.y1;
-    if (w <= 0 || h <= 0)
+    const qint64 wide = qint64(area.x2) - area.x1;
+    const qint64 high = qint64(area.y2) - area.y1;
+    if (wide <= 0 || high <= 0)
         return new unsigned int[1]{0}; // nothing to label; still an array the caller frees
+    if (wide > MaxMaskCells || high > MaxMaskCells || wide * high > MaxMaskCells) {
+        qWarning("outline mask of %lld x %lld cells is too large", wide, high);
+        return nullptr;
+    }
+    const int w = int(wide);
+    const int h = int(high);
     const int n = w * h;
-    auto* cells = new unsigned int[size_t(n)]();
+    auto* cells = new (std::nothrow) unsigned int[size_t(n)]();
+    if (!cells)
+        return nullptr;
 
     unsigned int label = 2;
     for (const QList<Point2d>& line : polylines) {

@@ -40,7 +40,12 @@ public:
     // A new array of width x height labels over the area (freed by the caller
     // with delete[]): 0 unreached, 1 an outline cell joined to no region, 2 the
     // region around everything, 3 inside the outermost outlines, 4 holes, and
-    // so on. Null when checkTouching is set and two outlines touch.
+    // so on. Null when checkTouching is set and two outlines touch, or the
+    // area exceeds MaxMaskCells.
+    // Masks above this many cells (1 GiB) are refused with a log line: a
+    // stray far-off point in an outline read from a file would otherwise ask
+    // for an unbounded grid.
+    static constexpr qint64 MaxMaskCells = qint64(1) << 28;
     static unsigned int* genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching);
 
 protected:

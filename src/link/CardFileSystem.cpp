@@ -112,13 +112,7 @@ void retarget(quint32& field, quint32 value)
 
 void checksum(quint32& running, const unsigned char* data, quint32 count)
 {
-    quint32 high = running >> 16, low = running & 0xFFFF;
-    for (quint32 i = 0; i + 1 < count; i += 2) {
-        const quint32 w = quint32(data[i]) << 8 | data[i + 1];
-        low ^= w;
-        high = (((high << 1) | (high >> 15)) & 0xFFFF) ^ w;
-    }
-    running = high << 16 | low;
+    running = flash_wordsum(running, data, count);
 }
 
 // Sector state from its first two bytes.
@@ -558,6 +552,17 @@ void release(file_handle* h)
 }
 
 } // namespace
+
+quint32 flash_wordsum(quint32 running, const unsigned char* data, quint32 count)
+{
+    quint32 high = running >> 16, low = running & 0xFFFF;
+    for (quint32 i = 0; i + 1 < count; i += 2) {
+        const quint32 w = quint32(data[i]) << 8 | data[i + 1];
+        low ^= w;
+        high = (((high << 1) | (high >> 15)) & 0xFFFF) ^ w;
+    }
+    return high << 16 | low;
+}
 
 int flash_mount()
 {

@@ -65,6 +65,11 @@ int flash_write(file_handle* handle, const void* data, quint32 length, flash_pro
 int flash_close(file_handle* handle);
 int flash_delete(quint32 header);
 int flash_cksum(quint32 header, quint32* checksum);
+// The word checksum of card files and firmware images, chained from
+// `running`: over 16-bit big-endian words, the low half is their XOR and the
+// high half is rotated left by one bit before each XOR. An odd last byte is
+// left out; the caller pads it.
+quint32 flash_wordsum(quint32 running, const unsigned char* data, quint32 count);
 // Room for file data in kilobytes.
 quint32 flash_freespace();
 const char* flash_errstr(int code);

@@ -19,6 +19,9 @@ namespace {
 // Region data that writes one marker byte.
 class TestData : public CarvingVectorGroupData {
 public:
+    static inline int live = 0;
+    TestData() { ++live; }
+    ~TestData() override { --live; }
     bool save(Fio* fio) const override { return fio->writeByte(0x5A); }
     void bind(CarvingVectorGroup* g) override { group = g; }
     bool init(CarvingVectorGroup*, const QList<CarvingNode*>&) override { return true; }
@@ -199,6 +202,27 @@ TEST_F(VectorGroups, SetDataUndoesAndRedoes)
     EXPECT_TRUE(board.needsRender);
     ASSERT_TRUE(board.history->redo(nullptr));
     EXPECT_EQ(g->vectorGroupData, fresh);
+}
+
+// Data replaced through setData is released when the group dies before the
+// history drops the event, whether the replacement was undone or not.
+TEST_F(VectorGroups, DestroyedGroupReleasesDataHeldByItsEvents)
+{
+    for (bool undoFirst : {false, true}) {
+        SCOPED_TRACE(undoFirst);
+        const int before = TestData::live;
+        auto* g = new CarvingVectorGroup(&board, 0, nullptr);
+        board.history->checkPoint(QStringLiteral("before"));
+        g->setData(new TestData);
+        g->setData(new TestData);
+        board.history->checkPoint(QStringLiteral("data"));
+        if (undoFirst)
+            ASSERT_TRUE(board.history->undo(nullptr, false));
+        delete g;
+        EXPECT_EQ(TestData::live, before);
+        board.history->clear();
+        EXPECT_EQ(TestData::live, before);
+    }
 }
 
 } // namespace

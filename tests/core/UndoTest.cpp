@@ -474,3 +474,32 @@ TEST(Undo, FinalizeMayDestroyATargetWithLaterEvents)
     }
     EXPECT_EQ(owner.eventCount, 0);
 }
+
+TEST(Undo, FinalizeEventsReleasesOneCodeInEveryHistory)
+{
+    Undo first(5), second(5);
+    Value v;
+    first.checkPoint("A");
+    v.set(first, 1, 20);
+    v.set(first, 2, 21);
+    first.checkPoint("B");
+    v.set(first, 3, 20);
+    second.checkPoint("A");
+    v.set(second, 4, 20);
+    ASSERT_TRUE(first.undo(nullptr, false)); // the second 20 of first is undone
+    EXPECT_EQ(v.eventCount, 4);
+
+    v.calls.clear();
+    Undo::finalizeEvents(&v, 20);
+    EXPECT_EQ(v.calls, (QStringList{"final 20 done", "final 20 undone", "final 20 done"}));
+    EXPECT_EQ(v.eventCount, 1);
+
+    // The detached events are passed over; the other code still undoes.
+    v.calls.clear();
+    EXPECT_TRUE(first.undo(nullptr, false));
+    EXPECT_EQ(v.calls, QStringList{"undo 21"});
+    first.clear();
+    second.clear();
+    EXPECT_EQ(v.calls, (QStringList{"undo 21", "final 21 undone"}));
+    EXPECT_EQ(v.eventCount, 0);
+}

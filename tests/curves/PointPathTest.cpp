@@ -1,6 +1,7 @@
 // Point paths of spline outlines: runs of joined items, the box of a set of
 // polylines, cached raster paths, and region masks labelled by nesting level.
 #include "curves/PointPath.h"
+#include "support/LogCapture.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
 #include "curves/VCubicSpline.h"
@@ -137,6 +138,20 @@ TEST(PointPath, TouchingOutlinesGiveNoMaskWhenChecked)
     EXPECT_EQ(mask[2 * 10 + 2], 3u);
     EXPECT_EQ(mask[6 * 10 + 6], 3u);
     EXPECT_EQ(mask[0], 2u);
+}
+
+// A far-off point (a stray handle in a file) must not ask for an unbounded
+// grid: one cell past the budget is refused with a log line, the budget
+// itself would be made.
+TEST(PointPath, MaskAboveTheCellBudgetIsRefused)
+{
+    LogCapture log;
+    const TykMath::Rect2di tooLarge(0, 0, 1 << 14, (1 << 14) + 1);
+    ASSERT_GT(qint64(tooLarge.width()) * tooLarge.height(), PointPath::MaxMaskCells);
+    EXPECT_EQ(PointPath::genMask({square(1, 1, 4, 4)}, tooLarge, false), nullptr);
+    EXPECT_TRUE(log.contains(QStringLiteral("outline mask of 16384 x 16385 cells is too large")));
+    const TykMath::Rect2di hugeSide(-2000000000, 0, 2000000000, 2);
+    EXPECT_EQ(PointPath::genMask({square(1, 1, 4, 4)}, hugeSide, false), nullptr);
 }
 
 TEST(PointPath, MaskWithoutOutlinesIsAllOutside)

@@ -105,6 +105,10 @@ QByteArray SimulatedCardWriter::execute(const unsigned char* r)
             return status(r, BadLength);
         }
         program(writeAt, r + 5, length);
+        if (flipIn >= 0 && flipIn-- == 0) {
+            // The cell keeps the wrong value whatever was sent.
+            card[writeAt] = char(quint8(card[writeAt]) ^ 0x01);
+        }
         writeAt += length;
         writeDue -= length;
         return status(r, 0);

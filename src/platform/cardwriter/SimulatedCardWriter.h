@@ -59,6 +59,10 @@ public:
     void shortReplies(int count) { shortData = count; }
     // The next `count` packets are refused with `status`, not carried out.
     void failWith(quint8 status, int count = 1);
+    // After `skip` more write data packets, the next one stores its first
+    // byte with the lowest bit inverted and still answers done: a cell that
+    // did not take the write.
+    void flipBitInDataPacket(int skip) { flipIn = skip; }
     // The power goes after `packets` more packets: later packets do nothing
     // and get no reply. A count below 0 keeps the power on.
     void losePowerAfter(int packets) { powerPackets = packets; }
@@ -104,6 +108,7 @@ private:
     int failures = 0;
     quint8 failStatus = 0;
     int powerPackets = -1;
+    int flipIn = -1;
 
     std::deque<QByteArray> replies;
     QByteArray lastReply;
