@@ -1,4 +1,4 @@
-// Reads older-line machine programs: the framed commands, their payloads and data blocks, the board-size query, and a whole emulation of the program per quality.
+// Reads older-line machine programs: the framed commands, their payloads and data blocks (pattern rows and vector paths), the board-size query, and a whole emulation of the program per quality.
 #include "FuzzSupport.h"
 
 #include "KtProgram.h"
@@ -8,9 +8,11 @@
 #include "machine/firmware-kt/FileUtil.h"
 #include "machine/firmware-kt/ProjectMenu.h"
 #include "machine/firmware-kt/ProjectNew.h"
+#include "machine/firmware-kt/Raster.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -24,7 +26,19 @@ void readCommands(const uint8_t* data, size_t size)
         KT::command_type cmd;
         if (KT::reader.ParseCommand(cmd) != 0 || cmd.type == KT::CMD_END)
             break;
-        if (cmd.type == KT::CMD_RASTER || cmd.type == KT::CMD_VECTOR || cmd.type == KT::CMD_VECTOR_THROUGH) {
+        if (cmd.type == KT::CMD_RASTER) {
+            // The pattern header, then a few rows through the row decoder.
+            KT::pattern.reset();
+            uint8_t h[6] = {};
+            int r = 0;
+            for (int k = 0; k < 6 && r == 0; ++k)
+                r = KT::pattern.next(file, h[k]);
+            const int columns = (h[0] << 8) | h[1];
+            const auto maxHeight = uint16_t((h[4] << 8) | h[5]);
+            std::vector<int16_t> row(size_t(columns));
+            for (int n = 0; n < 4 && r == 0 && columns > 0; ++n)
+                r = KT::readRow(file, columns, row.data(), 3290, maxHeight);
+        } else if (cmd.type == KT::CMD_VECTOR || cmd.type == KT::CMD_VECTOR_THROUGH) {
             KT::pattern.reset();
             uint8_t b = 0;
             for (int n = 0; n < 600 && KT::pattern.next(file, b) == 0; ++n) {
@@ -61,6 +75,15 @@ HB_FUZZ_SEEDS(seeds)
     raster.patch32(at, uint32_t(raster.size()));
     raster.u16(2).u16(2).u16(255).raw({0, 0, 0, 0, 0, 0, 0, 0});
     seeds.add(QStringLiteral("raster"), raster.bytes);
+
+    KtProgram relief;
+    relief.info(8).quality(2).board(1000, 0.75, 8, 12, 0x0011).cmd(11).u8(1);
+    relief.cmd(12).u8(0).u16(125).u32(1).u16(1).u16(100).u16(150).u16(750).load();
+    const int reliefAt = relief.raster(1000, 1000, 300, 200, 200);
+    relief.end();
+    relief.patch32(reliefAt, uint32_t(relief.size()));
+    relief.pattern(3, 100, {{0, 50, 100}, {20, 100, 60}, {0, 0, 10}});
+    seeds.add(QStringLiteral("relief"), relief.bytes);
 
     KtProgram old;
     old.info(5).board(100, 0.75, 8, 12).info(1).cmd(4).u32(0).u16(0).s24(1).s24(2).s16(3).u8(3).text("abc", 3).end();

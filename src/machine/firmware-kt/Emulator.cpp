@@ -6,6 +6,7 @@
 #include "machine/firmware-kt/Motion.h"
 #include "machine/firmware-kt/ProjectMenu.h"
 #include "machine/firmware-kt/ProjectNew.h"
+#include "machine/firmware-kt/Raster.h"
 #include "machine/firmware-kt/Prompt.h"
 
 namespace KT {
@@ -61,6 +62,7 @@ void resetRunState()
     resetBoardSetup();
     reader.reset(); // units, version, bit count, piece count, pending header
     pattern.reset();
+    resetRaster(); // the depth maps
     resetPrompts();
     ProjectMenu::reset();
     sqrts = 0;

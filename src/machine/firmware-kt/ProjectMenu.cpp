@@ -335,6 +335,7 @@ int runCommand(command_type& cmd, bool& end)
         end = true;
         return 0;
     case CMD_RASTER:
+        return ProjectMenu::execRaster(cmd.raster);
     case CMD_VECTOR:
     case CMD_VECTOR_THROUGH:
     case CMD_EDGE_ROUT:

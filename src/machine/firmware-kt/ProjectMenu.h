@@ -50,6 +50,9 @@ public:
     static int execBitEntry(const bit_entry_cmd_type& cmd);
     // Sets the board up for a load command (the board set-up's state machine).
     static int execLoadWood(load_wood_cmd_type& cmd, bool more);
+    // Carves a raster command's relief; 23 without board units, 24 for a
+    // depth beyond 2.2 inches, else the carving's result.
+    static int execRaster(raster_cmd_type& cmd);
 
     // The per-run board fields every run starts from: a cut depth asked for,
     // no board units, no cut depth, no margins.
