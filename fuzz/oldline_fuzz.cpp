@@ -35,7 +35,7 @@ void readCommands(const uint8_t* data, size_t size)
                 r = KT::pattern.next(file, h[k]);
             const int columns = (h[0] << 8) | h[1];
             const auto maxHeight = uint16_t((h[4] << 8) | h[5]);
-            std::vector<int16_t> row(size_t(columns));
+            std::vector<int16_t> row(static_cast<size_t>(columns));
             for (int n = 0; n < 4 && r == 0 && columns > 0; ++n)
                 r = KT::readRow(file, columns, row.data(), 3290, maxHeight);
         } else if (cmd.type == KT::CMD_VECTOR || cmd.type == KT::CMD_VECTOR_THROUGH) {

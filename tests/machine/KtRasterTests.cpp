@@ -41,6 +41,7 @@ class KtRaster : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        emulator_quality(0); // the program's quality holds
         emulator_init();
         emulator_callback(EM_INPUT_POINT, reinterpret_cast<em_fn>(&recordMove));
     }
@@ -145,8 +146,9 @@ TEST(KtRasterRows, HandMadeRows)
     for (const Case& c : cases) {
         std::vector<uint16_t> raw;
         EXPECT_EQ(decode(c.bytes, c.count, raw), c.result) << c.what;
-        if (c.result != FileUtil::kShort)
+        if (c.result != FileUtil::kShort) {
             EXPECT_EQ(raw, c.samples) << c.what;
+        }
     }
 }
 

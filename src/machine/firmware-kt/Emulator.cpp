@@ -7,6 +7,7 @@
 #include "machine/firmware-kt/ProjectMenu.h"
 #include "machine/firmware-kt/ProjectNew.h"
 #include "machine/firmware-kt/Raster.h"
+#include "machine/firmware-kt/Vector.h"
 #include "machine/firmware-kt/Prompt.h"
 
 namespace KT {
@@ -63,6 +64,7 @@ void resetRunState()
     reader.reset(); // units, version, bit count, piece count, pending header
     pattern.reset();
     resetRaster(); // the depth maps
+    resetVector(); // the pass and tab state
     resetPrompts();
     ProjectMenu::reset();
     sqrts = 0;

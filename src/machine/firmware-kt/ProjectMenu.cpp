@@ -337,7 +337,9 @@ int runCommand(command_type& cmd, bool& end)
     case CMD_RASTER:
         return ProjectMenu::execRaster(cmd.raster);
     case CMD_VECTOR:
+        return ProjectMenu::execVector(reader, cmd.vector, false);
     case CMD_VECTOR_THROUGH:
+        return ProjectMenu::execVector(reader, cmd.vector, true);
     case CMD_EDGE_ROUT:
     case CMD_DRILL:
     case CMD_KEYHOLE:

@@ -12,6 +12,7 @@
 namespace KT {
 
 class FileUtil;
+class ProjectNew;
 
 // The quality in force: 1 Draft, 2 Good, 3 Best, 4 Optimal.
 extern int16_t currQuality;
@@ -53,6 +54,9 @@ public:
     // Carves a raster command's relief; 23 without board units, 24 for a
     // depth beyond 2.2 inches, else the carving's result.
     static int execRaster(raster_cmd_type& cmd);
+    // Routes a vector command's path in passes; 0, 64 or 65 when the path
+    // cannot be read again, 99 when the user aborts, or the path's result.
+    static int execVector(ProjectNew& reader, vector_cmd_type& cmd, bool cutThrough);
 
     // The per-run board fields every run starts from: a cut depth asked for,
     // no board units, no cut depth, no margins.
