@@ -9,6 +9,7 @@
 #include "machine/firmware-kt/ProjectMenu.h"
 #include "machine/firmware-kt/ProjectNew.h"
 #include "machine/firmware-kt/Raster.h"
+#include "machine/firmware-kt/Vector.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,10 +40,14 @@ void readCommands(const uint8_t* data, size_t size)
             for (int n = 0; n < 4 && r == 0 && columns > 0; ++n)
                 r = KT::readRow(file, columns, row.data(), 3290, maxHeight);
         } else if (cmd.type == KT::CMD_VECTOR || cmd.type == KT::CMD_VECTOR_THROUGH) {
-            KT::pattern.reset();
-            uint8_t b = 0;
-            for (int n = 0; n < 600 && KT::pattern.next(file, b) == 0; ++n) {
-            }
+            // The path, measured: every element read with its check byte, no motion.
+            KT::VectorPassArgs a;
+            a.upi = cmd.vector.upi;
+            a.flags = KT::PASS_MEASURE | ((cmd.vector.flags & 0x400) ? KT::PASS_SECOND_DEPTH : 0);
+            a.constantDepth = cmd.type == KT::CMD_VECTOR_THROUGH ? 82 : -1;
+            int64_t travelled = 0;
+            int64_t inside = 0;
+            KT::CarveVectorPattern(file, a, &travelled, &inside);
         }
     }
     KT::reader.release();
@@ -84,6 +89,31 @@ HB_FUZZ_SEEDS(seeds)
     relief.patch32(reliefAt, uint32_t(relief.size()));
     relief.pattern(3, 100, {{0, 50, 100}, {20, 100, 60}, {0, 0, 10}});
     seeds.add(QStringLiteral("relief"), relief.bytes);
+
+    // A vector path of two points and a curve (two control points), depth bytes and check bytes.
+    KtProgram outline;
+    outline.info(8).quality(2).board(100, 0.75, 8, 12, 0x0011, 0x2040).cmd(11).u8(1);
+    outline.cmd(12).u8(0).u16(12).u32(0x10).u16(2).u16(12).u16(13).u16(50).load();
+    outline.cmd(4);
+    const int outlineAt = outline.size();
+    outline.u32(0).u16(0).s24(0).s24(0).s16(20).end();
+    outline.patch32(outlineAt, uint32_t(outline.size()));
+    outline.u16(4).raw({0x00, 0x00, 0x64, 0x00, 0x64, 0x14, 0x00}); // X 100, Y 100, depth 20
+    outline.raw({0x80, 0x06, 0x40, 0x00, 0x0C, 0x80, 0x80, 0x09, 0x60, 0x00, 0x0C, 0x80}); // controls
+    outline.raw({0x00, 0x00, 0xC8, 0x00, 0xC8, 0x14, 0x00});
+    // Check bytes (rotate left, add) over each group.
+    {
+        auto sum = [&](int from, int to) {
+            uint8_t c = 0;
+            for (int i = from; i < to; ++i)
+                c = uint8_t(uint8_t((c << 1) | (c >> 7)) + uint8_t(outline.bytes[i]));
+            return char(c);
+        };
+        const int first = outline.size() - 26;
+        outline.bytes[first + 6] = sum(first, first + 6);
+        outline.bytes[outline.size() - 1] = sum(first + 7, outline.size() - 1);
+    }
+    seeds.add(QStringLiteral("outline"), outline.bytes);
 
     KtProgram old;
     old.info(5).board(100, 0.75, 8, 12).info(1).cmd(4).u32(0).u16(0).s24(1).s24(2).s16(3).u8(3).text("abc", 3).end();
