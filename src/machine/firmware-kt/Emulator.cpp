@@ -2,6 +2,7 @@
 
 #include "machine/firmware-kt/BoardSetup.h"
 #include "machine/firmware-kt/Config.h"
+#include "machine/firmware-kt/Drill.h"
 #include "machine/firmware-kt/FileUtil.h"
 #include "machine/firmware-kt/Motion.h"
 #include "machine/firmware-kt/ProjectMenu.h"
@@ -65,6 +66,7 @@ void resetRunState()
     pattern.reset();
     resetRaster(); // the depth maps
     resetVector(); // the pass and tab state
+    resetDrilling(); // axis enable, keyhole error and way out
     resetPrompts();
     ProjectMenu::reset();
     sqrts = 0;

@@ -341,11 +341,11 @@ int runCommand(command_type& cmd, bool& end)
     case CMD_VECTOR_THROUGH:
         return ProjectMenu::execVector(reader, cmd.vector, true);
     case CMD_EDGE_ROUT:
+        return ProjectMenu::execEdgeRout(cmd.edgeRout);
     case CMD_DRILL:
+        return ProjectMenu::execDrillhole(cmd.drill);
     case CMD_KEYHOLE:
-        // The carving operations join here; until then their commands are
-        // read (with their data blocks) and make no motion.
-        return 0;
+        return ProjectMenu::execKeyhole(cmd.keyhole);
     default:
         return ProjectMenu::UnknownCommand;
     }

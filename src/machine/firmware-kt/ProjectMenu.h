@@ -57,6 +57,12 @@ public:
     // Routes a vector command's path in passes; 0, 64 or 65 when the path
     // cannot be read again, 99 when the user aborts, or the path's result.
     static int execVector(ProjectNew& reader, vector_cmd_type& cmd, bool cutThrough);
+    // Drills a hole; 0, or 99 when the user aborts for want of a bit.
+    static int execDrillhole(drill_hole_cmd_type& cmd);
+    // Cuts a keyhole slot; 0, 29 for a bad depth or direction, or 99.
+    static int execKeyhole(keyhole_cmd_type& cmd);
+    // Profiles the board's four edges.
+    static int execEdgeRout(edge_rout_cmd_type& cmd);
 
     // The per-run board fields every run starts from: a cut depth asked for,
     // no board units, no cut depth, no margins.
