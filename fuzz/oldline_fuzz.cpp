@@ -1,4 +1,4 @@
-// Reads older-line machine programs: the framed commands, their payloads and data blocks (pattern rows and vector paths), the board-size query, and a whole emulation of the program per quality.
+// Reads older-line machine programs: the framed commands, their payloads and data blocks (pattern rows and vector paths), the board-size query, and a whole emulation of the program per quality (every carving operation).
 #include "FuzzSupport.h"
 
 #include "KtProgram.h"
@@ -114,6 +114,16 @@ HB_FUZZ_SEEDS(seeds)
         outline.bytes[outline.size() - 1] = sum(first + 7, outline.size() - 1);
     }
     seeds.add(QStringLiteral("outline"), outline.bytes);
+
+    // A hole, a keyhole and an edge rout.
+    KtProgram ops;
+    ops.info(8).quality(1).board(1000, 0.75, 8, 12, 0x0011, 0x2040).cmd(11).u8(2);
+    ops.cmd(12).u8(0).u16(125).u32(0x10).u16(2).u16(120).u16(130).u16(500);
+    ops.cmd(12).u8(1).u16(469).u32(0x4000).u16(11).u16(400).u16(600).u16(450).load();
+    ops.cmd(1).u8(0).cmd(10).u16(0x200).s24(2000).s24(2000).s16(300).s16(500).u16(250);
+    ops.cmd(9).u16(0).u16(0).u16(100);
+    ops.cmd(1).u8(1).cmd(14).u16(0x12).s24(4000).s24(2000).u16(300).u16(500).end();
+    seeds.add(QStringLiteral("operations"), ops.bytes);
 
     KtProgram old;
     old.info(5).board(100, 0.75, 8, 12).info(1).cmd(4).u32(0).u16(0).s24(1).s24(2).s16(3).u8(3).text("abc", 3).end();
