@@ -1,4 +1,4 @@
-// Reads older-line machine programs: the framed commands, their payloads and data blocks, the board-size query, and a whole emulation of the program per quality.
+// Reads older-line machine programs: the framed commands, their payloads and data blocks (pattern rows and vector paths), the board-size query, and a whole emulation of the program per quality (every carving operation).
 #include "FuzzSupport.h"
 
 #include "KtProgram.h"
@@ -8,9 +8,12 @@
 #include "machine/firmware-kt/FileUtil.h"
 #include "machine/firmware-kt/ProjectMenu.h"
 #include "machine/firmware-kt/ProjectNew.h"
+#include "machine/firmware-kt/Raster.h"
+#include "machine/firmware-kt/Vector.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -24,11 +27,27 @@ void readCommands(const uint8_t* data, size_t size)
         KT::command_type cmd;
         if (KT::reader.ParseCommand(cmd) != 0 || cmd.type == KT::CMD_END)
             break;
-        if (cmd.type == KT::CMD_RASTER || cmd.type == KT::CMD_VECTOR || cmd.type == KT::CMD_VECTOR_THROUGH) {
+        if (cmd.type == KT::CMD_RASTER) {
+            // The pattern header, then a few rows through the row decoder.
             KT::pattern.reset();
-            uint8_t b = 0;
-            for (int n = 0; n < 600 && KT::pattern.next(file, b) == 0; ++n) {
-            }
+            uint8_t h[6] = {};
+            int r = 0;
+            for (int k = 0; k < 6 && r == 0; ++k)
+                r = KT::pattern.next(file, h[k]);
+            const int columns = (h[0] << 8) | h[1];
+            const auto maxHeight = uint16_t((h[4] << 8) | h[5]);
+            std::vector<int16_t> row(static_cast<size_t>(columns));
+            for (int n = 0; n < 4 && r == 0 && columns > 0; ++n)
+                r = KT::readRow(file, columns, row.data(), 3290, maxHeight);
+        } else if (cmd.type == KT::CMD_VECTOR || cmd.type == KT::CMD_VECTOR_THROUGH) {
+            // The path, measured: every element read with its check byte, no motion.
+            KT::VectorPassArgs a;
+            a.upi = cmd.vector.upi;
+            a.flags = KT::PASS_MEASURE | ((cmd.vector.flags & 0x400) ? KT::PASS_SECOND_DEPTH : 0);
+            a.constantDepth = cmd.type == KT::CMD_VECTOR_THROUGH ? 82 : -1;
+            int64_t travelled = 0;
+            int64_t inside = 0;
+            KT::CarveVectorPattern(file, a, &travelled, &inside);
         }
     }
     KT::reader.release();
@@ -61,6 +80,50 @@ HB_FUZZ_SEEDS(seeds)
     raster.patch32(at, uint32_t(raster.size()));
     raster.u16(2).u16(2).u16(255).raw({0, 0, 0, 0, 0, 0, 0, 0});
     seeds.add(QStringLiteral("raster"), raster.bytes);
+
+    KtProgram relief;
+    relief.info(8).quality(2).board(1000, 0.75, 8, 12, 0x0011).cmd(11).u8(1);
+    relief.cmd(12).u8(0).u16(125).u32(1).u16(1).u16(100).u16(150).u16(750).load();
+    const int reliefAt = relief.raster(1000, 1000, 300, 200, 200);
+    relief.end();
+    relief.patch32(reliefAt, uint32_t(relief.size()));
+    relief.pattern(3, 100, {{0, 50, 100}, {20, 100, 60}, {0, 0, 10}});
+    seeds.add(QStringLiteral("relief"), relief.bytes);
+
+    // A vector path of two points and a curve (two control points), depth bytes and check bytes.
+    KtProgram outline;
+    outline.info(8).quality(2).board(100, 0.75, 8, 12, 0x0011, 0x2040).cmd(11).u8(1);
+    outline.cmd(12).u8(0).u16(12).u32(0x10).u16(2).u16(12).u16(13).u16(50).load();
+    outline.cmd(4);
+    const int outlineAt = outline.size();
+    outline.u32(0).u16(0).s24(0).s24(0).s16(20).end();
+    outline.patch32(outlineAt, uint32_t(outline.size()));
+    outline.u16(4).raw({0x00, 0x00, 0x64, 0x00, 0x64, 0x14, 0x00}); // X 100, Y 100, depth 20
+    outline.raw({0x80, 0x06, 0x40, 0x00, 0x0C, 0x80, 0x80, 0x09, 0x60, 0x00, 0x0C, 0x80}); // controls
+    outline.raw({0x00, 0x00, 0xC8, 0x00, 0xC8, 0x14, 0x00});
+    // Check bytes (rotate left, add) over each group.
+    {
+        auto sum = [&](int from, int to) {
+            uint8_t c = 0;
+            for (int i = from; i < to; ++i)
+                c = uint8_t(uint8_t((c << 1) | (c >> 7)) + uint8_t(outline.bytes[i]));
+            return char(c);
+        };
+        const int first = outline.size() - 26;
+        outline.bytes[first + 6] = sum(first, first + 6);
+        outline.bytes[outline.size() - 1] = sum(first + 7, outline.size() - 1);
+    }
+    seeds.add(QStringLiteral("outline"), outline.bytes);
+
+    // A hole, a keyhole and an edge rout.
+    KtProgram ops;
+    ops.info(8).quality(1).board(1000, 0.75, 8, 12, 0x0011, 0x2040).cmd(11).u8(2);
+    ops.cmd(12).u8(0).u16(125).u32(0x10).u16(2).u16(120).u16(130).u16(500);
+    ops.cmd(12).u8(1).u16(469).u32(0x4000).u16(11).u16(400).u16(600).u16(450).load();
+    ops.cmd(1).u8(0).cmd(10).u16(0x200).s24(2000).s24(2000).s16(300).s16(500).u16(250);
+    ops.cmd(9).u16(0).u16(0).u16(100);
+    ops.cmd(1).u8(1).cmd(14).u16(0x12).s24(4000).s24(2000).u16(300).u16(500).end();
+    seeds.add(QStringLiteral("operations"), ops.bytes);
 
     KtProgram old;
     old.info(5).board(100, 0.75, 8, 12).info(1).cmd(4).u32(0).u16(0).s24(1).s24(2).s16(3).u8(3).text("abc", 3).end();

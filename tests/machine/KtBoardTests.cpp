@@ -396,7 +396,8 @@ TEST_F(KtRunner, CarveTimeOfABitChange)
             p.cmd(1).u8(changing ? uint32_t(i % 2 == 0 ? 0 : 1) : 1u);
         p.end();
         const int data = p.size();
-        p.u16(2).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        // Two points at the origin, on the surface: X, Y, depth and check byte.
+        p.u16(2).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
         for (int at : offsets)
             p.patch32(at, uint32_t(data));
         return p;

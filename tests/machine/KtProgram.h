@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 class KtProgram {
 public:
@@ -67,6 +68,39 @@ public:
         return cmd(2).text(name, 20).u16(flipped ? 0x8000 : 0);
     }
     KtProgram& end() { return cmd(255); }
+
+    // A raster command whose data block is written later (see patch32);
+    // answers the position of its data offset.
+    int raster(int32_t x, int32_t y, int32_t xExtent, int32_t yExtent, uint16_t depth, int16_t top = 0,
+               uint16_t flags = 0)
+    {
+        cmd(3);
+        const int at = size();
+        u32(0).u16(flags).s24(x).s24(y).s16(top).s24(xExtent).s24(yExtent).u16(depth);
+        return at;
+    }
+    // A pattern block: its header, then rows of absolute samples with their checks.
+    KtProgram& pattern(uint16_t columns, uint16_t maxHeight, const std::vector<std::vector<uint16_t>>& rows)
+    {
+        u16(columns).u16(uint16_t(rows.size())).u16(maxHeight);
+        for (const auto& r : rows) {
+            for (uint16_t v : r)
+                raw({uint8_t(0xC0 | ((v >> 8) & 0x0F)), uint8_t(v & 0xFF)});
+            rowChecks(r);
+        }
+        return *this;
+    }
+    // The two check words of a row of raw samples.
+    KtProgram& rowChecks(const std::vector<uint16_t>& r)
+    {
+        uint16_t x = 0x500A;
+        uint16_t c = 0x3C3C;
+        for (uint16_t v : r) {
+            x ^= v;
+            c = uint16_t(((c << 1) | (c >> 15)) ^ v);
+        }
+        return u16(x).u16(c);
+    }
 
     // Writes a 32-bit value over the bytes at `at` (a data offset written before its target was known).
     void patch32(int at, uint32_t v)

@@ -2,10 +2,13 @@
 
 #include "machine/firmware-kt/BoardSetup.h"
 #include "machine/firmware-kt/Config.h"
+#include "machine/firmware-kt/Drill.h"
 #include "machine/firmware-kt/FileUtil.h"
 #include "machine/firmware-kt/Motion.h"
 #include "machine/firmware-kt/ProjectMenu.h"
 #include "machine/firmware-kt/ProjectNew.h"
+#include "machine/firmware-kt/Raster.h"
+#include "machine/firmware-kt/Vector.h"
 #include "machine/firmware-kt/Prompt.h"
 
 namespace KT {
@@ -61,6 +64,9 @@ void resetRunState()
     resetBoardSetup();
     reader.reset(); // units, version, bit count, piece count, pending header
     pattern.reset();
+    resetRaster(); // the depth maps
+    resetVector(); // the pass and tab state
+    resetDrilling(); // axis enable, keyhole error and way out
     resetPrompts();
     ProjectMenu::reset();
     sqrts = 0;

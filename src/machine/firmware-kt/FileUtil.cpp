@@ -58,4 +58,9 @@ int PatternReader::next(FileUtil& file, uint8_t& byte)
     return 0;
 }
 
+void PatternReader::reset()
+{
+    *this = PatternReader{};
+}
+
 } // namespace KT

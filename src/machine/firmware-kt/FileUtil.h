@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace KT {
 
@@ -41,17 +42,33 @@ private:
     int _lastResult = 0;
 };
 
-// Reads the raster pattern data byte by byte through a 256-byte block.
+// The raster pattern being carved: its header, scales and the two row
+// buffers, read byte by byte through a 256-byte block of the program.
 struct PatternReader {
     uint8_t buffer[256] = {};
     int position = 0; // next byte in the block
     int count = 0;    // bytes in the block
 
+    uint16_t columns = 0;   // samples along a line
+    uint16_t rows = 0;      // samples across the lines
+    uint16_t maxHeight = 0; // the height that stands for the full depth
+    int32_t sizeX = 0;      // counts
+    int32_t sizeY = 0;
+    int32_t depth = 0;
+    int64_t scaleX = 0; // counts per row, in 1/256
+    int64_t scaleY = 0; // counts per column, in 1/256
+    std::vector<int16_t> row[2];           // the nearer row, then the next
+    bool rowZero[2] = {true, true};       // a row holds only zeros
+    int currentRow = 0;                   // index of row[0]
+    uint32_t rowsStart = 0;               // program offset of the first row
+
     static constexpr int kEnd = 1; // no byte is left
 
     // 0 with the byte, kEnd at the end of the program, FileUtil::kNotOpen.
     int next(FileUtil& file, uint8_t& byte);
-    void reset() { position = count = 0; }
+    // The program offset of the next byte next() answers.
+    uint32_t offset(const FileUtil& file) const { return file.position() - uint32_t(count - position); }
+    void reset();
 };
 
 extern PatternReader pattern;

@@ -335,14 +335,17 @@ int runCommand(command_type& cmd, bool& end)
         end = true;
         return 0;
     case CMD_RASTER:
+        return ProjectMenu::execRaster(cmd.raster);
     case CMD_VECTOR:
+        return ProjectMenu::execVector(reader, cmd.vector, false);
     case CMD_VECTOR_THROUGH:
+        return ProjectMenu::execVector(reader, cmd.vector, true);
     case CMD_EDGE_ROUT:
+        return ProjectMenu::execEdgeRout(cmd.edgeRout);
     case CMD_DRILL:
+        return ProjectMenu::execDrillhole(cmd.drill);
     case CMD_KEYHOLE:
-        // The carving operations join here; until then their commands are
-        // read (with their data blocks) and make no motion.
-        return 0;
+        return ProjectMenu::execKeyhole(cmd.keyhole);
     default:
         return ProjectMenu::UnknownCommand;
     }

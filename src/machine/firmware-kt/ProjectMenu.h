@@ -12,6 +12,7 @@
 namespace KT {
 
 class FileUtil;
+class ProjectNew;
 
 // The quality in force: 1 Draft, 2 Good, 3 Best, 4 Optimal.
 extern int16_t currQuality;
@@ -50,6 +51,18 @@ public:
     static int execBitEntry(const bit_entry_cmd_type& cmd);
     // Sets the board up for a load command (the board set-up's state machine).
     static int execLoadWood(load_wood_cmd_type& cmd, bool more);
+    // Carves a raster command's relief; 23 without board units, 24 for a
+    // depth beyond 2.2 inches, else the carving's result.
+    static int execRaster(raster_cmd_type& cmd);
+    // Routes a vector command's path in passes; 0, 64 or 65 when the path
+    // cannot be read again, 99 when the user aborts, or the path's result.
+    static int execVector(ProjectNew& reader, vector_cmd_type& cmd, bool cutThrough);
+    // Drills a hole; 0, or 99 when the user aborts for want of a bit.
+    static int execDrillhole(drill_hole_cmd_type& cmd);
+    // Cuts a keyhole slot; 0, 29 for a bad depth or direction, or 99.
+    static int execKeyhole(keyhole_cmd_type& cmd);
+    // Profiles the board's four edges.
+    static int execEdgeRout(edge_rout_cmd_type& cmd);
 
     // The per-run board fields every run starts from: a cut depth asked for,
     // no board units, no cut depth, no margins.
