@@ -275,14 +275,16 @@ TykMath::Rect2d VectorGroupData::computeBounds() const
             box |= r;
         }
     }
-    if (!std::isfinite(box.x1) || !std::isfinite(box.y1) || !std::isfinite(box.width()) ||
-        !std::isfinite(box.height())) {
-        box = TykMath::Rect2d();
-        if (last && last->board())
-            box = TykMath::Rect2d(0, 0, last->board()->faceWidth(last->face()) - 1,
-                                  last->board()->faceHeight(last->face()) - 1);
-    }
-    return box;
+    return finiteOrFace(box, last ? last->board() : nullptr, last ? last->face() : 0);
+}
+
+TykMath::Rect2d VectorGroupData::finiteOrFace(const TykMath::Rect2d& box, const VertexBoard* board, int face)
+{
+    if (std::isfinite(box.x1) && std::isfinite(box.y1) && std::isfinite(box.width()) && std::isfinite(box.height()))
+        return box;
+    if (!board)
+        return TykMath::Rect2d();
+    return TykMath::Rect2d(0, 0, board->faceWidth(face) - 1, board->faceHeight(face) - 1);
 }
 
 int VectorGroupData::maskIndex(int x, int y) const

@@ -15,6 +15,8 @@
 #include <QMap>
 
 #include <memory>
+
+class VertexBoard;
 #include <vector>
 
 class Bit;
@@ -91,6 +93,9 @@ public:
     void init(CarvingVectorGroup* group);
     TykMath::Rect2d bounds() override;
     TykMath::Rect2d computeBounds() const;
+    // The box itself when all its numbers are finite, else the whole face of
+    // the board (an empty box without a board).
+    static TykMath::Rect2d finiteOrFace(const TykMath::Rect2d& box, const VertexBoard* board, int face);
     void genMask();
 
     // ---- Regions (read-only queries give defaults for an unknown id) ----

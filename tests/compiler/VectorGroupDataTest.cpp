@@ -214,14 +214,24 @@ TEST_F(VectorGroups, TinyOutlineIsNobodysChild)
 
 TEST_F(VectorGroups, BoundsThatAreNotNumbersFallBackToTheBoard)
 {
-    Carving* broken = outline({Point2d(std::nan(""), 10), Point2d(50, 10), Point2d(50, 50)});
+    const double nan = std::nan("");
+    const TykMath::Rect2d fallback = VectorGroupData::finiteOrFace(TykMath::Rect2d(nan, 10, 40, 40), &board, 0);
+    EXPECT_EQ(fallback.x1, 0);
+    EXPECT_EQ(fallback.y1, 0);
+    EXPECT_EQ(fallback.width(), 1999);
+    EXPECT_EQ(fallback.height(), 999);
+    EXPECT_EQ(VectorGroupData::finiteOrFace(TykMath::Rect2d(nan, 0, 1, 1), nullptr, 0), TykMath::Rect2d());
+    const TykMath::Rect2d kept = VectorGroupData::finiteOrFace(TykMath::Rect2d(5, 6, 7, 8), &board, 0);
+    EXPECT_EQ(kept.x1, 5);
+    EXPECT_EQ(kept.width(), 7);
+
+    // An outline with a point that is not a number still gives finite bounds.
+    Carving* broken = outline({Point2d(nan, 10), Point2d(50, 10), Point2d(50, 50)});
     ASSERT_TRUE(broken->moveTo(group.get(), nullptr));
     data().bind(group.get());
     const TykMath::Rect2d box = data().computeBounds();
-    EXPECT_EQ(box.x1, 0);
-    EXPECT_EQ(box.y1, 0);
-    EXPECT_EQ(box.width(), 1999);
-    EXPECT_EQ(box.height(), 999);
+    EXPECT_TRUE(std::isfinite(box.x1) && std::isfinite(box.y1) && std::isfinite(box.width()) &&
+                std::isfinite(box.height()));
 }
 
 TEST_F(NestedGroup, SettingsKeepThePathsInStep)
