@@ -136,6 +136,12 @@ public:
     // The icon shown for the copy: the action icons follow the copy's settings.
     QImage icon(Carving* copy);
     bool canPlaceTabs() const override;
+    // Worked with a laser tool: the current cut's bit decides, or the board's
+    // pattern bit when the cut has none; false without a board.
+    bool usesLaserBit() const;
+    // Whether the carving removes material to a depth of its own (reliefs,
+    // drills with a depth, bit-worked outlines and the like).
+    bool hasCutDepth() const;
 
     // 0 none, 1 raster, 2 etch, 3 cut.
     int laserOp() const;
