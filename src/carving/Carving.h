@@ -155,6 +155,8 @@ public:
     // ---- Mirror family ----
     static int composeMirror(int a, int b);
     bool isMirror() const;
+    // A copy that reflects its mirror source (mirror types 1 to 3).
+    bool isReflectionCopy() const { return _master && _mirrorType >= MirrorX && _mirrorType <= MirrorXY; }
     // Appends a copy; event 355 when asked.
     void addChild(Carving* copy, bool recordUndo);
     void addDerivedDependent(Carving* dependent);

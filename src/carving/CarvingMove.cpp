@@ -22,11 +22,6 @@ QSet<const Carving*>& movesInProgress()
     return set;
 }
 
-bool isReflectionCopy(const Carving* c)
-{
-    return c->mirrorSource() && c->mirrorType() >= Carving::MirrorX && c->mirrorType() <= Carving::MirrorXY;
-}
-
 // A zero distance that cannot change: a point attached to another.
 bool isAttachment(const Constraint* c)
 {
@@ -51,7 +46,7 @@ D<double> Carving::offset(double dx, double dy, bool ignoreCentring)
         Carving* source = nullptr;
         int mirror = PlainCopy;
         for (Carving* s : std::as_const(derivedSources)) {
-            if (isReflectionCopy(s))
+            if (s->isReflectionCopy())
                 mirror = s->mirrorType();
             else
                 source = s;
@@ -98,9 +93,9 @@ D<double> Carving::offset(double dx, double dy, bool ignoreCentring)
             auto* target = static_cast<Carving*>(other->carving);
             if (target == this || guard.contains(target))
                 continue;
-            if (isReflectionCopy(target) && target->_master == this)
+            if (target->isReflectionCopy() && target->_master == this)
                 continue;
-            if (isReflectionCopy(this) && target->mirrorCopies.contains(this))
+            if (isReflectionCopy() && target->mirrorCopies.contains(this))
                 continue;
             followers.append({target, other, other->ConsPoint::x, other->ConsPoint::y});
         }

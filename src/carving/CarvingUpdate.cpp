@@ -27,12 +27,6 @@ namespace {
 
 constexpr double DimTolerance = 0.01;
 
-// A copy that reflects its master (mirror types 1 to 3).
-bool isReflectionCopy(const Carving* c)
-{
-    return c->mirrorSource() && c->mirrorType() >= Carving::MirrorX && c->mirrorType() <= Carving::MirrorXY;
-}
-
 bool surfaceFollowsOutline(int type)
 {
     return (type >= Surface::TypeExtrude && type <= Surface::TypeSweepRail) || type == Surface::TypeEdgeProfile;
@@ -233,13 +227,13 @@ void Carving::updateSelf(int resolution)
 void Carving::placeTabs()
 {
     QList<TykMath::Point2d> placed;
-    if (currentCut->tabAnchors && _master && _mirrorType <= MirrorXY) {
+    if (currentCut->tabAnchors && isReflectionCopy()) {
         // A reflection copy shows its master's tabs mirrored.
         for (const TykMath::Point2d& p : std::as_const(*currentCut->tabAnchors)) {
             const D<double> m = _master->mapToSibling(Sibling{this, _mirrorType}, p.x, p.y);
             placed.append(m.zero ? TykMath::Point2d(m.dx, m.dy) : p);
         }
-    } else if (!(_master && _mirrorType <= MirrorXY)) {
+    } else if (!isReflectionCopy()) {
         double x = 0, y = 0, w = 0, h = 0;
         dimensions(&x, &y, &w, &h);
         currentCut->reanchorTabs(x, y, w, h);
@@ -286,7 +280,7 @@ void Carving::updateUnion(int resolution)
         Carving* a = nullptr;
         Carving* b = nullptr;
         for (Carving* s : std::as_const(derivedSources))
-            (isReflectionCopy(s) ? b : a) = s;
+            (s->isReflectionCopy() ? b : a) = s;
         if (a && b) {
             if (a->dirty)
                 a->updateSelf(resolution);
