@@ -355,6 +355,7 @@ TEST_F(BoardNodes, PathAtNearARawPath)
     list.append(path);
     c->pathList = list;
     c->smPath = nullptr;
+    c->dirty = false; // keep the raw path instead of drawing the (empty) outline
 
     struct Case {
         int x, y, tolerance;
