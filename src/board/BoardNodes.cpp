@@ -234,7 +234,7 @@ Carving* Board::pathAt(int face, int x, int y, int tolerancePixels, bool selecte
         auto* c = static_cast<Carving*>(n);
         if (c->lockedEffective() || (selectedOnly && !c->selected))
             continue;
-        if (const SmPath* sm = c->smPath) {
+        if (const SmPath* sm = c->getSmPath()) {
             if (std::lround(sm->minX() - t) <= x && x <= std::lround(sm->maxX() + t) &&
                 std::lround(sm->minY() - t) <= y && y <= std::lround(sm->maxY() + t) && sm->isNear(x, y, t))
                 return c;

@@ -376,8 +376,8 @@ TEST_F(BoardNodes, PathAtNearARawPath)
 TEST_F(BoardNodes, PathAtNearASmoothPath)
 {
     Carving* c = box(10, 10, 40, 20);
-    c->smPath = new SmPath(*c, false);
-    ASSERT_GT(c->smPath->curveCount(), 0);
+    ASSERT_NE(c->getSmPath(), nullptr);
+    ASSERT_GT(c->getSmPath()->curveCount(), 0);
 
     struct Case {
         int x, y, tolerance, factor;
@@ -397,8 +397,6 @@ TEST_F(BoardNodes, PathAtNearASmoothPath)
             << k.x << "," << k.y << " t " << k.tolerance << " factor " << k.factor;
     }
     board->subsampleFactor = 1;
-    delete c->smPath;
-    c->smPath = nullptr;
 }
 
 TEST_F(BoardNodes, CarvingAtReadsTheOwnerMap)
