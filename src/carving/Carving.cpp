@@ -13,6 +13,7 @@
 #include "geometry/Path.h"
 #include "geometry/PathIterator.h"
 #include "geometry/PathSpline.h"
+#include "paths/SmPath.h"
 #include "patterns/Surface.h"
 
 #include <QHash>
@@ -164,6 +165,9 @@ Carving::~Carving()
     _vertices.clear();
 
     delete pathSpline;
+    // A render may still read the smooth path.
+    SmPath::retire(smPath);
+    smPath = nullptr;
     if (ownCut)
         delete defaultCut;
     defaultCut = currentCut = nullptr;
@@ -316,6 +320,39 @@ bool Carving::undo(UndoEvent* event, bool redo)
         }
         break;
     }
+    case AngleEvent: {
+        const int change = static_cast<UndoEv1<int>*>(event)->value1;
+        angle = static_cast<short>(angle + (redo ? change : -change));
+        break;
+    }
+    case AspectRatioEvent: {
+        auto* e = static_cast<UndoEv2<double, double>*>(event);
+        _aspectRatio = redo ? e->value1 : e->value2;
+        break;
+    }
+    case OptLevelEvent: {
+        const int change = static_cast<UndoEv1<int>*>(event)->value1;
+        optLevel += redo ? change : -change;
+        break;
+    }
+    case PathSplineEvent: {
+        auto* e = static_cast<UndoEv2<PathSpline*, PathSpline*>*>(event);
+        pathSpline = redo ? e->value1 : e->value2;
+        closed = pathSpline && pathSpline->isClosed();
+        break;
+    }
+    case TabProfileEvent:
+    case TabHeightEvent:
+    case TabWidthEvent:
+    case TabDepthEvent: {
+        auto* e = static_cast<UndoEv2<int, int>*>(event);
+        const int value = redo ? e->value1 : e->value2;
+        if (event->code == TabProfileEvent)
+            _tabProfile = value;
+        else
+            (event->code == TabHeightEvent ? tabHeight : event->code == TabWidthEvent ? tabWidth : tabDepth) = value;
+        break;
+    }
     default:
         return false;
     }
@@ -323,4 +360,18 @@ bool Carving::undo(UndoEvent* event, bool redo)
     if (_board)
         _board->setNeedsRender();
     return true;
+}
+
+void Carving::finalize(UndoEvent* event, bool undone)
+{
+    if (event->code == PathSplineEvent) {
+        // The spline that is no longer reachable: the old one once the
+        // change is final, the new one once it was undone for good.
+        auto* e = static_cast<UndoEv2<PathSpline*, PathSpline*>*>(event);
+        PathSpline* dropped = undone ? e->value1 : e->value2;
+        if (dropped != pathSpline)
+            delete dropped;
+        return;
+    }
+    CarvingNode::finalize(event, undone);
 }

@@ -8,6 +8,7 @@
 #include "carving/CarvingNode.h"
 
 #include "constraints/VertexCarving.h"
+#include "core/Dim.h"
 #include "core/TykPtr.h"
 #include "geometry/PathList.h"
 #include "geometry/Point2d.h"
@@ -17,6 +18,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSet>
 
 class CarvingPocketData;
 class CarvingVectorGroup;
@@ -26,6 +28,7 @@ class Path;
 class PathSpline;
 class PatternTrajectory;
 class SmPath;
+class Undo;
 
 // One curve of a smooth outline as the outline builder reads it: its kind,
 // its ends, its arc centre or Bezier control points, and its tangent
@@ -73,8 +76,27 @@ public:
         LineMirror = 8,
     };
     enum TabProfile { TabNone = 1, TabWedge = 2, TabRound = 3, TabFlat = 4 };
-    // Undo codes of the mirror family list.
-    enum Event { CopyAddedEvent = 355, CopyRemovedEvent = 356 };
+    // Undo codes of the carving's own events.
+    enum Event {
+        AngleEvent = 350,
+        CopyAddedEvent = 355,
+        CopyRemovedEvent = 356,
+        AspectRatioEvent = 360,
+        OptLevelEvent = 362,
+        PathSplineEvent = 365,
+        TabProfileEvent = 371,
+        TabHeightEvent = 372,
+        TabWidthEvent = 373,
+        TabDepthEvent = 375,
+    };
+
+    // One arc of a four-centre oval: where it starts, its centre, and a
+    // point it passes through; it ends where the next arc starts.
+    struct ArcOvalArc {
+        double start[2];
+        double centre[2];
+        double through[2];
+    };
 
     // Rows, columns, spacing and the mirror and stagger options of an array.
     struct ArrayParams {
@@ -91,7 +113,10 @@ public:
     Carving(CarvingBoard* board, int face, Type type);
     // A path carving ("Path") fitted to a raster path and placed in a box.
     Carving(CarvingBoard* board, int face, const Path* path, double x, double y, double w, double h);
-    // A vector outline ("Path") built from the curves of a smooth path.
+    // A vector outline ("Path") built from the curves of a smooth path; it
+    // keeps a copy of the path as its own.
+    Carving(CarvingBoard* board, int face, const SmPath* path);
+    // The same from curves already described.
     Carving(CarvingBoard* board, int face, const QList<OutlineCurve>& curves, bool loop);
     // A member of the source's mirror family (null board: the source's; face
     // -1: the source's).
@@ -103,12 +128,19 @@ public:
 
     // ---- Node ----
     bool undo(UndoEvent* event, bool redo) override;
+    void finalize(UndoEvent* event, bool undone) override;
     // Numbers the drawing tools' default names ("Line" becomes "Line1").
     void setName(const QString& name) override;
     QImage icon() override;
     // The icon shown for the copy: the action icons follow the copy's settings.
     QImage icon(Carving* copy);
     bool canPlaceTabs() const override;
+    // Worked with a laser tool: the current cut's bit decides, or the board's
+    // pattern bit when the cut has none; false without a board.
+    bool usesLaserBit() const;
+    // Whether the carving removes material to a depth of its own (reliefs,
+    // drills with a depth, bit-worked outlines and the like).
+    bool hasCutDepth() const;
 
     // 0 none, 1 raster, 2 etch, 3 cut.
     int laserOp() const;
@@ -178,11 +210,92 @@ public:
     bool pointAtDistance(int distance, double* x, double* y, Vertex** before, Vertex** after,
                          Vertex::Type type) override;
     bool closest(double x, double y, int* distance) override;
-    PathList paths() override { return pathList; }
-    void genPath(Path* path, int flags, double offset, Vertex* piece) override;
+    // A shared copy of the raster outline, brought up to date first.
+    PathList paths() override;
+    // Draws the outline by type into the path, cleared and set to the scale;
+    // offset widens round figures and shifts segment outlines; with piece,
+    // only the segment that starts there.
+    void genPath(Path* path, int scale, double offset, Vertex* piece) override;
     Cut* makeCut() override;
     bool saveCut(const Cut* cut, Fio* fio) const override;
     Cut* loadCut(Fio* fio) override;
+
+    // ---- Raster outlines ----
+    // Also brought up to date when the first path has another scale.
+    PathList paths(int scale);
+    // The closed raster outline that is cut: the first path of a closed
+    // outline, else the closed-path cache (null for an open outline).
+    Path* closedPath(int unused);
+    void genLines(Path* path, double offset, Vertex* vertex);
+    void genSine(Path* path, Vertex* vertex, double offset);
+    void genSpiral(Path* path, Vertex* vertex, double offset);
+    void genArc(Path* path, Vertex* vertex, double offset);
+    void genCircle(Path* path, double offset);
+    void genArcOval(Path* path, double offset);
+    // The four arcs of an arc oval; false for a near circle or a missing
+    // centre or corner vertex.
+    bool arcOvalArcs(ArcOvalArc* arcs, double offset) const;
+    // The raster outline of a path carving at its present box.
+    void genPathOutline(Path& path);
+    // Refits a path carving's spline to the path and sets its box from the
+    // path's extent; with a history, undoable (event 365).
+    void setPathOutline(const Path& path, Undo* undo);
+    // The point at permyriad ten-thousandths of the outline's length; the
+    // outputs are left as they were when it fails.
+    bool pointAtDistance(int permyriad, Dim* x, Dim* y, Vertex** before, Vertex** after, Vertex::Type type);
+
+    // ---- Dimensions ----
+    // The extent search along one axis and the setters built on it; the
+    // flag keeps the aspect ratio (refused until the ratio searches land).
+    bool setWidth(double width, bool keepRatio, Vertex::MoveWhich which);
+    bool setHeight(double height, bool keepRatio, Vertex::MoveWhich which);
+    // The two outline vertices of a single line (false for anything else).
+    bool angleVertices(Vertex** first, Vertex** second) const;
+    // The angle in whole degrees: a line's own, else the stored `angle`.
+    int currentAngle() const;
+    // An oval's half width, else the first outline arc's radius, or 0.
+    double radius();
+    bool setRadius(double radius);
+
+    // ---- Update ----
+    // Rebuilds this carving only: raster outlines, smooth path, tab
+    // positions, tab relief and the other derived values, without events.
+    void updateSelf(int resolution);
+    // Reapplies the crop of the carving's crop sources (nothing yet: crops
+    // come with pattern placement).
+    void applyCrop();
+    // The pattern fitted to the carving's footprint (the pattern itself
+    // until pattern placement lands).
+    Pattern patternize();
+    // Refits the corner radii of a rounded rectangle after a size change;
+    // false when nothing was refitted (always, until the figure code lands).
+    static bool rrRefitFromCorners(Carving* carving, Undo* undo);
+
+    // ---- Smooth path ----
+    // The smooth path, rebuilt first when stale; may be null.
+    SmPath* getSmPath();
+    // Makes the path the carving's smooth path; the old one is retired, as a
+    // render may still read it.
+    void replaceSmPath(SmPath* path);
+
+    // ---- Tabs and optimisation ----
+    // Sets the tab values with undo; the result of setOptLevel(100).
+    bool placeTab(Dim width, Dim height, Dim depth, TabProfile profile);
+    // Builds the tab relief from the tab values.
+    void updateTab();
+    // The height of each row across a tab of the profile: Round, Wedge, or
+    // 1 for Flat; a row beyond the half width gets 0.
+    static QList<float> tabRowValues(int profile, int rows, double height);
+    // Sets the tab depth without undo when it is at least the tab height and
+    // at most the board thickness.
+    bool setUserTabDepth(Dim depth);
+    // Sets the level on the whole mirror family; false for a level outside
+    // 0 to 100 or a family whose root cannot be optimised.
+    bool setOptLevel(int level);
+    // Marks the family's root and every member dirty.
+    void setAllDirty();
+    // A pattern carving whose pattern is drawn from a text.
+    bool isTextRelief() const;
 
     // The carving as a surface sees it.
     SurfaceCarving* surfaceCarving() { return &surfaceLink; }
@@ -296,6 +409,19 @@ private:
     };
 
     void appendVertex(Vertex* vertex);
+    bool setExtent(bool horizontal, double value, bool keepRatio);
+    // setDirty's walk; each carving is marked once per walk.
+    void markDirty(QSet<const Carving*>& seen);
+    // The placed tab positions of the current cut as they lie on this carving.
+    void placeTabs();
+    void placeRotationHandle();
+    void updateUnion(int resolution);
+    // The one raster path of a figure and its reflection whose ends meet;
+    // false when they do not.
+    bool joinMirrorPair(Carving* source, Carving* reflection, const QList<QPointF>& samples, double step);
+    // setOptLevel; without record, for a level the update derives: no
+    // events and no dirty marks.
+    bool applyOptLevel(int level, bool record);
     void siblingRecurse(QList<Sibling>& out, const Carving* node, int type) const;
     void mirrorVertices(Carving* source, D<double> offset);
     void initVerticesForMCopy(Carving* source);

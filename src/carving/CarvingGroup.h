@@ -41,6 +41,8 @@ public:
     std::unique_ptr<quint16[]> tagBuffer;
     QRect bufferRect;
     bool expanded = true;
+    // Set when a member changed: the merged raster is built again.
+    bool changed = true;
     bool operationGroup = false;
     int operationKind = Mortise;
 

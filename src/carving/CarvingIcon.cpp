@@ -33,8 +33,7 @@ QImage Carving::icon(Carving* copy)
 
     // The settings are this carving's; a copy adds its own cut-out flag.
     Carving* c = this;
-    const bool textRelief = c->_carvingType == PatternCarving && c->pattern.body &&
-                            c->pattern.body->renderMode != Pattern::Raster;
+    const bool textRelief = c->isTextRelief();
     const bool outlineKind = c->_carvingType == VectorOutline || c->_carvingType == OvalOutline ||
                              c->_carvingType == PathCarving || c->_carvingType == Union || textRelief;
     const bool tabCarving = c->_tabProfile >= TabWedge;

@@ -5,6 +5,12 @@
 
 #include "carving/Cut.h"
 
+#include "curves/SmCurve.h"
+#include "curves/SmPointArray.h"
+#include "paths/SmPath.h"
+
+#include <QLineF>
+
 #include <cmath>
 
 namespace {
@@ -186,4 +192,86 @@ Carving::Carving(CarvingBoard* board, int face, const QList<OutlineCurve>& curve
         shared->_setIntersect(join, false);
     if (board)
         moveTo(nullptr, nullptr);
+}
+
+namespace {
+
+// The curves of a smooth path as the outline builder reads them.
+QList<OutlineCurve> outlineCurves(const SmPath* path)
+{
+    QList<OutlineCurve> out;
+    if (!path)
+        return out;
+    for (const SmCurve* curve : path->curves()) {
+        double sx = 0, sy = 0, ex = 0, ey = 0;
+        if (!curve || !curve->startPt(sx, sy) || !curve->endPt(ex, ey))
+            continue;
+        const QPointF s(sx, sy), e(ex, ey);
+        switch (curve->type()) {
+        case SmCurve::KindLine:
+            out.append(OutlineCurve::line(s, e));
+            break;
+        case SmCurve::KindArc: {
+            double cx = 0, cy = 0;
+            curve->getCenter(cx, cy);
+            const QPointF c(cx, cy);
+            // The direction of travel is perpendicular to the radius, turned
+            // by the arc's sense.
+            const double sense = curve->isClockwise() ? -1.0 : 1.0;
+            auto tangent = [&](QPointF p) { return QPointF(-(p.y() - cy) * sense, (p.x() - cx) * sense); };
+            if (QLineF(s, e).length() < 1e-9) {
+                OutlineCurve full;
+                full.kind = OutlineCurve::FullCircle;
+                full.start = full.end = s;
+                full.centre = c;
+                full.startTangent = full.endTangent = tangent(s);
+                out.append(full);
+            } else {
+                out.append(OutlineCurve::arc(s, e, c, tangent(s), tangent(e)));
+            }
+            break;
+        }
+        case SmCurve::KindEllipse: {
+            double cx = 0, cy = 0;
+            curve->getCenter(cx, cy);
+            OutlineCurve full;
+            full.kind = OutlineCurve::FullCircle;
+            full.start = full.end = s;
+            full.centre = QPointF(cx, cy);
+            out.append(full);
+            break;
+        }
+        default: {
+            SmPointArray points;
+            if (curve->type() == SmCurve::KindBezier) {
+                curve->getControlPoints(&points);
+                if (points.getNumberOfPoints() == 4) {
+                    out.append(OutlineCurve::bezier(s, QPointF(points.x(1), points.y(1)),
+                                                    QPointF(points.x(2), points.y(2)), e));
+                    break;
+                }
+                points.reset();
+            }
+            curve->getEditPoints(&points);
+            OutlineCurve fitted;
+            fitted.kind = OutlineCurve::Fitted;
+            fitted.start = s;
+            fitted.end = e;
+            for (long i = 0; i < points.getNumberOfPoints(); ++i)
+                fitted.editPoints.append(QPointF(points.x(int(i)), points.y(int(i))));
+            out.append(fitted);
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Carving::Carving(CarvingBoard* board, int face, const SmPath* path)
+    : Carving(board, face, outlineCurves(path), path && path->isLoop())
+{
+    if (path)
+        smPath = new SmPath(*path);
 }

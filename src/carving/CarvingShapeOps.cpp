@@ -22,3 +22,7 @@ void CarvingShapeOps::setInstance(CarvingShapeOps* ops)
 {
     s_ops = ops;
 }
+
+void CarvingShapeOps::setTrajectoryDirty(PatternTrajectory*)
+{
+}

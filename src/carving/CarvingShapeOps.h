@@ -20,6 +20,9 @@ public:
     virtual void destroy(PatternTrajectory* trajectory) = 0;
     // Sets the envelope's three rebuild flags (its outline carving changed).
     virtual void setEnvelopeDirty(Envelope* envelope) = 0;
+    // Sets the trajectory's rebuild flag (its carving changed); nothing by
+    // default.
+    virtual void setTrajectoryDirty(PatternTrajectory* trajectory);
     // The carving's pattern changed under the envelope.
     virtual void sourcePatternChanged(Envelope* envelope) = 0;
     virtual Envelope* loadEnvelope(Fio* fio, Carving* carving) = 0;

@@ -49,6 +49,10 @@ public:
 
     // Owned; null when no maker is registered.
     CarvingVectorGroupData* vectorGroupData = nullptr;
+    // Transient: a member changed, so the face render rebuilds the region
+    // data, with rebuildingData set while it does.
+    bool dataStale = true;
+    bool rebuildingData = false;
     // The group's paths follow the relief surface under it.
     bool conform = false;
     // Read from a record but refused by the membership rule; owned until

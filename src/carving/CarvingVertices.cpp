@@ -92,22 +92,6 @@ void Carving::updateVertices(bool)
     }
 }
 
-void Carving::updateCarving(int)
-{
-    dirty = false;
-}
-
-void Carving::setDirty()
-{
-    if (updating)
-        return;
-    dirty = true;
-    vectorStale = true;
-    smPathStale = true;
-    if (pocketData)
-        pocketData->rebuild = true;
-}
-
 void Carving::setAutoClose(bool close)
 {
     if (autoClose == close)
@@ -120,36 +104,6 @@ void Carving::setAutoClose(bool close)
 bool Carving::remove(bool recordUndo)
 {
     return CarvingNode::remove(recordUndo);
-}
-
-void Carving::dimensions(double* x, double* y, double* width, double* height)
-{
-    Vertex::dimensions(_vertices, x, y, width, height);
-}
-
-bool Carving::setAspectRatio(double ratio)
-{
-    _aspectRatio = ratio;
-    return true;
-}
-
-bool Carving::setDimension(bool, double, Vertex*, Vertex::MoveWhich)
-{
-    return false;
-}
-
-D<double> Carving::offset(double dx, double dy, bool)
-{
-    QList<Vertex*> moving;
-    for (Vertex* v : std::as_const(_vertices))
-        if (v->vertexType == Vertex::OutlinePoint || v->vertexType == Vertex::ConstructionPoint)
-            moving.append(v);
-    return Vertex::offset(moving, D<double>(dx, dy), false, false);
-}
-
-bool Carving::setAngle(int)
-{
-    return false;
 }
 
 bool Carving::recenter()
@@ -166,18 +120,9 @@ bool Carving::distanceAtPoint(double, double, int*)
     return false;
 }
 
-bool Carving::pointAtDistance(int, double*, double*, Vertex**, Vertex**, Vertex::Type)
-{
-    return false;
-}
-
 bool Carving::closest(double, double, int*)
 {
     return false;
-}
-
-void Carving::genPath(Path*, int, double, Vertex*)
-{
 }
 
 Cut* Carving::makeCut()

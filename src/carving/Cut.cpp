@@ -29,11 +29,6 @@ Cut::~Cut()
     delete legacyTabFractions;
 }
 
-bool Cut::undo(UndoEvent*, bool)
-{
-    return false;
-}
-
 void Cut::copySettingsFrom(const Cut* o)
 {
     if (!o || o == this)

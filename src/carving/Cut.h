@@ -12,6 +12,7 @@
 
 class Bit;
 class Carving;
+class SmPath;
 
 class Cut : public UndoTarget {
 public:
@@ -28,8 +29,36 @@ public:
     Cut(Carving* carving, Bit* bit, Dim depth, Dim rise, Dim inset, Dim cutInset);
     ~Cut() override;
 
-    // The cut's own events (200 to 226) are handled by the cut editing code.
+    // Undo codes of the setters below; the cut's other events (up to 226)
+    // come with the cut editing code.
+    enum Event { BitEvent = 200, DepthEvent = 201, RiseEvent = 203, CutBitEvent = 217 };
+
     bool undo(UndoEvent* event, bool redo) override;
+
+    // Setters with undo, repeated on the mate cut with events of its own.
+    // An unchanged value (lengths within 0.01) records nothing. While the
+    // rise is a length it stays at or below the depth.
+    bool setDepth(Dim depth);
+    bool setRise(Dim rise);
+    bool setBit(Bit* bit);
+    bool setCutBit(Bit* bit);
+    // Sets the depth without an event: for values the update derives.
+    void setDerivedDepth(Dim depth);
+
+    // Tab anchors of old records, kept as fractions of the path length,
+    // become points once the carving has a sampled smooth path.
+    void convertLegacyTabs();
+    // Follows a new extent of the cut's path (left, top, width, height) with
+    // the tab anchors; the first extent seen puts them on the path.
+    void reanchorTabs(double left, double top, double width, double height);
+    // Puts anchors more than 1/100 inch off the sampled path back on it;
+    // how many moved.
+    int snapTabsToPath();
+    // The point at a fraction (clamped to 0..1) of the sampled path's
+    // polyline length; false without two samples or without length.
+    static bool pointAtPolylineFraction(SmPath* path, double fraction, TykMath::Point2d& out);
+    // Keeps a puff or edge-profile surface at the cut depth.
+    void syncPuffHeight();
 
     // Copies every setting of another cut (not its carving or mate); the tab
     // lists are copied, not shared.

@@ -107,7 +107,9 @@ public:
     bool radiusFixed() const;
     bool setRadius(double r, bool fixed);
     bool setCenter(double x, double y, bool undoable, SnapShot* snapshot, bool fixHandles = true);
-    bool reverseArc(bool reversed);
+    // Without undoable, nothing is recorded (an arc settled while a path is
+    // built, possibly on the render thread).
+    bool reverseArc(bool reversed, bool undoable = true);
     bool arcMidpoint(double* x, double* y) const;
 
     // The vertex record.

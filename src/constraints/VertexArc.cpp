@@ -144,14 +144,14 @@ bool Vertex::setCenter(double cx, double cy, bool undoable, SnapShot* snapshot, 
     return edit.rollback();
 }
 
-bool Vertex::reverseArc(bool reversed)
+bool Vertex::reverseArc(bool reversed, bool undoable)
 {
     Vertex* m = masterVertex();
     if (!m)
         return false;
     if (m->isArcReversed() == reversed)
         return false;
-    FigureEdit edit(history(), true);
+    FigureEdit edit(history(), undoable);
     Undo* h = edit.history();
     m->flags ^= ArcReversed;
     h->add(new UndoEvent(m, 408), true);

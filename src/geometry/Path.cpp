@@ -74,6 +74,12 @@ bool Path::isClosed() const
 
 void Path::put(double x, double y, double z)
 {
+    // A point that is not finite, or whose cell lies beyond what an int
+    // holds, has no cell to round to; the gap fill toward it would walk for
+    // ever. Project files can hold such reals, so the point is left out.
+    const double limit = 1e9;
+    if (!(std::fabs(x * m_scale) < limit && std::fabs(y * m_scale) < limit && std::fabs(z * m_scale) < limit))
+        return;
     const double p[3] = {x, y, z};
     for (int i = 0; i < 3; ++i) {
         if (m_empty) {

@@ -4,6 +4,7 @@
 #include "link/FlashUtil_Linux.h"
 #include "link/FolderCopy.h"
 #include "link/HidUtil.h"
+#include "link/PathRules.h"
 
 #include <QDebug>
 #include <QDir>
@@ -52,29 +53,6 @@ QByteArray local(const QString& path)
     return QFile::encodeName(path);
 }
 
-bool atOrBelow(const QString& path, const QString& folder)
-{
-    return path == folder || folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'));
-}
-
-// The path as it is or will be: the deepest existing folder on it with links
-// resolved, then the rest as written, cleaned. A ".." left in the rest
-// resolves against the real folders, so nothing climbs out unseen.
-QString resolved(const QString& path)
-{
-    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString rest;
-    while (!QFileInfo::exists(at)) {
-        const int slash = at.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            return at;
-        rest.prepend(at.mid(slash));
-        at.truncate(slash);
-    }
-    const QString base = QFileInfo(at).canonicalFilePath();
-    return QDir::cleanPath((base.isEmpty() ? at : base) + rest);
-}
-
 // A file's own path with its folder resolved; the file itself, a link
 // included, is not followed.
 QString resolvedFile(const QString& path)
@@ -83,7 +61,7 @@ QString resolvedFile(const QString& path)
     const QString name = info.fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
-    const QString folder = resolved(info.absolutePath());
+    const QString folder = resolvedPath(info.absolutePath());
     return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
 }
 
@@ -99,7 +77,7 @@ QString cardFolderOf(const QString& mountPoint, bool* entered = nullptr)
 {
     const QString mp = QFileInfo(mountPoint).canonicalFilePath();
     QDir d(mountPoint);
-    const bool in = d.cd(FlashUtil::FW_DIR) && atOrBelow(d.canonicalPath(), mp) && d.canonicalPath() != mp;
+    const bool in = d.cd(FlashUtil::FW_DIR) && pathAtOrBelow(d.canonicalPath(), mp) && d.canonicalPath() != mp;
     if (entered)
         *entered = in;
     return in ? d.canonicalPath() : mp;
@@ -305,8 +283,8 @@ QString FlashUtil::chDir(const QString& device, const QString& dir)
         return folder;
     // Compared as real paths: "TARVISH/../.." and a sibling "TARVISH2" both
     // lie outside.
-    const QString wanted = resolved(dir);
-    return atOrBelow(wanted, folder) ? wanted : folder;
+    const QString wanted = resolvedPath(dir);
+    return pathAtOrBelow(wanted, folder) ? wanted : folder;
 }
 
 qint32 FlashUtil::getFreeSpace(const QString& device)
@@ -467,7 +445,7 @@ bool FlashUtil::burnFirmware(const QString& device, const QString& source)
 {
     if (isFlashPath(device))
         return _pHidUtil->burnFirmware(device, source);
-    const QString target = resolved(device);
+    const QString target = resolvedPath(device);
     if (_cardFolderHolding(target, true).isEmpty()) {
         qWarning("FlashUtil::burnFirmware: %s is not on a card; refused", qPrintable(device));
         return false;

@@ -1,5 +1,7 @@
 #include "link/FlashUtil_Linux.h"
 
+#include "link/PathRules.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -24,12 +26,6 @@ QString canonical(const QString& path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
     return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
-}
-
-// Whether `path` is `folder` or lies below it.
-bool atOrBelow(const QString& path, const QString& folder)
-{
-    return path == folder || folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'));
 }
 
 QStringList programFolders()
@@ -64,10 +60,10 @@ bool safeMountPoint(const QString& mountPoint)
     if (at == QLatin1String("/"))
         return false;
     const QString home = canonical(env().home.isEmpty() ? QDir::homePath() : env().home);
-    if (atOrBelow(home, at))
+    if (pathAtOrBelow(home, at))
         return false;
     for (const QString& folder : programFolders()) {
-        if (atOrBelow(canonical(folder), at))
+        if (pathAtOrBelow(canonical(folder), at))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "link/FolderCopy.h"
 
+#include "link/PathRules.h"
+
 #include "core/FileCopy.h"
 #include "core/LogStream.h"
 
@@ -27,29 +29,6 @@ QFileInfoList entries(const QString& folder)
     std::stable_partition(list.begin(), list.end(),
                           [](const QFileInfo& e) { return e.isDir() && !e.isSymLink(); });
     return list;
-}
-
-// The path as it will be once it exists: the deepest existing folder on it
-// with links resolved, then the rest of the path as written.
-QString resolved(const QString& path)
-{
-    QString rest;
-    QString at = QFileInfo(path).absoluteFilePath();
-    while (!QFileInfo::exists(at) && !QFileInfo(at).isSymLink()) {
-        const int slash = at.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            return QDir::cleanPath(path);
-        rest.prepend(at.mid(slash));
-        at.truncate(slash);
-    }
-    const QString base = QFileInfo(at).canonicalFilePath();
-    return QDir::cleanPath((base.isEmpty() ? at : base) + rest);
-}
-
-bool within(const QString& path, const QString& folder)
-{
-    return path == folder || folder == QLatin1String("/")
-        || path.startsWith(folder + QLatin1Char('/'));
 }
 
 // A link is copied as a link with the same target text, made under a
@@ -88,7 +67,7 @@ bool copyDir(const QString& source, const QString& destination, bool move)
         return copyLink(source, destination, move);
     if (src.isDir()) {
         logPrintf("source is a directory\n");
-        if (within(resolved(destination), src.canonicalFilePath())) {
+        if (pathAtOrBelow(resolvedPath(destination), src.canonicalFilePath())) {
             logPrintf("copyDir: %s lies inside %s\n", local(destination).constData(),
                       local(source).constData());
             return false;
@@ -118,7 +97,7 @@ bool copyDir(const QString& source, const QString& destination, bool move)
         target = destination + QLatin1Char('/') + src.fileName();
         logPrintf("updated dst = %s\n", local(target).constData());
     }
-    if (resolved(target) == src.canonicalFilePath()) {
+    if (resolvedPath(target) == src.canonicalFilePath()) {
         logPrintf("copyDir: %s is the source itself\n", local(target).constData());
         return false;
     }

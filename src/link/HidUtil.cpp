@@ -24,7 +24,10 @@ namespace {
 constexpr int Piece = 4096;
 const QString MountPoint = QStringLiteral("HB:");
 
-TransferProgress* progressDisplay = nullptr;
+TransferProgress* display()
+{
+    return TransferProgress::instance();
+}
 
 quint32 be32(const unsigned char* p)
 {
@@ -70,16 +73,6 @@ bool readExactly(file_handle& h, unsigned char* to, quint32 count)
 }
 
 } // namespace
-
-TransferProgress* TransferProgress::instance()
-{
-    return progressDisplay;
-}
-
-void TransferProgress::setInstance(TransferProgress* progress)
-{
-    progressDisplay = progress;
-}
 
 HidUtil::HidUtil() = default;
 
@@ -352,8 +345,8 @@ QByteArray HidUtil::read(const QString&, const QString& path, int count)
         }
         if (n == 0 || rc == FLASH_EOF)
             break;
-        if (progressDisplay)
-            progressDisplay->setValue(int(out.size()));
+        if (display())
+            display()->setValue(int(out.size()));
     }
     // A file that ends early has lost a block: it is not the file that was
     // written, and must not pass for it.
@@ -401,11 +394,11 @@ QByteArray HidUtil::_readFirmware(int count)
             // erased): a length the area cannot hold reads the header alone.
             const quint32 length = be32(reinterpret_cast<const unsigned char*>(out.constData()) + 1036);
             limit = FirmwareImage::lengthPlausible(length) ? qint64(length) : FirmwareImage::HeaderSize;
-            if (progressDisplay)
-                progressDisplay->setMaximum(int(limit));
+            if (display())
+                display()->setMaximum(int(limit));
         }
-        if (whole && progressDisplay)
-            progressDisplay->setValue(int(out.size()));
+        if (whole && display())
+            display()->setValue(int(out.size()));
     }
     out.truncate(limit);
     if (whole)
@@ -647,8 +640,8 @@ bool HidUtil::burnFirmware(const QString&, const QString& source)
             break;
         }
         written += n;
-        if (progressDisplay)
-            progressDisplay->setValue(int(written));
+        if (display())
+            display()->setValue(int(written));
     }
     if (ok) {
         // The firmware area is never cached: this reads the card itself.
@@ -677,19 +670,19 @@ void HidUtil::progressCancel()
 void HidUtil::_startProgress(const QString& text, int maximum)
 {
     _cancel = false;
-    if (progressDisplay)
-        progressDisplay->start(text, maximum);
+    if (display())
+        display()->start(text, maximum);
 }
 
 bool HidUtil::_setProgress(int value)
 {
-    if (progressDisplay)
-        progressDisplay->setValue(value);
+    if (display())
+        display()->setValue(value);
     return !_cancel;
 }
 
 void HidUtil::_stopProgress()
 {
-    if (progressDisplay)
-        progressDisplay->stop();
+    if (display())
+        display()->stop();
 }

@@ -305,15 +305,17 @@ SmCurve* SmPath::segment(const VertexCarving& carving, Vertex* v, Vertex* n)
         if (isZero(c.dx, c.dy) && !c.zero) {
             double cx = 0, cy = 0;
             const int dir = v->getCenterForTangentArc(int(ex), int(ey), &cx, &cy, false);
+            // Settled without undo: the update that builds the path may run on the
+            // render thread, where nothing may be recorded.
             if (dir != 0) {
-                v->setCenter(cx, cy, true, nullptr, true);
-                v->reverseArc(dir == 1);
+                v->setCenter(cx, cy, false, nullptr, true);
+                v->reverseArc(dir == 1, false);
             } else {
                 const VertexBoard* board = carving.board();
                 const int w = board ? int(board->faceWidth(carving.face())) : 0;
                 const int h = board ? int(board->faceHeight(carving.face())) : 0;
                 v->getCenterForFreeArc(int(ex), int(ey), w, h, &cx, &cy);
-                v->setCenter(cx, cy, true, nullptr, true);
+                v->setCenter(cx, cy, false, nullptr, true);
             }
             c = v->center();
         }

@@ -2,7 +2,7 @@
 // measure system, machine, project file and undo history.
 #pragma once
 
-#include "bits/dialogs/BoardBitInfo.h"
+#include "bits/BoardBitInfo.h"
 #include "core/Undo.h"
 
 #include <QString>

@@ -100,7 +100,7 @@ public:
     int defaultTabHeight() const override { return 2; }
     int defaultMinimumTabs() const override { return 4; }
     const LaserMaterial& laserMaterial() const override { return material; }
-    CarvingScript* script() const override { return nullptr; }
+    CarvingScript* script() const override { return activeScript; }
 
     void rout(int, int, int, int, Bit*, int) override {}
     void routScaled(int, int, int, int, Bit*, int) override {}
@@ -127,6 +127,8 @@ public:
     bool rotary = false;
     bool needsRender = false;
     Bit* bit = nullptr;
+    // Set while a test compiles the board.
+    CarvingScript* activeScript = nullptr;
     LaserMaterial material;
     int added = 0;
     int taken = 0;

@@ -216,8 +216,9 @@ TEST_F(VectorGroups, DestroyedGroupReleasesDataHeldByItsEvents)
         g->setData(new TestData);
         g->setData(new TestData);
         board.history->checkPoint(QStringLiteral("data"));
-        if (undoFirst)
+        if (undoFirst) {
             ASSERT_TRUE(board.history->undo(nullptr, false));
+        }
         delete g;
         EXPECT_EQ(TestData::live, before);
         board.history->clear();

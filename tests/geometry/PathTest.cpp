@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -152,6 +153,32 @@ TEST(Path, BezierAndOvalEndWhereTheyShould)
     EXPECT_TRUE(o.isClosed());
     EXPECT_NEAR(o.maxX(), 5, 0.1);
     EXPECT_NEAR(o.minY(), -5, 0.1);
+}
+
+// Reals read from a project file may be NaN or infinite; such a point has no
+// cell, and the gap fill toward a huge one would walk for ever.
+TEST(Path, PointsWithoutACellAreLeftOut)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* label;
+        double x, y, z;
+    } const cases[] = {
+        {"nan x", nan, 3, 0}, {"nan y", 3, nan, 0}, {"nan z", 3, 3, nan},
+        {"infinite", inf, 0, 0}, {"minus infinite", 0, -inf, 0}, {"beyond an int", 1e12, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Path p(32);
+        p.put(k.x, k.y, k.z);
+        EXPECT_TRUE(p.isEmpty()) << k.label;
+        p.put(1, 1, 0);
+        p.put(k.x, k.y, k.z);
+        p.put(2, 1, 0);
+        EXPECT_EQ(p.startX(), 32) << k.label;
+        EXPECT_EQ(p.stepCount(), 32) << k.label;
+        EXPECT_DOUBLE_EQ(p.maxX(), 2.0) << k.label;
+    }
 }
 
 TEST(Path, Marks)

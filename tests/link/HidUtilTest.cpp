@@ -2,6 +2,7 @@
 #include "link/FirmwareImage.h"
 #include "link/FlashUtil.h"
 #include "link/HidUtil.h"
+#include "link/TransferProgress.h"
 #include "platform/cardwriter/SimulatedCardWriter.h"
 
 #include "support/LogCapture.h"
@@ -113,8 +114,9 @@ TEST_F(CardWriter, KindTable)
 {
     for (const auto& [kind, type] : {std::pair{0x39, 2}, {0x53, 3}, {0xD5, 4}, {0x00, 0}, {0x12, 0}}) {
         EXPECT_EQ(HidUtil::_flashToType(quint8(kind)), type);
-        if (type)
+        if (type) {
             EXPECT_EQ(HidUtil::_typeToFlash(type), kind);
+        }
     }
     EXPECT_EQ(HidUtil::_typeToFlash(1), 0);
 }
@@ -194,6 +196,37 @@ TEST_F(CardWriter, ABitThatDidNotStickFailsTheWrite)
     EXPECT_TRUE(flash->dir(QStringLiteral("HB:")).isEmpty());
     // The next write goes through.
     EXPECT_EQ(flash->write(Writer, QStringLiteral("HB:/flip"), pattern(8000, 5)), 8000);
+}
+
+// Records what the display is asked to show; aborts at a chosen value.
+class RecordingProgress final : public TransferProgress {
+public:
+    QStringList events;
+    int abortAt = -1;
+
+    void start(const QString& text, int maximum) override { events << QStringLiteral("start %1 %2").arg(text).arg(maximum); }
+    void setMaximum(int maximum) override { events << QStringLiteral("max %1").arg(maximum); }
+    void setValue(int value) override
+    {
+        if (abortAt >= 0 && value >= abortAt)
+            FlashUtil::hidUtil()->progressCancel();
+    }
+    void stop() override { events << QStringLiteral("stop"); }
+};
+
+TEST_F(CardWriter, AnAbortedWriteLeavesNoFile)
+{
+    RecordingProgress progress;
+    progress.abortAt = 2000;
+    TransferProgress::setInstance(&progress);
+    EXPECT_EQ(flash->write(Writer, QStringLiteral("HB:/big"), pattern(20000, 6)), -1);
+    EXPECT_EQ(hid().lastError(), QStringLiteral("HID Err 12: Unable to write to flash"));
+    EXPECT_EQ(progress.events, (QStringList{QStringLiteral("start Writing file... 20000"), QStringLiteral("stop")}));
+    EXPECT_TRUE(flash->dir(QStringLiteral("HB:")).isEmpty());
+    // The next transfer starts without the old abort.
+    progress.abortAt = -1;
+    EXPECT_EQ(flash->write(Writer, QStringLiteral("HB:/big"), pattern(20000, 6)), 20000);
+    TransferProgress::setInstance(nullptr);
 }
 
 TEST_F(CardWriter, MetadataReport)

@@ -1,7 +1,7 @@
 #include "widgets/NotesDialog.h"
 
 #include "core/Undo.h"
-#include "widgets/NotesBoard.h"
+#include "core/NotesBoard.h"
 #include "widgets/NotesEdit.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #include "bits/dialogs/BitSelectDialog.h"
 #include "bits/dialogs/BitTreeDialog.h"
-#include "bits/dialogs/BoardBitInfo.h"
+#include "bits/BoardBitInfo.h"
 #include "core/TargetNames.h"
 
 BitSelect* BitSelect::create(Board* board, int face, QWidget* parent, const QString& title)

@@ -4,7 +4,7 @@
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
 #include "bits/dialogs/BitDialogResources.h"
-#include "bits/dialogs/BoardBitInfo.h"
+#include "bits/BoardBitInfo.h"
 #include "core/TykSettings.h"
 #include "core/Undo.h"
 #include "core/dialogs/TykMessageBox.h"

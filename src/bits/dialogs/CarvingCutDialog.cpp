@@ -5,7 +5,7 @@
 #include "bits/BitManager.h"
 #include "bits/dialogs/BitDialogResources.h"
 #include "bits/dialogs/BitSelect.h"
-#include "bits/dialogs/BoardBitInfo.h"
+#include "bits/BoardBitInfo.h"
 #include "widgets/Help.h"
 #include "widgets/Units.h"
 

@@ -19,6 +19,17 @@ public:
     TrajSegment& operator=(const TrajSegment&) = delete;
     virtual ~TrajSegment() = default;
 
+    // The point `distance` along the segment, counted from `travelled` (the
+    // distance already covered by a point on it); `travelled` becomes the
+    // distance covered at the answer. Past the end (or on a zero-length
+    // segment) the answer is the end and `distance` keeps the excess,
+    // otherwise it becomes 0.
+    virtual HB2::Point<float> positionAt(float& distance, float& travelled) const;
+    // The machine comes to rest at the point: a stop segment's exact end.
+    virtual bool isStop(const HB2::Point<float>& point) const;
+    // The flags carried to a servo point there: the stop flag only at the
+    // stop.
+    virtual uint16_t flagsAt(const HB2::Point<float>& point) const;
     virtual void addRef();
     virtual bool isReferenced() const;
     // Lowers a non-zero count; true when it reached 0.

@@ -1,5 +1,5 @@
 // The registration through which the board document answers the bit dialogs.
-#include "bits/dialogs/BoardBitInfo.h"
+#include "bits/BoardBitInfo.h"
 
 namespace {
 BoardBitInfo* registered = nullptr;

@@ -1,0 +1,527 @@
+// The board document: construction, units and face sizes, the anchor points,
+// the history, the coalesced selection notice, the render-finished event, the
+// editing aids and the board's registrations with the layers below it.
+#include "board/Board.h"
+
+#include "board/BoardHost.h"
+#include "board/BoardRenderService.h"
+#include "board/BoardScript.h"
+#include "board/BoardViewLink.h"
+
+#include "bits/BitManager.h"
+#include "bits/BoardBitInfo.h"
+#include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "carving/CarvingNodeIterator.h"
+#include "core/MachineTargets.h"
+#include "core/TaskPool.h"
+#include "core/Undo.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+#include <mutex>
+
+namespace {
+
+Bit*& defaultBitSlot()
+{
+    static Bit* bit = nullptr;
+    return bit;
+}
+
+// Answers the bit dialogs for the board.
+class BitInfo : public BoardBitInfo {
+public:
+    bool isMetric(const Board* board) const override { return board->isMetric(); }
+    QString machineTargetName(const Board* board) const override { return board->machineTarget; }
+    QString projectPath(const Board* board) const override { return board->filePath(); }
+    Undo* undoHistory(Board* board) const override { return board->undoHistory(); }
+};
+
+// The bit library and dialogs know boards only by pointer; the first board
+// made tells them how to read one. Node pointers travel in the board's
+// signals, also across threads.
+void registerServices()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<CarvingNode*>();
+        static BitInfo info;
+        BoardBitInfo::setInstance(&info);
+        Bit::setBoardPathSource([](const Board* board) { return board ? board->filePath() : QString(); });
+    });
+}
+
+} // namespace
+
+Bit* Board::defaultBit()
+{
+    return defaultBitSlot();
+}
+
+void Board::setDefaultBit(Bit* bit)
+{
+    defaultBitSlot() = bit;
+}
+
+Board::Board() : Board(0, 0, 0, 0, Inches, QString(), false, false, false, false) {}
+
+Board::Board(int upm_, int width, int height, int thickness, MeasureSystem measureSystem_, const QString& name_,
+             bool co2Car_, bool editorBoard_, bool envelopeBoard_, bool trajectoryBoard_)
+{
+    registerServices();
+    for (auto& kind : anchorPoints)
+        for (ConsPoint& p : kind)
+            p.init(0, 0, true);
+    boardOrigin.init(0, 0, true);
+    init(upm_, measureSystem_, name_);
+    resize(measureSystem_, upm_, width, height, thickness, false);
+    boardId = Base32::createUuid();
+    recordWord = 1;
+    recordShorts[0] = 3;
+    recordShorts[1] = 1;
+    recordShorts[2] = 1;
+    co2Car = co2Car_;
+    editorBoard = editorBoard_;
+    envelopeBoard = envelopeBoard_;
+    trajectoryBoard = trajectoryBoard_;
+    // A rotary blank keeps a 3/8 inch core standing.
+    coreRadius = static_cast<int>(_unitsPerInch * 3 * 0.125);
+    fullResPreview = 1;
+    keepResolution = 0;
+    fullResRequest = -1;
+    skipRaster = false;
+    setFullResPreview(false, false);
+}
+
+Board::~Board()
+{
+    cancelTasks();
+    if (_undoHistory)
+        _undoHistory->clear();
+    ghostArray.reset();
+    freeBoard();
+    BitManager::getInstance()->deleteBits(this);
+    // The trees go last: a closed project must not leave its carvings and the
+    // constraints on their vertices and on the anchor points behind.
+    deleteTrees();
+    // A history the board made itself dies with it; one handed over by a view
+    // belongs to the view.
+    if (ownsHistory)
+        delete _undoHistory;
+    _undoHistory = nullptr;
+}
+
+void Board::deleteTrees()
+{
+    // Children go before their group: a group only detaches its children.
+    const std::function<void(CarvingNode*)> destroy = [&](CarvingNode* node) {
+        if (node->type == CarvingNode::GroupNodeType) {
+            auto* group = static_cast<CarvingGroup*>(node);
+            const QList<CarvingNode*> children = group->children;
+            group->children.clear();
+            for (CarvingNode* child : children) {
+                child->parent = nullptr;
+                child->setBoard(nullptr);
+                destroy(child);
+            }
+        }
+        node->parent = nullptr;
+        node->setBoard(nullptr);
+        delete node;
+    };
+    for (QList<CarvingNode*>& list : roots) {
+        QList<CarvingNode*> nodes;
+        {
+            QWriteLocker lock(&_nodeTreeLock);
+            nodes.swap(list);
+        }
+        for (CarvingNode* node : std::as_const(nodes))
+            destroy(node);
+    }
+    for (QList<Carving*>& list : renderLists)
+        list.clear();
+}
+
+void Board::init(int upm_, MeasureSystem measureSystem_, const QString& name_)
+{
+    setUpm(upm_, measureSystem_);
+    // The resize sets the conversions again with the sizes.
+    _unitsPerInch = 0;
+    _unitsPerCm = 0;
+    _name = name_;
+    _filePath.clear();
+    _patternBit = defaultBit();
+    roughingBit = defaultBit();
+    view = nullptr;
+    ghostArray.reset();
+    if (_undoHistory) {
+        _undoHistory->clear();
+        if (ownsHistory)
+            delete _undoHistory;
+    }
+    _undoHistory = new Undo(2);
+    ownsHistory = true;
+    selectionPending = false;
+    needsRender = false;
+    reservedWord = 0;
+    subsampleFactor = 1;
+    resolutionShift = 0;
+    for (int f = 0; f < FaceCount; ++f)
+        _faceWidth[f] = _faceHeight[f] = _faceDepth[f] = 0;
+    finish = 0;
+    sled = false;
+    laserEditMode = false;
+    hasTexture = false;
+    cleaningPass = false;
+    multiPass = true;
+    laserPreviewShown = false;
+    laserPreviewStale = true;
+    laserPreviewScale = 1;
+    machineTarget = MachineTargets::defaultTarget();
+    generateGCodeOutput = false;
+    tiled = false;
+    hideBoardLines = false;
+    tileLengths.clear();
+    tileSupport = 0;
+    calculatedTile = -1;
+    isFence = false;
+    viewSpin = 0;
+    cutSupportOff = false;
+    tileLayoutValid = false;
+    lastThickWarning = 0;
+    co2Car = false;
+    rotary = false;
+    lithophane = false;
+    fourthAxis = false;
+    laser = false;
+    sledAdd = false;
+    for (qint32& v : sledValues)
+        v = 0;
+    jigName.clear();
+    for (int& o : jigOffsets)
+        o = 0;
+    useFeelpoint = false;
+    useManualPlacement = false;
+    keepUnderRollers = false;
+    gCodeMachineType = 0;
+}
+
+void Board::setUpm(int upm_, MeasureSystem measureSystem_)
+{
+    upm = upm_;
+    measureSystem = measureSystem_;
+    if (measureSystem == Metric) {
+        _unitsPerInch = static_cast<float>(upm * 2.54);
+        _unitsPerCm = static_cast<float>(upm);
+    } else {
+        _unitsPerInch = static_cast<float>(upm);
+        _unitsPerCm = static_cast<float>(upm / 2.54);
+    }
+}
+
+bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height, int thickness, bool recordUndo)
+{
+    if (upm_ < 0 || width < 0 || height < 0 || thickness < 0)
+        return false;
+    const ResizeEvent::Size before{measureSystem, upm, _faceWidth[0], _faceHeight[0], _faceDepth[0]};
+    const ResizeEvent::Size after{measureSystem_, upm_, width, height, thickness};
+    const int oldUpm = upm;
+    const MeasureSystem oldSystem = measureSystem;
+    int old[3][FaceCount];
+    std::copy(std::begin(_faceWidth), std::end(_faceWidth), old[0]);
+    std::copy(std::begin(_faceHeight), std::end(_faceHeight), old[1]);
+    std::copy(std::begin(_faceDepth), std::end(_faceDepth), old[2]);
+
+    setUpm(upm_, measureSystem_);
+    // Face 0 is the top; faces 1 and 4 are the long edges, 2 and 5 the short ones.
+    const int w[FaceCount] = {width, width, height, width, width, height};
+    const int h[FaceCount] = {height, thickness, thickness, height, thickness, thickness};
+    const int d[FaceCount] = {thickness, height, width, thickness, height, width};
+    const bool sizeChanged = !std::equal(std::begin(w), std::end(w), old[0]) ||
+                             !std::equal(std::begin(h), std::end(h), old[1]) ||
+                             !std::equal(std::begin(d), std::end(d), old[2]);
+    std::copy(std::begin(w), std::end(w), _faceWidth);
+    std::copy(std::begin(h), std::end(h), _faceHeight);
+    std::copy(std::begin(d), std::end(d), _faceDepth);
+
+    if (sizeChanged && width > 0 && height > 0 && !allocateGrids()) {
+        setUpm(oldUpm, oldSystem);
+        std::copy(old[0], old[0] + FaceCount, _faceWidth);
+        std::copy(old[1], old[1] + FaceCount, _faceHeight);
+        std::copy(old[2], old[2] + FaceCount, _faceDepth);
+        allocateGrids();
+        return false;
+    }
+    placeAnchors();
+    if (recordUndo && _undoHistory)
+        _undoHistory->add(new ResizeEvent(this, after, before), true);
+    return true;
+}
+
+bool Board::allocateGrids()
+{
+    freeBoard();
+    const int s = resolutionShift;
+    for (int f = 0; f < FaceCount; ++f) {
+        const int columns = std::max(1, static_cast<int>((static_cast<qint64>(_faceWidth[f]) + (1 << s) - 1) >> s));
+        const int rows = std::max(1, static_cast<int>((static_cast<qint64>(_faceHeight[f]) + (1 << s) - 1) >> s));
+        if (!grids[f].allocate(columns, rows)) {
+            for (FaceGrid& g : grids)
+                g.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Board::placeAnchors()
+{
+    for (int f = 0; f < FaceCount; ++f) {
+        const double w = _faceWidth[f];
+        const double h = _faceHeight[f];
+        const double at[AnchorKinds][2] = {{0, 0},         {w / 2, h / 2}, {w, h},    {w / 2, 0},
+                                           {w / 2, h},     {0, h / 2},     {w, h / 2}};
+        for (int k = 0; k < AnchorKinds; ++k)
+            anchorPoints[k][f].set(at[k][0], at[k][1], nullptr);
+    }
+}
+
+bool Board::isTarvish() const
+{
+    return machineTarget == QLatin1String(tarvishTargetName);
+}
+
+bool Board::isTarvish2() const
+{
+    return machineTarget == QLatin1String(tarvish2TargetName);
+}
+
+// ---- Undo history ----
+
+void Board::clearUndo()
+{
+    if (_undoHistory)
+        _undoHistory->clear();
+}
+
+void Board::setUndo(Undo* history)
+{
+    if (history == _undoHistory)
+        return;
+    if (_undoHistory) {
+        _undoHistory->clear();
+        delete _undoHistory;
+    }
+    _undoHistory = history;
+    ownsHistory = false;
+}
+
+// ---- Selection notice ----
+
+void Board::incSelectState()
+{
+    ++selectState;
+    if (!selectionPending) {
+        selectionPending = true;
+        QTimer::singleShot(0, Qt::PreciseTimer, this, &Board::doSelectionChanged);
+    }
+}
+
+void Board::doSelectionChanged()
+{
+    selectionPending = false;
+    emit selectionChanged();
+}
+
+// ---- Events ----
+
+bool Board::event(QEvent* e)
+{
+    if (e->type() == static_cast<QEvent::Type>(RenderFinishedEvent)) {
+        if (view) {
+            view->update(false);
+            emit rendered();
+        }
+        return true;
+    }
+    return QObject::event(e);
+}
+
+// ---- Editing aids ----
+
+void Board::setGhostArray(int face, const QList<QRect>& rects, const QList<QPoint>& points)
+{
+    if (!ghostArray)
+        ghostArray = std::make_unique<GhostArray>();
+    ghostArray->face = face;
+    ghostArray->rects = rects;
+    ghostArray->points = points;
+    if (view)
+        view->update(false);
+}
+
+void Board::clearGhostArray()
+{
+    ghostArray.reset();
+    if (view)
+        view->update(false);
+}
+
+void Board::clearObscured()
+{
+    for (const QList<CarvingNode*>& list : roots) {
+        CarvingNodeIterator it(list, CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+            static_cast<Carving*>(n)->obscured = false;
+    }
+}
+
+// ---- Render entry ----
+
+void Board::render(bool first, bool updateInfo)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->render(this, first, updateInfo);
+}
+
+void Board::setFullResPreview(bool on, bool renderNow)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->setFullResPreview(this, on, renderNow);
+    else
+        fullResPreview = on ? 1 : 0;
+}
+
+void Board::waitTasks()
+{
+    TaskPool& pool = TaskPool::instance();
+    bool submitted = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+        submitted = pool.descendants(&renderTasks).size() > 1;
+    }
+    // A group that was never filled has nothing to wait for (and would never
+    // finish).
+    if (!submitted)
+        return;
+    renderTasks.waitAll();
+    renderTasks.clear();
+    if (BoardHost* host = BoardHost::instance())
+        host->untrackTask(&renderTasks);
+}
+
+void Board::cancelTasks()
+{
+    renderTasks.cancel();
+    waitTasks();
+    // Cancelling marks an idle group as finished; make it fillable again.
+    renderTasks.clear();
+}
+
+void Board::freeBoard()
+{
+    cancelTasks();
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->freeBoard(this);
+    for (FaceGrid& g : grids)
+        g.clear();
+}
+
+void Board::setDirty()
+{
+    tileLayoutValid = false;
+    for (const QList<CarvingNode*>& list : roots) {
+        CarvingNodeIterator it(list, CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+            static_cast<Carving*>(n)->setDirty();
+    }
+}
+
+// ---- VertexBoard ----
+
+void Board::setModified()
+{
+    needsRender = true;
+    if (_undoHistory)
+        _undoHistory->setState(_undoHistory->canUndoState, _undoHistory->canRedoState, true);
+}
+
+double Board::faceWidth(int face) const
+{
+    return face >= 0 && face < FaceCount ? _faceWidth[face] : 0;
+}
+
+double Board::faceHeight(int face) const
+{
+    return face >= 0 && face < FaceCount ? _faceHeight[face] : 0;
+}
+
+double Board::faceDepth(int face) const
+{
+    return face >= 0 && face < FaceCount ? _faceDepth[face] : 0;
+}
+
+ConsPoint* Board::fixedPoint(int face, FixedPoint which) const
+{
+    if (face < 0 || face >= FaceCount)
+        return nullptr;
+    // The vertex layer's five points are the origin and the ends of the two
+    // centre lines.
+    static constexpr int kinds[] = {AnchorOrigin, AnchorBottomMiddle, AnchorTopMiddle, AnchorLeftMiddle,
+                                    AnchorRightMiddle};
+    if (which < 0 || which >= static_cast<int>(std::size(kinds)))
+        return nullptr;
+    return const_cast<ConsPoint*>(&anchorPoints[kinds[which]][face]);
+}
+
+// ---- CarvingBoard: the program builder and the raster tools ----
+
+CarvingScript* Board::script() const
+{
+    return _script;
+}
+
+void Board::rout(int x, int y, int depth, int id, Bit* bit, int face)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->rout(this, x, y, depth, id, bit, face);
+}
+
+void Board::routScaled(int x, int y, int depth16, int id, Bit* bit, int face)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->routScaled(this, x, y, depth16, id, bit, face);
+}
+
+void Board::drill(int x, int y, int depth, int radius, int id, int face)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->drill(this, x, y, depth, radius, id, face);
+}
+
+void Board::keyhole(int x0, int y0, Bit* bit, int x1, int y1, Bit* cutOutBit, int depth, int id, int face)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->keyhole(this, x0, y0, bit, x1, y1, cutOutBit, depth, id, face);
+}
+
+void Board::edgeRout(int start, int length, int depth, Bit* bit, int edge, int inset, int id)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->edgeRout(this, start, length, depth, bit, edge, inset, id);
+}
+
+int Board::pocketFloorZ(int x, int y) const
+{
+    BoardRenderService* service = BoardRenderService::instance();
+    return service ? service->pocketFloorZ(this, x, y) : 0;
+}
+
+double Board::zDepthCacheFloor(int x, int y, int radius, int face)
+{
+    BoardRenderService* service = BoardRenderService::instance();
+    return service ? service->zDepthCacheFloor(this, x, y, radius, face) : 1e9;
+}

@@ -1,0 +1,338 @@
+// The project document: one piece of wood with its size, units and six faces,
+// the carving trees laid out on each face, the working grids the render fills,
+// the bits chosen for the board, its machine and laser options and the undo
+// history every edit records into. One board is one project file.
+#pragma once
+
+#include "board/FaceGrid.h"
+
+#include "carving/CarvingBoard.h"
+#include "carving/LaserMaterial.h"
+#include "constraints/ConsPoint.h"
+#include "core/Base32.h"
+#include "core/NotesBoard.h"
+#include "core/TaskGroup.h"
+#include "core/UndoEvent.h"
+#include "core/UndoTarget.h"
+#include "patterns/Pattern.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QReadWriteLock>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class BoardScript;
+class BoardViewLink;
+class Carving;
+class CarvingGroup;
+class Vertex;
+
+class Board : public NotesBoard, public CarvingBoard, public UndoTarget {
+    Q_OBJECT
+public:
+    // 0 the top face; 0 and 3, 1 and 4, 2 and 5 are opposite faces.
+    enum Face { Face0 = 0, Face1 = 1, Face2 = 2, Face3 = 3, Face4 = 4, Face5 = 5 };
+    static constexpr int FaceCount = 6;
+    enum MeasureSystem { Inches = 0, Metric = 1 };
+    // The fixed points of a face of width w and height h.
+    enum AnchorKind {
+        AnchorOrigin = 0,      // (0, 0)
+        AnchorCentre = 1,      // (w/2, h/2)
+        AnchorFarCorner = 2,   // (w, h)
+        AnchorBottomMiddle = 3, // (w/2, 0)
+        AnchorTopMiddle = 4,   // (w/2, h)
+        AnchorLeftMiddle = 5,  // (0, h/2)
+        AnchorRightMiddle = 6, // (w, h/2)
+    };
+    static constexpr int AnchorKinds = 7;
+    // Undo codes of the board's own events.
+    enum Event {
+        NodeAddedEvent = 600,
+        NodeTakenEvent = 601,
+        ResizeEventCode = 604,
+        PatternBitEvent = 605,
+        RoughBitEvent = 606,
+    };
+    // Posted by the last task of a render.
+    static constexpr int RenderFinishedEvent = 10370;
+
+    // A change of units or size: the new values, then the old ones.
+    class ResizeEvent : public UndoEvent {
+    public:
+        struct Size {
+            MeasureSystem measureSystem;
+            int upm;
+            int width;
+            int height;
+            int thickness;
+        };
+        ResizeEvent(UndoTarget* target, const Size& newSize, const Size& oldSize)
+            : UndoEvent(target, ResizeEventCode), newSize(newSize), oldSize(oldSize)
+        {}
+        Size newSize;
+        Size oldSize;
+    };
+
+    // The copies an array edit is about to make, shown before they exist.
+    struct GhostArray {
+        int face = 0;
+        QList<QRect> rects;
+        QList<QPoint> points;
+    };
+
+    // The empty board the project reader fills.
+    Board();
+    Board(int upm, int width, int height, int thickness, MeasureSystem measureSystem, const QString& name,
+          bool co2Car, bool editorBoard, bool envelopeBoard, bool trajectoryBoard);
+    // Stops and waits for the board's tasks, clears its history, then deletes
+    // the nodes of its trees with the constraints on their vertices.
+    ~Board() override;
+
+    // The bit a board starts with and uses wherever its pattern bit is null;
+    // the program's start-up sets it from the bit library.
+    static Bit* defaultBit();
+    static void setDefaultBit(Bit* bit);
+
+    // Resets the document fields to their defaults.
+    void init(int upm, MeasureSystem measureSystem, const QString& name);
+    // Sets the units and both conversions; moves nothing.
+    void setUpm(int upm, MeasureSystem measureSystem);
+    // Sets the units and face sizes, places the anchor points and allocates
+    // the face grids; records event 604 when asked. False (with the old size
+    // kept) when a size is negative or the grids cannot be had.
+    bool resize(MeasureSystem measureSystem, int upm, int width, int height, int thickness, bool recordUndo);
+
+    bool isTarvish() const;
+    bool isTarvish2() const;
+    bool isMetric() const { return measureSystem == Metric; }
+    float unitsPerCm() const { return _unitsPerCm; }
+    int faceWidthUnits(int face) const { return _faceWidth[face]; }
+    int faceHeightUnits(int face) const { return _faceHeight[face]; }
+    int faceDepthUnits(int face) const { return _faceDepth[face]; }
+    ConsPoint* anchorPoint(int kind, int face) { return &anchorPoints[kind][face]; }
+    QString name() const { return _name; }
+    void setName(const QString& name) { _name = name; }
+    void setFilePath(const QString& path) { _filePath = path; }
+    Bit* roughBit() const { return roughingBit; }
+    const QList<CarvingNode*>& rootList(int face) const { return roots[face]; }
+    BoardScript* boardScript() const { return _script; }
+    void setScript(BoardScript* script) { _script = script; }
+    BoardViewLink* boardView() const { return view; }
+    // The view that shows the board sets itself; null detaches it.
+    void setView(BoardViewLink* v) { view = v; }
+
+    // ---- Undo history ----
+    void clearUndo();
+    // Clears and deletes the current history and takes the given one (owned
+    // by whoever hands it over, usually the view).
+    void setUndo(Undo* history);
+
+    // ---- Selection notice ----
+    void incSelectState() override;
+
+    // ---- Events ----
+    bool event(QEvent* e) override;
+
+    // ---- Editing aids ----
+    void setGhostArray(int face, const QList<QRect>& rects, const QList<QPoint>& points);
+    void clearGhostArray();
+    const GhostArray* ghost() const { return ghostArray.get(); }
+    void clearObscured();
+
+    // ---- Render entry, forwarded to the renderer ----
+    void render(bool first, bool updateInfo);
+    void setFullResPreview(bool on, bool renderNow);
+    // Waits for the board's render tasks and clears them.
+    void waitTasks();
+    void cancelTasks();
+    // Frees the face grids and the renderer's buffers, after the tasks stopped.
+    void freeBoard();
+    // Marks every carving for a rebuild.
+    void setDirty();
+
+    // ---- Face node trees ----
+    bool addNode(CarvingNode* node, int index, bool recordUndo) override;
+    bool takeNode(CarvingNode* node, int index, bool recordUndo) override;
+    void postAdd(CarvingNode* node) override;
+    void postTake(CarvingNode* node) override;
+    int findNode(const CarvingNode* node) const override;
+    CarvingNode* nodeAt(int face, int index) const override;
+    QReadWriteLock& nodeTreeLock() override { return _nodeTreeLock; }
+
+    // ---- Hit tests (full-resolution board units of the face) ----
+    Carving* carvingAt(int face, int x, int y);
+    bool carvingInEditMode(const Carving* carving) const;
+    int carvingsIn(int face, int x1, int y1, int x2, int y2, QList<Carving*>* out);
+    Carving* selectionAt(int face, int x, int y, int tolerance, Carving* after, bool includeLocked);
+    Carving* pathAt(int face, int x, int y, int tolerancePixels, bool selectedOnly);
+
+    // ---- Selection ----
+    bool clearSelected(int face);
+    bool clearSelected();
+    int numSelected(int face) const;
+    int numSelected() const;
+
+    // ---- Board undo and bits ----
+    bool undo(UndoEvent* event, bool redo) override;
+    void setPatternBit(Bit* bit, bool recordUndo);
+    void setRoughBit(Bit* bit, bool recordUndo);
+
+    // ---- NotesBoard ----
+    QString notes() const override { return _notes; }
+    void setNotes(const QString& notes) override { _notes = notes; }
+    QString filePath() const override { return _filePath; }
+    Undo* undoHistory() const override { return _undoHistory; }
+
+    // ---- VertexBoard ----
+    float unitsPerInch() const override { return _unitsPerInch; }
+    void setModified() override;
+    bool refreshSuppressed() const override { return suppressRefresh; }
+    double faceWidth(int face) const override;
+    double faceHeight(int face) const override;
+    ConsPoint* fixedPoint(int face, FixedPoint which) const override;
+
+    // ---- CarvingBoard ----
+    void setNeedsRender() override { needsRender = true; }
+    double faceDepth(int face) const override;
+    bool isRotary() const override { return rotary; }
+    Bit* patternBit() const override { return _patternBit; }
+    int defaultTabHeight() const override { return tabHeightDefault; }
+    int defaultMinimumTabs() const override { return minimumTabsDefault; }
+    const LaserMaterial& laserMaterial() const override { return _laserMaterial; }
+    LaserMaterial& laserMaterial() { return _laserMaterial; }
+    CarvingScript* script() const override;
+    void rout(int x, int y, int depth, int id, Bit* bit, int face) override;
+    void routScaled(int x, int y, int depth16, int id, Bit* bit, int face) override;
+    void drill(int x, int y, int depth, int radius, int id, int face) override;
+    void keyhole(int x0, int y0, Bit* bit, int x1, int y1, Bit* cutOutBit, int depth, int id, int face) override;
+    void edgeRout(int start, int length, int depth, Bit* bit, int edge, int inset, int id) override;
+    int pocketFloorZ(int x, int y) const override;
+    double zDepthCacheFloor(int x, int y, int radius, int face) override;
+
+    // ---- Document fields ----
+    MeasureSystem measureSystem = Inches;
+    int upm = 0;
+    Bit* roughingBit = nullptr;
+    std::array<FaceGrid, FaceCount> grids;
+    TaskGroup renderTasks;
+    bool selectionPending = false;
+    int selectState = 0;
+    bool needsRender = false;
+    ConsPoint anchorPoints[AnchorKinds][FaceCount];
+    ConsPoint boardOrigin;
+    std::array<QList<CarvingNode*>, FaceCount> roots;
+    std::array<QList<Carving*>, FaceCount> renderLists;
+    Base32 boardId;
+    short recordWord = 1;
+    int finish = 0;
+    QString surfaceTexture;
+    QString coreTexture;
+    double skinDepth = 0;
+    double recordReal = 0;
+    QString machineTarget;
+    // Tiling of long boards.
+    bool tiled = false;
+    bool hideBoardLines = false;
+    QList<int> tileLengths;
+    int tileSupport = 0;
+    int calculatedTile = -1;
+    bool isFence = false;
+    int viewSpin = 0;
+    bool cutSupportOff = false;
+    bool tileLayoutValid = false;
+    int lastThickWarning = 0;
+    bool co2Car = false;
+    bool editorBoard = false;
+    bool envelopeBoard = false;
+    bool trajectoryBoard = false;
+    bool rotary = false;
+    bool lithophane = false;
+    bool fourthAxis = false;
+    bool laser = false;
+    bool laserEditMode = false;
+    bool sled = false;
+    Pattern scanPatternA;
+    Pattern scanPatternB;
+    qint32 sledValues[3] = {0, 0, 0};
+    bool sledAdd = false;
+    qint32 sledWord = 0;
+    bool cleaningPass = false;
+    bool multiPass = true;
+    int coreRadius = 0;
+    short recordShorts[3] = {3, 1, 1};
+    QImage textureImage;
+    bool hasTexture = false;
+    bool laserPreviewShown = false;
+    bool laserPreviewStale = true;
+    int laserPreviewScale = 1;
+    QList<Vertex*> duplicateVertices;
+    bool skipRaster = false;
+    // Jig and machine options of the compile in hand.
+    QString jigName;
+    int jigOffsets[4] = {0, 0, 0, 0};
+    bool useFeelpoint = false;
+    bool useManualPlacement = false;
+    bool keepUnderRollers = false;
+    bool generateGCodeOutput = false;
+    int gCodeMachineType = 0;
+    // Working resolution: a working cell is subsampleFactor (2^resolutionShift)
+    // board units square.
+    int subsampleFactor = 1;
+    int resolutionShift = 0;
+    // Full-resolution preview: the switch, the keep-resolution flag and a
+    // pending request from another thread (-1 none, else 0 or 1).
+    std::atomic<int> fullResPreview{1};
+    std::atomic<int> keepResolution{0};
+    std::atomic<int> fullResRequest{-1};
+    int reservedWord = 0;
+    double lithophaneReal = 0;
+    int compiledXMin = 0;
+    int compiledXMax = 0;
+    int compiledMaxZ = 0;
+    // While set, vertex reads do not rebuild dirty carvings.
+    bool suppressRefresh = false;
+    int tabHeightDefault = 1;
+    int minimumTabsDefault = 3;
+
+signals:
+    void selectionChanged();
+    // Also the carving tree's notice that a node's shown information changed.
+    void infoChanged(CarvingNode* node) override;
+    void nodeInserted(CarvingNode* node);
+    void nodeRemoved(CarvingNode* node);
+    void rendered();
+
+public slots:
+    void doSelectionChanged();
+
+private:
+    void placeAnchors();
+    bool allocateGrids();
+    void deleteTrees();
+    Bit* orDefault(Bit* bit) const { return bit ? bit : defaultBit(); }
+    bool walkSelected(int face, bool clear);
+
+    QString _name;
+    QString _notes;
+    QString _filePath;
+    float _unitsPerInch = 0;
+    float _unitsPerCm = 0;
+    Bit* _patternBit = nullptr;
+    BoardViewLink* view = nullptr;
+    std::unique_ptr<GhostArray> ghostArray;
+    int _faceWidth[FaceCount] = {};
+    int _faceHeight[FaceCount] = {};
+    int _faceDepth[FaceCount] = {};
+    Undo* _undoHistory = nullptr;
+    // The board made its history itself (a view's history belongs to the view).
+    bool ownsHistory = false;
+    BoardScript* _script = nullptr;
+    QReadWriteLock _nodeTreeLock;
+    LaserMaterial _laserMaterial;
+};

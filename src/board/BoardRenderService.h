@@ -1,0 +1,34 @@
+// What the board asks of the renderer: whole-board renders, the full-resolution
+// preview switch, freeing its render buffers, and the raster tools that cut a
+// face's height field. The rendering library implements it and installs it at
+// start-up; without one a board never renders and the raster tools cut nothing.
+#pragma once
+
+class Bit;
+class Board;
+
+class BoardRenderService {
+public:
+    virtual ~BoardRenderService();
+
+    // Not owned; null removes the registration.
+    static void setInstance(BoardRenderService* service);
+    static BoardRenderService* instance();
+
+    // Renders the board (in the background unless the board renders at once).
+    virtual void render(Board* board, bool partial, bool wait) = 0;
+    virtual void setFullResPreview(Board* board, bool on, bool renderNow) = 0;
+    // Frees the render buffers the renderer keeps for the board; its tasks
+    // have been cancelled and waited for.
+    virtual void freeBoard(Board* board) = 0;
+
+    virtual void rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face) = 0;
+    virtual void routScaled(Board* board, int x, int y, int depth16, int id, Bit* bit, int face) = 0;
+    virtual void drill(Board* board, int x, int y, int depth, int radius, int id, int face) = 0;
+    virtual void keyhole(Board* board, int x0, int y0, Bit* bit, int x1, int y1, Bit* cutOutBit, int depth,
+                         int id, int face) = 0;
+    virtual void edgeRout(Board* board, int start, int length, int depth, Bit* bit, int edge, int inset,
+                          int id) = 0;
+    virtual int pocketFloorZ(const Board* board, int x, int y) const = 0;
+    virtual double zDepthCacheFloor(Board* board, int x, int y, int radius, int face) = 0;
+};

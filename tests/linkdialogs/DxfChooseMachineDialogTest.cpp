@@ -1,0 +1,108 @@
+#include "link/dialogs/CentreOnParentScreen.h"
+#include "link/dialogs/DxfChooseMachineDialog.h"
+
+#include "support/LogCapture.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QComboBox* combo(QDialog& d, const char* name)
+{
+    return d.findChild<QComboBox*>(QLatin1String(name));
+}
+
+TEST(DxfChooseMachineDialog, TheFormIsLoaded)
+{
+    DxfChooseMachineDialog d(nullptr, "Choose_Machine", true);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Dialog"));
+    ASSERT_NE(combo(d, "chooseMachineComboBox"), nullptr);
+    EXPECT_EQ(combo(d, "chooseMachineComboBox")->count(), 2);
+    EXPECT_EQ(d.size(), QSize(249, 124));
+    EXPECT_FALSE(d.windowFlags() & Qt::WindowContextHelpButtonHint);
+}
+
+TEST(DxfChooseMachineDialog, AcceptingUntouchedGivesTarvish)
+{
+    DxfChooseMachineDialog d;
+    QTimer::singleShot(0, &d, [&d] {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("okPushButton")), Qt::LeftButton);
+    });
+    EXPECT_EQ(d.exec(), int(QDialog::Accepted));
+    EXPECT_EQ(d.getTarget(), QStringLiteral("Tarvish"));
+}
+
+TEST(DxfChooseMachineDialog, CancelRejects)
+{
+    DxfChooseMachineDialog d;
+    QTimer::singleShot(0, &d, [&d] {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cancelPushButton")), Qt::LeftButton);
+    });
+    EXPECT_EQ(d.exec(), int(QDialog::Rejected));
+}
+
+TEST(DxfChooseMachineDialog, TheOlderLineIsReturnedAsShownAndTheResolutionStaysHidden)
+{
+    DxfChooseMachineDialog d;
+    d.setupResolution(true);
+    d.show();
+    QComboBox* machine = combo(d, "chooseMachineComboBox");
+    QComboBox* resolution = combo(d, "chooseResolutionComboBox");
+    LogCapture log;
+    machine->setCurrentIndex(1);
+    emit machine->activated(1);
+    EXPECT_EQ(d.getTarget(), QStringLiteral("K/L/M series"));
+    EXPECT_TRUE(log.contains(QStringLiteral("choose machine K/L/M series")));
+    EXPECT_FALSE(resolution->isEnabled());
+    EXPECT_EQ(resolution->currentIndex(), 0);
+    EXPECT_FALSE(resolution->isVisible());
+    EXPECT_FALSE(d.findChild<QLabel*>(QStringLiteral("label_2"))->isVisible());
+    machine->setCurrentIndex(0);
+    emit machine->activated(0);
+    EXPECT_TRUE(resolution->isEnabled());
+    EXPECT_FALSE(resolution->isVisible());
+}
+
+TEST(DxfChooseMachineDialog, Resolutions)
+{
+    DxfChooseMachineDialog d;
+    QComboBox* resolution = combo(d, "chooseResolutionComboBox");
+    const auto items = [resolution] {
+        QStringList l;
+        for (int i = 0; i < resolution->count(); ++i)
+            l << resolution->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(d.getResolution(), 0);
+    d.setupResolution(true);
+    EXPECT_EQ(items(), (QStringList{"50", "100", "200", "400"}));
+    EXPECT_EQ(d.getResolution(), 50);
+    d.setupResolution(false);
+    EXPECT_EQ(items(), (QStringList{"128", "256", "512", "1024"}));
+    resolution->setCurrentIndex(3);
+    EXPECT_EQ(d.getResolution(), 1024);
+    resolution->addItem(QStringLiteral("fine"));
+    resolution->setCurrentIndex(4);
+    EXPECT_EQ(d.getResolution(), 0);
+}
+
+TEST(CentreOnParentScreen, CentresInTheAvailableArea)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    QDialog d;
+    centreOnParentScreen(&d, QSize(200, 100));
+    EXPECT_EQ(d.geometry().size(), QSize(200, 100));
+    EXPECT_EQ(d.geometry().center(), screen->availableGeometry().center());
+    centreOnParentScreen(nullptr, QSize(1, 1));
+}
+
+} // namespace
