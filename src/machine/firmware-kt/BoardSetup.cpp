@@ -493,4 +493,12 @@ void resetBoardSetup()
     s_sizeBeforeFlip = Point{};
 }
 
+Point boardPosition(int32_t x, int32_t y, uint16_t upi)
+{
+    const float u = float(upi);
+    return Point{clampCounts(int64_t(carveOriginX) + ZeroPosition.x - inchesToCounts(0, float(x) * carveScaleX / u)),
+                 clampCounts(int64_t(carveOriginY) + ZeroPosition.y + inchesToCounts(1, float(y) * carveScaleY / u)),
+                 ZeroPosition.z};
+}
+
 } // namespace KT

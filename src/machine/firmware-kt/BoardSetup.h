@@ -76,6 +76,11 @@ public:
     static std::vector<int> states;
 };
 
+// Where a command's point (board units at `upi` per inch) lies on the loaded
+// board, by its origin and scales: X falls as x grows, Y rises with y; Z is
+// program zero's.
+Point boardPosition(int32_t x, int32_t y, uint16_t upi);
+
 // Everything of the board set-up back to power-up.
 void resetBoardSetup();
 

@@ -64,15 +64,6 @@ void riseTo(int32_t z)
         AxisMoveToPoint(2, z, kFeedMedium);
 }
 
-// Program position of a command's point (board units) on the loaded board.
-Point boardPoint(int32_t x, int32_t y, uint16_t upi)
-{
-    const float u = float(upi);
-    return Point{clampCounts(int64_t(carveOriginX) + ZeroPosition.x - inchesToCounts(0, float(x) * carveScaleX / u)),
-                 clampCounts(int64_t(carveOriginY) + ZeroPosition.y + inchesToCounts(1, float(y) * carveScaleY / u)),
-                 ZeroPosition.z};
-}
-
 // Makes the first stock bit that `suits` current unless the current one
 // suits; asks to abort while none does. False when the user aborts.
 template <class Suits>
@@ -187,7 +178,7 @@ int ProjectMenu::execDrillhole(drill_hole_cmd_type& cmd)
 {
     if (cmd.upi == 0)
         return ProjectNew::NoBoard;
-    const Point centre = boardPoint(cmd.x, cmd.y, cmd.upi);
+    const Point centre = boardPosition(cmd.x, cmd.y, cmd.upi);
     const bool through = cmd.flags & 0x01;
     float depth = through ? cutDepth + (smallOvercut ? 0.01f : 0.07f) : cmd.top;
     const float diameter = cmd.diameter;
@@ -254,8 +245,6 @@ int Keyhole::run()
     try {
         const uint16_t code = currBit.velCode;
         const int32_t v = (code & 0x10) ? ((code & 0x20) ? 128 : 256) : cutVelocity(code);
-        const Point e = endingPosition();
-        (void)e;
         AxisMoveToPoint(2, clearance, kFeedMedium);
         MoveToPoint(Point{entry.x, entry.y, clearance}, kFeedMedium);
         const int32_t cutZ = entry.z + depth;
@@ -301,7 +290,7 @@ int ProjectMenu::execKeyhole(keyhole_cmd_type& cmd)
             return 99;
     }
     emu_printf("Carving keyhole...");
-    Keyhole k(boardPoint(cmd.x, cmd.y, cmd.upi), cmd.length1, KeyDirEnum(cmd.flags & 3), cmd.length2,
+    Keyhole k(boardPosition(cmd.x, cmd.y, cmd.upi), cmd.length1, KeyDirEnum(cmd.flags & 3), cmd.length2,
               KeyTypeEnum((cmd.flags >> 4) & 1));
     return k.run();
 }

@@ -474,11 +474,8 @@ int ProjectMenu::execRaster(raster_cmd_type& cmd)
         return 24;
     const int32_t depthCounts = inchesToCounts(2, depth);
 
-    const Point start{clampCounts(int64_t(carveOriginX) + ZeroPosition.x
-                                  - inchesToCounts(0, float(cmd.x) * carveScaleX / upiF)),
-                      clampCounts(int64_t(carveOriginY) + ZeroPosition.y
-                                  + inchesToCounts(1, float(cmd.y) * carveScaleY / upiF)),
-                      topZ};
+    Point start = boardPosition(cmd.x, cmd.y, cmd.upi);
+    start.z = topZ;
     const Point size{inchesToCounts(0, float(cmd.xExtent) * carveScaleX / upiF),
                      inchesToCounts(1, float(cmd.yExtent) * carveScaleY / upiF), depthCounts};
     if (!cmd.file)

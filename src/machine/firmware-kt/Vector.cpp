@@ -168,8 +168,6 @@ void toClearance()
 {
     if (s_pass.atClearance)
         return;
-    const Point e = endingPosition();
-    (void)e;
     AxisMoveToPoint(2, s_pass.clearance, kFeedMedium);
     s_pass.atClearance = true;
 }
@@ -448,7 +446,6 @@ int ProjectMenu::execVector(ProjectNew& reader, vector_cmd_type& cmd, bool cutTh
     const int upiI = cmd.upi;
     if (upiI == 0)
         return ProjectNew::NoBoard;
-    const float upiF = float(upiI);
     const float depthScale = (cmd.flags & 0x80) ? (carveScaleX + carveScaleY) / 2.0f : 1.0f;
 
     if (!cutThrough && !(cmd.flags & 0x08)) {
@@ -478,9 +475,8 @@ int ProjectMenu::execVector(ProjectNew& reader, vector_cmd_type& cmd, bool cutTh
     int32_t surfaceZ = ZeroPosition.z - (dryrun ? config.zEncPerInch / 2 : 0);
     if (boardFlags & kRotary)
         surfaceZ += inchesToCounts(2, 2.125f - thickness);
-    const Point start{clampCounts(int64_t(carveOriginX) + ZeroPosition.x - inchesToCounts(0, float(cmd.x) * carveScaleX / upiF)),
-                      clampCounts(int64_t(carveOriginY) + ZeroPosition.y + inchesToCounts(1, float(cmd.y) * carveScaleY / upiF)),
-                      surfaceZ};
+    Point start = boardPosition(cmd.x, cmd.y, cmd.upi);
+    start.z = surfaceZ;
 
     VectorPassArgs args;
     args.start = start;
