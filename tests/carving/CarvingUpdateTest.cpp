@@ -57,6 +57,15 @@ protected:
     }
     void TearDown() override
     {
+        // Cases link carvings one way only (a dependent without its source,
+        // or the reverse); undo those links so that no destructor walks to
+        // a carving freed before it.
+        for (auto& node : owned)
+            if (auto* c = dynamic_cast<Carving*>(node.get())) {
+                c->derivedDependents.clear();
+                c->derivedSources.clear();
+                c->cropSources.clear();
+            }
         while (!owned.empty())
             owned.pop_back();
     }
