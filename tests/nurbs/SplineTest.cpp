@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using nurbs::Spline;
 using nurbs::Vec3;
@@ -214,4 +215,23 @@ TEST(CubicFit, RefusesWhatCannotBeFitted)
     EXPECT_FALSE(nurbs::CubicFit::fit({{0, 0}, {1, 1}, {2, 0}}, {1, 0, 0}, {1, 0, 0}, 1, s));
     EXPECT_FALSE(nurbs::CubicFit::fit(pts, {1, 0, 0}, {1, 0, 0}, 10, s));
     EXPECT_FALSE(s.isValid());
+}
+
+// A line whose length overflows (points near the range of doubles) cannot be
+// parametrised by length, and evaluating any curve at a parameter that is not
+// a number stays inside its control points (run under the address sanitizer
+// this read past them).
+TEST(Spline, OverflowingLengthAndNanParametersStayInBounds)
+{
+    Spline huge = Spline::line({0, 0, 0}, {1e300, 10, 0});
+    EXPECT_FALSE(huge.reparametrizeByArcLength());
+    Spline plain = Spline::line({0, 0, 0}, {10, 0, 0});
+    ASSERT_TRUE(plain.reparametrizeByArcLength());
+    for (const Spline* s : {&huge, &plain}) {
+        Vec3 p, d;
+        s->derivatives(std::nan(""), &p, &d);
+        s->derivatives(-std::numeric_limits<double>::infinity(), &p, &d);
+        s->derivatives(std::numeric_limits<double>::infinity(), &p, &d);
+    }
+    EXPECT_NEAR(plain.length(), 10.0, 1e-9);
 }

@@ -238,8 +238,10 @@ int Spline::findSpan(double u) const
     }
     if (u <= m_knots[size_t(p)])
         return p;
+    // A parameter that is not a number compares false with every knot; the
+    // span stays inside the control points whatever the search gives.
     auto it = std::upper_bound(m_knots.begin() + p, m_knots.begin() + n + 2, u);
-    return int(it - m_knots.begin()) - 1;
+    return std::clamp(int(it - m_knots.begin()) - 1, p, n);
 }
 
 int Spline::findSpanLeft(double u) const
@@ -963,7 +965,7 @@ bool Spline::reparametrizeByArcLength()
         bool ok = true;
         for (size_t i = 1; i < m_points.size(); ++i) {
             double l = m_points[i].distanceTo(m_points[i - 1]);
-            if (!(l > 0.0))
+            if (!(l > 0.0) || !std::isfinite(l))
                 ok = false;
             k.push_back(k.back() + l);
         }
@@ -993,7 +995,9 @@ bool Spline::reparametrizeByArcLength()
             }
         }
     }
-    if (s.size() < 2 || !(s.back() > 0.0)) {
+    // A length that overflows (points near the range of doubles) gives no
+    // usable parametrisation either.
+    if (s.size() < 2 || !(s.back() > 0.0) || !std::isfinite(s.back())) {
         return false;
     }
     m_tableS = std::move(s);
