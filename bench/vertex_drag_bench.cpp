@@ -130,7 +130,7 @@ public:
     }
     void updateCarving(int) override { dirty = false; }
     void setDirty() override { dirty = true; }
-    void setAutoClose(bool) override {}
+    bool setAutoClose(bool) override { return false; }
     bool remove(bool) override { return false; }
     void dimensions(double* x, double* y, double* w, double* h) override
     {
