@@ -2,6 +2,16 @@
 
 set(HB_WARNINGS -Wall -Wextra)
 
+# One precompiled header of the Qt and standard headers nearly every file
+# uses, built once and shared by every library that names no PCH of its own
+# (a precompiled header is about 100 MB; one per library filled the disk).
+file(WRITE ${CMAKE_BINARY_DIR}/hb_pch.cpp "// Only here to carry the shared precompiled header.\n")
+add_library(hb_pch OBJECT ${CMAKE_BINARY_DIR}/hb_pch.cpp)
+target_link_libraries(hb_pch PRIVATE Qt6::Core)
+target_compile_options(hb_pch PRIVATE ${HB_WARNINGS})
+set_target_properties(hb_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+target_precompile_headers(hb_pch PRIVATE <QtGlobal> <QString> <QByteArray> <QList> <vector>)
+
 # hb_library(NAME [LINKS lib...] [SOURCES extra...])
 # A static library of every .cpp/.h directly in the calling folder (and any
 # extra sources), named after the folder. LINKS names exactly what the code
@@ -16,7 +26,7 @@ function(hb_library NAME)
   if(ARG_PCH)
     target_precompile_headers(${NAME} PRIVATE ${ARG_PCH})
   else()
-    target_precompile_headers(${NAME} PRIVATE <QtGlobal> <QString> <QByteArray> <QList> <vector>)
+    target_precompile_headers(${NAME} REUSE_FROM hb_pch)
   endif()
 endfunction()
 
