@@ -2,6 +2,7 @@
 // waits for it; the full-resolution preview switch.
 #include "render/BoardRenderer.h"
 
+#include "render/RasterTools.h"
 #include "render/RenderBody.h"
 #include "render/RenderTasks.h"
 #include "render/RenderWalk.h"
@@ -228,15 +229,31 @@ void BoardRenderer::applyBit(Board*, int, int, int, int, int y1, Bit*, int, Offl
         bitTask->currentRow = y1;
 }
 
-void BoardRenderer::rout(Board*, int, int, int, int, Bit*, int) {}
+void BoardRenderer::rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face)
+{
+    RasterTools::rout(*board, x, y, depth, id, bit, face);
+}
 
-void BoardRenderer::routScaled(Board*, int, int, int, int, Bit*, int) {}
+void BoardRenderer::routScaled(Board* board, int x, int y, int depth16, int id, Bit* bit, int face)
+{
+    RasterTools::routScaled(*board, x, y, depth16, id, bit, face);
+}
 
-void BoardRenderer::drill(Board*, int, int, int, int, int, int) {}
+void BoardRenderer::drill(Board* board, int x, int y, int depth, int radius, int id, int face)
+{
+    RasterTools::drill(*board, x, y, depth, radius, id, face);
+}
 
-void BoardRenderer::keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) {}
+void BoardRenderer::keyhole(Board* board, int x0, int y0, Bit* bit, int x1, int y1, Bit* cutOutBit, int depth, int id,
+                            int face)
+{
+    RasterTools::keyhole(*board, x0, y0, bit, x1, y1, cutOutBit, depth, id, face);
+}
 
-void BoardRenderer::edgeRout(Board*, int, int, int, Bit*, int, int, int) {}
+void BoardRenderer::edgeRout(Board* board, int start, int end, int depth, Bit* bit, int edge, int inset, int id)
+{
+    RasterTools::edgeRout(*board, start, end, depth, bit, edge, inset, id);
+}
 
 int BoardRenderer::pocketFloorZ(const Board*, int, int) const
 {

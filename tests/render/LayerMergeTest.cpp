@@ -3,6 +3,7 @@
 // emission's interpolation.
 #include "render/LayerMerge.h"
 
+#include "bits/Bit.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
@@ -183,6 +184,24 @@ TEST_F(Merge, LevelMappingCutsTheReliefBackToTheDepth)
     merge(flat);
     EXPECT_FLOAT_EQ(flat->depthMapSlope, 0);
     EXPECT_FLOAT_EQ(flat->depthMapOffset, 80 - 32);
+}
+
+TEST_F(Merge, LaserReliefBurnsToTheFullDepth)
+{
+    Bit laser;
+    laser.description.toolType = Bit::Laser;
+    Carving* c = relief(0, 0, 2, 2, 2, 2, 5, 2, 1);
+    c->currentCut->bit = &laser;
+    // Only the laser layer takes it.
+    LayerMerge::renderLayer({c}, target(), LayerMerge::NoLaserOnly);
+    EXPECT_EQ(ownerAt(0, 0), 0);
+    LayerMerge::renderLayer({c}, target(), LayerMerge::LaserOnly);
+    // G = u = 80; in direct mode the sample is min(W, u).
+    EXPECT_FLOAT_EQ(c->depthMapSlope, -80);
+    EXPECT_FLOAT_EQ(c->depthMapOffset, 160);
+    EXPECT_FLOAT_EQ(zAt(1, 1), 80);
+    EXPECT_EQ(ownerAt(1, 1), c->renderId);
+    c->currentCut->bit = nullptr;
 }
 
 TEST_F(Merge, ReliefSmallerThanItDeclaresIsSkipped)
