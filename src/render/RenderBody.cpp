@@ -1,7 +1,9 @@
 // The body of one whole-board render and its closing task.
 #include "render/RenderBody.h"
 
+#include "render/EdgeRender.h"
 #include "render/RenderTasks.h"
+#include "render/ThroughMask.h"
 
 #include "board/Board.h"
 #include "board/BoardHost.h"
@@ -10,6 +12,7 @@
 #include "core/PerfPrint.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 
 #include <algorithm>
@@ -126,6 +129,13 @@ void renderReal(Board& board)
             script->addFace(face);
         board.render(static_cast<Board::Face>(face), false, &chain);
     }
+
+    QElapsedTimer maskTimer;
+    maskTimer.start();
+    ThroughMask::applyThroughMask(board, board.subsampleFactor);
+    if (!qgetenv("HB_RENDER_PHASES").isEmpty())
+        qDebug("PHASE applyThroughMask: %lld ms   RSS %ld MB", static_cast<long long>(maskTimer.elapsed()), -1L);
+    EdgeRender::renderEdges(board);
 
     perfPrintMillis("finished render");
     if (!script && (board.editorBoard || board.envelopeBoard || board.trajectoryBoard)) {
