@@ -12,6 +12,8 @@
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,61 @@ TEST_F(Body, RenderEndRepairsOnlyCellsCarvedFromBothSidesNextToAHole)
     EXPECT_EQ(task.progressValue.load(), 1016);
     EXPECT_TRUE(log.contains("renderEnd: front grid 4x256, shift 2, factor 4")) << log.lines().join("\n").toStdString();
     QCoreApplication::removePostedEvents(&board);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Diagnostics, ProfileWithAnEmptyRangeLogsTheAngleLinesOnly)
+{
+    Board board(128, 64, 64, 10, Board::Inches, "z", false, false, false, false);
+    LogCapture log;
+    RenderBody::heightProfile(board, "32,32,10,5");
+    QStringList lines;
+    for (const QString& line : log.lines())
+        if (line.startsWith("ZPROF"))
+            lines << line;
+    EXPECT_EQ(lines, QStringList({"ZPROF ssf=1 ang=  0 nonMono=0:", "ZPROF ssf=1 ang= 90 nonMono=0:",
+                                  "ZPROF ssf=1 ang=180 nonMono=0:", "ZPROF ssf=1 ang=270 nonMono=0:"}));
+    // Too few fields: nothing.
+    LogCapture quiet;
+    RenderBody::heightProfile(board, "32,32,10");
+    EXPECT_TRUE(quiet.lines().isEmpty());
+}
+
+TEST(Diagnostics, ProfileFindsTheHalfDepthRadius)
+{
+    Board board(128, 64, 64, 10, Board::Inches, "z", false, false, false, false);
+    FaceGrid& g = board.grids[0];
+    // A round pit 100 deep, radius 10 around (32, 32).
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            g.z[y * 64 + x] = (x - 32) * (x - 32) + (y - 32) * (y - 32) <= 100 ? 100 : 0;
+    LogCapture log;
+    RenderBody::heightProfile(board, "32,32,0,20");
+    bool summary = false;
+    for (const QString& line : log.lines())
+        if (line.startsWith("ZPROF ssf=1 floor=100 half=50: half-depth radius over 36 angles"))
+            summary = true;
+    EXPECT_TRUE(summary) << log.lines().join("\n").toStdString();
+}
+
+TEST(Diagnostics, HeightImageIsWritten)
+{
+    Board board(128, 64, 64, 10, Board::Inches, "z", false, false, false, false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("z.png");
+    LogCapture log;
+    RenderBody::heightImage(board, QStringLiteral("32,32,8,%1").arg(path));
+    EXPECT_TRUE(log.contains(QStringLiteral("ZIMG ssf=1 wrote 17x17 cells to %1").arg(path)))
+        << log.lines().join("\n").toStdString();
+    QImage image(path);
+    EXPECT_EQ(image.size(), QSize(17, 17));
+    // A flat face shades evenly: (0.768 * 0.75 + 0.25) * 255.
+    EXPECT_EQ(qGray(image.pixel(8, 8)), static_cast<int>((0.768 * 0.75 + 0.25) * 255));
+    RenderBody::heightImage(board, QStringLiteral("32,32,8,%1").arg(dir.filePath("missing/z.png")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ZIMG failed to write %1").arg(dir.filePath("missing/z.png"))));
 }
 
 } // namespace
