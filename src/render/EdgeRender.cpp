@@ -2,8 +2,12 @@
 #include "render/EdgeRender.h"
 
 #include "board/Board.h"
+#include "carving/Carving.h"
+#include "geometry/Path.h"
+#include "geometry/PathList.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace EdgeRender {
@@ -162,6 +166,71 @@ void renderEdges(Board& board)
     renderEdge(board, 4, 0, H - 1, 0, 0);
     renderEdge(board, 2, 2, 0, 3, 0);
     renderEdge(board, 5, 3, W - 1, 2, W - 1);
+}
+
+void extrudeLine(Board& board, int side, int index, int value)
+{
+    FaceGrid& g = board.grids[0];
+    if (g.isEmpty())
+        return;
+    const int W = board.faceWidthUnits(0);
+    const int H = board.faceHeightUnits(0);
+    const int s = board.resolutionShift;
+    auto raise = [&](int column, int row) {
+        if (column >= g.columns() || row >= g.rows())
+            return;
+        const qsizetype i = static_cast<qsizetype>(row) * g.columns() + column;
+        if (g.z[i] < value) {
+            g.z[i] = static_cast<float>(value);
+            g.owner[i] = 0;
+        }
+    };
+    // The line is given in units; it is walked along the working grid.
+    if (side == 1 || side == 4) {
+        const int x = side == 1 ? W - 1 - index : index;
+        if (x < 0 || x >= W)
+            return;
+        for (int row = 0; row < g.rows(); ++row)
+            raise(x >> s, row);
+    } else {
+        const int y = side == 5 ? H - 1 - index : index;
+        if (y < 0 || y >= H)
+            return;
+        for (int column = 0; column < g.columns(); ++column)
+            raise(column, y >> s);
+    }
+}
+
+void renderSurface(Board& board, int face)
+{
+    if (face < 0 || face >= Board::FaceCount)
+        return;
+    for (Carving* c : std::as_const(board.renderLists[face])) {
+        if (c->hidden || !c->cutOut || !c->canCut())
+            continue;
+        const PathList paths = c->paths(16);
+        for (int p = 0; p < paths.count(); ++p) {
+            const Path* path = paths.at(p);
+            if (!path || path->isEmpty())
+                continue;
+            int column = INT_MIN;
+            int lowest = 0;
+            for (const Path::GridPoint& point : path->gridPoints()) {
+                const int x = static_cast<int>(point.x / path->scale());
+                const int y = static_cast<int>(point.y / path->scale());
+                if (x != column) {
+                    if (column != INT_MIN)
+                        extrudeLine(board, 4, column, 16 * lowest);
+                    column = x;
+                    lowest = y;
+                } else {
+                    lowest = std::max(lowest, y);
+                }
+            }
+            if (column != INT_MIN)
+                extrudeLine(board, 4, column, 16 * lowest);
+        }
+    }
 }
 
 } // namespace EdgeRender

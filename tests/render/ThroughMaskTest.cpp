@@ -203,3 +203,35 @@ TEST(EdgeFaces, WorkingResolutionStaysInsideTheGrids)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EdgeFaces, ExtrudeLineStaysOnTheWorkingGrid)
+{
+    for (int factor : {1, 4}) {
+        auto board = thickBoard(32, 16, 10);
+        ASSERT_TRUE(board->setResolutionSubsampleFactor(factor, false));
+        FaceGrid& g = board->grids[0];
+        g.owner[0] = 3;
+        // Side 4: column 0 (units) raised to 50.
+        EdgeRender::extrudeLine(*board, 4, 0, 50);
+        EXPECT_FLOAT_EQ(g.z[0], 50);
+        EXPECT_EQ(g.owner[0], 0);
+        EXPECT_FLOAT_EQ(g.z[static_cast<qsizetype>(g.rows() - 1) * g.columns()], 50);
+        // Side 1 counts from the far column; side 5 from the last row.
+        EdgeRender::extrudeLine(*board, 1, 0, 60);
+        EXPECT_FLOAT_EQ(g.z[g.columns() - 1], 60);
+        EdgeRender::extrudeLine(*board, 5, 0, 70);
+        EXPECT_FLOAT_EQ(g.z[static_cast<qsizetype>(g.rows() - 1) * g.columns() + 1], 70);
+        // A lower value changes nothing; lines off the face are ignored.
+        EdgeRender::extrudeLine(*board, 4, 0, 10);
+        EXPECT_FLOAT_EQ(g.z[0], 50);
+        EdgeRender::extrudeLine(*board, 4, 32, 99);
+        EdgeRender::extrudeLine(*board, 0, -1, 99);
+        EdgeRender::extrudeLine(*board, 5, 16, 99);
+        for (int i = 0; i < g.columns() * g.rows(); ++i)
+            ASSERT_NE(g.z[i], 99);
+    }
+}
+
+} // namespace
