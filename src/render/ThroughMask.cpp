@@ -1,6 +1,8 @@
 // The through-mask, the small-hole filter and the smoothing of a face.
 #include "render/ThroughMask.h"
 
+#include "render/RasterTools.h"
+
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -123,6 +125,14 @@ void applyThroughMask(Board& board, int a)
             }
         }
 
+    // The pieces hidden cut-outs remove, marked as scrap.
+    QList<Carving*> hiddenCutOuts;
+    for (Carving* c : std::as_const(board.renderLists[0]))
+        if (c->cutOut && c->cutHidden && !c->hidden && c->canCut())
+            hiddenCutOuts.append(c);
+    for (Carving* c : std::as_const(hiddenCutOuts))
+        RasterTools::hidePiece(board, c, c->cutInner, mask.data(), false);
+
     // The small-hole filter.
     const double minRadius = minToolRadiusUnits(board);
     const double r = minRadius * 0.95 / a;
@@ -232,9 +242,13 @@ void applyThroughMask(Board& board, int a)
             }
     }
     const int scrap = static_cast<int>(std::count(mask.begin(), mask.end(), Scrap));
+    const bool piecesMarked = scrap > 0;
     qDebug("applyThroughMask: proposed depth=%d scrap=%d, dropped=%d as smaller than the tool (dia %.4f in, %.2f grid "
            "cells, ssf %d)",
            proposed, scrap, dropped, board.unitsPerInch() > 0 ? 2 * minRadius / board.unitsPerInch() : 0.0, 2 * r, a);
+    if (piecesMarked)
+        for (Carving* c : std::as_const(hiddenCutOuts))
+            RasterTools::hidePiece(board, c, c->cutInner, mask.data(), true);
 }
 
 int smoothedValue(const Board& board, int face, int column, int row)
