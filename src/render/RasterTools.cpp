@@ -245,8 +245,10 @@ void hidePiece(Board& board, Carving* carving, bool inside, unsigned char* mask,
 
     // An open outline whose ends lie beyond two opposite edges cuts the face in two.
     bool across = false, down = false;
-    if (!(carving->closed || carving->autoClose || outline->isClosed()) && carving->pathList.count() > 0) {
-        const Path* first = carving->pathList.at(0);
+    // The first path of the carving: the converted smooth path stands in
+    // for a carving whose outline came from it.
+    const Path* first = outline == &converted || carving->pathList.count() == 0 ? outline : carving->pathList.at(0);
+    if (!(carving->closed || carving->autoClose || outline->isClosed()) && first && !first->isEmpty()) {
         const double s = first->scale();
         const double x0 = first->startX() / s, y0 = first->startY() / s;
         const double x1 = first->currentX() / s, y1 = first->currentY() / s;

@@ -268,3 +268,50 @@ TEST(HidePiece, HiddenCutOutClearsItsScrapInTheThroughMask)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HidePiece, OpenOutlineSpanningTheFaceAcross)
+{
+    for (bool inside : {true, false}) {
+        auto board = faceBoard(40, 20);
+        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(-5, 8), QPointF(20, 12), QPointF(45, 8)}) {
+            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+            c->vertices().append(v);
+            v->inList = true;
+        }
+        c->updateVertices(false);
+        c->renderId = 3;
+        if (c->pathList.count() == 0 && !c->getSmPath())
+            GTEST_SKIP() << "no path for an open outline";
+        RasterTools::hidePiece(*board, c, inside, nullptr, false);
+        EXPECT_FLOAT_EQ(z(*board, 0, 20, 2), inside ? -1 : 0) << inside;
+        EXPECT_FLOAT_EQ(z(*board, 0, 20, 18), inside ? 0 : -1) << inside;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HidePiece, OpenOutlineSpanningTheFaceDown)
+{
+    for (bool inside : {true, false}) {
+        auto board = faceBoard(40, 20);
+        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(20, -5), QPointF(16, 10), QPointF(20, 25)}) {
+            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+            c->vertices().append(v);
+            v->inList = true;
+        }
+        c->updateVertices(false);
+        if (c->pathList.count() == 0 && !c->getSmPath())
+            GTEST_SKIP() << "no path for an open outline";
+        RasterTools::hidePiece(*board, c, inside, nullptr, false);
+        EXPECT_FLOAT_EQ(z(*board, 0, 2, 10), inside ? -1 : 0) << inside;
+        EXPECT_FLOAT_EQ(z(*board, 0, 38, 10), inside ? 0 : -1) << inside;
+    }
+}
+
+} // namespace
