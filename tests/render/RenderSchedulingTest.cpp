@@ -195,10 +195,16 @@ TEST_F(Scheduling, NestedRequestDuringTheWaitRunsOnceAfterIt)
 TEST_F(Scheduling, BoardClosedWhileItsRenderWaits)
 {
     Board* board = ordinaryBoard();
-    QTimer::singleShot(0, [&] { delete board; });
+    bool deleted = false;
+    QTimer::singleShot(0, [board, &deleted] {
+        delete board;
+        deleted = true;
+    });
     board->render(false, false);
     // Returned without touching the closed board; input unblocked.
     EXPECT_EQ(host.unblocks, 1);
+    while (!deleted)
+        QCoreApplication::processEvents();
 }
 
 TEST_F(Scheduling, PerformanceLineOnStandardError)
