@@ -3,10 +3,16 @@
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "carving/Carving.h"
+#include "geometry/Path.h"
+#include "geometry/PathList.h"
+#include "paths/SmPath.h"
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace RasterTools {
 
@@ -197,6 +203,110 @@ void keyhole(Board& board, int x1, int y1, Bit* entryBit, int x2, int y2, Bit* s
         return;
     for (int t = 0; t < L; ++t)
         rout(board, static_cast<int>(x1 + t * dx / L), static_cast<int>(y1 + t * dy / L), depth, owner, slotBit, face);
+}
+
+namespace {
+int roundAway(double v)
+{
+    return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+} // namespace
+
+void hidePiece(Board& board, Carving* carving, bool inside, unsigned char* mask, bool applyMask)
+{
+    if (!carving)
+        return;
+    const int f = carving->face();
+    if (f < 0 || f >= Board::FaceCount)
+        return;
+    Path converted(1);
+    const Path* outline = carving->currentCut ? carving->closedPath(0) : nullptr;
+    if (!outline || outline->isEmpty()) {
+        SmPath* smooth = carving->getSmPath();
+        if (!smooth)
+            return;
+        smooth->convertToOld(&converted);
+        outline = &converted;
+    }
+    if (outline->isEmpty())
+        return;
+    const int W = board.faceWidthUnits(f);
+    const int H = board.faceHeightUnits(f);
+    const int left = std::clamp(roundAway(outline->minX()), 0, W);
+    const int right = std::clamp(roundAway(outline->maxX()), 0, W);
+    const int top = std::clamp(roundAway(outline->minY()), 0, H);
+    const int bottom = std::clamp(roundAway(outline->maxY()), 0, H);
+    const int bw = right - left;
+    const int bh = bottom - top;
+    if (bw <= 0 || bh <= 0)
+        return;
+    std::vector<unsigned short> crossings(static_cast<size_t>(bw) * bh, 0);
+    outline->crossHoriz(crossings.data(), left, top, bw, bh);
+
+    // An open outline whose ends lie beyond two opposite edges cuts the face in two.
+    bool across = false, down = false;
+    // The first path of the carving: the converted smooth path stands in
+    // for a carving whose outline came from it.
+    const Path* first = outline == &converted || carving->pathList.count() == 0 ? outline : carving->pathList.at(0);
+    if (!(carving->closed || carving->autoClose || outline->isClosed()) && first && !first->isEmpty()) {
+        const double s = first->scale();
+        const double x0 = first->startX() / s, y0 = first->startY() / s;
+        const double x1 = first->currentX() / s, y1 = first->currentY() / s;
+        across = top >= 1 && bottom < H && ((x0 <= 0 && x1 >= W) || (x1 <= 0 && x0 >= W));
+        down = !across && left >= 1 && right < W && ((y0 <= 0 && y1 >= H) || (y1 <= 0 && y0 >= H));
+    }
+    int r0 = inside ? top : 0, r1 = inside ? bottom : H;
+    int c0 = inside ? left : 0, c1 = inside ? right : W;
+    if (across) {
+        r0 = inside ? 0 : top;
+        r1 = inside ? bottom : H;
+        c0 = 0;
+        c1 = W;
+    } else if (down) {
+        c0 = inside ? 0 : left;
+        c1 = inside ? right : W;
+        r0 = 0;
+        r1 = H;
+    }
+    const int opposite = f == 0 ? 3 : 0;
+    const int s = board.resolutionShift;
+    FaceGrid& g = board.grids[f];
+    if (g.isEmpty())
+        return;
+    const int id = carving->renderId;
+    for (int y = r0; y < r1; ++y) {
+        int parity = 0;
+        for (int x = c0; x < c1; ++x) {
+            bool take;
+            const bool inGrid = x >= left && x < right && y >= top && y < bottom;
+            const unsigned short mark = inGrid ? crossings[static_cast<size_t>(y - top) * bw + (x - left)] : 0;
+            if (inGrid && mark) {
+                parity ^= mark & 1;
+                take = inside; // the outline belongs to the inside
+            } else {
+                const bool state = inGrid ? parity != 0 : ((across || down) && inside);
+                take = state == inside;
+            }
+            if (!take)
+                continue;
+            const int column = x >> s;
+            const int row = y >> s;
+            if (column >= g.columns() || row >= g.rows())
+                continue;
+            const qsizetype k = static_cast<qsizetype>(row) * g.columns() + column;
+            if (mask && !applyMask) {
+                mask[k] = 5;
+                continue;
+            }
+            if (mask && mask[k] != 5)
+                continue;
+            g.z[k] = -1;
+            g.owner[k] = static_cast<quint16>(id);
+            Cell other = cellAt(board, opposite, x, H - 1 - y);
+            if (other.z)
+                *other.z = -1;
+        }
+    }
 }
 
 } // namespace RasterTools

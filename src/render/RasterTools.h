@@ -8,6 +8,7 @@
 
 class Bit;
 class Board;
+class Carving;
 
 namespace RasterTools {
 // Depths in board units except routScaled's, which is in z units.
@@ -17,4 +18,10 @@ void edgeRout(Board& board, int first, int end, int depth, Bit* bit, int edge, i
 void drill(Board& board, int x, int y, int depth, int radius, int owner, int face);
 void keyhole(Board& board, int x1, int y1, Bit* entryBit, int x2, int y2, Bit* slotBit, int depth, int owner,
              int face);
+// Cuts away (z -1, owner the carving's render index, the opposite face's
+// mirrored cell -1 too) the piece a cut-out removes: inside or outside its
+// outline; an open outline that spans the face counts by which side of it a
+// cell lies. With a mask and !applyMask it only marks the cells (5); with
+// applyMask it cuts only cells still marked 5.
+void hidePiece(Board& board, Carving* carving, bool inside, unsigned char* mask, bool applyMask);
 } // namespace RasterTools

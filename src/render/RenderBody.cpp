@@ -1,7 +1,9 @@
 // The body of one whole-board render and its closing task.
 #include "render/RenderBody.h"
 
+#include "render/EdgeRender.h"
 #include "render/RenderTasks.h"
+#include "render/ThroughMask.h"
 
 #include "board/Board.h"
 #include "board/BoardHost.h"
@@ -10,9 +12,13 @@
 #include "core/PerfPrint.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
+#include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 const char* taskStateName(OfflineTask::State state)
 {
@@ -29,6 +35,135 @@ qint64 heightMapBytes(const Board& board)
 }
 
 namespace RenderBody {
+
+namespace {
+
+float frontHeight(const Board& board, int x, int y)
+{
+    const FaceGrid& g = board.grids[0];
+    const int s = board.resolutionShift;
+    return g.z[static_cast<qsizetype>(std::min(y >> s, g.rows() - 1)) * g.columns() + std::min(x >> s, g.columns() - 1)];
+}
+
+} // namespace
+
+void heightProfile(const Board& board, const QString& spec)
+{
+    const QStringList f = spec.split(QLatin1Char(','));
+    if (f.size() < 4 || board.grids[0].isEmpty())
+        return;
+    const double x = f[0].trimmed().toDouble();
+    const double y = f[1].trimmed().toDouble();
+    const int r0 = f[2].trimmed().toInt();
+    const int r1 = f[3].trimmed().toInt();
+    const int W = board.faceWidthUnits(0);
+    const int H = board.faceHeightUnits(0);
+    auto sample = [&](int r, int k, float* z) {
+        const double a = k * 10.0 * M_PI / 180.0;
+        const int px = static_cast<int>(x + r * std::cos(a));
+        const int py = static_cast<int>(y + r * std::sin(a));
+        if (px < 0 || py < 0 || px >= W || py >= H)
+            return false;
+        *z = frontHeight(board, px, py);
+        return true;
+    };
+    double floor = 0;
+    for (int k = 0; k < 36; ++k) {
+        float z = 0;
+        if (sample(r0, k, &z))
+            floor = std::max(floor, static_cast<double>(z));
+    }
+    const double half = floor / 2;
+    QString summary;
+    double lo = 0, hi = 0, sum = 0;
+    int count = 0;
+    for (int i = 0; i < 36; ++i) {
+        QString line;
+        int nonMono = 0;
+        double crossing = 0;
+        if (r0 > r1) {
+            summary += QStringLiteral(" -");
+        } else {
+            double prevR = 0, prevZ = 0;
+            bool crossed = false;
+            for (int r = r0; r <= r1; ++r) {
+                float zf = 0;
+                if (!sample(r, i, &zf))
+                    continue;
+                const double z = zf;
+                if (r > r0 && z > prevZ + 1)
+                    ++nonMono;
+                if (!crossed && prevR != 0 && z <= half && prevZ > half) {
+                    crossing = prevR + (prevZ - half) / std::max(prevZ - z, 1e-9);
+                    crossed = true;
+                }
+                if (i % 9 == 0)
+                    line += QStringLiteral(" %1").arg(z, 0, 'f', 0);
+                prevR = r;
+                prevZ = z;
+            }
+            if (crossing > 0) {
+                summary += QStringLiteral(" %1").arg(crossing, 0, 'f', 1);
+                lo = count ? std::min(lo, crossing) : crossing;
+                hi = count ? std::max(hi, crossing) : crossing;
+                sum += crossing;
+                ++count;
+            } else {
+                summary += QStringLiteral(" -");
+            }
+        }
+        if (i % 9 == 0)
+            qDebug("ZPROF ssf=%d ang=%3d nonMono=%d:%s", board.subsampleFactor, 10 * i, nonMono, qPrintable(line));
+    }
+    if (count > 0)
+        qDebug("ZPROF ssf=%d floor=%.0f half=%.0f: half-depth radius over %d angles mean %.2f min %.2f max %.2f swing "
+               "%.2f units; per 10 deg:%s",
+               board.subsampleFactor, floor, half, count, sum / count, lo, hi, hi - lo, qPrintable(summary));
+}
+
+void heightImage(const Board& board, const QString& spec)
+{
+    const QStringList f = spec.split(QLatin1Char(','));
+    if (f.size() < 4 || board.grids[0].isEmpty())
+        return;
+    const int s = board.resolutionShift;
+    const int a = board.subsampleFactor;
+    const int cx = static_cast<int>(f[0].trimmed().toDouble()) >> s;
+    const int cy = static_cast<int>(f[1].trimmed().toDouble()) >> s;
+    const int rg = f[2].trimmed().toInt() >> s;
+    const QString path = QString::fromLatin1(f[3].toLatin1());
+    if (rg < 0)
+        return;
+    const int size = 2 * rg + 1;
+    QImage image(size, size, QImage::Format_Grayscale8);
+    image.fill(0);
+    const FaceGrid& g = board.grids[0];
+    auto h = [&](int row, int column) { return static_cast<double>(g.z[static_cast<qsizetype>(row) * g.columns() + column]); };
+    const bool depthMode = !qgetenv("HB_ZIMG_DEPTH").isEmpty();
+    const double T16 = std::max(16.0 * board.faceDepthUnits(0), 1.0);
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            const int column = cx + px - rg;
+            const int row = cy + py - rg;
+            if (column < 1 || row < 1 || column > g.columns() - 2 || row > g.rows() - 2)
+                continue;
+            double value;
+            if (depthMode) {
+                value = 255 * h(row, column) / T16;
+            } else {
+                const double gx = (h(row, column + 1) - h(row, column - 1)) / (32.0 * a);
+                const double gy = (h(row + 1, column) - h(row - 1, column)) / (32.0 * a);
+                const double n = std::sqrt(gx * gx + gy * gy + 1);
+                const double shade = 0.768 / n - 0.4 * gx / n - 0.5 * gy / n;
+                value = (std::max(shade, 0.0) * 0.75 + 0.25) * 255;
+            }
+            image.setPixel(px, py, static_cast<uint>(std::clamp(static_cast<int>(value), 0, 255)) * 0x010101u | 0xff000000u);
+        }
+    if (image.save(path, "PNG") || image.save(path))
+        qDebug("ZIMG ssf=%d wrote %dx%d cells to %s", a, size, size, qPrintable(path));
+    else
+        qDebug("ZIMG failed to write %s", qPrintable(path));
+}
 
 namespace {
 
@@ -126,6 +261,20 @@ void renderReal(Board& board)
             script->addFace(face);
         board.render(static_cast<Board::Face>(face), false, &chain);
     }
+
+    const QString zprof = qEnvironmentVariable("HB_ZPROF");
+    if (!zprof.isEmpty())
+        heightProfile(board, zprof);
+    const QString zimg = qEnvironmentVariable("HB_ZIMG");
+    if (!zimg.isEmpty())
+        heightImage(board, zimg);
+
+    QElapsedTimer maskTimer;
+    maskTimer.start();
+    ThroughMask::applyThroughMask(board, board.subsampleFactor);
+    if (!qgetenv("HB_RENDER_PHASES").isEmpty())
+        qDebug("PHASE applyThroughMask: %lld ms   RSS %ld MB", static_cast<long long>(maskTimer.elapsed()), -1L);
+    EdgeRender::renderEdges(board);
 
     perfPrintMillis("finished render");
     if (!script && (board.editorBoard || board.envelopeBoard || board.trajectoryBoard)) {

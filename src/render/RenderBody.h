@@ -5,6 +5,8 @@
 
 #include "core/OfflineTask.h"
 
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class Board;
@@ -18,6 +20,11 @@ void renderReal(Board& board);
 void renderEnd(Board& board, OfflineTask* task);
 // The faces a render walks, in order.
 QList<int> faceOrder(const Board& board);
+// Diagnostics of face 0 (HB_ZPROF "x,y,r0,r1"; HB_ZIMG "x,y,r,path"): the
+// height profile along 36 rays, and a hill-shaded (or, with HB_ZIMG_DEPTH,
+// depth) image of the cells around a point.
+void heightProfile(const Board& board, const QString& spec);
+void heightImage(const Board& board, const QString& spec);
 } // namespace RenderBody
 
 // "New", "Queued", "Running", "Cancelling", "Cancelled", "Failed", "OK".

@@ -186,3 +186,132 @@ TEST(RasterTools, WritesGoToTheWorkingCell)
 }
 
 } // namespace
+
+#include "carving/Carving.h"
+#include "constraints/Vertex.h"
+#include "render/ThroughMask.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+Carving* boxOutline(Board& board, double x, double y, double w, double h)
+{
+    auto* c = new Carving(&board, 0, Carving::VectorOutline);
+    for (QPointF p : {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)}) {
+        auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+        c->vertices().append(v);
+        v->inList = true;
+    }
+    c->closed = true;
+    c->updateVertices(false);
+    return c;
+}
+
+TEST(HidePiece, InsideAndOutsideAClosedOutline)
+{
+    for (bool inside : {true, false}) {
+        auto board = faceBoard(40, 20);
+        Carving* c = boxOutline(*board, 10, 5, 20, 10);
+        c->renderId = 4;
+        RasterTools::hidePiece(*board, c, inside, nullptr, false);
+        const float in = inside ? -1 : 0;
+        const float out = inside ? 0 : -1;
+        EXPECT_FLOAT_EQ(z(*board, 0, 20, 10), in) << inside;
+        EXPECT_FLOAT_EQ(z(*board, 0, 2, 2), out) << inside;
+        EXPECT_FLOAT_EQ(z(*board, 0, 38, 18), out) << inside;
+        EXPECT_EQ(board->grids[0].ownerAt(inside ? 20 : 2, inside ? 10 : 2), 4);
+        // The opposite face, mirrored top to bottom.
+        EXPECT_FLOAT_EQ(z(*board, 3, 20, 19 - 10), in) << inside;
+        EXPECT_FLOAT_EQ(z(*board, 3, 2, 19 - 2), out) << inside;
+    }
+}
+
+TEST(HidePiece, MaskMarksFirstAndCutsOnlyMarkedCells)
+{
+    auto board = faceBoard(40, 20);
+    Carving* c = boxOutline(*board, 10, 5, 20, 10);
+    c->renderId = 2;
+    std::vector<unsigned char> mask(40 * 20, 0);
+    RasterTools::hidePiece(*board, c, true, mask.data(), false);
+    EXPECT_EQ(mask[10 * 40 + 20], 5);
+    EXPECT_EQ(mask[2 * 40 + 2], 0);
+    EXPECT_TRUE(touched(*board, 0).empty());
+    mask[10 * 40 + 20] = 0;
+    RasterTools::hidePiece(*board, c, true, mask.data(), true);
+    EXPECT_FLOAT_EQ(z(*board, 0, 20, 10), 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 21, 10), -1);
+}
+
+TEST(HidePiece, HiddenCutOutClearsItsScrapInTheThroughMask)
+{
+    auto board = faceBoard(40, 20);
+    Carving* c = boxOutline(*board, 10, 5, 20, 10);
+    c->cutOut = true;
+    c->cutHidden = true;
+    c->cutInner = false;
+    c->renderId = 1;
+    board->renderLists[0] = {c};
+    if (!c->canCut())
+        GTEST_SKIP() << "the outline cannot be cut here";
+    LogCapture log;
+    ThroughMask::applyThroughMask(*board, 1);
+    // The scrap outside the piece falls away on both faces.
+    EXPECT_FLOAT_EQ(z(*board, 0, 2, 2), -1);
+    EXPECT_EQ(board->grids[0].ownerAt(2, 2), 1);
+    EXPECT_FLOAT_EQ(z(*board, 3, 2, 17), -1);
+    EXPECT_FLOAT_EQ(z(*board, 0, 20, 10), 0);
+    bool logged = false;
+    for (const QString& line : log.lines())
+        if (line.startsWith("applyThroughMask: proposed depth=0 scrap=") && !line.contains("scrap=0,"))
+            logged = true;
+    EXPECT_TRUE(logged) << log.lines().join("\n").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(HidePiece, OpenOutlineSpanningTheFaceAcross)
+{
+    for (bool inside : {true, false}) {
+        auto board = faceBoard(40, 20);
+        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(-5, 8), QPointF(20, 12), QPointF(45, 8)}) {
+            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+            c->vertices().append(v);
+            v->inList = true;
+        }
+        c->updateVertices(false);
+        c->renderId = 3;
+        if (c->pathList.count() == 0 && !c->getSmPath())
+            GTEST_SKIP() << "no path for an open outline";
+        RasterTools::hidePiece(*board, c, inside, nullptr, false);
+        EXPECT_FLOAT_EQ(z(*board, 0, 20, 2), inside ? -1 : 0) << inside;
+        EXPECT_FLOAT_EQ(z(*board, 0, 20, 18), inside ? 0 : -1) << inside;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HidePiece, OpenOutlineSpanningTheFaceDown)
+{
+    for (bool inside : {true, false}) {
+        auto board = faceBoard(40, 20);
+        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(20, -5), QPointF(16, 10), QPointF(20, 25)}) {
+            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+            c->vertices().append(v);
+            v->inList = true;
+        }
+        c->updateVertices(false);
+        if (c->pathList.count() == 0 && !c->getSmPath())
+            GTEST_SKIP() << "no path for an open outline";
+        RasterTools::hidePiece(*board, c, inside, nullptr, false);
+        EXPECT_FLOAT_EQ(z(*board, 0, 2, 10), inside ? -1 : 0) << inside;
+        EXPECT_FLOAT_EQ(z(*board, 0, 38, 10), inside ? 0 : -1) << inside;
+    }
+}
+
+} // namespace

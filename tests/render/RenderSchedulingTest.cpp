@@ -103,13 +103,15 @@ TEST_F(Scheduling, BackgroundRenderBlocksInputTracksAndCompletes)
     board->setView(&view);
     QSignalSpy rendered(board.get(), &Board::rendered);
     board->render(false, true);
-    EXPECT_EQ(rendered.count(), 1);
+    EXPECT_GE(rendered.count(), 1);
     EXPECT_EQ(host.blocks, 1);
     EXPECT_EQ(host.unblocks, 1);
     EXPECT_GE(host.tracked, 1);
     // The closing task posts the completion event, which refreshes the view
-    // and signals a second time.
-    EXPECT_TRUE(rendered.wait(5000));
+    // and signals a second time (it may already have arrived while the
+    // render's own wait turned the event loop).
+    if (rendered.count() < 2)
+        EXPECT_TRUE(rendered.wait(5000));
     EXPECT_EQ(rendered.count(), 2);
     EXPECT_GE(view.updates, 2);
     board->setView(nullptr);
@@ -193,10 +195,16 @@ TEST_F(Scheduling, NestedRequestDuringTheWaitRunsOnceAfterIt)
 TEST_F(Scheduling, BoardClosedWhileItsRenderWaits)
 {
     Board* board = ordinaryBoard();
-    QTimer::singleShot(0, [&] { delete board; });
+    bool deleted = false;
+    QTimer::singleShot(0, [board, &deleted] {
+        delete board;
+        deleted = true;
+    });
     board->render(false, false);
     // Returned without touching the closed board; input unblocked.
     EXPECT_EQ(host.unblocks, 1);
+    while (!deleted)
+        QCoreApplication::processEvents();
 }
 
 TEST_F(Scheduling, PerformanceLineOnStandardError)

@@ -8,7 +8,9 @@
 
 #include "board/Board.h"
 #include "carving/Carving.h"
+#include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
+#include "patterns/PatternOutline.h"
 
 #include "support/LogCapture.h"
 
@@ -77,6 +79,47 @@ TEST_F(Walk, PatternCarvingWithoutReliefLogsNoRasterWithAShortName)
                             "patternWH=0x0 renderMode=0 traj=0 tab=0 surfType=-1 surfDirty=-1"))
             found = true;
     EXPECT_TRUE(found) << log.lines().join("\n").toStdString();
+}
+
+// An outline that only has to be there.
+class StubOutline : public PatternOutline {
+public:
+    PatternOutline* copy() const override { return new StubOutline; }
+    PatternOutline* deepCopy() const override { return new StubOutline; }
+    void setCenterline(bool) override {}
+    void update() override {}
+    TykMath::Rect2d boundingBox() const override { return {}; }
+    PatternOutline* rotated(double) const override { return new StubOutline; }
+    PatternOutline* flipped(bool, bool) const override { return new StubOutline; }
+    PatternOutline* scaled(double, double, double) const override { return new StubOutline; }
+    bool save(Fio*) const override { return false; }
+    QList<Item> items() const override { return {}; }
+    std::vector<uint32_t> genMask(const TykMath::Rect2di&, bool) const override { return {}; }
+};
+
+TEST_F(Walk, ReliefInsideAVectorGroupIsLeftToTheGroup)
+{
+    Board board(128, 64, 64, 10, Board::Inches, "w", false, false, false, false);
+    auto* group = new CarvingVectorGroup(&board, 0, nullptr);
+    auto* c = new Carving(nullptr, 0, Carving::PatternCarving);
+    c->setBoard(&board);
+    c->pattern = Pattern(QStringLiteral("r"));
+    c->pattern.body = new Pattern::Data(4, 4, nullptr, true);
+    // A text relief with its outline: what joins a vector group.
+    c->pattern.body->text = new QString(QStringLiteral("A"));
+    c->pattern.body->vdata = new StubOutline;
+    ASSERT_TRUE(group->addNode(c, 0, false));
+    c->parent = group;
+    ASSERT_EQ(c->enclosingVectorGroup(), group);
+    c->renderX = c->renderY = c->renderWidth = c->renderHeight = 9;
+    c->dirty = false;
+    RenderWalk::Lists lists = RenderWalk::buildLists(board, Board::Face0);
+    EXPECT_EQ(c->renderId, 1);
+    EXPECT_TRUE(lists.reliefs.isEmpty());
+    EXPECT_EQ(c->renderX, 0);
+    EXPECT_EQ(c->renderY, 0);
+    EXPECT_EQ(c->renderWidth, 0);
+    EXPECT_EQ(c->renderHeight, 0);
 }
 
 TEST_F(Walk, ReliefMergesIntoTheFace)
