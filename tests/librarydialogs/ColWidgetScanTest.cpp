@@ -96,20 +96,24 @@ TEST_F(BrowserFixture, OnlyTheDefaultCollectionIsWritableAndMaterialsKeepTheirFl
     struct Case {
         const char* name;
         bool readOnly;
-    } cases[] = {{"My Patterns.mpn5 cat", false}, {"My Patterns.mpn5 a", false}, {"Shop.mpn5 cat", true},
-                 {"Shop.mpn5 b", true},           {"materials.mpn5 cat", true}, {"materials.mpn5 b", false}};
+    } cases[] = {{"My Patterns.mpn5 cat", false}, {"My Patterns.mpn5 a", false}, {"My Patterns.mpn5 b", false},
+                 {"Shop.mpn5 cat", true},         {"Shop.mpn5 b", true},        {"materials.mpn5 cat", true}};
     for (const Case& c : cases) {
         ColWidgetItem* e = entryNamed(c.name);
         ASSERT_NE(e, nullptr) << c.name;
         EXPECT_EQ(e->readOnly, c.readOnly) << c.name;
     }
-    // Whether the stored flag of a materials item survives depends on the
-    // collection keeping it; the item read back tells.
+    // Materials items keep the flag they are read with, whatever the
+    // collection's own rule would say.
     LibraryCollection* m = LibraryCollection::open(QUrl::fromLocalFile(path("lib/materials.mpn5")), false);
     ASSERT_NE(m, nullptr);
-    std::unique_ptr<CollectionItem> stored(m->item(m->itemList().first()));
+    for (int id : m->itemList()) {
+        std::unique_ptr<CollectionItem> stored(m->item(id));
+        ColWidgetItem* e = entryNamed(stored->itemName);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->readOnly, stored->readOnly) << qPrintable(stored->itemName);
+    }
     m->close();
-    EXPECT_EQ(entryNamed("materials.mpn5 a")->readOnly, stored->readOnly);
 }
 
 TEST_F(BrowserFixture, ItemEntriesFollowTheTypeFilter)

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -330,7 +331,7 @@ TEST_F(BrowserFixture, ClickingAPatternReportsItAndAFolderNothing)
     browser->itemClicked(folder);
     EXPECT_EQ(selected.count(), 0);
     QString name;
-    connect(browser.get(), &ColWidget::itemSelected, browser.get(),
+    QObject::connect(browser.get(), &ColWidget::itemSelected, browser.get(),
             [&](const LibraryCollection* c, const CollectionItem* item) {
                 EXPECT_EQ(c, nullptr);
                 name = item->itemName;

@@ -9,6 +9,7 @@
 #include "widgets/ViewObject.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QWheelEvent>
@@ -30,14 +31,17 @@ public:
     }
     QString shown;
     int renders = 0;
-    int wheels = 0;
+};
 
-protected:
-    bool event(QEvent* e) override
+// Counts the wheel events that reach a widget (its host zooms with them).
+class WheelCounter : public QObject {
+public:
+    int wheels = 0;
+    bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Wheel)
             ++wheels;
-        return QWidget::event(e);
+        return false;
     }
 };
 
@@ -152,7 +156,10 @@ TEST_F(PatternToolsTest, LabelHeightIsHalfItsWidthWithinBounds)
         int labelWidth;
         int height;
     } cases[] = {{400, 160}, {100, 70}, {260, 130}};
+    // Without the browser the panel may get as narrow as the label allows.
+    tools->colWidget()->hide();
     tools->show();
+    QApplication::processEvents();
     const int margins = tools->width() - tools->label()->width();
     for (const Case& c : cases) {
         tools->resize(c.labelWidth + margins, 500);
@@ -169,6 +176,8 @@ TEST_F(PatternToolsTest, TenWheelStepsWithin16MsGiveOneSnapshot)
     tools->show();
     waitMs(250); // the preview is made, then its first snapshot
     ASSERT_NE(tools->preview(), nullptr);
+    WheelCounter counter;
+    made->installEventFilter(&counter);
     const int before = tools->snapshotCount;
     const QPointF at(10, 10);
     for (int i = 0; i < 10; ++i) {
@@ -176,7 +185,7 @@ TEST_F(PatternToolsTest, TenWheelStepsWithin16MsGiveOneSnapshot)
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(tools->label(), &wheel);
     }
-    EXPECT_EQ(made->wheels, 10);
+    EXPECT_EQ(counter.wheels, 10);
     waitMs(60);
     EXPECT_EQ(tools->snapshotCount, before + 1);
     EXPECT_FALSE(tools->label()->pixmap().isNull());

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         RecentItems::save(kind, {});
-        for (const QString& id : {"/a/b.ptn", "a", "b", "gone"})
+        for (const char* id : {"/a/b.ptn", "a", "b", "gone"})
             QFile::remove(RecentItems::thumbPathFor(kind, id));
     }
 };

@@ -77,6 +77,14 @@ PatternTools::~PatternTools()
     previewWin = nullptr;
 }
 
+void PatternTools::assign(const Pattern& pattern)
+{
+    // A pattern's assignment takes its relief only; the library fields
+    // (name, ID, category) come along here.
+    selectedPattern = pattern;
+    static_cast<CollectionItem&>(selectedPattern) = pattern;
+}
+
 Pattern PatternTools::selected() const
 {
     return selectedPattern;
@@ -94,7 +102,7 @@ void PatternTools::showInPreview(const Pattern& pattern)
 
 void PatternTools::clearSelected()
 {
-    selectedPattern = Pattern(QString());
+    assign(Pattern(QString()));
     browser->clearSelection();
     if (previewWin)
         previewWin->setPattern(selectedPattern);
@@ -103,7 +111,7 @@ void PatternTools::clearSelected()
 void PatternTools::setSelected(const Pattern& pattern)
 {
     sourceName = QStringLiteral("Local File");
-    selectedPattern = pattern;
+    assign(pattern);
     browser->clearSelection();
     showInPreview(selectedPattern);
 }
@@ -146,7 +154,7 @@ bool PatternTools::choose(const LibraryCollection* collection, const CollectionI
         return false;
     sourceName = collection ? collection->name() : QStringLiteral("Local File");
     // A private copy: the browser releases its item after the signal.
-    selectedPattern = Pattern(*static_cast<const Pattern*>(item), true);
+    assign(Pattern(*static_cast<const Pattern*>(item), true));
     showInPreview(selectedPattern);
     return true;
 }

@@ -57,6 +57,7 @@ private:
     void _scheduleGrab();
     void _updatePreview();
     void showInPreview(const Pattern& pattern);
+    void assign(const Pattern& pattern);
     bool choose(const LibraryCollection* collection, const CollectionItem* item);
 
     QString sourceName;
