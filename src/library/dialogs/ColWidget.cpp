@@ -25,7 +25,6 @@
 QString ColWidget::favoritesPath;
 QString ColWidget::materialsPath;
 LibrarySearchCounters ColWidget::searchCounters;
-bool ColWidget::s_menuNoExec = false;
 
 namespace {
 
@@ -425,12 +424,7 @@ ListItem* ColWidget::findItem(DragList* list, const CollectionItem& item)
         if (!fetchItem(entry, &collection, &fetched))
             continue;
         const bool equal = fetched && *fetched == item;
-        if (collection) {
-            delete fetched;
-            collection->close();
-        } else {
-            delete fetched;
-        }
+        releaseFetched(collection, fetched);
         if (equal)
             return entry;
     }
@@ -471,13 +465,16 @@ void ColWidget::itemClicked(QTreeWidgetItem* entry)
         }
     }
     emit itemSelected(collection, item);
-    if (collection) {
+    releaseFetched(collection, item);
+}
+
+void ColWidget::releaseFetched(LibraryCollection* collection, CollectionItem* item)
+{
+    if (item && collection)
         item->itemUnloadDetail();
-        delete item;
+    delete item;
+    if (collection)
         collection->close();
-    } else {
-        delete item;
-    }
 }
 
 void ColWidget::modifyCurrent()

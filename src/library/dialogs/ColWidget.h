@@ -143,8 +143,6 @@ public:
     QMenu* contextMenuWidget() { return &menu; }
     // Where the last context menu was popped up (screen coordinates).
     QPoint lastMenuPos() const { return m_lastMenuPos; }
-    // Tests pop menus up without running them.
-    static bool s_menuNoExec;
 
     QString currentPtnPath;
     QString currentItemName;
@@ -196,9 +194,11 @@ private:
     void pumpEvents(DragList* list);
     QAction* addMenuEntry(const QString& text, const QString& icon, const char* slot, const QVariant& data);
     void addPatternEntries(const CollectionItem* item, int id);
-    void popUpMenu(QWidget* sender, const QPoint& position);
+    void popUpMenu(const QPoint& position);
+    // Gives back what fetchItem handed out: unloads and deletes the item and
+    // closes the collection the fetch opened.
+    static void releaseFetched(LibraryCollection* collection, CollectionItem* item);
     void expandFolderEntries(ListItem* folder);
-    void dropPendingStoreItem();
 
 public:
     int recentFolderId = 0;

@@ -310,13 +310,7 @@ void ColWidget::itemDoubleClicked(QTreeWidgetItem* entry)
         return;
     }
     emit itemDblClicked(collection, item);
-    if (collection) {
-        item->itemUnloadDetail();
-        delete item;
-        collection->close();
-    } else {
-        delete item;
-    }
+    releaseFetched(collection, item);
 }
 
 LibraryCollection* ColWidget::currentMenuCollection() const
@@ -350,9 +344,8 @@ void ColWidget::addPatternEntries(const CollectionItem* item, int id)
     addMenuEntry(tr("Export OBJ"), QStringLiteral(":/Export"), SLOT(exportObjItem()), id);
 }
 
-void ColWidget::popUpMenu(QWidget* sender, const QPoint& position)
+void ColWidget::popUpMenu(const QPoint& position)
 {
-    Q_UNUSED(sender);
     m_lastMenuPos = mapToGlobal(QPoint(position.x(), position.y() + 80));
     menu.popup(m_lastMenuPos);
 }
@@ -404,12 +397,8 @@ void ColWidget::contextMenu(const QPoint& position)
         }
     }
     if (!menu.isEmpty())
-        popUpMenu(list, position);
-    if (collection) {
-        if (item)
-            item->itemUnloadDetail();
-        collection->close();
-    }
+        popUpMenu(position);
+    releaseFetched(collection, item.release());
 }
 
 void ColWidget::matchContextMenu(const QPoint& position)
@@ -436,12 +425,8 @@ void ColWidget::matchContextMenu(const QPoint& position)
                      QVariant::fromValue(m_installCandidate));
     }
     if (!menu.isEmpty())
-        popUpMenu(list, position);
-    if (collection) {
-        if (item)
-            item->itemUnloadDetail();
-        collection->close();
-    }
+        popUpMenu(position);
+    releaseFetched(collection, item.release());
 }
 
 // The commands below come with the library's editing, import, export and
