@@ -157,6 +157,21 @@ void FolderExpansionVsDecodingThumbnails(benchmark::State& state)
         warm = std::min(warm, w);
         direct = std::min(direct, seconds(t1 - t0));
     }
+    // Where a cached listing spends its time: reading the cache with its
+    // thumbnails, and listing the folder with each file's time.
+    {
+        const auto a = Clock::now();
+        const FolderIndex idx = FolderIndexFile::read(folder, false);
+        const auto b = Clock::now();
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+        qint64 sum = 0;
+        for (const QFileInfo& f : files)
+            sum += f.lastModified().toMSecsSinceEpoch();
+        const auto c = Clock::now();
+        state.counters["index_read_ms"] = seconds(b - a) * 1000.0;
+        state.counters["listing_ms"] = seconds(c - b) * 1000.0;
+        benchmark::DoNotOptimize(sum);
+    }
     state.counters["cold_ms"] = cold * 1000.0;
     state.counters["cached_ms"] = warm * 1000.0;
     state.counters["decode_ms"] = direct * 1000.0;
