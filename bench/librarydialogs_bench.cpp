@@ -2,10 +2,20 @@
 // rows four levels deep, handed over flat in shuffled order, against building
 // the same tree with each row's parent known. A search of the tree per row
 // would make the rebuild quadratic; the target is at most 2 times.
+//
+// Cost of listing a folder of 1,000 pattern files from a fresh index cache,
+// against decoding the same 1,000 PNG thumbnails directly: the cache must add
+// little more than the decoding (target at most 1.5 times). The cold listing,
+// which opens every file and writes the cache, is reported beside it.
+#include "library/FolderIndex.h"
+#include "library/dialogs/ColWidget.h"
 #include "library/dialogs/DragList.h"
 #include "library/dialogs/ListItem.h"
+#include "patterns/Pattern.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +105,81 @@ void ReparentVsBuildingWithParents(benchmark::State& state)
     state.counters["ratio"] = reparentTime / buildTime;
 }
 
+void FolderExpansionVsDecodingThumbnails(benchmark::State& state)
+{
+    application();
+    QTemporaryDir work;
+    const QString library = work.filePath("lib");
+    const QString folder = library + "/Many";
+    QDir().mkpath(folder);
+    std::vector<float> heights(48 * 48);
+    for (int i = 0; i < 1000; ++i) {
+        for (size_t k = 0; k < heights.size(); ++k)
+            heights[k] = float((k * 7 + size_t(i) * 13) % 97);
+        Pattern pattern(QStringLiteral("Pattern %1").arg(i), 48, 48, heights.data(), 0, 0, 0, 0, 0);
+        pattern.save(folder + QStringLiteral("/p%1.ptn").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    ColWidget browser;
+    const bool noStop = false;
+    auto expand = [&]() {
+        browser.itemList->clear();
+        browser.scanDirectory(library, noStop, browser.itemList, false);
+        QTreeWidgetItem* entry = browser.itemList->topLevelItem(0);
+        if (!entry) {
+            state.SkipWithError("the folder was not shown");
+            return 0.0;
+        }
+        const auto t0 = Clock::now();
+        entry->setExpanded(true);
+        const auto t1 = Clock::now();
+        if (entry->childCount() != 1000)
+            state.SkipWithError("the folder was not listed");
+        return seconds(t1 - t0);
+    };
+    const double cold = expand();
+    QList<QByteArray> pngs;
+    for (const FolderIndexEntry& e : FolderIndexFile::read(folder, true))
+        pngs << e.png;
+    if (pngs.size() != 1000)
+        state.SkipWithError("the index cache was not written");
+
+    double warm = 1e9, direct = 1e9;
+    for (auto _ : state) {
+        const double w = expand();
+        const auto t0 = Clock::now();
+        int decoded = 0;
+        for (const QByteArray& png : pngs)
+            decoded += QImage::fromData(png, "PNG").isNull() ? 0 : 1;
+        const auto t1 = Clock::now();
+        if (decoded != 1000)
+            state.SkipWithError("a thumbnail did not decode");
+        state.SetIterationTime(w);
+        warm = std::min(warm, w);
+        direct = std::min(direct, seconds(t1 - t0));
+    }
+    // Where a cached listing spends its time: reading the cache with its
+    // thumbnails, and listing the folder with each file's time.
+    {
+        const auto a = Clock::now();
+        const FolderIndex idx = FolderIndexFile::read(folder, false);
+        const auto b = Clock::now();
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+        qint64 sum = 0;
+        for (const QFileInfo& f : files)
+            sum += f.lastModified().toMSecsSinceEpoch();
+        const auto c = Clock::now();
+        state.counters["index_read_ms"] = seconds(b - a) * 1000.0;
+        state.counters["listing_ms"] = seconds(c - b) * 1000.0;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["cold_ms"] = cold * 1000.0;
+    state.counters["cached_ms"] = warm * 1000.0;
+    state.counters["decode_ms"] = direct * 1000.0;
+    // Target: at most 1.5.
+    state.counters["ratio"] = warm / direct;
+}
+
 } // namespace
 
+BENCHMARK(FolderExpansionVsDecodingThumbnails)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReparentVsBuildingWithParents)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

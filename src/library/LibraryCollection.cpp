@@ -3,6 +3,7 @@
 #include "library/LibraryCollection.h"
 
 #include "core/Fio.h"
+#include "library/FolderWalk.h"
 #include "patterns/CollectionItem.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
@@ -137,8 +138,8 @@ bool LibraryCollection::populate(const QString& folder)
         return false;
     QQueue<QPair<int, QString>> queue;
     queue.enqueue({0, folder});
-    // Linked folders may lead back up the tree or to one folder twice: each
-    // folder is read, and made a category, once.
+    // Links to folders are not followed (one may lead back up the tree), and
+    // each folder is read, and made a category, once.
     QSet<QString> seen{QDir(folder).canonicalPath()};
     while (!queue.isEmpty()) {
         const auto [category, path] = queue.dequeue();
@@ -149,6 +150,8 @@ bool LibraryCollection::populate(const QString& folder)
             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {
             if (entry.isDir()) {
+                if (!FolderWalk::isWalkableFolder(entry))
+                    continue;
                 const QString canonical = entry.canonicalFilePath();
                 if (seen.contains(canonical))
                     continue;
