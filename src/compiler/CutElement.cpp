@@ -9,8 +9,9 @@
 
 uint16_t BitEntry::typeCodeFor(int bitType)
 {
-    static constexpr uint16_t codes[14] = {TypeStraight, TypeBallnose, TypeVGroove, 0, 0, TypeEdgeRout, 0,
-                                           TypeEdgeRout, 0, TypeEdgeRout, 0, 0, 0, TypeKeyhole};
+    static constexpr uint16_t codes[14] = {BIT_TYPE_STRAIGHT, BIT_TYPE_BALLNOSE, BIT_TYPE_VGROOVE, 0, 0,
+                                           BIT_TYPE_EDGEROUT, 0, BIT_TYPE_EDGEROUT, 0, BIT_TYPE_EDGEROUT, 0, 0, 0,
+                                           BIT_TYPE_KEYHOLE};
     return bitType >= 0 && bitType < 14 ? codes[bitType] : 0;
 }
 

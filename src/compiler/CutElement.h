@@ -4,6 +4,7 @@
 // bit table entry of its bit.
 #pragma once
 
+#include "bits/BitEnums.h"
 #include "geometry/Point2d.h"
 #include "geometry/Point3d.h"
 
@@ -29,25 +30,7 @@ struct CutPoint {
 // One entry of a piece's bit table: a bit with the machine's view of it.
 class BitEntry {
 public:
-    // Bit types to machine bit type codes (BitTypeEnum values).
-    enum TypeCode : uint16_t {
-        TypeNone = 0,
-        TypeCarving = 1,
-        TypeCutting = 2,
-        TypeEdgeRout = 4,
-        TypeBallnose = 8,
-        TypeDrilling = 10,
-        TypeVGroove = 16,
-        TypeJointing = 32,
-        TypeStraight = 42,
-        TypeBeveling = 64,
-        TypeVectoring = 95,
-        TypeSlotting = 128,
-        TypeKeyhole = 256,
-        TypeSanding = 512,
-        TypeUser = 32768,
-        TypeAny = 65535,
-    };
+    // The machine's bit type code (a BitTypeEnum value) of a bit type.
     static uint16_t typeCodeFor(int bitType);
 
     // A null bit gives the type code 0xFFFF and a width of 0.125 in.
@@ -59,7 +42,7 @@ public:
     bool isLaser() const;
 
     Bit* bit = nullptr;
-    uint16_t typeCode = 0xFFFF;
+    uint16_t typeCode = BIT_TYPE_ANY;
     float width = 0.125f;
     float spare = 0;
     float angle = 0;

@@ -131,7 +131,8 @@ TEST(Script3, RasterLineEncoding)
         const QByteArray out = c.data();
         if (!r.bytes) {
             EXPECT_EQ(out.left(5), hex("05bfbfbf82")) << r.what;
-            EXPECT_EQ(out.mid(5, 2), hex("500a")) << r.what;
+            EXPECT_EQ(out.mid(5, 4), hex("500a3f3f")) << r.what;
+            EXPECT_EQ(out.size(), 9);
             continue;
         }
         const QByteArray values = hex(r.bytes);
