@@ -212,7 +212,8 @@ private:
     bool validatePoint(Cut* cut, int x, int y, int z, bool skipSame);
     void dataPoint(Cut* cut, int x, int y, int z, int d);
     void clampPoint(const Piece* piece, double& x, double& y) const;
-    void extractVector(Cut* cut);
+    void joinCuts(Piece* piece);
+    Cut* extractVector(const QList<Cut*>& chain);
 
     struct BoardHeader {
         int flagsAt = 0;

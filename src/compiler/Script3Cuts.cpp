@@ -9,6 +9,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -354,10 +355,106 @@ void Script3::cutBegin(unsigned short flags, int length1, int length2, int lengt
     cut->modes[2] = mode3;
 }
 
-// The cut's raw points become its data block: a record count, then point
-// records (each closed by its check byte) with repeated points left out.
-void Script3::extractVector(Cut* cut)
+// Vector cuts and cut-throughs that continue one another (the next starts
+// within a unit of where one ends, with the same bit, flags and quality)
+// become one cut. Each cut is written exactly once: a chain that runs into a
+// cut another chain took is cut short before it.
+void Script3::joinCuts(Piece* p)
 {
+    QList<Cut*> vec;
+    for (Cut* c : p->cuts)
+        if ((c->kind == CutVector || c->kind == CutThru) && !c->data && c->points.length() > 0)
+            vec.append(c);
+    const int n = int(vec.size());
+    if (n == 0)
+        return;
+    QVector<QList<int>> candidates(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const Cut* a = vec[i];
+            const Cut* b = vec[j];
+            if (i != j && a->kind == b->kind && a->quality == b->quality && a->entry == b->entry &&
+                a->flags == b->flags && std::abs(b->first.x - a->last.x) <= 1 && std::abs(b->first.y - a->last.y) <= 1)
+                candidates[i].append(j);
+        }
+    QVector<int> length(n, 0), next(n, -1);
+    auto reaches = [&](int from, int target) {
+        for (int k = from, steps = 0; k >= 0 && steps <= n; k = next[k], ++steps)
+            if (k == target)
+                return true;
+        return false;
+    };
+    QList<int> queue;
+    for (int i = 0; i < n; ++i)
+        queue.append(i);
+    while (!queue.isEmpty()) {
+        const int i = queue.takeFirst();
+        bool changed = false;
+        for (int j : candidates[i])
+            if (length[i] <= length[j] && !reaches(j, i)) {
+                length[i] = length[j] + 1;
+                next[i] = j;
+                changed = true;
+            }
+        if (changed)
+            queue.append(i);
+    }
+    QVector<bool> consumed(n, false);
+    auto chainOf = [&](int from) {
+        QList<int> chain;
+        for (int k = from; k >= 0 && !consumed[k] && !chain.contains(k); k = next[k])
+            chain.append(k);
+        return chain;
+    };
+    QList<Cut*> joined;
+    while (true) {
+        int best = -1;
+        qsizetype bestLength = 0;
+        for (int i = 0; i < n; ++i) {
+            if (consumed[i])
+                continue;
+            const qsizetype l = chainOf(i).size();
+            if (best < 0 || l > bestLength) {
+                best = i;
+                bestLength = l;
+            }
+        }
+        if (best < 0)
+            break;
+        const QList<int> chainIdx = chainOf(best);
+        QList<Cut*> chain;
+        for (int k : chainIdx) {
+            chain.append(vec[k]);
+            consumed[k] = true;
+        }
+        joined.append(extractVector(chain));
+    }
+    for (Cut* c : vec) {
+        p->cuts.removeOne(c);
+        delete c;
+    }
+    p->cuts.append(joined);
+}
+
+// The chain's raw points become one new cut with its data block: a record
+// count, then point records (each closed by its check byte), repeated points
+// left out.
+Script3::Cut* Script3::extractVector(const QList<Cut*>& chain)
+{
+    const Cut* head = chain.first();
+    auto* cut = new Cut;
+    cut->kind = head->kind;
+    cut->quality = head->quality;
+    cut->entry = head->entry;
+    cut->flags = head->flags;
+    cut->first = head->first;
+    cut->xmin = head->xmin;
+    cut->xmax = head->xmax;
+    cut->ymin = head->ymin;
+    cut->ymax = head->ymax;
+    std::copy(std::begin(head->lengths), std::end(head->lengths), std::begin(cut->lengths));
+    std::copy(std::begin(head->modes), std::end(head->modes), std::begin(cut->modes));
+    cut->passDepth = head->passDepth;
     auto* block = new ScriptData;
     block->name = QStringLiteral("Vector Cut");
     Chunk& out = block->chunk;
@@ -367,42 +464,53 @@ void Script3::extractVector(Cut* cut)
     int count = 0;
     cut->maxCut = INT_MIN;
     cut->maxZ = INT_MIN;
-    const QByteArray raw = cut->points.data();
-    for (qsizetype at = 0; at + 9 <= raw.size(); at += 9) {
-        auto u = [&](int i) { return uint8_t(raw[at + i]); };
-        int x = (u(0) << 16) | (u(1) << 8) | u(2);
-        if (x & 0x200000)
-            x -= 0x400000;
-        const int y = int16_t((u(3) << 8) | u(4));
-        const int zd = int16_t((u(5) << 8) | u(6));
-        const int d = int16_t((u(7) << 8) | u(8));
-        cut->maxCut = std::max(cut->maxCut, zd);
-        cut->maxZ = std::max(cut->maxZ, zd + d);
-        if (x == px && y == py && zd == pzd)
-            continue;
-        const int start = out.length();
-        out.append8(unsigned(x >> 16) & 0x3F);
-        out.append8(unsigned(x >> 8));
-        out.append8(unsigned(x));
-        out.append16(y);
-        if (withZ) {
-            out.append8(unsigned(zd));
-            out.append8(unsigned(d));
+    for (const Cut* c : chain) {
+        cut->last = c->last;
+        cut->xmin = std::min(cut->xmin, c->xmin);
+        cut->xmax = std::max(cut->xmax, c->xmax);
+        cut->ymin = std::min(cut->ymin, c->ymin);
+        cut->ymax = std::max(cut->ymax, c->ymax);
+        cut->lengths[0] = std::min(cut->lengths[0], c->lengths[0]);
+        cut->lengths[1] = std::min(cut->lengths[1], c->lengths[1]);
+        cut->lengths[2] = std::max(cut->lengths[2], c->lengths[2]);
+        const QByteArray raw = c->points.data();
+        for (qsizetype at = 0; at + 9 <= raw.size(); at += 9) {
+            auto u = [&](int i) { return uint8_t(raw[at + i]); };
+            int x = (u(0) << 16) | (u(1) << 8) | u(2);
+            if (x & 0x200000)
+                x -= 0x400000;
+            const int y = int16_t((u(3) << 8) | u(4));
+            const int zd = int16_t((u(5) << 8) | u(6));
+            const int d = int16_t((u(7) << 8) | u(8));
+            cut->maxCut = std::max(cut->maxCut, zd);
+            cut->maxZ = std::max(cut->maxZ, zd + d);
+            if (x == px && y == py && zd == pzd)
+                continue;
+            const int start = out.length();
+            out.append8(unsigned(x >> 16) & 0x3F);
+            out.append8(unsigned(x >> 8));
+            out.append8(unsigned(x));
+            out.append16(y);
+            if (withZ) {
+                out.append8(unsigned(zd));
+                out.append8(unsigned(d));
+            }
+            uint8_t check = 0;
+            for (int i = start; i < out.length(); ++i)
+                check = uint8_t(((check << 1) | (check >> 7)) + out.at(i));
+            out.append8(check);
+            ++count;
+            px = x;
+            py = y;
+            pzd = zd;
         }
-        uint8_t check = 0;
-        for (int i = start; i < out.length(); ++i)
-            check = uint8_t(((check << 1) | (check >> 7)) + out.at(i));
-        out.append8(check);
-        ++count;
-        px = x;
-        py = y;
-        pzd = zd;
     }
     if (count > 0xFFFF)
         recordError(QStringLiteral("Data overflow"));
     out.put16(0, unsigned(count));
     addData(block);
     cut->data = block;
+    return cut;
 }
 
 // ---- Drills, keyholes, edge routs ----
@@ -780,9 +888,7 @@ void Script3::endPiece()
         // A cut never ended is finished as if it had been.
         vectorEnd();
     }
-    for (Cut* c : p->cuts)
-        if ((c->kind == CutVector || c->kind == CutThru) && !c->data)
-            extractVector(c);
+    joinCuts(p);
     p->cuts = orderCuts(p->cuts, *p->board);
     for (Cut* c : p->cuts)
         if (c->entry) {

@@ -368,3 +368,53 @@ TEST(Script3, FlatRasterIsAllLevelZero)
     EXPECT_EQ(program.mid(meta + Script3::MetaDataLength, 6), hex("000200030001"));
     EXPECT_EQ(program.mid(meta + Script3::MetaDataLength + 6, 5), hex("80500af0f0"));
 }
+
+namespace {
+
+struct Segment {
+    int x0, y0, x1, y1;
+};
+
+// The record counts of the vector data blocks of a program made of the
+// segments, each fed as its own vector cut with one bit.
+QList<int> joinedBlocks(const std::vector<Segment>& segments)
+{
+    Board board(32, 384, 256, 24, Board::Inches, QStringLiteral("B"), false, false, false, false);
+    Bit bit(QStringLiteral("B"), Bit::Straight, 0.25f, 0, 0);
+    Script3 s(0, 0);
+    s.loadPiece(&board, 0, Script3::BoardNormal);
+    for (const Segment& g : segments) {
+        s.vectorBegin(&bit, 0, 8);
+        s.vectorPoint(g.x0, g.y0, 4);
+        s.vectorPoint(g.x1, g.y1, 4);
+        s.vectorEnd();
+    }
+    const QByteArray program = s.data();
+    QList<int> counts;
+    for (const QByteArray& cmd : payloadsAfter(program, 4, 4)) {
+        const uint32_t at = (uint8_t(cmd[0]) << 24) | (uint8_t(cmd[1]) << 16) | (uint8_t(cmd[2]) << 8) |
+                            uint8_t(cmd[3]);
+        counts.append((uint8_t(program[at]) << 8) | uint8_t(program[at + 1]));
+    }
+    return counts;
+}
+
+} // namespace
+
+TEST(Script3, JoiningVectorCuts)
+{
+    struct Row {
+        const char* what;
+        std::vector<Segment> segments;
+        QList<int> blocks; // records per written cut, in order
+    };
+    const Row rows[] = {
+        {"one unit apart joins", {{0, 0, 10, 0}, {11, 1, 20, 1}}, {4}},
+        {"two units apart stay two", {{0, 0, 10, 0}, {12, 0, 20, 0}}, {2, 2}},
+        {"a loop is one cut, none used twice", {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 0}}, {4}},
+        // A and C both end where B starts: B goes with A, C stays alone.
+        {"a Y junction writes every cut once", {{0, 0, 10, 0}, {10, 0, 20, 0}, {0, 10, 10, 0}}, {3, 2}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(joinedBlocks(r.segments), r.blocks) << r.what;
+}
