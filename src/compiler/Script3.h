@@ -5,6 +5,8 @@
 // raster data encoding and the in-place patches of a finished program.
 #pragma once
 
+#include "geometry/legacy/Point3d.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -153,7 +155,7 @@ public:
     void vectorBegin(Bit* bit, unsigned short flags, unsigned short passDepth);
     void vectorPoint(int x, int y, int z);
     void vectorOptimal(double x, double y, double z, double d);
-    void vectorFlush() {}
+    void vectorFlush();
     void vectorEnd();
     void cutBegin(unsigned short flags, int length1, int length2, int length3, int xmin, int xmax, int ymin,
                   int ymax, unsigned short mode1, unsigned short mode2, unsigned short mode3,
@@ -211,6 +213,9 @@ private:
     void drillCmd(int face, Bit* bit, int flags, int diameter, int x, int y, int depth, unsigned short passDepth);
     bool validatePoint(Cut* cut, int x, int y, int z, bool skipSame);
     void dataPoint(Cut* cut, int x, int y, int z, int d);
+    void controlPoint(Cut* cut, double x, double y);
+    void processOptimal(bool final);
+    void resetFeed();
     void clampPoint(const Piece* piece, double& x, double& y) const;
     void joinCuts(Piece* piece);
     Cut* extractVector(const QList<Cut*>& chain);
@@ -233,6 +238,14 @@ private:
     int _writtenQuality = 2;
     int _cutQuality = 2;
     int _backDepth = 0;
+    // The optimal feed: buffered points of the fit window with their depth
+    // offsets, pending points not yet averaged, the start tangent.
+    QList<Point3d<double>> _buffered;
+    QList<double> _bufferedD;
+    QList<Point3d<double>> _pending;
+    QList<double> _pendingD;
+    Point3d<double> _tangent;
+    long long _fitDistance = 0;
     int _xMin = 2147483647;
     int _xMax = 0;
 

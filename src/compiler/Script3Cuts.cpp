@@ -4,6 +4,7 @@
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "geometry/CurveFit.h"
 #include "geometry/Rounding.h"
 
 #include <QDebug>
@@ -252,10 +253,34 @@ void Script3::clampPoint(const Piece* p, double& x, double& y) const
                                    -p->flatMargin + p->rotaryKeepOutSouth)));
 }
 
+void Script3::controlPoint(Cut* cut, double x, double y)
+{
+    const long long x16 = (long long)(x * 16);
+    const long long y16 = (long long)(y * 16);
+    if (std::llabs(y16) > 0x3FFFFF)
+        recordError(QStringLiteral("Control point size overflow"));
+    Chunk& c = cut->points;
+    c.append8(1); // a control record follows
+    c.append8(0x80 | (unsigned(y16 >> 16) & 0x3F));
+    c.append8(unsigned(y16 >> 8));
+    c.append8(unsigned(y16));
+    c.append24(x16);
+}
+
+void Script3::resetFeed()
+{
+    _buffered.clear();
+    _bufferedD.clear();
+    _pending.clear();
+    _pendingD.clear();
+    _tangent = {};
+}
+
 bool Script3::validatePoint(Cut* cut, int x, int y, int z, bool skipSame)
 {
     if (cut->points.length() == 0) {
         cut->first = {x, y, z};
+        resetFeed();
         return true;
     }
     return !(skipSame && cut->last.x == x && cut->last.y == y && cut->last.z == z);
@@ -266,6 +291,7 @@ void Script3::dataPoint(Cut* cut, int x, int y, int z, int d)
     if (std::abs(x) > 0x3FFFFF)
         recordError(QStringLiteral("Data point size overflow"));
     Chunk& c = cut->points;
+    c.append8(0); // a point record follows
     c.append8(unsigned(x >> 16) & 0x3F);
     c.append8(unsigned(x >> 8));
     c.append8(unsigned(x));
@@ -286,6 +312,7 @@ void Script3::vectorBegin(Bit* bit, unsigned short flags, unsigned short passDep
     cut->flags = flags;
     cut->passDepth = passDepthFor(passDepth, _piece->upi);
     _piece->open = cut;
+    _fitDistance = (long long)_piece->upi * _piece->upi / 2;
 }
 
 void Script3::vectorPoint(int x, int y, int z)
@@ -300,21 +327,101 @@ void Script3::vectorPoint(int x, int y, int z)
 
 void Script3::vectorOptimal(double x, double y, double z, double d)
 {
-    // Fed points are written as they come (no curve fitting yet).
     if (!_piece || !_piece->open)
         return;
+    Cut* cut = _piece->open;
     clampPoint(_piece, x, y);
-    const int rx = roundHalfAway(x), ry = roundHalfAway(y), rz = roundHalfAway(z);
-    if (validatePoint(_piece->open, rx, ry, rz, false))
-        dataPoint(_piece->open, rx, ry, rz, roundHalfAway(d));
+    const Point3d<double> p(roundHalfAway(x), roundHalfAway(y), roundHalfAway(z));
+    const bool first = cut->points.length() == 0;
+    if (!validatePoint(cut, int(p.x), int(p.y), int(p.z), false))
+        return;
+    if (first) {
+        _buffered.append(p);
+        _bufferedD.append(d);
+        dataPoint(cut, int(p.x), int(p.y), int(p.z), roundHalfAway(d));
+        return;
+    }
+    if (!_pending.isEmpty()) {
+        const Point3d<double> q = p - _pending.first();
+        if (q.x * q.x + q.y * q.y + q.z * q.z > 0.25) {
+            // The pending points become their centroid.
+            Point3d<double> centroid;
+            double dSum = 0;
+            for (int i = 0; i < _pending.size(); ++i) {
+                centroid += _pending[i];
+                dSum += _pendingD[i];
+            }
+            centroid = centroid / double(_pending.size());
+            _buffered.append(centroid);
+            _bufferedD.append(dSum / double(_pending.size()));
+            _pending.clear();
+            _pendingD.clear();
+            auto spanned = [&] {
+                const Point3d<double> r = centroid - _buffered.first();
+                return r.x * r.x + r.y * r.y + r.z * r.z >= double(_fitDistance);
+            };
+            while (_buffered.size() > 1 && spanned())
+                processOptimal(false);
+        }
+    }
+    _pending.append(p);
+    _pendingD.append(d);
+    cut->last = {int(p.x), int(p.y), int(p.z)};
+}
+
+// One fit over the front of the window: a line becomes a point record, a
+// cubic two control records and its end point.
+void Script3::processOptimal(bool final)
+{
+    Cut* cut = _piece ? _piece->open : nullptr;
+    const int n = int(_buffered.size());
+    if (!cut || n < 2)
+        return;
+    const int count = final || n < 10 ? n - 1 : std::max((n - 4) / 2, 1);
+    ErrorStruct error;
+    int kind = 0;
+    Point3d<double> out[4];
+    int c = fitSpline(_buffered, count, &_tangent, 0.5, 0.1, &error, &kind, out);
+    if (c < 1 || c > count)
+        c = count; // a fit that covers nothing would never end
+    const Point3d<double>& end = kind == FitCubic ? out[3] : out[1];
+    const int d = roundHalfAway(_bufferedD[c]);
+    if (out[0].z > 0 && out[0].z <= 0.5 && end.z == 0)
+        dataPoint(cut, roundHalfAway(out[0].x), roundHalfAway(out[0].y), 0, d);
+    if (kind == FitCubic) {
+        controlPoint(cut, out[1].x, out[1].y);
+        controlPoint(cut, out[2].x, out[2].y);
+        dataPoint(cut, roundHalfAway(out[3].x), roundHalfAway(out[3].y), roundHalfAway(out[3].z), d);
+    } else {
+        dataPoint(cut, roundHalfAway(out[1].x), roundHalfAway(out[1].y), roundHalfAway(out[1].z), d);
+    }
+    _buffered = _buffered.mid(c);
+    _bufferedD = _bufferedD.mid(c);
+}
+
+void Script3::vectorFlush()
+{
+    if (!_piece || !_piece->open)
+        return;
+    if (!_pending.isEmpty()) {
+        _buffered.append(_pending.last());
+        _bufferedD.append(_pendingD.last());
+        _pending.clear();
+        _pendingD.clear();
+    }
+    while (_buffered.size() > 1)
+        processOptimal(true);
+    _tangent = {};
 }
 
 void Script3::vectorEnd()
 {
     if (!_piece || !_piece->open)
         return;
+    vectorFlush();
     Cut* cut = _piece->open;
     _piece->open = nullptr;
+    resetFeed();
     if (cut->points.overflow()) {
         recordError(QStringLiteral("Data overflow"));
         delete cut;
@@ -341,6 +448,7 @@ void Script3::cutBegin(unsigned short flags, int length1, int length2, int lengt
         cut->flags = flags;
         cut->passDepth = passDepthFor(passDepth, _piece->upi);
         _piece->open = cut;
+        _fitDistance = (long long)_piece->upi * _piece->upi / 2;
     }
     Cut* cut = _piece->open;
     cut->lengths[0] = length1;
@@ -474,17 +582,34 @@ Script3::Cut* Script3::extractVector(const QList<Cut*>& chain)
         cut->lengths[1] = std::min(cut->lengths[1], c->lengths[1]);
         cut->lengths[2] = std::max(cut->lengths[2], c->lengths[2]);
         const QByteArray raw = c->points.data();
-        for (qsizetype at = 0; at + 9 <= raw.size(); at += 9) {
+        uint8_t check = 0;
+        int pendingControls = 0;
+        qsizetype at = 0;
+        while (at < raw.size()) {
             auto u = [&](int i) { return uint8_t(raw[at + i]); };
-            int x = (u(0) << 16) | (u(1) << 8) | u(2);
+            if (u(0) == 1 && at + 7 <= raw.size()) {
+                // A control record is copied whole and closed by the next point's check.
+                for (int i = 1; i < 7; ++i) {
+                    out.append8(u(i));
+                    check = uint8_t(((check << 1) | (check >> 7)) + u(i));
+                }
+                ++count;
+                ++pendingControls;
+                at += 7;
+                continue;
+            }
+            if (u(0) != 0 || at + 10 > raw.size())
+                break;
+            int x = (u(1) << 16) | (u(2) << 8) | u(3);
             if (x & 0x200000)
                 x -= 0x400000;
-            const int y = int16_t((u(3) << 8) | u(4));
-            const int zd = int16_t((u(5) << 8) | u(6));
-            const int d = int16_t((u(7) << 8) | u(8));
+            const int y = int16_t((u(4) << 8) | u(5));
+            const int zd = int16_t((u(6) << 8) | u(7));
+            const int d = int16_t((u(8) << 8) | u(9));
+            at += 10;
             cut->maxCut = std::max(cut->maxCut, zd);
             cut->maxZ = std::max(cut->maxZ, zd + d);
-            if (x == px && y == py && zd == pzd)
+            if (x == px && y == py && zd == pzd && pendingControls == 0)
                 continue;
             const int start = out.length();
             out.append8(unsigned(x >> 16) & 0x3F);
@@ -495,10 +620,11 @@ Script3::Cut* Script3::extractVector(const QList<Cut*>& chain)
                 out.append8(unsigned(zd));
                 out.append8(unsigned(d));
             }
-            uint8_t check = 0;
             for (int i = start; i < out.length(); ++i)
                 check = uint8_t(((check << 1) | (check >> 7)) + out.at(i));
             out.append8(check);
+            check = 0;
+            pendingControls = 0;
             ++count;
             px = x;
             py = y;

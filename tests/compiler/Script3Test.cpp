@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -417,4 +418,43 @@ TEST(Script3, JoiningVectorCuts)
     };
     for (const Row& r : rows)
         EXPECT_EQ(joinedBlocks(r.segments), r.blocks) << r.what;
+}
+
+TEST(Script3, OptimalFeedFitsCurves)
+{
+    Board board(32, 384, 256, 24, Board::Inches, QStringLiteral("B"), false, false, false, false);
+    Bit bit(QStringLiteral("B"), Bit::Straight, 0.25f, 0, 0);
+    Script3 s(0, 0);
+    s.loadPiece(&board, 0, Script3::BoardNormal);
+    s.vectorBegin(&bit, 0, 8);
+    const int fed = 400;
+    for (int i = 0; i <= fed; ++i) {
+        const double a = M_PI * i / fed;
+        s.vectorOptimal(192 + 96 * std::cos(a), 128 + 96 * std::sin(a), 4, 1);
+    }
+    s.vectorEnd();
+    const QByteArray program = s.data();
+    ASSERT_FALSE(program.isEmpty()) << s.errorText().toStdString();
+    const QList<QByteArray> cmds = payloadsAfter(program, 4, 4);
+    ASSERT_EQ(cmds.size(), 1);
+    const uint32_t at = (uint8_t(cmds[0][0]) << 24) | (uint8_t(cmds[0][1]) << 16) | (uint8_t(cmds[0][2]) << 8) |
+                        uint8_t(cmds[0][3]);
+    const int records = (uint8_t(program[at]) << 8) | uint8_t(program[at + 1]);
+    int controls = 0, points = 0;
+    qsizetype p = at + 2;
+    for (int r = 0; r < records; ++r) {
+        if (uint8_t(program[p]) & 0x80) {
+            ++controls;
+            p += 6;
+        } else {
+            ++points;
+            p += 8;
+        }
+    }
+    EXPECT_GT(controls, 0);
+    EXPECT_EQ(controls % 2, 0);
+    EXPECT_LT(points, fed / 2); // the fit leaves out most fed points
+    // The last point is where the feed ended: (96, 128), z - d = 3, d = 1.
+    const qsizetype lastPoint = p - 8;
+    EXPECT_EQ(program.mid(lastPoint, 7), hex("00006000800301"));
 }
