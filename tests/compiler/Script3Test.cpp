@@ -458,3 +458,18 @@ TEST(Script3, OptimalFeedFitsCurves)
     const qsizetype lastPoint = p - 8;
     EXPECT_EQ(program.mid(lastPoint, 7), hex("00006000800301"));
 }
+
+TEST(Script3, RotaryFirstRasterEndsNearestTheStart)
+{
+    Board board(32, 384, 256, 24, Board::Inches, QStringLiteral("B"), false, false, false, false);
+    board.rotary = true;
+    Bit bit(QStringLiteral("B"), Bit::BallnoseType, 0.25f, 0, 0);
+    Script3 s(0, 0);
+    s.loadPiece(&board, 0, Script3::BoardRotaryJig);
+    s.carveRaster(&board, 0, 0, 0, 10, 10, &bit, 0, 0);   // ends at (10, 10)
+    s.carveRaster(&board, 0, 370, 0, 10, 12, &bit, 0, 0); // ends at (380, 12), nearer (384, 0)
+    const QList<QByteArray> rasters = payloadsAfter(s.data(), 3, 9);
+    ASSERT_EQ(rasters.size(), 2);
+    EXPECT_EQ(rasters[0].mid(4, 5), hex("0004000172")); // rotary flag, x 370
+    EXPECT_EQ(rasters[1].mid(4, 5), hex("0004000000"));
+}
