@@ -217,6 +217,8 @@ private:
     void processOptimal(bool final);
     void resetFeed();
     void clampPoint(const Piece* piece, double& x, double& y) const;
+    // Opens a vector cut or cut-through on the piece in hand.
+    void openCut(int kind, Bit* bit, BitSubEnum sub, unsigned short flags, unsigned short passDepth);
     void joinCuts(Piece* piece);
     Cut* extractVector(const QList<Cut*>& chain);
 

@@ -303,12 +303,16 @@ void Script3::dataPoint(Cut* cut, int x, int y, int z, int d)
 
 void Script3::vectorBegin(Bit* bit, unsigned short flags, unsigned short passDepth)
 {
-    if (!_piece || _piece->open)
-        return;
+    if (_piece && !_piece->open)
+        openCut(CutVector, bit, SubVector, flags, passDepth);
+}
+
+void Script3::openCut(int kind, Bit* bit, BitSubEnum sub, unsigned short flags, unsigned short passDepth)
+{
     auto* cut = new Cut;
-    cut->kind = CutVector;
+    cut->kind = kind;
     cut->quality = uint8_t(_cutQuality);
-    cut->entry = makeBitEntry(bit, SubVector);
+    cut->entry = makeBitEntry(bit, sub);
     cut->flags = flags;
     cut->passDepth = passDepthFor(passDepth, _piece->upi);
     _piece->open = cut;
@@ -440,16 +444,8 @@ void Script3::cutBegin(unsigned short flags, int length1, int length2, int lengt
 {
     if (!_piece)
         return;
-    if (!_piece->open) {
-        auto* cut = new Cut;
-        cut->kind = CutThru;
-        cut->quality = uint8_t(_cutQuality);
-        cut->entry = makeBitEntry(bit, SubCutThru);
-        cut->flags = flags;
-        cut->passDepth = passDepthFor(passDepth, _piece->upi);
-        _piece->open = cut;
-        _fitDistance = (long long)_piece->upi * _piece->upi / 2;
-    }
+    if (!_piece->open)
+        openCut(CutThru, bit, SubCutThru, flags, passDepth);
     Cut* cut = _piece->open;
     cut->lengths[0] = length1;
     cut->lengths[1] = length2;

@@ -41,6 +41,17 @@ struct Work {
         e->yMax = y1;
         return e;
     }
+    // A cut marked as clearing a pocket 10 deep over (0, 0)-(100, 100),
+    // starting far from the origin, and a cut near the origin inside it.
+    std::pair<CutElement*, CutElement*> pocketAndCut(double cutDepth)
+    {
+        BitEntry* t = tool(1, 0.25f);
+        VectorElement* p = box(CutElement::Vector, t, 50, 50, 100, 100, 10);
+        p->xMin = 0;
+        p->yMin = 0;
+        p->pocket = true;
+        return {p, vec(t, 1, 1, 2, 2, cutDepth)};
+    }
     RasterElement* raster(BitEntry* t, int x0, int y0, int x1, int y1)
     {
         auto e = std::make_unique<RasterElement>(nullptr, t);
@@ -137,25 +148,13 @@ TEST(OrderCutList, Cases)
          }},
         {"0.4 deeper than the pocket does not wait",
          [](Work& w, auto& in, auto& ex) {
-             BitEntry* t = w.tool(1, 0.25f);
-             // A cut marked as clearing a pocket, starting far from the origin.
-             auto* p = w.box(CutElement::Vector, t, 50, 50, 100, 100, 10);
-             p->xMin = 0;
-             p->yMin = 0;
-             p->pocket = true;
-             auto* cut = w.vec(t, 1, 1, 2, 2, 10.4);
+             auto [p, cut] = w.pocketAndCut(10.4);
              in = {p, cut};
              ex = {cut, p};
          }},
         {"0.6 deeper than the pocket waits for it",
          [](Work& w, auto& in, auto& ex) {
-             BitEntry* t = w.tool(1, 0.25f);
-             // A cut marked as clearing a pocket, starting far from the origin.
-             auto* p = w.box(CutElement::Vector, t, 50, 50, 100, 100, 10);
-             p->xMin = 0;
-             p->yMin = 0;
-             p->pocket = true;
-             auto* cut = w.vec(t, 1, 1, 2, 2, 10.6);
+             auto [p, cut] = w.pocketAndCut(10.6);
              in = {p, cut};
              ex = {p, cut};
          }},
