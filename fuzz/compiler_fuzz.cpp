@@ -1,9 +1,11 @@
-// Reads the compiler's records inside a project's carving records: pocket region data and vector group region data.
+// Reads the compiler's records inside a project's carving records (pocket region data, vector group region data)
+// and older-line programs read back from a card, through the patches of their metadata and quality.
 #include "FuzzSupport.h"
 
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
 #include "compiler/PocketRegionData.h"
+#include "compiler/Script3.h"
 #include "compiler/VectorGroupData.h"
 
 #include <QDir>
@@ -13,7 +15,7 @@
 
 namespace {
 
-enum Reader : unsigned char { PocketReader, VectorGroupReader, ReaderCount };
+enum Reader : unsigned char { PocketReader, VectorGroupReader, OlderLinePatchReader, ReaderCount };
 
 void setUp()
 {
@@ -72,6 +74,19 @@ void readVectorGroups(Fio* fio)
     dropReadBits(bits);
 }
 
+// The carve times and quality patched into a program read back from a card;
+// a refused program must come back unchanged.
+void patchOlderLineProgram(const QByteArray& input)
+{
+    QByteArray program = input;
+    const int times[4] = {60, 120, 180, 240};
+    if (!Script3::setMetaData(program, times, 4, 1) && program != input)
+        abort();
+    Script3::resetQuality(program, 3);
+    if (program.size() != input.size())
+        abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] % ReaderCount) {
     case PocketReader: readPockets(fio.get()); break;
     case VectorGroupReader: readVectorGroups(fio.get()); break;
+    case OlderLinePatchReader: patchOlderLineProgram(FuzzSupport::bytes(data + 1, size - 1)); break;
     }
     return 0;
 }
@@ -91,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 HB_FUZZ_SEEDS(seeds)
 {
     setUp();
+    seeds.add("older-line-empty-program", OlderLinePatchReader, Script3(0, 7).data());
     PocketRegionData pocket(nullptr);
     seeds.add("pocket", PocketReader, FuzzSupport::written([&](Fio* fio) { return pocket.save(fio); }));
     pocket.setStrategy(2);

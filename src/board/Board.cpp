@@ -202,8 +202,9 @@ void Board::init(int upm_, MeasureSystem measureSystem_, const QString& name_)
     for (qint32& v : sledValues)
         v = 0;
     jigName.clear();
-    for (int& o : jigOffsets)
+    for (float& o : jigOffsets)
         o = 0;
+    carveBand = CarveBand();
     useFeelpoint = false;
     useManualPlacement = false;
     keepUnderRollers = false;

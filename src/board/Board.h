@@ -113,8 +113,54 @@ public:
 
     bool isTarvish() const;
     bool isTarvish2() const;
-    // Either model of the newer machine line is the target.
+    // Either model of the newer machine line.
     bool isTarvishFamily() const { return isTarvish() || isTarvish2(); }
+    bool hasJig() const { return !jigName.isEmpty(); }
+    void getJig(QString& name, float& widthOfs1, float& widthOfs2, float& lengthOfs, float& cornerOfs) const
+    {
+        name = jigName;
+        widthOfs1 = jigOffsets[0];
+        widthOfs2 = jigOffsets[1];
+        lengthOfs = jigOffsets[2];
+        cornerOfs = jigOffsets[3];
+    }
+
+    // The band of a long board being compiled as one piece: rows start to
+    // before end of face 0 (support rows included), supportLo and supportHi
+    // support rows below and above it, and the first and last row bounds the
+    // band emits in the coordinates of the points fed while it is current.
+    struct CarveBand {
+        bool current = false;
+        int start = 0;
+        int end = 0;
+        int supportLo = 0;
+        int supportHi = 0;
+        int emitLo = 0;
+        int emitHi = 0;
+    };
+    CarveBand carveBand;
+    bool carveBandBoardY(int& start, int& end, int* supportLo, int* supportHi) const
+    {
+        if (!carveBand.current)
+            return false;
+        start = carveBand.start;
+        end = carveBand.end;
+        if (supportLo)
+            *supportLo = carveBand.supportLo;
+        if (supportHi)
+            *supportHi = carveBand.supportHi;
+        return true;
+    }
+    bool carveBandEmitY(int& lo, int& hi) const
+    {
+        if (!carveBand.current)
+            return false;
+        lo = carveBand.emitLo;
+        hi = carveBand.emitHi;
+        return true;
+    }
+    bool carveBandSupportLo() const { return carveBand.current && carveBand.supportLo > 0; }
+    bool carveBandSupportHi() const { return carveBand.current && carveBand.supportHi > 0; }
     bool isMetric() const { return measureSystem == Metric; }
     float unitsPerCm() const { return _unitsPerCm; }
     int faceWidthUnits(int face) const { return _faceWidth[face]; }
@@ -339,8 +385,10 @@ public:
     QList<Vertex*> duplicateVertices;
     bool skipRaster = false;
     // Jig and machine options of the compile in hand.
+    // The jig's name (empty: no jig) and its two width offsets, length
+    // offset and corner offset in inches.
     QString jigName;
-    int jigOffsets[4] = {0, 0, 0, 0};
+    float jigOffsets[4] = {0, 0, 0, 0};
     bool useFeelpoint = false;
     bool useManualPlacement = false;
     bool keepUnderRollers = false;

@@ -14,13 +14,7 @@ void BoardScript::setFactory(Factory f)
     factory() = std::move(f);
 }
 
-BoardScript* BoardScript::create(Board* board)
+BoardScript* BoardScript::create(const Params& params)
 {
-    return factory() ? factory()(board) : nullptr;
+    return factory() ? factory()(params) : nullptr;
 }
-
-void BoardScript::addBoard(Board*, BoardFlagsEnum) {}
-
-void BoardScript::addFace(int) {}
-
-void BoardScript::updateBackDepth(double) {}

@@ -218,7 +218,7 @@ void renderReal(Board& board)
 
     BoardScript* script = board.boardScript();
     if (script) {
-        BoardScript::BoardFlagsEnum kind = BoardScript::PieceBoard;
+        BoardScript::PieceKind kind = BoardScript::PieceBoard;
         QString name;
         if (board.co2Car) {
             kind = BoardScript::PieceCo2Car;

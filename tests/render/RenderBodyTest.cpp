@@ -36,8 +36,16 @@ public:
     void drill(int, Bit*, double, double, double, double, unsigned short) override {}
     void keyhole(int, int, Bit*, int, int, int) override {}
     void edgeRout(Bit*, int, int, unsigned short, bool) override {}
-    void addBoard(Board*, BoardFlagsEnum kind) override { kinds.append(kind); }
+    void addBoard(Board*, unsigned short kind) override { kinds.append(kind); }
     void addFace(int face) override { faces.append(face); }
+    void carveRaster(Board*, int, int, int, int, int, Bit*, int, bool, unsigned short, float*, const float*) override {}
+    void vectorMarkPocket() override {}
+    void updateBackDepth(int) override {}
+    QByteArray data() override { return {}; }
+    QList<QByteArray> multiData() override { return {}; }
+    QString errorText() const override { return {}; }
+    int xMin() const override { return 0; }
+    int xMax() const override { return 0; }
 
     QList<int> kinds;
     QList<int> faces;

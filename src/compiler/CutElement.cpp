@@ -1,0 +1,75 @@
+#include "compiler/CutElement.h"
+
+#include "bits/Bit.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+uint16_t BitEntry::typeCodeFor(int bitType)
+{
+    static constexpr uint16_t codes[14] = {BIT_TYPE_STRAIGHT, BIT_TYPE_BALLNOSE, BIT_TYPE_VGROOVE, 0, 0,
+                                           BIT_TYPE_EDGEROUT, 0, BIT_TYPE_EDGEROUT, 0, BIT_TYPE_EDGEROUT, 0, 0, 0,
+                                           BIT_TYPE_KEYHOLE};
+    return bitType >= 0 && bitType < 14 ? codes[bitType] : 0;
+}
+
+BitEntry::BitEntry(Bit* b) : bit(b)
+{
+    if (!bit) {
+        qDebug("BitEntry: No bit allocated!");
+        return;
+    }
+    typeCode = typeCodeFor(int(bit->type()));
+    width = bit->width();
+    angle = float(bit->description.angle);
+}
+
+bool BitEntry::isLaser() const
+{
+    return bit && bit->description.toolType == Bit::Laser;
+}
+
+bool BitEntry::sameTool(const BitEntry* other) const
+{
+    if (!other)
+        return false;
+    if (other == this)
+        return true;
+    if (!bit || !other->bit)
+        return false;
+    if (isLaser() && other->isLaser())
+        return true;
+    return (quint32(bit->description.id) & 0x3FF) == (quint32(other->bit->description.id) & 0x3FF) &&
+           typeCode == other->typeCode && width == other->width && spare == other->spare && angle == other->angle;
+}
+
+void VectorElement::addPoint(double x, double y, double z, double offset)
+{
+    x *= scaleX;
+    y *= scaleY;
+    const TykMath::Point3d p(x, y, z);
+    if (!points.isEmpty())
+        length += points.last().distanceTo(p);
+    points.append(p);
+    depthOffsets.append(offset);
+    maxCut = std::max(maxCut, z - offset);
+    maxZ = std::max(maxZ, z);
+    if (kind == Vector || kind == Pocket) {
+        xMin = std::min(xMin, int(x));
+        xMax = std::max(xMax, int(x));
+        yMin = std::min(yMin, int(y));
+        yMax = std::max(yMax, int(y));
+    }
+}
+
+void VectorElement::setEnds()
+{
+    if (points.isEmpty())
+        return;
+    const auto& a = points.first();
+    const auto& b = points.last();
+    start = {int(a.x), int(a.y), int(a.z)};
+    end = {int(b.x), int(b.y), int(b.z)};
+}

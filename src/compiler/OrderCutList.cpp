@@ -1,0 +1,373 @@
+#include "compiler/OrderCutList.h"
+
+#include <QDebug>
+
+#include <cstdlib>
+
+namespace {
+
+uint32_t distance(const CutPoint& a, const CutPoint& b)
+{
+    const long long dx = std::llabs((long long)a.x - b.x);
+    const long long dy = std::llabs((long long)a.y - b.y);
+    return uint32_t(dx + dy);
+}
+
+bool sameTool(const BitEntry* a, const BitEntry* b)
+{
+    return a && b && a->sameTool(b);
+}
+
+} // namespace
+
+void OrderCutList::ToolMap::append(BitEntry* key, CutElement* element)
+{
+    auto it = _lists.find(key);
+    if (it == _lists.end()) {
+        _keys.append(key);
+        it = _lists.insert(key, {});
+    }
+    it->append(element);
+}
+
+void OrderCutList::OrderCutNode::removeInnerNode(OrderCutNode* node)
+{
+    innerNodes.removeOne(node);
+}
+
+OrderCutList::~OrderCutList()
+{
+    qDeleteAll(allNodes);
+}
+
+BitEntry* OrderCutList::addUniqueBit(BitEntry* entry)
+{
+    if (!entry)
+        return nullptr;
+    for (BitEntry* e : uniqueBits)
+        if (e->sameTool(entry))
+            return e;
+    uniqueBits.append(entry);
+    return entry;
+}
+
+OrderCutList::Phase& OrderCutList::phaseFor(BitEntry* entry)
+{
+    return entry && entry->isLaser() ? laser : regular;
+}
+
+void OrderCutList::insert(CutElement* element)
+{
+    if (!element || element->kind > CutElement::Keyhole)
+        return;
+    BitEntry* key = addUniqueBit(element->bitEntry);
+    Phase& phase = phaseFor(key);
+    switch (element->kind) {
+    case CutElement::Raster: phase.rasters.append(key, element); break;
+    case CutElement::CutThru: phase.cutThrus.append(key, element); break;
+    case CutElement::EdgeRout: phase.edgeRouts.append(key, element); break;
+    default: phase.vectors.append(key, element); break;
+    }
+}
+
+void OrderCutList::sort()
+{
+    ordered.clear();
+    CutElement* last = nullptr;
+    sortPhase(regular, last, false);
+    sortPhase(laser, last, true);
+}
+
+CutElement* OrderCutList::takeNext()
+{
+    return ordered.isEmpty() ? nullptr : ordered.takeFirst();
+}
+
+void OrderCutList::sortVectors(const List& list, CutElement*& last, bool byContainment)
+{
+    if (byContainment)
+        sortByCut(list, last);
+    else
+        sortByDist(list, last, nullptr);
+}
+
+void OrderCutList::sortByDist(List list, CutElement*& last, Done* done)
+{
+    while (!list.isEmpty()) {
+        CutPoint ref;
+        if (last)
+            ref = rotary ? last->startPoint() : last->endPoint();
+        else if (rotary)
+            ref = {startX, 0, 0};
+
+        List candidates;
+        if (done)
+            for (CutElement* e : list)
+                if (depsDone(e, *done))
+                    candidates.append(e);
+        if (candidates.isEmpty())
+            candidates = list;
+
+        BitEntry* lastTool = last ? last->bitEntry : nullptr;
+        CutElement* best = nullptr;
+        uint32_t bestD = 0;
+        for (CutElement* c : candidates) {
+            const uint32_t d = distance(rotary ? c->endPoint() : c->startPoint(), ref);
+            if (!best) {
+                best = c;
+                bestD = d;
+                continue;
+            }
+            if (lastTool) {
+                const bool cSame = sameTool(c->bitEntry, lastTool);
+                const bool bSame = sameTool(best->bitEntry, lastTool);
+                if (cSame && !bSame) {
+                    best = c;
+                    bestD = d;
+                    continue;
+                }
+                if (!cSame && bSame)
+                    continue;
+            }
+            if (d >= bestD)
+                continue;
+            if (best->kind == CutElement::Pocket && c->kind != CutElement::Pocket)
+                continue;
+            best = c;
+            bestD = d;
+        }
+        list.removeOne(best);
+        ordered.append(best);
+        last = best;
+        if (done)
+            done->insert(best);
+    }
+}
+
+void OrderCutList::sortByCut(const List& list, CutElement*& last)
+{
+    for (CutElement* e : list)
+        insertCut(e);
+    while (CutElement* e = takeClosest(last)) {
+        ordered.append(e);
+        last = e;
+    }
+    if (!allNodes.isEmpty()) {
+        // Strict containment has no cycles, so this cannot happen; never
+        // drop the work if it does.
+        qWarning("OrderCutList: %d node(s) left with none free", int(allNodes.size()));
+        for (OrderCutNode* n : allNodes) {
+            ordered.append(n->element);
+            last = n->element;
+        }
+        qDeleteAll(allNodes);
+        allNodes.clear();
+        freeNodes.clear();
+    }
+}
+
+void OrderCutList::insertCut(CutElement* element)
+{
+    auto* node = new OrderCutNode(element, this);
+    const QList<OrderCutNode*> before = allNodes;
+    allNodes.append(node);
+    freeNodes.append(node);
+    if (!element->boxValid())
+        return;
+    auto inside = [](const CutElement* outer, const CutElement* inner) {
+        return outer->xMin < inner->xMin && outer->yMin < inner->yMin && inner->xMax < outer->xMax &&
+               inner->yMax < outer->yMax;
+    };
+    for (OrderCutNode* other : before) {
+        if (!other->element->boxValid())
+            continue;
+        OrderCutNode* outer = nullptr;
+        OrderCutNode* inner = nullptr;
+        if (inside(element, other->element)) {
+            outer = node;
+            inner = other;
+        } else if (inside(other->element, element)) {
+            outer = other;
+            inner = node;
+        } else {
+            continue;
+        }
+        inner->outerNodes.append(outer);
+        if (outer->innerNodes.isEmpty())
+            freeNodes.removeOne(outer);
+        outer->insertInnerNode(inner);
+    }
+}
+
+CutElement* OrderCutList::takeClosest(CutElement* last)
+{
+    if (freeNodes.isEmpty())
+        return nullptr;
+    const CutPoint ref = last ? last->endPoint() : CutPoint{};
+    OrderCutNode* best = nullptr;
+    uint32_t bestD = 0;
+    for (OrderCutNode* n : freeNodes) {
+        const uint32_t d = distance(n->element->startPoint(), ref);
+        if (!best || d < bestD) {
+            best = n;
+            bestD = d;
+        }
+    }
+    for (OrderCutNode* outer : best->outerNodes) {
+        outer->removeInnerNode(best);
+        if (outer->innerNodes.isEmpty())
+            freeNodes.append(outer);
+    }
+    allNodes.removeOne(best);
+    freeNodes.removeOne(best);
+    CutElement* e = best->element;
+    delete best;
+    return e;
+}
+
+void OrderCutList::findPocketDeps(Phase& phase)
+{
+    pocketDeps.clear();
+    if (rotary)
+        return;
+    List gathered;
+    List pockets;
+    for (BitEntry* key : phase.vectors.keys())
+        for (CutElement* e : phase.vectors[key]) {
+            if ((e->kind != CutElement::Vector && e->kind != CutElement::Pocket) || !e->boxValid())
+                continue;
+            gathered.append(e);
+            if (static_cast<VectorElement*>(e)->pocket)
+                pockets.append(e);
+        }
+    if (pockets.isEmpty())
+        return;
+    for (CutElement* e : gathered) {
+        auto* ev = static_cast<VectorElement*>(e);
+        for (CutElement* p : pockets) {
+            auto* pv = static_cast<VectorElement*>(p);
+            if (p != e && pv->maxZ < ev->maxZ - 0.5 && p->xMin <= e->xMin && e->xMax <= p->xMax &&
+                p->yMin <= e->yMin && e->yMax <= p->yMax)
+                pocketDeps[e].append(p);
+        }
+    }
+}
+
+bool OrderCutList::depsDone(CutElement* element, const Done& done) const
+{
+    auto it = pocketDeps.constFind(element);
+    if (it == pocketDeps.constEnd())
+        return true;
+    for (CutElement* p : *it)
+        if (!done.contains(p))
+            return false;
+    return true;
+}
+
+void OrderCutList::findToolRoles(Phase& phase, CutElement* last, int& continuing, int& handOver) const
+{
+    continuing = -1;
+    handOver = -1;
+    BitEntry* lastTool = last ? last->bitEntry : nullptr;
+    const QList<BitEntry*>& keys = phase.vectors.keys();
+    for (int i = 0; i < keys.size(); ++i) {
+        if (continuing < 0 && lastTool && sameTool(keys[i], lastTool)) {
+            continuing = i;
+            continue;
+        }
+        if (phase.cutThrus.contains(keys[i]))
+            handOver = i;
+    }
+}
+
+void OrderCutList::sortPhase(Phase& phase, CutElement*& last, bool byContainment)
+{
+    // Rasters, widest bit first; equal widths keep their first-use order.
+    QList<BitEntry*> rasterKeys = phase.rasters.keys();
+    for (int i = 0; i < rasterKeys.size(); ++i)
+        for (int j = i + 1; j < rasterKeys.size(); ++j) {
+            const float wi = rasterKeys[i] ? rasterKeys[i]->width : 0.125f;
+            const float wj = rasterKeys[j] ? rasterKeys[j]->width : 0.125f;
+            if (wj > wi)
+                rasterKeys.swapItemsAt(i, j);
+        }
+    for (BitEntry* key : rasterKeys)
+        sortByDist(phase.rasters[key], last, nullptr);
+
+    if (&phase == &regular)
+        findPocketDeps(phase);
+    else
+        pocketDeps.clear();
+
+    // Tools are named by their index among the keys (-1 none): a null key
+    // (work without a bit) is a tool like any other.
+    const QList<BitEntry*> keys = phase.vectors.keys();
+    int continuing = -1;
+    int handOver = -1;
+    findToolRoles(phase, last, continuing, handOver);
+    if (pocketDeps.isEmpty()) {
+        // The continuing tool first, the hand-over tool last, so the vector
+        // work ends with a tool the cut-throughs also use.
+        if (continuing >= 0)
+            sortVectors(phase.vectors[keys[continuing]], last, byContainment);
+        for (int i = 0; i < keys.size(); ++i)
+            if (i != continuing && i != handOver)
+                sortVectors(phase.vectors[keys[i]], last, byContainment);
+        if (handOver >= 0)
+            sortVectors(phase.vectors[keys[handOver]], last, byContainment);
+    } else {
+        QList<BitEntry*> preferred;
+        if (continuing >= 0)
+            preferred.append(keys[continuing]);
+        for (int i = 0; i < keys.size(); ++i)
+            if (i != continuing && i != handOver)
+                preferred.append(keys[i]);
+        if (handOver >= 0)
+            preferred.append(keys[handOver]);
+
+        QHash<CutElement*, BitEntry*> toolOf;
+        for (BitEntry* tool : preferred)
+            for (CutElement* e : phase.vectors[tool])
+                toolOf.insert(e, tool);
+        QHash<BitEntry*, QList<BitEntry*>> after; // tool -> tools it must follow
+        for (auto it = pocketDeps.constBegin(); it != pocketDeps.constEnd(); ++it)
+            for (CutElement* p : it.value()) {
+                BitEntry* et = toolOf.value(it.key());
+                BitEntry* pt = toolOf.value(p);
+                if (et != pt && !after[et].contains(pt))
+                    after[et].append(pt);
+            }
+        QList<BitEntry*> placed;
+        while (placed.size() < preferred.size()) {
+            BitEntry* pick = nullptr;
+            for (BitEntry* tool : preferred) {
+                if (placed.contains(tool))
+                    continue;
+                bool ready = true;
+                for (BitEntry* pre : after.value(tool))
+                    if (!placed.contains(pre))
+                        ready = false;
+                if (ready) {
+                    pick = tool;
+                    break;
+                }
+            }
+            if (!pick)
+                for (BitEntry* tool : preferred)
+                    if (!placed.contains(tool)) {
+                        pick = tool;
+                        break;
+                    }
+            placed.append(pick);
+        }
+        Done done;
+        for (BitEntry* tool : placed)
+            sortByDist(phase.vectors[tool], last, &done);
+        qDebug("pocket first: %d cut(s) wait for a pocket", int(pocketDeps.size()));
+    }
+
+    for (BitEntry* key : phase.cutThrus.keys())
+        sortByCut(phase.cutThrus[key], last);
+    for (BitEntry* key : phase.edgeRouts.keys())
+        sortByDist(phase.edgeRouts[key], last, nullptr);
+}

@@ -1,0 +1,212 @@
+#include "compiler/Piece.h"
+
+#include "compiler/OrderCutList.h"
+
+#include "bits/Bit.h"
+#include "bits/BitDefType.h"
+#include "board/Board.h"
+#include "geometry/Rounding.h"
+#include "machine/stream/ProjectWriter.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+// The rotary axis's keep-out zones and ramp, in inches.
+constexpr float RotaryKeepOutS = 0.5f;
+constexpr float RotaryKeepOutN = 0.3f;
+constexpr float RotaryRampLength = 0.1f;
+
+CutGenerator*& installedGenerator()
+{
+    static CutGenerator* g = nullptr;
+    return g;
+}
+
+} // namespace
+
+Piece::Piece(Script4* script, ProjectWriter* writer, Board* board, BoardFlagsEnum flags)
+    : script(script), writer(writer), board(board), flags(flags)
+{
+    if (!board)
+        return;
+    const float u = board->unitsPerInch();
+    upi = TykMath::roundHalfAway(u);
+    if (board->isRotary()) {
+        rotaryKeepOutSouth = int(u * (RotaryKeepOutS + RotaryRampLength));
+        rotaryKeepOutNorth = int(u * (RotaryKeepOutN + RotaryRampLength));
+    } else {
+        flatMargin = TykMath::roundHalfAway(u * 0.3);
+    }
+    metric = board->isMetric();
+}
+
+Piece::~Piece()
+{
+    qDeleteAll(bits);
+    qDeleteAll(allElements);
+}
+
+void Piece::setGenerator(CutGenerator* generator)
+{
+    installedGenerator() = generator;
+}
+
+CutGenerator* Piece::generator()
+{
+    return installedGenerator();
+}
+
+Error Piece::addFace(int f)
+{
+    const Error e = _endFace();
+    face = f;
+    toolCount = 0;
+    toolName.clear();
+    currentBitEntry = nullptr;
+    previousBitEntry = nullptr;
+    return e;
+}
+
+Error Piece::endPiece()
+{
+    if (!writer)
+        return ERR_NONE;
+    const Error e = _endFace();
+    writer->setMinMaxUPI(xMin, xMax);
+    writer->setMaxZUPI(maxZ);
+    qDebug("piece depth: max Z %d upi = %.3f in (per-BIT depths are what the bit-too-short check reads)", maxZ,
+           upi ? double(maxZ) / upi : 0.0);
+    return e;
+}
+
+BitEntry* Piece::addBit(Bit* bit)
+{
+    for (BitEntry* e : bits)
+        if (e->bit == bit)
+            return e;
+    auto* e = new BitEntry(bit);
+    bits.append(e);
+    return e;
+}
+
+void Piece::addElement(CutElement* element)
+{
+    currentElement = element;
+    cuts.append(element);
+    allElements.append(element);
+}
+
+int Piece::width() const
+{
+    return board ? board->faceWidthUnits(face >= 0 && face < Board::FaceCount ? face : 0) : 0;
+}
+
+int Piece::height() const
+{
+    return board ? board->faceHeightUnits(face >= 0 && face < Board::FaceCount ? face : 0) : 0;
+}
+
+int Piece::depth() const
+{
+    return board ? board->faceDepthUnits(face >= 0 && face < Board::FaceCount ? face : 0) : 0;
+}
+
+void Piece::updateMinMaxUPI(int lo, int hi)
+{
+    xMin = std::min(xMin, lo);
+    xMax = std::max(xMax, hi);
+}
+
+void Piece::getMinMaxUPI(int* lo, int* hi) const
+{
+    if (lo)
+        *lo = xMin;
+    if (hi)
+        *hi = xMax;
+}
+
+void Piece::getMaxZUPI(int* z) const
+{
+    if (z)
+        *z = maxZ;
+}
+
+void Piece::fail(const QString& text)
+{
+    if (_errorText.isEmpty())
+        _errorText = text;
+}
+
+QList<CutElement*> Piece::_orderCuts()
+{
+    OrderCutList order(board && board->isRotary(), board ? board->faceWidthUnits(0) : 0);
+    for (CutElement* e : cuts)
+        order.insert(e);
+    order.sort();
+    QList<CutElement*> result;
+    while (CutElement* e = order.takeNext())
+        result.append(e);
+    // Lifting over pockets cut earlier (HB_NO_POCKET_LIFT) comes with the
+    // tool-path point stage.
+    return result;
+}
+
+Error Piece::_endFace()
+{
+    cuts = _orderCuts();
+    Error error;
+    CutGenerator* g = generator();
+    for (int i = 0; i < cuts.size(); ++i) {
+        CutElement* e = cuts[i];
+        CutElement* next = i + 1 < cuts.size() ? cuts[i + 1] : nullptr;
+        if (e->kind > CutElement::Keyhole) {
+            qDebug("Warning: Unhandled case: type = %d", int(e->kind));
+            continue;
+        }
+        if (!g) {
+            qDebug("Piece: no operation generator for element kind %d", int(e->kind));
+            fail(QStringLiteral("No tool paths can be made for this kind of cut."));
+            error |= ERR_FATAL;
+            continue;
+        }
+        Error one;
+        g->generate(*this, e, next, one);
+        if (one)
+            fail(QString::fromLatin1(one.message()));
+        error |= one;
+    }
+    cuts.clear();
+    return error;
+}
+
+BitEntry* Piece::_checkAddBitEntry(BitEntry* previous, BitEntry* current, CutElement* next, bool& toolChange,
+                                   bool& lastOfTool)
+{
+    toolChange = false;
+    // A cut without a bit (a drill of a CO2 car) writes no bit record and is
+    // a tool of its own.
+    if (current && current->bit &&
+        !(previous && previous->bit && previous->bit->description.id == current->bit->description.id &&
+          previous->typeCode == current->typeCode && previous->width == current->width &&
+          previous->spare == current->spare)) {
+        const bool skipLoad = previous && previous->sameTool(current);
+        qDebug("Skipbitload %s", skipLoad ? "true" : "false");
+        BitDefType* def = current->bit->getBitDef();
+        if (!skipLoad) {
+            ++toolCount;
+            toolName = current->bit->description.name;
+            toolName.replace(QLatin1Char('"'), QLatin1String("\\\""));
+            qDebug("adding bit %s as tool # %d", qPrintable(toolName), toolCount);
+        }
+        def->setSkipBitLoad(skipLoad);
+        if (writer)
+            writer->addBit(def);
+        delete def;
+        toolChange = !skipLoad;
+    }
+    lastOfTool = !next || !next->bitEntry || !current || !next->bitEntry->sameTool(current);
+    return current;
+}

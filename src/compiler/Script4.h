@@ -1,0 +1,111 @@
+// The newer machine line's program builder: one board walk becomes a command
+// stream (or two, Draft and Good, when no carve times are given) of pieces,
+// faces, bit records and operations, written by ProjectWriter.
+#pragma once
+
+#include "bits/QualityEnum.h"
+#include "geometry/Point2d.h"
+#include "machine/stream/Error.h"
+#include "machine/stream/StreamFormat.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+class Bit;
+class Board;
+class Path;
+class Piece;
+class ProjectWriter;
+
+class Script4 {
+public:
+    // The carve times of an earlier estimate; null: compile Draft and Good.
+    Script4(const QString& name, unsigned id1, unsigned id2, QualityEnum quality, QList<int>* times);
+    ~Script4();
+    Script4(const Script4&) = delete;
+    Script4& operator=(const Script4&) = delete;
+
+    void addBoard(Board* board, BoardFlagsEnum flags);
+    void addFace(int face);
+    QByteArray data();
+    QList<QByteArray> multiData();
+
+    void carveRaster(Board* board, int face, int x, int y, int cellsX, int cellsY, Bit* bit, int heightOffset,
+                     bool cutThrough, unsigned short flags, float* prior, const float* surface);
+    void vectorBegin(Bit* bit, unsigned short flags, double depth);
+    void vectorPoint(int x, int y, int z);
+    void vectorOptimal(double x, double y, double z, double offset);
+    void vectorMarkPocket();
+    void vectorFlush();
+    void vectorEnd();
+    void cutBegin(unsigned short flags, int, int, int, int xMin, int xMax, int yMin, int yMax,
+                  unsigned short tabHeight, unsigned short minimumTabs, unsigned short tabSpacing,
+                  unsigned short passDepth, Bit* bit, Path* path, unsigned short tabWidth);
+    void cutSetTabList(QList<TykMath::Point2d>* tabs);
+    void cutEnd();
+    void updateBackDepth(int depth);
+    void drill(int face, Bit* bit, double diameter, double x, double y, unsigned short passDepth);
+    void drill(int face, Bit* bit, double diameter, double x, double y, double depth, unsigned short passDepth);
+    void keyhole(int x1, int y1, Bit* bit, int x2, int y2, int depth);
+    void edgeRout(Bit* bit, int depth, int inset, unsigned short passDepth, bool clean);
+
+    QString errorText() const { return _errorText; }
+    int xMin() const { return _xMin; }
+    int xMax() const { return _xMax; }
+    bool twoQualities() const { return _twoQualities; }
+    int slotCount() const { return int(_slots.size()); }
+    Piece* piece(int slot) const { return _slots[size_t(slot)].piece; }
+    // The slot's first failure; ERR_NONE while it is sound.
+    Error slotError(int slot) const { return _slots[size_t(slot)].error; }
+
+    // The next carve time to write: in one-quality mode the next entry of the
+    // list (entry 0 is never taken), else 0.
+    static unsigned takeTime();
+    // Process-wide state of the compile in hand.
+    static QList<int> _qualityTimes;
+    static int _qtIndex;
+    static QString compileProjectName;
+    // 1 Draft, 2 Good, ... of the slot whose piece is being started or ended.
+    static int compileQuality;
+
+    // The quality's name in messages ("Draft", "Good", "Best", "Optimal").
+    static QString qualityName(QualityEnum quality);
+    // Empties the G-code output folder of the library folder: plain files and
+    // links directly inside it only; nothing when the library folder is not
+    // known.
+    static void clearGCodeFolder(const QString& libraryDir);
+
+private:
+    struct Slot {
+        std::unique_ptr<ProjectWriter> writer;
+        Piece* piece = nullptr;
+        Error error;
+        QString message;
+        QualityEnum quality = QUALITY_GOOD;
+    };
+
+    void _fail(Slot& slot, Error error, const QString& message);
+    // Ends the slot's piece and takes over its X range and failures.
+    void _endPiece(Slot& slot);
+    // The carve band's row shift (support rows below - band start), or 0.
+    int _bandShift(const Board* board) const;
+    bool _inBand(const Board* board, double y) const;
+    void _drill(int face, Bit* bit, double diameter, double x, double y, double depth, unsigned short passDepth,
+                bool toDepth);
+    template <typename Fn>
+    void _eachPiece(Fn fn);
+    QString _failureText(const Slot& slot) const;
+
+    std::vector<Slot> _slots;
+    bool _twoQualities;
+    std::vector<std::unique_ptr<Piece>> _allPieces;
+    QualityEnum _quality;
+    QString _errorText;
+    int _xMin = INT_MAX;
+    int _xMax = 0;
+};
