@@ -419,6 +419,8 @@ enum Flag : quint32 {
     CutInsetFlag = 0x10000,
 };
 
+constexpr int MaxMateNesting = 8;
+
 // A bit pointer whose liveness word is gone is left out of the record.
 Bit* liveOrDropped(Bit*& bit, const char* which, const Carving* carving)
 {
@@ -634,6 +636,17 @@ bool Cut::readBody(Fio* fio, unsigned short version)
 
 Cut* Cut::load(Fio* fio, Carving* carving)
 {
+    // Mates nest their records; a pair needs two levels, and a crafted chain
+    // must not run the stack out.
+    static thread_local int nesting = 0;
+    struct Level {
+        Level() { ++nesting; }
+        ~Level() { --nesting; }
+    } level;
+    if (nesting > MaxMateNesting) {
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        return nullptr;
+    }
     const unsigned short version = fio->readVerifyMagic(RecordMagic, RecordVersion);
     if (!version)
         return nullptr;

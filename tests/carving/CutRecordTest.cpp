@@ -212,6 +212,27 @@ TEST_F(CutRecord, OlderVersions)
     }
 }
 
+TEST_F(CutRecord, LegacyFractionsAreWrittenAsPoints)
+{
+    struct Case {
+        const char* label;
+        bool onAPath;
+        int count;
+    } const cases[] = {{"on a 10-inch line", true, 2}, {"without a smooth path", false, 0}};
+    for (const Case& k : cases) {
+        Carving* c = k.onAPath ? line(1280) : carving(&board);
+        Cut cut(c, nullptr, 0, 0, 0, 0);
+        cut.legacyTabFractions = new QList<double>{0.25, 0.5};
+        std::unique_ptr<Cut> back(readBack(written(cut), c));
+        ASSERT_TRUE(back) << k.label;
+        ASSERT_EQ(back->tabCount(), k.count) << k.label;
+        if (k.count) {
+            EXPECT_NEAR(back->tabAnchor(0).x, 100 + 320, 0.5);
+            EXPECT_NEAR(back->tabAnchor(1).x, 100 + 640, 0.5);
+        }
+    }
+}
+
 TEST_F(CutRecord, ADeadBitIsDroppedWithItsLogLine)
 {
     Bit* dead = new Bit(QStringLiteral("Gone"), Bit::BitType(), 0.25f, 0, 0);
@@ -297,6 +318,16 @@ TEST_F(CutRecord, BadRecordsAreRefused)
                  .append(" 0003 0001 31")),
          nullptr},
     };
+    // A chain of mates nested a thousand deep.
+    QByteArray chain;
+    for (int i = 0; i < 1000; ++i)
+        chain += hex("7E66 0006") + QByteArray::fromHex(QByteArray::number(i, 16).rightJustified(8, '0')) +
+                 hex("00004610 7FFF 0001 31 7FFF 0003 313030 00000000");
+    {
+        QString error;
+        EXPECT_EQ(readBack(chain, carving(), &error), nullptr);
+        EXPECT_EQ(error, Fio::corruptedText());
+    }
     for (const Case& k : cases) {
         QString error;
         EXPECT_EQ(readBack(k.bytes, carving(), &error), nullptr) << k.label;
