@@ -556,3 +556,29 @@ TEST_F(CutRecord, LeafOnAPathOfNoLengthDividesNothing)
     EXPECT_TRUE(own->cut->setProfile(CutProfile::Leaf));
     EXPECT_EQ(own->cut->profile, CutProfile::Leaf);
 }
+
+TEST_F(CutRecord, ThroughCutsAndFullDepth)
+{
+    Bit deep(QStringLiteral("Deep"), Bit::BitType(), 0.25f, 0, 0);
+    deep.description.maxDepth = 1.0f;
+    Bit half(QStringLiteral("Half"), Bit::BitType(), 0.125f, 0, 0);
+    half.description.maxDepth = 0.5f;
+    board.bit = &deep; // the pattern bit
+    Carving* relief = carving(&board, Carving::PatternCarving);
+    relief->defaultCut->bit = nullptr;
+    // 96 units thick: 0.75 inch needs 96 + 8 units, 1 inch 136.
+    EXPECT_TRUE(relief->hasFullDepth());
+    EXPECT_TRUE(relief->defaultCut->validateThru(0.75f, nullptr));
+    EXPECT_FALSE(relief->defaultCut->validateThru(1.0f, nullptr));
+    board.bit = &half;
+    EXPECT_FALSE(relief->hasFullDepth());
+
+    Carving* outline = carving(&board);
+    outline->defaultCut->cutBit = &half;
+    EXPECT_FALSE(outline->defaultCut->validateThru(0.25f, nullptr));
+    outline->cutOut = true;
+    EXPECT_TRUE(outline->defaultCut->validateThru(0.25f, nullptr));
+    EXPECT_FALSE(outline->defaultCut->validateThru(0.5f, nullptr));
+    outline->defaultCut->cutBit = nullptr;
+    board.bit = nullptr;
+}
