@@ -1,5 +1,7 @@
-// Reads laser settings, laser material records of every board version and vector group records from arbitrary bytes.
+// Reads laser settings, laser material records of every board version, vector group records and cut records from arbitrary bytes.
+#include "carving/Carving.h"
 #include "carving/CarvingVectorGroup.h"
+#include "carving/Cut.h"
 #include "carving/LaserMaterial.h"
 #include "carving/LaserSettings.h"
 
@@ -7,6 +9,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QSet>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
-    switch (pick % 3) {
+    switch (pick % 4) {
     case 0: {
         LaserSettings settings;
         settings.loadFrom(&fio);
@@ -30,6 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1: {
         LaserMaterial material;
         material.loadFrom(&fio, 20 + (pick / 3) % 10);
+        break;
+    }
+    case 3: {
+        // A cut and the chain of mates read with it.
+        Carving carving(nullptr, 0, Carving::VectorOutline);
+        QSet<Cut*> read;
+        for (Cut* c = Cut::load(&fio, &carving); c && !read.contains(c); c = c->mate)
+            read.insert(c);
+        qDeleteAll(read);
         break;
     }
     default: {

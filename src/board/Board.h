@@ -170,7 +170,8 @@ public:
     QString name() const { return _name; }
     void setName(const QString& name) { _name = name; }
     void setFilePath(const QString& path) { _filePath = path; }
-    Bit* roughBit() const { return roughingBit; }
+    Bit* roughBit() const override { return roughingBit; }
+    bool isDragster() const override { return co2Car; }
     const QList<CarvingNode*>& rootList(int face) const { return roots[face]; }
     BoardScript* boardScript() const { return _script; }
     void setScript(BoardScript* script) { _script = script; }

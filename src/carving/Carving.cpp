@@ -358,7 +358,7 @@ bool Carving::undo(UndoEvent* event, bool redo)
         break;
     }
     default:
-        return false;
+        return undoProperty(event, redo);
     }
     setDirty();
     if (_board)

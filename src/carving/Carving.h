@@ -24,7 +24,9 @@ class CarvingPocketData;
 class CarvingVectorGroup;
 class Cut;
 class Envelope;
+class ConsValue;
 class Path;
+class PathIterator;
 class PathSpline;
 class PatternTrajectory;
 class SmPath;
@@ -205,7 +207,9 @@ public:
     bool setAutoClose(bool close) override;
     bool remove(bool recordUndo) override;
     void dimensions(double* x, double* y, double* width, double* height) override;
-    double aspectRatio() override { return _aspectRatio; }
+    // The stored ratio; when none is stored, width / height of the extent (1
+    // when either is 0), stored with event 360.
+    double aspectRatio() override;
     bool setAspectRatio(double ratio) override;
     bool setDimension(bool width, double value, Vertex* vertex, Vertex::MoveWhich which) override;
     D<double> offset(double dx, double dy, bool withConstraints) override;
@@ -330,6 +334,103 @@ public:
     void setAllDirty();
     // A pattern carving whose pattern is drawn from a text.
     bool isTextRelief() const;
+
+    // ---- Property edits (CarvingProps.cpp) ----
+    // Family setters start at the root and give every member whose value
+    // differs an event of its own; an unchanged value records nothing.
+    bool setInverted(bool on);
+    bool setFeatherFlip(bool on);
+    bool setFloorFeather(bool on);
+    bool setFeather(int value);
+    bool setDraft(int level);
+    // This carving only unless `family`.
+    bool setDither(int mode, bool family);
+    // Only a carving that can be cut; every family member follows.
+    bool setCutOut(bool on);
+    void forceCutOut(bool on, bool record);
+    // Only on a carving that is cut out; the answer is the cut-out state.
+    bool setCutInner(bool on);
+    bool setCutHidden(bool on);
+    bool setCutSize(int size);
+    bool setNameUndoable(const QString& name);
+    // Whether the bit runs reversed along the cut: one flip of the two,
+    // exclusive-or the cut's own reversal.
+    bool revBit(const Cut* cut) const;
+    // Makes the cut of the distance point before the outline position
+    // (permyriad) current; the default cut when there is none.
+    void selectCut(int permyriad);
+    // A copy of the cut-out paths, built first when missing.
+    PathList cutList();
+    void setArrayParams(int rows, int columns, double spacingX, double spacingY, double angle, bool mirrorX,
+                        bool mirrorY, bool stagger, int order, double offsetX, double offsetY);
+    // The depth-limit notion of a relief: a raster-bodied pattern, or a region.
+    bool countsAsRelief() const;
+    // A relief whose cut can reach through the board.
+    bool hasFullDepth() const;
+    // The undo of the property events above; false for other codes.
+    bool undoProperty(UndoEvent* event, bool redo);
+    enum PropertyEvent {
+        HFlipEvent = 351,
+        VFlipEvent = 352,
+        RegionEvent = 353,
+        InvertEvent = 354,
+        FeatherEvent = 359,
+        VCenterEvent = 363,
+        HCenterEvent = 364,
+        CutOutEvent = 366,
+        CutInnerEvent = 367,
+        CutHiddenEvent = 368,
+        CutSizeEvent = 369,
+        DraftEvent = 370,
+        FeatherFlipEvent = 374,
+        HTiltEvent = 376,
+        VTiltEvent = 377,
+        TiltMaskEvent = 378,
+        DecoratedEvent = 381,
+        FloorFeatherEvent = 382,
+        FlattenedEvent = 383,
+        DitherEvent = 386,
+        NameEvent = 388,
+    };
+
+    // ---- Geometry queries (CarvingGeometry.cpp) ----
+    bool isTilted() const;
+    bool canPocket() const;
+    // The family member that is a mirror copy of the type (this one when it is).
+    Carving* getMirror(int mirrorType) const;
+    bool canReverseBit() const { return false; }
+    void dimensionsExact(Dim* x, Dim* y, Dim* w, Dim* h);
+    static void dimensions(const QList<Carving*>& carvings, Dim* x, Dim* y, Dim* w, Dim* h);
+    // The open polyline length through the outline points of a vector outline.
+    double length();
+    // Stretches a two-point line to the length.
+    bool setLength(Dim length);
+    bool hasRadius();
+    bool singleSegment(Vertex::Form form) const;
+    // The point at an outline offset (permyriad; negative: the sideways shift
+    // turned the other way), moved sideways from the direction of travel;
+    // with before/after, the vertices of the type about it.
+    bool closest(int offset, double* x, double* y, double sideways, PathIterator* iterator, Vertex** before,
+                 Vertex** after, Vertex::Type type);
+    bool closest(int offset, Dim* x, Dim* y, double sideways, PathIterator* iterator, Vertex** before,
+                 Vertex** after, Vertex::Type type);
+    // The outline position nearest the point: its offset, its signed
+    // distance, and the outline point its segment starts at.
+    bool closest(Dim x, Dim y, int* offset, Dim* distance, PathIterator* iterator, Vertex** start);
+    // A length along the outline as an offset (5000 without a smooth path).
+    int distance(int length);
+    // The one raster path of the outline (drawn into scratch when the
+    // update left none); null when there are several.
+    const Path* singleRasterPath(PathList& list, Path& scratch);
+    D<double> offset(const D<Dim>& delta);
+    static D<double> offset(QList<Carving*>& carvings, Dim dx, Dim dy);
+    static D<double> offset(QList<Carving*>& carvings, const D<Dim>& delta);
+    // Offset and simplify through the path operations above the carving tree.
+    bool pathOffset(Dim distance, int cornerStyle);
+    bool pathSimplify(Dim tolerance, double cornerAngle);
+    bool convertISpline();
+    // Scales the outline, its length constraints and its tabs to new units.
+    void scaleUnits(double factor, Undo* undo, QSet<ConsValue*>* scaled);
 
     // The carving as a surface sees it.
     SurfaceCarving* surfaceCarving() { return &surfaceLink; }

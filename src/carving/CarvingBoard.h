@@ -67,6 +67,11 @@ public:
     // The board as the bit library counts the boards that use a bit; null
     // when the board takes no part in that count.
     virtual Board* bitBoard() const { return nullptr; }
+    // Cut depth limits: the roughing bit (null when none), a racing-car body
+    // board, and the depth limit an old board record carried (0: none).
+    virtual Bit* roughBit() const { return nullptr; }
+    virtual bool isDragster() const { return false; }
+    virtual double legacyDepthLimit() const { return 0; }
 
     // ---- Raster tools (whole board units; depths in whole units unless said) ----
     virtual void rout(int x, int y, int depth, int id, Bit* bit, int face) = 0;

@@ -50,7 +50,7 @@ int Carving::cornerHalfWindow(const QList<QPointF>& p, double window)
     const qsizetype n = p.size();
     double perimeter = 0;
     for (qsizetype i = 0; i < n; ++i)
-        perimeter += length(p[(i + 1) % n] - p[i]);
+        perimeter += ::length(p[(i + 1) % n] - p[i]);
     const double spacing = std::max(1e-6, perimeter / double(n));
     int k = static_cast<int>(std::floor(window / spacing + 0.5));
     k = std::min(k, static_cast<int>(std::max<qsizetype>(23, n) / 8));
@@ -68,7 +68,7 @@ QList<int> Carving::outlineCorners(const QList<QPointF>& p, double window)
     QList<double> turn(n, 0.0);
     for (int c = k; c < n - k; ++c) {
         const QPointF a = p[c] - p[c - k], b = p[c + k] - p[c];
-        const double la = length(a), lb = length(b);
+        const double la = ::length(a), lb = ::length(b);
         if (la < 1e-6 || lb < 1e-6)
             continue;
         turn[c] = std::acos(std::clamp((a.x() * b.x() + a.y() * b.y()) / (la * lb), -1.0, 1.0));
@@ -108,7 +108,7 @@ Carving* Carving::buildSmoothCLinesFromOutline(double factor)
             path->getPoint(i, px, py);
             p.append(QPointF(px, py));
         }
-    if (p.size() > 1 && length(p.last() - p.first()) <= 1e-6)
+    if (p.size() > 1 && ::length(p.last() - p.first()) <= 1e-6)
         p.removeLast();
     const int n = static_cast<int>(p.size());
 
@@ -146,14 +146,14 @@ Carving* Carving::buildSmoothCLinesFromOutline(double factor)
         if (!isAnchor[i])
             continue;
         const Anchor next{i, p[i], corners.contains(i)};
-        if (!anchors.isEmpty() && length(next.p - anchors.last().p) <= t) {
+        if (!anchors.isEmpty() && ::length(next.p - anchors.last().p) <= t) {
             if (next.corner && !anchors.last().corner)
                 anchors.last() = next;
             continue;
         }
         anchors.append(next);
     }
-    while (anchors.size() > 3 && length(anchors.last().p - anchors.first().p) <= t) {
+    while (anchors.size() > 3 && ::length(anchors.last().p - anchors.first().p) <= t) {
         if (anchors.last().corner && !anchors.first().corner)
             anchors.first() = anchors.last();
         anchors.removeLast();
@@ -171,7 +171,7 @@ Carving* Carving::buildSmoothCLinesFromOutline(double factor)
         const Anchor& a = anchors[i];
         const Anchor& b = anchors[(i + 1) % m];
         const QPointF chord = b.p - a.p;
-        const double l = length(chord);
+        const double l = ::length(chord);
         QList<QPointF> dense;
         if (i + 1 < m)
             for (int j = a.index + 1; j < b.index; ++j)
@@ -220,7 +220,7 @@ Carving* Carving::buildSmoothCLinesFromOutline(double factor)
         const QPointF a = anchors[i].p;
         const QPointF prev = anchors[(i + m - 1) % m].p;
         const QPointF next = anchors[(i + 1) % m].p;
-        const double lin = length(a - prev), lout = length(next - a);
+        const double lin = ::length(a - prev), lout = ::length(next - a);
         QPointF out, in;
         if (anchors[i].corner || lin < 1e-6 || lout < 1e-6) {
             v->_setIntersect(Vertex::PlainJoin, true);
@@ -229,8 +229,8 @@ Carving* Carving::buildSmoothCLinesFromOutline(double factor)
         } else {
             v->_setIntersect(Vertex::TangentJoin, true);
             QPointF tangent = next - prev;
-            if (length(tangent) >= 1e-6)
-                tangent /= length(tangent);
+            if (::length(tangent) >= 1e-6)
+                tangent /= ::length(tangent);
             out = a + (lout / 3) * tangent;
             in = a - (lin / 3) * tangent;
         }

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class Carving;
+
 class CarvingGroup : public CarvingNode {
 public:
     // Hole tools that build operation groups.
@@ -35,6 +37,12 @@ public:
 
     // The icon every group shares (made once per process).
     static const QImage& groupIcon();
+
+    // Every carving below the group, depth first in child order.
+    QList<Carving*> leafCarvings() const;
+    // Scales the group's carvings about its centre to the width (or
+    // height); false for a target of 0 or less or an empty group.
+    bool scaleDimension(bool byWidth, double target);
 
     QList<CarvingNode*> children;
     std::unique_ptr<float[]> heightBuffer;

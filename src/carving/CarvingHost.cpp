@@ -1,6 +1,8 @@
 // The installed main-window host of the carving tree.
 #include "carving/CarvingHost.h"
 
+#include "carving/Carving.h"
+
 #include "core/MessageCatalogue.h"
 
 #include <QDebug>
@@ -45,4 +47,28 @@ void CarvingHost::message(int messageId)
                          << MessageCatalogue::text(messageId);
     if (CarvingHost* host = s_host)
         host->information(messageId);
+}
+
+bool CarvingHost::scale(const QList<Carving*>& carvings, double factor, Undo* history)
+{
+    if (CarvingHost* host = s_host)
+        return host->scaleCarvings(carvings, factor, history);
+    if (!(factor > 0) || carvings.isEmpty())
+        return false;
+    QSet<ConsValue*> scaled;
+    for (Carving* c : carvings)
+        c->scaleUnits(factor, history, &scaled);
+    return true;
+}
+
+void CarvingHost::editSelectedText()
+{
+    if (CarvingHost* host = s_host)
+        host->editText();
+}
+
+void CarvingHost::refreshList()
+{
+    if (CarvingHost* host = s_host)
+        host->refreshCarvingList();
 }

@@ -41,6 +41,12 @@ public:
     // ---- What carving code calls: safe without a host ----
     static int tool();
     static QImage icon(const QString& action, int width, int height);
+    // The editor operations; without a host, scaling scales the carvings'
+    // vertices and length constraints about the origin (as a change of units
+    // does) and the other two do nothing.
+    static bool scale(const QList<Carving*>& carvings, double factor, Undo* history);
+    static void editSelectedText();
+    static void refreshList();
     // Catalogue messages 5 ("Too Wide to Flatten") and 6 ("Maximum Depth
     // Exceeded"): shown by the host, always logged.
     static void message(int messageId);

@@ -56,3 +56,20 @@ bool Carving::hasCutDepth() const
     }
     return _tabProfile >= 2 || trajectory != nullptr;
 }
+
+bool Carving::countsAsRelief() const
+{
+    return (_carvingType == PatternCarving && rasterBody(pattern)) || region;
+}
+
+bool Carving::hasFullDepth() const
+{
+    if (!countsAsRelief() || !_board || !currentCut)
+        return false;
+    const int kind = surface ? int(surface->type) : 0;
+    if (kind >= Surface::TypeExtrude && kind <= Surface::TypeSweepRound)
+        return false;
+    const Dim limit = currentCut->getMaxCarvDepth();
+    const Dim thickness = _board->faceDepth(0);
+    return limit.isEqual(thickness) || limit > thickness;
+}

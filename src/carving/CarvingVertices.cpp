@@ -54,14 +54,12 @@ Cut* Carving::makeCut()
     return new Cut(this, nullptr, 0, 0, 0, 0);
 }
 
-bool Carving::saveCut(const Cut*, Fio* fio) const
+bool Carving::saveCut(const Cut* cut, Fio* fio) const
 {
-    fio->setError(QStringLiteral("Cut records cannot be written yet"));
-    return false;
+    return cut->save(fio);
 }
 
 Cut* Carving::loadCut(Fio* fio)
 {
-    fio->setError(QStringLiteral("Cut records cannot be read yet"));
-    return nullptr;
+    return Cut::load(fio, this);
 }

@@ -4,6 +4,7 @@
 // Every carving owns a default cut; points along an outline carry their own.
 #pragma once
 
+#include "bits/CutProfile.h"
 #include "core/Dim.h"
 #include "core/UndoTarget.h"
 #include "geometry/Point2d.h"
@@ -12,13 +13,14 @@
 
 class Bit;
 class Carving;
+class Fio;
 class SmPath;
 
 class Cut : public UndoTarget {
 public:
     // Depth profile along the stretch: 0 none, 1 V middle straight, 2 V
     // middle curved, 3 V end straight, 4 V end curved, 5 leaf.
-    using Profile = int;
+    using Profile = CutProfile::Profile;
     // Tab width classes 0..7 (1/16 to 1/2 inch) and height classes 0..3
     // (1/16 to 1/4 inch).
     using TabWidth = int;
@@ -29,9 +31,38 @@ public:
     Cut(Carving* carving, Bit* bit, Dim depth, Dim rise, Dim inset, Dim cutInset);
     ~Cut() override;
 
-    // Undo codes of the setters below; the cut's other events (up to 226)
-    // come with the cut editing code.
-    enum Event { BitEvent = 200, DepthEvent = 201, RiseEvent = 203, CutBitEvent = 217 };
+    // Undo codes of the cut's events (222 is never recorded).
+    enum Event {
+        BitEvent = 200,
+        DepthEvent = 201,
+        FullDepthEvent = 202,
+        RiseEvent = 203,
+        RiseDimensionEvent = 204,
+        DiameterEvent = 205,
+        ReverseBitEvent = 206,
+        ProfileEvent = 207,
+        ReverseProfileEvent = 208,
+        MateEvent = 209,
+        MinimumTabsEvent = 210,
+        TabSpacingEvent = 211,
+        TabWidthEvent = 212,
+        TabHeightEvent = 213,
+        CutMaxPassEvent = 214,
+        RoutMaxPassEvent = 215,
+        CleanPassEvent = 216,
+        CutBitEvent = 217,
+        InsetEvent = 218,
+        CutInsetEvent = 219,
+        ConformEvent = 220,
+        AddTabEvent = 221,
+        DeleteTabEvent = 223,
+        MoveTabEvent = 224,
+        CutReversedEvent = 225,
+        TabListEvent = 226,
+    };
+    // The cut record's magic number (also its tag class) and version.
+    static constexpr unsigned short RecordMagic = 32358;
+    static constexpr unsigned short RecordVersion = 6;
 
     bool undo(UndoEvent* event, bool redo) override;
 
@@ -64,6 +95,65 @@ public:
     // lists are copied, not shared.
     void copySettingsFrom(const Cut* other);
 
+    // ---- Settings, limits, profile and record (CutRecord.cpp, CutProfile.cpp) ----
+    // Setters with undo; an unchanged value records nothing. Those marked
+    // "mate" repeat the change on the mate cut with an event of its own.
+    bool setFullDepth(bool on);               // mate
+    bool setRiseDimension(bool on);
+    bool setDiameter(Dim diameter);           // mate
+    bool reverseBit(bool reversed);           // mate when it differs
+    bool setProfile(Profile profile);
+    bool reverseProfile(bool reversed);
+    bool setMate(Cut* mate);
+    bool setMinimumTabs(unsigned short count);
+    bool setTabSpacing(unsigned short perFoot);
+    bool setTabWidth(TabWidth width);
+    bool setTabHeight(TabHeight height);
+    bool setCutMaxPassDepth(Dim depth);
+    bool setRoutMaxPassDepth(Dim depth);
+    bool setCleanPassEnabled(bool on);
+    // Clamped to the bit's half range first: +-0.2 / -0.25 inch on an edge
+    // rout, else +-the bit width (at most 0.25 inch, 0.125 without a bit).
+    bool setInset(Dim inset);
+    bool setCutInset(Dim inset);
+    bool setConform(bool on);                 // mate
+    bool setCutReversed(bool reversed, bool record);
+
+    // The deepest the cut may carve; 0 when no limit is known.
+    Dim getMaxCarvDepth() const;
+    bool validateMaxDepth();
+    // Whether a through cut of a board `thickness` inches thick can be made.
+    bool validateThru(float thickness, const Bit* bit) const;
+    // Turns a depth stored as a percentage of fullScale into a length.
+    void fixDepth(Dim fullScale);
+    // Older records kept one inset for both paths.
+    bool adoptLegacyInset();
+
+    // The cut record; a mate is written inside it, referred to by its tag
+    // the second time. load answers null on any failure.
+    bool save(Fio* fio) const;
+    static Cut* load(Fio* fio, Carving* carving);
+    // The record's flag word, and the writer's guard that each flagged
+    // object is there (false, with the stream's error set, when not).
+    quint32 flagWord() const;
+    bool checkFlagPayload(Fio* fio, quint32 flags) const;
+
+    // ---- Tab anchors (CutTabs.cpp) ----
+    int tabCount() const;
+    // (0, 0) when out of range.
+    TykMath::Point2d tabAnchor(int index) const;
+    void addTab(const TykMath::Point2d& point, bool record);
+    void insertTab(int index, const TykMath::Point2d& point, bool record);
+    // The count left.
+    int delTab(int index, bool record);
+    void moveTab(int index, const TykMath::Point2d& point, bool record);
+    void setTabAnchors(const QList<TykMath::Point2d>& anchors, bool record);
+    void clearTabs();
+    // Spreads max(length / spacing, minimum, 1) tabs evenly along the path.
+    void initTabs();
+    void translateTabs(double dx, double dy);
+    void scaleTabs(double factor);
+
     Carving* carving;
     Bit* bit;
     Bit* cutBit = nullptr;
@@ -76,7 +166,7 @@ public:
     Dim cutInset;
     Dim rise;
     Dim diameter;
-    Profile profile = 0;
+    Profile profile = CutProfile::None;
     bool profileReversed = false;
     bool riseDimension = false;
     // The second cut of a profile pair; belongs to its vertex.
@@ -95,4 +185,7 @@ public:
     // Owned: tab positions of old records as fractions of the path length.
     QList<double>* legacyTabFractions = nullptr;
     bool cutReversed = false;
+
+private:
+    bool readBody(Fio* fio, unsigned short version);
 };

@@ -4,6 +4,7 @@
 
 #include "carving/Carving.h"
 #include "carving/CarvingBoard.h"
+#include "carving/CutHistory.h"
 
 #include "core/Undo.h"
 #include "core/UndoEv.h"
@@ -17,24 +18,11 @@
 
 namespace {
 
-Undo* historyOf(const Cut* cut)
-{
-    CarvingBoard* board = cut->carving ? cut->carving->board() : nullptr;
-    return board ? board->undoHistory() : nullptr;
-}
-
-void record(Cut* cut, UndoEvent* event)
-{
-    if (Undo* history = historyOf(cut))
-        history->add(event, true);
-    else
-        delete event;
-}
+using CutHistory::record;
 
 void changed(Cut* cut)
 {
-    if (cut->carving)
-        cut->carving->setDirty();
+    CutHistory::markDirty(cut);
 }
 
 } // namespace
@@ -117,33 +105,6 @@ bool Cut::setBit(Bit* b)
 bool Cut::setCutBit(Bit* b)
 {
     return setBitOf(this, &Cut::cutBit, CutBitEvent, b);
-}
-
-bool Cut::undo(UndoEvent* event, bool redo)
-{
-    switch (event->code) {
-    case BitEvent:
-    case CutBitEvent: {
-        auto* e = static_cast<UndoEv2<Bit*, Bit*>*>(event);
-        (event->code == BitEvent ? bit : cutBit) = redo ? e->value1 : e->value2;
-        if (carving)
-            carving->setAllDirty();
-        break;
-    }
-    case DepthEvent:
-    case RiseEvent: {
-        const double change = static_cast<UndoEv1<double>*>(event)->value1;
-        Dim& value = event->code == DepthEvent ? depth : rise;
-        value = value + (redo ? change : -change);
-        changed(this);
-        break;
-    }
-    default:
-        return false;
-    }
-    if (carving && carving->board())
-        carving->board()->setNeedsRender();
-    return true;
 }
 
 void Cut::syncPuffHeight()

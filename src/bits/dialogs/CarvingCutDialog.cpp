@@ -84,7 +84,7 @@ void CarvingCutDialog::_setIcons()
     }
 }
 
-void CarvingCutDialog::setProfile(Bit* bit, int profile, float depth, bool reversed)
+void CarvingCutDialog::setProfile(Bit* bit, Profile profile, float depth, bool reversed)
 {
     if (bit) {
         _workBit = bit;
@@ -138,7 +138,7 @@ void CarvingCutDialog::accept()
         }
         _depth = float(_fieldInches());
         _profileBit = _workBit;
-        _profile = id + 1;
+        _profile = static_cast<Profile>(id + 1);
     } else {
         _profileBit = nullptr;
         _depth = 0.0f;

@@ -2,6 +2,8 @@
 // along the cut, the bit that carves it, the depth and the direction.
 #pragma once
 
+#include "bits/CutProfile.h"
+
 #include "ui_CarvingCutDialog.h"
 
 #include <QDialog>
@@ -13,7 +15,8 @@ class CarvingCutDialog : public QDialog, public Ui_CarvingCutDialog {
     Q_OBJECT
 public:
     // The values of a cut's depth profile, in the order of the buttons.
-    enum Profile { None = 0, MidStraight = 1, MidCurved = 2, EndStraight = 3, EndCurved = 4, Leaf = 5 };
+    using Profile = CutProfile::Profile;
+    using enum CutProfile::Profile;
     static constexpr int ProfileButtonCount = 5;
     // The stored pictures run shallow on the left; unreversed they are shown mirrored.
     static const char* const profileIcons[ProfileButtonCount];
@@ -22,7 +25,7 @@ public:
     CarvingCutDialog(Board* board, int face, QWidget* parent, const char* name, bool modal);
 
     // Presets the dialog; the depth is in inches.
-    void setProfile(Bit* bit, int profile, float depth, bool reversed);
+    void setProfile(Bit* bit, Profile profile, float depth, bool reversed);
     // 1 on OK, 0 on Cancel or close; visits to the bit chooser happen inside.
     int exec() override;
     void accept() override;
@@ -30,7 +33,7 @@ public:
     // Results, read after exec() returned 1. Depth in inches.
     Bit* _profileBit = nullptr;
     float _depth = 0.5f;
-    int _profile = None;
+    Profile _profile = None;
     bool _reversed = false;
 
     Bit* workBit() const { return _workBit; }
