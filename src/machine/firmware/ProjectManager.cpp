@@ -452,7 +452,7 @@ Error ProjectManager::_execBit(Cmd* record)
 
 Error ProjectManager::_execOpGCode(CmdOp* record)
 {
-    if (!_bit || !_board || !record || !record->op())
+    if (!record || !record->op() || !_board)
         return ERR_FATAL;
     if (record->op()->type() == OP_DISPLAY)
         return ERR_NONE; // nothing to carve
@@ -462,16 +462,23 @@ Error ProjectManager::_execOpGCode(CmdOp* record)
     const int64_t o = _reader.fileOffset();
     const int64_t m = op->length();
     const int64_t r = _resumeOffset;
+    // Carved before the resume point: read past it (its bit may not have
+    // been chosen).
+    if (r && o + m <= r) {
+        _seconds[1] += record->data().carveTime();
+        GCode runner(_bit, _board, op, &_reader, this);
+        if (runner.init())
+            return ERR_FATAL;
+        return runner.skip(0);
+    }
+    if (!_bit)
+        return ERR_FATAL;
     if (_tracker)
         _tracker->setOffset(unsigned(o));
     _progress = 0;
     GCode runner(_bit, _board, op, &_reader, this);
     if (runner.init())
         return ERR_FATAL;
-    if (r && o + m <= r) {
-        _seconds[1] += record->data().carveTime();
-        return runner.skip(0);
-    }
     unsigned start = 0;
     const int64_t headSize = op->size() - m;
     if (r && o <= r && r < o + m && o - headSize + m <= r) {

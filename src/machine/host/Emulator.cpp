@@ -103,6 +103,7 @@ Error Emulator::run(QualEnum quality)
     Error e = pm->open(_fio.get());
     if (!e)
         e = pm->run(0, true);
+    _ranQuality = int(pm->quality());
     // The abort flag reads every error as "Aborted": keep the code it shows.
     const ErrEnum code = ErrEnum(int(e));
     if (code)
@@ -133,17 +134,25 @@ void Emulator::abort()
         g_pPM->abort();
 }
 
+QString Emulator::statusLine(int quality, const QString& piece, const QString& face, const QString& op,
+                             qint64 elapsedMs, bool running)
+{
+    QString text = QStringLiteral("Quality: ") + QString::fromLatin1(qualityWord(quality));
+    if (!running)
+        return text;
+    return text + QStringLiteral(", Piece: ") + piece + QStringLiteral(", Face: ") + face + QStringLiteral(", Op: ")
+           + op + QStringLiteral(", Est. Time: ") + hmsOrMs(elapsedMs);
+}
+
 QString Emulator::status() const
 {
-    QString text = QStringLiteral("Quality: ") + QString::fromLatin1(qualityWord(_quality));
     if (_waiting)
-        return text + QStringLiteral(", waiting for another estimate");
+        return statusLine(_quality, {}, {}, {}, 0, false) + QStringLiteral(", waiting for another estimate");
     QMutexLocker lock(&s_stateMutex);
     if (!g_pOM || s_owner != this)
-        return text;
+        return statusLine(_quality, {}, {}, {}, 0, false);
     const OpMonitor::Snapshot s = g_pOM->snapshot();
-    return text + QStringLiteral(", Piece: ") + s.piece + QStringLiteral(", Face: ") + s.face + QStringLiteral(", Op: ")
-           + s.op + QStringLiteral(", Est. Time: ") + hmsOrMs(s.opMs);
+    return statusLine(_quality, s.piece, s.face, s.op, s.opMs, true);
 }
 
 QList<int> Emulator::getRuntime() const

@@ -52,6 +52,14 @@ public:
     int getErrorIndex() const { return 0; }
     // Appends a dump of every record to the info text.
     Error info();
+    // The firmware quality (0 Draft to 3 Optimal) the last run used.
+    int firmwareQuality() const { return _ranQuality; }
+
+    // "Quality: Good", and while a run is under way its piece, face,
+    // operation and the operation's elapsed time ("mm:ss", "hh:mm:ss" from
+    // one hour on).
+    static QString statusLine(int quality, const QString& piece, const QString& face, const QString& op,
+                              qint64 elapsedMs, bool running);
 
 protected:
     void run() override;
@@ -66,4 +74,5 @@ private:
     QList<int> _runtime;
     std::atomic<int> _quality{QUAL_DEFAULT};
     std::atomic<bool> _waiting{false};
+    std::atomic<int> _ranQuality{-1};
 };
