@@ -240,6 +240,34 @@ TEST(ProjectManagerResume, insideTheLastBitSectionOfAFaceLoadsItsBit)
     EXPECT_GT(pieces[0].faces[0].ops[1].ms, 0);
 }
 
+TEST(ProjectManagerInfo, fileBrowserTexts)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("sign.tvp")));
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(program({onePiece({line(1, 3, 2, 2)})}));
+    file.close();
+    ConsoleUI ui{[](const QString&) {}};
+    ProjectManager pm(&ui);
+    char name[64] = "x";
+    char type = 'F';
+    EXPECT_TRUE(pm.projName(path.constData(), name, type));
+    EXPECT_STREQ(name, "Sign");
+    EXPECT_EQ(type, 'F'); // a flat board leaves the letter as it was
+    char text[512] = {};
+    EXPECT_TRUE(pm.projSize(path.constData(), text));
+    EXPECT_STREQ(text, " L: 30.00 W: 12.00 D: 0.75");
+    text[0] = 0;
+    EXPECT_TRUE(pm.projInfo(path.constData(), text));
+    EXPECT_TRUE(QByteArray(text).contains(" Type:   Board\n"));
+    EXPECT_TRUE(QByteArray(text).contains(" Face: Front\n Time:  0:00\n"));
+    EXPECT_TRUE(QByteArray(text).endsWith(" Bit: Eighth\n"));
+    EXPECT_FALSE(pm.projName(dir.filePath(QStringLiteral("none.tvp")).toUtf8().constData(), name, type));
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(type, ' ');
+}
+
 class CountingTracker : public ProjectTracker {
 public:
     void setOffset(unsigned offset) override

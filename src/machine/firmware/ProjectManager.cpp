@@ -599,14 +599,13 @@ bool ProjectManager::_describe(const char* file, char* name, char* type, char* s
 {
     if (name)
         name[0] = 0;
-    if (type)
-        *type = ' ';
     HB2::FioFile fio(file);
     ProjectFile reader;
-    if (reader.init(&fio, 0, false))
+    if (reader.init(&fio, 0, false)) {
+        if (type)
+            *type = ' ';
         return false;
-    if (type)
-        *type = 0;
+    }
     std::string info;
     Error e;
     for (;;) {
@@ -624,8 +623,6 @@ bool ProjectManager::_describe(const char* file, char* name, char* type, char* s
             const int boardKind = d.flags() & BOARD_KIND_MASK;
             if (type && !infoText && !sizeText) {
                 *type = boardKind == 1 ? 'C' : boardKind == 2 ? 'R' : boardKind == 3 ? 'J' : *type;
-                if (!*type)
-                    *type = ' ';
                 break;
             }
             char buf[128];
@@ -665,8 +662,6 @@ bool ProjectManager::_describe(const char* file, char* name, char* type, char* s
         if (!infoText && !sizeText && !type)
             break;
     }
-    if (type && !*type)
-        *type = ' ';
     if (infoText)
         std::strcat(infoText, info.c_str());
     reader.close();

@@ -92,19 +92,15 @@ void OpMonitor::endOp()
         _pieces.append(PieceTime());
     if (_pieces.last().faces.isEmpty())
         _pieces.last().faces.append(FaceTime());
-    _pieces.last().faces.last().ops.append({_opKind, _opMs});
+    _pieces.last().faces.last().ops.append({_opKind, _opMs.load()});
 }
 
-void OpMonitor::tick()
-{
-    QMutexLocker lock(&_mutex);
-    ++_opMs;
-}
+void OpMonitor::tick() { _opMs.fetch_add(1, std::memory_order_relaxed); }
 
 OpMonitor::Snapshot OpMonitor::snapshot() const
 {
     QMutexLocker lock(&_mutex);
-    return {_project, _piece, _face, _op, _opMs};
+    return {_project, _piece, _face, _op, _opMs.load()};
 }
 
 qint64 OpMonitor::projectMs() const

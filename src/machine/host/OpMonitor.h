@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
+
 class iOpMonitorData {
 public:
     virtual ~iOpMonitorData() = default;
@@ -71,5 +73,6 @@ private:
     qint64 _projectMs = 0;
     QList<PieceTime> _pieces;
     unsigned _opKind = 0;
-    qint64 _opMs = 0;
+    // Counted once per servo point, without the lock.
+    std::atomic<qint64> _opMs{0};
 };
