@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace HB2 {
 
 const char* const Board::_pFaceNameTable[5] = {"Any", "Front", "Back", "Left", "Right"};
 
+namespace {
+// Guards the list of boards (test doubles may live on any thread).
+std::mutex s_boardsMutex;
+} // namespace
+
 Board::Board()
 {
+    std::lock_guard<std::mutex> lock(s_boardsMutex);
     _nextBoard = _boards;
     _boards = this;
 }
 
 Board::~Board()
 {
+    std::lock_guard<std::mutex> lock(s_boardsMutex);
     for (Board** at = &_boards; *at; at = &(*at)->_nextBoard) {
         if (*at == this) {
             *at = _nextBoard;
@@ -33,6 +41,7 @@ const char* Board::faceName(FaceEnum face) { return face <= FACE_RIGHT ? _pFaceN
 
 void Board::_forgetVelocitySource(Velocity* source)
 {
+    std::lock_guard<std::mutex> lock(s_boardsMutex);
     for (Board* b = _boards; b; b = b->_nextBoard)
         if (b->_source == source)
             b->setVelocity(static_cast<Velocity*>(nullptr));
