@@ -17,4 +17,8 @@ public:
     static OperationsEnum op() { return OperationsEnum(_op); }
 
     static inline uint16_t _op = OP_NONE;
+    // High loads reported by the board, and stops of the safety task; a
+    // run starts them at 0.
+    static inline unsigned _overloadCount = 0;
+    static inline unsigned _stopCount = 0;
 };

@@ -13,6 +13,9 @@ public:
     ~StallHandler() override;
 
     virtual void stallAlert(Axis, HB2::Point<int>) {}
+    // The aux roller lost the board; an axis works against a high load.
+    virtual void auxStallAlert(int, int) {}
+    virtual void overloadAlert(Axis) {}
 
     void _enableStall(Axis axis);
     // AXIS_ALL stops watching the four axes (not the aux roller).

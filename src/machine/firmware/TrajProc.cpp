@@ -1,5 +1,7 @@
 #include "machine/firmware/TrajProc.h"
 
+#include "machine/stream/Error.h"
+
 #include "machine/firmware/Debug.h"
 #include "machine/firmware/Machine.h"
 #include "machine/firmware/NormalizedEncoder.h"
@@ -110,6 +112,9 @@ bool TrajProc::addSegment(HB2::Point<int> start, float startPower, HB2::Point<in
     float rest = length;
     unsigned queued = 0;
     while (rest > 2 * chunk) {
+        // An aborted run plans no more of a long move.
+        if (Error::aborted())
+            return false;
         HB2::Point<int> to = along(from, chunk);
         if (!addSegmentCore(from, power, to, power + slope * chunk, midFlags, maxVelocity, true))
             return false;
