@@ -21,11 +21,17 @@
 
 namespace {
 
+// The smooth path offset by the distance, outward when positive. On a loop
+// the curve layer's side flag means "toward the inside", whichever way the
+// loop runs (a flip or a mirror copy reverses it); on an open path it is the
+// left of the direction of travel.
 Path* smoothOffset(const SmPath* path, double distance, int scale)
 {
     auto* out = new Path(scale);
-    if (path)
-        path->offset(std::fabs(distance), distance >= 0, out, true, false);
+    if (!path)
+        return out;
+    const bool side = path->isLoop() ? distance < 0 : distance >= 0;
+    path->offset(std::fabs(distance), side, out, true, false);
     return out;
 }
 

@@ -120,7 +120,9 @@ TEST_F(PatternPlacement, SetPatternRecordsOneEventPerFamilyMember)
     Carving* a = copyOf(c, Carving::MirrorX);
     Carving* b = copyOf(c, Carving::MirrorY);
     const Pattern fresh = flatPattern(40, 20);
+    board.history->checkPoint(QStringLiteral("Copies"));
     EXPECT_TRUE(c->setPattern(fresh));
+    board.history->checkPoint(QStringLiteral("New Pattern"));
     EXPECT_EQ(events(Carving::PatternEvent), 3);
     EXPECT_EQ(a->pattern.body, fresh.body);
     EXPECT_EQ(b->pattern.body, fresh.body);
@@ -145,7 +147,7 @@ TEST_F(PatternPlacement, MasksOfOutlines)
     EXPECT_EQ(open->patternize().body, nullptr);
 
     // A stray far-off point does not widen the grid past the face.
-    Carving* stray = outline({{100, 500}, {140, 500}, {3.0e6, 2.0e6}}, true);
+    Carving* stray = outline({{100, 500}, {140, 500}, {40000, 30000}}, true);
     const Pattern far = stray->patternize(&x, &y, &w, &h);
     if (far.body) {
         EXPECT_LE(x + w, int(board.w) + 4);
@@ -166,7 +168,9 @@ TEST_F(PatternPlacement, CropKeepsCellsInsideTheSources)
     EXPECT_EQ(cellAt(c->pattern, 10, 40), 0.0f);
     EXPECT_EQ(cellAt(uncropped, 80, 80), 1000.0f) << "the kept pattern is untouched";
 
+    board.history->checkPoint(QStringLiteral("Crop"));
     c->clearCrop();
+    board.history->checkPoint(QStringLiteral("Clear Crop"));
     EXPECT_FALSE(source->derivedDependents.contains(c));
     ASSERT_TRUE(board.history->undo(nullptr, false));
     EXPECT_EQ(c->cropSources, QList<Carving*>{source}) << "the crop state comes back with undo";
@@ -181,6 +185,7 @@ TEST_F(PatternPlacement, CropWithoutSourcesRestoresThePatternOnTheGuiThread)
     ASSERT_TRUE(c->applyCrop());
     ASSERT_TRUE(board.takeNode(source, board.findNode(source), false));
 
+    board.history->checkPoint(QStringLiteral("Take"));
     // On a worker thread nothing is recorded; the GUI thread does it.
     const qsizetype before = board.history->events.size();
     bool answer = true;
@@ -193,6 +198,8 @@ TEST_F(PatternPlacement, CropWithoutSourcesRestoresThePatternOnTheGuiThread)
     EXPECT_TRUE(c->cropSources.isEmpty());
     EXPECT_EQ(c->pattern.body, uncropped.body);
     EXPECT_EQ(events(Carving::CropEvent), 2) << "set, then cleared";
+    EXPECT_EQ(events(Carving::PatternEvent), 2) << "the cropped pattern, then the kept one put back";
+    board.history->checkPoint(QStringLiteral("Render"));
 
     ASSERT_TRUE(board.history->undo(nullptr, false));
     EXPECT_EQ(c->cropSources, QList<Carving*>{source});

@@ -91,6 +91,7 @@ TEST_F(TransformedRelief, TooWideToFlattenIsRefusedOnceOnTheGuiThread)
     board.rotary = true;
     Carving* c = relief(0, 0, 800, 100, flatPattern(80, 10)); // more than half of 1536
     c->flattened = true;
+    board.history->checkPoint(QStringLiteral("Placed"));
     const qsizetype before = board.history->events.size();
     std::thread worker([&] {
         c->transformed();
@@ -106,6 +107,7 @@ TEST_F(TransformedRelief, TooWideToFlattenIsRefusedOnceOnTheGuiThread)
     EXPECT_EQ(host.onGui, QList<bool>{true});
     EXPECT_FALSE(c->flattened);
     EXPECT_EQ(events(Carving::FlattenedEvent), 1);
+    board.history->checkPoint(QStringLiteral("Render"));
     ASSERT_TRUE(board.history->undo(nullptr, false));
     EXPECT_TRUE(c->flattened);
 }

@@ -11,6 +11,7 @@
 
 #include <QPointF>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,7 @@ TEST_F(SimplifyCarving, CircleBecomesSmoothBeziers)
         EXPECT_EQ(v->form, Vertex::BezierForm);
         EXPECT_EQ(v->join, Vertex::TangentJoin);
         EXPECT_FALSE(v->autoHandles);
+        EXPECT_GT(std::hypot(v->nextHandle->x, v->nextHandle->y), 1.0) << "fitted handles kept";
     }
 }
 

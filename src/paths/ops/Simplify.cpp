@@ -34,6 +34,13 @@ Carving* simplifyCarving(Carving* source, double tolerance, double cornerAngle)
                                  Vertex::LineForm, Vertex::PlainJoin, nullptr));
     c->updateVertices(false);
 
+    // Join kinds first: a tangent join between Beziers turns on the vertex's
+    // automatic handles, and the fitted handles set next must stay.
+    const QList<int> joins = simplifiedJoinKinds(segments, closed);
+    for (int k = 0; k < made.size() && k < joins.size(); ++k)
+        if (made[k] && !(k == 0 && !closed))
+            made[k]->_setIntersect(static_cast<Vertex::Intersect>(joins[k]), true);
+
     // Handles as fitted, kept from the automatic handle pass.
     for (int k = 0; k < segments.size(); ++k) {
         Vertex* v = made.value(k);
@@ -52,11 +59,6 @@ Carving* simplifyCarving(Carving* source, double tolerance, double cornerAngle)
             ConsPoint::moveToXY(w->prevHandle, s.p2.x() - s.p3.x(), s.p2.y() - s.p3.y(), SolveInteractive,
                                 nullptr);
     }
-
-    const QList<int> joins = simplifiedJoinKinds(segments, closed);
-    for (int k = 0; k < made.size() && k < joins.size(); ++k)
-        if (made[k] && !(k == 0 && !closed))
-            made[k]->_setIntersect(static_cast<Vertex::Intersect>(joins[k]), true);
 
     if (!closed) {
         c->closed = false;
