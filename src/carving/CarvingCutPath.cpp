@@ -141,8 +141,7 @@ void Carving::updateCut()
             setWide(build(e, 32));
         break;
     }
-    default:
-        return;
+    default: return;
     }
 
     if (currentCut->cutReversed) {

@@ -50,8 +50,8 @@ bool post(Carving* carving, Kind kind)
         if (queued)
             return true;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [carving] { runPending(carving); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [carving] { runPending(carving); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -234,13 +234,12 @@ Pattern Carving::patternize(int* ox, int* oy, int* ow, int* oh)
     auto logNoLoop = [&](const SmPath* path) {
         qDebug().noquote() << QString::asprintf(
             "patternize: '%s' has no usable loop -- smPath=%s isLoop=%d smPathDirty=%d type=%d verts=%d",
-            qPrintable(name.left(20)), path ? "yes" : "NULL", path ? int(path->isLoop()) : -1, int(smPathStale),
-            _carvingType, int(_vertices.size()));
+            qPrintable(name.left(20)), path ? "yes" : "NULL", path ? int(path->isLoop()) : -1,
+            int(smPathStale), _carvingType, int(_vertices.size()));
     };
 
     switch (_carvingType) {
-    case PatternCarving:
-        return hasData(pattern) ? pattern : Pattern();
+    case PatternCarving: return hasData(pattern) ? pattern : Pattern();
     case VectorOutline:
     case OvalOutline:
     case Union: {
@@ -286,8 +285,7 @@ Pattern Carving::patternize(int* ox, int* oy, int* ow, int* oh)
         if (region)
             logNoLoop(nullptr);
         return rasterMask();
-    default:
-        return Pattern();
+    default: return Pattern();
     }
 }
 
@@ -306,9 +304,8 @@ void Carving::clearCrop()
 void Carving::_setCropState(const QList<Carving*>& sources, const Pattern& uncropped, bool recordUndo)
 {
     if (recordUndo && _board)
-        recordEvent(new UndoEv4<QList<Carving*>, Pattern, QList<Carving*>, Pattern>(this, CropEvent, sources,
-                                                                                   uncropped, cropSources,
-                                                                                   cropPattern));
+        recordEvent(new UndoEv4<QList<Carving*>, Pattern, QList<Carving*>, Pattern>(
+            this, CropEvent, sources, uncropped, cropSources, cropPattern));
     for (Carving* s : std::as_const(cropSources))
         s->removeDerivedDependent(this);
     cropSources = sources;
@@ -339,8 +336,7 @@ bool Carving::undoPlacement(UndoEvent* event, bool redo)
         flattened = redo ? e->value1 : e->value2;
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     setDirty();
     if (_board)
@@ -602,7 +598,8 @@ bool Carving::replacePattern(const Pattern& fresh)
     }
 
     bool direction = true;
-    double crop = shapeTaken ? double(fresh.width()) / fresh.height() : cropRatioForRotated(fresh, a, f, &direction);
+    double crop =
+        shapeTaken ? double(fresh.width()) / fresh.height() : cropRatioForRotated(fresh, a, f, &direction);
     auto fit = [&](double ratio) {
         Pattern p = fresh.cropToAspect(ratio);
         const QSize turned = p.rotateDim(a);

@@ -34,11 +34,6 @@ bool phasesLogged()
     return !qEnvironmentVariable("HB_TRANSFORM_PHASES").isEmpty();
 }
 
-bool hasTextOf(const Pattern& p)
-{
-    return p.body && p.body->text && !p.body->text->isEmpty();
-}
-
 SplineData* splineDataOf(const Pattern& p)
 {
     auto* outline = p.body ? dynamic_cast<SplineOutline*>(p.body->vdata) : nullptr;
@@ -124,8 +119,9 @@ Pattern Carving::transformed()
             }
         }
         // Text stays where the carving is.
-        if (W.body && ((_carvingType == PatternCarving && hasTextOf(pattern)) || W.body->renderMode == Pattern::Outline ||
-                       W.body->renderMode == Pattern::Centerline)) {
+        const bool placedText = W.body && ((_carvingType == PatternCarving && pattern.body->hasText()) ||
+                                           W.body->renderMode != Pattern::Raster);
+        if (placedText) {
             if (SplineData* data = splineDataOf(W)) {
                 const TykMath::Rect2d box = data->getBoundingBox();
                 const int bx = int(box.x1), by = int(box.y1);

@@ -25,8 +25,8 @@ class IdleScript : public CarvingScript {
     void vectorPoint(int, int, int) override {}
     void vectorFlush() override {}
     void vectorEnd() override {}
-    void cutBegin(unsigned short, int, int, int, int, int, int, int, unsigned short, unsigned short, unsigned short,
-                  unsigned short, Bit*, Path*, unsigned short) override
+    void cutBegin(unsigned short, int, int, int, int, int, int, int, unsigned short, unsigned short,
+                  unsigned short, unsigned short, Bit*, Path*, unsigned short) override
     {}
     void cutSetTabList(QList<TykMath::Point2d>*) override {}
     void cutEnd() override {}
@@ -54,14 +54,18 @@ protected:
         c->currentCut->cutBit = &bit;
         return c;
     }
-    Carving* square(int face = 0) { return outline({{100, 100}, {300, 100}, {300, 200}, {100, 200}}, true, face); }
+    Carving* square(int face = 0)
+    {
+        return outline({{100, 100}, {300, 100}, {300, 200}, {100, 200}}, true, face);
+    }
     Carving* oval()
     {
         auto* c = new Carving(&board, 0, Carving::OvalOutline);
         owned.emplace_back(c);
         const double at[3][2] = {{500, 500}, {580, 500}, {500, 540}};
         for (int i = 0; i < 3; ++i) {
-            auto* v = new Vertex(c, i == 0 ? Vertex::ConstructionPoint : Vertex::OutlinePoint, at[i][0], at[i][1]);
+            auto* v =
+                new Vertex(c, i == 0 ? Vertex::ConstructionPoint : Vertex::OutlinePoint, at[i][0], at[i][1]);
             c->vertices().append(v);
             v->inList = true;
         }
