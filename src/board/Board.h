@@ -313,6 +313,9 @@ public:
     void setNeedsRender() override { needsRender = true; }
     double faceDepth(int face) const override;
     bool isRotary() const override { return rotary; }
+    bool inLaserEditMode() const override { return laserEditMode; }
+    bool fourthAxisWork() const override { return fourthAxis; }
+    bool previewsTrajectory() const override { return trajectoryBoard; }
     Bit* patternBit() const override { return _patternBit; }
     int defaultTabHeight() const override { return tabHeightDefault; }
     int defaultMinimumTabs() const override { return minimumTabsDefault; }

@@ -154,6 +154,7 @@ Carving::~Carving()
         takeFromList(false);
     const bool ownCut = ownsDefaultCut();
     leaveFamily();
+    forgetPendingWork();
 
     for (Vertex* v : std::as_const(_vertices))
         v->removeConstraints(false);
@@ -307,6 +308,8 @@ bool Carving::undo(UndoEvent* event, bool redo)
 {
     if (event->code < 350 || event->code > 388)
         return CarvingNode::undo(event, redo);
+    if (undoPlacement(event, redo))
+        return true;
     switch (event->code) {
     case CopyAddedEvent:
     case CopyRemovedEvent: {

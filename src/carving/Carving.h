@@ -299,12 +299,6 @@ public:
     // Rebuilds this carving only: raster outlines, smooth path, tab
     // positions, tab relief and the other derived values, without events.
     void updateSelf(int resolution);
-    // Reapplies the crop of the carving's crop sources (nothing yet: crops
-    // come with pattern placement).
-    void applyCrop();
-    // The pattern fitted to the carving's footprint (the pattern itself
-    // until pattern placement lands).
-    Pattern patternize();
     // Refits the corner radii of a rounded rectangle after a size change;
     // false when nothing was refitted (always, until the figure code lands).
     static bool rrRefitFromCorners(Carving* carving, Undo* undo);
@@ -359,8 +353,6 @@ public:
     // Makes the cut of the distance point before the outline position
     // (permyriad) current; the default cut when there is none.
     void selectCut(int permyriad);
-    // A copy of the cut-out paths, built first when missing.
-    PathList cutList();
     void setArrayParams(int rows, int columns, double spacingX, double spacingY, double angle, bool mirrorX,
                         bool mirrorY, bool stagger, int order, double offsetX, double offsetY);
     // The depth-limit notion of a relief: a raster-bodied pattern, or a region.
@@ -431,6 +423,61 @@ public:
     bool convertISpline();
     // Scales the outline, its length constraints and its tabs to new units.
     void scaleUnits(double factor, Undo* undo, QSet<ConsValue*>* scaled);
+    // ---- Pattern placement and crop (CarvingPattern.cpp) ----
+    enum PlacementEvent { PatternEvent = 361, CropEvent = 387 }; // and FlattenedEvent
+    // A relief carving: the pattern in the rectangle (x, y, w, h); a depth
+    // of 0 takes the pattern's rise.
+    Carving(CarvingBoard* board, int face, const Pattern& pattern, double x, double y, double w, double h,
+            double depth);
+    // The rectangle's constraints, edge midpoints and allowed motion.
+    void initPattern();
+    // Gives the carving and every member of its family the pattern (one
+    // event each, even when unchanged).
+    bool setPattern(const Pattern& pattern);
+    // The extent rounded half away from zero; any output may be null.
+    void dimensionsRounded(int* x, int* y, int* w, int* h);
+    // A mask of the carving's filled outline (cells of 1 inside) and where
+    // it lies on the face; an empty pattern when there is none.
+    Pattern patternize(int* x = nullptr, int* y = nullptr, int* w = nullptr, int* h = nullptr);
+    void setCropSources(const QList<Carving*>& sources, const Pattern& uncropped);
+    void clearCrop();
+    void _setCropState(const QList<Carving*>& sources, const Pattern& uncropped, bool recordUndo);
+    // Crops the kept uncropped pattern to the sources' masks; false when
+    // nothing was done.
+    bool applyCrop();
+    bool canReplacePattern() const;
+    // A new pattern in the carving's place, the carving reshaped to it when
+    // that works and the pattern cropped to fit otherwise.
+    bool replacePattern(const Pattern& pattern);
+    bool shrinkPatternToFootprint(double scale);
+    // A new text relief; a changed line count resizes the carving, keeping
+    // one edge in place.
+    bool setTextPattern(const Pattern& pattern);
+    // The crop ratio of the pattern whose rotation by the angle has the
+    // target ratio; direction tells whether the rotated ratio grows with it.
+    static double cropRatioForRotated(const Pattern& pattern, int degrees, double target, bool* direction);
+    // ---- Transformed relief (CarvingTransform.cpp) ----
+    // The relief the face render draws; safe on a render thread: it records
+    // nothing and shows nothing there.
+    Pattern transformed();
+    // ---- Cut offset paths (CarvingCutPath.cpp) ----
+    // Appends the bit-centre path of the current cut to the cut-path list
+    // (and, while compiling, rebuilds the wide cut path).
+    void updateCut();
+    // The cut paths, brought up to date and built when missing.
+    PathList cutList();
+    // Puts a path's first point again when its ends lie apart by less than
+    // 5 units; true when it did.
+    static bool closeCutPath(Path* path);
+    // The path walked backwards, at the same scale.
+    static Path* reversedPath(const Path& path);
+    // The placement events (361, 383, 387); false for any other.
+    bool undoPlacement(UndoEvent* event, bool redo);
+    // Drops work a render thread left for the GUI thread (CarvingGuiPost.cpp).
+    void forgetPendingWork();
+    // Runs on the GUI thread what a render thread left there: the kinds of
+    // CarvingGuiPost (a refused flattening, a crop whose sources are gone).
+    void runGuiWork(int kinds);
 
     // The carving as a surface sees it.
     SurfaceCarving* surfaceCarving() { return &surfaceLink; }

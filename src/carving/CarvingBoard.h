@@ -72,6 +72,12 @@ public:
     virtual Bit* roughBit() const { return nullptr; }
     virtual bool isDragster() const { return false; }
     virtual double legacyDepthLimit() const { return 0; }
+    // Relief placement and the transformed relief: laser edit mode (new
+    // reliefs get no feather), fourth-axis work (flattening wraps along the
+    // height) and a board built to preview a pattern trajectory.
+    virtual bool inLaserEditMode() const { return false; }
+    virtual bool fourthAxisWork() const { return false; }
+    virtual bool previewsTrajectory() const { return false; }
 
     // ---- Raster tools (whole board units; depths in whole units unless said) ----
     virtual void rout(int x, int y, int depth, int id, Bit* bit, int face) = 0;

@@ -191,15 +191,6 @@ void Carving::selectCut(int permyriad)
     currentCut = before && before->cut ? before->cut : defaultCut;
 }
 
-PathList Carving::cutList()
-{
-    if (dirty)
-        updateCarving(0);
-    // The cut-out paths are built by the update; an outline it left without
-    // them has none.
-    return cutPathList;
-}
-
 void Carving::setArrayParams(int rows, int columns, double spacingX, double spacingY, double, bool mirrorX,
                              bool mirrorY, bool stagger, int, double, double)
 {

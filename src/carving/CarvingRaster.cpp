@@ -69,7 +69,10 @@ Path* Carving::closedPath(int)
     if (closed || autoClose)
         return pathList.isEmpty() ? nullptr : pathList.at(0);
     // Nothing fills the cache: an open outline has no closed path. Its cut
-    // paths are built here all the same, as cutting reads them next.
+    // paths are built here all the same, as cutting reads them next; only
+    // when missing, or every call would add another copy.
+    if (cutPathList.isEmpty())
+        updateCut();
     return nullptr;
 }
 

@@ -26,3 +26,8 @@ void CarvingShapeOps::setInstance(CarvingShapeOps* ops)
 void CarvingShapeOps::setTrajectoryDirty(PatternTrajectory*)
 {
 }
+
+Pattern CarvingShapeOps::envelopePattern(Envelope*)
+{
+    return Pattern();
+}

@@ -4,6 +4,8 @@
 // carving has no envelope or trajectory (their records cannot be read).
 #pragma once
 
+#include "patterns/Pattern.h"
+
 class Carving;
 class Envelope;
 class Fio;
@@ -29,4 +31,7 @@ public:
     virtual bool save(const Envelope* envelope, Fio* fio) = 0;
     virtual PatternTrajectory* loadTrajectory(Fio* fio, Carving* carving) = 0;
     virtual bool save(const PatternTrajectory* trajectory, Fio* fio) = 0;
+    // The envelope's deformed relief; an empty pattern (the default) lets
+    // the carving draw its own.
+    virtual Pattern envelopePattern(Envelope* envelope);
 };

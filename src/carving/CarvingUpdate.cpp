@@ -116,17 +116,6 @@ void Carving::updateCarving(int resolution)
         d->updateSelf(resolution);
 }
 
-void Carving::applyCrop()
-{
-    // Crops come with pattern placement; until then a crop changes nothing.
-}
-
-Pattern Carving::patternize()
-{
-    // Pattern placement is not built yet: the pattern stays as it is.
-    return pattern;
-}
-
 bool Carving::rrRefitFromCorners(Carving*, Undo*)
 {
     // Rounded rectangles are refitted by the board editor's figure code;

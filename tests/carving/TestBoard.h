@@ -101,6 +101,8 @@ public:
     int defaultMinimumTabs() const override { return 4; }
     const LaserMaterial& laserMaterial() const override { return material; }
     CarvingScript* script() const override { return activeScript; }
+    bool inLaserEditMode() const override { return laserEdit; }
+    bool fourthAxisWork() const override { return fourthAxis; }
 
     void rout(int, int, int, int, Bit*, int) override {}
     void routScaled(int, int, int, int, Bit*, int) override {}
@@ -129,6 +131,8 @@ public:
     Bit* bit = nullptr;
     // Set while a test compiles the board.
     CarvingScript* activeScript = nullptr;
+    bool laserEdit = false;
+    bool fourthAxis = false;
     LaserMaterial material;
     int added = 0;
     int taken = 0;

@@ -1,0 +1,64 @@
+// The queue of carving work handed from render threads to the GUI thread.
+#include "carving/CarvingGuiPost.h"
+
+#include "carving/Carving.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+#include <QMutex>
+#include <QThread>
+
+namespace {
+
+QMutex s_lock;
+QHash<Carving*, int> s_pending;
+
+void runPending(Carving* carving)
+{
+    int kinds = 0;
+    {
+        QMutexLocker lock(&s_lock);
+        auto it = s_pending.find(carving);
+        if (it == s_pending.end())
+            return;
+        kinds = it.value();
+        s_pending.erase(it);
+    }
+    carving->runGuiWork(kinds);
+}
+
+} // namespace
+
+namespace CarvingGuiPost {
+
+bool onGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+bool post(Carving* carving, Kind kind)
+{
+    {
+        QMutexLocker lock(&s_lock);
+        int& kinds = s_pending[carving];
+        if (kinds & kind)
+            return false;
+        const bool queued = kinds != 0;
+        kinds |= kind;
+        if (queued)
+            return true;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [carving] { runPending(carving); }, Qt::QueuedConnection);
+    return true;
+}
+
+void forget(Carving* carving)
+{
+    QMutexLocker lock(&s_lock);
+    s_pending.remove(carving);
+}
+
+} // namespace CarvingGuiPost
