@@ -113,8 +113,10 @@ BoardPixel BoardWin::mapCoord(int screenX, int screenY, Board* board, int face)
     BoardPixel fallback;
     bool haveFallback = false;
     const int count = pick(screenX, screenY);
-    // The pick lists its hits farthest first; the first solid hit must be the
-    // surface in front, so the walk takes them nearest first.
+    // The pick lists its hits farthest first. The walk takes them nearest
+    // first, so that the first solid hit is the surface in front (the face a
+    // pixel shows), and the drawing pass's test of a face centre finds the
+    // face in front before the one behind it.
     int candidates[5] = {-1, -1, -1, -1, -1};
     for (int i = count - 1; i >= 0; --i) {
         const Hit& hit = m_hits[size_t(i)];
@@ -150,10 +152,7 @@ BoardPixel BoardWin::mapCoord(int screenX, int screenY, Board* board, int face)
             if (inside && !solid && !haveFallback) {
                 fallback = p;
                 haveFallback = true;
-                break;
             }
-            if (!haveFallback && inside && (f == 0 || f == 3))
-                result = p;
             break;
         }
         case 2:
