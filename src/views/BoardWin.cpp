@@ -51,6 +51,8 @@ BoardWin::~BoardWin()
     clearArmedPlacement();
     if (!notOwner)
         delete m_board;
+    else if (m_board && releaseBoard())
+        undoHistory = nullptr;
     m_board = nullptr;
     delete labelFont;
     delete valueFont;
@@ -116,8 +118,8 @@ void BoardWin::setBoard(Board* board)
         // A board that belongs to someone else is only let go.
         if (!notOwner)
             delete m_board;
-        else if (m_board->boardView() == this)
-            m_board->setView(nullptr);
+        else if (releaseBoard())
+            undoHistory = new Undo(20);
     }
     m_board = board;
     if (board) {
@@ -143,6 +145,18 @@ void BoardWin::setBoard(Board* board)
     }
     if (board)
         emit faceSelected(board, 0);
+}
+
+bool BoardWin::releaseBoard()
+{
+    if (m_board->boardView() == this)
+        m_board->setView(nullptr);
+    if (m_board->undoHistory() != undoHistory)
+        return false;
+    // Handing over null makes the board delete the history it holds: the
+    // view's, which must not outlive the view's hold on the board.
+    m_board->setUndo(nullptr);
+    return true;
 }
 
 void BoardWin::setShown(bool visible)

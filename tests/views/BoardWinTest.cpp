@@ -68,7 +68,12 @@ public:
     using BoardWin::drawScene;
     using GLWin::m_arcBall;
     using GLWin::m_inputPending;
+    using GLWin::m_height;
+    using GLWin::m_pickModelview;
+    using GLWin::m_projection;
     using GLWin::m_recordPicks;
+    using GLWin::m_viewport;
+    using GLWin::m_width;
     using GLWin::preparePass;
 
     bool showAt(int w, int h)
@@ -198,6 +203,8 @@ TEST(BoardSetBoard, OwnershipAndSignals)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_FALSE(view.hasMouseTracking());
     EXPECT_EQ(kept->boardView(), nullptr);
+    EXPECT_EQ(kept->undoHistory(), nullptr);
+    EXPECT_NE(view.undoHistory, nullptr);
     EXPECT_EQ(kept->faceWidthUnits(0), 256);
 }
 
@@ -330,6 +337,47 @@ TEST_F(BoardMapping, NothingUnderThePixelClearsTheStatus)
     board = nullptr;
 }
 
+// Without a pass: an orthographic 128 x 128 view where widget point (x, y)
+// looks along -z through the world point (x - 64, 63 - y), and face 0's plane
+// registered with its x origin moved by a few thousandths.
+TEST(BoardMappingEdges, TheFarEdgeWithinTheToleranceIsOutside)
+{
+    struct Case {
+        double shift; // the plane's x origin in world units
+        int pixelX;   // widget column
+        int face;     // mapped face
+    };
+    // Face x = world x - shift; world x = pixelX - 64.
+    const Case cases[] = {
+        {0.004, 64 + 10, -1},  // x = 9.996: equal to W = 10 within the tolerance
+        {-0.5, 64 + 9, 0},     // x = 9.5
+        {0.004, 64 + 0, 0},    // x = -0.004: counts as 0
+        {0.5, 64 + 0, -1},     // x = -0.5
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Board> board(makeBoard(10, 10));
+        TestBoardWin view;
+        view.notOwner = true;
+        view.setBoard(board.get());
+        for (int i = 0; i < 16; ++i)
+            view.m_pickModelview[i] = view.m_projection[i] = (i % 5 == 0) ? 1.0 : 0.0;
+        view.m_projection[0] = view.m_projection[5] = 1.0 / 64.0;
+        view.m_projection[10] = -1.0 / 5000.0;
+        view.m_viewport[0] = view.m_viewport[1] = 0;
+        view.m_viewport[2] = view.m_viewport[3] = 128;
+        view.m_width = view.m_height = 128;
+        view.m_recordPicks = true;
+        double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, c.shift, 0, 0, 1};
+        view.pickPlane(m, 1, nullptr); // tag 0: board 0, face 0
+        view.m_recordPicks = false;
+        view.faceVisible[0] = true;
+        // Row 58 is world y = 5.
+        const BoardPixel p = view.mapCoord(c.pixelX, 58, board.get(), -1);
+        EXPECT_EQ(p.face, c.face) << c.shift << " " << c.pixelX;
+        view.setBoard(nullptr);
+    }
+}
+
 TEST(BoardStatus, TextsByBoardKind)
 {
     struct Case {
@@ -424,6 +472,8 @@ protected:
         qRegisterMetaType<Board*>();
         view.notOwner = true;
     }
+    // The view lets go of the board before the board goes.
+    void TearDown() override { view.setBoard(nullptr); }
     void show(Board* b)
     {
         board.reset(b);
