@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -254,8 +255,6 @@ bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height
         std::copy(old[0], old[0] + FaceCount, _faceWidth);
         std::copy(old[1], old[1] + FaceCount, _faceHeight);
         std::copy(old[2], old[2] + FaceCount, _faceDepth);
-        if (_faceWidth[0] > 0 && _faceHeight[0] > 0)
-            allocateGrids();
         return false;
     }
     placeAnchors();
@@ -266,17 +265,12 @@ bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height
 
 bool Board::allocateGrids()
 {
+    // The old grids stay until the new ones are all there.
+    std::array<FaceGrid, FaceCount> fresh;
+    if (!allocateGridsAt(resolutionShift, fresh))
+        return false;
     freeBoard();
-    const int s = resolutionShift;
-    for (int f = 0; f < FaceCount; ++f) {
-        const int columns = std::max(1, static_cast<int>((static_cast<qint64>(_faceWidth[f]) + (1 << s) - 1) >> s));
-        const int rows = std::max(1, static_cast<int>((static_cast<qint64>(_faceHeight[f]) + (1 << s) - 1) >> s));
-        if (!grids[f].allocate(columns, rows)) {
-            for (FaceGrid& g : grids)
-                g.clear();
-            return false;
-        }
-    }
+    grids = std::move(fresh);
     return true;
 }
 
@@ -386,8 +380,36 @@ void Board::clearObscured()
 
 void Board::render(bool first, bool updateInfo)
 {
+    if (renderDeferral > 0) {
+        renderRequested = true;
+        return;
+    }
     if (BoardRenderService* service = BoardRenderService::instance())
         service->render(this, first, updateInfo);
+}
+
+void Board::renderReal()
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->renderReal(this);
+}
+
+void Board::render(Face face, bool analysis, OfflineTask** chain)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->renderFace(this, face, analysis, chain);
+}
+
+void Board::renderEnd(OfflineTask* task)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->renderEnd(this, task);
+}
+
+void Board::applyBit(int face, int x0, int y0, int x1, int y1, Bit* bit, BitMode mode, OfflineTask* task, int flags)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->applyBit(this, face, x0, y0, x1, y1, bit, mode, task, flags);
 }
 
 void Board::setFullResPreview(bool on, bool renderNow)
@@ -426,11 +448,23 @@ void Board::cancelTasks()
 
 void Board::freeBoard()
 {
+    freeActiveBand();
     cancelTasks();
-    if (BoardRenderService* service = BoardRenderService::instance())
-        service->freeBoard(this);
     for (FaceGrid& g : grids)
         g.clear();
+}
+
+void Board::freeActiveBand()
+{
+    if (upscaleFace >= 0) {
+        grids[upscaleFace].swap(upscaleGrid);
+        subsampleFactor = upscaleSavedFactor;
+        resolutionShift = upscaleSavedShift;
+        upscaleFace = -1;
+    }
+    upscaleGrid.clear();
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->freeBoard(this);
 }
 
 void Board::setDirty()
@@ -525,6 +559,7 @@ int Board::pocketFloorZ(int x, int y) const
 
 double Board::zDepthCacheFloor(int x, int y, int radius, int face)
 {
-    BoardRenderService* service = BoardRenderService::instance();
-    return service ? service->zDepthCacheFloor(this, x, y, radius, face) : 1e9;
+    if (face < 0 || face >= FaceCount)
+        return std::numeric_limits<float>::max();
+    return zDepthCacheFloor(x, y, radius, static_cast<Face>(face));
 }

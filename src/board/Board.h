@@ -14,6 +14,7 @@
 #include "core/TaskGroup.h"
 #include "core/UndoEvent.h"
 #include "core/UndoTarget.h"
+#include "patterns/BoardFaceSource.h"
 #include "patterns/Pattern.h"
 
 #include <QImage>
@@ -26,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class BoardScript;
 class BoardViewLink;
@@ -60,6 +62,8 @@ public:
     };
     // Posted by the last task of a render.
     static constexpr int RenderFinishedEvent = 10370;
+    // How a bit is applied to a rectangle of a face.
+    enum BitMode { BitApply = 0, BitOptimize = 1, BitFit = 2 };
 
     // A change of units or size: the new values, then the old ones.
     class ResizeEvent : public UndoEvent {
@@ -109,6 +113,8 @@ public:
 
     bool isTarvish() const;
     bool isTarvish2() const;
+    // Either model of the newer machine line is the target.
+    bool isTarvishFamily() const { return isTarvish() || isTarvish2(); }
     bool isMetric() const { return measureSystem == Metric; }
     float unitsPerCm() const { return _unitsPerCm; }
     int faceWidthUnits(int face) const { return _faceWidth[face]; }
@@ -145,15 +151,75 @@ public:
     void clearObscured();
 
     // ---- Render entry, forwarded to the renderer ----
+    // Renders the whole board and returns once the render body finished (its
+    // bit applications and closing task may still be queued). While the
+    // render deferral count is above 0 the request is only recorded. The
+    // first flag has no effect; with updateInfo the main window's carving
+    // information is refreshed afterwards.
     void render(bool first, bool updateInfo);
+    // The render body: every face, then the closing task (render thread, or
+    // the caller's thread for boards that render at once).
+    void renderReal();
+    // Renders one face into its maps; analysis renders only the reliefs.
+    // Bit applications are queued under *chain (none without a chain and
+    // without a program builder).
+    void render(Face face, bool analysis, OfflineTask** chain);
+    // The closing work of a render, run by its last task.
+    void renderEnd(OfflineTask* task);
+    // Applies a bit to the rectangle [x0, x1) x [y0, y1) of a face.
+    void applyBit(int face, int x0, int y0, int x1, int y1, Bit* bit, BitMode mode, OfflineTask* task, int flags);
     void setFullResPreview(bool on, bool renderNow);
     // Waits for the board's render tasks and clears them.
     void waitTasks();
     void cancelTasks();
     // Frees the face grids and the renderer's buffers, after the tasks stopped.
     void freeBoard();
+    // Frees the scratch buffers of the upscaled emission.
+    void freeActiveBand();
     // Marks every carving for a rebuild.
     void setDirty();
+
+    // ---- Working resolution (a working cell is subsampleFactor board units square) ----
+    // Units per inch, the resolution profile surfaces work at.
+    double profileResolution() const { return _unitsPerInch; }
+    // Subsample factors for surface detail, an ordinary preview and compiling.
+    int surfaceDetailSsf() const;
+    int sizeBasedPreviewSsf() const;
+    int compileSsf() const;
+    // Switches the grids to a factor (same shift: the grids stay); renders
+    // afterwards when asked. False, with the old factor and grids kept and
+    // no render, when the grids of the new factor cannot be had.
+    bool setResolutionSubsampleFactor(int factor, bool renderAfter);
+    // Bytes the six faces' working grids need at a shift (six a cell).
+    qint64 gridBytes(int shift) const;
+    // The working grid of a face at the current shift.
+    int gridColumns(int face) const;
+    int gridRows(int face) const;
+    // The lowest z of the z snapshot over the square of the given radius
+    // around a board cell, from 32 x 32-cell block minima; 0 without a
+    // snapshot, the largest float for a square wholly off the face.
+    float zDepthCacheFloor(int x, int y, int radius, Face face);
+    // Takes a copy of a face's z map for zDepthCacheFloor and empties the
+    // floor blocks; clearZSnapshot drops both.
+    void takeZSnapshot(int face);
+    void clearZSnapshot();
+    // The faces next to each edge of a face, and the opposite face; a face
+    // number outside 0 to 5 is answered unchanged.
+    static Face topSide(Face face);
+    static Face bottomSide(Face face);
+    static Face backSide(Face face);
+    static Face leftSide(Face face);
+    static Face rightSide(Face face);
+    // Fills rows[i - y0][j - x0] for the unit cells y0 <= i < y1, x0 <= j < x1
+    // of a face by bilinear interpolation of its working grid, counting only
+    // carved neighbours; an uncarved containing cell gives 0.
+    void bilinearUpscaleRegion(int face, int x0, int y0, int x1, int y1, float* out, int outStride) const;
+    // Switches a face to a full-resolution stand-in holding the upscaled
+    // region (the rest 0) and back; nothing at factor 1.
+    void emitUpscaleBegin(int face, int x0, int y0, int x1, int y1);
+    void emitUpscaleEnd(int face);
+    // The face grids as a pattern reads them.
+    const BoardFaceSource* faceSource() const { return &_faceSource; }
 
     // ---- Face node trees ----
     bool addNode(CarvingNode* node, int index, bool recordUndo) override;
@@ -294,6 +360,42 @@ public:
     int compiledXMin = 0;
     int compiledXMax = 0;
     int compiledMaxZ = 0;
+    // Render scheduling: while the deferral count is above 0 a render request
+    // only sets renderRequested. renderWaiting is set while a render of this
+    // board waits for its task; a request made meanwhile (from a timer or a
+    // posted event) sets renderAgain and runs after the wait.
+    int renderDeferral = 0;
+    bool renderRequested = false;
+    bool renderWaiting = false;
+    bool renderAgain = false;
+    // The laser preview overlay of face 0, whether the last render painted it
+    // and whether the view must clear what it shows.
+    QImage laserOverlay;
+    bool laserPainted = false;
+    bool laserNeedsClear = false;
+    // Set by a change of working resolution, cleared after a whole-board render.
+    bool resolutionChanged = false;
+    // The auxiliary boards (editor, envelope, trajectory) render their faces
+    // only while this is set.
+    bool previewChanged = false;
+    // Per face: the number of carvings in the render list plus 2.
+    int ownerBound[FaceCount] = {2, 2, 2, 2, 2, 2};
+    // The shallowest depth of a rotary board's carving zone (sixteenths).
+    float rotaryBackDepth = 0;
+    // A copy of one face's z map taken by the face walk, and the block minima
+    // built from it on demand.
+    std::vector<float> zSnapshot;
+    int zSnapshotFace = -1;
+    std::vector<float> floorBlocks;
+    int floorBlockColumns = 0;
+    int floorBlockRows = 0;
+    // The full-resolution stand-in of a face during an upscaled emission:
+    // the buffer (kept while the face size stays), the face it stands in for
+    // (-1 none) and the factor and shift it replaced.
+    FaceGrid upscaleGrid;
+    int upscaleFace = -1;
+    int upscaleSavedFactor = 1;
+    int upscaleSavedShift = 0;
     // While set, vertex reads do not rebuild dirty carvings.
     bool suppressRefresh = false;
     int tabHeightDefault = 1;
@@ -311,7 +413,27 @@ public slots:
     void doSelectionChanged();
 
 private:
+    // The face grids as BoardFaceSource (the board's own faceWidth answers
+    // doubles for the vertex layer).
+    class FaceSource : public BoardFaceSource {
+    public:
+        explicit FaceSource(const Board* board) : board(board) {}
+        int faceWidth(int face) const override;
+        int faceHeight(int face) const override;
+        int faceThickness(int face) const override;
+        float unitsPerInch() const override;
+        int subsampleShift() const override;
+        float faceDepth(int face, int row, int column) const override;
+        uint16_t faceCoverage(int face, int row, int column) const override;
+
+    private:
+        const Board* board;
+    };
+
     void placeAnchors();
+    // Allocates all six grids at a shift into `out`; false (nothing kept)
+    // when the six do not fit the machine's memory or an allocation fails.
+    bool allocateGridsAt(int shift, std::array<FaceGrid, FaceCount>& out) const;
     bool allocateGrids();
     void deleteTrees();
     Bit* orDefault(Bit* bit) const { return bit ? bit : defaultBit(); }
@@ -333,4 +455,5 @@ private:
     BoardScript* _script = nullptr;
     QReadWriteLock _nodeTreeLock;
     LaserMaterial _laserMaterial;
+    FaceSource _faceSource{this};
 };

@@ -1,4 +1,5 @@
-// The one registered main window.
+// The one registered main window, and what a main window that does not
+// answer a call does: nothing.
 #include "board/BoardHost.h"
 
 namespace {
@@ -15,4 +16,23 @@ void BoardHost::setInstance(BoardHost* host)
 BoardHost* BoardHost::instance()
 {
     return registered;
+}
+
+void BoardHost::trackTask(const OfflineTask*) {}
+
+void BoardHost::blockInput(bool) {}
+
+void BoardHost::setFullResPreview(bool) {}
+
+void BoardHost::sendCarvingInfo(CarvingInfo*, bool) {}
+
+void BoardHost::setCarvingInfo(Board*, CarvingInfo*) {}
+
+void BoardHost::showLaserSettings(const CarvingInfo*) {}
+
+void BoardHost::showPatternTab() {}
+
+ColWidget* BoardHost::colWidget()
+{
+    return nullptr;
 }

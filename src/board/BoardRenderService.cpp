@@ -16,3 +16,11 @@ BoardRenderService* BoardRenderService::instance()
 {
     return registered;
 }
+
+void BoardRenderService::renderReal(Board*) {}
+
+void BoardRenderService::renderFace(Board*, int, bool, OfflineTask**) {}
+
+void BoardRenderService::renderEnd(Board*, OfflineTask*) {}
+
+void BoardRenderService::applyBit(Board*, int, int, int, int, int, Bit*, int, OfflineTask*, int) {}

@@ -6,6 +6,7 @@
 
 class Bit;
 class Board;
+class OfflineTask;
 
 class BoardRenderService {
 public:
@@ -18,9 +19,15 @@ public:
     // Renders the board (in the background unless the board renders at once).
     virtual void render(Board* board, bool partial, bool wait) = 0;
     virtual void setFullResPreview(Board* board, bool on, bool renderNow) = 0;
-    // Frees the render buffers the renderer keeps for the board; its tasks
-    // have been cancelled and waited for.
+    // Frees the scratch buffers the renderer keeps for the board.
     virtual void freeBoard(Board* board) = 0;
+    // The render body, one face, the closing work and a bit application
+    // (see the members of Board of the same names). The defaults do nothing.
+    virtual void renderReal(Board* board);
+    virtual void renderFace(Board* board, int face, bool analysis, OfflineTask** chain);
+    virtual void renderEnd(Board* board, OfflineTask* task);
+    virtual void applyBit(Board* board, int face, int x0, int y0, int x1, int y1, Bit* bit, int mode,
+                          OfflineTask* task, int flags);
 
     virtual void rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face) = 0;
     virtual void routScaled(Board* board, int x, int y, int depth16, int id, Bit* bit, int face) = 0;
@@ -30,5 +37,4 @@ public:
     virtual void edgeRout(Board* board, int start, int length, int depth, Bit* bit, int edge, int inset,
                           int id) = 0;
     virtual int pocketFloorZ(const Board* board, int x, int y) const = 0;
-    virtual double zDepthCacheFloor(Board* board, int x, int y, int radius, int face) = 0;
 };

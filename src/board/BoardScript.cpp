@@ -18,3 +18,9 @@ BoardScript* BoardScript::create(Board* board)
 {
     return factory() ? factory()(board) : nullptr;
 }
+
+void BoardScript::addBoard(Board*, BoardFlagsEnum) {}
+
+void BoardScript::addFace(int) {}
+
+void BoardScript::updateBackDepth(double) {}

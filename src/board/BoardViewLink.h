@@ -10,4 +10,8 @@ public:
     // Repaints, refreshes the board cursor and, when the board's selection
     // counter moved since the view last looked, the carving information.
     virtual void update(bool full) = 0;
+    // The step at which the view draws the face grids once the picture is
+    // still: the board's subsample factor.
+    virtual void setGoodStepSize(int step) { (void)step; }
+    virtual int goodStepSize() const { return 0; }
 };

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 class FaceGrid {
 public:
@@ -16,6 +17,13 @@ public:
     // when the size is not positive, too large, or the memory is not there.
     bool allocate(int columns, int rows);
     void clear();
+    void swap(FaceGrid& other) noexcept
+    {
+        z.swap(other.z);
+        owner.swap(other.owner);
+        std::swap(_columns, other._columns);
+        std::swap(_rows, other._rows);
+    }
 
     bool isEmpty() const { return !z; }
     int columns() const { return _columns; }

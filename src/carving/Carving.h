@@ -343,6 +343,12 @@ public:
     int renderX = 0;
     int renderY = 0;
     int renderSurfaceHeight = 0;
+    // Set by the face render: the cut depth in whole units, and the mapping
+    // from relief level U to depth (offset + slope * U) the merge used.
+    int renderDepth = 0;
+    float depthMapOffset = 0;
+    float depthMapSlope = 0;
+    bool depthMapValid = false;
     Pattern pattern;
     // Owned unless shared with the mirror source (linked copies share it).
     Cut* defaultCut = nullptr;

@@ -21,6 +21,11 @@ IpcClient::IpcClient()
                unsigned(chosen->peerPort()));
 }
 
+IpcClient::~IpcClient()
+{
+    qDeleteAll(findChildren<IpcClientSocket*>(Qt::FindDirectChildrenOnly));
+}
+
 bool IpcClient::sendLine(const QByteArray& line)
 {
     if (!chosen)

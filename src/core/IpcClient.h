@@ -16,6 +16,9 @@ class IpcClient : public QObject {
 public:
     // Tries every port at once and waits up to 3 s for a server to answer.
     IpcClient();
+    // The sockets count themselves off the client as they go, so they go
+    // while it is still whole.
+    ~IpcClient() override;
 
     bool connected() const { return !chosen.isNull(); }
     bool sendOpenRequest(IpcRequestMode mode, QList<QString>& paths);

@@ -18,6 +18,9 @@ IpcClientSocket::IpcClientSocket(IpcClient* client, const QString& address, quin
 
 IpcClientSocket::~IpcClientSocket()
 {
+    // The socket base closes the connection as it goes and signals it; by
+    // then this part is gone, so its slots must not hear it.
+    disconnect(this, nullptr, this, nullptr);
     if (m_client->pending > 0)
         --m_client->pending;
 }

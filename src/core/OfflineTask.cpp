@@ -9,6 +9,15 @@
 
 using PoolLock = std::lock_guard<std::recursive_mutex>;
 
+std::atomic<int> OfflineTask::_taskNum{0};
+
+void nameTask(OfflineTask* task, const QString& label)
+{
+    const int n = OfflineTask::_taskNum.fetch_add(1);
+    if (task)
+        task->name = label + QString::number(n);
+}
+
 OfflineTask::OfflineTask(OfflineTask* parent_) : parent(parent_)
 {
     TaskPool& pool = TaskPool::instance();

@@ -55,9 +55,15 @@ public:
     OfflineTask* parent;
     bool removed = false;
     QString name = QStringLiteral("NoTaskName");
+    // The number the next named task gets; process-wide, from 0.
+    static std::atomic<int> _taskNum;
 
 private:
     friend class TaskPool;
     friend class TaskGroup;
     bool dying = false; // being deleted; the pool must not delete it again
 };
+
+// Names a task after a label and the next task number ("RenderTask17"), so
+// that no two tasks of one process share a name.
+void nameTask(OfflineTask* task, const QString& label);

@@ -11,7 +11,9 @@
 
 class Mask {
 public:
-    enum BitBltOp {
+    // Fixed to int, so a number outside the list is still a value (and is
+    // taken as Copy), not undefined.
+    enum BitBltOp : int {
         Copy = 0,  // every value, zeros included
         Add = 1,   // non-zero source values
         Clear = 2, // zero where the source is non-zero

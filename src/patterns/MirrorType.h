@@ -2,7 +2,9 @@
 // or both.
 #pragma once
 
-enum MirrorType {
+// Fixed to int: a stored number outside the list is still a value (taken as
+// no mirror), not undefined.
+enum MirrorType : int {
     MirrorNone = 0,
     MirrorColumns = 1, // left-right
     MirrorRows = 2,    // top-bottom

@@ -39,7 +39,6 @@ public:
     void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
     void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
     int pocketFloorZ(const Board*, int, int) const override { return 0; }
-    double zDepthCacheFloor(Board*, int, int, int, int) override { return 1e9; }
     int renders = 0;
 };
 

@@ -1,0 +1,261 @@
+// Render scheduling: where a whole-board render runs and how the GUI thread
+// waits for it; the full-resolution preview switch.
+#include "render/BoardRenderer.h"
+
+#include "render/RasterTools.h"
+#include "render/RenderBody.h"
+#include "render/RenderTasks.h"
+#include "render/RenderWalk.h"
+
+#include "board/Board.h"
+#include "board/BoardHost.h"
+#include "board/BoardViewLink.h"
+#include "core/TaskPool.h"
+#include "paths/SmPath.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+bool perfOn()
+{
+    static const bool on = qEnvironmentVariableIsSet("HB_PERF");
+    return on;
+}
+
+// Keeps a task alive while the waiting side polls it.
+void hold(OfflineTask* task)
+{
+    std::lock_guard<std::recursive_mutex> lock(TaskPool::instance().mutex);
+    ++task->holdCount;
+}
+
+void release(OfflineTask* task)
+{
+    TaskPool& pool = TaskPool::instance();
+    std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+    --task->holdCount;
+    pool.destroyIfUnheld(task);
+}
+
+qint64 realClock()
+{
+    static QElapsedTimer timer;
+    static std::once_flag once;
+    std::call_once(once, [] { timer.start(); });
+    return timer.elapsed();
+}
+
+void realSleep(int ms)
+{
+    // A private condition nothing signals: a plain timed sleep.
+    QMutex mutex;
+    QWaitCondition never;
+    QMutexLocker lock(&mutex);
+    never.wait(&mutex, static_cast<unsigned long>(ms));
+}
+
+} // namespace
+
+void BoardRenderer::install()
+{
+    BoardRenderService::setInstance(instance());
+}
+
+BoardRenderer* BoardRenderer::instance()
+{
+    static BoardRenderer renderer;
+    return &renderer;
+}
+
+void BoardRenderer::setWaitClock(Clock c, Sleep s)
+{
+    clock = std::move(c);
+    sleep = std::move(s);
+}
+
+void BoardRenderer::waitForTask(const OfflineTask& task)
+{
+    const Clock now = clock ? clock : Clock(realClock);
+    const Sleep pause = sleep ? sleep : Sleep(realSleep);
+    const qint64 start = now();
+    qint64 nextReport = 15000;
+    while (!task.isFinished()) {
+        const qint64 elapsed = now() - start;
+        pause(elapsed < 1000 ? 10 : 100);
+        QCoreApplication::processEvents();
+        const qint64 after = now() - start;
+        if (after >= nextReport) {
+            qDebug("render: still waiting after %llds, task state = %s", static_cast<long long>(after / 1000),
+                   taskStateName(task.state.load()));
+            nextReport += 15000;
+        }
+    }
+}
+
+void BoardRenderer::render(Board* board, bool first, bool updateInfo)
+{
+    if (board->renderWaiting) {
+        // A request from a timer or a posted event while this board's render
+        // waits: cancelling the render in flight from inside its own wait
+        // would nest the waits (and, in a compile, feed the program twice).
+        // It runs once the wait is over.
+        board->renderAgain = true;
+        return;
+    }
+    renderOnce(board, first, updateInfo);
+}
+
+void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
+{
+    QElapsedTimer perfTimer;
+    if (perfOn())
+        perfTimer.start();
+    QPointer<Board> alive(board);
+    if (board->editorBoard || board->envelopeBoard || board->trajectoryBoard) {
+        board->renderWaiting = true;
+        board->renderReal();
+        board->renderWaiting = false;
+    } else {
+        BoardHost* host = BoardHost::instance();
+        if (host)
+            host->blockInput(true);
+        board->cancelTasks();
+        auto* task = new RenderTask(&board->renderTasks, board, first);
+        hold(task);
+        SmPath::renderBegin();
+        task->submit();
+        board->renderTasks.submit();
+        if (host)
+            host->trackTask(&board->renderTasks);
+        board->renderWaiting = true;
+        waitForTask(*task);
+        release(task);
+        SmPath::renderEnd();
+        SmPath::flushRetired();
+        if (BoardHost* h = BoardHost::instance())
+            h->blockInput(false);
+        // A queued event may have closed the board while it waited.
+        if (!alive)
+            return;
+        board->renderWaiting = false;
+        const int request = board->fullResRequest.exchange(-1);
+        if (request >= 0)
+            board->setFullResPreview(request != 0, false);
+    }
+    if (!board->boardScript() && !board->laserPainted && !board->laserOverlay.isNull()) {
+        board->laserOverlay = QImage();
+        board->laserNeedsClear = true;
+    }
+    emit board->rendered();
+    if (!alive)
+        return;
+    (void)updateInfo; // the carving-information summary comes with the board's edit commands
+    board->resolutionChanged = false;
+    if (BoardViewLink* view = board->boardView())
+        view->update(false);
+    if (perfOn()) {
+        std::fprintf(stderr, "HB_PERF render: %lld ms | heightmap %.2f MB | upm %d | ssf %d | workShift %d | %s\n",
+                     static_cast<long long>(perfTimer.elapsed()), heightMapBytes(*board) / 1048576.0, board->upm,
+                     board->subsampleFactor, board->resolutionShift,
+                     board->fullResPreview.load() ? "FULL-RES" : "working-res");
+        std::fflush(stderr);
+    }
+    if (board->renderAgain) {
+        board->renderAgain = false;
+        // In a compile the program is fed by the render that just ended; the
+        // request is kept for the preview render that follows the compile.
+        if (board->boardScript())
+            board->needsRender = true;
+        else
+            renderOnce(board, false, updateInfo);
+    }
+}
+
+void BoardRenderer::setFullResPreview(Board* board, bool on, bool renderNow)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        board->fullResRequest.exchange(on ? 1 : 0);
+        return;
+    }
+    if ((board->fullResPreview.load() != 0) == on)
+        return;
+    board->fullResPreview.store(on ? 1 : 0);
+    const int factor = on ? 1 : board->sizeBasedPreviewSsf();
+    qDebug("setFullResPreview: ssf = %d (fullRes=%d upm=%d %s, %.0f units/inch)", factor, on ? 1 : 0, board->upm,
+           board->measureSystem == Board::Metric ? "metric" : "british", static_cast<double>(board->unitsPerInch()));
+    board->setDirty();
+    board->setResolutionSubsampleFactor(factor, renderNow);
+    if (BoardHost* host = BoardHost::instance())
+        host->setFullResPreview(on);
+}
+
+void BoardRenderer::freeBoard(Board*)
+{
+    // The renderer keeps no buffers of its own: the upscale buffer lives on
+    // the board and the board frees it.
+}
+
+void BoardRenderer::renderReal(Board* board)
+{
+    RenderBody::renderReal(*board);
+}
+
+void BoardRenderer::renderFace(Board* board, int face, bool analysis, OfflineTask** chain)
+{
+    if (face >= 0 && face < Board::FaceCount)
+        RenderWalk::renderFace(*board, static_cast<Board::Face>(face), analysis, chain);
+}
+
+void BoardRenderer::renderEnd(Board* board, OfflineTask* task)
+{
+    RenderBody::renderEnd(*board, task);
+}
+
+void BoardRenderer::applyBit(Board*, int, int, int, int, int y1, Bit*, int, OfflineTask* task, int)
+{
+    // The bit application itself comes with the bit tools; the task's rows
+    // count as done.
+    if (auto* bitTask = dynamic_cast<ApplyBitTask*>(task))
+        bitTask->currentRow = y1;
+}
+
+void BoardRenderer::rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face)
+{
+    RasterTools::rout(*board, x, y, depth, id, bit, face);
+}
+
+void BoardRenderer::routScaled(Board* board, int x, int y, int depth16, int id, Bit* bit, int face)
+{
+    RasterTools::routScaled(*board, x, y, depth16, id, bit, face);
+}
+
+void BoardRenderer::drill(Board* board, int x, int y, int depth, int radius, int id, int face)
+{
+    RasterTools::drill(*board, x, y, depth, radius, id, face);
+}
+
+void BoardRenderer::keyhole(Board* board, int x0, int y0, Bit* bit, int x1, int y1, Bit* cutOutBit, int depth, int id,
+                            int face)
+{
+    RasterTools::keyhole(*board, x0, y0, bit, x1, y1, cutOutBit, depth, id, face);
+}
+
+void BoardRenderer::edgeRout(Board* board, int start, int end, int depth, Bit* bit, int edge, int inset, int id)
+{
+    RasterTools::edgeRout(*board, start, end, depth, bit, edge, inset, id);
+}
+
+int BoardRenderer::pocketFloorZ(const Board*, int, int) const
+{
+    return 0;
+}

@@ -1,0 +1,57 @@
+// The board renderer: decides where a whole-board render runs (at once on the
+// caller's thread for the boards of editors, envelopes and trajectories, else
+// on a render thread started by a background task) and keeps the calling GUI
+// thread responsive while it waits; switches the full-resolution preview;
+// runs the face walks and the raster tools on the board's grids. One
+// instance is installed for the process at start-up (install()).
+#pragma once
+
+#include "board/BoardRenderService.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+class OfflineTask;
+
+class BoardRenderer : public BoardRenderService {
+public:
+    // Installs the process's renderer (idempotent).
+    static void install();
+    static BoardRenderer* instance();
+
+    // Milliseconds since some fixed point; sleeps a number of milliseconds.
+    using Clock = std::function<qint64()>;
+    using Sleep = std::function<void(int ms)>;
+    // Replaces the clock and the sleep of the render wait (tests); empty
+    // functions restore the real ones.
+    void setWaitClock(Clock clock, Sleep sleep);
+
+    // Waits for a task to reach a final state: sleeps 10 ms at a time during
+    // the first second and 100 ms after, processing events after each sleep,
+    // and logs "render: still waiting after %llds, ..." every 15 s.
+    void waitForTask(const OfflineTask& task);
+
+    void render(Board* board, bool first, bool updateInfo) override;
+    void setFullResPreview(Board* board, bool on, bool renderNow) override;
+    void freeBoard(Board* board) override;
+    void renderReal(Board* board) override;
+    void renderFace(Board* board, int face, bool analysis, OfflineTask** chain) override;
+    void renderEnd(Board* board, OfflineTask* task) override;
+    void applyBit(Board* board, int face, int x0, int y0, int x1, int y1, Bit* bit, int mode, OfflineTask* task,
+                  int flags) override;
+
+    void rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face) override;
+    void routScaled(Board* board, int x, int y, int depth16, int id, Bit* bit, int face) override;
+    void drill(Board* board, int x, int y, int depth, int radius, int id, int face) override;
+    void keyhole(Board* board, int x0, int y0, Bit* bit, int x1, int y1, Bit* cutOutBit, int depth, int id,
+                 int face) override;
+    void edgeRout(Board* board, int start, int length, int depth, Bit* bit, int edge, int inset, int id) override;
+    int pocketFloorZ(const Board* board, int x, int y) const override;
+
+private:
+    void renderOnce(Board* board, bool first, bool updateInfo);
+
+    Clock clock;
+    Sleep sleep;
+};

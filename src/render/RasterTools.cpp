@@ -1,0 +1,202 @@
+// The primitive cuts into a face's maps.
+#include "render/RasterTools.h"
+
+#include "bits/Bit.h"
+#include "board/Board.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace RasterTools {
+
+namespace {
+
+// A cell of a face addressed by board units; null outside the face.
+struct Cell {
+    float* z = nullptr;
+    quint16* owner = nullptr;
+};
+
+Cell cellAt(Board& board, int face, int x, int y)
+{
+    if (face < 0 || face >= Board::FaceCount || x < 0 || y < 0 || x >= board.faceWidthUnits(face) ||
+        y >= board.faceHeightUnits(face))
+        return {};
+    FaceGrid& g = board.grids[face];
+    const int s = board.resolutionShift;
+    const int column = x >> s;
+    const int row = y >> s;
+    if (g.isEmpty() || column >= g.columns() || row >= g.rows())
+        return {};
+    const qsizetype i = static_cast<qsizetype>(row) * g.columns() + column;
+    return {g.z.get() + i, g.owner.get() + i};
+}
+
+// The cell as a depth comparison reads it: a through cell (-1) is 65535.
+int unsignedReading(float z)
+{
+    return static_cast<quint16>(static_cast<int>(z));
+}
+
+void deepen(Cell cell, int u, int owner)
+{
+    if (cell.z && u > 0 && unsignedReading(*cell.z) < u) {
+        *cell.z = static_cast<float>(u);
+        *cell.owner = static_cast<quint16>(owner);
+    }
+}
+
+void pointRout(Cell cell, float Z, int owner, bool negative)
+{
+    if (!cell.z)
+        return;
+    if (Z > *cell.z) {
+        *cell.z = Z;
+        *cell.owner = static_cast<quint16>(owner);
+    } else if (negative) {
+        *cell.z += Z;
+        if (*cell.z < 0) {
+            *cell.z = 0;
+            *cell.owner = 0;
+        }
+    }
+}
+
+bool fastBitScan()
+{
+    static const bool on = qgetenv("HB_FAST_BITSCAN") == "1";
+    return on;
+}
+
+} // namespace
+
+void rout(Board& board, int x, int y, int depth, int owner, Bit* bit, int face)
+{
+    const int Z = 16 * depth;
+    if (!bit) {
+        pointRout(cellAt(board, face, x, y), static_cast<float>(Z), owner, depth < 0);
+        return;
+    }
+    int R = -1;
+    const float* data = bit->getData(board.unitsPerInch(), &R, 16);
+    if (!data || R < 0)
+        return;
+    const int side = 2 * R + 1;
+    for (int i = -R; i <= R; ++i)
+        for (int j = -R; j <= R; ++j) {
+            const float P = data[(i + R) * side + (j + R)];
+            if (P == 0)
+                continue;
+            deepen(cellAt(board, face, x + j, y + i), static_cast<int>(Z - P + 1), owner);
+        }
+}
+
+void routScaled(Board& board, int x, int y, int zDepth, int owner, Bit* bit, int face)
+{
+    if (!bit) {
+        pointRout(cellAt(board, face, x, y), static_cast<float>(zDepth), owner, zDepth < 0);
+        return;
+    }
+    const int M = std::max(1, board.subsampleFactor);
+    int R = -1;
+    const float* data = bit->getData(board.unitsPerInch(), &R, 16);
+    if (!data || R < 0)
+        return;
+    int n = R - R % M;
+    if (M == 1 && fastBitScan()) {
+        // Only the rings the rout is deep enough to reach.
+        const QList<float>& rings = bit->ringMinimum();
+        n = -1;
+        for (int k = 0; k < rings.size() && k <= R; ++k)
+            if (zDepth - rings[k] + 1 > 0)
+                n = k;
+        if (n < 0)
+            return;
+    }
+    const int side = 2 * R + 1;
+    const int W = board.faceWidthUnits(face);
+    const int H = board.faceHeightUnits(face);
+    const int r0 = std::max(0, y - n), r1 = std::min(H - 1, y + n);
+    const int c0 = std::max(0, x - n), c1 = std::min(W - 1, x + n);
+    for (int row = r0; row <= r1; row += M)
+        for (int column = c0; column <= c1; column += M) {
+            const float P = data[(row - y + R) * side + (column - x + R)];
+            if (P == 0)
+                continue;
+            const float u = zDepth - P + 1;
+            Cell cell = cellAt(board, face, column, row);
+            if (cell.z && u > 0 && u > *cell.z) {
+                *cell.z = u;
+                *cell.owner = static_cast<quint16>(owner);
+            }
+        }
+}
+
+void edgeRout(Board& board, int first, int end, int depth, Bit* bit, int edge, int inset, int owner)
+{
+    if (!bit)
+        return;
+    int R = -1;
+    const float* data = bit->getData(board.unitsPerInch(), &R, 16);
+    if (!data || R < 0)
+        return;
+    const int Z = 16 * depth;
+    const int F = static_cast<int>(bit->filletDepth() * board.unitsPerInch() * 16 + 0.5);
+    const int side = 2 * R + 1;
+    const int c = R * side + R;
+    const int W = board.faceWidthUnits(0);
+    const int H = board.faceHeightUnits(0);
+    const bool alongWidth = edge == 1 || edge == 4;
+    if (!alongWidth && edge != 2 && edge != 5)
+        return;
+    const int length = alongWidth ? W : H;
+    const int across = alongWidth ? H : W;
+    for (int p = std::max(0, first); p < std::min(end, length); ++p) {
+        for (int k = 0; k < across; ++k) {
+            const int j = c - inset + k;
+            if (j >= c + R)
+                break;
+            int x = 0, y = 0;
+            switch (edge) {
+            case 1: x = p; y = k; break;
+            case 4: x = p; y = H - 1 - k; break;
+            case 2: x = k; y = p; break;
+            default: x = W - 1 - k; y = p; break;
+            }
+            // The profile is the cross-section's row through the axis; an
+            // inset beyond the bit's radius puts the first cells outside it.
+            if (j < c - R)
+                continue;
+            const float P = data[j];
+            if (P == 0)
+                continue;
+            deepen(cellAt(board, 0, x, y), static_cast<int>(Z - P - F + 1), owner);
+        }
+    }
+}
+
+void drill(Board& board, int x, int y, int depth, int radius, int owner, int face)
+{
+    const int Z = 16 * depth;
+    for (int i = y - radius; i <= y + radius; ++i)
+        for (int j = x - radius; j <= x + radius; ++j)
+            if (radius * radius - (i - y) * (i - y) >= (j - x) * (j - x))
+                deepen(cellAt(board, face, j, i), Z, owner);
+}
+
+void keyhole(Board& board, int x1, int y1, Bit* entryBit, int x2, int y2, Bit* slotBit, int depth, int owner,
+             int face)
+{
+    const int h = entryBit ? static_cast<int>(board.unitsPerInch() * entryBit->width() * 0.5) : 0;
+    drill(board, x1, y1, depth, h, owner, face);
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double L = std::sqrt(dx * dx + dy * dy);
+    if (L <= 0)
+        return;
+    for (int t = 0; t < L; ++t)
+        rout(board, static_cast<int>(x1 + t * dx / L), static_cast<int>(y1 + t * dy / L), depth, owner, slotBit, face);
+}
+
+} // namespace RasterTools

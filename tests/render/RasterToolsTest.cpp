@@ -1,0 +1,188 @@
+// The primitive cuts: point routs with and without a bit, the scaled rout at
+// the working resolution, edge routs, drills and keyholes.
+#include "render/RasterTools.h"
+
+#include "bits/Bit.h"
+#include "board/Board.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+namespace {
+
+std::unique_ptr<Board> faceBoard(int w, int h, int factor = 1)
+{
+    auto board = std::make_unique<Board>(128, w, h, 40, Board::Inches, "t", false, false, false, false);
+    board->setResolutionSubsampleFactor(factor, false);
+    return board;
+}
+
+float& z(Board& board, int face, int column, int row)
+{
+    FaceGrid& g = board.grids[face];
+    return g.z[static_cast<qsizetype>(row) * g.columns() + column];
+}
+
+// The working cells that are no longer 0.
+std::set<std::pair<int, int>> touched(Board& board, int face)
+{
+    std::set<std::pair<int, int>> cells;
+    FaceGrid& g = board.grids[face];
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.columns(); ++c)
+            if (g.z[static_cast<qsizetype>(r) * g.columns() + c] != 0)
+                cells.insert({c, r});
+    return cells;
+}
+
+TEST(RasterTools, PointRoutWithANegativeDepthMakesTheCellShallower)
+{
+    auto board = faceBoard(8, 8);
+    RasterTools::rout(*board, 3, 3, 2, 5, nullptr, 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 3, 3), 32);
+    EXPECT_EQ(board->grids[0].ownerAt(3, 3), 5);
+    RasterTools::rout(*board, 3, 3, -1, 6, nullptr, 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 3, 3), 16);
+    EXPECT_EQ(board->grids[0].ownerAt(3, 3), 5);
+    RasterTools::rout(*board, 3, 3, -3, 6, nullptr, 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 3, 3), 0);
+    EXPECT_EQ(board->grids[0].ownerAt(3, 3), 0);
+    // Off the face: nothing.
+    RasterTools::rout(*board, 8, 3, 2, 5, nullptr, 0);
+    RasterTools::rout(*board, -1, 3, 2, 5, nullptr, 0);
+    EXPECT_TRUE(touched(*board, 0).empty());
+}
+
+TEST(RasterTools, ThroughCellsResistTheRoutButNotTheScaledRout)
+{
+    auto board = faceBoard(16, 16);
+    Bit bit(QStringLiteral("flat"), Bit::Straight, 5.0f / 128, 0, 0);
+    z(*board, 0, 8, 8) = -1;
+    RasterTools::rout(*board, 8, 8, 3, 4, &bit, 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 8, 8), -1);
+    EXPECT_FLOAT_EQ(z(*board, 0, 9, 8), 48);
+    EXPECT_EQ(board->grids[0].ownerAt(9, 8), 4);
+    RasterTools::routScaled(*board, 8, 8, 48, 4, &bit, 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 8, 8), 48);
+}
+
+TEST(RasterTools, ScaledRoutStepsByTheFactorFromTheFirstClippedCell)
+{
+    auto board = faceBoard(64, 64, 4);
+    Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 20.0f / 128, 0, 0);
+    int R = -1;
+    const float* data = bit.getData(128, &R, 16);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(R, 9);
+    const int side = 2 * R + 1;
+    // n = 8; rows and columns from 0 (5 - 8 clipped): offsets -5, -1, 3, 7.
+    RasterTools::routScaled(*board, 5, 5, 1000, 9, &bit, 0);
+    std::set<std::pair<int, int>> expected;
+    for (int r = 0; r <= 12; r += 4)
+        for (int c = 0; c <= 12; c += 4)
+            if (data[(r - 5 + R) * side + (c - 5 + R)] != 0)
+                expected.insert({c >> 2, r >> 2});
+    EXPECT_EQ(touched(*board, 0), expected);
+    EXPECT_FLOAT_EQ(z(*board, 0, 0, 0), 1000 - data[(0 - 5 + R) * side + (0 - 5 + R)] + 1);
+}
+
+// The switch is read once a process: the case runs in a child.
+TEST(RasterToolsDeathTest, FastBitScanCutsOnlyTheRingsThatReach)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("HB_FAST_BITSCAN", "1", 1);
+            auto board = faceBoard(32, 32);
+            Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 12.0f / 128, 0, 0);
+            int R = -1;
+            bit.getData(128, &R, 16);
+            const QList<float> rings = bit.ringMinimum();
+            // Deep enough for ring 2 but not ring 3.
+            const int depth = static_cast<int>(rings[3]) - 1;
+            if (R < 4 || !(depth - rings[2] + 1 > 0))
+                std::exit(10);
+            RasterTools::routScaled(*board, 16, 16, depth, 1, &bit, 0);
+            for (const auto& [c, r] : touched(*board, 0))
+                if (std::max(std::abs(c - 16), std::abs(r - 16)) > 2)
+                    std::exit(11);
+            if (touched(*board, 0).empty())
+                std::exit(12);
+            // Too shallow for every ring: nothing.
+            auto other = faceBoard(32, 32);
+            RasterTools::routScaled(*other, 16, 16, static_cast<int>(rings[0]) - 1, 1, &bit, 0);
+            std::exit(touched(*other, 0).empty() ? 0 : 13);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(RasterTools, EdgeRoutsFollowTheirEdgeOfTheTopFace)
+{
+    Bit bit(QStringLiteral("flat"), Bit::Straight, 3.0f / 128, 0, 0);
+    int R = -1;
+    const float* data = bit.getData(128, &R, 16);
+    ASSERT_EQ(R, 1);
+    const float expected = 16 * 2 - data[R * 3 + R] + 1;
+    const struct {
+        int edge;
+        int cells;
+        int column; // -1: a row
+        int row;
+    } cases[] = {{0, 0, 0, 0}, {3, 0, 0, 0}, {1, 40, -1, 0}, {4, 40, -1, 19}, {2, 20, 0, -1}, {5, 20, 39, -1}};
+    for (const auto& c : cases) {
+        auto board = faceBoard(40, 20);
+        RasterTools::edgeRout(*board, -5, 100, 2, &bit, c.edge, 0, 7);
+        const auto cells = touched(*board, 0);
+        EXPECT_EQ(static_cast<int>(cells.size()), c.cells) << c.edge;
+        for (const auto& [column, row] : cells) {
+            if (c.column < 0)
+                EXPECT_EQ(row, c.row) << c.edge;
+            else
+                EXPECT_EQ(column, c.column) << c.edge;
+            EXPECT_FLOAT_EQ(z(*board, 0, column, row), expected);
+        }
+        for (int f = 1; f < Board::FaceCount; ++f)
+            EXPECT_TRUE(touched(*board, f).empty());
+    }
+    // An inset beyond the radius: the first cells lie outside the bit.
+    auto board = faceBoard(40, 20);
+    RasterTools::edgeRout(*board, 0, 1, 2, &bit, 1, R + 2, 7);
+    EXPECT_FLOAT_EQ(z(*board, 0, 0, 0), 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 0, 1), 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 0, 2), 16 * 2 - data[R * 3] + 1);
+}
+
+TEST(RasterTools, DrillsAndKeyholes)
+{
+    auto board = faceBoard(32, 32);
+    RasterTools::drill(*board, 10, 10, 3, 0, 2, 0);
+    EXPECT_EQ(touched(*board, 0), (std::set<std::pair<int, int>>{{10, 10}}));
+    EXPECT_FLOAT_EQ(z(*board, 0, 10, 10), 48);
+    RasterTools::drill(*board, 20, 20, 1, 2, 2, 0);
+    EXPECT_EQ(touched(*board, 0).size(), 1u + 13u);
+
+    // Coincident points: only the entry hole.
+    auto keyed = faceBoard(32, 32);
+    Bit entry(QStringLiteral("entry"), Bit::Straight, 4.0f / 128, 0, 0);
+    RasterTools::keyhole(*keyed, 10, 10, &entry, 10, 10, nullptr, 2, 3, 0);
+    EXPECT_EQ(touched(*keyed, 0).size(), 13u); // the disc of radius 2
+    // A slot of length 5 routs at t = 0 to 4.
+    auto slot = faceBoard(32, 32);
+    RasterTools::keyhole(*slot, 10, 10, nullptr, 15, 10, nullptr, 2, 3, 0);
+    EXPECT_EQ(touched(*slot, 0), (std::set<std::pair<int, int>>{{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10}}));
+}
+
+TEST(RasterTools, WritesGoToTheWorkingCell)
+{
+    auto board = faceBoard(16, 16, 4);
+    RasterTools::drill(*board, 13, 2, 1, 0, 1, 0);
+    EXPECT_EQ(touched(*board, 0), (std::set<std::pair<int, int>>{{3, 0}}));
+    // The corner unit of the face maps to the last working cell.
+    RasterTools::rout(*board, 15, 15, 1, 1, nullptr, 0);
+    EXPECT_FLOAT_EQ(z(*board, 0, 3, 3), 16);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+// Whole-board render scheduling: the deferral, boards that render at once,
+// the background render with its wait, nested requests and a board closed
+// while its render waits, the full-resolution request from another thread,
+// the performance line and the task classes.
+#include "render/BoardRenderer.h"
+#include "render/RenderBody.h"
+#include "render/RenderTasks.h"
+
+#include "board/Board.h"
+#include "board/BoardHost.h"
+#include "board/BoardViewLink.h"
+
+#include "support/LogCapture.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Every render of this process prints its performance line (the switch is
+// read once, at the first render).
+const bool perfSwitch = [] {
+    setenv("HB_PERF", "", 1);
+    return true;
+}();
+
+class RecordingHost : public BoardHost {
+public:
+    void untrackTask(const OfflineTask*) override { ++untracked; }
+    void trackTask(const OfflineTask*) override { ++tracked; }
+    void blockInput(bool block) override { block ? ++blocks : ++unblocks; }
+    void setFullResPreview(bool on) override { toggles.append(on); }
+    int tracked = 0, untracked = 0, blocks = 0, unblocks = 0;
+    QList<bool> toggles;
+};
+
+class CountingView : public BoardViewLink {
+public:
+    void update(bool) override { ++updates; }
+    void setGoodStepSize(int step) override { goodStep = step; }
+    int goodStepSize() const override { return goodStep; }
+    int updates = 0;
+    int goodStep = 0;
+};
+
+class Scheduling : public ::testing::Test {
+protected:
+    Scheduling()
+    {
+        BoardRenderer::install();
+        BoardHost::setInstance(&host);
+    }
+    ~Scheduling() override
+    {
+        BoardHost::setInstance(nullptr);
+        BoardRenderer::instance()->setWaitClock({}, {});
+    }
+    static Board* ordinaryBoard() { return new Board(128, 1536, 1024, 96, Board::Inches, "b", false, false, false, false); }
+
+    RecordingHost host;
+};
+
+TEST_F(Scheduling, DeferredRenderOnlyRecordsTheRequest)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->renderDeferral = 1;
+    board->render(false, true);
+    EXPECT_TRUE(board->renderRequested);
+    EXPECT_EQ(rendered.count(), 0);
+    EXPECT_EQ(host.blocks, 0);
+    EXPECT_EQ(host.tracked, 0);
+}
+
+TEST_F(Scheduling, EnvelopeBoardRendersAtOnceWithoutTasks)
+{
+    Board board(128, 1536, 1024, 96, Board::Inches, "e", false, false, true, false);
+    CountingView view;
+    board.setView(&view);
+    QSignalSpy rendered(&board, &Board::rendered);
+    board.render(false, true);
+    EXPECT_EQ(rendered.count(), 1);
+    EXPECT_EQ(view.updates, 1);
+    EXPECT_EQ(host.blocks, 0);
+    EXPECT_EQ(host.tracked, 0);
+    board.setView(nullptr);
+}
+
+TEST_F(Scheduling, BackgroundRenderBlocksInputTracksAndCompletes)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    CountingView view;
+    board->setView(&view);
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->render(false, true);
+    EXPECT_EQ(rendered.count(), 1);
+    EXPECT_EQ(host.blocks, 1);
+    EXPECT_EQ(host.unblocks, 1);
+    EXPECT_GE(host.tracked, 1);
+    // The closing task posts the completion event, which refreshes the view
+    // and signals a second time.
+    EXPECT_TRUE(rendered.wait(5000));
+    EXPECT_EQ(rendered.count(), 2);
+    EXPECT_GE(view.updates, 2);
+    board->setView(nullptr);
+}
+
+TEST_F(Scheduling, WaitLogsEveryFifteenSecondsByTheClock)
+{
+    // A task that finishes when the clock passes 31 s.
+    class Slow : public OfflineTask {
+    public:
+        bool run() override { return true; }
+    } task;
+    task.state = OfflineTask::Running;
+    qint64 now = 0;
+    int sleeps = 0;
+    BoardRenderer::instance()->setWaitClock([&] { return now; },
+                                            [&](int ms) {
+                                                ++sleeps;
+                                                now += ms;
+                                                if (now >= 31000)
+                                                    task.state = OfflineTask::OK;
+                                            });
+    LogCapture log;
+    BoardRenderer::instance()->waitForTask(task);
+    QStringList waits;
+    for (const QString& line : log.lines())
+        if (line.startsWith("render: still waiting"))
+            waits << line;
+    EXPECT_EQ(waits, QStringList({"render: still waiting after 15s, task state = Running",
+                                  "render: still waiting after 30s, task state = Running"}));
+    // 100 short sleeps in the first second, then 100 ms ones.
+    EXPECT_EQ(sleeps, 100 + 300);
+}
+
+TEST_F(Scheduling, FullResolutionRequestFromAnotherThreadWaitsForTheGuiThread)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    ASSERT_EQ(board->fullResPreview.load(), 0);
+    host.toggles.clear(); // the new board switched its preview off
+    std::thread other([&] { board->setFullResPreview(true, false); });
+    other.join();
+    EXPECT_EQ(board->fullResPreview.load(), 0);
+    EXPECT_EQ(board->fullResRequest.load(), 1);
+
+    board->render(false, false);
+    EXPECT_EQ(board->fullResPreview.load(), 1);
+    EXPECT_EQ(board->fullResRequest.load(), -1);
+    EXPECT_EQ(host.toggles, QList<bool>({true}));
+}
+
+TEST_F(Scheduling, SwitchingToTheCurrentValueDoesNothing)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    host.toggles.clear();
+    LogCapture log;
+    board->setFullResPreview(false, true);
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.startsWith("setFullResPreview")) << line.toStdString();
+    EXPECT_TRUE(host.toggles.isEmpty());
+}
+
+TEST_F(Scheduling, NestedRequestDuringTheWaitRunsOnceAfterIt)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    bool nestedWhileWaiting = false;
+    QTimer::singleShot(0, board.get(), [&] {
+        nestedWhileWaiting = board->renderWaiting;
+        board->render(false, false);
+    });
+    board->render(false, false);
+    EXPECT_TRUE(nestedWhileWaiting);
+    // The outer render, then the recorded one; neither nested in the other.
+    EXPECT_EQ(rendered.count(), 2);
+    EXPECT_EQ(host.blocks, 2);
+    EXPECT_EQ(host.unblocks, 2);
+    EXPECT_FALSE(board->renderAgain);
+    EXPECT_FALSE(board->renderWaiting);
+}
+
+TEST_F(Scheduling, BoardClosedWhileItsRenderWaits)
+{
+    Board* board = ordinaryBoard();
+    QTimer::singleShot(0, [&] { delete board; });
+    board->render(false, false);
+    // Returned without touching the closed board; input unblocked.
+    EXPECT_EQ(host.unblocks, 1);
+}
+
+TEST_F(Scheduling, PerformanceLineOnStandardError)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    std::fflush(stderr);
+    const int saved = dup(fileno(stderr));
+    dup2(file.handle(), fileno(stderr));
+    board->render(false, false);
+    std::fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    file.seek(0);
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        R"(HB_PERF render: \d+ ms \| heightmap \d+\.\d\d MB \| upm 128 \| ssf 1 \| workShift 0 \| working-res\n)")))
+        << text.toStdString();
+}
+
+TEST(RenderTasks, NamesCountUpAndNeverRepeat)
+{
+    Board board;
+    RenderTask a(nullptr, &board, false);
+    RenderEndTask b(nullptr, &board);
+    ASSERT_TRUE(a.name.startsWith("RenderTask"));
+    ASSERT_TRUE(b.name.startsWith("RenderEndTask"));
+    const int na = a.name.mid(10).toInt();
+    const int nb = b.name.mid(13).toInt();
+    EXPECT_EQ(nb, na + 1);
+    OfflineTask* probe = &a;
+    nameTask(probe, "Label");
+    EXPECT_EQ(a.name, QString("Label%1").arg(nb + 1));
+}
+
+TEST(RenderTasks, ApplyBitProgressIsWeightedByArea)
+{
+    Board board;
+    ApplyBitTask task(nullptr, &board, Board::Face0, 0, 10, 100, 60, nullptr, Board::BitFit);
+    EXPECT_EQ(task.weight, 40);
+    unsigned done = 0, total = 0;
+    QString text;
+    task.progress(&done, &total, &text);
+    EXPECT_EQ(total, 2000u);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(text, "Fitting Bit");
+    task.currentRow = 35;
+    task.progress(&done, &total, nullptr);
+    EXPECT_EQ(done, 1000u);
+
+    const struct {
+        Board::BitMode mode;
+        int weight;
+        const char* text;
+    } cases[] = {{Board::BitApply, 10, "Applying Bit"}, {Board::BitOptimize, 30, "Optimizing Bit"}};
+    for (const auto& c : cases) {
+        ApplyBitTask t(nullptr, &board, Board::Face0, 0, 10, 100, 60, nullptr, c.mode);
+        t.progress(nullptr, nullptr, &text);
+        EXPECT_EQ(t.weight, c.weight);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST(RenderTasks, RenderTaskProgressCyclesThenCompletes)
+{
+    Board board;
+    RenderTask task(nullptr, &board, true);
+    unsigned done = 1, total = 0;
+    QString text;
+    task.progress(&done, &total, &text);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(total, 102u);
+    EXPECT_EQ(text, "Rendering");
+    task.finished = true;
+    task.progress(&done, nullptr, nullptr);
+    EXPECT_EQ(done, 102u);
+}
+
+TEST(RenderTasks, StateNamesAndGridBytes)
+{
+    EXPECT_STREQ(taskStateName(OfflineTask::New), "New");
+    EXPECT_STREQ(taskStateName(OfflineTask::Cancelling), "Cancelling");
+    EXPECT_STREQ(taskStateName(OfflineTask::OK), "OK");
+    Board board(128, 100, 50, 10, Board::Inches, "b", false, false, false, false);
+    // Faces: 100x50, 100x10, 50x10, 100x50, 100x10, 50x10; six bytes a cell.
+    EXPECT_EQ(heightMapBytes(board), 6 * (5000 + 1000 + 500) * 2);
+}
+
+} // namespace
