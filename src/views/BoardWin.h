@@ -84,6 +84,9 @@ public:
 
     // BoardViewLink: repaint, refresh the cursor's status text and the carving information.
     void update(bool force) override;
+    // BoardViewLink: the renderer sets the good step to the board's subsample factor.
+    void setGoodStepSize(int step) override { GLWin::setGoodStepSize(step); }
+    int goodStepSize() const override { return GLWin::goodStepSize(); }
     void setRenderQuality(int quality);
     int renderQuality() const { return m_renderQuality; }
     void setTexturePixmap(const QPixmap& pixmap);
