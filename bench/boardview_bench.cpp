@@ -1,0 +1,209 @@
+// The board view on a large board: face 0 a 4096 x 4096 relief with a
+// cut-through patch, drawn by BoardWin::drawBoard into a 1280 x 800 frame at
+// the coarse step of render qualities 0 (step 3) and 3 (step 5) and the good
+// step 1, whole and zoomed to about a sixteenth; the anchor is the full field
+// as 2 x 4095 x 4095 flat triangles. Targets: a coarse pass at step s at least
+// s x s / 2 times faster than the anchor; zoomed at least 4 times faster than
+// whole at the same step. Picking: mapCoord at 1,000 random pixels with 5,000
+// handles registered, against the same ray tests in a plain loop, on this board
+// and on a 256 x 256 one (p50 and p95 as counters).
+#include "views/BoardWin.h"
+
+#include "board/Board.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QOpenGLFramebufferObject>
+
+#include <GL/gl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int Size = 4096;
+
+class BenchBoardView : public BoardWin {
+public:
+    BenchBoardView() : BoardWin(nullptr, "bench") {}
+
+    // One pass of the board at the scale; picks recorded as a coarse pass does.
+    bool pass(float scale, int step)
+    {
+        m_viewScale = scale;
+        m_panX = m_panY = 0.0f;
+        setupProjection();
+        glLoadIdentity();
+        setupLighting();
+        setupView(true, true);
+        setColor(White, true);
+        m_recordPicks = true;
+        pickClear();
+        const bool done = drawBoard(board(), 0, step, step, false, 0, 0, 0, TykMath::Quaternion(1, 0, 0, 0));
+        m_recordPicks = false;
+        endDraw();
+        return done;
+    }
+
+    void anchor(float scale)
+    {
+        m_viewScale = scale;
+        setupProjection();
+        glLoadIdentity();
+        setupLighting();
+        setupView(true, true);
+        setLighting(true);
+        glTranslatef(-Size / 2.0f, -Size / 2.0f, 0.0f);
+        glNormal3f(0, 0, 1);
+        for (int r = 0; r + 1 < Size; ++r) {
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int c = 0; c < Size; ++c) {
+                glVertex3f(float(c), float(r), 0.0f);
+                glVertex3f(float(c), float(r + 1), 0.0f);
+            }
+            glEnd();
+        }
+    }
+
+    // Registers spheres as the figure drawing does with its handles.
+    void addHandles(int count, int W, int H)
+    {
+        m_recordPicks = true;
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> x(-W / 2.0f, W / 2.0f), y(-H / 2.0f, H / 2.0f);
+        for (int i = 0; i < count; ++i)
+            pickSphere(4, x(rng), y(rng), 2, 2, nullptr);
+        m_recordPicks = false;
+    }
+    int rawPick(int x, int y) { return pick(x, y); }
+};
+
+struct Fixture {
+    std::unique_ptr<BenchBoardView> view;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    std::unique_ptr<Board> board;
+};
+
+Fixture& fixture(int size)
+{
+    static Fixture f[2];
+    Fixture& g = f[size == Size ? 0 : 1];
+    if (g.view)
+        return g;
+    g.board = std::make_unique<Board>(128, size, size, 96, Board::Inches, QStringLiteral("bench"), false, false,
+                                      false, false);
+    g.board->fullResPreview = 1;
+    FaceGrid& grid = g.board->grids[0];
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid.columns(); ++c)
+            grid.z[size_t(r) * grid.columns() + c] =
+                float(16.0 * (4.0 + 2.0 * std::sin(c / 60.0) * std::cos(r / 45.0)));
+    for (int r = size * 3 / 8; r < size / 2; ++r)
+        for (int c = size * 3 / 8; c < size * 9 / 16; ++c)
+            grid.z[size_t(r) * grid.columns() + c] = -1.0f;
+    g.view = std::make_unique<BenchBoardView>();
+    g.view->notOwner = true;
+    g.view->setBoard(g.board.get());
+    g.view->setCubeShown(false);
+    g.view->enableOrtho(true);
+    g.view->resize(1280, 800);
+    g.view->show();
+    QElapsedTimer t;
+    t.start();
+    while (g.view->viewWidth() != 1280 && t.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    g.view->makeCurrent();
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    g.fbo = std::make_unique<QOpenGLFramebufferObject>(1280, 800, format);
+    g.fbo->bind();
+    glViewport(0, 0, 1280, 800);
+    // Twice, so that the faces in front are known.
+    g.view->pass(800.0f / size, 8);
+    g.view->pass(800.0f / size, 8);
+    return g;
+}
+
+float scaleFor(bool zoomed)
+{
+    return zoomed ? float(std::sqrt(1280.0 * 800.0) / 1024.0) : 800.0f / Size;
+}
+
+void BoardPass(benchmark::State& state)
+{
+    Fixture& f = fixture(Size);
+    const int step = int(state.range(0));
+    const bool zoomed = state.range(1) != 0;
+    f.fbo->bind();
+    for (auto _ : state) {
+        f.view->pass(scaleFor(zoomed), step);
+        glFinish();
+    }
+}
+
+void FullFieldAnchor(benchmark::State& state)
+{
+    Fixture& f = fixture(Size);
+    f.fbo->bind();
+    for (auto _ : state) {
+        f.view->anchor(scaleFor(false));
+        glFinish();
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+void percentiles(benchmark::State& state, std::vector<double>& times, const char* prefix)
+{
+    std::sort(times.begin(), times.end());
+    if (times.empty())
+        return;
+    state.counters[std::string(prefix) + "p50_us"] = times[times.size() / 2] * 1e6;
+    state.counters[std::string(prefix) + "p95_us"] = times[times.size() * 95 / 100] * 1e6;
+}
+
+void Picking(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    Fixture& f = fixture(size);
+    f.fbo->bind();
+    f.view->pass(800.0f / size, 8);
+    f.view->addHandles(5000, size, size);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> x(0, 1279), y(0, 799);
+    std::vector<QPoint> points(1000);
+    for (QPoint& p : points)
+        p = {x(rng), y(rng)};
+    std::vector<double> mapped, plain;
+    for (auto _ : state) {
+        mapped.clear();
+        plain.clear();
+        for (const QPoint& p : points) {
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(f.view->mapCoord(p.x(), p.y(), f.board.get(), -1));
+            const auto t1 = Clock::now();
+            benchmark::DoNotOptimize(f.view->rawPick(p.x(), p.y()));
+            const auto t2 = Clock::now();
+            mapped.push_back(std::chrono::duration<double>(t1 - t0).count());
+            plain.push_back(std::chrono::duration<double>(t2 - t1).count());
+        }
+    }
+    percentiles(state, mapped, "mapCoord_");
+    percentiles(state, plain, "rays_");
+}
+
+} // namespace
+
+BENCHMARK(BoardPass)
+    ->ArgsProduct({{3, 5, 1}, {0, 1}})
+    ->ArgNames({"step", "zoomed"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FullFieldAnchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(Picking)->Arg(Size)->Arg(256)->ArgNames({"size"})->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,98 @@
+#include "views/BoardViewData.h"
+
+#include "board/Board.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+BoardViewData* s_data = nullptr;
+
+// The cells of one board row of face 0, or null.
+const float* faceRow(const Board* board, int row, int* columns)
+{
+    const FaceGrid& grid = board->grids[0];
+    const int r = row >> board->resolutionShift;
+    if (grid.isEmpty() || row < 0 || r >= grid.rows())
+        return nullptr;
+    *columns = grid.columns();
+    return grid.z.get() + static_cast<qsizetype>(r) * grid.columns();
+}
+
+template <typename Pick> float rowDepth(const Board* board, int row, Pick better)
+{
+    int columns = 0;
+    const float* z = board ? faceRow(board, row, &columns) : nullptr;
+    float best = 0;
+    bool any = false;
+    for (int c = 0; z && c < columns; ++c)
+        if (z[c] >= 0 && (!any || better(z[c], best))) {
+            best = z[c];
+            any = true;
+        }
+    return best;
+}
+
+} // namespace
+
+BoardViewData::~BoardViewData()
+{
+    if (s_data == this)
+        s_data = nullptr;
+}
+
+void BoardViewData::setInstance(BoardViewData* data)
+{
+    s_data = data;
+}
+
+BoardViewData* BoardViewData::instance()
+{
+    static BoardViewData defaults;
+    return s_data ? s_data : &defaults;
+}
+
+bool BoardViewData::laserPreview(const Board*, QImage*, int*) const
+{
+    return false;
+}
+
+int BoardViewData::tileCount(const Board* board) const
+{
+    return board && board->tiled ? std::max<int>(1, int(board->tileLengths.size())) : 1;
+}
+
+void BoardViewData::tileBand(const Board* board, int i, int* top, int* bottom) const
+{
+    *top = 0;
+    *bottom = board ? board->faceHeightUnits(0) : 0;
+    if (!board || !board->tiled || board->tileLengths.isEmpty())
+        return;
+    int start = 0;
+    for (int j = 0; j < i && j < int(board->tileLengths.size()); ++j)
+        start += board->tileLengths[j];
+    *top = start;
+    *bottom = i < int(board->tileLengths.size()) ? start + board->tileLengths[i] : start;
+}
+
+float BoardViewData::maxZRowDepth(const Board* board, int row) const
+{
+    return rowDepth(board, row, [](float a, float b) { return a > b; });
+}
+
+float BoardViewData::minZRowDepth(const Board* board, int row) const
+{
+    return rowDepth(board, row, [](float a, float b) { return a < b; });
+}
+
+float BoardViewData::requiredDiameterDepth(const Board*) const
+{
+    return 0;
+}
+
+QString BoardViewData::nameTask(const QString& text)
+{
+    static std::atomic<int> counter{0};
+    return text + QString::number(counter++);
+}

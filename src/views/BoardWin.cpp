@@ -1,0 +1,411 @@
+// The board view's set-up: construction with its menus, attaching a board,
+// the update that feeds the status bar and the ribbon, options and render
+// quality, the wood texture, the face matrices and the laser overlay pass.
+#include "views/BoardWin.h"
+
+#include "views/BoardViewData.h"
+#include "views/GLFont.h"
+#include "views/ViewHost.h"
+
+#include "board/Board.h"
+#include "core/TykSettings.h"
+#include "core/Undo.h"
+#include "widgets/Cursors.h"
+#include "widgets/ViewArea.h"
+
+#include <QActionGroup>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <tuple>
+
+BoardWin::BoardWin(ViewArea* host_, const char* name, Qt::WindowFlags flags) : GLWin(host_, name, flags)
+{
+    undoHistory = new Undo(20);
+    enableOrtho(false);
+    enableRender(true);
+    setMinimumSize(200, 100);
+    setCubeShown(true);
+    setFastStepSize(1);
+    setGoodStepSize(1);
+    const int finish = TykSettings::defaultFinish();
+    if (finish >= Flat && finish <= HighGloss)
+        setSurfaceProperties(Finish(finish));
+    woodPixmap = new QPixmap(TykSettings::defaultSkinTexture());
+    setAcceptDrops(true);
+
+    if (ViewHost* h = ViewHost::instance())
+        if (QObject* source = h->toolSignalSource())
+            connect(source, SIGNAL(toolChanged(int)), this, SLOT(toolChanged(int)));
+    buildMenus();
+    update(false);
+}
+
+BoardWin::~BoardWin()
+{
+    clearArmedPlacement();
+    if (!notOwner)
+        delete m_board;
+    else if (m_board && releaseBoard())
+        undoHistory = nullptr;
+    m_board = nullptr;
+    delete labelFont;
+    delete valueFont;
+    delete blueFont;
+    freeTexture(woodTexture);
+    freeTexture(overlayTexture);
+    delete woodPixmap;
+    delete undoHistory;
+}
+
+void BoardWin::buildMenus()
+{
+    auto menu = [this](bool enabled) {
+        auto* m = new QMenu(this);
+        if (myArrowCursor)
+            m->setCursor(*myArrowCursor);
+        m->setEnabled(enabled);
+        return m;
+    };
+    auto add = [](QMenu* m, const char* text, const char* icon, int data) {
+        QAction* a = icon ? m->addAction(QIcon(QString::fromLatin1(icon)), QString::fromLatin1(text))
+                          : m->addAction(QString::fromLatin1(text));
+        a->setCheckable(true);
+        a->setEnabled(true);
+        a->setIconVisibleInMenu(icon != nullptr);
+        a->setData(data);
+        return a;
+    };
+    contextMenu = menu(true);
+    connect(contextMenu, &QMenu::aboutToShow, this, &BoardWin::menuShow);
+    connect(contextMenu, &QMenu::aboutToHide, this, &BoardWin::menuHide);
+
+    formMenu = menu(true);
+    for (auto [text, icon, data] : {std::tuple{"Change to Line", ":/Change to Line", 1},
+                                    std::tuple{"Change to Arc", ":/Change to Arc", 5},
+                                    std::tuple{"Change to Spline", ":/Change to Spline", 6}})
+        connect(add(formMenu, text, icon, data), &QAction::triggered, this, &BoardWin::setForm);
+
+    intersectMenu = menu(true);
+    for (auto [text, icon, data] :
+         {std::tuple{"Make Tangent", ":/Make Tangent", 3}, std::tuple{"Make Free", ":/Make Free", 1}})
+        connect(add(intersectMenu, text, icon, data), &QAction::triggered, this, &BoardWin::setIntersect);
+
+    orientMenu = menu(true);
+    auto* group = new QActionGroup(orientMenu);
+    group->setExclusive(true);
+    for (auto [text, icon, data] :
+         {std::tuple<const char*, const char*, int>{"None", nullptr, 0},
+          std::tuple<const char*, const char*, int>{"Make Horizontal", ":/Make Horizontal", 1},
+          std::tuple<const char*, const char*, int>{"Make Vertical", ":/Vertical Tool", 2},
+          std::tuple<const char*, const char*, int>{"Set Angle", ":/Set Angle", 3}}) {
+        QAction* a = add(orientMenu, text, icon, data);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, &BoardWin::orientSelected);
+    }
+}
+
+void BoardWin::setBoard(Board* board)
+{
+    if (m_board) {
+        if (selBoard == m_board)
+            selBoard = nullptr;
+        // A board that belongs to someone else is only let go.
+        if (!notOwner)
+            delete m_board;
+        else if (releaseBoard())
+            undoHistory = new Undo(20);
+    }
+    m_board = board;
+    if (board) {
+        setZRotation(float(board->viewSpin));
+        gridSpacing = 0.5;
+        gridOriginX = gridOriginY = 0;
+        board->setUndo(undoHistory);
+        board->setView(this);
+        if (board->hasTexture && !board->textureImage.isNull()) {
+            *woodPixmap = QPixmap::fromImage(board->textureImage);
+            textureDirty = true;
+        }
+    } else {
+        setZRotation(0);
+    }
+    selSerial = -1;
+    setMouseTracking(board != nullptr);
+    if (isVisible()) {
+        makeCurrent();
+        if (host)
+            host->resetView();
+        update(false);
+    }
+    if (board)
+        emit faceSelected(board, 0);
+}
+
+bool BoardWin::releaseBoard()
+{
+    if (m_board->boardView() == this)
+        m_board->setView(nullptr);
+    if (m_board->undoHistory() != undoHistory)
+        return false;
+    // Handing over null makes the board delete the history it holds: the
+    // view's, which must not outlive the view's hold on the board.
+    m_board->setUndo(nullptr);
+    return true;
+}
+
+void BoardWin::setShown(bool visible)
+{
+    emit shownChanged(visible);
+}
+
+bool BoardWin::inMainWindow() const
+{
+    ViewHost* h = ViewHost::instance();
+    return h && h->isMainWindow(window());
+}
+
+int BoardWin::currentTool() const
+{
+    return inMainWindow() ? ViewHost::instance()->currentTool() : 0;
+}
+
+bool BoardWin::labelsShown() const
+{
+    ViewHost* h = ViewHost::instance();
+    return (h && h->viewLabelsChecked()) || (m_board && m_board->co2Car);
+}
+
+void BoardWin::update(bool force)
+{
+    QOpenGLWidget::update();
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    setBoardCursor(mapCoord(at.x(), at.y(), nullptr, -1));
+    ViewHost* h = ViewHost::instance();
+    if (selBoard && selBoard->numSelected() > 0) {
+        const int serial = selBoard->selectState;
+        if (!force && serial == selSerial)
+            return;
+        selSerial = serial;
+        if (h && inMainWindow())
+            h->showCarvingInfo(selBoard);
+        return;
+    }
+    if (force && h && inMainWindow())
+        h->clearCarvingInfo();
+}
+
+void BoardWin::setRenderQuality(int q)
+{
+    m_renderQuality = q;
+    const int factor = q == 3 ? 5 : q == 2 ? 2 : q == 1 ? (m_renderEnabled ? 2 : 1) : 3;
+    if (!m_board || m_board->fullResPreview.load() != 0) {
+        setFastStepSize(1);
+        setGoodStepSize(1);
+        return;
+    }
+    const int sub = std::max(1, m_board->subsampleFactor);
+    setFastStepSize(factor * sub);
+    setGoodStepSize(sub);
+}
+
+void BoardWin::setOptions(const Options& o)
+{
+    const bool projectionChanged = o.perspective != options.perspective;
+    enableTexture(o.texture);
+    enableOrtho(!o.perspective);
+    enableRender(o.render);
+    options = o;
+    setRenderQuality(o.renderQuality);
+    if (projectionChanged && host)
+        host->resetView();
+}
+
+void BoardWin::setTexturePixmap(const QPixmap& pixmap)
+{
+    *woodPixmap = pixmap;
+    textureDirty = true;
+}
+
+void BoardWin::onGLContextRecreated()
+{
+    // The old context took the textures with it: forget the records only.
+    delete woodTexture;
+    woodTexture = nullptr;
+    textureDirty = true;
+    delete overlayTexture;
+    overlayTexture = nullptr;
+    overlaySerial = 0;
+}
+
+void BoardWin::applyBoardViewSpin()
+{
+    setZRotation(m_board ? float(m_board->viewSpin) : 0.0f);
+    if (isVisible()) {
+        makeCurrent();
+        if (host)
+            host->resetView();
+        update(false);
+    }
+}
+
+bool BoardWin::selFace(Board** board, int* face) const
+{
+    if (!selBoard || selBoard->numSelected() <= 0)
+        return false;
+    *board = selBoard;
+    *face = selFaceIndex;
+    return true;
+}
+
+bool BoardWin::topFace(Board** board, int* face) const
+{
+    if (!m_board)
+        return false;
+    *board = m_board;
+    *face = m_modelview[10] < 0 ? 3 : 0;
+    return true;
+}
+
+void BoardWin::calcFaceMatrix(double* m, const Board* board, int face, float tx, float ty, float tz,
+                              const TykMath::Quaternion& rotation)
+{
+    using TykMath::Quaternion;
+    Quaternion q(1, 0, 0, 0);
+    switch (face) {
+    case 1:
+        q *= Quaternion::rotationDegrees(90, 1, 0, 0);
+        q *= Quaternion::rotationDegrees(180, 0, 1, 0);
+        break;
+    case 2:
+        q *= Quaternion::rotationDegrees(90, 0, 0, 1);
+        q *= Quaternion::rotationDegrees(90, 0, 1, 0);
+        break;
+    case 3: q *= Quaternion::rotationDegrees(180, 1, 0, 0); break;
+    case 4: q *= Quaternion::rotationDegrees(-90, 1, 0, 0); break;
+    case 5:
+        q *= Quaternion::rotationDegrees(-90, 0, 0, 1);
+        q *= Quaternion::rotationDegrees(-90, 0, 1, 0);
+        break;
+    default: break;
+    }
+    q *= rotation;
+    const double W = board ? board->faceWidthUnits(face) : 0;
+    const double H = board ? board->faceHeightUnits(face) : 0;
+    const double D = board ? board->faceDepthUnits(face) : 0;
+    // T(tx, ty, tz) · R(q) · T((1 - W)/2, (H - 1)/2, (D - 1)/2), column-major.
+    double rows[16];
+    TykMath::toMatrix(q, rows);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m[c * 4 + r] = rows[r * 4 + c];
+    const double off[3] = {(1 - W) / 2, (H - 1) / 2, (D - 1) / 2};
+    const double t[3] = {tx, ty, tz};
+    for (int r = 0; r < 3; ++r)
+        m[12 + r] = m[r] * off[0] + m[4 + r] * off[1] + m[8 + r] * off[2] + t[r];
+    // Face rows grow downwards on the screen.
+    for (int i = 4; i < 8; ++i)
+        m[i] = -m[i];
+}
+
+bool BoardWin::laserOverlayWanted(const Board* board) const
+{
+    return board && overlayTexture && BoardViewData::instance()->laserPreview(board, nullptr, nullptr);
+}
+
+bool BoardWin::beginLaserOverlay()
+{
+    endDraw();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -2);
+    setColor(White);
+    const bool was = m_textureEnabled;
+    m_textureEnabled = true;
+    return was;
+}
+
+void BoardWin::endLaserOverlay(bool textureWas)
+{
+    endDraw();
+    m_textureEnabled = textureWas;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    setTexturing(false);
+    m_boundTexture = nullptr;
+    setColor(m_textureEnabled ? White : Wood);
+}
+
+QRect BoardWin::objectRect(float scale, int, int)
+{
+    if (!m_board)
+        return {};
+    const int w = int(m_board->faceWidthUnits(0) * scale), h = int(m_board->faceHeightUnits(0) * scale);
+    return {-w / 2, -h / 2, w, h};
+}
+
+ViewObject::ObjectPoint BoardWin::objectCoord(int x, int y)
+{
+    const BoardPixel p = mapCoord(x, y, m_board, -1);
+    ObjectPoint o;
+    o.x = int(p.x);
+    o.y = int(p.y);
+    o.hit = p.face >= 0;
+    return o;
+}
+
+QPoint BoardWin::screenCoord(int x, int y)
+{
+    return {x, y};
+}
+
+bool BoardWin::undo(UndoEvent*, bool)
+{
+    return false;
+}
+
+bool BoardWin::makeCurrent()
+{
+    if (!m_glInitialized)
+        return false;
+    // Inside a pass the context is current already, possibly on an offscreen
+    // frame buffer that making it current again would unbind.
+    if (!m_painting)
+        GLWin::makeCurrent();
+    return true;
+}
+
+void BoardWin::drawLineStrip(const QList<QPointF>& points)
+{
+    if (points.isEmpty())
+        return;
+    endDraw();
+    beginPrim(GL_LINE_STRIP);
+    for (const QPointF& p : points)
+        vertex(float(p.x()), float(p.y()), 1.0f);
+    endPrim();
+}
+
+void BoardWin::drawSurfaceGrid(quint32, const QList<QVector3D>& points, int columns, int rows)
+{
+    if (columns < 2 || rows < 2 || points.size() < qsizetype(columns) * rows)
+        return;
+    endDraw();
+    for (int r = 0; r + 1 < rows; ++r) {
+        beginPrim(GL_TRIANGLE_STRIP);
+        for (int c = 0; c < columns; ++c)
+            for (int k = 0; k < 2; ++k) {
+                const QVector3D& p = points[qsizetype(r + k) * columns + c];
+                vertex(p.x(), p.y(), p.z());
+            }
+        endPrim();
+    }
+}

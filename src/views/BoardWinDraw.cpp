@@ -1,0 +1,296 @@
+// Drawing one board: per face its surface, the walls of cut-throughs, the laser
+// overlay, keep-out zones, grid and centre lines, the editor's aids on the face,
+// the text preview, the ghost array of an array edit and the strips of a tiled board.
+#include "views/BoardWin.h"
+
+#include "views/BoardViewData.h"
+#include "views/TextPreview.h"
+#include "views/ViewHost.h"
+
+#include "board/Board.h"
+#include "curves/SmCurve.h"
+#include "curves/SplineData.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx,
+                         float ty, float tz, const TykMath::Quaternion& rotation)
+{
+    if (!board)
+        return true;
+    double faceM[6][16];
+    endDraw();
+    for (int f = 0; f < 6; ++f) {
+        calcFaceMatrix(faceM[f], board, f, tx, ty, tz, rotation);
+        pickPlane(faceM[f], 1, reinterpret_cast<void*>(intptr_t(boardIndex * 256 + f)));
+    }
+    const int k = std::max(0, board->resolutionShift);
+    for (int f = 0; f < 6; ++f) {
+        const int W = board->faceWidthUnits(f), H = board->faceHeightUnits(f);
+        faceVisible[f] = false;
+        if (board->hasTexture) {
+            glMatrixMode(GL_TEXTURE);
+            glLoadIdentity();
+            if (f == 3)
+                glScalef(1, -1, 1);
+            glMatrixMode(GL_MODELVIEW);
+        }
+        endDraw();
+        glPushMatrix();
+        glMultMatrixd(faceM[f]);
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_modelview);
+        double wx = 0, wy = 0, wz = 0;
+        if (gluProject(W / 2, H / 2, 0, m_modelview, m_projection, m_viewport, &wx, &wy, &wz) == GL_TRUE) {
+            const BoardPixel p = mapCoord(int(wx), viewHeight() - 1 - int(wy), board, -1);
+            faceVisible[f] = p.face == f;
+        }
+        setColor(m_textureEnabled ? White : Wood);
+
+        const FaceGrid& grid = board->grids[f];
+        if (faceVisible[f] && !grid.isEmpty()) {
+            bool done;
+            if (k > 0) {
+                glPushMatrix();
+                glScalef(float(1 << k), float(1 << k), 1);
+                glEnable(GL_NORMALIZE);
+                done = drawSurface(grid.z.get(), grid.columns(), grid.rows(), 4, -1.0f / 16, -1, 1, 1, woodTexture,
+                                   interruptible, interruptible, true);
+                glDisable(GL_NORMALIZE);
+                glPopMatrix();
+            } else {
+                done = drawSurface(grid.z.get(), std::min(W, grid.columns()), std::min(H, grid.rows()), 4,
+                                   -1.0f / 16, -1, stepX, stepY, woodTexture, interruptible, interruptible, true);
+            }
+            if (!done) {
+                endDraw();
+                glPopMatrix();
+                return false;
+            }
+            if (f == 0) {
+                drawCutWalls(board, f, k > 0 ? 1 << k : stepX, k > 0 ? 1 << k : stepY);
+                if (laserOverlayWanted(board)) {
+                    const bool was = beginLaserOverlay();
+                    if (k > 0) {
+                        glPushMatrix();
+                        glScalef(float(1 << k), float(1 << k), 1);
+                        glEnable(GL_NORMALIZE);
+                        drawSurface(grid.z.get(), grid.columns(), grid.rows(), 4, -1.0f / 16, -1, 1, 1,
+                                    overlayTexture, false, false, true);
+                        glDisable(GL_NORMALIZE);
+                        glPopMatrix();
+                    } else {
+                        drawSurface(grid.z.get(), std::min(W, grid.columns()), std::min(H, grid.rows()), 4,
+                                    -1.0f / 16, -1, stepX, stepY, overlayTexture, false, false, true);
+                    }
+                    endLaserOverlay(was);
+                }
+            }
+        }
+        drawFaceAids(board, f, W, H);
+        drawFaceEnd(board, f);
+        endDraw();
+        glPopMatrix();
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_modelview);
+    }
+    return true;
+}
+
+void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
+{
+    const FaceGrid& grid = board->grids[face];
+    const int W = board->faceWidthUnits(face), H = board->faceHeightUnits(face);
+    const float D = float(board->faceDepthUnits(face));
+    const int k = std::max(0, board->resolutionShift);
+    sx = std::max(1, sx);
+    sy = std::max(1, sy);
+    auto h = [&](int r, int c) {
+        const int gr = r >> k, gc = c >> k;
+        if (gr >= grid.rows() || gc >= grid.columns())
+            return 0.0f;
+        return grid.z[static_cast<qsizetype>(gr) * grid.columns() + gc];
+    };
+    endDraw();
+    setColor(m_textureEnabled ? White : Wood, true);
+    setLighting(true);
+    GLfloat specular[4], ambient[4], diffuse[4];
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    const GLfloat black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialfv(GL_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_BACK, GL_DIFFUSE, diffuse);
+    GLint twoSided = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    const bool culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+
+    bool open = false;
+    auto quad = [&](float nx, float ny, float x0, float y0, float x1, float y1, float top) {
+        if (!open) {
+            beginPrim(GL_QUADS);
+            open = true;
+        }
+        normal(nx, ny, 0);
+        vertex(x0, y0, top);
+        vertex(x1, y1, top);
+        vertex(x1, y1, -D);
+        vertex(x0, y0, -D);
+    };
+    for (int r0 = 0; r0 + sy < H; r0 += sy) {
+        const int r1 = r0 + sy;
+        for (int c0 = 0; c0 + sx < W; c0 += sx) {
+            const int c1 = c0 + sx;
+            const float a = h(r0, c0), b = h(r0, c1), c = h(r1, c0);
+            if ((a == -1) != (b == -1))
+                quad(-1, 0, float(c1), float(r0), float(c1), float(r1), (a == -1 ? b : a) * (-1.0f / 16));
+            if ((a == -1) != (c == -1))
+                quad(0, 1, float(c0), float(r1), float(c1), float(r1), (a == -1 ? c : a) * (-1.0f / 16));
+        }
+    }
+    if (open)
+        endPrim();
+    const GLfloat backAmbient[4] = {0.2f, 0.2f, 0.2f, 1}, backDiffuse[4] = {0.8f, 0.8f, 0.8f, 1};
+    glMaterialfv(GL_BACK, GL_AMBIENT, backAmbient);
+    glMaterialfv(GL_BACK, GL_DIFFUSE, backDiffuse);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSided);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    if (culling)
+        glEnable(GL_CULL_FACE);
+}
+
+void BoardWin::drawFaceAids(Board* board, int f, int W, int H)
+{
+    const Color surface = m_textureEnabled ? White : Wood;
+    if ((f == 0 || f == 3) && keepOutShown) {
+        const int u = int(board->unitsPerInch());
+        float red[4] = {1, 0, 0, 0.2f};
+        if (W > 7 * u && u < H) {
+            const float q = 3.5f * u, e = 0.5f * u;
+            drawQuadFlat(0, 0, 1, q, float(H), red);
+            drawQuadFlat(float(W) - q, 0, 1, q, float(H), red);
+            drawQuadFlat(q, 0, 1, float(W - 7 * u), e, red);
+            drawQuadFlat(q, float(H) - e, 1, float(W - 7 * u), e, red);
+        } else {
+            drawQuadFlat(0, 0, 1, float(W), float(H), red);
+        }
+        endDraw();
+        glDisable(GL_BLEND);
+        setColor(surface, true);
+    }
+    if ((f == 0 || f == 3) && gridSpacing != 0) {
+        // The spacing's size counts, not its sign: a negative one would never
+        // end an upward walk; one that rounds to no units draws no grid.
+        const double s = std::fabs(gridSpacing * board->upm);
+        if (std::lround(s) > 0) {
+            double ox = 0, oy = 0;
+            if (options.centerGrid) {
+                ox = W / 2.0 - int(W / 2.0 / s) * s;
+                oy = H / 2.0 - int(H / 2.0 / s) * s;
+            }
+            gridOriginX = ox;
+            gridOriginY = oy;
+            if (options.viewGrid) {
+                setColor(White);
+                for (double y = oy - std::floor((oy + 0.001) / s) * s; y < H + 0.001; y += s)
+                    if (y > -0.001)
+                        drawLine(2, 0, int(std::lround(y)), 1, W - 1, int(std::lround(y)), 1, Dotted);
+                for (double x = ox - std::floor((ox + 0.001) / s) * s; x < W + 0.001; x += s)
+                    if (x > -0.001)
+                        drawLine(2, int(std::lround(x)), 0, 1, int(std::lround(x)), H - 1, 1, Dotted);
+            }
+        }
+    }
+    if ((f == 0 || f == 3) && options.viewLines) {
+        setColor(DarkGray);
+        drawLine(1, W / 2, 0, 1, W / 2, H - 1, 1, Dotted);
+        drawLine(1, 0, H / 2, 1, W - 1, H / 2, 1, Dotted);
+    }
+    if (rubberBand.board == board && rubberBand.face == f && rubberBand.rect.isValid()) {
+        const QRect& r = rubberBand.rect;
+        setColor(Black);
+        drawLine(1, r.left(), r.top(), 1, r.right(), r.top(), 1, Dotted);
+        drawLine(1, r.right(), r.top(), 1, r.right(), r.bottom(), 1, Dotted);
+        drawLine(1, r.right(), r.bottom(), 1, r.left(), r.bottom(), 1, Dotted);
+        drawLine(1, r.left(), r.bottom(), 1, r.left(), r.top(), 1, Dotted);
+    }
+    if (shapeBuilder.board == board && shapeBuilder.face == f && inMainWindow() &&
+        currentTool() == BoardTool::ShapeBuilderTool) {
+        for (int i = 0; i < shapeBuilder.regions.size(); ++i) {
+            float width = 1;
+            if (shapeBuilder.selected.contains(i)) {
+                setColor(Green);
+                width = 2.5f;
+            } else if (i == shapeBuilder.hovered) {
+                setColor(Yellow);
+                width = 2.5f;
+            } else {
+                setColor(DarkGreen);
+            }
+            for (const QList<QPointF>& outline : shapeBuilder.regions[i])
+                for (int j = 0; j < outline.size(); ++j) {
+                    const QPointF& a = outline[j];
+                    const QPointF& b = outline[(j + 1) % outline.size()];
+                    drawLine(width, int(std::lround(a.x())), int(std::lround(a.y())), 1, int(std::lround(b.x())),
+                             int(std::lround(b.y())), 1, Solid);
+                }
+        }
+    }
+}
+
+void BoardWin::drawFaceEnd(Board* board, int f)
+{
+    if (mirrorPreview.board == board && mirrorPreview.face == f) {
+        static const Color colours[4] = {Red, Green, Yellow, Black};
+        for (int i = 0; i < 4; ++i) {
+            setColor(colours[i]);
+            endDraw();
+            for (const SmCurve* curve : mirrorPreview.curves[size_t(i)])
+                if (curve)
+                    curve->draw(this);
+        }
+    }
+    if (TextPreview* text = TextPreview::instance())
+        if (text->isVisible() && text->board() == board && text->face() == f)
+            if (const SplineData* outline = text->outline()) {
+                setColor(White);
+                endDraw();
+                outline->draw(this);
+            }
+    if (const Board::GhostArray* ghost = board->ghost(); ghost && ghost->face == f) {
+        setColor(LightBlue);
+        for (const QRect& r : ghost->rects)
+            for (const QPoint& d : ghost->points) {
+                const int x0 = r.left() + d.x(), y0 = r.top() + d.y();
+                const int x1 = r.right() + 1 + d.x(), y1 = r.bottom() + 1 + d.y();
+                drawLine(2, x0, y0, 1, x1, y0, 1, Solid);
+                drawLine(2, x1, y0, 1, x1, y1, 1, Solid);
+                drawLine(2, x1, y1, 1, x0, y1, 1, Solid);
+                drawLine(2, x0, y1, 1, x0, y0, 1, Solid);
+            }
+    }
+    BoardViewData* data = BoardViewData::instance();
+    const int n = data->tileCount(board);
+    if (f == 0 && board->tiled && n > 1 && !board->hideBoardLines) {
+        setColor(Magenta);
+        const int W = board->faceWidthUnits(0);
+        for (int j = 1; j < n; ++j) {
+            int top = 0, bottom = 0;
+            data->tileBand(board, j, &top, &bottom);
+            drawLine(2, 0, top, 1, W - 1, top, 1, Solid);
+        }
+        QFont font(QStringLiteral("Arial"), 10);
+        for (int j = 0; j < n; ++j) {
+            int top = 0, bottom = 0;
+            data->tileBand(board, j, &top, &bottom);
+            drawLabel(font, QColor(204, 0, 204), QStringLiteral("Strip %1 of %2").arg(j + 1).arg(n),
+                      int(board->unitsPerInch() / 4), (top + bottom) / 2, 1, 0, nullptr, true);
+        }
+    }
+}

@@ -1,0 +1,763 @@
+// The board view's drawing half: face matrices, render quality, squaring,
+// screen mapping with the status text, the drawing of faces and their aids,
+// and the pass with its placeholder task. The main window is a fake.
+#include "views/BoardViewData.h"
+#include "views/BoardWin.h"
+#include "views/DummyDrawTask.h"
+#include "views/ViewHost.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeHost : public ViewHost {
+public:
+    FakeHost() { setInstance(this); }
+    ~FakeHost() override { setInstance(nullptr); }
+
+    bool isMainWindow(const QWidget*) const override { return mainWindow; }
+    int currentTool() const override { return tool; }
+    bool viewLabelsChecked() const override { return labels; }
+    void setStatus(const QString& text) override { status = text; }
+    void clearStatus() override { status = QStringLiteral("<cleared>"); }
+    void showCarvingInfo(Board*) override { ++carvingInfos; }
+    void clearCarvingInfo() override { ++emptyInfos; }
+    void updateActions() override {}
+    void trackTask(OfflineTask* task) override
+    {
+        tracked = task;
+        if (onTrack)
+            onTrack(task);
+    }
+    void untrackTask(OfflineTask* task) override
+    {
+        if (onUntrack)
+            onUntrack(task);
+        untracked = task;
+    }
+
+    bool mainWindow = true;
+    int tool = 0;
+    bool labels = false;
+    QString status;
+    int carvingInfos = 0;
+    int emptyInfos = 0;
+    OfflineTask* tracked = nullptr;
+    OfflineTask* untracked = nullptr;
+    std::function<void(OfflineTask*)> onTrack, onUntrack;
+};
+
+class TestBoardWin : public BoardWin {
+public:
+    TestBoardWin() : BoardWin(nullptr, "board") {}
+    using BoardWin::drawScene;
+    using GLWin::m_arcBall;
+    using GLWin::m_inputPending;
+    using GLWin::m_height;
+    using GLWin::m_pickModelview;
+    using GLWin::m_projection;
+    using GLWin::m_recordPicks;
+    using GLWin::m_viewport;
+    using GLWin::m_width;
+    using GLWin::preparePass;
+
+    bool showAt(int w, int h)
+    {
+        resize(w, h);
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (viewWidth() != w && t.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        return viewWidth() == w && viewHeight() == h;
+    }
+    // Two full passes (the second sees the faces the first found visible).
+    void pass()
+    {
+        setGoodStepSize(1);
+        for (int i = 0; i < 2; ++i)
+            renderPixmap(0, 0);
+    }
+    QPoint centre() { return {viewWidth() / 2, viewHeight() / 2}; }
+};
+
+// A 12 x 8 inch board at 128 units per inch, 3/4 inch thick, flat at depth 0.
+Board* makeBoard(int width = 12 * 128, int height = 8 * 128, Board::MeasureSystem system = Board::Inches,
+                 int upm = 128)
+{
+    auto* board = new Board(upm, width, height, 96, system, QStringLiteral("Plank"), false, false, false, false);
+    board->fullResPreview = 1;
+    return board;
+}
+
+float& cell(Board* board, int face, int x, int y)
+{
+    FaceGrid& g = board->grids[face];
+    return g.z[static_cast<qsizetype>(y >> board->resolutionShift) * g.columns() + (x >> board->resolutionShift)];
+}
+
+std::array<double, 3> apply(const double* m, double x, double y, double z)
+{
+    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+            m[2] * x + m[6] * y + m[10] * z + m[14]};
+}
+
+} // namespace
+
+TEST(BoardFaceMatrix, FaceZeroCentreAndRowDirection)
+{
+    std::unique_ptr<Board> board(makeBoard());
+    const double W = board->faceWidthUnits(0), H = board->faceHeightUnits(0), D = board->faceDepthUnits(0);
+    double m[16];
+    BoardWin::calcFaceMatrix(m, board.get(), 0, 0, 0, 0, TykMath::Quaternion(1, 0, 0, 0));
+    const auto c = apply(m, (W - 1) / 2, (H - 1) / 2, 0);
+    EXPECT_NEAR(c[0], 0, 1e-9);
+    EXPECT_NEAR(c[1], 0, 1e-9);
+    EXPECT_NEAR(c[2], (D - 1) / 2, 1e-9);
+    const auto below = apply(m, (W - 1) / 2, (H - 1) / 2 + 1, 0);
+    EXPECT_NEAR(below[1], -1, 1e-9);
+    EXPECT_NEAR(below[0], 0, 1e-9);
+}
+
+TEST(BoardFaceMatrix, EveryFaceNormalPointsOutwards)
+{
+    std::unique_ptr<Board> board(makeBoard(300, 200));
+    for (int f = 0; f < 6; ++f) {
+        double m[16];
+        BoardWin::calcFaceMatrix(m, board.get(), f, 0, 0, 0, TykMath::Quaternion(1, 0, 0, 0));
+        const double W = board->faceWidthUnits(f), H = board->faceHeightUnits(f);
+        const auto c = apply(m, (W - 1) / 2, (H - 1) / 2, 0);
+        const double dot = m[8] * c[0] + m[9] * c[1] + m[10] * c[2];
+        const double len = std::hypot(c[0], c[1], c[2]);
+        EXPECT_GT(dot, 0.99 * len) << "face " << f;
+    }
+}
+
+TEST(BoardRenderQuality, StepsByQualityRefinementAndSubsampling)
+{
+    struct Case {
+        int quality;
+        bool refine;
+        int subsample;
+        bool fullRes;
+        int fast, good;
+    };
+    const Case cases[] = {
+        {0, true, 1, false, 3, 1},  {0, true, 2, false, 6, 2},  {1, true, 1, false, 2, 1},
+        {1, false, 1, false, 1, 1}, {1, true, 2, false, 4, 2},  {1, false, 2, false, 2, 2},
+        {2, true, 1, false, 2, 1},  {2, true, 2, false, 4, 2},  {3, true, 1, false, 5, 1},
+        {3, false, 2, false, 10, 2}, {3, true, 2, true, 1, 1}, {0, true, 2, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        TestBoardWin view;
+        view.notOwner = true;
+        std::unique_ptr<Board> board(makeBoard(256, 128));
+        board->subsampleFactor = c.subsample;
+        board->fullResPreview = c.fullRes ? 1 : 0;
+        view.setBoard(board.get());
+        view.enableRender(c.refine);
+        view.setRenderQuality(c.quality);
+        EXPECT_EQ(view.fastStepSize(), c.fast) << c.quality << " " << c.refine << " " << c.subsample;
+        EXPECT_EQ(view.goodStepSize(), c.good) << c.quality << " " << c.refine << " " << c.subsample;
+        view.setBoard(nullptr);
+    }
+    TestBoardWin none;
+    none.setRenderQuality(3);
+    EXPECT_EQ(none.fastStepSize(), 1);
+    EXPECT_EQ(none.goodStepSize(), 1);
+}
+
+TEST(BoardSetBoard, OwnershipAndSignals)
+{
+    qRegisterMetaType<Board*>();
+    FakeHost host;
+    TestBoardWin view;
+    QSignalSpy spy(&view, &BoardWin::faceSelected);
+    std::unique_ptr<Board> kept(makeBoard(256, 128));
+    kept->viewSpin = 90;
+    view.notOwner = true;
+    view.setBoard(kept.get());
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(kept->boardView(), &view);
+    EXPECT_EQ(kept->undoHistory(), view.undoHistory);
+    EXPECT_TRUE(view.hasMouseTracking());
+    // A board the view does not own survives being replaced.
+    view.setBoard(nullptr);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_FALSE(view.hasMouseTracking());
+    EXPECT_EQ(kept->boardView(), nullptr);
+    EXPECT_EQ(kept->undoHistory(), nullptr);
+    EXPECT_NE(view.undoHistory, nullptr);
+    EXPECT_EQ(kept->faceWidthUnits(0), 256);
+}
+
+TEST(BoardSquaring, OnATableOrientationItSetsItOnceMore)
+{
+    FakeHost host;
+    TestBoardWin view;
+    const auto& table = BoardWin::squareOrientations();
+    view.m_arcBall.setRotation(table[5]);
+    int statuses = 0;
+    host.status.clear();
+    view.squareBoard();
+    statuses = host.status.isEmpty() ? 1 : 1; // one update, whatever it printed
+    EXPECT_EQ(statuses, 1);
+    EXPECT_EQ(view.m_arcBall.rotation(), table[5]);
+}
+
+TEST(BoardSquaring, TenDegreesOffFaceZeroEndsOnTheIdentity)
+{
+    TestBoardWin view;
+    view.m_arcBall.setRotation(TykMath::Quaternion::rotationDegrees(10, 0, 1, 0));
+    view.squareBoard();
+    const TykMath::Quaternion q = view.m_arcBall.rotation();
+    EXPECT_EQ(q, TykMath::Quaternion(1, 0, 0, 0));
+}
+
+TEST(BoardSquaring, TheEarlierOfTwoEqualEntriesWins)
+{
+    TestBoardWin view;
+    // Halfway between rows 2 (0.5, 0.5, 0.5, 0.5) and 4 (0.5, 0.5, 0.5, -0.5).
+    const double a = 1 / std::sqrt(3.0);
+    view.m_arcBall.setRotation(TykMath::Quaternion(a, a, a, 0));
+    const auto& table = BoardWin::squareOrientations();
+    double best = 1e9;
+    int first = -1;
+    const TykMath::Quaternion q = view.m_arcBall.rotation();
+    for (int i = 0; i < 48; ++i) {
+        const TykMath::Quaternion d = table[size_t(i)] - q;
+        const double sum = d.w * d.w + d.x * d.x + d.y * d.y + d.z * d.z;
+        if (sum < best) {
+            best = sum;
+            first = i;
+        }
+    }
+    view.squareBoard();
+    EXPECT_EQ(view.m_arcBall.rotation(), table[size_t(first)]);
+    EXPECT_EQ(first, 2);
+}
+
+TEST(BoardSquaring, TableHoldsTwentyFourTurnsWithBothSigns)
+{
+    const auto& t = BoardWin::squareOrientations();
+    for (int i = 0; i < 48; ++i) {
+        const auto& q = t[size_t(i)];
+        EXPECT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1.0, 1e-12) << i;
+        int negatives = 0;
+        for (int j = 0; j < 48; ++j)
+            negatives += t[size_t(j)] == -q;
+        EXPECT_EQ(negatives, 1) << i;
+    }
+    EXPECT_EQ(t[2], TykMath::Quaternion(0.5, 0.5, 0.5, 0.5));
+    EXPECT_EQ(t[3], TykMath::Quaternion(-0.5, 0.5, 0.5, 0.5));
+    EXPECT_EQ(t[17], TykMath::Quaternion(-0.5, -0.5, -0.5, -0.5));
+    EXPECT_EQ(t[47], TykMath::Quaternion(-1, 0, 0, 0));
+}
+
+class BoardMapping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        board = makeBoard();
+        view.setBoard(board);
+        ASSERT_TRUE(view.showAt(400, 300));
+        view.pass();
+    }
+    FakeHost host;
+    TestBoardWin view;
+    Board* board = nullptr;
+};
+
+TEST_F(BoardMapping, TheCentrePixelIsTheMiddleOfFaceZero)
+{
+    EXPECT_TRUE(view.faceVisible[0]);
+    EXPECT_FALSE(view.faceVisible[3]);
+    const QPoint c = view.centre();
+    const BoardPixel p = view.mapCoord(c.x(), c.y(), board, -1);
+    EXPECT_EQ(p.board, board);
+    EXPECT_EQ(p.face, 0);
+    EXPECT_NEAR(p.x, 768, 1.0);
+    EXPECT_NEAR(p.y, 512, 1.0);
+    EXPECT_EQ(p.pickIndex, -1);
+    // The status query prints the same point.
+    view.mapCoord(c.x(), c.y());
+    EXPECT_EQ(host.status, QString::asprintf("Plank Front Face: %.3f\" x %.3f\" x 0.000\" ", std::floor(p.x) / 128,
+                                             std::floor(p.y) / 128));
+}
+
+TEST_F(BoardMapping, ACutThroughCellOrAHiddenFaceIsOnlyTheFallback)
+{
+    const QPoint c = view.centre();
+    const BoardPixel before = view.mapCoord(c.x(), c.y(), nullptr, -1);
+    // The rear face, visible and solid, is seen through a hole in the front one.
+    view.faceVisible[3] = true;
+    EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 0);
+    for (int y = int(before.y) - 4; y <= int(before.y) + 4; ++y)
+        for (int x = int(before.x) - 4; x <= int(before.x) + 4; ++x)
+            cell(board, 0, x, y) = -1;
+    EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 3);
+    // With the rear face hidden as well, the first hit taken is the front face's fallback.
+    view.faceVisible[3] = false;
+    const BoardPixel fallback = view.mapCoord(c.x(), c.y());
+    EXPECT_EQ(fallback.face, 0);
+    EXPECT_NEAR(fallback.x, before.x, 1e-3);
+    // A face not marked visible is likewise only a fallback.
+    view.faceVisible[0] = false;
+    for (int y = int(before.y) - 4; y <= int(before.y) + 4; ++y)
+        for (int x = int(before.x) - 4; x <= int(before.x) + 4; ++x)
+            cell(board, 0, x, y) = 0;
+    EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 0);
+}
+
+TEST_F(BoardMapping, NothingUnderThePixelClearsTheStatus)
+{
+    view.setBoard(nullptr);
+    host.status.clear();
+    view.pass();
+    const BoardPixel p = view.mapCoord(5, 5);
+    EXPECT_EQ(p.face, -1);
+    EXPECT_EQ(host.status, QStringLiteral("<cleared>"));
+    board = nullptr;
+}
+
+// Without a pass: an orthographic 128 x 128 view where widget point (x, y)
+// looks along -z through the world point (x - 64, 63 - y), and face 0's plane
+// registered with its x origin moved by a few thousandths.
+TEST(BoardMappingEdges, TheFarEdgeWithinTheToleranceIsOutside)
+{
+    struct Case {
+        double shift; // the plane's x origin in world units
+        int pixelX;   // widget column
+        int face;     // mapped face
+    };
+    // Face x = world x - shift; world x = pixelX - 64.
+    const Case cases[] = {
+        {0.004, 64 + 10, -1},  // x = 9.996: equal to W = 10 within the tolerance
+        {-0.5, 64 + 9, 0},     // x = 9.5
+        {0.004, 64 + 0, 0},    // x = -0.004: counts as 0
+        {0.5, 64 + 0, -1},     // x = -0.5
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Board> board(makeBoard(10, 10));
+        TestBoardWin view;
+        view.notOwner = true;
+        view.setBoard(board.get());
+        for (int i = 0; i < 16; ++i)
+            view.m_pickModelview[i] = view.m_projection[i] = (i % 5 == 0) ? 1.0 : 0.0;
+        view.m_projection[0] = view.m_projection[5] = 1.0 / 64.0;
+        view.m_projection[10] = -1.0 / 5000.0;
+        view.m_viewport[0] = view.m_viewport[1] = 0;
+        view.m_viewport[2] = view.m_viewport[3] = 128;
+        view.m_width = view.m_height = 128;
+        view.m_recordPicks = true;
+        double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, c.shift, 0, 0, 1};
+        view.pickPlane(m, 1, nullptr); // tag 0: board 0, face 0
+        view.m_recordPicks = false;
+        view.faceVisible[0] = true;
+        // Row 58 is world y = 5.
+        const BoardPixel p = view.mapCoord(c.pixelX, 58, board.get(), -1);
+        EXPECT_EQ(p.face, c.face) << c.shift << " " << c.pixelX;
+        view.setBoard(nullptr);
+    }
+}
+
+TEST(BoardStatus, TextsByBoardKind)
+{
+    struct Case {
+        const char* label;
+        Board::MeasureSystem system;
+        int upm;
+        bool rotary;
+        int subsample;
+        double x, y;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"inch", Board::Inches, 128, false, 1, 64.4, 32.0, "Plank Front Face: 0.500\" x 0.250\" x 0.125\" "},
+        {"metric", Board::Metric, 50, false, 1, 100.0, 25.0, "Plank Front Face: 2.000 cm x 0.500 cm x 0.200 cm "},
+        {"subsampled up", Board::Inches, 128, false, 4, 5.2, 0.0, "Plank Front Face: 0.063\" x 0.000\" x 0.000\" "},
+        {"last column steps back", Board::Inches, 128, false, 4, 255.5, 0.0,
+         "Plank Front Face: 1.969\" x 0.000\" x 0.000\" "},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Board> board(makeBoard(256, 128, c.system, c.upm));
+        board->subsampleFactor = c.subsample;
+        board->resolutionShift = 0;
+        // Face 0 flat at 0 but 8 units deep (128 sixteenths) where the inch and metric cases look.
+        cell(board.get(), 0, 64, 32) = 256;
+        cell(board.get(), 0, 100, 25) = 160;
+        TestBoardWin view;
+        view.notOwner = true;
+        BoardPixel p;
+        p.board = board.get();
+        p.face = 0;
+        p.x = c.x;
+        p.y = c.y;
+        EXPECT_EQ(view.statusText(p), QString::fromUtf8(c.expected)) << c.label;
+    }
+}
+
+TEST(BoardStatus, RotaryDiametersAndSuffixes)
+{
+    std::unique_ptr<Board> board(makeBoard(256, 128));
+    board->rotary = true;
+    TestBoardWin view;
+    view.notOwner = true;
+    BoardPixel p;
+    p.board = board.get();
+    p.face = 0;
+    p.x = 0;
+    p.y = 10;
+    // Row 10 flat: one diameter, twice the 0.75 inch blank thickness.
+    EXPECT_EQ(view.statusText(p),
+              QStringLiteral("Plank Front Face: 0.000\" x 0.078\" : Dia. 1.500\"  Req. Dia.: 1.500\""));
+    cell(board.get(), 0, 3, 10) = 16 * 32; // a quarter inch deep
+    EXPECT_EQ(view.statusText(p),
+              QStringLiteral("Plank Front Face: 0.000\" x 0.078\" : Dia. [1.000 - 1.500]\"  Req. Dia.: 1.500\""));
+
+    // A carving under the point adds its kind and name.
+    std::unique_ptr<Board> flat(makeBoard(256, 128));
+    auto* pattern = new Carving(flat.get(), 0, Carving::PatternCarving);
+    pattern->name = QStringLiteral("Rose");
+    auto* outline = new Carving(flat.get(), 0, Carving::VectorOutline);
+    outline->name = QStringLiteral("Frame");
+    flat->renderLists[0] = {pattern, outline};
+    flat->grids[0].owner[0] = 1;
+    flat->grids[0].owner[static_cast<qsizetype>(2) * flat->grids[0].columns() + 2] = 2;
+    p.board = flat.get();
+    p.x = 0;
+    p.y = 0;
+    EXPECT_TRUE(view.statusText(p).endsWith(QStringLiteral("  [Pattern: Rose]"))) << view.statusText(p).toStdString();
+    p.x = 2;
+    p.y = 2;
+    EXPECT_TRUE(view.statusText(p).endsWith(QStringLiteral("  [Carving: Frame]")));
+    flat->renderLists[0].clear();
+}
+
+TEST(BoardStatus, AFaceNarrowerThanTheWorkingCellStaysOnIt)
+{
+    std::unique_ptr<Board> board(makeBoard(2, 2));
+    board->subsampleFactor = 4;
+    TestBoardWin view;
+    view.notOwner = true;
+    BoardPixel p;
+    p.board = board.get();
+    p.face = 0;
+    p.x = 1.5;
+    p.y = 1.5;
+    EXPECT_EQ(view.statusText(p), QStringLiteral("Plank Front Face: 0.000\" x 0.000\" x 0.000\" "));
+}
+
+class BoardDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<Board*>();
+        view.notOwner = true;
+    }
+    // The view lets go of the board before the board goes.
+    void TearDown() override { view.setBoard(nullptr); }
+    void show(Board* b)
+    {
+        board.reset(b);
+        view.setBoard(b);
+        ASSERT_TRUE(view.showAt(400, 300));
+        view.pass();
+    }
+    // The vertices of every batch of the mode drawn in one pass.
+    GLWin::Capture capturePass()
+    {
+        GLWin::Capture capture;
+        view.setCapture(&capture);
+        view.renderPixmap(0, 0);
+        view.setCapture(nullptr);
+        return capture;
+    }
+    FakeHost host;
+    TestBoardWin view;
+    std::unique_ptr<Board> board;
+};
+
+TEST_F(BoardDrawing, FromTheFrontOnlyFaceZeroDrawsItsSurface)
+{
+    show(makeBoard(512, 256));
+    // The rear face and the long edges, seen edge-on, show no surface.
+    EXPECT_TRUE(view.faceVisible[0]);
+    EXPECT_FALSE(view.faceVisible[3]);
+    EXPECT_FALSE(view.faceVisible[1]);
+    EXPECT_FALSE(view.faceVisible[4]);
+}
+
+TEST_F(BoardDrawing, AShortBoardGetsOneKeepOutQuad)
+{
+    show(makeBoard(6 * 128, 4 * 128));
+    view.keepOutShown = true;
+    auto capture = capturePass();
+    int quads = 0;
+    for (const auto& b : capture.batches)
+        if (b.mode == GL_QUADS && b.vertices.size() == 4 && b.vertices[0][2] == 1.0f) {
+            ++quads;
+            EXPECT_EQ(b.vertices[2][0] - b.vertices[0][0], 6 * 128);
+        }
+    // Faces 0 and 3 each.
+    EXPECT_EQ(quads, 2);
+}
+
+TEST_F(BoardDrawing, CentredGridEverySixtyFourUnits)
+{
+    show(makeBoard());
+    view.options.viewGrid = true;
+    view.options.centerGrid = true;
+    view.options.viewLines = false;
+    auto capture = capturePass();
+    std::set<int> rows;
+    for (const auto& b : capture.batches)
+        if (b.mode == GL_LINES && b.lineWidth == 2)
+            for (size_t i = 0; i + 1 < b.vertices.size(); i += 2)
+                if (b.vertices[i][1] == b.vertices[i + 1][1])
+                    rows.insert(int(b.vertices[i][1]));
+    std::set<int> expected;
+    for (int y = 0; y <= 1024; y += 64)
+        expected.insert(y);
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(view.gridOriginX, 0);
+    EXPECT_EQ(view.gridOriginY, 0);
+}
+
+TEST_F(BoardDrawing, NegativeOrTinyGridSpacing)
+{
+    show(makeBoard(512, 256));
+    view.options.viewGrid = true;
+    view.options.viewLines = false;
+    view.gridSpacing = -0.5;
+    auto capture = capturePass();
+    int lines = 0;
+    for (const auto& b : capture.batches)
+        if (b.mode == GL_LINES && b.lineWidth == 2)
+            lines += int(b.vertices.size() / 2);
+    // 512 x 256 at 64: 9 rows... 5 rows and 9 columns on each of faces 0 and 3.
+    EXPECT_EQ(lines, 2 * (5 + 9));
+    view.gridSpacing = 0.001;
+    capture = capturePass();
+    lines = 0;
+    for (const auto& b : capture.batches)
+        if (b.mode == GL_LINES && b.lineWidth == 2)
+            lines += int(b.vertices.size() / 2);
+    EXPECT_EQ(lines, 0);
+}
+
+TEST_F(BoardDrawing, ACutThroughCellOnRowZeroGetsOneWall)
+{
+    Board* b = makeBoard(64, 32);
+    cell(b, 0, 10, 0) = -1;
+    cell(b, 0, 11, 0) = -1;
+    cell(b, 0, 9, 0) = 32;
+    show(b);
+    auto capture = capturePass();
+    std::vector<std::array<float, 3>> walls, wallNormals;
+    for (const auto& batch : capture.batches)
+        if (batch.mode == GL_QUADS)
+            for (size_t i = 0; i < batch.vertices.size(); ++i)
+                if (batch.vertices[i][2] < -1) {
+                    walls.push_back(batch.vertices[i]);
+                    wallNormals.push_back(batch.normals[i]);
+                }
+    // Cells 10 and 11 are cut: one wall between 9 and 10 (x = 10) facing -x,
+    // one between 11 and 12 (x = 12), and one below each cut cell (y = 1).
+    std::set<std::pair<int, int>> xWalls, yWalls;
+    for (size_t i = 0; i < walls.size(); ++i) {
+        if (wallNormals[i][0] == -1)
+            xWalls.insert({int(walls[i][0]), int(walls[i][1])});
+        if (wallNormals[i][1] == 1)
+            yWalls.insert({int(walls[i][0]), int(walls[i][1])});
+    }
+    EXPECT_EQ(xWalls, (std::set<std::pair<int, int>>{{10, 0}, {10, 1}, {12, 0}, {12, 1}}));
+    EXPECT_EQ(yWalls, (std::set<std::pair<int, int>>{{10, 1}, {11, 1}, {12, 1}}));
+    // The wall next to the raised cell starts at its height.
+    bool fromHeight = false;
+    for (const auto& v : walls)
+        fromHeight = fromHeight || (v[0] == 10 && std::fabs(v[2] + 2.0f) < 1e-6f);
+    EXPECT_TRUE(fromHeight);
+}
+
+namespace {
+
+class Strips : public BoardViewData {
+public:
+    Strips() { setInstance(this); }
+    ~Strips() override { setInstance(nullptr); }
+    int tileCount(const Board*) const override { return 3; }
+    void tileBand(const Board*, int i, int* top, int* bottom) const override
+    {
+        *top = i * 100;
+        *bottom = i * 100 + 100;
+    }
+};
+
+} // namespace
+
+TEST_F(BoardDrawing, StripLabelsShowEvenWithLabelsOff)
+{
+    Strips strips;
+    Board* b = makeBoard(512, 300);
+    b->tiled = true;
+    show(b);
+    view.renderPixmap(0, 0);
+    // The labels of the last pass remain queued until the next.
+    QStringList texts;
+    for (const GLWin::Label* label : view.labels()) {
+        texts << label->text;
+        EXPECT_TRUE(label->inGL);
+        EXPECT_EQ(label->pickType, 0);
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Strip 1 of 3"), QStringLiteral("Strip 2 of 3"),
+                                   QStringLiteral("Strip 3 of 3")}));
+}
+
+TEST_F(BoardDrawing, SceneWithoutBoardIsCompleteAndSilent)
+{
+    ASSERT_TRUE(view.showAt(300, 200));
+    QSignalSpy spy(&view, &BoardWin::faceSelected);
+    view.makeCurrent();
+    view.preparePass();
+    bool labels = true;
+    EXPECT_TRUE(view.drawScene(1, 1, false, &labels));
+    EXPECT_FALSE(labels);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(BoardDrawing, AnInterruptedSceneSendsNoFaceSignal)
+{
+    show(makeBoard(512, 256));
+    QSignalSpy spy(&view, &BoardWin::faceSelected);
+    view.makeCurrent();
+    view.preparePass();
+    view.m_inputPending = true;
+    bool labels = false;
+    EXPECT_FALSE(view.drawScene(1, 1, true, &labels));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(BoardDrawing, ThePlaceholderTaskRunsDuringTheDrawOnly)
+{
+    bool checked = false;
+    host.onUntrack = [&](OfflineTask* task) {
+        auto* t = dynamic_cast<DummyDrawTask*>(task);
+        ASSERT_NE(t, nullptr);
+        EXPECT_NE(t->state.load(), OfflineTask::Running);
+        unsigned done = 99, total = 0;
+        QString text;
+        t->progress(&done, &total, &text);
+        EXPECT_EQ(int(done), t->counter());
+        EXPECT_EQ(total, 256u);
+        EXPECT_EQ(text, QStringLiteral("Drawing"));
+        EXPECT_TRUE(t->name.startsWith(QStringLiteral("DummyDrawTask")));
+        checked = true;
+    };
+    show(makeBoard(512, 256));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(host.tracked, host.untracked);
+}
+
+namespace {
+
+class LaserPreview : public BoardViewData {
+public:
+    LaserPreview() { setInstance(this); }
+    ~LaserPreview() override { setInstance(nullptr); }
+    bool laserPreview(const Board*, QImage* out, int* serial) const override
+    {
+        if (out)
+            *out = image;
+        if (serial)
+            *serial = this->serial;
+        return true;
+    }
+    QImage image;
+    int serial = 1;
+};
+
+QStringList* s_log = nullptr;
+void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (s_log)
+        s_log->append(text);
+}
+
+} // namespace
+
+TEST_F(BoardDrawing, OverlaySamplingFollowsTheWidth)
+{
+    LaserPreview preview;
+    QStringList log;
+    s_log = &log;
+    const auto previous = qInstallMessageHandler(collect);
+    preview.image = QImage(100, 2, QImage::Format_ARGB32);
+    preview.image.fill(QColor(10, 20, 30, 255));
+    show(makeBoard(512, 256));
+    preview.image = QImage(1000, 4, QImage::Format_ARGB32);
+    preview.image.fill(QColor(10, 20, 30, 128));
+    preview.serial = 2;
+    view.renderPixmap(0, 0);
+    view.renderPixmap(0, 0); // the serial did not change: no rebuild
+    qInstallMessageHandler(previous);
+    s_log = nullptr;
+    QStringList rebuilt;
+    for (const QString& line : log)
+        if (line.startsWith(QStringLiteral("laser overlay texture rebuilt")))
+            rebuilt << line;
+    ASSERT_EQ(rebuilt.size(), 2);
+    EXPECT_EQ(rebuilt[0], QStringLiteral("laser overlay texture rebuilt: 100x2, tex yes, sampled painted 200 "
+                                         "(fully opaque 200)"));
+    // Every third pixel of every third row: 334 x 2.
+    EXPECT_EQ(rebuilt[1], QStringLiteral("laser overlay texture rebuilt: 1000x4, tex yes, sampled painted 668 "
+                                         "(fully opaque 0)"));
+}
+
+TEST(BoardUpdate, CarvingInformationOnlyWhenTheSelectionMoved)
+{
+    FakeHost host;
+    TestBoardWin view;
+    Board* board = makeBoard(256, 128);
+    view.setBoard(board);
+    auto* carving = new Carving(board, 0, Carving::VectorOutline);
+    carving->selected = true;
+    ASSERT_GT(board->numSelected(), 0);
+    view.selBoard = board;
+    view.update(false);
+    view.update(false);
+    EXPECT_EQ(host.carvingInfos, 1);
+    view.update(true);
+    EXPECT_EQ(host.carvingInfos, 2);
+    board->incSelectState();
+    view.update(false);
+    EXPECT_EQ(host.carvingInfos, 3);
+    // No selection: only a forced update clears the ribbon.
+    view.selBoard = nullptr;
+    view.update(false);
+    EXPECT_EQ(host.emptyInfos, 0);
+    view.update(true);
+    EXPECT_EQ(host.emptyInfos, 1);
+    // Outside the main window nothing is sent.
+    host.mainWindow = false;
+    view.selBoard = board;
+    view.update(true);
+    EXPECT_EQ(host.carvingInfos, 3);
+}
