@@ -210,11 +210,8 @@ bool Board::setResolutionSubsampleFactor(int factor, bool renderAfter)
     if (s != resolutionShift) {
         QCoreApplication* app = QCoreApplication::instance();
         const bool mainThread = !app || QThread::currentThread() == app->thread();
-        if (mainThread) {
-            renderTasks.cancel();
-            waitTasks();
-            renderTasks.clear();
-        }
+        if (mainThread)
+            cancelTasks();
         std::array<FaceGrid, FaceCount> fresh;
         if (_faceWidth[0] != 0 && !allocateGridsAt(s, fresh)) {
             subsampleFactor = oldFactor;

@@ -219,9 +219,7 @@ bool Carving::setExtent(bool horizontal, double value, bool keepRatio)
 
 bool Carving::setAspectRatio(double ratio)
 {
-    Carving* root = this;
-    while (root->_master)
-        root = root->_master;
+    Carving* root = familyMaster();
     if (root->_aspectRatio == ratio)
         return true;
     root->recordEvent(new UndoEv2<double, double>(root, AspectRatioEvent, ratio, root->_aspectRatio));
@@ -265,9 +263,7 @@ int Carving::currentAngle() const
 
 bool Carving::setAngle(int degrees)
 {
-    Carving* root = this;
-    while (root->_master)
-        root = root->_master;
+    Carving* root = familyMaster();
     if (root != this)
         return root->setAngle(degrees);
     degrees = ((degrees % 360) + 360) % 360;

@@ -27,9 +27,7 @@ bool Carving::isTextRelief() const
 
 void Carving::setAllDirty()
 {
-    Carving* root = this;
-    while (root->_master)
-        root = root->_master;
+    Carving* root = familyMaster();
     root->setDirty();
     for (const Sibling& s : root->siblings())
         of(s)->setDirty();
@@ -143,9 +141,7 @@ bool Carving::setOptLevel(int level)
 
 bool Carving::applyOptLevel(int level, bool record)
 {
-    Carving* root = this;
-    while (root->_master)
-        root = root->_master;
+    Carving* root = familyMaster();
     const bool text = root->isTextRelief();
     const bool qualifies = (root->_carvingType == PatternCarving && !text) || root->region ||
                            (root->decorated && !text) || root->trajectory || root->_tabProfile >= TabWedge;

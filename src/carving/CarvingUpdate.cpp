@@ -6,6 +6,7 @@
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingHost.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingShapeOps.h"
 #include "carving/CarvingVectorGroup.h"
@@ -100,9 +101,7 @@ void Carving::markDirty(QSet<const Carving*>& seen)
 
 void Carving::updateCarving(int resolution)
 {
-    Carving* root = this;
-    while (root->_master)
-        root = root->_master;
+    Carving* root = familyMaster();
     const bool surfaceDirty = root->surface && root->surface->regionChanged;
     root->updateSelf(resolution);
     for (const Sibling& s : root->siblings()) {
@@ -116,11 +115,15 @@ void Carving::updateCarving(int resolution)
         d->updateSelf(resolution);
 }
 
-bool Carving::rrRefitFromCorners(Carving*, Undo*)
+bool Carving::rrRefitFromCorners(Carving* carving, Undo* undo)
 {
-    // Rounded rectangles are refitted by the board editor's figure code;
-    // until it lands there is nothing to refit.
-    return false;
+    // Rounded rectangles are refitted by the board editor's figure code,
+    // through the host; without one there is nothing to refit.
+    CarvingHost* host = CarvingHost::instance();
+    if (!host)
+        return false;
+    host->rrRefitFromCorners(carving, undo);
+    return true;
 }
 
 void Carving::updateSelf(int resolution)

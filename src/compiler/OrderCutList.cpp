@@ -1,5 +1,6 @@
 #include "compiler/OrderCutList.h"
 
+#include <algorithm>
 #include <QDebug>
 
 #include <cstdlib>
@@ -284,13 +285,9 @@ void OrderCutList::sortPhase(Phase& phase, CutElement*& last, bool byContainment
 {
     // Rasters, widest bit first; equal widths keep their first-use order.
     QList<BitEntry*> rasterKeys = phase.rasters.keys();
-    for (int i = 0; i < rasterKeys.size(); ++i)
-        for (int j = i + 1; j < rasterKeys.size(); ++j) {
-            const float wi = rasterKeys[i] ? rasterKeys[i]->width : 0.125f;
-            const float wj = rasterKeys[j] ? rasterKeys[j]->width : 0.125f;
-            if (wj > wi)
-                rasterKeys.swapItemsAt(i, j);
-        }
+    auto width = [](const BitEntry* key) { return key ? key->width : 0.125f; };
+    std::stable_sort(rasterKeys.begin(), rasterKeys.end(),
+                     [&](const BitEntry* a, const BitEntry* b) { return width(a) > width(b); });
     for (BitEntry* key : rasterKeys)
         sortByDist(phase.rasters[key], last, nullptr);
 

@@ -84,9 +84,7 @@ void renderEdge(Board& board, int edge, int frontSide, int frontIndex, int backS
     // thickness is working row k >> shift.
     for (int ci = 0; ci < columns; ++ci) {
         const int i = ci << s;
-        float* column = nullptr;
         auto at = [&](int kr) -> float& { return g.z[static_cast<qsizetype>(kr) * g.columns() + ci]; };
-        (void)column;
         if (!board.co2Car) {
             float F = 0, B = 0;
             front.height(i, 0, &F);

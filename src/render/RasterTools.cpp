@@ -6,6 +6,7 @@
 #include "carving/Carving.h"
 #include "geometry/Path.h"
 #include "geometry/PathList.h"
+#include "geometry/Rounding.h"
 #include "paths/SmPath.h"
 
 #include <QtGlobal>
@@ -205,13 +206,6 @@ void keyhole(Board& board, int x1, int y1, Bit* entryBit, int x2, int y2, Bit* s
         rout(board, static_cast<int>(x1 + t * dx / L), static_cast<int>(y1 + t * dy / L), depth, owner, slotBit, face);
 }
 
-namespace {
-int roundAway(double v)
-{
-    return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
-} // namespace
-
 void hidePiece(Board& board, Carving* carving, bool inside, unsigned char* mask, bool applyMask)
 {
     if (!carving)
@@ -232,10 +226,10 @@ void hidePiece(Board& board, Carving* carving, bool inside, unsigned char* mask,
         return;
     const int W = board.faceWidthUnits(f);
     const int H = board.faceHeightUnits(f);
-    const int left = std::clamp(roundAway(outline->minX()), 0, W);
-    const int right = std::clamp(roundAway(outline->maxX()), 0, W);
-    const int top = std::clamp(roundAway(outline->minY()), 0, H);
-    const int bottom = std::clamp(roundAway(outline->maxY()), 0, H);
+    const int left = std::clamp(TykMath::roundHalfAway(outline->minX()), 0, W);
+    const int right = std::clamp(TykMath::roundHalfAway(outline->maxX()), 0, W);
+    const int top = std::clamp(TykMath::roundHalfAway(outline->minY()), 0, H);
+    const int bottom = std::clamp(TykMath::roundHalfAway(outline->maxY()), 0, H);
     const int bw = right - left;
     const int bh = bottom - top;
     if (bw <= 0 || bh <= 0)

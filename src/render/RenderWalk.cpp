@@ -9,6 +9,7 @@
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
+#include "geometry/Rounding.h"
 #include "patterns/Surface.h"
 
 #include <QElapsedTimer>
@@ -26,11 +27,6 @@ bool phasesOn()
 {
     static const bool on = !qgetenv("HB_RENDER_PHASES").isEmpty();
     return on;
-}
-
-int roundHalfAway(double v)
-{
-    return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
 
 int cutDepth(const Carving* c)
@@ -57,7 +53,7 @@ void setRectFromDimensions(Carving* c)
 {
     double x = 0, y = 0, w = 0, h = 0;
     c->dimensions(&x, &y, &w, &h);
-    setRect(c, roundHalfAway(x), roundHalfAway(y), roundHalfAway(w), roundHalfAway(h));
+    setRect(c, TykMath::roundHalfAway(x), TykMath::roundHalfAway(y), TykMath::roundHalfAway(w), TykMath::roundHalfAway(h));
 }
 
 void logNoRaster(const Carving* c)

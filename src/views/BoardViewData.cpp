@@ -3,7 +3,6 @@
 #include "board/Board.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
@@ -91,8 +90,3 @@ float BoardViewData::requiredDiameterDepth(const Board*) const
     return 0;
 }
 
-QString BoardViewData::nameTask(const QString& text)
-{
-    static std::atomic<int> counter{0};
-    return text + QString::number(counter++);
-}

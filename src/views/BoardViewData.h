@@ -30,6 +30,4 @@ public:
     virtual float minZRowDepth(const Board* board, int row) const;
     // Depth (sixteenths of a unit) that the required diameter of a rotary blank leaves.
     virtual float requiredDiameterDepth(const Board* board) const;
-    // The text followed by the running task number every task shares.
-    virtual QString nameTask(const QString& text);
 };

@@ -1,6 +1,5 @@
 #include "views/DummyDrawTask.h"
 
-#include "views/BoardViewData.h"
 
 #include "board/Board.h"
 
@@ -11,7 +10,7 @@
 DummyDrawTask::DummyDrawTask(OfflineTask* parent, Board* board) : OfflineTask(parent)
 {
     _rows = board ? board->faceHeightUnits(0) : 0;
-    name = BoardViewData::instance()->nameTask(QStringLiteral("DummyDrawTask"));
+    nameTask(this, QStringLiteral("DummyDrawTask"));
 }
 
 void DummyDrawTask::progress(unsigned* done, unsigned* total, QString* text) const

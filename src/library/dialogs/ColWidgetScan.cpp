@@ -329,7 +329,7 @@ void ColWidget::expandFolderFromDisk(ListItem* entry, const QString& folder, boo
         QBuffer buffer(&made.png);
         buffer.open(QIODevice::WriteOnly);
         thumbnail.save(&buffer, "PNG");
-        made.image.loadFromData(made.png, "PNG");
+        made.image = thumbnail;
         fresh.insert(made.fileName, made);
         rebuilt = true;
     }

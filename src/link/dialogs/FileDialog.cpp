@@ -929,9 +929,8 @@ bool FileDialog::_checkFirmwareVersions(const QString& device, bool verify)
         return true;
     }
     const QStringList minimum = MachineTargets::minimumTarvishFirmwareVersion();
-    const int need[3] = {minimum.value(0).toInt(nullptr, 10), minimum.value(1).toInt(nullptr, 10),
-                         minimum.value(2).toInt(nullptr, 10)};
-    const bool passes = v[0] != need[0] ? v[0] > need[0] : v[1] != need[1] ? v[1] > need[1] : v[2] >= need[2];
+    const bool passes = MachineTargets::meetsMinimumFirmware(
+        {QString::number(v[0]), QString::number(v[1]), QString::number(v[2])});
     if (passes)
         qDebug() << "Firmware validates:" << minimum;
     else

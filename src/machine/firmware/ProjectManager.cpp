@@ -26,8 +26,6 @@
 const char* const ProjectManager::_qualityName[4] = {"Draft", "Good", "Best", "Optimal"};
 const char* const ProjectManager::_boardName[4] = {"Board", "CO2 Car", "Rotary", "Fitjig"};
 const char* const ProjectManager::_faceName[5] = {"Any", "Front", "Back", "Left", "Right"};
-const char* const ProjectManager::_opName[8] = {"Unknown", "Display", "GCode",    "Raster",
-                                                "Vector",  "Drill",   "Edgerout", "Keyhole"};
 
 namespace {
 

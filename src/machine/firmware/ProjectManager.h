@@ -61,7 +61,6 @@ public:
     static const char* const _qualityName[4];
     static const char* const _boardName[4];
     static const char* const _faceName[5];
-    static const char* const _opName[8];
 
     explicit ProjectManager(AbstractUI* ui);
     ~ProjectManager() override;

@@ -1,5 +1,6 @@
 #include "machine/host/Emulator.h"
 
+#include "machine/firmware/Board.h"
 #include "machine/firmware/ConsoleUI.h"
 #include "machine/firmware/Debug.h"
 #include "machine/firmware/Home.h"
@@ -185,7 +186,6 @@ Error Emulator::info()
     }
     static const char* const qualities[] = {"Draft", "Good", "Best", "Optimal"};
     static const char* const boards[] = {"Board", "CO2", "Rotary", "Fitjig", "Cal", "", "", ""};
-    static const char* const faces[] = {"Any", "Front", "Back", "Left", "Right", "None"};
     static const char* const ops[] = {"", "GCode", "Display", "Raster", "Vector", "Drill", "Edgerout", "Keyhole"};
     static const char* const gcodes[] = {"", "Raster", "Vector", "Drill", "Edgerout", "Keyhole"};
     const QChar inch(0x22);
@@ -239,7 +239,7 @@ Error Emulator::info()
         case StreamFormat::KIND_FACE: {
             const CmdFace::DataType& d = static_cast<CmdFace*>(record)->data();
             text += QStringLiteral("Face (%1):\n\tCarve Time: %2\n\tNext: %3\n")
-                        .arg(QString::fromLatin1(faces[std::min<int>(d.face(), 5)]))
+                        .arg(QString::fromLatin1(HB2::Board::faceName(d.face())))
                         .arg(d.carveTime())
                         .arg(d.next());
             break;

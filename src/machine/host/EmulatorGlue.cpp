@@ -1,5 +1,6 @@
 #include "machine/host/EmulatorGlue.h"
 
+#include "machine/firmware/Board.h"
 #include "machine/firmware/OSCore.h"
 #include "machine/firmware/SettingsData.h"
 #include "machine/host/OpMonitor.h"
@@ -68,7 +69,7 @@ void ProjectManagerMonitor::onCommand(Cmd* record)
     switch (record->type()) {
     case StreamFormat::KIND_FACE: {
         const FaceEnum face = static_cast<CmdFace*>(record)->data().face();
-        name = QString::fromLatin1(face <= FACE_RIGHT ? _faceName[face] : "None");
+        name = QString::fromLatin1(HB2::Board::faceName(face));
         break;
     }
     case StreamFormat::KIND_PIECE:
