@@ -11,6 +11,7 @@
 
 #include "constraints/SnapShot.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QSet>
@@ -150,6 +151,21 @@ public:
     Q_INVOKABLE void setGearParams(int type, int teeth, double pitch, double pressure, double bore);
     // Corner radii in inches: [0] rounded rectangles, [1] scallops.
     double cornerRadius[2] = {0.5, 0.5};
+
+    // ---- Vertex drag ----
+    // Moves the vertex toward (x, y) (snapped by the caller): rounded and
+    // scalloped rectangles, rectangles, squares, stars and regular polygons
+    // are reshaped directly while they carry only their own constraints,
+    // anything else goes through the solver from the drag's snapshot.
+    bool moveVertex(Vertex* vertex, double x, double y, SnapShot* shot);
+    // Joins a dragged end point to the point it was released on.
+    bool doConnect(ConsPoint* a, ConsPoint* b);
+    // Resizes a sine or spiral segment whose box edge (8 to 11) was dragged.
+    static bool moveConsLine(Vertex* vertex, int edge, double x, double y);
+    // The corner radius of every selected rounded rectangle, and their refit
+    // after a group scale.
+    QHash<Carving*, double> captureRoundedRectRadii() const;
+    void applyRoundedRectFixup(const QHash<Carving*, double>& radii);
 
     // ---- Keys, cursor, snapping ----
     int keyPress(QKeyEvent* event) override;

@@ -49,15 +49,12 @@ Vertex* addConstruction(Carving* c, double x, double y)
     return add(c, x, y, Vertex::ConstructionPoint, Vertex::LineForm, Vertex::PlainJoin);
 }
 
-// Sets an arc's centre; a centre that is not fixed follows the arc's ends.
-void placeCentre(Vertex* v, double x, double y, bool fixed)
+// Sets an arc's centre. An arc's radius is read from its centre only while
+// the centre is fixed, so every centre placed here stays fixed.
+void placeCentre(Vertex* v, double x, double y, bool)
 {
-    if (!v || !v->setCenter(x, y, true, nullptr, true))
-        return;
-    if (!fixed && v->centerPt && v->centerPt->fixed) {
-        v->centerPt->fixed = false;
-        v->centerPt->checkConstraints(v->history());
-    }
+    if (v)
+        v->setCenter(x, y, true, nullptr, true);
 }
 
 bool activate(Constraint* c, Undo* history)
