@@ -299,8 +299,8 @@ public:
     // Rebuilds this carving only: raster outlines, smooth path, tab
     // positions, tab relief and the other derived values, without events.
     void updateSelf(int resolution);
-    // Refits the corner radii of a rounded rectangle after a size change;
-    // false when nothing was refitted (always, until the figure code lands).
+    // Repairs a rounded or scalloped rectangle bent out of its box or with its
+    // handles off the box; true when it changed the figure (undo may be null).
     static bool rrRefitFromCorners(Carving* carving, Undo* undo);
 
     // ---- Smooth path ----

@@ -30,10 +30,10 @@ public:
     virtual QImage actionIcon(const QString& action, int width, int height) const = 0;
     // Shows a catalogue message as an information box.
     virtual void information(int messageId) = 0;
-    // Editor operations: refit a rounded rectangle after a size change, edit
-    // the selected carving's text, scale carvings through their constraints,
-    // refresh the carving list.
-    virtual void rrRefitFromCorners(Carving* carving, Undo* history) = 0;
+    // Editor operations: edit the selected carving's text, scale carvings
+    // through their constraints, refresh the carving list. Rounded rectangles
+    // are refitted by the carving itself: the first is no longer called.
+    virtual void rrRefitFromCorners(Carving*, Undo*) {}
     virtual void editText() = 0;
     virtual bool scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history) = 0;
     virtual void refreshCarvingList() = 0;

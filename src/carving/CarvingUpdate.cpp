@@ -6,7 +6,6 @@
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGroup.h"
-#include "carving/CarvingHost.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingShapeOps.h"
 #include "carving/CarvingVectorGroup.h"
@@ -113,17 +112,6 @@ void Carving::updateCarving(int resolution)
     const QList<Carving*> dependents = root->derivedDependents;
     for (Carving* d : dependents)
         d->updateSelf(resolution);
-}
-
-bool Carving::rrRefitFromCorners(Carving* carving, Undo* undo)
-{
-    // Rounded rectangles are refitted by the board editor's figure code,
-    // through the host; without one there is nothing to refit.
-    CarvingHost* host = CarvingHost::instance();
-    if (!host)
-        return false;
-    host->rrRefitFromCorners(carving, undo);
-    return true;
 }
 
 void Carving::updateSelf(int resolution)

@@ -21,6 +21,7 @@
 #include <array>
 
 class Board;
+class Carving;
 class GLFont;
 class QMenu;
 class QPixmap;
@@ -51,6 +52,12 @@ public:
         int count = 0;
         Board* board = nullptr;
         QList<void*> items;
+        // Shown around the boxed carvings of one face; bounds in board units.
+        bool active = false;
+        int face = -1;
+        QList<Carving*> carvings;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int angle = 0; // the handle being dragged, degrees
     };
 
     // Editing state the editor keeps and the drawing reads.

@@ -1,0 +1,268 @@
+// The board editor: the input half of the board view. It finds what lies under
+// the pointer and what a press there would do, builds the figures the drawing
+// tools draw, answers the editing keys, shows the cursor of the action under
+// the pointer, snaps positions to the grid and the board edges, and follows
+// the main window's tool changes. The main window creates this class for
+// every document tab; it reaches the window only through EditorHost.
+#pragma once
+
+#include "views/BoardPick.h"
+#include "views/BoardWin.h"
+
+#include "constraints/SnapShot.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QSet>
+
+class Carving;
+class ConsPoint;
+class PlacementDialog;
+class QCursor;
+class QTimerEvent;
+class UndoEvent;
+class Vertex;
+
+class BoardEditor : public BoardWin {
+    Q_OBJECT
+public:
+    using Tool = BoardTool::Tool;
+
+    // What a press at a pixel would start with the current tool. 12 is not used.
+    enum HitAction : int {
+        ActAttachTarget = 0,
+        ActEditAttachment = 1,
+        ActSetAttachment = 2,
+        ActMoveVertex = 3,
+        ActForbidden = 4,
+        ActMoveObject = 5,
+        ActSelect = 6,
+        ActDrawFigure = 7,
+        ActSetAmplitude = 8,
+        ActSetWavelength = 9,
+        ActZoom = 10,
+        ActReadOnly = 11,
+        ActRotateView = 13,
+        ActPan = 14,
+        ActLookAt = 15,
+        ActEditLength = 16,
+        ActEditAngle = 17,
+        ActMoveArcMidpoint = 18,
+        ActExtendFigure = 19,
+        ActEditRadius = 20,
+        ActRemoveAttachment = 21,
+        ActVertexTool = 22,
+        ActPathTool = 23,
+        ActMoveCenter = 24,
+        ActScaleGroup = 25,
+        ActMoveGroup = 26,
+        ActMovePrevHandle = 27,
+        ActMoveNextHandle = 28,
+        ActToggleTangent = 29,
+        ActRotateGroup = 30,
+        ActTab = 31,
+        ActReverseCut = 32,
+        ActAnchorGroup = 33,
+        ActRotateBundle = 34,
+        ActScaleBundle = 35,
+        ActRoundCorner = 36,
+    };
+
+    // The gesture a press returns; the host hands it to the moves and the release.
+    enum Mode : int {
+        ModeNone = 0,
+        ModeHandled = 1,
+        ModeZoomDrag = 3,
+        ModePan = 4,
+        ModeRotate = 5,
+        ModeRotating = 6,
+        ModeMoveVertex = 7,
+        ModeSelectionPressed = 8,
+        ModeMoveSelection = 9,
+        ModeFigurePressed = 12,
+        ModeExtendPressed = 13,
+        ModeFigureDrag = 14,
+        ModeFigureSize = 15,
+        ModeAmplitude = 16,
+        ModeWavelength = 17,
+        ModeSelectPressed = 18,
+        ModeTogglePressed = 21,
+        ModeRubberBand = 22,
+        ModeRubberBandToggle = 23,
+        ModeArcMidpoint = 24,
+        ModeMoveCenter = 25,
+        ModeAttachPressed = 26,
+        ModeAttachDrag = 27,
+        ModeScaleGroup = 28,
+        ModeGroupPressed = 29,
+        ModeMoveGroup = 30,
+        ModePrevHandle = 31,
+        ModeNextHandle = 32,
+        ModeSmartHandle = 33,
+        ModeMoveBundle = 50,
+        ModeRotateBundle = 51,
+        ModeScaleBundle = 52,
+        ModeRotateGroup = 53,
+        ModeMoveTab = 54,
+        ModeShapeBuilder = 57,
+    };
+
+    // Key modes handed from keyPress to keyRelease.
+    enum KeyMode : int { KeyNone = 0, KeyDelete = 10, KeyEscape = 11 };
+
+    // The undo code of a run of arrow nudges.
+    static constexpr int NudgeEvent = 700;
+
+    explicit BoardEditor(ViewArea* host, const char* name = nullptr, Qt::WindowFlags flags = {});
+    ~BoardEditor() override;
+
+    // ---- Hit-testing ----
+    // The action a press at the pixel would start; the carving it concerns
+    // (a move of a selected carving or a bundle) goes to out.
+    HitAction actionAt(const BoardPixel& pixel, void** out = nullptr);
+    Carving* findSelected(const BoardPixel& pixel, bool includeLocked);
+    // The open end vertex or centre under the last picked pixel that point
+    // could be joined to (not point, not already tied to it).
+    Vertex* findConnectible(Board* board, int face, ConsPoint* point);
+    // Whether b is tied to a by a chain of coincidences.
+    static bool isConnected(ConsPoint* a, ConsPoint* b);
+    ConsPoint* attachmentPoint(const BoardPixel& pixel, int* kind);
+    ConsPoint* carvingAttachmentPoint(const BoardPixel& pixel, int* kind);
+    // The vertex of the first other selected carving best aligned with (x, y).
+    void closestVertex(Board* board, int face, double x, double y, int, ConsPoint** out, double*);
+    // The outline point or segment midpoint of the face's one selected carving
+    // nearest to (x, y).
+    void closestEdge(Board* board, int face, double x, double y, int, ConsPoint** out);
+    void doSelection(Carving* carving, bool toggle, BoardPixel* at);
+    // The carving tolerance in board units: 7 pixels plus 1.5 units.
+    double carvingTolerance() const;
+
+    // ---- Figure construction ----
+    Vertex* makeCarving(Carving* carving, BoardPixel* start, BoardPixel* end, Tool tool, bool flag);
+    static void setCarvingName(Carving* carving, Tool tool);
+    static QIcon createIconSet(const QString& base);
+    Q_INVOKABLE int polygonSidesValue() const { return polygonSides; }
+    Q_INVOKABLE void setPolygonSides(int n) { polygonSides = n < 3 ? 3 : n; }
+    Q_INVOKABLE int starPointsValue() const { return starPoints; }
+    Q_INVOKABLE void setStarPoints(int n) { starPoints = n < 3 ? 3 : n; }
+    Q_INVOKABLE int starInnerPct() const { return starInnerRadius; }
+    Q_INVOKABLE void setStarInnerPct(int pct) { starInnerRadius = pct < 1 ? 1 : pct > 99 ? 99 : pct; }
+    Q_INVOKABLE void setGearParams(int type, int teeth, double pitch, double pressure, double bore);
+    // Corner radii in inches: [0] rounded rectangles, [1] scallops.
+    double cornerRadius[2] = {0.5, 0.5};
+
+    // ---- Vertex drag ----
+    // Moves the vertex toward (x, y) (snapped by the caller): rounded and
+    // scalloped rectangles, rectangles, squares, stars and regular polygons
+    // are reshaped directly while they carry only their own constraints,
+    // anything else goes through the solver from the drag's snapshot.
+    bool moveVertex(Vertex* vertex, double x, double y, SnapShot* shot);
+    // Joins a dragged end point to the point it was released on.
+    bool doConnect(ConsPoint* a, ConsPoint* b);
+    // Resizes a sine or spiral segment whose box edge (8 to 11) was dragged.
+    static bool moveConsLine(Vertex* vertex, int edge, double x, double y);
+    // The corner radius of every selected rounded rectangle, and their refit
+    // after a group scale.
+    QHash<Carving*, double> captureRoundedRectRadii() const;
+    void applyRoundedRectFixup(const QHash<Carving*, double>& radii);
+
+    // ---- Keys, cursor, snapping ----
+    int keyPress(QKeyEvent* event) override;
+    bool keyRelease(QKeyEvent* event, InputMode mode) override;
+    void keyButtonUpdate(int modifiers) override;
+    void setBoardCursor();
+    void setBoardCursor(const BoardPixel& pixel) override;
+    HitAction updateBoardCursor(const BoardPixel& pixel);
+    void mapToSnap(Board* board, double& x, double& y, bool offsetOnly);
+    void distToGrid(const QList<Vertex*>& vertices, double& dx, double& dy);
+    void distToGrid(const QList<Carving*>& carvings, double& dx, double& dy);
+    void armPlacement(int tool);
+    void setMode(InputMode mode);
+    // Clears what the current gesture or tool set up; true when something was cancelled.
+    virtual bool cancelAction();
+    void clearArmedPlacement() override;
+    // The cursor last set by the editor (null before the first).
+    const QCursor* boardCursor() const { return lastCursor; }
+    // The held modifiers as the host reported them.
+    int modifiers() const { return heldModifiers; }
+    bool controlHeld() const;
+    bool shiftHeld() const;
+
+    // ViewObject
+    ObjectPoint objectCoord(int x, int y) override;
+
+    // The projected window bounds of a board at a translation and turn.
+    void boardRect(Board* board, float x, float y, float z, const TykMath::Quaternion& rotation, double* xmin,
+                   double* xmax, double* ymin, double* ymax);
+
+    // UndoTarget: the nudge run's event.
+    bool undo(UndoEvent* event, bool redo) override;
+
+    // ---- Editing state ----
+    BoardPixel pressPixel;
+    int pressScreenX = 0, pressScreenY = 0;
+    Vertex* dragVertex = nullptr;
+    ConsPoint* connectTarget = nullptr;
+    Vertex* hoverEndVertex = nullptr;
+    Carving* newFigure = nullptr;
+    BoardPixel rubberPixel;
+    bool attachPending = false;
+    ConsPoint* attachSource = nullptr;
+    Carving* attachCarving = nullptr;
+    ConsPoint* attachPreview = nullptr;
+    int attachPreviewKind = 0;
+    Vertex* targetVertex = nullptr;
+    bool menuVisible = false;
+    int menuTimer = 0;
+    UndoEvent* lastCheckPoint = nullptr;
+    SnapShot snapshot;
+    Carving* clickCarving = nullptr;
+    Carving* hoverTabCarving = nullptr;
+    int hoverTabIndex = -1;
+    Carving* dragTabCarving = nullptr;
+    int dragTabIndex = -1;
+    Vertex* cornerVertex = nullptr;
+    QPointF cornerOrigin;
+    double cornerAngle = 0, cornerMax = 0;
+    int cornerKind = 0;
+    bool filletActive = false;
+    bool startFromVertex = false;
+    InputMode viewMode = 0;
+    bool rightClickArmed = false;
+    int rightClickX = 0, rightClickY = 0;
+    bool controlPointsBySession = false;
+    BoardEditor* surrogate = nullptr;
+    // The vertex the figure under construction continues at, and whether the
+    // figure was continued from an existing end point.
+    Vertex* drawVertex = nullptr;
+    bool continuedEnd = false;
+    // The reference of the Make Equal tool.
+    Vertex* makeEqualRef = nullptr;
+    // The anchor-group dialog is open.
+    bool anchorDialogOpen = false;
+    // The placement dialog armed for the drill or mortise tool (owned).
+    PlacementDialog* placementDialog = nullptr;
+    // The profile editor's reference x and its two offsets (x also snaps to
+    // them when the reference is positive).
+    double profileRef = 0, profileOffset1 = 0, profileOffset2 = 0;
+    bool profileSnap = false;
+
+public slots:
+    void toolChanged(int tool) override;
+    void menuShow() override;
+    void menuHide() override;
+
+protected:
+    bool handleTimer(QTimerEvent* event) override;
+    // Deletes the selection (the Delete key's release).
+    virtual void deleteSelection();
+
+private:
+    void nudge(int key);
+    void setCursorTo(const QCursor* cursor);
+    void closePlacement();
+
+    int heldModifiers = 0;
+    const QCursor* lastCursor = nullptr;
+};

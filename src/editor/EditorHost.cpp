@@ -1,0 +1,6 @@
+#include "editor/EditorHost.h"
+
+EditorHost* EditorHost::instance()
+{
+    return dynamic_cast<EditorHost*>(ViewHost::instance());
+}

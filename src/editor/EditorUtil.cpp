@@ -1,0 +1,23 @@
+#include "editor/EditorUtil.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
+
+namespace EditorUtil {
+
+QList<Carving*> selectedCarvings(Board* board, int face)
+{
+    QList<Carving*> out;
+    if (!board || face < 0 || face > 5)
+        return out;
+    CarvingNodeIterator it(board->rootList(face), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+        auto* c = static_cast<Carving*>(n);
+        if (c->selected || c->groupSelected())
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace EditorUtil

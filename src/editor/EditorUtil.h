@@ -1,0 +1,23 @@
+// Small helpers the editor's parts share.
+#pragma once
+
+#include <QList>
+
+#include <cmath>
+
+class Board;
+class Carving;
+
+namespace EditorUtil {
+
+// Board lengths that differ by less than 0.01 are equal.
+inline bool dimEqual(double a, double b)
+{
+    return std::fabs(a - b) < 0.01;
+}
+
+// The selected carvings of a face (selected themselves or inside a selected
+// group), top first; none for a face outside 0 to 5.
+QList<Carving*> selectedCarvings(Board* board, int face);
+
+} // namespace EditorUtil

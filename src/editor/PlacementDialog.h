@@ -1,0 +1,30 @@
+// The drill and mortise placement dialogs, which belong to the surface and
+// shape operations above the editor: that subsystem installs a factory; the
+// editor arms a dialog when the drill or mortise tool is chosen and keeps it
+// while its clicks place holes or mortises.
+#pragma once
+
+class Board;
+class QWidget;
+
+class PlacementDialog {
+public:
+    virtual ~PlacementDialog();
+    // Runs modally; 1 when accepted.
+    virtual int exec() = 0;
+    // Closes a dialog still shown (the editor deletes it afterwards).
+    virtual void close() {}
+};
+
+class PlacementDialogs {
+public:
+    virtual ~PlacementDialogs();
+    // Not owned; null removes the registration.
+    static void setInstance(PlacementDialogs* factory);
+    static PlacementDialogs* instance();
+
+    // A placement dialog for the drill tool (DrillDialog) or the mortise tool
+    // (MortiseDialog) on a board face, parented to the window; null when the
+    // tool has none.
+    virtual PlacementDialog* create(int tool, Board* board, int face, QWidget* parent) = 0;
+};

@@ -1,0 +1,91 @@
+#include "EditorFixture.h"
+
+#include "carving/CarvingNodeIterator.h"
+#include "constraints/CenterPt.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cmath>
+
+bool TestEditor::drawBoard(Board* board, int boardIndex, int sx, int sy, bool interruptible, float tx, float ty,
+                           float tz, const TykMath::Quaternion& rotation)
+{
+    const bool done = BoardEditor::drawBoard(board, boardIndex, sx, sy, interruptible, tx, ty, tz, rotation);
+    double m[16];
+    calcFaceMatrix(m, board, 0, tx, ty, tz, rotation);
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+        for (Vertex* v : static_cast<Carving*>(n)->vertices()) {
+            if (v->vertexType == Vertex::OutlinePoint || v->vertexType == Vertex::ConstructionPoint)
+                pickSphere(4, float(v->x()), float(v->y()), 0, BoardPick::PickVertex, v, m);
+            if (v->centerPt)
+                pickSphere(4, float(v->centerPt->x), float(v->centerPt->y), 0, BoardPick::PickCenter, v, m);
+        }
+    }
+    return done;
+}
+
+bool TestEditor::showAt(int w, int h)
+{
+    Options o = getOptions();
+    o.perspective = false;
+    setOptions(o);
+    resize(w, h);
+    show();
+    if (!QTest::qWaitForWindowExposed(this))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (viewWidth() != w && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    if (viewWidth() != w || viewHeight() != h)
+        return false;
+    pass();
+    const BoardPixel a = mapCoord(w / 2, h / 2, board(), 0);
+    const BoardPixel b = mapCoord(w / 2 + 100, h / 2 + 100, board(), 0);
+    stepX = (b.x - a.x) / 100;
+    stepY = (b.y - a.y) / 100;
+    originX = a.x - stepX * (w / 2);
+    originY = a.y - stepY * (h / 2);
+    return true;
+}
+
+void TestEditor::pass()
+{
+    setGoodStepSize(1);
+    for (int i = 0; i < 2; ++i)
+        renderPixmap(0, 0);
+}
+
+QPoint TestEditor::pixelAt(double x, double y) const
+{
+    return {int(std::lround((x - originX) / stepX)), int(std::lround((y - originY) / stepY))};
+}
+
+Board* makeBoard(int width, int height, int upm)
+{
+    auto* board = new Board(upm, width, height, 96, Board::Inches, QStringLiteral("Plank"), false, false, false, false);
+    board->fullResPreview = 1;
+    return board;
+}
+
+Carving* makeOutline(Board* board, const QList<QPointF>& points, bool closed)
+{
+    auto* c = new Carving(board, 0, Carving::VectorOutline);
+    for (const QPointF& p : points)
+        c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    if (closed)
+        c->setAutoClose(true);
+    return c;
+}
+
+QList<Vertex*> outlinePoints(const Carving* carving)
+{
+    QList<Vertex*> out;
+    for (Vertex* v : carving->vertices())
+        if (v->vertexType == Vertex::OutlinePoint)
+            out.append(v);
+    return out;
+}

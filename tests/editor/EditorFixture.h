@@ -1,0 +1,91 @@
+// A board editor on a real GL view: a 512 x 384 board at 128 units per inch,
+// face 0 square to the screen, orthographic, one pixel per board unit, painted
+// before the first event, and a main window that is a fake. The drawing pass
+// also registers the outline vertices and arc centres of face 0 for picking.
+#pragma once
+
+#include "editor/BoardEditor.h"
+#include "editor/EditorHost.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "constraints/Vertex.h"
+
+#include <QObject>
+
+class FakeEditorHost : public QObject, public EditorHost {
+    Q_OBJECT
+public:
+    FakeEditorHost() { setInstance(this); }
+    ~FakeEditorHost() override { setInstance(nullptr); }
+
+    QObject* toolSignalSource() override { return this; }
+    bool isMainWindow(const QWidget*) const override { return mainWindow; }
+    int currentTool() const override { return tool; }
+    bool viewLabelsChecked() const override { return false; }
+    void setStatus(const QString& text) override { status = text; }
+    void clearStatus() override { status.clear(); }
+    void showCarvingInfo(Board*) override { ++infos; }
+    void clearCarvingInfo() override {}
+    void updateActions() override {}
+    void trackTask(OfflineTask*) override {}
+    void untrackTask(OfflineTask*) override {}
+
+    // As the main window does: the signal first, then the stored value.
+    void setTool(int t) override
+    {
+        if (t < 0 || t > BoardTool::LastTool)
+            return;
+        if (t == BoardTool::SineTool || t == BoardTool::SpiralTool)
+            t = BoardTool::PointerTool;
+        ++toolRequests;
+        emit toolChanged(t);
+        tool = t;
+    }
+    QWidget* window() override { return nullptr; }
+    BoardWin* activeWin() override { return active; }
+    PatternTools* patternTools() override { return tools; }
+
+    bool mainWindow = true;
+    int tool = 0;
+    int toolRequests = 0;
+    int infos = 0;
+    QString status;
+    BoardWin* active = nullptr;
+    PatternTools* tools = nullptr;
+
+signals:
+    void toolChanged(int tool);
+};
+
+class TestEditor : public BoardEditor {
+public:
+    TestEditor() : BoardEditor(nullptr, "editor") {}
+
+    bool drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx, float ty,
+                   float tz, const TykMath::Quaternion& rotation) override;
+
+    using GLWin::m_recordPicks;
+    using GLWin::pickObjects;
+
+    bool showAt(int w, int h);
+    // One full pass with picks.
+    void pass();
+    // The widget pixel over a point of face 0.
+    QPoint pixelAt(double x, double y) const;
+    BoardPixel pixel(double x, double y) { return mapAt(pixelAt(x, y)); }
+    BoardPixel mapAt(QPoint p) { return mapCoord(p.x(), p.y(), nullptr, -1); }
+
+    // Face 0's board point at widget (0, 0) and the step per pixel (1, 1 found).
+    double originX = 0, originY = 0;
+    double stepX = 1, stepY = 1;
+};
+
+// A board of the given size (default 512 x 384 at 128 units per inch), flat.
+Board* makeBoard(int width = 512, int height = 384, int upm = 128);
+
+// An outline carving on face 0 with straight segments through the points.
+Carving* makeOutline(Board* board, const QList<QPointF>& points, bool closed);
+
+// The outline points of a carving (midpoints and construction points left out).
+QList<Vertex*> outlinePoints(const Carving* carving);
