@@ -1,5 +1,7 @@
-// Reads laser settings, laser material records of every board version, vector group records and cut records from arbitrary bytes.
+// Reads laser settings, laser material records of every board version, vector group records, cut records and
+// node records of every kind (through the node dispatcher) from arbitrary bytes.
 #include "carving/Carving.h"
+#include "carving/CarvingNode.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "carving/LaserMaterial.h"
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
-    switch (pick % 4) {
+    switch (pick % 5) {
     case 0: {
         LaserSettings settings;
         settings.loadFrom(&fio);
@@ -42,6 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (Cut* c = Cut::load(&fio, &carving); c && !read.contains(c); c = c->mate)
             read.insert(c);
         qDeleteAll(read);
+        break;
+    }
+    case 4: {
+        // Root node records until the bytes or the first error end them.
+        QList<CarvingNode*> nodes;
+        while (fio.errorText.isEmpty() && fio.tell() < bytes.size()) {
+            CarvingNode* node = CarvingNode::load(&fio, nullptr, 0, true);
+            if (!node)
+                break;
+            if (!nodes.contains(node) && !CarvingNode::isPlaced(node))
+                nodes.append(node);
+        }
+        CarvingNode::destroyNodes(nodes);
         break;
     }
     default: {
