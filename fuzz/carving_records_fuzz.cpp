@@ -1,12 +1,16 @@
 // Reads laser settings, laser material records of every board version, vector group records, cut records and
 // node records of every kind (through the node dispatcher) from arbitrary bytes.
+#include "FuzzSupport.h"
+
 #include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
 #include "carving/CarvingNode.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "carving/LaserMaterial.h"
 #include "carving/LaserSettings.h"
 
+#include "constraints/Vertex.h"
 #include "core/Fio.h"
 
 #include <QBuffer>
@@ -67,4 +71,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     }
     return 0;
+}
+
+HB_FUZZ_SEEDS(seeds)
+{
+    // Node records: a group holding an outline and its mirror copy.
+    auto* group = new CarvingGroup(nullptr, 0, nullptr);
+    auto* line = new Carving(nullptr, 0, Carving::VectorOutline);
+    for (QPointF p : {QPointF(10, 10), QPointF(200, 10), QPointF(200, 90)}) {
+        auto* v = new Vertex(line, Vertex::OutlinePoint, p.x(), p.y());
+        line->vertices().append(v);
+        v->inList = true;
+    }
+    line->updateVertices(false);
+    line->parent = group;
+    group->children.append(line);
+    auto* copy = new Carving(line, Carving::MirrorX, D<double>(), nullptr, -1);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Fio fio(buffer, Fio::Write);
+        copy->save(&fio);
+        group->save(&fio);
+        fio.close();
+    }
+    seeds.add(QStringLiteral("node-records"), 4, bytes);
+    CarvingNode::destroyNodes({group, copy});
 }
