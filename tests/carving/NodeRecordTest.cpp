@@ -9,6 +9,10 @@
 
 #include "core/Fio.h"
 #include "core/Md5.h"
+#include "core/RecordChecksumTrailer.h"
+
+#include "bits/Bit.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -227,6 +231,54 @@ TEST_F(NodeRecords, AVersionTwoRecordEndsAfterTheTabValues)
     // No tab values: the tab depth is the board's thickness.
     EXPECT_DOUBLE_EQ(c->tabDepth, 96);
     EXPECT_TRUE(c->carvingId.isEmpty());
+}
+
+TEST_F(NodeRecords, AVersionFourRecordHasTheIdButNoTiltAngles)
+{
+    // After the tab values: the id text, then flag-word-2 items (none), then
+    // the digest of the bytes after the tag.
+    QByteArray bytes = carvingHead(4, 0, 0) + be16(3) + "XYZ";
+    Md5 md5;
+    md5.addBlock(reinterpret_cast<const unsigned char*>(bytes.constData()) + 8,
+                 static_cast<unsigned int>(bytes.size() - 8));
+    const QString digest = RecordChecksumTrailer::fromDigest(md5.finish());
+    bytes += be16(qint16(digest.size())) + digest.toLatin1();
+    bool atEnd = false;
+    QList<CarvingNode*> nodes;
+    const QString error = readAll(bytes, &nodes, &atEnd);
+    ASSERT_EQ(nodes.size(), 1) << error.toStdString();
+    EXPECT_TRUE(atEnd);
+    auto* c = static_cast<Carving*>(nodes.first());
+    EXPECT_EQ(c->carvingId.toString(), QStringLiteral("XYZ"));
+    EXPECT_FLOAT_EQ(c->hTiltAngle, 0);
+}
+
+TEST_F(NodeRecords, TheDepthWarningIsShownOncePerStream)
+{
+    // Two regions cut 50 units deep with a bit that reaches 0.1 inch.
+    Bit shallow;
+    shallow.description.maxDepth = 0.1f;
+    readBoard.bit = &shallow;
+    const QByteArray two = write([&](Fio* f) {
+        for (int i = 0; i < 2; ++i) {
+            Carving c(nullptr, 0, Carving::VectorOutline);
+            c.region = true;
+            c.defaultCut = c.currentCut = new Cut(&c, nullptr, 50, 0, 0, 0);
+            if (!c.save(f))
+                return false;
+        }
+        return true;
+    });
+    LogCapture log;
+    QList<CarvingNode*> nodes;
+    EXPECT_TRUE(readAll(two, &nodes).isEmpty());
+    ASSERT_EQ(nodes.size(), 2);
+    int shown = 0;
+    for (const QString& line : log.lines())
+        if (line.contains(QStringLiteral("Maximum Depth Exceeded")))
+            ++shown;
+    EXPECT_EQ(shown, 1);
+    readBoard.bit = nullptr;
 }
 
 TEST_F(NodeRecords, AVersionOnePatternCarvingMigratesItsDepth)
