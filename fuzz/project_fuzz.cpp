@@ -3,7 +3,6 @@
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
-#include "board/BoardRecord.h"
 
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
@@ -25,7 +24,7 @@ QByteArray record(Board* board)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Fio fio(buffer, Fio::Write);
-    BoardRecord::save(board, &fio);
+    board->save(&fio);
     fio.close();
     return bytes;
 }
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
-    std::unique_ptr<Board> board(BoardRecord::load(&fio));
+    std::unique_ptr<Board> board(Board::load(&fio));
     return 0;
 }
 

@@ -1,8 +1,5 @@
 // The project board record, its writer and its reader of every version.
-#include "board/BoardRecord.h"
-
 #include "board/Board.h"
-#include "board/BoardUpkeep.h"
 
 #include "bits/Bit.h"
 #include "carving/Carving.h"
@@ -17,12 +14,17 @@
 
 #include <QDebug>
 #include <QSet>
-#include <QVariant>
 
 #include <cmath>
 #include <memory>
 
 namespace {
+
+constexpr unsigned short Magic = 7768;
+constexpr unsigned short Version = 32;
+constexpr unsigned short NotesVersion = 33;
+// Sizes a record may give, in board units.
+constexpr int MaxSize = 200000;
 
 enum HeaderFlag : unsigned int {
     HasPatternBit = 1u << 0,
@@ -43,8 +45,6 @@ constexpr int ReservedCount = 6;
 constexpr int SledValueCount = 5;
 // Nodes logged one by one before the log thins out to every hundredth.
 constexpr int NodesLoggedEach = 200;
-
-const char* const bandProperty[4] = {"bandTile", "bandTileCount", "bandStart", "bandEnd"};
 
 bool isLive(const Bit* bit)
 {
@@ -79,25 +79,12 @@ void budget(bool on, Fio* fio, const QString& label, long* last)
 
 } // namespace
 
-std::array<int, 4> BoardRecord::bandValues(const Board* board)
-{
-    std::array<int, 4> values{};
-    for (int i = 0; i < 4; ++i)
-        values[size_t(i)] = board->property(bandProperty[i]).toInt();
-    return values;
-}
-
-void BoardRecord::setBandValues(Board* board, const std::array<int, 4>& values)
-{
-    for (int i = 0; i < 4; ++i)
-        board->setProperty(bandProperty[i], values[size_t(i)] ? QVariant(values[size_t(i)]) : QVariant());
-}
-
 // ---- Writer ----
 
-bool BoardRecord::save(Board* board, Fio* fio)
+bool Board::save(Fio* fio)
 {
-    BoardUpkeep::logConstraintCensus("before save");
+    Board* board = this;
+    logConstraintCensus("before save");
     const bool budgetLog = qEnvironmentVariableIsSet("HB_SAVE_BUDGET");
     fio->startMd5();
     // A failed write leaves the digest open; it must not outlive the record.
@@ -155,7 +142,7 @@ bool BoardRecord::save(Board* board, Fio* fio)
     budget(budgetLog, fio, QStringLiteral("board header (start)"), &last);
     qDebug("save: header, board %dx%d upm %d, file version %d", board->faceWidthUnits(0), board->faceHeightUnits(0),
            board->upm, int(version));
-    const std::array<int, 4> band = bandValues(board);
+    const int band[4] = {board->bandTile, board->bandTileCount, board->bandStart, board->bandEnd};
     bool ok = fio->writeInt(static_cast<int>(flags)) && fio->writeString(board->name()) &&
               fio->writeByte(static_cast<unsigned char>(board->measureSystem)) &&
               fio->writeShort(static_cast<short>(board->upm)) && fio->writeShort(0) &&
@@ -268,7 +255,7 @@ bool BoardRecord::save(Board* board, Fio* fio)
 
 // ---- Reader ----
 
-Board* BoardRecord::load(Fio* fio)
+Board* Board::load(Fio* fio)
 {
     fio->startMd5();
     bool digestOpen = true;
@@ -385,14 +372,11 @@ Board* BoardRecord::load(Fio* fio)
     }
     if (version >= 29) {
         unsigned int supportOff = 0;
-        std::array<int, 4> band{};
-        if (!fio->readInt(&board->tileSupport) || !fio->readByte(&supportOff))
+        if (!fio->readInt(&board->tileSupport) || !fio->readByte(&supportOff) || !fio->readInt(&board->bandTile) ||
+            !fio->readInt(&board->bandTileCount) || !fio->readInt(&board->bandStart) ||
+            !fio->readInt(&board->bandEnd))
             return fail();
-        for (int& v : band)
-            if (!fio->readInt(&v))
-                return fail();
         board->cutSupportOff = supportOff != 0;
-        setBandValues(board.get(), band);
     }
     if (version >= 30 && !fio->readInt(&board->calculatedTile))
         return fail();
@@ -478,7 +462,7 @@ Board* BoardRecord::load(Fio* fio)
         if (!fio->readInt(&count) || count < 0)
             return fail();
         for (int i = 0; i < count; ++i)
-            if (!BoardUpkeep::convertConstraint(board.get(), fio))
+            if (!board->convertConstraint(fio))
                 return fail();
     }
     if (version < 14 && (flags & HasPatternBit)) {
@@ -554,7 +538,7 @@ Board* BoardRecord::load(Fio* fio)
                  int(loose.size()));
         CarvingNode::destroyNodes(loose);
     }
-    BoardUpkeep::upgradeAfterLoad(board.get(), version);
-    BoardUpkeep::logConstraintCensus("after load");
+    board->upgradeAfterLoad(version);
+    logConstraintCensus("after load");
     return board.release();
 }

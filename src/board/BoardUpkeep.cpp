@@ -1,7 +1,5 @@
 // Board-wide upkeep: edge rout, centring, constraint census and re-attachment,
 // old constraint records and the rebuilds after reading a project.
-#include "board/BoardUpkeep.h"
-
 #include "board/Board.h"
 
 #include "carving/Carving.h"
@@ -48,7 +46,7 @@ bool noForceAttach()
 
 } // namespace
 
-void BoardUpkeep::logConstraintCensus(const char* label)
+void Board::logConstraintCensus(const char* label)
 {
     static const char* const names[] = {"Distance", "Angle", "Midpoint", "Spiral", "Sine", "Equal", "LineMirror"};
     int counts[7] = {};
@@ -71,28 +69,28 @@ void BoardUpkeep::logConstraintCensus(const char* label)
            ConsVar::globals().count);
 }
 
-bool BoardUpkeep::isLaserOrTarvish2(const Board* board)
+bool Board::isLaserOrTarvish2() const
 {
-    return board->laser || board->machineTarget == QLatin1String(tarvish2TargetName);
+    return laser || machineTarget == QLatin1String(tarvish2TargetName);
 }
 
-Carving* BoardUpkeep::getEdgeRout(const Board* board)
+Carving* Board::getEdgeRout() const
 {
-    for (Carving* c : carvingsOf(board, 0, 0))
+    for (Carving* c : carvingsOf(this, 0, 0))
         if (c->carvingType() == Carving::EdgeRout)
             return c;
     return nullptr;
 }
 
-Bit* BoardUpkeep::edgeBit(const Board* board)
+Bit* Board::edgeBit() const
 {
-    Carving* rout = getEdgeRout(board);
+    Carving* rout = getEdgeRout();
     return rout && rout->defaultCut ? rout->defaultCut->bit : nullptr;
 }
 
-CarvingNode* BoardUpkeep::setEdgeBit(Board* board, Bit* bit)
+CarvingNode* Board::setEdgeBit(Bit* bit)
 {
-    Carving* rout = getEdgeRout(board);
+    Carving* rout = getEdgeRout();
     if (rout) {
         if (bit)
             return rout->defaultCut && rout->defaultCut->setBit(bit) ? rout : nullptr;
@@ -100,21 +98,21 @@ CarvingNode* BoardUpkeep::setEdgeBit(Board* board, Bit* bit)
     }
     if (!bit)
         return nullptr;
-    auto* made = new Carving(board, 0, Carving::EdgeRout);
+    auto* made = new Carving(this, 0, Carving::EdgeRout);
     made->setName(QStringLiteral("EdgeRout"));
     if (!made->defaultCut || !made->defaultCut->setBit(bit))
         return nullptr;
     return made;
 }
 
-void BoardUpkeep::keepDesignCentred(Board* board, int oldWidth, int oldHeight)
+void Board::keepDesignCentred(int oldWidth, int oldHeight)
 {
-    const double dx = (board->faceWidthUnits(0) - oldWidth) * 0.5;
-    const double dy = (board->faceHeightUnits(0) - oldHeight) * 0.5;
+    const double dx = (faceWidthUnits(0) - oldWidth) * 0.5;
+    const double dy = (faceHeightUnits(0) - oldHeight) * 0.5;
     if (Dim(dx).isEqual(0.0) && Dim(dy).isEqual(0.0))
         return;
     int taken = 0, moved = 0;
-    for (Carving* c : carvingsOf(board, 0, 0)) {
+    for (Carving* c : carvingsOf(this, 0, 0)) {
         if (c->mirrorType() == Carving::LineMirror || c->carvingType() == Carving::Union)
             continue;
         ++taken;
@@ -129,17 +127,17 @@ void BoardUpkeep::keepDesignCentred(Board* board, int oldWidth, int oldHeight)
     qDebug("Resize Board: kept the design centred, moved %d of %d carvings by (%.1f, %.1f)", moved, taken, dx, dy);
 }
 
-bool BoardUpkeep::fixConstraints(Board* board)
+bool Board::fixConstraints()
 {
-    Undo* undo = board->undoHistory();
-    const QList<Carving*> carvings = carvingsOf(board, 0, Board::FaceCount - 1);
+    Undo* undo = undoHistory();
+    const QList<Carving*> carvings = carvingsOf(this, 0, FaceCount - 1);
     // Only this board's constraints: those on its anchor points or on the
     // vertices of its carvings. Another open project is left alone.
     QSet<const ConsVar*> mine;
-    for (int f = 0; f < Board::FaceCount; ++f)
-        for (int k = 0; k < Board::AnchorKinds; ++k)
-            mine.insert(&board->anchorPoints[k][f]);
-    mine.insert(&board->boardOrigin);
+    for (int f = 0; f < FaceCount; ++f)
+        for (int k = 0; k < AnchorKinds; ++k)
+            mine.insert(&anchorPoints[k][f]);
+    mine.insert(&boardOrigin);
     Solver solver;
     for (Carving* c : carvings)
         for (Vertex* v : c->vertices()) {
@@ -200,7 +198,7 @@ bool BoardUpkeep::fixConstraints(Board* board)
     return result;
 }
 
-bool BoardUpkeep::convertConstraint(Board* board, Fio* fio)
+bool Board::convertConstraint(Fio* fio)
 {
     const unsigned short version = fio->readVerifyMagic(OldConsMagic, OldConsVersion);
     if (!version)
@@ -243,7 +241,7 @@ bool BoardUpkeep::convertConstraint(Board* board, Fio* fio)
     const int face = a->carving ? a->carving->face() : 0;
     if (face < 0 || face >= Board::FaceCount)
         return false;
-    auto anchor = [&](int kind, int onFace) { return board->anchorPoint(kind, onFace); };
+    auto anchor = [&](int kind, int onFace) { return anchorPoint(kind, onFace); };
     auto make = [&](ConsPoint* p, ConsPoint* q, double v, int dir) {
         ConsValue* held = Dim(v).isEqual(0.0) ? ConsValue::zero() : ConsValue::global(v, true);
         auto* d = new DistanceCons(p, q, held, dir, nullptr);
@@ -304,9 +302,9 @@ bool BoardUpkeep::convertConstraint(Board* board, Fio* fio)
     return true;
 }
 
-void BoardUpkeep::upgradeAfterLoad(Board* board, int version)
+void Board::upgradeAfterLoad(int version)
 {
-    const QList<Carving*> carvings = carvingsOf(board, 0, Board::FaceCount - 1);
+    const QList<Carving*> carvings = carvingsOf(this, 0, FaceCount - 1);
     if (version < 20) {
         int moved = 0;
         for (Carving* c : carvings)
@@ -322,8 +320,8 @@ void BoardUpkeep::upgradeAfterLoad(Board* board, int version)
                 c->paths();
             c->defaultCut->initTabs();
         }
-    for (int f = 0; f < Board::FaceCount; ++f)
-        Carving::resolveCropSources(board->rootList(f));
+    for (int f = 0; f < FaceCount; ++f)
+        Carving::resolveCropSources(rootList(f));
     for (Carving* c : carvings)
         if (c->cutOut && !c->mirrorSource()) {
             c->forceCutOut(true, false);

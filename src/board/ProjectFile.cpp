@@ -2,7 +2,6 @@
 #include "board/ProjectFile.h"
 
 #include "board/Board.h"
-#include "board/BoardRecord.h"
 
 #include "core/Fio.h"
 #include "core/FioHeader.h"
@@ -20,7 +19,7 @@ bool ProjectFile::save(Board* board, const QString& path, QString* error)
         buffer.open(QIODevice::WriteOnly);
         Fio fio(buffer, Fio::Write);
         const Fio::Header header(Fio::FileTypeProject, HeaderVersion);
-        const bool ok = header.save(&fio) && BoardRecord::save(board, &fio);
+        const bool ok = header.save(&fio) && board->save(&fio);
         if (!ok || !fio.errorText.isEmpty()) {
             if (error)
                 *error = fio.errorText.isEmpty() ? QStringLiteral("The project could not be written") : fio.errorText;
@@ -58,7 +57,7 @@ Board* ProjectFile::open(const QString& path, QString* error)
             fio.setError(QString::fromLatin1(header.version > HeaderVersion ? Fio::newerVersionText()
                                                                             : Fio::corruptedText()));
         else
-            board = BoardRecord::load(&fio);
+            board = Board::load(&fio);
     }
     if (!board) {
         if (error)

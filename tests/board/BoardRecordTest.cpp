@@ -2,7 +2,6 @@
 // round trips, records of older versions, refusals of damaged files, and a
 // save that fails without harming the old file.
 #include "board/Board.h"
-#include "board/BoardRecord.h"
 #include "board/ProjectFile.h"
 
 #include "bits/Bit.h"
@@ -58,7 +57,7 @@ QByteArray writeWith(const std::function<bool(Fio*)>& body)
 
 QByteArray recordOf(Board* board)
 {
-    return writeWith([&](Fio* f) { return BoardRecord::save(board, f); });
+    return writeWith([&](Fio* f) { return board->save(f); });
 }
 
 // Reads a record; the board (owned by the caller) and the first error.
@@ -67,7 +66,7 @@ std::unique_ptr<Board> readRecord(QByteArray bytes, QString* error = nullptr)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
-    std::unique_ptr<Board> board(BoardRecord::load(&fio));
+    std::unique_ptr<Board> board(Board::load(&fio));
     if (error)
         *error = fio.errorText;
     return board;
@@ -78,7 +77,7 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(text);
 }
 
-TEST(BoardRecord, ADefaultBoardIsTheBytesWorkedByHand)
+TEST(ProjectRecord, ADefaultBoardIsTheBytesWorkedByHand)
 {
     auto board = defaultBoard();
     board->setPatternBit(nullptr, false);
@@ -99,7 +98,7 @@ TEST(BoardRecord, ADefaultBoardIsTheBytesWorkedByHand)
     EXPECT_EQ(bytes.toHex(), expected.toHex());
 }
 
-TEST(BoardRecord, NotesMakeVersionThirtyThree)
+TEST(ProjectRecord, NotesMakeVersionThirtyThree)
 {
     auto board = defaultBoard();
     board->setNotes(QStringLiteral("Sand first"));
@@ -110,7 +109,7 @@ TEST(BoardRecord, NotesMakeVersionThirtyThree)
     EXPECT_EQ(back->notes(), QStringLiteral("Sand first"));
 }
 
-TEST(BoardRecord, DeadBitsAreDroppedNotWritten)
+TEST(ProjectRecord, DeadBitsAreDroppedNotWritten)
 {
     auto board = defaultBoard();
     auto dead = std::make_unique<Bit>();
@@ -123,7 +122,7 @@ TEST(BoardRecord, DeadBitsAreDroppedNotWritten)
     EXPECT_EQ(qFromBigEndian<quint32>(bytes.constData() + 8) & 0x81u, 0u);
 }
 
-TEST(BoardRecord, AProjectSavedOpenedAndSavedAgainIsTheSameBytes)
+TEST(ProjectRecord, AProjectSavedOpenedAndSavedAgainIsTheSameBytes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -184,20 +183,20 @@ TEST(BoardRecord, AProjectSavedOpenedAndSavedAgainIsTheSameBytes)
     EXPECT_EQ(second.readAll().toHex(), saved.toHex());
 }
 
-TEST(BoardRecord, WrittenTwiceTheBodyIsWrittenOnce)
+TEST(ProjectRecord, WrittenTwiceTheBodyIsWrittenOnce)
 {
     auto board = defaultBoard();
     const QByteArray once = recordOf(board.get());
     QByteArray bytes = writeWith([&](Fio* f) {
-        return BoardRecord::save(board.get(), f) && BoardRecord::save(board.get(), f);
+        return board->save(f) && board->save(f);
     });
     EXPECT_EQ(bytes.size(), once.size() + 8);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
-    std::unique_ptr<Board> a(BoardRecord::load(&fio));
+    std::unique_ptr<Board> a(Board::load(&fio));
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(BoardRecord::load(&fio), a.get());
+    EXPECT_EQ(Board::load(&fio), a.get());
 }
 
 // ---- Older versions, built field by field ----
@@ -227,8 +226,8 @@ QByteArray oldRecord(const Old& o)
     std::array<int, 45> anchors{};
     QByteArray bytes = writeWith([&](Fio* f) {
         const int v = o.version;
-        bool ok = f->writeMagic(BoardRecord::Magic, static_cast<unsigned short>(v)) &&
-                  f->writeTag(BoardRecord::Magic, &board, nullptr) && f->writeInt(static_cast<int>(o.flags)) &&
+        bool ok = f->writeMagic(7768, static_cast<unsigned short>(v)) &&
+                  f->writeTag(7768, &board, nullptr) && f->writeInt(static_cast<int>(o.flags)) &&
                   f->writeString(QStringLiteral("Old"));
         if (v >= 4)
             ok = ok && f->writeByte(0);
@@ -307,7 +306,7 @@ QByteArray oldRecord(const Old& o)
     return bytes;
 }
 
-TEST(BoardRecord, OlderVersionsRead)
+TEST(ProjectRecord, OlderVersionsRead)
 {
     for (int version : {2, 4, 5, 8, 9, 10, 12, 13, 14, 16, 19, 20, 23, 24, 28, 29, 31, 32}) {
         Old o;
@@ -326,7 +325,7 @@ TEST(BoardRecord, OlderVersionsRead)
     }
 }
 
-TEST(BoardRecord, AnEmptyTargetBecomesTheDefault)
+TEST(ProjectRecord, AnEmptyTargetBecomesTheDefault)
 {
     Old o;
     o.version = 19;
@@ -336,7 +335,7 @@ TEST(BoardRecord, AnEmptyTargetBecomesTheDefault)
     EXPECT_EQ(board->machineTarget, QStringLiteral("K/L/M"));
 }
 
-TEST(BoardRecord, TilesOfOlderRecordsGainTheirSupport)
+TEST(ProjectRecord, TilesOfOlderRecordsGainTheirSupport)
 {
     Old o;
     o.version = 28;
@@ -348,7 +347,7 @@ TEST(BoardRecord, TilesOfOlderRecordsGainTheirSupport)
     EXPECT_EQ(board->tileLengths, (QList<int>{564, 628, 564}));
 }
 
-TEST(BoardRecord, AFenceOfVersionThirtyOneIsWorkedTurned)
+TEST(ProjectRecord, AFenceOfVersionThirtyOneIsWorkedTurned)
 {
     Old o;
     o.version = 31;
@@ -359,7 +358,7 @@ TEST(BoardRecord, AFenceOfVersionThirtyOneIsWorkedTurned)
     EXPECT_EQ(board->viewSpin, -90);
 }
 
-TEST(BoardRecord, BitsStandWhereTheirVersionPutsThem)
+TEST(ProjectRecord, BitsStandWhereTheirVersionPutsThem)
 {
     Bit pattern(QStringLiteral("Pattern bit"), Bit::BitType(0), 0.25f, 0, 0);
     Bit rough(QStringLiteral("Roughing bit"), Bit::BitType(0), 0.5f, 0, 0);
@@ -387,7 +386,7 @@ TEST(BoardRecord, BitsStandWhereTheirVersionPutsThem)
     }
 }
 
-TEST(BoardRecord, AVersionOneConstraintBecomesADistanceFromTheOrigin)
+TEST(ProjectRecord, AVersionOneConstraintBecomesADistanceFromTheOrigin)
 {
     // A carving with one vertex at (40, 30); the old record holds vertex A
     // by its tag, reference kind 0 (origin), axis kind 0 (x), value -5.
@@ -431,7 +430,7 @@ TEST(BoardRecord, AVersionOneConstraintBecomesADistanceFromTheOrigin)
     EXPECT_EQ(d->a(), static_cast<Carving*>(board->rootList(0).first())->vertices().first());
 }
 
-TEST(BoardRecord, DamagedRecordsAreRefused)
+TEST(ProjectRecord, DamagedRecordsAreRefused)
 {
     struct Case {
         const char* what;
@@ -518,7 +517,7 @@ TEST(BoardRecord, DamagedRecordsAreRefused)
     }
 }
 
-TEST(BoardRecord, ATruncatedOrFlippedProjectFailsCleanly)
+TEST(ProjectRecord, ATruncatedOrFlippedProjectFailsCleanly)
 {
     auto board = defaultBoard();
     auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
@@ -547,7 +546,7 @@ TEST(BoardRecord, ATruncatedOrFlippedProjectFailsCleanly)
     EXPECT_EQ(Constraint::constraints().count, constraints);
 }
 
-TEST(BoardRecord, AHugeTexturePictureFailsWithoutALargeAllocation)
+TEST(ProjectRecord, AHugeTexturePictureFailsWithoutALargeAllocation)
 {
     if (!MemoryLimit::usable())
         GTEST_SKIP() << "no memory cap under a sanitizer";

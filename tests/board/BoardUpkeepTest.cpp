@@ -1,7 +1,6 @@
 // Resize with its working resolution and memory fallback, and the board
 // upkeep: edge rout, centring, the constraint census and re-attachment.
 #include "board/Board.h"
-#include "board/BoardUpkeep.h"
 
 #include "bits/Bit.h"
 #include "carving/Carving.h"
@@ -101,25 +100,25 @@ TEST(BoardResize, AChangeOfUnitsAloneKeepsTheGridsAndUndoes)
     EXPECT_TRUE(board->grids[0].isEmpty());
 }
 
-TEST(BoardUpkeep, TheEdgeRoutIsOneCarvingWhoseBitChanges)
+TEST(BoardUpkeepOps, TheEdgeRoutIsOneCarvingWhoseBitChanges)
 {
     auto board = makeBoard();
-    EXPECT_EQ(BoardUpkeep::edgeBit(board.get()), nullptr);
-    EXPECT_EQ(BoardUpkeep::setEdgeBit(board.get(), nullptr), nullptr);
+    EXPECT_EQ(board->edgeBit(), nullptr);
+    EXPECT_EQ(board->setEdgeBit(nullptr), nullptr);
     EXPECT_TRUE(board->rootList(0).isEmpty());
     Bit first(QStringLiteral("First"), Bit::BitType(0), 0.25f, 0, 0);
     Bit second(QStringLiteral("Second"), Bit::BitType(0), 0.5f, 0, 0);
-    CarvingNode* made = BoardUpkeep::setEdgeBit(board.get(), &first);
+    CarvingNode* made = board->setEdgeBit(&first);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name, QStringLiteral("EdgeRout"));
-    EXPECT_EQ(BoardUpkeep::setEdgeBit(board.get(), &second), made);
+    EXPECT_EQ(board->setEdgeBit(&second), made);
     EXPECT_EQ(board->rootList(0).size(), 1);
-    EXPECT_EQ(BoardUpkeep::edgeBit(board.get()), &second);
-    EXPECT_EQ(BoardUpkeep::setEdgeBit(board.get(), nullptr), made);
-    EXPECT_EQ(BoardUpkeep::getEdgeRout(board.get()), nullptr);
+    EXPECT_EQ(board->edgeBit(), &second);
+    EXPECT_EQ(board->setEdgeBit(nullptr), made);
+    EXPECT_EQ(board->getEdgeRout(), nullptr);
 }
 
-TEST(BoardUpkeep, GrowingTheBoardMovesUncentredCarvingsByHalf)
+TEST(BoardUpkeepOps, GrowingTheBoardMovesUncentredCarvingsByHalf)
 {
     auto board = makeBoard(1000, 600);
     Carving* free = outline(board.get(), {{10, 10}, {50, 10}});
@@ -127,17 +126,17 @@ TEST(BoardUpkeep, GrowingTheBoardMovesUncentredCarvingsByHalf)
     centred->hCentered = true;
     ASSERT_TRUE(board->resize(Board::Inches, 128, 1200, 600, 96, false));
     LogCapture log;
-    BoardUpkeep::keepDesignCentred(board.get(), 1000, 600);
+    board->keepDesignCentred(1000, 600);
     EXPECT_DOUBLE_EQ(free->vertices().first()->x(), 110);
     EXPECT_DOUBLE_EQ(free->vertices().first()->y(), 10);
     EXPECT_DOUBLE_EQ(centred->vertices().first()->x(), 400);
     EXPECT_TRUE(log.contains(QStringLiteral("moved 1 of 2 carvings by (100.0, 0.0)")));
     LogCapture quiet;
-    BoardUpkeep::keepDesignCentred(board.get(), 1200, 600);
+    board->keepDesignCentred(1200, 600);
     EXPECT_TRUE(quiet.lines().isEmpty());
 }
 
-TEST(BoardUpkeep, TheCensusCountsConstraintsByKind)
+TEST(BoardUpkeepOps, TheCensusCountsConstraintsByKind)
 {
     auto board = makeBoard();
     Carving* c = outline(board.get(), {{10, 10}, {50, 10}});
@@ -145,13 +144,13 @@ TEST(BoardUpkeep, TheCensusCountsConstraintsByKind)
                                ConsValue::global(10, true), 1, nullptr);
     ASSERT_TRUE(d->activate(SolveThorough, nullptr));
     LogCapture log;
-    BoardUpkeep::logConstraintCensus("test");
+    Board::logConstraintCensus("test");
     const int count = Constraint::constraints().count;
     EXPECT_TRUE(log.contains(QStringLiteral("constraint census test: %1 constraints Distance=%1").arg(count)))
         << log.lines().join(u'\n').toStdString();
 }
 
-TEST(BoardUpkeep, FixingConstraintsLeavesAnotherBoardAlone)
+TEST(BoardUpkeepOps, FixingConstraintsLeavesAnotherBoardAlone)
 {
     // Each board has a carving held 10 units right of its origin; the other
     // board's carving was moved away from its constraint.
@@ -167,21 +166,21 @@ TEST(BoardUpkeep, FixingConstraintsLeavesAnotherBoardAlone)
     ASSERT_TRUE(mine->resize(Board::Inches, 128, 1536, 1024, 96, false));
     static_cast<ConsPoint*>(b->vertices().first())->x = 300;
     static_cast<ConsPoint*>(b->vertices().last())->x = 340;
-    EXPECT_TRUE(BoardUpkeep::fixConstraints(mine.get()));
+    EXPECT_TRUE(mine->fixConstraints());
     EXPECT_DOUBLE_EQ(a->vertices().first()->x(), 10);
     // The other board's carving stays where it was put.
     EXPECT_DOUBLE_EQ(b->vertices().first()->x(), 300);
 }
 
-TEST(BoardUpkeep, LaserOrTheNewerModel)
+TEST(BoardUpkeepOps, LaserOrTheNewerModel)
 {
     auto board = makeBoard();
-    EXPECT_FALSE(BoardUpkeep::isLaserOrTarvish2(board.get()));
+    EXPECT_FALSE(board->isLaserOrTarvish2());
     board->machineTarget = QStringLiteral("Tarvish2");
-    EXPECT_TRUE(BoardUpkeep::isLaserOrTarvish2(board.get()));
+    EXPECT_TRUE(board->isLaserOrTarvish2());
     board->machineTarget = QStringLiteral("K/L/M");
     board->laser = true;
-    EXPECT_TRUE(BoardUpkeep::isLaserOrTarvish2(board.get()));
+    EXPECT_TRUE(board->isLaserOrTarvish2());
 }
 
 } // namespace
