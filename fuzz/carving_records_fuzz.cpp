@@ -1,10 +1,16 @@
-// Reads laser settings, laser material records of every board version, vector group records and cut records from arbitrary bytes.
+// Reads laser settings, laser material records of every board version, vector group records, cut records and
+// node records of every kind (through the node dispatcher) from arbitrary bytes.
+#include "FuzzSupport.h"
+
 #include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "carving/CarvingNode.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "carving/LaserMaterial.h"
 #include "carving/LaserSettings.h"
 
+#include "constraints/Vertex.h"
 #include "core/Fio.h"
 
 #include <QBuffer>
@@ -24,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
-    switch (pick % 4) {
+    switch (pick % 5) {
     case 0: {
         LaserSettings settings;
         settings.loadFrom(&fio);
@@ -44,6 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qDeleteAll(read);
         break;
     }
+    case 4: {
+        // Root node records until the bytes or the first error end them.
+        QList<CarvingNode*> nodes;
+        while (fio.errorText.isEmpty() && fio.tell() < bytes.size()) {
+            CarvingNode* node = CarvingNode::load(&fio, nullptr, 0, true);
+            if (!node)
+                break;
+            if (!nodes.contains(node) && !CarvingNode::isPlaced(node))
+                nodes.append(node);
+        }
+        CarvingNode::destroyNodes(nodes);
+        break;
+    }
     default: {
         unsigned short magic = 0, version = 0;
         if (fio.readMagic(&magic, &version))
@@ -52,4 +71,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     }
     return 0;
+}
+
+HB_FUZZ_SEEDS(seeds)
+{
+    // Node records: a group holding an outline and its mirror copy.
+    auto* group = new CarvingGroup(nullptr, 0, nullptr);
+    auto* line = new Carving(nullptr, 0, Carving::VectorOutline);
+    for (QPointF p : {QPointF(10, 10), QPointF(200, 10), QPointF(200, 90)}) {
+        auto* v = new Vertex(line, Vertex::OutlinePoint, p.x(), p.y());
+        line->vertices().append(v);
+        v->inList = true;
+    }
+    line->updateVertices(false);
+    line->parent = group;
+    group->children.append(line);
+    auto* copy = new Carving(line, Carving::MirrorX, D<double>(), nullptr, -1);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Fio fio(buffer, Fio::Write);
+        copy->save(&fio);
+        group->save(&fio);
+        fio.close();
+    }
+    seeds.add(QStringLiteral("node-records"), 4, bytes);
+    CarvingNode::destroyNodes({group, copy});
 }

@@ -20,6 +20,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -228,39 +230,73 @@ bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height
 {
     if (upm_ < 0 || width < 0 || height < 0 || thickness < 0)
         return false;
+    if (upm == upm_ && measureSystem == measureSystem_ && _faceWidth[0] == width && _faceHeight[0] == height &&
+        _faceDepth[0] == thickness)
+        return true;
     const ResizeEvent::Size before{measureSystem, upm, _faceWidth[0], _faceHeight[0], _faceDepth[0]};
     const ResizeEvent::Size after{measureSystem_, upm_, width, height, thickness};
-    int old[3][FaceCount];
-    std::copy(std::begin(_faceWidth), std::end(_faceWidth), old[0]);
-    std::copy(std::begin(_faceHeight), std::end(_faceHeight), old[1]);
-    std::copy(std::begin(_faceDepth), std::end(_faceDepth), old[2]);
-
+    if (recordUndo && _undoHistory)
+        _undoHistory->add(new ResizeEvent(this, after, before), true);
     setUpm(upm_, measureSystem_);
+    tileLayoutValid = false;
+    setFullResPreview(false, false);
+    // A change of units alone keeps the maps; it is applied, so it succeeds
+    // (and its undo with it).
+    if (!grids[0].isEmpty() && width == before.width && height == before.height &&
+        thickness == before.thickness)
+        return true;
+    freeBoard();
     // Face 0 is the top; faces 1 and 4 are the long edges, 2 and 5 the short ones.
     const int w[FaceCount] = {width, width, height, width, width, height};
     const int h[FaceCount] = {height, thickness, thickness, height, thickness, thickness};
     const int d[FaceCount] = {thickness, height, width, thickness, height, width};
-    const bool sizeChanged = !std::equal(std::begin(w), std::end(w), old[0]) ||
-                             !std::equal(std::begin(h), std::end(h), old[1]) ||
-                             !std::equal(std::begin(d), std::end(d), old[2]);
     std::copy(std::begin(w), std::end(w), _faceWidth);
     std::copy(std::begin(h), std::end(h), _faceHeight);
     std::copy(std::begin(d), std::end(d), _faceDepth);
-
-    // A board of no size (the one the reader fills) has no grids.
-    const bool gridsWanted = width > 0 && height > 0;
-    if (sizeChanged && !gridsWanted)
-        freeBoard();
-    if (sizeChanged && gridsWanted && !allocateGrids()) {
-        setUpm(before.upm, before.measureSystem);
-        std::copy(old[0], old[0] + FaceCount, _faceWidth);
-        std::copy(old[1], old[1] + FaceCount, _faceHeight);
-        std::copy(old[2], old[2] + FaceCount, _faceDepth);
-        return false;
-    }
     placeAnchors();
-    if (recordUndo && _undoHistory)
-        _undoHistory->add(new ResizeEvent(this, after, before), true);
+    if (width == 0 || height == 0 || thickness == 0)
+        return false;
+
+    static const bool oldWorkShift = !qEnvironmentVariableIsEmpty("HB_OLD_WORKSHIFT");
+    if (!oldWorkShift || resolutionShift == 0) {
+        // Twelve bytes a cell of the largest face (it and the face opposite)
+        // against 512 MiB: a thick board's sides may outgrow its top.
+        double x = 0;
+        for (int f = 0; f < FaceCount; ++f)
+            x = std::max(x, double(_faceWidth[f]) * double(_faceHeight[f]));
+        int s = 10;
+        for (int k = 0; k <= 9; ++k) {
+            const double cells = x / std::pow(4.0, k);
+            if (cells <= 2147483647.0 && 12 * cells <= 536870912.0) {
+                s = k;
+                break;
+            }
+        }
+        if (s > resolutionShift) {
+            resolutionShift = s;
+            subsampleFactor = 1 << s;
+            qDebug("Board: %d x %d at full resolution is %.0f MB of heightmap -- working at 1/%d", width, height,
+                   12 * x / 1048576, 1 << s);
+        }
+    }
+    for (;;) {
+        std::array<FaceGrid, FaceCount> fresh;
+        if (allocateGridsAt(resolutionShift, fresh)) {
+            grids = std::move(fresh);
+            setDirty();
+            return true;
+        }
+        if (resolutionShift > 9)
+            break;
+        ++resolutionShift;
+        subsampleFactor = 1 << resolutionShift;
+        qDebug("Board: %d x %d would not fit in memory -- working at 1/%d", width, height, subsampleFactor);
+    }
+    qWarning("Board: %d x %d cannot be worked at any resolution -- the heightmap could not be allocated", width,
+             height);
+    for (FaceGrid& g : grids)
+        g.allocate(1, 1);
+    setDirty();
     return true;
 }
 

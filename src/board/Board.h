@@ -31,6 +31,7 @@
 
 class BoardScript;
 class BoardViewLink;
+class Fio;
 class Carving;
 class Vertex;
 
@@ -227,6 +228,38 @@ public:
     // Marks every carving for a rebuild.
     void setDirty();
 
+    // ---- Project record (BoardRecord.cpp) ----
+    // Writes the board record at the stream's position; false on the first
+    // failed write. A dead pattern or roughing bit is dropped, not written.
+    bool save(Fio* fio);
+    // A new board read from a record, or the board read before under the
+    // same tag; null with the error in the stream, nothing left behind.
+    static Board* load(Fio* fio);
+    // Reads one constraint record of the oldest project records and makes
+    // the constraints it stands for.
+    bool convertConstraint(Fio* fio);
+
+    // ---- Upkeep (BoardUpkeep.cpp) ----
+    // One log line counting the process's constraints by kind and the
+    // global variables.
+    static void logConstraintCensus(const char* label);
+    // Laser mode, or the newer model as the machine target.
+    bool isLaserOrTarvish2() const;
+    // The edge rout (the first carving of type 4 on face 0) and its bit.
+    Carving* getEdgeRout() const;
+    Bit* edgeBit() const;
+    // Gives the board an edge rout with the bit, or removes it (with undo)
+    // for null; the carving, or null when nothing was done.
+    CarvingNode* setEdgeBit(Bit* bit);
+    // After a resize: moves face 0's carvings by half the size change,
+    // except along an axis they are centred on.
+    void keepDesignCentred(int oldWidth, int oldHeight);
+    // Re-attaches this board's carvings to its anchor points and re-centres
+    // centred carvings; false when a constraint could not be kept.
+    bool fixConstraints();
+    // The upgrades and rebuilds every project read ends with.
+    void upgradeAfterLoad(int version);
+
     // ---- Working resolution (a working cell is subsampleFactor board units square) ----
     // Units per inch, the resolution profile surfaces work at.
     double profileResolution() const { return _unitsPerInch; }
@@ -361,6 +394,12 @@ public:
     bool isFence = false;
     int viewSpin = 0;
     bool cutSupportOff = false;
+    // The stored carve band of a tile board: its tile number (from 1), the
+    // number of tiles, and the design rows [bandStart, bandEnd).
+    int bandTile = 0;
+    int bandTileCount = 0;
+    int bandStart = 0;
+    int bandEnd = 0;
     bool tileLayoutValid = false;
     int lastThickWarning = 0;
     bool co2Car = false;

@@ -8,6 +8,7 @@
 #include "carving/CarvingNode.h"
 
 #include "constraints/VertexCarving.h"
+#include "core/Base32.h"
 #include "core/Dim.h"
 #include "core/TykPtr.h"
 #include "geometry/PathList.h"
@@ -153,6 +154,20 @@ public:
     bool canDecorate() const;
     CarvingVectorGroup* enclosingVectorGroup() const;
     void removeConstraints(bool recordUndo);
+
+    // ---- Record (CarvingRecord.cpp) ----
+    static constexpr unsigned short RecordMagic = 25469;
+    static constexpr unsigned short RecordVersion = 11;
+    using CarvingNode::save;
+    bool save(Fio* fio, const QList<CarvingNode*>* filter) const override;
+    // Null without touching the stream when the magic is not a carving's;
+    // otherwise reads the rest of the record (null on failure, the partly
+    // read carving and the nodes read inside it destroyed).
+    static Carving* load(Fio* fio, unsigned short magic, unsigned short version, CarvingBoard* board, int face);
+    // After a face was read: turns the crop source positions the records
+    // carried (numbered over every node of the face, depth first, groups
+    // counted) into crop sources.
+    static void resolveCropSources(const QList<CarvingNode*>& faceRoots);
 
     // ---- Mirror family ----
     static int composeMirror(int a, int b);
@@ -572,6 +587,8 @@ public:
     bool cropPending = false;
     bool resizing = false;
     bool aspectDragOn = false;
+    // The carving's own id, kept with it in the project.
+    Base32 carvingId;
 
     // Names clash with VertexCarving's accessors, hence the underscores.
     int _carvingType;

@@ -16,6 +16,7 @@ class LaserMaterial;
 class CarvingNode;
 class CarvingScript;
 class QReadWriteLock;
+class Vertex;
 
 class CarvingBoard : public VertexBoard {
 public:
@@ -72,6 +73,8 @@ public:
     virtual Bit* roughBit() const { return nullptr; }
     virtual bool isDragster() const { return false; }
     virtual double legacyDepthLimit() const { return 0; }
+    // A record read a vertex on the same spot as the one before it.
+    virtual void flagDuplicateVertex(Vertex* vertex) { (void)vertex; }
     // Relief placement and the transformed relief: laser edit mode (new
     // reliefs get no feather), fourth-axis work (flattening wraps along the
     // height) and a board built to preview a pattern trajectory.

@@ -22,6 +22,14 @@ public:
     ~CarvingGroup() override;
 
     bool remove(bool recordUndo) override;
+    // The group record (magic 30498, version 1); with a filter, only the
+    // children in it (each written whole).
+    using CarvingNode::save;
+    bool save(Fio* fio, const QList<CarvingNode*>* filter) const override;
+    // Null without touching the stream when the magic is not a group's;
+    // otherwise reads the rest of the record (null on failure).
+    static CarvingGroup* load(Fio* fio, unsigned short magic, unsigned short version, CarvingBoard* board,
+                              int face);
     // Inserts at the index (negative: appends); does not set the child's
     // parent (moveTo and the record readers do). Event 303 when asked.
     virtual bool addNode(CarvingNode* node, int index, bool recordUndo);

@@ -71,7 +71,12 @@ bool CarvingNode::canPlaceTabs() const
 
 bool CarvingNode::save(Fio* fio) const
 {
-    fio->setError(QStringLiteral("Node records of this kind cannot be written yet"));
+    return save(fio, nullptr);
+}
+
+bool CarvingNode::save(Fio* fio, const QList<CarvingNode*>*) const
+{
+    fio->setError(QStringLiteral("Node records of this kind cannot be written"));
     return false;
 }
 

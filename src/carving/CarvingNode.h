@@ -61,9 +61,25 @@ public:
     // Takes the node out of its list (it stays alive for undo); event 305.
     virtual bool remove(bool recordUndo);
     virtual bool canPlaceTabs() const;
-    // Writes the node's record; node kinds without a record writer yet fail
-    // with an error on the stream.
+    // Writes the node's whole record: save(fio, null).
     virtual bool save(Fio* fio) const;
+    // Writes the node's record; `filter` is the set of nodes written together
+    // (a clipboard payload), null for a whole board. The base kind has no
+    // record and fails with an error on the stream.
+    virtual bool save(Fio* fio, const QList<CarvingNode*>* filter) const;
+    // Reads one node record of any kind (a carving, a group, a vector group;
+    // only carvings unless allowGroups). Null on failure, with the error in
+    // the stream; one stray 0 or 1 byte older writers left before a record
+    // is skipped. The node has the board set but is in no list.
+    static CarvingNode* load(Fio* fio, CarvingBoard* board, int face, bool allowGroups);
+    // Whether the node already belongs somewhere: in a group, in a root list
+    // of its board, or still being read (a record refers to itself). A
+    // reader refuses to place such a node a second time.
+    static bool isPlaced(const CarvingNode* node);
+    // Destroys the nodes with everything reachable from them that is in no
+    // list: their subtrees, and masters and sweep mates read nested in
+    // their records. Each node is destroyed once.
+    static void destroyNodes(const QList<CarvingNode*>& nodes);
 
     CarvingBoard* board() const { return _board; }
     // Record readers build a node without a board and set it afterwards.

@@ -27,9 +27,12 @@ public:
     void setData(CarvingVectorGroupData* data);
 
     // The record (magic 30311, version 2). Members are written with their own
-    // save and read through the registered member reader (the node record
-    // dispatcher); without one a record with members cannot be read.
+    // save and read through the member reader: the node record dispatcher
+    // unless another is installed.
     bool save(Fio* fio) const override;
+    // With a filter (a clipboard payload) the group is written as a plain
+    // group record of its group fields and all its children.
+    bool save(Fio* fio, const QList<CarvingNode*>* filter) const override;
     using MemberReader = CarvingNode* (*)(Fio* fio, CarvingBoard* board, int face, bool allowGroups);
     static void setMemberReader(MemberReader reader);
     // Null when the magic is not a vector group's (nothing more is read) or

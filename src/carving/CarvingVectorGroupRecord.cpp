@@ -2,6 +2,7 @@
 #include "carving/CarvingVectorGroup.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingRecordScope.h"
 #include "carving/CarvingVectorGroupData.h"
 
 #include "core/Fio.h"
@@ -72,7 +73,18 @@ bool CarvingVectorGroup::save(Fio* fio) const
     }
     if (!vectorGroupData->save(fio))
         return false;
-    return !(flags & HasLaser) || laserSettings.saveTo(fio);
+    if ((flags & HasLaser) && !laserSettings.saveTo(fio))
+        return false;
+    return fio->errorText.isEmpty();
+}
+
+bool CarvingVectorGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
+{
+    if (!filter)
+        return save(fio);
+    // There is no filtered vector group record: the group's fields and all
+    // its members go as a plain group.
+    return CarvingGroup::save(fio, nullptr);
 }
 
 CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, unsigned short version,
@@ -84,25 +96,35 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
         fio->setError(QString::fromLatin1(Fio::newerVersionText()));
         return nullptr;
     }
+    CarvingRecordScope scope;
+    if (scope.tooDeep()) {
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        return nullptr;
+    }
     void* known = nullptr;
     if (!fio->readTag(Magic, &known))
         return nullptr;
-    if (known)
+    if (known) {
+        CarvingRecordScope::lastFresh = false;
         return static_cast<CarvingVectorGroup*>(known);
+    }
 
-    auto group = std::make_unique<CarvingVectorGroup>(nullptr, face, nullptr);
+    auto* group = new CarvingVectorGroup(nullptr, face, nullptr);
     group->setBoard(board);
     // The maker's data is replaced by the record's.
     delete group->vectorGroupData;
     group->vectorGroupData = nullptr;
-    fio->setTag(Magic, group.get());
-    // A failed record takes the members read so far with it.
+    fio->setTag(Magic, group);
+    scope.made(group, Magic);
+    // A failed record takes the members read so far with it: those another
+    // member reader made first, then everything this read made.
     auto fail = [&]() -> CarvingVectorGroup* {
-        fio->forgetTag(Magic, group.get());
         const QList<CarvingNode*> read = group->children + group->refusedMembers;
         group->refusedMembers.clear();
-        group.reset();
-        qDeleteAll(read);
+        for (CarvingNode* member : read)
+            if (!scope.madeHere(member))
+                delete member;
+        scope.fail(fio);
         return nullptr;
     };
 
@@ -121,15 +143,16 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
         fio->setError(QString::fromLatin1(Fio::corruptedText()));
         return fail();
     }
+    const MemberReader reader = s_memberReader ? s_memberReader : &CarvingNode::load;
     for (int i = 0; i < count; ++i) {
-        if (!s_memberReader) {
-            fio->setError(QStringLiteral("Vector group members cannot be read here"));
-            return fail();
-        }
-        CarvingNode* member = s_memberReader(fio, board, face, true);
+        CarvingNode* member = reader(fio, board, face, true);
         if (!member)
             return fail();
-        member->parent = group.get();
+        // A member found by its tag that already sits somewhere would be in
+        // two lists at once.
+        if (isPlaced(member))
+            return fail();
+        member->parent = group;
         if (!group->addNode(member, static_cast<int>(group->children.size()), false)) {
             // Kept on the face beside the group rather than lost with the
             // next save.
@@ -154,10 +177,11 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
     if (!data)
         return fail();
     group->vectorGroupData = data;
-    data->bind(group.get());
+    data->bind(group);
     if ((flags & HasLaser) && !group->laserSettings.loadFrom(fio))
         return fail();
-    return group.release();
+    CarvingRecordScope::lastFresh = true;
+    return group;
 }
 
 void CarvingVectorGroup::placeRefusedMembers()

@@ -167,7 +167,6 @@ TEST(BoardDocument, ResizeMovesTheAnchorsAndUndoesThroughItsEvent)
     // Refused sizes keep the board as it was, grids included.
     const int events = static_cast<int>(board->undoHistory()->events.size());
     EXPECT_FALSE(board->resize(Board::Inches, 128, -1, 10, 10, true));
-    EXPECT_FALSE(board->resize(Board::Inches, 128, 100000, 100000, 10, true));
     EXPECT_EQ(board->faceHeightUnits(0), 400);
     EXPECT_EQ(board->upm, 50);
     EXPECT_TRUE(board->isMetric());

@@ -1,0 +1,363 @@
+// The node record dispatcher, the group record, and what a failed read leaves
+// behind (nothing).
+#include "carving/Carving.h"
+#include "carving/CarvingBoard.h"
+#include "carving/CarvingGroup.h"
+#include "carving/CarvingRecordScope.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/Cut.h"
+
+#include "core/Fio.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr unsigned short GroupMagic = 30498;
+constexpr unsigned short GroupVersion = 1;
+
+enum GroupFlag : unsigned int {
+    HasName = 1u << 0,
+    Expanded = 1u << 1,
+    Selected = 1u << 2,
+    // Older writers: clip type 1 without a clip-type byte.
+    OldClipInclusive = 1u << 3,
+    HasClipType = 1u << 4,
+    Locked = 1u << 5,
+    OperationGroup = 1u << 6,
+    OperationKindShift = 7,
+    OperationKindMask = 3u << OperationKindShift,
+    HasLaser = 1u << 9,
+};
+
+struct Made {
+    CarvingNode* node;
+    unsigned short magic;
+};
+
+thread_local std::vector<Made> t_made;
+thread_local std::vector<const CarvingNode*> t_reading;
+thread_local int t_depth = 0;
+thread_local std::vector<std::pair<CarvingNode*, Cut*>> t_borrowers;
+
+void setCorrupted(Fio* fio)
+{
+    if (fio->errorText.isEmpty())
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+}
+
+} // namespace
+
+bool CarvingRecordScope::lastFresh = false;
+
+CarvingRecordScope::CarvingRecordScope()
+{
+    if (t_depth == 0) {
+        t_made.clear();
+        t_reading.clear();
+        t_borrowers.clear();
+    }
+    ++t_depth;
+    mark = static_cast<int>(t_made.size());
+}
+
+CarvingRecordScope::~CarvingRecordScope()
+{
+    if (own) {
+        auto it = std::find(t_reading.begin(), t_reading.end(), own);
+        if (it != t_reading.end())
+            t_reading.erase(it);
+    }
+    --t_depth;
+}
+
+bool CarvingRecordScope::tooDeep() const
+{
+    return t_depth > MaxNesting;
+}
+
+void CarvingRecordScope::made(CarvingNode* node, unsigned short magic)
+{
+    own = node;
+    t_made.push_back(Made{node, magic});
+    t_reading.push_back(node);
+}
+
+void CarvingRecordScope::fail(Fio* fio)
+{
+    setCorrupted(fio);
+    // A carving frees only the default cut it made: one it shares with the
+    // carving that made it is left to that one.
+    for (size_t i = static_cast<size_t>(mark); i < t_made.size(); ++i)
+        if (t_made[i].node->type == CarvingNode::CarvingNodeType) {
+            auto* c = static_cast<Carving*>(t_made[i].node);
+            if (c->defaultCut && c->defaultCut->carving != c)
+                c->defaultCut = c->currentCut = nullptr;
+        }
+    // The latest first: children leave their group, copies their master,
+    // before those go.
+    while (static_cast<int>(t_made.size()) > mark) {
+        const Made m = t_made.back();
+        t_made.pop_back();
+        fio->forgetTag(m.magic, m.node);
+        auto it = std::find(t_reading.begin(), t_reading.end(), m.node);
+        if (it != t_reading.end())
+            t_reading.erase(it);
+        if (m.node == own)
+            own = nullptr;
+        for (auto b = t_borrowers.begin(); b != t_borrowers.end();)
+            b = b->first == m.node ? t_borrowers.erase(b) : b + 1;
+        delete m.node;
+    }
+}
+
+bool CarvingRecordScope::madeHere(const CarvingNode* node) const
+{
+    for (size_t i = static_cast<size_t>(mark); i < t_made.size(); ++i)
+        if (t_made[i].node == node)
+            return true;
+    return false;
+}
+
+void CarvingRecordScope::borrow(CarvingNode* borrower, Cut* cut)
+{
+    t_borrowers.emplace_back(borrower, cut);
+}
+
+bool CarvingRecordScope::settleBorrowers(Carving* owner)
+{
+    bool ok = true;
+    for (auto b = t_borrowers.begin(); b != t_borrowers.end();) {
+        if (b->second->carving != owner && b->second->carving != owner->mirrorSource()) {
+            ++b;
+            continue;
+        }
+        if (b->first != owner->mirrorSource())
+            ok = false;
+        b = t_borrowers.erase(b);
+    }
+    return ok;
+}
+
+bool CarvingRecordScope::isReading(const CarvingNode* node)
+{
+    return std::find(t_reading.begin(), t_reading.end(), node) != t_reading.end();
+}
+
+// ---- Dispatch ----
+
+CarvingNode* CarvingNode::load(Fio* fio, CarvingBoard* board, int face, bool allowGroups)
+{
+    if (!fio->errorText.isEmpty())
+        return nullptr;
+    const long start = fio->tell();
+    unsigned short magic = 0, version = 0;
+    if (!fio->readMagic(&magic, &version)) {
+        setCorrupted(fio);
+        return nullptr;
+    }
+    bool retried = false;
+    for (;;) {
+        CarvingNode* node = Carving::load(fio, magic, version, board, face);
+        if (!node && allowGroups && fio->errorText.isEmpty()) {
+            node = CarvingGroup::load(fio, magic, version, board, face);
+            if (!node && fio->errorText.isEmpty())
+                node = CarvingVectorGroup::load(fio, magic, version, board, face);
+        }
+        if (node)
+            return node;
+        if (!fio->errorText.isEmpty())
+            return nullptr;
+        if (!allowGroups || retried) {
+            setCorrupted(fio);
+            return nullptr;
+        }
+        // Older writers sometimes left one byte of 0 or 1 ahead of a node
+        // record.
+        retried = true;
+        if (start < 0 || !fio->seek(start))
+            return nullptr;
+        unsigned char stray = 0;
+        if (!fio->readByte(&stray) || stray > 1 || !fio->readMagic(&magic, &version)) {
+            fio->errorText.clear();
+            fio->setError(QString::fromLatin1(Fio::corruptedText()));
+            return nullptr;
+        }
+    }
+}
+
+bool CarvingNode::isPlaced(const CarvingNode* node)
+{
+    if (!node)
+        return false;
+    if (node->parent || CarvingRecordScope::isReading(node))
+        return true;
+    CarvingBoard* b = node->board();
+    return b && b->findNode(node) >= 0;
+}
+
+void CarvingNode::destroyNodes(const QList<CarvingNode*>& nodes)
+{
+    // Collect first: destroying a node changes the links walked here.
+    QList<CarvingNode*> order;
+    QSet<CarvingNode*> seen;
+    std::vector<CarvingNode*> stack(nodes.rbegin(), nodes.rend());
+    while (!stack.empty()) {
+        CarvingNode* n = stack.back();
+        stack.pop_back();
+        if (!n || seen.contains(n))
+            continue;
+        seen.insert(n);
+        order.append(n);
+        if (n->type == GroupNodeType) {
+            auto* g = static_cast<CarvingGroup*>(n);
+            for (CarvingNode* child : std::as_const(g->children))
+                stack.push_back(child);
+            if (auto* vg = dynamic_cast<CarvingVectorGroup*>(g))
+                for (CarvingNode* refused : std::as_const(vg->refusedMembers))
+                    stack.push_back(refused);
+        } else {
+            auto* c = static_cast<Carving*>(n);
+            // Masters and sweep mates read inside a record but never placed
+            // belong to nobody else.
+            for (Carving* linked : {c->mirrorSource(), c->sweepMate})
+                if (linked && !linked->parent && !(linked->board() && linked->board()->findNode(linked) >= 0))
+                    stack.push_back(linked);
+        }
+    }
+    for (CarvingNode* n : std::as_const(order))
+        if (n->type == GroupNodeType)
+            if (auto* vg = dynamic_cast<CarvingVectorGroup*>(n))
+                vg->refusedMembers.clear();
+    // Leaves first (each takes itself out of its group and family), then
+    // the groups, innermost last-found first.
+    for (CarvingNode* n : std::as_const(order))
+        if (n->type != GroupNodeType)
+            delete n;
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        if ((*it)->type == GroupNodeType)
+            delete *it;
+}
+
+// ---- Group record ----
+
+bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
+{
+    bool written = false;
+    if (!fio->writeMagic(GroupMagic, GroupVersion) ||
+        !fio->writeTag(GroupMagic, const_cast<CarvingGroup*>(this), &written))
+        return false;
+    if (written)
+        return true;
+    unsigned int flags = 0;
+    if (!name.isEmpty())
+        flags |= HasName;
+    if (expanded)
+        flags |= Expanded;
+    if (selected)
+        flags |= Selected;
+    if (clipType != ClipNone)
+        flags |= HasClipType;
+    if (locked)
+        flags |= Locked;
+    if (operationGroup)
+        flags |= OperationGroup;
+    flags |= (static_cast<unsigned int>(operationKind) << OperationKindShift) & OperationKindMask;
+    if (laserSettings.op != LaserSettings::None)
+        flags |= HasLaser;
+    QList<CarvingNode*> written_children;
+    for (CarvingNode* child : children)
+        if (!filter || filter->contains(child))
+            written_children.append(child);
+    if (!fio->writeInt(static_cast<int>(flags)) || !fio->writeByte(static_cast<unsigned char>(mergeType)) ||
+        !fio->writeInt(static_cast<int>(written_children.size())))
+        return false;
+    for (const CarvingNode* child : std::as_const(written_children))
+        if (!child->save(fio))
+            return false;
+    if ((flags & HasName) && !fio->writeString(name))
+        return false;
+    if ((flags & HasClipType) && !fio->writeByte(static_cast<unsigned char>(clipType)))
+        return false;
+    if ((flags & HasLaser) && !laserSettings.saveTo(fio))
+        return false;
+    return fio->errorText.isEmpty();
+}
+
+CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short version, CarvingBoard* board,
+                                 int face)
+{
+    if (magic != GroupMagic)
+        return nullptr;
+    if (version > GroupVersion) {
+        fio->setError(QString::fromLatin1(Fio::newerVersionText()));
+        return nullptr;
+    }
+    CarvingRecordScope scope;
+    if (scope.tooDeep()) {
+        setCorrupted(fio);
+        return nullptr;
+    }
+    void* known = nullptr;
+    if (!fio->readTag(GroupMagic, &known))
+        return nullptr;
+    if (known) {
+        CarvingRecordScope::lastFresh = false;
+        return static_cast<CarvingGroup*>(known);
+    }
+    auto* group = new CarvingGroup(nullptr, face, nullptr);
+    group->setBoard(board);
+    fio->setTag(GroupMagic, group);
+    scope.made(group, GroupMagic);
+    auto fail = [&]() -> CarvingGroup* {
+        scope.fail(fio);
+        return nullptr;
+    };
+
+    unsigned int flags = 0;
+    unsigned int merge = 0;
+    int count = 0;
+    if (!fio->readInt(&flags) || !fio->readByte(&merge) || !fio->readInt(&count))
+        return fail();
+    group->mergeType = static_cast<int>(merge);
+    group->expanded = (flags & Expanded) != 0;
+    group->selected = (flags & Selected) != 0;
+    group->locked = (flags & Locked) != 0;
+    group->operationGroup = (flags & OperationGroup) != 0;
+    group->operationKind = static_cast<int>((flags & OperationKindMask) >> OperationKindShift);
+    if (flags & OldClipInclusive)
+        group->clipType = ClipInclusive;
+    if (count < 0)
+        return fail();
+    for (int i = 0; i < count; ++i) {
+        CarvingNode* child = CarvingNode::load(fio, board, face, true);
+        if (!child)
+            return fail();
+        // A child found by its tag that already sits somewhere (this group,
+        // an ancestor, another list) would be in two lists at once.
+        if (isPlaced(child))
+            return fail();
+        child->parent = group;
+        group->children.append(child);
+    }
+    if (flags & HasName) {
+        if (!fio->readString(&group->name))
+            return fail();
+    } else {
+        group->name.clear();
+    }
+    if (flags & HasClipType) {
+        unsigned int clip = 0;
+        if (!fio->readByte(&clip))
+            return fail();
+        group->clipType = clip <= ClipExclusive ? static_cast<ClipType>(clip) : ClipNone;
+    }
+    if ((flags & HasLaser) && !group->laserSettings.loadFrom(fio))
+        return fail();
+    CarvingRecordScope::lastFresh = true;
+    return group;
+}

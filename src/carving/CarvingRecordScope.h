@@ -1,0 +1,49 @@
+// Bookkeeping shared by the node record readers of one thread: the nodes a
+// read made (so a failed record destroys exactly what it made, children and
+// nested masters included, and unhooks their tags), the nodes still being
+// read (a record must not place a node inside itself), the nesting depth, and
+// whether the last node handed out was made fresh or found by its tag.
+#pragma once
+
+class Carving;
+class CarvingNode;
+class Cut;
+class Fio;
+
+class CarvingRecordScope {
+public:
+    // Deeper nesting of node records (groups in groups, masters in masters)
+    // is refused: a crafted file must not run the stack out.
+    static constexpr int MaxNesting = 64;
+
+    // Enters one record level; tooDeep() tells whether it is one too many.
+    CarvingRecordScope();
+    ~CarvingRecordScope();
+    CarvingRecordScope(const CarvingRecordScope&) = delete;
+    CarvingRecordScope& operator=(const CarvingRecordScope&) = delete;
+
+    bool tooDeep() const;
+    // Registers the node this level made under its tag magic; it counts as
+    // being read until the level ends.
+    void made(CarvingNode* node, unsigned short magic);
+    // Destroys every node made since this level began (the latest first),
+    // unhooks their tags, and makes sure the stream carries an error.
+    void fail(Fio* fio);
+
+    // Whether this level (or one inside it) made the node.
+    bool madeHere(const CarvingNode* node) const;
+    // A carving took the default cut of a carving still being read.
+    static void borrow(CarvingNode* borrower, Cut* cut);
+    // At the end of the owner's read: every borrower of the owner's cut must
+    // be the owner's master (which then owns the cut); false otherwise.
+    static bool settleBorrowers(Carving* owner);
+    // Whether the node's record is still being read.
+    static bool isReading(const CarvingNode* node);
+    // Set by the kind readers: the node they answered was made by this read
+    // (false: found by its tag).
+    static bool lastFresh;
+
+private:
+    int mark;
+    CarvingNode* own = nullptr;
+};
