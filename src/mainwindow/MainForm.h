@@ -44,6 +44,7 @@ class MyProgressBar;
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QComboBox;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -205,6 +206,9 @@ public:
     QCheckBox* resetToolBox() const { return m_resetToolBox; }
     QCheckBox* flattenBox() const { return m_flattenBox; }
     QAction* flattenBoxAction() const { return m_flattenBoxAction; }
+    QComboBox* machineBox() const { return m_machineBox; }
+    QCheckBox* cleaningPassBox() const { return m_cleaningPassBox; }
+    QCheckBox* skipRastersBox() const { return m_skipRastersBox; }
 
     // ---- State ----
     bool inputBlocked() const { return m_inputBlocked; }
@@ -405,6 +409,14 @@ public slots:
     // active one when null).
     void updateBoardOptions(BoardWin* view);
     void updateComboButtons();
+    // Enables and checks the actions for the state of that board view.
+    void updateActions(BoardWin* view);
+    void setGridControls();
+    // The Board Setup page follows the board (enabled with one); the Laser
+    // page shows for boards that offer laser work.
+    void setBoardControls(Board* board);
+    void setFinishControls(Board* board);
+    void updateCarvingBitButtons(Board* board);
 
 signals:
     // Announced before the new tool is stored.
@@ -497,6 +509,9 @@ private:
     QSlider* m_perspectiveSlider = nullptr;
     QCheckBox* m_resetToolBox = nullptr;
     QCheckBox* m_flattenBox = nullptr;
+    QComboBox* m_machineBox = nullptr;
+    QCheckBox* m_cleaningPassBox = nullptr;
+    QCheckBox* m_skipRastersBox = nullptr;
     QAction* m_flattenBoxAction = nullptr;
 
     bool m_inputBlocked = false;
