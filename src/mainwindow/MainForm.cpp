@@ -46,6 +46,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 MainForm* mainForm = nullptr;
@@ -586,6 +588,17 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
         if (qobject_cast<QToolBar*>(watched))
             return toolBarToolTip(static_cast<QToolBar*>(watched), event);
     }
+    if (auto* field = qobject_cast<QLineEdit*>(watched);
+        field && std::find(std::begin(m_valueFields), std::end(m_valueFields), field) != std::end(m_valueFields))
+        return valueFieldEvent(field, event);
+    if (event->type() == QEvent::ShortcutOverride && watched == panel(QLatin1String(CarvListWinKey))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            editDelete();
+            event->accept();
+            return true;
+        }
+    }
     return RibbonMainWindow::eventFilter(watched, event);
 }
 
@@ -598,4 +611,38 @@ bool MainForm::toolBarToolTip(QToolBar* bar, QEvent* event)
         return false;
     QToolTip::showText(help->globalPos(), button->defaultAction()->toolTip(), button);
     return true;
+}
+
+bool MainForm::valueFieldEvent(QLineEdit* field, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // The whole value is selected; the click that gave the focus (which
+        // arrives after it) must not undo the selection.
+        // The line edit's own focus handling runs after this filter and may
+        // place the cursor: select again once it is done.
+        field->selectAll();
+        QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            m_selectingField = field;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        return m_selectingField == field;
+    case QEvent::MouseButtonRelease:
+        if (m_selectingField != field)
+            return false;
+        m_selectingField = nullptr;
+        return true;
+    case QEvent::FocusOut:
+        m_selectingField = nullptr;
+        // Leaving with an edited value applies it as Return would.
+        if (field->isModified()) {
+            field->setModified(false);
+            emit field->returnPressed();
+        }
+        return false;
+    default:
+        return false;
+    }
 }

@@ -239,7 +239,12 @@ public:
     void windowActivated(QWidget* page);
     void setTool(int tool) override;
     void setMainCursors(QWidget* widget, const QCursor* cursor);
+    // Looks for the pattern-sculpting program under the applications folder
+    // (the setting "/settings/applicationsFolder", "/Applications" by default)
+    // and enables "Launch Pattern Fennimold" when it is there.
     bool findPatternFennimold();
+    bool findPatternFennimold2();
+    static QString applicationsFolder();
 
     void blockInput(bool block) override;
     void setStatus(const QString& text) override;
@@ -437,6 +442,8 @@ private:
     void buildPropertyMenus();
     void buildSideDock();
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
+    // The input tool bar's value fields: select on focus, apply on leaving.
+    bool valueFieldEvent(QLineEdit* field, QEvent* event);
     QList<QAction*> actionList(std::initializer_list<const char*> names) const;
     // Restyles the window after a theme change.
     void applyTheme();
@@ -478,6 +485,7 @@ private:
 
     // Tool bar and ribbon controls.
     QLineEdit* m_valueFields[6] = {};
+    QLineEdit* m_selectingField = nullptr;
     FractionEdit* m_depthEdit = nullptr;
     FractionEdit* m_riseEdit = nullptr;
     FractionEdit* m_lengthEdit = nullptr;

@@ -10,6 +10,7 @@
 #include "widgets/ViewArea.h"
 
 #include "board/Board.h"
+#include "core/TykSettings.h"
 #include "platform/ribbon/RibbonPage.h"
 
 #include <QAction>
@@ -183,9 +184,23 @@ void MainForm::showPatternTab()
         QMetaObject::invokeMethod(libraries, "showPatternsTab");
 }
 
+bool MainForm::findPatternFennimold2()
+{
+    // The newer editions are looked for by the sculpting hand-off; until it is
+    // wired, none is found.
+    return false;
+}
+
+QString MainForm::applicationsFolder()
+{
+    return TykSettings().value(QStringLiteral("/settings/applicationsFolder"), QStringLiteral("/Applications")).toString();
+}
+
 bool MainForm::findPatternFennimold()
 {
-    const QString app = QStringLiteral("/Applications/fennimold.app");
+    if (findPatternFennimold2())
+        return true;
+    const QString app = applicationsFolder() + QStringLiteral("/fennimold.app");
     if (QDir(app).exists()) {
         m_fennimoldFolder = app + QStringLiteral("/Contents/MacOS");
         m_fennimoldProgram = QStringLiteral("./fennimold");
