@@ -504,6 +504,32 @@ void MainForm::getSettings()
     action(QLatin1String(chosen))->setChecked(true);
 }
 
+void MainForm::recordSettings()
+{
+    TykSettings settings;
+    settings.setValue(QStringLiteral("/windowState"), saveState(0));
+    settings.setValue(QStringLiteral("/startwizard/startup"), m_showStartWizard);
+    int texture = 0;
+    if (action(QStringLiteral("Lithopane Texture"))->isChecked())
+        texture = 2;
+    else if (action(QStringLiteral("Board Texture"))->isChecked())
+        texture = 1;
+    settings.setValue(QStringLiteral("/settings/textureMode"), texture);
+    settings.setValue(QStringLiteral("/settings/useTexture"), texture != 0);
+    settings.setValue(QStringLiteral("/state/view/pos"), GLWin::_lightPos);
+    settings.setValue(QStringLiteral("/state/view/ambient"), GLWin::_ambientLight);
+    settings.setValue(QStringLiteral("/state/view/perspective"), GLWin::_perspectiveLevel);
+    settings.setValue(QStringLiteral("/state/view/use_perspective"), action(QStringLiteral("Toggle Perspective"))->isChecked());
+    settings.setValue(QStringLiteral("/state/view/autorender"), action(QStringLiteral("#autoRender"))->isChecked());
+    settings.setValue(QStringLiteral("/state/general/resetTool"), m_resetTool);
+    // The inverse of the reading: the button's default action as 0 to 3.
+    static const char* const qualities[] = {"Render Medium", "Render Best", "Render High", "Render Low"};
+    for (int quality = 0; quality < 4 && m_renderQualityButton; ++quality) {
+        if (m_renderQualityButton->defaultAction() == action(QLatin1String(qualities[quality])))
+            settings.setValue(QStringLiteral("/state/view/renderquality"), quality);
+    }
+}
+
 void MainForm::resetDefaultActions()
 {
     // Only the catalogue: the tool bars' show and hide actions and the

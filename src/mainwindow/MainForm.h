@@ -116,6 +116,9 @@ public:
     void resetDefaultActionsNow() { resetDefaultActions(); }
     void assignKeyboardShortcuts();
     void getSettings();
+    // Writes back what getSettings reads (window layout, start screen, texture,
+    // light, perspective, auto-render, reset-tool and render quality).
+    void recordSettings();
     void createRibbon();
     void createMenuFile();
     void createQuickAccessBar();
