@@ -167,6 +167,11 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 16.
     connect(m_toolGroup, &QActionGroup::triggered, this, &MainForm::toolSelected);
+    // The tools outside the group become current the same way.
+    for (int outside : {int(PatternTool), int(TiltTool), int(WarpTool), int(PatternAlongPathTool)}) {
+        QAction* act = toolAction(outside);
+        connect(act, &QAction::triggered, this, [this, act] { toolSelected(act); });
+    }
     setTool(PointerTool);
     windowActivated(nullptr);
     if (myArrowCursor)

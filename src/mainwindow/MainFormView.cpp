@@ -134,6 +134,11 @@ void MainForm::toolSelected(QAction* chosen)
     }
     if (tool < 0)
         return;
+    // The checkable tools outside the tool group show which one is current.
+    for (int outside : {int(PatternTool), int(TiltTool)}) {
+        QAction* act = m_toolActions[size_t(outside)];
+        act->setChecked(outside == tool);
+    }
     // Board views read the new tool from the signal before it is stored.
     emit toolChanged(tool);
     m_currentTool = tool;
