@@ -103,8 +103,10 @@ void ComboToolButton::helper(QAction* action)
 
 void ComboToolButton::updateDefaultAction()
 {
+    // The button's own enabled state is not asked: it mirrors its default
+    // action, so a disabled default would always stop the move.
     QAction* current = defaultAction();
-    if (!isEnabled() || !current || current->isEnabled())
+    if (!current || current->isEnabled())
         return;
     for (QAction* each : actions()) {
         if (each->isEnabled()) {

@@ -46,6 +46,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 MainForm* mainForm = nullptr;
@@ -165,6 +167,11 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 16.
     connect(m_toolGroup, &QActionGroup::triggered, this, &MainForm::toolSelected);
+    // The tools outside the group become current the same way.
+    for (int outside : {int(PatternTool), int(TiltTool), int(WarpTool), int(PatternAlongPathTool)}) {
+        QAction* act = toolAction(outside);
+        connect(act, &QAction::triggered, this, [this, act] { toolSelected(act); });
+    }
     setTool(PointerTool);
     windowActivated(nullptr);
     if (myArrowCursor)
@@ -502,6 +509,32 @@ void MainForm::getSettings()
     action(QLatin1String(chosen))->setChecked(true);
 }
 
+void MainForm::recordSettings()
+{
+    TykSettings settings;
+    settings.setValue(QStringLiteral("/windowState"), saveState(0));
+    settings.setValue(QStringLiteral("/startwizard/startup"), m_showStartWizard);
+    int texture = 0;
+    if (action(QStringLiteral("Lithopane Texture"))->isChecked())
+        texture = 2;
+    else if (action(QStringLiteral("Board Texture"))->isChecked())
+        texture = 1;
+    settings.setValue(QStringLiteral("/settings/textureMode"), texture);
+    settings.setValue(QStringLiteral("/settings/useTexture"), texture != 0);
+    settings.setValue(QStringLiteral("/state/view/pos"), GLWin::_lightPos);
+    settings.setValue(QStringLiteral("/state/view/ambient"), GLWin::_ambientLight);
+    settings.setValue(QStringLiteral("/state/view/perspective"), GLWin::_perspectiveLevel);
+    settings.setValue(QStringLiteral("/state/view/use_perspective"), action(QStringLiteral("Toggle Perspective"))->isChecked());
+    settings.setValue(QStringLiteral("/state/view/autorender"), action(QStringLiteral("#autoRender"))->isChecked());
+    settings.setValue(QStringLiteral("/state/general/resetTool"), m_resetTool);
+    // The inverse of the reading: the button's default action as 0 to 3.
+    static const char* const qualities[] = {"Render Medium", "Render Best", "Render High", "Render Low"};
+    for (int quality = 0; quality < 4 && m_renderQualityButton; ++quality) {
+        if (m_renderQualityButton->defaultAction() == action(QLatin1String(qualities[quality])))
+            settings.setValue(QStringLiteral("/state/view/renderquality"), quality);
+    }
+}
+
 void MainForm::resetDefaultActions()
 {
     // Only the catalogue: the tool bars' show and hide actions and the
@@ -586,6 +619,17 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
         if (qobject_cast<QToolBar*>(watched))
             return toolBarToolTip(static_cast<QToolBar*>(watched), event);
     }
+    if (auto* field = qobject_cast<QLineEdit*>(watched);
+        field && std::find(std::begin(m_valueFields), std::end(m_valueFields), field) != std::end(m_valueFields))
+        return valueFieldEvent(field, event);
+    if (event->type() == QEvent::ShortcutOverride && watched == panel(QLatin1String(CarvListWinKey))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            editDelete();
+            event->accept();
+            return true;
+        }
+    }
     return RibbonMainWindow::eventFilter(watched, event);
 }
 
@@ -598,4 +642,38 @@ bool MainForm::toolBarToolTip(QToolBar* bar, QEvent* event)
         return false;
     QToolTip::showText(help->globalPos(), button->defaultAction()->toolTip(), button);
     return true;
+}
+
+bool MainForm::valueFieldEvent(QLineEdit* field, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // The whole value is selected; the click that gave the focus (which
+        // arrives after it) must not undo the selection.
+        // The line edit's own focus handling runs after this filter and may
+        // place the cursor: select again once it is done.
+        field->selectAll();
+        QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            m_selectingField = field;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        return m_selectingField == field;
+    case QEvent::MouseButtonRelease:
+        if (m_selectingField != field)
+            return false;
+        m_selectingField = nullptr;
+        return true;
+    case QEvent::FocusOut:
+        m_selectingField = nullptr;
+        // Leaving with an edited value applies it as Return would.
+        if (field->isModified()) {
+            field->setModified(false);
+            emit field->returnPressed();
+        }
+        return false;
+    default:
+        return false;
+    }
 }

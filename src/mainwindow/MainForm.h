@@ -44,6 +44,7 @@ class MyProgressBar;
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QComboBox;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -115,6 +116,9 @@ public:
     void resetDefaultActionsNow() { resetDefaultActions(); }
     void assignKeyboardShortcuts();
     void getSettings();
+    // Writes back what getSettings reads (window layout, start screen, texture,
+    // light, perspective, auto-render, reset-tool and render quality).
+    void recordSettings();
     void createRibbon();
     void createMenuFile();
     void createQuickAccessBar();
@@ -205,6 +209,9 @@ public:
     QCheckBox* resetToolBox() const { return m_resetToolBox; }
     QCheckBox* flattenBox() const { return m_flattenBox; }
     QAction* flattenBoxAction() const { return m_flattenBoxAction; }
+    QComboBox* machineBox() const { return m_machineBox; }
+    QCheckBox* cleaningPassBox() const { return m_cleaningPassBox; }
+    QCheckBox* skipRastersBox() const { return m_skipRastersBox; }
 
     // ---- State ----
     bool inputBlocked() const { return m_inputBlocked; }
@@ -235,7 +242,12 @@ public:
     void windowActivated(QWidget* page);
     void setTool(int tool) override;
     void setMainCursors(QWidget* widget, const QCursor* cursor);
+    // Looks for the pattern-sculpting program under the applications folder
+    // (the setting "/settings/applicationsFolder", "/Applications" by default)
+    // and enables "Launch Pattern Fennimold" when it is there.
     bool findPatternFennimold();
+    bool findPatternFennimold2();
+    static QString applicationsFolder();
 
     void blockInput(bool block) override;
     void setStatus(const QString& text) override;
@@ -405,6 +417,14 @@ public slots:
     // active one when null).
     void updateBoardOptions(BoardWin* view);
     void updateComboButtons();
+    // Enables and checks the actions for the state of that board view.
+    void updateActions(BoardWin* view);
+    void setGridControls();
+    // The Board Setup page follows the board (enabled with one); the Laser
+    // page shows for boards that offer laser work.
+    void setBoardControls(Board* board);
+    void setFinishControls(Board* board);
+    void updateCarvingBitButtons(Board* board);
 
 signals:
     // Announced before the new tool is stored.
@@ -425,6 +445,8 @@ private:
     void buildPropertyMenus();
     void buildSideDock();
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
+    // The input tool bar's value fields: select on focus, apply on leaving.
+    bool valueFieldEvent(QLineEdit* field, QEvent* event);
     QList<QAction*> actionList(std::initializer_list<const char*> names) const;
     // Restyles the window after a theme change.
     void applyTheme();
@@ -466,6 +488,7 @@ private:
 
     // Tool bar and ribbon controls.
     QLineEdit* m_valueFields[6] = {};
+    QLineEdit* m_selectingField = nullptr;
     FractionEdit* m_depthEdit = nullptr;
     FractionEdit* m_riseEdit = nullptr;
     FractionEdit* m_lengthEdit = nullptr;
@@ -497,6 +520,9 @@ private:
     QSlider* m_perspectiveSlider = nullptr;
     QCheckBox* m_resetToolBox = nullptr;
     QCheckBox* m_flattenBox = nullptr;
+    QComboBox* m_machineBox = nullptr;
+    QCheckBox* m_cleaningPassBox = nullptr;
+    QCheckBox* m_skipRastersBox = nullptr;
     QAction* m_flattenBoxAction = nullptr;
 
     bool m_inputBlocked = false;

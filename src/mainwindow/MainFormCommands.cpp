@@ -324,3 +324,8 @@ void MainForm::squareBoard()
 }
 
 void MainForm::updateBoardOptions(BoardWin*) {}
+
+void MainForm::updateActions(BoardWin*) {}
+void MainForm::setGridControls() {}
+void MainForm::setFinishControls(Board*) {}
+void MainForm::updateCarvingBitButtons(Board*) {}

@@ -2,6 +2,7 @@
 // quick-access bar and the status bar; and the tool bars' filling.
 #include "mainwindow/MainForm.h"
 
+#include "core/MachineTargets.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/MyProgressBar.h"
 #include "mainwindow/PanelRegistry.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -185,9 +187,23 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
     m_resetToolBox = new QCheckBox(tr("Reset Tool After Use"), view);
     view->addWidget(m_resetToolBox);
     connect(m_resetToolBox, &QCheckBox::toggled, this, [this](bool on) { m_resetTool = on; });
+
+    RibbonGroup* machine = page->addGroup(tr("Machine"));
+    m_machineBox = new QComboBox(machine);
+    m_machineBox->addItems(m_machineTargets->targetNames());
+    machine->addWidget(m_machineBox);
 }
 
-void MainForm::createCarvingControls(RibbonPage*) {}
+void MainForm::createCarvingControls(RibbonPage* page)
+{
+    // The raster options the active board sets when its tab becomes current.
+    RibbonGroup* options = page->addGroup(tr("Options"));
+    m_cleaningPassBox = new QCheckBox(tr("Cleaning Pass"), options);
+    m_cleaningPassBox->setToolTip(tr("Use cleaning pass for rasters"));
+    options->addWidget(m_cleaningPassBox);
+    m_skipRastersBox = new QCheckBox(tr("Skip Rasters"), options);
+    options->addWidget(m_skipRastersBox);
+}
 
 void MainForm::createVectoringControls(RibbonPage*) {}
 

@@ -9,8 +9,14 @@
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"
 
+#include "board/Board.h"
+#include "core/TykSettings.h"
+#include "platform/ribbon/RibbonPage.h"
+
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QTabWidget>
@@ -55,12 +61,58 @@ void MainForm::windowActivated(QWidget* page)
 {
     if (qobject_cast<StartWizard*>(page) || (!page && !m_viewHost))
         return;
+    setGridControls();
     m_viewHost = mainHostOf(page);
-    updateActions();
+    BoardWin* view = m_viewHost ? qobject_cast<BoardWin*>(m_viewHost->child()) : nullptr;
+    updateActions(activeWin());
+    updateBoardOptions(nullptr);
+
+    Board* board = view ? view->board() : nullptr;
+    if (board) {
+        if (m_machineBox) {
+            const int index = m_machineBox->findText(board->machineTarget, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (index >= 0)
+                m_machineBox->setCurrentIndex(index);
+        }
+        const bool newerLine = board->isTarvish() || board->isTarvish2();
+        if (m_cleaningPassBox) {
+            m_cleaningPassBox->setEnabled(true);
+            m_cleaningPassBox->setToolTip(tr("Use cleaning pass for rasters"));
+            m_cleaningPassBox->setChecked(board->cleaningPass);
+        }
+        if (m_skipRastersBox) {
+            m_skipRastersBox->setEnabled(newerLine);
+            m_skipRastersBox->setChecked(newerLine && board->skipRaster);
+        }
+        action(QStringLiteral("Roughing"))->setEnabled(newerLine && !board->laser);
+        updateCarvingBitButtons(board);
+    } else {
+        if (m_skipRastersBox) {
+            m_skipRastersBox->setEnabled(false);
+            m_skipRastersBox->setChecked(false);
+        }
+        updateCarvingBitButtons(nullptr);
+    }
     if (m_closeButton)
         m_closeButton->setVisible(page != nullptr);
+
+    const bool turned = board && (board->rotary || board->fourthAxis);
+    action(QStringLiteral("Look At"))->setVisible(turned);
+    if (m_flattenBoxAction)
+        m_flattenBoxAction->setVisible(turned);
+    if (m_piercedBoxAction)
+        m_piercedBoxAction->setVisible(!turned);
+
+    setBoardControls(board);
+    setFinishControls(board);
+    if (board) {
+        view->setSurfaceProperties(GLWin::Finish(qBound(0, board->finish, int(GLWin::HighGloss))));
+        board->setFullResPreview(false, true);
+        updateBoardOptions(nullptr);
+        view->update(false);
+    }
     setTool(PointerTool);
-    emit winChanged(m_viewHost ? qobject_cast<BoardWin*>(m_viewHost->child()) : nullptr);
+    emit winChanged(view);
 }
 
 void MainForm::setTool(int tool)
@@ -82,6 +134,11 @@ void MainForm::toolSelected(QAction* chosen)
     }
     if (tool < 0)
         return;
+    // The checkable tools outside the tool group show which one is current.
+    for (int outside : {int(PatternTool), int(TiltTool)}) {
+        QAction* act = m_toolActions[size_t(outside)];
+        act->setChecked(outside == tool);
+    }
     // Board views read the new tool from the signal before it is stored.
     emit toolChanged(tool);
     m_currentTool = tool;
@@ -132,9 +189,23 @@ void MainForm::showPatternTab()
         QMetaObject::invokeMethod(libraries, "showPatternsTab");
 }
 
+bool MainForm::findPatternFennimold2()
+{
+    // The newer editions are looked for by the sculpting hand-off; until it is
+    // wired, none is found.
+    return false;
+}
+
+QString MainForm::applicationsFolder()
+{
+    return TykSettings().value(QStringLiteral("/settings/applicationsFolder"), QStringLiteral("/Applications")).toString();
+}
+
 bool MainForm::findPatternFennimold()
 {
-    const QString app = QStringLiteral("/Applications/fennimold.app");
+    if (findPatternFennimold2())
+        return true;
+    const QString app = applicationsFolder() + QStringLiteral("/fennimold.app");
     if (QDir(app).exists()) {
         m_fennimoldFolder = app + QStringLiteral("/Contents/MacOS");
         m_fennimoldProgram = QStringLiteral("./fennimold");
@@ -146,4 +217,12 @@ bool MainForm::findPatternFennimold()
 bool MainForm::sculptingProgramFound() const
 {
     return !m_fennimoldFolder.isEmpty();
+}
+
+void MainForm::setBoardControls(Board* board)
+{
+    if (RibbonPage* setup = ribbonPage(0))
+        setup->setEnabled(board != nullptr);
+    if (RibbonPage* laser = ribbonPage(4))
+        laser->setPageVisible(board && board->laser);
 }

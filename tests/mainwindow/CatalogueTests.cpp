@@ -124,6 +124,21 @@ TEST_F(MainFormTest, ToolsSwitchThroughTheirActions)
         EXPECT_EQ(form.currentTool(), MainForm::PointerTool) << tool;
         EXPECT_TRUE(form.toolAction(MainForm::PointerTool)->isChecked());
     }
+    // Tools outside the group are chosen the same way (enabled, as with a
+    // document open).
+    for (int tool : {5, 40, 43, 45})
+        form.toolAction(tool)->setEnabled(true);
+    for (int tool : {5, 40, 43, 45}) {
+        form.setTool(tool);
+        EXPECT_EQ(form.currentTool(), tool);
+        EXPECT_EQ(changes.last().at(0).toInt(), tool);
+    }
+    form.setTool(MainForm::PatternTool);
+    form.setTool(MainForm::PatternTool);
+    EXPECT_TRUE(form.toolAction(MainForm::PatternTool)->isChecked());
+    form.setTool(MainForm::CircleTool);
+    EXPECT_FALSE(form.toolAction(MainForm::PatternTool)->isChecked());
+    form.setTool(MainForm::PointerTool);
     const int before = int(changes.count());
     form.setTool(54);
     form.setTool(-1);

@@ -7,6 +7,8 @@
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "platform/ribbon/RibbonRecentFilesPage.h"
+#include "platform/ribbon/RibbonSystemButton.h"
+#include "platform/ribbon/RibbonSystemMenu.h"
 #include "views/ViewHost.h"
 #include "widgets/MainWindowRef.h"
 
@@ -164,5 +166,23 @@ TEST_F(MainFormTest, RibbonPagesAndFileMenu)
     EXPECT_FALSE(form.ribbonPage(4)->isPageVisible());
     EXPECT_TRUE(bar->isFrameThemeEnabled());
     EXPECT_FALSE(bar->simplifiedMode());
+    QStringList titles;
+    for (int i = 0; i < bar->pageCount(); ++i)
+        titles << bar->page(i)->title();
+    EXPECT_EQ(titles, QStringList({"Board Setup", "Carving", "Vectoring", "Importing", "Laser"}));
     EXPECT_EQ(form.recentFilesPage()->sizeLimit(), 9);
+    EXPECT_EQ(form.recentFilesPage()->caption(), QStringLiteral("Recent Documents"));
+    ASSERT_NE(bar->systemButton(), nullptr);
+    EXPECT_EQ(bar->systemButton()->text(), QStringLiteral("&File"));
+    QStringList entries;
+    for (QAction* entry : bar->systemButton()->systemMenu()->actions()) {
+        if (!entry->isSeparator() && !entry->text().isEmpty())
+            entries << entry->text();
+    }
+    EXPECT_EQ(entries, QStringList({"New Project", "Open Board", "Save Board", "Save Board As", "Save as Template",
+                                    "Share Project on Mallowyard...", "Compile Board", "Manage ...", "Help...",
+                                    "Exit"}));
+    // The window's announcement reaches the page.
+    emit form.updateRecentFileActions({QStringLiteral("/boards/a.hbp")});
+    EXPECT_EQ(form.recentFilesPage()->files(), QStringList({QStringLiteral("/boards/a.hbp")}));
 }

@@ -140,3 +140,33 @@ TEST_F(MainFormTest, WorkingFolderWrittenAndVanishedRecentFilesPruned)
     EXPECT_EQ(settings.recentFilesList(), QStringList({kept}));
     EXPECT_EQ(form.recentFilesPage()->files(), QStringList({kept}));
 }
+
+TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
+{
+    MainForm& first = build();
+    first.action(QStringLiteral("Lithopane Texture"))->setChecked(true);
+    first.action(QStringLiteral("Toggle Perspective"))->setChecked(false);
+    first.action(QStringLiteral("#autoRender"))->setChecked(false);
+    first.resetToolBox()->setChecked(false);
+    first.renderQualityButton()->setDefaultAction(first.action(QStringLiteral("Render Low")));
+    first.setShowOnStartup(false);
+    GLWin::_ambientLight = 6;
+    GLWin::_lightPos = 3;
+    GLWin::_perspectiveLevel = 1;
+    first.recordSettings();
+    m_form.reset();
+
+    GLWin::_ambientLight = GLWin::_lightPos = GLWin::_perspectiveLevel = 0;
+    MainForm& second = build(true);
+    EXPECT_TRUE(second.action(QStringLiteral("Lithopane Texture"))->isChecked());
+    EXPECT_FALSE(second.action(QStringLiteral("Toggle Perspective"))->isChecked());
+    EXPECT_FALSE(second.action(QStringLiteral("#autoRender"))->isChecked());
+    EXPECT_FALSE(second.resetToolAfterUse());
+    EXPECT_EQ(second.renderQualityButton()->defaultAction(), second.action(QStringLiteral("Render Low")));
+    EXPECT_FALSE(second.showOnStartup());
+    EXPECT_EQ(second.startWizard(), nullptr);
+    EXPECT_EQ(GLWin::_ambientLight, 6);
+    EXPECT_EQ(GLWin::_lightPos, 3);
+    EXPECT_EQ(GLWin::_perspectiveLevel, 1);
+    EXPECT_EQ(TykSettings().value(QStringLiteral("/settings/useTexture")).toBool(), true);
+}

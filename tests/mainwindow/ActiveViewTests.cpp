@@ -1,0 +1,167 @@
+// Which board view the window's commands act on as document tabs change.
+#include "MainFormFixture.h"
+
+#include "board/Board.h"
+#include "core/TargetNames.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "platform/ribbon/RibbonPage.h"
+#include "views/BoardWin.h"
+#include "widgets/StartWizard.h"
+#include "widgets/ViewArea.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace {
+
+// A document page: a view host with a board view on a board the test keeps.
+struct Document {
+    std::unique_ptr<Board> board;
+    QPointer<ViewArea> host;
+    BoardWin* view;
+
+    explicit Document(const char* target = tarvishTargetName)
+        : board(new Board(128, 12 * 128, 8 * 128, 96, Board::Inches, QStringLiteral("Plank"), false, false, false,
+                          false))
+    {
+        board->machineTarget = QLatin1String(target);
+        host = new ViewArea;
+        view = new BoardWin(host, "board");
+        host->setChild(view, view);
+        view->notOwner = true;
+        view->setBoard(board.get());
+    }
+    // The host goes with its page when a test deleted that.
+    ~Document()
+    {
+        if (host) {
+            view->setBoard(nullptr);
+            delete host;
+        }
+    }
+
+    void open(MainForm& form)
+    {
+        form.registerView(host, host, nullptr);
+        form.tabWidget()->addTab(host, QStringLiteral("Plank"));
+        form.tabWidget()->setCurrentWidget(host);
+    }
+};
+
+} // namespace
+
+TEST_F(MainFormTest, ActiveViewFollowsTheCurrentTab)
+{
+    MainForm& form = build();
+    EXPECT_EQ(form.activeWin(), nullptr);
+    EXPECT_FALSE(form.ribbonPage(0)->isEnabled());
+    Document document;
+    QSignalSpy changes(&form, &MainForm::winChanged);
+    document.open(form);
+    EXPECT_EQ(form.activeWin(), document.view);
+    EXPECT_EQ(form.slaveWin(), nullptr);
+    EXPECT_EQ(form.currentViewHost(), document.host);
+    ASSERT_GE(changes.count(), 1);
+    EXPECT_EQ(changes.last().at(0).value<BoardWin*>(), document.view);
+    EXPECT_TRUE(form.closeButton()->isVisibleTo(&form));
+    EXPECT_TRUE(form.ribbonPage(0)->isEnabled());
+    EXPECT_EQ(form.machineBox()->currentText(), QLatin1String(tarvishTargetName));
+
+    // Closing the last tab.
+    form.setTool(MainForm::CircleTool);
+    changes.clear();
+    form.tabWidget()->removeTab(0);
+    form.unregisterView(document.host);
+    EXPECT_EQ(form.currentViewHost(), nullptr);
+    EXPECT_EQ(form.activeWin(), nullptr);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).value<BoardWin*>(), nullptr);
+    EXPECT_FALSE(form.closeButton()->isVisibleTo(&form));
+    EXPECT_EQ(form.currentTool(), MainForm::PointerTool);
+    form.windowActivated(nullptr);
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(MainFormTest, StartScreenPageChangesNothing)
+{
+    MainForm& form = build(true);
+    ASSERT_NE(form.startWizard(), nullptr);
+    QSignalSpy changes(&form, &MainForm::winChanged);
+    form.setTool(MainForm::CircleTool);
+    form.windowActivated(form.startWizard());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(form.currentTool(), MainForm::CircleTool);
+}
+
+TEST_F(MainFormTest, MachineLineDecidesRoughingAndSkipRasters)
+{
+    MainForm& form = build();
+    struct Row {
+        const char* target;
+        bool laser;
+        bool roughing;
+        bool skipEnabled;
+        bool skipChecked;
+    };
+    const Row rows[] = {
+        {tarvishTargetName, true, false, true, true},
+        {tarvish2TargetName, false, true, true, true},
+        {klmTargetName, false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        Document document(row.target);
+        document.board->laser = row.laser;
+        document.board->skipRaster = true;
+        document.open(form);
+        EXPECT_EQ(form.action(QStringLiteral("Roughing"))->isEnabled(), row.roughing);
+        EXPECT_EQ(form.skipRastersBox()->isEnabled(), row.skipEnabled);
+        EXPECT_EQ(form.skipRastersBox()->isChecked(), row.skipChecked);
+        EXPECT_EQ(form.ribbonPage(4)->isPageVisible(), row.laser);
+        form.tabWidget()->removeTab(form.tabWidget()->indexOf(document.host));
+        form.unregisterView(document.host);
+    }
+}
+
+TEST_F(MainFormTest, TurnedBoardsShowLookAtAndFlatten)
+{
+    MainForm& form = build();
+    for (bool rotary : {true, false}) {
+        SCOPED_TRACE(rotary);
+        Document document;
+        document.board->rotary = rotary;
+        document.open(form);
+        EXPECT_EQ(form.action(QStringLiteral("Look At"))->isVisible(), rotary);
+        EXPECT_EQ(form.flattenBoxAction()->isVisible(), rotary);
+        EXPECT_EQ(form.piercedBoxAction()->isVisible(), !rotary);
+        form.tabWidget()->removeTab(form.tabWidget()->indexOf(document.host));
+        form.unregisterView(document.host);
+    }
+}
+
+TEST_F(MainFormTest, SecondaryViewOfATurnedDocument)
+{
+    MainForm& form = build();
+    Document main;
+    auto* secondary = new ViewArea;
+    auto* threeD = new BoardWin(secondary, "rotary");
+    secondary->setChild(threeD, threeD);
+    auto* page = new QSplitter;
+    page->addWidget(main.host);
+    page->addWidget(secondary);
+    form.registerView(page, main.host, secondary);
+    form.tabWidget()->addTab(page, QStringLiteral("Rotary"));
+    EXPECT_EQ(form.activeWin(), main.view);
+    EXPECT_EQ(form.slaveWin(), threeD);
+    EXPECT_EQ(form.pageOf(main.host), page);
+    form.tabWidget()->removeTab(0);
+    form.unregisterView(page);
+    EXPECT_EQ(form.mainHostOf(page), nullptr);
+    EXPECT_EQ(form.secondaryHostOf(main.host), nullptr);
+    delete page;
+}

@@ -1,0 +1,105 @@
+// What the window does with keys, clicks and cursors: tool keys, the value
+// fields' focus handling, the program's cursors, and the search for the
+// pattern-sculpting program.
+#include "MainFormFixture.h"
+
+#include "widgets/FractionEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool activate(MainForm& form)
+{
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
+} // namespace
+
+TEST_F(MainFormTest, ToolKeyGoesThroughTheAction)
+{
+    MainForm& form = build();
+    ASSERT_TRUE(activate(form));
+    QSignalSpy changes(&form, &MainForm::toolChanged);
+    int storedWhenAnnounced = -1;
+    QObject::connect(&form, &MainForm::toolChanged, &form, [&] { storedWhenAnnounced = form.currentTool(); });
+    QTest::keyClick(&form, Qt::Key_R);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), int(MainForm::RectangleTool));
+    EXPECT_EQ(storedWhenAnnounced, int(MainForm::PointerTool));
+    EXPECT_EQ(form.currentTool(), MainForm::RectangleTool);
+    EXPECT_TRUE(form.action(QStringLiteral("Rectangle Tool"))->isChecked());
+    QTest::keyClick(&form, Qt::Key_Home);
+    EXPECT_EQ(form.currentTool(), MainForm::PointerTool);
+}
+
+TEST_F(MainFormTest, ValueFieldSelectsOnClickAndAppliesOnLeaving)
+{
+    MainForm& form = build();
+    ASSERT_TRUE(activate(form));
+    FractionEdit* depth = form.depthEdit();
+    depth->setText(QStringLiteral("0.25"));
+    QSignalSpy applied(depth, &QLineEdit::returnPressed);
+    QTest::mouseClick(depth, Qt::LeftButton, {}, QPoint(depth->width() / 2, depth->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(depth->hasFocus());
+    EXPECT_EQ(depth->selectedText(), QStringLiteral("0.25"));
+    QTest::keyClicks(depth, QStringLiteral("0.5"));
+    EXPECT_EQ(applied.count(), 0);
+    form.angleEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(applied.count(), 1);
+    // Leaving again without an edit applies nothing.
+    depth->setFocus();
+    form.angleEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(applied.count(), 1);
+}
+
+TEST_F(MainFormTest, ProgramCursorsReachArrowChildrenOnly)
+{
+    MainForm& form = build();
+    QWidget host;
+    auto* plain = new QWidget(&host);
+    auto* special = new QWidget(&host);
+    special->setCursor(Qt::CrossCursor);
+    auto* underSpecial = new QWidget(special);
+    const QCursor first(Qt::PointingHandCursor);
+    const QCursor second(Qt::OpenHandCursor);
+    form.setMainCursors(&host, &first);
+    EXPECT_EQ(host.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(plain->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(special->cursor().shape(), Qt::CrossCursor);
+    // Its subtree is not visited: the child still shows its parent's cursor.
+    EXPECT_FALSE(underSpecial->testAttribute(Qt::WA_SetCursor));
+    // A child showing the old cursor takes the new one.
+    form.setMainCursors(&host, &second);
+    EXPECT_EQ(plain->cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_EQ(special->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(MainFormTest, SculptingProgramUnderTheApplicationsFolder)
+{
+    QTemporaryDir root;
+    setSetting("/settings/applicationsFolder", root.path());
+    MainForm& form = build();
+    QAction* launch = form.action(QStringLiteral("Launch Pattern Fennimold"));
+    EXPECT_FALSE(form.findPatternFennimold());
+    EXPECT_FALSE(launch->isEnabled());
+    EXPECT_FALSE(form.sculptingProgramFound());
+
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("fennimold.app/Contents/MacOS")));
+    EXPECT_TRUE(form.findPatternFennimold());
+    EXPECT_TRUE(launch->isEnabled());
+    EXPECT_EQ(form.fennimoldFolder(), root.path() + QStringLiteral("/fennimold.app/Contents/MacOS"));
+    EXPECT_EQ(form.fennimoldProgram(), QStringLiteral("./fennimold"));
+    EXPECT_TRUE(form.sculptingProgramFound());
+}
