@@ -401,7 +401,7 @@ void BoardEditor::armPlacement(int tool)
     if (!b || !factory)
         return;
     const int face = selBoard == b && selFaceIndex >= 0 && selFaceIndex < 6 ? selFaceIndex : 0;
-    PlacementDialog* d = factory->create(tool, b, face, h ? h->window() : nullptr);
+    PlacementDialog* d = factory->create(tool, b, face, h ? h->mainWindow() : nullptr);
     if (!d)
         return;
     placementDialog = d;

@@ -62,7 +62,7 @@ Undo* BoardEditor::boardHistory(Board* b) const
 void BoardEditor::toolFinish()
 {
     EditorHost* h = EditorHost::instance();
-    if (h && inMainWindow() && h->resetTool())
+    if (h && inMainWindow() && h->resetToolAfterUse())
         h->setTool(Tool::PointerTool);
     if (controlPointsBySession) {
         options.viewControlPoints = false;

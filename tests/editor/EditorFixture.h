@@ -42,8 +42,8 @@ public:
         emit toolChanged(t);
         tool = t;
     }
-    QWidget* window() override { return nullptr; }
-    BoardWin* activeWin() override { return active; }
+    QWidget* mainWindow() const override { return nullptr; }
+    BoardWin* activeWin() const override { return active; }
     PatternTools* patternTools() override { return tools; }
 
     bool mainWindow = true;
