@@ -89,3 +89,10 @@ Carving* makeOutline(Board* board, const QList<QPointF>& points, bool closed);
 
 // The outline points of a carving (midpoints and construction points left out).
 QList<Vertex*> outlinePoints(const Carving* carving);
+// The vertices of one type, in list order.
+QList<Vertex*> pointsOfType(const Carving* carving, Vertex::Type type);
+
+// A new outline on face 0 drawn with the tool from one point to another; the
+// builder's result goes to result when given.
+Carving* drawFigure(BoardEditor& view, Board* board, BoardTool::Tool tool, QPointF from, QPointF to,
+                    Vertex** result = nullptr);
