@@ -20,7 +20,7 @@ public:
     ~FakeEditorHost() override { setInstance(nullptr); }
 
     QObject* toolSignalSource() override { return this; }
-    bool isMainWindow(const QWidget*) const override { return mainWindow; }
+    bool isMainWindow(const QWidget*) const override { return inMain; }
     int currentTool() const override { return tool; }
     bool viewLabelsChecked() const override { return false; }
     void setStatus(const QString& text) override { status = text; }
@@ -46,7 +46,7 @@ public:
     BoardWin* activeWin() const override { return active; }
     PatternTools* patternTools() override { return tools; }
 
-    bool mainWindow = true;
+    bool inMain = true;
     int tool = 0;
     int toolRequests = 0;
     int infos = 0;
