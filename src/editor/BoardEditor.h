@@ -20,7 +20,9 @@ class Carving;
 class ConsPoint;
 class PlacementDialog;
 class QCursor;
+class QMouseEvent;
 class QTimerEvent;
+class Undo;
 class UndoEvent;
 class Vertex;
 
@@ -152,6 +154,11 @@ public:
     // Corner radii in inches: [0] rounded rectangles, [1] scallops.
     double cornerRadius[2] = {0.5, 0.5};
 
+    // ---- Mouse gestures ----
+    InputMode mousePress(QMouseEvent* event) override;
+    bool mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& last) override;
+    bool mouseRelease(QMouseEvent* event, InputMode mode) override;
+
     // ---- Vertex drag ----
     // Moves the vertex toward (x, y) (snapped by the caller): rounded and
     // scalloped rectangles, rectangles, squares, stars and regular polygons
@@ -247,6 +254,8 @@ public:
     // them when the reference is positive).
     double profileRef = 0, profileOffset1 = 0, profileOffset2 = 0;
     bool profileSnap = false;
+    // A click near an outline picks any carving, not only selected ones.
+    bool pickAnyPath = true;
 
 public slots:
     void toolChanged(int tool) override;
@@ -259,6 +268,18 @@ protected:
     virtual void deleteSelection();
 
 private:
+    // Press helpers: the board's history, the finish of a tool after a
+    // figure, ending the figure under construction, cancelling, the cursor
+    // of the press's mode; the click of a figure tool at the release.
+    Undo* boardHistory(Board* board) const;
+    void toolFinish();
+    void endFigure();
+    InputMode cancelPress();
+    InputMode finishPress(QMouseEvent* event, InputMode mode);
+    bool figureClick(const QPoint& at);
+    // The carvings the rubber band selected or toggled so far.
+    QList<Carving*> bandToggled;
+
     void nudge(int key);
     void setCursorTo(const QCursor* cursor);
     void closePlacement();

@@ -2,7 +2,9 @@
 // asks (ViewHost): switching the current tool through its action, the
 // reset-tool and auto-join options, the window that parents the editor's
 // dialogs, the pattern tool window and the few window commands the editor
-// calls. The main window implements it and installs it as the view host.
+// calls. The main window implements it and installs it as the view host; the
+// names match the window's own (setTool, mainWindow, activeWin,
+// resetToolAfterUse), so one definition there serves every interface.
 #pragma once
 
 #include "views/ViewHost.h"
@@ -23,11 +25,11 @@ public:
     // pointer tool.
     virtual void setTool(int tool) = 0;
     // The window that parents the editor's dialogs and message boxes.
-    virtual QWidget* window() = 0;
+    virtual QWidget* mainWindow() const = 0;
     // The board view the window's commands act on, or null.
-    virtual BoardWin* activeWin() = 0;
+    virtual BoardWin* activeWin() const = 0;
     // The option to return to the pointer tool after a figure is drawn.
-    virtual bool resetTool() const { return false; }
+    virtual bool resetToolAfterUse() const { return false; }
     // The option that joins trimmed pieces again.
     virtual bool autoJoin() const { return false; }
     // The pattern tool window, or null when the window has none.

@@ -290,16 +290,17 @@ void BoardEditor::mapToSnap(Board* board, double& x, double& y, bool offsetOnly)
     }
 }
 
-void BoardEditor::distToGrid(const QList<Vertex*>& vertices, double& dx, double& dy)
+namespace {
+
+// Adds to (dx, dy) the shortest of the corrections the items ask for.
+template <class Item, class Correction>
+void addSmallestCorrection(const QList<Item*>& items, double& dx, double& dy, Correction correction)
 {
-    if (!options.snapGrid || vertices.isEmpty())
-        return;
     bool found = false;
     double bx = 0, by = 0;
-    for (Vertex* v : vertices) {
-        auto* board = v->carving ? static_cast<Board*>(static_cast<Carving*>(v->carving)->board()) : nullptr;
-        double cx = v->x() + dx, cy = v->y() + dy;
-        mapToSnap(board, cx, cy, true);
+    for (Item* item : items) {
+        double cx = 0, cy = 0;
+        correction(item, &cx, &cy);
         if (!found || std::hypot(cx, cy) < std::hypot(bx, by)) {
             bx = cx;
             by = cy;
@@ -310,25 +311,32 @@ void BoardEditor::distToGrid(const QList<Vertex*>& vertices, double& dx, double&
     dy += by;
 }
 
+} // namespace
+
+void BoardEditor::distToGrid(const QList<Vertex*>& vertices, double& dx, double& dy)
+{
+    if (!options.snapGrid || vertices.isEmpty())
+        return;
+    const double ox = dx, oy = dy;
+    addSmallestCorrection(vertices, dx, dy, [&](Vertex* v, double* cx, double* cy) {
+        auto* board = v->carving ? static_cast<Board*>(static_cast<Carving*>(v->carving)->board()) : nullptr;
+        *cx = v->x() + ox;
+        *cy = v->y() + oy;
+        mapToSnap(board, *cx, *cy, true);
+    });
+}
+
 void BoardEditor::distToGrid(const QList<Carving*>& carvings, double& dx, double& dy)
 {
     if (!options.snapGrid || carvings.isEmpty())
         return;
-    bool found = false;
-    double bx = 0, by = 0;
-    for (Carving* c : carvings) {
-        double cx = dx, cy = dy;
-        distToGrid(c->vertices(), cx, cy);
-        cx -= dx;
-        cy -= dy;
-        if (!found || std::hypot(cx, cy) < std::hypot(bx, by)) {
-            bx = cx;
-            by = cy;
-            found = true;
-        }
-    }
-    dx += bx;
-    dy += by;
+    const double ox = dx, oy = dy;
+    addSmallestCorrection(carvings, dx, dy, [&](Carving* c, double* cx, double* cy) {
+        double x = ox, y = oy;
+        distToGrid(c->vertices(), x, y);
+        *cx = x - ox;
+        *cy = y - oy;
+    });
 }
 
 // ---- Tool change and placement ----
@@ -401,7 +409,7 @@ void BoardEditor::armPlacement(int tool)
     if (!b || !factory)
         return;
     const int face = selBoard == b && selFaceIndex >= 0 && selFaceIndex < 6 ? selFaceIndex : 0;
-    PlacementDialog* d = factory->create(tool, b, face, h ? h->window() : nullptr);
+    PlacementDialog* d = factory->create(tool, b, face, h ? h->mainWindow() : nullptr);
     if (!d)
         return;
     placementDialog = d;

@@ -3,6 +3,7 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "constraints/Vertex.h"
 
 namespace EditorUtil {
 
@@ -18,6 +19,14 @@ QList<Carving*> selectedCarvings(Board* board, int face)
             out.append(c);
     }
     return out;
+}
+
+int outlineCount(const Carving* carving)
+{
+    int n = 0;
+    for (const Vertex* v : carving->vertices())
+        n += v->vertexType == Vertex::OutlinePoint;
+    return n;
 }
 
 } // namespace EditorUtil

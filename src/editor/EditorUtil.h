@@ -20,4 +20,7 @@ inline bool dimEqual(double a, double b)
 // group), top first; none for a face outside 0 to 5.
 QList<Carving*> selectedCarvings(Board* board, int face);
 
+// The number of outline points of a carving.
+int outlineCount(const Carving* carving);
+
 } // namespace EditorUtil

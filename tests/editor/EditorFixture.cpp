@@ -83,9 +83,29 @@ Carving* makeOutline(Board* board, const QList<QPointF>& points, bool closed)
 
 QList<Vertex*> outlinePoints(const Carving* carving)
 {
+    return pointsOfType(carving, Vertex::OutlinePoint);
+}
+
+QList<Vertex*> pointsOfType(const Carving* carving, Vertex::Type type)
+{
     QList<Vertex*> out;
     for (Vertex* v : carving->vertices())
-        if (v->vertexType == Vertex::OutlinePoint)
+        if (v->vertexType == type)
             out.append(v);
     return out;
+}
+
+Carving* drawFigure(BoardEditor& view, Board* board, BoardTool::Tool tool, QPointF from, QPointF to,
+                    Vertex** result)
+{
+    auto* c = new Carving(board, 0, Carving::VectorOutline);
+    BoardPixel a, b;
+    a.x = from.x();
+    a.y = from.y();
+    b.x = to.x();
+    b.y = to.y();
+    Vertex* made = view.makeCarving(c, &a, &b, tool, false);
+    if (result)
+        *result = made;
+    return c;
 }

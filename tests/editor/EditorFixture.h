@@ -20,7 +20,7 @@ public:
     ~FakeEditorHost() override { setInstance(nullptr); }
 
     QObject* toolSignalSource() override { return this; }
-    bool isMainWindow(const QWidget*) const override { return mainWindow; }
+    bool isMainWindow(const QWidget*) const override { return inMain; }
     int currentTool() const override { return tool; }
     bool viewLabelsChecked() const override { return false; }
     void setStatus(const QString& text) override { status = text; }
@@ -42,11 +42,11 @@ public:
         emit toolChanged(t);
         tool = t;
     }
-    QWidget* window() override { return nullptr; }
-    BoardWin* activeWin() override { return active; }
+    QWidget* mainWindow() const override { return nullptr; }
+    BoardWin* activeWin() const override { return active; }
     PatternTools* patternTools() override { return tools; }
 
-    bool mainWindow = true;
+    bool inMain = true;
     int tool = 0;
     int toolRequests = 0;
     int infos = 0;
@@ -89,3 +89,10 @@ Carving* makeOutline(Board* board, const QList<QPointF>& points, bool closed);
 
 // The outline points of a carving (midpoints and construction points left out).
 QList<Vertex*> outlinePoints(const Carving* carving);
+// The vertices of one type, in list order.
+QList<Vertex*> pointsOfType(const Carving* carving, Vertex::Type type);
+
+// A new outline on face 0 drawn with the tool from one point to another; the
+// builder's result goes to result when given.
+Carving* drawFigure(BoardEditor& view, Board* board, BoardTool::Tool tool, QPointF from, QPointF to,
+                    Vertex** result = nullptr);

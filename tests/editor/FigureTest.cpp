@@ -25,26 +25,8 @@ protected:
         view.setBoard(board);
     }
 
-    Carving* draw(T::Tool tool, QPointF s, QPointF e)
-    {
-        auto* c = new Carving(board, 0, Carving::VectorOutline);
-        BoardPixel a, b;
-        a.x = s.x();
-        a.y = s.y();
-        b.x = e.x();
-        b.y = e.y();
-        result = view.makeCarving(c, &a, &b, tool, false);
-        return c;
-    }
-
-    static QList<Vertex*> ofType(const Carving* c, Vertex::Type type)
-    {
-        QList<Vertex*> out;
-        for (Vertex* v : c->vertices())
-            if (v->vertexType == type)
-                out.append(v);
-        return out;
-    }
+    Carving* draw(T::Tool tool, QPointF s, QPointF e) { return drawFigure(view, board, tool, s, e, &result); }
+    static QList<Vertex*> ofType(const Carving* c, Vertex::Type type) { return pointsOfType(c, type); }
 
     static int constraintsOfKind(const Carving* c, Constraint::ConsType kind)
     {

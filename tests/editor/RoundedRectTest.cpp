@@ -25,23 +25,9 @@ protected:
     Carving* make(T::Tool tool, double x0, double y0, double x1, double y1, double r)
     {
         view.cornerRadius[0] = view.cornerRadius[1] = r / 128.0;
-        auto* c = new Carving(board, 0, Carving::VectorOutline);
-        BoardPixel s, e;
-        s.x = x0;
-        s.y = y0;
-        e.x = x1;
-        e.y = y1;
-        view.makeCarving(c, &s, &e, tool, false);
-        return c;
+        return drawFigure(view, board, tool, {x0, y0}, {x1, y1});
     }
-    static QList<Vertex*> handles(const Carving* c)
-    {
-        QList<Vertex*> out;
-        for (Vertex* v : c->vertices())
-            if (v->vertexType == Vertex::ConstructionPoint)
-                out.append(v);
-        return out;
-    }
+    static QList<Vertex*> handles(const Carving* c) { return pointsOfType(c, Vertex::ConstructionPoint); }
 
     TestEditor view;
     Board* board = nullptr;
