@@ -728,3 +728,67 @@ TEST_F(Figures, SelectedRectangleShowsWhiteOutlineAndYellowHandles)
     }
     EXPECT_EQ(handles, 8) << all.toStdString();
 }
+
+TEST_F(Figures, AttachmentsShowTheirValueWithTheVariablesName)
+{
+    view.options.viewLabels = true;
+    Carving* one = drawn({{100, 100}, {200, 100}});
+    Carving* two = drawn({{264, 100}, {300, 200}});
+    one->selected = true;
+    Vertex* p = ofType(one, Vertex::OutlinePoint)[1];
+    Vertex* q = ofType(two, Vertex::OutlinePoint)[0];
+    auto* gap = new ConsValue(64, true);
+    gap->name = QStringLiteral("gap");
+    auto* d = new DistanceCons(p, q, gap, 1, nullptr);
+    d->active = true;
+    constraints.push_back(d);
+    const GLWin::Capture cap = capture();
+    const GLWin::Label* label = nullptr;
+    for (const GLWin::Label* l : view.labels())
+        if (l->pickType == 3 && l->data == d)
+            label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, QStringLiteral("gap=0.5"));
+    EXPECT_EQ(label->color, QColor(Qt::yellow));
+    // The span runs along x from the vertex to the other figure's x.
+    bool span = false;
+    for (const Segment& s : segments(cap, 2))
+        span |= s.x1 == 200 && s.y1 == 100 && s.x2 == 264 && s.y2 == 100;
+    EXPECT_TRUE(span);
+    // Attached along x: the board reference is suggested along y only.
+    int alongX = 0, alongY = 0;
+    for (const GLWin::Label* l : view.labels()) {
+        alongX += l->pickType == 6 && l->data == one;
+        alongY += l->pickType == 7 && l->data == one;
+    }
+    EXPECT_EQ(alongX, 0);
+    EXPECT_EQ(alongY, 1);
+}
+
+TEST_F(Figures, ChevronsAndTheEqualReferenceMarker)
+{
+    Carving* c = drawn({{100, 100}, {300, 100}});
+    c->selected = true;
+    Vertex* v = ofType(c, Vertex::OutlinePoint)[1];
+    view.hoverPoint = v;
+    std::vector<Segment> chevrons;
+    for (const Segment& s : segments(capture(), 2))
+        if (std::abs(s.x2 - 300) <= 7 && std::abs(s.y2 - 100) <= 7 && std::abs(s.x1 - 300) <= 14)
+            chevrons.push_back(s);
+    // Four arrowheads of two strokes, each pointing at the vertex from 7 units off.
+    EXPECT_EQ(chevrons.size(), 8u);
+    view.hoverPoint = nullptr;
+
+    host.tool = BoardTool::MakeEqualTool;
+    view.equalRefKind = 2;
+    view.equalRefVertex = ofType(c, Vertex::OutlinePoint)[0];
+    view.equalRefVertex2 = v;
+    const GLWin::Capture cap = capture();
+    int found = 0;
+    for (const auto& m : cap.marks)
+        if (!m.handle && m.x == 200 && m.y == 100)
+            found += (m.size == 7.0f && m.color == GLWin::qcolor(GLWin::LightBlue).rgb()) ||
+                     (std::abs(m.size - 3.15f) < 1e-4f && m.color == GLWin::qcolor(GLWin::Red).rgb());
+    EXPECT_EQ(found, 2);
+    view.equalRefKind = 0;
+}
