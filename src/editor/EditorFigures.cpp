@@ -482,18 +482,18 @@ Vertex* BoardEditor::makeCarving(Carving* carving, BoardPixel* start, BoardPixel
         for (int k = 1; k < segs.size(); ++k) {
             const Vertex::Intersect join =
                 segs[k - 1].arc && segs[k].arc ? Vertex::TangentJoin : Vertex::PlainJoin;
-            starts.append(addOutline(carving, segs[k].x0, segs[k].y0,
+            starts.append(addOutline(carving, segs[k].startX, segs[k].startY,
                                      segs[k].arc ? Vertex::ArcForm : Vertex::LineForm, join));
         }
-        Vertex* last = addOutline(carving, segs.last().x1, segs.last().y1, Vertex::LineForm);
+        Vertex* last = addOutline(carving, segs.last().endX, segs.last().endY, Vertex::LineForm);
         carving->updateVertices(false);
         QList<Vertex*> arcs;
         for (int k = 0; k < segs.size(); ++k) {
             Vertex* v = starts[k];
             if (!segs[k].arc || !v)
                 continue;
-            const double a1 = std::atan2(v->y() - segs[k].cy, v->x() - segs[k].cx);
-            const double a2 = std::atan2(segs[k].y1 - segs[k].cy, segs[k].x1 - segs[k].cx);
+            const double a1 = std::atan2(v->y() - segs[k].centreY, v->x() - segs[k].centreX);
+            const double a2 = std::atan2(segs[k].endY - segs[k].centreY, segs[k].endX - segs[k].centreX);
             double sweep = a2 - a1;
             while (sweep <= 0)
                 sweep += 2 * M_PI;
@@ -501,7 +501,7 @@ Vertex* BoardEditor::makeCarving(Carving* carving, BoardPixel* start, BoardPixel
                 sweep -= 2 * M_PI;
             if (sweep > M_PI)
                 v->reverseArc(true);
-            placeCentre(v, segs[k].cx, segs[k].cy, false);
+            placeCentre(v, segs[k].centreX, segs[k].centreY, false);
             arcs.append(v);
         }
         carving->updateVertices(true);

@@ -110,7 +110,7 @@ BoardEditor::HitAction BoardEditor::actionAt(const BoardPixel& pixel, void** out
             return ActExtendFigure;
         if (T != Tool::SmartBezierTool) {
             if (inWholeGroup(v))
-                return groupBox.active ? ActMoveGroup : ActSelect;
+                return groupBox.shown() ? ActMoveGroup : ActSelect;
             return ActMoveVertex;
         }
         if (!newFigure)
@@ -177,7 +177,7 @@ BoardEditor::HitAction BoardEditor::actionAt(const BoardPixel& pixel, void** out
         }
     }
 
-    if (groupBox.active && groupBox.board) {
+    if (groupBox.shown() && groupBox.board) {
         BoardPixel p = pixel;
         bool onBox = p.board == groupBox.board && p.face == groupBox.face;
         if (!onBox) {
@@ -187,7 +187,7 @@ BoardEditor::HitAction BoardEditor::actionAt(const BoardPixel& pixel, void** out
         const auto within = [](double v, double lo, double hi) {
             return (v >= lo || dimEqual(v, lo)) && (v <= hi || dimEqual(v, hi));
         };
-        if (onBox && within(p.x, groupBox.x0 - 1, groupBox.x1 + 1) && within(p.y, groupBox.y0 - 1, groupBox.y1 + 1))
+        if (onBox && within(p.x, groupBox.left - 1, groupBox.right + 1) && within(p.y, groupBox.top - 1, groupBox.bottom + 1))
             return ActMoveGroup;
     }
     return F < 0 ? ActForbidden : ActSelect;

@@ -10,9 +10,11 @@
 #include "views/GLWin.h"
 
 #include "board/BoardViewLink.h"
+#include "core/Dim.h"
 #include "core/UndoTarget.h"
 #include "curves/CurveView.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRect>
@@ -22,7 +24,13 @@
 
 class Board;
 class Carving;
+class ConsPoint;
+class ConsValue;
+class Constraint;
 class GLFont;
+class Path;
+class SnapShot;
+class Vertex;
 class QMenu;
 class QPixmap;
 class SmCurve;
@@ -47,17 +55,58 @@ public:
         int renderQuality = 0; // 0 to 3, as setRenderQuality
     };
 
-    // The scaling box of a grouped selection; filled by the group box drawing.
+    // The scaling box around a grouped or multiple selection: the drawing
+    // passes fill it, its eight handles scale every carving in it through
+    // the constraint solver. Bounds in board units, top the smaller y.
     struct GroupBox {
         int count = 0;
         Board* board = nullptr;
-        QList<void*> items;
-        // Shown around the boxed carvings of one face; bounds in board units.
-        bool active = false;
-        int face = -1;
+        int face = 0;
         QList<Carving*> carvings;
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        int angle = 0; // the handle being dragged, degrees
+        Dim left = 0, top = 0, right = 0, bottom = 0;
+        // The dragged handle: its compass angle on screen, clockwise from the
+        // top edge (0 top middle, 45 top-right, ... 315 top-left).
+        int handle = 0;
+        double anchorX = 0, anchorY = 0;
+        bool anchorXFixed = false, anchorYFixed = false;
+
+        // The box is shown (and takes group drags) once it holds a figure.
+        bool shown() const { return count > 0 && !carvings.isEmpty(); }
+        void add(Carving* carving);
+        void rebuild(Board* board);
+        void refreshBounds();
+        void initScale(long handle, Dim x, Dim y);
+        // Scales so that the dragged point moves from old to new; the
+        // snapshot is not used.
+        bool scale(Dim oldX, Dim oldY, Dim newX, Dim newY, bool keepAspect, Undo* undo, SnapShot* snapshot);
+
+    private:
+        void extend(Dim x, Dim y, Dim w, Dim h);
+    };
+
+    // A selected figure's nearest board reference along one axis: the figure's
+    // vertex, the reference point and the signed distance between them.
+    struct AdvCons {
+        Vertex* vertex = nullptr;
+        ConsPoint* point = nullptr;
+        Dim dist = 0;
+    };
+    // Which distance constraint distConstraint looks for: 0 a zero distance
+    // along y, 1 a zero distance along x, 2 either, 3 a distance of both axes.
+    enum VCType { VCZeroY = 0, VCZeroX = 1, VCZeroXY = 2, VCBoth = 3 };
+    // Where a span's label goes: at the first end, the second end, the middle.
+    enum TextAlign { AlignFirst = 0, AlignSecond = 1, AlignMiddle = 2 };
+    // The attachment the attach command shows before its target is clicked.
+    struct PendingAttachment {
+        Carving* carving = nullptr;
+        ConsPoint* a = nullptr;
+        ConsPoint* b = nullptr;
+        int direction = 1; // 1 along x, 2 along y
+    };
+    // The group rotation in progress: centre, ring radius and current angle (radians).
+    struct GroupRotation {
+        bool active = false;
+        double u = 0, v = 0, radius = 0, angle = 0;
     };
 
     // Editing state the editor keeps and the drawing reads.
@@ -132,6 +181,32 @@ public:
     virtual bool drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx,
                            float ty, float tz, const TykMath::Quaternion& rotation);
 
+    // ---- Figures, outlines and dimensions ----
+    // The outline of one carving in the caller's colour, or its laser colour.
+    void drawPath(Carving* carving);
+    // One raster path's steps as plain lines; the number of steps drawn.
+    int drawPath(Board* board, const Path* path);
+    // The carvings, handles, markers, previews and angles of one face.
+    void drawFigures(Board* board, int face, bool interruptible);
+    // What the next click of the figure tool makes, from the figure's current point.
+    void drawToolPreview(Carving* figure);
+    void drawGroupBox(Board* board, int face);
+
+    void drawChevrons(int x, int y);
+    void drawAttachments(Board* board, ConsPoint* point, bool* xFree, bool* yFree);
+    void drawAttachment(ConsPoint* a, ConsPoint* b, int direction, int pickType, void* data, Color colour,
+                        const QString& text = QString());
+    void drawGroupAttachments(Board* board, int face);
+    bool advAttach(Vertex* vertex, int direction, AdvCons* slot);
+    static Dim closestEdge(Board* board, int face, Dim x, Dim y, int direction, ConsPoint** point, Dim* distance);
+    static Constraint* distConstraint(ConsPoint* a, ConsPoint* b, VCType type);
+    static Constraint* angleConstraint(ConsPoint* a, ConsPoint* b, ConsPoint* c);
+    static bool isVertexAttachment(Constraint* constraint);
+    void drawEqualRefMarker(Board* board, int face, int tool);
+    void drawAngleLabel(float x, float y, const QString& text, Vertex* vertex);
+    void drawSpan(Dim x1, Dim y1, Dim x2, Dim y2, Color colour, const QString& text, TextAlign align, int pickType,
+                  void* data);
+
     // The editor's cursor update with each status query.
     virtual void setBoardCursor(const BoardPixel&) {}
     virtual void clearArmedPlacement() {}
@@ -193,6 +268,25 @@ public:
     double gearPitch = 8.0;
     double gearPressureAngle = 20.0;
     double gearBore = 0.25;
+    // Editing state the figure drawing reads (the editor writes it).
+    // The figure being drawn click by click, and the free end of its rubber line.
+    Carving* newFigure = nullptr;
+    BoardPixel rubberPixel;
+    // The editor's current vertex (dragged or just made) and the point under the pointer.
+    Vertex* dragVertex = nullptr;
+    ConsPoint* hoverPoint = nullptr;
+    // The holding-tab marker under the pointer in the tab editor (-1 none).
+    Carving* hoverTabCarving = nullptr;
+    int hoverTabIndex = -1;
+    PendingAttachment pendingAttachment;
+    GroupRotation rotation;
+    // The Make Equal reference: its vertex, the segment's other end, and the kind (0 none).
+    int equalRefKind = 0;
+    Vertex* equalRefVertex = nullptr;
+    Vertex* equalRefVertex2 = nullptr;
+    // Each selected figure's nearest board reference in x (0) and y (1), kept
+    // by the drawing for the editor's suggested attachments.
+    QHash<const Carving*, std::array<AdvCons, 2>> advCons;
     // Editing aids.
     RubberBand rubberBand;
     ShapeBuilderRegions shapeBuilder;
@@ -219,6 +313,13 @@ protected:
     // Labels are wanted: the view-labels action, or a racing-car body board.
     bool labelsShown() const;
 
+    // The views of a rotary or fourth-axis board: face 0's relief wrapped
+    // round the axis along the rows (heightAxis) or along the columns, with
+    // the laser overlay and the end discs. Shows a board it does not own.
+    void setWrappedBoard(Board* board);
+    bool drawWrappedBoard(Board* board, bool heightAxis, int stepX, int stepY, bool interruptible, float tx,
+                          float ty, float tz, const TykMath::Quaternion& rotation);
+
 private:
     void buildMenus();
     // Detaches a board the view does not own; the board lets go of the
@@ -228,8 +329,14 @@ private:
     void drawCutWalls(Board* board, int face, int stepX, int stepY);
     void drawFaceAids(Board* board, int face, int W, int H);
     void drawFaceEnd(Board* board, int face);
+    // The holding tabs of a carving in the tab editor, with its cut-direction handle.
+    void drawTabMarkers(Carving* carving);
     void showStatus(const BoardPixel& pixel);
 
+protected:
+    // The views that show the main view's board wrapped round set it directly.
     Board* m_board = nullptr;
+
+private:
     int m_renderQuality = 0;
 };

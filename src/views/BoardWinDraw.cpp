@@ -8,6 +8,7 @@
 #include "views/ViewHost.h"
 
 #include "board/Board.h"
+#include "carving/Carving.h"
 #include "curves/SmCurve.h"
 #include "curves/SplineData.h"
 
@@ -92,6 +93,7 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
             }
         }
         drawFaceAids(board, f, W, H);
+        drawFigures(board, f, interruptible);
         drawFaceEnd(board, f);
         endDraw();
         glPopMatrix();
@@ -254,6 +256,12 @@ void BoardWin::drawFaceEnd(Board* board, int f)
             for (const SmCurve* curve : mirrorPreview.curves[size_t(i)])
                 if (curve)
                     curve->draw(this);
+        }
+    }
+    if (TextPreview* text = TextPreview::instance(); text && text->isVisible()) {
+        if (Carving* edited = text->carving(); edited && edited->board() == board && edited->face() == f) {
+            setColor(LightBlue);
+            drawPath(edited);
         }
     }
     if (TextPreview* text = TextPreview::instance())

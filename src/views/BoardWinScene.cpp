@@ -77,6 +77,7 @@ bool BoardWin::drawScene(int stepX, int stepY, bool interruptible, bool* labelsW
         selBoard = nullptr;
         selFaceIndex = -1;
         groupBox = GroupBox();
+        advCons.clear();
     }
     if (m_board) {
         auto* task = new DummyDrawTask(nullptr, m_board);

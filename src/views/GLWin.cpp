@@ -45,6 +45,7 @@ GLWin::~GLWin()
         killTimer(m_flipTimer);
     m_flipTimer = 0;
     clearLabels();
+    disableShader();
 }
 
 void GLWin::makeCurrent()
@@ -242,6 +243,7 @@ void GLWin::setColor(Color color, bool force)
         return;
     endDraw();
     m_color = color;
+    m_currentColor = qcolor(color);
     if (color >= 0 && color <= 11) {
         const NamedColor& c = s_colors[color];
         glColor3fv(c.current);
@@ -260,6 +262,7 @@ void GLWin::setColor(const QColor& color)
 {
     endDraw();
     m_color = -1;
+    m_currentColor = color;
     const float r = float(color.redF()), g = float(color.greenF()), b = float(color.blueF());
     glColor3f(r, g, b);
     const float ambient[4] = {r / 4, g / 4, b / 4, 1.0f};
@@ -450,6 +453,8 @@ void GLWin::beginPrim(unsigned mode)
         Capture::Batch batch;
         batch.mode = mode;
         batch.lineWidth = m_lineWidth;
+        batch.color = m_currentColor.rgb();
+        batch.lineType = m_lineType;
         m_capture->batches.push_back(std::move(batch));
     }
 }

@@ -20,6 +20,7 @@
 #include <array>
 #include <vector>
 
+class Shader;
 class ViewArea;
 
 class GLWin : public QOpenGLWidget, public ViewObject {
@@ -81,8 +82,18 @@ public:
             float lineWidth = 0;
             std::vector<std::array<float, 3>> vertices;
             std::vector<std::array<float, 3>> normals; // the normal current at each vertex
+            QRgb color = 0;                            // the colour current when the batch began
+            int lineType = -1;
         };
         std::vector<Batch> batches;
+        // Spheres and handles, with their centre in the model coordinates of the call.
+        struct Mark {
+            bool handle = false;
+            float x = 0, y = 0, z = 0, size = 0;
+            int angle = 0;
+            QRgb color = 0;
+        };
+        std::vector<Mark> marks;
     };
 
     // Process-wide view settings, -1 until the main window sets them.
@@ -105,6 +116,8 @@ public:
 
     void setColor(Color color, bool force = false);
     void setColor(const QColor& color);
+    // The colour last set, named or not.
+    QColor currentColor() const { return m_currentColor; }
     static QColor qcolor(Color color);
     void setLineType(LineType type);
     void setLineWidth(float width);
@@ -161,6 +174,18 @@ public:
     static std::array<float, 4> lightPosition(int lightPos, int viewWidth);
     // The ambient level of an ambient-light setting.
     static float ambientLevel(int setting);
+
+    // The relief looks: at most one installed shader, used for every surface.
+    void configureLithopaneShader(double thickness);
+    void configureRotaryLithopaneShader(double thickness, double radius);
+    void configureLaminateShader(const QString& file0, const QString& file1, double depth1, double depth2);
+    void configureRotaryLaminateShader(const QString& file0, const QString& file1, double radius, double depth1,
+                                       double depth2);
+    void disableShader();
+    Shader* shader() const { return m_shader; }
+    // Whether the context offers shader programs (version 2.1 or later, by
+    // major and minor number).
+    static bool shadersAvailable(const char* versionText);
 
     // While set, every immediate-mode batch is also recorded there.
     void setCapture(Capture* capture) { m_capture = capture; }
@@ -301,6 +326,7 @@ protected:
     bool m_texturingOn = false;
     Texture* m_boundTexture = nullptr;
     int m_color = White;
+    QColor m_currentColor = Qt::white;
     int m_lineType = -1;
     float m_lineWidth = 0.0f;
     Batch m_batch = NoBatch;
@@ -360,6 +386,8 @@ private:
     int m_cullEnd = 0;
     int m_gridHeight = 0;
     Capture* m_capture = nullptr;
+    Shader* m_shader = nullptr;
+    void installShader(Shader* shader);
     float m_lastNormal[3] = {0, 0, 0};
     bool m_haveNormal = false;
 };

@@ -126,6 +126,8 @@ void GLWin::drawSphere(float radius, float x, float y, float z)
     const bool fromTop = uz > lz;
     const double first = fromTop ? 0.0 : Pi;
     const double dir = fromTop ? Pi / 8.0 : -Pi / 8.0;
+    if (m_capture)
+        m_capture->marks.push_back({false, x, y, z, radius, 0, m_currentColor.rgb()});
     const float scale = glScale();
     glPushMatrix();
     glTranslatef(x, y, z);
@@ -150,6 +152,8 @@ void GLWin::drawHandle(float size, float x, float y, float z, int angle, int pic
 {
     endDraw();
     setLighting(true);
+    if (m_capture)
+        m_capture->marks.push_back({true, x, y, z, size, angle, m_currentColor.rgb()});
     glPushMatrix();
     glTranslatef(x, y, z);
     glRotatef(float(angle), 0.0f, 0.0f, 1.0f);

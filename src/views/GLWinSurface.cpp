@@ -3,6 +3,8 @@
 // leaving out no-data samples, optionally culled to the visible part.
 #include "views/GLWin.h"
 
+#include "views/Shader.h"
+
 #include "geometry/Fatal.h"
 
 #include <GL/glu.h>
@@ -119,6 +121,8 @@ bool GLWin::drawGrid(const float* grid, int W, int H, float k, float n, const st
     rowNormals(lower, grid, W, cols, rows, 0, k, step, n, wrap, closedRows);
 
     setLighting(true);
+    if (m_shader)
+        m_shader->setup();
     const bool textured = texture && m_textureEnabled;
     if (textured) {
         setTexture(texture);
@@ -192,10 +196,14 @@ bool GLWin::drawGrid(const float* grid, int W, int H, float k, float n, const st
             endPrim();
         if (shouldGiveUp(interruptible)) {
             glFrontFace(GL_CCW);
+            if (m_shader)
+                m_shader->tearDown();
             return false;
         }
     }
     glFrontFace(GL_CCW);
+    if (m_shader)
+        m_shader->tearDown();
     return true;
 }
 

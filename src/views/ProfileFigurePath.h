@@ -1,17 +1,20 @@
-// The segments of the four edge-profile figures (cove, classic ogee, Roman
-// ogee, cove and bead) from a start point over an extent. The tool preview
-// draws them and the editor builds the figure from them, so both agree.
+// The outlines of the edge-profile figures (cove, ogees, cove and bead) as
+// lines and arcs: the board view previews them and the editor builds the
+// figures from the same segments.
 #pragma once
 
 #include <QList>
 
 struct ProfileSegment {
     bool arc = false;
-    double x0 = 0, y0 = 0; // start
-    double x1 = 0, y1 = 0; // end
-    double cx = 0, cy = 0; // centre of an arc
+    double startX = 0, startY = 0;
+    double endX = 0, endY = 0;
+    // Arcs only.
+    double centreX = 0, centreY = 0;
 };
 
-// Empty for other tools. An extent with no width (cove, classic ogee) or no
-// height (Roman ogee) gives one straight segment from the start to the end.
+// The profile of the tool (Cove, Classic Ogee, Roman Ogee, Cove and Bead)
+// from (x, y) over the extent (dx, dy), in board units. An extent that leaves
+// no room for the profile's arcs gives one straight segment to the end; any
+// other tool gives no segments.
 QList<ProfileSegment> buildProfileFigurePath(int tool, double x, double y, double dx, double dy);

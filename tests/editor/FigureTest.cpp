@@ -206,13 +206,13 @@ TEST_F(Figures, ProfilesMatchTheirSegments)
         ASSERT_EQ(v.size(), segs.size() + 1);
         int arcs = 0;
         for (int i = 0; i < segs.size(); ++i) {
-            expectAt(v[i], segs[i].x0, segs[i].y0);
+            expectAt(v[i], segs[i].startX, segs[i].startY);
             EXPECT_EQ(v[i]->form, segs[i].arc ? Vertex::ArcForm : Vertex::LineForm);
             if (segs[i].arc) {
                 ++arcs;
                 ASSERT_NE(v[i]->centerPt, nullptr);
-                EXPECT_NEAR(v[i]->centerPt->x, segs[i].cx, 1e-6);
-                EXPECT_NEAR(v[i]->centerPt->y, segs[i].cy, 1e-6);
+                EXPECT_NEAR(v[i]->centerPt->x, segs[i].centreX, 1e-6);
+                EXPECT_NEAR(v[i]->centerPt->y, segs[i].centreY, 1e-6);
             }
         }
         expectAt(v.last(), 400, 360);
@@ -232,22 +232,22 @@ TEST_F(Figures, ProfileSegmentsByHand)
     QList<ProfileSegment> s = buildProfileFigurePath(T::CoveTool, 0, 0, 10, 10);
     ASSERT_EQ(s.size(), 1);
     EXPECT_TRUE(s[0].arc);
-    EXPECT_DOUBLE_EQ(s[0].cx, 10);
-    EXPECT_DOUBLE_EQ(s[0].cy, 0);
+    EXPECT_DOUBLE_EQ(s[0].centreX, 10);
+    EXPECT_DOUBLE_EQ(s[0].centreY, 0);
     // Classic ogee (10, 6): q = 136; centres (3.4, 0) and (6.6, 6), meeting at (5, 3).
     s = buildProfileFigurePath(T::ClassicOgeeTool, 0, 0, 10, 6);
     ASSERT_EQ(s.size(), 2);
-    EXPECT_DOUBLE_EQ(s[0].cx, 3.4);
-    EXPECT_DOUBLE_EQ(s[1].cx, 6.6);
-    EXPECT_DOUBLE_EQ(s[1].cy, 6);
-    EXPECT_DOUBLE_EQ(s[0].x1, 5);
+    EXPECT_DOUBLE_EQ(s[0].centreX, 3.4);
+    EXPECT_DOUBLE_EQ(s[1].centreX, 6.6);
+    EXPECT_DOUBLE_EQ(s[1].centreY, 6);
+    EXPECT_DOUBLE_EQ(s[0].endX, 5);
     // Cove and bead (10, 6): b = 2.4, gy = 1.2; it ends at the end point.
     s = buildProfileFigurePath(T::CoveAndBeadTool, 0, 0, 10, 6);
     ASSERT_EQ(s.size(), 4);
-    EXPECT_DOUBLE_EQ(s[0].y1, 1.2);
-    EXPECT_DOUBLE_EQ(s[1].cy, 3.6);
-    EXPECT_DOUBLE_EQ(s[3].x1, 10);
-    EXPECT_DOUBLE_EQ(s[3].y1, 6);
+    EXPECT_DOUBLE_EQ(s[0].endY, 1.2);
+    EXPECT_DOUBLE_EQ(s[1].centreY, 3.6);
+    EXPECT_DOUBLE_EQ(s[3].endX, 10);
+    EXPECT_DOUBLE_EQ(s[3].endY, 6);
     // No width: a straight segment, never an infinite centre.
     s = buildProfileFigurePath(T::CoveTool, 0, 0, 0, 10);
     ASSERT_EQ(s.size(), 1);

@@ -139,7 +139,10 @@ TEST_F(EditorHit, ActionByToolAndPixel)
         host.tool = c.tool;
         view.pass();
         const BoardPixel p = c.x < 0 ? view.mapAt({2, 2}) : view.pixel(c.x, c.y);
-        view.groupBox.active = boxShown; // the pass rebuilds the group box
+        // The pass rebuilds the group box; the case decides whether it shows.
+        view.groupBox = BoardWin::GroupBox();
+        if (boxShown)
+            view.groupBox.add(line);
         EXPECT_EQ(view.actionAt(p), c.expected);
     }
 }
@@ -148,20 +151,19 @@ TEST_F(EditorHit, OneUnitOutsideTheGroupBoxStillMovesTheGroup)
 {
     view.pass();
     const BoardPixel p = view.pixel(150, 300);
-    view.groupBox.active = true;
-    view.groupBox.board = board;
-    view.groupBox.face = 0;
-    view.groupBox.x1 = p.x + 50;
-    view.groupBox.y0 = p.y - 20;
-    view.groupBox.y1 = p.y + 20;
-    view.groupBox.x0 = p.x + 1; // x = x0 - 1
+    view.groupBox = BoardWin::GroupBox();
+    view.groupBox.add(square);
+    view.groupBox.right = p.x + 50;
+    view.groupBox.top = p.y - 20;
+    view.groupBox.bottom = p.y + 20;
+    view.groupBox.left = p.x + 1; // x = left - 1
     EXPECT_EQ(view.actionAt(p), A::ActMoveGroup);
-    view.groupBox.x0 = p.x + 1.5;
+    view.groupBox.left = p.x + 1.5;
     EXPECT_EQ(view.actionAt(p), A::ActSelect);
-    view.groupBox.x0 = p.x - 10;
-    view.groupBox.y1 = p.y - 1; // y = y1 + 1
+    view.groupBox.left = p.x - 10;
+    view.groupBox.bottom = p.y - 1; // y = bottom + 1
     EXPECT_EQ(view.actionAt(p), A::ActMoveGroup);
-    view.groupBox.active = false;
+    view.groupBox = BoardWin::GroupBox();
     EXPECT_EQ(view.actionAt(p), A::ActSelect);
 }
 

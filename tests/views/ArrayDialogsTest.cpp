@@ -1,0 +1,182 @@
+// The copy array dialog's offsets, modes and preview notices, and the value
+// entry popup's placement, variables and validation.
+#include "views/dialogs/EntryDialog.h"
+#include "views/dialogs/OffsetDialog.h"
+
+#include "constraints/ConsValue.h"
+#include "widgets/ConstraintVariables.h"
+#include "widgets/FractionEdit.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The variable directory the constraint system offers the entry fields.
+class Variables : public ConstraintVariables {
+public:
+    Variables() { setInstance(this); }
+    ~Variables() override
+    {
+        setInstance(nullptr);
+        qDeleteAll(values);
+    }
+    ConsValue* global(const QString& name) override
+    {
+        for (ConsValue* v : values)
+            if (v->name == name)
+                return v;
+        return nullptr;
+    }
+    ConsValue* global(const QString& name, Dim value, bool fixed) override
+    {
+        values.append(new ConsValue(value, fixed));
+        values.last()->name = name;
+        return values.last();
+    }
+    QString name(const ConsValue* v) const override { return v->name; }
+    Dim value(const ConsValue* v) const override { return v->value; }
+    QList<ConsValue*> values;
+};
+
+using Copies = QList<OffsetDialog::CopyInfo>;
+
+Copies copies(std::initializer_list<std::pair<int, int>> list)
+{
+    Copies out;
+    for (auto [x, y] : list)
+        out.append({x, y});
+    return out;
+}
+
+} // namespace
+
+TEST(CopyArray, GridOffsets)
+{
+    OffsetDialog d(nullptr);
+    d.setPreviewSize(0, 0, 10);
+    d.setParams(3, 0, 2, 0, 0, false, false, false, 0, 0, 0);
+    EXPECT_EQ(d.copyList(), copies({{20, 0}, {40, 0}}));
+    d.hReverseCheckbox->setChecked(true);
+    EXPECT_EQ(d.copyList(), copies({{-20, 0}, {-40, 0}}));
+
+    d.setParams(0, 3, 0, 1, 0.5, true, false, false, 0, 0, 0);
+    EXPECT_EQ(d.copyList(), copies({{5, 10}, {0, 20}}));
+    d.setParams(0, 3, 0, 1, 0.5, false, false, true, 0, 0, 0);
+    EXPECT_EQ(d.copyList(), copies({{5, -10}, {10, -20}}));
+
+    d.setParams(1, 1, 2, 2, 0, false, false, false, 0, 0, 0);
+    EXPECT_TRUE(d.copyList().isEmpty());
+    EXPECT_TRUE(d.buttonOk->isEnabled());
+    d.setParams(0, 0, 2, 2, 0, false, false, false, 0, 0, 0);
+    EXPECT_FALSE(d.buttonOk->isEnabled());
+}
+
+TEST(CopyArray, RingOffsets)
+{
+    OffsetDialog d(nullptr);
+    d.setPreviewSize(0, 0, 10);
+    d.setParams(0, 0, 0, 0, 0, false, false, false, 4, 2, 0);
+    EXPECT_EQ(d.copyList(), copies({{10, 10}, {0, 20}, {-10, 10}}));
+    d.setParams(0, 0, 0, 0, 0, false, false, false, 1, 2, 0);
+    EXPECT_TRUE(d.copyList().isEmpty());
+    d.setParams(0, 0, 0, 0, 0, false, false, false, 4, 0, 0);
+    d.cDiameterBox->setValue(0, 3);
+    EXPECT_TRUE(d.copyList().isEmpty());
+}
+
+TEST(CopyArray, OffsetsBeyondBoardCoordinatesAreRefused)
+{
+    OffsetDialog d(nullptr);
+    d.setPreviewSize(0, 0, 100000000);
+    d.setParams(3, 0, 30, 0, 0, false, false, false, 0, 0, 0);
+    EXPECT_TRUE(d.copyList().isEmpty());
+    EXPECT_FALSE(d.buttonOk->isEnabled());
+}
+
+TEST(CopyArray, PreviewObjectRaisesSmallerValues)
+{
+    OffsetDialog d(nullptr);
+    d.setPreviewSize(0, 0, 10);
+    d.setParams(2, 2, 1, 5, 0, false, false, false, 0, 1, 0);
+    d.addPreviewObject(0, 0, 30, 15);
+    EXPECT_DOUBLE_EQ(d.hSpacing(), 3);
+    EXPECT_DOUBLE_EQ(d.vSpacing(), 5); // already larger
+    EXPECT_DOUBLE_EQ(d.cDiameter(), 9);
+}
+
+TEST(CopyArray, GroupsExcludeEachOtherAndEveryChangeIsAnnounced)
+{
+    OffsetDialog d(nullptr);
+    QSignalSpy spy(&d, &OffsetDialog::paramsChanged);
+    d.hCheckbox->setChecked(true);
+    EXPECT_GE(spy.count(), 1);
+    d.cCheckbox->setChecked(true);
+    EXPECT_FALSE(d.hCheckbox->isChecked());
+    EXPECT_FALSE(d.hCountBox->isEnabled());
+    EXPECT_TRUE(d.cCountBox->isEnabled());
+    d.vCheckbox->setChecked(true);
+    EXPECT_FALSE(d.cCheckbox->isChecked());
+    spy.clear();
+    d.vCountBox->setValue(4);
+    EXPECT_GE(spy.count(), 1);
+    spy.clear();
+    d.cIndentBox->setValue(10);
+    EXPECT_GE(spy.count(), 1);
+    spy.clear();
+    d.vSpacingBox->setText(QStringLiteral("1 1/2"));
+    EXPECT_GE(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).value<Copies>().size(), 3);
+}
+
+TEST(ValueEntry, PlacementVariablesAndValidation)
+{
+    QWidget parent;
+    EntryDialog top(&parent, QPoint(50, 10));
+    EXPECT_EQ(top.height(), 22);
+    EXPECT_EQ(top.y(), 0);
+    EntryDialog lower(&parent, QPoint(50, 100));
+    EXPECT_EQ(lower.y(), 100 - lower.height());
+    EXPECT_EQ(EntryDialog::wflags, Qt::WindowFlags(0x809));
+
+    Variables variables;
+    ConsValue* gap = variables.global(QStringLiteral("gapWidth"), 64, false);
+    EntryDialog d(&parent, QPoint(0, 100));
+    d.entryBox->setText(QStringLiteral("gapWidth"));
+    EXPECT_FALSE(d.isValid());
+    d.allowVars(true);
+    d.entryBox->setText(QStringLiteral("gapWidth"));
+    EXPECT_TRUE(d.isValid());
+    EXPECT_EQ(d.getVar(), gap);
+
+    d.setValue(gap, 0.5, 3, 0, 100);
+    EXPECT_EQ(d.entryBox->text(), QStringLiteral("gapWidth"));
+    ConsValue fixedValue(0.75, true);
+    d.setValue(&fixedValue, 0.75, 3, 0, 100);
+    EXPECT_NE(d.entryBox->text(), QStringLiteral("gapWidth"));
+    EXPECT_DOUBLE_EQ(d.getValue(), 0.75);
+}
+
+TEST(ValueEntry, ReturnAcceptsOnlyAcceptableText)
+{
+    QWidget parent;
+    EntryDialog d(&parent, QPoint(0, 100));
+    d.setValue(1.5, 3, 0, 10);
+    QTimer::singleShot(0, [&] {
+        d.entryBox->setText(QStringLiteral("abc"));
+        QTest::keyClick(d.entryBox, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        d.entryBox->setText(QStringLiteral("2 1/2"));
+        QTest::keyClick(d.entryBox, Qt::Key_Return);
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_TRUE(d.isValid());
+    EXPECT_DOUBLE_EQ(d.getValue(), 2.5);
+}
