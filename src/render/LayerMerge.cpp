@@ -46,6 +46,18 @@ bool surfaceFilled(const Carving* c)
     return c->surface && c->surface->type != Surface::TypeNone;
 }
 
+// A region builds its relief from its surface when the surface asks for it,
+// when the working resolution changed, or when it has none yet.
+void regenerateSurface(Carving* c)
+{
+    if (!c->region)
+        return;
+    const bool asks = c->surface && c->surface->regionChanged;
+    const bool resolution = c->board() && c->board()->resolutionChangedSinceRender();
+    if (asks || resolution || !c->renderPattern.body)
+        c->genSurfacePattern();
+}
+
 // A pattern carving whose pattern has no body or renders as a raster.
 bool rasterPattern(const Carving* c)
 {
@@ -326,6 +338,7 @@ void renderGroup(CarvingGroup* group, const LayerTarget& t, int filter)
         auto* c = static_cast<Carving*>(n);
         if (c->hidden || (surfaceFilled(c) && c->shadowedByUnion()))
             continue;
+        regenerateSurface(c);
         if (c->renderWidth <= 0 || c->renderHeight <= 0)
             continue;
         minX = std::min(minX, c->renderX);
@@ -415,6 +428,7 @@ void renderLayer(const QList<CarvingNode*>& nodes, const LayerTarget& target, in
             continue;
         if (surfaceFilled(c) && c->shadowedByUnion())
             continue;
+        regenerateSurface(c);
         mergeLayer(c, target, c->renderX - target.originX, c->renderY - target.originY);
     }
 }
