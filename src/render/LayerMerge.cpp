@@ -47,14 +47,17 @@ bool surfaceFilled(const Carving* c)
 }
 
 // A region builds its relief from its surface when the surface asks for it,
-// when the working resolution changed, or when it has none yet.
+// when the working resolution changed, or when a typed surface has given it
+// none yet (an untyped surface's relief is the carving's own pattern, which
+// the merge takes anyway).
 void regenerateSurface(Carving* c)
 {
     if (!c->region)
         return;
     const bool asks = c->surface && c->surface->regionChanged;
     const bool resolution = c->board() && c->board()->resolutionChangedSinceRender();
-    if (asks || resolution || !c->renderPattern.body)
+    const bool none = surfaceFilled(c) && !c->renderPattern.body;
+    if (asks || resolution || none)
         c->genSurfacePattern();
 }
 

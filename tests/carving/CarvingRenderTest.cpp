@@ -56,6 +56,13 @@ public:
             g.assign(static_cast<size_t>(width) * height, 0.0f);
         snapshot.assign(static_cast<size_t>(width) * height, 0.0f);
     }
+    ~RenderBoard() override
+    {
+        for (auto& n : nodes)
+            if (auto* c = dynamic_cast<Carving*>(n.get()))
+                c->_master = nullptr;
+        nodes.clear();
+    }
 
     void rout(int x, int y, int depth, int id, Bit* bit, int face) override
     {
@@ -100,6 +107,7 @@ public:
     }
 
     std::vector<ToolCall> calls;
+    std::vector<std::unique_ptr<CarvingNode>> nodes;
     std::array<std::vector<float>, 6> heights;
     std::vector<float> snapshot;
     QHash<QPoint, int> pocket;
@@ -211,17 +219,11 @@ protected:
         cutter.description.toolType = Bit::Endmill;
         cutter.description.diameter = 0.125f;
     }
-    void TearDown() override
-    {
-        for (auto& c : owned)
-            if (auto* carving = dynamic_cast<Carving*>(c.get()))
-                carving->_master = nullptr;
-        owned.clear();
-    }
 
-    template <typename T> T* keep(T* node)
+    // The board deletes the nodes while it is still whole.
+    template <typename T> T* keep(RenderBoard& b, T* node)
     {
-        owned.emplace_back(node);
+        b.nodes.emplace_back(node);
         return node;
     }
 
@@ -229,7 +231,7 @@ protected:
     // without a smooth path keeps the list it has.
     Carving* routed(RenderBoard& b, std::initializer_list<Path*> paths)
     {
-        auto* c = keep(new Carving(&b, 0, Carving::Union));
+        auto* c = keep(b, new Carving(&b, 0, Carving::Union));
         c->dirty = false;
         c->smPathStale = false;
         for (Path* p : paths)
@@ -248,9 +250,9 @@ protected:
         return v;
     }
 
-    Carving* square(CarvingBoard& b, bool clockwise, Carving::Type type = Carving::VectorOutline)
+    Carving* square(RenderBoard& b, bool clockwise, Carving::Type type = Carving::VectorOutline)
     {
-        auto* c = keep(new Carving(&b, 0, type));
+        auto* c = keep(b, new Carving(&b, 0, type));
         const QPointF corners[4] = {{100, 100}, {300, 100}, {300, 200}, {100, 200}};
         for (int i = 0; i < 4; ++i) {
             const QPointF p = corners[clockwise ? i : 3 - i];
@@ -265,7 +267,6 @@ protected:
     Bit bit;
     Bit other;
     Bit cutter;
-    std::vector<std::unique_ptr<CarvingNode>> owned;
 };
 
 } // namespace
@@ -294,7 +295,7 @@ TEST_F(CarvingRender, CutFlagsOfTheRouts)
     };
     RenderBoard board;
     for (const Case& k : cases) {
-        auto* c = keep(new Carving(&board, 0, k.type));
+        auto* c = keep(board, new Carving(&board, 0, k.type));
         vertex(c, Vertex::OutlinePoint, 0, 0)->join = k.firstJoin;
         vertex(c, Vertex::OutlinePoint, 10, 0)->join = Vertex::TangentJoin;
         c->closed = k.closed;
@@ -307,16 +308,13 @@ TEST_F(CarvingRender, CutFlagsOfTheRouts)
         bool sectioned = false;
         EXPECT_EQ(c->routFlags(&sectioned), k.flags) << k.label;
         EXPECT_EQ(sectioned, k.sectioned) << k.label;
-        for (Vertex* v : c->vertices())
-            if (v->vertexType == Vertex::DistancePoint)
-                delete v->cut;
     }
 }
 
 TEST_F(CarvingRender, ProfileDepths)
 {
     RenderBoard board;
-    auto* c = keep(new Carving(&board, 0, Carving::VectorOutline));
+    auto* c = keep(board, new Carving(&board, 0, Carving::VectorOutline));
     Cut mate(c, nullptr, 10, 0, 0, 0);
     struct Case {
         const char* label;
@@ -402,7 +400,7 @@ TEST_F(CarvingRender, PlungesWithoutDepthOrBitCutNothing)
 TEST_F(CarvingRender, DrillWithoutDepthGoesThrough)
 {
     RenderBoard board;
-    auto* c = keep(new Carving(&board, 0, Carving::Drill));
+    auto* c = keep(board, new Carving(&board, 0, Carving::Drill));
     vertex(c, Vertex::OutlinePoint, 20.7, 30.2);
     c->dirty = false;
     c->renderId = 3;
@@ -428,7 +426,7 @@ TEST_F(CarvingRender, DrillWithoutDepthGoesThrough)
 TEST_F(CarvingRender, KeyholeNeedsABit)
 {
     RenderBoard board;
-    auto* c = keep(new Carving(&board, 0, Carving::Keyhole));
+    auto* c = keep(board, new Carving(&board, 0, Carving::Keyhole));
     vertex(c, Vertex::OutlinePoint, 10.9, 11.2);
     vertex(c, Vertex::OutlinePoint, 10.9, 21.6);
     c->dirty = false;
@@ -449,7 +447,7 @@ TEST_F(CarvingRender, KeyholeNeedsABit)
 TEST_F(CarvingRender, EdgeRoutCutsFourEdgesInAPreviewAndOnlyTheBuilderWhileCompiling)
 {
     RenderBoard board(64, 48);
-    auto* c = keep(new Carving(&board, 0, Carving::EdgeRout));
+    auto* c = keep(board, new Carving(&board, 0, Carving::EdgeRout));
     c->dirty = false;
     c->defaultCut->bit = &bit;
     c->defaultCut->depth = 5.7;
@@ -482,11 +480,11 @@ TEST_F(CarvingRender, HiddenCarvingCutsNoRoutsDrillsOrKeyhole)
     Carving* routes = routed(board, {line(0, 5, 20, 5)});
     routes->hidden = true;
     routes->render();
-    auto* drill = keep(new Carving(&board, 0, Carving::Drill));
+    auto* drill = keep(board, new Carving(&board, 0, Carving::Drill));
     vertex(drill, Vertex::OutlinePoint, 3, 3);
     drill->hidden = true;
     drill->render();
-    auto* keyhole = keep(new Carving(&board, 0, Carving::Keyhole));
+    auto* keyhole = keep(board, new Carving(&board, 0, Carving::Keyhole));
     vertex(keyhole, Vertex::OutlinePoint, 3, 3);
     vertex(keyhole, Vertex::OutlinePoint, 3, 9);
     keyhole->defaultCut->bit = &bit;
@@ -539,9 +537,11 @@ TEST_F(CarvingRender, SectionsFollowTheCutPoints)
         own->bit = k.otherBit ? &other : &bit;
         own->depth = 9;
         v->cut = own.get();
+        c->dirty = false; // keep the handed-in path
         RecordingScript script;
         board.activeScript = &script;
         c->renderRouts();
+        v->cut = nullptr;
         ASSERT_EQ(script.begins.size(), 2u) << k.label;
         EXPECT_EQ(script.begins[0].flags, k.flags | 0x800) << k.label;
         EXPECT_EQ(script.begins[1].flags, k.flags | 0x800) << k.label;
@@ -551,7 +551,6 @@ TEST_F(CarvingRender, SectionsFollowTheCutPoints)
         // from it on at the point's own.
         for (const RecordingScript::Point& p : script.points)
             EXPECT_DOUBLE_EQ(p.depth, p.x < 19.5 ? 4.0 : 9.0) << k.label << " at " << p.x;
-        v->cut = nullptr;
     }
 }
 
@@ -582,7 +581,7 @@ TEST_F(CarvingRender, RotaryBuilderGetsMirroredRoutsButPlainCutOuts)
 TEST_F(CarvingRender, VectorReliefInsideAVectorGroupRendersNothing)
 {
     RenderBoard board;
-    auto* group = keep(new CarvingVectorGroup(&board, 0, nullptr));
+    auto* group = keep(board, new CarvingVectorGroup(&board, 0, nullptr));
     auto* c = new Carving(nullptr, 0, Carving::PatternCarving);
     c->setBoard(&board);
     c->pattern = Pattern(QStringLiteral("r"));
@@ -598,7 +597,7 @@ TEST_F(CarvingRender, VectorReliefInsideAVectorGroupRendersNothing)
     EXPECT_TRUE(c->vectorStale) << "the group draws it";
     EXPECT_TRUE(board.calls.empty());
 
-    auto* alone = keep(new Carving(&board, 0, Carving::PatternCarving));
+    auto* alone = keep(board, new Carving(&board, 0, Carving::PatternCarving));
     alone->pattern = c->pattern;
     alone->dirty = false;
     alone->render();
