@@ -15,7 +15,8 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "geometry/Path.h"
-#include "patterns/PatternOutline.h"
+
+#include "support/StubOutline.h"
 
 #include <gtest/gtest.h>
 
@@ -182,22 +183,6 @@ public:
     CutArgs cut{};
     Bit* cutBit = nullptr;
     QList<TykMath::Point2d>* tabs = nullptr;
-};
-
-// An outline that only has to be there.
-class StubOutline : public PatternOutline {
-public:
-    PatternOutline* copy() const override { return new StubOutline; }
-    PatternOutline* deepCopy() const override { return new StubOutline; }
-    void setCenterline(bool) override {}
-    void update() override {}
-    TykMath::Rect2d boundingBox() const override { return {}; }
-    PatternOutline* rotated(double) const override { return new StubOutline; }
-    PatternOutline* flipped(bool, bool) const override { return new StubOutline; }
-    PatternOutline* scaled(double, double, double) const override { return new StubOutline; }
-    bool save(Fio*) const override { return false; }
-    QList<Item> items() const override { return {}; }
-    std::vector<uint32_t> genMask(const TykMath::Rect2di&, bool) const override { return {}; }
 };
 
 Path* line(double x0, double y0, double x1, double y1, int scale = 1, double z = 0)
@@ -654,10 +639,25 @@ TEST_F(CarvingRender, InsetSideByType)
         {"outline drawn the other way", Carving::VectorOutline, false, 5, 95},
         {"outline, negative inset", Carving::VectorOutline, true, -5, 105},
         {"outline, negative inset, other way", Carving::VectorOutline, false, -5, 105},
+        {"path, positive inset", Carving::PathCarving, true, 5, 105},
+        {"path drawn the other way", Carving::PathCarving, false, 5, 105},
+        {"path, negative inset", Carving::PathCarving, true, -5, 95},
     };
     for (const Case& k : cases) {
         RenderBoard board(1536, 1024);
-        Carving* c = square(board, k.clockwise, k.type);
+        Carving* c = nullptr;
+        if (k.type == Carving::PathCarving) {
+            Path loop(1);
+            const QPointF corners[5] = {{100, 100}, {300, 100}, {300, 200}, {100, 200}, {100, 100}};
+            for (int i = 0; i < 5; ++i) {
+                const QPointF p = corners[k.clockwise ? i : 4 - i];
+                loop.put(p.x(), p.y(), 0);
+            }
+            c = keep(board, new Carving(&board, 0, &loop, 100, 100, 200, 100));
+            c->defaultCut->bit = &bit;
+        } else {
+            c = square(board, k.clockwise, k.type);
+        }
         c->defaultCut->inset = k.inset;
         c->renderRouts();
         int left = 1 << 30;
