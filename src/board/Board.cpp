@@ -597,6 +597,32 @@ int Board::pocketFloorZ(int x, int y) const
     return service ? service->pocketFloorZ(this, x, y) : 0;
 }
 
+float Board::snapshotDepth(int face, int x, int y) const
+{
+    if (zSnapshot.empty() || face != zSnapshotFace || face < 0 || face >= FaceCount || x < 0 || y < 0 ||
+        x >= _faceWidth[face] || y >= _faceHeight[face])
+        return 0;
+    const FaceGrid& g = grids[face];
+    const int column = x >> resolutionShift;
+    const int row = y >> resolutionShift;
+    if (column >= g.columns() || row >= g.rows() ||
+        zSnapshot.size() < static_cast<size_t>(g.columns()) * static_cast<size_t>(g.rows()))
+        return 0;
+    return zSnapshot[static_cast<size_t>(row) * g.columns() + column];
+}
+
+float Board::cellDepth(int face, int x, int y) const
+{
+    if (face < 0 || face >= FaceCount || x < 0 || y < 0 || x >= _faceWidth[face] || y >= _faceHeight[face])
+        return 0;
+    const FaceGrid& g = grids[face];
+    const int column = x >> resolutionShift;
+    const int row = y >> resolutionShift;
+    if (g.isEmpty() || column >= g.columns() || row >= g.rows())
+        return 0;
+    return g.z[static_cast<size_t>(row) * g.columns() + column];
+}
+
 double Board::zDepthCacheFloor(int x, int y, int radius, int face)
 {
     if (face < 0 || face >= FaceCount)

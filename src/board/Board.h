@@ -363,6 +363,10 @@ public:
     void edgeRout(int start, int length, int depth, Bit* bit, int edge, int inset, int id) override;
     int pocketFloorZ(int x, int y) const override;
     double zDepthCacheFloor(int x, int y, int radius, int face) override;
+    int cellFactor() const override { return subsampleFactor; }
+    float snapshotDepth(int face, int x, int y) const override;
+    float cellDepth(int face, int x, int y) const override;
+    bool resolutionChangedSinceRender() const override { return resolutionChanged; }
 
     // ---- Document fields ----
     MeasureSystem measureSystem = Inches;

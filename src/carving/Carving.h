@@ -21,6 +21,9 @@
 #include <QPointF>
 #include <QSet>
 
+#include <vector>
+
+class Bit;
 class CarvingPocketData;
 class CarvingVectorGroup;
 class Cut;
@@ -494,6 +497,40 @@ public:
     // CarvingGuiPost (a refused flattening, a crop whose sources are gone).
     void runGuiWork(int kinds);
 
+    // ---- Rendering into the face (CarvingRender.cpp, CarvingCutOut.cpp) ----
+    // The face render's call for a carving that is not hidden and not a
+    // region: cuts it into its face's height field by type and, while the
+    // board is being compiled, hands the same tool motion to the builder.
+    void render();
+    // Routs the carving's paths with its cuts, profiles and conforming passes.
+    void renderRouts();
+    // One section of a path walk, from the walk's position up to `end`
+    // (whole units along the path); advances the walk without cutting when
+    // there is no bit.
+    struct SectionWalk;
+    void render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset, unsigned short flags);
+    // A single plunge; nothing without a bit or at a depth of 0 or less.
+    void renderPoint(Cut* cut, Bit* bit, Dim x, Dim y, Dim z);
+    void renderDrill(Cut* cut, Vertex* vertex);
+    void renderKeyhole();
+    // Edge routs cut the four edge faces in a preview; compiled, they only
+    // go to the builder.
+    void renderEdgeRout();
+    // The face render's second pass: cuts the cut-out paths through the
+    // board with their holding tabs (faces 0 and 3 only).
+    void renderCutOut();
+    void renderCut(const Path* path, unsigned short flags);
+    // The layer step's call for a region: builds the render pattern from the
+    // surface. Records no undo event: the modified flag goes to the GUI thread.
+    void genSurfacePattern();
+    // The cut flags of the routs (closed outline with a bit: 3) and whether
+    // points along the outline carry cuts of their own.
+    unsigned short routFlags(bool* sectioned) const;
+    // A section point's depth by the cut's profile at t (0 at the section's
+    // start, 1 at its end); pathDepth is the path's own depth where it carries
+    // depths, else the cut's depth; upm sizes the leaf profile's tip.
+    static double profileDepth(const Cut* cut, int mirrorType, double t, double pathDepth, double upm);
+
     // The carving as a surface sees it.
     SurfaceCarving* surfaceCarving() { return &surfaceLink; }
     const SurfaceCarving* surfaceCarving() const { return &surfaceLink; }
@@ -613,6 +650,8 @@ private:
         Carving* carving;
     };
 
+    // The floor and ride of a conforming cut at every point of the path.
+    void conformValues(const Path& path, std::vector<double>* floors, std::vector<double>* rides);
     void appendVertex(Vertex* vertex);
     Undo* history() const;
     // The root of the mirror family (the carving itself when it is none).

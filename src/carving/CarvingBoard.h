@@ -94,4 +94,18 @@ public:
     virtual int pocketFloorZ(int x, int y) const = 0;
     // Lowest snapshot depth within the radius; 1e9 or more means none.
     virtual double zDepthCacheFloor(int x, int y, int radius, int face) = 0;
+
+    // ---- What a carving's render reads of the face ----
+    // The clearance (inch) a conforming bit keeps above the floor it rides.
+    static constexpr double FEATHER_ABOVE = 0.04;
+    // Board units per stored cell of the face grids (a power of two).
+    virtual int cellFactor() const { return 1; }
+    // The height snapshot the face render took before the carvings cut, at
+    // the unit cell, in sixteenths; 0 where there is none.
+    virtual float snapshotDepth(int, int, int) const { return 0; }
+    // The face's present depth at the unit cell, in sixteenths (-1 through);
+    // 0 outside the face.
+    virtual float cellDepth(int, int, int) const { return 0; }
+    // Whether the working resolution changed since the last render.
+    virtual bool resolutionChangedSinceRender() const { return false; }
 };

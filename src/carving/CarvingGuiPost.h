@@ -7,7 +7,9 @@ class Carving;
 
 namespace CarvingGuiPost {
 
-enum Kind { FlattenRefused = 1, CropSourcesGone = 2 };
+// SurfaceModified: a region's surface relief was rebuilt; the document is
+// marked modified.
+enum Kind { FlattenRefused = 1, CropSourcesGone = 2, SurfaceModified = 4 };
 
 // True on the application's thread, and when there is no application.
 bool onGuiThread();

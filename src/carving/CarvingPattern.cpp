@@ -461,6 +461,9 @@ void Carving::runGuiWork(int kinds)
 {
     if (kinds & CarvingGuiPost::CropSourcesGone)
         applyCrop();
+    if (kinds & CarvingGuiPost::SurfaceModified)
+        if (Undo* h = history())
+            h->setState(h->canUndoState, h->canRedoState, true);
     if ((kinds & CarvingGuiPost::FlattenRefused) && flattened) {
         CarvingHost::message(5);
         recordEvent(new UndoEv2<bool, bool>(this, FlattenedEvent, false, true));

@@ -7,6 +7,7 @@
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGuiPost.h"
+#include "carving/CarvingPatternData.h"
 #include "carving/CarvingShapeOps.h"
 #include "carving/Cut.h"
 
@@ -34,22 +35,8 @@ bool phasesLogged()
     return !qEnvironmentVariable("HB_TRANSFORM_PHASES").isEmpty();
 }
 
-SplineData* splineDataOf(const Pattern& p)
-{
-    auto* outline = p.body ? dynamic_cast<SplineOutline*>(p.body->vdata) : nullptr;
-    return outline ? outline->data() : nullptr;
-}
-
-// A text relief like p, drawn from other spline data (which the new pattern
-// copies; the caller keeps its own reference).
-Pattern textPatternLike(const Pattern& p, SplineData* data)
-{
-    data->addRef();
-    const SplineOutline outline(data);
-    const Pattern::Data* b = p.body;
-    return Pattern(p.name, b->text ? *b->text : QString(), &outline, b->points, b->font ? *b->font : QFont(),
-                   b->align, b->arcDegrees, b->renderMode, b->conform);
-}
+using CarvingPatternData::splineDataOf;
+using CarvingPatternData::textPatternLike;
 
 } // namespace
 

@@ -75,6 +75,8 @@ public:
     bool setCutBit(Bit* bit);
     // Sets the depth without an event: for values the update derives.
     void setDerivedDepth(Dim depth);
+    // The same for the rise (kept at or below the depth while it is a length).
+    void setDerivedRise(Dim rise);
 
     // Tab anchors of old records, kept as fractions of the path length,
     // become points once the carving has a sampled smooth path.

@@ -57,6 +57,15 @@ void Cut::setDerivedDepth(Dim d)
     }
 }
 
+void Cut::setDerivedRise(Dim r)
+{
+    if (riseDimension && !r.isEqual(depth) && r > depth)
+        r = depth;
+    rise = r;
+    if (mate)
+        mate->rise = r;
+}
+
 bool Cut::setRise(Dim r)
 {
     if (riseDimension && !r.isEqual(depth) && r > depth)

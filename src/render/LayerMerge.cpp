@@ -46,6 +46,21 @@ bool surfaceFilled(const Carving* c)
     return c->surface && c->surface->type != Surface::TypeNone;
 }
 
+// A region builds its relief from its surface when the surface asks for it,
+// when the working resolution changed, or when a typed surface has given it
+// none yet (an untyped surface's relief is the carving's own pattern, which
+// the merge takes anyway).
+void regenerateSurface(Carving* c)
+{
+    if (!c->region)
+        return;
+    const bool asks = c->surface && c->surface->regionChanged;
+    const bool resolution = c->board() && c->board()->resolutionChangedSinceRender();
+    const bool none = surfaceFilled(c) && !c->renderPattern.body;
+    if (asks || resolution || none)
+        c->genSurfacePattern();
+}
+
 // A pattern carving whose pattern has no body or renders as a raster.
 bool rasterPattern(const Carving* c)
 {
@@ -326,6 +341,7 @@ void renderGroup(CarvingGroup* group, const LayerTarget& t, int filter)
         auto* c = static_cast<Carving*>(n);
         if (c->hidden || (surfaceFilled(c) && c->shadowedByUnion()))
             continue;
+        regenerateSurface(c);
         if (c->renderWidth <= 0 || c->renderHeight <= 0)
             continue;
         minX = std::min(minX, c->renderX);
@@ -415,6 +431,7 @@ void renderLayer(const QList<CarvingNode*>& nodes, const LayerTarget& target, in
             continue;
         if (surfaceFilled(c) && c->shadowedByUnion())
             continue;
+        regenerateSurface(c);
         mergeLayer(c, target, c->renderX - target.originX, c->renderY - target.originY);
     }
 }

@@ -145,6 +145,24 @@ Lists buildLists(Board& board, Board::Face face)
     return lists;
 }
 
+void vectorWork(Board& board, Board::Face face)
+{
+    // Outlines, paths, plunges, drills, keyholes and edge routs.
+    CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
+        auto* c = static_cast<Carving*>(node);
+        if (!c->hidden && !c->region && !rasterPattern(c))
+            c->render();
+    }
+    // Cut-outs come after everything else the face holds.
+    CarvingNodeIterator cuts(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* node = cuts.toFirst(); node; node = cuts.nav(true)) {
+        auto* c = static_cast<Carving*>(node);
+        if (!c->hidden && c->cutOut)
+            c->renderCutOut();
+    }
+}
+
 void carveOnScan(Board& board, Board::Face face)
 {
     const Pattern::Data* body = board.scanPatternB.body;
@@ -324,6 +342,7 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             if (board.sled && face == Board::Face0)
                 carveOnScan(board, face);
             board.takeZSnapshot(face);
+            vectorWork(board, face);
             if (board.rotary)
                 rotaryFinish(board, face);
         }

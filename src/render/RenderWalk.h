@@ -26,6 +26,10 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
 // Steps through the face's carvings: render indices, raster rectangles and
 // depths; the three lists.
 Lists buildLists(Board& board, Board::Face face);
+// The carvings' own cuts after the reliefs: every visible carving that is
+// neither a region nor a raster relief cuts itself into the face, then the
+// cut-outs are cut.
+void vectorWork(Board& board, Board::Face face);
 // Carve on scan of a sled board's face 0, clipped to the face.
 void carveOnScan(Board& board, Board::Face face);
 // The keep-outs and ramps of a rotary board, on its working grid.

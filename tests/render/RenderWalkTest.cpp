@@ -10,9 +10,9 @@
 #include "carving/Carving.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
-#include "patterns/PatternOutline.h"
 
 #include "support/LogCapture.h"
+#include "support/StubOutline.h"
 
 #include <gtest/gtest.h>
 
@@ -80,22 +80,6 @@ TEST_F(Walk, PatternCarvingWithoutReliefLogsNoRasterWithAShortName)
             found = true;
     EXPECT_TRUE(found) << log.lines().join("\n").toStdString();
 }
-
-// An outline that only has to be there.
-class StubOutline : public PatternOutline {
-public:
-    PatternOutline* copy() const override { return new StubOutline; }
-    PatternOutline* deepCopy() const override { return new StubOutline; }
-    void setCenterline(bool) override {}
-    void update() override {}
-    TykMath::Rect2d boundingBox() const override { return {}; }
-    PatternOutline* rotated(double) const override { return new StubOutline; }
-    PatternOutline* flipped(bool, bool) const override { return new StubOutline; }
-    PatternOutline* scaled(double, double, double) const override { return new StubOutline; }
-    bool save(Fio*) const override { return false; }
-    QList<Item> items() const override { return {}; }
-    std::vector<uint32_t> genMask(const TykMath::Rect2di&, bool) const override { return {}; }
-};
 
 TEST_F(Walk, ReliefInsideAVectorGroupIsLeftToTheGroup)
 {

@@ -1,0 +1,382 @@
+// Cut-outs through the board with their holding tabs, the extent a compiled
+// cut-out hands to the program builder, and the relief a region builds from
+// its surface. Like the routs, this runs inside the face render.
+#include "carving/Carving.h"
+
+#include "carving/CarvingBoard.h"
+#include "carving/CarvingGuiPost.h"
+#include "carving/CarvingScript.h"
+#include "carving/Cut.h"
+#include "carving/CutExtent.h"
+#include "carving/RegionSurface.h"
+
+#include "bits/Bit.h"
+#include "geometry/Path.h"
+#include "geometry/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// ---- The extent of a compiled cut-out ----
+
+CutExtent::CutExtent(CarvingBoard* b, int f, int r)
+    : board(b), face(f), opposite(f == 0 ? 3 : 0), radius(std::max(0, r)),
+      width(b ? static_cast<int>(b->faceWidth(f)) : 0), height(b ? static_cast<int>(b->faceHeight(f)) : 0)
+{
+    const int side = 2 * radius + 1;
+    mask.assign(static_cast<size_t>(side) * side, 0);
+    for (int j = -radius; j <= radius; ++j)
+        for (int i = -radius; i <= radius; ++i)
+            mask[static_cast<size_t>(j + radius) * side + (i + radius)] = i * i + j * j <= radius * radius;
+}
+
+void extendCutExtent(CutExtent& e, int x, int y)
+{
+    if (e.firstPoint) {
+        e.xMin = e.xMax = x;
+        e.yMin = e.yMax = y;
+        e.firstPoint = false;
+    } else {
+        e.xMin = std::min(e.xMin, x);
+        e.xMax = std::max(e.xMax, x);
+        e.yMin = std::min(e.yMin, y);
+        e.yMax = std::max(e.yMax, y);
+    }
+    if (!e.board)
+        return;
+    const int r = e.radius;
+    const int side = 2 * r + 1;
+    for (int j = -r; j <= r; ++j) {
+        const int cy = y + j;
+        if (cy < 0 || cy >= e.height)
+            continue;
+        for (int i = -r; i <= r; ++i) {
+            const int cx = x + i;
+            if (cx < 0 || cx >= e.width || !e.mask[static_cast<size_t>(j + r) * side + (i + r)])
+                continue;
+            const float d = e.board->cellDepth(e.face, cx, cy);
+            const float o = e.board->cellDepth(e.opposite, cx, e.height - 1 - cy);
+            if (e.firstCell) {
+                e.faceLow = e.faceHigh = d;
+                e.oppositeLow = e.oppositeHigh = o;
+                e.firstCell = false;
+            } else {
+                e.faceLow = std::min(e.faceLow, d);
+                e.faceHigh = std::max(e.faceHigh, d);
+                e.oppositeLow = std::min(e.oppositeLow, o);
+                e.oppositeHigh = std::max(e.oppositeHigh, o);
+            }
+        }
+    }
+}
+
+namespace {
+
+int roundHalf(double v)
+{
+    return TykMath::roundHalfAway(v);
+}
+
+// The distance along the path's polyline (points in units) of the point
+// nearest each anchor.
+QList<double> tabDistances(const std::vector<Path::GridPoint>& grid, double scale,
+                           const QList<TykMath::Point2d>& anchors)
+{
+    QList<double> out;
+    if (grid.size() < 2)
+        return out;
+    std::vector<double> lengths(grid.size(), 0.0);
+    for (size_t i = 1; i < grid.size(); ++i) {
+        const double dx = (grid[i].x - grid[i - 1].x) / scale;
+        const double dy = (grid[i].y - grid[i - 1].y) / scale;
+        lengths[i] = lengths[i - 1] + std::sqrt(dx * dx + dy * dy);
+    }
+    for (const TykMath::Point2d& a : anchors) {
+        double best = std::numeric_limits<double>::infinity();
+        double at = 0;
+        for (size_t i = 1; i < grid.size(); ++i) {
+            const double x0 = grid[i - 1].x / scale, y0 = grid[i - 1].y / scale;
+            const double dx = grid[i].x / scale - x0, dy = grid[i].y / scale - y0;
+            const double l2 = dx * dx + dy * dy;
+            double t = l2 > 0 ? ((a.x - x0) * dx + (a.y - y0) * dy) / l2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double px = x0 + t * dx - a.x, py = y0 + t * dy - a.y;
+            const double d2 = px * px + py * py;
+            if (d2 < best) {
+                best = d2;
+                at = lengths[i - 1] + t * std::sqrt(l2);
+            }
+        }
+        out.append(at);
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Cut-outs ----
+
+void Carving::renderCutOut()
+{
+    if (!cutOut || !_board || !canCut() || (_face != 0 && _face != 3))
+        return;
+    if (cutPathList.isEmpty() || _board->script()) {
+        cutPathList.clear();
+        updateCut();
+        if (cutPathList.isEmpty())
+            return;
+    }
+    const PathList list = cutPathList;
+    const unsigned short clean = currentCut && currentCut->cleanPassEnabled ? 0x800 : 0;
+    for (int k = 0; k < list.count(); ++k) {
+        const Path* path = list.at(k);
+        if (!path || path->isEmpty())
+            continue;
+        renderCut(path, static_cast<unsigned short>((path->isClosed() ? 1 : 0) | 4 | clean));
+    }
+}
+
+void Carving::renderCut(const Path* path, unsigned short flags)
+{
+    Cut* cut = currentCut;
+    if (!_board || !cut || !path || path->isEmpty())
+        return;
+    Bit* bit = cut->cutBit;
+    const double upm = _board->unitsPerInch();
+    const int T = static_cast<int>(_board->faceDepth(0));
+    const double k = path->scale() > 0 ? path->scale() : 1;
+    const std::vector<Path::GridPoint> grid = path->gridPoints();
+
+    // The placed positions of a mirror copy, else the cut's own anchors.
+    auto tabList = [&]() -> QList<TykMath::Point2d>* {
+        cut->convertLegacyTabs();
+        if (placedTabs && _mirrorType >= NotCopy && _mirrorType <= MirrorXY)
+            return placedTabs;
+        return cut->tabAnchors;
+    };
+
+    CarvingScript* script = _board->script();
+    if (script) {
+        const int r = bit ? bit->unitWidth(upm) : 0;
+        CutExtent extent(_board, _face, r);
+        if (T != 0) {
+            int cx = 0, cy = 0;
+            bool started = false;
+            for (const Path::GridPoint& p : grid) {
+                const int x = roundHalf(p.x / k), y = roundHalf(p.y / k);
+                if (started && (x != cx || y != cy))
+                    extendCutExtent(extent, cx, cy);
+                cx = x;
+                cy = y;
+                started = true;
+            }
+            if (started)
+                extendCutExtent(extent, cx, cy);
+        }
+        script->cutBegin(flags, static_cast<int>(extent.faceLow / 16), static_cast<int>(extent.oppositeLow / 16),
+                         static_cast<int>(extent.oppositeHigh / 16), extent.xMin, extent.xMax, extent.yMin,
+                         extent.yMax, static_cast<unsigned short>(cut->tabHeight), cut->minimumTabs, cut->tabSpacing,
+                         static_cast<unsigned short>(std::clamp(std::trunc(double(cut->cutMaxPassDepth)), 0.0, 65535.0)),
+                         bit, wideCutPath, static_cast<unsigned short>(cut->tabWidth));
+        script->cutSetTabList(tabList());
+    }
+
+    // Holding tabs: the depth falls short of the board's thickness by the tab
+    // height over a flat stretch about each anchor and ramps back beyond it.
+    QList<double> tabs;
+    double ramp = 0, flat = 0, tabDepth = 0;
+    if (flags & 4) {
+        const QList<TykMath::Point2d>* anchors = tabList();
+        if (anchors && !anchors->isEmpty()) {
+            const double b = bit ? bit->width() * 0.5 * upm : 0.0;
+            const double L = (cut->tabWidth + 1) / 16.0;
+            const double H = (cut->tabHeight + 1) / 16.0;
+            const double l = L * upm / 2;
+            const double h = H * upm / 2;
+            ramp = std::min(l, h);
+            flat = b + std::max(0.0, l - h);
+            tabDepth = H * upm;
+            if (ramp > 0 || flat > 0)
+                tabs = tabDistances(grid, k, *anchors);
+        }
+    }
+
+    double length = 0;
+    bool pending = false;
+    int px = 0, py = 0, pd = 0;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const double x = grid[i].x / k, y = grid[i].y / k;
+        if (script)
+            script->vectorOptimal(x, y, 0, 0);
+        if (i > 0) {
+            const double dx = x - grid[i - 1].x / k, dy = y - grid[i - 1].y / k;
+            length += std::sqrt(dx * dx + dy * dy);
+        }
+        int depth = T;
+        if (!tabs.isEmpty()) {
+            double e = std::numeric_limits<double>::infinity();
+            for (double d : std::as_const(tabs))
+                e = std::min(e, std::fabs(length - d));
+            if (e <= flat)
+                depth = T - static_cast<int>(tabDepth);
+            else if (ramp > 0 && e <= flat + ramp)
+                depth = T - static_cast<int>((1 - (e - flat) / ramp) * tabDepth);
+        }
+        if (depth < 1)
+            depth = 0;
+        const int rx = roundHalf(x), ry = roundHalf(y);
+        if (pending && (rx != px || ry != py))
+            _board->rout(px, py, pd, renderId, bit, _face);
+        px = rx;
+        py = ry;
+        pd = depth;
+        pending = true;
+    }
+    if (pending)
+        _board->rout(px, py, pd, renderId, bit, _face);
+    if (script)
+        script->cutEnd();
+}
+
+// ---- The surface relief of a region ----
+
+void Carving::genSurfacePattern()
+{
+    Pattern P;
+    if (!region) {
+        renderPattern = P;
+        return;
+    }
+    if (!_board)
+        return;
+    if (_master && _mirrorType != NotCopy)
+        _master->genSurfacePattern();
+
+    int ox = 0, oy = 0, sw = 0, sh = 0;
+    dimensionsRounded(&ox, &oy, &sw, &sh);
+    Surface* s = surface.get();
+    const int kind = s ? s->type : Surface::TypeNone;
+    RegionSurface* profile = dynamic_cast<RegionSurface*>(s);
+    const bool sweep = kind == Surface::TypeSweepCorner || kind == Surface::TypeSweepRound;
+    const bool heightFromCut = kind == Surface::TypePuff || kind == Surface::TypeEdgeProfile;
+    int sweepX = 0, sweepY = 0;
+
+    if (s && kind != Surface::TypeNone && sw >= 0 && sh >= 0 &&
+        (s->regionChanged || _board->resolutionChangedSinceRender())) {
+        if (profile && sweep) {
+            profile->setSweepOrigin(ox, oy);
+            if (!profile->patternSizeKnown())
+                profile->computePatternSize();
+            profile->setPatternSizeKnown(false);
+        }
+        if (profile && kind == Surface::TypeSweepRail)
+            profile->setSweepMate(sweepMate ? sweepMate->surfaceCarving() : nullptr);
+        s->setRegion(surfaceCarving(), true);
+        if (Pattern* filled = s->patternFill(_board->unitsPerInch(), sw, sh, &ox, &oy))
+            P = *filled;
+        const bool placed = kind == Surface::TypeExtrude || kind == Surface::TypeRevolve || sweep || heightFromCut;
+        if (placed && profile) {
+            if (heightFromCut && currentCut)
+                currentCut->setDerivedDepth(s->_patternDepth);
+            profile->setPlacement(ox, oy);
+        }
+    } else if (!s || kind == Surface::TypeNone) {
+        P = pattern;
+    } else {
+        if (s->pattern && s->pattern->body)
+            P = *s->pattern;
+        if (heightFromCut && currentCut)
+            s->_patternDepth = static_cast<int>(double(currentCut->depth));
+        if (profile && (kind == Surface::TypeExtrude || kind == Surface::TypeRevolve ||
+                        kind == Surface::TypeSweepRail || heightFromCut))
+            profile->placement(&ox, &oy);
+        if (profile && sweep) {
+            int gx = 0, gy = 0;
+            profile->sweepOrigin(&gx, &gy);
+            sweepX = ox - gx;
+            sweepY = oy - gy;
+        }
+    }
+
+    const int pw = P.width();
+    const int ph = P.height();
+    renderWidth = pw;
+    renderHeight = ph;
+    // A mirror copy takes its height from its master's typed surface.
+    const Surface* heightSource = s;
+    if (_master && _mirrorType != NotCopy && _master->surface && _master->surface->type != Surface::TypeNone)
+        heightSource = _master->surface.get();
+    const int height = heightSource ? heightSource->_patternDepth : 0;
+    renderSurfaceHeight = height;
+    // Surfaces without a height of their own leave the cut's depth alone.
+    if (currentCut && height > 0)
+        currentCut->setDerivedDepth(height);
+
+    // Placement: a reflection copy mirrors its master's placement across the face.
+    const int W = static_cast<int>(_board->faceWidth(0));
+    const int H = static_cast<int>(_board->faceHeight(0));
+    const int mx = _master ? _master->renderX : 0;
+    const int my = _master ? _master->renderY : 0;
+    const bool reflection = _master && _mirrorType >= MirrorX && _mirrorType <= MirrorXY;
+    auto mirrored = [&](int* x, int* y) {
+        if (_mirrorType == MirrorX || _mirrorType == MirrorXY)
+            *x = W - (mx + pw);
+        if (_mirrorType == MirrorY || _mirrorType == MirrorXY)
+            *y = H - (my + ph);
+    };
+    auto asPuff = [&]() {
+        if (reflection) {
+            int x = mx, y = my;
+            mirrored(&x, &y);
+            renderX = x;
+            renderY = y;
+        } else if (_mirrorType == NotCopy) {
+            renderX = ox;
+            renderY = oy;
+        }
+    };
+    if (sweep) {
+        int x = ox, y = oy;
+        if (profile)
+            profile->placement(&x, &y);
+        x += sweepX;
+        y += sweepY;
+        if (reflection)
+            mirrored(&x, &y);
+        renderX = x;
+        renderY = y;
+    } else if (kind == Surface::TypePuff && decorated) {
+        asPuff();
+    } else if (kind == Surface::TypeSweepRail) {
+        if (reflection && _master->surface && _master->surface->type == Surface::TypeSweepRail) {
+            asPuff();
+        } else {
+            renderX = ox;
+            renderY = oy;
+        }
+    } else if (!decorated) {
+        renderX = ox;
+        renderY = oy;
+    }
+
+    // The relief changed the document; the history lives on the GUI thread.
+    if (CarvingGuiPost::onGuiThread())
+        runGuiWork(CarvingGuiPost::SurfaceModified);
+    else
+        CarvingGuiPost::post(this, CarvingGuiPost::SurfaceModified);
+    if (s)
+        s->regionChanged = false;
+
+    if (inverted)
+        P = P.invert();
+    if (hTiltAngle != 0 || vTiltAngle != 0) {
+        double rise = currentCut ? double(currentCut->rise) : 0.0;
+        P = P.tilt(hTiltAngle, vTiltAngle, tiltMaskFallThrough, &rise);
+        if (setRiseOnce && currentCut) {
+            currentCut->setDerivedRise(rise);
+            setRiseOnce = false;
+        }
+    }
+    renderPattern = P;
+}

@@ -1,0 +1,582 @@
+// A carving cut into its face's height field: routs along its paths with the
+// depth profiles of its cuts and, on conforming cuts, riding the relief the
+// face already holds; single plunges, drills, keyholes and edge routs. While
+// the board is being compiled the same walk hands each tool motion to the
+// program builder. It runs on the render thread under the node-tree read
+// lock: it writes only the carving's own caches and the face's maps.
+#include "carving/Carving.h"
+
+#include "carving/CarvingBoard.h"
+#include "carving/CarvingPatternData.h"
+#include "carving/CarvingScript.h"
+#include "carving/Cut.h"
+
+#include "bits/Bit.h"
+#include "constraints/Vertex.h"
+#include "curves/PointPath.h"
+#include "geometry/Path.h"
+#include "geometry/PathIterator.h"
+#include "geometry/PathList.h"
+#include "geometry/Point2d.h"
+#include "geometry/Rounding.h"
+#include "paths/SmPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+// A walk along one raster path: the position, the depth the path carries and
+// the distance travelled (board units), with the floor and ride values of a
+// conforming cut at the current point.
+struct Carving::SectionWalk {
+    SectionWalk(const Path* p, const std::vector<double>* floorValues, const std::vector<double>* rideValues)
+        : path(p), table(PathIterator::deltaArray(PathIterator::Plain)), k(p->scale() > 0 ? p->scale() : 1),
+          gx(p->startX()), gy(p->startY()), gz(p->startZ()), floors(floorValues), rides(rideValues)
+    {
+        hasDepth = p->minZ() != 0 || p->maxZ() != 0;
+        place();
+    }
+
+    bool atEnd() const { return index >= path->stepCount(); }
+
+    void step()
+    {
+        const unsigned char s = path->step(index);
+        const PathIterator::Delta& d = table[Path::stepCode(s)];
+        gx += d.dx;
+        gy += d.dy;
+        gz += Path::stepDz(s);
+        distance += d.length / k;
+        ++index;
+        place();
+    }
+
+    const Path* path;
+    const PathIterator::Delta* table;
+    double k;
+    int gx;
+    int gy;
+    int gz;
+    const std::vector<double>* floors;
+    const std::vector<double>* rides;
+    int index = 0;
+    double distance = 0;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double floor = 0;
+    double ride = 0;
+    bool hasDepth = false;
+
+private:
+    void place()
+    {
+        x = gx / k;
+        y = gy / k;
+        z = gz / k;
+        if (floors && index < static_cast<int>(floors->size()))
+            floor = (*floors)[index];
+        if (rides && index < static_cast<int>(rides->size()))
+            ride = (*rides)[index];
+    }
+};
+
+namespace {
+
+using CarvingPatternData::splineDataOf;
+using CarvingPatternData::textPatternLike;
+
+int roundHalf(double v)
+{
+    return TykMath::roundHalfAway(v);
+}
+
+// The stored cell a position falls in: q - (q mod f) with q = round(p) + f/2.
+int snapToCell(double p, int f)
+{
+    const int q = roundHalf(p) + f / 2;
+    return q - q % f;
+}
+
+unsigned short passDepth16(Dim depth)
+{
+    const double d = std::trunc(double(depth));
+    return static_cast<unsigned short>(std::clamp(d, 0.0, 65535.0));
+}
+
+bool fastBitScanOn()
+{
+    return qgetenv("HB_FAST_BITSCAN") == "1";
+}
+
+// The vector paths of a relief drawn as outline or centre line, and of a
+// decorated outline whose art is bent along it.
+void refreshVectorPaths(Carving& c)
+{
+    const Pattern::Data* body = c.pattern.body;
+    CarvingBoard* board = c.board();
+    CarvingScript* script = board ? board->script() : nullptr;
+    if (!board || !body || body->renderMode == Pattern::Raster || !(c.vectorStale || script))
+        return;
+    c.pathList.clear();
+    c.pathListKey = nullptr;
+    SmPath* smooth = c.decorated ? c.getSmPath() : nullptr;
+    if (smooth) {
+        QList<TykMath::Point2d> polyline;
+        polyline.reserve(smooth->sampleCount());
+        for (long i = 0; i < smooth->sampleCount(); ++i) {
+            double x = 0, y = 0;
+            smooth->getPoint(i, x, y);
+            polyline.append(TykMath::Point2d(x, y));
+        }
+        if (SplineData* data = splineDataOf(c.pattern)) {
+            if (SplineData* laid = data->pathTransformed(polyline, body->align)) {
+                c.renderPattern = textPatternLike(c.pattern, laid);
+                SplineData::release(laid);
+            }
+        }
+    }
+    if (!splineDataOf(c.renderPattern))
+        c.renderPattern = c.pattern;
+    if (SplineData* data = splineDataOf(c.renderPattern)) {
+        if (body->renderMode == Pattern::Centerline) {
+            // The centre line is computed for the bit that cuts it.
+            Bit* bit = c.defaultCut ? c.defaultCut->bit : nullptr;
+            if (data->bit != bit) {
+                data->bit = bit;
+                data->setDirty();
+            }
+        }
+        if (data->isDirty())
+            data->update();
+        if (const PointPath* points = data->getPointPath())
+            c.pathList = points->getPaths(32, board->unitsPerInch(), false, false, false);
+    }
+    c.vectorStale = script != nullptr;
+}
+
+// The next point along the outline (after index `from`) that carries a cut.
+int nextCutPoint(const QList<Vertex*>& vertices, int from)
+{
+    for (int i = from + 1; i < vertices.size(); ++i)
+        if (vertices[i]->vertexType == Vertex::DistancePoint && vertices[i]->cut)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// ---- Dispatch by type ----
+
+void Carving::render()
+{
+    if (!_board)
+        return;
+    auto drawnByVectorGroup = [this] {
+        const Pattern::Data* body = pattern.body;
+        return body && body->text && body->vdata && enclosingVectorGroup();
+    };
+    switch (_carvingType) {
+    case PatternCarving:
+        if (drawnByVectorGroup())
+            return;
+        refreshVectorPaths(*this);
+        break;
+    case VectorOutline:
+        if (decorated) {
+            if (drawnByVectorGroup())
+                return;
+            refreshVectorPaths(*this);
+        }
+        break;
+    case EdgeRout:
+        renderEdgeRout();
+        return;
+    case Drill:
+        if (hidden)
+            return;
+        for (Vertex* v : std::as_const(_vertices))
+            if (v->vertexType == Vertex::OutlinePoint)
+                renderDrill(defaultCut, v);
+        return;
+    case Keyhole:
+        if (!hidden)
+            renderKeyhole();
+        return;
+    default:
+        if (decorated)
+            refreshVectorPaths(*this);
+        break;
+    }
+    if (!hidden)
+        renderRouts();
+}
+
+// ---- Routs ----
+
+unsigned short Carving::routFlags(bool* sectioned) const
+{
+    Bit* bit = defaultCut ? defaultCut->bit : nullptr;
+    unsigned short flags = (closed || autoClose) && bit ? 3 : 0;
+    bool withCuts = false;
+    for (const Vertex* v : _vertices) {
+        if (v->vertexType != Vertex::DistancePoint || !v->cut)
+            continue;
+        withCuts = true;
+        if (v->cut->bit != bit)
+            flags = 0;
+    }
+    if (_carvingType == VectorOutline && flags) {
+        for (const Vertex* v : _vertices) {
+            if (v->vertexType != Vertex::OutlinePoint)
+                continue;
+            if (v->join == Vertex::PlainJoin)
+                flags &= ~2;
+            break;
+        }
+    }
+    if (sectioned)
+        *sectioned = withCuts;
+    return flags;
+}
+
+double Carving::profileDepth(const Cut* cut, int mirrorType, double t, double pathDepth, double upm)
+{
+    const double depth = cut->depth;
+    // Of a pair of mate cuts the leading one runs reversed; a single cut
+    // follows its own reversal.
+    const bool reversed = cut->mate ? cut->leadsPair : cut->profileReversed;
+    const bool mirrored = mirrorType == MirrorX || mirrorType == MirrorY;
+    switch (cut->profile) {
+    case CutProfile::EndStraight:
+        if (mirrored)
+            t = 1 - t;
+        [[fallthrough]];
+    case CutProfile::MidStraight:
+        return (reversed ? t : 1 - t) * depth;
+    case CutProfile::EndCurved:
+        if (mirrored)
+            t = 1 - t;
+        [[fallthrough]];
+    case CutProfile::MidCurved: {
+        const double s = reversed ? 1 - t : t;
+        return (1 - s * s) * depth;
+    }
+    case CutProfile::Leaf:
+        if (mirrored != (cut->leadsPair != cut->profileReversed))
+            return upm / 16;
+        return (1 - (2 * t - 1) * (2 * t - 1)) * depth;
+    default:
+        return pathDepth;
+    }
+}
+
+void Carving::renderRouts()
+{
+    if (!_board)
+        return;
+    CarvingScript* script = _board->script();
+    if (script)
+        conformFailed = false;
+    bool sectioned = false;
+    const unsigned short flags = routFlags(&sectioned);
+    if (dirty)
+        updateCarving(0);
+    const int scale = script ? 32 : 1;
+    const Pattern::Data* body = pattern.body;
+    const bool vectorRelief = _carvingType == PatternCarving && body && body->renderMode != Pattern::Raster;
+
+    // The outline's raster path, cached by the smooth path and the scale.
+    if (vectorRelief || !decorated) {
+        if (SmPath* smooth = getSmPath()) {
+            if (pathList.isEmpty() || pathListKey != smooth || pathListScale != scale) {
+                auto* path = new Path(scale);
+                smooth->convertToOld(path);
+                path->end();
+                pathList.clear();
+                pathList.append(path);
+                pathListKey = smooth;
+                pathListScale = scale;
+            }
+        }
+    }
+    PathList list = pathList;
+    Cut* cut = defaultCut;
+
+    // The inset moves the whole outline sideways.
+    if (!sectioned && cut && cut->bit && !cut->inset.isEqual(0) && (cutOut || (!region && _tabProfile < TabWedge))) {
+        const double inset = cut->inset;
+        if (_carvingType == VectorOutline || _carvingType == OvalOutline || _carvingType == Union) {
+            if (SmPath* smooth = getSmPath()) {
+                auto* path = new Path(scale);
+                smooth->offset(std::fabs(inset), inset < 0, path, true, false);
+                list = PathList();
+                list.append(path);
+            }
+        } else if (_carvingType == PathCarving && !list.isEmpty() && !list.at(0)->isEmpty()) {
+            const SmPath fitted(*list.at(0));
+            auto* path = new Path(scale);
+            fitted.offset(std::fabs(inset), inset >= 0, path, false, false);
+            if (closed)
+                closeCutPath(path);
+            list = PathList();
+            list.append(path);
+        }
+    }
+
+    // Conforming cuts ride the relief the face already holds.
+    const bool conforming =
+        cut && cut->conform && !list.isEmpty() &&
+        (((_carvingType == VectorOutline || _carvingType == OvalOutline || _carvingType == PathCarving ||
+           _carvingType == Union) &&
+          currentCut && currentCut->bit) ||
+         vectorRelief);
+    std::vector<std::vector<double>> floors, rides;
+    if (conforming) {
+        floors.resize(list.count());
+        rides.resize(list.count());
+        for (int k = 0; k < list.count(); ++k)
+            if (list.at(k))
+                conformValues(*list.at(k), &floors[k], &rides[k]);
+    }
+
+    // The walk, cut by cut: each point along the outline that carries a cut
+    // ends the section before it and makes its cut the one in use.
+    Cut* inUse = cut;
+    int pending = sectioned ? nextCutPoint(_vertices, -1) : -1;
+    for (int k = 0; k < list.count(); ++k) {
+        const Path* path = list.at(k);
+        if (!path || path->isEmpty())
+            continue;
+        SectionWalk walk(path, conforming ? &floors[k] : nullptr, conforming ? &rides[k] : nullptr);
+        SectionWalk scan(path, nullptr, nullptr);
+        for (;;) {
+            while (pending >= 0) {
+                const Vertex* v = _vertices[pending];
+                if (!(std::fabs(scan.x - v->x()) < 0.7 && std::fabs(scan.y - v->y()) < 0.7))
+                    break;
+                render(inUse, inUse ? inUse->bit : nullptr, walk, roundHalf(scan.distance), 0, flags);
+                inUse = v->cut;
+                pending = nextCutPoint(_vertices, pending);
+            }
+            if (scan.atEnd())
+                break;
+            scan.step();
+        }
+        const int end = roundHalf(scan.distance);
+        if (end != 0) {
+            render(inUse, inUse ? inUse->bit : nullptr, walk, end, 0, flags);
+        } else if (inUse) {
+            const double z = walk.hasDepth ? walk.z : double(inUse->depth);
+            renderPoint(inUse, inUse->bit, roundHalf(walk.x), roundHalf(walk.y), roundHalf(roundHalf(z) + walk.floor));
+        }
+    }
+}
+
+void Carving::conformValues(const Path& path, std::vector<double>* floors, std::vector<double>* rides)
+{
+    const int count = path.stepCount() + 1;
+    floors->assign(count, 0.0);
+    rides->assign(count, 0.0);
+    CarvingScript* script = _board->script();
+    const double upm = _board->unitsPerInch();
+    const int f = std::max(1, _board->cellFactor());
+    const int W = static_cast<int>(_board->faceWidth(_face));
+    const int H = static_cast<int>(_board->faceHeight(_face));
+    Bit* bit = defaultCut ? defaultCut->bit : nullptr;
+    int r = -1;
+    const float* foot = bit ? bit->getData(upm, &r, 16) : nullptr;
+    const int side = 2 * r + 1;
+    const double c = CarvingBoard::FEATHER_ABOVE * upm;
+    const bool fast = fastBitScanOn();
+    const double maxDepth = bit ? bit->maxDepth() * upm : std::numeric_limits<double>::infinity();
+    const double thickness = _board->faceDepth(0);
+    const bool hasDepth = path.minZ() != 0 || path.maxZ() != 0;
+    const double cutDepth = defaultCut ? double(defaultCut->depth) : 0.0;
+
+    SectionWalk walk(&path, nullptr, nullptr);
+    int lastU = 0, lastV = 0;
+    double ride = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            walk.step();
+        const int u = snapToCell(walk.x, f);
+        const int v = snapToCell(walk.y, f);
+        const bool inside = u >= 0 && u < W && v >= 0 && v < H;
+        const double h = inside ? _board->snapshotDepth(_face, u, v) : 0.0;
+        const double P = inside ? _board->pocketFloorZ(u, v) : 0.0;
+        const double g = (h + P) / 16;
+        if (!script) {
+            (*floors)[i] = g;
+            (*rides)[i] = g;
+            continue;
+        }
+        const double S = std::max(0.0, g - c);
+        if (i == 0 || u != lastU || v != lastV) {
+            double lowest = std::trunc(S * 16);
+            bool scan = true;
+            double bound = -std::numeric_limits<double>::infinity();
+            if (fast) {
+                const double F = _board->zDepthCacheFloor(u, v, r, _face);
+                if (F < 1e9) {
+                    bound = std::trunc(F - c);
+                    scan = bound < lowest;
+                }
+            }
+            if (scan && foot) {
+                bool done = false;
+                for (int a = -r; a <= r && !done; ++a) {
+                    const int y = v + a;
+                    if (y < 0 || y >= H)
+                        continue;
+                    const float* row = foot + static_cast<size_t>(a + r) * side;
+                    for (int b = -r; b <= r; ++b) {
+                        const int x = u + b;
+                        if (row[b + r] == 0 || x < 0 || x >= W)
+                            continue;
+                        const double value = std::trunc(_board->snapshotDepth(_face, x, y) + P - c);
+                        if (value < lowest) {
+                            lowest = value;
+                            if (fast && value <= bound) {
+                                done = true;
+                                break;
+                            }
+                        }
+                    }
+                }
+            }
+            ride = lowest;
+            lastU = u;
+            lastV = v;
+        }
+        (*floors)[i] = S;
+        (*rides)[i] = ride / 16;
+        const double depth = hasDepth ? walk.z : cutDepth;
+        const double clearance = static_cast<double>(static_cast<long long>(ride + 15) / 16);
+        if (depth + S - clearance > maxDepth || depth + S > thickness)
+            conformFailed = true;
+    }
+}
+
+void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset, unsigned short flags)
+{
+    if (!cut || !bit || roundHalf(walk.distance) >= end) {
+        while (roundHalf(walk.distance) < end && !walk.atEnd())
+            walk.step();
+        return;
+    }
+    CarvingScript* script = _board->script();
+    if (script)
+        script->vectorBegin(bit, flags | (cut->cleanPassEnabled ? 0x800 : 0), cut->routMaxPassDepth);
+    const double upm = _board->unitsPerInch();
+    const bool rotary = _board->isRotary();
+    const double width0 = _board->faceWidth(0);
+    const int f = std::max(1, _board->cellFactor());
+    const double d0 = walk.distance;
+    // One rout per stored cell: the deepest point of the cell is kept until
+    // the walk leaves it.
+    bool pending = false;
+    int pu = 0, pv = 0, pd = 0;
+    while (roundHalf(walk.distance) < end) {
+        const double t = (walk.distance - d0) / (end - d0);
+        const double depth = profileDepth(cut, _mirrorType, t, walk.hasDepth ? walk.z : double(cut->depth), upm);
+        const double pointDepth = std::max(0.0, depth - zOffset) + walk.floor;
+        if (script) {
+            script->vectorOptimal(rotary ? width0 - walk.x : walk.x, walk.y, pointDepth, walk.ride);
+            // The outline marks the corners where the run breaks.
+            if (walk.path->getMark(walk.index) == 0)
+                script->vectorFlush();
+        }
+        const int d16 = roundHalf(pointDepth * 16);
+        const int u = snapToCell(walk.x, f);
+        const int v = snapToCell(walk.y, f);
+        if (pending && (u != pu || v != pv)) {
+            _board->routScaled(pu, pv, pd, renderId, bit, _face);
+            pending = false;
+        }
+        pd = pending ? std::max(pd, d16) : d16;
+        pu = u;
+        pv = v;
+        pending = true;
+        if (walk.atEnd())
+            break;
+        walk.step();
+    }
+    if (pending)
+        _board->routScaled(pu, pv, pd, renderId, bit, _face);
+    if (script)
+        script->vectorEnd();
+}
+
+void Carving::renderPoint(Cut* cut, Bit* bit, Dim x, Dim y, Dim z)
+{
+    if (!_board || !cut || !bit || z.isEqual(0) || z < 0)
+        return;
+    const int px = static_cast<int>(double(x));
+    const int py = static_cast<int>(double(y));
+    const int pz = static_cast<int>(double(z));
+    if (CarvingScript* script = _board->script()) {
+        const int sx = _board->isRotary() ? static_cast<int>(_board->faceWidth(0)) - px : px;
+        script->vectorBegin(bit, 8, cut->cutMaxPassDepth);
+        script->vectorPoint(sx, py, pz);
+        script->vectorEnd();
+    }
+    _board->rout(px, py, pz, renderId, bit, _face);
+}
+
+// ---- Tools ----
+
+void Carving::renderDrill(Cut* cut, Vertex* vertex)
+{
+    if (!_board || !cut || !vertex)
+        return;
+    const double x = vertex->x();
+    const double y = vertex->y();
+    // A drill without a depth goes through the board.
+    const bool through = cut->depth.isEqual(0);
+    const double depth = through ? _board->faceDepth(_face) : double(cut->depth);
+    if (CarvingScript* script = _board->script()) {
+        const unsigned short pass = passDepth16(cut->cutMaxPassDepth);
+        if (through)
+            script->drill(_face, cut->cutBit, cut->diameter, x, y, pass);
+        else
+            script->drill(_face, cut->cutBit, cut->diameter, x, y, depth, pass);
+    }
+    _board->drill(static_cast<int>(x), static_cast<int>(y), static_cast<int>(depth),
+                  static_cast<int>(double(cut->diameter) / 2), renderId, _face);
+}
+
+void Carving::renderKeyhole()
+{
+    Cut* cut = defaultCut;
+    if (!_board || !cut || !cut->bit || _vertices.size() < 2)
+        return;
+    const int ax = static_cast<int>(_vertices[0]->x());
+    const int ay = static_cast<int>(_vertices[0]->y());
+    const int bx = static_cast<int>(_vertices[1]->x());
+    const int by = static_cast<int>(_vertices[1]->y());
+    const int depth = static_cast<int>(double(cut->depth));
+    if (CarvingScript* script = _board->script())
+        script->keyhole(ax, ay, cut->bit, bx, by, depth);
+    _board->keyhole(ax, ay, cut->bit, bx, by, cut->cutBit, depth, renderId, _face);
+}
+
+void Carving::renderEdgeRout()
+{
+    Cut* cut = defaultCut;
+    if (!_board || !cut || !cut->bit)
+        return;
+    const int depth = static_cast<int>(double(cut->depth));
+    const int inset = static_cast<int>(double(cut->inset));
+    if (CarvingScript* script = _board->script()) {
+        script->edgeRout(cut->bit, depth, inset, passDepth16(cut->routMaxPassDepth), cut->cleanPassEnabled);
+        return;
+    }
+    const int width = static_cast<int>(_board->faceWidth(0));
+    const int height = static_cast<int>(_board->faceHeight(0));
+    _board->edgeRout(0, width, depth, cut->bit, 1, inset, renderId);
+    _board->edgeRout(0, width, depth, cut->bit, 4, inset, renderId);
+    _board->edgeRout(0, height, depth, cut->bit, 5, inset, renderId);
+    _board->edgeRout(0, height, depth, cut->bit, 2, inset, renderId);
+}

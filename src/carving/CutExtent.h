@@ -1,0 +1,37 @@
+// What a compiled cut-out gathers while walking its path: the box of the path
+// and the depth bounds the face and the opposite face hold under the bit's
+// disc around it, for the program builder's through cut.
+#pragma once
+
+#include <vector>
+
+class CarvingBoard;
+
+struct CutExtent {
+    // The disc mask of the radius (a cell is inside when i² + j² ≤ r²).
+    CutExtent(CarvingBoard* board, int face, int radius);
+
+    CarvingBoard* board;
+    int face;
+    // 3 for face 0, otherwise 0; stored upside down (row h - 1 - y).
+    int opposite;
+    int radius;
+    int width;
+    int height;
+    // Depth bounds in sixteenths.
+    float faceLow = 0;
+    float faceHigh = 0;
+    float oppositeLow = 0;
+    float oppositeHigh = 0;
+    // The path's box, whole units.
+    int xMin = 0;
+    int xMax = 0;
+    int yMin = 0;
+    int yMax = 0;
+    std::vector<unsigned char> mask;
+    bool firstCell = true;
+    bool firstPoint = true;
+};
+
+// Grows the extent by the path cell (x, y).
+void extendCutExtent(CutExtent& extent, int x, int y);

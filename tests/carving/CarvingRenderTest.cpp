@@ -1,0 +1,866 @@
+// A carving cut into its face: cut flags, depth profiles, the walk with its
+// sections and plunges, conforming floors and rides, insets, the tools,
+// cut-outs with holding tabs and their extent, region reliefs, and what the
+// program builder receives while compiling.
+#include "TestBoard.h"
+
+#include "carving/Carving.h"
+#include "carving/CarvingScript.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/Cut.h"
+#include "carving/CutExtent.h"
+#include "carving/RegionSurface.h"
+
+#include "bits/Bit.h"
+#include "constraints/Vertex.h"
+#include "core/Undo.h"
+#include "geometry/Path.h"
+
+#include "support/StubOutline.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPoint>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One raster tool call: kind r rout, s routScaled, d drill, k keyhole, e edge rout.
+struct ToolCall {
+    char kind;
+    int x;
+    int y;
+    int depth;
+    int id;
+    int face;
+    Bit* bit;
+    int extra = 0;
+};
+
+// A board holding a plain height grid per face and a pocket floor map, that
+// records every raster tool call instead of cutting.
+class RenderBoard : public TestBoard {
+public:
+    RenderBoard(int width = 64, int height = 48) : TestBoard(width, height)
+    {
+        for (auto& g : heights)
+            g.assign(static_cast<size_t>(width) * height, 0.0f);
+        snapshot.assign(static_cast<size_t>(width) * height, 0.0f);
+    }
+    ~RenderBoard() override
+    {
+        for (auto& n : nodes)
+            if (auto* c = dynamic_cast<Carving*>(n.get()))
+                c->_master = nullptr;
+        nodes.clear();
+    }
+
+    void rout(int x, int y, int depth, int id, Bit* bit, int face) override
+    {
+        calls.push_back({'r', x, y, depth, id, face, bit});
+    }
+    void routScaled(int x, int y, int depth16, int id, Bit* bit, int face) override
+    {
+        calls.push_back({'s', x, y, depth16, id, face, bit});
+    }
+    void drill(int x, int y, int depth, int radius, int id, int face) override
+    {
+        calls.push_back({'d', x, y, depth, id, face, nullptr, radius});
+    }
+    void keyhole(int x0, int y0, Bit* bit, int x1, int y1, Bit*, int depth, int id, int face) override
+    {
+        calls.push_back({'k', x0, y0, depth, id, face, bit, x1 * 1000 + y1});
+    }
+    void edgeRout(int start, int length, int depth, Bit* bit, int edge, int inset, int id) override
+    {
+        calls.push_back({'e', start, length, depth, id, edge, bit, inset});
+    }
+    int pocketFloorZ(int x, int y) const override { return pocket.value(QPoint(x, y), 0); }
+    double faceDepth(int) const override { return thickness; }
+    int cellFactor() const override { return factor; }
+    float snapshotDepth(int, int x, int y) const override { return at(snapshot, x, y); }
+    float cellDepth(int face, int x, int y) const override { return at(heights[face], x, y); }
+
+    float at(const std::vector<float>& g, int x, int y) const
+    {
+        const int W = static_cast<int>(w), H = static_cast<int>(h);
+        return x >= 0 && y >= 0 && x < W && y < H ? g[static_cast<size_t>(y) * W + x] : 0.0f;
+    }
+    void set(std::vector<float>& g, int x, int y, float v) { g[static_cast<size_t>(y) * static_cast<int>(w) + x] = v; }
+
+    std::vector<ToolCall> of(char kind) const
+    {
+        std::vector<ToolCall> out;
+        for (const ToolCall& c : calls)
+            if (c.kind == kind)
+                out.push_back(c);
+        return out;
+    }
+
+    std::vector<ToolCall> calls;
+    std::vector<std::unique_ptr<CarvingNode>> nodes;
+    std::array<std::vector<float>, 6> heights;
+    std::vector<float> snapshot;
+    QHash<QPoint, int> pocket;
+    double thickness = 96;
+    int factor = 1;
+};
+
+// A builder that writes down what it is handed.
+class RecordingScript : public CarvingScript {
+public:
+    struct Point {
+        double x, y, depth, ride;
+    };
+    void vectorBegin(Bit* bit, unsigned short flags, double passDepth) override
+    {
+        log.push_back("begin " + std::to_string(flags));
+        begins.push_back({bit, flags, passDepth});
+    }
+    void vectorOptimal(double x, double y, double depth, double ride) override { points.push_back({x, y, depth, ride}); }
+    void vectorPoint(int x, int y, int depth) override
+    {
+        log.push_back("point " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(depth));
+    }
+    void vectorFlush() override { ++flushes; }
+    void vectorEnd() override { log.push_back("end"); }
+    void cutBegin(unsigned short flags, int faceLow, int oppositeLow, int oppositeHigh, int xMin, int xMax, int yMin,
+                  int yMax, unsigned short tabHeight, unsigned short minimumTabs, unsigned short tabSpacing,
+                  unsigned short passDepth, Bit* cutOutBit, Path*, unsigned short tabWidth) override
+    {
+        cut = {flags, faceLow, oppositeLow, oppositeHigh, xMin, xMax, yMin, yMax, tabHeight, minimumTabs, tabSpacing,
+               passDepth, tabWidth};
+        cutBit = cutOutBit;
+        log.push_back("cutBegin " + std::to_string(flags));
+    }
+    void cutSetTabList(QList<TykMath::Point2d>* list) override { tabs = list; }
+    void cutEnd() override { log.push_back("cutEnd"); }
+    void drill(int face, Bit*, double diameter, double x, double y, unsigned short passDepth) override
+    {
+        log.push_back("drill through " + std::to_string(face) + " " + std::to_string(int(diameter)) + " " +
+                      std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(passDepth));
+    }
+    void drill(int face, Bit*, double diameter, double x, double y, double depth, unsigned short passDepth) override
+    {
+        log.push_back("drill " + std::to_string(face) + " " + std::to_string(int(diameter)) + " " +
+                      std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(int(depth)) + " " +
+                      std::to_string(passDepth));
+    }
+    void keyhole(int x0, int y0, Bit*, int x1, int y1, int depth) override
+    {
+        log.push_back("keyhole " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
+                      std::to_string(y1) + " " + std::to_string(depth));
+    }
+    void edgeRout(Bit*, int depth, int inset, unsigned short passDepth, bool cleanPass) override
+    {
+        log.push_back("edgeRout " + std::to_string(depth) + " " + std::to_string(inset) + " " +
+                      std::to_string(passDepth) + " " + std::to_string(cleanPass));
+    }
+
+    struct Begin {
+        Bit* bit;
+        unsigned short flags;
+        double passDepth;
+    };
+    struct CutArgs {
+        int flags, faceLow, oppositeLow, oppositeHigh, xMin, xMax, yMin, yMax, tabHeight, minimumTabs, tabSpacing,
+            passDepth, tabWidth;
+    };
+    std::vector<std::string> log;
+    std::vector<Begin> begins;
+    std::vector<Point> points;
+    int flushes = 0;
+    CutArgs cut{};
+    Bit* cutBit = nullptr;
+    QList<TykMath::Point2d>* tabs = nullptr;
+};
+
+Path* line(double x0, double y0, double x1, double y1, int scale = 1, double z = 0)
+{
+    auto* p = new Path(scale);
+    p->put(x0, y0, z);
+    p->put(x1, y1, z);
+    p->end();
+    return p;
+}
+
+class CarvingRender : public ::testing::Test {
+protected:
+    CarvingRender()
+    {
+        bit.description.toolType = Bit::Endmill;
+        bit.description.diameter = 3 / 128.0f; // a 3 x 3 footprint at 128 units an inch
+        other = bit;
+        cutter.description.toolType = Bit::Endmill;
+        cutter.description.diameter = 0.125f;
+    }
+
+    // The board deletes the nodes while it is still whole.
+    template <typename T> T* keep(RenderBoard& b, T* node)
+    {
+        b.nodes.emplace_back(node);
+        return node;
+    }
+
+    // A carving whose raster paths are handed in as they are: a union
+    // without a smooth path keeps the list it has.
+    Carving* routed(RenderBoard& b, std::initializer_list<Path*> paths)
+    {
+        auto* c = keep(b, new Carving(&b, 0, Carving::Union));
+        c->dirty = false;
+        c->smPathStale = false;
+        for (Path* p : paths)
+            c->pathList.append(p);
+        c->defaultCut->bit = &bit;
+        c->defaultCut->depth = 4;
+        c->renderId = 7;
+        return c;
+    }
+
+    Vertex* vertex(Carving* c, Vertex::Type type, double x, double y)
+    {
+        auto* v = new Vertex(c, type, x, y);
+        c->vertices().append(v);
+        v->inList = true;
+        return v;
+    }
+
+    Carving* square(RenderBoard& b, bool clockwise, Carving::Type type = Carving::VectorOutline)
+    {
+        auto* c = keep(b, new Carving(&b, 0, type));
+        const QPointF corners[4] = {{100, 100}, {300, 100}, {300, 200}, {100, 200}};
+        for (int i = 0; i < 4; ++i) {
+            const QPointF p = corners[clockwise ? i : 3 - i];
+            vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+        }
+        c->closed = true;
+        c->updateVertices(false);
+        c->defaultCut->bit = &bit;
+        return c;
+    }
+
+    Bit bit;
+    Bit other;
+    Bit cutter;
+};
+
+} // namespace
+
+TEST_F(CarvingRender, CutFlagsOfTheRouts)
+{
+    enum CutPoint { None, SameBit, OtherBit };
+    struct Case {
+        const char* label;
+        Carving::Type type;
+        bool closed;
+        bool withBit;
+        Vertex::Intersect firstJoin;
+        CutPoint cutPoint;
+        unsigned short flags;
+        bool sectioned;
+    } const cases[] = {
+        {"closed outline, tangent first join", Carving::VectorOutline, true, true, Vertex::TangentJoin, None, 3,
+         false},
+        {"closed outline, plain first join", Carving::VectorOutline, true, true, Vertex::PlainJoin, None, 1, false},
+        {"open outline", Carving::VectorOutline, false, true, Vertex::TangentJoin, None, 0, false},
+        {"closed outline without a bit", Carving::VectorOutline, true, false, Vertex::TangentJoin, None, 0, false},
+        {"closed oval ignores the join", Carving::OvalOutline, true, true, Vertex::PlainJoin, None, 3, false},
+        {"cut point with the same bit", Carving::VectorOutline, true, true, Vertex::TangentJoin, SameBit, 3, true},
+        {"cut point with another bit", Carving::VectorOutline, true, true, Vertex::TangentJoin, OtherBit, 0, true},
+    };
+    RenderBoard board;
+    for (const Case& k : cases) {
+        auto* c = keep(board, new Carving(&board, 0, k.type));
+        vertex(c, Vertex::OutlinePoint, 0, 0)->join = k.firstJoin;
+        vertex(c, Vertex::OutlinePoint, 10, 0)->join = Vertex::TangentJoin;
+        c->closed = k.closed;
+        c->defaultCut->bit = k.withBit ? &bit : nullptr;
+        if (k.cutPoint != None) {
+            Vertex* v = vertex(c, Vertex::DistancePoint, 5, 0);
+            v->cut = c->makeCut();
+            v->cut->bit = k.cutPoint == SameBit ? &bit : &other;
+        }
+        bool sectioned = false;
+        EXPECT_EQ(c->routFlags(&sectioned), k.flags) << k.label;
+        EXPECT_EQ(sectioned, k.sectioned) << k.label;
+    }
+}
+
+TEST_F(CarvingRender, ProfileDepths)
+{
+    RenderBoard board;
+    auto* c = keep(board, new Carving(&board, 0, Carving::VectorOutline));
+    Cut mate(c, nullptr, 10, 0, 0, 0);
+    struct Case {
+        const char* label;
+        int profile;
+        int mirror;
+        bool withMate;
+        bool leads;
+        bool reversed;
+        double at0, atHalf, at1;
+    } const cases[] = {
+        {"1 plain", 1, 0, false, false, false, 10, 5, 0},
+        {"1 reversed", 1, 0, false, false, true, 0, 5, 10},
+        {"1 leading mate", 1, 0, true, true, false, 0, 5, 10},
+        {"1 mate follows its leading flag", 1, 0, true, false, true, 10, 5, 0},
+        {"2 plain", 2, 0, false, false, false, 10, 7.5, 0},
+        {"2 reversed", 2, 0, false, false, true, 0, 7.5, 10},
+        {"3 plain", 3, 0, false, false, false, 10, 5, 0},
+        {"3 mirror type 1", 3, 1, false, false, false, 0, 5, 10},
+        {"3 mirror type 2", 3, 2, false, false, false, 0, 5, 10},
+        {"3 mirror type 3 runs plain", 3, 3, false, false, false, 10, 5, 0},
+        {"4 mirror type 1", 4, 1, false, false, false, 0, 7.5, 10},
+        {"4 mirror type 2, reversed", 4, 2, false, false, true, 10, 7.5, 0},
+        {"5 plain", 5, 0, false, false, false, 0, 10, 0},
+        {"5 mirror type 1: the tip", 5, 1, false, false, false, 8, 8, 8},
+        {"5 reversed: the tip", 5, 0, false, false, true, 8, 8, 8},
+        {"5 mirror type 2 and reversed", 5, 2, false, false, true, 0, 10, 0},
+        {"5 leading mate: the tip", 5, 0, true, true, false, 8, 8, 8},
+        {"none takes the path's depth", 0, 1, false, false, false, 3.5, 3.5, 3.5},
+    };
+    for (const Case& k : cases) {
+        Cut cut(c, nullptr, 10, 0, 0, 0);
+        cut.depth = 10;
+        cut.profile = static_cast<Cut::Profile>(k.profile);
+        cut.mate = k.withMate ? &mate : nullptr;
+        cut.leadsPair = k.leads;
+        cut.profileReversed = k.reversed;
+        EXPECT_DOUBLE_EQ(Carving::profileDepth(&cut, k.mirror, 0, 3.5, 128), k.at0) << k.label;
+        EXPECT_DOUBLE_EQ(Carving::profileDepth(&cut, k.mirror, 0.5, 3.5, 128), k.atHalf) << k.label;
+        EXPECT_DOUBLE_EQ(Carving::profileDepth(&cut, k.mirror, 1, 3.5, 128), k.at1) << k.label;
+        cut.mate = nullptr;
+    }
+}
+
+TEST_F(CarvingRender, PathOfNoLengthIsOnePlunge)
+{
+    RenderBoard board;
+    auto* flat = new Path(1);
+    flat->put(10, 12, 0);
+    auto* deep = new Path(1);
+    deep->put(20, 22, 3);
+    Carving* c = routed(board, {flat, deep});
+    RecordingScript script;
+    board.activeScript = &script;
+    c->renderRouts();
+    const std::vector<ToolCall> routs = board.of('r');
+    ASSERT_EQ(routs.size(), 2u);
+    EXPECT_EQ(routs[0].x, 10);
+    EXPECT_EQ(routs[0].y, 12);
+    EXPECT_EQ(routs[0].depth, 4) << "the cut's depth";
+    EXPECT_EQ(routs[0].id, 7);
+    EXPECT_EQ(routs[0].bit, &bit);
+    EXPECT_EQ(routs[1].depth, 3) << "the path's own depth";
+    EXPECT_TRUE(board.of('s').empty());
+    EXPECT_EQ(script.log, (std::vector<std::string>{"begin 8", "point 10 12 4", "end", "begin 8", "point 20 22 3",
+                                                   "end"}));
+}
+
+TEST_F(CarvingRender, PlungesWithoutDepthOrBitCutNothing)
+{
+    RenderBoard board;
+    Carving* c = routed(board, {});
+    RecordingScript script;
+    board.activeScript = &script;
+    c->renderPoint(c->defaultCut, &bit, 5, 5, 0.005);
+    c->renderPoint(c->defaultCut, &bit, 5, 5, -2);
+    c->renderPoint(c->defaultCut, nullptr, 5, 5, 4);
+    EXPECT_TRUE(board.calls.empty());
+    EXPECT_TRUE(script.log.empty());
+    c->renderPoint(c->defaultCut, &bit, 5, 5, 0.02);
+    EXPECT_EQ(board.of('r').size(), 1u) << "just above the tolerance";
+}
+
+TEST_F(CarvingRender, DrillWithoutDepthGoesThrough)
+{
+    RenderBoard board;
+    auto* c = keep(board, new Carving(&board, 0, Carving::Drill));
+    vertex(c, Vertex::OutlinePoint, 20.7, 30.2);
+    c->dirty = false;
+    c->renderId = 3;
+    c->defaultCut->depth = 0;
+    c->defaultCut->diameter = 6;
+    c->defaultCut->cutMaxPassDepth = 12;
+    RecordingScript script;
+    board.activeScript = &script;
+    c->render();
+    c->defaultCut->depth = 5;
+    c->render();
+    const std::vector<ToolCall> drills = board.of('d');
+    ASSERT_EQ(drills.size(), 2u);
+    EXPECT_EQ(drills[0].x, 20);
+    EXPECT_EQ(drills[0].y, 30);
+    EXPECT_EQ(drills[0].depth, 96) << "the face's depth";
+    EXPECT_EQ(drills[0].extra, 3);
+    EXPECT_EQ(drills[0].id, 3);
+    EXPECT_EQ(drills[1].depth, 5);
+    EXPECT_EQ(script.log, (std::vector<std::string>{"drill through 0 6 20 30 12", "drill 0 6 20 30 5 12"}));
+}
+
+TEST_F(CarvingRender, KeyholeNeedsABit)
+{
+    RenderBoard board;
+    auto* c = keep(board, new Carving(&board, 0, Carving::Keyhole));
+    vertex(c, Vertex::OutlinePoint, 10.9, 11.2);
+    vertex(c, Vertex::OutlinePoint, 10.9, 21.6);
+    c->dirty = false;
+    c->defaultCut->depth = 6;
+    c->defaultCut->bit = nullptr;
+    RecordingScript script;
+    board.activeScript = &script;
+    c->render();
+    EXPECT_TRUE(board.calls.empty());
+    EXPECT_TRUE(script.log.empty());
+    c->defaultCut->bit = &bit;
+    c->render();
+    ASSERT_EQ(board.of('k').size(), 1u);
+    EXPECT_EQ(board.of('k')[0].extra, 10 * 1000 + 21);
+    EXPECT_EQ(script.log, (std::vector<std::string>{"keyhole 10 11 10 21 6"}));
+}
+
+TEST_F(CarvingRender, EdgeRoutCutsFourEdgesInAPreviewAndOnlyTheBuilderWhileCompiling)
+{
+    RenderBoard board(64, 48);
+    auto* c = keep(board, new Carving(&board, 0, Carving::EdgeRout));
+    c->dirty = false;
+    c->defaultCut->bit = &bit;
+    c->defaultCut->depth = 5.7;
+    c->defaultCut->inset = 2.4;
+    c->defaultCut->routMaxPassDepth = 3;
+    c->hidden = true; // still cut
+    c->render();
+    const std::vector<ToolCall> edges = board.of('e');
+    ASSERT_EQ(edges.size(), 4u);
+    const int faces[4] = {1, 4, 5, 2};
+    const int lengths[4] = {64, 64, 48, 48};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(edges[i].face, faces[i]);
+        EXPECT_EQ(edges[i].x, 0);
+        EXPECT_EQ(edges[i].y, lengths[i]);
+        EXPECT_EQ(edges[i].depth, 5);
+        EXPECT_EQ(edges[i].extra, 2);
+    }
+    board.calls.clear();
+    RecordingScript script;
+    board.activeScript = &script;
+    c->render();
+    EXPECT_TRUE(board.calls.empty());
+    EXPECT_EQ(script.log, (std::vector<std::string>{"edgeRout 5 2 3 1"}));
+}
+
+TEST_F(CarvingRender, HiddenCarvingCutsNoRoutsDrillsOrKeyhole)
+{
+    RenderBoard board;
+    Carving* routes = routed(board, {line(0, 5, 20, 5)});
+    routes->hidden = true;
+    routes->render();
+    auto* drill = keep(board, new Carving(&board, 0, Carving::Drill));
+    vertex(drill, Vertex::OutlinePoint, 3, 3);
+    drill->hidden = true;
+    drill->render();
+    auto* keyhole = keep(board, new Carving(&board, 0, Carving::Keyhole));
+    vertex(keyhole, Vertex::OutlinePoint, 3, 3);
+    vertex(keyhole, Vertex::OutlinePoint, 3, 9);
+    keyhole->defaultCut->bit = &bit;
+    keyhole->hidden = true;
+    keyhole->render();
+    EXPECT_TRUE(board.calls.empty());
+}
+
+TEST_F(CarvingRender, OneRoutPerCellEntered)
+{
+    struct Case {
+        int factor;
+        std::vector<int> cells;
+    } const cases[] = {
+        {1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {2, {0, 2, 4, 6, 8, 10}},
+    };
+    for (const Case& k : cases) {
+        RenderBoard board;
+        board.factor = k.factor;
+        Carving* c = routed(board, {line(0, 5, 10, 5, 32)});
+        c->renderRouts();
+        std::vector<int> cells;
+        for (const ToolCall& r : board.of('s')) {
+            cells.push_back(r.x);
+            EXPECT_EQ(r.y, k.factor == 1 ? 5 : 6);
+            EXPECT_EQ(r.depth, 64);
+            EXPECT_EQ(r.id, 7);
+        }
+        EXPECT_EQ(cells, k.cells) << "factor " << k.factor;
+    }
+}
+
+TEST_F(CarvingRender, SectionsFollowTheCutPoints)
+{
+    struct Case {
+        const char* label;
+        bool otherBit;
+        unsigned short flags;
+    } const cases[] = {
+        {"same bit keeps the closed flags", false, 3},
+        {"another bit clears them for every section", true, 0},
+    };
+    for (const Case& k : cases) {
+        RenderBoard board;
+        Carving* c = routed(board, {line(0, 5, 40, 5)});
+        c->closed = true;
+        Vertex* v = vertex(c, Vertex::DistancePoint, 20, 5);
+        std::unique_ptr<Cut> own(c->makeCut());
+        own->bit = k.otherBit ? &other : &bit;
+        own->depth = 9;
+        v->cut = own.get();
+        c->dirty = false; // keep the handed-in path
+        RecordingScript script;
+        board.activeScript = &script;
+        c->renderRouts();
+        v->cut = nullptr;
+        ASSERT_EQ(script.begins.size(), 2u) << k.label;
+        EXPECT_EQ(script.begins[0].flags, k.flags | 0x800) << k.label;
+        EXPECT_EQ(script.begins[1].flags, k.flags | 0x800) << k.label;
+        EXPECT_EQ(script.begins[0].bit, &bit);
+        EXPECT_EQ(script.begins[1].bit, own->bit);
+        // Both sections' points: up to the cut point at the first cut's depth,
+        // from it on at the point's own.
+        for (const RecordingScript::Point& p : script.points)
+            EXPECT_DOUBLE_EQ(p.depth, p.x < 19.5 ? 4.0 : 9.0) << k.label << " at " << p.x;
+    }
+}
+
+TEST_F(CarvingRender, RotaryBuilderGetsMirroredRoutsButPlainCutOuts)
+{
+    RenderBoard board(64, 48);
+    board.rotary = true;
+    RecordingScript script;
+    board.activeScript = &script;
+    auto* dot = new Path(1);
+    dot->put(10, 12, 0);
+    Carving* c = routed(board, {line(0, 5, 4, 5), dot});
+    c->renderRouts();
+    ASSERT_FALSE(script.points.empty());
+    EXPECT_DOUBLE_EQ(script.points.front().x, 64.0);
+    EXPECT_DOUBLE_EQ(script.points.back().x, 61.0);
+    EXPECT_NE(std::find(script.log.begin(), script.log.end(), "point 54 12 4"), script.log.end());
+    EXPECT_EQ(board.of('s').front().x, 0) << "the height field is not mirrored";
+
+    script.points.clear();
+    c->currentCut->cutBit = &cutter;
+    std::unique_ptr<Path> cut(line(10, 20, 14, 20));
+    c->renderCut(cut.get(), 4);
+    ASSERT_FALSE(script.points.empty());
+    EXPECT_DOUBLE_EQ(script.points.front().x, 10.0);
+}
+
+TEST_F(CarvingRender, VectorReliefInsideAVectorGroupRendersNothing)
+{
+    RenderBoard board;
+    auto* group = keep(board, new CarvingVectorGroup(&board, 0, nullptr));
+    auto* c = new Carving(nullptr, 0, Carving::PatternCarving);
+    c->setBoard(&board);
+    c->pattern = Pattern(QStringLiteral("r"));
+    c->pattern.body = new Pattern::Data(4, 4, nullptr, true);
+    c->pattern.body->text = new QString(QStringLiteral("A"));
+    c->pattern.body->vdata = new StubOutline;
+    c->pattern.body->renderMode = Pattern::Outline;
+    ASSERT_TRUE(group->addNode(c, 0, false));
+    c->parent = group;
+    c->dirty = false;
+    c->vectorStale = true;
+    c->render();
+    EXPECT_TRUE(c->vectorStale) << "the group draws it";
+    EXPECT_TRUE(board.calls.empty());
+
+    auto* alone = keep(board, new Carving(&board, 0, Carving::PatternCarving));
+    alone->pattern = c->pattern;
+    alone->dirty = false;
+    alone->render();
+    EXPECT_FALSE(alone->vectorStale) << "outside a group the vector paths are refreshed";
+}
+
+TEST_F(CarvingRender, ConformingCutRidesTheSnapshotAndThePocketFloor)
+{
+    RenderBoard board;
+    std::fill(board.snapshot.begin(), board.snapshot.end(), 160.0f); // 10 units
+    board.set(board.snapshot, 9, 5, 0.0f);
+    board.pocket.insert(QPoint(10, 5), 48); // 3 units
+    Carving* c = routed(board, {line(0, 5, 20, 5)});
+    c->defaultCut->conform = true;
+
+    // Preview: floor and ride are the surface itself.
+    c->renderRouts();
+    std::map<int, int> preview;
+    for (const ToolCall& r : board.of('s'))
+        preview[r.x] = r.depth;
+    EXPECT_EQ(preview[8], (4 + 10) * 16);
+    EXPECT_EQ(preview[9], 4 * 16);
+    EXPECT_EQ(preview[10], (4 + 13) * 16);
+
+    // Compiling: the bit keeps 0.04 inch (5.12 units) above the floor and
+    // rides the lowest of its footprint.
+    RecordingScript script;
+    board.activeScript = &script;
+    other.description.maxDepth = 0.05f; // 6.4 units
+    c->defaultCut->bit = &other;
+    c->conformFailed = false;
+    c->renderRouts();
+    std::map<int, RecordingScript::Point> points;
+    for (const RecordingScript::Point& p : script.points)
+        points[int(p.x)] = p;
+    EXPECT_NEAR(points[8].depth, 4 + 10 - 5.12, 1e-9);
+    EXPECT_DOUBLE_EQ(points[8].ride, -5 / 16.0) << "the footprint reaches the shallow cell";
+    EXPECT_NEAR(points[10].depth, 4 + 13 - 5.12, 1e-9);
+    EXPECT_DOUBLE_EQ(points[10].ride, 42 / 16.0) << "trunc(0 + 48 - 5.12)";
+    EXPECT_DOUBLE_EQ(points[11].ride, 78 / 16.0) << "the candidate trunc(4.88 x 16)";
+    EXPECT_TRUE(c->conformFailed) << "4 + 7.88 - 3 is deeper than the bit reaches";
+}
+
+TEST_F(CarvingRender, InsetSideByType)
+{
+    struct Case {
+        const char* label;
+        Carving::Type type;
+        bool clockwise;
+        double inset;
+        double left;
+    } const cases[] = {
+        {"outline, positive inset", Carving::VectorOutline, true, 5, 95},
+        {"outline drawn the other way", Carving::VectorOutline, false, 5, 95},
+        {"outline, negative inset", Carving::VectorOutline, true, -5, 105},
+        {"outline, negative inset, other way", Carving::VectorOutline, false, -5, 105},
+        {"path, positive inset", Carving::PathCarving, true, 5, 105},
+        {"path drawn the other way", Carving::PathCarving, false, 5, 105},
+        {"path, negative inset", Carving::PathCarving, true, -5, 95},
+    };
+    for (const Case& k : cases) {
+        RenderBoard board(1536, 1024);
+        Carving* c = nullptr;
+        if (k.type == Carving::PathCarving) {
+            Path loop(1);
+            const QPointF corners[5] = {{100, 100}, {300, 100}, {300, 200}, {100, 200}, {100, 100}};
+            for (int i = 0; i < 5; ++i) {
+                const QPointF p = corners[k.clockwise ? i : 4 - i];
+                loop.put(p.x(), p.y(), 0);
+            }
+            c = keep(board, new Carving(&board, 0, &loop, 100, 100, 200, 100));
+            c->defaultCut->bit = &bit;
+        } else {
+            c = square(board, k.clockwise, k.type);
+        }
+        c->defaultCut->inset = k.inset;
+        c->renderRouts();
+        int left = 1 << 30;
+        for (const ToolCall& r : board.of('s'))
+            left = std::min(left, r.x);
+        EXPECT_NEAR(left, k.left, 1.0) << k.label;
+    }
+}
+
+TEST_F(CarvingRender, TabsOnACutOut)
+{
+    RenderBoard board(160, 48);
+    board.upi = 128;
+    Carving* c = routed(board, {});
+    c->currentCut->cutBit = &cutter; // 1/8 inch
+    c->currentCut->tabWidth = 2;
+    c->currentCut->tabHeight = 1;
+    c->currentCut->setTabAnchors({TykMath::Point2d(50, 10)}, false);
+    std::unique_ptr<Path> path(line(0, 10, 100, 10));
+    c->renderCut(path.get(), 4);
+    std::map<int, int> depth;
+    for (const ToolCall& r : board.of('r')) {
+        depth[r.x] = r.depth;
+        EXPECT_EQ(r.bit, &cutter);
+    }
+    const int T = 96;
+    struct Case {
+        int x;
+        int depth;
+    } const cases[] = {{50, T - 16}, {38, T - 16}, {62, T - 16}, {66, T - 8}, {34, T - 8},
+                       {70, T},      {30, T},      {0, T},       {100, T}};
+    for (const Case& k : cases)
+        EXPECT_EQ(depth[k.x], k.depth) << "at " << k.x;
+
+    // A thin board: what is left under the tab is not routed.
+    board.calls.clear();
+    board.thickness = 10;
+    c->renderCut(path.get(), 4);
+    for (const ToolCall& r : board.of('r')) {
+        if (r.x == 50)
+            EXPECT_EQ(r.depth, 0);
+    }
+}
+
+TEST_F(CarvingRender, CompiledCutOutHandsItsExtentAndTabs)
+{
+    RenderBoard board(64, 48);
+    std::fill(board.heights[0].begin(), board.heights[0].end(), 80.0f);
+    board.set(board.heights[0], 11, 9, 48.0f);
+    board.set(board.heights[0], 30, 30, 8.0f); // out of reach
+    board.set(board.heights[3], 12, 48 - 1 - 11, 160.0f);
+    Carving* c = routed(board, {});
+    Bit narrow;
+    narrow.description.diameter = 2 / 128.0f; // two units: the disc's radius as handed over
+    c->currentCut->cutBit = &narrow;
+    c->currentCut->tabHeight = 2;
+    c->currentCut->tabWidth = 3;
+    c->currentCut->minimumTabs = 4;
+    c->currentCut->tabSpacing = 5;
+    c->currentCut->cutMaxPassDepth = 7;
+    c->currentCut->setTabAnchors({TykMath::Point2d(12, 10)}, false);
+    RecordingScript script;
+    board.activeScript = &script;
+    std::unique_ptr<Path> path(line(10, 10, 14, 10));
+    c->renderCut(path.get(), 4 | 0x800);
+    EXPECT_EQ(script.cut.flags, 4 | 0x800);
+    EXPECT_EQ(script.cut.faceLow, 3);
+    EXPECT_EQ(script.cut.oppositeLow, 0);
+    EXPECT_EQ(script.cut.oppositeHigh, 10);
+    EXPECT_EQ(script.cut.xMin, 10);
+    EXPECT_EQ(script.cut.xMax, 14);
+    EXPECT_EQ(script.cut.yMin, 10);
+    EXPECT_EQ(script.cut.yMax, 10);
+    EXPECT_EQ(script.cut.tabHeight, 2);
+    EXPECT_EQ(script.cut.minimumTabs, 4);
+    EXPECT_EQ(script.cut.tabSpacing, 5);
+    EXPECT_EQ(script.cut.passDepth, 7);
+    EXPECT_EQ(script.cut.tabWidth, 3);
+    EXPECT_EQ(script.cutBit, &narrow);
+    EXPECT_EQ(script.tabs, c->currentCut->tabAnchors);
+    EXPECT_EQ(script.log.back(), "cutEnd");
+    EXPECT_EQ(script.points.size(), 5u);
+}
+
+TEST_F(CarvingRender, CutExtentFirstCellOffTheFace)
+{
+    RenderBoard board(16, 16);
+    std::fill(board.heights[0].begin(), board.heights[0].end(), 32.0f);
+    CutExtent extent(&board, 0, 1);
+    extendCutExtent(extent, -5, -5); // no cell of its disc on the face
+    EXPECT_TRUE(extent.firstCell);
+    extendCutExtent(extent, 3, 4);
+    EXPECT_EQ(extent.xMin, -5) << "the box keeps the first point";
+    EXPECT_EQ(extent.yMax, 4);
+    EXPECT_FLOAT_EQ(extent.faceLow, 32.0f);
+}
+
+TEST_F(CarvingRender, ClosedCutOutFlags)
+{
+    RenderBoard board(1536, 1024);
+    Carving* c = square(board, true);
+    c->currentCut->cutBit = &cutter;
+    c->currentCut->cleanPassEnabled = true;
+    c->cutOut = true;
+    RecordingScript script;
+    board.activeScript = &script;
+    c->renderCutOut();
+    ASSERT_FALSE(script.log.empty());
+    EXPECT_EQ(script.cut.flags, 4 | 1 | 0x800);
+    EXPECT_FALSE(board.of('r').empty());
+
+    board.calls.clear();
+    c->renderId = 2;
+    c->cutOut = false;
+    c->renderCutOut();
+    EXPECT_TRUE(board.calls.empty()) << "only cut-outs";
+}
+
+namespace {
+
+// A puff surface with a placement of its own: its relief is a block of the
+// region's size.
+class PlacedPuff : public Surface, public RegionSurface {
+public:
+    PlacedPuff() : Surface(TypePuff) {}
+    using Surface::fill;
+    Pattern* fill(float, int width, int height, int*, int*) override
+    {
+        std::vector<float> cells(static_cast<size_t>(width) * height, 2.0f);
+        *pattern = Pattern(QStringLiteral("puff"), width, height, cells.data(), 2, 0, 0, 0, 0);
+        _patternDepth = 6;
+        return pattern;
+    }
+    void placement(int* x, int* y) const override
+    {
+        *x = px;
+        *y = py;
+    }
+    void setPlacement(int x, int y) override
+    {
+        px = x;
+        py = y;
+    }
+    int px = 0;
+    int py = 0;
+};
+
+} // namespace
+
+TEST_F(CarvingRender, RegionMirrorCopyIsPlacedAcrossTheFace)
+{
+    RenderBoard board(1536, 1024);
+    Carving* master = square(board, true);
+    master->region = true;
+    master->decorated = true;
+    master->surface = TykPtr<Surface>(new PlacedPuff);
+    Carving* copy = square(board, true);
+    copy->region = true;
+    copy->decorated = true;
+    copy->surface = TykPtr<Surface>(new PlacedPuff);
+    copy->_master = master;
+    copy->_mirrorType = Carving::MirrorX;
+    master->surface->regionChanged = true;
+    copy->surface->regionChanged = true;
+    copy->genSurfacePattern();
+    EXPECT_EQ(master->renderX, 100);
+    EXPECT_EQ(master->renderY, 100);
+    const int pw = copy->renderPattern.width();
+    EXPECT_EQ(pw, 200);
+    EXPECT_EQ(copy->renderX, 1536 - (100 + pw));
+    EXPECT_EQ(copy->renderY, 100);
+    EXPECT_EQ(copy->renderSurfaceHeight, 6) << "the master's height";
+    EXPECT_DOUBLE_EQ(copy->currentCut->depth, 6);
+    EXPECT_FALSE(copy->surface->regionChanged);
+}
+
+TEST_F(CarvingRender, NothingReachesTheHistoryFromARenderThread)
+{
+    RenderBoard board(1536, 1024);
+    Carving* outline = square(board, true);
+    outline->currentCut->cutBit = &cutter;
+    outline->cutOut = true;
+    Carving* region = square(board, false);
+    region->region = true;
+    region->pattern = Pattern(QStringLiteral("r"));
+    region->pattern.body = new Pattern::Data(4, 4, nullptr, true);
+    region->hTiltAngle = 10;
+    region->setRiseOnce = true;
+    Undo* history = board.undoHistory();
+    const qsizetype before = history->events.size();
+    history->modified = false;
+    std::thread worker([&] {
+        outline->render();
+        outline->renderCutOut();
+        region->genSurfacePattern();
+    });
+    worker.join();
+    EXPECT_EQ(history->events.size(), before);
+    EXPECT_FALSE(history->modified) << "not from the render thread";
+    EXPECT_FALSE(board.calls.empty());
+    EXPECT_EQ(region->renderX, 100);
+    EXPECT_FALSE(region->setRiseOnce);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(history->modified) << "the GUI thread marks the document";
+    EXPECT_EQ(history->events.size(), before);
+}
