@@ -8,6 +8,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/Cut.h"
+#include "carving/LaserMaterial.h"
 #include "constraints/ConsValue.h"
 #include "constraints/Constraint.h"
 #include "constraints/DistanceCons.h"
@@ -383,6 +384,45 @@ TEST(ProjectRecord, BitsStandWhereTheirVersionPutsThem)
         ASSERT_NE(board->roughingBit, nullptr);
         // Before version 20 the roughing bit is the pattern bit.
         EXPECT_FLOAT_EQ(board->roughingBit->description.diameter, k.roughOwn ? 0.5f : 0.25f) << k.version;
+    }
+}
+
+TEST(ProjectRecord, ALaserMaterialFollowsTheConstraints)
+{
+    // The material's own layout follows the board record's version; this
+    // one is the newest.
+    Old o;
+    o.version = 32;
+    o.flags = 0x400;
+    LaserMaterial birch;
+    birch.name = QStringLiteral("Birch");
+    o.material = [&](Fio* f) { return birch.saveTo(f); };
+    QString error;
+    auto board = readRecord(oldRecord(o), &error);
+    ASSERT_NE(board, nullptr) << error.toStdString();
+    EXPECT_EQ(board->laserMaterial().name, QStringLiteral("Birch"));
+}
+
+TEST(ProjectRecord, CutsOfVersionNineteenAdoptTheirInset)
+{
+    auto source = defaultBoard();
+    auto* c = new Carving(source.get(), 0, Carving::VectorOutline);
+    c->defaultCut->inset = 5;
+    c->defaultCut->cutInset = 0;
+    for (int version : {19, 20}) {
+        Old o;
+        o.version = version;
+        o.face0 = [&](Fio* f) {
+            f->writeInt(1);
+            c->save(f);
+            return 0;
+        };
+        QString error;
+        auto board = readRecord(oldRecord(o), &error);
+        ASSERT_NE(board, nullptr) << error.toStdString();
+        ASSERT_EQ(board->rootList(0).size(), 1);
+        auto* read = static_cast<Carving*>(board->rootList(0).first());
+        EXPECT_DOUBLE_EQ(read->defaultCut->cutInset.value(), version < 20 ? 5 : 0) << version;
     }
 }
 
