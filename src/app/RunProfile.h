@@ -40,6 +40,8 @@ public:
     // waits for its address; false with the reason in error().
     bool startService(const QString& program);
     QUrl serviceBase() const { return m_base; }
+    // A stand-in started elsewhere (tests start their own).
+    void setServiceBase(const QUrl& base) { m_base = base; }
     qint64 servicePid() const;
     // Stops the stand-in by its process id (terminate, then kill).
     void stopService();

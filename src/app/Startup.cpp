@@ -246,6 +246,7 @@ int run(int argc, char** argv)
         delete splash;
         QWidget* main = window->window();
         main->show();
+        qDebug("startup: main window shown");
         if (s_server)
             s_server->start();
         if (crashArmed)
