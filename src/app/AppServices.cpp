@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "account/AccountManager.h"
+#include "account/GoogleSignIn.h"
 #include "carving/CarvingPathOps.h"
 #include "compiler/PocketRegionData.h"
 #include "compiler/Script.h"

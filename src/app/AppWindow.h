@@ -17,7 +17,7 @@ class AppWindow : public ProjectOpener, public IpcRequestHandler {
 public:
     ~AppWindow() override = default;
 
-    virtual QWidget* window() = 0;
+    virtual QWidget* widget() = 0;
     // Tasks, windows and background jobs go; the window object stays.
     virtual void cleanup() = 0;
 

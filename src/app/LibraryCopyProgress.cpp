@@ -9,7 +9,7 @@ namespace {
 
 int clampInt(qint64 v)
 {
-    return int(qBound<qint64>(0, v, std::numeric_limits<int>::max()));
+    return int(qBound<qint64>(0, v, qint64(std::numeric_limits<int>::max())));
 }
 
 } // namespace

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
-
-class QProgressDialog;
 
 class LibraryCopyProgress {
 public:

@@ -16,7 +16,7 @@ public:
     // Makes start-up build this window.
     static void install();
 
-    QWidget* window() override { return this; }
+    QWidget* widget() override { return this; }
     void cleanup() override;
     bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width, double height) override;
     void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override;

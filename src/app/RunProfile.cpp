@@ -2,6 +2,7 @@
 
 #include "account/AccountAddress.h"
 #include "account/AccountManager.h"
+#include "account/GoogleSignIn.h"
 #include "account/CredentialStore.h"
 #include "core/TykSettings.h"
 

@@ -230,7 +230,7 @@ int run(int argc, char** argv)
         PlaceholderWindow::install();
         window = AppWindow::create(m_filesToOpen.isEmpty());
     }
-    MainWindowRef::set(window->window());
+    MainWindowRef::set(window->widget());
     queue->setHandler(window);
     queue->startPolling();
     QCoreApplication::processEvents();
@@ -244,7 +244,7 @@ int run(int argc, char** argv)
     } else {
         // 27 to 29.
         delete splash;
-        QWidget* main = window->window();
+        QWidget* main = window->widget();
         main->show();
         qDebug("startup: main window shown");
         if (s_server)

@@ -17,17 +17,17 @@
 
 namespace {
 
-struct Run {
+struct LauncherRun {
     int status = -1;
     QString output;
 };
 
-Run runLauncher(const QStringList& args)
+LauncherRun runLauncher(const QStringList& args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(HB_RUN_PROGRAM, args);
-    Run run;
+    LauncherRun run;
     if (!p.waitForFinished(60000))
         return run;
     run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
@@ -45,7 +45,7 @@ bool processAlive(qint64 pid)
 TEST(RunProfile, SetUpWritesTheAddressesSignsInAndStopsTheStandIn)
 {
     QTemporaryDir dir;
-    const Run run = runLauncher({"--profile", dir.path(), "--setup-only"});
+    const LauncherRun run = runLauncher({"--profile", dir.path(), "--setup-only"});
     ASSERT_EQ(run.status, 0) << run.output.toStdString();
 
     const QRegularExpression line("stand-in at (http://127\\.0\\.0\\.1:\\d+) \\(process (\\d+)\\)");
@@ -76,9 +76,9 @@ TEST(RunProfile, SetUpWritesTheAddressesSignsInAndStopsTheStandIn)
 TEST(RunProfile, ProgramStatusIsPassedOnAndTheStandInStops)
 {
     QTemporaryDir dir;
-    const Run ok = runLauncher({"--profile", dir.path(), "--program", "/bin/true"});
+    const LauncherRun ok = runLauncher({"--profile", dir.path(), "--program", "/bin/true"});
     EXPECT_EQ(ok.status, 0) << ok.output.toStdString();
-    const Run failed = runLauncher({"--profile", dir.path(), "--program", "/bin/false"});
+    const LauncherRun failed = runLauncher({"--profile", dir.path(), "--program", "/bin/false"});
     EXPECT_EQ(failed.status, 1) << failed.output.toStdString();
     const auto pid = QRegularExpression("\\(process (\\d+)\\)").match(failed.output).captured(1).toLongLong();
     ASSERT_GT(pid, 0);

@@ -12,12 +12,12 @@ namespace {
 
 class CleanupWindow : public AppWindow {
 public:
-    QWidget* window() override { return &widget; }
+    QWidget* widget() override { return &shown; }
     void cleanup() override { cleaned = true; qDebug("test window: cleanup"); }
     bool fileOpen(const QString&, bool, bool, double, double) override { return true; }
     void processIpcOpenRequest(IpcRequestMode, QList<QString>&) override {}
     void userNotify() override {}
-    QWidget widget;
+    QWidget shown;
     bool cleaned = false;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 class RecordingWindow : public AppWindow {
 public:
-    QWidget* window() override { return &widget; }
+    QWidget* widget() override { return &shown; }
     void cleanup() override {}
     bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double w, double h) override
     {
@@ -29,7 +29,7 @@ public:
     void processIpcOpenRequest(IpcRequestMode, QList<QString>&) override {}
     void userNotify() override {}
 
-    QWidget widget;
+    QWidget shown;
     QStringList opened;
 };
 
