@@ -6,7 +6,9 @@
 
 #include "support/WebServiceProcess.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
