@@ -98,7 +98,7 @@ TEST_F(ProgramTest, SignedInStartShowsTheWindowAndHandsOverASecondStart)
 {
     startFirst();
     ASSERT_TRUE(logHas("startup: main window shown")) << log().toStdString();
-    EXPECT_TRUE(log().startsWith("Hobbelstane Version "));
+    EXPECT_TRUE(log().contains("\nHobbelstane Version "));
     // The crash marker names this run.
     EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
 

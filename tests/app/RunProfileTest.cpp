@@ -70,7 +70,9 @@ TEST(RunProfile, SetUpWritesTheAddressesSignsInAndStopsTheStandIn)
     const QByteArray stored = credentials.readAll();
     EXPECT_TRUE(stored.contains("\"token\""));
     EXPECT_FALSE(stored.contains(RunProfile::DemoPassword));
-    EXPECT_FALSE(settings.allKeys().join(' ').contains("password", Qt::CaseInsensitive));
+    QFile conf(settings.fileName());
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(conf.readAll().contains(RunProfile::DemoPassword));
 }
 
 TEST(RunProfile, ProgramStatusIsPassedOnAndTheStandInStops)
