@@ -309,9 +309,12 @@ void Board::setUndo(Undo* history)
 {
     if (history == _undoHistory)
         return;
+    // A history handed in stays its owner's: the board only clears it when
+    // letting go. Only the board's own history is deleted.
     if (_undoHistory) {
         _undoHistory->clear();
-        delete _undoHistory;
+        if (ownsHistory)
+            delete _undoHistory;
     }
     _undoHistory = history;
     ownsHistory = false;

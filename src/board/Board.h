@@ -171,6 +171,7 @@ public:
     void setName(const QString& name) { _name = name; }
     void setFilePath(const QString& path) { _filePath = path; }
     Bit* roughBit() const override { return roughingBit; }
+    QString machineTargetName() const override { return machineTarget; }
     bool isDragster() const override { return co2Car; }
     const QList<CarvingNode*>& rootList(int face) const { return roots[face]; }
     BoardScript* boardScript() const { return _script; }

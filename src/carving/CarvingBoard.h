@@ -63,7 +63,7 @@ public:
     virtual CarvingScript* script() const = 0;
     // The name of the machine the board is meant for (core/TargetNames.h);
     // empty when none is known.
-    virtual QString machineTarget() const { return QString(); }
+    virtual QString machineTargetName() const { return QString(); }
     // The board as the bit library counts the boards that use a bit; null
     // when the board takes no part in that count.
     virtual Board* bitBoard() const { return nullptr; }

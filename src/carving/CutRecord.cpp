@@ -225,7 +225,7 @@ Dim Cut::getMaxCarvDepth() const
         } else {
             const Bit* b = bit ? bit : board->patternBit();
             double m = b ? b->maxDepth() : 0.0;
-            const QString target = board->machineTarget();
+            const QString target = board->machineTargetName();
             if (isLaser(b)) {
                 if (m <= 0)
                     m = board->faceDepth(0) / upm;

@@ -361,6 +361,6 @@ PathList PocketRegionData::regionPath(int scale, bool ccw, bool roughing)
         path.wallLoops = walls;
         path.markDirty();
     }
-    const bool multiPass = board->machineTarget() == QLatin1String(klmTargetName);
+    const bool multiPass = board->machineTargetName() == QLatin1String(klmTargetName);
     return path.getPaths(scale, board->unitsPerInch(), multiPass, ccw, roughing);
 }

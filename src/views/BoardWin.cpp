@@ -51,8 +51,8 @@ BoardWin::~BoardWin()
     clearArmedPlacement();
     if (!notOwner)
         delete m_board;
-    else if (m_board && releaseBoard())
-        undoHistory = nullptr;
+    else if (m_board)
+        releaseBoard();
     m_board = nullptr;
     delete labelFont;
     delete valueFont;
@@ -118,8 +118,8 @@ void BoardWin::setBoard(Board* board)
         // A board that belongs to someone else is only let go.
         if (!notOwner)
             delete m_board;
-        else if (releaseBoard())
-            undoHistory = new Undo(20);
+        else
+            releaseBoard();
     }
     m_board = board;
     if (board) {
@@ -147,16 +147,14 @@ void BoardWin::setBoard(Board* board)
         emit faceSelected(board, 0);
 }
 
-bool BoardWin::releaseBoard()
+void BoardWin::releaseBoard()
 {
     if (m_board->boardView() == this)
         m_board->setView(nullptr);
-    if (m_board->undoHistory() != undoHistory)
-        return false;
-    // Handing over null makes the board delete the history it holds: the
-    // view's, which must not outlive the view's hold on the board.
-    m_board->setUndo(nullptr);
-    return true;
+    // The board clears the view's history as it lets go of it; the view
+    // keeps it (empty) for the next board.
+    if (m_board->undoHistory() == undoHistory)
+        m_board->setUndo(nullptr);
 }
 
 void BoardWin::setShown(bool visible)

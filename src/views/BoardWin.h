@@ -214,9 +214,9 @@ protected:
 
 private:
     void buildMenus();
-    // Detaches a board the view does not own; true when the board took the
-    // view's history with it.
-    bool releaseBoard();
+    // Detaches a board the view does not own; the board lets go of the
+    // view's history (clearing it) if it holds it.
+    void releaseBoard();
     void updateOverlayTexture();
     void drawCutWalls(Board* board, int face, int stepX, int stepY);
     void drawFaceAids(Board* board, int face, int W, int H);

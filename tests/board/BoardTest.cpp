@@ -289,6 +289,28 @@ TEST(BoardDocument, AHandedOverHistoryStaysWithItsOwner)
     EXPECT_TRUE(viewHistory.events.isEmpty());
 }
 
+TEST(BoardDocument, ReplacingAHandedOverHistoryLeavesItAlive)
+{
+    Undo first(10), second(10);
+    auto board = defaultBoard();
+    board->setUndo(&first);
+    first.checkPoint(QStringLiteral("a"));
+    board->setUndo(&second);
+    board->setUndo(nullptr);
+    // Both still belong to their owner: usable, and the board holds neither.
+    first.checkPoint(QStringLiteral("b"));
+    second.checkPoint(QStringLiteral("c"));
+    EXPECT_EQ(board->undoHistory(), nullptr);
+}
+
+TEST(BoardDocument, TheCarvingModelSeesTheBoardsMachineTarget)
+{
+    auto board = defaultBoard();
+    board->machineTarget = QString::fromLatin1(klmTargetName);
+    const CarvingBoard* asCarvingBoard = board.get();
+    EXPECT_EQ(asCarvingBoard->machineTargetName(), QString::fromLatin1(klmTargetName));
+}
+
 // ---- Closing a board ----
 
 class Census {

@@ -438,7 +438,7 @@ namespace {
 // A board whose target and kind the depth limit reads.
 class LimitBoard : public TestBoard {
 public:
-    QString machineTarget() const override { return target; }
+    QString machineTargetName() const override { return target; }
     Bit* roughBit() const override { return rough; }
     bool isDragster() const override { return dragster; }
     QString target;

@@ -22,7 +22,7 @@ namespace {
 
 class OlderLineBoard : public TestBoard {
 public:
-    QString machineTarget() const override { return QString::fromLatin1(klmTargetName); }
+    QString machineTargetName() const override { return QString::fromLatin1(klmTargetName); }
 };
 
 class PocketData : public StockBits {

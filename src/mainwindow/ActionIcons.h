@@ -1,0 +1,16 @@
+// The icons of the window's commands, named ":/" and the command's picture
+// name. A name with no picture in the resources gets a drawn stand-in (the
+// name's initials on a tinted tile), so every command still shows a button.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace ActionIcons {
+
+// Empty name: no icon.
+QIcon icon(const QString& resource);
+// Whether the resources hold a picture under the name.
+bool hasPicture(const QString& resource);
+
+} // namespace ActionIcons

@@ -1,0 +1,601 @@
+// Building the main window in its fixed order, reading the saved settings,
+// the initial action state, the status text and the input block during
+// renders.
+#include "mainwindow/MainForm.h"
+
+#include "core/Cache.h"
+#include "core/CrashHooks.h"
+#include "core/Log.h"
+#include "core/MachineTargets.h"
+#include "core/TykSettings.h"
+#include "mainwindow/ActionIcons.h"
+#include "mainwindow/DockIcons.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/MyProgressBar.h"
+#include "mainwindow/PanelRegistry.h"
+#include "mainwindow/SquareTabStyle.h"
+#include "platform/ribbon/RibbonBar.h"
+#include "views/BoardWin.h"
+#include "views/GLWin.h"
+#include "widgets/Cursors.h"
+#include "widgets/HbTheme.h"
+#include "widgets/MainWindowRef.h"
+#include "widgets/StartWizard.h"
+#include "widgets/ViewArea.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QDockWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QOpenGLWidget>
+#include <QPixmap>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QVBoxLayout>
+
+MainForm* mainForm = nullptr;
+
+const char* const MainForm::CutOutDialogKey = "CutOutDialog";
+const char* const MainForm::TabDialogKey = "TabDialog";
+const char* const MainForm::CarvTiltDialogKey = "CarvTiltDialog";
+const char* const MainForm::TextDialogKey = "TextDialog";
+const char* const MainForm::CarvListWinKey = "CarvListWin";
+const char* const MainForm::PatternToolsKey = "PatternTools";
+const char* const MainForm::SvgLibraryKey = "SvgLibrary";
+const char* const MainForm::ProjectToolsKey = "ProjectToolsUI";
+const char* const MainForm::LibrariesPanelKey = "LibrariesPanel";
+const char* const MainForm::MallowyardPanelKey = "MallowyardPanel";
+const char* const MainForm::AssistantPanelKey = "AssistantPanel";
+const char* const MainForm::AiCreditsBarKey = "AiCreditsBar";
+const char* const MainForm::MediaManagerKey = "MediaManager";
+
+namespace {
+
+// Connects a registered object by signal and slot names, when both exist.
+void connectIfPresent(QObject* sender, const char* signal, QObject* receiver, const char* method,
+                      Qt::ConnectionType type = Qt::AutoConnection)
+{
+    if (!sender || !receiver)
+        return;
+    // SIGNAL() and SLOT() put a code digit before the name.
+    const QByteArray signalName = QMetaObject::normalizedSignature(signal + 1);
+    const QByteArray methodName = QMetaObject::normalizedSignature(method + 1);
+    if (sender->metaObject()->indexOfSignal(signalName.constData()) < 0
+        || receiver->metaObject()->indexOfMethod(methodName.constData()) < 0)
+        return;
+    QObject::connect(sender, signal, receiver, method, type);
+}
+
+} // namespace
+
+MainForm::MainForm(bool startedWithoutFiles)
+    : RibbonMainWindow(nullptr, Qt::Window)
+{
+    // 2. The window form.
+    buildForm();
+    // 3.
+    m_machineTargets = new MachineTargets(this);
+    // 4.
+    createActions();
+    resetDefaultActions();
+    // 5.
+    populateInputToolbar();
+    populateDrawingToolbar();
+    populateUtilityToolbar();
+    populateLayoutToolbar();
+    // 6.
+    createRibbon();
+    createMenuFile();
+    createQuickAccessBar();
+    createStatusBar();
+    // 7.
+    ribbonBar()->setFrameThemeEnabled(true);
+    for (QToolBar* bar : {m_form.standardToolbar, m_form.carvingToolbar, m_form.viewToolbar, m_form.toolsToolbar,
+                          m_form.threeDToolbar})
+        bar->hide();
+
+    // 9. The document area, and a hidden GL widget that makes the window's
+    // top level GL-capable before the first board view arrives.
+    auto* central = new QVBoxLayout(m_form.centralWidget);
+    m_tabWidget = new DocumentTabWidget(m_form.centralWidget);
+    central->addWidget(m_tabWidget);
+    auto* gl = new QOpenGLWidget(m_form.centralWidget);
+    gl->resize(1, 1);
+    gl->setAttribute(Qt::WA_DontShowOnScreen);
+    gl->show();
+    gl->hide();
+    connect(m_tabWidget, &QTabWidget::currentChanged, this,
+            [this](int index) { windowActivated(m_tabWidget->widget(index)); });
+
+    // 10.
+    m_closeButton = new QToolButton(m_tabWidget);
+    m_tabWidget->setCornerWidget(m_closeButton, Qt::TopRightCorner);
+    m_closeButton->setIcon(ActionIcons::icon(QStringLiteral(":/Close")));
+    m_closeButton->setToolTip(tr("Close Board"));
+    connect(m_closeButton, &QToolButton::clicked, this, &MainForm::fileClose);
+
+    // 11.
+    buildPropertyMenus();
+
+    // 12. Value fields select their text on focus; tool bars show the tips
+    // of their buttons' default actions.
+    for (QLineEdit* field : m_valueFields) {
+        if (field)
+            field->installEventFilter(this);
+    }
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        bar->installEventFilter(this);
+
+    // 13.
+    QObject* cutOut = makePanel(CutOutDialogKey, this, QString(), QString());
+    connectIfPresent(cutOut, SIGNAL(flipClicked()), this, SLOT(cutFlip()));
+    connectIfPresent(cutOut, SIGNAL(hideToggled(bool)), this, SLOT(cutHide(bool)));
+    makePanel(TabDialogKey, this, QString(), QString());
+    QObject* tilt = makePanel(CarvTiltDialogKey, this, QString(), QString());
+    connectIfPresent(tilt, SIGNAL(aboutToClose()), this, SLOT(tiltClosing()));
+    connectIfPresent(tilt, SIGNAL(tiltChanged()), this, SLOT(tiltChanged()));
+
+    // 14.
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &MainForm::updatePasteAction);
+
+    // 15. From here on the rest of the program may reach the window.
+    mainForm = this;
+    MainWindowRef::set(this);
+    BoardHost::setInstance(this);
+    ViewHost::setInstance(this);
+    CarvingHost::setInstance(this);
+    LibraryHost::setInstance(this);
+    ActiveBoardView::setInstance(this);
+
+    // 16.
+    connect(m_toolGroup, &QActionGroup::triggered, this, &MainForm::toolSelected);
+    setTool(PointerTool);
+    windowActivated(nullptr);
+    if (myArrowCursor)
+        setMainCursors(this, myArrowCursor);
+    m_profileDockPreference = 0;
+
+    // 17.
+    buildSideDock();
+
+    // 18. An empty value still counts as set.
+    if (qEnvironmentVariableIsSet("HB_DUMP_TOOL_CATALOG")) {
+        const QString path = QString::fromLocal8Bit(qgetenv("HB_DUMP_TOOL_CATALOG"));
+        QTimer::singleShot(0, this, [this, path] { dumpToolCatalog(path); });
+    }
+
+    // 19. The AI credit bar above the dock tabs.
+    QObject* credits = makePanel(AiCreditsBarKey, m_form.dockWidgetContents, QString(), QString());
+    if (auto* bar = qobject_cast<QWidget*>(credits))
+        m_form.verticalLayout->insertWidget(0, bar);
+    m_form.verticalLayout->setContentsMargins(0, 0, 0, 0);
+    m_form.verticalLayout->setSpacing(0);
+    connectIfPresent(credits, SIGNAL(generateClicked()), this, SLOT(aiGeneratePattern()));
+    connectIfPresent(credits, SIGNAL(signInClicked()), this, SLOT(helpManageAction_activated()),
+                     Qt::QueuedConnection);
+
+    // 20.
+    m_form.dockTabWidget->setCurrentIndex(2);
+
+    // 21.
+    if (QObject* media = makePanel(MediaManagerKey, nullptr, QString(), QString())) {
+        if (media->metaObject()->indexOfMethod("scanBackground()") >= 0)
+            QMetaObject::invokeMethod(media, "scanBackground");
+    }
+
+    // 22.
+    assignKeyboardShortcuts();
+    getSettings();
+
+    // 23.
+    if (startedWithoutFiles && m_showStartWizard)
+        m_startWizard = new StartWizard(this, this, "startWizard", Qt::FramelessWindowHint);
+
+    // 24.
+    {
+        TykSettings settings;
+        settings.setValue(QStringLiteral("plankwisepath"), QDir::toNativeSeparators(QDir::current().absolutePath()));
+    }
+
+    // 25.
+    findPatternFennimold();
+
+    // 26.
+    makePanel(TextDialogKey, this, QString(), QString());
+
+    // 27. Shown again for turned boards.
+    if (m_flattenBoxAction)
+        m_flattenBoxAction->setVisible(false);
+    action(QStringLiteral("Look At"))->setVisible(false);
+
+    // 28.
+    {
+        TykSettings settings;
+        settings.pruneRecentFilesList();
+        emit updateRecentFileActions(settings.recentFilesList());
+    }
+
+    // 29.
+    installCrashHandlers();
+    qInstallMessageHandler(qtMessageHandler);
+
+    // 30.
+    setStyleSheet(QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; height: 6px; "
+                                 "border: none; }"));
+
+    // 31.
+    connectIfPresent(panel(QLatin1String(CarvListWinKey)), SIGNAL(editOperation(CarvingNode*)), this,
+                     SLOT(editOperation(CarvingNode*)));
+}
+
+MainForm::~MainForm()
+{
+    HbTheme::setOnApply({});
+    if (m_inputBlocked && qApp) {
+        qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
+    if (mainForm == this)
+        mainForm = nullptr;
+    if (BoardHost::instance() == this)
+        BoardHost::setInstance(nullptr);
+    if (ViewHost::instance() == this)
+        ViewHost::setInstance(nullptr);
+    if (CarvingHost::instance() == this)
+        CarvingHost::setInstance(nullptr);
+    if (LibraryHost::instance() == this)
+        LibraryHost::setInstance(nullptr);
+    if (ActiveBoardView::instance() == this)
+        ActiveBoardView::setInstance(nullptr);
+    // Panels made without a parent that never became dock tabs.
+    for (QObject* made : std::as_const(m_panels)) {
+        if (made && !made->parent())
+            delete made;
+    }
+}
+
+void MainForm::buildForm()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MainForm"));
+    resize(1024, 768);
+    setWindowIcon(ActionIcons::icon(QStringLiteral(":/Project File")));
+
+    m_form.centralWidget = new QWidget(this);
+    m_form.centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(m_form.centralWidget);
+
+    auto makeBar = [this](const char* name, Qt::ToolBarArea area) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(QLatin1String(name));
+        addToolBar(area, bar);
+        return bar;
+    };
+    m_form.inputToolbar = makeBar("inputToolbar", Qt::TopToolBarArea);
+    m_form.standardToolbar = makeBar("standardToolbar", Qt::TopToolBarArea);
+    m_form.drawingToolbar = makeBar("drawingToolbar", Qt::LeftToolBarArea);
+    m_form.carvingToolbar = makeBar("carvingToolbar", Qt::TopToolBarArea);
+    m_form.viewToolbar = makeBar("viewToolbar", Qt::TopToolBarArea);
+    m_form.layoutToolbar = makeBar("layoutToolbar", Qt::TopToolBarArea);
+    m_form.toolsToolbar = makeBar("toolsToolbar", Qt::TopToolBarArea);
+    m_form.utilityToolbar = makeBar("utilityToolbar", Qt::LeftToolBarArea);
+    m_form.threeDToolbar = makeBar("threeDToolbar", Qt::TopToolBarArea);
+
+    m_form.dockWidget = new QDockWidget(this);
+    m_form.dockWidget->setObjectName(QStringLiteral("dockWidget"));
+    m_form.dockWidget->setFeatures(QDockWidget::DockWidgetMovable);
+    m_form.dockWidget->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_form.dockWidgetContents = new QWidget;
+    m_form.dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
+    m_form.verticalLayout = new QVBoxLayout(m_form.dockWidgetContents);
+    m_form.verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    m_form.dockTabWidget = new QTabWidget(m_form.dockWidgetContents);
+    m_form.dockTabWidget->setObjectName(QStringLiteral("dockTabWidget"));
+    m_form.dockTabWidget->setTabPosition(QTabWidget::West);
+    m_form.verticalLayout->addWidget(m_form.dockTabWidget);
+    m_form.dockWidget->setWidget(m_form.dockWidgetContents);
+    addDockWidget(Qt::RightDockWidgetArea, m_form.dockWidget);
+    m_form.dockTabWidget->setCurrentIndex(0);
+
+    retranslateUi();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void MainForm::retranslateUi()
+{
+    setWindowTitle(tr("Hobbelstane Plankwise 6"));
+    const std::pair<QToolBar*, const char*> labels[] = {
+        {m_form.inputToolbar, QT_TR_NOOP("Input Toolbar")},
+        {m_form.standardToolbar, QT_TR_NOOP("Standard Toolbar")},
+        {m_form.drawingToolbar, QT_TR_NOOP("Drawing Toolbar")},
+        {m_form.carvingToolbar, QT_TR_NOOP("Carving Toolbar")},
+        {m_form.viewToolbar, QT_TR_NOOP("View Toolbar")},
+        {m_form.layoutToolbar, QT_TR_NOOP("Layout Toolbar")},
+        {m_form.toolsToolbar, QT_TR_NOOP("Tools Toolbar")},
+        {m_form.utilityToolbar, QT_TR_NOOP("Utility Toolbar")},
+        {m_form.threeDToolbar, QT_TR_NOOP("3d Toolbar")},
+    };
+    for (const auto& [bar, label] : labels) {
+        bar->setProperty("label", tr(label));
+        bar->setWindowTitle(tr(label));
+    }
+}
+
+void MainForm::buildPropertyMenus()
+{
+    m_boardMenu = new QMenu(this);
+    static const std::pair<const char*, const char*> submenus[] = {
+        {"Center", ":/Lock Center Both"},
+        {"Align", ":/Align Center Vertically"},
+        {"Mirror", ":/Mirror All"},
+        {"Feather", ":/Feather"},
+        {"Draft", ":/Draft Medium"},
+        {"Dither", ":/Dither"},
+        {"Merge", ":/Merge None"},
+        {"Flip", ":/Flip Horizontally"},
+        {"Bit Optimization", ":/Bit Optimization Best"},
+        {"Cut Size", nullptr},
+        {"Clip Carving", ":/Clip None"},
+        {"Sweep", nullptr},
+        {"Front", ":/Front"},
+        {"Rear", ":/Rear"},
+        {"Texture", ":/Board Texture On"},
+    };
+    for (const auto& [title, icon] : submenus) {
+        auto* menu = new QMenu(QString::fromLatin1(title), this);
+        if (icon)
+            menu->setIcon(ActionIcons::icon(QLatin1String(icon)));
+        m_propertyMenus.append(menu);
+    }
+}
+
+QMenu* MainForm::propertyMenu(const QString& title) const
+{
+    for (QMenu* menu : m_propertyMenus) {
+        if (menu->title() == title)
+            return menu;
+    }
+    return nullptr;
+}
+
+QObject* MainForm::makePanel(const char* key, QWidget* parent, const QString& icon, const QString& tip)
+{
+    const QString name = QLatin1String(key);
+    QObject* made = PanelRegistry::create(name, *this, parent);
+    if (!made && !icon.isEmpty()) {
+        // Until the panel's library registers it: an empty page that still
+        // tells what it will hold.
+        auto* placeholder = new QWidget(parent);
+        placeholder->setWindowIcon(ActionIcons::icon(icon));
+        placeholder->setToolTip(tip);
+        made = placeholder;
+    }
+    if (made) {
+        if (made->objectName().isEmpty())
+            made->setObjectName(name);
+        m_panels.insert(name, made);
+    }
+    return made;
+}
+
+void MainForm::buildSideDock()
+{
+    const qreal ratio = DockIcons::appRatio();
+    m_minimizeIcon = DockIcons::toggleIcon(QStringLiteral(":/Minimize Library"), ratio);
+    m_maximizeIcon = DockIcons::toggleIcon(QStringLiteral(":/Maximize Library"), ratio);
+
+    // No title: a transparent sliver in the title bar's place.
+    auto* title = new QLabel;
+    QPixmap sliver(1, 3);
+    sliver.fill(QColor(0, 0, 0, 0));
+    title->setPixmap(sliver);
+    new QHBoxLayout(title);
+    m_form.dockWidget->setTitleBarWidget(title);
+    m_dockCollapsed = false;
+    connect(m_form.dockWidget, &QDockWidget::dockLocationChanged, this, &MainForm::locationDockTabWidget);
+
+    m_form.dockWidgetContents->setContentsMargins(-10, -14, 0, 0);
+    QTabWidget* tabs = m_form.dockTabWidget;
+
+    // Tab 0 collapses and expands the dock.
+    tabs->addTab(new QWidget, m_minimizeIcon, QString());
+    connect(tabs, &QTabWidget::currentChanged, this, &MainForm::dockTabWidgetChanged);
+    tabs->setIconSize(QSize(40, 40));
+
+    auto addTab = [&](const char* key, const QString& icon, const QString& tip) {
+        auto* page = qobject_cast<QWidget*>(makePanel(key, nullptr, icon, tip));
+        if (!page)
+            return static_cast<QWidget*>(nullptr);
+        const int index = tabs->addTab(page, DockIcons::tabIcon(icon, ratio), QString());
+        tabs->setTabToolTip(index, tip);
+        return page;
+    };
+
+    QWidget* list = addTab(CarvListWinKey, carvingListIconName(), tr("Carving List"));
+    if (list) {
+        list->hide();
+        list->installEventFilter(this);
+        connectIfPresent(this, SIGNAL(winChanged(BoardWin*)), list, SLOT(setBoardWin(BoardWin*)));
+    }
+
+    makePanel(PatternToolsKey, nullptr, QString(), QString());
+    makePanel(SvgLibraryKey, nullptr, QString(), QString());
+    makePanel(ProjectToolsKey, nullptr, QString(), QString());
+    addTab(LibrariesPanelKey, QStringLiteral(":/Libraries"), tr("Libraries"));
+    addTab(MallowyardPanelKey, QStringLiteral(":/Mallowyard"), tr("Mallowyard"));
+    addTab(AssistantPanelKey, QStringLiteral(":/Gimbelot"), tr("Gimbelot"));
+
+    if (QTabBar* bar = tabs->tabBar()) {
+        bar->setExpanding(false);
+        bar->setFocusPolicy(Qt::NoFocus);
+        auto* style = new SquareTabStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        style->setParent(this);
+        bar->setStyle(style);
+    }
+}
+
+QString MainForm::carvingListIconName()
+{
+    return HbTheme::currentMode() == HbTheme::Dark ? QStringLiteral(":/Carving List Dark")
+                                                   : QStringLiteral(":/Carving List");
+}
+
+QIcon MainForm::carvingListTabIcon() const
+{
+    return DockIcons::tabIcon(carvingListIconName(), DockIcons::appRatio());
+}
+
+void MainForm::getSettings()
+{
+    TykSettings settings;
+    if (settings.contains(QStringLiteral("/windowState")))
+        restoreState(settings.value(QStringLiteral("/windowState")).toByteArray(), 0);
+
+    GLWin::_ambientLight = settings.value(QStringLiteral("/state/view/ambient"), 2).toInt();
+    GLWin::_lightPos = settings.value(QStringLiteral("/state/view/pos"), 0).toInt();
+    GLWin::_perspectiveLevel = settings.value(QStringLiteral("/state/view/perspective"), 3).toInt();
+    if (m_ambientSlider)
+        m_ambientSlider->setValue(GLWin::_ambientLight);
+    if (m_perspectiveSlider)
+        m_perspectiveSlider->setValue(GLWin::_perspectiveLevel);
+    action(QStringLiteral("Toggle Perspective"))
+        ->setChecked(settings.value(QStringLiteral("/state/view/use_perspective"), true).toBool());
+    action(QStringLiteral("#autoRender"))->setChecked(settings.value(QStringLiteral("/state/view/autorender"), true).toBool());
+    m_resetTool = settings.value(QStringLiteral("/state/general/resetTool"), true).toBool();
+    if (m_resetToolBox)
+        m_resetToolBox->setChecked(m_resetTool);
+
+    static const char* const qualities[] = {"Render Medium", "Render Best", "Render High", "Render Low"};
+    const int quality = settings.value(QStringLiteral("/state/view/renderquality"), 1).toInt();
+    if (quality >= 0 && quality <= 3 && m_renderQualityButton)
+        m_renderQualityButton->setDefaultAction(action(QLatin1String(qualities[quality])));
+
+    if (renderCache) {
+        const int budget = settings.value(QStringLiteral("/state/general/renderCache"), -1).toInt();
+        if (budget >= 0)
+            renderCache->setMaxSize(unsigned(budget));
+    }
+
+    m_showStartWizard = settings.value(QStringLiteral("/startwizard/startup"), true).toBool();
+    m_standardUnits = settings.value(QStringLiteral("/state/general/standard"), true).toBool();
+    m_profileDockPreference = settings.value(QStringLiteral("/state/profile/dockPreference"), 0).toInt();
+
+    const int textureDefault = settings.value(QStringLiteral("/settings/useTexture"), true).toBool() ? 1 : 0;
+    const int texture = settings.value(QStringLiteral("/settings/textureMode"), textureDefault).toInt();
+    const char* chosen = texture == 2 ? "Lithopane Texture" : texture == 1 ? "Board Texture" : "No Texture";
+    action(QLatin1String(chosen))->setChecked(true);
+}
+
+void MainForm::resetDefaultActions()
+{
+    // Only the catalogue: the tool bars' show and hide actions and the
+    // ribbon's own actions are not commands of a document.
+    for (QAction* each : std::as_const(m_catalogue)) {
+        if (each->isVisible())
+            each->setEnabled(false);
+    }
+    static const char* const enabled[] = {
+        "Open Board", "New Project", "Exit", "Manage ...", "Help...", "About...", "Import Scan",
+        "Import CO2 Dragster", "Import STL", "DXF Layout", "Import Image", "Generate Pattern",
+        "Import 3D Model", "Import SVG", "Import G-Code", "Edit Bit", "Preview Full Res",
+    };
+    for (const char* name : enabled)
+        action(QLatin1String(name))->setEnabled(true);
+    // A member disabled on its own stays disabled when only its group is
+    // enabled, so each one is enabled.
+    m_toolGroup->setEnabled(true);
+    for (QAction* tool : m_toolGroup->actions())
+        tool->setEnabled(true);
+    action(QStringLiteral("Import Tracing Image"))->setEnabled(false);
+}
+
+void MainForm::blockInput(bool block)
+{
+    if (QWidget* page = m_tabWidget ? m_tabWidget->currentWidget() : nullptr) {
+        if (ViewArea* host = mainHostOf(page))
+            host->setInputBlocked(block);
+    }
+    if (block == m_inputBlocked)
+        return;
+    m_inputBlocked = block;
+    if (block) {
+        QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        qApp->installEventFilter(this);
+        if (m_statusLabel)
+            m_statusLabel->setText(tr("Rendering..."));
+        statusBar()->clearMessage();
+    } else {
+        qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+        if (m_statusLabel)
+            m_statusLabel->setText(QString());
+        statusBar()->clearMessage();
+        if (BoardWin* view = activeWin())
+            view->setFocus();
+    }
+}
+
+void MainForm::setStatus(const QString& text)
+{
+    if (m_statusLabel)
+        m_statusLabel->setText(text);
+    statusBar()->clearMessage();
+}
+
+void MainForm::clearStatus()
+{
+    statusBar()->clearMessage();
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_inputBlocked) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::ToolTip) {
+        if (qobject_cast<QToolBar*>(watched))
+            return toolBarToolTip(static_cast<QToolBar*>(watched), event);
+    }
+    return RibbonMainWindow::eventFilter(watched, event);
+}
+
+bool MainForm::toolBarToolTip(QToolBar* bar, QEvent* event)
+{
+    // A button without a tip of its own shows its default action's tip.
+    auto* help = static_cast<QHelpEvent*>(event);
+    auto* button = qobject_cast<QToolButton*>(bar->childAt(help->pos()));
+    if (!button || !button->toolTip().isEmpty() || !button->defaultAction())
+        return false;
+    QToolTip::showText(help->globalPos(), button->defaultAction()->toolTip(), button);
+    return true;
+}

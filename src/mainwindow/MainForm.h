@@ -1,0 +1,519 @@
+// The program's one main window: the ribbon with its pages, the tool bars,
+// the document tabs, the side dock with the carving list, libraries, store and
+// assistant, and the status bar. It holds every command as one action, the
+// current tool, and answers the lower layers' questions about the active
+// board view, the status text and the render wait.
+//
+// Start-up: build the application object, call initCursors() and register the
+// panel factories of the higher layers (PanelRegistry) first, then construct
+// exactly one MainForm (true when the program was started without files to
+// open) and show it. The constructor publishes the window in `mainForm` and
+// MainWindowRef and installs it as the board, view, carving, library and
+// active-view host; the application entry hands it to the request queue
+// (IpcRequestQueue::setHandler) itself.
+#pragma once
+
+#include "board/BoardHost.h"
+#include "carving/CarvingHost.h"
+#include "core/IpcRequestHandler.h"
+#include "library/dialogs/ActiveBoardView.h"
+#include "library/dialogs/LibraryHost.h"
+#include "platform/ribbon/RibbonMainWindow.h"
+#include "views/BoardTool.h"
+#include "views/BoardWin.h"
+#include "views/ViewHost.h"
+#include "widgets/StartWizardHost.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+
+class BoardWin;
+class CarvingNode;
+class ComboToolButton;
+class FractionEdit;
+class QPushButton;
+class DocumentTabWidget;
+class MachineTargets;
+class MyProgressBar;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QShortcut;
+class QSlider;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class RibbonPage;
+class RibbonRecentFilesPage;
+class StartWizard;
+class ViewArea;
+
+class MainForm : public RibbonMainWindow,
+                 public BoardTool,
+                 public BoardHost,
+                 public ViewHost,
+                 public CarvingHost,
+                 public StartWizardHost,
+                 public LibraryHost,
+                 public ActiveBoardView,
+                 public IpcRequestHandler {
+    Q_OBJECT
+public:
+    using Tool = BoardTool::Tool;
+    using TabWidget = DocumentTabWidget;
+
+    // The widgets of the window form, built first and kept for the window's life.
+    struct Form {
+        QWidget* centralWidget = nullptr;
+        QToolBar* inputToolbar = nullptr;
+        QToolBar* standardToolbar = nullptr;
+        QToolBar* drawingToolbar = nullptr;
+        QToolBar* carvingToolbar = nullptr;
+        QToolBar* viewToolbar = nullptr;
+        QToolBar* layoutToolbar = nullptr;
+        QToolBar* toolsToolbar = nullptr;
+        QToolBar* utilityToolbar = nullptr;
+        QToolBar* threeDToolbar = nullptr;
+        QDockWidget* dockWidget = nullptr;
+        QWidget* dockWidgetContents = nullptr;
+        QVBoxLayout* verticalLayout = nullptr;
+        QTabWidget* dockTabWidget = nullptr;
+    };
+
+    // The keys under which the side dock's panels, the kept dialogs and the
+    // media catalogue are made (PanelRegistry).
+    static const char* const CutOutDialogKey;
+    static const char* const TabDialogKey;
+    static const char* const CarvTiltDialogKey;
+    static const char* const TextDialogKey;
+    static const char* const CarvListWinKey;
+    static const char* const PatternToolsKey;
+    static const char* const SvgLibraryKey;
+    static const char* const ProjectToolsKey;
+    static const char* const LibrariesPanelKey;
+    static const char* const MallowyardPanelKey;
+    static const char* const AssistantPanelKey;
+    static const char* const AiCreditsBarKey;
+    static const char* const MediaManagerKey;
+
+    explicit MainForm(bool startedWithoutFiles);
+    ~MainForm() override;
+
+    // ---- Construction pieces ----
+    void createActions();
+    void resetDefaultActionsNow() { resetDefaultActions(); }
+    void assignKeyboardShortcuts();
+    void getSettings();
+    void createRibbon();
+    void createMenuFile();
+    void createQuickAccessBar();
+    void createStatusBar();
+    void populateInputToolbar();
+    void populateDrawingToolbar();
+    void populateUtilityToolbar();
+    void populateLayoutToolbar();
+    void createBoardSetupControls(RibbonPage* page);
+    void createCarvingControls(RibbonPage* page);
+    void createVectoringControls(RibbonPage* page);
+    void createImportingControls(RibbonPage* page);
+    void createLaserControls(RibbonPage* page);
+    // The minimum width of a ribbon group whose bold title is that wide.
+    static int groupMinimumWidth(int titleAdvance);
+    // The window form's texts: the title and the tool bars' "label" property.
+    void retranslateUi();
+
+    // ---- The catalogue ----
+    // An action by its text, or by its role for the actions without text:
+    // "#pointer", "#pattern", "#attach", "#detach", "#autoRender",
+    // "#centerGrid", "#customFeather". Null when there is none.
+    QAction* action(const QString& name) const;
+    // Every action of the catalogue, in creation order.
+    const QList<QAction*>& catalogue() const { return m_catalogue; }
+    // The action that switches to a tool; null outside 0 to 53.
+    QAction* toolAction(int tool) const;
+    QActionGroup* toolGroup() const { return m_toolGroup; }
+    QActionGroup* lightingGroup() const { return m_lightingGroup; }
+    QActionGroup* textureGroup() const { return m_textureGroup; }
+    QActionGroup* renderQualityGroup() const { return m_renderQualityGroup; }
+    QShortcut* closeShortcut() const { return m_closeShortcut; }
+    QShortcut* resetShortcut() const { return m_resetShortcut; }
+    // The tool catalogue as JSON (value, tool action text, object name, key, tip).
+    QByteArray toolCatalogJson() const;
+    void dumpToolCatalog(const QString& path);
+
+    // ---- Window parts ----
+    const Form& form() const { return m_form; }
+    MachineTargets* machineTargets() const { return m_machineTargets; }
+    QMenu* boardMenu() const { return m_boardMenu; }
+    // A property submenu of the board context menu by its title, or null.
+    QMenu* propertyMenu(const QString& title) const;
+    const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
+    DocumentTabWidget* tabWidget() const { return m_tabWidget; }
+    QToolButton* closeButton() const { return m_closeButton; }
+    QLabel* statusLabel() const { return m_statusLabel; }
+    MyProgressBar* progressBar() const { return m_progressBar; }
+    StartWizard* startWizard() const { return m_startWizard; }
+    // A panel, dialog or the media catalogue by its key (as registered or
+    // the placeholder); null before it is made.
+    QObject* panel(const QString& key) const { return m_panels.value(key); }
+    RibbonPage* ribbonPage(int index) const;
+    RibbonRecentFilesPage* recentFilesPage() const { return m_recentFiles; }
+    QAction* assistantAction() const { return m_assistantAction; }
+    QAction* themeAction() const { return m_themeAction; }
+    // The tool bars' buttons and fields.
+    FractionEdit* depthEdit() const { return m_depthEdit; }
+    FractionEdit* riseEdit() const { return m_riseEdit; }
+    FractionEdit* lengthEdit() const { return m_lengthEdit; }
+    FractionEdit* angleEdit() const { return m_angleEdit; }
+    FractionEdit* widthEdit() const { return m_widthEdit; }
+    FractionEdit* heightEdit() const { return m_heightEdit; }
+    QPushButton* aspectLock() const { return m_aspectLock; }
+    QCheckBox* piercedBox() const { return m_piercedBox; }
+    QAction* piercedBoxAction() const { return m_piercedBoxAction; }
+    ComboToolButton* textButton() const { return m_textButton; }
+    ComboToolButton* rectangleButton() const { return m_rectangleButton; }
+    ComboToolButton* circleButton() const { return m_circleButton; }
+    ComboToolButton* polygonButton() const { return m_polygonButton; }
+    QAction* polygonEntry() const { return m_polygonEntry; }
+    ComboToolButton* profileButton() const { return m_profileButton; }
+    QAction* profileEntry() const { return m_profileEntry; }
+    ComboToolButton* lineButton() const { return m_lineButton; }
+    const QList<ComboToolButton*>& utilityButtons() const { return m_utilityButtons; }
+    ComboToolButton* centerButton() const { return m_centerButton; }
+    ComboToolButton* mirrorButton() const { return m_mirrorButton; }
+    ComboToolButton* flipButton() const { return m_flipButton; }
+    ComboToolButton* alignButton() const { return m_alignButton; }
+    ComboToolButton* textureButton() const { return m_textureButton; }
+    ComboToolButton* frontButton() const { return m_frontButton; }
+    ComboToolButton* rearButton() const { return m_rearButton; }
+    // The Board Setup page's controls that the saved settings drive; null
+    // until the page builder made them.
+    QToolButton* renderQualityButton() const { return m_renderQualityButton; }
+    QSlider* ambientSlider() const { return m_ambientSlider; }
+    QSlider* perspectiveSlider() const { return m_perspectiveSlider; }
+    QCheckBox* resetToolBox() const { return m_resetToolBox; }
+    QCheckBox* flattenBox() const { return m_flattenBox; }
+    QAction* flattenBoxAction() const { return m_flattenBoxAction; }
+
+    // ---- State ----
+    bool inputBlocked() const { return m_inputBlocked; }
+    bool showStartWizardFlag() const { return m_showStartWizard; }
+    bool standardUnits() const { return m_standardUnits; }
+    bool resetToolAfterUse() const { return m_resetTool; }
+    int profileDockPreference() const { return m_profileDockPreference; }
+    bool dockCollapsed() const { return m_dockCollapsed; }
+    bool dockOnLeft() const { return m_dockLeft; }
+    QString fennimoldFolder() const { return m_fennimoldFolder; }
+    QString fennimoldProgram() const { return m_fennimoldProgram; }
+    // The reset command asked for the saved window geometry to be dropped.
+    bool resetGeometryRequested() const { return m_resetGeometry; }
+    const QList<const OfflineTask*>& trackedTasks() const { return m_tasks; }
+
+    // ---- Active view and tools ----
+    BoardWin* activeWin() const override;
+    BoardWin* slaveWin() const;
+    ViewArea* currentViewHost() const { return m_viewHost; }
+    // The view registry: which view hosts belong to which document tab. A
+    // flat board's page is its main host; a turned board's page holds the
+    // main host and a secondary host with the read-only 3-D view.
+    void registerView(QWidget* page, ViewArea* mainHost, ViewArea* secondaryHost);
+    void unregisterView(QWidget* page);
+    ViewArea* mainHostOf(QWidget* page) const { return m_pageHosts.value(page); }
+    QWidget* pageOf(ViewArea* mainHost) const { return m_hostPages.value(mainHost); }
+    ViewArea* secondaryHostOf(ViewArea* mainHost) const { return m_secondaryHosts.value(mainHost); }
+    void windowActivated(QWidget* page);
+    void setTool(int tool) override;
+    void setMainCursors(QWidget* widget, const QCursor* cursor);
+    bool findPatternFennimold();
+
+    void blockInput(bool block) override;
+    void setStatus(const QString& text) override;
+    void clearStatus() override;
+
+    // ---- BoardHost ----
+    void trackTask(const OfflineTask* task) override;
+    void untrackTask(const OfflineTask* task) override;
+    void sendCarvingInfo(CarvingInfo* info, bool readControls) override;
+    void setCarvingInfo(Board* board, CarvingInfo* info) override;
+    void showPatternTab() override;
+
+    // ---- ViewHost ----
+    QObject* toolSignalSource() override { return this; }
+    bool isMainWindow(const QWidget* window) const override;
+    int currentTool() const override { return m_currentTool; }
+    bool viewLabelsChecked() const override;
+    void showCarvingInfo(Board* board) override;
+    void clearCarvingInfo() override;
+    void updateActions() override;
+    void trackTask(OfflineTask* task) override;
+    void untrackTask(OfflineTask* task) override;
+
+    // ---- CarvingHost ----
+    QImage actionIcon(const QString& action, int width, int height) const override;
+    void information(int messageId) override;
+    void rrRefitFromCorners(Carving* carving, Undo* history) override;
+    bool scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history) override;
+    void refreshCarvingList() override;
+
+    // ---- StartWizardHost ----
+    QWidget* hostWindow() override { return this; }
+    bool showOnStartup() const override { return m_showStartWizard; }
+    void setShowOnStartup(bool show) override { m_showStartWizard = show; }
+    bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width,
+                  double height) override;
+    QString accountEmail() const override;
+    NetworkManager* network() override { return nullptr; }
+
+    // ---- LibraryHost ----
+    QWidget* mainWindow() const override { return const_cast<MainForm*>(this); }
+    void verifyFont(const QFont* font, const QString& patternName) override;
+    bool sculptingProgramFound() const override;
+    void launchPatternFennimold(const Pattern& pattern) override;
+
+    // ---- IpcRequestHandler ----
+    void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override;
+    void userNotify() override;
+
+    // ---- Assistant ----
+    QMap<QString, QVariant> buildAssistantContext() const;
+    void highlightAction(const QString& name);
+
+public slots:
+    void resetDefaultActions();
+    void toolSelected(QAction* action);
+    void updatePasteAction();
+    void editOperation(CarvingNode* node);
+
+    // Commands of the catalogue; the documents, compile and carving-property
+    // work behind them is added with those commands.
+    void fileNew() override;
+    void fileOpen() override;
+    void fileSave();
+    void fileSaveAs();
+    void fileSaveAsTemplate();
+    void fileShareProject();
+    void fileClose();
+    void fileReset();
+    void fileCompileProject();
+    void fileCompileGCode();
+    void fileExit();
+    void openRecentFile(const QString& path);
+    void makeLithophane();
+    void convertToCLines();
+    void groupCarvingsAction_activated();
+    void ungroupCarvingsAction_activated();
+    void groupCarvings();
+    void ungroupCarvings();
+    void placeTabsActionActivated();
+    void decorateWithTextActionActivated();
+    void removeTextDecorationActionActivated();
+    void groupAnchorActivated();
+    void editUndo();
+    void editRedo();
+    void editCopy();
+    void editCut();
+    void editPaste();
+    void editDuplicate();
+    void editDelete();
+    void editSelectAll();
+    void helpManageAction_activated();
+    void helpHelpAction_activated();
+    void helpAboutAction_activated();
+    void booleanUnion();
+    void booleanSubtract();
+    void booleanIntersect();
+    void booleanExclude();
+    void joinUnion();
+    void removeCutout();
+    void selectBit();
+    void selectGlobalCarvingBit();
+    void selectGlobalRoughingBit();
+    void selectIndividualCarvingBit();
+    void editBit();
+    void setFullResPreview(bool on) override;
+    void selectProfile();
+    void pathOffset();
+    void pathSimplify();
+    void edgeRout();
+    void selectSurfacingTool();
+    void puffing();
+    void edgeProfile();
+    void cutPath(bool on);
+    void cutFlip();
+    void featherFlip();
+    void floorFeatherChanged();
+    void cutHide(bool on);
+    void ReverseCutAction_activated();
+    void regionAction_toggled(bool on);
+    void laserFillToggled(bool on);
+    void laserEtchTriggered();
+    void laserCutTriggered();
+    void makeLaserVectorGroup();
+    void laserTestGrid();
+    void laserUseSettings();
+    void laserSliceTriggered();
+    void layerSlicerTriggered();
+    void layerSlicerFromAiTriggered();
+    void carvingInvert(bool on);
+    void vectorize();
+    void cropPattern();
+    void carvingCutout();
+    void CopyOffsetAction_activated();
+    void editText() override;
+    void replacePattern();
+    void cleanUpPattern();
+    void mergeStyleSelected(QAction* action);
+    void clipSelected(QAction* action);
+    void tiltClosing();
+    void tiltChanged();
+    void aiGeneratePattern();
+    void showAssistant();
+    void ribbonPageChanged(int index);
+    void locationDockTabWidget(Qt::DockWidgetArea area);
+    void dockTabWidgetChanged(int index);
+    // Tool bar commands.
+    void piercedChanged();
+    void flattenChanged();
+    void carvingDepthChanged();
+    void carvingRiseChanged();
+    void carvingLengthChanged();
+    void carvingAngleChanged();
+    void carvingWidthChanged();
+    void carvingHeightChanged();
+    void carvingHideToggled(bool on);
+    void textToolClicked();
+    void center(QAction* action);
+    void mirror(QAction* action);
+    void flipRotate(QAction* action);
+    void align(QAction* action);
+    void frontFaceSelected(QAction* action);
+    void rearFaceSelected(QAction* action);
+    void boardViewSpinToggled(bool on);
+    void squareBoard();
+    // Applies the ribbon's and tool bars' view choices to the view (the
+    // active one when null).
+    void updateBoardOptions(BoardWin* view);
+    void updateComboButtons();
+
+signals:
+    // Announced before the new tool is stored.
+    void toolChanged(int tool);
+    void winChanged(BoardWin* view);
+    void updateRecentFileActions(const QStringList& files);
+    // The merge type or clip type a merge-style or clip action sends to the
+    // selected carvings.
+    void mergeTypeChosen(int type);
+    void clipTypeChosen(int type);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* makeAction(const QString& key, const QString& icon, const QString& text);
+    void buildForm();
+    void buildPropertyMenus();
+    void buildSideDock();
+    bool toolBarToolTip(QToolBar* bar, QEvent* event);
+    QList<QAction*> actionList(std::initializer_list<const char*> names) const;
+    // Restyles the window after a theme change.
+    void applyTheme();
+    QIcon carvingListTabIcon() const;
+    static QString carvingListIconName();
+    // A panel from the registry, or its placeholder with the tab's icon and tip.
+    QObject* makePanel(const char* key, QWidget* parent, const QString& icon, const QString& tip);
+
+    Form m_form;
+    MachineTargets* m_machineTargets = nullptr;
+
+    QActionGroup* m_toolGroup = nullptr;
+    QActionGroup* m_lightingGroup = nullptr;
+    QActionGroup* m_textureGroup = nullptr;
+    QActionGroup* m_renderQualityGroup = nullptr;
+    QHash<QString, QAction*> m_actions;
+    QList<QAction*> m_catalogue;
+    std::array<QAction*, BoardTool::LastTool + 1> m_toolActions{};
+    QShortcut* m_closeShortcut = nullptr;
+    QShortcut* m_resetShortcut = nullptr;
+
+    QMenu* m_boardMenu = nullptr;
+    QList<QMenu*> m_propertyMenus;
+    DocumentTabWidget* m_tabWidget = nullptr;
+    QToolButton* m_closeButton = nullptr;
+    ViewArea* m_viewHost = nullptr;
+    QHash<QWidget*, ViewArea*> m_pageHosts;
+    QHash<ViewArea*, QWidget*> m_hostPages;
+    QHash<ViewArea*, ViewArea*> m_secondaryHosts;
+    QHash<QString, QObject*> m_panels;
+    StartWizard* m_startWizard = nullptr;
+
+    std::array<RibbonPage*, 5> m_pages{};
+    RibbonRecentFilesPage* m_recentFiles = nullptr;
+    QAction* m_assistantAction = nullptr;
+    QAction* m_themeAction = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    MyProgressBar* m_progressBar = nullptr;
+
+    // Tool bar and ribbon controls.
+    QLineEdit* m_valueFields[6] = {};
+    FractionEdit* m_depthEdit = nullptr;
+    FractionEdit* m_riseEdit = nullptr;
+    FractionEdit* m_lengthEdit = nullptr;
+    FractionEdit* m_angleEdit = nullptr;
+    FractionEdit* m_widthEdit = nullptr;
+    FractionEdit* m_heightEdit = nullptr;
+    QLabel* m_unitLabels[3] = {};
+    QPushButton* m_aspectLock = nullptr;
+    QCheckBox* m_piercedBox = nullptr;
+    QAction* m_piercedBoxAction = nullptr;
+    ComboToolButton* m_textButton = nullptr;
+    ComboToolButton* m_rectangleButton = nullptr;
+    ComboToolButton* m_circleButton = nullptr;
+    ComboToolButton* m_polygonButton = nullptr;
+    QAction* m_polygonEntry = nullptr;
+    ComboToolButton* m_profileButton = nullptr;
+    QAction* m_profileEntry = nullptr;
+    ComboToolButton* m_lineButton = nullptr;
+    QList<ComboToolButton*> m_utilityButtons;
+    ComboToolButton* m_centerButton = nullptr;
+    ComboToolButton* m_mirrorButton = nullptr;
+    ComboToolButton* m_flipButton = nullptr;
+    ComboToolButton* m_alignButton = nullptr;
+    ComboToolButton* m_textureButton = nullptr;
+    ComboToolButton* m_frontButton = nullptr;
+    ComboToolButton* m_rearButton = nullptr;
+    QToolButton* m_renderQualityButton = nullptr;
+    QSlider* m_ambientSlider = nullptr;
+    QSlider* m_perspectiveSlider = nullptr;
+    QCheckBox* m_resetToolBox = nullptr;
+    QCheckBox* m_flattenBox = nullptr;
+    QAction* m_flattenBoxAction = nullptr;
+
+    bool m_inputBlocked = false;
+    bool m_showStartWizard = true;
+    bool m_standardUnits = true;
+    bool m_resetTool = true;
+    int m_profileDockPreference = 0;
+    bool m_dockCollapsed = false;
+    bool m_dockLeft = false;
+    QIcon m_minimizeIcon;
+    QIcon m_maximizeIcon;
+    QString m_fennimoldFolder;
+    QString m_fennimoldProgram;
+    int m_currentTool = PointerTool;
+    QList<const OfflineTask*> m_tasks;
+    bool m_resetGeometry = false;
+};
+
+// The one main window; null until its constructor publishes it.
+extern MainForm* mainForm;

@@ -1,0 +1,326 @@
+// The window's command slots and what it answers the lower layers. Commands
+// that work on the active board view's selection, documents, compiles and
+// carving properties hand over to the board editor and the document code;
+// until those are wired here, a command with nothing to act on does nothing.
+#include "mainwindow/MainForm.h"
+
+#include "core/Version.h"
+#include "core/dialogs/TykMessageBox.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "views/BoardWin.h"
+#include "widgets/Help.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTimer>
+
+// ---- Documents ----
+
+void MainForm::fileNew() {}
+void MainForm::fileOpen() {}
+
+bool MainForm::fileOpen(const QString&, bool, bool, double, double)
+{
+    return false;
+}
+
+void MainForm::fileSave() {}
+void MainForm::fileSaveAs() {}
+void MainForm::fileSaveAsTemplate() {}
+void MainForm::fileShareProject() {}
+void MainForm::fileClose() {}
+
+void MainForm::fileReset()
+{
+    m_resetGeometry = true;
+    close();
+}
+
+void MainForm::fileCompileProject() {}
+void MainForm::fileCompileGCode() {}
+
+void MainForm::fileExit()
+{
+    close();
+}
+
+void MainForm::openRecentFile(const QString& path)
+{
+    QTimer::singleShot(0, this, [this, path] { fileOpen(path, true, false, 0, 0); });
+}
+
+void MainForm::makeLithophane() {}
+
+void MainForm::processIpcOpenRequest(IpcRequestMode, QList<QString>& paths)
+{
+    for (const QString& path : std::as_const(paths))
+        fileOpen(path, true, false, 0, 0);
+}
+
+void MainForm::userNotify()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+// ---- Board view commands ----
+
+void MainForm::convertToCLines() {}
+void MainForm::groupCarvingsAction_activated() {}
+void MainForm::ungroupCarvingsAction_activated() {}
+void MainForm::groupCarvings() {}
+void MainForm::ungroupCarvings() {}
+void MainForm::placeTabsActionActivated() {}
+void MainForm::decorateWithTextActionActivated() {}
+void MainForm::removeTextDecorationActionActivated() {}
+void MainForm::groupAnchorActivated() {}
+void MainForm::editUndo() {}
+void MainForm::editRedo() {}
+void MainForm::editCopy() {}
+void MainForm::editCut() {}
+void MainForm::editPaste() {}
+void MainForm::editDuplicate() {}
+void MainForm::editDelete() {}
+void MainForm::editSelectAll() {}
+void MainForm::booleanUnion() {}
+void MainForm::booleanSubtract() {}
+void MainForm::booleanIntersect() {}
+void MainForm::booleanExclude() {}
+void MainForm::joinUnion() {}
+void MainForm::removeCutout() {}
+void MainForm::selectBit() {}
+void MainForm::selectGlobalCarvingBit() {}
+void MainForm::selectGlobalRoughingBit() {}
+void MainForm::selectIndividualCarvingBit() {}
+void MainForm::editBit() {}
+
+void MainForm::setFullResPreview(bool on)
+{
+    if (QAction* toggle = action(QStringLiteral("Preview Full Res")); toggle && toggle->isChecked() != on)
+        toggle->setChecked(on);
+}
+
+void MainForm::selectProfile() {}
+void MainForm::pathOffset() {}
+void MainForm::pathSimplify() {}
+void MainForm::edgeRout() {}
+void MainForm::selectSurfacingTool() {}
+void MainForm::puffing() {}
+void MainForm::edgeProfile() {}
+void MainForm::cutPath(bool) {}
+void MainForm::cutFlip() {}
+void MainForm::featherFlip() {}
+void MainForm::floorFeatherChanged() {}
+void MainForm::cutHide(bool) {}
+void MainForm::ReverseCutAction_activated() {}
+void MainForm::regionAction_toggled(bool) {}
+void MainForm::laserFillToggled(bool) {}
+void MainForm::laserEtchTriggered() {}
+void MainForm::laserCutTriggered() {}
+void MainForm::makeLaserVectorGroup() {}
+void MainForm::laserTestGrid() {}
+void MainForm::laserUseSettings() {}
+void MainForm::laserSliceTriggered() {}
+void MainForm::layerSlicerTriggered() {}
+void MainForm::layerSlicerFromAiTriggered() {}
+void MainForm::carvingInvert(bool) {}
+void MainForm::vectorize() {}
+void MainForm::cropPattern() {}
+void MainForm::carvingCutout() {}
+void MainForm::CopyOffsetAction_activated() {}
+void MainForm::editText() {}
+void MainForm::replacePattern() {}
+void MainForm::cleanUpPattern() {}
+void MainForm::editOperation(CarvingNode*) {}
+
+void MainForm::tiltClosing()
+{
+    setTool(PointerTool);
+}
+
+void MainForm::tiltChanged() {}
+void MainForm::aiGeneratePattern() {}
+void MainForm::ribbonPageChanged(int) {}
+
+void MainForm::updatePasteAction()
+{
+    QAction* paste = action(QStringLiteral("Paste"));
+    if (!paste)
+        return;
+    const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+    const bool payload =
+        data && (data->hasFormat(QStringLiteral("application/vnd.tykworks.carv")) || data->hasImage());
+    paste->setEnabled(payload && activeWin());
+}
+
+// ---- Help and account ----
+
+void MainForm::helpManageAction_activated() {}
+
+void MainForm::helpHelpAction_activated()
+{
+    Help::showTopic(Help::Topic(0));
+}
+
+void MainForm::helpAboutAction_activated()
+{
+    QMessageBox::about(this, tr("About"),
+                       tr("Hobbelstane Plankwise 6\n%1").arg(QString::fromLatin1(Version::fullVersionOrEmpty())));
+}
+
+void MainForm::showAssistant()
+{
+    QObject* assistant = panel(QLatin1String(AssistantPanelKey));
+    auto* page = qobject_cast<QWidget*>(assistant);
+    if (!page)
+        return;
+    if (m_dockCollapsed)
+        dockTabWidgetChanged(0);
+    m_form.dockWidget->show();
+    m_form.dockWidget->raise();
+    const int index = m_form.dockTabWidget->indexOf(page);
+    if (index >= 0)
+        m_form.dockTabWidget->setCurrentIndex(index);
+    if (assistant->metaObject()->indexOfMethod("focusQuestion()") >= 0)
+        QMetaObject::invokeMethod(assistant, "focusQuestion");
+    else
+        page->setFocus();
+}
+
+QMap<QString, QVariant> MainForm::buildAssistantContext() const
+{
+    QMap<QString, QVariant> context;
+    BoardWin* view = activeWin();
+    context.insert(QStringLiteral("board"), view ? QVariant(view->objectName()) : QVariant(QStringLiteral("none")));
+    const QAction* tool = toolAction(m_currentTool);
+    context.insert(QStringLiteral("tool"), tool && !tool->text().isEmpty() ? tool->text() : QString::number(m_currentTool));
+    return context;
+}
+
+void MainForm::highlightAction(const QString&) {}
+
+// ---- Board host ----
+
+void MainForm::trackTask(const OfflineTask* task)
+{
+    if (task && !m_tasks.contains(task))
+        m_tasks.append(task);
+}
+
+void MainForm::untrackTask(const OfflineTask* task)
+{
+    m_tasks.removeAll(task);
+}
+
+void MainForm::sendCarvingInfo(CarvingInfo*, bool) {}
+void MainForm::setCarvingInfo(Board*, CarvingInfo*) {}
+
+// ---- View host ----
+
+bool MainForm::isMainWindow(const QWidget* window) const
+{
+    return window == this;
+}
+
+bool MainForm::viewLabelsChecked() const
+{
+    const QAction* labels = action(QStringLiteral("Toggle Constraint Labels"));
+    return labels && labels->isChecked();
+}
+
+void MainForm::showCarvingInfo(Board*) {}
+void MainForm::clearCarvingInfo() {}
+void MainForm::updateActions() {}
+
+void MainForm::trackTask(OfflineTask* task)
+{
+    trackTask(static_cast<const OfflineTask*>(task));
+}
+
+void MainForm::untrackTask(OfflineTask* task)
+{
+    untrackTask(static_cast<const OfflineTask*>(task));
+}
+
+// ---- Carving host ----
+
+QImage MainForm::actionIcon(const QString& name, int width, int height) const
+{
+    const QAction* found = action(name);
+    if (!found || found->icon().isNull())
+        return QImage();
+    return found->icon().pixmap(QSize(width, height)).toImage();
+}
+
+void MainForm::information(int messageId)
+{
+    TykMessageBox::information(this, messageId, QString(), tr("OK"));
+}
+
+void MainForm::rrRefitFromCorners(Carving*, Undo*) {}
+
+bool MainForm::scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history)
+{
+    // Until the editor's constraint-aware scaling is wired: the model's own.
+    CarvingHost::setInstance(nullptr);
+    const bool done = CarvingHost::scale(carvings, factor, history);
+    CarvingHost::setInstance(this);
+    return done;
+}
+
+void MainForm::refreshCarvingList() {}
+
+// ---- Start screen and library ----
+
+QString MainForm::accountEmail() const
+{
+    return QString();
+}
+
+void MainForm::verifyFont(const QFont*, const QString&) {}
+void MainForm::launchPatternFennimold(const Pattern&) {}
+
+// ---- Tool bar commands ----
+
+void MainForm::piercedChanged() {}
+void MainForm::flattenChanged() {}
+void MainForm::carvingDepthChanged() {}
+void MainForm::carvingRiseChanged() {}
+void MainForm::carvingLengthChanged() {}
+void MainForm::carvingAngleChanged() {}
+void MainForm::carvingWidthChanged() {}
+void MainForm::carvingHeightChanged() {}
+void MainForm::carvingHideToggled(bool) {}
+
+void MainForm::textToolClicked()
+{
+    QAction* along = action(QStringLiteral("Text Along Path"));
+    QAction* text = action(QStringLiteral("Text Tool"));
+    if (along->isEnabled())
+        along->trigger();
+    else if (text->isEnabled())
+        text->trigger();
+}
+
+void MainForm::center(QAction*) {}
+void MainForm::mirror(QAction*) {}
+void MainForm::flipRotate(QAction*) {}
+void MainForm::align(QAction*) {}
+void MainForm::frontFaceSelected(QAction*) {}
+void MainForm::rearFaceSelected(QAction*) {}
+void MainForm::boardViewSpinToggled(bool) {}
+
+void MainForm::squareBoard()
+{
+    if (BoardWin* view = activeWin())
+        view->squareBoard();
+}
+
+void MainForm::updateBoardOptions(BoardWin*) {}

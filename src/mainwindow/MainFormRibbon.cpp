@@ -1,0 +1,196 @@
+// The ribbon's pages, the file menu with its recent documents, the
+// quick-access bar and the status bar; and the tool bars' filling.
+#include "mainwindow/MainForm.h"
+
+#include "mainwindow/ActionIcons.h"
+#include "mainwindow/MyProgressBar.h"
+#include "mainwindow/PanelRegistry.h"
+#include "platform/ribbon/RibbonBar.h"
+#include "platform/ribbon/RibbonGroup.h"
+#include "platform/ribbon/RibbonPage.h"
+#include "platform/ribbon/RibbonQuickAccessBar.h"
+#include "platform/ribbon/RibbonRecentFilesPage.h"
+#include "platform/ribbon/RibbonStatusBar.h"
+#include "platform/ribbon/RibbonSystemButton.h"
+#include "platform/ribbon/RibbonSystemMenu.h"
+#include "widgets/HbTheme.h"
+#include "widgets/StatusButton.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QToolButton>
+
+int MainForm::groupMinimumWidth(int titleAdvance)
+{
+    return titleAdvance < 60 ? 75 : titleAdvance + 16;
+}
+
+void MainForm::createRibbon()
+{
+    RibbonBar* bar = ribbonBar();
+    static const char* const titles[] = {"Board Setup", "Carving", "Vectoring", "Importing", "Laser"};
+    using Builder = void (MainForm::*)(RibbonPage*);
+    static const Builder builders[] = {&MainForm::createBoardSetupControls, &MainForm::createCarvingControls,
+                                       &MainForm::createVectoringControls, &MainForm::createImportingControls,
+                                       &MainForm::createLaserControls};
+    const QString sheet = QStringLiteral(
+        "QLabel, QCheckBox, QPushButton, QRadioButton, QLineEdit, QComboBox { font-family: \"Helvetica\"; "
+        "font-size: 11pt; }");
+    for (int i = 0; i < 5; ++i) {
+        if (i == 4)
+            connect(bar, &RibbonBar::currentPageIndexChanged, this, &MainForm::ribbonPageChanged);
+        const QString title = tr(titles[i]);
+        RibbonPage* page = bar->addPage(title);
+        m_pages[size_t(i)] = page;
+        if (!page)
+            continue;
+        page->setStyleSheet(sheet);
+        (this->*builders[i])(page);
+        PanelRegistry::buildPage(QLatin1String(titles[i]), *this, page);
+    }
+    if (m_pages[0])
+        m_pages[0]->setEnabled(false);
+    if (m_pages[4])
+        m_pages[4]->setPageVisible(false);
+    bar->setCurrentPageIndex(1);
+
+    for (QGridLayout* grid : bar->findChildren<QGridLayout*>()) {
+        grid->setHorizontalSpacing(5);
+        QMargins margins = grid->contentsMargins();
+        margins.setLeft(5);
+        margins.setRight(5);
+        grid->setContentsMargins(margins);
+    }
+    for (RibbonGroup* group : bar->findChildren<RibbonGroup*>()) {
+        QFont font = group->titleFont();
+        font.setWeight(QFont::Bold);
+        font.setPointSize(11);
+        group->setTitleFont(font);
+        group->setMinimumWidth(groupMinimumWidth(QFontMetrics(font).horizontalAdvance(group->title())));
+    }
+    bar->setSimplifiedMode(false);
+}
+
+RibbonPage* MainForm::ribbonPage(int index) const
+{
+    return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)] : nullptr;
+}
+
+void MainForm::createMenuFile()
+{
+    RibbonSystemButton* button =
+        ribbonBar()->addSystemButton(ActionIcons::icon(QStringLiteral(":/Plankwise 5 Logo")), tr("&File"));
+    RibbonSystemMenu* menu = button ? button->systemMenu() : nullptr;
+    if (!menu)
+        return;
+    static const char* const entries[] = {
+        "New Project", "Open Board", "Save Board", "Save Board As", "Save as Template",
+        "Share Project on Mallowyard...", "Compile Board", "Manage ...", "Help...", "Exit",
+    };
+    for (const char* entry : entries)
+        menu->addAction(action(QLatin1String(entry)));
+    m_recentFiles = menu->addPageRecentFile(tr("Recent Documents"));
+    if (!m_recentFiles)
+        return;
+    m_recentFiles->setSize(9);
+    connect(m_recentFiles, &RibbonRecentFilesPage::openRecentFile, this, &MainForm::openRecentFile);
+    connect(this, &MainForm::updateRecentFileActions, m_recentFiles,
+            &RibbonRecentFilesPage::updateRecentFileActions);
+}
+
+void MainForm::createQuickAccessBar()
+{
+    RibbonQuickAccessBar* bar = ribbonBar()->quickAccessBar();
+    if (!bar)
+        return;
+    bar->customizeButton()->setToolTip(tr("Customize Quick Access Bar"));
+    bar->addAction(action(QStringLiteral("Save Board")));
+    const std::pair<const char*, void (MainForm::*)()> edits[] = {
+        {"Undo", &MainForm::editUndo}, {"Redo", &MainForm::editRedo}, {"Copy", &MainForm::editCopy},
+        {"Cut", &MainForm::editCut},   {"Paste", &MainForm::editPaste},
+    };
+    for (const auto& [name, slot] : edits) {
+        QAction* edit = action(QLatin1String(name));
+        connect(edit, &QAction::triggered, this, slot);
+        bar->addAction(edit);
+    }
+    bar->addAction(action(QStringLiteral("Delete")));
+
+    m_assistantAction = new QAction(ActionIcons::icon(QStringLiteral(":/Gimbelot")), tr("Gimbelot"), this);
+    m_assistantAction->setToolTip(tr("Ask the Plankwise Assistant for help"));
+    connect(m_assistantAction, &QAction::triggered, this, &MainForm::showAssistant);
+    bar->addAction(m_assistantAction);
+
+    // Its icon and tip always name the theme a click switches to.
+    m_themeAction = new QAction(this);
+    auto describe = [this] {
+        const bool dark = HbTheme::currentMode() == HbTheme::Dark;
+        m_themeAction->setIcon(ActionIcons::icon(dark ? QStringLiteral(":/Theme Dark") : QStringLiteral(":/Theme Light")));
+        m_themeAction->setToolTip(dark ? tr("Switch to Light Mode") : tr("Switch to Dark Mode"));
+    };
+    describe();
+    connect(m_themeAction, &QAction::triggered, this, [describe] {
+        HbTheme::toggle();
+        describe();
+    });
+    bar->addAction(m_themeAction);
+    bar->setVisible(true);
+}
+
+void MainForm::createStatusBar()
+{
+    auto* bar = new RibbonStatusBar;
+    setStatusBar(bar);
+    bar->clearMessage();
+    m_statusLabel = new QLabel(tr("Ready"), bar);
+    bar->addWidget(m_statusLabel, 4);
+    m_progressBar = new MyProgressBar(bar, 100);
+    m_progressBar->font = QFont(QStringLiteral("Helvetica"), 8, QFont::Bold, true);
+    m_progressBar->setTextVisible(false);
+    bar->addWidget(m_progressBar, 1);
+    new StatusButton(this);
+}
+
+void MainForm::createBoardSetupControls(RibbonPage* page)
+{
+    // The view controls the saved settings drive; the rest of the page comes
+    // with the board controls.
+    RibbonGroup* view = page->addGroup(tr("View"));
+    m_renderQualityButton = new QToolButton(view);
+    m_renderQualityButton->setObjectName(QStringLiteral("renderQualityButton"));
+    auto* qualities = new QMenu(m_renderQualityButton);
+    qualities->addActions(m_renderQualityGroup->actions());
+    m_renderQualityButton->setMenu(qualities);
+    m_renderQualityButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_renderQualityButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_renderQualityButton->setDefaultAction(action(QStringLiteral("Render Best")));
+    view->addButton(m_renderQualityButton, true);
+
+    m_ambientSlider = new QSlider(Qt::Horizontal, view);
+    m_ambientSlider->setObjectName(QStringLiteral("Ambient Level"));
+    m_ambientSlider->setToolTip(tr("Ambient Level"));
+    m_ambientSlider->setRange(0, 10);
+    view->addWidget(m_ambientSlider);
+    m_perspectiveSlider = new QSlider(Qt::Horizontal, view);
+    m_perspectiveSlider->setObjectName(QStringLiteral("Perspective"));
+    m_perspectiveSlider->setToolTip(tr("Perspective"));
+    m_perspectiveSlider->setRange(0, 10);
+    view->addWidget(m_perspectiveSlider);
+    m_resetToolBox = new QCheckBox(tr("Reset Tool After Use"), view);
+    view->addWidget(m_resetToolBox);
+    connect(m_resetToolBox, &QCheckBox::toggled, this, [this](bool on) { m_resetTool = on; });
+}
+
+void MainForm::createCarvingControls(RibbonPage*) {}
+
+void MainForm::createVectoringControls(RibbonPage*) {}
+
+void MainForm::createImportingControls(RibbonPage*) {}
+
+void MainForm::createLaserControls(RibbonPage*) {}

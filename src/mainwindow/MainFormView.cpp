@@ -1,0 +1,149 @@
+// Which board view the window's commands act on, the current tool, the
+// program's cursors on the window, the side dock's collapse and the search
+// for the pattern-sculpting program.
+#include "mainwindow/MainForm.h"
+
+#include "mainwindow/DocumentTabWidget.h"
+#include "views/BoardWin.h"
+#include "widgets/Cursors.h"
+#include "widgets/StartWizard.h"
+#include "widgets/ViewArea.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QDockWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+void MainForm::registerView(QWidget* page, ViewArea* mainHost, ViewArea* secondaryHost)
+{
+    m_pageHosts.insert(page, mainHost);
+    m_hostPages.insert(mainHost, page);
+    m_secondaryHosts.insert(mainHost, secondaryHost);
+}
+
+void MainForm::unregisterView(QWidget* page)
+{
+    ViewArea* host = m_pageHosts.take(page);
+    if (!host)
+        return;
+    m_hostPages.remove(host);
+    m_secondaryHosts.remove(host);
+    if (m_viewHost == host)
+        m_viewHost = nullptr;
+}
+
+BoardWin* MainForm::activeWin() const
+{
+    if (!m_tabWidget)
+        return nullptr;
+    ViewArea* host = mainHostOf(m_tabWidget->currentWidget());
+    return host ? qobject_cast<BoardWin*>(host->child()) : nullptr;
+}
+
+BoardWin* MainForm::slaveWin() const
+{
+    BoardWin* active = activeWin();
+    if (!active)
+        return nullptr;
+    ViewArea* secondary = secondaryHostOf(qobject_cast<ViewArea*>(active->parentWidget()));
+    return secondary ? qobject_cast<BoardWin*>(secondary->child()) : nullptr;
+}
+
+void MainForm::windowActivated(QWidget* page)
+{
+    if (qobject_cast<StartWizard*>(page) || (!page && !m_viewHost))
+        return;
+    m_viewHost = mainHostOf(page);
+    updateActions();
+    if (m_closeButton)
+        m_closeButton->setVisible(page != nullptr);
+    setTool(PointerTool);
+    emit winChanged(m_viewHost ? qobject_cast<BoardWin*>(m_viewHost->child()) : nullptr);
+}
+
+void MainForm::setTool(int tool)
+{
+    if (tool < 0 || tool > LastTool)
+        return;
+    if (QAction* target = toolAction(tool))
+        target->activate(QAction::Trigger);
+}
+
+void MainForm::toolSelected(QAction* chosen)
+{
+    int tool = -1;
+    for (int value = 0; value <= LastTool; ++value) {
+        if (m_toolActions[size_t(value)] == chosen) {
+            tool = value;
+            break;
+        }
+    }
+    if (tool < 0)
+        return;
+    // Board views read the new tool from the signal before it is stored.
+    emit toolChanged(tool);
+    m_currentTool = tool;
+}
+
+void MainForm::setMainCursors(QWidget* widget, const QCursor* cursor)
+{
+    setWidgetCursors(widget, cursor);
+}
+
+void MainForm::locationDockTabWidget(Qt::DockWidgetArea area)
+{
+    m_dockLeft = area == Qt::LeftDockWidgetArea;
+    m_form.dockTabWidget->setTabIcon(0, m_dockCollapsed == m_dockLeft ? m_minimizeIcon : m_maximizeIcon);
+}
+
+void MainForm::dockTabWidgetChanged(int index)
+{
+    if (index != 0)
+        return;
+    QDockWidget* dock = m_form.dockWidget;
+    static int firstMaximumWidth = -1;
+    static QSize savedSize;
+    if (firstMaximumWidth < 0)
+        firstMaximumWidth = dock->maximumWidth();
+    m_dockCollapsed = !m_dockCollapsed;
+    if (!m_dockCollapsed) {
+        dock->setMaximumWidth(firstMaximumWidth);
+        dock->resize(savedSize);
+    } else {
+        savedSize = dock->size();
+        dock->setMaximumWidth(36);
+    }
+    m_form.dockTabWidget->setTabIcon(0, m_dockCollapsed == m_dockLeft ? m_minimizeIcon : m_maximizeIcon);
+    m_form.dockTabWidget->setCurrentIndex(1);
+}
+
+void MainForm::showPatternTab()
+{
+    QObject* libraries = panel(QLatin1String(LibrariesPanelKey));
+    auto* page = qobject_cast<QWidget*>(libraries);
+    if (!page)
+        return;
+    const int index = m_form.dockTabWidget->indexOf(page);
+    if (index >= 0)
+        m_form.dockTabWidget->setCurrentIndex(index);
+    if (libraries->metaObject()->indexOfMethod("showPatternsTab()") >= 0)
+        QMetaObject::invokeMethod(libraries, "showPatternsTab");
+}
+
+bool MainForm::findPatternFennimold()
+{
+    const QString app = QStringLiteral("/Applications/fennimold.app");
+    if (QDir(app).exists()) {
+        m_fennimoldFolder = app + QStringLiteral("/Contents/MacOS");
+        m_fennimoldProgram = QStringLiteral("./fennimold");
+    }
+    action(QStringLiteral("Launch Pattern Fennimold"))->setEnabled(!m_fennimoldFolder.isEmpty());
+    return !m_fennimoldFolder.isEmpty();
+}
+
+bool MainForm::sculptingProgramFound() const
+{
+    return !m_fennimoldFolder.isEmpty();
+}

@@ -1,0 +1,69 @@
+// Blocking the user's input while a board renders.
+#include "MainFormFixture.h"
+
+#include "mainwindow/DocumentTabWidget.h"
+#include "widgets/ViewArea.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+TEST_F(MainFormTest, BlockingTwiceInstallsOnceAndReleaseRemovesAll)
+{
+    MainForm& form = build();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("Go"), &window);
+    column->addWidget(field);
+    column->addWidget(button);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    QSignalSpy clicks(button, &QPushButton::clicked);
+
+    form.blockInput(true);
+    form.blockInput(true);
+    EXPECT_TRUE(form.inputBlocked());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Rendering..."));
+    QTest::keyClick(field, Qt::Key_A);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(clicks.count(), 0);
+
+    // One release undoes both blocks: the second block added nothing.
+    form.blockInput(false);
+    EXPECT_FALSE(form.inputBlocked());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form.statusLabel()->text().isEmpty());
+    QTest::keyClick(field, Qt::Key_A);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(MainFormTest, CurrentPagesHostFollowsEveryCall)
+{
+    MainForm& form = build();
+    auto* host = new ViewArea;
+    form.tabWidget()->addTab(host, QStringLiteral("Board"));
+    form.registerView(host, host, nullptr);
+    form.tabWidget()->setCurrentWidget(host);
+
+    form.blockInput(true);
+    EXPECT_TRUE(host->inputBlocked());
+    // A repeated block changes nothing but the host's flag.
+    host->setInputBlocked(false);
+    form.blockInput(true);
+    EXPECT_TRUE(host->inputBlocked());
+    form.blockInput(false);
+    EXPECT_FALSE(host->inputBlocked());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    form.unregisterView(host);
+}

@@ -1,0 +1,168 @@
+// The window's construction: the form, the bars and the dock, the order in
+// which the window becomes reachable, the registered panels and their
+// placeholders.
+#include "MainFormFixture.h"
+
+#include "mainwindow/DocumentTabWidget.h"
+#include "platform/ribbon/RibbonBar.h"
+#include "platform/ribbon/RibbonPage.h"
+#include "platform/ribbon/RibbonRecentFilesPage.h"
+#include "views/ViewHost.h"
+#include "widgets/MainWindowRef.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChildEvent>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Counts the children the window gained while `mainForm` was still null.
+// (A child is announced from its base constructor, before it is an action.)
+class ChildProbe : public QObject {
+public:
+    int beforePublished = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && qobject_cast<MainForm*>(watched) && !mainForm)
+            ++beforePublished;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(MainFormTest, FormHasItsNamedWidgetsInTheirAreas)
+{
+    MainForm& form = build();
+    EXPECT_EQ(form.objectName(), QStringLiteral("MainForm"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Hobbelstane Plankwise 6"));
+    EXPECT_EQ(form.centralWidget()->objectName(), QStringLiteral("centralWidget"));
+
+    struct Bar {
+        const char* name;
+        Qt::ToolBarArea area;
+        bool hidden;
+        const char* label;
+    };
+    const Bar bars[] = {
+        {"inputToolbar", Qt::TopToolBarArea, false, "Input Toolbar"},
+        {"standardToolbar", Qt::TopToolBarArea, true, "Standard Toolbar"},
+        {"drawingToolbar", Qt::LeftToolBarArea, false, "Drawing Toolbar"},
+        {"carvingToolbar", Qt::TopToolBarArea, true, "Carving Toolbar"},
+        {"viewToolbar", Qt::TopToolBarArea, true, "View Toolbar"},
+        {"layoutToolbar", Qt::TopToolBarArea, false, "Layout Toolbar"},
+        {"toolsToolbar", Qt::TopToolBarArea, true, "Tools Toolbar"},
+        {"utilityToolbar", Qt::LeftToolBarArea, false, "Utility Toolbar"},
+        {"threeDToolbar", Qt::TopToolBarArea, true, "3d Toolbar"},
+    };
+    for (const Bar& expected : bars) {
+        SCOPED_TRACE(expected.name);
+        auto* bar = form.findChild<QToolBar*>(QLatin1String(expected.name));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(form.toolBarArea(bar), expected.area);
+        EXPECT_EQ(bar->isHidden(), expected.hidden);
+        EXPECT_EQ(bar->property("label").toString(), QLatin1String(expected.label));
+    }
+
+    auto* dock = form.findChild<QDockWidget*>(QStringLiteral("dockWidget"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(form.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    EXPECT_EQ(dock->features(), QDockWidget::DockWidgetMovable);
+    EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    EXPECT_EQ(dock->widget()->objectName(), QStringLiteral("dockWidgetContents"));
+    auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("dockTabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabPosition(), QTabWidget::West);
+    EXPECT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(tabs->tabToolTip(tabs->currentIndex()), QStringLiteral("Libraries"));
+    const QStringList tips = {QString(), QStringLiteral("Carving List"), QStringLiteral("Libraries"),
+                              QStringLiteral("Mallowyard"), QStringLiteral("Gimbelot")};
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_EQ(tabs->tabToolTip(i), tips.at(i));
+    EXPECT_EQ(tabs->iconSize(), QSize(40, 40));
+}
+
+TEST_F(MainFormTest, DocumentAreaMenusAndStatus)
+{
+    MainForm& form = build();
+    EXPECT_EQ(form.tabWidget()->parentWidget(), form.centralWidget());
+    EXPECT_EQ(form.tabWidget()->cornerWidget(Qt::TopRightCorner), form.closeButton());
+    EXPECT_EQ(form.closeButton()->toolTip(), QStringLiteral("Close Board"));
+    EXPECT_TRUE(form.boardMenu()->title().isEmpty());
+    QStringList titles;
+    for (QMenu* menu : form.propertyMenus())
+        titles << menu->title();
+    EXPECT_EQ(titles, QStringList({"Center", "Align", "Mirror", "Feather", "Draft", "Dither", "Merge", "Flip",
+                                   "Bit Optimization", "Cut Size", "Clip Carving", "Sweep", "Front", "Rear",
+                                   "Texture"}));
+    EXPECT_TRUE(form.propertyMenu(QStringLiteral("Cut Size"))->icon().isNull());
+    EXPECT_FALSE(form.propertyMenu(QStringLiteral("Center"))->icon().isNull());
+    EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(form.currentTool(), MainForm::PointerTool);
+    EXPECT_TRUE(form.toolAction(MainForm::PointerTool)->isChecked());
+    EXPECT_FALSE(form.action(QStringLiteral("Look At"))->isVisible());
+    EXPECT_NE(form.machineTargets(), nullptr);
+}
+
+TEST_F(MainFormTest, WindowIsPublishedOnlyAfterTheCatalogueAndRibbon)
+{
+    MainForm* seenByBuilder = reinterpret_cast<MainForm*>(1);
+    PanelRegistry::registerPageBuilder(QStringLiteral("Carving"),
+                                       [&](MainForm&, RibbonPage*) { seenByBuilder = mainForm; });
+    ChildProbe probe;
+    qApp->installEventFilter(&probe);
+    MainForm& form = build();
+    qApp->removeEventFilter(&probe);
+    // Every action of the catalogue is a child made before the window was published.
+    EXPECT_GE(probe.beforePublished, int(form.catalogue().size()));
+    EXPECT_EQ(seenByBuilder, nullptr);
+    EXPECT_EQ(mainForm, &form);
+    EXPECT_EQ(MainWindowRef::widget(), &form);
+    EXPECT_EQ(ViewHost::instance(), static_cast<ViewHost*>(&form));
+    EXPECT_EQ(BoardHost::instance(), static_cast<BoardHost*>(&form));
+    m_form.reset();
+    EXPECT_EQ(mainForm, nullptr);
+    EXPECT_EQ(ViewHost::instance(), nullptr);
+}
+
+TEST_F(MainFormTest, RegisteredPanelsReplacePlaceholders)
+{
+    QWidget* made = nullptr;
+    PanelRegistry::registerFactory(QLatin1String(MainForm::MallowyardPanelKey), [&](MainForm&, QWidget* parent) {
+        made = new QLabel(QStringLiteral("store"), parent);
+        return made;
+    });
+    MainForm& form = build();
+    QTabWidget* tabs = form.form().dockTabWidget;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(tabs->widget(3), made);
+    EXPECT_EQ(form.panel(QLatin1String(MainForm::MallowyardPanelKey)), made);
+    // Unregistered tabs hold placeholders with their tab's tip.
+    QWidget* assistant = tabs->widget(4);
+    EXPECT_EQ(assistant->toolTip(), QStringLiteral("Gimbelot"));
+    EXPECT_EQ(assistant->objectName(), QLatin1String(MainForm::AssistantPanelKey));
+    // Dialogs without a factory are simply absent.
+    EXPECT_EQ(form.panel(QLatin1String(MainForm::TextDialogKey)), nullptr);
+}
+
+TEST_F(MainFormTest, RibbonPagesAndFileMenu)
+{
+    MainForm& form = build();
+    RibbonBar* bar = form.ribbonBar();
+    ASSERT_EQ(bar->pageCount(), 5);
+    EXPECT_EQ(bar->currentPageIndex(), 1);
+    EXPECT_FALSE(form.ribbonPage(0)->isEnabled());
+    EXPECT_FALSE(form.ribbonPage(4)->isPageVisible());
+    EXPECT_TRUE(bar->isFrameThemeEnabled());
+    EXPECT_FALSE(bar->simplifiedMode());
+    EXPECT_EQ(form.recentFilesPage()->sizeLimit(), 9);
+}

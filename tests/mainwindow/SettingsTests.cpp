@@ -1,0 +1,142 @@
+// The saved settings the window reads when it is built.
+#include "MainFormFixture.h"
+
+#include "core/Cache.h"
+#include "platform/ribbon/RibbonRecentFilesPage.h"
+#include "views/GLWin.h"
+#include "widgets/StartWizard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+TEST_F(MainFormTest, RenderQualityPicksTheButtonsDefaultAction)
+{
+    MainForm& form = build();
+    struct Row {
+        int saved;
+        const char* expected; // null: left as it was
+    };
+    const Row rows[] = {
+        {0, "Render Medium"}, {1, "Render Best"}, {2, "Render High"}, {3, "Render Low"}, {4, nullptr}, {-1, nullptr},
+    };
+    QAction* before = form.action(QStringLiteral("Render Medium"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.saved);
+        form.renderQualityButton()->setDefaultAction(before);
+        setSetting("/state/view/renderquality", row.saved);
+        form.getSettings();
+        QAction* expected = row.expected ? form.action(QLatin1String(row.expected)) : before;
+        EXPECT_EQ(form.renderQualityButton()->defaultAction(), expected);
+        before = form.action(QStringLiteral("Render High"));
+    }
+}
+
+TEST_F(MainFormTest, RenderCacheBudgetOnlyForZeroOrMore)
+{
+    MainForm& form = build();
+    Cache* const kept = renderCache;
+    Cache local(5000);
+    renderCache = &local;
+    setSetting("/state/general/renderCache", -1);
+    form.getSettings();
+    EXPECT_EQ(local.maxSize, 5000u);
+    setSetting("/state/general/renderCache", 0);
+    form.getSettings();
+    EXPECT_EQ(local.maxSize, 0u);
+    renderCache = kept;
+}
+
+TEST_F(MainFormTest, TextureModeAndItsDefault)
+{
+    MainForm& form = build();
+    struct Row {
+        QVariant useTexture;
+        QVariant mode;
+        const char* checked;
+    };
+    const Row rows[] = {
+        {QVariant(), QVariant(), "Board Texture"},
+        {false, QVariant(), "No Texture"},
+        {true, 2, "Lithopane Texture"},
+        {false, 1, "Board Texture"},
+        {true, 7, "No Texture"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.checked);
+        TykSettings settings;
+        settings.remove(QStringLiteral("/settings/useTexture"));
+        settings.remove(QStringLiteral("/settings/textureMode"));
+        if (row.useTexture.isValid())
+            settings.setValue(QStringLiteral("/settings/useTexture"), row.useTexture);
+        if (row.mode.isValid())
+            settings.setValue(QStringLiteral("/settings/textureMode"), row.mode);
+        form.getSettings();
+        EXPECT_TRUE(form.action(QLatin1String(row.checked))->isChecked());
+    }
+}
+
+TEST_F(MainFormTest, ViewAndGeneralKeys)
+{
+    setSetting("/state/view/ambient", 5);
+    setSetting("/state/view/perspective", 7);
+    setSetting("/state/view/use_perspective", false);
+    setSetting("/state/view/autorender", false);
+    setSetting("/state/general/resetTool", false);
+    setSetting("/state/general/standard", false);
+    setSetting("/state/profile/dockPreference", 2);
+    MainForm& form = build();
+    EXPECT_EQ(GLWin::_ambientLight, 5);
+    EXPECT_EQ(GLWin::_perspectiveLevel, 7);
+    EXPECT_EQ(form.ambientSlider()->value(), 5);
+    EXPECT_EQ(form.perspectiveSlider()->value(), 7);
+    EXPECT_FALSE(form.action(QStringLiteral("Toggle Perspective"))->isChecked());
+    EXPECT_FALSE(form.action(QStringLiteral("#autoRender"))->isChecked());
+    EXPECT_FALSE(form.resetToolAfterUse());
+    EXPECT_FALSE(form.resetToolBox()->isChecked());
+    EXPECT_FALSE(form.standardUnits());
+    EXPECT_EQ(form.profileDockPreference(), 2);
+}
+
+TEST_F(MainFormTest, StartWizardOnlyWithoutFilesAndWhenWanted)
+{
+    struct Row {
+        bool withoutFiles;
+        QVariant startup;
+        bool wizard;
+    };
+    const Row rows[] = {{true, QVariant(), true}, {true, false, false}, {false, true, false}, {false, QVariant(), false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.withoutFiles);
+        TykSettings().remove(QStringLiteral("/startwizard/startup"));
+        if (row.startup.isValid())
+            setSetting("/startwizard/startup", row.startup);
+        MainForm& form = build(row.withoutFiles);
+        EXPECT_EQ(form.startWizard() != nullptr, row.wizard);
+        if (form.startWizard()) {
+            EXPECT_EQ(form.startWizard()->objectName(), QStringLiteral("startWizard"));
+        }
+        m_form.reset();
+    }
+}
+
+TEST_F(MainFormTest, WorkingFolderWrittenAndVanishedRecentFilesPruned)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept.hbp"));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString gone = dir.filePath(QStringLiteral("gone.hbp"));
+    setSetting("/files/recent", QStringList({gone, kept}));
+    MainForm& form = build();
+    TykSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("plankwisepath")).toString(),
+              QDir::toNativeSeparators(QDir::current().absolutePath()));
+    EXPECT_EQ(settings.recentFilesList(), QStringList({kept}));
+    EXPECT_EQ(form.recentFilesPage()->files(), QStringList({kept}));
+}

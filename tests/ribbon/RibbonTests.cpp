@@ -1,0 +1,167 @@
+// The ribbon shell: pages and their tabs, the page signal, group placement,
+// the recent-files page and the quick-access bar.
+#include "platform/ribbon/RibbonBar.h"
+#include "platform/ribbon/RibbonGroup.h"
+#include "platform/ribbon/RibbonMainWindow.h"
+#include "platform/ribbon/RibbonPage.h"
+#include "platform/ribbon/RibbonQuickAccessBar.h"
+#include "platform/ribbon/RibbonRecentFilesPage.h"
+#include "platform/ribbon/RibbonSystemButton.h"
+#include "platform/ribbon/RibbonSystemMenu.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList pageTitles(const RibbonBar& bar)
+{
+    QStringList titles;
+    for (int i = 0; i < bar.pageCount(); ++i)
+        titles << bar.page(i)->title();
+    return titles;
+}
+
+} // namespace
+
+TEST(Ribbon, PagesKeepTheirOrderAndTheWindowOwnsOneBar)
+{
+    RibbonMainWindow window;
+    RibbonBar* bar = window.ribbonBar();
+    ASSERT_EQ(bar, window.ribbonBar());
+    EXPECT_EQ(window.menuWidget(), bar);
+    for (const char* title : {"Board Setup", "Carving", "Vectoring", "Importing", "Laser"})
+        bar->addPage(QString::fromLatin1(title));
+    EXPECT_EQ(pageTitles(*bar), QStringList({"Board Setup", "Carving", "Vectoring", "Importing", "Laser"}));
+    EXPECT_EQ(bar->currentPageIndex(), 0);
+    EXPECT_EQ(bar->page(5), nullptr);
+    EXPECT_EQ(bar->page(-1), nullptr);
+}
+
+TEST(Ribbon, CurrentPageSignalCarriesTheIndex)
+{
+    RibbonBar bar;
+    EXPECT_EQ(bar.currentPageIndex(), -1);
+    bar.addPage(QStringLiteral("A"));
+    bar.addPage(QStringLiteral("B"));
+    bar.addPage(QStringLiteral("C"));
+    QSignalSpy spy(&bar, &RibbonBar::currentPageIndexChanged);
+    bar.setCurrentPageIndex(2);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(bar.currentPageIndex(), 2);
+    // Out of range: nothing happens.
+    bar.setCurrentPageIndex(7);
+    EXPECT_EQ(spy.count(), 1);
+    // A click on a tab is the same change.
+    bar.tabBar()->setCurrentIndex(0);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), 0);
+}
+
+TEST(Ribbon, HiddenAndDisabledPagesCannotBecomeCurrent)
+{
+    RibbonBar bar;
+    RibbonPage* first = bar.addPage(QStringLiteral("Board Setup"));
+    bar.addPage(QStringLiteral("Carving"));
+    RibbonPage* laser = bar.addPage(QStringLiteral("Laser"));
+    bar.setCurrentPageIndex(1);
+    first->setEnabled(false);
+    laser->setPageVisible(false);
+    EXPECT_FALSE(bar.tabBar()->isTabEnabled(0));
+    EXPECT_FALSE(bar.tabBar()->isTabVisible(2));
+    bar.setCurrentPageIndex(0);
+    bar.setCurrentPageIndex(2);
+    EXPECT_EQ(bar.currentPageIndex(), 1);
+    laser->setPageVisible(true);
+    EXPECT_TRUE(bar.tabBar()->isTabVisible(2));
+    bar.setCurrentPageIndex(2);
+    EXPECT_EQ(bar.currentPageIndex(), 2);
+}
+
+TEST(Ribbon, LargeButtonsTakeAColumnSmallOnesStackThree)
+{
+    RibbonBar bar;
+    RibbonGroup* group = bar.addPage(QStringLiteral("P"))->addGroup(QStringLiteral("Edit"));
+    QAction big(QStringLiteral("Big"));
+    QAction small[4];
+    QToolButton* bigButton = group->addAction(&big, true);
+    QToolButton* smallButtons[4];
+    for (int i = 0; i < 4; ++i)
+        smallButtons[i] = group->addAction(&small[i], false);
+    QToolButton* second = group->addAction(&big, true);
+
+    struct Cell {
+        QWidget* widget;
+        int row, column, rowSpan;
+    };
+    const Cell cells[] = {
+        {bigButton, 0, 0, 3},       {smallButtons[0], 0, 1, 1}, {smallButtons[1], 1, 1, 1},
+        {smallButtons[2], 2, 1, 1}, {smallButtons[3], 0, 2, 1}, {second, 0, 3, 3},
+    };
+    for (const Cell& cell : cells) {
+        const int index = group->grid()->indexOf(cell.widget);
+        ASSERT_GE(index, 0);
+        int row, column, rowSpan, columnSpan;
+        group->grid()->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        EXPECT_EQ(row, cell.row);
+        EXPECT_EQ(column, cell.column);
+        EXPECT_EQ(rowSpan, cell.rowSpan);
+    }
+    EXPECT_EQ(bigButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(smallButtons[0]->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(group->title(), QStringLiteral("Edit"));
+}
+
+TEST(Ribbon, RecentFilesPageListsAtMostItsSize)
+{
+    RibbonBar bar;
+    RibbonSystemButton* button = bar.addSystemButton(QIcon(), QStringLiteral("&File"));
+    ASSERT_EQ(bar.addSystemButton(QIcon(), QStringLiteral("File")), button);
+    RibbonRecentFilesPage* page = button->systemMenu()->addPageRecentFile(QStringLiteral("Recent Documents"));
+    ASSERT_EQ(button->systemMenu()->addPageRecentFile(QStringLiteral("Recent")), page);
+    page->setSize(9);
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << QStringLiteral("/boards/b%1.hbp").arg(i);
+    page->updateRecentFileActions(twelve);
+    EXPECT_EQ(page->files(), twelve.mid(0, 9));
+    EXPECT_EQ(page->fileButtons().size(), 9);
+    page->setSize(3);
+    EXPECT_EQ(page->files(), twelve.mid(0, 3));
+    page->updateRecentFileActions({});
+    EXPECT_TRUE(page->fileButtons().isEmpty());
+
+    page->updateRecentFileActions({QStringLiteral("/boards/a.hbp"), QStringLiteral("/boards/b.hbp")});
+    QSignalSpy spy(page, &RibbonRecentFilesPage::openRecentFile);
+    page->fileButtons().at(1)->click();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/boards/b.hbp"));
+}
+
+TEST(Ribbon, QuickAccessCustomizeButtonStaysLastAndTogglesEntries)
+{
+    RibbonBar bar;
+    RibbonQuickAccessBar* quick = bar.quickAccessBar();
+    ASSERT_NE(quick, nullptr);
+    QAction save(QStringLiteral("Save Board"));
+    QAction undo(QStringLiteral("Undo"));
+    quick->addAction(&save);
+    quick->addAction(&undo);
+    const QList<QAction*> actions = quick->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions.at(0), &save);
+    EXPECT_EQ(actions.at(1), &undo);
+    EXPECT_EQ(quick->widgetForAction(actions.at(2)), quick->customizeButton());
+
+    QMenu* menu = quick->customizeButton()->menu();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 2);
+    menu->actions().at(1)->setChecked(false);
+    EXPECT_FALSE(undo.isVisible());
+}
