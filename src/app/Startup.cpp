@@ -6,7 +6,7 @@
 #include "app/CollectionImport.h"
 #include "app/DataFolder.h"
 #include "app/LibraryCopyProgress.h"
-#include "app/PlaceholderWindow.h"
+#include "app/MainFormWindow.h"
 #include "app/ToolModes.h"
 #include "app/TykApplication.h"
 #include "bits/Bit.h"
@@ -30,7 +30,6 @@
 #include "web/NetworkManager.h"
 #include "widgets/Cursors.h"
 #include "widgets/HbTheme.h"
-#include "widgets/MainWindowRef.h"
 #include "widgets/Splash.h"
 
 #include <QDir>
@@ -225,12 +224,8 @@ int run(int argc, char** argv)
     AppServices::installModelServices();
 
     // 24, 25: the main window and the waiting files.
+    MainFormWindow::install();
     AppWindow* window = AppWindow::create(m_filesToOpen.isEmpty());
-    if (!window) {
-        PlaceholderWindow::install();
-        window = AppWindow::create(m_filesToOpen.isEmpty());
-    }
-    MainWindowRef::set(window->widget());
     queue->setHandler(window);
     queue->startPolling();
     QCoreApplication::processEvents();
