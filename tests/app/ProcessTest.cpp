@@ -1,5 +1,5 @@
 // The program as a process: signed in at the web services' stand-in by a
-// stored token, in this test's private HOME and XDG folders, offscreen.
+// stored token, in this test's private HOME and XDG folders, on a private Xvfb.
 #include "app/RunProfile.h"
 #include "core/CrashReporter.h"
 #include "core/TykSettings.h"
@@ -20,6 +20,9 @@
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
+
+// Why the private X server did not start; empty when it runs.
+extern QString g_displayError;
 
 namespace {
 
@@ -44,6 +47,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
         ASSERT_TRUE(service.start()) << service.error().toStdString();
         RunProfile profile(QDir::tempPath());
         profile.setServiceBase(service.base());
@@ -67,7 +71,7 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DBUS_SESSION_BUS_ADDRESS");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", "xcb");
         if (waitMs >= 0)
             env.insert("HB_INSTANCE_WAIT_MS", QString::number(waitMs));
         return env;
