@@ -1,4 +1,5 @@
-# make run   install what is missing, build, start the program
+# make run   install what is missing, build, start the program in a private profile
+#            against the local stand-in of the web services (see README)
 # make test  install what is missing, build, run every test
 # make bench build and run the benchmarks (not part of make test)
 # make fuzz  build the fuzz targets with clang into build-fuzz/ and run each for
@@ -47,12 +48,7 @@ test: build
 	@cd $(BUILD_DIR) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/src/app/hobbelstane ]; then \
-		exec $(BUILD_DIR)/src/app/hobbelstane; \
-	else \
-		echo "make run: the application entry is not built yet; only the libraries and their tests exist."; \
-		exit 1; \
-	fi
+	@exec $(BUILD_DIR)/src/app/hb-run --profile $(CURDIR)/$(BUILD_DIR)/run-profile
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do \

@@ -39,6 +39,11 @@ void FontGenerator::unlockInstance()
         instance->instanceLock.unlock();
 }
 
+bool FontGenerator::generatorRunning()
+{
+    return instance && instance->isRunning();
+}
+
 FontGenerator::~FontGenerator()
 {
     wait();

@@ -28,6 +28,8 @@ public:
     // Creates the instance on first use and waits for its lock.
     static FontGenerator* getAndLockInstance();
     static void unlockInstance();
+    // Whether the generator thread exists and still runs (shutdown reports it).
+    static bool generatorRunning();
 
     // Returns at once; the receiver gets the completion event when the result
     // waits. A request made while a generation runs is run after it: the

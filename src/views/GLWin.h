@@ -149,7 +149,8 @@ public:
     ArcBall& arcBall() { return m_arcBall; }
     void setZRotation(float degrees) { m_zRotation = degrees; }
 
-    void initHardwareAcceleration(HWAccel) {}
+    // The start-up hook for the saved acceleration choice; nothing to do here.
+    static void initHardwareAcceleration(HWAccel) {}
     void cancelRender() {}
 
     QPixmap renderPixmap(int w, int h);

@@ -1,0 +1,64 @@
+#include "app/AppServices.h"
+
+#include "account/AccountManager.h"
+#include "account/GoogleSignIn.h"
+#include "carving/CarvingPathOps.h"
+#include "compiler/PocketRegionData.h"
+#include "compiler/Script.h"
+#include "compiler/VectorGroupData.h"
+#include "curves/SplineOutlineProvider.h"
+#include "library/LibraryCollectionDB.h"
+#include "paths/ops/Simplify.h"
+#include "render/BoardRenderer.h"
+#include "web/SupportUploader.h"
+#include "widgets/SplashStatus.h"
+
+namespace {
+
+// The outline operations above the carving tree that exist so far.
+class AppPathOps : public CarvingPathOps {
+public:
+    bool offsetCarving(Carving*, double, int) override
+    {
+        qDebug("offsetCarving: carving offsets are not available in this build");
+        return false;
+    }
+    bool simplifyCarving(Carving* carving, double tolerance, double cornerAngle) override
+    {
+        return ::simplifyCarving(carving, tolerance, cornerAngle) != nullptr;
+    }
+};
+
+void reportConversion(unsigned char percent)
+{
+    SplashStatus::updateCheckpoint(SplashConvertingPatterns, percent);
+}
+
+} // namespace
+
+namespace AppServices {
+
+void installModelServices()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    BoardRenderer::install();
+    Script::install();
+    PocketRegionData::installLoader();
+    VectorGroupData::install();
+    SplineOutlineProvider::installSplineOutlines();
+    static AppPathOps pathOps;
+    CarvingPathOps::setInstance(&pathOps);
+    LibraryCollectionDB::setProgressReporter(reportConversion);
+}
+
+void installAccountServices()
+{
+    static SupportUploader uploader;
+    CrashUploader::setInstance(&uploader);
+    AccountManager::getInstance();
+}
+
+} // namespace AppServices

@@ -1,0 +1,42 @@
+#include "app/MainFormWindow.h"
+
+#include "mainwindow/MainForm.h"
+
+MainFormWindow::MainFormWindow(bool startedWithoutFiles) : m_form(new MainForm(startedWithoutFiles)) {}
+
+void MainFormWindow::install()
+{
+    AppWindow::setFactory([](bool noFiles) -> AppWindow* { return new MainFormWindow(noFiles); });
+}
+
+QWidget* MainFormWindow::widget()
+{
+    return m_form;
+}
+
+void MainFormWindow::cleanup()
+{
+    // The window has no documents, tasks or background jobs of its own to
+    // take down yet; closing it was enough.
+    qDebug("mainwindow: cleanup");
+}
+
+bool MainFormWindow::fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width,
+                              double height)
+{
+    const bool opened = m_form->fileOpen(path, rememberFolder, asTemplate, width, height);
+    qDebug("mainwindow: %s %s", opened ? "opened" : "could not open", qPrintable(path));
+    return opened;
+}
+
+void MainFormWindow::processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths)
+{
+    qDebug("ipc: open request mode %u: %s", mode, qPrintable(paths.join(QLatin1Char('|'))));
+    m_form->processIpcOpenRequest(mode, paths);
+}
+
+void MainFormWindow::userNotify()
+{
+    qDebug("ipc: notify");
+    m_form->userNotify();
+}

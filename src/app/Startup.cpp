@@ -1,0 +1,259 @@
+#include "app/Startup.h"
+
+#include "app/AppArguments.h"
+#include "app/AppServices.h"
+#include "app/AppWindow.h"
+#include "app/CollectionImport.h"
+#include "app/DataFolder.h"
+#include "app/LibraryCopyProgress.h"
+#include "app/MainFormWindow.h"
+#include "app/ToolModes.h"
+#include "app/TykApplication.h"
+#include "bits/Bit.h"
+#include "bits/BitManager.h"
+#include "bits/Prefs.h"
+#include "core/Cache.h"
+#include "core/CrashHooks.h"
+#include "core/CrashReporter.h"
+#include "core/IpcRequestQueue.h"
+#include "core/IpcServerThread.h"
+#include "core/Log.h"
+#include "core/LogStream.h"
+#include "core/OfflineTask.h"
+#include "core/TykSettings.h"
+#include "core/Version.h"
+#include "core/dialogs/CrashReportPrompt.h"
+#include "core/dialogs/TykMessageBox.h"
+#include "curves/FontGenerator.h"
+#include "library/dialogs/PixmapManager.h"
+#include "views/GLWin.h"
+#include "web/NetworkManager.h"
+#include "widgets/Cursors.h"
+#include "widgets/HbTheme.h"
+#include "widgets/Splash.h"
+
+#include <QDir>
+#include <QLibraryInfo>
+#include <QSurfaceFormat>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The server thread while it may still run; the quit hook and the shutdown
+// sequence stop it once.
+IpcServerThread* s_server = nullptr;
+
+void stopServerThread()
+{
+    if (IpcServerThread* server = s_server) {
+        s_server = nullptr;
+        server->stopServer();
+    }
+}
+
+void flushLog()
+{
+    if (FILE* f = logStream())
+        std::fflush(f);
+}
+
+void exitHook()
+{
+    if (FILE* f = logStream()) {
+        std::fprintf(f, "shutdown: process exit complete\n");
+        std::fflush(f);
+    }
+}
+
+void setOpenGLFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(0);
+    format.setAlphaBufferSize(0);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace
+
+namespace Startup {
+
+HandOver::Waits instanceWaits()
+{
+    HandOver::Waits waits;
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("HB_INSTANCE_WAIT_MS", &ok);
+    if (ok && ms >= 0 && ms < waits.limitMs) {
+        waits.limitMs = ms;
+        waits.stepMs = qMin(waits.stepMs, qMax(ms / 4, 10));
+    }
+    return waits;
+}
+
+int reportMissingDataFiles()
+{
+    TykMessageBox::critical(nullptr, 0, QString(), QString(), QString(), QString(), 0, -1);
+    return -1;
+}
+
+QString versionBanner(bool beta)
+{
+    QString banner = QStringLiteral("Hobbelstane Version %1%2").arg(QString::fromUtf8(Version::s_version),
+                                                                    beta ? QStringLiteral(" Beta") : QString());
+    if (Version::s_devFlag)
+        banner += QStringLiteral(" DEV:%1").arg(QString::fromUtf8(Version::s_developer));
+    banner += QStringLiteral(" Build %1\n%2\n").arg(Version::s_buildNum).arg(QString::fromUtf8(Version::s_buildDesc));
+    banner += QStringLiteral("Build stamp: %1 %2\n")
+                  .arg(QString::fromLatin1(Version::s_buildDate), QString::fromLatin1(Version::s_buildTime));
+    return banner;
+}
+
+void shutdown(int rc, AppWindow* window, bool exitProcess)
+{
+    stopServerThread();
+    qDebug("shutdown: event loop returned rc=%d, listener down", rc);
+    flushLog();
+    if (window)
+        window->cleanup();
+    qDebug("shutdown: cleanup done");
+    NetworkManager::shutdown();
+    OfflineTask::shutdownPool(3000);
+    PixmapManager::shutdown(3000);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->clear();
+    const bool joined = pool->waitForDone(3000);
+    CrashReporter::markCleanExit();
+    qDebug("shutdown: still running: pixmapCleanup=%d fontGenerator=%d threadPool=%d%s",
+           int(PixmapManager::cleanupRunning()), int(FontGenerator::generatorRunning()), pool->activeThreadCount(),
+           joined ? "" : " (POOL WOULD NOT JOIN)");
+    qDebug("shutdown: exiting (static teardown next)");
+    flushLog();
+    if (exitProcess)
+        std::exit(rc);
+}
+
+int run(int argc, char** argv)
+{
+    const QStringList args = AppArguments::fromArgv(argc, argv);
+    AppWindow::setImporter(&CollectionImport::import);
+    AppArguments::setLaunchFolder(QDir::currentPath());
+    setToolRun(AppArguments::isToolRun(args));
+    const AppArguments::ToolMode tool = AppArguments::toolMode(args);
+    if (AppArguments::runsFirst(tool))
+        return ToolModes::runFirst(tool, argc, argv);
+
+    // 1, 2: the OpenGL format, then the early message file.
+    setOpenGLFormat();
+    if (openEarlyLog() >= 0)
+        qInstallMessageHandler(logMessageHandler);
+
+    // 3 to 5: the application object and the web client.
+    TykApplication app(argc, argv);
+    QCoreApplication::addLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    NetworkManager::instance();
+    if (tool != AppArguments::ToolMode::None)
+        return ToolModes::run(tool, args);
+
+    // 6, 7: library-copy progress, the account, the start-up window.
+    TykSettings::setLibraryCloneProgress(&LibraryCopyProgress::libraryCloneProgress);
+    AppServices::installAccountServices();
+    auto* splash = new Splash;
+    splash->show();
+    QCoreApplication::processEvents();
+
+    // 9, 10: the data folder and the crash marker.
+    if (!DataFolder::enterDataFolder(QCoreApplication::applicationDirPath()))
+        return reportMissingDataFiles();
+    long long otherPid = 0;
+    bool crashArmed = CrashReporter::checkAndArm(&otherPid, false);
+
+    // 11, 12: the arguments, ahead of any file the desktop sent meanwhile.
+    const AppArguments::Desktop desktop = AppArguments::parseDesktop(args, AppArguments::launchFolder());
+    m_filesToOpen = desktop.files + m_filesToOpen;
+
+    // 13: a running instance takes the request.
+    if (HandOver::tryHandOver(desktop, otherPid, crashArmed, instanceWaits()))
+        return 0;
+
+    // 14 to 17: this is the single instance.
+    initUtil();
+    installCrashHandlers();
+    {
+        const QByteArray banner = versionBanner(TykSettings::isBeta()).toLocal8Bit();
+        if (FILE* f = logStream()) {
+            std::fputs(banner.constData(), f);
+            std::fflush(f);
+        }
+    }
+    {
+        TykSettings settings;
+        GLWin::initHardwareAcceleration(
+            GLWin::HWAccel(settings.value(QStringLiteral("/state/view/hwAccel"), 0).toInt()));
+    }
+    auto* queue = new IpcRequestQueue; // lives until the process ends
+    s_server = new IpcServerThread(queue);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &stopServerThread, Qt::DirectConnection);
+
+    // 18: install mode imports the collections and ends.
+    if (desktop.installMode) {
+        for (const QString& path : QList<QString>(m_filesToOpen))
+            AppWindow::importCollection(path);
+        if (!crashArmed)
+            CrashReporter::markCleanExit();
+        return 0;
+    }
+
+    // 19 to 22: cursors, caches, the default bit, the exit hook.
+    QCoreApplication::processEvents();
+    {
+        TykSettings settings;
+        setCursorScale(settings.value(QStringLiteral("/state/view/cursorScale"), 100).toInt() / 100.0);
+    }
+    initCursors();
+    initCaches();
+    prefs.selBit = BitManager::getInstance()->getBit(Bit::Archetype(0), 0.0625f, 0.0625f, 0.0f);
+    std::atexit(exitHook);
+    AppServices::installModelServices();
+
+    // 24, 25: the main window and the waiting files.
+    MainFormWindow::install();
+    AppWindow* window = AppWindow::create(m_filesToOpen.isEmpty());
+    queue->setHandler(window);
+    queue->startPolling();
+    QCoreApplication::processEvents();
+    for (const QString& path : QList<QString>(m_filesToOpen))
+        window->fileOpen(path, true, false, 0, 0);
+
+    // 26: the sign-in.
+    int rc = 0;
+    if (!splash->waitForExit()) {
+        qWarning("startup: splash finished without a login -- window never shown, exiting");
+    } else {
+        // 27 to 29.
+        delete splash;
+        QWidget* main = window->widget();
+        main->show();
+        qDebug("startup: main window shown");
+        if (s_server)
+            s_server->start();
+        if (crashArmed)
+            QTimer::singleShot(1500, main, [main] { CrashReportPrompt::maybePrompt(main); });
+        // The release notes come with the download manager, which this build
+        // does not have yet.
+        QTimer::singleShot(2500, main, [] {});
+        QTimer::singleShot(0, main, [] { HbTheme::apply(HbTheme::savedMode()); });
+        rc = app.exec();
+    }
+    shutdown(rc, window);
+    return rc;
+}
+
+} // namespace Startup

@@ -1,0 +1,106 @@
+// hb-appdata FOLDER: writes the data files the program looks for beside
+// itself: "woods1/Pine_Natural.jpg", a pine grain drawn here from growth
+// rings bent by smooth noise, and "data/surfaces.mpn", a collection file with
+// its categories and no items yet.
+#include "library/LibraryCollectionDB.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+
+namespace {
+
+// Smooth value noise on a lattice of hashed corners; the same picture on
+// every build.
+double lattice(int x, int y)
+{
+    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return double((h ^ (h >> 16)) & 0xffff) / 65535.0;
+}
+
+double noise(double x, double y)
+{
+    const int ix = int(std::floor(x)), iy = int(std::floor(y));
+    const double fx = x - ix, fy = y - iy;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double a = lattice(ix, iy), b = lattice(ix + 1, iy);
+    const double c = lattice(ix, iy + 1), d = lattice(ix + 1, iy + 1);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+double fractal(double x, double y)
+{
+    double sum = 0, amp = 0.5, freq = 1;
+    for (int i = 0; i < 4; ++i, amp *= 0.5, freq *= 2)
+        sum += amp * noise(x * freq, y * freq);
+    return sum;
+}
+
+QImage pineGrain(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    // Growth rings around a pith far to the left, so they run as long
+    // streaks along the board.
+    const double pithX = -3.0 * width, pithY = 0.45 * height;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double dx = (x - pithX) * 0.12, dy = (y - pithY);
+            const double wobble = 18.0 * fractal(x / 140.0, y / 40.0);
+            const double r = std::sqrt(dx * dx + dy * dy) + wobble;
+            const double ring = r / 9.0 - std::floor(r / 9.0); // 0..1 across one year
+            // Earlywood light, latewood a narrow darker band at the year's end.
+            const double late = std::pow(qBound(0.0, (ring - 0.72) / 0.28, 1.0), 1.5);
+            const double fibre = 0.06 * (fractal(x / 3.0, y / 60.0) - 0.5);
+            const double t = qBound(0.0, 0.15 + 0.7 * late + fibre, 1.0);
+            const int red = int(236 - 70 * t), green = int(204 - 84 * t), blue = int(150 - 78 * t);
+            row[x] = qRgb(red, green, blue);
+        }
+    }
+    return image;
+}
+
+bool writeCollection(const QString& path)
+{
+    QFile::remove(path);
+    LibraryCollectionDB db;
+    if (!db.openDB(QUrl::fromLocalFile(path), true))
+        return false;
+    const bool ok = db.insert(QStringLiteral("Category"), {{QStringLiteral("ID"), 1},
+                                                           {QStringLiteral("Parent"), 0},
+                                                           {QStringLiteral("Name"), QStringLiteral("Surfaces")}});
+    db.closeDB();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: hb-appdata FOLDER\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    out.mkpath(QStringLiteral("woods1"));
+    out.mkpath(QStringLiteral("data"));
+    const QString wood = out.filePath(QStringLiteral("woods1/Pine_Natural.jpg"));
+    if (!pineGrain(512, 512).save(wood, "JPG", 90)) {
+        std::fprintf(stderr, "hb-appdata: cannot write %s\n", qPrintable(wood));
+        return 1;
+    }
+    const QString surfaces = out.filePath(QStringLiteral("data/surfaces.mpn"));
+    if (!writeCollection(surfaces)) {
+        std::fprintf(stderr, "hb-appdata: cannot write %s\n", qPrintable(surfaces));
+        return 1;
+    }
+    return 0;
+}

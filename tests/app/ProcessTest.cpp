@@ -1,0 +1,147 @@
+// The program as a process: signed in at the web services' stand-in by a
+// stored token, in this test's private HOME and XDG folders, on a private Xvfb.
+#include "app/RunProfile.h"
+#include "core/CrashReporter.h"
+#include "core/TykSettings.h"
+
+#include "support/WebServiceProcess.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+// Why the private X server did not start; empty when it runs.
+extern QString g_displayError;
+
+namespace {
+
+QString readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
+        ASSERT_TRUE(service.start()) << service.error().toStdString();
+        RunProfile profile(QDir::tempPath());
+        profile.setServiceBase(service.base());
+        ASSERT_TRUE(profile.writeSettings());
+        ASSERT_TRUE(profile.signInDemo()) << profile.error().toStdString();
+        logPath = TykSettings::libraryDir() + "/hblog.txt";
+        QFile::remove(logPath);
+        QFile::remove(CrashReporter::markerPath());
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : {&first, &second}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    QProcessEnvironment environment(int waitMs = -1) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        if (waitMs >= 0)
+            env.insert("HB_INSTANCE_WAIT_MS", QString::number(waitMs));
+        return env;
+    }
+
+    void startFirst(int waitMs = -1)
+    {
+        first.setProcessEnvironment(environment(waitMs));
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(HB_PROGRAM, {});
+        ASSERT_TRUE(first.waitForStarted(10000));
+    }
+    QString log() const { return readAll(logPath); }
+    bool logHas(const QString& text, int ms = 60000) const
+    {
+        return waitFor([&] { return log().contains(text); }, ms);
+    }
+
+    WebServiceProcess service;
+    QString logPath;
+    QProcess first;
+    QProcess second;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, SignedInStartShowsTheWindowAndHandsOverASecondStart)
+{
+    startFirst();
+    ASSERT_TRUE(logHas("startup: main window shown")) << log().toStdString();
+    EXPECT_TRUE(log().contains("\nHobbelstane Version "));
+    // The crash marker names this run.
+    EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
+
+    QTemporaryDir launch;
+    QDir(launch.path()).mkpath("rel");
+    second.setProcessEnvironment(environment());
+    second.setWorkingDirectory(launch.path());
+    second.start(HB_PROGRAM, {"-t", "rel/board.hbp"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    const QString expected =
+        "ipc: open request mode 5: " + QDir(launch.path()).canonicalPath() + "/rel/board.hbp";
+    EXPECT_TRUE(logHas(expected, 15000)) << log().toStdString();
+    // The second start left the first's marker alone.
+    EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
+}
+
+TEST_F(ProgramTest, LiveSilentInstanceInTheMarkerIsWaitedForThenTakenOver)
+{
+    // A live process with the program's file name that never answers.
+    QTemporaryDir bin;
+    const QString silent = bin.path() + "/hobbelstane";
+    ASSERT_TRUE(QFile::copy("/bin/sleep", silent));
+    QFile::setPermissions(silent, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    second.start(silent, {"60"});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    {
+        QFile marker(CrashReporter::markerPath());
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write(QByteArray::number(QDateTime::currentSecsSinceEpoch()) + ' ' +
+                     QByteArray::number(second.processId()));
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    startFirst(1500);
+    ASSERT_TRUE(logHas("startup: main window shown")) << log().toStdString();
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
+}

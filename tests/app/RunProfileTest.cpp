@@ -1,0 +1,105 @@
+// make run's set-up on its own: the stand-in comes up, the profile's service
+// addresses point at it, the demo account is signed in by a stored token, and
+// the stand-in is stopped by its process id when the program ends.
+#include "app/RunProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+struct LauncherRun {
+    int status = -1;
+    QString output;
+};
+
+LauncherRun runLauncher(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(HB_RUN_PROGRAM, args);
+    LauncherRun run;
+    if (!p.waitForFinished(60000))
+        return run;
+    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    run.output = QString::fromLocal8Bit(p.readAll());
+    return run;
+}
+
+bool processAlive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+} // namespace
+
+TEST(RunProfile, SetUpWritesTheAddressesSignsInAndStopsTheStandIn)
+{
+    QTemporaryDir dir;
+    const LauncherRun run = runLauncher({"--profile", dir.path(), "--setup-only"});
+    ASSERT_EQ(run.status, 0) << run.output.toStdString();
+
+    const QRegularExpression line("stand-in at (http://127\\.0\\.0\\.1:\\d+) \\(process (\\d+)\\)");
+    const auto match = line.match(run.output);
+    ASSERT_TRUE(match.hasMatch()) << run.output.toStdString();
+    const QString base = match.captured(1);
+    EXPECT_FALSE(processAlive(match.captured(2).toLongLong()));
+    EXPECT_TRUE(run.output.contains("stand-in stopped"));
+
+    QSettings settings(dir.path() + "/home/.config/Hobbelstane/Ver6.conf", QSettings::IniFormat);
+    for (const auto& entry : RunProfile::serviceSettings(QUrl(base)))
+        EXPECT_EQ(settings.value(entry.first).toString(), entry.second) << entry.first.toStdString();
+    EXPECT_EQ(settings.value("account/baseUrl").toString(), base);
+    EXPECT_EQ(settings.value("google/tokenEndpoint").toString(), base + "/token");
+    EXPECT_EQ(settings.value("account/email").toString(), RunProfile::DemoEmail);
+
+    // The sign-in is kept as a token in the profile's private file; never
+    // the password, and nothing in the user's own folders.
+    QFile credentials(dir.path() + "/home/.config/Hobbelstane/credentials.json");
+    ASSERT_TRUE(credentials.open(QIODevice::ReadOnly));
+    EXPECT_EQ(credentials.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    const QByteArray stored = credentials.readAll();
+    EXPECT_TRUE(stored.contains("\"token\""));
+    EXPECT_FALSE(stored.contains(RunProfile::DemoPassword));
+    QFile conf(settings.fileName());
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(conf.readAll().contains(RunProfile::DemoPassword));
+}
+
+TEST(RunProfile, ProgramStatusIsPassedOnAndTheStandInStops)
+{
+    QTemporaryDir dir;
+    const LauncherRun ok = runLauncher({"--profile", dir.path(), "--program", "/bin/true"});
+    EXPECT_EQ(ok.status, 0) << ok.output.toStdString();
+    const LauncherRun failed = runLauncher({"--profile", dir.path(), "--program", "/bin/false"});
+    EXPECT_EQ(failed.status, 1) << failed.output.toStdString();
+    const auto pid = QRegularExpression("\\(process (\\d+)\\)").match(failed.output).captured(1).toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(processAlive(pid));
+}
+
+TEST(RunProfile, EnvironmentIsPrivateAndHasNoSessionBus)
+{
+    QTemporaryDir dir;
+    RunProfile profile(dir.path());
+    QProcessEnvironment base;
+    base.insert("HOME", "/home/someone");
+    base.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus");
+    base.insert("DISPLAY", ":0");
+    const QProcessEnvironment env = profile.environment(base);
+    for (const char* key : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        EXPECT_TRUE(env.value(key).startsWith(QDir(dir.path()).absolutePath())) << key;
+        EXPECT_TRUE(QFileInfo(env.value(key)).isDir()) << key;
+    }
+    EXPECT_FALSE(env.contains("DBUS_SESSION_BUS_ADDRESS"));
+    EXPECT_EQ(env.value("DISPLAY"), ":0");
+}
