@@ -117,24 +117,26 @@ Board::~Board()
     _undoHistory = nullptr;
 }
 
-void Board::deleteTrees()
+void Board::destroyTree(CarvingNode* node)
 {
     // Children go before their group: a group only detaches its children.
-    const std::function<void(CarvingNode*)> destroy = [&](CarvingNode* node) {
-        if (node->type == CarvingNode::GroupNodeType) {
-            auto* group = static_cast<CarvingGroup*>(node);
-            const QList<CarvingNode*> children = group->children;
-            group->children.clear();
-            for (CarvingNode* child : children) {
-                child->parent = nullptr;
-                child->setBoard(nullptr);
-                destroy(child);
-            }
+    if (node->type == CarvingNode::GroupNodeType) {
+        auto* group = static_cast<CarvingGroup*>(node);
+        const QList<CarvingNode*> children = group->children;
+        group->children.clear();
+        for (CarvingNode* child : children) {
+            child->parent = nullptr;
+            child->setBoard(nullptr);
+            destroyTree(child);
         }
-        node->parent = nullptr;
-        node->setBoard(nullptr);
-        delete node;
-    };
+    }
+    node->parent = nullptr;
+    node->setBoard(nullptr);
+    delete node;
+}
+
+void Board::deleteTrees()
+{
     for (QList<CarvingNode*>& list : roots) {
         QList<CarvingNode*> nodes;
         {
@@ -142,7 +144,7 @@ void Board::deleteTrees()
             nodes.swap(list);
         }
         for (CarvingNode* node : std::as_const(nodes))
-            destroy(node);
+            destroyTree(node);
     }
     for (QList<Carving*>& list : renderLists)
         list.clear();
@@ -206,7 +208,17 @@ void Board::init(int upm_, MeasureSystem measureSystem_, const QString& name_)
     jigName.clear();
     for (float& o : jigOffsets)
         o = 0;
-    carveBand = CarveBand();
+    bandTile = 0;
+    bandTileCount = 0;
+    bandStart = 0;
+    bandEnd = 0;
+    stripStart = 0;
+    stripEnd = 0;
+    stripSupportBefore = 0;
+    stripSupportAfter = 0;
+    tileLayoutCache.clear();
+    rotaryStockDiameter = 0;
+    hasConformingCarving = false;
     useFeelpoint = false;
     useManualPlacement = false;
     keepUnderRollers = false;

@@ -6,6 +6,7 @@
 
 #include "board/FaceGrid.h"
 
+#include "bits/QualityEnum.h"
 #include "carving/CarvingBoard.h"
 #include "carving/LaserMaterial.h"
 #include "constraints/ConsPoint.h"
@@ -17,6 +18,7 @@
 #include "patterns/BoardFaceSource.h"
 #include "patterns/Pattern.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -26,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -126,42 +129,80 @@ public:
         cornerOfs = jigOffsets[3];
     }
 
-    // The band of a long board being compiled as one piece: rows start to
-    // before end of face 0 (support rows included), supportLo and supportHi
-    // support rows below and above it, and the first and last row bounds the
-    // band emits in the coordinates of the points fed while it is current.
-    struct CarveBand {
-        bool current = false;
-        int start = 0;
-        int end = 0;
-        int supportLo = 0;
-        int supportHi = 0;
-        int emitLo = 0;
-        int emitHi = 0;
+    // ---- Tiles and carve bands (BoardTiles.cpp) ----
+    // One tile of a tiled project: the rows of wood it needs (design rows and
+    // both supports), its support rows before and after, and its design rows
+    // [start, end) on the whole board.
+    struct TileLayout {
+        qint32 stock = 0;
+        qint32 supportBefore = 0;
+        qint32 supportAfter = 0;
+        qint32 start = 0;
+        qint32 end = 0;
+        bool operator==(const TileLayout&) const = default;
     };
-    CarveBand carveBand;
-    bool carveBandBoardY(int& start, int& end, int* supportLo, int* supportHi) const
-    {
-        if (!carveBand.current)
-            return false;
-        start = carveBand.start;
-        end = carveBand.end;
-        if (supportLo)
-            *supportLo = carveBand.supportLo;
-        if (supportHi)
-            *supportHi = carveBand.supportHi;
-        return true;
-    }
-    bool carveBandEmitY(int& lo, int& hi) const
-    {
-        if (!carveBand.current)
-            return false;
-        lo = carveBand.emitLo;
-        hi = carveBand.emitHi;
-        return true;
-    }
-    bool carveBandSupportLo() const { return carveBand.current && carveBand.supportLo > 0; }
-    bool carveBandSupportHi() const { return carveBand.current && carveBand.supportHi > 0; }
+    // The number of tiles (1 when the project is not tiled).
+    int tileCount() const;
+    // The layout of tile n; false for n outside the tiling (out untouched)
+    // and for a tile without design rows (out filled).
+    bool tileLayout(int n, TileLayout& out);
+    void tileBand(int n, int& start, int& end);
+    void tileSupportFor(int n, int& before, int& after);
+    int tileStock(int n);
+    // The support in effect: raised to half an inch when the support is cut
+    // off or the board has a cut-out.
+    int tileSupportValue() const;
+    bool hasCutOut() const;
+    // Carving at the board end next to a row (0 the start, the height the end).
+    bool edgeHasWork(int row) const;
+    // The largest z of face 0 in a row.
+    float maxZRowDepth(int row) const;
+    // A stand-alone board for tile n (owned by the caller), or null with the
+    // error set; this board is not changed.
+    Board* makeTileBoard(int n, QString& error);
+    // The carve band of the tile being compiled: the strip window set by the
+    // compile commands, else the band of a tile board.
+    bool carveBandBoardY(int& lo, int& hi, int* supportLo, int* supportHi) const;
+    bool carveBandRenderY(int& lo, int& hi) const;
+    bool carveBandEmitY(int& lo, int& hi) const;
+    bool carveBandSupportLo() const;
+    bool carveBandSupportHi() const;
+    // The widest cut-out bit of the root lists, in board units.
+    int cutBitWidthUnits() const;
+    // Empties faces 0 and 3 outside the band, keeping the cut-out bit's width.
+    void clearOutsideCarveBand();
+    // Copies a board through its project record. The board record installs
+    // it; without one makeTileBoard cannot copy.
+    using RecordCopier = std::function<Board*(const Board& source, QString& error)>;
+    static void setRecordCopier(RecordCopier copier);
+    // The hooks of the cut-out completion at the band of a tile board
+    // (default: nothing).
+    using BandCompletion = std::function<void(Board& board, int bandStart, int bandEnd, int before, int after)>;
+    using SupportCut = std::function<void(Board& board, int row)>;
+    static void setBandCompletion(BandCompletion complete, SupportCut supportCut);
+    void completeCutOutsAtBand(int bandStart, int bandEnd, int before, int after);
+    void addSupportCut(int row);
+
+    // ---- Compile entry (BoardCompile.cpp) ----
+    // One program at Draft quality; the builder's error text goes to error.
+    QByteArray compile(QString& error, int version);
+    // The Draft and Good programs at the compile resolution, in the builder's
+    // order; sets the compiled x range and depth from a scan of the faces.
+    // Empty, with error set, when the compile resolution cannot be had.
+    QList<QByteArray> compileMulti(QString& error, int version);
+    // The final compile of a named program at a quality with the listed
+    // qualities' carve times.
+    QByteArray compile(unsigned version, const QString& name, QualityEnum quality, QList<int> qualities,
+                       QString& error);
+    // Checks the fonts of the text carvings, asking at most once per missing
+    // family.
+    void verifyFonts();
+    // Feathers a rectangle above the board surface; the surface z (0 when
+    // the step does not run).
+    int featherAboveBoard(int face, int x0, int y0, int x1, int y1, int margin);
+    // The laser surface field of a rectangle (new[]-allocated, owned by the
+    // caller) from a milling copy of the z map, or null.
+    float* buildLaserSurfaceField(int face, const float* millingZ, int x, int y, int w, int h);
     bool isMetric() const { return measureSystem == Metric; }
     float unitsPerCm() const { return _unitsPerCm; }
     int faceWidthUnits(int face) const { return _faceWidth[face]; }
@@ -404,6 +445,11 @@ public:
     int bandTileCount = 0;
     int bandStart = 0;
     int bandEnd = 0;
+    int stripStart = 0;
+    int stripEnd = 0;
+    int stripSupportBefore = 0;
+    int stripSupportAfter = 0;
+    QList<TileLayout> tileLayoutCache;
     bool tileLayoutValid = false;
     int lastThickWarning = 0;
     bool co2Car = false;
@@ -456,6 +502,11 @@ public:
     int compiledXMin = 0;
     int compiledXMax = 0;
     int compiledMaxZ = 0;
+    // The rotary stock's diameter in inches, set when a rotary board is
+    // compiled; whether the board holds a carving that conforms to its
+    // surface (set by the face walk).
+    double rotaryStockDiameter = 0;
+    bool hasConformingCarving = false;
     // Render scheduling: while the deferral count is above 0 a render request
     // only sets renderRequested. renderWaiting is set while a render of this
     // board waits for its task; a request made meanwhile (from a timer or a
@@ -532,6 +583,8 @@ private:
     bool allocateGridsAt(int shift, std::array<FaceGrid, FaceCount>& out) const;
     bool allocateGrids();
     void deleteTrees();
+    // Deletes a node taken from the board with its subtree.
+    static void destroyTree(CarvingNode* node);
     Bit* orDefault(Bit* bit) const { return bit ? bit : defaultBit(); }
 
     QString _name;

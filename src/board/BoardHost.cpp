@@ -36,3 +36,8 @@ ColWidget* BoardHost::colWidget()
 {
     return nullptr;
 }
+
+bool BoardHost::verifyFont(const QFont*, const QString&)
+{
+    return true;
+}

@@ -9,6 +9,8 @@
 class Board;
 class ColWidget;
 class OfflineTask;
+class QFont;
+class QString;
 struct CarvingInfo;
 
 class BoardHost {
@@ -40,4 +42,8 @@ public:
     virtual void showPatternTab();
     // The pattern library widget, or null.
     virtual ColWidget* colWidget();
+    // Whether a text pattern's font family is installed (or could be
+    // fetched); otherwise the main window warns the user and answers false.
+    // The default passes every font.
+    virtual bool verifyFont(const QFont* font, const QString& patternName);
 };

@@ -24,3 +24,13 @@ void BoardRenderService::renderFace(Board*, int, bool, OfflineTask**) {}
 void BoardRenderService::renderEnd(Board*, OfflineTask*) {}
 
 void BoardRenderService::applyBit(Board*, int, int, int, int, int, Bit*, int, OfflineTask*, int) {}
+
+int BoardRenderService::featherAboveBoard(Board*, int, int, int, int, int, int)
+{
+    return 0;
+}
+
+float* BoardRenderService::buildLaserSurfaceField(Board*, int, const float*, int, int, int, int)
+{
+    return nullptr;
+}

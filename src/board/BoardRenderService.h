@@ -28,6 +28,11 @@ public:
     virtual void renderEnd(Board* board, OfflineTask* task);
     virtual void applyBit(Board* board, int face, int x0, int y0, int x1, int y1, Bit* bit, int mode,
                           OfflineTask* task, int flags);
+    // Feathering above the board surface (0: the step did not run) and the
+    // laser surface field of a rectangle (null: none).
+    virtual int featherAboveBoard(Board* board, int face, int x0, int y0, int x1, int y1, int margin);
+    virtual float* buildLaserSurfaceField(Board* board, int face, const float* millingZ, int x, int y, int w,
+                                          int h);
 
     virtual void rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face) = 0;
     virtual void routScaled(Board* board, int x, int y, int depth16, int id, Bit* bit, int face) = 0;

@@ -149,8 +149,8 @@ QList<CutElement*> Piece::_orderCuts()
     QList<CutElement*> result;
     while (CutElement* e = order.takeNext())
         result.append(e);
-    // Lifting over pockets cut earlier (HB_NO_POCKET_LIFT) comes with the
-    // tool-path point stage.
+    if (board && !board->isRotary() && !board->fourthAxisWork() && !qEnvironmentVariableIsSet("HB_NO_POCKET_LIFT"))
+        _useEarlierPockets(result);
     return result;
 }
 

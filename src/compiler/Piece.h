@@ -7,9 +7,11 @@
 #include "machine/stream/Error.h"
 #include "machine/stream/StreamFormat.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <climits>
 
 class Board;
@@ -68,6 +70,50 @@ public:
     QString errorText() const { return _errorText; }
 
     QList<CutElement*> _orderCuts();
+
+    // ---- Tool-path points (PiecePoints.cpp) ----
+    // One point: machine x and y (on a fourth-axis board y is the fourth
+    // axis), depth below the surface (positive down), feed in inches per
+    // second and laser power (-1 none).
+    struct VelPoint {
+        double x = 0;
+        double y = 0;
+        double z = 0;
+        double velocity = 0;
+        double power = -1;
+    };
+    // Raises the piece's depth and the current bit record's to the deepest
+    // point; nothing when skip is set.
+    void _noteDepth(const QList<VelPoint>& points, bool skip);
+    // The second point format (HB_POINT_FORMAT_V2, the second newer-line
+    // model, a laser or the fourth axis).
+    bool useV2PointFormat(bool laser, bool wAxis) const;
+    static int floatsPerPoint(bool formatV2, bool wAxis, bool laser);
+    // The float block of an operation: little-endian floats, the velocity
+    // last; laser points moved by the laser head's offsets (inches), a
+    // fourth-axis laser's velocity scaled to one turn and capped at 9 in/s.
+    QByteArray _writePoints(const QList<VelPoint>& points, bool formatV2, bool wAxis, bool laser,
+                            double laserXShift, double laserYShift) const;
+    // The block with points on straight runs within the tolerance dropped,
+    // reduced in up to `threads` chunks; stride floats a point, the first
+    // dims of them the coordinates.
+    QByteArray _reducePoints(const QByteArray& block, int threads, int stride, int dims, double tolerance);
+    // Merges points closer than 0.0005 in to the last kept one (never the
+    // last point, never a change of laser power) and slows moves faster than
+    // the machine's point rate, in place; the new size in bytes.
+    int _capPointRate(float* data, int bytes, int stride, bool formatV2, bool wAxis, bool laser, int& merged,
+                      int& slowed);
+    // Where a pocket earlier in the cut order has cleared the wood, later
+    // vector cuts start their passes at its floor (less 0.05 in) and keep
+    // their moves between cuts low (PieceEarlierPockets.cpp).
+    void _useEarlierPockets(const QList<CutElement*>& ordered);
+    // Diagnostics of a block (HB_POINT_AUDIT=1: statistics to the log;
+    // HB_POINT_DUMP=PREFIX: the points to PREFIX_NN_TAG.xyz); the block is
+    // not changed.
+    static void _auditPoints(const char* tag, const QByteArray& block, int stride, bool formatV2, bool wAxis);
+    static std::atomic<qint64> _reduceMs;
+    static std::atomic<qint64> _reducePts;
+    static std::atomic<qint64> _reduceCalls;
 
     CutElement* currentElement = nullptr;
     Script4* script;

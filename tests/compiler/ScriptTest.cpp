@@ -122,7 +122,10 @@ TEST_F(ScriptTest, CarveTimesGoToPieceFaceAndOperationsInOrder)
 
 TEST_F(ScriptTest, DrillsAndKeyholesInTheCarveBand)
 {
-    board->carveBand = {true, 100, 200, 10, 5, 0, 0};
+    board->stripStart = 100;
+    board->stripEnd = 200;
+    board->stripSupportBefore = 10;
+    board->stripSupportAfter = 5;
     QList<int> times;
     Script4 s(QStringLiteral("P"), 0, 0, QUALITY_GOOD, &times);
     s.addBoard(board.get(), BOARD_FLAT);

@@ -1,0 +1,32 @@
+// The reduction of tool-path point blocks: points that lie on a straight
+// line within a tolerance are dropped, so the machine gets fewer, longer
+// moves. A block is cut into chunks that are reduced on the process-wide
+// thread pool and joined in chunk order.
+#pragma once
+
+#include <vector>
+
+// One chunk of a point block: `count` floats, `stride` a point, the first
+// `dims` of them the coordinates distances are measured over.
+struct GDataType {
+    // The floats: the chunk's own when it holds any, else the view of the
+    // block it was cut from.
+    const float* data() const { return own.empty() ? view : own.data(); }
+
+    const float* view = nullptr;
+    std::vector<float> own;
+    int count = 0;
+    int stride = 4;
+    int dims = 3;
+    double tolerance = 0;
+};
+
+// The kept points of a chunk, in order, with the chunk's stride and dims and
+// tolerance 0. The first and last point always survive; a change of the
+// value after the coordinates ends a run.
+GDataType reduceFn(const GDataType& chunk);
+// Appends part's floats to result and takes part's stride, dims and
+// tolerance.
+void mergeFn(GDataType& result, const GDataType& part);
+// Reduces the chunks in parallel and joins them in order; waits for the result.
+GDataType reduceChunks(const std::vector<GDataType>& chunks);
