@@ -289,7 +289,7 @@ public:
 
     // ---- LibraryHost ----
     QWidget* mainWindow() const override { return const_cast<MainForm*>(this); }
-    void verifyFont(const QFont* font, const QString& patternName) override;
+    bool verifyFont(const QFont* font, const QString& patternName) override;
     bool sculptingProgramFound() const override;
     void launchPatternFennimold(const Pattern& pattern) override;
 

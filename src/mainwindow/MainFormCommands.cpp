@@ -284,7 +284,9 @@ QString MainForm::accountEmail() const
     return QString();
 }
 
-void MainForm::verifyFont(const QFont*, const QString&) {}
+// Fonts are checked once the text tool can install them; until then every
+// font passes.
+bool MainForm::verifyFont(const QFont*, const QString&) { return true; }
 void MainForm::launchPatternFennimold(const Pattern&) {}
 
 // ---- Tool bar commands ----

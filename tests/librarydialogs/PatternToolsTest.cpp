@@ -51,7 +51,7 @@ public:
     bool found = true;
     int launches = 0;
     QWidget* mainWindow() const override { return const_cast<QWidget*>(&main); }
-    void verifyFont(const QFont*, const QString&) override {}
+    bool verifyFont(const QFont*, const QString&) override { return true; }
     bool sculptingProgramFound() const override { return found; }
     void launchPatternFennimold(const Pattern&) override { ++launches; }
     void setTool(int) override {}

@@ -15,8 +15,8 @@ public:
 
     virtual QWidget* mainWindow() const = 0;
     // Makes sure the font of a text pattern is installed (fetching or
-    // substituting one).
-    virtual void verifyFont(const QFont* font, const QString& patternName) = 0;
+    // substituting one); false when it is not and the user was told.
+    virtual bool verifyFont(const QFont* font, const QString& patternName) = 0;
     // Whether an installed copy of the pattern-sculpting program was found.
     virtual bool sculptingProgramFound() const = 0;
     virtual void launchPatternFennimold(const Pattern& pattern) = 0;
