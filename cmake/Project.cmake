@@ -36,9 +36,10 @@ endfunction()
 # offscreen platform unless QT_QPA_PLATFORM says otherwise), gl (a QApplication
 # on a private Xvfb with Mesa's llvmpipe; fails when no context can be made) or
 # own (the test folder has its own main; TestEnvironment::isolate() is there to call).
+# LOCK names a resource the folder's tests hold one at a time (ctest RESOURCE_LOCK).
 # core, gui and gl run each test process in a private HOME, XDG folders and TMPDIR.
 function(hb_test NAME)
-  cmake_parse_arguments(ARG "" "MAIN" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;LOCK" "LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(_exe ${NAME}_tests)
   if(NOT ARG_MAIN)
@@ -61,10 +62,14 @@ function(hb_test NAME)
     message(FATAL_ERROR "hb_test: unknown MAIN ${ARG_MAIN}")
   endif()
   target_compile_definitions(${_exe} PRIVATE HB_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_LOCK)
+    list(APPEND _props RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ${_props})
 endfunction()
 
 # hb_bench(NAME LINKS lib... [MAIN gl]): bench/NAME_bench.cpp on Google Benchmark;

@@ -55,6 +55,9 @@ bool tryHandOver(const AppArguments::Desktop& desktop, long long otherPid, bool&
     if (!sent) {
         // Ending now would lose the files: this start goes on by itself.
         qWarning("startup: a running instance answered but took no request; starting on our own");
+        // This start is the instance now, so the crash marker names it.
+        if (otherPid > 0)
+            crashArmed = CrashReporter::checkAndArm(nullptr, true);
         return false;
     }
     if (!crashArmed)

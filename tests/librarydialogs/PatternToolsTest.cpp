@@ -174,8 +174,12 @@ TEST_F(PatternToolsTest, TenWheelStepsWithin16MsGiveOneSnapshot)
 {
     host.main.show();
     tools->show();
-    waitMs(250); // the preview is made, then its first snapshot
+    // The preview is made, then its first snapshot (slow on a loaded machine).
+    for (int waited = 0; waited < 5000 && (!tools->preview() || tools->snapshotCount == 0); waited += 25)
+        waitMs(25);
     ASSERT_NE(tools->preview(), nullptr);
+    ASSERT_GT(tools->snapshotCount, 0);
+    waitMs(60); // no snapshot still pending
     WheelCounter counter;
     made->installEventFilter(&counter);
     const int before = tools->snapshotCount;
