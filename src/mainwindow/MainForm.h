@@ -21,7 +21,7 @@
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardTool.h"
 #include "views/BoardWin.h"
-#include "views/ViewHost.h"
+#include "editor/EditorHost.h"
 #include "widgets/StartWizardHost.h"
 
 #include <QHash>
@@ -63,7 +63,7 @@ class ViewArea;
 class MainForm : public RibbonMainWindow,
                  public BoardTool,
                  public BoardHost,
-                 public ViewHost,
+                 public EditorHost,
                  public CarvingHost,
                  public StartWizardHost,
                  public LibraryHost,
@@ -217,7 +217,7 @@ public:
     bool inputBlocked() const { return m_inputBlocked; }
     bool showStartWizardFlag() const { return m_showStartWizard; }
     bool standardUnits() const { return m_standardUnits; }
-    bool resetToolAfterUse() const { return m_resetTool; }
+    bool resetToolAfterUse() const override { return m_resetTool; }
     int profileDockPreference() const { return m_profileDockPreference; }
     bool dockCollapsed() const { return m_dockCollapsed; }
     bool dockOnLeft() const { return m_dockLeft; }

@@ -131,6 +131,8 @@ TEST_F(MainFormTest, WindowIsPublishedOnlyAfterTheCatalogueAndRibbon)
     EXPECT_EQ(MainWindowRef::widget(), &form);
     EXPECT_EQ(ViewHost::instance(), static_cast<ViewHost*>(&form));
     EXPECT_EQ(BoardHost::instance(), static_cast<BoardHost*>(&form));
+    // The board editor reaches the window through the same installed host.
+    EXPECT_EQ(EditorHost::instance(), static_cast<EditorHost*>(&form));
     m_form.reset();
     EXPECT_EQ(mainForm, nullptr);
     EXPECT_EQ(ViewHost::instance(), nullptr);
