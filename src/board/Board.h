@@ -171,8 +171,8 @@ public:
     int cutBitWidthUnits() const;
     // Empties faces 0 and 3 outside the band, keeping the cut-out bit's width.
     void clearOutsideCarveBand();
-    // Copies a board through its project record. The board record installs
-    // it; without one makeTileBoard cannot copy.
+    // Copies a board for makeTileBoard; by default through its project
+    // record (ProjectFile::copy). An empty copier restores the default.
     using RecordCopier = std::function<Board*(const Board& source, QString& error)>;
     static void setRecordCopier(RecordCopier copier);
     // The hooks of the cut-out completion at the band of a tile board

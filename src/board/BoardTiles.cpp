@@ -13,14 +13,21 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include "board/ProjectFile.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace {
 
+Board* copyThroughRecord(const Board& source, QString& error)
+{
+    return ProjectFile::copy(source, &error);
+}
+
 Board::RecordCopier& recordCopier()
 {
-    static Board::RecordCopier copier;
+    static Board::RecordCopier copier = copyThroughRecord;
     return copier;
 }
 
@@ -323,7 +330,7 @@ void Board::clearOutsideCarveBand()
 
 void Board::setRecordCopier(RecordCopier copier)
 {
-    recordCopier() = std::move(copier);
+    recordCopier() = copier ? std::move(copier) : Board::RecordCopier(copyThroughRecord);
 }
 
 void Board::setBandCompletion(BandCompletion complete, SupportCut cut)

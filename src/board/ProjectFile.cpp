@@ -68,3 +68,29 @@ Board* ProjectFile::open(const QString& path, QString* error)
     board->setFilePath(path);
     return board;
 }
+
+Board* ProjectFile::copy(const Board& source, QString* error)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Fio fio(buffer, Fio::Write);
+        // Writing a record reads the board only; save() is not const because
+        // it drops dead bit references on the way.
+        if (!const_cast<Board&>(source).save(&fio) || !fio.errorText.isEmpty()) {
+            if (error)
+                *error = fio.errorText.isEmpty() ? QStringLiteral("The project could not be written") : fio.errorText;
+            return nullptr;
+        }
+        fio.close();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Fio fio(buffer, Fio::Read);
+    Board* board = Board::load(&fio);
+    if (!board && error)
+        *error = fio.errorText.isEmpty() ? QString::fromLatin1(Fio::corruptedText()) : fio.errorText;
+    fio.close();
+    return board;
+}

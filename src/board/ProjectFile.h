@@ -18,4 +18,7 @@ public:
     // A new board read from the file, its file path set; null with the
     // reason (the system's text, or the record's first error).
     static Board* open(const QString& path, QString* error);
+    // A new board made from the source's record, written and read back in
+    // memory (the copy has no file path); null with the record's error.
+    static Board* copy(const Board& source, QString* error);
 };

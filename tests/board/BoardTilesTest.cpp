@@ -439,10 +439,25 @@ TEST_F(TileBoard, Refusals)
     error.clear();
     EXPECT_EQ(source->makeTileBoard(5, error), nullptr);
     EXPECT_EQ(error, QStringLiteral("This project is not divided into boards."));
-    Board::setRecordCopier({});
+    Board::setRecordCopier([](const Board&, QString&) -> Board* { return nullptr; });
     error.clear();
     EXPECT_EQ(source->makeTileBoard(0, error), nullptr);
     EXPECT_EQ(error, QStringLiteral("Could not copy the project."));
+}
+
+TEST_F(TileBoard, TheDefaultCopyGoesThroughTheProjectRecord)
+{
+    Board::setRecordCopier({});
+    QString error;
+    std::unique_ptr<Board> t(source->makeTileBoard(0, error));
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_TRUE(t->filePath().isEmpty());
+    QStringList names;
+    for (CarvingNode* n : t->rootList(0))
+        names.append(static_cast<Carving*>(n)->name);
+    // The band keeps what lies in it or across its edges.
+    EXPECT_TRUE(names.contains(QStringLiteral("first"))) << names.join(',').toStdString();
+    EXPECT_EQ(t->faceWidthUnits(0), source->faceWidthUnits(0));
 }
 
 } // namespace
