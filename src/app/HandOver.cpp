@@ -36,11 +36,15 @@ bool tryHandOver(const AppArguments::Desktop& desktop, long long otherPid, bool&
         return client->connected();
     };
     const auto alive = [otherPid] { return otherPid > 0 && CrashReporter::plankwiseAlive(otherPid); };
+    // This start becomes the instance: the crash marker names it from now on.
+    const auto takeOverMarker = [&] {
+        if (otherPid > 0)
+            crashArmed = CrashReporter::checkAndArm(nullptr, true);
+    };
 
     if (!reachInstance(attempt, alive, waits)) {
         client.reset();
-        if (otherPid > 0)
-            crashArmed = CrashReporter::checkAndArm(nullptr, true);
+        takeOverMarker();
         return false;
     }
 
@@ -55,9 +59,7 @@ bool tryHandOver(const AppArguments::Desktop& desktop, long long otherPid, bool&
     if (!sent) {
         // Ending now would lose the files: this start goes on by itself.
         qWarning("startup: a running instance answered but took no request; starting on our own");
-        // This start is the instance now, so the crash marker names it.
-        if (otherPid > 0)
-            crashArmed = CrashReporter::checkAndArm(nullptr, true);
+        takeOverMarker();
         return false;
     }
     if (!crashArmed)

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTest>
 #include <QWheelEvent>
 
 namespace {
@@ -175,8 +176,7 @@ TEST_F(PatternToolsTest, TenWheelStepsWithin16MsGiveOneSnapshot)
     host.main.show();
     tools->show();
     // The preview is made, then its first snapshot (slow on a loaded machine).
-    for (int waited = 0; waited < 5000 && (!tools->preview() || tools->snapshotCount == 0); waited += 25)
-        waitMs(25);
+    QTest::qWaitFor([this] { return tools->preview() && tools->snapshotCount > 0; }, 5000);
     ASSERT_NE(tools->preview(), nullptr);
     ASSERT_GT(tools->snapshotCount, 0);
     waitMs(60); // no snapshot still pending
