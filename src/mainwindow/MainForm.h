@@ -231,6 +231,22 @@ public:
     BoardWin* activeWin() const override;
     BoardWin* slaveWin() const;
     ViewArea* currentViewHost() const { return m_viewHost; }
+    // ---- Board pages ----
+    // Makes the page and views for a board, shows them and makes the page
+    // current; a flat board is rendered when `render` asks for it.
+    void createWin(Board* board, QImage* picture, bool render);
+    // Two-step creation for code that builds several boards in a row: a
+    // single-view page with the board set, neither shown nor current...
+    BoardWin* startCreateBoardWin(Board* board);
+    // ...and its completion once the board is filled.
+    void finishCreateBoardWin(BoardWin* view);
+    void setActiveWin(BoardWin* view);
+    // The editable view of that board, or null.
+    BoardWin* winForBoard(Board* board) const;
+    // The tab pages in tab order.
+    QList<QWidget*> winList() const;
+    // Asks before a modified board is closed; true when the page may go.
+    bool promptSave(ViewArea* area);
     // The view registry: which view hosts belong to which document tab. A
     // flat board's page is its main host; a turned board's page holds the
     // main host and a secondary host with the read-only 3-D view.
