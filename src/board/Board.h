@@ -66,6 +66,9 @@ public:
     };
     // Posted by the last task of a render.
     static constexpr int RenderFinishedEvent = 10370;
+    // The largest width, height or thickness in board units that a project
+    // record holds; a board beyond it saves but cannot be read back.
+    static constexpr int MaxRecordUnits = 200000;
     // How a bit is applied to a rectangle of a face.
     enum BitMode { BitApply = 0, BitOptimize = 1, BitFit = 2 };
 
@@ -457,6 +460,8 @@ public:
     bool envelopeBoard = false;
     bool trajectoryBoard = false;
     bool rotary = false;
+    // The part-off radius of a rotary blank in board units (0 on other boards).
+    int partOff = 0;
     bool lithophane = false;
     bool fourthAxis = false;
     bool laser = false;

@@ -24,7 +24,7 @@ constexpr unsigned short Magic = 7768;
 constexpr unsigned short Version = 32;
 constexpr unsigned short NotesVersion = 33;
 // Sizes a record may give, in board units.
-constexpr int MaxSize = 200000;
+constexpr int MaxSize = Board::MaxRecordUnits;
 
 enum HeaderFlag : unsigned int {
     HasPatternBit = 1u << 0,

@@ -41,6 +41,7 @@ class QPushButton;
 class DocumentTabWidget;
 class MachineTargets;
 class MyProgressBar;
+class NewDialog;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -269,6 +270,25 @@ public:
     void setStatus(const QString& text) override;
     void clearStatus() override;
 
+    // ---- New projects ----
+    // File names in the library folder of the user's own-pattern collection
+    // and of the materials collection.
+    static const QString FAVORITES_FILENAME;
+    static const QString MATERIALS_FILENAME;
+    // Fills a new-board form's machine list; the first target becomes current.
+    void populateNewDialog(NewDialog* dialog);
+    // A new board from an accepted form; the caller owns it until createWin.
+    Board* boardFromNewDialog(NewDialog* dialog);
+    // The target of boards that generators, imports and layouts make.
+    QString defaultMachineTargetForNewBoard() const;
+    // Opens a template as a new project at a size in inches (0 x 0: as
+    // authored); false when the file could not be opened.
+    bool newFromTemplate(const QString& path, double widthIn, double heightIn);
+    // Runs the generator "lithophane" or "fence"; true when a board was shown.
+    bool newFromGenerator(const QString& name);
+    void openLithophaneBoard(Board* board);
+    void openFenceBoard(Board* board);
+
     // ---- BoardHost ----
     void trackTask(const OfflineTask* task) override;
     void untrackTask(const OfflineTask* task) override;
@@ -467,6 +487,9 @@ private:
     // Restyles the window after a theme change.
     void applyTheme();
     QIcon carvingListTabIcon() const;
+    // New projects: switches a new lithophane board's view to its texture
+    // when the views can show it.
+    void showLithophaneTexture();
     static QString carvingListIconName();
     // A panel from the registry, or its placeholder with the tab's icon and tip.
     QObject* makePanel(const char* key, QWidget* parent, const QString& icon, const QString& tip);

@@ -21,7 +21,6 @@
 
 // ---- Documents ----
 
-void MainForm::fileNew() {}
 void MainForm::fileOpen() {}
 
 bool MainForm::fileOpen(const QString&, bool, bool, double, double)
