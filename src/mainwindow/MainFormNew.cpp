@@ -55,27 +55,22 @@ void MainForm::fileNew()
     NewProjectProvider* provider = NewProjectProvider::instance();
     if (!provider) {
         // Without the new-project dialog the first form is the whole choice.
-        if (Prompts::instance().dialog(first.get(), QStringLiteral("NewDialog")) ==
-            QDialog::Accepted)
+        if (Prompts::instance().dialog(first.get(), QStringLiteral("NewDialog")) == QDialog::Accepted)
             createWin(boardFromNewDialog(first.get()), nullptr, true);
         return;
     }
 
-    std::unique_ptr<QDialog> dialog(
-        provider->makeNewProjectDialog(this, first.get(), second.get()));
+    std::unique_ptr<QDialog> dialog(provider->makeNewProjectDialog(this, first.get(), second.get()));
     if (!dialog)
         return;
     // The dialog owns the forms from here on.
     NewDialog* firstForm = first.release();
     NewDialog* secondForm = second.release();
-    if (Prompts::instance().dialog(dialog.get(), QStringLiteral("NewProjectDialog")) !=
-        QDialog::Accepted)
+    if (Prompts::instance().dialog(dialog.get(), QStringLiteral("NewProjectDialog")) != QDialog::Accepted)
         return;
 
     switch (provider->acceptedKind(dialog.get())) {
-    case BoardPage:
-        createWin(boardFromNewDialog(firstForm), nullptr, true);
-        break;
+    case BoardPage: createWin(boardFromNewDialog(firstForm), nullptr, true); break;
     case TiledPage: {
         Board* board = boardFromNewDialog(secondForm);
         provider->copyTiling(dialog.get(), board);
@@ -107,29 +102,26 @@ void MainForm::fileNew()
         generators->startPictureRelief(dialog.get(), board);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 void MainForm::populateNewDialog(NewDialog* dialog)
 {
-    for (const char* name : {MachineTargets::_tarvish2Name, MachineTargets::_tarvishName,
-                             MachineTargets::_klmName}) {
+    for (const char* name :
+         {MachineTargets::_tarvish2Name, MachineTargets::_tarvishName, MachineTargets::_klmName}) {
         const QString target = QLatin1String(name);
-        const int version =
-            m_machineTargets ? m_machineTargets->targetVersion(target) : MachineTargets().targetVersion(target);
+        const int version = m_machineTargets ? m_machineTargets->targetVersion(target)
+                                             : MachineTargets().targetVersion(target);
         dialog->addMachine(target, version);
     }
 }
 
 Board* MainForm::boardFromNewDialog(NewDialog* dialog)
 {
-    const auto measure = dialog->form().scaleBox->currentIndex() == 0 ? Board::Inches
-                                                                      : Board::Metric;
-    auto* board = new Board(int(dialog->upm), dialog->widthUnits, dialog->heightUnits,
-                            dialog->thicknessUnits, measure, QString(), false, false, false,
-                            false);
+    const auto measure = dialog->form().scaleBox->currentIndex() == 0 ? Board::Inches : Board::Metric;
+    auto* board = new Board(int(dialog->upm), dialog->widthUnits, dialog->heightUnits, dialog->thicknessUnits,
+                            measure, QString(), false, false, false, false);
     if (dialog->kind == NewDialog::RotaryKind) {
         board->partOff = dialog->partOffUnits;
         board->rotary = true;
@@ -147,8 +139,8 @@ QString MainForm::defaultMachineTargetForNewBoard() const
 
 bool MainForm::newFromTemplate(const QString& path, double widthIn, double heightIn)
 {
-    qInfo("newFromTemplate: %s at %g x %g in (0 = as authored)",
-          qPrintable(QFileInfo(path).fileName()), widthIn, heightIn);
+    qInfo("newFromTemplate: %s at %g x %g in (0 = as authored)", qPrintable(QFileInfo(path).fileName()),
+          widthIn, heightIn);
     if (!fileOpen(path, false, true, widthIn, heightIn))
         return false;
 
@@ -156,8 +148,7 @@ bool MainForm::newFromTemplate(const QString& path, double widthIn, double heigh
     Board* board = view ? view->board() : nullptr;
     if (board) {
         NewProjectProvider* provider = NewProjectProvider::instance();
-        const QString description =
-            provider ? provider->templateDescription(path).trimmed() : QString();
+        const QString description = provider ? provider->templateDescription(path).trimmed() : QString();
         if (!description.isEmpty() && board->notes().trimmed().isEmpty()) {
             board->setNotes(description);
             // The carving list's notes button shows that the project has notes.
@@ -170,9 +161,8 @@ bool MainForm::newFromTemplate(const QString& path, double widthIn, double heigh
         const double width = board->faceWidthUnits(0) / double(board->unitsPerInch());
         const double height = board->faceHeightUnits(0) / double(board->unitsPerInch());
         if (std::abs(width - widthIn) < 0.01 && std::abs(height - heightIn) < 0.01)
-            setStatus(tr("Scaled the template to %1 x %2 in.")
-                          .arg(widthIn, 0, 'g', -1)
-                          .arg(heightIn, 0, 'g', -1));
+            setStatus(
+                tr("Scaled the template to %1 x %2 in.").arg(widthIn, 0, 'g', -1).arg(heightIn, 0, 'g', -1));
         else
             setStatus(tr("The design could not be resized, so it opened at its own size "
                          "(%1 x %2 in).")
@@ -190,8 +180,7 @@ bool MainForm::newFromGenerator(const QString& name)
             return false;
         std::unique_ptr<QDialog> dialog(generators->makeLithophaneDialog(this));
         if (!dialog ||
-            Prompts::instance().dialog(dialog.get(), QStringLiteral("LithophaneDialog")) !=
-                QDialog::Accepted)
+            Prompts::instance().dialog(dialog.get(), QStringLiteral("LithophaneDialog")) != QDialog::Accepted)
             return false;
         Board* board = generators->takeLithophaneBoard(dialog.get());
         if (!board)
@@ -204,8 +193,8 @@ bool MainForm::newFromGenerator(const QString& name)
         if (!provider)
             return false;
         std::unique_ptr<QDialog> dialog(provider->makeFenceDialog(this));
-        if (!dialog || Prompts::instance().dialog(dialog.get(), QStringLiteral("FenceDialog")) !=
-                           QDialog::Accepted)
+        if (!dialog ||
+            Prompts::instance().dialog(dialog.get(), QStringLiteral("FenceDialog")) != QDialog::Accepted)
             return false;
         Board* board = provider->takeFenceBoard(dialog.get());
         if (!board)

@@ -52,10 +52,9 @@ struct Lumber {
 
 // Nominal lumber and its actual size in inches; item i of the list is row i.
 constexpr Lumber LumberSizes[] = {
-    {"", 0, 0},
-    {"1x4", 0.75, 3.5},   {"1x6", 0.75, 5.5},   {"1x8", 0.75, 7.25},  {"1x10", 0.75, 9.25},
-    {"1x12", 0.75, 11.25}, {"2x4", 1.5, 3.5},   {"2x6", 1.5, 5.5},    {"2x8", 1.5, 7.25},
-    {"2x10", 1.5, 9.25},  {"2x12", 1.5, 11.25},
+    {"", 0, 0},           {"1x4", 0.75, 3.5},    {"1x6", 0.75, 5.5},   {"1x8", 0.75, 7.25},
+    {"1x10", 0.75, 9.25}, {"1x12", 0.75, 11.25}, {"2x4", 1.5, 3.5},    {"2x6", 1.5, 5.5},
+    {"2x8", 1.5, 7.25},   {"2x10", 1.5, 9.25},   {"2x12", 1.5, 11.25},
 };
 constexpr int LumberCount = int(std::size(LumberSizes)) - 1;
 
@@ -122,7 +121,7 @@ bool withinRecord(std::initializer_list<int> sizes)
 
 QString minimumArgs()
 {
-    const double mins[] = {MinLength, MinLength * CmPerInch, MinLength, MinLength * CmPerInch,
+    const double mins[] = {MinLength,    MinLength * CmPerInch,   MinLength, MinLength * CmPerInch,
                            MinThickness, MinThickness * CmPerInch};
     QStringList parts;
     for (double v : mins)
@@ -164,8 +163,7 @@ void addWideList(QComboBox* box)
 } // namespace
 
 NewDialog::NewDialog(QWidget* parent, const char*, bool)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     buildForm();
     readSettings();
@@ -227,10 +225,9 @@ void NewDialog::buildForm()
     m_form.noteLabel = new QLabel(m_form.boardTab);
     m_form.noteLabel->setObjectName(QStringLiteral("label"));
     m_form.noteLabel->setTextFormat(Qt::RichText);
-    m_form.noteLabel->setText(
-        QStringLiteral("<span style=\"font-weight:600;\">%1</span>%2<br/>%3")
-            .arg(tr("Note:"), tr(" Higher resolutions capture finer detail;"),
-                 tr("some operations may take a little longer.")));
+    m_form.noteLabel->setText(QStringLiteral("<span style=\"font-weight:600;\">%1</span>%2<br/>%3")
+                                  .arg(tr("Note:"), tr(" Higher resolutions capture finer detail;"),
+                                       tr("some operations may take a little longer.")));
     boardGrid->addWidget(m_form.noteLabel, 1, 0);
     boardGrid->setRowStretch(2, 1);
     m_form.tabWidget->addTab(m_form.boardTab, tr("Board"));
@@ -256,17 +253,13 @@ void NewDialog::buildForm()
     m_form.fourthAxisTab->setObjectName(QStringLiteral("fourthAxisTab"));
     auto* axisGrid = new QGridLayout(m_form.fourthAxisTab);
     m_form.fourthAxisLengthLineEdit = sizeEdit(m_form.fourthAxisTab, "fourthAxisLengthLineEdit");
-    m_form.fourthAxisDiameterLineEdit =
-        sizeEdit(m_form.fourthAxisTab, "fourthAxisDiameterLineEdit");
-    m_form.fourthAxisResolutionComboBox =
-        combo(m_form.fourthAxisTab, "fourthAxisResolutionComboBox");
+    m_form.fourthAxisDiameterLineEdit = sizeEdit(m_form.fourthAxisTab, "fourthAxisDiameterLineEdit");
+    m_form.fourthAxisResolutionComboBox = combo(m_form.fourthAxisTab, "fourthAxisResolutionComboBox");
     axisGrid->addWidget(label(m_form.fourthAxisTab, "fourthAxisLengthLabel", tr("Length")), 0, 0);
     axisGrid->addWidget(m_form.fourthAxisLengthLineEdit, 0, 1);
-    axisGrid->addWidget(label(m_form.fourthAxisTab, "fourthAxisDiameterLabel", tr("Diameter")),
-                        1, 0);
+    axisGrid->addWidget(label(m_form.fourthAxisTab, "fourthAxisDiameterLabel", tr("Diameter")), 1, 0);
     axisGrid->addWidget(m_form.fourthAxisDiameterLineEdit, 1, 1);
-    axisGrid->addWidget(
-        label(m_form.fourthAxisTab, "fourthAxisResolutionLabel", tr("Resolution")), 2, 0);
+    axisGrid->addWidget(label(m_form.fourthAxisTab, "fourthAxisResolutionLabel", tr("Resolution")), 2, 0);
     axisGrid->addWidget(m_form.fourthAxisResolutionComboBox, 2, 1);
     axisGrid->setRowStretch(3, 1);
     m_form.tabWidget->addTab(m_form.fourthAxisTab, tr("4th Axis"));
@@ -317,8 +310,7 @@ void NewDialog::buildForm()
 void NewDialog::readSettings()
 {
     TykSettings settings;
-    const bool standard =
-        settings.value(QStringLiteral("/state/general/standard"), true).toBool();
+    const bool standard = settings.value(QStringLiteral("/state/general/standard"), true).toBool();
     m_form.scaleBox->setCurrentIndex(standard ? 0 : 1);
     const double factor = standard ? 1.0 : CmPerInch;
 
@@ -453,8 +445,7 @@ void NewDialog::updateAutoResolutionText()
     };
     refresh(m_form.resolutionComboBox, inchesOf(m_form.widthBox->text(), cm),
             inchesOf(m_form.heightBox->text(), cm));
-    refresh(m_form.fourthAxisResolutionComboBox,
-            inchesOf(m_form.fourthAxisLengthLineEdit->text(), cm),
+    refresh(m_form.fourthAxisResolutionComboBox, inchesOf(m_form.fourthAxisLengthLineEdit->text(), cm),
             inchesOf(m_form.fourthAxisDiameterLineEdit->text(), cm) * Pi);
 }
 
@@ -471,8 +462,7 @@ unsigned int NewDialog::metricUpm(unsigned int upm, bool metric)
     }
 }
 
-unsigned int NewDialog::chosenUpm(QComboBox* box, double widthIn, double heightIn,
-                                  bool metric) const
+unsigned int NewDialog::chosenUpm(QComboBox* box, double widthIn, double heightIn, bool metric) const
 {
     unsigned int chosen = box->currentData().toUInt();
     if (chosen == 0)
@@ -480,21 +470,26 @@ unsigned int NewDialog::chosenUpm(QComboBox* box, double widthIn, double heightI
     return metricUpm(chosen, metric);
 }
 
-void NewDialog::largestSize(unsigned int upm, bool metric, double factor, double& inches,
-                            double& cm)
+QString NewDialog::largestSizes(unsigned int upm, bool metric, bool turned)
 {
     // Floored to hundredths and kept clear of the rounding of the units (a
     // diameter is rounded before it is multiplied by pi), so that the size
     // named is one the form takes.
     auto floor2 = [](double v) { return std::floor(v * 100) / 100; };
-    const double most = (Board::MaxRecordUnits - factor) / (double(upm) * factor);
-    if (metric) {
-        cm = floor2(most);
-        inches = floor2(most / CmPerInch);
+    QStringList args;
+    auto add = [&](double factor) {
+        const double most = (Board::MaxRecordUnits - factor) / (double(upm) * factor);
+        args << number(floor2(metric ? most / CmPerInch : most))
+             << number(floor2(metric ? most : most * CmPerInch));
+    };
+    add(1.0);
+    if (turned) {
+        add(Pi);
     } else {
-        inches = floor2(most);
-        cm = floor2(most * CmPerInch);
+        add(1.0);
+        add(1.0);
     }
+    return args.join(QLatin1Char(':'));
 }
 
 // ---- Lumber ----
@@ -635,8 +630,7 @@ void NewDialog::okPressed()
     bool ok = false;
     if (tab == m_form.boardTab) {
         kind = BoardKind;
-        ok = validate(valueOf(m_form.widthBox), valueOf(m_form.heightBox),
-                      valueOf(m_form.depthBox), metric);
+        ok = validate(valueOf(m_form.widthBox), valueOf(m_form.heightBox), valueOf(m_form.depthBox), metric);
     } else if (tab == m_form.rotaryTab) {
         kind = RotaryKind;
         ok = validateRotary(valueOf(m_form.lengthBox), valueOf(m_form.diameterBox),
@@ -676,13 +670,8 @@ bool NewDialog::validate(double length, double width, double thickness, bool met
         return false;
     }
     if (!withinRecord({widthUnits, heightUnits, thicknessUnits})) {
-        double in = 0, cm = 0;
-        largestSize(upm, metric, 1.0, in, cm);
-        const QString args = QStringList{number(in), number(cm), number(in), number(cm),
-                                         number(in), number(cm)}
-                                 .join(QLatin1Char(':'));
-        Prompts::instance().message(Prompts::Kind::Warning, this, BoardTooLarge, args,
-                                    {tr("Retry")});
+        Prompts::instance().message(Prompts::Kind::Warning, this, BoardTooLarge,
+                                    largestSizes(upm, metric, false), {tr("Retry")});
         return false;
     }
     return true;
@@ -711,14 +700,8 @@ bool NewDialog::validateRotary(double length, double diameter, double partOff, b
         return false;
     }
     if (!withinRecord({widthUnits, heightUnits, thicknessUnits})) {
-        double lengthIn = 0, lengthCm = 0, diaIn = 0, diaCm = 0;
-        largestSize(upm, metric, 1.0, lengthIn, lengthCm);
-        largestSize(upm, metric, Pi, diaIn, diaCm);
-        Prompts::instance().message(
-            Prompts::Kind::Warning, this, BlankTooLarge,
-            QStringList{number(lengthIn), number(lengthCm), number(diaIn), number(diaCm)}.join(
-                QLatin1Char(':')),
-            {tr("Retry")});
+        Prompts::instance().message(Prompts::Kind::Warning, this, BlankTooLarge,
+                                    largestSizes(upm, metric, true), {tr("Retry")});
         return false;
     }
     return true;
@@ -729,8 +712,7 @@ bool NewDialog::validateFourthAxis(double length, double diameter, bool metric)
     const double l = roundedInches(length, metric), d = roundedInches(diameter, metric);
     const double toIn = metric ? 1 / CmPerInch : 1.0;
 
-    upm = chosenUpm(m_form.fourthAxisResolutionComboBox, length * toIn, diameter * toIn * Pi,
-                    metric);
+    upm = chosenUpm(m_form.fourthAxisResolutionComboBox, length * toIn, diameter * toIn * Pi, metric);
     const double D = roundAway(diameter * upm);
     widthUnits = units(length, upm);
     heightUnits = saturate(Pi * D);
@@ -747,14 +729,8 @@ bool NewDialog::validateFourthAxis(double length, double diameter, bool metric)
         return false;
     }
     if (!withinRecord({widthUnits, heightUnits, thicknessUnits})) {
-        double lengthIn = 0, lengthCm = 0, diaIn = 0, diaCm = 0;
-        largestSize(upm, metric, 1.0, lengthIn, lengthCm);
-        largestSize(upm, metric, Pi, diaIn, diaCm);
-        Prompts::instance().message(
-            Prompts::Kind::Warning, this, BlankTooLarge,
-            QStringList{number(lengthIn), number(lengthCm), number(diaIn), number(diaCm)}.join(
-                QLatin1Char(':')),
-            {tr("Retry")});
+        Prompts::instance().message(Prompts::Kind::Warning, this, BlankTooLarge,
+                                    largestSizes(upm, metric, true), {tr("Retry")});
         return false;
     }
     return true;
@@ -805,8 +781,7 @@ void NewDialog::repairChoice(QComboBox* box, int row, int notedIndex)
 {
     if (row == notedIndex || box->currentIndex() != notedIndex)
         return;
-    qInfo("NewDialog: the %s choice did not land -- picking row %d",
-          qPrintable(box->objectName()), row);
+    qInfo("NewDialog: the %s choice did not land -- picking row %d", qPrintable(box->objectName()), row);
     box->hidePopup();
     box->setCurrentIndex(row);
     if (box == m_form.scaleBox)

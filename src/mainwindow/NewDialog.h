@@ -113,10 +113,10 @@ private:
     // The metric resolution for a per-inch one, and the upm of a choice.
     static unsigned int metricUpm(unsigned int upm, bool metric);
     unsigned int chosenUpm(QComboBox* box, double widthIn, double heightIn, bool metric) const;
-    // The largest length in inches and centimetres that `upm` keeps within a
-    // project record, for a length times `factor` units.
-    static void largestSize(unsigned int upm, bool metric, double factor, double& inches,
-                            double& cm);
+    // The message arguments naming, in inches and centimetres, the largest
+    // sizes a project record holds at `upm`: length, width and thickness of
+    // a board, or length and diameter of a turned blank.
+    static QString largestSizes(unsigned int upm, bool metric, bool turned);
 
     Form m_form;
     bool settingSizes = false;

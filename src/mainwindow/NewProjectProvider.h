@@ -22,8 +22,7 @@ public:
     // The new-project dialog around the two forms: `first` behind its plain,
     // rotary and fourth-axis pages, `second` behind its tiled page. The
     // dialog owns both forms from then on; the caller owns the dialog.
-    virtual QDialog* makeNewProjectDialog(QWidget* parent, NewDialog* first,
-                                          NewDialog* second) = 0;
+    virtual QDialog* makeNewProjectDialog(QWidget* parent, NewDialog* first, NewDialog* second) = 0;
     // The kind of the page an accepted dialog ended on: 0 board, 1 template,
     // 2 fence, 3 lithophane, 4 tiled board, 5 picture carving.
     virtual int acceptedKind(QDialog* dialog) = 0;

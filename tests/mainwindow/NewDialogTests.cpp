@@ -76,8 +76,8 @@ TEST(NewDialogRule, SizeBasedUpm)
         double width, height;
         int upm;
     } cases[] = {
-        {10, 10, 1024}, {10.01, 10, 512}, {3, 2, 1024},  {30, 24, 512},
-        {30, 24.1, 256}, {0, 10, 512},    {10, -1, 512}, {-5, -5, 512},
+        {10, 10, 1024},  {10.01, 10, 512}, {3, 2, 1024},  {30, 24, 512},
+        {30, 24.1, 256}, {0, 10, 512},     {10, -1, 512}, {-5, -5, 512},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NewDialog::sizeBasedUpm(c.width, c.height), c.upm) << c.width << " x " << c.height;
@@ -198,9 +198,9 @@ TEST_F(NewDialogTest, MinimumsApplyToRoundedSizes)
         bool metric;
         MessageID message; // -1: accepted
     } cases[] = {
-        {12, 8, 0.004, false, 72},  {12, 8, 0.0149, false, 74}, {12, 8, 0.015, false, -1},
-        {0.245, 8, 1, false, -1},   {0.2449, 8, 1, false, 74},  {12, 0, 1, false, 72},
-        {12, -3, 1, false, 72},     {12, 8, 0.04, true, -1},    {0.62, 8, 1, true, 74},
+        {12, 8, 0.004, false, 72}, {12, 8, 0.0149, false, 74}, {12, 8, 0.015, false, -1},
+        {0.245, 8, 1, false, -1},  {0.2449, 8, 1, false, 74},  {12, 0, 1, false, 72},
+        {12, -3, 1, false, 72},    {12, 8, 0.04, true, -1},    {0.62, 8, 1, true, 74},
     };
     for (const Case& c : cases) {
         prompts.asked.clear();
@@ -231,10 +231,8 @@ TEST_F(NewDialogTest, BoardResults)
         unsigned upm;
         int w, h, t;
     } cases[] = {
-        {12, 8, 0.75, false, 0, 512, 6144, 4096, 384},
-        {30.48, 20.32, 1.905, true, 0, 200, 6096, 4064, 381},
-        {5, 4, 0.5, false, 0, 1024, 5120, 4096, 512},
-        {12, 8, 0.75, false, 256, 256, 3072, 2048, 192},
+        {12, 8, 0.75, false, 0, 512, 6144, 4096, 384},   {30.48, 20.32, 1.905, true, 0, 200, 6096, 4064, 381},
+        {5, 4, 0.5, false, 0, 1024, 5120, 4096, 512},    {12, 8, 0.75, false, 256, 256, 3072, 2048, 192},
         {12, 8, 0.75, true, 1024, 400, 4800, 3200, 300},
     };
     QComboBox* res = f().resolutionComboBox;
@@ -295,8 +293,7 @@ TEST_F(NewDialogTest, SizesBeyondTheRecordAreRefused)
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].id, 73);
-    EXPECT_EQ(prompts.asked[0].text,
-              QStringLiteral("390.62:992.18:390.62:992.18:390.62:992.18"));
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("390.62:992.18:390.62:992.18:390.62:992.18"));
 
     // The size named is one the form takes, at every resolution and unit.
     for (bool metric : {false, true}) {
@@ -305,7 +302,8 @@ TEST_F(NewDialogTest, SizesBeyondTheRecordAreRefused)
             prompts.asked.clear();
             EXPECT_FALSE(dialog->validate(1e6, 1, 1, metric));
             ASSERT_EQ(prompts.asked.size(), 1);
-            const double largest = prompts.asked[0].text.section(':', metric ? 1 : 0, metric ? 1 : 0).toDouble();
+            const double largest =
+                prompts.asked[0].text.section(':', metric ? 1 : 0, metric ? 1 : 0).toDouble();
             EXPECT_TRUE(dialog->validate(largest, 1, 1, metric)) << choice << " " << metric;
             EXPECT_LE(dialog->widthUnits, Board::MaxRecordUnits);
         }

@@ -113,14 +113,18 @@ public:
 class TemplateWindow : public MainForm {
 public:
     TemplateWindow() : MainForm(false) {}
-    bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double w,
-                  double h) override
+    bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double w, double h) override
     {
-        opened << QStringLiteral("%1 %2 %3 %4x%5").arg(path).arg(int(rememberFolder)).arg(int(asTemplate)).arg(w).arg(h);
+        opened << QStringLiteral("%1 %2 %3 %4x%5")
+                      .arg(path)
+                      .arg(int(rememberFolder))
+                      .arg(int(asTemplate))
+                      .arg(w)
+                      .arg(h);
         if (!openable)
             return false;
-        auto* board = new Board(128, int(widthIn * 128), int(heightIn * 128), 32, Board::Inches,
-                                QString(), false, false, false, false);
+        auto* board = new Board(128, int(widthIn * 128), int(heightIn * 128), 32, Board::Inches, QString(),
+                                false, false, false, false);
         board->setNotes(notes);
         createWin(board, nullptr, false);
         return true;
