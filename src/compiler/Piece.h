@@ -131,6 +131,8 @@ public:
     // The arc length along the polyline (x and y) of the nearest point to
     // each tab, sorted; all 0 for a path of fewer than 2 points.
     static QList<double> _tabPositions(const QList<TykMath::Point3d>& path, const QList<TykMath::Point2d>& tabs);
+    // The unreduced points of the last of these operations, for diagnostics.
+    QList<VelPoint> lastPoints;
 
     CutElement* currentElement = nullptr;
     Script4* script;

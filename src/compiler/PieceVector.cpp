@@ -36,6 +36,8 @@ constexpr double DefaultVectorTolerance = 0.001;
 constexpr double MaxVectorTolerance = 0.01;
 constexpr double MaxOvercut = 0.05;
 constexpr double WideTabFallback = 0.125;
+// More passes than this is a broken element or bit, not a cut.
+constexpr double MaxPasses = 10000;
 
 double envDouble(const char* name, bool* set = nullptr)
 {
@@ -151,6 +153,7 @@ void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool
 void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin, bool chainEnd,
                                 QByteArray& keep, Error& error)
 {
+    lastPoints = points;
     const QByteArray block = _writePoints(points, false, false, false, 0, 0);
     keep = _reducePoints(block, 1, 4, 3, 0.0);
     _addGCodeOp(kind, chainBegin, chainEnd, false, false, false, keep, error);
@@ -196,7 +199,11 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     const double cleanDepth = d.cleanDepth;
     // A cut shallower than the clean depth still gets its clean pass.
     const double cutting = std::ceil((depth - (clean ? cleanDepth : 0)) / fudged);
-    const int passes = (clean ? 1 : 0) + int(std::max(0.0, std::min(cutting, 1e6)));
+    if (cutting > MaxPasses) {
+        _cannotCut(bit, QStringLiteral("would need %1 passes for this path").arg(cutting), error);
+        return;
+    }
+    const int passes = (clean ? 1 : 0) + int(std::max(0.0, cutting));
     qDebug("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, passes = %d", depth,
            passDepth, fudged, int(clean), cleanDepth, passes);
     qDebug("have %d flushes", int(e->flushes.size()));
@@ -300,6 +307,7 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         prevLimit = depthLimit;
     }
 
+    lastPoints = list;
     _noteDepth(list, laser && !formatV2);
     const int per = floatsPerPoint(formatV2, fourthAxis, laser);
     const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, 0, 0);
@@ -370,7 +378,11 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
     // Thickness in board units over units per inch, on metric boards too.
     const double thickness = double(board->faceDepthUnits(0)) / upi;
     const double I = std::min(radius, MaxOvercut) + thickness;
-    int passes = int(std::min(std::ceil(I / J), 1e6));
+    if (std::ceil(I / J) > MaxPasses) {
+        _cannotCut(bit, QStringLiteral("would need %1 passes for this cut-out").arg(std::ceil(I / J)), error);
+        return;
+    }
+    int passes = int(std::ceil(I / J));
     double step = J;
     if (passes >= 2) {
         const int L = passes - 1;
