@@ -137,6 +137,8 @@ public:
     bool clipped = false;
     bool pocket = false;
     QList<float> skipDepths;
+    // The operation's point block, kept until the piece is gone.
+    QByteArray pointBlock;
 };
 
 class DrillElement : public CutElement {
@@ -166,6 +168,7 @@ public:
     int depth = 0;
     uint8_t option1 = 1;
     uint8_t option2 = 1;
+    QByteArray points; // the operation's point block
 };
 
 class EdgeroutElement : public CutElement {
@@ -181,4 +184,5 @@ public:
     int depth = 0;
     int passDepth = 0;
     bool clean = false;
+    QByteArray points; // the operation's point block
 };

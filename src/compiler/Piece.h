@@ -14,6 +14,7 @@
 #include <atomic>
 #include <climits>
 
+class Bit;
 class Board;
 class Piece;
 class ProjectWriter;
@@ -115,6 +116,24 @@ public:
     static std::atomic<qint64> _reducePts;
     static std::atomic<qint64> _reduceCalls;
 
+    // ---- Vector, cut-through, drill, keyhole and edge-rout operations ----
+    // Each turns one element into one G-code operation through the writer;
+    // chainBegin and chainEnd are settled by _checkAddBitEntry. An element of
+    // another kind, or a vector element without points, gives nothing. A bit
+    // that cannot cut (no depth per pass, no width) fails with ERR_FATAL and
+    // writes no operation. The point block stays in the element until the
+    // piece is gone, since the operation only points at it.
+    void generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
+    void generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
+    void generateDrill(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
+    void generateKeyhole(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
+    void generateEdgeRout(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
+    // The arc length along the polyline (x and y) of the nearest point to
+    // each tab, sorted; all 0 for a path of fewer than 2 points.
+    static QList<double> _tabPositions(const QList<TykMath::Point3d>& path, const QList<TykMath::Point2d>& tabs);
+    // The unreduced points of the last of these operations, for diagnostics.
+    QList<VelPoint> lastPoints;
+
     CutElement* currentElement = nullptr;
     Script4* script;
     ProjectWriter* writer;
@@ -144,6 +163,19 @@ public:
 
 private:
     Error _endFace();
+    // The bit entries of an operation about to be written; false when the
+    // generator must stop.
+    bool _takeBitEntries(CutElement* element, CutElement* next, bool& chainBegin, bool& chainEnd,
+                         const Error& error);
+    // Logs and reports a bit that cannot cut the element.
+    void _cannotCut(const Bit* bit, const QString& why, Error& error);
+    // Packs the points in the first format, reduces them without tolerance
+    // and writes the operation; the block is kept in `keep`.
+    void _writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin, bool chainEnd,
+                             QByteArray& keep, Error& error);
+    // Writes an operation over `block` (owned by the caller's element).
+    void _addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis, bool formatV2,
+                     const QByteArray& block, Error& error);
 
     QString _errorText;
 };

@@ -1,5 +1,6 @@
 #include "compiler/Script.h"
 
+#include "compiler/OperationGenerator.h"
 #include "compiler/Script3.h"
 #include "compiler/Script4.h"
 
@@ -17,6 +18,7 @@ Script::~Script() = default;
 
 void Script::install()
 {
+    OperationGenerator::install();
     BoardScript::setFactory([](const Params& p) -> BoardScript* {
         return new Script(p.version, p.name, p.id1, p.id2, p.quality, p.times);
     });

@@ -409,11 +409,17 @@ void Script4::vectorFlush()
 
 void Script4::vectorEnd()
 {
-    // Clipping to the board and the carve band comes with the path clipping
-    // stage; until then the ends are those fed.
+    // The path is trimmed to the carve band's emitted rows and to the board
+    // before its ends are taken.
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p))
-            e->setEnds();
+        VectorElement* e = currentVector(p);
+        if (!e)
+            return;
+        int lo = 0, hi = 0;
+        if (p.board && p.board->carveBandEmitY(lo, hi))
+            _clipToRange(e, 1, p.board->carveBandSupportLo(), p.board->carveBandSupportHi(), lo, hi);
+        _clipToBoard(e, p.board);
+        e->setEnds();
     });
 }
 

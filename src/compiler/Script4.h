@@ -5,6 +5,7 @@
 
 #include "bits/QualityEnum.h"
 #include "geometry/Point2d.h"
+#include "geometry/Point3d.h"
 #include "machine/stream/Error.h"
 #include "machine/stream/StreamFormat.h"
 
@@ -21,6 +22,7 @@ class Board;
 class Path;
 class Piece;
 class ProjectWriter;
+class VectorElement;
 
 class Script4 {
 public:
@@ -79,6 +81,28 @@ public:
     // links directly inside it only; nothing when the library folder is not
     // known.
     static void clearGCodeFolder(const QString& libraryDir);
+
+    // ---- Path clipping ----
+    // Trims the element's path to [lo, hi] along the axis (0 x, else y):
+    // closed vector loops stay closed (clipped as polygons), closed cut-out
+    // outlines are cut open at their first vertex outside (unless they leave
+    // only into the carve band's support rows), open runs are cut into the
+    // pieces inside. A path within the range (1e-9 slack) is left alone.
+    static void _clipToRange(VectorElement* element, int axis, bool supportLo, bool supportHi, double lo,
+                             double hi);
+    // One bound of a polygon clip: side 0 keeps coordinates >= bound, side 1
+    // <= bound. The polygon has no repeated last vertex, nor has the result,
+    // which is appended to the outputs.
+    static void _clipLoopAtBound(const QList<TykMath::Point3d>& points, const QList<double>& offsets, int axis,
+                                 int side, QList<TykMath::Point3d>& outPoints, QList<double>& outOffsets,
+                                 double bound);
+    // Cuts an open polyline into the pieces inside [lo, hi]; each piece of at
+    // least 2 points is appended to the outputs with its depth offsets.
+    static void _clipRunToRange(const QList<TykMath::Point3d>& points, const QList<double>& offsets, int axis,
+                                QList<QList<TykMath::Point3d>>& pieces, QList<QList<double>>& pieceOffsets,
+                                double lo, double hi);
+    // Trims the element to the board's face 0 along X, then along Y.
+    static void _clipToBoard(VectorElement* element, const Board* board);
 
 private:
     struct Slot {

@@ -1,0 +1,497 @@
+// The vector cut and cut-out operations: a vector element's path repeated in
+// depth passes (with an optional clean pass), and a cut-out's outline cut
+// through the board in passes around its holding tabs.
+#include "compiler/Piece.h"
+
+#include "bits/Bit.h"
+#include "board/Board.h"
+#include "geometry/Path.h"
+#include "machine/stream/OpGCode.h"
+#include "machine/stream/ProjectWriter.h"
+
+#include "compiler/Script4.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using TykMath::Point2d;
+using TykMath::Point3d;
+
+namespace {
+
+// Heights above the surface (negative depths) and the velocity of moves in
+// the air, inches and inches per second.
+constexpr double ApproachHeight = -0.1;
+constexpr double TravelHeight = -0.25;
+constexpr double AirVelocity = 3.0;
+// Keeps a depth per pass that divides the depth exactly from needing one
+// more pass.
+constexpr double PassFudge = 1.0001;
+constexpr double MinStepSquared = 1e-12;
+constexpr double KeepDeviation = 0.001;
+constexpr double DefaultVectorTolerance = 0.001;
+constexpr double MaxVectorTolerance = 0.01;
+constexpr double MaxOvercut = 0.05;
+constexpr double WideTabFallback = 0.125;
+// More passes than this is a broken element or bit, not a cut.
+constexpr double MaxPasses = 10000;
+
+double envDouble(const char* name, bool* set = nullptr)
+{
+    const QByteArray v = qgetenv(name);
+    if (set)
+        *set = !v.isEmpty();
+    return v.isEmpty() ? 0.0 : v.toDouble();
+}
+
+double vectorTolerance()
+{
+    bool set = false;
+    const double v = envDouble("HB_VEC_PERP_TOL", &set);
+    if (!set)
+        return DefaultVectorTolerance;
+    return std::clamp(v, 0.0, MaxVectorTolerance);
+}
+
+// The distance of p from segment ab (2-D).
+double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// The thinning statistics of HB_VEC_THIN_AUDIT.
+struct ThinAudit {
+    std::vector<Point2d> cutting;
+    std::vector<Point2d> kept;
+    double lastVelocity = 0;
+    double tightest = 1e30;
+
+    void noteCutting(double x, double y) { cutting.push_back({x, y}); }
+    void noteKept(double x, double y, double velocity)
+    {
+        if (!kept.empty())
+            tightest = std::min(tightest, std::hypot(x - kept.back().x, y - kept.back().y));
+        kept.push_back({x, y});
+        lastVelocity = velocity;
+    }
+    void maybeReport(int upi)
+    {
+        if (cutting.size() < 3 || kept.size() < 2)
+            return;
+        double worst = 0, bow = 0;
+        int exact = 0;
+        for (const Point2d& c : cutting) {
+            double best = 1e300;
+            for (size_t k = 1; k < kept.size(); ++k)
+                best = std::min(best, segmentDistance(c.x, c.y, kept[k - 1].x, kept[k - 1].y, kept[k].x, kept[k].y));
+            worst = std::max(worst, best);
+            bow = std::max(bow, segmentDistance(c.x, c.y, cutting.front().x, cutting.front().y, cutting.back().x,
+                                                cutting.back().y));
+            const double ux = c.x * upi, uy = c.y * upi;
+            if (std::abs(ux - std::round(ux)) < 1e-6 && std::abs(uy - std::round(uy)) < 1e-6)
+                ++exact;
+        }
+        const int n = int(cutting.size()), m = int(kept.size());
+        qDebug("vector thinning: %d cutting points -> %d emitted (%.0f%% kept), vel %.2f ips, tightest spacing "
+               "%.5f in = %.0f points/sec (machine takes %.0f), worst deviation %.6f in",
+               n, m, 100.0 * m / n, lastVelocity, tightest, tightest < 1e29 ? lastVelocity / tightest : 0.0,
+               Bit::maxPointsPerSec(), worst);
+        qDebug("   source: %d of %d points on exact board units, worst bow off its own chord %.6f in (%.2f board "
+               "units)",
+               exact, n, bow, bow * upi);
+        cutting.clear();
+        kept.clear();
+        tightest = 1e30;
+    }
+};
+
+} // namespace
+
+bool Piece::_takeBitEntries(CutElement* element, CutElement* next, bool& chainBegin, bool& chainEnd,
+                            const Error& error)
+{
+    previousBitEntry = currentBitEntry;
+    currentBitEntry = _checkAddBitEntry(previousBitEntry, element->bitEntry, next, chainBegin, chainEnd);
+    return !error;
+}
+
+void Piece::_cannotCut(const Bit* bit, const QString& why, Error& error)
+{
+    const QString name = bit ? bit->description.name : QStringLiteral("(none)");
+    qDebug("bit \"%s\" %s -- no operation written", qPrintable(name), qPrintable(why));
+    fail(QStringLiteral("The bit \"%1\" %2.").arg(name, why));
+    error |= ERR_FATAL;
+}
+
+void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis, bool formatV2,
+                        const QByteArray& block, Error& error)
+{
+    if (!writer)
+        return;
+    auto* op = static_cast<OpGCode*>(writer->createOp(OP_GCODE));
+    if (!op) {
+        error |= ERR_NO_MEMORY;
+        return;
+    }
+    op->setOpType(kind);
+    op->setChainBegin(chainBegin);
+    op->setChainEnd(chainEnd);
+    op->setUsesLaser(laser);
+    op->setUsesWAxis(wAxis);
+    op->setPointFormatV2(formatV2);
+    op->setData(block.constData(), uint32_t(block.size()));
+    error |= writer->addOp(op, Script4::takeTime());
+}
+
+void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin, bool chainEnd,
+                                QByteArray& keep, Error& error)
+{
+    lastPoints = points;
+    const QByteArray block = _writePoints(points, false, false, false, 0, 0);
+    keep = _reducePoints(block, 1, 4, 3, 0.0);
+    _addGCodeOp(kind, chainBegin, chainEnd, false, false, false, keep, error);
+}
+
+void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
+{
+    if (!element ||
+        !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket ||
+          element->kind == CutElement::CutThru))
+        return;
+    auto* e = static_cast<VectorElement*>(element);
+    if (e->points.isEmpty())
+        return;
+    qDebug("generating CutVector");
+    if (!_takeBitEntries(e, next, chainBegin, chainEnd, error))
+        return;
+    updateMinMaxUPI(e->xMin, e->xMax);
+    Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
+    if (!bit || upi <= 0) {
+        _cannotCut(bit, QStringLiteral("cannot cut this path"), error);
+        return;
+    }
+    const Bit::Description& d = bit->description;
+    const bool laser = d.toolType == Bit::Laser;
+    const bool clean = (e->flags & VectorElement::CleanPass) && !e->clipped && !laser;
+    const bool fourthAxis = board && board->fourthAxis;
+    const bool formatV2 = useV2PointFormat(laser, fourthAxis);
+    const double powerFraction = d.power >= 1 ? d.power / 100.0 : 1.0;
+
+    bit->init(BIT_CARVE_VECTOR, 0, QUALITY_DRAFT);
+    const double depth = e->maxCut / upi;
+    double passDepth;
+    if (e->flags & VectorElement::SingleFullDepth)
+        passDepth = depth != 0 ? depth : d.maxPass;
+    else
+        passDepth = e->passDepth != 0 ? std::min(double(d.maxPass), e->passDepth / upi) : double(d.maxPass);
+    if (!(passDepth > 0) || !std::isfinite(passDepth)) {
+        _cannotCut(bit, QStringLiteral("has no depth per pass (maximum pass %1 in)").arg(d.maxPass), error);
+        return;
+    }
+    const double fudged = PassFudge * passDepth;
+    const double cleanDepth = d.cleanDepth;
+    // A cut shallower than the clean depth still gets its clean pass.
+    const double cutting = std::ceil((depth - (clean ? cleanDepth : 0)) / fudged);
+    if (cutting > MaxPasses) {
+        _cannotCut(bit, QStringLiteral("would need %1 passes for this path").arg(cutting), error);
+        return;
+    }
+    const int passes = (clean ? 1 : 0) + int(std::max(0.0, cutting));
+    qDebug("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, passes = %d", depth,
+           passDepth, fudged, int(clean), cleanDepth, passes);
+    qDebug("have %d flushes", int(e->flushes.size()));
+
+    const double cutPower = formatV2 && laser ? powerFraction : -1;
+    const bool laserV1 = laser && !formatV2;
+    QList<VelPoint> list;
+    double prevLimit = 0;
+    const qsizetype n = e->points.size();
+    for (int p = 1; p <= passes; ++p) {
+        bit->setRelativeOrigin(true, float(prevLimit));
+        const double depthLimit = std::min(p * fudged, double(bit->maxDepth()));
+        qDebug("pass %d: depthLimit = %f", p, depthLimit);
+        const double minSeg = envDouble("HB_VEC_MIN_SEG");
+        const bool audit = !laser && !qgetenv("HB_VEC_THIN_AUDIT").isEmpty();
+        ThinAudit thin;
+        const bool leaveClean = clean && p < passes;
+        const bool cleanPass = clean && p == passes;
+
+        qsizetype flushAt = 0;
+        auto nextFlush = [&] { return flushAt < e->flushes.size() ? qsizetype(e->flushes[flushAt]) : qsizetype(-1); };
+        double lastX = 0, lastY = 0, dirX = 0, dirY = 0;
+        bool haveDir = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const Point3d& pt = e->points[i];
+            const double x = pt.x / upi, y = pt.y / upi;
+            const double off = (i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0) / upi;
+            const double zIn = pt.z / upi;
+            const double work = laserV1 ? (zIn == 0 ? 0.0 : powerFraction) : zIn;
+            bool lifted = false;
+            double z, power;
+            if (work == 0) {
+                const double lift = !laser && i < e->skipDepths.size() ? e->skipDepths[i] / upi : 0.0;
+                lifted = lift > 0;
+                z = lifted ? lift : TravelHeight;
+                power = -1;
+            } else {
+                z = leaveClean ? std::max(0.0, work - cleanDepth) : work;
+                power = cutPower;
+            }
+            if (!lifted && !laserV1)
+                z = std::min(z, depthLimit + off);
+
+            if (i == 0) {
+                list.append({x, y, ApproachHeight, AirVelocity, -1});
+                list.append({x, y, ApproachHeight, AirVelocity, -1});
+                list.append({x, y, z, d.plungeVel, power});
+                lastX = x;
+                lastY = y;
+            } else {
+                double velocity;
+                if (laser)
+                    velocity = bit->velocity(0);
+                else if (lifted)
+                    velocity = bit->velocity(float(TravelHeight));
+                else if (cleanPass)
+                    velocity = d.cleanVel;
+                else
+                    velocity = bit->velocity(float(z - off));
+
+                const bool startsRun = i == nextFlush();
+                const double sx = x - lastX, sy = y - lastY;
+                const double step2 = sx * sx + sy * sy;
+                bool keep = true;
+                if (!startsRun && !laser && i != n - 1 && !lifted && z > 0) {
+                    const double distance =
+                        minSeg > 0 ? minSeg : (velocity > 0 ? velocity / Bit::maxPointsPerSec() : 0.0);
+                    if (distance > 0 && std::sqrt(step2) < distance)
+                        keep = step2 > MinStepSquared && haveDir && std::abs(dirX * sy - dirY * sx) > KeepDeviation;
+                }
+                if (audit && z > 0)
+                    thin.noteCutting(x, y);
+                if (keep) {
+                    list.append({x, y, z, velocity, power});
+                    if (step2 > MinStepSquared) {
+                        const double len = std::sqrt(step2);
+                        dirX = sx / len;
+                        dirY = sy / len;
+                        haveDir = true;
+                    }
+                    lastX = x;
+                    lastY = y;
+                    if (audit && z > 0)
+                        thin.noteKept(x, y, velocity);
+                }
+                if (audit)
+                    thin.maybeReport(upi);
+            }
+            if (i == nextFlush()) {
+                list.append(list.last());
+                while (flushAt < e->flushes.size() && e->flushes[flushAt] <= i)
+                    ++flushAt;
+            }
+        }
+        VelPoint retract = list.last();
+        retract.z = TravelHeight;
+        retract.velocity = AirVelocity;
+        retract.power = -1;
+        list.append(retract);
+        list.append(retract);
+        prevLimit = depthLimit;
+    }
+
+    lastPoints = list;
+    _noteDepth(list, laser && !formatV2);
+    const int per = floatsPerPoint(formatV2, fourthAxis, laser);
+    const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, 0, 0);
+    const double tolerance = laser ? 0.0 : vectorTolerance();
+    _auditPoints("vec-raw", block, per, formatV2, fourthAxis);
+    QByteArray reduced = _reducePoints(block, 1, per, 3 + (formatV2 && fourthAxis ? 1 : 0), tolerance);
+    int merged = 0, slowed = 0;
+    const int bytes = _capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), per, formatV2,
+                                    fourthAxis, laser, merged, slowed);
+    reduced.truncate(bytes);
+    if (merged || slowed)
+        qDebug("vector: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", merged, slowed,
+               Bit::maxPointsPerSec());
+    _auditPoints("vector", reduced, per, formatV2, fourthAxis);
+    e->pointBlock = reduced;
+    _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->pointBlock, error);
+}
+
+QList<double> Piece::_tabPositions(const QList<Point3d>& path, const QList<Point2d>& tabs)
+{
+    QList<double> out;
+    for (const Point2d& tab : tabs) {
+        double best = std::numeric_limits<double>::infinity(), at = 0, before = 0;
+        for (qsizetype j = 1; j < path.size(); ++j) {
+            const Point3d& a = path[j - 1];
+            const Point3d& b = path[j];
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double len2 = dx * dx + dy * dy;
+            const double len = std::sqrt(len2);
+            const double t = len2 > 0 ? std::clamp(((tab.x - a.x) * dx + (tab.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+            const double dist = std::hypot(tab.x - (a.x + t * dx), tab.y - (a.y + t * dy));
+            if (dist < best) {
+                best = dist;
+                at = before + t * len;
+            }
+            before += len;
+        }
+        out.append(path.size() < 2 ? 0.0 : at);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
+{
+    if (!element || element->kind != CutElement::CutThru)
+        return;
+    auto* e = static_cast<VectorElement*>(element);
+    if (e->points.isEmpty())
+        return;
+    qDebug("generating CutThru");
+    if (!_takeBitEntries(e, next, chainBegin, chainEnd, error))
+        return;
+    updateMinMaxUPI(e->xMin, e->xMax);
+    Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
+    if (!bit || upi <= 0 || !board) {
+        _cannotCut(bit, QStringLiteral("cannot cut this outline"), error);
+        return;
+    }
+    const Bit::Description& d = bit->description;
+    bit->init(BIT_CARVE_VECTOR, 0, QUALITY_DRAFT);
+    const double J = e->passDepth != 0 ? e->passDepth / upi : double(d.maxPass);
+    if (!(J > 0) || !std::isfinite(J)) {
+        _cannotCut(bit, QStringLiteral("has no depth per pass (maximum pass %1 in)").arg(d.maxPass), error);
+        return;
+    }
+    const double radius = bit->width() / 2.0;
+    // Thickness in board units over units per inch, on metric boards too.
+    const double thickness = double(board->faceDepthUnits(0)) / upi;
+    const double I = std::min(radius, MaxOvercut) + thickness;
+    if (std::ceil(I / J) > MaxPasses) {
+        _cannotCut(bit, QStringLiteral("would need %1 passes for this cut-out").arg(std::ceil(I / J)), error);
+        return;
+    }
+    int passes = int(std::ceil(I / J));
+    double step = J;
+    if (passes >= 2) {
+        const int L = passes - 1;
+        if (I / L <= 1.05 * J && I - J * L < 0.5 * J) {
+            step = I / L;
+            passes = L;
+        }
+    }
+    qDebug("vectorDepth = %f, passDepth = %f, stepDepth = %f, passes = %d, vecLenUpi = %f", I, J, step, passes,
+           e->length);
+
+    const double tabWidth = e->tabWidth > 1 ? WideTabFallback : e->tabWidth;
+    const double tabDepth = thickness - e->tabHeight;
+    const bool laser = d.toolType == Bit::Laser;
+    const bool doClean = (e->flags & VectorElement::CleanPass) && !e->clipped && !laser;
+    qDebug("vecTabHeight = %f, tabWidth = %f, tabDepth = %f, doClean = %d", e->tabHeight, tabWidth, tabDepth,
+           int(doClean));
+    const double halfWidth = tabWidth * upi / 2;
+    const double rampBase = e->tabHeight * upi / 2;
+    const double flatHalf = upi * radius + std::max(0.0, halfWidth - rampBase);
+    const double rampLength = std::max(1.0, halfWidth < rampBase ? halfWidth : rampBase);
+
+    QList<VelPoint> list;
+    double prevLimit = 0;
+    auto cutPass = [&](const QList<Point3d>& path, const QList<double>& tabs, int k, bool clearance) {
+        bit->setRelativeOrigin(true, float(prevLimit));
+        const double depthLimit = std::min({I, k * step, double(bit->maxDepth())});
+        qDebug("pass %d: depthLimit = %f", k, depthLimit);
+        prevLimit = depthLimit;
+        const double approach = clearance ? depthLimit + ApproachHeight : ApproachHeight;
+        const bool tabsHere = depthLimit >= tabDepth;
+        qsizetype cursor = tabs.isEmpty() ? -1 : 0;
+        const Point3d& p0 = path.first();
+        list.append({p0.x / upi, p0.y / upi, approach, AirVelocity, -1});
+        list.append({p0.x / upi, p0.y / upi, approach, AirVelocity, -1});
+        list.append({p0.x / upi, p0.y / upi, depthLimit, d.plungeVel, -1});
+        double arcStart = 0;
+        for (qsizetype j = 1; j < path.size(); ++j) {
+            const Point3d& a = path[j - 1];
+            const Point3d& b = path[j];
+            const double segment = a.distanceTo(b);
+            const double arcEnd = arcStart + segment;
+            if (tabsHere) {
+                while (cursor >= 0) {
+                    const double X = tabs[cursor];
+                    const double breaks[4] = {X - flatHalf - rampLength, X - flatHalf, X + flatHalf,
+                                              X + flatHalf + rampLength};
+                    const double depths[4] = {depthLimit, tabDepth, tabDepth, depthLimit};
+                    for (int q = 0; q < 4; ++q) {
+                        const double at = breaks[q];
+                        if (segment > 0 && arcStart < at && at <= arcEnd) {
+                            const double t = (at - arcStart) / segment;
+                            const double z = std::min(depthLimit, depths[q]);
+                            list.append({(a.x + t * (b.x - a.x)) / upi, (a.y + t * (b.y - a.y)) / upi, z,
+                                         bit->velocity(float(z)), -1});
+                        }
+                    }
+                    if (breaks[3] > arcEnd)
+                        break;
+                    cursor = cursor + 1 < tabs.size() ? cursor + 1 : -1;
+                }
+            }
+            double z = depthLimit;
+            if (tabsHere && cursor >= 0) {
+                const double dist = std::abs(arcEnd - tabs[cursor]);
+                if (dist <= flatHalf)
+                    z = tabDepth;
+                else if (dist <= flatHalf + rampLength)
+                    z = tabDepth + (dist - flatHalf) * (depthLimit - tabDepth) / rampLength;
+            }
+            list.append({b.x / upi, b.y / upi, z, bit->velocity(float(z)), -1});
+            arcStart = arcEnd;
+        }
+        VelPoint retract = list.last();
+        retract.z = TravelHeight;
+        retract.velocity = AirVelocity;
+        list.append(retract);
+        list.append(retract);
+    };
+    auto logTabs = [&](const char* title, const QList<double>& tabs) {
+        qDebug("%s", title);
+        for (double t : tabs)
+            qDebug("  %f", t / upi);
+    };
+
+    if (doClean && e->clearancePath && !e->clearancePath->isEmpty()) {
+        const double scale = std::max(1, e->clearancePath->scale());
+        QList<Point3d> path;
+        double length = 0;
+        for (const Path::GridPoint& g : e->clearancePath->gridPoints()) {
+            const Point3d p(g.x / scale, g.y / scale, g.z / scale);
+            if (!path.isEmpty())
+                length += path.last().distanceTo(p);
+            path.append(p);
+        }
+        qDebug("length of offset cut path is %f", length);
+        const QList<double> tabs = _tabPositions(path, e->tabs);
+        logTabs("Clearance Path Tabs:", tabs);
+        prevLimit = 0;
+        for (int k = 1; k <= passes; ++k)
+            cutPass(path, tabs, k, true);
+    } else if (doClean) {
+        qDebug("length of offset cut path is %f", 0.0);
+    }
+    const QList<double> tabs = _tabPositions(e->points, e->tabs);
+    logTabs("Cut Path Tabs:", tabs);
+    prevLimit = 0;
+    for (int k = 1; k <= passes; ++k)
+        cutPass(e->points, tabs, k, false);
+
+    _writeFirstFormatOp(list, GCODE_VECTOR, chainBegin, chainEnd, e->pointBlock, error);
+}
