@@ -292,6 +292,10 @@ public:
     // unknown); tests install their own, an empty function restores the
     // system's.
     static void setPhysicalMemoryQuery(std::function<unsigned long long()> query);
+    // The length (inches) the rollers need for a board `length` long whose
+    // compiled work spans xMin to xMax: work within 3.5 in of an end needs
+    // the board to reach that far past it.
+    static double rollerLength(double length, double xMax, double xMin);
     // The board of the compile command in progress, or null.
     Board* compileBoard() const { return m_compileBoard.data(); }
 

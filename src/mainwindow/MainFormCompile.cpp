@@ -243,6 +243,16 @@ bool MainForm::confirmEdgeClipping(const QList<QString>& names)
     return go;
 }
 
+double MainForm::rollerLength(double length, double xMax, double xMin)
+{
+    double needed = length;
+    if (xMax > length - 3.5)
+        needed = xMax - length + 3.5 + length;
+    if (xMin < 3.5)
+        needed += 3.5 - xMin;
+    return needed;
+}
+
 bool MainForm::boardSupportsGCode(Board* board) const
 {
     if (!board)
@@ -539,11 +549,7 @@ void MainForm::fileCompileProject(Board* board)
                     const double L = W / upm;
                     const double A = board->compiledXMax / upm;
                     const double B = board->compiledXMin / upm;
-                    double R = L;
-                    if (A > L - 3.5)
-                        R = A - L + 3.5 + L;
-                    if (B < 3.5)
-                        R = R + 3.5 - B;
+                    const double R = rollerLength(L, A, B);
                     bool goOn = true;
                     if (R > L) {
                         KeepUnderRollersDialog rollers(this, "Keep Under Rollers", true);
