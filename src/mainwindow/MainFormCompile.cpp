@@ -93,7 +93,7 @@ QString patternList(const QList<QString>& names)
     return nameList(names, QCoreApplication::translate("MainForm", "Un-Named Pattern"));
 }
 
-int message(Prompts::Kind kind, QWidget* parent, MessageID id, const QString& args = QString(),
+int ask(Prompts::Kind kind, QWidget* parent, MessageID id, const QString& args = QString(),
             const QStringList& buttons = {QStringLiteral("OK")})
 {
     return Prompts::instance().message(kind, parent, id, args, buttons, 0, -1);
@@ -394,21 +394,21 @@ void MainForm::fileCompileProject(Board* board)
     // The checks, one message per kind of problem.
     QList<QString> list;
     if (!board->findHiddenCarvings(list) && !board->isDragster()
-        && message(Prompts::Kind::Warning, this, kHidden, patternList(list), {tr("Ok"), tr("Cancel")}) != 0)
+        && ask(Prompts::Kind::Warning, this, kHidden, patternList(list), {tr("Ok"), tr("Cancel")}) != 0)
         return;
     if (!guard)
         return;
     if (board->skipRaster
-        && message(Prompts::Kind::Warning, this, kSkipRasters, QString(), {tr("Ok"), tr("Cancel")}) != 0)
+        && ask(Prompts::Kind::Warning, this, kSkipRasters, QString(), {tr("Ok"), tr("Cancel")}) != 0)
         return;
     list.clear();
     if (!board->validateCarveDepth(list) && !board->rotary && !board->fourthAxis && !list.isEmpty()) {
-        message(Prompts::Kind::Critical, this, kTooDeep, patternList(list));
+        ask(Prompts::Kind::Critical, this, kTooDeep, patternList(list));
         return;
     }
     list.clear();
     if (!board->checkConform(list)) {
-        message(Prompts::Kind::Critical, this, kConform, patternList(list));
+        ask(Prompts::Kind::Critical, this, kConform, patternList(list));
         return;
     }
     qDebug("board machine target is: %s", qPrintable(board->machineTargetName()));
@@ -418,7 +418,7 @@ void MainForm::fileCompileProject(Board* board)
     if (version >= 4) {
         list.clear();
         if (!board->validateCarvings(list, &clipped) && !list.isEmpty()) {
-            message(Prompts::Kind::Critical, this, kOffBoard, patternList(list));
+            ask(Prompts::Kind::Critical, this, kOffBoard, patternList(list));
             return;
         }
     }
@@ -434,7 +434,7 @@ void MainForm::fileCompileProject(Board* board)
         qDebug("z load: %.2f in of Z per in of travel (%.2f crossways), %.2f reversals/in, max depth %.4f in",
                kept.zPerInch, kept.zPerInchCross, kept.reversalsPerInch, kept.maxDepth);
         if (kept.zPerInch >= 1.0
-            && message(Prompts::Kind::Warning, this, kZLoad, Board::zLoadWarning(kept),
+            && ask(Prompts::Kind::Warning, this, kZLoad, Board::zLoadWarning(kept),
                        {tr("Go Back"), tr("Carve It Anyway")})
                    == 0) {
             qDebug("compile cancelled on z load warning");
@@ -482,7 +482,7 @@ void MainForm::fileCompileProject(Board* board)
             if (!guard)
                 break;
             if (program.isEmpty()) {
-                message(Prompts::Kind::Critical, this, kProjectError);
+                ask(Prompts::Kind::Critical, this, kProjectError);
                 break;
             }
             programs = {program, program, program, program};
@@ -516,7 +516,7 @@ void MainForm::fileCompileProject(Board* board)
                 if (!error.isEmpty())
                     prompts.box(Prompts::Kind::Critical, this, tr("Cannot Compile"), error, {tr("OK")});
                 else
-                    message(Prompts::Kind::Critical, this, kProjectError);
+                    ask(Prompts::Kind::Critical, this, kProjectError);
                 break;
             }
             if (!error.isEmpty())
@@ -629,7 +629,7 @@ void MainForm::fileCompileProject(Board* board)
         if (end != RunEnd::Finished || !guard)
             break;
         if (emulatorError) {
-            message(Prompts::Kind::Critical, this, kEmulatorError, QString::number(int(emulatorError)));
+            ask(Prompts::Kind::Critical, this, kEmulatorError, QString::number(int(emulatorError)));
             break;
         }
         if (!carveTimes[0].isEmpty() && carveTimes[0].first() != 0) {
@@ -640,7 +640,7 @@ void MainForm::fileCompileProject(Board* board)
             card->setFile(name, programs, version);
             prompts.dialog(card.get(), caption);
         } else {
-            message(Prompts::Kind::Critical, this, kProjectBlank);
+            ask(Prompts::Kind::Critical, this, kProjectBlank);
         }
         jig.settled = true;
     }
@@ -695,26 +695,26 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
 
     QList<QString> list;
     if (!board->findHiddenCarvings(list) && !board->isDragster()
-        && message(Prompts::Kind::Warning, this, kHidden, patternList(list), {tr("Ok"), tr("Cancel")}) != 0)
+        && ask(Prompts::Kind::Warning, this, kHidden, patternList(list), {tr("Ok"), tr("Cancel")}) != 0)
         return;
     list.clear();
     if (!guard)
         return;
     if (!board->validateCarveDepth(list) && !board->rotary && !board->fourthAxis && !list.isEmpty()) {
-        message(Prompts::Kind::Critical, this, kTooDeep, patternList(list));
+        ask(Prompts::Kind::Critical, this, kTooDeep, patternList(list));
         return;
     }
     list.clear();
     QList<QString> clipped;
     if (!board->validateCarvings(list, &clipped) && !list.isEmpty()) {
-        message(Prompts::Kind::Critical, this, kOffBoard, patternList(list));
+        ask(Prompts::Kind::Critical, this, kOffBoard, patternList(list));
         return;
     }
     if (!confirmEdgeClipping(clipped) || !guard)
         return;
     list.clear();
     if (!board->checkConform(list)) {
-        message(Prompts::Kind::Critical, this, kConform, patternList(list));
+        ask(Prompts::Kind::Critical, this, kConform, patternList(list));
         return;
     }
     qDebug("board machine target is: %s", qPrintable(board->machineTargetName()));
@@ -722,7 +722,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     if (!boardSupportsGCode(board)) {
         qDebug("GCode not allowed for target %s (version %d, rotary %d, fourth axis %d)",
                qPrintable(board->machineTargetName()), version, int(board->rotary), int(board->fourthAxis));
-        message(Prompts::Kind::Critical, this, kNoGCode);
+        ask(Prompts::Kind::Critical, this, kNoGCode);
         return;
     }
     qDebug("compileVersion = %d", version);
@@ -730,13 +730,13 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     for (const QString& name : names)
         qDebug("found machine definition %s", qPrintable(name));
     if (names.isEmpty()) {
-        message(Prompts::Kind::Critical, this, kNoMachines);
+        ask(Prompts::Kind::Critical, this, kNoMachines);
         return;
     }
     QString chosen = machine;
     if (!chosen.isEmpty() && !names.contains(chosen)) {
         qDebug("machine %s is no longer defined", qPrintable(chosen));
-        message(Prompts::Kind::Critical, this, kMissingMachine);
+        ask(Prompts::Kind::Critical, this, kMissingMachine);
         return;
     }
     if (chosen.isEmpty()) {
@@ -755,7 +755,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     const QString definitionPath = TykSettings::machineFilePath(chosen);
     if (!QFileInfo::exists(definitionPath)) {
         qDebug("Error: machine definition file not found");
-        message(Prompts::Kind::Critical, this, kMissingMachine);
+        ask(Prompts::Kind::Critical, this, kMissingMachine);
         return;
     }
     QFile definitionFile(definitionPath);
@@ -763,7 +763,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     // an extension that the user is never told about.
     if (!definitionFile.open(QIODevice::ReadOnly)) {
         qDebug("Error: machine definition file %s cannot be read", qPrintable(definitionPath));
-        message(Prompts::Kind::Critical, this, kMissingMachine);
+        ask(Prompts::Kind::Critical, this, kMissingMachine);
         return;
     }
     qDebug("opened machine definition file %s", qPrintable(definitionPath));
@@ -771,7 +771,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     const QJsonDocument definition = QJsonDocument::fromJson(definitionFile.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !definition.isObject()) {
         qDebug("Parser failed reading machine definition");
-        message(Prompts::Kind::Critical, this, kInvalidMachine);
+        ask(Prompts::Kind::Critical, this, kInvalidMachine);
         return;
     }
     const QJsonObject machineObject = definition.object().value(QStringLiteral("machine")).toObject();
@@ -810,7 +810,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
         if (!error.isEmpty())
             prompts.box(Prompts::Kind::Critical, this, tr("Cannot Compile"), error, {tr("Ok")});
         else
-            message(Prompts::Kind::Critical, this, kProjectError);
+            ask(Prompts::Kind::Critical, this, kProjectError);
         return;
     }
     if (!error.isEmpty())
@@ -846,11 +846,11 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     if (end != RunEnd::Finished || !guard)
         return;
     if (emulatorError) {
-        message(Prompts::Kind::Critical, this, kEmulatorError, QString::number(int(emulatorError)));
+        ask(Prompts::Kind::Critical, this, kEmulatorError, QString::number(int(emulatorError)));
         return;
     }
     if (runTimes[0].isEmpty() || runTimes[0].first() == 0) {
-        message(Prompts::Kind::Critical, this, kProjectBlank);
+        ask(Prompts::Kind::Critical, this, kProjectBlank);
         return;
     }
     int quality = QUALITY_GOOD;

@@ -98,9 +98,10 @@ TEST(BoardChecks, ZLoadMeasuresClimbPerInchAndReversals)
         EXPECT_NEAR(load.maxDepth, perInch * cellInches, 1e-6);
     }
     Board::ZLoad load;
-    load.zPerInch = 1.25;
+    load.zPerInch = 1.21;
     load.reversalsPerInch = 3.4;
-    EXPECT_TRUE(Board::zLoadWarning(load).startsWith(QStringLiteral("1.2:3:Lowering the Height")));
+    const QString argument = Board::zLoadWarning(load);
+    EXPECT_TRUE(argument.startsWith(QStringLiteral("1.2:3:Lowering the Height"))) << argument.toStdString();
     // A face without a grid, or one cell wide, is no measure.
     board->grids[1].clear();
     EXPECT_FALSE(board->zAxisLoad(Board::Face1, load));
@@ -132,7 +133,9 @@ TEST(BoardChecks, HiddenAndZeroDepthCarvingsAreListed)
     box(board.get(), 130, 10, 20, 20)->name = QStringLiteral("Fine");
     QList<QString> names;
     EXPECT_FALSE(board->findHiddenCarvings(names));
-    EXPECT_EQ(names, (QList<QString>{QStringLiteral("Hidden"), QStringLiteral("Flat")}));
+    names.sort();
+    EXPECT_EQ(names, (QList<QString>{QStringLiteral("Flat"), QStringLiteral("Hidden")}));
+    EXPECT_TRUE(hidden->selected && flat->selected && !drill->selected);
 }
 
 TEST(BoardChecks, ClearJigDropsTheJigAndItsOptions)

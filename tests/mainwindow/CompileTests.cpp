@@ -23,6 +23,7 @@
 #include "mainwindow/CompileBusyDialog.h"
 #include "render/BoardRenderer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,7 @@ QStringList whatWasAsked(const ScriptedPrompts& prompts)
     QStringList out;
     for (const auto& a : prompts.asked)
         out << (a.what == QLatin1String("message") ? QStringLiteral("message %1").arg(a.id)
+                                                       + (a.text.isEmpty() ? QString() : QLatin1Char(' ') + a.text)
                                                    : a.what + QLatin1Char(' ') + a.title);
     return out;
 }
@@ -252,7 +254,8 @@ TEST_F(CompileTest, PendingTypingIsAppliedBeforeTheBoardIsRead)
 TEST(CompileBusyDialog, LabelShowsTheTimeAndTheLongCompileNote)
 {
     EXPECT_EQ(CompileBusyDialog::labelText(QString(), 0), QStringLiteral("Compiling the board at full detail...\n\n0:00"));
-    EXPECT_EQ(CompileBusyDialog::labelText(QStringLiteral("Preparing"), 61500), QStringLiteral("Preparing\n\n1:01"));
+    EXPECT_EQ(CompileBusyDialog::labelText(QStringLiteral("Preparing"), 44999), QStringLiteral("Preparing\n\n0:44"));
+    EXPECT_TRUE(CompileBusyDialog::labelText(QString(), 61500).contains(QStringLiteral("\n\n1:01\n\n")));
     EXPECT_FALSE(CompileBusyDialog::labelText(QString(), 44999).contains(QStringLiteral("several minutes")));
     EXPECT_TRUE(CompileBusyDialog::labelText(QString(), 45000).contains(QStringLiteral("several minutes")));
 }
@@ -332,8 +335,9 @@ TEST_F(CompileTest, HiddenCarvingsAskExceptOnTheDragsterBody)
         const auto shown = messages(prompts);
         const bool asked = !shown.isEmpty() && shown[0].id == 46;
         EXPECT_EQ(asked, !dragster);
-        if (asked)
+        if (asked) {
             EXPECT_EQ(shown[0].text, QStringLiteral("Ghost\n"));
+        }
     }
 }
 
@@ -420,8 +424,16 @@ protected:
         CompileTest::SetUp();
         BoardRenderer::install();
         Script::install();
-        bit.description.id = 0;
-        bit.description.maxDepth = 1.0f;
+        // A quarter-inch straight bit with the feeds the machine needs.
+        Bit::Description& d = bit.description;
+        d.id = 0;
+        d.maxDepth = 1.0f;
+        d.maxPass = 0.25f;
+        d.plungeVel = 1.0f;
+        d.rpm = 18000;
+        for (Bit::CarveData& carve : d.carve)
+            carve = {20, {0, 2, 0, 0, 0, 0}};
+        d.vectorVel = {0, 1, 0, 0, 0, 0};
     }
     void TearDown() override
     {
