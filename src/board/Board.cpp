@@ -222,7 +222,7 @@ void Board::init(int upm_, MeasureSystem measureSystem_, const QString& name_)
     useFeelpoint = false;
     useManualPlacement = false;
     keepUnderRollers = false;
-    gCodeMachineType = 0;
+    gCodeMachineName.clear();
 }
 
 void Board::setUpm(int upm_, MeasureSystem measureSystem_)

@@ -197,6 +197,57 @@ public:
     // qualities' carve times.
     QByteArray compile(unsigned version, const QString& name, QualityEnum quality, QList<int> qualities,
                        QString& error);
+    // ---- Checks before compiling and compile options (BoardChecks.cpp) ----
+    // How hard a face's relief works the Z axis (inches; all 0 until filled).
+    struct ZLoad {
+        double travel = 0;
+        double zTravel = 0;
+        double zPerInch = 0;
+        double zPerInchCross = 0;
+        double reversalsPerInch = 0;
+        double maxDepth = 0;
+        Carving* textureCarving = nullptr;
+        QString textureName;
+        int textureKind = 0;
+        double textureInterval = 0;
+        double textureDepth = 0;
+        double textureHeight = 0;
+        bool heightIsPercent = false;
+    };
+    // The list checks deselect everything, select and name each offender,
+    // re-render so the view shows them, and answer true when none was found.
+    bool findHiddenCarvings(QList<QString>& names);
+    bool validateCarveDepth(QList<QString>& names);
+    // Carvings reaching past the face (past its ends too unless a carve band
+    // is set): errors, or with `clipped` given, the partly-outside outlines
+    // that will be cut off at the edge.
+    bool validateCarvings(QList<QString>& errors, QList<QString>* clipped);
+    bool checkConform(QList<QString>& names);
+    bool hasRaster() const;
+    bool isDoubleSided() const;
+    bool zAxisLoad(Face face, ZLoad& out) const;
+    // The argument of the heavy z-load message ("%1:%2:%3").
+    static QString zLoadWarning(const ZLoad& load);
+    // Whether carving reaches the first or last row of face 0 or face 3.
+    bool needJig() const;
+    void setJig(const QString& name, float width1, float width2, float length, float corner);
+    void clearJig();
+    void setUseFeelpoint(bool on) { useFeelpoint = on; }
+    void setUseManualPlacement(bool on) { useManualPlacement = on; }
+    void setKeepUnderRollers(bool on) { keepUnderRollers = on; }
+    void setGenerateGCodeOutput(bool on) { generateGCodeOutput = on; }
+    void setGCodeMachineType(const QString& name) { gCodeMachineName = name; }
+    QString gCodeMachineType() const { return gCodeMachineName; }
+    // The carve band of a strip compile (all zero: the whole board).
+    void setCarveBand(int first, int end, int before, int after)
+    {
+        stripStart = first;
+        stripEnd = end;
+        stripSupportBefore = before;
+        stripSupportAfter = after;
+    }
+    bool hasCarveBand() const { return stripStart < stripEnd; }
+
     // Checks the fonts of the text carvings, asking at most once per missing
     // family.
     void verifyFonts();
@@ -492,7 +543,8 @@ public:
     bool useManualPlacement = false;
     bool keepUnderRollers = false;
     bool generateGCodeOutput = false;
-    int gCodeMachineType = 0;
+    // The machine definition a G-code compile uses.
+    QString gCodeMachineName;
     // Working resolution: a working cell is subsampleFactor (2^resolutionShift)
     // board units square.
     int subsampleFactor = 1;

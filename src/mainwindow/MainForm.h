@@ -13,6 +13,8 @@
 // (IpcRequestQueue::setHandler) itself.
 #pragma once
 
+#include "bits/QualityEnum.h"
+#include "board/Board.h"
 #include "board/BoardHost.h"
 #include "carving/CarvingHost.h"
 #include "core/IpcRequestHandler.h"
@@ -28,10 +30,12 @@
 #include <QIcon>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
 #include <array>
+#include <functional>
 
 class BoardWin;
 class CarvingNode;
@@ -288,6 +292,31 @@ public:
     bool newFromGenerator(const QString& name);
     void openLithophaneBoard(Board* board);
     void openFenceBoard(Board* board);
+    // ---- Compiling ----
+    // The compile command for a board (the slicing wizard's body board has
+    // no view); every outcome is shown or logged.
+    void fileCompileProject(Board* board);
+    // The G-code route for a board; an empty machine lets the user choose.
+    void fileCompileGCode(Board* board, const QString& machine);
+    // Only flat boards of the newer line compile to G-code.
+    bool boardSupportsGCode(Board* board) const;
+    // Applies the value still being typed in a focused line edit or spin box.
+    void commitPendingEdits();
+    // Lists the carvings that the board edge will cut off; true to go on.
+    bool confirmEdgeClipping(const QList<QString>& names);
+    // Whether the full-resolution preview may be turned on for the board,
+    // asking when it would take much of the computer's memory.
+    bool confirmFullResPreview(Board* board);
+    // The physical memory in bytes the preview guard compares with (0
+    // unknown); tests install their own, an empty function restores the
+    // system's.
+    static void setPhysicalMemoryQuery(std::function<unsigned long long()> query);
+    // The length (inches) the rollers need for a board `length` long whose
+    // compiled work spans xMin to xMax: work within 3.5 in of an end needs
+    // the board to reach that far past it.
+    static double rollerLength(double length, double xMax, double xMin);
+    // The board of the compile command in progress, or null.
+    Board* compileBoard() const { return m_compileBoard.data(); }
 
     // ---- BoardHost ----
     void trackTask(const OfflineTask* task) override;
@@ -461,6 +490,13 @@ public slots:
     void setBoardControls(Board* board);
     void setFinishControls(Board* board);
     void updateCarvingBitButtons(Board* board);
+    // ---- Compiling ----
+    // The card dialog's request for the final program of the chosen quality.
+    void compile(unsigned int version, QByteArray& program, const QString& name, QList<int> carveTimes,
+                 QualityEnum quality, QString& error);
+    // Four carve times (seconds, Draft to Optimal; -1 none) from the
+    // emulated firmware; nothing is written.
+    void estimateCarveTimes(Board* board, int* out);
 
 signals:
     // Announced before the new tool is stored.
@@ -578,6 +614,9 @@ private:
     int m_currentTool = PointerTool;
     QList<const OfflineTask*> m_tasks;
     bool m_resetGeometry = false;
+    // ---- Compiling ----
+    // Guarded: closing the board's page during a compile deletes it.
+    QPointer<Board> m_compileBoard;
 };
 
 // The one main window; null until its constructor publishes it.

@@ -40,9 +40,6 @@ void MainForm::fileReset()
     close();
 }
 
-void MainForm::fileCompileProject() {}
-void MainForm::fileCompileGCode() {}
-
 void MainForm::fileExit()
 {
     close();
@@ -102,6 +99,9 @@ void MainForm::editBit() {}
 
 void MainForm::setFullResPreview(bool on)
 {
+    // The guard may refuse or ask before the preview goes on.
+    if (on && activeWin() && !confirmFullResPreview(activeWin()->board()))
+        on = false;
     if (QAction* toggle = action(QStringLiteral("Preview Full Res")); toggle && toggle->isChecked() != on)
         toggle->setChecked(on);
 }

@@ -1,0 +1,296 @@
+// The questions a board answers before it is compiled: carvings too deep for
+// their bit, carvings off the board, hidden ones, conforming cuts that failed,
+// relief and underside work, the Z load of a relief and whether a jig is
+// needed; and the per-compile jig options the compiler reads.
+#include "board/Board.h"
+
+#include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
+#include "carving/Cut.h"
+#include "bits/Bit.h"
+#include "constraints/Vertex.h"
+#include "geometry/PathSpline.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+template <typename Fn>
+void forEachCarving(const std::array<QList<CarvingNode*>, Board::FaceCount>& roots, Fn fn)
+{
+    for (int f = 0; f < Board::FaceCount; ++f) {
+        CarvingNodeIterator it(roots[f], CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+            fn(static_cast<Carving*>(n), f);
+    }
+}
+
+bool isReliefPattern(const Carving* c)
+{
+    return c->carvingType() == Carving::PatternCarving
+           && (!c->pattern.body || c->pattern.body->renderMode == Pattern::Raster);
+}
+
+} // namespace
+
+bool Board::findHiddenCarvings(QList<QString>& names)
+{
+    const bool cleared = clearSelected();
+    const qsizetype before = names.size();
+    forEachCarving(roots, [&](Carving* c, int) {
+        bool listed = c->hidden;
+        if (!listed && !c->parent && c->currentCut && c->currentCut->depth.value() == 0) {
+            const bool drill = c->carvingType() == Carving::Drill;
+            const bool splinePath = c->carvingType() == Carving::PathCarving && c->pathSpline
+                                    && c->pathSpline->hasZ();
+            const bool centreline = c->carvingType() == Carving::PatternCarving && c->pattern.body
+                                    && c->pattern.body->renderMode == Pattern::Centerline;
+            listed = !drill && !splinePath && !centreline;
+        }
+        if (listed) {
+            c->setSelected(true, true);
+            names.append(c->name);
+        }
+    });
+    const bool found = names.size() > before;
+    if (found || cleared)
+        render(false, true);
+    return !found;
+}
+
+bool Board::validateCarveDepth(QList<QString>& names)
+{
+    clearSelected();
+    int count = 0;
+    forEachCarving(roots, [&](Carving* c, int face) {
+        bool tooDeep = false;
+        for (Vertex* v : c->vertices())
+            if (v->vertexType == Vertex::DistancePoint && v->cut && !v->cut->validateMaxDepth())
+                tooDeep = true;
+        if (!tooDeep && c->currentCut && !c->currentCut->validateMaxDepth())
+            tooDeep = true;
+        if (!tooDeep)
+            return;
+        ++count;
+        c->setSelected(true, true);
+        names.append(c->name);
+        const Cut* cut = c->currentCut;
+        const Bit* bit = cut && cut->bit ? cut->bit : _patternBit;
+        QString roughing;
+        if (isTarvishFamily() && roughingBit && roughingBit->maxDepth() != 0)
+            roughing = QStringLiteral(", roughing bit %1in").arg(roughingBit->maxDepth(), 0, 'f', 4);
+        qDebug("too deep: \"%s\" wants %.4fin; bit reach %.4fin%s, board %.4fin", qPrintable(c->name),
+               cut ? cut->depth.value() / _unitsPerInch : 0.0, bit ? bit->maxDepth() : 0.0, qPrintable(roughing),
+               faceDepth(face) / _unitsPerInch);
+    });
+    render(false, true);
+    return count == 0;
+}
+
+bool Board::validateCarvings(QList<QString>& errors, QList<QString>* clipped)
+{
+    clearSelected();
+    int count = 0;
+    const bool band = hasCarveBand();
+    forEachCarving(roots, [&](Carving* c, int face) {
+        if (c->hidden || c->region || isReliefPattern(c))
+            return;
+        int x = 0, y = 0, w = 0, h = 0;
+        c->dimensionsRounded(&x, &y, &w, &h);
+        const int W = _faceWidth[face];
+        const int L = _faceHeight[face];
+        const bool outside = x < 0 || x + w > W || (!band && (y < 0 || y + h > L));
+        if (!outside)
+            return;
+        const bool whollyOff = x + w <= 0 || x >= W || (!band && (y + h <= 0 || y >= L));
+        const int type = c->carvingType();
+        if (!clipped || whollyOff || type == Carving::EdgeRout || type == Carving::Drill
+            || type == Carving::Keyhole) {
+            c->setSelected(true, true);
+            errors.append(c->name);
+            ++count;
+        } else {
+            clipped->append(c->name);
+        }
+    });
+    render(false, true);
+    return count == 0;
+}
+
+bool Board::checkConform(QList<QString>& names)
+{
+    bool changed = clearSelected();
+    int count = 0;
+    forEachCarving(roots, [&](Carving* c, int) {
+        if (!c->conformFailed)
+            return;
+        c->setSelected(true, true);
+        names.append(c->name);
+        ++count;
+        changed = true;
+    });
+    if (changed)
+        render(false, true);
+    return count == 0;
+}
+
+bool Board::hasRaster() const
+{
+    bool found = false;
+    for (int f = 0; f < FaceCount && !found; ++f) {
+        CarvingNodeIterator it(roots[f], CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n && !found; n = it.nav(true)) {
+            const auto* c = static_cast<const Carving*>(n);
+            found = !c->hidden && (isReliefPattern(c) || c->region || c->trajectory);
+        }
+    }
+    qDebug("hasRaster returns %s", found ? "true" : "false");
+    return found;
+}
+
+bool Board::isDoubleSided() const
+{
+    bool found = false;
+    CarvingNodeIterator it(roots[Face3], CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n && !found; n = it.nav(true))
+        found = !n->hidden;
+    qDebug("isDoubleSided returns %s", found ? "true" : "false");
+    return found;
+}
+
+bool Board::zAxisLoad(Face face, ZLoad& out) const
+{
+    out = ZLoad();
+    if (face < 0 || face >= FaceCount || grids[face].isEmpty() || !(_unitsPerInch > 0))
+        return false;
+    const FaceGrid& g = grids[face];
+    const int C = g.columns();
+    const int R = g.rows();
+    if (C < 2 || R < 2)
+        return false;
+    const double cell = static_cast<double>(1 << resolutionShift) / _unitsPerInch;
+    const float* z = g.z.get();
+    auto at = [&](int r, int c) { return static_cast<double>(z[static_cast<qsizetype>(r) * C + c]); };
+
+    double zSum = 0;
+    double reversals = 0;
+    double maximum = 0;
+    const int columnStep = C <= 2048 ? 1 : (C >> 11);
+    for (int c = 0; c < C; c += columnStep) {
+        int sign = 0;
+        maximum = std::max(maximum, at(0, c));
+        for (int r = 1; r < R; ++r) {
+            maximum = std::max(maximum, at(r, c));
+            const double d = at(r, c) - at(r - 1, c);
+            if (d == 0)
+                continue;
+            zSum += std::abs(d);
+            const int s = d > 0 ? 1 : -1;
+            if (sign != 0 && s != sign)
+                reversals += 1;
+            sign = s;
+        }
+        out.travel += (R - 1) * cell;
+    }
+    if (!(out.travel > 0))
+        return false;
+    const double scale = 16.0 * _unitsPerInch;
+    out.zTravel = zSum / scale;
+    out.zPerInch = out.zTravel / out.travel;
+    out.reversalsPerInch = reversals / out.travel;
+    out.maxDepth = maximum / scale;
+
+    double crossSum = 0;
+    double crossLength = 0;
+    const int rowStep = R <= 2048 ? 1 : (R >> 11);
+    for (int r = 0; r < R; r += rowStep) {
+        for (int c = 1; c < C; ++c)
+            crossSum += std::abs(at(r, c) - at(r, c - 1));
+        crossLength += (C - 1) * cell;
+    }
+    if (crossLength > 0)
+        out.zPerInchCross = crossSum / scale / crossLength;
+    return true;
+}
+
+QString Board::zLoadWarning(const ZLoad& load)
+{
+    QString advice;
+    if (load.textureCarving) {
+        advice = QCoreApplication::translate("Board", "The texture on \"%1\" repeats every %2 in and is %3 in deep")
+                     .arg(load.textureName)
+                     .arg(load.textureInterval, 0, 'f', 3)
+                     .arg(load.textureDepth, 0, 'f', 3);
+        if (load.heightIsPercent && load.textureHeight > 0)
+            advice += QCoreApplication::translate("Board", ", at %1% Height").arg(load.textureHeight, 0, 'f', 0);
+        advice += QStringLiteral(".\n\n");
+        if (load.heightIsPercent && load.textureHeight > 25)
+            advice += QCoreApplication::translate(
+                "Board", "  - Bring the texture's Height down, to around 20%.  This is the one that matters.  A texture "
+                         "is not the focus of a sign -- it dresses a blank area and hides mill marks so there is less "
+                         "sanding -- so it does not need to stand up off the board.\n");
+        else
+            advice += QCoreApplication::translate(
+                "Board", "  - Bring the texture's Height down further.  That is what controls how far the bit has to "
+                         "climb.\n");
+        advice += QCoreApplication::translate(
+            "Board", "  - Make it shallower as well.  That will not save much time on its own, but it is that much less "
+                     "material to take out.\n");
+        advice += QCoreApplication::translate(
+                      "Board", "  - Make it coarser.  A texture interval of %1 in instead of %2 in means fewer climbs "
+                               "per inch.\n\n")
+                      .arg(load.textureInterval * 2, 0, 'f', 3)
+                      .arg(load.textureInterval, 0, 'f', 3);
+    } else {
+        advice = QCoreApplication::translate(
+            "Board", "Lowering the Height of the deepest carvings, or using a less detailed relief, will bring it "
+                     "down.\n\n");
+    }
+    return QStringLiteral("%1:%2:%3")
+        .arg(QString::number(load.zPerInch, 'f', 1), QString::number(load.reversalsPerInch, 'f', 0), advice);
+}
+
+bool Board::needJig() const
+{
+    const int W = _faceWidth[0];
+    const int L = _faceHeight[0];
+    if (W <= 0 || L <= 0)
+        return false;
+    const int s = resolutionShift;
+    for (const Face face : {Face0, Face3}) {
+        const FaceGrid& g = grids[face];
+        if (g.isEmpty())
+            continue;
+        const int last = std::min((L - 1) >> s, g.rows() - 1);
+        for (int i = 0; i < W; ++i) {
+            const int c = i >> s;
+            if (c >= g.columns())
+                break;
+            if (g.z[c] != 0 || g.z[static_cast<qsizetype>(last) * g.columns() + c] != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void Board::setJig(const QString& name, float width1, float width2, float length, float corner)
+{
+    jigName = name;
+    jigOffsets[0] = width1;
+    jigOffsets[1] = width2;
+    jigOffsets[2] = length;
+    jigOffsets[3] = corner;
+}
+
+void Board::clearJig()
+{
+    setJig(QString(), 0, 0, 0, 0);
+    useFeelpoint = false;
+    useManualPlacement = false;
+    keepUnderRollers = false;
+}

@@ -1,0 +1,813 @@
+// The compile commands of the main window: the checks before compiling, the
+// machine choice, the strips, the emulated carve times and the card hand-off;
+// the G-code route with its machine definitions and copies; the carve-time
+// estimate and the full-resolution preview guard. Every question is answered
+// by the scripted prompts.
+#include "MainFormFixture.h"
+#include "ScriptedPrompts.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+#include "bits/Bit.h"
+#include "constraints/Vertex.h"
+#include "compiler/Piece.h"
+#include "compiler/Script.h"
+#include "compiler/Script3.h"
+#include "compiler/Script4.h"
+#include "core/TykSettings.h"
+#include "link/dialogs/ChooseMachineDialog.h"
+#include "link/dialogs/FileDialog.h"
+#include "machine/stream/OpGCode.h"
+#include "machine/stream/ProjectWriter.h"
+#include "mainwindow/CompileBusyDialog.h"
+#include "render/BoardRenderer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QProgressDialog>
+#include <QSet>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr unsigned long long GiB = 1024ULL * 1024ULL * 1024ULL;
+
+std::unique_ptr<Board> plank(const QString& target, int upi = 32)
+{
+    auto board = std::make_unique<Board>(upi, 12 * upi, 8 * upi, 3 * upi / 4, Board::Inches,
+                                         QStringLiteral("Plank"), false, false, false, false);
+    board->machineTarget = target;
+    return board;
+}
+
+QList<ScriptedPrompts::Asked> messages(const ScriptedPrompts& prompts)
+{
+    QList<ScriptedPrompts::Asked> out;
+    for (const auto& a : prompts.asked)
+        if (a.what == QLatin1String("message"))
+            out << a;
+    return out;
+}
+
+QStringList whatWasAsked(const ScriptedPrompts& prompts)
+{
+    QStringList out;
+    for (const auto& a : prompts.asked)
+        out << (a.what == QLatin1String("message") ? QStringLiteral("message %1").arg(a.id)
+                                                       + (a.text.isEmpty() ? QString() : QLatin1Char(' ') + a.text)
+                                                   : a.what + QLatin1Char(' ') + a.title);
+    return out;
+}
+
+// A machine definition in the library's machines folder, removed again with
+// the fixture.
+QString writeDefinition(const QString& name, const QByteArray& bytes)
+{
+    const QString path = TykSettings::machinesDir() + QLatin1Char('/') + name + QStringLiteral(".pp");
+    QDir().mkpath(TykSettings::machinesDir());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(bytes);
+    return path;
+}
+
+const QByteArray kDefinition = R"({"machine": {"name": "Test Router", "extension": "nc", "line-ending": "\n",
+    "header": ["G20", "G90"], "footer": ["M5", "M30"], "toolChange": ["M6 T%1"]}})";
+
+class CompileTest : public MainFormTest {
+protected:
+    void TearDown() override
+    {
+        for (const QString& f : std::as_const(definitions))
+            QFile::remove(f);
+        MainForm::setPhysicalMemoryQuery({});
+        MainFormTest::TearDown();
+    }
+    QString definition(const QString& name, const QByteArray& bytes = kDefinition)
+    {
+        const QString path = writeDefinition(name, bytes);
+        definitions << path;
+        return path;
+    }
+    QStringList definitions;
+};
+
+} // namespace
+
+// ---- Preview memory guard ----
+
+TEST_F(CompileTest, PreviewGuardComparesTheGridsWithAThirdAndTwoThirdsOfMemory)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish"));
+    unsigned long long estimate = 0;
+    for (int f = 0; f < Board::FaceCount; ++f)
+        if (!board->grids[f].isEmpty())
+            estimate += 6ULL * board->faceWidthUnits(f) * board->faceHeightUnits(f);
+    ASSERT_GT(estimate, 0u);
+
+    // Memory scaled so the estimate stands where 2, 4 and 6 GiB stand on a
+    // computer of 8 GiB, and the two limits themselves.
+    struct Row {
+        const char* label;
+        unsigned long long memory;
+        QVariant answer; // to the question, when one is asked
+        bool allowed;
+        const char* asked; // "" none, else the box title
+    };
+    const Row rows[] = {
+        {"2 of 8 passes", estimate * 4, {}, true, ""},
+        {"a third exactly passes", estimate * 3, {}, true, ""},
+        {"4 of 8 asks, yes", estimate * 2, 0, true, "Large full-resolution preview"},
+        {"4 of 8 asks, no", estimate * 2, 1, false, "Large full-resolution preview"},
+        {"6 of 8 is refused", estimate * 4 / 3, {}, false, "Not enough memory for full-resolution preview"},
+        {"unknown memory passes", 0, {}, true, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        prompts.asked.clear();
+        const unsigned long long memory = row.memory;
+        MainForm::setPhysicalMemoryQuery([memory] { return memory; });
+        if (row.answer.isValid())
+            prompts.answer(row.answer);
+        EXPECT_EQ(form.confirmFullResPreview(board.get()), row.allowed);
+        if (*row.asked == 0) {
+            EXPECT_TRUE(prompts.asked.isEmpty());
+        } else {
+            ASSERT_EQ(prompts.asked.size(), 1);
+            EXPECT_EQ(prompts.asked[0].title, QString::fromLatin1(row.asked));
+            const qint64 mb = qint64(estimate / 1048576.0 + 0.5);
+            EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("about %1 MB").arg(mb)));
+        }
+    }
+}
+
+TEST_F(CompileTest, PreviewGuardAtEightGibibytes)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    MainForm::setPhysicalMemoryQuery([] { return 8 * GiB; });
+    // Face 0 alone sized to the estimate: width x height x 6 bytes.
+    auto board = std::make_unique<Board>();
+    struct Row {
+        unsigned long long bytes;
+        bool asks;
+        bool refused;
+    };
+    const Row rows[] = {{2 * GiB, false, false}, {4 * GiB, true, false}, {6 * GiB, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes / GiB);
+        prompts.asked.clear();
+        prompts.answer(0);
+        // A 1 x 1 grid stands for a face whose full size is huge: the
+        // estimate counts the face's size in board units, not its grid.
+        auto b = plank(QStringLiteral("Tarvish"), 32);
+        for (int f = 1; f < Board::FaceCount; ++f)
+            b->grids[f].clear();
+        b->resize(Board::Inches, 32, int(row.bytes / 6 / 16384), 16384, 24, false);
+        for (int f = 1; f < Board::FaceCount; ++f)
+            b->grids[f].clear();
+        if (b->grids[0].isEmpty())
+            b->grids[0].allocate(1, 1);
+        const bool allowed = form.confirmFullResPreview(b.get());
+        EXPECT_EQ(prompts.asked.size(), (row.asks || row.refused) ? 1 : 0);
+        EXPECT_EQ(allowed, !row.refused);
+    }
+    // A board whose height fields were never made passes without a word.
+    prompts.asked.clear();
+    EXPECT_TRUE(form.confirmFullResPreview(board.get()));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+// ---- Small services ----
+
+TEST_F(CompileTest, EdgeClippingListsTheCarvingsAndAnswersByTheButton)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(form.confirmEdgeClipping({}));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+
+    prompts.answer(0);
+    EXPECT_TRUE(form.confirmEdgeClipping({QStringLiteral("Leaf"), QString()}));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Carvings reach past the board"));
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("Leaf\nUn-Named Carving\n")));
+    EXPECT_EQ(prompts.asked[0].buttons.first(), QStringLiteral("Continue"));
+
+    prompts.answer(1);
+    EXPECT_FALSE(form.confirmEdgeClipping({QStringLiteral("Leaf")}));
+}
+
+TEST_F(CompileTest, GCodeOnlyForFlatBoardsOfTheNewerLine)
+{
+    MainForm& form = build();
+    struct Row {
+        const char* target;
+        bool rotary;
+        bool fourthAxis;
+        bool supported;
+    };
+    const Row rows[] = {
+        {"K/L/M", false, false, false}, {"Tarvish", false, false, true}, {"Tarvish2", false, false, true},
+        {"Tarvish", true, false, false}, {"Tarvish2", false, true, false}, {"Nothing", false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        auto board = plank(QString::fromLatin1(row.target));
+        board->rotary = row.rotary;
+        board->fourthAxis = row.fourthAxis;
+        EXPECT_EQ(form.boardSupportsGCode(board.get()), row.supported);
+    }
+    EXPECT_FALSE(form.boardSupportsGCode(nullptr));
+}
+
+TEST_F(CompileTest, PendingTypingIsAppliedBeforeTheBoardIsRead)
+{
+    MainForm& form = build();
+    form.show();
+    auto* edit = new QLineEdit(&form);
+    edit->show();
+    edit->setFocus();
+    QApplication::setActiveWindow(&form);
+    if (QApplication::focusWidget() != edit)
+        GTEST_SKIP() << "no focus on this platform";
+    form.commitPendingEdits();
+    EXPECT_FALSE(edit->hasFocus());
+}
+
+TEST(CompileBusyDialog, LabelShowsTheTimeAndTheLongCompileNote)
+{
+    EXPECT_EQ(CompileBusyDialog::labelText(QString(), 0), QStringLiteral("Compiling the board at full detail...\n\n0:00"));
+    EXPECT_EQ(CompileBusyDialog::labelText(QStringLiteral("Preparing"), 44999), QStringLiteral("Preparing\n\n0:44"));
+    EXPECT_TRUE(CompileBusyDialog::labelText(QString(), 61500).contains(QStringLiteral("\n\n1:01\n\n")));
+    EXPECT_FALSE(CompileBusyDialog::labelText(QString(), 44999).contains(QStringLiteral("several minutes")));
+    EXPECT_TRUE(CompileBusyDialog::labelText(QString(), 45000).contains(QStringLiteral("several minutes")));
+}
+
+// ---- Carve-time estimate ----
+
+TEST_F(CompileTest, EstimateWithoutAKnownTargetLeavesEveryTimeUnset)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    int out[4] = {7, 7, 7, 7};
+    form.estimateCarveTimes(nullptr, out);
+    EXPECT_EQ(std::vector<int>(out, out + 4), std::vector<int>(4, -1));
+    auto board = plank(QStringLiteral("Router 9000"));
+    std::fill(out, out + 4, 7);
+    form.estimateCarveTimes(board.get(), out);
+    EXPECT_EQ(std::vector<int>(out, out + 4), std::vector<int>(4, -1));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+// ---- Checks of the compile command ----
+
+TEST_F(CompileTest, OneMachineShowsNoPageAndStoresNothing)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    auto board = plank(QStringLiteral("K/L/M"));
+    // Nothing on the board: the older-line compile is blank and says so.
+    form.fileCompileProject(board.get());
+    for (const auto& a : prompts.asked)
+        EXPECT_NE(a.title, QStringLiteral("Choose Machine"));
+    EXPECT_FALSE(TykSettings().contains(QStringLiteral("/compile/machine")));
+    EXPECT_EQ(form.compileBoard(), nullptr);
+}
+
+TEST_F(CompileTest, MachinePagePreselectsTheStoredMachineOnlyWhenListed)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Shop Router"));
+    auto board = plank(QStringLiteral("Tarvish"));
+    struct Row {
+        const char* stored;
+        const char* preselected;
+    };
+    const Row rows[] = {{"Shop Router", "Shop Router"}, {"Gone Router", "Tarvish"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        setSetting("/compile/machine", QString::fromLatin1(row.stored));
+        ScriptedPrompts prompts;
+        QString shown;
+        prompts.answer(int(QDialog::Rejected), [&](QDialog* d) {
+            shown = d->findChild<QComboBox*>() ? d->findChild<QComboBox*>()->currentText()
+                                               : static_cast<ChooseMachineDialog*>(d)->machine();
+        });
+        form.fileCompileProject(board.get());
+        ASSERT_FALSE(prompts.asked.isEmpty());
+        EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Choose Machine"));
+        EXPECT_EQ(shown, QString::fromLatin1(row.preselected));
+        // A cancelled page stores nothing.
+        EXPECT_EQ(TykSettings().value(QStringLiteral("/compile/machine")).toString(), QString::fromLatin1(row.stored));
+    }
+}
+
+TEST_F(CompileTest, HiddenCarvingsAskExceptOnTheDragsterBody)
+{
+    MainForm& form = build();
+    for (const bool dragster : {false, true}) {
+        SCOPED_TRACE(dragster);
+        ScriptedPrompts prompts;
+        auto board = plank(QStringLiteral("K/L/M"));
+        board->co2Car = dragster;
+        auto* carving = new Carving(board.get(), 0, Carving::VectorOutline);
+        carving->name = QStringLiteral("Ghost");
+        carving->hidden = true;
+        prompts.answer(1); // Cancel
+        form.fileCompileProject(board.get());
+        const auto shown = messages(prompts);
+        const bool asked = !shown.isEmpty() && shown[0].id == 46;
+        EXPECT_EQ(asked, !dragster);
+        if (asked) {
+            EXPECT_EQ(shown[0].text, QStringLiteral("Ghost\n"));
+        }
+    }
+}
+
+// ---- The G-code route's checks ----
+
+TEST_F(CompileTest, GCodeRouteRefusalsByMessage)
+{
+    MainForm& form = build();
+    struct Row {
+        const char* label;
+        const char* target;
+        bool rotary;
+        const char* definitionName; // null: none written
+        QByteArray bytes;
+        const char* machine;
+        MessageID expected;
+    };
+    const Row rows[] = {
+        {"older line", "K/L/M", false, "Test Router", kDefinition, "", 90},
+        {"rotary", "Tarvish", true, "Test Router", kDefinition, "", 90},
+        {"no definitions", "Tarvish", false, nullptr, {}, "", 91},
+        {"machine deleted since", "Tarvish", false, "Test Router", kDefinition, "Old Router", 92},
+        {"definition does not parse", "Tarvish", false, "Test Router", "{\"machine\": ", "Test Router", 93},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (const QString& f : std::as_const(definitions))
+            QFile::remove(f);
+        definitions.clear();
+        if (row.definitionName)
+            definition(QString::fromLatin1(row.definitionName), row.bytes);
+        ScriptedPrompts prompts;
+        auto board = plank(QString::fromLatin1(row.target));
+        board->rotary = row.rotary;
+        form.fileCompileGCode(board.get(), QString::fromLatin1(row.machine));
+        const auto shown = messages(prompts);
+        ASSERT_EQ(shown.size(), 1) << whatWasAsked(prompts).join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(shown[0].id, row.expected);
+        // The board keeps its options when the route stops before them.
+        EXPECT_FALSE(board->generateGCodeOutput);
+    }
+}
+
+TEST_F(CompileTest, UnreadableDefinitionIsReportedNotPassedOver)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    MainForm& form = build();
+    const QString path = definition(QStringLiteral("Test Router"));
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    ScriptedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish"));
+    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    const auto shown = messages(prompts);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].id, 92);
+}
+
+// ---- End to end ----
+
+namespace {
+
+// A square outline routed with a quarter-inch straight bit on face 0.
+Carving* square(Board& board, Bit* bit, double x0, double y0, double x1, double y1)
+{
+    auto* c = new Carving(&board, 0, Carving::VectorOutline);
+    const QPointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const QPointF& p : corners) {
+        auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+        c->vertices().append(v);
+        v->inList = true;
+    }
+    c->closed = true;
+    c->updateVertices(false);
+    c->defaultCut->bit = bit;
+    c->defaultCut->depth = 4;
+    return c;
+}
+
+class CompileEndToEnd : public CompileTest {
+protected:
+    void SetUp() override
+    {
+        CompileTest::SetUp();
+        BoardRenderer::install();
+        Script::install();
+        // A quarter-inch straight bit with the feeds the machine needs.
+        Bit::Description& d = bit.description;
+        d.id = 0;
+        d.maxDepth = 1.0f;
+        d.maxPass = 0.25f;
+        d.plungeVel = 1.0f;
+        d.rpm = 18000;
+        for (Bit::CarveData& carve : d.carve)
+            carve = {20, {0, 2, 0, 0, 0, 0}};
+        d.vectorVel = {0, 1, 0, 0, 0, 0};
+    }
+    void TearDown() override
+    {
+        BoardScript::setFactory({});
+        CompileTest::TearDown();
+    }
+    Bit bit{QStringLiteral("1/4 Straight"), Bit::Straight, 0.25f, 0, 0};
+};
+
+} // namespace
+
+TEST_F(CompileEndToEnd, OlderLineProgramGoesToTheCardWithItsFourTimes)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    auto board = plank(QStringLiteral("K/L/M"));
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/Small.mpc"));
+    square(*board, &bit, 64, 64, 192, 160);
+
+    QStringList shownTimes;
+    QByteArray program;
+    QString slotError;
+    prompts.answer(int(QDialog::Rejected), [&](QDialog* d) {
+        auto* card = qobject_cast<FileDialog*>(d);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(form.compileBoard(), board.get());
+        if (auto* combo = card->findChild<QComboBox*>(QStringLiteral("qualityComboBox")))
+            for (int i = 0; i < combo->count(); ++i)
+                shownTimes << combo->itemText(i);
+        // What the card does when the user writes: hand its program to the
+        // slot, which writes the carve times and the quality into it.
+        QString error;
+        program = board->compile(error, 3);
+        emit card->myCompile(3, program, QStringLiteral("Small"), {11, 22, 33, 44}, QUALITY_BEST, slotError);
+    });
+    form.fileCompileProject(board.get());
+    const QStringList asked = whatWasAsked(prompts);
+    ASSERT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board"))) << asked.join(',').toStdString();
+    EXPECT_TRUE(slotError.isEmpty()) << slotError.toStdString();
+    // Four qualities, each with a time above zero.
+    ASSERT_EQ(shownTimes.size(), 4) << shownTimes.join('|').toStdString();
+    for (const QString& t : shownTimes)
+        EXPECT_FALSE(t.endsWith(QStringLiteral("00:00:00"))) << t.toStdString();
+    ASSERT_GT(program.size(), Script3::QualityOffset);
+    EXPECT_EQ(uint8_t(program[Script3::QualityOffset]), QUALITY_BEST + 1);
+    EXPECT_EQ(form.compileBoard(), nullptr);
+}
+
+TEST_F(CompileEndToEnd, CompileSlotWithoutABoardLeavesNoProgramAndSaysWhy)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    QByteArray program("stale");
+    QString error;
+    form.compile(4, program, QStringLiteral("P"), {}, QUALITY_GOOD, error);
+    EXPECT_TRUE(program.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    // An older-line program without its metadata record cannot take times.
+    QByteArray older("not a program");
+    error.clear();
+    form.compile(3, older, QStringLiteral("P"), {1, 2, 3, 4}, QUALITY_GOOD, error);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// Stands in for the newer line's tool-path generator: one straight cut per
+// element, and the G-code and simulator files a G-code compile leaves in the
+// library's "gcode" folder (named as the compiler names them).
+class StandInGenerator : public CutGenerator {
+public:
+    StandInGenerator() { Piece::setGenerator(this); }
+    ~StandInGenerator() override { Piece::setGenerator(nullptr); }
+
+    void generate(Piece& piece, CutElement* element, CutElement* next, Error& error) override
+    {
+        bool toolChange = false, lastOfTool = false;
+        piece.currentBitEntry =
+            piece._checkAddBitEntry(piece.currentBitEntry, element->bitEntry, next, toolChange, lastOfTool);
+        auto* op = static_cast<OpGCode*>(piece.writer->createOp(OP_GCODE));
+        op->setOpType(GCODE_VECTOR);
+        op->setChainEnd(true);
+        op->setData(points, sizeof points);
+        error |= piece.writer->addOp(op, Script4::takeTime());
+        if (board && board->generateGCodeOutput)
+            writeFiles();
+    }
+
+    void writeFiles()
+    {
+        const QString folder = TykSettings::libraryDir() + QStringLiteral("/gcode");
+        QDir().mkpath(folder);
+        const QString base = QFileInfo(board->filePath()).baseName();
+        const QString band = QStringLiteral("(band %1 %2)").arg(board->stripStart).arg(board->stripEnd);
+        for (const char* quality : {"_Good", "_Best"}) {
+            const QString name = base + QStringLiteral("_Front") + QLatin1String(quality);
+            QFile gcode(folder + QLatin1Char('/') + name + QStringLiteral(".nc"));
+            if (gcode.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                gcode.write(QStringLiteral("G20\nG90\n%1\nG1 X1 Y1 Z-0.1\nM5\nM30\n").arg(band).toLatin1());
+            QFile sim(folder + QLatin1Char('/') + name + QStringLiteral(".camotics"));
+            if (sim.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                sim.write(QJsonDocument(QJsonObject{{QStringLiteral("files"), QJsonArray{name + QStringLiteral(".nc")}},
+                                                    {QStringLiteral("units"), QStringLiteral("imperial")}})
+                              .toJson());
+        }
+    }
+
+    Board* board = nullptr;
+    // x, y, z, feed (inches): a two-inch cut at a tenth of an inch.
+    float points[16] = {1, 1, 0.1f, 1, 1, 1, 0.1f, 1, 3, 1, 0.1f, 1, 3, 1, 0.1f, 1};
+};
+
+QJsonObject readJson(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+}
+
+} // namespace
+
+// Answers each dialog by its name, the rest from the queue.
+class NamedPrompts : public ScriptedPrompts {
+public:
+    int dialog(QDialog* dialog, const QString& name) override
+    {
+        const auto it = byName.find(name);
+        if (it == byName.end())
+            return ScriptedPrompts::dialog(dialog, name);
+        asked.append({QStringLiteral("dialog"), -1, name, {}, {}});
+        if (it->second.fill)
+            it->second.fill(dialog);
+        return it->second.value.toInt();
+    }
+    std::map<QString, Answer> byName;
+};
+
+TEST_F(CompileEndToEnd, NewerLineOffersBothProgramsWithTheirOwnTimes)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    for (const char* target : {"Tarvish", "Tarvish2"}) {
+        SCOPED_TRACE(target);
+        NamedPrompts prompts;
+        auto board = plank(QString::fromLatin1(target));
+        generator.board = board.get();
+        board->setFilePath(QDir::tempPath() + QStringLiteral("/Small.tvn"));
+        square(*board, &bit, 64, 64, 192, 160);
+
+        QStringList shownTimes;
+        QByteArray first, second;
+        QString firstError, secondError;
+        for (const char* page : {"Use Jig", "Keep Under Rollers", "Margin Required", "Jig Needed"})
+            prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
+        prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Rejected), [&](QDialog* d) {
+            auto* dialog = qobject_cast<FileDialog*>(d);
+            ASSERT_TRUE(dialog);
+            if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("qualityComboBox")))
+                for (int i = 0; i < combo->count(); ++i)
+                    shownTimes << combo->itemText(i);
+            emit dialog->myCompile(4, first, QStringLiteral("Small"), {5, 6}, QualityEnum(1), firstError);
+            emit dialog->myCompile(4, second, QStringLiteral("Small"), {5, 6}, QualityEnum(2), secondError);
+        }};
+        form.fileCompileProject(board.get());
+        const QStringList asked = whatWasAsked(prompts);
+        EXPECT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board"))) << asked.join(',').toStdString();
+        EXPECT_EQ(asked.contains(QStringLiteral("dialog Use Jig")), QLatin1String(target) == QLatin1String("Tarvish"));
+        EXPECT_TRUE(firstError.isEmpty()) << firstError.toStdString();
+        EXPECT_FALSE(first.isEmpty());
+        EXPECT_FALSE(second.isEmpty());
+        qDebug() << shownTimes;
+        generator.board = nullptr;
+    }
+}
+
+TEST_F(CompileEndToEnd, GCodeFilesAreNamedFromTheAnswerAndNameTheirOwnGCode)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Test Router"));
+    StandInGenerator generator;
+    QTemporaryDir out;
+    struct Row {
+        const char* file;   // the board's file
+        const char* answer; // typed in the save dialog
+        const char* gcode;  // the copied G-code file
+        const char* proposed;
+    };
+    const Row rows[] = {
+        {"part.tvn", "part.nc", "part_Front_Good.nc", "part"},
+        {"part.tvn", "part.NC", "part.NC_Front_Good.nc", "part"},
+        {"my.board.tvn", "my.board", "my.board_Front_Good.nc", "my.board"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        NamedPrompts prompts;
+        auto board = plank(QStringLiteral("Tarvish"));
+        generator.board = board.get();
+        board->setFilePath(QDir::tempPath() + QLatin1Char('/') + QLatin1String(row.file));
+        square(*board, &bit, 64, 64, 192, 160);
+        prompts.byName[QStringLiteral("Choose Machine")] = {int(QDialog::Accepted), [](QDialog* d) {
+            static_cast<ChooseMachineDialog*>(d)->setMachine(QStringLiteral("Test Router"));
+        }};
+        prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
+        prompts.answer(out.filePath(QString::fromLatin1(row.answer)));
+        form.fileCompileGCode(board.get(), QString());
+        const QStringList asked = whatWasAsked(prompts);
+        const QString gcode = out.filePath(QString::fromLatin1(row.gcode));
+        ASSERT_TRUE(QFileInfo::exists(gcode)) << asked.join(',').toStdString();
+        for (const auto& a : prompts.asked)
+            if (a.what == QLatin1String("save"))
+                EXPECT_TRUE(a.text.endsWith(QLatin1Char('/') + QLatin1String(row.proposed))) << a.text.toStdString();
+        QFile file(gcode);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        EXPECT_EQ(lines.first(), "G20");
+        QString simulator = gcode;
+        simulator.replace(QStringLiteral(".nc"), QStringLiteral(".camotics"));
+        const QJsonObject project = readJson(simulator);
+        EXPECT_EQ(project.value(QStringLiteral("files")).toArray(),
+                  QJsonArray{QFileInfo(gcode).fileName()});
+        EXPECT_EQ(project.value(QStringLiteral("units")).toString(), QStringLiteral("imperial"));
+        EXPECT_TRUE(board->generateGCodeOutput);
+        EXPECT_EQ(board->gCodeMachineType(), QStringLiteral("Test Router"));
+        generator.board = nullptr;
+    }
+}
+
+TEST_F(CompileEndToEnd, GCodeDestinationInsideTheOutputFolderIsRefused)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Test Router"));
+    StandInGenerator generator;
+    QTemporaryDir out;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish"));
+    generator.board = board.get();
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/part.tvn"));
+    square(*board, &bit, 64, 64, 192, 160);
+    prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
+    prompts.answer(TykSettings::libraryDir() + QStringLiteral("/gcode/kept"));
+    prompts.answer(0); // the refusal box
+    prompts.answer(out.filePath(QStringLiteral("kept")));
+    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    const QStringList asked = whatWasAsked(prompts);
+    EXPECT_EQ(asked.count(QStringLiteral("save Choose File")), 2) << asked.join(',').toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("box Choose Another Folder")));
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("kept_Front_Good.nc"))));
+    EXPECT_FALSE(QFileInfo::exists(TykSettings::libraryDir() + QStringLiteral("/gcode/kept_Front_Good.nc")));
+    generator.board = nullptr;
+}
+
+TEST_F(CompileEndToEnd, TiledGCodeGivesOneFileSetPerStripAndClearsTheBand)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Test Router"));
+    StandInGenerator generator;
+    QTemporaryDir out;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish"));
+    generator.board = board.get();
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/long.tvn"));
+    square(*board, &bit, 64, 64, 192, 160);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileSupport = 0;
+    board->tileLayoutValid = false;
+    ASSERT_EQ(board->tileCount(), 3);
+    prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
+    prompts.answer(out.filePath(QStringLiteral("long")));
+    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    QStringList bands;
+    for (int i = 1; i <= 3; ++i) {
+        const QString gcode = out.filePath(QStringLiteral("long_strip%1of3_Front_Good.nc").arg(i));
+        QFile file(gcode);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << whatWasAsked(prompts).join(',').toStdString();
+        bands << QString::fromLatin1(file.readAll().split('\n').value(2));
+        QString simulator = gcode;
+        simulator.replace(QStringLiteral(".nc"), QStringLiteral(".camotics"));
+        EXPECT_EQ(readJson(simulator).value(QStringLiteral("files")).toArray(),
+                  QJsonArray{QFileInfo(gcode).fileName()});
+    }
+    // Each strip was compiled over its own band.
+    EXPECT_EQ(QSet<QString>(bands.begin(), bands.end()).size(), 3) << bands.join('|').toStdString();
+    EXPECT_FALSE(board->hasCarveBand());
+    generator.board = nullptr;
+}
+
+TEST_F(CompileEndToEnd, OffBoardAndTooDeepCarvingsStopByLineAndKind)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    struct Row {
+        const char* label;
+        const char* target;
+        bool rotary;
+        bool offBoard; // else too deep
+        MessageID stop; // -1: the command goes on past the checks
+    };
+    const Row rows[] = {
+        {"off the board, newer line", "Tarvish", false, true, 48},
+        {"off the board, older line", "K/L/M", false, true, -1},
+        {"too deep, flat", "K/L/M", false, false, 47},
+        {"too deep, rotary", "K/L/M", true, false, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        NamedPrompts prompts;
+        auto board = plank(QString::fromLatin1(row.target));
+        board->rotary = row.rotary;
+        generator.board = board.get();
+        Carving* c = row.offBoard ? square(*board, &bit, 400, 64, 480, 160) : square(*board, &bit, 64, 64, 192, 160);
+        c->name = QStringLiteral("Culprit");
+        if (!row.offBoard)
+            c->defaultCut->depth = 3 * 32; // three inches, past the bit's reach
+        form.fileCompileProject(board.get());
+        const auto shown = messages(prompts);
+        bool stopped = false;
+        for (const auto& m : shown)
+            if (m.id == 47 || m.id == 48) {
+                EXPECT_EQ(m.id, row.stop);
+                EXPECT_EQ(m.text, QStringLiteral("Culprit\n"));
+                stopped = true;
+            }
+        EXPECT_EQ(stopped, row.stop != -1) << whatWasAsked(prompts).join(',').toStdString();
+        generator.board = nullptr;
+    }
+}
+
+TEST_F(CompileEndToEnd, BoardGoneDuringTheEmulationEndsTheCommand)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto* board = plank(QStringLiteral("Tarvish2")).release();
+    generator.board = board;
+    square(*board, &bit, 64, 64, 192, 160);
+    Qt::WindowModality modality = Qt::NonModal;
+    bool deleted = false;
+    // The first events processed under "Simulating Board".
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(w);
+            if (!deleted && dialog && dialog->isVisible() && dialog->windowTitle() == QStringLiteral("Simulating Board")) {
+                modality = dialog->windowModality();
+                generator.board = nullptr;
+                delete board;
+                deleted = true;
+            }
+        }
+    });
+    poll.start(0);
+    form.fileCompileProject(board);
+    poll.stop();
+    ASSERT_TRUE(deleted) << whatWasAsked(prompts).join(',').toStdString();
+    // The window cannot be used (nor the page closed) while it is up.
+    EXPECT_EQ(modality, Qt::WindowModal);
+    EXPECT_FALSE(whatWasAsked(prompts).contains(QStringLiteral("dialog Upload Compiled Board")));
+    EXPECT_EQ(form.compileBoard(), nullptr);
+}
+
+TEST(CompileRollers, NeededLengthFromTheCompiledExtent)
+{
+    struct Row {
+        double length, xMax, xMin;
+        double needed;
+    };
+    // 24 in long: work within 3.5 in of either end needs that much more.
+    const Row rows[] = {
+        {24, 23, 2, 28},
+        {24, 23, 0.5, 29.5},
+        {24, 20, 4, 24},
+        {24, 20.5, 3.5, 24},
+    };
+    for (const Row& row : rows)
+        EXPECT_DOUBLE_EQ(MainForm::rollerLength(row.length, row.xMax, row.xMin), row.needed)
+            << row.xMax << " " << row.xMin;
+}
