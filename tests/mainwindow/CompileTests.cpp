@@ -18,7 +18,14 @@
 #include "core/TykSettings.h"
 #include "link/dialogs/ChooseMachineDialog.h"
 #include "link/dialogs/FileDialog.h"
+#include "link/dialogs/QualityNames.h"
+#include "machine/host/Emulator.h"
+#include "machine/stream/CmdPiece.h"
+#include "machine/stream/CmdProject.h"
+#include "machine/stream/Crc32.h"
+#include "machine/stream/FioMem.h"
 #include "machine/stream/OpGCode.h"
+#include "machine/stream/ProjectFile.h"
 #include "machine/stream/ProjectWriter.h"
 #include "mainwindow/CompileBusyDialog.h"
 #include "render/BoardRenderer.h"
@@ -810,4 +817,111 @@ TEST(CompileRollers, NeededLengthFromTheCompiledExtent)
     for (const Row& row : rows)
         EXPECT_DOUBLE_EQ(MainForm::rollerLength(row.length, row.xMax, row.xMin), row.needed)
             << row.xMax << " " << row.xMin;
+}
+
+namespace {
+
+// A newer-line program read back record by record: its quality, the carve
+// time of its piece, whether it ends with the end record and whether the
+// CRC-32 trailer matches the bytes before it.
+struct ReadBack {
+    explicit ReadBack(QByteArray bytes)
+    {
+        if (bytes.size() < 4)
+            return;
+        const QByteArray body = bytes.left(bytes.size() - 4);
+        HB2::Crc32 crc;
+        crc.update(body.constData(), size_t(body.size()));
+        const auto* t = reinterpret_cast<const unsigned char*>(bytes.constData() + body.size());
+        crcOk = crc.getCrc32() == (uint32_t(t[0]) << 24 | uint32_t(t[1]) << 16 | uint32_t(t[2]) << 8 | t[3]);
+        HB2::FioMem mem(bytes.data(), int(bytes.size()));
+        ProjectFile file;
+        Error error = file.init(&mem, 0, false);
+        for (Cmd* c = nullptr; !error;) {
+            error = file.getNextCmd(c);
+            if (error || !c)
+                break;
+            if (c->type() == StreamFormat::KIND_PROJECT)
+                quality = static_cast<CmdProject*>(c)->data().quality();
+            if (c->type() == StreamFormat::KIND_PIECE)
+                pieceTime = int(static_cast<CmdPiece*>(c)->data().carveTime());
+            if (c->type() == StreamFormat::KIND_END) {
+                ended = true;
+                break;
+            }
+        }
+    }
+    int quality = -1;
+    int pieceTime = -1;
+    bool ended = false;
+    bool crcOk = false;
+};
+
+int emulatedSeconds(const QByteArray& program, Emulator::QualEnum quality)
+{
+    Emulator emulator(program);
+    if (emulator.run(quality))
+        return -1;
+    const QList<int> times = emulator.getRuntime();
+    return times.isEmpty() ? -1 : times.first();
+}
+
+} // namespace
+
+TEST_F(CompileEndToEnd, ReliefBoardOffersBothProgramsUnderTheirLabels)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/Relief.tbn"));
+    square(*board, &bit, 64, 64, 192, 160);
+    square(*board, &bit, 220, 64, 300, 160)->region = true;
+    ASSERT_TRUE(board->hasRaster());
+
+    QStringList labels;
+    QByteArray programs[2];
+    QString errors[2];
+    prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Rejected), [&](QDialog* d) {
+        auto* dialog = qobject_cast<FileDialog*>(d);
+        ASSERT_TRUE(dialog);
+        if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("qualityComboBox")))
+            for (int i = 0; i < combo->count(); ++i)
+                labels << combo->itemText(i);
+        // The card asks for entry i of its list as quality i + 1.
+        for (int i = 0; i < 2; ++i)
+            emit dialog->myCompile(5, programs[i], QStringLiteral("Relief"), {0, 77, 5, 5}, QualityEnum(i + 1),
+                                   errors[i]);
+    }};
+    form.fileCompileProject(board.get());
+    ASSERT_EQ(labels.size(), 2) << whatWasAsked(prompts).join(',').toStdString();
+    EXPECT_TRUE(labels[0].startsWith(QStringLiteral("Good (Softwood) - ")));
+    EXPECT_TRUE(labels[1].startsWith(QStringLiteral("Best (Hardwood) - ")));
+    // The programs the compiler builds in its two slots, Draft and Good.
+    const QualityEnum built[2] = {QUALITY_DRAFT, QUALITY_GOOD};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(errors[i].isEmpty()) << errors[i].toStdString();
+        const ReadBack read(programs[i]);
+        EXPECT_TRUE(read.crcOk);
+        EXPECT_TRUE(read.ended);
+        EXPECT_EQ(read.quality, built[i]);
+        EXPECT_EQ(read.pieceTime, 77);
+        // The time beside a label is the emulated time of the program
+        // written for it.
+        const int seconds = emulatedSeconds(programs[i], Emulator::QualEnum(i + 2));
+        EXPECT_GT(seconds, 0);
+        EXPECT_TRUE(labels[i].endsWith(carveTimeText(seconds))) << labels[i].toStdString();
+    }
+
+    // The estimate times the same two programs, as Good and Best.
+    int out[4];
+    form.estimateCarveTimes(board.get(), out);
+    EXPECT_EQ(out[0], -1);
+    EXPECT_GT(out[1], 0);
+    EXPECT_GT(out[2], 0);
+    EXPECT_EQ(out[3], -1);
+    EXPECT_TRUE(labels[0].endsWith(carveTimeText(out[1])));
+    generator.board = nullptr;
 }
