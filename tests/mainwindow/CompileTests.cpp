@@ -925,3 +925,89 @@ TEST_F(CompileEndToEnd, ReliefBoardOffersBothProgramsUnderTheirLabels)
     EXPECT_TRUE(labels[0].endsWith(carveTimeText(out[1])));
     generator.board = nullptr;
 }
+
+namespace {
+
+// Presses Cancel on the progress dialog of that title once `when` holds.
+class CancelWhen {
+public:
+    CancelWhen(const QString& title, std::function<bool(QProgressDialog*)> when)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, title, when] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(w);
+                if (!cancelled && dialog && dialog->isVisible() && dialog->windowTitle() == title && when(dialog)) {
+                    dialog->cancel();
+                    cancelled = true;
+                }
+            }
+        });
+        timer.start(0);
+    }
+    QTimer timer;
+    bool cancelled = false;
+};
+
+} // namespace
+
+TEST_F(CompileEndToEnd, TiledBoardGetsOneCardPerStripAndItsBandBack)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/Long.tbn"));
+    square(*board, &bit, 64, 16, 192, 240);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileSupport = 0;
+    board->tileLayoutValid = false;
+    ASSERT_EQ(board->tileCount(), 3);
+    for (int i = 1; i <= 3; ++i)
+        prompts.byName[QStringLiteral("Upload Compiled Board - Strip %1 of 3").arg(i)] = {int(QDialog::Rejected), {}};
+    form.fileCompileProject(board.get());
+    const QStringList asked = whatWasAsked(prompts);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board - Strip %1 of 3").arg(i)))
+            << asked.join(',').toStdString();
+    EXPECT_FALSE(board->hasCarveBand());
+}
+
+TEST_F(CompileEndToEnd, CancelledEmulationEndsTheStripsWithTheBandCleared)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    square(*board, &bit, 64, 16, 192, 240);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileLayoutValid = false;
+    CancelWhen cancel(QStringLiteral("Simulating Board"), [](QProgressDialog*) { return true; });
+    form.fileCompileProject(board.get());
+    EXPECT_TRUE(cancel.cancelled);
+    // No card and no message: the loop ended at the first strip.
+    EXPECT_TRUE(whatWasAsked(prompts).isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
+    EXPECT_FALSE(board->hasCarveBand());
+}
+
+TEST_F(CompileEndToEnd, EstimateCancelledInTheSecondProgramKeepsTheFirst)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    ScriptedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish"));
+    generator.board = board.get();
+    square(*board, &bit, 64, 64, 192, 160);
+    square(*board, &bit, 220, 64, 300, 160)->region = true;
+    CancelWhen cancel(QStringLiteral("Estimating Carve Time"), [](QProgressDialog* d) { return d->value() >= 1; });
+    int out[4];
+    form.estimateCarveTimes(board.get(), out);
+    EXPECT_TRUE(cancel.cancelled);
+    EXPECT_GT(out[1], 0);
+    EXPECT_EQ(out[2], -1);
+    EXPECT_EQ(out[0], -1);
+    EXPECT_EQ(out[3], -1);
+}
