@@ -4,6 +4,7 @@
 // estimate and the full-resolution preview guard. Every question is answered
 // by the scripted prompts.
 #include "MainFormFixture.h"
+#include "../link/CardVolumeWorld.h"
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
@@ -16,9 +17,13 @@
 #include "compiler/Script3.h"
 #include "compiler/Script4.h"
 #include "core/TykSettings.h"
+#include "link/CardFileSources.h"
 #include "link/dialogs/ChooseMachineDialog.h"
 #include "link/dialogs/FileDialog.h"
 #include "link/dialogs/QualityNames.h"
+#include "machine/firmware-kt/Emulator.h"
+#include "machine/firmware-kt/FileUtil.h"
+#include "machine/firmware-kt/ProjectNew.h"
 #include "machine/host/Emulator.h"
 #include "machine/stream/CmdPiece.h"
 #include "machine/stream/CmdProject.h"
@@ -30,7 +35,11 @@
 #include "mainwindow/CompileBusyDialog.h"
 #include "render/BoardRenderer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -486,6 +495,21 @@ TEST_F(CompileEndToEnd, OlderLineProgramGoesToTheCardWithItsFourTimes)
         EXPECT_FALSE(t.endsWith(QStringLiteral("00:00:00"))) << t.toStdString();
     ASSERT_GT(program.size(), Script3::QualityOffset);
     EXPECT_EQ(uint8_t(program[Script3::QualityOffset]), QUALITY_BEST + 1);
+    // The older line's own reader takes the patched program to its end.
+    KT::emulator_init();
+    KT::FileUtil file(reinterpret_cast<const uint8_t*>(program.constData()), int32_t(program.size()));
+    file.open();
+    KT::ProjectNew reader;
+    reader.start(&file);
+    int failure = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended && !failure; ++i) {
+        KT::command_type command;
+        failure = reader.ParseCommand(command);
+        ended = !failure && command.type == KT::CMD_END;
+    }
+    EXPECT_EQ(failure, 0);
+    EXPECT_TRUE(ended);
     EXPECT_EQ(form.compileBoard(), nullptr);
 }
 
@@ -1010,4 +1034,60 @@ TEST_F(CompileEndToEnd, EstimateCancelledInTheSecondProgramKeepsTheFirst)
     EXPECT_EQ(out[2], -1);
     EXPECT_EQ(out[0], -1);
     EXPECT_EQ(out[3], -1);
+}
+
+TEST_F(CompileEndToEnd, TheCardGetsTheProgramTheSlotReturned)
+{
+    // A card volume mounted from a temporary folder, and an empty firmware
+    // store.
+    FileDialog::clearProcessState();
+    CardVolumeWorld world;
+    world.addDisk(QStringLiteral("sdb"), CardVolumeWorld::Usb, false);
+    const QString volume = world.folder(QStringLiteral("media/A"));
+    world.setMounts({QStringLiteral("/dev/sdb1 %1 vfat").arg(volume)});
+    QTemporaryDir firmwareRoot;
+    FolderFirmwareStore store(firmwareRoot.path());
+    FirmwareStore::setInstance(&store);
+
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/Sign.tbn"));
+    square(*board, &bit, 64, 64, 192, 160);
+
+    QByteArray returned;
+    prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Accepted), [&](QDialog* d) {
+        auto* card = qobject_cast<FileDialog*>(d);
+        ASSERT_TRUE(card);
+        // After the window's slot: what it left in the program.
+        QObject::connect(card, &FileDialog::myCompile, card,
+                         [&](unsigned, QByteArray& program, const QString&, QList<int>, QualityEnum, QString&) {
+                             returned = program;
+                         });
+        card->show();
+        card->tick();
+        card->tick();
+        card->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"))->setText(QStringLiteral("Sign"));
+        if (auto* tree = card->findChild<QTreeWidget*>(QStringLiteral("fileTreeWidget")))
+            tree->setCurrentItem(nullptr);
+        QTimer answerBoxes;
+        QObject::connect(&answerBoxes, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->buttons().isEmpty() ? box->reject() : box->buttons().first()->click();
+        });
+        answerBoxes.start(0);
+        QTimer::singleShot(0, card, [card] {
+            card->findChild<QPushButton*>(QStringLiteral("acceptPushButton"))->click();
+        });
+        card->exec();
+    }};
+    form.fileCompileProject(board.get());
+    FirmwareStore::setInstance(nullptr);
+    ASSERT_FALSE(returned.isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
+    QFile written(QFileInfo(volume).canonicalFilePath() + QStringLiteral("/TARVISH/Sign.tbp"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), returned);
+    EXPECT_TRUE(ReadBack(returned).crcOk);
 }
