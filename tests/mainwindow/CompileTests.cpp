@@ -541,6 +541,10 @@ public:
 
     void generate(Piece& piece, CutElement* element, CutElement* next, Error& error) override
     {
+        if (blank && blank()) {
+            error |= ERR_INVALID_BIT_DATA;
+            return;
+        }
         bool toolChange = false, lastOfTool = false;
         piece.currentBitEntry =
             piece._checkAddBitEntry(piece.currentBitEntry, element->bitEntry, next, toolChange, lastOfTool);
@@ -573,6 +577,8 @@ public:
     }
 
     Board* board = nullptr;
+    // While it answers true the elements fail.
+    std::function<bool()> blank;
     // x, y, z, feed (inches): a two-inch cut at a tenth of an inch.
     float points[16] = {1, 1, 0.1f, 1, 1, 1, 0.1f, 1, 3, 1, 0.1f, 1, 3, 1, 0.1f, 1};
 };
@@ -1090,4 +1096,29 @@ TEST_F(CompileEndToEnd, TheCardGetsTheProgramTheSlotReturned)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), returned);
     EXPECT_TRUE(ReadBack(returned).crcOk);
+}
+
+TEST_F(CompileEndToEnd, StripThatFailsToCompileStopsTheStripsWithTheBandCleared)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    square(*board, &bit, 64, 16, 192, 240);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileLayoutValid = false;
+    int first = 0, end = 0;
+    board->tileBand(1, first, end);
+    Board* b = board.get();
+    generator.blank = [b, first] { return b->stripStart == first; };
+    for (int i = 1; i <= 3; ++i)
+        prompts.byName[QStringLiteral("Upload Compiled Board - Strip %1 of 3").arg(i)] = {int(QDialog::Rejected), {}};
+    form.fileCompileProject(board.get());
+    const QStringList asked = whatWasAsked(prompts);
+    // A failed compile is not a blank strip: it is shown and ends the strips.
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("dialog Upload Compiled Board - Strip 1 of 3"),
+                                  QStringLiteral("box Cannot Compile")}));
+    EXPECT_FALSE(board->hasCarveBand());
 }
