@@ -931,7 +931,9 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     };
 
     if (!board->tiled || board->tileCount() < 2) {
-        if (!copySide(QStringLiteral("_Front"), QString()) & !copySide(QStringLiteral("_Back"), QString()))
+        const bool front = copySide(QStringLiteral("_Front"), QString());
+        const bool back = copySide(QStringLiteral("_Back"), QString());
+        if (!front && !back)
             failures << tr("The compile wrote no G-code file for this quality.");
     } else {
         const int count = board->tileCount();
