@@ -1122,3 +1122,34 @@ TEST_F(CompileEndToEnd, StripThatFailsToCompileStopsTheStripsWithTheBandCleared)
                                   QStringLiteral("box Cannot Compile")}));
     EXPECT_FALSE(board->hasCarveBand());
 }
+
+TEST_F(CompileEndToEnd, HeavyZLoadAsksFromOneInchPerInchOnTheNewerLineOnly)
+{
+    MainForm& form = build();
+    struct Row {
+        const char* target;
+        double perInch;
+        bool asked;
+    };
+    const Row rows[] = {{"Tarvish2", 1.0, true}, {"Tarvish2", 0.99, false}, {"K/L/M", 1.5, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(row.target)).arg(row.perInch).toStdString());
+        NamedPrompts prompts;
+        prompts.answer(0); // "Go Back"
+        auto board = plank(QString::fromLatin1(row.target));
+        // A rendered relief standing in face 0's grid: a saw tooth along the
+        // board that climbs `perInch` inches for every inch of travel.
+        FaceGrid& g = board->grids[0];
+        const double cellInches = double(1 << board->resolutionShift) / 32.0;
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.columns(); ++c)
+                g.z[qsizetype(r) * g.columns() + c] = (r % 2) ? float(row.perInch * cellInches * 16 * 32) : 0.0f;
+        // Renders are held back, so the checks keep the grid as it is.
+        board->renderDeferral = 1;
+        form.fileCompileProject(board.get());
+        bool asked = false;
+        for (const auto& m : messages(prompts))
+            asked = asked || m.id == 96;
+        EXPECT_EQ(asked, row.asked) << whatWasAsked(prompts).join(',').toStdString();
+    }
+}
