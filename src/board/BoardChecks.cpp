@@ -10,6 +10,7 @@
 #include "bits/Bit.h"
 #include "constraints/Vertex.h"
 #include "geometry/PathSpline.h"
+#include "patterns/Surface.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -215,6 +216,31 @@ bool Board::zAxisLoad(Face face, ZLoad& out) const
     }
     if (crossLength > 0)
         out.zPerInchCross = crossSum / scale / crossLength;
+
+    // The texture that most likely makes the climbing: the deepest for its
+    // repeat interval.
+    double best = 0;
+    CarvingNodeIterator it(roots[face], CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+        auto* c = static_cast<Carving*>(n);
+        const Surface* surface = c->surface.get();
+        if (!surface || surface->type != Surface::TypeTexture || surface->style < 1 || surface->style > 6
+            || !(surface->interval > 0))
+            continue;
+        const Cut* cut = c->currentCut;
+        const double depth = cut ? cut->depth.value() / _unitsPerInch : 0.0;
+        const double score = 2 * depth / surface->interval;
+        if (!(score > best))
+            continue;
+        best = score;
+        out.textureCarving = c;
+        out.textureName = c->name;
+        out.textureKind = surface->style;
+        out.textureInterval = surface->interval;
+        out.textureDepth = depth;
+        out.heightIsPercent = cut && !cut->riseDimension;
+        out.textureHeight = !cut ? 0.0 : cut->riseDimension ? cut->rise.value() / _unitsPerInch : cut->rise.value();
+    }
     return true;
 }
 

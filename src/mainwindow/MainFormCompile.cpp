@@ -329,6 +329,9 @@ void MainForm::estimateCarveTimes(Board* board, int* out)
     dialog->setRange(0, int(programs.size()));
     const int count = std::min<int>(3, int(programs.size()));
     for (int i = 1; i <= count; ++i) {
+        // A cancel pressed between two runs ends the estimate too.
+        if (dialog->wasCanceled() || !guard)
+            return;
         Emulator emulator(programs.at(i - 1));
         emulator.setQuality(Emulator::QualEnum(i + 1));
         emulator.start(QThread::InheritPriority);
@@ -340,6 +343,7 @@ void MainForm::estimateCarveTimes(Board* board, int* out)
         if (!emulator.getError() && !runtime.isEmpty())
             out[i] = runtime.first();
         dialog->setValue(i);
+        QCoreApplication::processEvents();
     }
 }
 
@@ -607,6 +611,10 @@ void MainForm::fileCompileProject(Board* board)
             } else {
                 qDebug("Emulating ...");
                 for (int j = 0; j < programs.size() && !emulatorError && end == RunEnd::Finished; ++j) {
+                    if (dialog->wasCanceled()) {
+                        end = RunEnd::Cancelled;
+                        break;
+                    }
                     Emulator emulator(programs.at(j));
                     emulator.setQuality(Emulator::QualEnum(j + 2));
                     emulator.start(QThread::InheritPriority);
@@ -825,6 +833,10 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
         auto dialog = emulationDialog(this, tr("Simulating Board"), tr("Compiling Board... please wait"));
         qDebug("Emulating ...");
         for (int i = 0; i < programs.size() && i < 4 && !emulatorError && guard; ++i) {
+            if (dialog->wasCanceled()) {
+                end = RunEnd::Cancelled;
+                break;
+            }
             Emulator emulator(programs.at(i));
             emulator.setQuality(Emulator::QualEnum(i + 2));
             emulator.start(QThread::InheritPriority);
@@ -919,7 +931,9 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     };
 
     if (!board->tiled || board->tileCount() < 2) {
-        if (!copySide(QStringLiteral("_Front"), QString()) & !copySide(QStringLiteral("_Back"), QString()))
+        const bool front = copySide(QStringLiteral("_Front"), QString());
+        const bool back = copySide(QStringLiteral("_Back"), QString());
+        if (!front && !back)
             failures << tr("The compile wrote no G-code file for this quality.");
     } else {
         const int count = board->tileCount();

@@ -5,6 +5,7 @@
 #include "carving/Carving.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
+#include "patterns/Surface.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +156,33 @@ TEST(BoardChecks, ClearJigDropsTheJigAndItsOptions)
     EXPECT_TRUE(name.isEmpty());
     EXPECT_EQ(QList<float>({w1, w2, l, c}), QList<float>({0, 0, 0, 0}));
     EXPECT_FALSE(board->useFeelpoint || board->useManualPlacement || board->keepUnderRollers);
+}
+
+TEST(BoardChecks, ZLoadNamesTheTextureAndTheWarningAdvisesOnIt)
+{
+    auto board = makeBoard();
+    sawTooth(*board, 64);
+    Carving* shallow = box(board.get(), 10, 10, 50, 50);
+    Carving* deep = box(board.get(), 100, 10, 50, 50);
+    for (Carving* c : {shallow, deep}) {
+        c->surface->type = Surface::TypeTexture;
+        c->surface->style = 2;
+        c->surface->interval = 0.25f;
+        c->defaultCut->rise = 40;
+    }
+    shallow->defaultCut->depth = 2;
+    deep->name = QStringLiteral("Bark");
+    deep->defaultCut->depth = 4; // 1/8 in
+    Board::ZLoad load;
+    ASSERT_TRUE(board->zAxisLoad(Board::Face0, load));
+    EXPECT_EQ(load.textureCarving, deep);
+    EXPECT_EQ(load.textureKind, 2);
+    EXPECT_DOUBLE_EQ(load.textureDepth, 0.125);
+    EXPECT_TRUE(load.heightIsPercent);
+    EXPECT_DOUBLE_EQ(load.textureHeight, 40);
+    const QString text = Board::zLoadWarning(load);
+    EXPECT_TRUE(text.contains(QStringLiteral("The texture on \"Bark\" repeats every 0.250 in and is 0.125 in deep, at 40% Height.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("to around 20%")));
+    EXPECT_TRUE(text.contains(QStringLiteral("A texture interval of 0.500 in instead of 0.250 in")));
 }

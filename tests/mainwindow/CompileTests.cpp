@@ -4,6 +4,7 @@
 // estimate and the full-resolution preview guard. Every question is answered
 // by the scripted prompts.
 #include "MainFormFixture.h"
+#include "../link/CardVolumeWorld.h"
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
@@ -16,14 +17,29 @@
 #include "compiler/Script3.h"
 #include "compiler/Script4.h"
 #include "core/TykSettings.h"
+#include "link/CardFileSources.h"
 #include "link/dialogs/ChooseMachineDialog.h"
 #include "link/dialogs/FileDialog.h"
+#include "link/dialogs/QualityNames.h"
+#include "machine/firmware-kt/Emulator.h"
+#include "machine/firmware-kt/FileUtil.h"
+#include "machine/firmware-kt/ProjectNew.h"
+#include "machine/host/Emulator.h"
+#include "machine/stream/CmdPiece.h"
+#include "machine/stream/CmdProject.h"
+#include "machine/stream/Crc32.h"
+#include "machine/stream/FioMem.h"
 #include "machine/stream/OpGCode.h"
+#include "machine/stream/ProjectFile.h"
 #include "machine/stream/ProjectWriter.h"
 #include "mainwindow/CompileBusyDialog.h"
 #include "render/BoardRenderer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -479,6 +495,21 @@ TEST_F(CompileEndToEnd, OlderLineProgramGoesToTheCardWithItsFourTimes)
         EXPECT_FALSE(t.endsWith(QStringLiteral("00:00:00"))) << t.toStdString();
     ASSERT_GT(program.size(), Script3::QualityOffset);
     EXPECT_EQ(uint8_t(program[Script3::QualityOffset]), QUALITY_BEST + 1);
+    // The older line's own reader takes the patched program to its end.
+    KT::emulator_init();
+    KT::FileUtil file(reinterpret_cast<const uint8_t*>(program.constData()), int32_t(program.size()));
+    file.open();
+    KT::ProjectNew reader;
+    reader.start(&file);
+    int failure = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended && !failure; ++i) {
+        KT::command_type command;
+        failure = reader.ParseCommand(command);
+        ended = !failure && command.type == KT::CMD_END;
+    }
+    EXPECT_EQ(failure, 0);
+    EXPECT_TRUE(ended);
     EXPECT_EQ(form.compileBoard(), nullptr);
 }
 
@@ -510,6 +541,10 @@ public:
 
     void generate(Piece& piece, CutElement* element, CutElement* next, Error& error) override
     {
+        if (blank && blank()) {
+            error |= ERR_INVALID_BIT_DATA;
+            return;
+        }
         bool toolChange = false, lastOfTool = false;
         piece.currentBitEntry =
             piece._checkAddBitEntry(piece.currentBitEntry, element->bitEntry, next, toolChange, lastOfTool);
@@ -542,6 +577,8 @@ public:
     }
 
     Board* board = nullptr;
+    // While it answers true the elements fail.
+    std::function<bool()> blank;
     // x, y, z, feed (inches): a two-inch cut at a tenth of an inch.
     float points[16] = {1, 1, 0.1f, 1, 1, 1, 0.1f, 1, 3, 1, 0.1f, 1, 3, 1, 0.1f, 1};
 };
@@ -810,4 +847,309 @@ TEST(CompileRollers, NeededLengthFromTheCompiledExtent)
     for (const Row& row : rows)
         EXPECT_DOUBLE_EQ(MainForm::rollerLength(row.length, row.xMax, row.xMin), row.needed)
             << row.xMax << " " << row.xMin;
+}
+
+namespace {
+
+// A newer-line program read back record by record: its quality, the carve
+// time of its piece, whether it ends with the end record and whether the
+// CRC-32 trailer matches the bytes before it.
+struct ReadBack {
+    explicit ReadBack(QByteArray bytes)
+    {
+        if (bytes.size() < 4)
+            return;
+        const QByteArray body = bytes.left(bytes.size() - 4);
+        HB2::Crc32 crc;
+        crc.update(body.constData(), size_t(body.size()));
+        const auto* t = reinterpret_cast<const unsigned char*>(bytes.constData() + body.size());
+        crcOk = crc.getCrc32() == (uint32_t(t[0]) << 24 | uint32_t(t[1]) << 16 | uint32_t(t[2]) << 8 | t[3]);
+        HB2::FioMem mem(bytes.data(), int(bytes.size()));
+        ProjectFile file;
+        Error error = file.init(&mem, 0, false);
+        for (Cmd* c = nullptr; !error;) {
+            error = file.getNextCmd(c);
+            if (error || !c)
+                break;
+            if (c->type() == StreamFormat::KIND_PROJECT)
+                quality = static_cast<CmdProject*>(c)->data().quality();
+            if (c->type() == StreamFormat::KIND_PIECE)
+                pieceTime = int(static_cast<CmdPiece*>(c)->data().carveTime());
+            if (c->type() == StreamFormat::KIND_END) {
+                ended = true;
+                break;
+            }
+        }
+    }
+    int quality = -1;
+    int pieceTime = -1;
+    bool ended = false;
+    bool crcOk = false;
+};
+
+int emulatedSeconds(const QByteArray& program, Emulator::QualEnum quality)
+{
+    Emulator emulator(program);
+    if (emulator.run(quality))
+        return -1;
+    const QList<int> times = emulator.getRuntime();
+    return times.isEmpty() ? -1 : times.first();
+}
+
+} // namespace
+
+TEST_F(CompileEndToEnd, ReliefBoardOffersBothProgramsUnderTheirLabels)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/Relief.tbn"));
+    square(*board, &bit, 64, 64, 192, 160);
+    square(*board, &bit, 220, 64, 300, 160)->region = true;
+    ASSERT_TRUE(board->hasRaster());
+
+    QStringList labels;
+    QByteArray programs[2];
+    QString errors[2];
+    prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Rejected), [&](QDialog* d) {
+        auto* dialog = qobject_cast<FileDialog*>(d);
+        ASSERT_TRUE(dialog);
+        if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("qualityComboBox")))
+            for (int i = 0; i < combo->count(); ++i)
+                labels << combo->itemText(i);
+        // The card asks for entry i of its list as quality i + 1.
+        for (int i = 0; i < 2; ++i)
+            emit dialog->myCompile(5, programs[i], QStringLiteral("Relief"), {0, 77, 5, 5}, QualityEnum(i + 1),
+                                   errors[i]);
+    }};
+    form.fileCompileProject(board.get());
+    ASSERT_EQ(labels.size(), 2) << whatWasAsked(prompts).join(',').toStdString();
+    EXPECT_TRUE(labels[0].startsWith(QStringLiteral("Good (Softwood) - ")));
+    EXPECT_TRUE(labels[1].startsWith(QStringLiteral("Best (Hardwood) - ")));
+    // The programs the compiler builds in its two slots, Draft and Good.
+    const QualityEnum built[2] = {QUALITY_DRAFT, QUALITY_GOOD};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(errors[i].isEmpty()) << errors[i].toStdString();
+        const ReadBack read(programs[i]);
+        EXPECT_TRUE(read.crcOk);
+        EXPECT_TRUE(read.ended);
+        EXPECT_EQ(read.quality, built[i]);
+        EXPECT_EQ(read.pieceTime, 77);
+        // The time beside a label is the emulated time of the program
+        // written for it.
+        const int seconds = emulatedSeconds(programs[i], Emulator::QualEnum(i + 2));
+        EXPECT_GT(seconds, 0);
+        EXPECT_TRUE(labels[i].endsWith(carveTimeText(seconds))) << labels[i].toStdString();
+    }
+
+    // The estimate times the same two programs, as Good and Best.
+    int out[4];
+    form.estimateCarveTimes(board.get(), out);
+    EXPECT_EQ(out[0], -1);
+    EXPECT_GT(out[1], 0);
+    EXPECT_GT(out[2], 0);
+    EXPECT_EQ(out[3], -1);
+    EXPECT_TRUE(labels[0].endsWith(carveTimeText(out[1])));
+    generator.board = nullptr;
+}
+
+namespace {
+
+// Presses Cancel on the progress dialog of that title once `when` holds.
+class CancelWhen {
+public:
+    CancelWhen(const QString& title, std::function<bool(QProgressDialog*)> when)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, title, when] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(w);
+                if (!cancelled && dialog && dialog->isVisible() && dialog->windowTitle() == title && when(dialog)) {
+                    dialog->cancel();
+                    cancelled = true;
+                }
+            }
+        });
+        timer.start(0);
+    }
+    QTimer timer;
+    bool cancelled = false;
+};
+
+} // namespace
+
+TEST_F(CompileEndToEnd, TiledBoardGetsOneCardPerStripAndItsBandBack)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/Long.tbn"));
+    square(*board, &bit, 64, 16, 192, 240);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileSupport = 0;
+    board->tileLayoutValid = false;
+    ASSERT_EQ(board->tileCount(), 3);
+    for (int i = 1; i <= 3; ++i)
+        prompts.byName[QStringLiteral("Upload Compiled Board - Strip %1 of 3").arg(i)] = {int(QDialog::Rejected), {}};
+    form.fileCompileProject(board.get());
+    const QStringList asked = whatWasAsked(prompts);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board - Strip %1 of 3").arg(i)))
+            << asked.join(',').toStdString();
+    EXPECT_FALSE(board->hasCarveBand());
+}
+
+TEST_F(CompileEndToEnd, CancelledEmulationEndsTheStripsWithTheBandCleared)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    square(*board, &bit, 64, 16, 192, 240);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileLayoutValid = false;
+    CancelWhen cancel(QStringLiteral("Simulating Board"), [](QProgressDialog*) { return true; });
+    form.fileCompileProject(board.get());
+    EXPECT_TRUE(cancel.cancelled);
+    // No card and no message: the loop ended at the first strip.
+    EXPECT_TRUE(whatWasAsked(prompts).isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
+    EXPECT_FALSE(board->hasCarveBand());
+}
+
+TEST_F(CompileEndToEnd, EstimateCancelledInTheSecondProgramKeepsTheFirst)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    ScriptedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish"));
+    generator.board = board.get();
+    square(*board, &bit, 64, 64, 192, 160);
+    square(*board, &bit, 220, 64, 300, 160)->region = true;
+    CancelWhen cancel(QStringLiteral("Estimating Carve Time"), [](QProgressDialog* d) { return d->value() >= 1; });
+    int out[4];
+    form.estimateCarveTimes(board.get(), out);
+    EXPECT_TRUE(cancel.cancelled);
+    EXPECT_GT(out[1], 0);
+    EXPECT_EQ(out[2], -1);
+    EXPECT_EQ(out[0], -1);
+    EXPECT_EQ(out[3], -1);
+}
+
+TEST_F(CompileEndToEnd, TheCardGetsTheProgramTheSlotReturned)
+{
+    // A card volume mounted from a temporary folder, and an empty firmware
+    // store.
+    FileDialog::clearProcessState();
+    CardVolumeWorld world;
+    world.addDisk(QStringLiteral("sdb"), CardVolumeWorld::Usb, false);
+    const QString volume = world.folder(QStringLiteral("media/A"));
+    world.setMounts({QStringLiteral("/dev/sdb1 %1 vfat").arg(volume)});
+    QTemporaryDir firmwareRoot;
+    FolderFirmwareStore store(firmwareRoot.path());
+    FirmwareStore::setInstance(&store);
+
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/Sign.tbn"));
+    square(*board, &bit, 64, 64, 192, 160);
+
+    QByteArray returned;
+    prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Accepted), [&](QDialog* d) {
+        auto* card = qobject_cast<FileDialog*>(d);
+        ASSERT_TRUE(card);
+        // After the window's slot: what it left in the program.
+        QObject::connect(card, &FileDialog::myCompile, card,
+                         [&](unsigned, QByteArray& program, const QString&, QList<int>, QualityEnum, QString&) {
+                             returned = program;
+                         });
+        card->show();
+        card->tick();
+        card->tick();
+        card->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"))->setText(QStringLiteral("Sign"));
+        if (auto* tree = card->findChild<QTreeWidget*>(QStringLiteral("fileTreeWidget")))
+            tree->setCurrentItem(nullptr);
+        QTimer answerBoxes;
+        QObject::connect(&answerBoxes, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->buttons().isEmpty() ? box->reject() : box->buttons().first()->click();
+        });
+        answerBoxes.start(0);
+        QTimer::singleShot(0, card, [card] {
+            card->findChild<QPushButton*>(QStringLiteral("acceptPushButton"))->click();
+        });
+        card->exec();
+    }};
+    form.fileCompileProject(board.get());
+    FirmwareStore::setInstance(nullptr);
+    ASSERT_FALSE(returned.isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
+    QFile written(QFileInfo(volume).canonicalFilePath() + QStringLiteral("/TARVISH/Sign.tbp"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), returned);
+    EXPECT_TRUE(ReadBack(returned).crcOk);
+}
+
+TEST_F(CompileEndToEnd, StripThatFailsToCompileStopsTheStripsWithTheBandCleared)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    generator.board = board.get();
+    square(*board, &bit, 64, 16, 192, 240);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileLayoutValid = false;
+    int first = 0, end = 0;
+    board->tileBand(1, first, end);
+    Board* b = board.get();
+    generator.blank = [b, first] { return b->stripStart == first; };
+    for (int i = 1; i <= 3; ++i)
+        prompts.byName[QStringLiteral("Upload Compiled Board - Strip %1 of 3").arg(i)] = {int(QDialog::Rejected), {}};
+    form.fileCompileProject(board.get());
+    const QStringList asked = whatWasAsked(prompts);
+    // A failed compile is not a blank strip: it is shown and ends the strips.
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("dialog Upload Compiled Board - Strip 1 of 3"),
+                                  QStringLiteral("box Cannot Compile")}));
+    EXPECT_FALSE(board->hasCarveBand());
+}
+
+TEST_F(CompileEndToEnd, HeavyZLoadAsksFromOneInchPerInchOnTheNewerLineOnly)
+{
+    MainForm& form = build();
+    struct Row {
+        const char* target;
+        double perInch;
+        bool asked;
+    };
+    const Row rows[] = {{"Tarvish2", 1.0, true}, {"Tarvish2", 0.99, false}, {"K/L/M", 1.5, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(row.target)).arg(row.perInch).toStdString());
+        NamedPrompts prompts;
+        prompts.answer(0); // "Go Back"
+        auto board = plank(QString::fromLatin1(row.target));
+        // A rendered relief standing in face 0's grid: a saw tooth along the
+        // board that climbs `perInch` inches for every inch of travel.
+        FaceGrid& g = board->grids[0];
+        const double cellInches = double(1 << board->resolutionShift) / 32.0;
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.columns(); ++c)
+                g.z[qsizetype(r) * g.columns() + c] = (r % 2) ? float(row.perInch * cellInches * 16 * 32) : 0.0f;
+        // Renders are held back, so the checks keep the grid as it is.
+        board->renderDeferral = 1;
+        form.fileCompileProject(board.get());
+        bool asked = false;
+        for (const auto& m : messages(prompts))
+            asked = asked || m.id == 96;
+        EXPECT_EQ(asked, row.asked) << whatWasAsked(prompts).join(',').toStdString();
+    }
 }
