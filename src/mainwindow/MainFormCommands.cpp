@@ -22,53 +22,11 @@
 // ---- Documents ----
 
 void MainForm::fileNew() {}
-void MainForm::fileOpen() {}
-
-bool MainForm::fileOpen(const QString&, bool, bool, double, double)
-{
-    return false;
-}
-
-void MainForm::fileSave() {}
-void MainForm::fileSaveAs() {}
 void MainForm::fileSaveAsTemplate() {}
 void MainForm::fileShareProject() {}
-void MainForm::fileClose() {}
-
-void MainForm::fileReset()
-{
-    m_resetGeometry = true;
-    close();
-}
-
 void MainForm::fileCompileProject() {}
 void MainForm::fileCompileGCode() {}
-
-void MainForm::fileExit()
-{
-    close();
-}
-
-void MainForm::openRecentFile(const QString& path)
-{
-    QTimer::singleShot(0, this, [this, path] { fileOpen(path, true, false, 0, 0); });
-}
-
 void MainForm::makeLithophane() {}
-
-void MainForm::processIpcOpenRequest(IpcRequestMode, QList<QString>& paths)
-{
-    for (const QString& path : std::as_const(paths))
-        fileOpen(path, true, false, 0, 0);
-}
-
-void MainForm::userNotify()
-{
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-}
 
 // ---- Board view commands ----
 
