@@ -5,8 +5,8 @@
 #include "mainwindow/MainForm.h"
 
 #include "core/Version.h"
-#include "core/dialogs/TykMessageBox.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
 #include "widgets/Help.h"
 
@@ -219,7 +219,7 @@ QImage MainForm::actionIcon(const QString& name, int width, int height) const
 
 void MainForm::information(int messageId)
 {
-    TykMessageBox::information(this, messageId, QString(), tr("OK"));
+    Prompts::instance().message(Prompts::Kind::Information, this, messageId, QString(), {tr("OK")});
 }
 
 void MainForm::rrRefitFromCorners(Carving*, Undo*) {}

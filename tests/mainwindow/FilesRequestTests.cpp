@@ -179,8 +179,10 @@ TEST_F(DuplicateTest, ReportListsElevenRunsThenSaysMoreFollow)
         const QStringList lines = asked.first().text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList runs = lines.filter(QStringLiteral(" times"));
         EXPECT_EQ(runs.size(), 11) << figures;
-        if (figures == 11)
-            EXPECT_TRUE(runs.contains(QStringLiteral("\t\"Line 0\"  (1, 0.5) 1 times"))) << runs.join('|').toStdString();
+        if (figures == 11) {
+            EXPECT_TRUE(runs.contains(QStringLiteral("\t\"Line 0\"  (1, 0.5) 1 times")))
+                << runs.join('|').toStdString();
+        }
         EXPECT_EQ(asked.first().text.endsWith(QStringLiteral("\t more follow ...\n")), figures == 12);
         EXPECT_EQ(asked.first().buttons, (QStringList{QStringLiteral("Remove Them"), QStringLiteral("Leave Them")}));
         Board* board = form.activeWin()->board();

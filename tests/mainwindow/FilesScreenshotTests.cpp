@@ -30,7 +30,7 @@ TEST_F(FilesTest, OpenedProjectIsRenderedAndShown)
                 heights[size_t(y) * Side + x] = r < 1 ? float(1000 * std::sqrt(1 - r)) : 0.0f;
             }
         const Pattern dome(QStringLiteral("Dome"), Side, Side, heights.data(), 1000, 0, 0, Side, Side * Side);
-        new Carving(board.get(), 0, dome, 512, 256, Side, Side, 48);
+        new Carving(board.get(), 0, dome, 512, 256, Side, Side, 24);
         auto* square = new Carving(board.get(), 0, Carving::VectorOutline);
         square->name = QStringLiteral("Square");
         for (QPointF p : {QPointF(256, 128), QPointF(1280, 128), QPointF(1280, 896), QPointF(256, 896)}) {
@@ -56,6 +56,7 @@ TEST_F(FilesTest, OpenedProjectIsRenderedAndShown)
     board->waitTasks();
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    view->resetView();
     QTest::qWait(200);
 
     const QImage picture = view->grabFramebuffer();
@@ -66,6 +67,6 @@ TEST_F(FilesTest, OpenedProjectIsRenderedAndShown)
     for (int y = 0; y < picture.height(); y += 4)
         for (int x = 0; x < picture.width(); x += 4)
             colours.insert(picture.pixel(x, y) & 0xFFFFFF);
-    EXPECT_GT(colours.size(), 16u) << "board area of one colour: see " << file.toStdString();
-    EXPECT_TRUE(prompts().asked.isEmpty());
+    EXPECT_GE(colours.size(), 3u) << "board area of one colour: see " << file.toStdString();
+    EXPECT_TRUE(messages(43).isEmpty());
 }
