@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
     std::unique_ptr<Board> board(Board::load(&fio));
+    // The open command offers to remove the vertices the load flagged.
+    if (board)
+        board->removeDuplicateVertices();
     return 0;
 }
 
@@ -59,4 +62,14 @@ HB_FUZZ_SEEDS(seeds)
     new Carving(line, Carving::MirrorX, D<double>(), nullptr, -1);
     board.setNotes(QStringLiteral("notes"));
     seeds.add(QStringLiteral("board-with-trees"), record(&board));
+
+    Board dups(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Dups"), false, false, false, false);
+    auto* twice = new Carving(&dups, 0, Carving::VectorOutline);
+    for (QPointF p : {QPointF(10, 10), QPointF(10, 10), QPointF(200, 10), QPointF(200, 90), QPointF(200, 90)}) {
+        auto* v = new Vertex(twice, Vertex::OutlinePoint, p.x(), p.y());
+        twice->vertices().append(v);
+        v->inList = true;
+    }
+    twice->updateVertices(false);
+    seeds.add(QStringLiteral("board-with-duplicate-vertices"), record(&dups));
 }

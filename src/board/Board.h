@@ -338,6 +338,11 @@ public:
     // One log line counting the process's constraints by kind and the
     // global variables.
     static void logConstraintCensus(const char* label);
+    // Notes a vertex read on the spot of the one before it.
+    void flagDuplicateVertex(Vertex* vertex) override { duplicateVertices.append(vertex); }
+    // Removes the flagged vertices from figures that keep enough of them
+    // (undoable) and empties the list; the count removed.
+    int removeDuplicateVertices();
     // Laser mode, or the newer model as the machine target.
     bool isLaserOrTarvish2() const;
     // The edge rout (the first carving of type 4 on face 0) and its bit.
@@ -532,6 +537,7 @@ public:
     bool laserPreviewShown = false;
     bool laserPreviewStale = true;
     int laserPreviewScale = 1;
+    // Vertices the last load found on the spot of the vertex before them.
     QList<Vertex*> duplicateVertices;
     bool skipRaster = false;
     // Jig and machine options of the compile in hand.

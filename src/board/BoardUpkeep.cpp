@@ -331,3 +331,26 @@ void Board::upgradeAfterLoad(int version)
     for (Carving* c : carvings)
         Carving::rrRefitFromCorners(c, nullptr);
 }
+
+int Board::removeDuplicateVertices()
+{
+    int removed = 0;
+    for (Vertex* vertex : std::as_const(duplicateVertices)) {
+        auto* carving = vertex && vertex->carving ? dynamic_cast<Carving*>(vertex->carving) : nullptr;
+        // A mirrored copy follows its source; its vertices are not its own.
+        if (!carving || carving->mirrorSource())
+            continue;
+        const qsizetype count = carving->vertices().size();
+        const qsizetype needed = (carving->closed || carving->autoClose) ? 4 : 3;
+        if (count <= needed)
+            continue;
+        if (vertex->remove(true, true, true)) {
+            carving->setDirty();
+            ++removed;
+        }
+    }
+    duplicateVertices.clear();
+    if (removed)
+        setDirty();
+    return removed;
+}

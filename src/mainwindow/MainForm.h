@@ -39,6 +39,7 @@
 
 class BoardWin;
 class CarvingNode;
+class QFileInfo;
 class ComboToolButton;
 class FractionEdit;
 class QPushButton;
@@ -362,6 +363,36 @@ public:
     void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override;
     void userNotify() override;
 
+    // ---- Opening and saving ----
+    // Shows the Open dialog in `folder` (the last project folder when null)
+    // and opens the chosen file.
+    bool fileChoose(const QString& folder);
+    // Copies the sample projects of the folder `name` into the library and
+    // shows the sample-projects window.
+    bool samplesFileChoose(const QString& name);
+    // Records the file as last project and in the recent list, disables
+    // "Save Board" and announces the new list.
+    bool storeFileLocation(const QFileInfo& file);
+    // Copies a collection file into the library folder; false when it was
+    // refused or not copied. Static: start-up imports before a window exists.
+    static bool importCollection(const QString& path);
+    // Writes the board as a project file; true only when every byte reached
+    // the disk. Only then does the board take the path and lose its
+    // modified mark (and, with `remember`, enter the recent files).
+    bool saveBoard(Board* board, const QString& path, bool remember);
+    // Saves the active board into `folder` under its own file name.
+    void fileSaveTo(const QString& folder);
+    // Asks, then closes the window with the layout reset.
+    void confirmReset();
+    // Writes a copy of every open board into the library's back-up folder;
+    // the boards keep their paths and modified marks.
+    void backupAll();
+    // Makes the tab of `window` current when it is one of the document tabs.
+    void setCurrentWindow(QWidget* window);
+    // The report of vertices lying on another of the same figure that the
+    // load of `board` found; empty when none.
+    static QString duplicateVertexReport(Board* board, QList<CarvingNode*>* carvings);
+
     // ---- Assistant ----
     QMap<QString, QVariant> buildAssistantContext() const;
     void highlightAction(const QString& name);
@@ -617,6 +648,18 @@ private:
     // ---- Compiling ----
     // Guarded: closing the board's page during a compile deletes it.
     QPointer<Board> m_compileBoard;
+
+    // ---- Opening and saving ----
+    // Writes the project bytes of `board` to `path` (nothing else changes);
+    // false after telling the user why.
+    bool writeProjectFile(Board* board, const QString& path);
+    void readError(const QString& path, const QString& error);
+    void reportDuplicateVertices(Board* board);
+    // A file without a header of ours: a pattern for the library, or a
+    // collection; false when refused or cancelled.
+    bool openPatternOrCollection(const QString& path);
+    // Set when the user cancels a pattern import inside one fileOpen call.
+    bool m_openCancelled = false;
 };
 
 // The one main window; null until its constructor publishes it.

@@ -5,8 +5,8 @@
 #include "mainwindow/MainForm.h"
 
 #include "core/Version.h"
-#include "core/dialogs/TykMessageBox.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
 #include "widgets/Help.h"
 
@@ -21,50 +21,9 @@
 
 // ---- Documents ----
 
-void MainForm::fileOpen() {}
-
-bool MainForm::fileOpen(const QString&, bool, bool, double, double)
-{
-    return false;
-}
-
-void MainForm::fileSave() {}
-void MainForm::fileSaveAs() {}
 void MainForm::fileSaveAsTemplate() {}
 void MainForm::fileShareProject() {}
-void MainForm::fileClose() {}
-
-void MainForm::fileReset()
-{
-    m_resetGeometry = true;
-    close();
-}
-
-void MainForm::fileExit()
-{
-    close();
-}
-
-void MainForm::openRecentFile(const QString& path)
-{
-    QTimer::singleShot(0, this, [this, path] { fileOpen(path, true, false, 0, 0); });
-}
-
 void MainForm::makeLithophane() {}
-
-void MainForm::processIpcOpenRequest(IpcRequestMode, QList<QString>& paths)
-{
-    for (const QString& path : std::as_const(paths))
-        fileOpen(path, true, false, 0, 0);
-}
-
-void MainForm::userNotify()
-{
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-}
 
 // ---- Board view commands ----
 
@@ -260,7 +219,7 @@ QImage MainForm::actionIcon(const QString& name, int width, int height) const
 
 void MainForm::information(int messageId)
 {
-    TykMessageBox::information(this, messageId, QString(), tr("OK"));
+    Prompts::instance().message(Prompts::Kind::Information, this, messageId, QString(), {tr("OK")});
 }
 
 void MainForm::rrRefitFromCorners(Carving*, Undo*) {}
