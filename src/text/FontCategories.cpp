@@ -1,5 +1,7 @@
 #include "text/FontCategories.h"
 
+#include "text/TextResources.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -8,19 +10,10 @@
 
 namespace {
 
-void initResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(text);
-        return true;
-    }();
-    (void)done;
-}
-
 const QHash<QString, int>& table()
 {
     static const QHash<QString, int> rows = [] {
-        initResources();
+        textInitResources();
         QFile file(QStringLiteral(":/Font Categories"));
         if (!file.open(QIODevice::ReadOnly))
             return QHash<QString, int>();

@@ -1,5 +1,7 @@
 #include "text/FontInstaller.h"
 
+#include "text/TextResources.h"
+
 #include "core/TykSettings.h"
 
 #include <QCoreApplication>
@@ -47,15 +49,6 @@ QStringList fontFiles(const QString& folder)
     for (const QString& name : dir.entryList(fontPatterns(), QDir::Files, QDir::Unsorted))
         paths.append(dir.filePath(name));
     return paths;
-}
-
-void initResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(text);
-        return true;
-    }();
-    (void)done;
 }
 
 // GETs the address, waiting in a local loop at most the request timeout.
@@ -213,7 +206,7 @@ QSet<QString> FontInstaller::parseCatalog(const QByteArray& text)
 bool FontInstaller::isInCatalog(const QString& family)
 {
     static const bool loaded = [] {
-        initResources();
+        textInitResources();
         QFile file(QStringLiteral(":/Font Catalog"));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             qDebug("FontInstaller: no :/Font Catalog resource -- cannot fetch fonts");

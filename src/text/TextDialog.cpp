@@ -4,7 +4,9 @@
 #include "curves/FontGenerator.h"
 #include "curves/SplineData.h"
 #include "text/FontListItem.h"
+#include "text/TextResources.h"
 
+#include <QFontInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,16 +14,6 @@
 
 const QString TextDialog::s_defaultText = QStringLiteral("(Enter Text Here)");
 const QString TextDialog::s_defaultFilterText = QStringLiteral("Filter fonts...");
-
-void textInitResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(text);
-        Q_INIT_RESOURCE(texticons);
-        return true;
-    }();
-    (void)done;
-}
 
 TextDialog::TextDialog(QWidget* parent, const char*, bool) : QDialog(parent)
 {
@@ -63,7 +55,11 @@ TextDialog::TextDialog(QWidget* parent, const char*, bool) : QDialog(parent)
     setMode(mode);
     // 9.
     ui.textBox->setAcceptRichText(false);
-    setFont(ui.textBox->currentFont());
+    // The box's font names a generic family ("sans-serif"): take the family
+    // it resolves to, which the list holds, rather than report it missing.
+    QFont initial = ui.textBox->currentFont();
+    initial.setFamily(QFontInfo(initial).family());
+    setFont(initial);
     setText(s_defaultText);
     setPtSize(96);
     // 10.
@@ -204,7 +200,12 @@ void TextDialog::setFont(const QFont& font)
         if (found.isEmpty())
             return;
     }
+    // What the list's handler would apply is done here, with the argument's
+    // weight and style; letting it run would also forget the missing family.
+    const bool wasBusy = listBusy;
+    listBusy = true;
     ui.fontList->setCurrentItem(found.first());
+    listBusy = wasBusy;
     currentFont = QFont(found.first()->text());
     currentFont.setWeight(font.weight() <= QFont::Medium ? QFont::Normal : QFont::Bold);
     currentFont.setItalic(font.style() != QFont::StyleNormal);

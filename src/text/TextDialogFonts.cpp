@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimerEvent>
 #include <QWidgetAction>
 

@@ -122,7 +122,7 @@ TEST(FontInstaller, ShippedFamiliesAreCommercialSafeSystemOnesNot)
     EXPECT_EQ(FontInstaller::loadInstalledFonts(), 1);
     FontInstaller::setApplicationFolder(QString());
     EXPECT_TRUE(log.contains(QStringLiteral("FontInstaller: registered 1 application fonts (1 bundled, 0 downloaded)")))
-        << log.lines();
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(FontInstaller::isCommercialSafe(QStringLiteral("DejaVu Sans Condensed")));
     EXPECT_TRUE(FontInstaller::isCommercialSafe(QStringLiteral("dejavu sans condensed")));
     EXPECT_FALSE(FontInstaller::isCommercialSafe(QStringLiteral("DejaVu Serif Condensed")));
@@ -137,7 +137,7 @@ TEST(FontInstaller, NothingToRegisterCountsZero)
     LogCapture log;
     EXPECT_EQ(FontInstaller::loadInstalledFonts(), 0);
     FontInstaller::setApplicationFolder(QString());
-    EXPECT_TRUE(log.contains(QStringLiteral("(0 bundled, 0 downloaded)"))) << log.lines();
+    EXPECT_TRUE(log.contains(QStringLiteral("(0 bundled, 0 downloaded)"))) << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFileInfo(FontInstaller::userFontsDir()).isDir());
     EXPECT_EQ(FontInstaller::userFontsDir(), TykSettings::libraryDir() + QStringLiteral("/Fonts"));
 }

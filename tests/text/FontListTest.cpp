@@ -88,7 +88,8 @@ TEST(FontCategories, AFixedPitchDebianFontIsMonospaced)
     // Not in the table by this name; "sans" would make it 0 without the pitch.
     ASSERT_TRUE(QFontDatabase::isFixedPitch(QStringLiteral("DejaVu Sans Mono")));
     EXPECT_EQ(FontCategories::fromName(QStringLiteral("DejaVu Sans Mono"), true, {}), 5);
-    EXPECT_EQ(FontCategories::category(QStringLiteral("DejaVu Sans Mono Oblique Extra")), 5);
+    EXPECT_EQ(FontCategories::fromTable(QStringLiteral("DejaVu Sans Mono")), -1);
+    EXPECT_EQ(FontCategories::category(QStringLiteral("DejaVu Sans Mono")), 5);
 }
 
 class FontListTest : public ::testing::Test {
