@@ -237,6 +237,23 @@ TEST_F(TextDialogTest, SpacingFollowsEditsAndSurvivesStyleChanges)
     EXPECT_EQ(d.spacing.size(), base - 1);
 }
 
+TEST_F(TextDialogTest, ANewTextOfTheSameLengthStartsTheListAnew)
+{
+    TextDialog& d = *dialog;
+    d.setText(QStringLiteral("abc"));
+    select(d, 1, 1);
+    d.ui.charSpacingSpinBox->setValue(9);
+    select(d, 0, 0);
+    d.ui.charSpacingSpinBox->setValue(4);
+    const qsizetype size = d.spacing.size();
+    d.setText(QStringLiteral("xyz"));
+    // No spacing of the old text stays on a letter of the new one.
+    ASSERT_EQ(d.spacing.size(), size);
+    for (const QPoint& entry : d.spacing)
+        EXPECT_EQ(entry, d.spacing[0]);
+    EXPECT_NE(d.spacing[1].x(), 9);
+}
+
 TEST_F(TextDialogTest, AChangeBeyondAShortListPadsIt)
 {
     TextDialog& d = *dialog;
@@ -289,9 +306,12 @@ TEST_F(TextDialogTest, PathFollowShowsTheSizeBoxAndTheWarpPage)
     EXPECT_TRUE(d.ui.ptSizeGroupBox->isVisibleTo(&d));
     QTimer::singleShot(50, &d, [&] {
         EXPECT_EQ(d.ui.arcWarpStack->currentIndex(), 1);
+        // The board view finds the dialog while it runs.
+        EXPECT_EQ(TextPreview::instance(), &d);
         d.reject();
     });
     d.exec(nullptr);
+    EXPECT_EQ(TextPreview::instance(), nullptr);
     d.setPathFollowMode(false);
     EXPECT_FALSE(d.ui.ptSizeGroupBox->isVisibleTo(&d));
 }
