@@ -195,6 +195,18 @@ TEST_F(FontDownload, FetchesSavesAndRegisters)
     EXPECT_EQ(service->count(QStringLiteral("/css2")), 1);
 }
 
+TEST_F(FontDownload, TheStandInServesOnlyFontFilesOfItsFolder)
+{
+    const auto get = [&](const QString& path) { return WebServiceProcess::send("GET", QUrl(service->base().toString() + path)); };
+    const WebServiceProcess::Reply sheet = get(QStringLiteral("/css2?family=open+sans:wght@400"));
+    EXPECT_EQ(sheet.status, 200);
+    EXPECT_TRUE(sheet.body.contains("/fontfiles/OpenSans-Regular.ttf)"));
+    EXPECT_EQ(get(QStringLiteral("/css2?family=Nothing+Here:wght@400")).status, 400);
+    EXPECT_EQ(get(QStringLiteral("/fontfiles/Roboto-Regular.ttf")).status, 200);
+    EXPECT_EQ(get(QStringLiteral("/fontfiles/..%2F..%2Fetc%2Fpasswd.ttf")).status, 404);
+    EXPECT_EQ(get(QStringLiteral("/fontfiles/Roboto-Regular.ttf.txt")).status, 404);
+}
+
 TEST_F(FontDownload, AFamilyOnDiskNeedsNoRequest)
 {
     ASSERT_TRUE(QFile::copy(DejaVu + QStringLiteral("DejaVuMathTeXGyre.ttf"), target(QStringLiteral("Montserrat"))));
