@@ -1,5 +1,6 @@
 // Reads request bodies (JSON and forms) as the local stand-in of the web
-// services receives them: the first byte picks the route, the rest is the body.
+// services receives them: the first byte picks the route, the rest is the body
+// (and, for the web font service's style-sheet query, the query).
 #include "platform/webservice/WebService.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const char* method;
         const char* path;
     } routes[] = {{"POST", "/api.php/auth"},     {"PUT", "/api.php/account"}, {"POST", "/token"},
-                  {"POST", "/o/oauth2/decide"}, {"GET", "/o/oauth2/v2/auth"}};
+                  {"POST", "/o/oauth2/decide"}, {"GET", "/o/oauth2/v2/auth"},
+                  {"GET", "/css2"}};
     const auto& route = routes[data[0] % (sizeof routes / sizeof routes[0])];
     ServiceCall call;
     call.method = route.method;

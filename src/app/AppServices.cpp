@@ -8,8 +8,11 @@
 #include "compiler/VectorGroupData.h"
 #include "curves/SplineOutlineProvider.h"
 #include "library/LibraryCollectionDB.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PanelRegistry.h"
 #include "paths/ops/Simplify.h"
 #include "render/BoardRenderer.h"
+#include "text/TextDialog.h"
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
 
@@ -52,6 +55,14 @@ void installModelServices()
     static AppPathOps pathOps;
     CarvingPathOps::setInstance(&pathOps);
     LibraryCollectionDB::setProgressReporter(reportConversion);
+}
+
+void installPanels()
+{
+    if (PanelRegistry::has(QLatin1String(MainForm::TextDialogKey)))
+        return;
+    PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
+                                   [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
 }
 
 void installAccountServices()

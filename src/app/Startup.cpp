@@ -26,6 +26,7 @@
 #include "core/dialogs/TykMessageBox.h"
 #include "curves/FontGenerator.h"
 #include "library/dialogs/PixmapManager.h"
+#include "text/FontInstaller.h"
 #include "views/GLWin.h"
 #include "web/NetworkManager.h"
 #include "widgets/Cursors.h"
@@ -155,9 +156,10 @@ int run(int argc, char** argv)
     if (openEarlyLog() >= 0)
         qInstallMessageHandler(logMessageHandler);
 
-    // 3 to 5: the application object and the web client.
+    // 3 to 5: the application object, the program's own fonts and the web client.
     TykApplication app(argc, argv);
     QCoreApplication::addLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    FontInstaller::loadInstalledFonts();
     NetworkManager::instance();
     if (tool != AppArguments::ToolMode::None)
         return ToolModes::run(tool, args);
@@ -222,6 +224,7 @@ int run(int argc, char** argv)
     prefs.selBit = BitManager::getInstance()->getBit(Bit::Archetype(0), 0.0625f, 0.0625f, 0.0f);
     std::atexit(exitHook);
     AppServices::installModelServices();
+    AppServices::installPanels();
 
     // 24, 25: the main window and the waiting files.
     MainFormWindow::install();

@@ -56,10 +56,25 @@ void ServiceRoutes::add(const QByteArray& method, const QString& path, ServiceHa
     m_routes.insert(QString::fromLatin1(method) + QLatin1Char(' ') + path, std::move(handler));
 }
 
+void ServiceRoutes::addPrefix(const QByteArray& method, const QString& prefix, ServiceHandler handler)
+{
+    m_prefixes.insert(QString::fromLatin1(method) + QLatin1Char(' ') + prefix, std::move(handler));
+}
+
 const ServiceHandler* ServiceRoutes::find(const QByteArray& method, const QString& path) const
 {
-    const auto it = m_routes.constFind(QString::fromLatin1(method) + QLatin1Char(' ') + path);
-    return it == m_routes.constEnd() ? nullptr : &it.value();
+    const QString key = QString::fromLatin1(method) + QLatin1Char(' ') + path;
+    const auto it = m_routes.constFind(key);
+    if (it != m_routes.constEnd())
+        return &it.value();
+    const ServiceHandler* best = nullptr;
+    qsizetype bestLength = -1;
+    for (auto p = m_prefixes.constBegin(); p != m_prefixes.constEnd(); ++p)
+        if (key.startsWith(p.key()) && p.key().size() > bestLength) {
+            best = &p.value();
+            bestLength = p.key().size();
+        }
+    return best;
 }
 
 bool ServiceRoutes::hasPath(const QString& path) const
@@ -67,6 +82,9 @@ bool ServiceRoutes::hasPath(const QString& path) const
     const QString tail = QLatin1Char(' ') + path;
     for (auto it = m_routes.constBegin(); it != m_routes.constEnd(); ++it)
         if (it.key().endsWith(tail))
+            return true;
+    for (auto it = m_prefixes.constBegin(); it != m_prefixes.constEnd(); ++it)
+        if (path.startsWith(it.key().mid(it.key().indexOf(QLatin1Char(' ')) + 1)))
             return true;
     return false;
 }

@@ -41,10 +41,13 @@ using ServiceHandler = std::function<ServiceReply(const ServiceCall&)>;
 class ServiceRoutes {
 public:
     void add(const QByteArray& method, const QString& path, ServiceHandler handler);
+    // Answers every path that begins with the prefix (an exact route wins).
+    void addPrefix(const QByteArray& method, const QString& prefix, ServiceHandler handler);
     // Null when no route answers the method and path.
     const ServiceHandler* find(const QByteArray& method, const QString& path) const;
     bool hasPath(const QString& path) const;
 
 private:
-    QHash<QString, ServiceHandler> m_routes; // "METHOD path"
+    QHash<QString, ServiceHandler> m_routes;   // "METHOD path"
+    QHash<QString, ServiceHandler> m_prefixes; // "METHOD prefix"
 };

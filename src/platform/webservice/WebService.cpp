@@ -63,8 +63,9 @@ void logLine(const ServiceCall& call, int status)
 
 WebService::WebService(const Options& options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(options), m_state(options.stateFolder), m_identity(m_state),
-      m_accounts(m_state, m_identity)
+      m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; })
 {
+    m_fonts.install(m_routes);
     m_accounts.install(m_routes);
     m_identity.install(m_routes);
     if (options.testControl) {

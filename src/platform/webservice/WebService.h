@@ -1,10 +1,11 @@
 // The local stand-in of the maker's web services: an HTTP/1.1 server on the
-// loopback interface that answers the account service, the identity
-// provider and, for tests, the control path. Each service adds its routes
-// from its own file.
+// loopback interface that answers the account service, the identity provider,
+// the web font service and, for tests, the control path. Each service adds
+// its routes from its own file.
 #pragma once
 
 #include "platform/webservice/AccountRoutes.h"
+#include "platform/webservice/FontRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
@@ -24,6 +25,7 @@ public:
         QString stateFolder;
         bool demoAccount = false;
         bool testControl = false;
+        QString fontFolder = QStringLiteral("/usr/share/fonts"); // served by the web font routes
     };
 
     explicit WebService(const Options& options, QObject* parent = nullptr);
@@ -52,5 +54,6 @@ private:
     ServiceRoutes m_routes;
     IdentityRoutes m_identity;
     AccountRoutes m_accounts;
+    FontRoutes m_fonts;
     std::unique_ptr<ServiceControl> m_control;
 };

@@ -28,7 +28,10 @@ int main(int argc, char** argv)
     const QCommandLineOption demo(QStringLiteral("demo-account"), QStringLiteral("Seed the demo account."));
     const QCommandLineOption control(QStringLiteral("test-control"),
                                      QStringLiteral("Answer the control path for tests."));
-    parser.addOptions({address, port, state, demo, control});
+    const QCommandLineOption fonts(QStringLiteral("font-folder"),
+                                   QStringLiteral("Folder of the font files the web font routes serve."),
+                                   QStringLiteral("folder"), QStringLiteral("/usr/share/fonts"));
+    parser.addOptions({address, port, state, demo, control, fonts});
     parser.process(app);
 
     WebService::Options options;
@@ -43,6 +46,7 @@ int main(int argc, char** argv)
     options.stateFolder = parser.value(state);
     options.demoAccount = parser.isSet(demo);
     options.testControl = parser.isSet(control);
+    options.fontFolder = parser.value(fonts);
 
     WebService service(options);
     QString error;

@@ -1,0 +1,5 @@
+// Registers the text library's resources (catalogue, category table, icons);
+// a static library's resources are not registered on their own.
+#pragma once
+
+void textInitResources();
