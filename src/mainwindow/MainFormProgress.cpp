@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimerEvent>
 
+#include <climits>
 #include <mutex>
 
 namespace {

@@ -148,16 +148,22 @@ TEST_F(Progress, ATaskFreedWhileTrackedIsDropped)
 
 TEST_F(Progress, TheSameTextCostsNoRepaint)
 {
-    form().resize(900, 600);
-    form().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    // The bar on a window of its own, so that its paints are counted as
+    // they happen.
+    MyProgressBar own(nullptr, 100);
+    own.resize(200, 20);
+    own.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
     QCoreApplication::processEvents();
-    PaintCounter counter(bar());
-    form().setProgressText(QStringLiteral("Rendering..."));
+    PaintCounter counter(&own);
+    own.setOwnText(QStringLiteral("Rendering..."));
     EXPECT_EQ(counter.paints, 1); // at once, not queued
-    form().setProgressText(QStringLiteral("Rendering..."));
+    own.setOwnText(QStringLiteral("Rendering..."));
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 1);
+
+    form().setProgressText(QStringLiteral("Rendering..."));
+    EXPECT_EQ(bar()->ownText(), QStringLiteral("Rendering..."));
 }
 
 TEST_F(Progress, SetProgressSetsTheRangeThenTheValue)
