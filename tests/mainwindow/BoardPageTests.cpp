@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "board/BoardRenderService.h"
+#include "core/OfflineTask.h"
 #include "core/Undo.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "render/BoardRenderer.h"
@@ -15,16 +16,20 @@
 #include "widgets/PromptToSaveDlg.h"
 #include "widgets/ViewArea.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+#include <QThread>
 #include <QTimerEvent>
 #include <QToolBar>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -398,19 +403,81 @@ TEST_F(BoardPages, AFlatPageThatPaintsWaits)
 
 TEST_F(BoardPages, ClosingAPageWhileItsBoardRendersDeletesItSafely)
 {
+    // A render task of the board that runs until it is cancelled.
+    struct Flags {
+        std::atomic<bool> started{false};
+        std::atomic<bool> stopped{false};
+    };
+    auto running = std::make_shared<Flags>();
+    class EndlessTask : public OfflineTask {
+    public:
+        EndlessTask(OfflineTask* parent, std::shared_ptr<Flags> flags)
+            : OfflineTask(parent)
+            , m_flags(std::move(flags))
+        {
+        }
+        bool run() override
+        {
+            m_flags->started = true;
+            while (state.load() == Running)
+                QThread::msleep(1);
+            m_flags->stopped = true;
+            return false;
+        }
+
+    private:
+        std::shared_ptr<Flags> m_flags;
+    };
+
     BoardRenderer::install();
-    QPointer<Board> board = makeBoard(Flat, Board::Inches, 2048, 1536);
+    QPointer<Board> board = makeBoard(Flat, Board::Inches, 1024, 768);
     form().createWin(board, nullptr, true);
+    (new EndlessTask(&board->renderTasks, running))->submit();
+    form().trackTask(&board->renderTasks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running->started.load(); }, 5000));
+
     QPointer<QWidget> area = page(0);
     EXPECT_TRUE(area->close());
     deletionTick();
     EXPECT_TRUE(area.isNull());
     EXPECT_TRUE(board.isNull());
+    EXPECT_TRUE(running->stopped.load());
     // Nothing of the board is left for the task poll.
-    for (int i = 0; i < 3 && form().taskTimerId() != 0; ++i) {
-        QTimerEvent event(form().taskTimerId());
-        QCoreApplication::sendEvent(&form(), &event);
-    }
     EXPECT_TRUE(form().trackedTasks().isEmpty());
     BoardRenderService::setInstance(&renderer);
+}
+
+TEST_F(BoardPages, TheLithophaneTextureNeedsALithophaneBoardAndOpenGL21)
+{
+    QAction* lithophane = form().action(QStringLiteral("Lithopane Texture"));
+    QAction* plain = form().action(QStringLiteral("Board Texture"));
+    ASSERT_TRUE(lithophane && plain);
+    const float glVersion = GLWin::s_glVersion;
+    const struct {
+        const char* label;
+        bool visible;
+        bool lithophaneBoard;
+        float gl;
+        bool checkedBefore;
+        bool lithophaneAfter;
+        bool plainAfter;
+    } cases[] = {
+        {"lithophane board", true, true, 2.1f, false, true, false},
+        {"old OpenGL", true, true, 2.0f, true, false, true},
+        {"plain board", true, false, 3.3f, true, false, true},
+        {"plain board, nothing checked", true, false, 3.3f, false, false, false},
+        {"action hidden", false, true, 3.3f, false, false, false},
+    };
+    for (const auto& c : cases) {
+        lithophane->setVisible(c.visible);
+        GLWin::s_glVersion = c.gl;
+        form().action(QStringLiteral("No Texture"))->setChecked(true);
+        lithophane->setChecked(c.checkedBefore);
+        Board* board = makeBoard();
+        board->lithophane = c.lithophaneBoard;
+        form().createWin(board, nullptr, false);
+        EXPECT_EQ(lithophane->isChecked(), c.lithophaneAfter) << c.label;
+        EXPECT_EQ(plain->isChecked(), c.plainAfter) << c.label;
+    }
+    GLWin::s_glVersion = glVersion;
 }
