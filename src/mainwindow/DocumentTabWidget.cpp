@@ -6,3 +6,10 @@ DocumentTabWidget::DocumentTabWidget(QWidget* parent)
 {
     setDocumentMode(true);
 }
+
+void DocumentTabWidget::setCurrentTab(QWidget* page)
+{
+    const int index = page ? indexOf(page) : -1;
+    if (index >= 0)
+        setCurrentIndex(index);
+}

@@ -8,4 +8,8 @@ class DocumentTabWidget : public QTabWidget {
 public:
     explicit DocumentTabWidget(QWidget* parent);
     using QTabWidget::tabBar;
+
+    // Makes the tab holding `page` current; a widget that is no page of
+    // this tab widget changes nothing.
+    void setCurrentTab(QWidget* page);
 };

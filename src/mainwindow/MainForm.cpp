@@ -591,11 +591,6 @@ void MainForm::setStatus(const QString& text)
     statusBar()->clearMessage();
 }
 
-void MainForm::clearStatus()
-{
-    statusBar()->clearMessage();
-}
-
 bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_inputBlocked) {
@@ -615,6 +610,8 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
+    if (event->type() == QEvent::Close && pageCloseEvent(watched, event))
+        return true;
     if (event->type() == QEvent::ToolTip) {
         if (qobject_cast<QToolBar*>(watched))
             return toolBarToolTip(static_cast<QToolBar*>(watched), event);

@@ -253,6 +253,15 @@ public:
     QList<QWidget*> winList() const;
     // Asks before a modified board is closed; true when the page may go.
     bool promptSave(ViewArea* area);
+    // ---- Closing board pages ----
+    // Closes a document tab page as its close event does: asks promptSave,
+    // then removes the tab, drops its registry entries and queues its widgets
+    // for deletion. False when the user kept the page.
+    bool closePage(QWidget* page);
+    // Closed pages' widgets waiting to be deleted, and the deletion timer's id
+    // (0 while none runs).
+    const QList<QWidget*>& pendingDeletions() const { return m_pendingDeletions; }
+    int deletionTimerId() const { return m_deletionTimer; }
     // The view registry: which view hosts belong to which document tab. A
     // flat board's page is its main host; a turned board's page holds the
     // main host and a secondary host with the read-only 3-D view.
@@ -274,6 +283,13 @@ public:
     void blockInput(bool block) override;
     void setStatus(const QString& text) override;
     void clearStatus() override;
+    // ---- Status and progress ----
+    // The progress bar's range becomes 0 to `maximum`, then its value `value`.
+    void setProgress(int value, int maximum);
+    // The text over the progress bar; repainted at once, and only when it changes.
+    void setProgressText(const QString& text);
+    // The id of the timer that polls the tracked tasks, 0 while none runs.
+    int taskTimerId() const { return m_taskTimer; }
 
     // ---- New projects ----
     // File names in the library folder of the user's own-pattern collection
@@ -541,6 +557,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The task poll and the deletion of closed pages; any other timer is the
+    // base window's.
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     QAction* makeAction(const QString& key, const QString& icon, const QString& text);
@@ -660,6 +679,17 @@ private:
     bool openPatternOrCollection(const QString& path);
     // Set when the user cancels a pattern import inside one fileOpen call.
     bool m_openCancelled = false;
+    // ---- Status, progress and closed pages ----
+    void pollTasks();
+    void deletePendingWidgets();
+    // A close event of a document tab page: asks and closes, or consumes the
+    // event when the user keeps the page. False for other widgets' events.
+    bool pageCloseEvent(QObject* watched, QEvent* event);
+    void setUnitLabels(const Board* board);
+    void applySurfaceDefaults(Board* board);
+    int m_taskTimer = 0;
+    int m_deletionTimer = 0;
+    QList<QWidget*> m_pendingDeletions;
 };
 
 // The one main window; null until its constructor publishes it.

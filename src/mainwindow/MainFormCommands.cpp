@@ -166,17 +166,6 @@ void MainForm::highlightAction(const QString&) {}
 
 // ---- Board host ----
 
-void MainForm::trackTask(const OfflineTask* task)
-{
-    if (task && !m_tasks.contains(task))
-        m_tasks.append(task);
-}
-
-void MainForm::untrackTask(const OfflineTask* task)
-{
-    m_tasks.removeAll(task);
-}
-
 void MainForm::sendCarvingInfo(CarvingInfo*, bool) {}
 void MainForm::setCarvingInfo(Board*, CarvingInfo*) {}
 
@@ -196,16 +185,6 @@ bool MainForm::viewLabelsChecked() const
 void MainForm::showCarvingInfo(Board*) {}
 void MainForm::clearCarvingInfo() {}
 void MainForm::updateActions() {}
-
-void MainForm::trackTask(OfflineTask* task)
-{
-    trackTask(static_cast<const OfflineTask*>(task));
-}
-
-void MainForm::untrackTask(OfflineTask* task)
-{
-    untrackTask(static_cast<const OfflineTask*>(task));
-}
 
 // ---- Carving host ----
 

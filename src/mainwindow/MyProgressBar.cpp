@@ -1,4 +1,5 @@
-// The text goes over the bar, centred, in the bar's own font.
+// The text goes over the bar, centred in its contents, in black and in the
+// bar's own font.
 #include "mainwindow/MyProgressBar.h"
 
 #include <QPainter>
@@ -13,8 +14,10 @@ MyProgressBar::MyProgressBar(QWidget* parent, int maximum)
 
 void MyProgressBar::setOwnText(const QString& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
-    update();
+    repaint();
 }
 
 void MyProgressBar::paintEvent(QPaintEvent* event)
@@ -24,6 +27,6 @@ void MyProgressBar::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     painter.setFont(font);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    painter.setPen(Qt::black);
+    painter.drawText(contentsRect(), Qt::AlignCenter, m_text);
 }

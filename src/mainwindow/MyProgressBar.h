@@ -11,7 +11,8 @@ public:
     // Range 0 to maximum, visible.
     MyProgressBar(QWidget* parent, int maximum);
 
-    // What the bar writes over itself; empty writes nothing.
+    // What the bar writes over itself; empty writes nothing. A new text is
+    // painted at once; the text already shown costs no repaint.
     void setOwnText(const QString& text);
     QString ownText() const { return m_text; }
 

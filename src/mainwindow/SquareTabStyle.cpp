@@ -2,6 +2,7 @@
 #include "mainwindow/SquareTabStyle.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QStyleOption>
 #include <QTabBar>
 
@@ -23,8 +24,13 @@ void SquareTabStyle::drawControl(ControlElement element, const QStyleOption* opt
 {
     if (element == CE_TabBarTabShape) {
         QProxyStyle::drawControl(element, option, painter, widget);
+        if (!option)
+            return;
         painter->save();
-        painter->setPen(option->palette.color(QPalette::Mid));
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(option->palette.brush(option->palette.currentColorGroup(), QPalette::Mid).color());
+        pen.setCosmetic(true);
+        painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
         painter->restore();
@@ -35,7 +41,7 @@ void SquareTabStyle::drawControl(ControlElement element, const QStyleOption* opt
 
 int SquareTabStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
-    if (metric == PM_TabBarTabHSpace || metric == PM_TabBarTabVSpace || metric == PM_TabBarTabOverlap)
+    if (metric == PM_TabBarTabHSpace || metric == PM_TabBarTabVSpace)
         return 0;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }

@@ -142,6 +142,8 @@ public:
     int goodStepSize() const { return m_goodStep; }
     int currentStepSize() const { return m_step; }
     bool refinementRunning() const { return m_refineTimer != 0; }
+    // Inside its paint (which may process events while deferred drawing runs).
+    bool isPainting() const { return m_painting; }
 
     float glScale() const { return m_viewScale != 0.0f ? m_viewScale : 1.0f; }
     double unitsPerPixel() const;
