@@ -72,7 +72,6 @@ void MainForm::userNotify()
 
 // ---- Board view commands ----
 
-void MainForm::convertToCLines() {}
 void MainForm::groupCarvingsAction_activated() {}
 void MainForm::ungroupCarvingsAction_activated() {}
 void MainForm::groupCarvings() {}
@@ -95,31 +94,12 @@ void MainForm::booleanIntersect() {}
 void MainForm::booleanExclude() {}
 void MainForm::joinUnion() {}
 void MainForm::removeCutout() {}
-void MainForm::selectBit() {}
-void MainForm::selectGlobalCarvingBit() {}
-void MainForm::selectGlobalRoughingBit() {}
-void MainForm::selectIndividualCarvingBit() {}
-void MainForm::editBit() {}
 
-void MainForm::setFullResPreview(bool on)
-{
-    if (QAction* toggle = action(QStringLiteral("Preview Full Res")); toggle && toggle->isChecked() != on)
-        toggle->setChecked(on);
-}
 
-void MainForm::selectProfile() {}
-void MainForm::pathOffset() {}
-void MainForm::pathSimplify() {}
 void MainForm::edgeRout() {}
 void MainForm::selectSurfacingTool() {}
 void MainForm::puffing() {}
 void MainForm::edgeProfile() {}
-void MainForm::cutPath(bool) {}
-void MainForm::cutFlip() {}
-void MainForm::featherFlip() {}
-void MainForm::floorFeatherChanged() {}
-void MainForm::cutHide(bool) {}
-void MainForm::ReverseCutAction_activated() {}
 void MainForm::regionAction_toggled(bool) {}
 void MainForm::laserFillToggled(bool) {}
 void MainForm::laserEtchTriggered() {}
@@ -130,11 +110,9 @@ void MainForm::laserUseSettings() {}
 void MainForm::laserSliceTriggered() {}
 void MainForm::layerSlicerTriggered() {}
 void MainForm::layerSlicerFromAiTriggered() {}
-void MainForm::carvingInvert(bool) {}
 void MainForm::vectorize() {}
 void MainForm::cropPattern() {}
 void MainForm::carvingCutout() {}
-void MainForm::CopyOffsetAction_activated() {}
 void MainForm::editText() {}
 void MainForm::replacePattern() {}
 void MainForm::cleanUpPattern() {}
@@ -149,16 +127,6 @@ void MainForm::tiltChanged() {}
 void MainForm::aiGeneratePattern() {}
 void MainForm::ribbonPageChanged(int) {}
 
-void MainForm::updatePasteAction()
-{
-    QAction* paste = action(QStringLiteral("Paste"));
-    if (!paste)
-        return;
-    const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
-    const bool payload =
-        data && (data->hasFormat(QStringLiteral("application/vnd.tykworks.carv")) || data->hasImage());
-    paste->setEnabled(payload && activeWin());
-}
 
 // ---- Help and account ----
 
@@ -219,8 +187,6 @@ void MainForm::untrackTask(const OfflineTask* task)
     m_tasks.removeAll(task);
 }
 
-void MainForm::sendCarvingInfo(CarvingInfo*, bool) {}
-void MainForm::setCarvingInfo(Board*, CarvingInfo*) {}
 
 // ---- View host ----
 
@@ -291,15 +257,6 @@ void MainForm::launchPatternFennimold(const Pattern&) {}
 
 // ---- Tool bar commands ----
 
-void MainForm::piercedChanged() {}
-void MainForm::flattenChanged() {}
-void MainForm::carvingDepthChanged() {}
-void MainForm::carvingRiseChanged() {}
-void MainForm::carvingLengthChanged() {}
-void MainForm::carvingAngleChanged() {}
-void MainForm::carvingWidthChanged() {}
-void MainForm::carvingHeightChanged() {}
-void MainForm::carvingHideToggled(bool) {}
 
 void MainForm::textToolClicked()
 {
@@ -311,13 +268,8 @@ void MainForm::textToolClicked()
         text->trigger();
 }
 
-void MainForm::center(QAction*) {}
-void MainForm::mirror(QAction*) {}
-void MainForm::flipRotate(QAction*) {}
-void MainForm::align(QAction*) {}
 void MainForm::frontFaceSelected(QAction*) {}
 void MainForm::rearFaceSelected(QAction*) {}
-void MainForm::boardViewSpinToggled(bool) {}
 
 void MainForm::squareBoard()
 {
@@ -330,4 +282,4 @@ void MainForm::updateBoardOptions(BoardWin*) {}
 void MainForm::updateActions(BoardWin*) {}
 void MainForm::setGridControls() {}
 void MainForm::setFinishControls(Board*) {}
-void MainForm::updateCarvingBitButtons(Board*) {}
+
