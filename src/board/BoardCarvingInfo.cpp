@@ -18,6 +18,18 @@
 
 #include <cmath>
 
+void BoardCarving::placeTabs(Cut* cut)
+{
+    if (!cut)
+        return;
+    using TykMath::Point2d;
+    const QList<Point2d> old = cut->tabAnchors ? *cut->tabAnchors : QList<Point2d>();
+    cut->initTabs();
+    const QList<Point2d> fresh = cut->tabAnchors ? *cut->tabAnchors : QList<Point2d>();
+    cut->setTabAnchors(old, false);
+    cut->setTabAnchors(fresh, true);
+}
+
 namespace {
 
 QList<Carving*> selectedCarvings(const Board& board, int face)
@@ -124,7 +136,7 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info)
     if (info.cutOutSet) {
         need(c->setCutOut(info.cutOut));
         if (ok && info.cutOut && cut && cut->tabCount() == 0)
-            cut->initTabs();
+            BoardCarving::placeTabs(cut);
     }
     if (info.cutHiddenSet)
         need(c->setCutHidden(info.cutHidden));

@@ -3,6 +3,7 @@
 #pragma once
 
 class Board;
+class Cut;
 class BoardHost;
 struct CarvingInfo;
 
@@ -21,5 +22,8 @@ void updateCarvingInfo(Board* board, BoardHost* host);
 // unnamed undo step that is dropped again when nothing changed; answers the
 // number of carvings changed.
 int autoOptimize(Board* board, int face);
+// Spreads the cut's holding tabs afresh along its path, as a change the
+// undo history records.
+void placeTabs(Cut* cut);
 
 } // namespace BoardCarving

@@ -948,7 +948,7 @@ void MainForm::editCutoutActionActivated(bool showRemove)
         for (Carving* c : selectedCarvings(board, face)) {
             Cut* cut = cutOf(c);
             if (cut && c->cutOut && (all || cut->tabCount() == 0))
-                cut->initTabs();
+                BoardCarving::placeTabs(cut);
         }
     }
     if (BoardWin* now = activeWin(); now && now->board()) {

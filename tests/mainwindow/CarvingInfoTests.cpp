@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 #include "ScriptedPrompts.h"
 
+#include "bits/Bit.h"
 #include "bits/dialogs/BitSelect.h"
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
@@ -67,17 +68,23 @@ struct Document {
     }
     ~Document()
     {
+        if (form && host) {
+            form->tabWidget()->removeTab(form->tabWidget()->indexOf(host));
+            form->unregisterView(host);
+        }
         if (host) {
             view->setBoard(nullptr);
             delete host;
         }
     }
-    void open(MainForm& form)
+    void open(MainForm& window)
     {
-        form.registerView(host, host, nullptr);
-        form.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        form.tabWidget()->setCurrentWidget(host);
+        form = &window;
+        window.registerView(host, host, nullptr);
+        window.tabWidget()->addTab(host, QStringLiteral("Plank"));
+        window.tabWidget()->setCurrentWidget(host);
     }
+    QPointer<MainForm> form;
     Undo* history() const { return board->undoHistory(); }
 
     // A closed rectangle in board units, selected.
@@ -137,6 +144,12 @@ public:
     void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
     int pocketFloorZ(const Board*, int, int) const override { return 0; }
     QStringList calls;
+};
+
+// Installs the renderer for one test.
+struct InstalledRenderer : RecordingRenderer {
+    InstalledRenderer() { BoardRenderService::setInstance(this); }
+    ~InstalledRenderer() override { BoardRenderService::setInstance(nullptr); }
 };
 
 class CarvingInfoTest : public MainFormTest {
@@ -235,8 +248,7 @@ TEST_F(CarvingInfoTest, AMixedPiercedBoxIsPartlyCheckedAndOneClickPiercesBoth)
 
 TEST_F(CarvingInfoTest, MakePatternRendersAtFullResolutionAndKeepsThePreview)
 {
-    RecordingRenderer renderer;
-    BoardRenderService::setInstance(&renderer);
+    InstalledRenderer renderer;
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
@@ -257,7 +269,6 @@ TEST_F(CarvingInfoTest, MakePatternRendersAtFullResolutionAndKeepsThePreview)
     form.sendCarvingInfo(&info, true);
     EXPECT_FALSE(renderer.calls.contains(QStringLiteral("preview 0")));
     EXPECT_EQ(doc.board->fullResPreview, 1);
-    BoardRenderService::setInstance(nullptr);
 }
 
 TEST_F(CarvingInfoTest, TurningACutOutOnOpensTheDialogWithoutRemove)
