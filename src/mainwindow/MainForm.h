@@ -606,6 +606,8 @@ private:
     // The step the last offset or simplify try opened, and its history.
     UndoEvent* m_pathTryStep = nullptr;
     Undo* m_pathTryHistory = nullptr;
+    // Where the history stood right after that try.
+    int m_pathTryEnd = -1;
     // The board that m_pathTryHistory belongs to: the step is forgotten with it.
     QPointer<QObject> m_pathTryOwner;
     // Reads the controls into the flagged values of a record.

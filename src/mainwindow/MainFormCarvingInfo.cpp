@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 bool MainForm::fillingControls = false;
 
@@ -1141,17 +1142,21 @@ void MainForm::pathSimplify()
 namespace {
 
 // Sends a record as a step of its own and remembers that step.
-void sendTry(MainForm& form, CarvingInfo& info, UndoEvent*& step, Undo*& history, QPointer<QObject>& owner)
+void sendTry(MainForm& form, CarvingInfo& info, UndoEvent*& step, Undo*& history, QPointer<QObject>& owner,
+             int& end)
 {
     BoardWin* view = form.activeWin();
     Board* board = view ? view->board() : nullptr;
     step = nullptr;
     history = board ? board->undoHistory() : nullptr;
     owner = board;
+    const int before = history ? history->position : 0;
     form.sendCarvingInfo(&info, false);
     // The step the send opened is the last check point of the history.
+    end = history ? history->position : -1;
     if (history) {
-        for (int i = history->position - 1; i >= 0; --i) {
+        // Never a step from before this try (a send that was dropped opens none).
+        for (int i = history->position - 1; i >= std::max(0, before - 1); --i) {
             if (history->isCheckPoint(history->events[i])) {
                 step = history->events[i];
                 break;
@@ -1171,7 +1176,7 @@ void MainForm::doPathOffset(float distance, int fillet)
     info.pathOffsetSet = true;
     info.pathOffsetDistance = double(distance) * view->board()->upm;
     info.filletType = fillet;
-    sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner);
+    sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner, m_pathTryEnd);
 }
 
 void MainForm::doPathSimplify(float tolerance, float angle)
@@ -1183,7 +1188,7 @@ void MainForm::doPathSimplify(float tolerance, float angle)
     info.pathSimplifySet = true;
     info.simplifyTolerance = double(tolerance) * view->board()->upm;
     info.simplifyCornerAngle = angle;
-    sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner);
+    sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner, m_pathTryEnd);
 }
 
 bool MainForm::undoPathTry()
@@ -1192,9 +1197,11 @@ bool MainForm::undoPathTry()
     Undo* history = std::exchange(m_pathTryHistory, nullptr);
     if (!step || !history || !m_pathTryOwner)
         return false;
+    const int end = std::exchange(m_pathTryEnd, -1);
     const int at = int(history->events.indexOf(step));
-    // Only a done step with no later step after it.
-    if (at < 0 || at >= history->position)
+    // Only a done step with nothing recorded after it: an edit made since
+    // (even one that reused an empty step) moves the history on.
+    if (at < 0 || at >= history->position || history->position != end)
         return false;
     for (int i = at + 1; i < history->position; ++i)
         if (history->isCheckPoint(history->events[i]))

@@ -728,7 +728,7 @@ TEST_F(CarvingInfoTest, APathTryIsTakenBackOnlyWhileItIsTheLastStep)
     EXPECT_GT(doc.history()->position, before);
     EXPECT_TRUE(form.undoPathTry());
     EXPECT_EQ(doc.history()->position, before);
-    EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Before"));
+    EXPECT_FALSE(form.undoPathTry()); // taken back once only
 
     // An edit the user made meanwhile is not taken back.
     form.doPathOffset(0.1f, 0);
