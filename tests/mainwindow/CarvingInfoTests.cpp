@@ -648,10 +648,10 @@ TEST_F(CarvingInfoTest, SelectBitWithAVectorSetsBitDepthInsetPassesAndCleaning)
 TEST_F(CarvingInfoTest, IndividualOverTwoDifferentBitsPreselectsNone)
 {
     ScriptedPrompts prompts;
+    Bit one, two; // outlive the board's carvings
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
-    Bit one, two;
     doc.raster()->currentCut->bit = &one;
     doc.raster()->currentCut->bit = &two;
     Bit* preselected = reinterpret_cast<Bit*>(-1);
