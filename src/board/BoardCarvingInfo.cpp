@@ -17,6 +17,7 @@
 #include "core/Undo.h"
 
 #include <cmath>
+#include <type_traits>
 
 void BoardCarving::placeTabs(Cut* cut)
 {
@@ -151,6 +152,16 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info)
     return ok;
 }
 
+// Lengths (the record's doubles) agree within the length tolerance; other
+// values exactly.
+template <typename A, typename B> bool same(const A& a, const B& b)
+{
+    if constexpr (std::is_same_v<A, double>)
+        return Dim(a).isEqual(double(b));
+    else
+        return a == b;
+}
+
 } // namespace
 
 bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
@@ -204,7 +215,7 @@ void BoardCarving::updateCarvingInfo(Board* board, BoardHost* host)
             set = false;
             return;
         }
-        if (set && !(value == mine)) {
+        if (set && !same(value, mine)) {
             set = false;
             if (mixed)
                 *mixed = true;
@@ -217,8 +228,6 @@ void BoardCarving::updateCarvingInfo(Board* board, BoardHost* host)
         const bool pattern = c->carvingType() == Carving::PatternCarving;
         merge(hasCut, info.depthOffered, info.depthSet, info.depth,
               hasCut ? double(cut->depth) : 0.0);
-        if (info.depthSet && !first && hasCut && !Dim(info.depth).isEqual(cut->depth))
-            info.depthSet = false;
         merge(hasCut, info.pierceOffered, info.pierceSet, info.pierce, hasCut && cut->fullDepth, &info.pierceMixed);
         merge(hasCut, info.conformOffered, info.conformSet, info.conform, hasCut && cut->conform,
               &info.conformMixed);

@@ -89,7 +89,7 @@ Cut* cutOf(Carving* c)
 int valueOf(const MainForm& form, QAction* triggered, std::initializer_list<std::pair<const char*, int>> table)
 {
     for (const auto& [name, value] : table)
-        if (triggered && triggered == form.action(QLatin1String(name)))
+        if (triggered && triggered == form.action(QString::fromUtf8(name)))
             return value;
     return -1;
 }
@@ -167,7 +167,7 @@ void MainForm::readControls(CarvingInfo* info, Board* board)
 {
     const double upm = board->upm;
     auto checked = [this](const char* name) {
-        const QAction* a = action(QLatin1String(name));
+        const QAction* a = action(QString::fromUtf8(name));
         return a && a->isChecked();
     };
     if (info->widthSet)
@@ -318,7 +318,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     auto choose = [this, on](bool offered, bool set, int value,
                              std::initializer_list<std::pair<const char*, int>> table) {
         for (const auto& [name, v] : table) {
-            if (QAction* a = action(QLatin1String(name))) {
+            if (QAction* a = action(QString::fromUtf8(name))) {
                 a->setEnabled(on && offered);
                 a->setChecked(on && offered && set && v == value);
             }
@@ -656,7 +656,7 @@ void MainForm::align(QAction* triggered)
     if (!triggered)
         return;
     CarvingInfo info;
-    auto is = [this, triggered](const char* name) { return triggered == action(QLatin1String(name)); };
+    auto is = [this, triggered](const char* name) { return triggered == action(QString::fromUtf8(name)); };
     if (is("Align Top"))
         info.alignTopSet = true;
     else if (is("Align Bottom"))
@@ -706,7 +706,7 @@ void MainForm::flipRotate(QAction* triggered)
 {
     if (!triggered)
         return;
-    auto is = [this, triggered](const char* name) { return triggered == action(QLatin1String(name)); };
+    auto is = [this, triggered](const char* name) { return triggered == action(QString::fromUtf8(name)); };
     CarvingInfo info;
     if (is("Flip Horizontally")) {
         info.flipHSet = true;
@@ -1363,7 +1363,7 @@ void MainForm::createCarvingBitGroup(RibbonPage* page)
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(24, 24));
-        button->setDefaultAction(action(QLatin1String(name)));
+        button->setDefaultAction(action(QString::fromUtf8(name)));
         button->hide();
         return button;
     };

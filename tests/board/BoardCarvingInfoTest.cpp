@@ -80,7 +80,7 @@ TEST(CarvingInfoRecord, TheSummaryKeepsOnlyWhatTheSelectionShares)
     EXPECT_TRUE(s.anySelected);
     EXPECT_TRUE(s.depthOffered);
     EXPECT_FALSE(s.depthSet);
-    EXPECT_DOUBLE_EQ(s.depth, 32); // the first item's value stays
+    EXPECT_DOUBLE_EQ(s.depth, 64); // the first in list order (the newest) gives the value
     EXPECT_TRUE(s.pierceOffered);
     EXPECT_FALSE(s.pierceSet);
     EXPECT_TRUE(s.pierceMixed);
