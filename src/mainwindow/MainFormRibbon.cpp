@@ -74,7 +74,11 @@ void MainForm::createRibbon()
         font.setWeight(QFont::Bold);
         font.setPointSize(11);
         group->setTitleFont(font);
-        group->setMinimumWidth(groupMinimumWidth(QFontMetrics(font).horizontalAdvance(group->title())));
+        // The page's style sheet picks the labels' family when they are
+        // polished: measure the title in the font it will be drawn in.
+        group->ensurePolished();
+        group->setMinimumWidth(
+            groupMinimumWidth(QFontMetrics(group->titleFont()).horizontalAdvance(group->title())));
     }
     bar->setSimplifiedMode(false);
 }
