@@ -37,9 +37,13 @@
 #include <array>
 #include <functional>
 
+class Bit;
 class BoardWin;
 class CarvingNode;
 class QFileInfo;
+class Undo;
+class UndoEvent;
+struct CarvingInfo;
 class ComboToolButton;
 class FractionEdit;
 class QPushButton;
@@ -413,6 +417,36 @@ public:
     QMap<QString, QVariant> buildAssistantContext() const;
     void highlightAction(const QString& name);
 
+    // ---- Carving information and property commands ----
+    // True while setCarvingInfo fills the controls: a change a control makes
+    // meanwhile is not sent back to the board.
+    static bool fillingControls;
+    // "cm" on a metric active board, "in" on another; empty without a board
+    // (the flag is then left alone).
+    QString getBoardSystem(bool* metric) const;
+    // The Carving page's two bit buttons for newer-line boards (null before
+    // the page is built).
+    QToolButton* roughingBitButton() const { return m_roughingBitButton; }
+    QToolButton* individualBitButton() const { return m_individualBitButton; }
+    // Whether the full-resolution preview may be switched on for the board.
+    bool confirmFullResPreview(Board* board);
+    // The last selection's values that preset the bit, profile and cut-out
+    // choosers (board units; lastBit belongs to the bit library).
+    Bit* lastBit = nullptr;
+    Dim lastDepth = 0;
+    Dim lastInset = 0;
+    Dim lastCutMaxPassDepth = 0;
+    Dim lastRoutMaxPassDepth = 0;
+    bool lastCleanPass = true;
+    int lastProfile = 0;
+    bool lastProfileReversed = false;
+    bool angleShowsRadius = false;
+    bool radiusShowsDiameter = false;
+    bool cutPathAvailable = false;
+    bool outlineAvailable = false;
+    // The one Design Tips window while it is open.
+    QPointer<QWidget> designTipsWindow;
+
 public slots:
     void resetDefaultActions();
     void toolSelected(QAction* action);
@@ -544,6 +578,31 @@ public slots:
     // Four carve times (seconds, Draft to Optimal; -1 none) from the
     // emulated firmware; nothing is written.
     void estimateCarveTimes(Board* board, int* out);
+    // ---- Carving property commands ----
+    void bitOptSelected(QAction* action);
+    void featherSelected(QAction* action);
+    void draftSelected(QAction* action);
+    void ditherSelected(QAction* action);
+    void sweepClicked(QAction* action);
+    void sweepRound();
+    void sweepCorner();
+    void sweepRail();
+    void designTipsSelected();
+    void autoOptimizeSelected();
+    // Runs the cut-out dialog for the selection; `showRemove` shows its
+    // "Remove Cutout" button.
+    void editCutoutActionActivated(bool showRemove);
+    void conformChanged(bool on);
+    void skipRasterChanged(bool on);
+    void hideTilt();
+    void resetToolChanged(bool on);
+    // Distance and tolerance in the board's measure unit, angle in degrees;
+    // each call is one undo step "Edit Carving".
+    void doPathOffset(float distance, int fillet);
+    void doPathSimplify(float tolerance, float angle);
+    // Takes back the last try of the offset or simplify dialog: only the
+    // step that try opened, and only while it is still the last step.
+    bool undoPathTry();
 
 signals:
     // Announced before the new tool is stored.
@@ -649,6 +708,23 @@ private:
     QCheckBox* m_cleaningPassBox = nullptr;
     QCheckBox* m_skipRastersBox = nullptr;
     QAction* m_flattenBoxAction = nullptr;
+    // Carving property commands.
+    QToolButton* m_roughingBitButton = nullptr;
+    QToolButton* m_individualBitButton = nullptr;
+    // The step the last offset or simplify try opened, and its history.
+    UndoEvent* m_pathTryStep = nullptr;
+    Undo* m_pathTryHistory = nullptr;
+    // Where the history stood right after that try.
+    int m_pathTryEnd = -1;
+    // The board that m_pathTryHistory belongs to: the step is forgotten with it.
+    QPointer<QObject> m_pathTryOwner;
+    // Reads the controls into the flagged values of a record.
+    void readControls(CarvingInfo* info, Board* board);
+    // Refuses a size of the selection box that cannot be meant; see
+    // carvingWidthChanged.
+    bool checkSize(Board* board, double newSize, double current, const QString& name);
+    void resizeSelection(bool width);
+    void createCarvingBitGroup(RibbonPage* page);
 
     bool m_inputBlocked = false;
     bool m_showStartWizard = true;

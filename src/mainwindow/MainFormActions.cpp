@@ -543,25 +543,7 @@ QAction* MainForm::toolAction(int tool) const
     return tool >= 0 && tool <= LastTool ? m_toolActions[size_t(tool)] : nullptr;
 }
 
-void MainForm::mergeStyleSelected(QAction* chosen)
-{
-    int code = 1;
-    for (const CodeDef& def : mergeCodes) {
-        if (chosen == action(QString::fromUtf8(def.key)))
-            code = def.code;
-    }
-    emit mergeTypeChosen(code);
-}
 
-void MainForm::clipSelected(QAction* chosen)
-{
-    int code = 0;
-    for (const CodeDef& def : clipCodes) {
-        if (chosen == action(QString::fromUtf8(def.key)))
-            code = def.code;
-    }
-    emit clipTypeChosen(code);
-}
 
 QByteArray MainForm::toolCatalogJson() const
 {

@@ -27,7 +27,6 @@ void MainForm::makeLithophane() {}
 
 // ---- Board view commands ----
 
-void MainForm::convertToCLines() {}
 void MainForm::groupCarvingsAction_activated() {}
 void MainForm::ungroupCarvingsAction_activated() {}
 void MainForm::groupCarvings() {}
@@ -50,34 +49,12 @@ void MainForm::booleanIntersect() {}
 void MainForm::booleanExclude() {}
 void MainForm::joinUnion() {}
 void MainForm::removeCutout() {}
-void MainForm::selectBit() {}
-void MainForm::selectGlobalCarvingBit() {}
-void MainForm::selectGlobalRoughingBit() {}
-void MainForm::selectIndividualCarvingBit() {}
-void MainForm::editBit() {}
 
-void MainForm::setFullResPreview(bool on)
-{
-    // The guard may refuse or ask before the preview goes on.
-    if (on && activeWin() && !confirmFullResPreview(activeWin()->board()))
-        on = false;
-    if (QAction* toggle = action(QStringLiteral("Preview Full Res")); toggle && toggle->isChecked() != on)
-        toggle->setChecked(on);
-}
 
-void MainForm::selectProfile() {}
-void MainForm::pathOffset() {}
-void MainForm::pathSimplify() {}
 void MainForm::edgeRout() {}
 void MainForm::selectSurfacingTool() {}
 void MainForm::puffing() {}
 void MainForm::edgeProfile() {}
-void MainForm::cutPath(bool) {}
-void MainForm::cutFlip() {}
-void MainForm::featherFlip() {}
-void MainForm::floorFeatherChanged() {}
-void MainForm::cutHide(bool) {}
-void MainForm::ReverseCutAction_activated() {}
 void MainForm::regionAction_toggled(bool) {}
 void MainForm::laserFillToggled(bool) {}
 void MainForm::laserEtchTriggered() {}
@@ -88,11 +65,9 @@ void MainForm::laserUseSettings() {}
 void MainForm::laserSliceTriggered() {}
 void MainForm::layerSlicerTriggered() {}
 void MainForm::layerSlicerFromAiTriggered() {}
-void MainForm::carvingInvert(bool) {}
 void MainForm::vectorize() {}
 void MainForm::cropPattern() {}
 void MainForm::carvingCutout() {}
-void MainForm::CopyOffsetAction_activated() {}
 void MainForm::editText() {}
 void MainForm::replacePattern() {}
 void MainForm::cleanUpPattern() {}
@@ -107,16 +82,6 @@ void MainForm::tiltChanged() {}
 void MainForm::aiGeneratePattern() {}
 void MainForm::ribbonPageChanged(int) {}
 
-void MainForm::updatePasteAction()
-{
-    QAction* paste = action(QStringLiteral("Paste"));
-    if (!paste)
-        return;
-    const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
-    const bool payload =
-        data && (data->hasFormat(QStringLiteral("application/vnd.tykworks.carv")) || data->hasImage());
-    paste->setEnabled(payload && activeWin());
-}
 
 // ---- Help and account ----
 
@@ -166,8 +131,6 @@ void MainForm::highlightAction(const QString&) {}
 
 // ---- Board host ----
 
-void MainForm::sendCarvingInfo(CarvingInfo*, bool) {}
-void MainForm::setCarvingInfo(Board*, CarvingInfo*) {}
 
 // ---- View host ----
 
@@ -228,15 +191,6 @@ void MainForm::launchPatternFennimold(const Pattern&) {}
 
 // ---- Tool bar commands ----
 
-void MainForm::piercedChanged() {}
-void MainForm::flattenChanged() {}
-void MainForm::carvingDepthChanged() {}
-void MainForm::carvingRiseChanged() {}
-void MainForm::carvingLengthChanged() {}
-void MainForm::carvingAngleChanged() {}
-void MainForm::carvingWidthChanged() {}
-void MainForm::carvingHeightChanged() {}
-void MainForm::carvingHideToggled(bool) {}
 
 void MainForm::textToolClicked()
 {
@@ -248,13 +202,8 @@ void MainForm::textToolClicked()
         text->trigger();
 }
 
-void MainForm::center(QAction*) {}
-void MainForm::mirror(QAction*) {}
-void MainForm::flipRotate(QAction*) {}
-void MainForm::align(QAction*) {}
 void MainForm::frontFaceSelected(QAction*) {}
 void MainForm::rearFaceSelected(QAction*) {}
-void MainForm::boardViewSpinToggled(bool) {}
 
 void MainForm::squareBoard()
 {
@@ -267,4 +216,4 @@ void MainForm::updateBoardOptions(BoardWin*) {}
 void MainForm::updateActions(BoardWin*) {}
 void MainForm::setGridControls() {}
 void MainForm::setFinishControls(Board*) {}
-void MainForm::updateCarvingBitButtons(Board*) {}
+

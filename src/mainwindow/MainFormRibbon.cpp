@@ -200,6 +200,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
 
 void MainForm::createCarvingControls(RibbonPage* page)
 {
+    createCarvingBitGroup(page);
     // The raster options the active board sets when its tab becomes current.
     RibbonGroup* options = page->addGroup(tr("Options"));
     m_cleaningPassBox = new QCheckBox(tr("Cleaning Pass"), options);

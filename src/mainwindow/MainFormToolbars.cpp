@@ -258,8 +258,3 @@ void MainForm::populateLayoutToolbar()
     bar->addAction(action(QStringLiteral("Preview Full Res")));
 }
 
-void MainForm::updateComboButtons()
-{
-    for (ComboToolButton* button : findChildren<ComboToolButton*>())
-        button->updateDefaultAction();
-}

@@ -1,0 +1,29 @@
+// The board's side of the carving-information record: applying an edit to
+// the selected carvings and summarising the selection for the ribbon.
+#pragma once
+
+class Board;
+class Cut;
+class BoardHost;
+struct CarvingInfo;
+
+namespace BoardCarving {
+
+// Applies an edit record to the selected carvings of every face, inside the
+// undo step the caller opened; when any change is refused, what this call
+// changed is undone again and the answer is false. Renders asked for
+// meanwhile are held back; the caller renders after.
+bool setCarvingInfo(Board* board, CarvingInfo* info);
+// Fills a summary of the selection and hands it to the host's
+// setCarvingInfo (a null board when nothing is selected); a null host does
+// nothing.
+void updateCarvingInfo(Board* board, BoardHost* host);
+// Gives the selected carvings of the face the best bit optimisation, as one
+// unnamed undo step that is dropped again when nothing changed; answers the
+// number of carvings changed.
+int autoOptimize(Board* board, int face);
+// Spreads the cut's holding tabs afresh along its path, as a change the
+// undo history records.
+void placeTabs(Cut* cut);
+
+} // namespace BoardCarving

@@ -1,0 +1,64 @@
+// The carving dialogs that the shape-operation panels above the main window
+// own: the cut-out dialog, and the path offset and simplify dialogs. The
+// window reaches them only through these interfaces; without them "Cut Path"
+// editing, "Offset Path" and "Simplify Path" do nothing and stay disabled.
+#pragma once
+
+#include <QtGlobal>
+
+class Bit;
+class Board;
+class MainForm;
+class QWidget;
+
+// The window's one cut-out dialog. The object registered under
+// MainForm::CutOutDialogKey implements it.
+class CutOutDialogIF {
+public:
+    // exec() answers 1 when accepted, RemoveCutout when the user pressed
+    // "Remove Cutout", anything else when cancelled.
+    static constexpr int RemoveCutout = 998;
+
+    // What the user changed in the last accepted run. Lengths are in the
+    // board's measure unit.
+    struct Changes {
+        bool minTabsChanged = false;
+        quint16 minTabs = 0;
+        bool tabSpacingChanged = false;
+        quint16 tabSpacing = 0;
+        bool tabWidthChanged = false;
+        int tabWidth = 0;
+        bool tabHeightChanged = false;
+        int tabHeight = 0;
+        bool insetChanged = false;
+        double inset = 0;
+        bool maxPassDepthChanged = false;
+        double maxPassDepth = 0;
+        bool cleanPassChanged = false;
+        bool cleanPass = false;
+        // The dialog's current bit, null when it has none.
+        Bit* bit = nullptr;
+    };
+
+    virtual ~CutOutDialogIF() = default;
+    virtual void setRemoveButtonShown(bool shown) = 0;
+    virtual void setHideCutOutChecked(bool checked) = 0;
+    // Runs modally for the board's face.
+    virtual int exec(Board* board, int face) = 0;
+    virtual Changes changes() const = 0;
+};
+
+// Makes the non-modal path offset and simplify dialogs. They call
+// MainForm::doPathOffset / doPathSimplify with each try and
+// MainForm::undoPathTry before the next one.
+class PathDialogProvider {
+public:
+    virtual ~PathDialogProvider() = default;
+    // Not owned; null removes it.
+    static void setInstance(PathDialogProvider* provider);
+    static PathDialogProvider* instance();
+
+    // A new dialog with the window as parent, not yet shown.
+    virtual QWidget* createPathOffsetDialog(MainForm& window) = 0;
+    virtual QWidget* createPathSimplifyDialog(MainForm& window) = 0;
+};

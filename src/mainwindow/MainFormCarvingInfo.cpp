@@ -1,0 +1,1414 @@
+// The carving-information road between the ribbon and the board, and the
+// property commands that travel it: every change of the selection's carving
+// properties from the ribbon, the input tool bar, the layout tool bar or a
+// chooser dialog becomes one record, one undo step "Edit Carving", one apply
+// over the whole selection and one refresh of the controls.
+#include "mainwindow/MainForm.h"
+
+#include "bits/dialogs/BitSelect.h"
+#include "bits/dialogs/CarvingCutDialog.h"
+#include "board/Board.h"
+#include "board/BoardCarvingInfo.h"
+#include "board/CarvingInfo.h"
+#include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
+#include "carving/Cut.h"
+#include "core/Undo.h"
+#include "core/UndoEvent.h"
+#include "mainwindow/CarvingDialogs.h"
+#include "mainwindow/ComboToolButton.h"
+#include "mainwindow/PanelRegistry.h"
+#include "mainwindow/Prompts.h"
+#include "patterns/Pattern.h"
+#include "platform/ribbon/RibbonBar.h"
+#include "platform/ribbon/RibbonGroup.h"
+#include "platform/ribbon/RibbonPage.h"
+#include "views/dialogs/EntryDialog.h"
+#include "widgets/FractionEdit.h"
+
+#include "bits/Bit.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCursor>
+#include <QMimeData>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+bool MainForm::fillingControls = false;
+
+namespace {
+
+PathDialogProvider* pathDialogs = nullptr;
+
+// The face the view shows; 0 when it shows none.
+int viewFace(const BoardWin* view)
+{
+    const int face = view ? view->selFaceIndex : 0;
+    return face >= 0 && face < Board::FaceCount ? face : 0;
+}
+
+bool isEditorBoard(const Board* board)
+{
+    return board && (board->editorBoard || board->envelopeBoard || board->trajectoryBoard);
+}
+
+bool isProfileOrEnvelopeBoard(const Board* board)
+{
+    return board && (board->editorBoard || board->envelopeBoard);
+}
+
+// The selected carvings (not groups) of a face, in list order.
+QList<Carving*> selectedCarvings(Board* board, int face)
+{
+    QList<Carving*> out;
+    CarvingNodeIterator it(board->rootList(face), CarvingNodeIterator::CarvingsOnly | CarvingNodeIterator::SelectedOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+        out.append(static_cast<Carving*>(n));
+    return out;
+}
+
+Cut* cutOf(Carving* c)
+{
+    return c->currentCut ? c->currentCut : c->defaultCut;
+}
+
+// The value of the triggered action in its table, or -1 when it is none of them.
+int valueOf(const MainForm& form, QAction* triggered, std::initializer_list<std::pair<const char*, int>> table)
+{
+    for (const auto& [name, value] : table)
+        if (triggered && triggered == form.action(QString::fromUtf8(name)))
+            return value;
+    return -1;
+}
+
+// A length shown in an entry: six significant digits.
+void showLength(FractionEdit* edit, bool offered, bool set, double units, double upm)
+{
+    if (!edit)
+        return;
+    edit->setEnabled(offered);
+    if (set && upm > 0)
+        edit->setText(QString::number(units / upm, 'g', 6));
+    else
+        edit->clear();
+}
+
+void showCheck(QAction* action, bool offered, bool set, bool value)
+{
+    if (!action)
+        return;
+    action->setEnabled(offered);
+    action->setChecked(offered && set && value);
+}
+
+// A three-state box: partly checked for a mixed selection.
+void showTriState(QCheckBox* box, bool offered, bool set, bool mixed, bool value)
+{
+    if (!box)
+        return;
+    const bool blocked = box->blockSignals(true);
+    box->setEnabled(offered);
+    if (offered && mixed)
+        box->setCheckState(Qt::PartiallyChecked);
+    else
+        box->setCheckState(offered && set && value ? Qt::Checked : Qt::Unchecked);
+    box->blockSignals(blocked);
+}
+
+// A click leaves a three-state box checked or unchecked, never partly.
+void normalise(QCheckBox* box)
+{
+    if (box && box->checkState() == Qt::PartiallyChecked) {
+        const bool blocked = box->blockSignals(true);
+        box->setCheckState(Qt::Checked);
+        box->blockSignals(blocked);
+    }
+}
+
+// Shows the active board's selection again and redraws its view.
+void refreshFromActiveBoard(MainForm& form)
+{
+    if (BoardWin* now = form.activeWin(); now && now->board()) {
+        BoardCarving::updateCarvingInfo(now->board(), &form);
+        now->board()->render(false, true);
+        now->setFocus(Qt::OtherFocusReason);
+        now->update(false);
+    }
+}
+
+} // namespace
+
+void PathDialogProvider::setInstance(PathDialogProvider* provider)
+{
+    pathDialogs = provider;
+}
+
+PathDialogProvider* PathDialogProvider::instance()
+{
+    return pathDialogs;
+}
+
+// ---- The record road ----
+
+void MainForm::readControls(CarvingInfo* info, Board* board)
+{
+    const double upm = board->upm;
+    auto checked = [this](const char* name) {
+        const QAction* a = action(QString::fromUtf8(name));
+        return a && a->isChecked();
+    };
+    if (info->widthSet)
+        info->width = m_widthEdit->value() * upm;
+    if (info->heightSet)
+        info->height = m_heightEdit->value() * upm;
+    if (info->depthSet)
+        info->depth = m_depthEdit->value() * upm;
+    if (info->lengthSet)
+        info->length = m_lengthEdit->value() * upm;
+    if (info->riseSet)
+        info->rise = std::round(m_riseEdit->value());
+    if (info->insetSet)
+        lastInset = info->inset;
+    if (info->radiusSet)
+        info->radius = m_angleEdit->value() * upm;
+    if (info->angleSet)
+        info->angle = int(std::lround(m_angleEdit->value()));
+    if (info->cutOutSet)
+        info->cutOut = checked("Cut Path");
+    if (info->invertSet)
+        info->invert = checked("Invert Pattern");
+    if (info->hideSet)
+        info->hidden = checked("Hide Carving");
+    if (info->vCenterSet)
+        info->vCenter = checked("Center Vertically");
+    if (info->hCenterSet)
+        info->hCenter = checked("Center Horizontally");
+    if (info->mirrorHSet)
+        info->mirrorH = checked("Mirror Horizontally");
+    if (info->mirrorVSet)
+        info->mirrorV = checked("Mirror Vertically");
+    if (info->mirrorDSet)
+        info->mirrorD = checked("Mirror Diagonally");
+}
+
+void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
+{
+    if (fillingControls || !info)
+        return;
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    if (readControls)
+        this->readControls(info, board);
+
+    if (Undo* history = board->undoHistory())
+        history->checkPoint(tr("Edit Carving"));
+
+    bool applied;
+    if (info->makePatternSet && !board->fullResPreview) {
+        // The new pattern is cut from the full-resolution relief.
+        board->setFullResPreview(true, false);
+        board->renderReal();
+        applied = BoardCarving::setCarvingInfo(board, info);
+        board->setFullResPreview(false, false);
+    } else {
+        applied = BoardCarving::setCarvingInfo(board, info);
+    }
+
+    if (BoardWin* now = activeWin(); now && now->board()) {
+        BoardCarving::updateCarvingInfo(now->board(), this);
+        now->board()->render(false, true);
+        now->setFocus(Qt::OtherFocusReason);
+        now->update(false);
+    }
+
+    if (applied && info->cutOutSet && info->cutOut) {
+        if (auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(CutOutDialogKey))))
+            dialog->setHideCutOutChecked(false);
+        editCutoutActionActivated(false);
+    }
+}
+
+void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
+{
+    CarvingInfo empty;
+    if (!info)
+        info = &empty;
+    const bool wasFilling = fillingControls;
+    fillingControls = true;
+
+    // The remembered values of the last selection.
+    const bool editor = isEditorBoard(board);
+    lastBit = info->bitSet ? info->bit : nullptr;
+    lastDepth = info->depthSet && !isProfileOrEnvelopeBoard(board) ? Dim(info->depth) : Dim(0);
+    auto* cutOutDialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(CutOutDialogKey)));
+    auto* cutOutWidget = qobject_cast<QWidget*>(panel(QLatin1String(CutOutDialogKey)));
+    const bool cutOutShown = cutOutDialog && cutOutWidget && cutOutWidget->isVisible();
+    if (info->insetOffered && info->insetSet && !cutOutShown && board && !editor)
+        lastInset = info->inset;
+    if (info->routMaxPassDepthOffered && info->routMaxPassDepthSet && !editor)
+        lastRoutMaxPassDepth = info->routMaxPassDepth;
+    if (info->cleanPassOffered && info->cleanPassSet && !editor)
+        lastCleanPass = info->cleanPass;
+    lastProfile = info->profileSet ? info->profile : 0;
+    lastProfileReversed = info->profileReversed;
+    cutPathAvailable = info->cutOutOffered;
+    outlineAvailable = info->outlineOffered;
+
+    // The input tool bar.
+    const double upm = board ? board->upm : 1;
+    const bool on = board != nullptr;
+    showLength(m_depthEdit, on && info->depthOffered, info->depthSet, info->depth, upm);
+    showLength(m_lengthEdit, on && info->lengthOffered, info->lengthSet, info->length, upm);
+    showLength(m_widthEdit, on && info->widthOffered, info->widthSet, info->width, upm);
+    showLength(m_heightEdit, on && info->heightOffered, info->heightSet, info->height, upm);
+    if (m_riseEdit) {
+        m_riseEdit->setEnabled(on && info->riseOffered);
+        if (info->riseSet)
+            m_riseEdit->setText(QString::number(info->rise, 'g', 6));
+        else
+            m_riseEdit->clear();
+    }
+    if (m_angleEdit) {
+        m_angleEdit->setEnabled(on && (info->angleOffered || info->radiusOffered));
+        angleShowsRadius = info->radiusOffered && !info->angleOffered;
+        radiusShowsDiameter = angleShowsRadius && info->radiusIsDiameter;
+        if (angleShowsRadius && info->radiusSet)
+            m_angleEdit->setText(QString::number(info->radius / upm, 'g', 6));
+        else if (!angleShowsRadius && info->angleSet)
+            m_angleEdit->setText(QString::number(info->angle));
+        else
+            m_angleEdit->clear();
+    }
+    showTriState(m_piercedBox, on && info->pierceOffered, info->pierceSet, info->pierceMixed, info->pierce);
+    showTriState(m_flattenBox, on && info->flattenOffered, info->flattenSet, info->flattenMixed, info->flatten);
+
+    // Check actions.
+    showCheck(action(QStringLiteral("Cut Path")), on && info->cutOutOffered, info->cutOutSet, info->cutOut);
+    showCheck(action(QStringLiteral("Invert Pattern")), on && info->invertOffered, info->invertSet, info->invert);
+    showCheck(action(QStringLiteral("Hide Carving")), on && info->hideOffered, info->hideSet, info->hidden);
+    showCheck(action(QStringLiteral("Center Horizontally")), on && info->hCenterOffered, info->hCenterSet,
+              info->hCenter);
+    showCheck(action(QStringLiteral("Center Vertically")), on && info->vCenterOffered, info->vCenterSet,
+              info->vCenter);
+    showCheck(action(QStringLiteral("Mirror Horizontally")), on && info->mirrorHOffered, info->mirrorHSet,
+              info->mirrorH);
+    showCheck(action(QStringLiteral("Mirror Vertically")), on && info->mirrorVOffered, info->mirrorVSet,
+              info->mirrorV);
+    showCheck(action(QStringLiteral("Mirror Diagonally")), on && info->mirrorDOffered, info->mirrorDSet,
+              info->mirrorD);
+    showCheck(action(QStringLiteral("Floor Feather")), on && info->floorFeatherOffered, info->floorFeatherSet,
+              info->floorFeather);
+
+    // Choice groups: the action of the common value is checked.
+    auto choose = [this, on](bool offered, bool set, int value,
+                             std::initializer_list<std::pair<const char*, int>> table) {
+        for (const auto& [name, v] : table) {
+            if (QAction* a = action(QString::fromUtf8(name))) {
+                a->setEnabled(on && offered);
+                a->setChecked(on && offered && set && v == value);
+            }
+        }
+    };
+    choose(info->optLevelOffered, info->optLevelSet, info->optLevel,
+           {{"Bit Optimization None", 0}, {"Bit Optimization Low", 25}, {"Bit Optimization Medium", 50},
+            {"Bit Optimization Best", 100}});
+    choose(info->clipTypeOffered, info->clipTypeSet, info->clipType,
+           {{"Clip None", 0}, {"Clip Inclusive", 1}, {"Clip Exclusive", 2}});
+    choose(info->mergeTypeOffered, info->mergeTypeSet, info->mergeType,
+           {{"Merge None", 1}, {"Merge Additive", 4}, {"Merge Subtractive", 5}, {"Merge Additive (Abs)", 13}});
+    choose(info->draftOffered, info->draftSet, info->draft,
+           {{"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2}, {"Draft Large", 3}});
+    choose(info->ditherOffered, info->ditherSet, info->dither,
+           {{"Raster", 0}, {"Floyd-Steinberg", 1}, {"Atkinson", 2}, {"Ordered (Bayer)", 3}, {"Burkes", 4},
+            {"Stucki", 5}, {"Sierra", 6}, {"Jarvis", 7}, {"Halftone", 8}});
+    if (QAction* custom = action(QStringLiteral("Draft Custom"))) {
+        custom->setEnabled(on && info->draftOffered);
+        const bool isCustom = info->draftSet && info->draft > 100;
+        custom->setChecked(on && isCustom);
+        custom->setText(isCustom ? tr("Draft: %1").arg(info->draft - 100) : tr("Draft: Custom"));
+    }
+    const int featherUnits = int(std::lround(double(info->feather) * 1000));
+    choose(info->featherOffered, info->featherSet, featherUnits,
+           {{"Feather None", 0}, {"Feather eigth inch", 125}, {"Feather quarter inch", 250},
+            {"Feather half inch", 500}});
+    if (QAction* custom = action(QStringLiteral("#customFeather"))) {
+        custom->setEnabled(on && info->featherOffered);
+        const bool isCustom = info->featherSet && featherUnits != 0 && featherUnits != 125 && featherUnits != 250 &&
+                              featherUnits != 500;
+        custom->setChecked(on && isCustom);
+        custom->setText(isCustom ? tr("Feather: %1 Inch").arg(double(info->feather), 0, 'g', 3)
+                                 : tr("Feather: Custom Inch"));
+    }
+
+    // Commands whose dialogs live above the window.
+    if (QAction* offset = action(QStringLiteral("Offset Path")))
+        offset->setEnabled(on && info->pathOffsetOffered && PathDialogProvider::instance());
+    if (QAction* simplify = action(QStringLiteral("Simplify Path")))
+        simplify->setEnabled(on && info->pathSimplifyOffered && PathDialogProvider::instance());
+
+    updateComboButtons();
+    fillingControls = wasFilling;
+}
+
+// ---- Plain requests ----
+
+namespace {
+
+// One record with one flag raised by the caller.
+template <typename Raise>
+void send(MainForm& form, bool readControls, Raise raise)
+{
+    CarvingInfo info;
+    raise(info);
+    form.sendCarvingInfo(&info, readControls);
+}
+
+} // namespace
+
+void MainForm::carvingDepthChanged()
+{
+    send(*this, true, [](CarvingInfo& i) { i.depthSet = true; });
+}
+
+void MainForm::carvingLengthChanged()
+{
+    send(*this, true, [](CarvingInfo& i) { i.lengthSet = true; });
+}
+
+void MainForm::carvingRiseChanged()
+{
+    send(*this, true, [](CarvingInfo& i) { i.riseSet = true; });
+}
+
+void MainForm::carvingAngleChanged()
+{
+    send(*this, true, [this](CarvingInfo& i) {
+        if (angleShowsRadius) {
+            i.radiusSet = true;
+            i.radiusIsDiameter = radiusShowsDiameter;
+        } else {
+            i.angleSet = true;
+        }
+    });
+}
+
+void MainForm::floorFeatherChanged()
+{
+    QAction* floor = action(QStringLiteral("Floor Feather"));
+    send(*this, true, [floor](CarvingInfo& i) {
+        i.floorFeatherSet = true;
+        i.floorFeather = floor && floor->isChecked();
+    });
+}
+
+void MainForm::carvingInvert(bool)
+{
+    send(*this, true, [](CarvingInfo& i) { i.invertSet = true; });
+}
+
+void MainForm::carvingHideToggled(bool)
+{
+    send(*this, true, [](CarvingInfo& i) { i.hideSet = true; });
+}
+
+void MainForm::featherFlip()
+{
+    send(*this, true, [](CarvingInfo& i) { i.featherFlipSet = true; });
+}
+
+void MainForm::ReverseCutAction_activated()
+{
+    send(*this, true, [](CarvingInfo& i) { i.reverseProfileToggle = true; });
+}
+
+void MainForm::CopyOffsetAction_activated()
+{
+    send(*this, true, [](CarvingInfo& i) { i.copyOffsetSet = true; });
+}
+
+void MainForm::convertToCLines()
+{
+    send(*this, true, [](CarvingInfo& i) { i.convertToCLinesSet = true; });
+}
+
+void MainForm::cutFlip()
+{
+    send(*this, true, [](CarvingInfo& i) { i.cutFlipSet = true; });
+    if (BoardWin* view = activeWin())
+        view->update(false);
+}
+
+void MainForm::cutHide(bool on)
+{
+    send(*this, true, [on](CarvingInfo& i) {
+        i.cutHiddenSet = true;
+        i.cutHidden = on;
+    });
+    if (BoardWin* view = activeWin())
+        view->update(false);
+}
+
+void MainForm::sweepRound()
+{
+    send(*this, true, [](CarvingInfo& i) {
+        i.sweepSet = true;
+        i.surfaceType = 6;
+        i.sweepVariant = 0;
+    });
+}
+
+void MainForm::sweepCorner()
+{
+    send(*this, true, [](CarvingInfo& i) {
+        i.sweepSet = true;
+        i.surfaceType = 5;
+        i.sweepVariant = 1;
+    });
+}
+
+void MainForm::sweepRail()
+{
+    send(*this, true, [](CarvingInfo& i) {
+        i.sweepSet = true;
+        i.surfaceType = 8;
+    });
+}
+
+// ---- Choices from an action group ----
+
+void MainForm::bitOptSelected(QAction* triggered)
+{
+    const int level = valueOf(*this, triggered,
+                              {{"Bit Optimization None", 0}, {"Bit Optimization Low", 25},
+                               {"Bit Optimization Medium", 50}, {"Bit Optimization Best", 100}});
+    if (level < 0)
+        return;
+    send(*this, true, [level](CarvingInfo& i) {
+        i.optLevelSet = true;
+        i.optLevel = level;
+    });
+}
+
+void MainForm::clipSelected(QAction* triggered)
+{
+    const int type = valueOf(*this, triggered, {{"Clip None", 0}, {"Clip Inclusive", 1}, {"Clip Exclusive", 2}});
+    if (type < 0)
+        return;
+    emit clipTypeChosen(type);
+    send(*this, true, [type](CarvingInfo& i) {
+        i.clipTypeSet = true;
+        i.clipType = type;
+    });
+}
+
+void MainForm::mergeStyleSelected(QAction* triggered)
+{
+    const int type = valueOf(*this, triggered,
+                             {{"Merge None", 1}, {"Merge Additive", 4}, {"Merge Subtractive", 5},
+                              {"Merge Additive (Abs)", 13}});
+    if (type < 0)
+        return;
+    emit mergeTypeChosen(type);
+    send(*this, true, [type](CarvingInfo& i) {
+        i.mergeTypeSet = true;
+        i.mergeType = type;
+    });
+}
+
+void MainForm::ditherSelected(QAction* triggered)
+{
+    const int mode = valueOf(*this, triggered,
+                             {{"Raster", 0}, {"Floyd-Steinberg", 1}, {"Atkinson", 2}, {"Ordered (Bayer)", 3},
+                              {"Burkes", 4}, {"Stucki", 5}, {"Sierra", 6}, {"Jarvis", 7}, {"Halftone", 8}});
+    if (mode < 0)
+        return;
+    send(*this, true, [mode](CarvingInfo& i) {
+        i.ditherSet = true;
+        i.dither = mode;
+    });
+}
+
+void MainForm::sweepClicked(QAction* triggered)
+{
+    if (triggered == action(QStringLiteral("Sweep Rounded")))
+        sweepRound();
+    else if (triggered == action(QStringLiteral("Sweep Corner")))
+        sweepCorner();
+    else if (triggered == action(QStringLiteral("Sweep with Rails")))
+        sweepRail();
+}
+
+void MainForm::featherSelected(QAction* triggered)
+{
+    double inches = -1;
+    if (QAction* custom = action(QStringLiteral("#customFeather")); triggered && triggered == custom) {
+        // The value stands between the text's first and last space.
+        const QString text = custom->text();
+        const qsizetype first = text.indexOf(QLatin1Char(' '));
+        const qsizetype last = text.lastIndexOf(QLatin1Char(' '));
+        double start = 0;
+        if (first >= 0 && last > first) {
+            bool ok = false;
+            start = text.mid(first + 1, last - first - 1).toDouble(&ok);
+            if (!ok || !std::isfinite(start))
+                start = 0;
+        }
+        EntryDialog popup(this, QCursor::pos());
+        popup.setValue(start, 3, 0, 1);
+        if (Prompts::instance().dialog(&popup, QStringLiteral("EntryDialog")) != QDialog::Accepted)
+            return;
+        const double typed = popup.getValue();
+        inches = std::isfinite(typed) ? std::clamp(typed, 0.0, 1.0) : 0.0;
+    } else {
+        const int thousandths = valueOf(*this, triggered,
+                                        {{"Feather None", 0}, {"Feather eigth inch", 125},
+                                         {"Feather quarter inch", 250}, {"Feather half inch", 500}});
+        if (thousandths < 0)
+            return;
+        inches = thousandths / 1000.0;
+    }
+    send(*this, true, [inches](CarvingInfo& i) {
+        i.featherSet = true;
+        i.feather = float(inches);
+    });
+}
+
+void MainForm::draftSelected(QAction* triggered)
+{
+    int draft = -1;
+    if (QAction* custom = action(QStringLiteral("Draft Custom")); triggered && triggered == custom) {
+        // The whole number after the text's first space.
+        const QString text = custom->text();
+        const qsizetype first = text.indexOf(QLatin1Char(' '));
+        bool ok = false;
+        int start = first >= 0 ? text.mid(first + 1).trimmed().toInt(&ok) : 0;
+        if (!ok)
+            start = 0;
+        EntryDialog popup(this, QCursor::pos());
+        popup.setValue(start, 0, 1, 32);
+        if (Prompts::instance().dialog(&popup, QStringLiteral("EntryDialog")) != QDialog::Accepted)
+            return;
+        const double typed = popup.getValue();
+        const int v = std::isfinite(typed) ? int(std::clamp(typed, -1.0, 1000.0)) : 0;
+        draft = v <= 0 ? 0 : v < 32 ? 100 + v : 132;
+    } else {
+        draft = valueOf(*this, triggered, {{"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2},
+                                           {"Draft Large", 3}});
+        if (draft < 0)
+            return;
+    }
+    send(*this, true, [draft](CarvingInfo& i) {
+        i.draftSet = true;
+        i.draft = draft;
+    });
+}
+
+// ---- Layout ----
+
+void MainForm::center(QAction* triggered)
+{
+    if (!triggered)
+        return;
+    const QString name = triggered->text();
+    if (triggered == action(QStringLiteral("Center Group Horizontally")) ||
+        triggered == action(QStringLiteral("Center Group Vertically")) ||
+        triggered == action(QStringLiteral("Center Group Both"))) {
+        align(triggered);
+        return;
+    }
+    QAction* h = action(QStringLiteral("Center Horizontally"));
+    QAction* v = action(QStringLiteral("Center Vertically"));
+    if (triggered == v) {
+        send(*this, true, [](CarvingInfo& i) { i.vCenterSet = true; });
+    } else if (triggered == h) {
+        send(*this, true, [](CarvingInfo& i) { i.hCenterSet = true; });
+    } else if (triggered == action(QStringLiteral("Center Both"))) {
+        // The two check marks first show the selection.
+        if (BoardWin* view = activeWin(); view && view->board())
+            BoardCarving::updateCarvingInfo(view->board(), this);
+        const bool both = h->isChecked() && v->isChecked();
+        h->setChecked(!both);
+        v->setChecked(!both);
+        send(*this, true, [](CarvingInfo& i) {
+            i.hCenterSet = true;
+            i.vCenterSet = true;
+        });
+    }
+}
+
+void MainForm::align(QAction* triggered)
+{
+    if (!triggered)
+        return;
+    CarvingInfo info;
+    auto is = [this, triggered](const char* name) { return triggered == action(QString::fromUtf8(name)); };
+    if (is("Align Top"))
+        info.alignTopSet = true;
+    else if (is("Align Bottom"))
+        info.alignBottomSet = true;
+    else if (is("Align Left"))
+        info.alignLeftSet = true;
+    else if (is("Align Right"))
+        info.alignRightSet = true;
+    else if (is("Align Center Horizontally"))
+        info.alignCentresHSet = true;
+    else if (is("Align Center Vertically"))
+        info.alignCentresVSet = true;
+    else if (is("Center Group Horizontally"))
+        info.centerGroupHSet = true;
+    else if (is("Center Group Vertically"))
+        info.centerGroupVSet = true;
+    else if (is("Center Group Both"))
+        info.centerGroupHSet = info.centerGroupVSet = true;
+    else
+        return;
+    sendCarvingInfo(&info, true);
+}
+
+void MainForm::mirror(QAction* triggered)
+{
+    if (!triggered)
+        return;
+    QAction* h = action(QStringLiteral("Mirror Horizontally"));
+    QAction* v = action(QStringLiteral("Mirror Vertically"));
+    QAction* d = action(QStringLiteral("Mirror Diagonally"));
+    if (triggered == h) {
+        send(*this, true, [](CarvingInfo& i) { i.mirrorHSet = true; });
+    } else if (triggered == v) {
+        send(*this, true, [](CarvingInfo& i) { i.mirrorVSet = true; });
+    } else if (triggered == d) {
+        send(*this, true, [](CarvingInfo& i) { i.mirrorDSet = true; });
+    } else if (triggered == action(QStringLiteral("Mirror All"))) {
+        const bool state = !(h->isChecked() && v->isChecked() && d->isChecked());
+        for (QAction* a : {h, v, d})
+            a->setChecked(state);
+        send(*this, true, [](CarvingInfo& i) { i.mirrorHSet = i.mirrorVSet = i.mirrorDSet = true; });
+    }
+    // "Mirror Across Line" is the view's own tool; it starts there.
+}
+
+void MainForm::flipRotate(QAction* triggered)
+{
+    if (!triggered)
+        return;
+    auto is = [this, triggered](const char* name) { return triggered == action(QString::fromUtf8(name)); };
+    CarvingInfo info;
+    if (is("Flip Horizontally")) {
+        info.flipHSet = true;
+    } else if (is("Flip Vertically")) {
+        info.flipVSet = true;
+    } else if (is("Rotate 180°")) {
+        info.rotateSet = true;
+        info.rotateBy = 180;
+    } else if (is("Rotate 90° CCW")) {
+        info.rotateSet = true;
+        info.rotateBy = 90;
+    } else if (is("Rotate 90° CW")) {
+        info.rotateSet = true;
+        info.rotateBy = -90;
+    } else {
+        return;
+    }
+    sendCarvingInfo(&info, true);
+}
+
+// ---- Three-state boxes ----
+
+void MainForm::piercedChanged()
+{
+    normalise(m_piercedBox);
+    const bool on = m_piercedBox->checkState() == Qt::Checked;
+    send(*this, true, [on](CarvingInfo& i) {
+        i.pierceSet = true;
+        i.pierce = on;
+    });
+}
+
+void MainForm::flattenChanged()
+{
+    normalise(m_flattenBox);
+    const bool on = m_flattenBox->checkState() == Qt::Checked;
+    send(*this, true, [on](CarvingInfo& i) {
+        i.flattenSet = true;
+        i.flatten = on;
+    });
+}
+
+void MainForm::conformChanged(bool)
+{
+    QCheckBox* box = findChild<QCheckBox*>(QStringLiteral("conformBox"));
+    normalise(box);
+    const bool on = box && box->checkState() == Qt::Checked;
+    send(*this, true, [on](CarvingInfo& i) {
+        i.conformSet = true;
+        i.conform = on;
+    });
+}
+
+// ---- Resizing the selection ----
+
+bool MainForm::checkSize(Board* board, double newSize, double current, const QString& name)
+{
+    const double longest = std::max(board->faceWidth(0), board->faceHeight(0));
+    if (newSize > 4 * longest) {
+        qDebug("MainForm: refusing a %s of %d units -- more than 4x the board's longest side (%d)",
+               qPrintable(name), int(newSize), int(longest));
+        Prompts::instance().box(Prompts::Kind::Warning, this, tr("Size Too Large"),
+                                tr("That %1 is more than four times the size of the board, so it was not "
+                                   "applied.\n\nCheck the number and the units, and try again.")
+                                    .arg(name),
+                                {tr("OK")});
+        return false;
+    }
+    if (Dim(newSize).isEqual(0) || newSize < 0) {
+        qDebug("MainForm: ignoring a %s of %d units -- a resize may not collapse the selection", qPrintable(name),
+               int(newSize));
+        return false;
+    }
+    if (Dim(current).isEqual(0) || current < 0) {
+        qDebug("MainForm: ignoring a %s: the selection measures 0 units across, so there is no scale to apply",
+               qPrintable(name));
+        return false;
+    }
+    return true;
+}
+
+void MainForm::resizeSelection(bool width)
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    const bool keep = m_aspectLock && m_aspectLock->isChecked();
+    if (board->trajectoryBoard) {
+        send(*this, true, [width, keep](CarvingInfo& i) {
+            (width ? i.widthSet : i.heightSet) = true;
+            i.keepProportions = keep;
+        });
+        return;
+    }
+
+    BoardWin::GroupBox& box = view->groupBox;
+    box.rebuild(board);
+    const double startX = box.left, startY = box.top, endX = box.right, endY = box.bottom;
+    qDebug("initial: startX = %d, startY = %d, endX = %d, endY = %d", int(startX), int(startY), int(endX),
+           int(endY));
+    double newW = m_widthEdit->value() * board->upm;
+    double newH = m_heightEdit->value() * board->upm;
+    const double curW = endX - startX, curH = endY - startY;
+    const QString wName = QStringLiteral("width"), hName = QStringLiteral("height");
+    const bool accepted = !box.carvings.isEmpty() &&
+                          (width ? checkSize(board, newW, curW, wName) && checkSize(board, newH, curH, hName)
+                                 : checkSize(board, newH, curH, hName) && checkSize(board, newW, curW, wName));
+    if (accepted) {
+        if (keep) {
+            if (width)
+                newH = newH * newW / curW;
+            else
+                newW = newW * newH / curH;
+        }
+        if (width)
+            qDebug("current width = %d, new width = %d", int(curW), int(newW));
+        else
+            qDebug("current height = %d, new height = %d", int(curH), int(newH));
+        const double newX = (startX + endX) / 2 - newW / 2;
+        const double newY = (startY + endY) / 2 - newH / 2;
+        qDebug("newX = %d, newY = %d", int(newX), int(newY));
+        Undo* undo = view->undoHistory;
+        if (undo)
+            undo->checkPoint(tr("Scale Figures"));
+        // About the centre of the box.
+        box.anchorX = (startX + endX) / 2;
+        box.anchorY = (startY + endY) / 2;
+        box.anchorXFixed = box.anchorYFixed = false;
+        const bool done = box.scale(startX, startY, newX, newY, keep, undo, nullptr);
+        qDebug("group scale success = %s", done ? "true" : "false");
+        box.refreshBounds();
+    }
+    // The refresh shows the selection's real size again. It opens no step
+    // of its own, so that the resize stays the last step, "Scale Figures".
+    refreshFromActiveBoard(*this);
+}
+
+void MainForm::carvingWidthChanged()
+{
+    resizeSelection(true);
+}
+
+void MainForm::carvingHeightChanged()
+{
+    resizeSelection(false);
+}
+
+// ---- Cut path and the cut-out dialog ----
+
+void MainForm::cutPath(bool on)
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    QAction* cut = action(QStringLiteral("Cut Path"));
+    if (board) {
+        bool hasCutout = false;
+        for (Carving* c : selectedCarvings(board, viewFace(view)))
+            hasCutout = hasCutout || c->cutOut;
+        if (hasCutout) {
+            cut->setChecked(true);
+            editCutoutActionActivated(true);
+            return;
+        }
+    }
+    if (on && !cutPathAvailable && outlineAvailable && view) {
+        // Cut paths around pattern outlines are the view's outline tool's
+        // work; without it nothing is made.
+        return;
+    }
+    send(*this, true, [](CarvingInfo& i) { i.cutOutSet = true; });
+}
+
+void MainForm::editCutoutActionActivated(bool showRemove)
+{
+    auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(CutOutDialogKey)));
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!dialog || !board)
+        return;
+    dialog->setRemoveButtonShown(showRemove);
+    const int face = viewFace(view);
+    const int result = dialog->exec(board, face);
+    if (result == CutOutDialogIF::RemoveCutout) {
+        send(*this, false, [](CarvingInfo& i) {
+            i.cutOutSet = true;
+            i.cutOut = false;
+        });
+        return;
+    }
+    if (result != QDialog::Accepted)
+        return;
+
+    const CutOutDialogIF::Changes changes = dialog->changes();
+    const double upm = board->upm;
+    CarvingInfo info;
+    if (changes.minTabsChanged) {
+        info.minTabsSet = true;
+        info.minTabs = changes.minTabs;
+    }
+    if (changes.tabSpacingChanged && changes.tabSpacing > 0) {
+        info.tabSpacingSet = true;
+        info.tabSpacing = changes.tabSpacing;
+    }
+    if (changes.tabWidthChanged) {
+        info.tabWidthSet = true;
+        info.tabWidth = changes.tabWidth;
+    }
+    if (changes.tabHeightChanged) {
+        info.tabHeightSet = true;
+        info.tabHeight = changes.tabHeight;
+    }
+    if (changes.insetChanged) {
+        info.cutInsetSet = true;
+        info.cutInset = changes.inset * upm;
+    }
+    if (changes.maxPassDepthChanged) {
+        info.cutMaxPassDepthSet = true;
+        info.cutMaxPassDepth = changes.maxPassDepth * upm;
+        lastCutMaxPassDepth = info.cutMaxPassDepth;
+    }
+    if (changes.cleanPassChanged) {
+        info.cleanPassSet = true;
+        info.cleanPass = changes.cleanPass;
+    }
+    if (changes.bit) {
+        info.cutBitSet = true;
+        info.cutBit = changes.bit;
+    }
+
+    // The tabs are placed again inside the same step, before the refresh
+    // renders, so that one Undo takes the whole dialog result back.
+    if (fillingControls)
+        return;
+    if (Undo* history = board->undoHistory())
+        history->checkPoint(tr("Edit Carving"));
+    const bool applied = BoardCarving::setCarvingInfo(board, &info);
+    if (applied) {
+        const bool all = info.minTabsSet || info.tabSpacingSet || info.tabWidthSet;
+        for (Carving* c : selectedCarvings(board, face)) {
+            Cut* cut = cutOf(c);
+            if (cut && c->cutOut && (all || cut->tabCount() == 0))
+                BoardCarving::placeTabs(cut);
+        }
+    }
+    if (BoardWin* now = activeWin(); now && now->board()) {
+        BoardCarving::updateCarvingInfo(now->board(), this);
+        now->board()->render(false, true);
+        now->setFocus(Qt::OtherFocusReason);
+        now->update(false);
+    }
+}
+
+// ---- Choosing bits and profiles ----
+
+void MainForm::selectGlobalCarvingBit()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    std::unique_ptr<BitSelect> chooser(BitSelect::create(board, viewFace(view), this, QString()));
+    chooser->setBit(board->patternBit(), BitSelect::BoardBit);
+    if (Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect")) == 1)
+        board->setPatternBit(chooser->bit(), true);
+}
+
+void MainForm::selectGlobalRoughingBit()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    std::unique_ptr<BitSelect> chooser(BitSelect::create(board, viewFace(view), this, QString()));
+    chooser->setBit(board->roughBit(), BitSelect::BoardBit);
+    if (Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect")) == 1)
+        board->setRoughBit(chooser->bit(), true);
+}
+
+void MainForm::selectIndividualCarvingBit()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    // The common bit of the selected carvings, or none when they differ.
+    Bit* common = nullptr;
+    bool found = false;
+    for (Carving* c : selectedCarvings(board, viewFace(view))) {
+        Cut* cut = cutOf(c);
+        Bit* bit = cut ? cut->bit : nullptr;
+        if (!found) {
+            if (!bit)
+                continue;
+            found = true;
+            common = bit;
+            qDebug("found bit: %s", qPrintable(bit ? bit->description.name : QStringLiteral("None")));
+        } else if (bit != common) {
+            qDebug("mixed bit selection, resetting to NULL");
+            common = nullptr;
+            break;
+        }
+    }
+    std::unique_ptr<BitSelect> chooser(BitSelect::create(board, viewFace(view), this, QString()));
+    chooser->disableDepth();
+    chooser->disableMaxPassDepth();
+    chooser->disableInset();
+    chooser->setBit(common, BitSelect::IndividualBit);
+    chooser->setInset(0);
+    chooser->setCleanPass(lastCleanPass);
+    if (Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect")) != 1)
+        return;
+    Bit* chosen = chooser->bit();
+    send(*this, false, [chosen](CarvingInfo& i) {
+        i.individualBitSet = true;
+        i.individualBit = chosen;
+    });
+}
+
+void MainForm::selectBit()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    bool vectors = false, rasters = false, shadedPatterns = false;
+    for (Carving* c : selectedCarvings(board, viewFace(view))) {
+        if (c->carvingType() != Carving::PatternCarving) {
+            vectors = true;
+            continue;
+        }
+        const Pattern::Data* body = c->pattern.body;
+        const int mode = body ? int(body->renderMode) : 0;
+        if (!body || mode == 0)
+            rasters = true;
+        else if (mode == 1 || mode == 2)
+            shadedPatterns = true;
+    }
+
+    std::unique_ptr<BitSelect> chooser(BitSelect::create(board, viewFace(view), this, QString()));
+    // The chooser passes lengths in inches.
+    const double perInch = board->unitsPerInch();
+    if (rasters && !vectors) {
+        chooser->disableDepth();
+        chooser->disableMaxPassDepth();
+        chooser->disableInset();
+        chooser->setBit(nullptr, BitSelect::BoardBit);
+        if (Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect")) != 1)
+            return;
+        board->setPatternBit(chooser->bit(), true);
+        CarvingInfo refresh;
+        sendCarvingInfo(&refresh, false);
+        return;
+    }
+    chooser->setDepth(lastDepth.isEqual(0) ? 0.0 : lastDepth / perInch);
+    chooser->setInset(lastInset.isEqual(0) ? 0.0 : lastInset / perInch);
+    chooser->setMaxPassDepth(lastRoutMaxPassDepth / perInch);
+    chooser->setCleanPass(lastCleanPass);
+    chooser->setBit(lastBit, shadedPatterns && !vectors ? BitSelect::VectorBit : BitSelect::CarvingBit);
+    if (Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect")) != 1)
+        return;
+    CarvingInfo info;
+    info.bitSet = true;
+    info.bit = chooser->bit();
+    info.depthSet = true;
+    info.depth = chooser->depth() * perInch;
+    info.insetSet = true;
+    info.inset = chooser->inset() * perInch;
+    info.routMaxPassDepthSet = true;
+    info.routMaxPassDepth = chooser->maxPassDepth() * perInch;
+    info.cleanPassSet = true;
+    info.cleanPass = chooser->cleanPass();
+    sendCarvingInfo(&info, false);
+}
+
+void MainForm::editBit()
+{
+    std::unique_ptr<BitSelect> chooser(BitSelect::create(nullptr, 0, this, QString()));
+    Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect"));
+    CarvingInfo refresh;
+    sendCarvingInfo(&refresh, false);
+}
+
+void MainForm::selectProfile()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    const float perInch = board->unitsPerInch();
+    CarvingCutDialog chooser(board, viewFace(view), this, nullptr, true);
+    chooser.setProfile(lastBit, CarvingCutDialog::Profile(lastProfile), float(lastDepth / perInch),
+                       lastProfileReversed);
+    if (Prompts::instance().dialog(&chooser, QStringLiteral("CarvingCutDialog")) != 1)
+        return;
+    lastBit = chooser._profileBit;
+    lastDepth = double(chooser._depth) * perInch;
+    lastProfile = int(chooser._profile);
+    CarvingInfo info;
+    info.bitSet = true;
+    info.bit = lastBit;
+    info.depthSet = true;
+    info.depth = lastDepth;
+    info.profileSet = true;
+    info.profile = lastProfile;
+    info.reverseProfileSet = true;
+    info.profileReversed = chooser._reversed;
+    sendCarvingInfo(&info, false);
+}
+
+// ---- Path offset and simplify ----
+
+void MainForm::pathOffset()
+{
+    BoardWin* view = activeWin();
+    PathDialogProvider* provider = PathDialogProvider::instance();
+    if (!provider || !view || !view->board())
+        return;
+    if (QWidget* dialog = provider->createPathOffsetDialog(*this))
+        dialog->show();
+}
+
+void MainForm::pathSimplify()
+{
+    BoardWin* view = activeWin();
+    PathDialogProvider* provider = PathDialogProvider::instance();
+    if (!provider || !view || !view->board())
+        return;
+    if (QWidget* dialog = provider->createPathSimplifyDialog(*this))
+        dialog->show();
+}
+
+namespace {
+
+// Sends a record as a step of its own and remembers that step.
+void sendTry(MainForm& form, CarvingInfo& info, UndoEvent*& step, Undo*& history, QPointer<QObject>& owner,
+             int& end)
+{
+    BoardWin* view = form.activeWin();
+    Board* board = view ? view->board() : nullptr;
+    step = nullptr;
+    history = board ? board->undoHistory() : nullptr;
+    owner = board;
+    const int before = history ? history->position : 0;
+    form.sendCarvingInfo(&info, false);
+    // The step the send opened is the last check point of the history.
+    end = history ? history->position : -1;
+    if (history) {
+        // Never a step from before this try (a send that was dropped opens none).
+        for (int i = history->position - 1; i >= std::max(0, before - 1); --i) {
+            if (history->isCheckPoint(history->events[i])) {
+                step = history->events[i];
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void MainForm::doPathOffset(float distance, int fillet)
+{
+    BoardWin* view = activeWin();
+    if (!view || !view->board())
+        return;
+    CarvingInfo info;
+    info.pathOffsetSet = true;
+    info.pathOffsetDistance = double(distance) * view->board()->upm;
+    info.filletType = fillet;
+    sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner, m_pathTryEnd);
+}
+
+void MainForm::doPathSimplify(float tolerance, float angle)
+{
+    BoardWin* view = activeWin();
+    if (!view || !view->board())
+        return;
+    CarvingInfo info;
+    info.pathSimplifySet = true;
+    info.simplifyTolerance = double(tolerance) * view->board()->upm;
+    info.simplifyCornerAngle = angle;
+    sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner, m_pathTryEnd);
+}
+
+bool MainForm::undoPathTry()
+{
+    UndoEvent* step = std::exchange(m_pathTryStep, nullptr);
+    Undo* history = std::exchange(m_pathTryHistory, nullptr);
+    if (!step || !history || !m_pathTryOwner)
+        return false;
+    const int end = std::exchange(m_pathTryEnd, -1);
+    const int at = int(history->events.indexOf(step));
+    // Only a done step with nothing recorded after it: an edit made since
+    // (even one that reused an empty step) moves the history on.
+    if (at < 0 || at >= history->position || history->position != end)
+        return false;
+    for (int i = at + 1; i < history->position; ++i)
+        if (history->isCheckPoint(history->events[i]))
+            return false;
+    // Back to the event before the step, so that the step itself goes too.
+    const bool undone = at > 0 ? history->undo(history->events[at - 1], true) : history->undo(step, true);
+    if (BoardWin* view = activeWin(); view && view->board()) {
+        BoardCarving::updateCarvingInfo(view->board(), this);
+        view->board()->render(false, true);
+        view->update(false);
+    }
+    return undone;
+}
+
+QString MainForm::getBoardSystem(bool* metric) const
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return QString();
+    if (metric)
+        *metric = board->isMetric();
+    return board->isMetric() ? QStringLiteral("cm") : QStringLiteral("in");
+}
+
+// ---- Board and view commands ----
+
+void MainForm::setFullResPreview(bool on)
+{
+    qDebug("MainForm::setFullResPreview: set = %d", int(on));
+    QAction* toggle = action(QStringLiteral("Preview Full Res"));
+    if (toggle && toggle->isChecked() != on)
+        toggle->toggle();
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    qDebug("setFullResPreview: %d", int(on));
+    if (bool(board->fullResPreview) == on)
+        return;
+    if (on && !confirmFullResPreview(board)) {
+        if (toggle)
+            toggle->setChecked(false);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    board->setFullResPreview(on, true);
+    view->update(false);
+    QApplication::restoreOverrideCursor();
+}
+
+void MainForm::boardViewSpinToggled(bool on)
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    const QAction* spin = action(QStringLiteral("Work Rotated 90°"));
+    const int wanted = on && spin ? spin->data().toInt() : 0;
+    if (board->rotary || board->fourthAxis || isEditorBoard(board) || board->sled) {
+        qDebug("work rotated: not offered for this kind of board");
+        return;
+    }
+    if (board->viewSpin == wanted)
+        return;
+    board->viewSpin = wanted;
+    view->applyBoardViewSpin();
+    if (Undo* history = board->undoHistory())
+        history->setState(history->canUndoState, history->canRedoState, true);
+    updateActions(view);
+    qDebug("work rotated: %.0f degrees", double(wanted));
+}
+
+void MainForm::skipRasterChanged(bool on)
+{
+    if (BoardWin* view = activeWin(); view && view->board())
+        view->board()->skipRaster = on;
+}
+
+void MainForm::autoOptimizeSelected()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    if (Undo* history = board->undoHistory())
+        history->checkPoint(tr("Auto Optimize"));
+    int changed = 0;
+    for (int face = 0; face < Board::FaceCount; ++face)
+        changed += BoardCarving::autoOptimize(board, face);
+    BoardCarving::updateCarvingInfo(board, this);
+    board->render(false, true);
+    view->setFocus(Qt::OtherFocusReason);
+    view->update(false);
+    statusBar()->showMessage(changed ? tr("Auto Optimize: updated %n carving(s).", nullptr, changed)
+                                     : tr("Auto Optimize: nothing to change in the selection."),
+                             4000);
+}
+
+void MainForm::designTipsSelected()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    if (QWidget* focus = QApplication::focusWidget();
+        focus && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)))
+        focus->clearFocus();
+    if (designTipsWindow) {
+        designTipsWindow->raise();
+        designTipsWindow->activateWindow();
+        return;
+    }
+    auto* tips = qobject_cast<QWidget*>(PanelRegistry::create(QStringLiteral("DesignTipsDialog"), *this, this));
+    if (!tips)
+        return;
+    designTipsWindow = tips;
+    tips->show();
+}
+
+void MainForm::hideTilt()
+{
+    disconnect(this, &MainForm::toolChanged, this, &MainForm::hideTilt);
+    if (auto* tilt = qobject_cast<QWidget*>(panel(QLatin1String(CarvTiltDialogKey))))
+        tilt->hide();
+    if (BoardWin* view = activeWin()) {
+        view->tiltShown = false;
+        view->update(false);
+    }
+}
+
+void MainForm::updateComboButtons()
+{
+    for (ComboToolButton* button : findChildren<ComboToolButton*>())
+        button->updateDefaultAction();
+}
+
+void MainForm::createCarvingBitGroup(RibbonPage* page)
+{
+    RibbonGroup* group = page->addGroup(tr("Carving Bits"));
+    auto* holder = new QWidget(group);
+    auto* grid = new QGridLayout(holder);
+    grid->setContentsMargins(5, 2, 5, 0);
+    grid->setSpacing(0);
+    grid->setHorizontalSpacing(10);
+    auto* global = new QToolButton(holder);
+    global->setIconSize(QSize(40, 40));
+    global->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    global->setDefaultAction(action(QStringLiteral("Global Carving Bit")));
+    grid->addWidget(global, 0, 0, 2, 1);
+    auto small = [this, holder](const char* name) {
+        auto* button = new QToolButton(holder);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(24, 24));
+        button->setDefaultAction(action(QString::fromUtf8(name)));
+        button->hide();
+        return button;
+    };
+    m_roughingBitButton = small("Roughing");
+    m_roughingBitButton->setObjectName(QStringLiteral("roughingBitButton"));
+    m_individualBitButton = small("Individual");
+    m_individualBitButton->setObjectName(QStringLiteral("individualBitButton"));
+    grid->addWidget(m_roughingBitButton, 0, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(m_individualBitButton, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    group->addWidget(holder);
+}
+
+void MainForm::updateCarvingBitButtons(Board* board)
+{
+    const bool newer = board && (board->isTarvish() || board->isTarvish2());
+    if (m_roughingBitButton)
+        m_roughingBitButton->setVisible(newer);
+    if (m_individualBitButton)
+        m_individualBitButton->setVisible(newer);
+    if (m_roughingBitButton && m_individualBitButton) {
+        QWidget* holder = m_roughingBitButton->parentWidget();
+        if (auto* grid = holder ? qobject_cast<QGridLayout*>(holder->layout()) : nullptr) {
+            int w = 0;
+            if (newer) {
+                const int d =
+                    std::max(m_roughingBitButton->sizeHint().width(), m_individualBitButton->sizeHint().width());
+                w = std::max(d, 106) + 12;
+            }
+            m_roughingBitButton->setMinimumWidth(w);
+            m_individualBitButton->setMinimumWidth(w);
+            grid->setColumnMinimumWidth(2, w);
+        }
+    }
+    if (RibbonBar* bar = ribbonBar())
+        bar->updateGeometry();
+}
+
+void MainForm::updatePasteAction()
+{
+    QAction* paste = action(QStringLiteral("Paste"));
+    if (!paste)
+        return;
+    BoardWin* view = activeWin();
+    const bool editorView = view && (view->inherits("PatternTrajectoryWin") || view->inherits("EnvelopeEditWin"));
+    const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+    const bool payload =
+        data && (data->hasFormat(QStringLiteral("application/vnd.tykworks.carv")) || data->hasImage());
+    paste->setEnabled(view && !editorView && payload);
+}
+
+void MainForm::resetToolChanged(bool on)
+{
+    m_resetTool = on;
+}

@@ -1,0 +1,162 @@
+// The board's side of the carving-information record: the summary of a
+// selection, applying an edit to every selected carving or to none, and the
+// value encodings the ribbon relies on.
+#include "board/Board.h"
+#include "board/BoardCarvingInfo.h"
+#include "board/BoardHost.h"
+#include "board/CarvingInfo.h"
+
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+#include "core/Undo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SummaryHost : public BoardHost {
+public:
+    void untrackTask(const OfflineTask*) override {}
+    void setCarvingInfo(Board* board, CarvingInfo* info) override
+    {
+        shown = board;
+        summary = *info;
+        ++calls;
+    }
+    Board* shown = nullptr;
+    CarvingInfo summary;
+    int calls = 0;
+};
+
+struct Plank {
+    Undo history{20};
+    std::unique_ptr<Board> board{
+        new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, false, false, false)};
+
+    Plank() { board->setUndo(&history); }
+    ~Plank() { board->setUndo(nullptr); }
+
+    Carving* rectangle(double x, double depth)
+    {
+        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(x, 100), QPointF(x + 128, 100), QPointF(x + 128, 164), QPointF(x, 164)})
+            c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        c->setAutoClose(true);
+        c->currentCut->setDerivedDepth(depth);
+        c->setSelected(true, false);
+        return c;
+    }
+};
+
+TEST(CarvingInfoRecord, AFreshRecordAsksForNothing)
+{
+    const CarvingInfo info;
+    EXPECT_FALSE(info.depthOffered || info.depthSet || info.widthSet || info.pierceMixed || info.makePatternSet);
+    EXPECT_EQ(info.bit, nullptr);
+    EXPECT_TRUE(info.keepProportions);
+    EXPECT_EQ(info.sweepVariant, -1);
+    EXPECT_EQ(info.feather, 0.0f);
+}
+
+TEST(CarvingInfoRecord, TheSummaryKeepsOnlyWhatTheSelectionShares)
+{
+    Plank plank;
+    SummaryHost host;
+    BoardCarving::updateCarvingInfo(plank.board.get(), &host);
+    EXPECT_EQ(host.calls, 1);
+    EXPECT_EQ(host.shown, nullptr);
+    EXPECT_FALSE(host.summary.anySelected);
+    EXPECT_FALSE(host.summary.depthOffered);
+
+    Carving* a = plank.rectangle(100, 32);
+    Carving* b = plank.rectangle(400, 64);
+    a->feather = b->feather = 64;
+    b->currentCut->fullDepth = true;
+    BoardCarving::updateCarvingInfo(plank.board.get(), &host);
+    const CarvingInfo& s = host.summary;
+    EXPECT_EQ(host.shown, plank.board.get());
+    EXPECT_TRUE(s.anySelected);
+    EXPECT_TRUE(s.depthOffered);
+    EXPECT_FALSE(s.depthSet);
+    EXPECT_DOUBLE_EQ(s.depth, 64); // the first in list order (the newest) gives the value
+    EXPECT_TRUE(s.pierceOffered);
+    EXPECT_FALSE(s.pierceSet);
+    EXPECT_TRUE(s.pierceMixed);
+    EXPECT_TRUE(s.cutOutOffered);
+    EXPECT_TRUE(s.widthSet);
+    EXPECT_DOUBLE_EQ(s.width, 428);
+
+    // Depths within a hundredth of a unit count as equal.
+    b->currentCut->fullDepth = false;
+    b->currentCut->setDerivedDepth(32.004);
+    BoardCarving::updateCarvingInfo(plank.board.get(), &host);
+    EXPECT_TRUE(host.summary.depthSet);
+    EXPECT_FALSE(host.summary.pierceMixed);
+}
+
+TEST(CarvingInfoRecord, FeatherTravelsInInches)
+{
+    Plank plank;
+    Carving* c = plank.rectangle(100, 32);
+    const std::pair<float, int> cases[] = {{0.5f, 64}, {0.3f, 38}, {0.0f, 0}};
+    for (const auto& [inches, units] : cases) {
+        CarvingInfo info;
+        info.featherSet = true;
+        info.feather = inches;
+        EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &info));
+        EXPECT_EQ(c->feather, units);
+    }
+}
+
+TEST(CarvingInfoRecord, AnEditAppliesToEveryCarvingOrToNone)
+{
+    Plank plank;
+    Carving* a = plank.rectangle(100, 32);
+    Carving* b = plank.rectangle(400, 64);
+    plank.history.checkPoint(QStringLiteral("Edit Carving"));
+
+    CarvingInfo depth;
+    depth.depthSet = true;
+    depth.depth = 51.2;
+    EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &depth));
+    EXPECT_DOUBLE_EQ(a->currentCut->depth, 51.2);
+    EXPECT_DOUBLE_EQ(b->currentCut->depth, 51.2);
+
+    // A region takes an optimisation level, a plain outline refuses it: the
+    // region's change and the depth of the same record are taken back.
+    plank.history.checkPoint(QStringLiteral("Edit Carving"));
+    const int position = plank.history.position;
+    a->region = true;
+    CarvingInfo both;
+    both.depthSet = true;
+    both.depth = 20;
+    both.optLevelSet = true;
+    both.optLevel = 100;
+    EXPECT_FALSE(BoardCarving::setCarvingInfo(plank.board.get(), &both));
+    EXPECT_EQ(a->optLevel, 0);
+    EXPECT_DOUBLE_EQ(a->currentCut->depth, 51.2);
+    EXPECT_DOUBLE_EQ(b->currentCut->depth, 51.2);
+    EXPECT_EQ(plank.history.position, position);
+    EXPECT_EQ(plank.board->renderDeferral, 0);
+}
+
+TEST(CarvingInfoRecord, TurningACutOutOnPlacesTabsThatUndoTakesBack)
+{
+    Plank plank;
+    Carving* c = plank.rectangle(100, 32);
+    plank.history.checkPoint(QStringLiteral("Edit Carving"));
+    CarvingInfo info;
+    info.cutOutSet = true;
+    info.cutOut = true;
+    ASSERT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &info));
+    EXPECT_TRUE(c->cutOut);
+    EXPECT_GT(c->currentCut->tabCount(), 0);
+
+    ASSERT_TRUE(plank.history.undo(nullptr, false));
+    EXPECT_FALSE(c->cutOut);
+    EXPECT_EQ(c->currentCut->tabCount(), 0);
+}
+
+} // namespace
