@@ -134,6 +134,9 @@ public:
     QList<int> flushes;
     double length = 0;
     Path* clearancePath = nullptr; // not owned
+    // The carve band's row shift, added to y of the points as they come and
+    // of the clearance path when it is cut.
+    int bandShiftY = 0;
     bool clipped = false;
     bool pocket = false;
     QList<float> skipDepths;

@@ -473,7 +473,7 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
         QList<Point3d> path;
         double length = 0;
         for (const Path::GridPoint& g : e->clearancePath->gridPoints()) {
-            const Point3d p(g.x / scale, g.y / scale, g.z / scale);
+            const Point3d p(g.x / scale, g.y / scale + e->bandShiftY, g.z / scale);
             if (!path.isEmpty())
                 length += path.last().distanceTo(p);
             path.append(p);

@@ -443,6 +443,7 @@ void Script4::cutBegin(unsigned short flags, int, int, int, int xMin, int xMax, 
         e->tabWidth = (tabWidth + 1) / 16.0;
         e->passDepth = passDepth;
         e->clearancePath = path;
+        e->bandShiftY = _bandShift(p.board);
         setScales(e, p.board);
         p.addElement(e);
     });
@@ -450,10 +451,14 @@ void Script4::cutBegin(unsigned short flags, int, int, int, int xMin, int xMax, 
 
 void Script4::cutSetTabList(QList<TykMath::Point2d>* tabs)
 {
-    // Copied: the caller's list need not outlive the face.
+    // Copied: the caller's list need not outlive the face. The anchors are
+    // design positions; the path's points are shifted into the carve band.
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p))
+        if (VectorElement* e = currentVector(p)) {
             e->tabs = tabs ? *tabs : QList<TykMath::Point2d>();
+            for (TykMath::Point2d& t : e->tabs)
+                t.y += _bandShift(p.board);
+        }
     });
 }
 

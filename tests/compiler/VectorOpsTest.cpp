@@ -373,6 +373,30 @@ TEST_F(CutOuts, WideTabsShrinkAndRampsKeepOneUnit)
     EXPECT_NEAR((pts[t + 2].x - pts[t + 1].x) * 32, 1.0, 1e-9);
 }
 
+TEST_F(CutOuts, TabsFollowTheOutlineIntoTheCarveBand)
+{
+    // Band rows 100..200 after 10 support rows: design y moves by -90.
+    board->stripStart = 100;
+    board->stripEnd = 200;
+    board->stripSupportBefore = 10;
+    board->stripSupportAfter = 5;
+    QList<TykMath::Point2d> tabs{{150, 120}};
+    start();
+    script->cutBegin(0, 0, 0, 0, 100, 200, 120, 180, 3, 1, 0, 8, bit.get(), nullptr, 7);
+    script->cutSetTabList(&tabs);
+    for (auto [x, y] : {std::pair{100, 120}, {200, 120}, {200, 180}, {100, 180}, {100, 120}})
+        script->vectorOptimal(x, y, 0, 0);
+    script->cutEnd();
+    finish();
+    const Pts& pts = piece()->lastPoints;
+    const int s = plunges(pts)[3];
+    // The flat of the tab lies on the first side, now at y = 30.
+    EXPECT_NEAR(pts[s + 2].x * 32, 142, 1e-9);
+    EXPECT_NEAR(pts[s + 2].y * 32, 30, 1e-9);
+    EXPECT_NEAR(pts[s + 2].z, 0.5, 1e-9);
+    EXPECT_NEAR(pts[s + 3].x * 32, 158, 1e-9);
+}
+
 TEST_F(CutOuts, ClearancePathIsCutFirstAboveEachPass)
 {
     Path clearance(1);
