@@ -248,17 +248,15 @@ bool MainForm::promptSave(ViewArea* area)
         return true;
     if (QWidget* page = pageOf(area))
         m_tabWidget->setCurrentWidget(page);
-    PromptToSaveDlg dialog(tr("Your board has changed.  Do you want to save these changes?"), tr("Save Changes"), this,
-                           "PromptToSaveDlg", true);
+    PromptToSaveDlg dialog(tr("Your board has changed.  Do you want to save these changes?"),
+                           tr("Save Changes"), this, "PromptToSaveDlg", true);
     switch (Prompts::instance().dialog(&dialog, QStringLiteral("PromptToSaveDlg"))) {
-    case PromptToSaveDlg::Cancelled:
-        return false;
+    case PromptToSaveDlg::Cancelled: return false;
     case PromptToSaveDlg::Save:
         // A cancelled file dialog or a failed write leaves the mark: the page stays.
         fileSave();
         return !modified();
-    default:
-        return true;
+    default: return true;
     }
 }
 

@@ -57,9 +57,11 @@ struct PaintingFlag : GLWin {
 
 enum Kind { Flat, Rotary, FourthAxis };
 
-Board* makeBoard(Kind kind = Flat, Board::MeasureSystem units = Board::Inches, int width = 256, int height = 128)
+Board* makeBoard(Kind kind = Flat, Board::MeasureSystem units = Board::Inches, int width = 256,
+                 int height = 128)
 {
-    auto* board = new Board(128, width, height, 32, units, QStringLiteral("Plank"), false, false, false, false);
+    auto* board =
+        new Board(128, width, height, 32, units, QStringLiteral("Plank"), false, false, false, false);
     board->rotary = kind == Rotary;
     board->fourthAxis = kind == FourthAxis;
     return board;
@@ -92,7 +94,10 @@ protected:
     MainForm& form() { return *m_form; }
     DocumentTabWidget* tabs() { return m_form->tabWidget(); }
     QWidget* page(int index) { return tabs()->widget(index); }
-    static BoardWin* viewOf(QWidget* area) { return qobject_cast<BoardWin*>(static_cast<ViewArea*>(area)->child()); }
+    static BoardWin* viewOf(QWidget* area)
+    {
+        return qobject_cast<BoardWin*>(static_cast<ViewArea*>(area)->child());
+    }
 
     // Runs the deletion pass as the deletion timer would.
     void deletionTick()
@@ -328,7 +333,9 @@ TEST_F(BoardPages, TheSaveQuestionDecidesWhetherThePageGoes)
         ASSERT_GE(prompts.asked.size(), 1) << c.label;
         EXPECT_EQ(prompts.asked.first().what, QStringLiteral("dialog"));
         EXPECT_EQ(title, QStringLiteral("Save Changes"));
-        EXPECT_TRUE(text.contains(QStringLiteral("Your board has changed.  Do you want to save these changes?"))) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("Your board has changed.  Do you want to save these changes?")))
+            << text.toStdString();
         EXPECT_EQ(tabs()->count(), c.closes ? before - 1 : before) << c.label;
         if (!c.closes) {
             // The page asked about was made current and stays registered.
@@ -412,10 +419,8 @@ TEST_F(BoardPages, ClosingAPageWhileItsBoardRendersDeletesItSafely)
     class EndlessTask : public OfflineTask {
     public:
         EndlessTask(OfflineTask* parent, std::shared_ptr<Flags> flags)
-            : OfflineTask(parent)
-            , m_flags(std::move(flags))
-        {
-        }
+            : OfflineTask(parent), m_flags(std::move(flags))
+        {}
         bool run() override
         {
             m_flags->started = true;

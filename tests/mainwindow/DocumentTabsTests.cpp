@@ -100,7 +100,8 @@ TEST(SquareTabs, ATabGetsAOnePixelOutlineInTheMidColour)
         QPainter painter(&image);
         style->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, nullptr);
     }
-    for (QPoint corner : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 39), QPoint(39, 39), QPoint(20, 0), QPoint(0, 20)})
+    for (QPoint corner :
+         {QPoint(0, 0), QPoint(39, 0), QPoint(0, 39), QPoint(39, 39), QPoint(20, 0), QPoint(0, 20)})
         EXPECT_EQ(image.pixelColor(corner), QColor(255, 0, 255)) << corner.x() << "," << corner.y();
 }
 

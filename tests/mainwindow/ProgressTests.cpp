@@ -17,10 +17,7 @@ namespace {
 // what it reports.
 class FakeTask : public OfflineTask {
 public:
-    explicit FakeTask(QString text = QString())
-        : m_text(std::move(text))
-    {
-    }
+    explicit FakeTask(QString text = QString()) : m_text(std::move(text)) {}
     bool run() override { return true; }
     void progress(unsigned* done, unsigned* total, QString* text) const override
     {
