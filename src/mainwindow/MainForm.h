@@ -428,8 +428,6 @@ public:
     // the page is built).
     QToolButton* roughingBitButton() const { return m_roughingBitButton; }
     QToolButton* individualBitButton() const { return m_individualBitButton; }
-    // Whether the full-resolution preview may be switched on for the board.
-    bool confirmFullResPreview(Board* board);
     // The last selection's values that preset the bit, profile and cut-out
     // choosers (board units; lastBit belongs to the bit library).
     Bit* lastBit = nullptr;
