@@ -153,6 +153,34 @@ RunEnd waitForEmulator(Emulator& emulator, QProgressDialog& dialog, int sliceMs,
     }
 }
 
+// Emulates the newer line's programs in turn (at most four, one carve time
+// each) under the dialog; stops at the first error, cancel or vanished board.
+RunEnd emulatePrograms(const QList<QByteArray>& programs, QProgressDialog& dialog, const QPointer<Board>& guard,
+                       QList<int> (&times)[4], Error& error)
+{
+    qDebug("Emulating ...");
+    for (int i = 0; i < programs.size() && i < 4 && !error && guard; ++i) {
+        if (dialog.wasCanceled())
+            return RunEnd::Cancelled;
+        Emulator emulator(programs.at(i));
+        emulator.setQuality(Emulator::QualEnum(i + 2));
+        emulator.start(QThread::InheritPriority);
+        int progress = 50 * i;
+        dialog.setValue(progress);
+        const RunEnd end = waitForEmulator(emulator, dialog, 20, guard, [&] {
+            const QString status = emulator.status();
+            qDebug("Emulator Status = %s", qPrintable(status));
+            dialog.setValue(++progress);
+            dialog.setLabelText(status);
+        }, nullptr);
+        if (end != RunEnd::Finished)
+            return end;
+        error = emulator.getError();
+        times[i].append(emulator.getRuntime());
+    }
+    return RunEnd::Finished;
+}
+
 // Compiles the board's programs for a version: both qualities of a relief
 // board, or the single program.
 QList<QByteArray> compilePrograms(Board* board, int version, QString& error)
@@ -609,28 +637,7 @@ void MainForm::fileCompileProject(Board* board)
                 for (int q = 1; q <= 4; ++q)
                     carveTimes[q - 1].append(emulator.getTimeSeconds(Emulator::QualEnum(q)));
             } else {
-                qDebug("Emulating ...");
-                for (int j = 0; j < programs.size() && !emulatorError && end == RunEnd::Finished; ++j) {
-                    if (dialog->wasCanceled()) {
-                        end = RunEnd::Cancelled;
-                        break;
-                    }
-                    Emulator emulator(programs.at(j));
-                    emulator.setQuality(Emulator::QualEnum(j + 2));
-                    emulator.start(QThread::InheritPriority);
-                    int progress = 50 * j;
-                    dialog->setValue(progress);
-                    end = waitForEmulator(emulator, *dialog, 20, guard, [&] {
-                        const QString status = emulator.status();
-                        qDebug("Emulator Status = %s", qPrintable(status));
-                        dialog->setValue(++progress);
-                        dialog->setLabelText(status);
-                    }, nullptr);
-                    if (end != RunEnd::Finished)
-                        break;
-                    emulatorError = emulator.getError();
-                    carveTimes[j].append(emulator.getRuntime());
-                }
+                end = emulatePrograms(programs, *dialog, guard, carveTimes, emulatorError);
             }
             dialog->hide();
         }
@@ -831,28 +838,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     RunEnd end = RunEnd::Finished;
     {
         auto dialog = emulationDialog(this, tr("Simulating Board"), tr("Compiling Board... please wait"));
-        qDebug("Emulating ...");
-        for (int i = 0; i < programs.size() && i < 4 && !emulatorError && guard; ++i) {
-            if (dialog->wasCanceled()) {
-                end = RunEnd::Cancelled;
-                break;
-            }
-            Emulator emulator(programs.at(i));
-            emulator.setQuality(Emulator::QualEnum(i + 2));
-            emulator.start(QThread::InheritPriority);
-            int progress = 50 * i;
-            dialog->setValue(progress);
-            end = waitForEmulator(emulator, *dialog, 20, guard, [&] {
-                const QString status = emulator.status();
-                qDebug("Emulator Status = %s", qPrintable(status));
-                dialog->setValue(++progress);
-                dialog->setLabelText(status);
-            }, nullptr);
-            if (end != RunEnd::Finished)
-                break;
-            emulatorError = emulator.getError();
-            runTimes[i].append(emulator.getRuntime());
-        }
+        end = emulatePrograms(programs, *dialog, guard, runTimes, emulatorError);
         dialog->hide();
     }
     if (end != RunEnd::Finished || !guard)
