@@ -23,12 +23,11 @@ void OperationGenerator::generate(Piece& piece, CutElement* element, CutElement*
     case CutElement::EdgeRout:
         piece.generateEdgeRout(element, next, false, false, error);
         break;
+    case CutElement::Raster:
+        piece.generateRaster(element, next, false, false, error);
+        break;
     default:
-        // Relief rasters have no generator yet: fail rather than leave the
-        // relief uncut in a program reported as whole.
-        qDebug("no tool paths for element kind %d", int(element->kind));
-        piece.fail(QStringLiteral("Relief carving cannot be compiled into tool paths yet."));
-        error |= ERR_FATAL;
+        qDebug("Warning: Unhandled case: type = %d", int(element->kind));
         break;
     }
 }

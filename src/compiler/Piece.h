@@ -3,6 +3,7 @@
 // that orders the elements and has the operation generators write them.
 #pragma once
 
+#include "bits/QualityEnum.h"
 #include "compiler/CutElement.h"
 #include "machine/stream/Error.h"
 #include "machine/stream/StreamFormat.h"
@@ -115,6 +116,18 @@ public:
     static std::atomic<qint64> _reduceMs;
     static std::atomic<qint64> _reducePts;
     static std::atomic<qint64> _reduceCalls;
+
+    // ---- Relief raster operation (PieceRaster.cpp) ----
+    // Turns a raster element into one raster operation: its grids are
+    // transposed in place (a run of cellsY values is one row at fixed X) and
+    // the packed, reduced and rate-capped point block stays in the element.
+    // A bit without depth of cut, grids that do not match the element's size
+    // or a row count out of reason fail with ERR_FATAL and write nothing.
+    void generateRaster(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
+    // The schedule of the roughing passes for an element's quality: the
+    // first of two streams roughs at Draft, the second at Optimal; any other
+    // quality is logged and roughs at Draft.
+    static QualityEnum rasterBitQuality(int quality);
 
     // ---- Vector, cut-through, drill, keyhole and edge-rout operations ----
     // Each turns one element into one G-code operation through the writer;

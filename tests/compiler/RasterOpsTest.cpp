@@ -1,0 +1,437 @@
+// The relief raster operation, built through the command-stream builder from
+// small grids of carve depths and read back from the written stream.
+#include "ScriptFixture.h"
+
+#include "compiler/OperationGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+using namespace scriptfx;
+
+namespace {
+
+using Pts = QList<Piece::VelPoint>;
+
+// Depths are given in inches; the grid holds 1/16 board unit at 32 per inch.
+int16_t sixteenths(double inches)
+{
+    return int16_t(std::lround(inches * 16 * 32));
+}
+
+double fromSixteenths(int16_t v)
+{
+    return v / (16.0 * 32);
+}
+
+struct ReadRaster {
+    int count = 0;
+    int kind = 0;
+    bool laser = false;
+    std::vector<float> floats;
+};
+
+ReadRaster readRaster(QByteArray bytes)
+{
+    ReadRaster out;
+    HB2::FioMem mem(bytes.data(), int(bytes.size()));
+    ProjectFile file;
+    if (file.init(&mem, 0, false))
+        return out;
+    for (Cmd* c = nullptr;;) {
+        if (file.getNextCmd(c) || c->type() == StreamFormat::KIND_END)
+            break;
+        if (c->type() != StreamFormat::KIND_OP)
+            continue;
+        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
+        if (!op)
+            continue;
+        ++out.count;
+        out.kind = op->opType();
+        out.laser = op->usesLaser();
+        out.floats.assign(op->length() / 4, 0.0f);
+        if (!out.floats.empty()) {
+            EXPECT_FALSE(op->data(&file, out.floats.data(), int(op->length())));
+        }
+    }
+    return out;
+}
+
+// Travel points (3 in/s) open each pass and each move between separate rows.
+std::vector<int> travels(const Pts& pts)
+{
+    std::vector<int> out;
+    for (int i = 0; i < pts.size(); ++i)
+        if (pts[i].velocity == 3.0)
+            out.push_back(i);
+    return out;
+}
+
+// The depths one row was cut at, scan after scan (each scan of a uniform
+// grid is one depth).
+std::vector<double> rowLevels(const Pts& pts, double x, int from = 0, int to = -1)
+{
+    std::vector<double> out;
+    if (to < 0)
+        to = int(pts.size());
+    for (int i = from; i < to; ++i)
+        if (std::abs(pts[i].x - x) < 1e-6 && pts[i].z > 0 && pts[i].velocity != 3.0 &&
+            (out.empty() || std::abs(out.back() - pts[i].z) > 1e-9))
+            out.push_back(pts[i].z);
+    return out;
+}
+
+size_t distinctRows(const Pts& pts, int from, int to)
+{
+    std::set<double> xs;
+    for (int i = from; i < to; ++i)
+        if (pts[i].z > 0)
+            xs.insert(pts[i].x);
+    return xs.size();
+}
+
+class RasterOps : public ::testing::Test {
+protected:
+    std::unique_ptr<Board> board = makeBoard();
+    std::unique_ptr<Bit> bit = makeBit(7, 0.25f);
+    OperationGenerator gen;
+    QList<int> times;
+    std::unique_ptr<Script4> script;
+    QByteArray bytes;
+
+    void SetUp() override
+    {
+        Piece::setGenerator(&gen);
+        Bit::Description& d = bit->description;
+        d.maxDepth = 1.5f;
+        d.maxPass = 1.0f;
+        d.plungeVel = 0.5f;
+        d.cleanDepth = 0.02f;
+        for (auto& carve : d.carve)
+            carve.vel.vel0 = 1.0f;
+        d.carve[QUALITY_DRAFT].stepover = 50;   // 0.125 in
+        d.carve[QUALITY_GOOD].stepover = 25;    // 0.0625 in
+        d.carve[QUALITY_OPTIMAL].stepover = 25; // 0.0625 in
+    }
+    void TearDown() override { Piece::setGenerator(nullptr); }
+
+    Script4& start(QualityEnum quality = QUALITY_GOOD)
+    {
+        script = std::make_unique<Script4>(QStringLiteral("P"), 0, 0, quality, &times);
+        script->addBoard(board.get(), BOARD_FLAT);
+        script->addFace(0);
+        return *script;
+    }
+    Piece* piece() const { return script->piece(0); }
+
+    // A raster element of cellsX by cellsY cells at the origin, depth in
+    // inches given per cell (x along the board, y across).
+    RasterElement* raster(int cellsX, int cellsY, const std::function<double(int, int)>& depth,
+                          int quality = QUALITY_GOOD, uint16_t flags = 0)
+    {
+        Piece* p = piece();
+        auto* e = new RasterElement(p, p->addBit(bit.get()));
+        e->xMin = 0;
+        e->xMax = cellsX;
+        e->yMin = 0;
+        e->yMax = cellsY;
+        e->cellsX = cellsX;
+        e->cellsY = cellsY;
+        e->quality = uint8_t(quality);
+        e->flags = flags;
+        e->heights.resize(qsizetype(cellsX) * cellsY);
+        for (int y = 0; y < cellsY; ++y)
+            for (int x = 0; x < cellsX; ++x)
+                e->heights[qsizetype(y) * cellsX + x] = sixteenths(depth(x, y));
+        p->addElement(e);
+        return e;
+    }
+    RasterElement* uniform(int cellsX, int cellsY, double depth, int quality = QUALITY_GOOD, uint16_t flags = 0)
+    {
+        return raster(cellsX, cellsY, [depth](int, int) { return depth; }, quality, flags);
+    }
+    ReadRaster finish()
+    {
+        bytes = script->data();
+        EXPECT_FALSE(bytes.isEmpty()) << script->errorText().toStdString();
+        return readRaster(bytes);
+    }
+    const Pts& points() const { return piece()->lastPoints; }
+};
+
+// ---- Rows, scans and their depths ----
+
+TEST_F(RasterOps, RescansDeepenTheFirstRowByTheMarginUntilItsDepth)
+{
+    start();
+    uniform(8, 8, 0.5);
+    const ReadRaster op = finish();
+    ASSERT_EQ(op.count, 1);
+    EXPECT_EQ(op.kind, GCODE_RASTER);
+    EXPECT_FALSE(op.laser);
+
+    // Row 0 has no cut neighbour: each scan goes 0.125 in deeper than the
+    // one before it, back and forth, until it stands at the relief's depth.
+    const std::vector<double> expected = {0.125, 0.25, 0.375, 0.5};
+    EXPECT_EQ(rowLevels(points(), 0.0), expected);
+    // Later rows follow a row already at depth: one scan each.
+    EXPECT_EQ(rowLevels(points(), 0.0625), std::vector<double>{0.5});
+
+    float deepest = 0;
+    for (size_t i = 2; i < op.floats.size(); i += 4)
+        deepest = std::max(deepest, op.floats[i]);
+    EXPECT_FLOAT_EQ(deepest, 0.5f);
+}
+
+TEST_F(RasterOps, ARowStopsAfterThirtyTwoScans)
+{
+    bit->description.maxDepth = 5;
+    bit->description.maxPass = 5;
+    start();
+    uniform(4, 4, 4.5);
+    finish();
+    const std::vector<double> levels = rowLevels(points(), 0.0);
+    ASSERT_EQ(levels.size(), 32u);
+    EXPECT_DOUBLE_EQ(levels.back(), 4.0);
+}
+
+TEST_F(RasterOps, NeighbouringRowsMoveAcrossAtDepth)
+{
+    start();
+    uniform(16, 8, 0.1);
+    finish();
+    // One travel point for the whole pass: every row starts in the column
+    // where the last one ended.
+    EXPECT_EQ(travels(points()).size(), 1u);
+}
+
+TEST_F(RasterOps, SeparateRowsRetractTravelAndPlunge)
+{
+    start();
+    raster(32, 32, [](int x, int y) {
+        if (x < 8 && y >= 2 && y <= 5)
+            return 0.1;
+        if (x >= 24 && y >= 20 && y <= 25)
+            return 0.1;
+        return 0.0;
+    });
+    finish();
+    const Pts& pts = points();
+    const std::vector<int> t = travels(pts);
+    ASSERT_EQ(t.size(), 2u);
+    const int i = t[1];
+    ASSERT_GE(i, 2);
+    ASSERT_LT(i + 1, pts.size());
+    // Two retract points at the travel height (the surface here) where the
+    // last row ended, the travel, then the plunge at the plunge velocity.
+    EXPECT_EQ(pts[i - 1].z, 0.0);
+    EXPECT_EQ(pts[i - 2].z, 0.0);
+    EXPECT_EQ(pts[i - 1].x, pts[i - 2].x);
+    EXPECT_NE(pts[i - 1].y, pts[i].y);
+    EXPECT_DOUBLE_EQ(pts[i].x, 24 / 32.0);
+    EXPECT_DOUBLE_EQ(pts[i + 1].velocity, 0.5);
+    EXPECT_EQ(pts[i + 1].x, pts[i].x);
+}
+
+// ---- Passes ----
+
+struct PassCase {
+    const char* name;
+    double depth;
+    bool cleaning;
+    float cleanDepth;
+    size_t passes;
+};
+
+class RasterPasses : public RasterOps, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(RasterPasses, CountsPassesFromTheDeepestCell)
+{
+    const PassCase& c = GetParam();
+    bit->description.maxPass = 0.25f;
+    bit->description.cleanDepth = c.cleanDepth;
+    board->cleaningPass = c.cleaning;
+    start();
+    uniform(8, 8, c.depth);
+    const ReadRaster op = finish();
+    ASSERT_EQ(op.count, 1);
+    EXPECT_EQ(travels(points()).size(), c.passes);
+    if (c.passes == 0)
+        EXPECT_TRUE(op.floats.empty());
+    else
+        EXPECT_DOUBLE_EQ(rowLevels(points(), 0.0).back(), fromSixteenths(sixteenths(c.depth)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, RasterPasses,
+    // One pass within the slack still reaches the deepest cell.
+    ::testing::Values(PassCase{"WithinSlackOfOnePass", 0.29, false, 0.02f, 1},
+                      PassCase{"PastTheSlack", 0.30, false, 0.02f, 2},
+                      PassCase{"ShallowerThanTheSlack", 0.02, false, 0.02f, 1},
+                      PassCase{"FlatGivesAnEmptyOperation", 0.0, false, 0.02f, 0},
+                      PassCase{"CleanPassAdded", 0.30, true, 0.02f, 2},
+                      // The clean allowance exceeds the relief by more than a
+                      // pass: the relief still gets its clean pass.
+                      PassCase{"AllowanceDeeperThanAPass", 0.01, true, 0.3f, 1}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RasterOps, RoughPassesUseTheCoarseStepoverAndTheLastTheElements)
+{
+    bit->description.maxPass = 0.25f;
+    start();
+    uniform(32, 8, 0.30);
+    finish();
+    const Pts& pts = points();
+    const std::vector<int> t = travels(pts);
+    ASSERT_EQ(t.size(), 2u);
+    // 1 in of rows: every 0.125 in (Draft) on pass 1, every 0.0625 in (Good)
+    // on pass 2.
+    EXPECT_EQ(distinctRows(pts, t[0], t[1]), 9u);
+    EXPECT_EQ(distinctRows(pts, t[1], int(pts.size())), 17u);
+    // Pass 1 stops at its limit; pass 2 starts from it, so its first row
+    // needs no rescan.
+    EXPECT_DOUBLE_EQ(rowLevels(pts, 0.0, t[0], t[1]).back(), 0.25);
+    EXPECT_EQ(rowLevels(pts, 0.0, t[1]), std::vector<double>{fromSixteenths(sixteenths(0.30))});
+}
+
+TEST_F(RasterOps, TheProgramsOwnQualityCompilesOnTheDraftSchedule)
+{
+    // A quality with no schedule row of its own must not reach the bit.
+    start(QUALITY_DEFAULT);
+    uniform(32, 8, 0.1, QUALITY_DEFAULT);
+    const ReadRaster op = finish();
+    ASSERT_EQ(op.count, 1);
+    EXPECT_EQ(distinctRows(points(), 0, int(points().size())), 9u);
+}
+
+TEST_F(RasterOps, RoughingScheduleOfEachStream)
+{
+    EXPECT_EQ(Piece::rasterBitQuality(1), QUALITY_DRAFT);
+    EXPECT_EQ(Piece::rasterBitQuality(2), QUALITY_OPTIMAL);
+    for (int q : {0, 3, 4, 200})
+        EXPECT_EQ(Piece::rasterBitQuality(q), QUALITY_DRAFT) << q;
+}
+
+// ---- Finishing rasters ----
+
+TEST_F(RasterOps, FinishingBitesAreHeldToTheLimitScanByScan)
+{
+    bit->description.maxPass = 0.1f;
+    start();
+    uniform(8, 24, 0.35, QUALITY_GOOD, RasterElement::Finish);
+    finish();
+    const double d = fromSixteenths(sixteenths(0.35));
+    const std::vector<double> levels = rowLevels(points(), 0.0);
+    ASSERT_EQ(levels.size(), 4u);
+    EXPECT_NEAR(levels[0], 0.1, 1e-6);
+    EXPECT_NEAR(levels[1], 0.2, 1e-6);
+    EXPECT_NEAR(levels[2], 0.3, 1e-6);
+    EXPECT_DOUBLE_EQ(levels[3], d);
+}
+
+TEST_F(RasterOps, FinishingWithABitNarrowerThanAnAveragingSample)
+{
+    // 0.01 in x 2.5 x 32 is under one sample: the window still holds one.
+    bit->description.diameter = 0.01f;
+    bit->description.maxPass = 0.1f;
+    start();
+    uniform(4, 8, 0.05, QUALITY_GOOD, RasterElement::Finish);
+    const ReadRaster op = finish();
+    ASSERT_EQ(op.count, 1);
+    EXPECT_DOUBLE_EQ(rowLevels(points(), 0.0).back(), fromSixteenths(sixteenths(0.05)));
+}
+
+// ---- Cut-through ----
+
+struct ThroughCase {
+    const char* name;
+    double depth;
+    double written;
+};
+
+class RasterThrough : public RasterOps, public ::testing::WithParamInterface<ThroughCase> {};
+
+TEST_P(RasterThrough, DepthsAtTheBottomGoThrough)
+{
+    start();
+    RasterElement* e = uniform(4, 4, GetParam().depth);
+    e->cutThrough = true;
+    finish();
+    double deepest = 0;
+    for (const auto& p : points())
+        deepest = std::max(deepest, p.z);
+    EXPECT_NEAR(deepest, GetParam().written, 1e-9);
+}
+
+// The board is 0.75 in thick; the bit's radius 0.125 in caps at 0.05 in.
+INSTANTIATE_TEST_SUITE_P(Thickness, RasterThrough,
+                         ::testing::Values(ThroughCase{"AtTheBottom", 0.75, 0.80},
+                                           ThroughCase{"AboveTheThreshold", 383 / 512.0, 383 / 512.0}),
+                         [](const ::testing::TestParamInfo<ThroughCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Laser ----
+
+TEST_F(RasterOps, LaserScansBurnAtPowerWithLeadOutAndOverscan)
+{
+    Bit::Description& d = bit->description;
+    d.toolType = Bit::Laser;
+    d.diameter = 0.1f;
+    d.maxPass = 0.1f;
+    d.power = 50;
+    d.carve[QUALITY_GOOD].stepover = 50; // 0.05 in
+    board->laserMaterial().overscan = 0.15f;
+    start();
+    uniform(1, 32, 0.05);
+    const ReadRaster op = finish();
+    ASSERT_EQ(op.count, 1);
+    EXPECT_TRUE(op.laser);
+    const Pts& pts = points();
+    ASSERT_GE(pts.size(), 5);
+    // Front overscan, the travel, then the burn.
+    EXPECT_NEAR(pts[0].y, -0.15, 1e-6);
+    EXPECT_EQ(pts[0].z, 0.0);
+    EXPECT_EQ(pts[1].velocity, 3.0);
+    EXPECT_DOUBLE_EQ(pts[2].y, 0.0);
+    // The carve depth over the pass depth, at half power.
+    EXPECT_NEAR(pts[2].z, fromSixteenths(sixteenths(0.05)) / 0.1 * 0.5, 1e-6);
+    // The last burning sample, one step of lead-out and the overscan.
+    const qsizetype n = pts.size();
+    EXPECT_DOUBLE_EQ(pts[n - 3].y, 31 / 32.0);
+    EXPECT_GT(pts[n - 3].z, 0.0);
+    EXPECT_NEAR(pts[n - 2].y, 31 / 32.0 + 0.05, 1e-9);
+    EXPECT_EQ(pts[n - 2].z, 0.0);
+    EXPECT_NEAR(pts[n - 1].y, 31 / 32.0 + 0.05 + 0.15, 1e-6);
+    for (const auto& p : pts)
+        if (p.velocity != 3.0) {
+            EXPECT_DOUBLE_EQ(p.velocity, 1.0);
+        }
+}
+
+// ---- Failures ----
+
+TEST_F(RasterOps, ABitWithoutDepthOfCutFailsWithoutAnOperation)
+{
+    bit->description.maxPass = 0;
+    start();
+    uniform(4, 4, 0.1);
+    EXPECT_TRUE(script->data().isEmpty());
+    EXPECT_TRUE(script->errorText().contains(QStringLiteral("Bit 7"))) << script->errorText().toStdString();
+    EXPECT_EQ(script->slotError(0).code(), ERR_FATAL);
+}
+
+TEST_F(RasterOps, GridsNotMatchingTheSizeFailWithoutAnOperation)
+{
+    start();
+    RasterElement* e = uniform(4, 4, 0.1);
+    e->priorHeights.resize(3);
+    EXPECT_TRUE(script->data().isEmpty());
+    EXPECT_EQ(script->slotError(0).code(), ERR_FATAL);
+}
+
+} // namespace
