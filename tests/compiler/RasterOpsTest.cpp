@@ -435,3 +435,18 @@ TEST_F(RasterOps, GridsNotMatchingTheSizeFailWithoutAnOperation)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RasterOps, WoodCutBeforeCountsAsTheMaterialTop)
+{
+    start();
+    RasterElement* e = uniform(8, 8, 0.5);
+    // An earlier raster left the surface at 0.4 in: the first row needs no
+    // rescan to go the last 0.1 in.
+    e->priorHeights.fill(sixteenths(0.4), e->heights.size());
+    finish();
+    EXPECT_EQ(rowLevels(points(), 0.0), std::vector<double>{0.5});
+}
+
+} // namespace
