@@ -194,6 +194,35 @@ QList<QByteArray> compilePrograms(Board* board, int version, QString& error)
     return programs;
 }
 
+// Compiles the board's programs under the busy dialog and reports a failed
+// or partial compile; empty when there is nothing to go on with (the board
+// went away, or nothing compiled).
+QList<QByteArray> compileReported(QWidget* parent, Board* board, int version, const QPointer<Board>& guard,
+                                  const QString& okText)
+{
+    QString error;
+    QList<QByteArray> programs;
+    {
+        CompileBusyDialog busy(parent, QString());
+        programs = compilePrograms(board, version, error);
+    }
+    if (!guard)
+        return {};
+    Prompts& prompts = Prompts::instance();
+    if (programs.isEmpty()) {
+        if (!error.isEmpty())
+            prompts.box(Prompts::Kind::Critical, parent, QCoreApplication::translate("MainForm", "Cannot Compile"),
+                        error, {okText});
+        else
+            ask(Prompts::Kind::Critical, parent, kProjectError);
+        return {};
+    }
+    if (!error.isEmpty())
+        prompts.box(Prompts::Kind::Warning, parent, QCoreApplication::translate("MainForm", "Quality Not Available"),
+                    error + QStringLiteral("\n\n") + qualitiesStillOffered(), {okText});
+    return programs;
+}
+
 // The card dialog numbers the newer line's two programs 1 and 2 ("Good
 // (Softwood)" and "Best (Hardwood)"); the compiler made them at Draft and
 // Good.
@@ -538,22 +567,9 @@ void MainForm::fileCompileProject(Board* board)
             } else if (board->fourthAxis || board->isTarvish2()) {
                 board->setUseManualPlacement(true);
             }
-            {
-                CompileBusyDialog busy(this, QString());
-                programs = compilePrograms(board, version, error);
-            }
-            if (!guard)
+            programs = compileReported(this, board, version, guard, tr("OK"));
+            if (programs.isEmpty())
                 break;
-            if (programs.isEmpty()) {
-                if (!error.isEmpty())
-                    prompts.box(Prompts::Kind::Critical, this, tr("Cannot Compile"), error, {tr("OK")});
-                else
-                    ask(Prompts::Kind::Critical, this, kProjectError);
-                break;
-            }
-            if (!error.isEmpty())
-                prompts.box(Prompts::Kind::Warning, this, tr("Quality Not Available"),
-                            error + QStringLiteral("\n\n") + qualitiesStillOffered(), {tr("OK")});
 
             if (version == 4 && !jig.settled && !board->rotary && !board->fourthAxis) {
                 UseJigDialog page(this, "Use Jig", true);
@@ -813,24 +829,9 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     board->setGenerateGCodeOutput(true);
     board->setGCodeMachineType(chosen);
 
-    QString error;
-    QList<QByteArray> programs;
-    {
-        CompileBusyDialog busy(this, QString());
-        programs = compilePrograms(board, version, error);
-    }
-    if (!guard)
+    const QList<QByteArray> programs = compileReported(this, board, version, guard, tr("Ok"));
+    if (programs.isEmpty())
         return;
-    if (programs.isEmpty()) {
-        if (!error.isEmpty())
-            prompts.box(Prompts::Kind::Critical, this, tr("Cannot Compile"), error, {tr("Ok")});
-        else
-            ask(Prompts::Kind::Critical, this, kProjectError);
-        return;
-    }
-    if (!error.isEmpty())
-        prompts.box(Prompts::Kind::Warning, this, tr("Quality Not Available"),
-                    error + QStringLiteral("\n\n") + qualitiesStillOffered(), {tr("Ok")});
 
     // The carve time of each compiled quality.
     QList<int> runTimes[4];
