@@ -2,6 +2,7 @@
 // waits for it; the full-resolution preview switch.
 #include "render/BoardRenderer.h"
 
+#include "render/BitApply.h"
 #include "render/RasterTools.h"
 #include "render/RenderBody.h"
 #include "render/RenderTasks.h"
@@ -221,12 +222,16 @@ void BoardRenderer::renderEnd(Board* board, OfflineTask* task)
     RenderBody::renderEnd(*board, task);
 }
 
-void BoardRenderer::applyBit(Board*, int, int, int, int, int y1, Bit*, int, OfflineTask* task, int)
+void BoardRenderer::applyBit(Board* board, int face, int x0, int y0, int x1, int y1, Bit* bit, int mode,
+                             OfflineTask* task, int zSurface)
 {
-    // The bit application itself comes with the bit tools; the task's rows
-    // count as done.
-    if (auto* bitTask = dynamic_cast<ApplyBitTask*>(task))
-        bitTask->currentRow = y1;
+    if (!board || face < 0 || face >= Board::FaceCount || mode < Board::BitApply || mode > Board::BitFit)
+        return;
+    const bool ok = BitApplication::applyBit(*board, face, x0, y0, x1, y1, bit, static_cast<Board::BitMode>(mode),
+                                             task, zSurface);
+    if (!ok)
+        if (auto* bitTask = dynamic_cast<ApplyBitTask*>(task))
+            bitTask->outOfMemory = true;
 }
 
 void BoardRenderer::rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face)
