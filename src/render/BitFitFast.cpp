@@ -246,6 +246,7 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                 const int ry0 = s + (job / jobCols) * 8, ry1 = std::min(e, ry0 + 8);
                 const int cx0 = (job % jobCols) * 256, cx1 = std::min(w, cx0 + 256);
                 qint64 lowerHere = 0;
+                int outOfRangeHere = 0;
                 auto T = [&](int y, int x) { return target[static_cast<size_t>(y - lo) * w + x]; };
                 for (int cy = ry0; cy < ry1; ++cy) {
                     bool warm = false;
@@ -257,10 +258,14 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                         result = start;
                         const int zc = static_cast<int>(start);
                         const int idx = owner[at] & 0x7fff;
+                        if (idx >= optSize)
+                            ++outOfRangeHere;
                         if (zc <= 0 || idx >= optSize || opt[idx] == 255) {
                             warm = false;
                             continue;
                         }
+                        // A worked cell is written as a whole depth.
+                        result = static_cast<float>(zc);
                         float best = Infinity;
                         int by = cy, bx = cx;
                         const float p0 = P[static_cast<size_t>(R) * side + R];
@@ -322,6 +327,7 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                     }
                 }
                 lowered.fetch_add(lowerHere, std::memory_order_relaxed);
+                Detail::countOutOfRange(outOfRangeHere);
             });
             if (!ok) {
                 failed = true;
@@ -367,7 +373,7 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                             best = std::min(best, p + targetOf(verifyStart[static_cast<size_t>(y) * w + x],
                                                               owner[static_cast<qsizetype>(y0 + y) * columns + x0 + x]));
                         }
-                    float full = verifyStart[at];
+                    float full = static_cast<float>(zc);
                     if (best < Infinity) {
                         const double E = std::ceil(static_cast<double>(best)) - 1;
                         if (E < zc)

@@ -338,12 +338,17 @@ TEST_F(BitApplyTest, TheWaysOfComputingAFitAgreeCellForCell)
 {
     struct Way {
         const char* label;
-        const char* name;
-        const char* value;
+        const char* bands;    // HB_BIT_BANDS
+        const char* fastFit;  // HB_FAST_FIT
+        const char* strict;   // HB_CF_STRICT
+        const char* verify;   // HB_CF_VERIFY
     };
     const Way ways[] = {
-        {"sweep", "HB_FAST_FIT", "0"},   {"bisection", "HB_CF_STRICT", "0"}, {"verified", "HB_CF_VERIFY", "1"},
-        {"one band", "HB_BIT_BANDS", "1"}, {"four bands", "HB_BIT_BANDS", "4"},
+        {"sweep, one band", "1", "0", nullptr, nullptr},
+        {"sweep, four bands", "4", "0", nullptr, nullptr},
+        {"bisection, three bands", "3", "0", "0", nullptr},
+        {"verified sweep", "1", "0", nullptr, "1"},
+        {"fast fit on one thread", "1", nullptr, nullptr, nullptr},
     };
     for (const BitCase& bc : bitCases) {
         auto bit = makeBit(bc);
@@ -354,12 +359,346 @@ TEST_F(BitApplyTest, TheWaysOfComputingAFitAgreeCellForCell)
             const std::vector<float> base = applied(z, owner, *bit, mode, 5);
             for (const Way& way : ways) {
                 SCOPED_TRACE(std::string(bc.label) + " " + way.label + " mode " + std::to_string(int(mode)));
-                EnvGuard env(way.name, way.value);
+                EnvGuard bands("HB_BIT_BANDS", way.bands);
+                EnvGuard fastFit("HB_FAST_FIT", way.fastFit);
+                EnvGuard strict("HB_CF_STRICT", way.strict);
+                EnvGuard verify("HB_CF_VERIFY", way.verify);
+                LogCapture log;
                 const std::vector<float> got = applied(z, owner, *bit, mode, 5);
                 EXPECT_EQ(got, base) << firstDifference(got, base, W).toStdString();
+                EXPECT_FALSE(log.contains(QStringLiteral("CF MISMATCH")));
             }
         }
     }
+}
+
+
+// The fast fit over a cross-section of several 16 x 16 super tiles.
+TEST_F(BitApplyTest, FastFitOfALargeBitMatchesTheFormula)
+{
+    for (const BitCase& bc : {BitCase{"ball r12", Bit::BallnoseType, 12, 0}, BitCase{"v90 r17", Bit::VGroove, 17, 90}}) {
+        SCOPED_TRACE(bc.label);
+        auto bit = makeBit(bc);
+        randomRelief(3);
+        const std::vector<float> z = zMap();
+        const std::vector<quint16> owner = ownerMap();
+        const std::vector<float> want =
+            reference(*bit, BitApplication::optTable(*board, 0, Board::BitFit), 9).run(Board::BitFit, 0, 0, W, H);
+        LogCapture log;
+        EnvGuard verify("HB_FAST_FIT_VERIFY", "5");
+        const std::vector<float> got = applied(z, owner, *bit, Board::BitFit, 9);
+        EXPECT_EQ(got, want) << firstDifference(got, want, W).toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("fitBitFast (roughing): 48x64, bit radius %1").arg(bc.radius)));
+        EXPECT_TRUE(log.contains(QStringLiteral("fitted cells, 0 differ")));
+        EnvGuard sweep("HB_FAST_FIT", "0");
+        EXPECT_EQ(applied(z, owner, *bit, Board::BitFit, 9), want);
+    }
+}
+
+TEST_F(BitApplyTest, AFlatBitLowersACellToTheShallowestDepthWithinItsRadius)
+{
+    auto bit = makeBit({"flat r2", Bit::Straight, 2, 0});
+    FaceGrid& g = grid();
+    for (size_t i = 0; i < cells(); ++i) {
+        g.z[i] = 100;
+        g.owner[i] = 3;
+    }
+    // Two high spots; the flat bit reaches offsets closer than 2.5 cells.
+    g.z[size_t(20) * W + 20] = 40;
+    g.z[size_t(21) * W + 24] = 60;
+    EXPECT_TRUE(BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitFit, nullptr, 0));
+    auto at = [&](int x, int y) { return g.z[size_t(y) * W + x]; };
+    // Its value is 1 everywhere inside its circle: ceil(1 + 40) - 1.
+    EXPECT_EQ(at(20, 20), 40);
+    EXPECT_EQ(at(21, 20), 40);
+    EXPECT_EQ(at(22, 21), 40); // both spots within reach: the shallower
+    EXPECT_EQ(at(23, 21), 60);
+    EXPECT_EQ(at(22, 22), 60); // the first spot is 2.8 cells away
+    EXPECT_EQ(at(23, 20), 60);
+    EXPECT_EQ(at(20, 23), 100);
+}
+
+TEST_F(BitApplyTest, ARadiusZeroBitKeepsWholeDepthsWithoutTheFastFit)
+{
+    auto bit = makeBit({"tiny", Bit::BallnoseType, 0, 0});
+    randomRelief(4);
+    const std::vector<float> z = zMap();
+    LogCapture log;
+    const std::vector<float> got = applied(z, ownerMap(), *bit, Board::BitFit, 0);
+    EXPECT_FALSE(log.contains(QStringLiteral("fitBitFast")));
+    for (size_t i = 0; i < z.size(); ++i) {
+        const bool worked = int(z[i]) > 0 && grid().owner[i] != 0;
+        EXPECT_EQ(got[i], worked ? float(int(z[i])) : z[i]) << i;
+    }
+}
+
+TEST_F(BitApplyTest, AReliefCellNextToTheUntouchedSurfaceIsFittedFromIt)
+{
+    auto bit = makeBit({"ball r4", Bit::BallnoseType, 4, 0});
+    int R = -1;
+    const float* P = bit->getData(128, &R, 16);
+    FaceGrid& g = grid();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            g.z[size_t(y) * W + x] = x >= 20 ? 500 : 0;
+            g.owner[size_t(y) * W + x] = x >= 20 ? 1 : 0;
+        }
+    EXPECT_TRUE(BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitFit, nullptr, 0));
+    for (int d = 1; d <= R; ++d) {
+        // The cell d to the right of the wall: the nearest untouched cell is
+        // d cells away along the row.
+        float best = 1e9f;
+        for (int dx = -R; dx <= -d; ++dx)
+            for (int dy = -R; dy <= R; ++dy)
+                if (P[size_t(dy + R) * (2 * R + 1) + dx + R] != 0)
+                    best = std::min(best, P[size_t(dy + R) * (2 * R + 1) + dx + R]);
+        EXPECT_EQ(g.z[size_t(30) * W + 19 + d], std::ceil(best) - 1) << d;
+    }
+    EXPECT_EQ(g.z[size_t(30) * W + 20 + R], 500);
+}
+
+TEST_F(BitApplyTest, FactorTwoUsesEverySecondCellWithTheSampledCrossSection)
+{
+    board->setResolutionSubsampleFactor(2, false);
+    ASSERT_EQ(board->subsampleFactor, 2);
+    RecordingScript script;
+    board->setScript(&script);
+    for (const BitCase& bc : {BitCase{"ball r5", Bit::BallnoseType, 5, 0}, BitCase{"v90 r4", Bit::VGroove, 4, 90}}) {
+        auto bit = makeBit(bc);
+        randomRelief(11);
+        const std::vector<float> z = zMap();
+        const std::vector<quint16> owner = ownerMap();
+        for (const Board::BitMode mode : {Board::BitApply, Board::BitOptimize, Board::BitFit}) {
+            SCOPED_TRACE(std::string(bc.label) + " mode " + std::to_string(int(mode)));
+            setMaps(z, owner);
+            const std::vector<float> want = reference(*bit, BitApplication::optTable(*board, 0, mode), 3)
+                                                .run(mode, 0, 0, grid().columns(), grid().rows());
+            LogCapture log;
+            EnvGuard bands("HB_BIT_BANDS", "4");
+            const std::vector<float> got = applied(z, owner, *bit, mode, 3);
+            EXPECT_EQ(got, want) << firstDifference(got, want, grid().columns()).toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("fitBitFast")));
+            EXPECT_FALSE(log.contains(QStringLiteral("kept the")));
+        }
+    }
+    board->setScript(nullptr);
+}
+
+TEST_F(BitApplyTest, BandsFollowTheRowsTheRadiusAndTheHaloCap)
+{
+    struct Case {
+        int rows, width, R, bands, expected;
+        const char* label;
+    } cases[] = {
+        {100, 500, 10, 16, 2, "100 rows >= 84, 100 / 42 = 2"},
+        {80, 500, 10, 16, 1, "80 rows < 84: not split"},
+        {1000, 500, 10, 16, 16, "as many bands as threads"},
+        {1000, 500, 10, 1, 1, "one thread"},
+        {1000, 0, 10, 16, 1, "an empty range"},
+        {20000, 100000, 64, 16, 6, "the halos stay within 256 MiB: 5 x 100000 x 129 floats"},
+        {20000, 2000000, 64, 16, 1, "not even one halo fits"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BitApplication::splitBands(c.rows, c.width, c.R, c.bands), c.expected) << c.label;
+}
+
+TEST_F(BitApplyTest, TheBandCountComesFromTheEnvironmentWithinOneTo64)
+{
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {{"1", 1}, {"7", 7}, {"64", 64}, {"1000", 64}, {"0", 1}, {"-3", 1}, {"99999999999999", 64}};
+    for (const auto& c : cases) {
+        EnvGuard env("HB_BIT_BANDS", c.value);
+        EXPECT_EQ(BitApplication::bandCount(), c.expected) << c.value;
+    }
+    EnvGuard unset("HB_BIT_BANDS", nullptr);
+    EXPECT_GE(BitApplication::bandCount(), 1);
+    EXPECT_LE(BitApplication::bandCount(), 16);
+}
+
+TEST_F(BitApplyTest, ACompileKeepsASweepAndReusesItOnce)
+{
+    auto bit = makeBit({"ball r3", Bit::BallnoseType, 3, 0});
+    randomRelief(5);
+    const std::vector<float> z = zMap();
+    const std::vector<quint16> owner = ownerMap();
+    RecordingScript script;
+    board->setScript(&script);
+    const std::vector<float> first = [&] {
+        LogCapture log;
+        const std::vector<float> out = applied(z, owner, *bit, Board::BitFit, 0, 4, 6, 40, 50);
+        EXPECT_TRUE(log.contains(QStringLiteral("applyBit: kept the BitFit sweep (36x44, 0 MB)")));
+        return out;
+    }();
+    auto rectangle = [](const std::vector<float>& m) {
+        std::vector<float> out;
+        for (int y = 6; y < 50; ++y)
+            out.insert(out.end(), m.begin() + y * W + 4, m.begin() + y * W + 40);
+        return out;
+    };
+    {
+        // The kept rows come back; the margin stays as the render left it.
+        LogCapture log;
+        const std::vector<float> again = applied(z, owner, *bit, Board::BitFit, 0, 4, 6, 40, 50);
+        EXPECT_EQ(rectangle(again), rectangle(first));
+        EXPECT_EQ(again[0], z[0]);
+        EXPECT_TRUE(log.contains(QStringLiteral("applyBit: reused the kept sweep (BitFit, 36x44) -- no second sweep")));
+    }
+    {
+        // Another surface z is another sweep; so is a changed relief.
+        LogCapture log;
+        applied(z, owner, *bit, Board::BitFit, 2, 4, 6, 40, 50);
+        std::vector<float> changed = z;
+        changed[size_t(20) * W + 20] += 16;
+        applied(changed, owner, *bit, Board::BitFit, 0, 4, 6, 40, 50);
+        EXPECT_FALSE(log.contains(QStringLiteral("reused the kept sweep")));
+    }
+    {
+        EnvGuard off("HB_SWEEP_CACHE", "0");
+        LogCapture log;
+        applied(z, owner, *bit, Board::BitFit, 0, 4, 6, 40, 50);
+        applied(z, owner, *bit, Board::BitFit, 0, 4, 6, 40, 50);
+        EXPECT_FALSE(log.contains(QStringLiteral("reused the kept sweep")));
+        EXPECT_FALSE(log.contains(QStringLiteral("kept the")));
+    }
+    board->setScript(nullptr);
+    {
+        // A preview never reuses a compile's sweep.
+        LogCapture log;
+        applied(z, owner, *bit, Board::BitFit, 0, 4, 6, 40, 50);
+        EXPECT_FALSE(log.contains(QStringLiteral("reused the kept sweep")));
+    }
+    board->clearSweepCache();
+    EXPECT_FALSE(board->keptSweeps[0].valid);
+    EXPECT_TRUE(board->keptSweeps[0].z.empty());
+}
+
+TEST_F(BitApplyTest, ACancelledTaskStopsAtTheNextRowAndKeepsNothing)
+{
+    EnvGuard sweep("HB_FAST_FIT", "0");
+    EnvGuard oneBand("HB_BIT_BANDS", "1");
+    auto bit = makeBit({"ball r3", Bit::BallnoseType, 3, 0});
+    randomRelief(6);
+    const std::vector<float> z = zMap();
+    const std::vector<quint16> owner = ownerMap();
+    const std::vector<float> full = applied(z, owner, *bit, Board::BitFit, 0);
+    setMaps(z, owner);
+    RecordingScript script;
+    board->setScript(&script);
+    ApplyBitTask task(nullptr, board.get(), Board::Face0, 0, 0, W, H, bit.get(), Board::BitFit);
+    task.state = OfflineTask::Running;
+    BitApplication::setRowHook([](OfflineTask* t, int row) {
+        if (row == 20)
+            t->state = OfflineTask::Cancelling;
+    });
+    LogCapture log;
+    EXPECT_TRUE(BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitFit, &task, 0));
+    const std::vector<float> got = zMap();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(got[size_t(y) * W + x], y <= 20 ? full[size_t(y) * W + x] : z[size_t(y) * W + x]) << x << "," << y;
+    EXPECT_EQ(task.currentRow.load(), 20);
+    EXPECT_FALSE(log.contains(QStringLiteral("kept the")));
+    EXPECT_FALSE(board->keptSweeps[0].valid);
+    board->setScript(nullptr);
+    task.state = OfflineTask::Cancelled;
+}
+
+// A band that runs out of memory stops; the others finish, and the call
+// (and a task around it) fails with the band's rows as rendered.
+TEST_F(BitApplyTest, ABandOutOfMemoryFailsTheCallAndLeavesItsRows)
+{
+    EnvGuard sweep("HB_FAST_FIT", "0");
+    EnvGuard bands("HB_BIT_BANDS", "4");
+    auto bit = makeBit({"ball r3", Bit::BallnoseType, 3, 0});
+    randomRelief(8);
+    const std::vector<float> z = zMap();
+    const std::vector<quint16> owner = ownerMap();
+    const std::vector<float> full = applied(z, owner, *bit, Board::BitOptimize, 0);
+    setMaps(z, owner);
+    BitApplication::setAllocationHook([](const Board::BitBand* band) { return band && band->firstRow == 16; });
+    EXPECT_FALSE(BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitOptimize, nullptr, 0));
+    const std::vector<float> got = zMap();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(got[size_t(y) * W + x], y >= 16 && y < 32 ? z[size_t(y) * W + x] : full[size_t(y) * W + x])
+                << x << "," << y;
+
+    setMaps(z, owner);
+    ApplyBitTask task(nullptr, board.get(), Board::Face0, 0, 0, W, H, bit.get(), Board::BitOptimize);
+    task.state = OfflineTask::Running;
+    EXPECT_FALSE(task.run());
+    task.state = OfflineTask::Failed;
+}
+
+TEST_F(BitApplyTest, OwnersOutsideTheTableAreCountedAndReported)
+{
+    auto bit = makeBit({"ball r2", Bit::BallnoseType, 2, 0});
+    randomRelief(9);
+    grid().owner[size_t(10) * W + 10] = 77;
+    grid().z[size_t(10) * W + 10] = 123;
+    for (const char* fastFit : {"1", "0"}) {
+        EnvGuard env("HB_FAST_FIT", fastFit);
+        const int before = BitApplication::outOfRangeReads();
+        EXPECT_TRUE(BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitFit, nullptr, 0));
+        EXPECT_EQ(BitApplication::outOfRangeReads(), before + 1) << fastFit;
+        EXPECT_EQ(grid().z[size_t(10) * W + 10], 123);
+    }
+    EXPECT_TRUE(BitApplication::applyBitStats().endsWith(
+        QStringLiteral("\n  opt[] OUT OF RANGE reads: %1   <-- compile cannot be reproducible")
+            .arg(BitApplication::outOfRangeReads())));
+}
+
+TEST_F(BitApplyTest, AnEmptyBitIsReportedAndLeavesTheWholeDepth)
+{
+    // A user form bit without a form cuts nothing.
+    Bit bit(QStringLiteral("hollow"), Bit::Custom, 5.0f / 128, 0, 0);
+    bit.description.id = 0x40000000 | 1000;
+    bit.description.toolType = Bit::Form;
+    bit.description.formType = Bit::FormNone;
+    int R = -1;
+    const float* data = bit.getData(128, &R, 16);
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(std::all_of(data, data + (2 * R + 1) * (2 * R + 1), [](float v) { return v == 0; }));
+    FaceGrid& g = grid();
+    g.z[size_t(5) * W + 5] = 77.5f;
+    g.owner[size_t(5) * W + 5] = 2;
+    LogCapture log;
+    EXPECT_TRUE(BitApplication::applyBit(*board, 0, 0, 0, W, H, &bit, Board::BitOptimize, nullptr, 0));
+    EXPECT_TRUE(log.contains(QStringLiteral("ApplyBit: Bit 'hollow' is empty (good+bad == 0)!")));
+    EXPECT_EQ(g.z[size_t(5) * W + 5], 77);
+}
+
+TEST_F(BitApplyTest, TheStatisticsReportLinesUpItsColumns)
+{
+    auto bit = makeBit({"ball r2", Bit::BallnoseType, 2, 0});
+    randomRelief(10);
+    BitApplication::applyBitStatsReset();
+    EXPECT_TRUE(BitApplication::applyBitStats().startsWith(QStringLiteral("  TOTAL                          0.00 s")));
+    BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitApply, nullptr, 0);
+    BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitFit, nullptr, 0);
+    BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitFit, nullptr, 0);
+    const QStringList lines = BitApplication::applyBitStats().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^  BitApply         1 calls  [ 0-9]{5}\.\d\d s  \([ 0-9]{3}\.\d%%\)  )"
+                                                  R"(     0\.0 Mcells$)"))
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^  BitFit           2 calls  [ 0-9]{5}\.\d\d s  \([ 0-9]{3}\.\d%%\)  )"
+                                                  R"(     0\.0 Mcells$)"))
+                    .match(lines[1])
+                    .hasMatch())
+        << lines[1].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^  TOTAL                      [ 0-9]{5}\.\d\d s$)")).match(lines[2]).hasMatch())
+        << lines[2].toStdString();
+    // The cells count the rectangle at the working resolution: 48 x 64.
+    BitApplication::applyBitStatsReset();
+    for (int i = 0; i < 400; ++i)
+        BitApplication::applyBit(*board, 0, 0, 0, W, H, nullptr, Board::BitApply, nullptr, 0);
+    EXPECT_TRUE(BitApplication::applyBitStats().contains(QStringLiteral("  BitApply       400 calls")));
+    EXPECT_TRUE(BitApplication::applyBitStats().contains(QStringLiteral("      1.2 Mcells\n")));
 }
 
 } // namespace
