@@ -47,8 +47,13 @@ struct Face {
 // case sets; untouched board around them.
 Face& face(int w, int h)
 {
-    static std::map<int, Face> faces;
-    Face& f = faces[w];
+    // Kept for the whole run and never destroyed: a board outliving the
+    // process's other singletons must not tear down at exit.
+    static std::map<int, Face*> faces;
+    Face*& slot = faces[w];
+    if (!slot)
+        slot = new Face;
+    Face& f = *slot;
     if (f.board)
         return f;
     f.w = w;
@@ -201,7 +206,7 @@ struct Case {
 std::map<std::string, double> oneThreadSeconds;
 std::map<std::string, double> referenceSeconds;
 
-void run(benchmark::State& state, Case c, int threads)
+void run(benchmark::State& state, Case c, int threads, bool check)
 {
     Face& f = face(c.w, c.h);
     f.carvings[2]->optLevel = c.level;
@@ -232,8 +237,10 @@ void run(benchmark::State& state, Case c, int threads)
         state.counters["speedup_from_1"] = oneThreadSeconds[key] / seconds;
 
     // The fast fit against the sweep, cell for cell.
+    // Once per case, on the last thread count: the sweep of the large face
+    // takes minutes.
     const bool fastFit = c.mode != Board::BitApply && c.R > 0 && c.level != 50;
-    if (fastFit) {
+    if (fastFit && check) {
         const std::vector<float> fast(f.board->grids[0].z.get(), f.board->grids[0].z.get() + size_t(c.w) * c.h);
         qputenv("HB_FAST_FIT", "0");
         timedApply(f, *bit, c.mode);
@@ -282,7 +289,8 @@ int registerAll()
                                                      "/threads:" + std::to_string(threads);
                             const Case c{size[0], size[1], kind, R, mode, level};
                             benchmark::RegisterBenchmark(name.c_str(),
-                                                         [c, threads](benchmark::State& s) { run(s, c, threads); })
+                                                         [c, threads, check = threads == threadCounts.back()](
+                                                             benchmark::State& s) { run(s, c, threads, check); })
                                 ->Iterations(1)
                                 ->UseManualTime()
                                 ->Unit(benchmark::kMillisecond);

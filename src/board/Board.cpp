@@ -458,14 +458,6 @@ void Board::renderEnd(OfflineTask* task)
         service->renderEnd(this, task);
 }
 
-void Board::clearSweepCache()
-{
-    for (KeptSweep& slot : keptSweeps) {
-        slot.valid = false;
-        std::vector<float>().swap(slot.z);
-    }
-}
-
 void Board::applyBit(int face, int x0, int y0, int x1, int y1, Bit* bit, BitMode mode, OfflineTask* task, int flags)
 {
     if (BoardRenderService* service = BoardRenderService::instance())

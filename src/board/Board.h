@@ -197,35 +197,6 @@ public:
     // qualities' carve times.
     QByteArray compile(unsigned version, const QString& name, QualityEnum quality, QList<int> qualities,
                        QString& error);
-
-    // ---- Bit application ----
-    // One band of a split bit sweep: its rows [firstRow, endRow) and the
-    // starting rows around its two boundaries, saved before any band starts
-    // because the neighbouring bands rewrite them meanwhile.
-    struct BitBand {
-        int firstRow = 0;
-        int endRow = 0;
-        const float* previousHalo = nullptr; // none for the first band
-        const float* nextHalo = nullptr;     // none for the last band
-        int previousHaloRow = 0;             // full-resolution row of each halo's first row
-        int nextHaloRow = 0;
-        int haloRows = 0;  // 2R + 1
-        int haloWidth = 0; // floats per halo row
-        bool isFirst = false; // only the first band reports progress
-    };
-    // A finished compile sweep kept for reuse (slot 0 BitFit, 1 BitOptimize):
-    // the inputs it was made from and the z values of its rectangle.
-    struct KeptSweep {
-        bool valid = false;
-        quint64 key = 0;
-        int face = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        int factor = 1, mode = 0, zSurface = 0, width = 0, height = 0;
-        std::vector<float> z;
-    };
-    std::array<KeptSweep, 2> keptSweeps;
-    // Marks both kept sweeps invalid and releases their values.
-    void clearSweepCache();
-
     // ---- Checks before compiling and compile options (BoardChecks.cpp) ----
     // How hard a face's relief works the Z axis (inches; all 0 until filled).
     struct ZLoad {

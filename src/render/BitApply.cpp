@@ -16,10 +16,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <new>
 #include <thread>
 
@@ -48,6 +50,19 @@ std::atomic<int> cfDiffer{0};
 std::atomic<int> optDiffer{0};
 std::atomic<qint64> cfVerified{0};
 std::atomic<int> cfMismatchLogged{0};
+
+// The kept sweeps of every board, two slots each (BitFit, BitOptimize); a
+// board's entry goes when the board frees its grids.
+struct SweepStore {
+    QMutex mutex;
+    std::map<const Board*, std::array<KeptSweep, 2>> boards;
+};
+
+SweepStore& sweepStore()
+{
+    static SweepStore store;
+    return store;
+}
 
 RowHook& rowHook()
 {
@@ -229,7 +244,7 @@ int splitBands(int rows, int width, int R, int bands)
 // ---- The sweep ----
 
 bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
-                   OfflineTask* task, int zSurface, const Board::BitBand* band)
+                   OfflineTask* task, int zSurface, const BitBand* band)
 {
     FaceGrid& grid = board.grids[face];
     const int M = std::max(1, board.subsampleFactor);
@@ -579,7 +594,7 @@ bool bandedSweep(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bi
     *split = true;
 
     const int haloRows = 2 * R + 1;
-    std::vector<Board::BitBand> plan(b);
+    std::vector<BitBand> plan(b);
     std::vector<std::vector<float>> halos(b);
     try {
         for (int i = 0; i < b; ++i) {
@@ -663,19 +678,25 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
         if (bit && board.resolutionShift == 0 && board.boardScript() && !Detail::envIsZero("HB_SWEEP_CACHE") &&
             x0 < x1 && y0 < y1) {
             key = sweepInputHash(board, face, x0, y0, x1, y1, bit, mode, zSurface);
-            const Board::KeptSweep& kept = board.keptSweeps[slot];
-            if (kept.valid && kept.key == key && kept.face == face && kept.x0 == x0 && kept.y0 == y0 &&
-                kept.x1 == x1 && kept.y1 == y1 && kept.factor == 1 && kept.mode == mode &&
-                kept.zSurface == zSurface && kept.width == x1 - x0 && kept.height == y1 - y0 &&
-                x0 >= 0 && y0 >= 0 && x1 <= grid.columns() && y1 <= grid.rows()) {
-                for (int row = y0; row < y1; ++row)
-                    std::memcpy(grid.z.get() + static_cast<qsizetype>(row) * grid.columns() + x0,
-                                kept.z.data() + static_cast<size_t>(row - y0) * kept.width, sizeof(float) * kept.width);
-                qDebug("applyBit: reused the kept sweep (%s, %dx%d) -- no second sweep", modeName(mode), kept.width,
-                       kept.height);
-                Detail::reportRow(task, y1);
-                perfPrintMillis("finished applyBit (cached)");
-                return true;
+            SweepStore& store = sweepStore();
+            QMutexLocker lock(&store.mutex);
+            auto found = store.boards.find(&board);
+            if (found != store.boards.end()) {
+                const KeptSweep& kept = found->second[slot];
+                if (kept.valid && kept.key == key && kept.face == face && kept.x0 == x0 && kept.y0 == y0 &&
+                    kept.x1 == x1 && kept.y1 == y1 && kept.factor == 1 && kept.mode == mode &&
+                    kept.zSurface == zSurface && kept.width == x1 - x0 && kept.height == y1 - y0 && x0 >= 0 &&
+                    y0 >= 0 && x1 <= grid.columns() && y1 <= grid.rows()) {
+                    for (int row = y0; row < y1; ++row)
+                        std::memcpy(grid.z.get() + static_cast<qsizetype>(row) * grid.columns() + x0,
+                                    kept.z.data() + static_cast<size_t>(row - y0) * kept.width,
+                                    sizeof(float) * kept.width);
+                    qDebug("applyBit: reused the kept sweep (%s, %dx%d) -- no second sweep", modeName(mode),
+                           kept.width, kept.height);
+                    Detail::reportRow(task, y1);
+                    perfPrintMillis("finished applyBit (cached)");
+                    return true;
+                }
             }
             keep = true;
         }
@@ -704,8 +725,10 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
     if (keep && ok && stillRunning(task)) {
         const qint64 w = x1 - x0, h = y1 - y0;
         const qint64 cells = w * h;
-        Board::KeptSweep& kept = board.keptSweeps[slot];
         if (cells >= 1 && cells <= 0x8000000 && x0 >= 0 && y0 >= 0 && x1 <= grid.columns() && y1 <= grid.rows()) {
+            SweepStore& store = sweepStore();
+            QMutexLocker lock(&store.mutex);
+            KeptSweep& kept = store.boards[&board][slot];
             try {
                 kept.valid = false;
                 kept.z.resize(static_cast<size_t>(cells));
@@ -804,6 +827,23 @@ quint64 sweepInputHash(const Board& board, int face, int x0, int y0, int x1, int
                        sizeof(quint16) * (cx1 - cx0));
     }
     return hash.h;
+}
+
+KeptSweep keptSweep(const Board& board, int slot)
+{
+    SweepStore& store = sweepStore();
+    QMutexLocker lock(&store.mutex);
+    auto found = store.boards.find(&board);
+    if (found == store.boards.end() || slot < 0 || slot > 1)
+        return KeptSweep();
+    return found->second[slot];
+}
+
+void clearSweepCache(const Board& board)
+{
+    SweepStore& store = sweepStore();
+    QMutexLocker lock(&store.mutex);
+    store.boards.erase(&board);
 }
 
 // ---- Statistics ----

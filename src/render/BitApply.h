@@ -19,6 +19,31 @@ class OfflineTask;
 
 namespace BitApplication {
 
+// One band of a split sweep: its rows [firstRow, endRow) and the starting
+// rows around its two boundaries, saved before any band starts because the
+// neighbouring bands rewrite them meanwhile.
+struct BitBand {
+    int firstRow = 0;
+    int endRow = 0;
+    const float* previousHalo = nullptr; // none for the first band
+    const float* nextHalo = nullptr;     // none for the last band
+    int previousHaloRow = 0;             // full-resolution row of each halo's first row
+    int nextHaloRow = 0;
+    int haloRows = 0;     // 2R + 1
+    int haloWidth = 0;    // floats per halo row
+    bool isFirst = false; // only the first band reports progress
+};
+
+// A finished compile sweep kept for reuse: the inputs it was made from and
+// the z values of its rectangle, row after row.
+struct KeptSweep {
+    bool valid = false;
+    quint64 key = 0;
+    int face = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int factor = 1, mode = 0, zSurface = 0, width = 0, height = 0;
+    std::vector<float> z;
+};
+
 // Applies the bit to the full-resolution rectangle [x0, x1) x [y0, y1) of a
 // face. `task` (an ApplyBitTask, may be null) is watched for cancellation
 // and has its progress row advanced. False only when memory ran out: rows
@@ -33,7 +58,13 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
 
 // The sweep of one range, or of one band of it. False when memory ran out.
 bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
-                   OfflineTask* task, int zSurface, const Board::BitBand* band);
+                   OfflineTask* task, int zSurface, const BitBand* band);
+
+// The board's kept sweep of a mode (slot 0 BitFit, 1 BitOptimize): a copy,
+// invalid when none is kept.
+KeptSweep keptSweep(const Board& board, int slot);
+// Marks both kept sweeps of the board invalid and releases their values.
+void clearSweepCache(const Board& board);
 
 // The key of a kept sweep: every input that decides its result.
 quint64 sweepInputHash(const Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, int mode,
@@ -60,7 +91,7 @@ int outOfRangeReads();
 // of a band, when given) fail when it answers true. Both unset by default.
 using RowHook = std::function<void(OfflineTask* task, int row)>;
 void setRowHook(RowHook hook);
-using AllocationHook = std::function<bool(const Board::BitBand* band)>;
+using AllocationHook = std::function<bool(const BitBand* band)>;
 void setAllocationHook(AllocationHook hook);
 
 } // namespace BitApplication

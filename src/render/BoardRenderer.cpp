@@ -200,10 +200,12 @@ void BoardRenderer::setFullResPreview(Board* board, bool on, bool renderNow)
         host->setFullResPreview(on);
 }
 
-void BoardRenderer::freeBoard(Board*)
+void BoardRenderer::freeBoard(Board* board)
 {
-    // The renderer keeps no buffers of its own: the upscale buffer lives on
-    // the board and the board frees it.
+    // The upscale buffer lives on the board and the board frees it; the kept
+    // compile sweeps are the renderer's.
+    if (board)
+        BitApplication::clearSweepCache(*board);
 }
 
 void BoardRenderer::renderReal(Board* board)
@@ -229,9 +231,9 @@ void BoardRenderer::applyBit(Board* board, int face, int x0, int y0, int x1, int
         return;
     const bool ok = BitApplication::applyBit(*board, face, x0, y0, x1, y1, bit, static_cast<Board::BitMode>(mode),
                                              task, zSurface);
-    if (!ok)
-        if (auto* bitTask = dynamic_cast<ApplyBitTask*>(task))
-            bitTask->outOfMemory = true;
+    auto* bitTask = dynamic_cast<ApplyBitTask*>(task);
+    if (!ok && bitTask)
+        bitTask->outOfMemory = true;
 }
 
 void BoardRenderer::rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face)

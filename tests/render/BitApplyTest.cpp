@@ -569,9 +569,10 @@ TEST_F(BitApplyTest, ACompileKeepsASweepAndReusesItOnce)
         applied(z, owner, *bit, Board::BitFit, 0, 4, 6, 40, 50);
         EXPECT_FALSE(log.contains(QStringLiteral("reused the kept sweep")));
     }
-    board->clearSweepCache();
-    EXPECT_FALSE(board->keptSweeps[0].valid);
-    EXPECT_TRUE(board->keptSweeps[0].z.empty());
+    EXPECT_TRUE(BitApplication::keptSweep(*board, 0).valid);
+    BitApplication::clearSweepCache(*board);
+    EXPECT_FALSE(BitApplication::keptSweep(*board, 0).valid);
+    EXPECT_TRUE(BitApplication::keptSweep(*board, 0).z.empty());
 }
 
 TEST_F(BitApplyTest, ACancelledTaskStopsAtTheNextRowAndKeepsNothing)
@@ -600,7 +601,7 @@ TEST_F(BitApplyTest, ACancelledTaskStopsAtTheNextRowAndKeepsNothing)
             ASSERT_EQ(got[size_t(y) * W + x], y <= 20 ? full[size_t(y) * W + x] : z[size_t(y) * W + x]) << x << "," << y;
     EXPECT_EQ(task.currentRow.load(), 20);
     EXPECT_FALSE(log.contains(QStringLiteral("kept the")));
-    EXPECT_FALSE(board->keptSweeps[0].valid);
+    EXPECT_FALSE(BitApplication::keptSweep(*board, 0).valid);
     board->setScript(nullptr);
     task.state = OfflineTask::Cancelled;
 }
@@ -617,7 +618,7 @@ TEST_F(BitApplyTest, ABandOutOfMemoryFailsTheCallAndLeavesItsRows)
     const std::vector<quint16> owner = ownerMap();
     const std::vector<float> full = applied(z, owner, *bit, Board::BitOptimize, 0);
     setMaps(z, owner);
-    BitApplication::setAllocationHook([](const Board::BitBand* band) { return band && band->firstRow == 16; });
+    BitApplication::setAllocationHook([](const BitApplication::BitBand* band) { return band && band->firstRow == 16; });
     EXPECT_FALSE(BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitOptimize, nullptr, 0));
     const std::vector<float> got = zMap();
     for (int y = 0; y < H; ++y)
