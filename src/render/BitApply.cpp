@@ -539,15 +539,15 @@ bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
             const int firstLatticeRow = roundUp(gys, L);
             const int firstLatticeCol = roundUp(gxs, L);
             for (int gy = rowFirst; gy < rowEnd; ++gy) {
-                const int ly0 = gy - gy % L;
-                if (ly0 < firstLatticeRow)
+                const int ly0 = std::max(gy - gy % L, firstLatticeRow);
+                if (ly0 >= gye)
                     continue;
                 const int ly1 = ly0 + L < gye ? ly0 + L : ly0;
                 for (int gx = gxs; gx < gxe; ++gx) {
                     if (gy % L == 0 && gx % L == 0)
                         continue;
-                    const int lx0 = gx - gx % L;
-                    if (lx0 < firstLatticeCol)
+                    const int lx0 = std::max(gx - gx % L, firstLatticeCol);
+                    if (lx0 >= gxe)
                         continue;
                     const int lx1 = lx0 + L < gxe ? lx0 + L : lx0;
                     const qsizetype at = static_cast<qsizetype>(gy) * columns + gx;

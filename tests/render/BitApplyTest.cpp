@@ -702,4 +702,42 @@ TEST_F(BitApplyTest, TheStatisticsReportLinesUpItsColumns)
     EXPECT_TRUE(BitApplication::applyBitStats().contains(QStringLiteral("      1.2 Mcells\n")));
 }
 
+// A coarse fit works the lattice cells exactly and fills the cells between
+// them from the lattice cells around them.
+TEST_F(BitApplyTest, ACoarseFitWorksTheLatticeAndFillsBetween)
+{
+    EnvGuard sweep("HB_FAST_FIT", "0");
+    auto bit = makeBit({"ball r4", Bit::BallnoseType, 4, 0});
+    randomRelief(12);
+    const std::vector<float> z = zMap();
+    const std::vector<quint16> owner = ownerMap();
+    const std::vector<float> exact = applied(z, owner, *bit, Board::BitFit, 0);
+    EnvGuard coarse("HB_ROUGH_COARSE", "3");
+    LogCapture log;
+    const std::vector<float> got = applied(z, owner, *bit, Board::BitFit, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("applyBit: roughing fit sampled on a 3-cell lattice (radius 4)")));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const size_t at = size_t(y) * W + x;
+            if (y % 3 == 0 && x % 3 == 0) {
+                EXPECT_EQ(got[at], exact[at]) << x << "," << y;
+                continue;
+            }
+            if (!(z[at] > 0) || owner[at] == 0) {
+                EXPECT_EQ(got[at], z[at]) << x << "," << y;
+                continue;
+            }
+            // The smallest of the cell and the positive lattice fits around it.
+            float want = z[at];
+            const int y0 = y - y % 3, x0 = x - x % 3;
+            for (const int ly : {y0, y0 + 3 < H ? y0 + 3 : y0})
+                for (const int lx : {x0, x0 + 3 < W ? x0 + 3 : x0}) {
+                    const float q = exact[size_t(ly) * W + lx];
+                    if (q > 0 && q < want)
+                        want = q;
+                }
+            EXPECT_EQ(got[at], want) << x << "," << y;
+        }
+}
+
 } // namespace
