@@ -186,6 +186,10 @@ ColWidget::ColWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, f
 ColWidget::~ColWidget()
 {
     liveInstances().removeOne(this);
+    // The lists outlive this object's members: clearing them as the form goes
+    // must not call back into it.
+    for (DragList* list : {itemList, matchList, storeMatchList})
+        list->disconnect(this);
     for (auto& [key, item] : storeCache)
         delete item;
     delete m_installCandidate;
