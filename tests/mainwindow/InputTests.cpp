@@ -128,3 +128,23 @@ TEST_F(MainFormTest, AToolbarButtonWithoutATipShowsItsActionsTip)
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Spin the board (Ctrl+B)"));
     QToolTip::hideText();
 }
+
+TEST_F(MainFormTest, QuickDepthFocusesTheDepthFieldOnlyWhenItIsEnabled)
+{
+    MainForm& form = build();
+    ASSERT_TRUE(activate(form));
+    FractionEdit* depth = form.depthEdit();
+    depth->setText(QStringLiteral("0.125"));
+    depth->setEnabled(false);
+    EXPECT_FALSE(form.carvingDepthEditable());
+    form.focusCarvingDepth();
+    QApplication::processEvents();
+    EXPECT_FALSE(depth->hasFocus());
+
+    depth->setEnabled(true);
+    EXPECT_TRUE(form.carvingDepthEditable());
+    form.focusCarvingDepth();
+    QApplication::processEvents();
+    EXPECT_TRUE(depth->hasFocus());
+    EXPECT_EQ(depth->selectedText(), QStringLiteral("0.125"));
+}

@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "board/BoardRenderService.h"
+#include "core/Undo.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/DockIcons.h"
 #include "mainwindow/DocumentTabWidget.h"
@@ -315,4 +316,59 @@ TEST_F(ViewSettings, TheDarkThemeRestylesBarsButtonsAndTheListTab)
     EXPECT_EQ(small->styleSheet(), ComboToolButton::compactStyleSheet(HbTheme::Light));
     EXPECT_EQ(listIcon(), expectedIcon(":/Carving List"));
     HbTheme::apply(start);
+}
+
+TEST_F(MainFormTest, EachViewOptionKeyFollowsItsAction)
+{
+    MainForm& form = build();
+    const struct {
+        const char* key;
+        const char* action;
+    } options[] = {
+        {"ViewGrid", "Toggle Grid"},
+        {"ViewControlPoints", "Toggle Control Points"},
+        {"CenterGrid", "#centerGrid"},
+        {"SnapGrid", "Toggle Snap to Grid"},
+        {"SnapEdge", "Toggle Snap to Edge"},
+        {"ViewLines", "Toggle Construction Lines"},
+        {"ViewLabels", "Toggle Constraint Labels"},
+    };
+    for (const auto& on : options) {
+        for (const auto& each : options) {
+            QAction* toggle = form.action(QLatin1String(each.action));
+            ASSERT_NE(toggle, nullptr) << each.action;
+            toggle->setCheckable(true);
+            toggle->setChecked(&each == &on);
+        }
+        form.saveBoardWinOptions();
+        TykSettings settings;
+        for (const auto& each : options) {
+            EXPECT_EQ(settings.value(QStringLiteral("boardwin/") + QLatin1String(each.key)).toBool(), &each == &on)
+                << each.key << " with " << on.action << " checked";
+        }
+    }
+}
+
+TEST_F(ViewSettings, TexturesAndTheCentreGridLeaveTheBoardUnmodified)
+{
+    Board* board = makeBoard();
+    BoardWin* view = open(board);
+    const qsizetype stepsBefore = board->undoHistory()->events.size();
+    QAction walnut(QStringLiteral("Walnut"));
+    walnut.setData(QStringLiteral("Walnut.jpg"));
+    QAction birch(QStringLiteral("Birch"));
+    birch.setData(QStringLiteral("Birch.jpg"));
+    form().surfaceTextureChanged(&walnut);
+    form().coreTextureChanged(&birch);
+    EXPECT_EQ(board->surfaceTexture, QStringLiteral("Walnut.jpg"));
+    EXPECT_EQ(board->coreTexture, QStringLiteral("Birch.jpg"));
+    EXPECT_FALSE(board->undoHistory()->modified);
+    EXPECT_EQ(board->undoHistory()->events.size(), stepsBefore);
+
+    QAction* centre = form().action(QStringLiteral("#centerGrid"));
+    for (int state : {int(Qt::Checked), int(Qt::PartiallyChecked), int(Qt::Unchecked), int(Qt::Checked)}) {
+        form().snapCenterGridCheckBox_stateChanged(state);
+        EXPECT_EQ(centre->isChecked(), state == Qt::Checked) << state;
+    }
+    EXPECT_EQ(view, form().activeWin());
 }
