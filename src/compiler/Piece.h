@@ -259,6 +259,8 @@ private:
     void _gcodeLine(const QString& text);
     void _simulator(const QString& text);
     QString _stopSpindleLine() const;
+    // Inches or millimetres per board unit.
+    double _outputUnitsPerBoardUnit() const;
     std::unique_ptr<QSaveFile> _gcodeFile;
     std::unique_ptr<QSaveFile> _simulatorFile;
     bool _simulatorHasTool = false;

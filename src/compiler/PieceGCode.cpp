@@ -182,6 +182,17 @@ QString Piece::simulatorFilePath() const
     return _simulatorFile ? _simulatorFile->fileName() : QString();
 }
 
+double Piece::_outputUnitsPerBoardUnit() const
+{
+    if (!board)
+        return 0;
+    // A metric board counts its units per centimetre exactly; its inch
+    // figure is rounded to a float.
+    if (metric)
+        return board->unitsPerCm() > 0 ? 10.0 / board->unitsPerCm() : 0;
+    return board->unitsPerInch() > 0 ? 1.0 / board->unitsPerInch() : 0;
+}
+
 void Piece::_gcode(const QString& text)
 {
     if (_gcodeFile)
@@ -314,8 +325,7 @@ bool Piece::_openGCodeFiles()
         _simulatorFile.reset();
     }
 
-    const double upiF = board->unitsPerInch();
-    const double unit = upiF > 0 ? (metric ? MmPerInch : 1.0) / upiF : 0;
+    const double unit = _outputUnitsPerBoardUnit();
     int lo = 0, hi = 0, supportLo = 0, supportHi = 0;
     int carveLength = board->faceHeightUnits(0);
     if (board->carveBandBoardY(lo, hi, &supportLo, &supportHi) && lo < hi)
@@ -379,8 +389,7 @@ void Piece::_closeGCodeFiles(bool keep)
     }
     const QString gcodeName = QFileInfo(gcodeFilePath()).fileName();
     if (_simulatorFile) {
-        const double upiF = board ? board->unitsPerInch() : 0;
-        const double unit = upiF > 0 ? (metric ? MmPerInch : 1.0) / upiF : 0;
+        const double unit = _outputUnitsPerBoardUnit();
         const double thickness = board ? board->faceDepthUnits(0) * unit : 0;
         const double width = board ? board->faceWidthUnits(0) * unit : 0;
         const double length = yOffset;

@@ -84,14 +84,14 @@ inline QByteArray block(const std::vector<Pt>& pts)
     return out;
 }
 
-// A bit with a vector feed table of 0.1/1.0, 0.2/0.5, 0.4/0.25 in and in/s,
-// 0.2 in/s plunge and 18000 rpm.
+// A bit with a vector feed table of 0.125/1.0, 0.25/0.5, 0.5/0.25 in and
+// in/s (60, 30 and 15 in/min), 0.2 in/s plunge (12 in/min) and 18000 rpm.
 inline std::unique_ptr<Bit> feedBit(int id, const QString& name = QStringLiteral("Flat 1/4"),
                                     int toolType = Bit::Endmill)
 {
     auto bit = scriptfx::makeBit(id, 0.25f, Bit::Straight, toolType);
     bit->description.name = name;
-    bit->description.vectorVel = {0.1f, 1.0f, 0.2f, 0.5f, 0.4f, 0.25f};
+    bit->description.vectorVel = {0.125f, 1.0f, 0.25f, 0.5f, 0.5f, 0.25f};
     for (auto& c : bit->description.carve)
         c.vel = {0.05f, 2.0f, 0.1f, 1.5f, 0.0f, 0.0f};
     bit->description.plungeVel = 0.2f;

@@ -192,7 +192,8 @@ TEST_F(GCodeInterpreter, ABoardCompiledWithGCodeOutput)
 
         auto relief = feedBit(7, QStringLiteral("Ball (1/8)"), Bit::Ballnose);
         relief->description.maxPass = 1.0f;
-        relief->description.carve[QUALITY_GOOD].stepover = 25;
+        for (auto& carve : relief->description.carve)
+            carve.stepover = 25;
         auto cutter = feedBit(8, QStringLiteral("Flat 1/4"), Bit::Endmill);
         cutter->description.maxPass = 0.25f;
 

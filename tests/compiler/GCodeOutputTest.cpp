@@ -199,21 +199,25 @@ TEST(GCodeOutput, PointsWithPlungeAndDepthFeeds)
     auto bit = feedBit(1);
     // Board Y 8 in: a point at y = 1 in lands at Y 7.
     const QStringList lines = compileOne(board.get(), baseMachine(), bit.get(),
-                                         {{1, 1, 0.1f}, {2, 1, 0.1f}, {2, 1, 0.3f}, {3, 1.5f, 0.3f}, {4, 1.5f, 0.5f}});
+                                         {{1, 1, 0.125f},
+                                          {2, 1, 0.125f},
+                                          {2, 1, 0.375f},
+                                          {3, 1.5f, 0.375f},
+                                          {4, 1.5f, 0.625f}});
     const qsizetype at = lines.indexOf(QLatin1String("F60.000000 (Set feed rate)"));
     ASSERT_GE(at, 0) << shown(lines);
     const QStringList expected = {
         "G0 X1.000000 Y7.000000 Z0.250000",
         "F12.000000", // plunge at the G0's X and Y
-        "G1 X1.000000 Y7.000000 Z-0.100000",
+        "G1 X1.000000 Y7.000000 Z-0.125000",
         "F60.000000", // at D0
-        "G1 X2.000000 Y7.000000 Z-0.100000",
+        "G1 X2.000000 Y7.000000 Z-0.125000",
         "F12.000000", // straight down
-        "G1 X2.000000 Y7.000000 Z-0.300000",
+        "G1 X2.000000 Y7.000000 Z-0.375000",
         "F22.500000", // halfway from D1 (30) to D2 (15)
-        "G1 X3.000000 Y6.500000 Z-0.300000",
+        "G1 X3.000000 Y6.500000 Z-0.375000",
         "F15.000000", // beyond D2
-        "G1 X4.000000 Y6.500000 Z-0.500000",
+        "G1 X4.000000 Y6.500000 Z-0.625000",
         "G0 Z0.250000",
     };
     EXPECT_EQ(lines.mid(at + 1, expected.size()), expected);
@@ -257,12 +261,12 @@ TEST(GCodeOutput, EveryG1RunsAtItsOwnFeed)
     auto board = gcodeBoard();
     auto bit = feedBit(1);
     auto other = feedBit(2, QStringLiteral("Ball 1/8"), Bit::Ballnose);
-    other->description.vectorVel = {0.1f, 0.5f, 0.2f, 0.4f, 0.0f, 0.0f};
+    other->description.vectorVel = {0.125f, 0.5f, 0.25f, 0.4f, 0.0f, 0.0f};
     other->description.plungeVel = 0.1f;
     // The last point of the front face ends at the feed (15) that the back
     // face's first cutting move needs after its own F0 line.
     const std::vector<Pt> front = {{1, 1, 0.5f}, {2, 1, 0.5f}};
-    const std::vector<Pt> back = {{1, 1, 0.1f}, {1, 2, 0.5f}, {1, 3, 0.5f}};
+    const std::vector<Pt> back = {{1, 1, 0.125f}, {1, 2, 0.5f}, {1, 3, 0.5f}, {1, 4, 0.1875f}};
     for (int compile = 0; compile < 2; ++compile) {
         SCOPED_TRACE(compile);
         OneCompile c(board.get(), 0);
@@ -291,16 +295,16 @@ TEST(GCodeOutput, EveryG1RunsAtItsOwnFeed)
                 } else if (l.startsWith(QLatin1String("G0 X")) && !l.startsWith(QLatin1String("G0 X "))) {
                     x = word(l, QLatin1Char('X'));
                     y = word(l, QLatin1Char('Y'));
-                } else if (l.startsWith(QLatin1String("G1"))) {
+                } else if (l.startsWith(QLatin1String("G1 "))) {
                     ++g1;
                     const double nx = word(l, QLatin1Char('X')), ny = word(l, QLatin1Char('Y'));
                     const double z = -word(l, QLatin1Char('Z'));
                     const bool useSecond = f0 == 30.0;
                     Piece::GCodeFeeds t;
                     if (useSecond) {
-                        t.depth[0] = 0.1, t.depth[1] = 0.2, t.feed[0] = 30, t.feed[1] = 24, t.plunge = 6;
+                        t.depth[0] = 0.125, t.depth[1] = 0.25, t.feed[0] = 30, t.feed[1] = 24, t.plunge = 6;
                     } else {
-                        t.depth[0] = 0.1, t.depth[1] = 0.2, t.depth[2] = 0.4;
+                        t.depth[0] = 0.125, t.depth[1] = 0.25, t.depth[2] = 0.5;
                         t.feed[0] = 60, t.feed[1] = 30, t.feed[2] = 15, t.plunge = 12;
                     }
                     const double want = nx == x && ny == y ? t.plunge : Piece::feedByDepth(t, z);
@@ -308,7 +312,7 @@ TEST(GCodeOutput, EveryG1RunsAtItsOwnFeed)
                     x = nx, y = ny;
                 }
             }
-            EXPECT_EQ(g1, side[1] == 'F' ? 2 : 6);
+            EXPECT_EQ(g1, side[1] == 'F' ? 2 : 8);
         }
     }
 }
@@ -341,13 +345,18 @@ TEST(GCodeOutput, FileNames)
 TEST(GCodeOutput, TwoQualitiesNameTheirFilesByQuality)
 {
     writeDefinition(QStringLiteral("TestMill"), baseMachine());
+    scriptfx::StubGenerator generator;
     auto board = gcodeBoard();
     auto bit = feedBit(1);
     Script4 script(QStringLiteral("Sign"), 0, 0, QUALITY_GOOD, nullptr);
     script.addBoard(board.get(), BoardFlagsEnum(0));
     script.addFace(0);
     ASSERT_EQ(script.slotCount(), 2);
-    script.multiData();
+    script.vectorBegin(bit.get(), 0, 0);
+    script.vectorOptimal(32, 32, 4, 0);
+    script.vectorOptimal(64, 32, 4, 0);
+    script.vectorEnd();
+    EXPECT_EQ(script.multiData().size(), 2) << script.errorText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Draft.nc")));
     EXPECT_TRUE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Good.nc")));
 }
@@ -465,13 +474,13 @@ TEST(GCodeOutput, MetricBoardRowZeroAtTheBoardLength)
     auto bit = feedBit(1);
     OneCompile c(&board, 3);
     c.useBit(bit.get());
-    c.output({{0, 0, 0.1f}, {float(100 / 25.4), float(50 / 25.4), 0.1f}});
+    c.output({{0, 0, 0.1f}, {2.5f, 1.25f, 0.1f}});
     c.finish();
     const QStringList lines = linesOf(backFile());
     EXPECT_EQ(lines.value(0), QLatin1String("G21 (Units in millimeters)"));
     EXPECT_TRUE(lines.contains(QLatin1String("G0 X0.000000 Y200.000000 Z6.350000"))) << shown(lines);
     EXPECT_TRUE(lines.contains(QLatin1String("G1 X0.000000 Y200.000000 Z-2.540000"))) << shown(lines);
-    EXPECT_TRUE(lines.contains(QLatin1String("G1 X100.000000 Y150.000000 Z-2.540000"))) << shown(lines);
+    EXPECT_TRUE(lines.contains(QLatin1String("G1 X63.500000 Y168.250000 Z-2.540000"))) << shown(lines);
     // Feeds in millimetres per minute: 60 in/min at D0.
     EXPECT_TRUE(lines.contains(QLatin1String("F1524.000000 (Set feed rate)"))) << shown(lines);
 }
