@@ -173,7 +173,7 @@ public:
     // at or past the last depth, the first at or above the first.
     static double feedByDepth(const GCodeFeeds& feeds, double depth);
     // The file name without extension of a face's G-code: project, side and
-    // quality ("Sign_Back_Best").
+    // quality, 0 Draft to 3 Optimal ("Sign_Back_Best").
     static QString gcodeBaseName(const QString& project, int face, int quality);
     // A bit name fit for G-code comments and tool-change templates: only
     // printable ASCII, without the comment and parameter characters.

@@ -312,8 +312,11 @@ bool Piece::_openGCodeFiles()
     gcodeFeeds = {};
     _simulatorHasTool = false;
 
-    const QString base = folder + QLatin1Char('/') +
-                         gcodeBaseName(Script4::compileProjectName, face, Script4::compileQuality - 1);
+    // The builder's quality number counts from 1 for the Draft-compiled
+    // program, which users know as "Good" (and the second as "Best"); the
+    // main window looks the files up by those names.
+    const QString base =
+        folder + QLatin1Char('/') + gcodeBaseName(Script4::compileProjectName, face, Script4::compileQuality);
     _gcodeFile = std::make_unique<QSaveFile>(base + gcodeExtension);
     if (!_gcodeFile->open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug("could not write %s", qPrintable(_gcodeFile->fileName()));

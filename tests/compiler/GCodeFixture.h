@@ -105,7 +105,8 @@ inline std::unique_ptr<Bit> feedBit(int id, const QString& name = QStringLiteral
 // hand blocks to the piece; finish() ends the piece and closes the files.
 class OneCompile {
 public:
-    OneCompile(Board* board, int face, QualityEnum quality = QUALITY_BEST)
+    // The Good slot writes its files as "_Best" (the Draft slot's are "_Good").
+    OneCompile(Board* board, int face, QualityEnum quality = QUALITY_GOOD)
         : times{0, 0, 0, 0, 0, 0, 0, 0}, script(QStringLiteral("Sign"), 0, 0, quality, &times)
     {
         script.addBoard(board, BoardFlagsEnum(0));

@@ -227,10 +227,10 @@ TEST_F(GCodeInterpreter, ABoardCompiledWithGCodeOutput)
         const auto points = streamPoints(bytes);
         ASSERT_GT(points.size(), 10u);
 
-        const QString file = gcodeFolder() + QStringLiteral("/Sign_Front_Good.nc");
+        const QString file = gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc");
         const QStringList lines = linesOf(file);
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(QJsonDocument::fromJson(readText(gcodeFolder() + QStringLiteral("/Sign_Front_Good.camotics"))
+        EXPECT_TRUE(QJsonDocument::fromJson(readText(gcodeFolder() + QStringLiteral("/Sign_Front_Best.camotics"))
                                                 .toUtf8())
                         .isObject());
 

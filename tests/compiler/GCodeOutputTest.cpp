@@ -327,12 +327,13 @@ TEST(GCodeOutput, FileNames)
     for (const Row& row : rows)
         EXPECT_EQ(Piece::gcodeBaseName(QStringLiteral("Sign"), row.face, row.quality), QLatin1String(row.name));
 
-    // A compile of the back face at Best writes both files side by side,
-    // and the simulator project names the G-code file.
+    // The back face of the Good slot (quality value 2) writes both files
+    // side by side, and the simulator project names the G-code file.
     writeDefinition(QStringLiteral("TestMill"), baseMachine());
     auto board = gcodeBoard();
     auto bit = feedBit(1);
-    OneCompile c(board.get(), 3, QUALITY_BEST);
+    OneCompile c(board.get(), 3, QUALITY_GOOD);
+    EXPECT_EQ(Script4::compileQuality, 1); // set only around the piece's face start and end
     c.useBit(bit.get());
     c.output({{1, 1, 0.1f}});
     EXPECT_EQ(QFileInfo(c.piece->gcodeFilePath()).fileName(), QLatin1String("Sign_Back_Best.nc"));
@@ -342,6 +343,8 @@ TEST(GCodeOutput, FileNames)
     EXPECT_EQ(sim.object().value(QStringLiteral("files")).toArray(), QJsonArray{QStringLiteral("Sign_Back_Best.nc")});
 }
 
+// The builder's two programs, compiled at Draft and Good, are the ones users
+// pick as "Good" and "Best".
 TEST(GCodeOutput, TwoQualitiesNameTheirFilesByQuality)
 {
     writeDefinition(QStringLiteral("TestMill"), baseMachine());
@@ -357,8 +360,9 @@ TEST(GCodeOutput, TwoQualitiesNameTheirFilesByQuality)
     script.vectorOptimal(64, 32, 4, 0);
     script.vectorEnd();
     EXPECT_EQ(script.multiData().size(), 2) << script.errorText().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Draft.nc")));
     EXPECT_TRUE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Good.nc")));
+    EXPECT_TRUE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc")));
+    EXPECT_FALSE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Draft.nc")));
 }
 
 TEST(GCodeOutput, SimulatorProject)
