@@ -1,6 +1,6 @@
-// Reads the compiler's records inside a project's carving records (pocket region data, vector group region data),
-// older-line programs read back from a card, through the patches of their metadata and quality, and the machine
-// definitions that shape G-code output.
+// Reads the compiler's records inside a project's carving records (pocket region data, vector group region
+// data), older-line programs read back from a card, through the patches of their metadata and quality, and
+// the machine definitions that shape G-code output.
 #include "FuzzSupport.h"
 
 #include "bits/Bit.h"
@@ -21,7 +21,13 @@
 
 namespace {
 
-enum Reader : unsigned char { PocketReader, VectorGroupReader, OlderLinePatchReader, MachineDefinitionReader, ReaderCount };
+enum Reader : unsigned char {
+    PocketReader,
+    VectorGroupReader,
+    OlderLinePatchReader,
+    MachineDefinitionReader,
+    ReaderCount
+};
 
 void setUp()
 {

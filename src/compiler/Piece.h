@@ -165,8 +165,8 @@ public:
     // feed lines it needs; nothing unless a G-code file is open. Depths are
     // multiplied by zScale; raster blocks take their feeds from the bit's
     // schedule for `quality`, others from its vector feeds.
-    void outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster, QualityEnum quality,
-                     int stride, int offset);
+    void outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
+                     QualityEnum quality, int stride, int offset);
     // The safe Z height in output units.
     double safeHeight() const;
     // The feed at a depth: linear between the table's depths, the last feed

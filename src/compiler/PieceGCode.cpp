@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double MinSafeHeight = 0.25;   // inches
+constexpr double MinSafeHeight = 0.25;                   // inches
 constexpr double MinToolDiameter = 0.007874015748031498; // 0.2 mm, in inches
 constexpr double MmPerInch = 25.4;
 
@@ -55,16 +55,11 @@ QString joinedItems(const QJsonValue& value)
 const char* qualitySuffix(int quality)
 {
     switch (quality) {
-    case QUALITY_DRAFT:
-        return "_Draft";
-    case QUALITY_GOOD:
-        return "_Good";
-    case QUALITY_BEST:
-        return "_Best";
-    case QUALITY_OPTIMAL:
-        return "_Optimal";
-    default:
-        return "";
+    case QUALITY_DRAFT: return "_Draft";
+    case QUALITY_GOOD: return "_Good";
+    case QUALITY_BEST: return "_Best";
+    case QUALITY_OPTIMAL: return "_Optimal";
+    default: return "";
     }
 }
 
@@ -73,15 +68,11 @@ const char* simulatorShape(int toolType)
 {
     switch (toolType) {
     case Bit::Ballnose:
-    case Bit::TaperedBallnose:
-        return "ballnose";
+    case Bit::TaperedBallnose: return "ballnose";
     case Bit::Endmill:
-    case Bit::Laser:
-        return "cylindrical";
-    case Bit::VBit:
-        return "conical";
-    default:
-        return nullptr;
+    case Bit::Laser: return "cylindrical";
+    case Bit::VBit: return "conical";
+    default: return nullptr;
     }
 }
 
@@ -128,8 +119,9 @@ QString Piece::gcodeSafeName(const QString& name)
 
 bool Piece::isBareMachineName(const QString& name)
 {
-    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String("..")) &&
+           !name.contains(QChar(0));
 }
 
 QString Piece::jsonQuoted(const QString& text)
@@ -138,27 +130,13 @@ QString Piece::jsonQuoted(const QString& text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {
-        case '"':
-            out += QLatin1String("\\\"");
-            break;
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\b':
-            out += QLatin1String("\\b");
-            break;
-        case '\f':
-            out += QLatin1String("\\f");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
         default:
             // Control characters and the line separators that some readers
             // take for line ends go as escapes; everything else as UTF-8.
@@ -337,16 +315,18 @@ bool Piece::_openGCodeFiles()
     qDebug("yOffset = %f", yOffset);
 
     if (_gcodeFile) {
-        _gcodeLine(metric ? QStringLiteral("G21 (Units in millimeters)") : QStringLiteral("G20 (Units in inches)"));
+        _gcodeLine(metric ? QStringLiteral("G21 (Units in millimeters)")
+                          : QStringLiteral("G20 (Units in inches)"));
         _gcode(gcodeHeader);
         _gcodeLine(QStringLiteral("G0 Z") + fixed6(safeHeight()));
         _gcodeLine(QStringLiteral("G0 X 0.000 Y 0.000"));
     }
     if (_simulatorFile) {
         const QString units = metric ? QStringLiteral("\"metric\"") : QStringLiteral("\"imperial\"");
-        _simulator(QStringLiteral("{\n\t\"units\": %1,\n\t\"resolution-mode\": \"medium\",\n\t\"resolution\": %2,\n"
-                                  "\t\"tools\": {\n")
-                       .arg(units, metric ? QStringLiteral("0.508") : QStringLiteral("0.02")));
+        _simulator(
+            QStringLiteral("{\n\t\"units\": %1,\n\t\"resolution-mode\": \"medium\",\n\t\"resolution\": %2,\n"
+                           "\t\"tools\": {\n")
+                .arg(units, metric ? QStringLiteral("0.508") : QStringLiteral("0.02")));
     }
     return _gcodeFile || _simulatorFile;
 }
@@ -419,8 +399,8 @@ void Piece::_closeGCodeFiles(bool keep)
         qDebug("new gcode filename is %s", qPrintable(gcodeName));
 }
 
-void Piece::outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster, QualityEnum quality,
-                        int stride, int offset)
+void Piece::outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
+                        QualityEnum quality, int stride, int offset)
 {
     if (!_gcodeFile)
         return;
@@ -457,7 +437,8 @@ void Piece::outputGCode(const unsigned char* points, int byteCount, double zScal
             speed = maxSpindleRpm;
         _gcodeLine(QStringLiteral("S%1 (Set spindle speed)").arg(speed));
         if (spindleDwell > 0)
-            _gcodeLine(QStringLiteral("G4 P%1 (Wait for spindle to reach speed)").arg(spindleDwell, 0, 'f', 1));
+            _gcodeLine(
+                QStringLiteral("G4 P%1 (Wait for spindle to reach speed)").arg(spindleDwell, 0, 'f', 1));
     }
 
     const Bit::VelTable& table =

@@ -124,8 +124,8 @@ public:
     void output(const std::vector<Pt>& pts, bool raster = false, QualityEnum q = QUALITY_DRAFT)
     {
         const QByteArray b = block(pts);
-        piece->outputGCode(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()), 1.0, raster, q, 4,
-                           0);
+        piece->outputGCode(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()), 1.0, raster,
+                           q, 4, 0);
     }
     void nextFace(int face)
     {
@@ -160,7 +160,8 @@ inline double word(const QString& line, QChar letter)
     if (at < 0)
         return std::nan("");
     qsizetype end = at + 1;
-    while (end < code.size() && (code[end].isDigit() || code[end] == QLatin1Char('.') || code[end] == QLatin1Char('-')))
+    while (end < code.size() &&
+           (code[end].isDigit() || code[end] == QLatin1Char('.') || code[end] == QLatin1Char('-')))
         ++end;
     return code.mid(at + 1, end - at - 1).toDouble();
 }

@@ -67,10 +67,11 @@ RsRun interpret(const QString& file)
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_LIBRARY_PATH"),
-               rs274Root() + QStringLiteral("/usr/lib:") + rs274Root() + QStringLiteral("/usr/lib/x86_64-linux-gnu"));
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), rs274Root() + QStringLiteral("/usr/lib:") + rs274Root() +
+                                                      QStringLiteral("/usr/lib/x86_64-linux-gnu"));
     p.setProcessEnvironment(env);
-    p.start(rs274Binary(), {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"), tools, file});
+    p.start(rs274Binary(),
+            {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"), tools, file});
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -96,12 +97,12 @@ RsRun interpret(const QString& file)
     return run;
 }
 
-#define REQUIRE_RS274()                                                                                              \
-    do {                                                                                                             \
-        if (!QFileInfo(rs274Binary()).isExecutable()) {                                                              \
-            GTEST_SKIP() << "rs274 is not unpacked in " << rs274Root().toStdString()                                 \
-                         << " (run scripts/install-deps)";                                                           \
-        }                                                                                                            \
+#define REQUIRE_RS274()                                                                                      \
+    do {                                                                                                     \
+        if (!QFileInfo(rs274Binary()).isExecutable()) {                                                      \
+            GTEST_SKIP() << "rs274 is not unpacked in " << rs274Root().toStdString()                         \
+                         << " (run scripts/install-deps)";                                                   \
+        }                                                                                                    \
     } while (false)
 
 // The first-format points of every operation of a stream, in order.
@@ -155,7 +156,8 @@ TEST_F(GCodeInterpreter, AWrongWordFails)
     struct Row {
         const char* text;
         int exitCode;
-    } rows[] = {{"G20\nG0 Z0.25\nF60\nG1 X1.5 Y2 Z-0.1\nM2\n", 0}, {"G20\nG0 Z0.25\nF60\nG1 X1.5 Ynan\nM2\n", 1}};
+    } rows[] = {{"G20\nG0 Z0.25\nF60\nG1 X1.5 Y2 Z-0.1\nM2\n", 0},
+                {"G20\nG0 Z0.25\nF60\nG1 X1.5 Ynan\nM2\n", 1}};
     for (const Row& row : rows) {
         const QString path = dir.filePath(QStringLiteral("t.nc"));
         QFile f(path);
@@ -183,8 +185,8 @@ TEST_F(GCodeInterpreter, ABoardCompiledWithGCodeOutput)
         m.insert(QStringLiteral("spindle-dwell"), 1.5);
         writeDefinition(QStringLiteral("TestMill"), m);
         // 12 x 8 in at 32 units per inch, or 300 x 200 mm at 10 per cm.
-        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 19, Board::Metric, QStringLiteral("Sign"),
-                                                          false, false, false, false)
+        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 19, Board::Metric,
+                                                          QStringLiteral("Sign"), false, false, false, false)
                                 : gcodeBoard();
         board->setGenerateGCodeOutput(true);
         board->setGCodeMachineType(QStringLiteral("TestMill"));
@@ -212,8 +214,8 @@ TEST_F(GCodeInterpreter, ABoardCompiledWithGCodeOutput)
         e->heights.resize(cells * cells);
         for (int y = 0; y < cells; ++y)
             for (int x = 0; x < cells; ++x)
-                e->heights[y * cells + x] =
-                    int16_t(std::lround((0.05 + 0.01 * std::min({x, y, cells - 1 - x, cells - 1 - y})) * 16 * upi));
+                e->heights[y * cells + x] = int16_t(
+                    std::lround((0.05 + 0.01 * std::min({x, y, cells - 1 - x, cells - 1 - y})) * 16 * upi));
         p->addElement(e);
         // A vector cut 0.2 in deep and a drill hole 0.3 in deep.
         script.vectorBegin(cutter.get(), 0, 0);
@@ -230,8 +232,8 @@ TEST_F(GCodeInterpreter, ABoardCompiledWithGCodeOutput)
         const QString file = gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc");
         const QStringList lines = linesOf(file);
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(QJsonDocument::fromJson(readText(gcodeFolder() + QStringLiteral("/Sign_Front_Best.camotics"))
-                                                .toUtf8())
+        EXPECT_TRUE(QJsonDocument::fromJson(
+                        readText(gcodeFolder() + QStringLiteral("/Sign_Front_Best.camotics")).toUtf8())
                         .isObject());
 
         const RsRun run = interpret(file);

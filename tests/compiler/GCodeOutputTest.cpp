@@ -60,7 +60,8 @@ TEST(GCodeOutput, SafeHeightFromTheDefinition)
         const char* g0z;
         const char* log;
     } rows[] = {
-        {"below the minimum", 0.1, false, "G0 Z0.250000", "refusing to reduce safe-height from 0.250000 to 0.100000 inches"},
+        {"below the minimum", 0.1, false, "G0 Z0.250000",
+         "refusing to reduce safe-height from 0.250000 to 0.100000 inches"},
         {"number", 1.5, false, "G0 Z1.500000", "set new safe-height value: 1.500000 inches"},
         {"text", QStringLiteral("1.5"), false, "G0 Z1.500000", "set new safe-height value: 1.500000 inches"},
         {"metric", 1.5, true, "G0 Z38.100000", "set new safe-height value: 1.500000 inches"},
@@ -75,8 +76,8 @@ TEST(GCodeOutput, SafeHeightFromTheDefinition)
         QJsonObject m = baseMachine();
         if (!row.value.isUndefined())
             m.insert(QStringLiteral("safe-height"), row.value);
-        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 20, Board::Metric, QStringLiteral("Sign"),
-                                                          false, false, false, false)
+        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 20, Board::Metric,
+                                                          QStringLiteral("Sign"), false, false, false, false)
                                 : scriptfx::makeBoard();
         board->setGenerateGCodeOutput(true);
         board->setGCodeMachineType(QStringLiteral("TestMill"));
@@ -198,12 +199,9 @@ TEST(GCodeOutput, PointsWithPlungeAndDepthFeeds)
     auto board = gcodeBoard();
     auto bit = feedBit(1);
     // Board Y 8 in: a point at y = 1 in lands at Y 7.
-    const QStringList lines = compileOne(board.get(), baseMachine(), bit.get(),
-                                         {{1, 1, 0.125f},
-                                          {2, 1, 0.125f},
-                                          {2, 1, 0.375f},
-                                          {3, 1.5f, 0.375f},
-                                          {4, 1.5f, 0.625f}});
+    const QStringList lines =
+        compileOne(board.get(), baseMachine(), bit.get(),
+                   {{1, 1, 0.125f}, {2, 1, 0.125f}, {2, 1, 0.375f}, {3, 1.5f, 0.375f}, {4, 1.5f, 0.625f}});
     const qsizetype at = lines.indexOf(QLatin1String("F60.000000 (Set feed rate)"));
     ASSERT_GE(at, 0) << shown(lines);
     const QStringList expected = {
@@ -280,8 +278,8 @@ TEST(GCodeOutput, EveryG1RunsAtItsOwnFeed)
         c.finish();
         for (const char* side : {"_Front", "_Back"}) {
             SCOPED_TRACE(side);
-            const QStringList lines = linesOf(gcodeFolder() + QStringLiteral("/Sign") + side +
-                                              QStringLiteral("_Best.nc"));
+            const QStringList lines =
+                linesOf(gcodeFolder() + QStringLiteral("/Sign") + side + QStringLiteral("_Best.nc"));
             ASSERT_FALSE(lines.isEmpty());
             // Replays the file: the modal feed, the position and the tool's
             // feeds (taken from its "F... (Set feed rate)" line).
@@ -322,10 +320,11 @@ TEST(GCodeOutput, FileNames)
     struct Row {
         int face, quality;
         const char* name;
-    } rows[] = {{3, 2, "Sign_Back_Best"},   {0, 0, "Sign_Front_Draft"}, {0, 1, "Sign_Front_Good"},
+    } rows[] = {{3, 2, "Sign_Back_Best"},    {0, 0, "Sign_Front_Draft"}, {0, 1, "Sign_Front_Good"},
                 {3, 3, "Sign_Back_Optimal"}, {0, 4, "Sign_Front"},       {1, 0, "Sign_Back_Draft"}};
     for (const Row& row : rows)
-        EXPECT_EQ(Piece::gcodeBaseName(QStringLiteral("Sign"), row.face, row.quality), QLatin1String(row.name));
+        EXPECT_EQ(Piece::gcodeBaseName(QStringLiteral("Sign"), row.face, row.quality),
+                  QLatin1String(row.name));
 
     // The back face of the Good slot (quality value 2) writes both files
     // side by side, and the simulator project names the G-code file.
@@ -339,8 +338,10 @@ TEST(GCodeOutput, FileNames)
     EXPECT_EQ(QFileInfo(c.piece->gcodeFilePath()).fileName(), QLatin1String("Sign_Back_Best.nc"));
     c.finish();
     EXPECT_TRUE(QFileInfo::exists(backFile()));
-    const QJsonDocument sim = QJsonDocument::fromJson(readText(backFile(QStringLiteral(".camotics"))).toUtf8());
-    EXPECT_EQ(sim.object().value(QStringLiteral("files")).toArray(), QJsonArray{QStringLiteral("Sign_Back_Best.nc")});
+    const QJsonDocument sim =
+        QJsonDocument::fromJson(readText(backFile(QStringLiteral(".camotics"))).toUtf8());
+    EXPECT_EQ(sim.object().value(QStringLiteral("files")).toArray(),
+              QJsonArray{QStringLiteral("Sign_Back_Best.nc")});
 }
 
 // The builder's two programs, compiled at Draft and Good, are the ones users
@@ -382,8 +383,8 @@ TEST(GCodeOutput, SimulatorProject)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         writeDefinition(QStringLiteral("TestMill"), baseMachine());
-        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 20, Board::Metric, QStringLiteral("Sign"),
-                                                          false, false, false, false)
+        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 20, Board::Metric,
+                                                          QStringLiteral("Sign"), false, false, false, false)
                                 : scriptfx::makeBoard();
         board->setGenerateGCodeOutput(true);
         board->setGCodeMachineType(QStringLiteral("TestMill"));
@@ -427,8 +428,10 @@ TEST(GCodeOutput, SimulatorProject)
         EXPECT_EQ(wp.value(QStringLiteral("automatic")), QJsonValue(false));
         const QJsonObject bounds = wp.value(QStringLiteral("bounds")).toObject();
         EXPECT_EQ(numbers(bounds.value(QStringLiteral("min"))), (std::vector<double>{0, 0, -row.thickness}));
-        EXPECT_EQ(numbers(bounds.value(QStringLiteral("max"))), (std::vector<double>{row.width, row.carveLength, 0}));
-        EXPECT_EQ(o.value(QStringLiteral("files")).toArray(), QJsonArray{QStringLiteral("Sign_Back_Best.nc")});
+        EXPECT_EQ(numbers(bounds.value(QStringLiteral("max"))),
+                  (std::vector<double>{row.width, row.carveLength, 0}));
+        EXPECT_EQ(o.value(QStringLiteral("files")).toArray(),
+                  QJsonArray{QStringLiteral("Sign_Back_Best.nc")});
     }
 }
 
@@ -578,9 +581,16 @@ TEST(GCodeOutput, MachineNames)
     struct Row {
         const char* name;
         bool bare;
-    } rows[] = {{"generic grbl", true}, {"Sienci LongMill", true}, {"X-Carve.v2", true}, {"../x", false},
-                {"..", false},          {"a/b", false},            {"/etc/x", false},    {"a\\b", false},
-                {"", false},            {"  ", false}};
+    } rows[] = {{"generic grbl", true},
+                {"Sienci LongMill", true},
+                {"X-Carve.v2", true},
+                {"../x", false},
+                {"..", false},
+                {"a/b", false},
+                {"/etc/x", false},
+                {"a\\b", false},
+                {"", false},
+                {"  ", false}};
     for (const Row& row : rows)
         EXPECT_EQ(Piece::isBareMachineName(QLatin1String(row.name)), row.bare) << row.name;
 }
@@ -606,6 +616,7 @@ TEST(GCodeOutput, JsonStrings)
         EXPECT_EQ(doc.array().at(0).toString(), row.text);
     }
     const QString unicode = QStringLiteral("Fräse ⌀6");
-    EXPECT_EQ(QJsonDocument::fromJson(("[" + Piece::jsonQuoted(unicode) + "]").toUtf8()).array().at(0).toString(),
-              unicode);
+    EXPECT_EQ(
+        QJsonDocument::fromJson(("[" + Piece::jsonQuoted(unicode) + "]").toUtf8()).array().at(0).toString(),
+        unicode);
 }
