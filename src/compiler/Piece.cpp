@@ -9,6 +9,7 @@
 #include "machine/stream/ProjectWriter.h"
 
 #include <QDebug>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -67,13 +68,16 @@ Error Piece::addFace(int f)
     toolName.clear();
     currentBitEntry = nullptr;
     previousBitEntry = nullptr;
+    _openGCodeFiles();
     return e;
 }
 
 Error Piece::endPiece()
 {
-    if (!writer)
+    if (!writer) {
+        _closeGCodeFiles(true);
         return ERR_NONE;
+    }
     const Error e = _endFace();
     writer->setMinMaxUPI(xMin, xMax);
     writer->setMaxZUPI(maxZ);
@@ -179,6 +183,7 @@ Error Piece::_endFace()
         error |= one;
     }
     cuts.clear();
+    _closeGCodeFiles(!error);
     return error;
 }
 
@@ -198,8 +203,8 @@ BitEntry* Piece::_checkAddBitEntry(BitEntry* previous, BitEntry* current, CutEle
         if (!skipLoad) {
             ++toolCount;
             toolName = current->bit->description.name;
-            toolName.replace(QLatin1Char('"'), QLatin1String("\\\""));
-            qDebug("adding bit %s as tool # %d", qPrintable(toolName), toolCount);
+            qDebug("adding bit %s as tool # %d", qPrintable(gcodeSafeName(toolName)), toolCount);
+            _writeSimulatorTool(current->bit);
         }
         def->setSkipBitLoad(skipLoad);
         if (writer)

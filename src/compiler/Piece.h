@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <climits>
+#include <memory>
 
+class QSaveFile;
 class Bit;
 class Board;
 class Piece;
@@ -147,6 +149,60 @@ public:
     // The unreduced points of the last of these operations, for diagnostics.
     QList<VelPoint> lastPoints;
 
+    // ---- G-code output (PieceGCode.cpp) ----
+    // With the board's G-code output on, every face of every quality also
+    // becomes a plain G-code file for another controller, shaped by a machine
+    // definition, beside a simulator project naming its tools and workpiece.
+    // The feeds of one block against depth below the surface, in output units
+    // per minute (inches or millimetres).
+    struct GCodeFeeds {
+        double depth[3] = {0, 0, 0};
+        double feed[3] = {0, 0, 0};
+        double plunge = 0;
+    };
+    // Writes one block of tool-path points (stride floats a point: x, y,
+    // depth in inches from float `offset`) with the tool change, spindle and
+    // feed lines it needs; nothing unless a G-code file is open. Depths are
+    // multiplied by zScale; raster blocks take their feeds from the bit's
+    // schedule for `quality`, others from its vector feeds.
+    void outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
+                     QualityEnum quality, int stride, int offset);
+    // The safe Z height in output units.
+    double safeHeight() const;
+    // The feed at a depth: linear between the table's depths, the last feed
+    // at or past the last depth, the first at or above the first.
+    static double feedByDepth(const GCodeFeeds& feeds, double depth);
+    // The file name without extension of a face's G-code: project, side and
+    // quality, 0 Draft to 3 Optimal ("Sign_Back_Best").
+    static QString gcodeBaseName(const QString& project, int face, int quality);
+    // A bit name fit for G-code comments and tool-change templates: only
+    // printable ASCII, without the comment and parameter characters.
+    static QString gcodeSafeName(const QString& name);
+    // Whether a machine type from a project names a definition and nothing
+    // else (no folder, no way out of the machines folder).
+    static bool isBareMachineName(const QString& name);
+    // A JSON string literal (quotes included) of any text.
+    static QString jsonQuoted(const QString& text);
+    // The files of the face in hand (empty when none are being written).
+    QString gcodeFilePath() const;
+    QString simulatorFilePath() const;
+
+    QString machineName;
+    QString gcodeExtension;
+    QString lineEnding = QStringLiteral("\n");
+    double safeHeightInches = 0.25;
+    QString gcodeHeader;
+    QString gcodeFooter;
+    QString toolChangeTemplate;
+    bool spindleControl = true;
+    bool coolantControl = true;
+    int maxSpindleRpm = 0;
+    double spindleDwell = 0;
+    // The last block's feeds, and the Y of board row 0 in output units (the
+    // machine's Y runs the other way).
+    GCodeFeeds gcodeFeeds;
+    double yOffset = 0;
+
     CutElement* currentElement = nullptr;
     Script4* script;
     ProjectWriter* writer;
@@ -191,4 +247,25 @@ private:
                      const QByteArray& block, Error& error);
 
     QString _errorText;
+
+    // G-code output state of the face in hand.
+    bool _openGCodeFiles();
+    bool _readMachineDefinition();
+    // Writes the closing lines and keeps the files, or drops them when the
+    // face could not be generated whole.
+    void _closeGCodeFiles(bool keep);
+    void _writeSimulatorTool(const Bit* bit);
+    void _gcode(const QString& text);
+    void _gcodeLine(const QString& text);
+    void _simulator(const QString& text);
+    QString _stopSpindleLine() const;
+    // Inches or millimetres per board unit.
+    double _outputUnitsPerBoardUnit() const;
+    std::unique_ptr<QSaveFile> _gcodeFile;
+    std::unique_ptr<QSaveFile> _simulatorFile;
+    bool _simulatorHasTool = false;
+    // What the controller holds: the modal feed and the last X and Y sent.
+    double _lastFeed = 0;
+    double _lastX = 0;
+    double _lastY = 0;
 };

@@ -565,5 +565,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     _auditPoints("raster", reduced, per, formatV2, fourthAxis);
     e->points = reduced;
     e->pointBytes = int(reduced.size());
+    outputGCode(reinterpret_cast<const unsigned char*>(e->points.constData()), int(e->points.size()), 1.0,
+                true, quality, per, formatV2 && fourthAxis ? 1 : 0);
     _addGCodeOp(GCODE_RASTER, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->points, error);
 }

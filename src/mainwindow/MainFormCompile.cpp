@@ -893,7 +893,9 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     }
     const QString answerName = answer.mid(answer.lastIndexOf(QLatin1Char('/')) + 1);
     const QString outputFolder = TykSettings::libraryDir() + QStringLiteral("/gcode/");
-    const QString sourceBase = outputFolder + QFileInfo(board->filePath()).baseName();
+    // The compile names its files after the board file's name less its last
+    // extension ("my.board.tvn" gives "my.board_Front_Good.nc").
+    const QString sourceBase = outputFolder + QFileInfo(board->filePath()).completeBaseName();
 
     // Copies one side's two files; answers whether its G-code file was there.
     QStringList failures;

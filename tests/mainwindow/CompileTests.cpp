@@ -102,7 +102,7 @@ QString writeDefinition(const QString& name, const QByteArray& bytes)
 }
 
 const QByteArray kDefinition = R"({"machine": {"name": "Test Router", "extension": "nc", "line-ending": "\n",
-    "header": ["G20", "G90"], "footer": ["M5", "M30"], "toolChange": ["M6 T%1"]}})";
+    "header": ["G90\n"], "footer": ["M5\n", "M30\n"], "toolChange": ["M6 T%toolnumber\n"]}})";
 
 class CompileTest : public MainFormTest {
 protected:
@@ -532,8 +532,7 @@ TEST_F(CompileEndToEnd, CompileSlotWithoutABoardLeavesNoProgramAndSaysWhy)
 namespace {
 
 // Stands in for the newer line's tool-path generator: one straight cut per
-// element, and the G-code and simulator files a G-code compile leaves in the
-// library's "gcode" folder (named as the compiler names them).
+// element, handed to the piece's G-code output as the real generators do.
 class StandInGenerator : public CutGenerator {
 public:
     StandInGenerator() { Piece::setGenerator(this); }
@@ -546,6 +545,7 @@ public:
             return;
         }
         bool toolChange = false, lastOfTool = false;
+        piece.previousBitEntry = piece.currentBitEntry;
         piece.currentBitEntry =
             piece._checkAddBitEntry(piece.currentBitEntry, element->bitEntry, next, toolChange, lastOfTool);
         auto* op = static_cast<OpGCode*>(piece.writer->createOp(OP_GCODE));
@@ -553,29 +553,15 @@ public:
         op->setChainEnd(true);
         op->setData(points, sizeof points);
         error |= piece.writer->addOp(op, Script4::takeTime());
-        if (board && board->generateGCodeOutput)
-            writeFiles();
+        // The piece writes the G-code files itself when the board asks for them.
+        piece.outputGCode(reinterpret_cast<const unsigned char*>(points), int(sizeof points), 1.0, false,
+                          QUALITY_DRAFT, 4, 0);
+        if (board && board->generateGCodeOutput && board->hasCarveBand())
+            bands.insert(QStringLiteral("%1 %2").arg(board->stripStart).arg(board->stripEnd));
     }
 
-    void writeFiles()
-    {
-        const QString folder = TykSettings::libraryDir() + QStringLiteral("/gcode");
-        QDir().mkpath(folder);
-        const QString base = QFileInfo(board->filePath()).baseName();
-        const QString band = QStringLiteral("(band %1 %2)").arg(board->stripStart).arg(board->stripEnd);
-        for (const char* quality : {"_Good", "_Best"}) {
-            const QString name = base + QStringLiteral("_Front") + QLatin1String(quality);
-            QFile gcode(folder + QLatin1Char('/') + name + QStringLiteral(".nc"));
-            if (gcode.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                gcode.write(QStringLiteral("G20\nG90\n%1\nG1 X1 Y1 Z-0.1\nM5\nM30\n").arg(band).toLatin1());
-            QFile sim(folder + QLatin1Char('/') + name + QStringLiteral(".camotics"));
-            if (sim.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                sim.write(QJsonDocument(QJsonObject{{QStringLiteral("files"), QJsonArray{name + QStringLiteral(".nc")}},
-                                                    {QStringLiteral("units"), QStringLiteral("imperial")}})
-                              .toJson());
-        }
-    }
-
+    // The strip bands the elements were generated in.
+    QSet<QString> bands;
     Board* board = nullptr;
     // While it answers true the elements fail.
     std::function<bool()> blank;
@@ -684,7 +670,7 @@ TEST_F(CompileEndToEnd, GCodeFilesAreNamedFromTheAnswerAndNameTheirOwnGCode)
         QFile file(gcode);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
-        EXPECT_EQ(lines.first(), "G20");
+        EXPECT_EQ(lines.first(), "G20 (Units in inches)");
         QString simulator = gcode;
         simulator.replace(QStringLiteral(".nc"), QStringLiteral(".camotics"));
         const QJsonObject project = readJson(simulator);
@@ -740,19 +726,18 @@ TEST_F(CompileEndToEnd, TiledGCodeGivesOneFileSetPerStripAndClearsTheBand)
     prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
     prompts.answer(out.filePath(QStringLiteral("long")));
     form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
-    QStringList bands;
     for (int i = 1; i <= 3; ++i) {
         const QString gcode = out.filePath(QStringLiteral("long_strip%1of3_Front_Good.nc").arg(i));
         QFile file(gcode);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << whatWasAsked(prompts).join(',').toStdString();
-        bands << QString::fromLatin1(file.readAll().split('\n').value(2));
+        EXPECT_TRUE(file.readAll().contains("G1 X"));
         QString simulator = gcode;
         simulator.replace(QStringLiteral(".nc"), QStringLiteral(".camotics"));
         EXPECT_EQ(readJson(simulator).value(QStringLiteral("files")).toArray(),
                   QJsonArray{QFileInfo(gcode).fileName()});
     }
     // Each strip was compiled over its own band.
-    EXPECT_EQ(QSet<QString>(bands.begin(), bands.end()).size(), 3) << bands.join('|').toStdString();
+    EXPECT_EQ(generator.bands.size(), 3) << generator.bands.values().join('|').toStdString();
     EXPECT_FALSE(board->hasCarveBand());
     generator.board = nullptr;
 }

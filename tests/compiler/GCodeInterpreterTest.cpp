@@ -1,0 +1,308 @@
+// The G-code files of a compile run through rs274, LinuxCNC's stand-alone
+// RS-274/NGC interpreter (unpacked by scripts/install-deps): a controller
+// must accept every file and make exactly the moves of the tool paths.
+#include "GCodeFixture.h"
+
+#include "compiler/OperationGenerator.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+using namespace gcodefx;
+
+namespace {
+
+QString rs274Root()
+{
+    return QStringLiteral(HB_RS274_DIR);
+}
+
+QString rs274Binary()
+{
+    return rs274Root() + QStringLiteral("/usr/bin/rs274");
+}
+
+// One canonical call of the interpreter's output: its name and numbers.
+struct Canon {
+    QString name;
+    std::vector<double> args;
+};
+
+struct RsRun {
+    int exitCode = -1;
+    std::vector<Canon> calls;
+    QString errors;
+    std::vector<Canon> of(const char* name) const
+    {
+        std::vector<Canon> out;
+        for (const Canon& c : calls)
+            if (c.name == QLatin1String(name))
+                out.push_back(c);
+        return out;
+    }
+};
+
+// Runs rs274 on a file with an empty parameter file and a table of tools 1
+// to 20.
+RsRun interpret(const QString& file)
+{
+    RsRun run;
+    QTemporaryDir dir;
+    const QString vars = dir.filePath(QStringLiteral("empty.var"));
+    const QString tools = dir.filePath(QStringLiteral("tools.tbl"));
+    QFile(vars).open(QIODevice::WriteOnly);
+    QFile t(tools);
+    t.open(QIODevice::WriteOnly);
+    for (int i = 1; i <= 20; ++i)
+        t.write(QStringLiteral("T%1 P%1 D0.25 Z0\n").arg(i).toLatin1());
+    t.close();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), rs274Root() + QStringLiteral("/usr/lib:") + rs274Root() +
+                                                      QStringLiteral("/usr/lib/x86_64-linux-gnu"));
+    p.setProcessEnvironment(env);
+    p.start(rs274Binary(),
+            {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"), tools, file});
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.errors = QString::fromLocal8Bit(p.readAllStandardError());
+    static const QRegularExpression call(QStringLiteral("N\\.+\\s+([A-Z_]+)\\((.*)\\)\\s*$"));
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = call.match(line);
+        if (!m.hasMatch())
+            continue;
+        Canon c{m.captured(1), {}};
+        for (const QString& a : m.captured(2).split(QLatin1Char(','))) {
+            bool ok = false;
+            const double v = a.trimmed().toDouble(&ok);
+            if (ok)
+                c.args.push_back(v);
+        }
+        run.calls.push_back(c);
+    }
+    return run;
+}
+
+#define REQUIRE_RS274()                                                                                      \
+    do {                                                                                                     \
+        if (!QFileInfo(rs274Binary()).isExecutable()) {                                                      \
+            GTEST_SKIP() << "rs274 is not unpacked in " << rs274Root().toStdString()                         \
+                         << " (run scripts/install-deps)";                                                   \
+        }                                                                                                    \
+    } while (false)
+
+// The first-format points of every operation of a stream, in order.
+std::vector<std::array<float, 4>> streamPoints(QByteArray bytes)
+{
+    std::vector<std::array<float, 4>> out;
+    HB2::FioMem mem(bytes.data(), int(bytes.size()));
+    ProjectFile file;
+    if (file.init(&mem, 0, false))
+        return out;
+    for (Cmd* c = nullptr;;) {
+        if (file.getNextCmd(c) || c->type() == StreamFormat::KIND_END)
+            break;
+        if (c->type() != StreamFormat::KIND_OP)
+            continue;
+        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
+        if (!op)
+            continue;
+        std::vector<float> f(op->length() / 4);
+        if (!f.empty()) {
+            EXPECT_FALSE(op->data(&file, f.data(), int(op->length())));
+        }
+        for (size_t i = 0; i + 3 < f.size(); i += 4)
+            out.push_back({f[i], f[i + 1], f[i + 2], f[i + 3]});
+    }
+    return out;
+}
+
+QStringList startingWith(const QStringList& lines, const char* prefix)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        if (l.startsWith(QLatin1String(prefix)))
+            out << l;
+    return out;
+}
+
+class GCodeInterpreter : public ::testing::Test {
+protected:
+    OperationGenerator gen;
+    void SetUp() override { Piece::setGenerator(&gen); }
+    void TearDown() override { Piece::setGenerator(nullptr); }
+};
+
+} // namespace
+
+TEST_F(GCodeInterpreter, AWrongWordFails)
+{
+    REQUIRE_RS274();
+    QTemporaryDir dir;
+    struct Row {
+        const char* text;
+        int exitCode;
+    } rows[] = {{"G20\nG0 Z0.25\nF60\nG1 X1.5 Y2 Z-0.1\nM2\n", 0},
+                {"G20\nG0 Z0.25\nF60\nG1 X1.5 Ynan\nM2\n", 1}};
+    for (const Row& row : rows) {
+        const QString path = dir.filePath(QStringLiteral("t.nc"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(row.text);
+        f.close();
+        const RsRun run = interpret(path);
+        EXPECT_EQ(run.exitCode, row.exitCode) << row.text << run.errors.toStdString();
+    }
+}
+
+// A board with a relief, a vector cut and a drill hole, two bits: every file
+// runs, and the interpreter moves exactly through the stream's points.
+TEST_F(GCodeInterpreter, ABoardCompiledWithGCodeOutput)
+{
+    REQUIRE_RS274();
+    struct Row {
+        const char* label;
+        bool metric;
+    } rows[] = {{"inches", false}, {"metric", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        QJsonObject m = baseMachine();
+        m.insert(QStringLiteral("toolChange"), QJsonArray{QStringLiteral("M6 T%toolnumber (%toolname)\n")});
+        m.insert(QStringLiteral("spindle-dwell"), 1.5);
+        writeDefinition(QStringLiteral("TestMill"), m);
+        // 12 x 8 in at 32 units per inch, or 300 x 200 mm at 10 per cm.
+        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 19, Board::Metric,
+                                                          QStringLiteral("Sign"), false, false, false, false)
+                                : gcodeBoard();
+        board->setGenerateGCodeOutput(true);
+        board->setGCodeMachineType(QStringLiteral("TestMill"));
+        const double upi = board->unitsPerInch();
+
+        auto relief = feedBit(7, QStringLiteral("Ball (1/8)"), Bit::Ballnose);
+        relief->description.maxPass = 1.0f;
+        for (auto& carve : relief->description.carve)
+            carve.stepover = 25;
+        auto cutter = feedBit(8, QStringLiteral("Flat 1/4"), Bit::Endmill);
+        cutter->description.maxPass = 0.25f;
+
+        QList<int> times;
+        Script4 script(QStringLiteral("Sign"), 0, 0, QUALITY_GOOD, &times);
+        script.addBoard(board.get(), BOARD_FLAT);
+        script.addFace(0);
+        Piece* p = script.piece(0);
+
+        // A 16 x 16 cell bowl of the relief bit.
+        auto* e = new RasterElement(p, p->addBit(relief.get()));
+        const int cells = 16;
+        e->xMin = 8, e->xMax = 8 + cells, e->yMin = 8, e->yMax = 8 + cells;
+        e->cellsX = cells, e->cellsY = cells;
+        e->quality = QUALITY_GOOD;
+        e->heights.resize(cells * cells);
+        for (int y = 0; y < cells; ++y)
+            for (int x = 0; x < cells; ++x)
+                e->heights[y * cells + x] = int16_t(
+                    std::lround((0.05 + 0.01 * std::min({x, y, cells - 1 - x, cells - 1 - y})) * 16 * upi));
+        p->addElement(e);
+        // A vector cut 0.2 in deep and a drill hole 0.3 in deep.
+        script.vectorBegin(cutter.get(), 0, 0);
+        for (int i = 0; i < 4; ++i)
+            script.vectorOptimal(upi * (2 + i), upi * (3 + 0.5 * i), 0.2 * upi, 0);
+        script.vectorEnd();
+        script.drill(0, cutter.get(), 0.25 * upi, 6 * upi, 5 * upi, 0.3 * upi, 0);
+
+        const QByteArray bytes = script.data();
+        ASSERT_FALSE(bytes.isEmpty()) << script.errorText().toStdString();
+        const auto points = streamPoints(bytes);
+        ASSERT_GT(points.size(), 10u);
+
+        const QString file = gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc");
+        const QStringList lines = linesOf(file);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(QJsonDocument::fromJson(
+                        readText(gcodeFolder() + QStringLiteral("/Sign_Front_Best.camotics")).toUtf8())
+                        .isObject());
+
+        const RsRun run = interpret(file);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+        // Each point is one straight feed: X = x, Y = board length - y,
+        // Z = -depth, in the file's units.
+        const double unit = row.metric ? 25.4 : 1.0;
+        const double length = board->faceHeightUnits(0) / upi * unit;
+        const auto feeds = run.of("STRAIGHT_FEED");
+        ASSERT_EQ(feeds.size(), points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_GE(feeds[i].args.size(), 3u);
+            EXPECT_NEAR(feeds[i].args[0], points[i][0] * unit, 1e-4 * unit);
+            EXPECT_NEAR(feeds[i].args[1], length - points[i][1] * unit, 1e-4 * unit);
+            EXPECT_NEAR(feeds[i].args[2], -points[i][2] * unit, 1e-4 * unit);
+        }
+
+        // Every F word of the file reaches the controller, in order.
+        std::vector<double> fWords;
+        for (const QString& l : startingWith(lines, "F"))
+            fWords.push_back(word(l, QLatin1Char('F')));
+        // (M2 resets the feed after the last move.)
+        size_t lastFeed = 0;
+        for (size_t i = 0; i < run.calls.size(); ++i)
+            if (run.calls[i].name == QLatin1String("STRAIGHT_FEED"))
+                lastFeed = i;
+        std::vector<double> rates;
+        for (size_t i = 0; i < lastFeed; ++i)
+            if (run.calls[i].name == QLatin1String("SET_FEED_RATE") && !run.calls[i].args.empty())
+                rates.push_back(run.calls[i].args[0]);
+        ASSERT_EQ(rates.size(), fWords.size());
+        for (size_t i = 0; i < rates.size(); ++i)
+            EXPECT_NEAR(rates[i], fWords[i], 1e-4);
+        for (double r : rates)
+            EXPECT_GT(r, 0);
+
+        // Two tools, each loaded once, each spindle start after its speed.
+        const auto changes = run.of("CHANGE_TOOL");
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[0].args, std::vector<double>{1});
+        EXPECT_EQ(changes[1].args, std::vector<double>{2});
+        EXPECT_EQ(run.of("SET_SPINDLE_SPEED").size(), 2u);
+        EXPECT_EQ(run.of("DWELL").size(), 2u);
+        EXPECT_EQ(run.of("STRAIGHT_TRAVERSE").size(), size_t(startingWith(lines, "G0").size()));
+    }
+}
+
+// A bit name that tries to add a line of its own stays in its comment.
+TEST_F(GCodeInterpreter, ABitNameAddsNoMotion)
+{
+    REQUIRE_RS274();
+    QJsonObject m = baseMachine();
+    m.insert(QStringLiteral("toolChange"), QJsonArray{QStringLiteral("M6 T%toolnumber (%toolname)\n")});
+    writeDefinition(QStringLiteral("TestMill"), m);
+    auto board = gcodeBoard();
+    auto bit = feedBit(1, QStringLiteral("Flat)\nG0 Z-5\n(%toolnumber"));
+    OneCompile c(board.get(), 0);
+    c.useBit(bit.get());
+    c.output({{1, 1, 0.1f}, {2, 1, 0.1f}});
+    c.finish();
+    const QString file = gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc");
+    const RsRun run = interpret(file);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const auto traverses = run.of("STRAIGHT_TRAVERSE");
+    // The opening and closing moves, and the block's three.
+    EXPECT_EQ(traverses.size(), 7u);
+    for (const Canon& t : traverses)
+        EXPECT_GE(t.args.at(2), 0.0);
+    EXPECT_EQ(run.of("STRAIGHT_FEED").size(), 2u);
+}
