@@ -48,10 +48,10 @@ void MainForm::showEvent(QShowEvent* event)
 void MainForm::restoreGeometry()
 {
     TykSettings settings;
-    const QRect saved(settings.value(QStringLiteral("/window/x"), 0).toInt(),
-                      settings.value(QStringLiteral("/window/y"), 0).toInt(),
-                      settings.value(QStringLiteral("/window/width"), WindowGeometry::defaultWidth).toInt(),
-                      settings.value(QStringLiteral("/window/height"), WindowGeometry::defaultHeight).toInt());
+    const QRect saved = WindowGeometry::savedRect(
+        settings.value(QStringLiteral("/window/x"), 0).toInt(), settings.value(QStringLiteral("/window/y"), 0).toInt(),
+        settings.value(QStringLiteral("/window/width"), WindowGeometry::defaultWidth).toInt(),
+        settings.value(QStringLiteral("/window/height"), WindowGeometry::defaultHeight).toInt());
     QList<QRect> available;
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (QScreen* screen : screens)
