@@ -4,17 +4,14 @@
 // until those are wired here, a command with nothing to act on does nothing.
 #include "mainwindow/MainForm.h"
 
-#include "core/Version.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
-#include "widgets/Help.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTimer>
@@ -187,8 +184,6 @@ void MainForm::textToolClicked()
     else if (text->isEnabled())
         text->trigger();
 }
-
-
 
 void MainForm::updateBoardOptions(BoardWin*) {}
 

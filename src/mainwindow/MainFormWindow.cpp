@@ -1,10 +1,10 @@
 // The main window's own life: where it comes back on the screens, the view
-// settings it keeps between runs, closing every board before itself, its
-// event filter and the shutdown of what it started.
+// settings it keeps between runs, closing every board before itself and the
+// shutdown of what it started.
 #include "mainwindow/MainForm.h"
 
 #include "core/TykSettings.h"
-#include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/ActionIcons.h"
 #include "mainwindow/WindowGeometry.h"
 #include "views/BoardWin.h"
 #include "views/GLWin.h"
@@ -13,17 +13,13 @@
 #include "widgets/HbTheme.h"
 #include "widgets/ViewArea.h"
 
-#include "mainwindow/ActionIcons.h"
-
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
-#include <QToolButton>
 
 namespace {
 
@@ -48,10 +44,10 @@ void MainForm::showEvent(QShowEvent* event)
 void MainForm::restoreGeometry()
 {
     TykSettings settings;
-    const QRect saved(settings.value(QStringLiteral("/window/x"), 0).toInt(),
-                      settings.value(QStringLiteral("/window/y"), 0).toInt(),
-                      settings.value(QStringLiteral("/window/width"), WindowGeometry::defaultWidth).toInt(),
-                      settings.value(QStringLiteral("/window/height"), WindowGeometry::defaultHeight).toInt());
+    const QRect saved = WindowGeometry::savedRect(
+        settings.value(QStringLiteral("/window/x"), 0).toInt(), settings.value(QStringLiteral("/window/y"), 0).toInt(),
+        settings.value(QStringLiteral("/window/width"), WindowGeometry::defaultWidth).toInt(),
+        settings.value(QStringLiteral("/window/height"), WindowGeometry::defaultHeight).toInt());
     QList<QRect> available;
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (QScreen* screen : screens)

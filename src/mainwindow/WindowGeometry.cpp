@@ -12,6 +12,18 @@ constexpr int ReachableHeight = 40;
 
 } // namespace
 
+QRect WindowGeometry::savedRect(int x, int y, int width, int height)
+{
+    // Far beyond any desktop, and far from the limits of int.
+    constexpr int Reach = 1 << 20;
+    if (width <= 0 || height <= 0) {
+        width = defaultWidth;
+        height = defaultHeight;
+    }
+    return QRect(std::clamp(x, -Reach, Reach), std::clamp(y, -Reach, Reach), std::min(width, Reach),
+                 std::min(height, Reach));
+}
+
 QRect WindowGeometry::centred(const QRect& area, QSize size)
 {
     const int left = (area.left() + area.right()) / 2 - (size.width() - 1) / 2;
@@ -56,8 +68,9 @@ QRect WindowGeometry::fit(const QRect& saved, Frame frame, const QList<QRect>& a
 
     const int topMargin = frame.top > 0 ? frame.top : defaultTopMargin;
     const int bottomMargin = frame.bottom > 0 ? frame.bottom : defaultBottomMargin;
-    rect.setWidth(std::min(rect.width(), screen.width()));
-    rect.setHeight(std::min(rect.height(), screen.height() - topMargin - bottomMargin));
+    // At least one pixel, even on a screen lower than the frame.
+    rect.setWidth(std::max(1, std::min(rect.width(), screen.width())));
+    rect.setHeight(std::max(1, std::min(rect.height(), screen.height() - topMargin - bottomMargin)));
 
     if (rect.left() < screen.left())
         rect.moveLeft(screen.left());

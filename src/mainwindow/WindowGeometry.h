@@ -22,6 +22,12 @@ public:
     static constexpr int defaultWidth = 1024;
     static constexpr int defaultHeight = 768;
 
+    // The rectangle of the saved numbers. Settings files can be edited or
+    // damaged: a size that is not positive gives the default size, and
+    // every number is kept within a range where the rectangle's edges
+    // cannot overflow.
+    static QRect savedRect(int x, int y, int width, int height);
+
     // Fits `saved` (client area) to the screens' available rectangles, in
     // the order the system lists them; `primary` is the index of the
     // primary screen. With no screens the rectangle is returned unchanged.

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -147,4 +148,20 @@ TEST_F(MainFormTest, QuickDepthFocusesTheDepthFieldOnlyWhenItIsEnabled)
     QApplication::processEvents();
     EXPECT_TRUE(depth->hasFocus());
     EXPECT_EQ(depth->selectedText(), QStringLiteral("0.125"));
+}
+
+TEST_F(MainFormTest, DeleteInTheCarvingListIsTakenByTheWindow)
+{
+    MainForm& form = build();
+    auto* list = qobject_cast<QWidget*>(form.panel(QLatin1String(MainForm::CarvListWinKey)));
+    ASSERT_NE(list, nullptr);
+    // Taken: the "Delete" action's shortcut does not fire a second time.
+    QKeyEvent del(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::NoModifier);
+    del.ignore();
+    QApplication::sendEvent(list, &del);
+    EXPECT_TRUE(del.isAccepted());
+    QKeyEvent other(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier);
+    other.ignore();
+    QApplication::sendEvent(list, &other);
+    EXPECT_FALSE(other.isAccepted());
 }

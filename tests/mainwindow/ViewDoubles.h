@@ -24,3 +24,14 @@ public:
 public slots:
     void setFace(Board*, int face) { faces.append(face); }
 };
+
+// Counts the theme's calls that the text dialog and the SVG library take.
+class ThemedPanel : public QWidget {
+    Q_OBJECT
+public:
+    int fontIcons = 0;
+    int retints = 0;
+public slots:
+    void refreshFontIcons() { ++fontIcons; }
+    void retintForTheme() { ++retints; }
+};

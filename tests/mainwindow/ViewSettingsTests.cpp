@@ -372,3 +372,23 @@ TEST_F(ViewSettings, TexturesAndTheCentreGridLeaveTheBoardUnmodified)
     }
     EXPECT_EQ(view, form().activeWin());
 }
+
+TEST_F(MainFormTest, TheThemeReachesTheTextDialogAndTheSvgLibrary)
+{
+    ThemedPanel* text = nullptr;
+    ThemedPanel* svg = nullptr;
+    PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
+                                   [&](MainForm&, QWidget*) { return text = new ThemedPanel; });
+    PanelRegistry::registerFactory(QLatin1String(MainForm::SvgLibraryKey),
+                                   [&](MainForm&, QWidget*) { return svg = new ThemedPanel; });
+    build();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(svg, nullptr);
+    const HbTheme::Mode start = HbTheme::currentMode();
+    HbTheme::toggle();
+    HbTheme::apply(start);
+    EXPECT_EQ(text->fontIcons, 2);
+    EXPECT_EQ(svg->retints, 2);
+    EXPECT_EQ(text->retints, 0);
+    EXPECT_EQ(svg->fontIcons, 0);
+}

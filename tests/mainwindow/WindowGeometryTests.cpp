@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <climits>
+
 namespace {
 
 using Frame = WindowGeometry::Frame;
@@ -83,6 +85,31 @@ TEST(WindowGeometry, TheResultIsReachableOnEveryScreenSet)
             });
             EXPECT_TRUE(inside) << rect.x() << "," << rect.y() << " on " << screens.size() << " screens";
         }
+    }
+}
+
+TEST(WindowGeometry, DamagedSavedNumbersStillGiveAWindow)
+{
+    const QRect fullHd(0, 0, 1920, 1080);
+    const struct {
+        const char* label;
+        int x, y, width, height;
+        QRect saved;
+    } rows[] = {
+        {"as saved", 10, 20, 800, 600, QRect(10, 20, 800, 600)},
+        {"no width", 10, 20, 0, 600, QRect(10, 20, 1024, 768)},
+        {"negative height", 10, 20, 800, -5, QRect(10, 20, 1024, 768)},
+        {"huge size", 0, 0, INT_MAX, INT_MAX, QRect(0, 0, 1 << 20, 1 << 20)},
+        {"far corner", INT_MAX, INT_MIN, 800, 600, QRect(1 << 20, -(1 << 20), 800, 600)},
+    };
+    for (const auto& row : rows) {
+        const QRect saved = WindowGeometry::savedRect(row.x, row.y, row.width, row.height);
+        EXPECT_EQ(saved, row.saved) << row.label;
+        // Whatever was saved, the window comes up whole on the screen.
+        const QRect placed = WindowGeometry::fit(saved, {}, {fullHd}, 0);
+        EXPECT_TRUE(fullHd.contains(placed.adjusted(0, -34, 0, 4))) << row.label;
+        EXPECT_GT(placed.width(), 0) << row.label;
+        EXPECT_GT(placed.height(), 0) << row.label;
     }
 }
 
