@@ -740,4 +740,23 @@ TEST_F(BitApplyTest, ACoarseFitWorksTheLatticeAndFillsBetween)
         }
 }
 
+TEST_F(BitApplyTest, OptimiseAtLevelZeroKeepsDepthsAndAtLevel100Fits)
+{
+    auto bit = makeBit({"v90 r4", Bit::VGroove, 4, 90});
+    randomRelief(13);
+    std::vector<float> z = zMap();
+    for (float& v : z)
+        v = std::max(v, 1.0f); // no untouched cells: only the carving's own cells are damaged
+    for (const quint16 carving : {quint16(1), quint16(3)}) {
+        const std::vector<quint16> owner(cells(), carving);
+        const std::vector<float> optimised = applied(z, owner, *bit, Board::BitOptimize, 0);
+        if (carving == 1) {
+            for (size_t i = 0; i < z.size(); ++i)
+                EXPECT_EQ(optimised[i], std::trunc(z[i])) << i;
+        } else {
+            EXPECT_EQ(optimised, applied(z, owner, *bit, Board::BitFit, 0));
+        }
+    }
+}
+
 } // namespace
