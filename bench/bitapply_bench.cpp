@@ -178,7 +178,7 @@ double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, int y0, int y1)
                 }
             }
             out[size_t(y - y0) * f.w + x] = best < std::numeric_limits<float>::infinity()
-                                                 ? float(std::min<double>(zc, std::max(0.0, std::ceil(best) - 1)))
+                                                 ? float(std::min<double>(zc, std::max(0.0, std::ceil(double(best)) - 1)))
                                                  : float(zc);
         }
     benchmark::DoNotOptimize(out.data());

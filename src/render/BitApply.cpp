@@ -252,7 +252,7 @@ bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
     y0 = roundUp(y0, M);
     x1 = roundUp(x1, M);
     y1 = roundUp(y1, M);
-    if (!bit || grid.isEmpty())
+    if (!bit || grid.isEmpty() || (!band && (x0 >= x1 || y0 >= y1)))
         return true;
     int R = -1;
     const float* data = bit->getData(board.unitsPerInch(), &R, 16);
@@ -661,6 +661,8 @@ bool bandedSweep(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bi
 bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
               OfflineTask* task, int zSurface)
 {
+    if (face < 0 || face >= Board::FaceCount)
+        return true;
     perfPrintMillis("starting applyBit");
     QElapsedTimer timer;
     timer.start();
@@ -670,11 +672,12 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
     const int slot = mode == Board::BitFit ? 0 : 1;
     FaceGrid& grid = board.grids[face];
 
-    bool done = false;
+    // An empty rectangle changes nothing, though the sweep would widen it.
+    bool done = x0 >= x1 || y0 >= y1;
     bool keep = false;
     quint64 key = 0;
     bool ok = true;
-    if (M == 1 && fit && !grid.isEmpty()) {
+    if (!done && M == 1 && fit && !grid.isEmpty()) {
         if (bit && board.resolutionShift == 0 && board.boardScript() && !Detail::envIsZero("HB_SWEEP_CACHE") &&
             x0 < x1 && y0 < y1) {
             key = sweepInputHash(board, face, x0, y0, x1, y1, bit, mode, zSurface);

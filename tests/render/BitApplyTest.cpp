@@ -740,4 +740,45 @@ TEST_F(BitApplyTest, ACoarseFitWorksTheLatticeAndFillsBetween)
         }
 }
 
+TEST_F(BitApplyTest, OptimiseAtLevelZeroKeepsDepthsAndAtLevel100Fits)
+{
+    auto bit = makeBit({"v90 r4", Bit::VGroove, 4, 90});
+    randomRelief(13);
+    std::vector<float> z = zMap();
+    for (float& v : z)
+        v = std::max(v, 1.0f); // no untouched cells: only the carving's own cells are damaged
+    for (const quint16 carving : {quint16(1), quint16(3)}) {
+        const std::vector<quint16> owner(cells(), carving);
+        const std::vector<float> optimised = applied(z, owner, *bit, Board::BitOptimize, 0);
+        if (carving == 1) {
+            for (size_t i = 0; i < z.size(); ++i)
+                EXPECT_EQ(optimised[i], std::trunc(z[i])) << i;
+        } else {
+            EXPECT_EQ(optimised, applied(z, owner, *bit, Board::BitFit, 0));
+        }
+    }
+}
+
+// Rectangles reaching past the face are clipped to it; empty or reversed
+// ones and faces that do not exist change nothing.
+TEST_F(BitApplyTest, RectanglesAreClippedToTheFace)
+{
+    auto bit = makeBit({"ball r3", Bit::BallnoseType, 3, 0});
+    randomRelief(14);
+    const std::vector<float> z = zMap();
+    const std::vector<quint16> owner = ownerMap();
+    for (const Board::BitMode mode : {Board::BitApply, Board::BitOptimize, Board::BitFit}) {
+        SCOPED_TRACE(int(mode));
+        const std::vector<float> whole = applied(z, owner, *bit, mode, 0);
+        EXPECT_EQ(applied(z, owner, *bit, mode, 0, -20, -7, W + 30, H + 9), whole);
+        EXPECT_EQ(applied(z, owner, *bit, mode, 0, 30, 20, 10, 5), z);
+        EXPECT_EQ(applied(z, owner, *bit, mode, 0, 10, 10, 10, 40), z);
+        setMaps(z, owner);
+        EXPECT_TRUE(BitApplication::applyBit(*board, 6, 0, 0, W, H, bit.get(), mode, nullptr, 0));
+        EXPECT_TRUE(BitApplication::applyBit(*board, -1, 0, 0, W, H, bit.get(), mode, nullptr, 0));
+        EXPECT_TRUE(BitApplication::applyBit(*board, 0, 0, 0, W, H, nullptr, mode, nullptr, 0));
+        EXPECT_EQ(zMap(), z);
+    }
+}
+
 } // namespace
