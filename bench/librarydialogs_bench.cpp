@@ -7,6 +7,12 @@
 // against decoding the same 1,000 PNG thumbnails directly: the cache must add
 // little more than the decoding (target at most 1.5 times). The cold listing,
 // which opens every file and writes the cache, is reported beside it.
+//
+// Cost of a library search over 10,000 pattern files in 100 folders with
+// fresh index caches, against listing the same folders with each file's time:
+// names come from the caches and only matches are opened, so the search must
+// stay within 3 times the listing. The search without caches (a name read of
+// every file) is reported beside it.
 #include "library/FolderIndex.h"
 #include "library/dialogs/ColWidget.h"
 #include "library/dialogs/DragList.h"
@@ -14,6 +20,7 @@
 #include "patterns/Pattern.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -179,7 +186,93 @@ void FolderExpansionVsDecodingThumbnails(benchmark::State& state)
     state.counters["ratio"] = warm / direct;
 }
 
+void SearchVsListingFolders(benchmark::State& state)
+{
+    application();
+    QTemporaryDir work;
+    const QString library = work.filePath("lib");
+    QImage thumb(32, 32, QImage::Format_RGB32);
+    thumb.fill(Qt::darkGreen);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        thumb.save(&buffer, "PNG");
+    }
+    std::vector<float> heights(16 * 16);
+    for (size_t k = 0; k < heights.size(); ++k)
+        heights[k] = float(k % 13);
+    QStringList folders;
+    for (int f = 0; f < 100; ++f) {
+        const QString folder = library + QStringLiteral("/%1_Folder %2").arg(f + 1, 3, 10, QLatin1Char('0')).arg(f);
+        QDir().mkpath(folder);
+        folders << folder;
+        FolderIndex index;
+        for (int i = 0; i < 100; ++i) {
+            const int n = f * 100 + i;
+            const QString name = n % 100 == 37 ? QStringLiteral("Needle %1").arg(n) : QStringLiteral("Pattern %1").arg(n);
+            const QString file = QStringLiteral("p%1.ptn").arg(i, 3, 10, QLatin1Char('0'));
+            Pattern pattern(name, 16, 16, heights.data(), 0, 0, 0, 0, 0);
+            pattern.save(folder + '/' + file);
+            FolderIndexEntry entry;
+            entry.fileName = file;
+            entry.mtime = QFileInfo(folder + '/' + file).lastModified().toMSecsSinceEpoch();
+            entry.name = name;
+            entry.png = png;
+            index.insert(file, entry);
+        }
+        FolderIndexFile::write(folder, index);
+    }
+
+    ColWidget browser;
+    const bool noStop = false;
+    auto search = [&]() {
+        browser.folderIndexCache.clear();
+        browser.matchList->clear();
+        browser.terms.init(QStringLiteral("needle"));
+        ColWidget::searchCounters = LibrarySearchCounters();
+        const auto t0 = Clock::now();
+        browser.scanDirectory(library, noStop, browser.matchList, true);
+        const auto t1 = Clock::now();
+        if (browser.matchList->topLevelItemCount() != 100)
+            state.SkipWithError("the search did not find every match");
+        return seconds(t1 - t0);
+    };
+    auto listing = [&]() {
+        const auto t0 = Clock::now();
+        qint64 sum = 0;
+        sum += QDir(library).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        for (const QString& folder : folders)
+            for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+                sum += file.lastModified().toMSecsSinceEpoch();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(sum);
+        return seconds(t1 - t0);
+    };
+
+    double searched = 1e9, listed = 1e9;
+    for (auto _ : state) {
+        const double s = search();
+        const double l = listing();
+        state.SetIterationTime(s);
+        searched = std::min(searched, s);
+        listed = std::min(listed, l);
+    }
+    if (ColWidget::searchCounters.cached != 10000)
+        state.SkipWithError("the search did not use the caches");
+    for (const QString& folder : folders)
+        QFile::remove(folder + '/' + FolderIndexFile::fileName);
+    const double uncached = search();
+    state.counters["search_ms"] = searched * 1000.0;
+    state.counters["listing_ms"] = listed * 1000.0;
+    state.counters["uncached_search_ms"] = uncached * 1000.0;
+    state.counters["name_reads"] = ColWidget::searchCounters.nameReads;
+    // Target: at most 3.
+    state.counters["ratio"] = searched / listed;
+}
+
 } // namespace
 
+BENCHMARK(SearchVsListingFolders)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(FolderExpansionVsDecodingThumbnails)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReparentVsBuildingWithParents)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

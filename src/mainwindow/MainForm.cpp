@@ -10,6 +10,7 @@
 #include "core/TykSettings.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/DockIcons.h"
+#include "mainwindow/LibrarySaveProvider.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/MyProgressBar.h"
 #include "mainwindow/PanelRegistry.h"
@@ -164,6 +165,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     ViewHost::setInstance(this);
     CarvingHost::setInstance(this);
     LibraryHost::setInstance(this);
+    PatternLibraryProvider::setInstance(LibrarySaveProvider::shared());
     ActiveBoardView::setInstance(this);
 
     // 16.
@@ -273,6 +275,8 @@ MainForm::~MainForm()
         CarvingHost::setInstance(nullptr);
     if (LibraryHost::instance() == this)
         LibraryHost::setInstance(nullptr);
+    if (PatternLibraryProvider::instance() == LibrarySaveProvider::shared())
+        PatternLibraryProvider::setInstance(nullptr);
     if (ActiveBoardView::instance() == this)
         ActiveBoardView::setInstance(nullptr);
     // Panels made without a parent that never became dock tabs.

@@ -5,10 +5,24 @@
 
 #include "support/LogCapture.h"
 
+#include "patterns/Material.h"
+#include "patterns/Surface.h"
+
 #include <QAction>
 #include <QSignalSpy>
 
 namespace {
+
+Surface* material(const QString& name, bool readOnly)
+{
+    auto* s = new Surface(Surface::TypeMaterial);
+    s->setMaterial(new Material(0.015625, 0.03125, 4, true, 0.25, 0, 20, 1, false));
+    s->itemName = name;
+    s->readOnly = readOnly;
+    s->thumbnail = QImage(4, 4, QImage::Format_ARGB32);
+    s->thumbnail.fill(Qt::blue);
+    return s;
+}
 
 class EditFixture : public BrowserFixture {
 protected:
@@ -459,4 +473,50 @@ TEST_F(EditFixture, ValidatorTakesOnlyWritableCategories)
     const ListItemVector dragged{entryNamed("Leaf")};
     for (const Case& c : cases)
         EXPECT_EQ(browser->validator->validate(&dragged, c.parent, nullptr), c.accepted) << c.label;
+}
+
+TEST_F(EditFixture, WritableMaterialsStayInTheirCollectionAndTheSwitchesStoreTheFlag)
+{
+    struct Restore {
+        QString old = ColWidget::materialsPath;
+        ~Restore() { ColWidget::materialsPath = old; }
+    } restore;
+    ColWidget::materialsPath = path("materials.mpn5");
+    int walnut = 0;
+    makeCollection("materials.mpn5", [&](LibraryCollection* c) {
+        const int cat = c->addCategory(0, "Woods");
+        std::unique_ptr<Surface> a(material("Walnut", false));
+        walnut = c->addItem(a.get(), cat);
+        std::unique_ptr<Surface> b(material("Cherry", true));
+        c->addItem(b.get(), cat);
+    });
+    int mine = 0;
+    makeCollection("My Patterns.mpn5", [&](LibraryCollection* c) { mine = c->addCategory(0, "Mine"); });
+    scan("materials.mpn5");
+    scan("My Patterns.mpn5");
+    ASSERT_TRUE(entryNamed("Walnut") && entryNamed("Cherry") && entryNamed("Mine"));
+    EXPECT_FALSE(entryNamed("Walnut")->readOnly);
+
+    const ListItemVector dropped{entryNamed("Walnut"), entryNamed("Cherry")};
+    browser->itemDrop(&dropped, entryNamed("Mine"), nullptr);
+    EXPECT_EQ(childNames(entryNamed("Mine")), QStringList({"Cherry"})) << "only the read-only one is copied";
+
+    auto storedReadOnly = [&] {
+        return withCollection("materials.mpn5", [&](LibraryCollection* c) {
+            std::unique_ptr<CollectionItem> item(c->item(walnut));
+            return item ? int(item->readOnly) : -1;
+        });
+    };
+    ASSERT_EQ(storedReadOnly(), 0);
+    browser->menuCollectionUrl = QUrl::fromLocalFile(ColWidget::materialsPath);
+    LibraryCollection::open(browser->menuCollectionUrl, false);
+    trigger(SLOT(setItemReadOnly()), walnut);
+    EXPECT_EQ(storedReadOnly(), 1);
+    ASSERT_NE(entryNamed("Walnut"), nullptr);
+    EXPECT_TRUE(entryNamed("Walnut")->readOnly) << "the tree shows the materials again";
+    EXPECT_EQ(entryNamed("Mine"), nullptr);
+
+    LibraryCollection::open(browser->menuCollectionUrl, false);
+    trigger(SLOT(setItemWritable()), walnut);
+    EXPECT_EQ(storedReadOnly(), 0);
 }

@@ -234,3 +234,22 @@ TEST_F(SearchFixture, HiddenOwnSearchStillRunsFromOutside)
     browser->runSearch("rose");
     EXPECT_EQ(matches(), QStringList({"Rose"}));
 }
+
+TEST_F(SearchFixture, SearchAgainAfterStopWaitsForTheStoppedWalk)
+{
+    favorites({"m1", "m2", "m3", "m4", "m5"});
+    showAndSettle();
+    QTimer::singleShot(0, browser.get(), [&] {
+        browser->search(); // Stop
+        browser->termsEdit->setText("m5");
+        browser->search(); // while the stopped walk is still running
+        EXPECT_TRUE(browser->searching);
+    });
+    LogCapture log;
+    searchFor("m");
+    settle();
+    const QStringList runs = log.lines().filter("search \"");
+    ASSERT_EQ(runs.size(), 2) << qPrintable(runs.join('\n'));
+    EXPECT_TRUE(runs[1].startsWith("search \"m5\": "));
+    EXPECT_EQ(matches(), QStringList({"m5"}));
+}

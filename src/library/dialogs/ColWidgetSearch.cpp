@@ -46,6 +46,13 @@ void ColWidget::search()
         searchButton->setText(tr("Search"));
         return;
     }
+    if (searching) {
+        // Stopped, but its walk has not returned yet: the new text runs
+        // after it, like a text given from outside.
+        if (!termsEdit->text().trimmed().isEmpty())
+            runSearch(termsEdit->text());
+        return;
+    }
     if (!terms.init(termsEdit->text()))
         return;
 
