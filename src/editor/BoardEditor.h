@@ -16,8 +16,12 @@
 #include <QPointF>
 #include <QSet>
 
+class AnchorGroupDialog;
 class Carving;
+class CarvingGroup;
+class CarvingNode;
 class ConsPoint;
+class QMimeData;
 class PlacementDialog;
 class QCursor;
 class QMouseEvent;
@@ -202,6 +206,68 @@ public:
     // The projected window bounds of a board at a translation and turn.
     void boardRect(Board* board, float x, float y, float z, const TykMath::Quaternion& rotation, double* xmin,
                    double* xmax, double* ymin, double* ymax);
+
+
+    // ---- Action dispatch, clipboard, selection and grouping ----
+    // The actions doAction runs on the selection.
+    enum ActionId : int {
+        ActionEditText = 0,
+        ActionDelete = 1,
+        ActionGroup = 2,
+        ActionUngroup = 3,
+        ActionVectorize = 4,
+        ActionVectorGroup = 5,
+    };
+    // Runs one action on actionBoard/actionFace (or the selection) under the
+    // undo step name (empty: the caller's step).
+    bool doAction(ActionId id, const QString& name, int = 0);
+    // The top-most selected nodes of a face: a selected node inside a
+    // selected group is carried by that group. Vector groups are not entered.
+    static QList<CarvingNode*> topSelectedNodes(Board* board, int face);
+    // Carvings a delete would take from the list (a selected group counts its leaves).
+    static int countSelectedCarvings(const QList<CarvingNode*>& nodes);
+    void setSurrogate(BoardEditor* view);
+    bool editSelectedText();
+    void editText();
+    void editUndo();
+    void editRedo();
+    void editCopy();
+    void editCut();
+    void doCopy(bool cut);
+    void editPaste();
+    void boardPaste();
+    bool doPaste(Board* board, int face);
+    bool pasteData(const QMimeData* data, Board* board, int face);
+    void convertPastedUnits(const QList<CarvingNode*>& nodes, Board* board, int sourceUpi, Undo* undo);
+    void editDuplicate();
+    void editDelete();
+    void menuDelete();
+    void toggleSelect();
+    void toggleSelectAll();
+    void editSelectAll();
+    void selectAllInGroup();
+    void makeGroup();
+    void ungroup();
+    void makeVectorGroup();
+    void anchorGroup();
+    // The anchor move itself, from the dialog's values (measure units).
+    bool anchorGroupMove(CarvingGroup* group, double vx, double vy, double rx, double ry, double ox, double oy,
+                         bool bottomReference);
+    void anchorGroupAccepted();
+    void anchorGroupCancelled();
+    void getGroupBoxEdges(Dim* x0, Dim* y0, Dim* x1, Dim* y1) const;
+    bool scaleGroupBox(Dim x0, Dim y0, Dim x1, Dim y1, bool keepAspect, Undo* undo);
+    void refreshGroupBoxBounds();
+    // The face the view looks at: 0, or 3 when the board is seen from below.
+    int viewFace() const;
+    InputMode mouseDblPress(QMouseEvent* event) override;
+    // The base view's double click (turning to a view-cube face).
+    virtual InputMode baseDoubleClick(QMouseEvent* event);
+    Board* actionBoard = nullptr;
+    int actionFace = -1;
+    bool vectorizeHoles = false;
+    Carving* textCarving = nullptr;
+    AnchorGroupDialog* anchorDialog = nullptr;
 
     // UndoTarget: the nudge run's event.
     bool undo(UndoEvent* event, bool redo) override;

@@ -9,8 +9,16 @@
 
 #include "views/ViewHost.h"
 
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+class Board;
 class BoardWin;
 class Carving;
+class CarvingGroup;
+class CarvingNode;
 class PatternTools;
 class QMenu;
 class QWidget;
@@ -42,4 +50,35 @@ public:
     // The drill and keyhole editors for a carving.
     virtual void editDrill(Carving*) {}
     virtual void editKeyhole(Carving*) {}
+
+    // ---- Messages and the editors of other subsystems ----
+    // A catalogue message box (kind: 0 warning, 1 question, 2 information,
+    // 3 critical) with the buttons; the index of the button pressed (the
+    // escape button when closed). The window routes it through its prompts.
+    virtual int message(int kind, int id, const QString& args, const QStringList& buttons, int defaultButton,
+                        int escapeButton);
+    // The edge-profile command on the selection.
+    virtual void edgeProfile() {}
+    // The hole-group editors of a mortise group and of a counterbore or countersink group.
+    virtual void editMortise(CarvingGroup*) {}
+    virtual void editDrillGroup(CarvingGroup*) {}
+    // The text dialog on a text carving (alongPath: the text follows the
+    // carving's outline); true when accepted and the carving took the text.
+    virtual bool editTextDialog(BoardWin*, Carving*, bool /*alongPath*/) { return false; }
+    // The pattern-along-a-path panel of a carving.
+    virtual void openTrajectoryPanel(Carving*) {}
+    // The pocket-region dialog on a copy of the carving's data: 0 cancelled,
+    // 1 accepted with a bit (the carving takes the copy, with undo), 2
+    // accepted without a bit (the region is removed, with undo).
+    virtual int editPocketRegion(Board*, Carving*) { return 0; }
+    // The profile editor dock for a surface type and its carvings.
+    virtual void openProfileEditor(int /*surfaceType*/, const QList<Carving*>&) {}
+    // The puff dialog loaded from a puff carving; on acceptance it applies its
+    // surfaces to the carvings (with undo) and returns true.
+    virtual bool editPuff(Board*, Carving* /*loadFrom*/, const QList<Carving*>&) { return false; }
+    // The vector group panel (it makes itself the view's surrogate).
+    virtual void openVectorGroupPanel(BoardWin*, CarvingNode* /*group*/) {}
+    // The wood vectorizer: the traced outlines of the carvings' relief, each a
+    // list of board points; empty when it traced nothing.
+    virtual QList<QList<QPointF>> traceOutlines(Board*, const QList<Carving*>&, bool /*holes*/) { return {}; }
 };

@@ -150,11 +150,6 @@ bool BoardEditor::keyRelease(QKeyEvent* event, InputMode mode)
     }
 }
 
-void BoardEditor::deleteSelection()
-{
-    // The delete command of the clipboard work; until it is here, the key is taken.
-}
-
 void BoardEditor::keyButtonUpdate(int modifiers)
 {
     heldModifiers = modifiers;

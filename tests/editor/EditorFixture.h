@@ -12,6 +12,9 @@
 #include "constraints/Vertex.h"
 
 #include <QObject>
+#include <QStringList>
+
+#include <functional>
 
 class FakeEditorHost : public QObject, public EditorHost {
     Q_OBJECT
@@ -53,6 +56,58 @@ public:
     QString status;
     BoardWin* active = nullptr;
     PatternTools* tools = nullptr;
+
+    // Message boxes: each asked (id, args) is recorded and answered from the
+    // queue (button 0 when empty).
+    int message(int, int id, const QString& args, const QStringList&, int, int) override
+    {
+        messages.append({id, args});
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    }
+    struct Asked {
+        int id;
+        QString args;
+    };
+    QList<Asked> messages;
+    QList<int> answers;
+
+    // The editors of other subsystems: what was opened, with what.
+    void edgeProfile() override { opened.append(QStringLiteral("edge profile")); }
+    void editMortise(CarvingGroup*) override { opened.append(QStringLiteral("mortise")); }
+    void editDrillGroup(CarvingGroup*) override { opened.append(QStringLiteral("drill group")); }
+    void editDrill(Carving*) override { opened.append(QStringLiteral("drill")); }
+    void editKeyhole(Carving*) override { opened.append(QStringLiteral("keyhole")); }
+    bool editTextDialog(BoardWin*, Carving* c, bool) override
+    {
+        opened.append(QStringLiteral("text"));
+        return textEdit ? textEdit(c) : false;
+    }
+    void openTrajectoryPanel(Carving*) override { opened.append(QStringLiteral("trajectory")); }
+    int editPocketRegion(Board*, Carving* c) override
+    {
+        opened.append(QStringLiteral("pocket"));
+        return pocketEdit ? pocketEdit(c) : 0;
+    }
+    void openProfileEditor(int type, const QList<Carving*>& list) override
+    {
+        opened.append(QStringLiteral("profile"));
+        profileType = type;
+        profileList = list;
+    }
+    bool editPuff(Board*, Carving*, const QList<Carving*>&) override
+    {
+        opened.append(QStringLiteral("puff"));
+        return false;
+    }
+    void openVectorGroupPanel(BoardWin*, CarvingNode*) override { opened.append(QStringLiteral("vector group")); }
+    QList<QList<QPointF>> traceOutlines(Board*, const QList<Carving*>&, bool) override { return traced; }
+
+    QStringList opened;
+    std::function<bool(Carving*)> textEdit;
+    std::function<int(Carving*)> pocketEdit;
+    int profileType = -1;
+    QList<Carving*> profileList;
+    QList<QList<QPointF>> traced;
 
 signals:
     void toolChanged(int tool);

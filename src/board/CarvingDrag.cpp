@@ -1,0 +1,144 @@
+// Writing and reading the carving clipboard payload.
+#include "board/CarvingDrag.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "constraints/Constraint.h"
+#include "core/Fio.h"
+#include "core/Undo.h"
+#include "patterns/Surface.h"
+
+#include <QBuffer>
+
+const QString& CarvingDrag::mimeType()
+{
+    static const QString type = QStringLiteral("application/vnd.tykworks.carv");
+    return type;
+}
+
+CarvingDrag::CarvingDrag(const QList<CarvingNode*>& nodes)
+{
+    const QByteArray bytes = encode(nodes);
+    if (!bytes.isEmpty())
+        setData(mimeType(), bytes);
+}
+
+CarvingDrag::CarvingDrag(const QByteArray* payload)
+{
+    if (payload && !payload->isEmpty())
+        setData(mimeType(), *payload);
+}
+
+QByteArray CarvingDrag::encode(const QList<CarvingNode*>& nodes)
+{
+    if (nodes.isEmpty() || !nodes.first())
+        return {};
+    auto* board = dynamic_cast<Board*>(nodes.first()->board());
+    if (!board)
+        return {};
+    const int face = nodes.first()->face();
+    if (face < 0 || face >= Board::FaceCount)
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    Fio fio;
+    if (!fio.open(buffer, Fio::Write))
+        return {};
+    bool ok = fio.writeInt(int(board->unitsPerInch())) && fio.writeInt(FaceMarker);
+    for (int k = 0; ok && k < FacePoints; ++k)
+        ok = board->anchorPoint(k, face)->saveRegister(&fio);
+    // A node inside a selected group travels inside that group's record.
+    QList<CarvingNode*> top;
+    for (CarvingNode* n : nodes)
+        if (!n->parent || !n->parent->selected)
+            top.append(n);
+    ok = ok && fio.writeInt(int(top.size()));
+    for (CarvingNode* n : top)
+        ok = ok && n->save(&fio, &nodes);
+    ok = ok && Constraint::saveAll(&fio, true);
+    ok = fio.close() && ok;
+    return ok ? bytes : QByteArray();
+}
+
+bool CarvingDrag::canDecode(const QMimeData* data)
+{
+    return data && data->hasFormat(mimeType());
+}
+
+bool CarvingDrag::decode(const QMimeData* data, Board* board, int face, Dim, Dim, int* sourceUpi)
+{
+    if (!canDecode(data))
+        return false;
+    return decodeBytes(data->data(mimeType()), board, face, sourceUpi);
+}
+
+namespace {
+
+// What the drawing board of an envelope or vector-group editor takes: plain
+// vector outlines without a surface that are not regions.
+bool fitsEditorBoard(const CarvingNode* node)
+{
+    const auto* c = dynamic_cast<const Carving*>(node);
+    if (!c || (c->type != Carving::VectorOutline && c->type != Carving::OvalOutline))
+        return false;
+    if (c->surface && c->surface->type != Surface::TypeNone)
+        return false;
+    return !c->region;
+}
+
+} // namespace
+
+bool CarvingDrag::decodeBytes(const QByteArray& payload, Board* board, int face, int* sourceUpi)
+{
+    if (!board || face < 0 || face >= Board::FaceCount || payload.isEmpty())
+        return false;
+    QByteArray bytes = payload;
+    QBuffer buffer(&bytes);
+    Fio fio;
+    if (!fio.open(buffer, Fio::Read))
+        return false;
+    Undo* history = board->undoHistory();
+    UndoEvent* mark = history ? history->checkPoint(QString()) : nullptr;
+    const int before = history ? int(history->position) : 0;
+    auto rollBack = [&] {
+        if (history && history->position > before)
+            history->undo(mark, true);
+        fio.close();
+        return false;
+    };
+
+    int upi = 0, m = 0;
+    if (!fio.readInt(&upi) || !fio.readInt(&m))
+        return rollBack();
+    int count = m;
+    if (m == FaceMarker) {
+        for (int k = 0; k < FacePoints; ++k)
+            if (!board->anchorPoint(k, face)->loadRegister(&fio))
+                return rollBack();
+        if (!fio.readInt(&count))
+            return rollBack();
+    }
+    if (count < 0)
+        return rollBack();
+    qDebug("source upi = %d, dest upi = %d", upi, int(board->unitsPerInch()));
+    if (sourceUpi)
+        *sourceUpi = upi;
+    for (int i = 0; i < count; ++i) {
+        CarvingNode* node = CarvingNode::load(&fio, board, face, true);
+        if (!node)
+            return rollBack();
+        if (board->editorBoard && !fitsEditorBoard(node)) {
+            CarvingNode::destroyNodes({node});
+            return rollBack();
+        }
+        if (!board->addNode(node, -1, true)) {
+            CarvingNode::destroyNodes({node});
+            return rollBack();
+        }
+    }
+    if (!Constraint::loadAll(&fio))
+        return rollBack();
+    fio.close();
+    return true;
+}
