@@ -179,6 +179,10 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                         }
                     }
                 st.endTile = static_cast<int>(tiles.size());
+                // Within a super tile too, the tiles nearest the tip first:
+                // an early small best prunes the rest.
+                std::stable_sort(tiles.begin() + st.firstTile, tiles.end(),
+                                 [](const Tile& a, const Tile& b) { return a.min < b.min; });
                 if (st.endTile > st.firstTile)
                     supers.push_back(st);
             }
