@@ -115,7 +115,8 @@ struct BitKind {
     Bit::BitType type;
     int angle;
 };
-const BitKind kinds[] = {{"ballnose", Bit::BallnoseType, 0}, {"flat", Bit::Straight, 0}, {"v90", Bit::VGroove, 90}};
+const BitKind kinds[] = {
+    {"ballnose", Bit::BallnoseType, 0}, {"flat", Bit::Straight, 0}, {"v90", Bit::VGroove, 90}};
 
 std::unique_ptr<Bit> makeBit(const BitKind& k, int R)
 {
@@ -177,9 +178,10 @@ double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, int y0, int y1)
                     best = std::min(best, p + s);
                 }
             }
-            out[size_t(y - y0) * f.w + x] = best < std::numeric_limits<float>::infinity()
-                                                 ? float(std::min<double>(zc, std::max(0.0, std::ceil(double(best)) - 1)))
-                                                 : float(zc);
+            out[size_t(y - y0) * f.w + x] =
+                best < std::numeric_limits<float>::infinity()
+                    ? float(std::min<double>(zc, std::max(0.0, std::ceil(double(best)) - 1)))
+                    : float(zc);
         }
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(dilated.data());
@@ -241,7 +243,8 @@ void run(benchmark::State& state, Case c, int threads, bool check)
     // takes minutes.
     const bool fastFit = c.mode != Board::BitApply && c.R > 0 && c.level != 50;
     if (fastFit && check) {
-        const std::vector<float> fast(f.board->grids[0].z.get(), f.board->grids[0].z.get() + size_t(c.w) * c.h);
+        const std::vector<float> fast(f.board->grids[0].z.get(),
+                                      f.board->grids[0].z.get() + size_t(c.w) * c.h);
         qputenv("HB_FAST_FIT", "0");
         timedApply(f, *bit, c.mode);
         qunsetenv("HB_FAST_FIT");
@@ -250,7 +253,8 @@ void run(benchmark::State& state, Case c, int threads, bool check)
         for (size_t i = 0; i < fast.size(); ++i)
             differ += fast[i] != swept[i];
         if (differ) {
-            std::fprintf(stderr, "\n*** FAST FIT AND SWEEP DIFFER in %zu cells (%s) ***\n\n", differ, key.c_str());
+            std::fprintf(stderr, "\n*** FAST FIT AND SWEEP DIFFER in %zu cells (%s) ***\n\n", differ,
+                         key.c_str());
             state.SkipWithError("the fast fit and the sweep differ");
         }
         state.counters["heights_equal"] = differ == 0 ? 1 : 0;
@@ -283,14 +287,14 @@ int registerAll()
                         levels.push_back(50);
                     for (const int level : levels)
                         for (const int threads : threadCounts) {
-                            const std::string name = std::string(modeLabel(mode)) + "/" + std::to_string(size[0]) +
-                                                     "x" + std::to_string(size[1]) + "/" + kinds[kind].name + "/R" +
-                                                     std::to_string(R) + (level == 50 ? "/level50" : "") +
-                                                     "/threads:" + std::to_string(threads);
+                            const std::string name =
+                                std::string(modeLabel(mode)) + "/" + std::to_string(size[0]) + "x" +
+                                std::to_string(size[1]) + "/" + kinds[kind].name + "/R" + std::to_string(R) +
+                                (level == 50 ? "/level50" : "") + "/threads:" + std::to_string(threads);
                             const Case c{size[0], size[1], kind, R, mode, level};
-                            benchmark::RegisterBenchmark(name.c_str(),
-                                                         [c, threads, check = threads == threadCounts.back()](
-                                                             benchmark::State& s) { run(s, c, threads, check); })
+                            benchmark::RegisterBenchmark(
+                                name.c_str(), [c, threads, check = threads == threadCounts.back()](
+                                                  benchmark::State& s) { run(s, c, threads, check); })
                                 ->Iterations(1)
                                 ->UseManualTime()
                                 ->Unit(benchmark::kMillisecond);

@@ -86,8 +86,8 @@ bool isRasterRelief(const Carving* c)
 {
     const Pattern::Data* body = c->pattern.body;
     const bool rasterBody = !body || body->renderMode == Pattern::Raster;
-    return (c->carvingType() == Carving::PatternCarving && rasterBody) || c->region || (c->decorated && rasterBody) ||
-           c->trajectory || c->tabProfile() > 1;
+    return (c->carvingType() == Carving::PatternCarving && rasterBody) || c->region ||
+           (c->decorated && rasterBody) || c->trajectory || c->tabProfile() > 1;
 }
 
 const Cut* cutOf(const Carving* c)
@@ -339,8 +339,10 @@ bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                 const int fullRow = row * M;
                 if (band->previousHalo && fullRow >= band->previousHaloRow &&
                     fullRow < band->previousHaloRow + band->haloRows)
-                    src = band->previousHalo + static_cast<size_t>(fullRow - band->previousHaloRow) * band->haloWidth;
-                else if (band->nextHalo && fullRow >= band->nextHaloRow && fullRow < band->nextHaloRow + band->haloRows)
+                    src = band->previousHalo +
+                          static_cast<size_t>(fullRow - band->previousHaloRow) * band->haloWidth;
+                else if (band->nextHalo && fullRow >= band->nextHaloRow &&
+                         fullRow < band->nextHaloRow + band->haloRows)
                     src = band->nextHalo + static_cast<size_t>(fullRow - band->nextHaloRow) * band->haloWidth;
             }
             if (!src)
@@ -416,7 +418,8 @@ bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                 if (known >= 0)
                     level = bad > 0 ? known : 0;
                 if (good + bad == 0) {
-                    qWarning("ApplyBit: Bit '%s' is empty (good+bad == 0)!", bit->description.name.toLatin1().constData());
+                    qWarning("ApplyBit: Bit '%s' is empty (good+bad == 0)!",
+                             bit->description.name.toLatin1().constData());
                     return t;
                 }
                 if (good * 100 / (good + bad) < level) {
@@ -492,7 +495,8 @@ bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                             const float p = k.at(i, j);
                             if (p == 0)
                                 continue;
-                            const int v = static_cast<int>(static_cast<double>(zc) - (static_cast<double>(p) - 1.0));
+                            const int v =
+                                static_cast<int>(static_cast<double>(zc) - (static_cast<double>(p) - 1.0));
                             float& cell = z[row + gx + j];
                             const int cur = static_cast<int>(cell);
                             if (cur != -1 && cur < v && (cur != 0 || v > zSurface)) {
@@ -513,9 +517,10 @@ bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                         } else {
                             cfDiffer.fetch_add(1, std::memory_order_relaxed);
                             if (cfMismatchLogged.fetch_add(1) < 10)
-                                qWarning("CF MISMATCH (BitFit) at (%d,%d): closed form %d, search %d, origZ %d, "
-                                         "radius %d",
-                                         gx * M, gy * M, cf, result, zc, r);
+                                qWarning(
+                                    "CF MISMATCH (BitFit) at (%d,%d): closed form %d, search %d, origZ %d, "
+                                    "radius %d",
+                                    gx * M, gy * M, cf, result, zc, r);
                         }
                     } else if (cf != result) {
                         optDiffer.fetch_add(1, std::memory_order_relaxed);
@@ -634,7 +639,9 @@ bool bandedSweep(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bi
                 // Nothing may leave a band thread: an exception there would
                 // end the process.
                 try {
-                    ok[i] = applyBitRange(board, face, xs, ys, xe, ye, bit, mode, task, zSurface, &plan[i]) ? 1 : 0;
+                    ok[i] = applyBitRange(board, face, xs, ys, xe, ye, bit, mode, task, zSurface, &plan[i])
+                                ? 1
+                                : 0;
                 } catch (...) {
                     ok[i] = 0;
                 }
@@ -678,8 +685,8 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
     quint64 key = 0;
     bool ok = true;
     if (!done && M == 1 && fit && !grid.isEmpty()) {
-        if (bit && board.resolutionShift == 0 && board.boardScript() && !Detail::envIsZero("HB_SWEEP_CACHE") &&
-            x0 < x1 && y0 < y1) {
+        if (bit && board.resolutionShift == 0 && board.boardScript() &&
+            !Detail::envIsZero("HB_SWEEP_CACHE") && x0 < x1 && y0 < y1) {
             key = sweepInputHash(board, face, x0, y0, x1, y1, bit, mode, zSurface);
             SweepStore& store = sweepStore();
             QMutexLocker lock(&store.mutex);
@@ -728,7 +735,8 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
     if (keep && ok && stillRunning(task)) {
         const qint64 w = x1 - x0, h = y1 - y0;
         const qint64 cells = w * h;
-        if (cells >= 1 && cells <= 0x8000000 && x0 >= 0 && y0 >= 0 && x1 <= grid.columns() && y1 <= grid.rows()) {
+        if (cells >= 1 && cells <= 0x8000000 && x0 >= 0 && y0 >= 0 && x1 <= grid.columns() &&
+            y1 <= grid.rows()) {
             SweepStore& store = sweepStore();
             QMutexLocker lock(&store.mutex);
             KeptSweep& kept = store.boards[&board][slot];
@@ -737,7 +745,8 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
                 kept.z.resize(static_cast<size_t>(cells));
                 for (int row = y0; row < y1; ++row)
                     std::memcpy(kept.z.data() + static_cast<size_t>(row - y0) * w,
-                                grid.z.get() + static_cast<qsizetype>(row) * grid.columns() + x0, sizeof(float) * w);
+                                grid.z.get() + static_cast<qsizetype>(row) * grid.columns() + x0,
+                                sizeof(float) * w);
                 kept.key = key;
                 kept.face = face;
                 kept.x0 = x0;
@@ -750,7 +759,8 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
                 kept.width = static_cast<int>(w);
                 kept.height = static_cast<int>(h);
                 kept.valid = true;
-                qDebug("applyBit: kept the %s sweep (%lldx%lld, %lld MB)", modeName(mode), w, h, (cells * 4) >> 20);
+                qDebug("applyBit: kept the %s sweep (%lldx%lld, %lld MB)", modeName(mode), w, h,
+                       (cells * 4) >> 20);
             } catch (const std::bad_alloc&) {
                 std::vector<float>().swap(kept.z);
             }
@@ -824,7 +834,8 @@ quint64 sweepInputHash(const Board& board, int face, int x0, int y0, int x1, int
         const int cx0 = std::max(0, x0), cy0 = std::max(0, y0);
         const int cx1 = std::min(x1, grid.columns()), cy1 = std::min(y1, grid.rows());
         for (int row = cy0; row < cy1 && cx0 < cx1; ++row)
-            hash.bytes(grid.z.get() + static_cast<qsizetype>(row) * grid.columns() + cx0, sizeof(float) * (cx1 - cx0));
+            hash.bytes(grid.z.get() + static_cast<qsizetype>(row) * grid.columns() + cx0,
+                       sizeof(float) * (cx1 - cx0));
         for (int row = cy0; row < cy1 && cx0 < cx1; ++row)
             hash.bytes(grid.owner.get() + static_cast<qsizetype>(row) * grid.columns() + cx0,
                        sizeof(quint16) * (cx1 - cx0));
@@ -883,7 +894,8 @@ QString applyBitStats()
     out += QStringLiteral("  TOTAL                      %1 s").arg(total, 8, 'f', 2);
     const int bad = outOfRange.load();
     if (bad != 0)
-        out += QStringLiteral("\n  opt[] OUT OF RANGE reads: %1   <-- compile cannot be reproducible").arg(bad);
+        out +=
+            QStringLiteral("\n  opt[] OUT OF RANGE reads: %1   <-- compile cannot be reproducible").arg(bad);
     return out;
 }
 

@@ -106,8 +106,8 @@ void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int
                 dst[static_cast<size_t>(b1 - 1) * w + x] = tmp[static_cast<size_t>(b1 - 1) * w + x];
             for (int y = b1 - 2; y >= b0; --y)
                 for (int x = c0; x < c1; ++x)
-                    dst[static_cast<size_t>(y) * w + x] =
-                        std::min(tmp[static_cast<size_t>(y) * w + x], dst[static_cast<size_t>(y + 1) * w + x]);
+                    dst[static_cast<size_t>(y) * w + x] = std::min(tmp[static_cast<size_t>(y) * w + x],
+                                                                   dst[static_cast<size_t>(y + 1) * w + x]);
             const int n1 = std::min(b1 + K, rows);
             for (int y = b1; y < n1; ++y)
                 for (int x = c0; x < c1; ++x) {
@@ -162,11 +162,17 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
         std::vector<SuperTile> supers;
         for (int sy = 0; sy < side; sy += 16)
             for (int sx = 0; sx < side; sx += 16) {
-                SuperTile st{sy - R, sx - R, std::min(16, side - sy), std::min(16, side - sx), Infinity,
-                             static_cast<int>(tiles.size()), 0};
+                SuperTile st{sy - R,
+                             sx - R,
+                             std::min(16, side - sy),
+                             std::min(16, side - sx),
+                             Infinity,
+                             static_cast<int>(tiles.size()),
+                             0};
                 for (int ty = sy; ty < sy + st.h; ty += 4)
                     for (int tx = sx; tx < sx + st.w; tx += 4) {
-                        Tile t{ty - R, tx - R, std::min(4, sy + st.h - ty), std::min(4, sx + st.w - tx), Infinity};
+                        Tile t{ty - R, tx - R, std::min(4, sy + st.h - ty), std::min(4, sx + st.w - tx),
+                               Infinity};
                         for (int i = 0; i < t.h; ++i)
                             for (int j = 0; j < t.w; ++j) {
                                 const float v = P[static_cast<size_t>(ty + i) * side + tx + j];
@@ -179,6 +185,10 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                         }
                     }
                 st.endTile = static_cast<int>(tiles.size());
+                // Within a super tile too, the tiles nearest the tip first:
+                // an early small best prunes the rest.
+                std::stable_sort(tiles.begin() + st.firstTile, tiles.end(),
+                                 [](const Tile& a, const Tile& b) { return a.min < b.min; });
                 if (st.endTile > st.firstTile)
                     supers.push_back(st);
             }
@@ -349,7 +359,8 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
             std::vector<int> checkRows;
             const int step = std::max(1, h / verifyRows);
             for (int i = 0; i < verifyRows; ++i)
-                checkRows.push_back(static_cast<int>((static_cast<qint64>(h) * i / verifyRows + (7919LL * i) % step) % h));
+                checkRows.push_back(
+                    static_cast<int>((static_cast<qint64>(h) * i / verifyRows + (7919LL * i) % step) % h));
             const int lastFrom = std::max(32, h - R) - 32;
             int lastCount = 0;
             for (int y = std::max(0, lastFrom); y < h; ++y, ++lastCount)
@@ -370,8 +381,9 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                             const float p = P[static_cast<size_t>(dy + R) * side + dx + R];
                             if (p == 0 || y < 0 || y >= h || x < 0 || x >= w)
                                 continue;
-                            best = std::min(best, p + targetOf(verifyStart[static_cast<size_t>(y) * w + x],
-                                                              owner[static_cast<qsizetype>(y0 + y) * columns + x0 + x]));
+                            best = std::min(
+                                best, p + targetOf(verifyStart[static_cast<size_t>(y) * w + x],
+                                                   owner[static_cast<qsizetype>(y0 + y) * columns + x0 + x]));
                         }
                     float full = static_cast<float>(zc);
                     if (best < Infinity) {
@@ -390,8 +402,8 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
         }
 
         qDebug("fitBitFast (%s): %dx%d, bit radius %d, %lld cells lowered, %.2f s on %d threads",
-               mode == Board::BitFit ? "roughing" : "pattern bit", w, h, R, lowered.load(), timer.nsecsElapsed() / 1e9,
-               bandCount());
+               mode == Board::BitFit ? "roughing" : "pattern bit", w, h, R, lowered.load(),
+               timer.nsecsElapsed() / 1e9, bandCount());
         return true;
     } catch (const std::bad_alloc&) {
         qWarning("fitBitFast: out of memory for %dx%d -- using the sweep", w, h);

@@ -29,7 +29,8 @@ namespace {
 // Sets (or unsets, for a null value) an environment variable for a scope.
 class EnvGuard {
 public:
-    EnvGuard(const char* name, const char* value) : name(name), had(qEnvironmentVariableIsSet(name)), old(qgetenv(name))
+    EnvGuard(const char* name, const char* value)
+        : name(name), had(qEnvironmentVariableIsSet(name)), old(qgetenv(name))
     {
         if (value)
             qputenv(name, value);
@@ -60,17 +61,18 @@ struct BitCase {
 std::unique_ptr<Bit> makeBit(const BitCase& c)
 {
     // 2R + 1 cells across at 128 cells per inch gives the radius R exactly.
-    return std::make_unique<Bit>(QString::fromLatin1(c.label), c.type, float(2 * c.radius + 1) / 128, c.angle, 0);
+    return std::make_unique<Bit>(QString::fromLatin1(c.label), c.type, float(2 * c.radius + 1) / 128, c.angle,
+                                 0);
 }
 
 // What the bit application must compute, evaluated cell by cell from the
 // starting maps over the whole footprint of every worked cell.
 class Reference {
 public:
-    Reference(std::vector<float> z, std::vector<quint16> owner, int columns, int rows, std::vector<quint8> opt,
-              const float* data, int R, int M, int zSurface)
-        : z(std::move(z)), owner(std::move(owner)), columns(columns), rows(rows), opt(std::move(opt)), data(data),
-          R(R), M(M), zSurface(zSurface)
+    Reference(std::vector<float> z, std::vector<quint16> owner, int columns, int rows,
+              std::vector<quint8> opt, const float* data, int R, int M, int zSurface)
+        : z(std::move(z)), owner(std::move(owner)), columns(columns), rows(rows), opt(std::move(opt)),
+          data(data), R(R), M(M), zSurface(zSurface)
     {
         r = R - R % M;
     }
@@ -105,8 +107,9 @@ public:
                 if (!worked(x, y))
                     continue;
                 const int zc = int(S(x, y));
-                out[size_t(y) * columns + x] = float(mode == Board::BitFit ? fit(x, y, zc, c0, r0, c1, r1)
-                                                                          : optimise(x, y, zc, c0, r0, c1, r1));
+                out[size_t(y) * columns + x] =
+                    float(mode == Board::BitFit ? fit(x, y, zc, c0, r0, c1, r1)
+                                                : optimise(x, y, zc, c0, r0, c1, r1));
             }
         return out;
     }
@@ -124,8 +127,7 @@ private:
         const int idx = owner[size_t(y) * columns + x] & 0x7fff;
         return int(S(x, y)) > 0 && idx < int(opt.size()) && opt[idx] != 255;
     }
-    template <typename F>
-    void forFootprint(int x, int y, int c0, int r0, int c1, int r1, F f) const
+    template <typename F> void forFootprint(int x, int y, int c0, int r0, int c1, int r1, F f) const
     {
         const int side = 2 * R + 1;
         for (int dy = -r; dy <= r; dy += M)
@@ -262,7 +264,8 @@ protected:
     }
 
     std::vector<float> applied(const std::vector<float>& z, const std::vector<quint16>& owner, Bit& bit,
-                               Board::BitMode mode, int zSurface, int x0 = 0, int y0 = 0, int x1 = W, int y1 = H)
+                               Board::BitMode mode, int zSurface, int x0 = 0, int y0 = 0, int x1 = W,
+                               int y1 = H)
     {
         setMaps(z, owner);
         EXPECT_TRUE(BitApplication::applyBit(*board, 0, x0, y0, x1, y1, &bit, mode, nullptr, zSurface));
@@ -274,7 +277,11 @@ protected:
     {
         for (size_t i = 0; i < a.size(); ++i)
             if (a[i] != b[i])
-                return QStringLiteral("(%1,%2): %3 vs %4").arg(i % columns).arg(i / columns).arg(a[i]).arg(b[i]);
+                return QStringLiteral("(%1,%2): %3 vs %4")
+                    .arg(i % columns)
+                    .arg(i / columns)
+                    .arg(a[i])
+                    .arg(b[i]);
         return QString();
     }
 
@@ -283,8 +290,9 @@ protected:
 };
 
 const BitCase bitCases[] = {
-    {"ball r1", Bit::BallnoseType, 1, 0}, {"ball r4", Bit::BallnoseType, 4, 0}, {"flat r3", Bit::Straight, 3, 0},
-    {"v90 r5", Bit::VGroove, 5, 90},      {"v60 r2", Bit::VGroove, 2, 60},
+    {"ball r1", Bit::BallnoseType, 1, 0}, {"ball r4", Bit::BallnoseType, 4, 0},
+    {"flat r3", Bit::Straight, 3, 0},     {"v90 r5", Bit::VGroove, 5, 90},
+    {"v60 r2", Bit::VGroove, 2, 60},
 };
 
 TEST_F(BitApplyTest, OptTableFollowsTheModeTheCarvingsAndTheCompile)
@@ -323,7 +331,8 @@ TEST_F(BitApplyTest, EveryModeMatchesItsBruteForceDefinition)
                                      .arg(int(mode))
                                      .toStdString());
                     const std::vector<float> want =
-                        reference(*bit, BitApplication::optTable(*board, 0, mode), zSurface).run(mode, 0, 0, W, H);
+                        reference(*bit, BitApplication::optTable(*board, 0, mode), zSurface)
+                            .run(mode, 0, 0, W, H);
                     const std::vector<float> got = applied(z, owner, *bit, mode, zSurface);
                     EXPECT_EQ(got, want) << firstDifference(got, want, W).toStdString();
                     setMaps(z, owner);
@@ -338,10 +347,10 @@ TEST_F(BitApplyTest, TheWaysOfComputingAFitAgreeCellForCell)
 {
     struct Way {
         const char* label;
-        const char* bands;    // HB_BIT_BANDS
-        const char* fastFit;  // HB_FAST_FIT
-        const char* strict;   // HB_CF_STRICT
-        const char* verify;   // HB_CF_VERIFY
+        const char* bands;   // HB_BIT_BANDS
+        const char* fastFit; // HB_FAST_FIT
+        const char* strict;  // HB_CF_STRICT
+        const char* verify;  // HB_CF_VERIFY
     };
     const Way ways[] = {
         {"sweep, one band", "1", "0", nullptr, nullptr},
@@ -372,23 +381,24 @@ TEST_F(BitApplyTest, TheWaysOfComputingAFitAgreeCellForCell)
     }
 }
 
-
 // The fast fit over a cross-section of several 16 x 16 super tiles.
 TEST_F(BitApplyTest, FastFitOfALargeBitMatchesTheFormula)
 {
-    for (const BitCase& bc : {BitCase{"ball r12", Bit::BallnoseType, 12, 0}, BitCase{"v90 r17", Bit::VGroove, 17, 90}}) {
+    for (const BitCase& bc :
+         {BitCase{"ball r12", Bit::BallnoseType, 12, 0}, BitCase{"v90 r17", Bit::VGroove, 17, 90}}) {
         SCOPED_TRACE(bc.label);
         auto bit = makeBit(bc);
         randomRelief(3);
         const std::vector<float> z = zMap();
         const std::vector<quint16> owner = ownerMap();
-        const std::vector<float> want =
-            reference(*bit, BitApplication::optTable(*board, 0, Board::BitFit), 9).run(Board::BitFit, 0, 0, W, H);
+        const std::vector<float> want = reference(*bit, BitApplication::optTable(*board, 0, Board::BitFit), 9)
+                                            .run(Board::BitFit, 0, 0, W, H);
         LogCapture log;
         EnvGuard verify("HB_FAST_FIT_VERIFY", "5");
         const std::vector<float> got = applied(z, owner, *bit, Board::BitFit, 9);
         EXPECT_EQ(got, want) << firstDifference(got, want, W).toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("fitBitFast (roughing): 48x64, bit radius %1").arg(bc.radius)));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("fitBitFast (roughing): 48x64, bit radius %1").arg(bc.radius)));
         EXPECT_TRUE(log.contains(QStringLiteral("fitted cells, 0 differ")));
         EnvGuard sweep("HB_FAST_FIT", "0");
         EXPECT_EQ(applied(z, owner, *bit, Board::BitFit, 9), want);
@@ -463,7 +473,8 @@ TEST_F(BitApplyTest, FactorTwoUsesEverySecondCellWithTheSampledCrossSection)
     ASSERT_EQ(board->subsampleFactor, 2);
     RecordingScript script;
     board->setScript(&script);
-    for (const BitCase& bc : {BitCase{"ball r5", Bit::BallnoseType, 5, 0}, BitCase{"v90 r4", Bit::VGroove, 4, 90}}) {
+    for (const BitCase& bc :
+         {BitCase{"ball r5", Bit::BallnoseType, 5, 0}, BitCase{"v90 r4", Bit::VGroove, 4, 90}}) {
         auto bit = makeBit(bc);
         randomRelief(11);
         const std::vector<float> z = zMap();
@@ -543,7 +554,8 @@ TEST_F(BitApplyTest, ACompileKeepsASweepAndReusesItOnce)
         const std::vector<float> again = applied(z, owner, *bit, Board::BitFit, 0, 4, 6, 40, 50);
         EXPECT_EQ(rectangle(again), rectangle(first));
         EXPECT_EQ(again[0], z[0]);
-        EXPECT_TRUE(log.contains(QStringLiteral("applyBit: reused the kept sweep (BitFit, 36x44) -- no second sweep")));
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("applyBit: reused the kept sweep (BitFit, 36x44) -- no second sweep")));
     }
     {
         // Another surface z is another sweep; so is a changed relief.
@@ -598,7 +610,8 @@ TEST_F(BitApplyTest, ACancelledTaskStopsAtTheNextRowAndKeepsNothing)
     const std::vector<float> got = zMap();
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(got[size_t(y) * W + x], y <= 20 ? full[size_t(y) * W + x] : z[size_t(y) * W + x]) << x << "," << y;
+            ASSERT_EQ(got[size_t(y) * W + x], y <= 20 ? full[size_t(y) * W + x] : z[size_t(y) * W + x])
+                << x << "," << y;
     EXPECT_EQ(task.currentRow.load(), 20);
     EXPECT_FALSE(log.contains(QStringLiteral("kept the")));
     EXPECT_FALSE(BitApplication::keptSweep(*board, 0).valid);
@@ -618,12 +631,14 @@ TEST_F(BitApplyTest, ABandOutOfMemoryFailsTheCallAndLeavesItsRows)
     const std::vector<quint16> owner = ownerMap();
     const std::vector<float> full = applied(z, owner, *bit, Board::BitOptimize, 0);
     setMaps(z, owner);
-    BitApplication::setAllocationHook([](const BitApplication::BitBand* band) { return band && band->firstRow == 16; });
+    BitApplication::setAllocationHook(
+        [](const BitApplication::BitBand* band) { return band && band->firstRow == 16; });
     EXPECT_FALSE(BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitOptimize, nullptr, 0));
     const std::vector<float> got = zMap();
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(got[size_t(y) * W + x], y >= 16 && y < 32 ? z[size_t(y) * W + x] : full[size_t(y) * W + x])
+            ASSERT_EQ(got[size_t(y) * W + x],
+                      y >= 16 && y < 32 ? z[size_t(y) * W + x] : full[size_t(y) * W + x])
                 << x << "," << y;
 
     setMaps(z, owner);
@@ -676,23 +691,28 @@ TEST_F(BitApplyTest, TheStatisticsReportLinesUpItsColumns)
     auto bit = makeBit({"ball r2", Bit::BallnoseType, 2, 0});
     randomRelief(10);
     BitApplication::applyBitStatsReset();
-    EXPECT_TRUE(BitApplication::applyBitStats().startsWith(QStringLiteral("  TOTAL                          0.00 s")));
+    EXPECT_TRUE(BitApplication::applyBitStats().startsWith(
+        QStringLiteral("  TOTAL                          0.00 s")));
     BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitApply, nullptr, 0);
     BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitFit, nullptr, 0);
     BitApplication::applyBit(*board, 0, 0, 0, W, H, bit.get(), Board::BitFit, nullptr, 0);
     const QStringList lines = BitApplication::applyBitStats().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^  BitApply         1 calls  [ 0-9]{5}\.\d\d s  \([ 0-9]{3}\.\d%%\)  )"
-                                                  R"(     0\.0 Mcells$)"))
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral(R"(^  BitApply         1 calls  [ 0-9]{5}\.\d\d s  \([ 0-9]{3}\.\d%%\)  )"
+                                   R"(     0\.0 Mcells$)"))
                     .match(lines[0])
                     .hasMatch())
         << lines[0].toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^  BitFit           2 calls  [ 0-9]{5}\.\d\d s  \([ 0-9]{3}\.\d%%\)  )"
-                                                  R"(     0\.0 Mcells$)"))
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral(R"(^  BitFit           2 calls  [ 0-9]{5}\.\d\d s  \([ 0-9]{3}\.\d%%\)  )"
+                                   R"(     0\.0 Mcells$)"))
                     .match(lines[1])
                     .hasMatch())
         << lines[1].toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^  TOTAL                      [ 0-9]{5}\.\d\d s$)")).match(lines[2]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^  TOTAL                      [ 0-9]{5}\.\d\d s$)"))
+                    .match(lines[2])
+                    .hasMatch())
         << lines[2].toStdString();
     // The cells count the rectangle at the working resolution: 48 x 64.
     BitApplication::applyBitStatsReset();
@@ -715,7 +735,8 @@ TEST_F(BitApplyTest, ACoarseFitWorksTheLatticeAndFillsBetween)
     EnvGuard coarse("HB_ROUGH_COARSE", "3");
     LogCapture log;
     const std::vector<float> got = applied(z, owner, *bit, Board::BitFit, 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("applyBit: roughing fit sampled on a 3-cell lattice (radius 4)")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("applyBit: roughing fit sampled on a 3-cell lattice (radius 4)")));
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const size_t at = size_t(y) * W + x;
