@@ -303,3 +303,53 @@ TEST_F(CarvingFlip, ReflectAcrossALine)
     EXPECT_TRUE(p->reflectAcrossLine(0, 0, 1, 1));
     EXPECT_TRUE(p->hFlipped);
 }
+
+TEST_F(CarvingFlip, ArcCentresAndDirections)
+{
+    struct Row {
+        const char* label;
+        const char* exact;
+        const char* revarc;
+        bool tie; // a fixed x offset between the first two vertices resists
+        bool ok;
+        QPointF centre;
+        bool reversed;
+    } const rows[] = {
+        {"centre follows", nullptr, nullptr, false, true, {-200, 150}, false},
+        {"direction reversed on request", nullptr, "1", false, true, {-200, 150}, true},
+        {"refused: all as it was", "0", "1", true, false, {200, 150}, false},
+    };
+    for (const Row& r : rows) {
+        EnvSwitches env{{"HB_FLIP_EXACT", r.exact}, {"HB_FLIP_REVARC", r.revarc}};
+        Carving* c = triangle();
+        Vertex* a = c->vertices()[0];
+        a->form = Vertex::ArcForm;
+        ASSERT_TRUE(a->setCenter(200, 150, true, nullptr)) << r.label;
+        if (r.tie) {
+            auto* d = new DistanceCons(a, c->vertices()[1], ConsValue::global(200, true), 1, nullptr);
+            ASSERT_TRUE(d->activate(SolveThorough, nullptr)) << r.label;
+        }
+        EXPECT_EQ(c->hFlip(true, Point2d(0, 0)), r.ok) << r.label;
+        const D<double> centre = a->center();
+        EXPECT_TRUE(centre.zero) << r.label;
+        EXPECT_NEAR(centre.dx, r.centre.x(), 1e-6) << r.label;
+        EXPECT_NEAR(centre.dy, r.centre.y(), 1e-6) << r.label;
+        EXPECT_EQ(a->isArcReversed(), r.reversed) << r.label;
+        EXPECT_FALSE(Vertex::centerConstraintsSuppressed()) << r.label;
+    }
+}
+
+TEST_F(CarvingFlip, RefusedFlipKeepsTheCentring)
+{
+    EnvSwitches env{{"HB_FLIP_EXACT", "0"}};
+    Carving* c = triangle();
+    auto* d = new DistanceCons(c->vertices()[0], c->vertices()[1], ConsValue::global(200, true), 1, nullptr);
+    ASSERT_TRUE(d->activate(SolveThorough, nullptr));
+    ASSERT_TRUE(c->hCenter(true));
+    const QList<QPointF> centred = points(c);
+    EXPECT_FALSE(c->hFlip(true));
+    EXPECT_FALSE(c->hFlipped);
+    EXPECT_TRUE(c->hCentered);
+    EXPECT_TRUE(near(points(c), centred)) << show(points(c));
+    EXPECT_FALSE(Vertex::centerConstraintsSuppressed());
+}
