@@ -145,7 +145,8 @@ QList<Vertex*> Carving::centringFreeVertices(bool h, bool v, int* anchored)
     // outside the figure, along an asked axis.
     auto seeds = [&](int along) {
         for (Vertex* vx : std::as_const(_vertices)) {
-            for (const ConsPoint* p : {static_cast<const ConsPoint*>(vx), static_cast<const ConsPoint*>(vx->centerPt)}) {
+            for (const ConsPoint* p :
+                 {static_cast<const ConsPoint*>(vx), static_cast<const ConsPoint*>(vx->centerPt)}) {
                 if (!p)
                     continue;
                 for (int i = 0; i < p->constraints.count; ++i) {
@@ -165,7 +166,8 @@ QList<Vertex*> Carving::centringFreeVertices(bool h, bool v, int* anchored)
         QList<const Vertex*> work(held.begin(), held.end());
         while (!work.isEmpty()) {
             const Vertex* vx = work.takeLast();
-            for (const ConsPoint* p : {static_cast<const ConsPoint*>(vx), static_cast<const ConsPoint*>(vx->centerPt)}) {
+            for (const ConsPoint* p :
+                 {static_cast<const ConsPoint*>(vx), static_cast<const ConsPoint*>(vx->centerPt)}) {
                 if (!p)
                     continue;
                 for (int i = 0; i < p->constraints.count; ++i) {
@@ -274,8 +276,8 @@ bool Carving::recenter(bool h, bool v, bool strict, bool* hOkOut, bool* vOkOut)
                 break;
             int anchored = 0;
             const QList<Vertex*> free = centringFreeVertices(h && !hOk, v && !vOk, &anchored);
-            qDebug("center: pass %d, %d movable, %d anchored, asking (%.0f,%.0f)", pass, int(free.size()), anchored,
-                   askX, askY);
+            qDebug("center: pass %d, %d movable, %d anchored, asking (%.0f,%.0f)", pass, int(free.size()),
+                   anchored, askX, askY);
             if (free.isEmpty())
                 break;
             Vertex::offset(free, D<double>(askX, askY), false, true);
@@ -283,7 +285,8 @@ bool Carving::recenter(bool h, bool v, bool strict, bool* hOkOut, bool* vOkOut)
             e = extentOf(this);
             passed = true;
             const double sum = (e.x + e.w / 2) + (e.y + e.h / 2);
-            const bool progress = pass == 0 || (std::fabs(sum - lastSum) > tol && !sameLength(std::fabs(sum - lastSum), tol));
+            const bool progress =
+                pass == 0 || (std::fabs(sum - lastSum) > tol && !sameLength(std::fabs(sum - lastSum), tol));
             lastSum = sum;
             if (!progress)
                 break;

@@ -58,7 +58,8 @@ public:
 
 const char* kindName(int kind)
 {
-    static const char* const names[] = {"Distance", "Angle", "Midpoint", "Spiral", "Sine", "Equal", "LineMirror"};
+    static const char* const names[] = {"Distance", "Angle", "Midpoint",  "Spiral",
+                                        "Sine",     "Equal", "LineMirror"};
     return kind >= 0 && kind < 7 ? names[kind] : "?";
 }
 
@@ -361,7 +362,8 @@ bool Carving::flipVerticesAbout(bool horizontal, double mid, bool pointForm)
             int off = 0;
             double worst = 0;
             for (const FlipVertex& f : std::as_const(flips)) {
-                const double d = std::max(std::fabs(f.vertex->ConsPoint::x - f.tx), std::fabs(f.vertex->ConsPoint::y - f.ty));
+                const double d = std::max(std::fabs(f.vertex->ConsPoint::x - f.tx),
+                                          std::fabs(f.vertex->ConsPoint::y - f.ty));
                 if (beyond(d, TargetSlack)) {
                     ++off;
                     worst = std::max(worst, d);
@@ -389,7 +391,8 @@ bool Carving::flipVerticesAbout(bool horizontal, double mid, bool pointForm)
             const double cx = c ? c->ConsPoint::x : 0, cy = c ? c->ConsPoint::y : 0;
             if (!c || beyond(cx - f.tcx, TargetSlack) || beyond(cy - f.tcy, TargetSlack)) {
                 if (!f.vertex->setCenter(f.tcx, f.tcy, true, nullptr, false)) {
-                    qDebug("flip: setCenter refused -- centre at (%.1f,%.1f) wanted (%.1f,%.1f)", cx, cy, f.tcx, f.tcy);
+                    qDebug("flip: setCenter refused -- centre at (%.1f,%.1f) wanted (%.1f,%.1f)", cx, cy,
+                           f.tcx, f.tcy);
                     success = false;
                     break;
                 }
@@ -412,7 +415,8 @@ bool Carving::flipVerticesAbout(bool horizontal, double mid, bool pointForm)
         int off = 0;
         double worst = 0;
         for (const FlipVertex& f : std::as_const(flips)) {
-            const double d = std::max(std::fabs(f.vertex->ConsPoint::x - f.tx), std::fabs(f.vertex->ConsPoint::y - f.ty));
+            const double d =
+                std::max(std::fabs(f.vertex->ConsPoint::x - f.tx), std::fabs(f.vertex->ConsPoint::y - f.ty));
             if (beyond(d, TargetSlack)) {
                 ++off;
                 worst = std::max(worst, d);

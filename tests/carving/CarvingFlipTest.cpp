@@ -137,8 +137,9 @@ TEST_F(CarvingFlip, MirrorsAboutTheRightLine)
         }
         const QList<QPointF> before = points(c);
         UndoEvent* mark = board.history->checkPoint(QStringLiteral("flip"));
-        const bool ok = r.atPoint ? (r.horizontal ? c->hFlip(true, Point2d(0, 0)) : c->vFlip(true, Point2d(0, 0)))
-                                  : (r.horizontal ? c->hFlip(true) : c->vFlip(true));
+        const bool ok = r.atPoint
+                            ? (r.horizontal ? c->hFlip(true, Point2d(0, 0)) : c->vFlip(true, Point2d(0, 0)))
+                            : (r.horizontal ? c->hFlip(true) : c->vFlip(true));
         EXPECT_TRUE(ok) << r.label;
         EXPECT_TRUE(near(points(c), r.expected)) << r.label << ": " << show(points(c));
         EXPECT_EQ(c->hFlipped, r.horizontal) << r.label;
@@ -195,7 +196,8 @@ TEST_F(CarvingFlip, CopyFlipsItsSource)
     EXPECT_TRUE(outlineCopy->vFlip(true));
     EXPECT_TRUE(outlineSource->vFlipped);
     EXPECT_FALSE(outlineCopy->vFlipped);
-    EXPECT_TRUE(near(points(outlineSource), {{100, 200}, {300, 200}, {100, 100}})) << show(points(outlineSource));
+    EXPECT_TRUE(near(points(outlineSource), {{100, 200}, {300, 200}, {100, 100}}))
+        << show(points(outlineSource));
     EXPECT_EQ(eventsWithCode(Carving::VFlipEvent), 1);
 }
 
@@ -236,7 +238,8 @@ TEST_F(CarvingFlip, ConstraintsTheMirrorWouldBreak)
         EnvSwitches env{{"HB_FLIP_EXACT", r.exact}, {"HB_FLIP_CONS", r.cons}};
         Carving* c = triangle();
         // The second vertex stands 200 to the right of the first.
-        auto* d = new DistanceCons(c->vertices()[0], c->vertices()[1], ConsValue::global(200, true), 1, nullptr);
+        auto* d =
+            new DistanceCons(c->vertices()[0], c->vertices()[1], ConsValue::global(200, true), 1, nullptr);
         ASSERT_TRUE(d->activate(SolveThorough, nullptr));
         c->currentCut->setTabAnchors({Point2d(150, 100), Point2d(100, 150)}, false);
 
