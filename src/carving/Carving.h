@@ -403,6 +403,66 @@ public:
         NameEvent = 388,
     };
 
+    // ---- Centring and alignment (CarvingCentre.cpp) ----
+    // How align() lines carvings up: the whole set on the face (0, 1), or
+    // every carving on the reference's edge or middle (2 to 7).
+    enum Alignment {
+        CentreSetHorizontally = 0,
+        CentreSetVertically = 1,
+        AlignMinY = 2,
+        AlignMaxY = 3,
+        AlignMinX = 4,
+        AlignMaxX = 5,
+        CentreOnY = 6,
+        CentreOnX = 7,
+    };
+    // Switch centring on the centring root; true when the carving landed
+    // (switching off always succeeds).
+    bool hCenter(bool on);
+    bool vCenter(bool on);
+    bool bothCenter(bool on);
+    // Moves the carving to the middle of its face on the asked axes; where
+    // anchored vertices hold it, only the free ones move (it changes size).
+    // The oks tell per axis whether it landed within the tolerance; the
+    // result is their conjunction, or true when not strict.
+    bool recenter(bool h, bool v, bool strict, bool* hOk, bool* vOk);
+    // Whether the centre box lies off the face's middle by more than the
+    // tolerance on an asked axis; false without a board.
+    bool offCentre(bool h, bool v);
+    // The extent widened by the linked copies made directly of this carving.
+    void centreBox(Dim* x, Dim* y, Dim* width, Dim* height);
+    // The vertices no fixed distance ties along the asked axes, in list order.
+    // Midpoints follow their segment's ends and are neither free nor counted.
+    QList<Vertex*> centringFreeVertices(bool h, bool v, int* anchored);
+    // Moves the listed carvings to line up with this one (or centres the set
+    // on the face); all or nothing.
+    bool align(const QList<Carving*>& carvings, Alignment alignment);
+    // The carving that holds the centring flags: up the linked-copy chain.
+    Carving* centringRoot() const;
+    // max(2 units, 0.005 inch).
+    double centringTolerance() const;
+
+    // ---- Flip and reflect (CarvingFlip.cpp) ----
+    // Brings the flip flag to `flipped`, mirroring the carving about its own
+    // mid line (or the line through p) when it changes; a mirror copy flips
+    // its source instead. Centring is restored afterwards.
+    bool hFlip(bool flipped);
+    bool vFlip(bool flipped);
+    bool hFlip(bool flipped, const TykMath::Point2d& p);
+    bool vFlip(bool flipped, const TykMath::Point2d& p);
+    // The first construction point's coordinate, else the extent's middle.
+    double flipMid(bool horizontal);
+    // The current cut's tab anchors mirrored about the line at mid.
+    QList<TykMath::Point2d> reflectedTabs(bool horizontal, double mid) const;
+    // Mirrors vertices, arc centres, handles (and, when asked, arc directions
+    // and constraints) through the solver; the flags are not touched. A
+    // failure leaves everything as it was.
+    bool flipVertices(bool horizontal);
+    bool flipVertices(bool horizontal, const TykMath::Point2d& p);
+    // Mirrors across the line through (ax, ay) along (ux, uy); false, with
+    // nothing changed, for a zero direction or a refusal.
+    bool reflectAcrossLine(double ax, double ay, double ux, double uy);
+
     // ---- Geometry queries (CarvingGeometry.cpp) ----
     bool isTilted() const;
     bool canPocket() const;
@@ -650,6 +710,9 @@ private:
         Carving* carving;
     };
 
+    // The flips' shared body: about p when given, else the own mid line.
+    bool flip(bool horizontal, bool flipped, const TykMath::Point2d* p);
+    bool flipVerticesAbout(bool horizontal, double mid, bool pointForm);
     // The floor and ride of a conforming cut at every point of the path.
     void conformValues(const Path& path, std::vector<double>* floors, std::vector<double>* rides);
     void appendVertex(Vertex* vertex);

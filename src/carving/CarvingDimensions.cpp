@@ -30,10 +30,15 @@ bool sameLength(double a, double b)
     return std::fabs(a - b) < DimTolerance;
 }
 
+// Toward zero; a value a rounding error short of a whole unit (the smooth
+// path's bounds of a figure on whole coordinates) counts as that unit.
 int truncated(double v)
 {
     if (!std::isfinite(v))
         return 0;
+    const double whole = std::round(v);
+    if (std::fabs(v - whole) < 1e-6)
+        v = whole;
     return static_cast<int>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
 }
 

@@ -30,11 +30,6 @@ bool Carving::remove(bool recordUndo)
     return CarvingNode::remove(recordUndo);
 }
 
-bool Carving::recenter()
-{
-    return true;
-}
-
 void Carving::calcBezier()
 {
 }

@@ -75,6 +75,27 @@ TEST_F(CarvingDimensions, ExtentsAreWholeUnitsAndCached)
     EXPECT_EQ(width(c), 39);
 }
 
+TEST_F(CarvingDimensions, ExtentsIgnoreRoundingNoise)
+{
+    struct Case {
+        const char* label;
+        double left;
+        double x;
+    } const cases[] = {
+        {"a rounding error short of a unit", 668 - 1e-9, 668},
+        {"exactly on a unit", 668, 668},
+        {"a hundredth short", 667.99, 667},
+        {"negative, a rounding error past a unit", -20 - 1e-9, -20},
+        {"negative, a tenth past", -20.1, -20},
+    };
+    for (const Case& k : cases) {
+        Carving* c = outline({{k.left, 0}, {k.left + 100, 0}, {k.left + 100, 50}}, true);
+        double x = 0;
+        c->dimensions(&x, nullptr, nullptr, nullptr);
+        EXPECT_EQ(x, k.x) << k.label;
+    }
+}
+
 TEST_F(CarvingDimensions, ExtentSearch)
 {
     struct Case {
