@@ -12,11 +12,11 @@
 class QIODevice;
 
 struct DataIndexEntry {
-    QString name;      // base name without its order prefix
-    QString category;  // folders below the root without prefixes, "/"-joined; null in the root
-    QString relPath;   // path below the root, "/"-separated, names as on disk
-    QByteArray png;    // the thumbnail as a PNG file
-    QImage image;      // png decoded; in memory only
+    QString name;     // base name without its order prefix
+    QString category; // folders below the root without prefixes, "/"-joined; null in the root
+    QString relPath;  // path below the root, "/"-separated, names as on disk
+    QByteArray png;   // the thumbnail as a PNG file
+    QImage image;     // png decoded; in memory only
 };
 
 namespace DataIndex {

@@ -22,7 +22,8 @@ QByteArray png(int side)
     return bytes;
 }
 
-DataIndexEntry entry(const QString& name, const QString& category, const QString& relPath, const QByteArray& bytes)
+DataIndexEntry entry(const QString& name, const QString& category, const QString& relPath,
+                     const QByteArray& bytes)
 {
     DataIndexEntry e;
     e.name = name;
@@ -121,12 +122,13 @@ TEST(DataIndexBytes, PathsThatLeaveTheRootArePassedOver)
         const char* relPath;
         bool kept;
     } cases[] = {
-        {"a/b.ptn", true},    {"../b.ptn", false}, {"a/../../b.ptn", false}, {"/etc/b.ptn", false},
-        {"a\\b.ptn", false},  {"C:/b.ptn", false}, {"./b.ptn", false},       {"", false},
-        {"a//b.ptn", false},  {"a..b.ptn", true},
+        {"a/b.ptn", true},   {"../b.ptn", false}, {"a/../../b.ptn", false}, {"/etc/b.ptn", false},
+        {"a\\b.ptn", false}, {"C:/b.ptn", false}, {"./b.ptn", false},       {"", false},
+        {"a//b.ptn", false}, {"a..b.ptn", true},
     };
     for (const Case& c : cases) {
-        const QList<DataIndexEntry> read = DataIndex::decode(DataIndex::encode({entry("x", {}, c.relPath, {})}));
+        const QList<DataIndexEntry> read =
+            DataIndex::decode(DataIndex::encode({entry("x", {}, c.relPath, {})}));
         EXPECT_EQ(read.size() == 1, c.kept) << c.relPath;
     }
 }

@@ -45,8 +45,7 @@ protected:
         browser->itemList->reparent();
     }
 
-    template <typename Test>
-    auto withCollection(const QString& relative, Test test)
+    template <typename Test> auto withCollection(const QString& relative, Test test)
     {
         LibraryCollection* c = LibraryCollection::open(QUrl::fromLocalFile(path(relative)), false);
         EXPECT_NE(c, nullptr);
@@ -257,8 +256,8 @@ TEST_F(EditFixture, DeletingACategoryWithOneOfItsItemsTouchesTheItemOnce)
     EXPECT_EQ(lines, QStringList({"deleting category " + QString::number(birds)}));
     ASSERT_EQ(deleted.size(), 1);
     EXPECT_EQ(deleted[0][0].toInt(), keep) << "the entry above the category is Keep";
-    EXPECT_TRUE(prompts.asked.first().startsWith(
-        "confirm|Confirm Delete|<p align=\"center\">Are you sure you want to delete * ALL * selected ?</p>|OK,,Cancel"));
+    EXPECT_TRUE(prompts.asked.first().startsWith("confirm|Confirm Delete|<p align=\"center\">Are you sure "
+                                                 "you want to delete * ALL * selected ?</p>|OK,,Cancel"));
     const QStringList left = withCollection("My Patterns.mpn5", [&](LibraryCollection* c) {
         QStringList names;
         for (int id : c->itemList()) {
@@ -392,7 +391,8 @@ TEST_F(EditFixture, ReadOnlyItemsAreCopiedIntoAnotherCollection)
     });
     EXPECT_EQ(stored, QStringList({"Locked"}));
     EXPECT_EQ(withCollection("Shop.mpn5", [](LibraryCollection* c) { return int(c->itemList().size()); }), 1);
-    EXPECT_EQ(withCollection("Other.mpn5", [](LibraryCollection* c) { return int(c->itemList().size()); }), 0);
+    EXPECT_EQ(withCollection("Other.mpn5", [](LibraryCollection* c) { return int(c->itemList().size()); }),
+              0);
 }
 
 TEST_F(EditFixture, ACategoryDroppedBelowItselfStays)
@@ -413,7 +413,8 @@ TEST_F(EditFixture, ACategoryDroppedBelowItselfStays)
     browser->itemDrop(&dropped, entryA, nullptr);
     EXPECT_EQ(entryA->parent(), oldParent);
     EXPECT_EQ(entryB->parent(), entryA);
-    const int parentOfA = withCollection("My Patterns.mpn5", [&](LibraryCollection* c) { return c->catParent(a); });
+    const int parentOfA =
+        withCollection("My Patterns.mpn5", [&](LibraryCollection* c) { return c->catParent(a); });
     EXPECT_NE(parentOfA, b);
 }
 

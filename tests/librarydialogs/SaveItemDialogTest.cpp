@@ -70,8 +70,8 @@ TEST(SafeFileName, CleansNamesForTheDisk)
         QString in, out;
     } cases[] = {
         {"   ", "Untitled"}, {"", "Untitled"}, {"a/b:c", "a_b_c"}, {" x\\y*z?\"<>| ", "x_y_z_____"},
-        {"..", "_.."},      {".", "_."},      {".x", "_.x"},     {"  .x  ", "_.x"},
-        {"a.b", "a.b"},     {"Rose", "Rose"},
+        {"..", "_.."},       {".", "_."},      {".x", "_.x"},      {"  .x  ", "_.x"},
+        {"a.b", "a.b"},      {"Rose", "Rose"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(safeFileName(c.in), c.out) << qPrintable(c.in);
@@ -172,9 +172,9 @@ TEST_F(SaveDialogFixture, ANameInUseIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_TRUE(dialog.pickNewName);
         EXPECT_EQ(storedName(at("A&B.ptn")), "stored");
     }
-    EXPECT_EQ(prompts.asked.first(),
-              "confirm|Pattern Name In Use|<p align=\"center\">A pattern named \"A&amp;B\" already exists.<br>Replace "
-              "it, or choose a new name?</p>|Replace,,Choose New Name");
+    EXPECT_EQ(prompts.asked.first(), "confirm|Pattern Name In Use|<p align=\"center\">A pattern named "
+                                     "\"A&amp;B\" already exists.<br>Replace "
+                                     "it, or choose a new name?</p>|Replace,,Choose New Name");
     prompts.button(1);
     EXPECT_TRUE(dialog.save(&fresh));
     EXPECT_FALSE(dialog.pickNewName);

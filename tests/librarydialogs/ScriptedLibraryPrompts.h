@@ -28,10 +28,11 @@ public:
     void name(const QString& n) { answers.enqueue({0, n}); }
     void cancelName() { answers.enqueue({0, std::nullopt}); }
 
-    int confirm(const QString& message, const QString& okText, const QString& discardText, const QString& cancelText,
-                const QString& title) override
+    int confirm(const QString& message, const QString& okText, const QString& discardText,
+                const QString& cancelText, const QString& title) override
     {
-        asked << QStringLiteral("confirm|%1|%2|%3,%4,%5").arg(title, message, okText, discardText, cancelText);
+        asked
+            << QStringLiteral("confirm|%1|%2|%3,%4,%5").arg(title, message, okText, discardText, cancelText);
         return next().button;
     }
     bool getName(const QString& title, QString& n) override

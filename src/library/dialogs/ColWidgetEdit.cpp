@@ -56,8 +56,7 @@ QString safeItemName(const QString& name)
 
 ColWidget::MyDragValidator::MyDragValidator(ColWidget* owner, QObject* parent)
     : DragValidator(parent), m_owner(owner)
-{
-}
+{}
 
 bool ColWidget::MyDragValidator::validate(const ListItemVector*, ListItem* parent, ListItem*)
 {
@@ -157,9 +156,9 @@ void ColWidget::removeFromList(ListItem* entry)
 
 void ColWidget::multiDelete()
 {
-    if (LibraryPrompts::instance()->confirm(
-            centred(tr("Are you sure you want to delete * ALL * selected ?")), tr("OK"), QString(), tr("Cancel"),
-            QStringLiteral("Confirm Delete")) != 1)
+    if (LibraryPrompts::instance()->confirm(centred(tr("Are you sure you want to delete * ALL * selected ?")),
+                                            tr("OK"), QString(), tr("Cancel"),
+                                            QStringLiteral("Confirm Delete")) != 1)
         return;
 
     int lastId = -1;
@@ -248,8 +247,8 @@ void ColWidget::deleteCategoryTree(LibraryCollection* collection, int id, QSet<i
 void ColWidget::delCategoryPrompt(int id)
 {
     if (LibraryPrompts::instance()->confirm(
-            centred(tr("Are you sure you want to delete this category and all its contents?")), QStringLiteral("OK"),
-            QString(), QStringLiteral("Cancel"), tr("Confirm Delete Category")) == 1) {
+            centred(tr("Are you sure you want to delete this category and all its contents?")),
+            QStringLiteral("OK"), QString(), QStringLiteral("Cancel"), tr("Confirm Delete Category")) == 1) {
         if (LibraryCollection* collection = currentMenuCollection()) {
             deleteCategory(collection, id);
             deleteCurrentItemInList();
@@ -264,8 +263,9 @@ void ColWidget::delCategoryPrompt(int id)
 
 void ColWidget::deleteItem(int id)
 {
-    if (LibraryPrompts::instance()->confirm(centred(tr("Are you sure you want to delete this item?")), tr("OK"),
-                                            QString(), tr("Cancel"), QStringLiteral("Confirm Delete Item")) != 1)
+    if (LibraryPrompts::instance()->confirm(centred(tr("Are you sure you want to delete this item?")),
+                                            tr("OK"), QString(), tr("Cancel"),
+                                            QStringLiteral("Confirm Delete Item")) != 1)
         return;
     LibraryCollection* collection = currentMenuCollection();
     if (!collection)
@@ -321,8 +321,9 @@ void ColWidget::itemDrop(const ListItemVector* entries, ListItem* parent, ListIt
             releaseFetched(collection, item.release());
             const int parentIndex = collectionIndexOf(parent);
             const QUrl url = parentIndex < collectionUrls.size() ? collectionUrls[parentIndex] : QUrl();
-            LibraryCollection* into =
-                clone && urlKind(url) == UrlKind::CollectionFile ? LibraryCollection::open(url, false) : nullptr;
+            LibraryCollection* into = clone && urlKind(url) == UrlKind::CollectionFile
+                                          ? LibraryCollection::open(url, false)
+                                          : nullptr;
             if (!into)
                 continue;
             menuCollectionUrl = into->url();

@@ -76,11 +76,13 @@ void ColWidget::search()
 
     searching = false;
     const LibrarySearchCounters& n = searchCounters;
-    qDebug("search \"%s\": %lldms total = favorites %lldms + data index %lldms + library %lldms; %d files (%d cached, "
-           "%d name reads, %d matches); ptnindex %lldms, name reads %lldms, match loads %lldms, dir listing %lldms, "
+    qDebug("search \"%s\": %lldms total = favorites %lldms + data index %lldms + library %lldms; %d files "
+           "(%d cached, "
+           "%d name reads, %d matches); ptnindex %lldms, name reads %lldms, match loads %lldms, dir listing "
+           "%lldms, "
            "%d pumps",
-           qUtf8Printable(termsEdit->text()), total.elapsed(), favoritesMs, dataMs, libraryMs, n.files, n.cached,
-           n.nameReads, n.matches, n.indexMs, n.nameMs, n.loadMs, n.listMs, n.pumps);
+           qUtf8Printable(termsEdit->text()), total.elapsed(), favoritesMs, dataMs, libraryMs, n.files,
+           n.cached, n.nameReads, n.matches, n.indexMs, n.nameMs, n.loadMs, n.listMs, n.pumps);
     terms.init(QString());
     searchButton->setText(tr("Search"));
 
@@ -135,7 +137,8 @@ void ColWidget::searchDataIndex(DragList* list)
         if (!terms.match(shipped.name))
             continue;
         const auto found = categories.find(shipped.category);
-        const int category = found != categories.end() ? found->second : (categories[shipped.category] = nextId++);
+        const int category =
+            found != categories.end() ? found->second : (categories[shipped.category] = nextId++);
         const int id = nextId++;
         itemPaths[id] = data.absoluteFilePath(shipped.relativePath);
         new ColWidgetItem(list, collectionIndex, id, category, shipped.name, shipped.thumbnail, true, false);

@@ -33,7 +33,8 @@ bool LibraryPrompts::getName(const QString& title, QString& name)
 int LibraryPrompts::replace(const QString& itemName, const QString& categoryName, bool showReplaceAll,
                             const QPixmap& oldPicture, const QPixmap& newPicture)
 {
-    ReplaceDialog dialog(itemName, categoryName, showReplaceAll, oldPicture, newPicture, nullptr, nullptr, true);
+    ReplaceDialog dialog(itemName, categoryName, showReplaceAll, oldPicture, newPicture, nullptr, nullptr,
+                         true);
     dialog.exec();
     return dialog.m_result;
 }

@@ -156,8 +156,9 @@ void SaveItemDialog::addFolderNodes(const QString& folder, int parentId)
         const int id = nextCatId++;
         // Made under their parents, so that siblings keep the folders' order.
         const auto parent = m_nodes.find(parentId);
-        auto* node = parent != m_nodes.end() ? new ListItem(parent->second, ListId(id, 0), ListId(parentId, 0))
-                                             : new ListItem(cat_view, ListId(id, 0), ListId(parentId, 0));
+        auto* node = parent != m_nodes.end()
+                         ? new ListItem(parent->second, ListId(id, 0), ListId(parentId, 0))
+                         : new ListItem(cat_view, ListId(id, 0), ListId(parentId, 0));
         m_nodes[id] = node;
         node->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
         node->setValue(0, folderLabel(sub.fileName()));
@@ -179,7 +180,8 @@ void SaveItemDialog::popItemView(int id)
     const QString folder = folderOf(id);
     if (folder.isEmpty())
         return;
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.ptn")}, QDir::Files, QDir::Name);
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.ptn")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         Pattern pattern{QString()};
         if (!pattern.load(file.filePath(), false))
@@ -267,7 +269,8 @@ void SaveItemDialog::catContextMenu(const QPoint& pos)
     const int id = node->id.group;
     menu.addAction(tr("New"), this, qOverload<>(&SaveItemDialog::addNewCategory))->setData(id);
     if (id != rootCatId) {
-        menu.addAction(QIcon(QStringLiteral(":/Delete")), tr("Delete"), this, &SaveItemDialog::delCategoryPrompt)
+        menu.addAction(QIcon(QStringLiteral(":/Delete")), tr("Delete"), this,
+                       &SaveItemDialog::delCategoryPrompt)
             ->setData(id);
         menu.addAction(QIcon(QStringLiteral(":/Rename")), tr("Rename"), this, &SaveItemDialog::renameCat)
             ->setData(id);
@@ -344,8 +347,9 @@ void SaveItemDialog::itemContextMenu(const QPoint& pos)
 void SaveItemDialog::deleteItem()
 {
     const QString path = actionData(sender()).toString();
-    if (LibraryPrompts::instance()->confirm(centred(tr("Are you sure you want to delete this item?")), tr("Delete"),
-                                            QString(), tr("Cancel"), tr("Confirm Delete Item")) != 1)
+    if (LibraryPrompts::instance()->confirm(centred(tr("Are you sure you want to delete this item?")),
+                                            tr("Delete"), QString(), tr("Cancel"),
+                                            tr("Confirm Delete Item")) != 1)
         return;
     if (!path.isEmpty())
         QFile::remove(path);
@@ -394,8 +398,8 @@ bool SaveItemDialog::save(CollectionItem* item)
         const QString question =
             tr("A pattern named \"%1\" already exists.<br>Replace it, or choose a new name?")
                 .arg(item->itemName.toHtmlEscaped());
-        if (LibraryPrompts::instance()->confirm(centred(question), tr("Replace"), QString(), tr("Choose New Name"),
-                                                tr("Pattern Name In Use")) != 1) {
+        if (LibraryPrompts::instance()->confirm(centred(question), tr("Replace"), QString(),
+                                                tr("Choose New Name"), tr("Pattern Name In Use")) != 1) {
             pickNewName = true;
             return false;
         }
@@ -454,8 +458,9 @@ bool SaveItemDialog::multiItemSave(const QList<CollectionItem*>& items, const QS
                 stored.body->genThumbnail(oldPicture, 128);
             if (pattern->body)
                 pattern->body->genThumbnail(newPicture, 128);
-            const int answer = LibraryPrompts::instance()->replace(
-                stored.name, category, items.size() > 1, QPixmap::fromImage(oldPicture), QPixmap::fromImage(newPicture));
+            const int answer = LibraryPrompts::instance()->replace(stored.name, category, items.size() > 1,
+                                                                   QPixmap::fromImage(oldPicture),
+                                                                   QPixmap::fromImage(newPicture));
             if (answer == 2)
                 replaceAll = true;
             else if (answer != 1)
