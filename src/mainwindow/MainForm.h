@@ -365,6 +365,11 @@ public:
     bool scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history) override;
     void refreshCarvingList() override;
 
+    // ---- Board editor messages ----
+    // The editor's catalogue boxes go through the prompts.
+    int message(int kind, int id, const QString& args, const QStringList& buttons, int defaultButton,
+                int escapeButton) override;
+
     // ---- StartWizardHost ----
     QWidget* hostWindow() override { return this; }
     bool showOnStartup() const override { return m_showStartWizard; }

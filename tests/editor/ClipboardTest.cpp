@@ -4,13 +4,19 @@
 
 #include "LogCapture.h"
 
+#include "bits/Bit.h"
+#include "bits/BitManager.h"
 #include "board/CarvingDrag.h"
+#include "patterns/Pattern.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
 #include "core/Undo.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -376,6 +382,71 @@ TEST_F(Clipboard, UndoOfTheViewMarkerSucceedsAndChangesNothing)
     EXPECT_TRUE(view.undo(&marker, false));
     EXPECT_TRUE(view.undo(&marker, true));
     EXPECT_EQ(carvingCount(board), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Clipboard, RasterTextMadeIntoOutlinesIsVCarvedASixteenthDeep)
+{
+    // The stock bit library, read from a scratch folder.
+    QTemporaryDir work;
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HB_STOCK_BITS), work.filePath(QStringLiteral("hbbits.xml"))));
+    QDir::setCurrent(work.path());
+    BitManager::getInstance()->revert();
+    struct Restore {
+        QString dir;
+        ~Restore()
+        {
+            QDir::setCurrent(dir);
+            BitManager::getInstance()->revert();
+        }
+    } restore{oldCurrent};
+
+    auto* text = new Carving(board, 0, Carving::PatternCarving);
+    text->pattern = Pattern(QStringLiteral("Text"), QStringLiteral("Hi"), nullptr, {}, QFont(), 0, 0,
+                            Pattern::Raster, false);
+    ASSERT_TRUE(text->pattern.body && text->pattern.body->text);
+    select({text});
+    int mode = Pattern::Outline;
+    host.textEdit = [&mode](Carving* c) {
+        c->pattern.body->renderMode = Pattern::RenderMode(mode);
+        return true;
+    };
+    view.editText();
+    ASSERT_EQ(host.opened, QStringList{QStringLiteral("text")});
+    ASSERT_TRUE(text->currentCut);
+    Bit* vbit = text->currentCut->bit;
+    ASSERT_TRUE(vbit);
+    EXPECT_EQ(vbit->description.name, QStringLiteral("90 Degree V"));
+    EXPECT_DOUBLE_EQ(double(text->currentCut->depth), 8); // 128 / 16
+    EXPECT_TRUE(text->selected);
+    EXPECT_FALSE(text->hidden);
+    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Edit Text"));
+
+    mode = Pattern::Raster;
+    view.editText();
+    EXPECT_EQ(text->currentCut->bit, vbit);
+}
+
+TEST_F(Clipboard, RenderQualityOneStepsByAutoRender)
+{
+    board->fullResPreview = 0;
+    board->subsampleFactor = 2;
+    struct Row {
+        bool autoRender;
+        int fast;
+    };
+    for (const Row r : {Row{true, 4}, Row{false, 2}}) {
+        BoardWin::Options o = view.getOptions();
+        o.renderQuality = 1;
+        o.render = r.autoRender;
+        view.setOptions(o);
+        EXPECT_EQ(view.fastStepSize(), r.fast) << r.autoRender;
+        EXPECT_EQ(view.goodStepSize(), 2);
+    }
 }
 
 } // namespace

@@ -289,4 +289,28 @@ TEST_F(Selection, AnAcceptedPocketEditIsAStepOfItsOwn)
     EXPECT_EQ(a->feather, 4);
 }
 
+TEST_F(Selection, DoubleClickOnAFreeJoinOfBeziersMakesItTangentInOneStep)
+{
+    Carving* curve = makeOutline(board, {{700, 300}, {800, 250}, {900, 300}}, false);
+    QList<Vertex*> points = outlinePoints(curve);
+    ASSERT_EQ(points.size(), 3);
+    ASSERT_TRUE(points[0]->_setForm(Vertex::BezierForm, false));
+    ASSERT_TRUE(points[1]->_setForm(Vertex::BezierForm, false));
+    Vertex* joint = points[1];
+    ASSERT_EQ(joint->join, Vertex::PlainJoin);
+    select({curve});
+    board->undoHistory()->checkPoint(QStringLiteral("Earlier"));
+    ASSERT_TRUE(view.showAt(1600, 1100));
+    view.pass();
+    const QPoint at = view.pixelAt(joint->x(), joint->y());
+    view.pressPixel = view.mapAt(at);
+    ASSERT_GE(view.pressPixel.pickIndex, 0);
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(at), QPointF(at), Qt::LeftButton, Qt::LeftButton, {});
+    view.mouseDblPress(&e);
+    EXPECT_EQ(joint->join, Vertex::TangentJoin);
+    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Set Intersect"));
+    ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
+    EXPECT_EQ(joint->join, Vertex::PlainJoin);
+}
+
 } // namespace
