@@ -215,5 +215,4 @@ void MainForm::updateBoardOptions(BoardWin*) {}
 
 void MainForm::updateActions(BoardWin*) {}
 void MainForm::setGridControls() {}
-void MainForm::setFinishControls(Board*) {}
 

@@ -82,18 +82,18 @@ TEST_F(MainFormTest, TextureModeAndItsDefault)
 
 TEST_F(MainFormTest, ViewAndGeneralKeys)
 {
-    setSetting("/state/view/ambient", 5);
-    setSetting("/state/view/perspective", 7);
+    setSetting("/state/view/ambient", 3);
+    setSetting("/state/view/perspective", 4);
     setSetting("/state/view/use_perspective", false);
     setSetting("/state/view/autorender", false);
     setSetting("/state/general/resetTool", false);
     setSetting("/state/general/standard", false);
     setSetting("/state/profile/dockPreference", 2);
     MainForm& form = build();
-    EXPECT_EQ(GLWin::_ambientLight, 5);
-    EXPECT_EQ(GLWin::_perspectiveLevel, 7);
-    EXPECT_EQ(form.ambientSlider()->value(), 5);
-    EXPECT_EQ(form.perspectiveSlider()->value(), 7);
+    EXPECT_EQ(GLWin::_ambientLight, 3);
+    EXPECT_EQ(GLWin::_perspectiveLevel, 4);
+    EXPECT_EQ(form.ambientSlider()->value(), 3);
+    EXPECT_EQ(form.perspectiveSlider()->value(), 4);
     EXPECT_FALSE(form.action(QStringLiteral("Toggle Perspective"))->isChecked());
     EXPECT_FALSE(form.action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_FALSE(form.resetToolAfterUse());
