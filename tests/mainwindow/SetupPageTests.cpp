@@ -371,7 +371,10 @@ TEST_F(SetupPage, ABoardAtTheRecordLimitSavesAndOpensAgain)
     ASSERT_EQ(length(board), Board::MaxRecordUnits);
     const QString file = path(QStringLiteral("rail.tvn"));
     ASSERT_TRUE(form.saveBoard(board, file, false));
-    ASSERT_TRUE(form.fileOpen(file, false, false, 0, 0));
+    // A copy: the saved file itself is open already.
+    const QString copy = path(QStringLiteral("rail-copy.tvn"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    ASSERT_TRUE(form.fileOpen(copy, false, false, 0, 0));
     Board* opened = form.activeWin()->board();
     ASSERT_NE(opened, board);
     EXPECT_EQ(length(opened), Board::MaxRecordUnits);
