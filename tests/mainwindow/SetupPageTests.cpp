@@ -447,6 +447,20 @@ TEST_F(SetupPage, ASavedProjectIsConvertedIntoACopy)
     EXPECT_EQ(form.machineBox()->currentText(), QLatin1String(tarvishTargetName));
 }
 
+TEST_F(SetupPage, ChoosingTheTargetAProjectHasFindsItsOwnFile)
+{
+    MainForm& form = build();
+    Board* board = openNew(form);
+    const QString file = path(QStringLiteral("plank.tvn"));
+    ASSERT_TRUE(form.saveBoard(board, file, false));
+    chooseTarget(tarvishTargetName);
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Error: Can't convert - file already exists"));
+    EXPECT_EQ(tabs(), 1);
+    EXPECT_FALSE(modified(board));
+}
+
 TEST_F(SetupPage, AFailedConversionOpensNothing)
 {
     MainForm& form = build();
