@@ -16,8 +16,7 @@ QWidget* MainFormWindow::widget()
 
 void MainFormWindow::cleanup()
 {
-    // The window has no documents, tasks or background jobs of its own to
-    // take down yet; closing it was enough.
+    m_form->cleanup();
     qDebug("mainwindow: cleanup");
 }
 

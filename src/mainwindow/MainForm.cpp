@@ -20,6 +20,7 @@
 #include "widgets/Cursors.h"
 #include "widgets/HbTheme.h"
 #include "widgets/MainWindowRef.h"
+#include "mainwindow/AccountDialogProvider.h"
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"
 
@@ -253,13 +254,17 @@ MainForm::MainForm(bool startedWithoutFiles)
 
 MainForm::~MainForm()
 {
+    // Nothing may reach the window through the process-wide pointers while
+    // its parts are taken down.
+    if (mainForm == this)
+        mainForm = nullptr;
+    if (MainWindowRef::widget() == this)
+        MainWindowRef::set(nullptr);
     HbTheme::setOnApply({});
     if (m_inputBlocked && qApp) {
         qApp->removeEventFilter(this);
         QApplication::restoreOverrideCursor();
     }
-    if (mainForm == this)
-        mainForm = nullptr;
     if (BoardHost::instance() == this)
         BoardHost::setInstance(nullptr);
     if (ViewHost::instance() == this)
@@ -509,32 +514,6 @@ void MainForm::getSettings()
     action(QLatin1String(chosen))->setChecked(true);
 }
 
-void MainForm::recordSettings()
-{
-    TykSettings settings;
-    settings.setValue(QStringLiteral("/windowState"), saveState(0));
-    settings.setValue(QStringLiteral("/startwizard/startup"), m_showStartWizard);
-    int texture = 0;
-    if (action(QStringLiteral("Lithopane Texture"))->isChecked())
-        texture = 2;
-    else if (action(QStringLiteral("Board Texture"))->isChecked())
-        texture = 1;
-    settings.setValue(QStringLiteral("/settings/textureMode"), texture);
-    settings.setValue(QStringLiteral("/settings/useTexture"), texture != 0);
-    settings.setValue(QStringLiteral("/state/view/pos"), GLWin::_lightPos);
-    settings.setValue(QStringLiteral("/state/view/ambient"), GLWin::_ambientLight);
-    settings.setValue(QStringLiteral("/state/view/perspective"), GLWin::_perspectiveLevel);
-    settings.setValue(QStringLiteral("/state/view/use_perspective"), action(QStringLiteral("Toggle Perspective"))->isChecked());
-    settings.setValue(QStringLiteral("/state/view/autorender"), action(QStringLiteral("#autoRender"))->isChecked());
-    settings.setValue(QStringLiteral("/state/general/resetTool"), m_resetTool);
-    // The inverse of the reading: the button's default action as 0 to 3.
-    static const char* const qualities[] = {"Render Medium", "Render Best", "Render High", "Render Low"};
-    for (int quality = 0; quality < 4 && m_renderQualityButton; ++quality) {
-        if (m_renderQualityButton->defaultAction() == action(QLatin1String(qualities[quality])))
-            settings.setValue(QStringLiteral("/state/view/renderquality"), quality);
-    }
-}
-
 void MainForm::resetDefaultActions()
 {
     // Only the catalogue: the tool bars' show and hide actions and the
@@ -550,6 +529,8 @@ void MainForm::resetDefaultActions()
     };
     for (const char* name : enabled)
         action(QLatin1String(name))->setEnabled(true);
+    // The account dialog belongs to the account services, when installed.
+    action(QStringLiteral("Manage ..."))->setEnabled(AccountDialogProvider::instance() != nullptr);
     // A member disabled on its own stays disabled when only its group is
     // enabled, so each one is enabled.
     m_toolGroup->setEnabled(true);
@@ -634,10 +615,15 @@ bool MainForm::toolBarToolTip(QToolBar* bar, QEvent* event)
 {
     // A button without a tip of its own shows its default action's tip.
     auto* help = static_cast<QHelpEvent*>(event);
-    auto* button = qobject_cast<QToolButton*>(bar->childAt(help->pos()));
-    if (!button || !button->toolTip().isEmpty() || !button->defaultAction())
+    QWidget* under = bar->childAt(help->pos());
+    if (!under)
         return false;
-    QToolTip::showText(help->globalPos(), button->defaultAction()->toolTip(), button);
+    QString tip = under->toolTip();
+    if (auto* button = qobject_cast<QToolButton*>(under); tip.isEmpty() && button && button->defaultAction())
+        tip = button->defaultAction()->toolTip();
+    if (tip.isEmpty())
+        return false;
+    QToolTip::showText(help->globalPos(), tip, bar);
     return true;
 }
 

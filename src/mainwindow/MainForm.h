@@ -61,6 +61,7 @@ class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QNetworkReply;
 class QShortcut;
 class QSlider;
 class QTabWidget;
@@ -448,6 +449,42 @@ public:
     // load of `board` found; empty when none.
     static QString duplicateVertexReport(Board* board, QList<CarvingNode*>* carvings);
 
+    // ---- Window settings and geometry ----
+    // Places the window from the saved rectangle, fitted to the screens.
+    void restoreGeometry();
+    // The window's rectangle, screen, maximized and full-screen flags and
+    // the dock and tool bar layout (the defaults after a reset request).
+    void recordGeometry();
+    // The grid and snapping options under the active kind of board view.
+    void saveBoardWinOptions();
+    // The settings key prefix of a board view's options: "profile",
+    // "envelope", "trajectory" for the shape editors, empty otherwise.
+    static QString boardWinOptionsPrefix(const BoardWin* view);
+    // Called once after the event loop returned: ends what the window started.
+    void cleanup();
+    // The board view's quick-depth key: the carving depth field, selected.
+    void focusCarvingDepth();
+    bool carvingDepthEditable() const;
+    // The theme action's icon and tip name the theme a click switches to.
+    void refreshThemeAction(QAction* themeAction);
+    // False after the user cancelled a board's save question while it closed.
+    bool lastSavePrompt() const { return m_lastSavePrompt; }
+
+    // ---- View settings and theme ----
+    // Whether a snap interval (in the board's measure unit) fits the board:
+    // at least one board unit, at most its smaller side in whole units.
+    static bool acceptsSnapInterval(const Board* board, double interval);
+    // The colours the theme gives the window's own bars and buttons.
+    struct ThemeColours {
+        const char* checked;
+        const char* hover;
+        const char* toolbar;
+        const char* track;
+        const char* handle;
+        const char* handleHover;
+    };
+    static ThemeColours themeColours(int mode);
+
     // ---- Assistant ----
     QMap<QString, QVariant> buildAssistantContext() const;
     void highlightAction(const QString& name);
@@ -592,6 +629,29 @@ public slots:
     void rearFaceSelected(QAction* action);
     void boardViewSpinToggled(bool on);
     void squareBoard();
+    // ---- View settings and theme ----
+    // The view's current face number, nothing more.
+    void leftFace();
+    void rightFace();
+    void topFace();
+    void bottomFace();
+    void isoFront();
+    // The pointer size list of the Board Setup page: the item's percentage.
+    void cursorSizeChanged(int index);
+    void perspectiveLevelChanged(int level);
+    void ambientLevelChanged(int level);
+    // The action's data names the texture file.
+    void surfaceTextureChanged(QAction* chosen);
+    void coreTextureChanged(QAction* chosen);
+    void snapIntervalLineEdit_textChanged(const QString& text);
+    void snapCenterGridCheckBox_stateChanged(int state);
+    // ---- Help and web links ----
+    // The page of the sending action's object name in the desktop's browser.
+    void helpOpenInBrowser();
+    // For watching a web request by hand; nothing connects them.
+    void foo(QNetworkReply* reply, QMap<QString, QVariant> values);
+    void foo_status(bool online);
+    void foo_progress(long long received, long long total);
     // Applies the ribbon's and tool bars' view choices to the view (the
     // active one when null).
     void updateBoardOptions(BoardWin* view);
@@ -634,13 +694,6 @@ public slots:
     void cleaningPassChanged(bool on);
     void multiPassChanged(bool on);
     void autoRender(bool on);
-    void surfaceTextureChanged(QAction* texture);
-    void coreTextureChanged(QAction* texture);
-    void ambientLevelChanged(int level);
-    void perspectiveLevelChanged(int level);
-    void snapIntervalLineEdit_textChanged(const QString& text);
-    void snapCenterGridCheckBox_stateChanged(int state);
-    void cursorSizeChanged(int index);
     void updateLightingPos(QAction* position);
     void editTiling();
     // ---- Compiling ----
@@ -688,6 +741,12 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // ---- Window settings and geometry ----
+    void showEvent(QShowEvent* event) override;
+    // Records the settings, then closes every board view, asking about each
+    // modified board; a cancelled question keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // The task poll and the deletion of closed pages; any other timer is the
     // base window's.
     void timerEvent(QTimerEvent* event) override;
@@ -844,6 +903,11 @@ private:
     // Marks the document modified without an undo step.
     static void markBoardChanged(Board* board);
     SetupControls m_setup;
+    // ---- Window settings and geometry ----
+    bool m_lastSavePrompt = true;
+    // ---- View settings and theme ----
+    void showFace(const TykMath::Quaternion& rotation, int face);
+    void setCurrentFace(int face);
 };
 
 // The one main window; null until its constructor publishes it.

@@ -23,7 +23,6 @@
 
 void MainForm::fileSaveAsTemplate() {}
 void MainForm::fileShareProject() {}
-void MainForm::makeLithophane() {}
 
 // ---- Board view commands ----
 
@@ -84,19 +83,6 @@ void MainForm::ribbonPageChanged(int) {}
 
 
 // ---- Help and account ----
-
-void MainForm::helpManageAction_activated() {}
-
-void MainForm::helpHelpAction_activated()
-{
-    Help::showTopic(Help::Topic(0));
-}
-
-void MainForm::helpAboutAction_activated()
-{
-    QMessageBox::about(this, tr("About"),
-                       tr("Hobbelstane Plankwise 6\n%1").arg(QString::fromLatin1(Version::fullVersionOrEmpty())));
-}
 
 void MainForm::showAssistant()
 {
@@ -202,17 +188,9 @@ void MainForm::textToolClicked()
         text->trigger();
 }
 
-void MainForm::frontFaceSelected(QAction*) {}
-void MainForm::rearFaceSelected(QAction*) {}
 
-void MainForm::squareBoard()
-{
-    if (BoardWin* view = activeWin())
-        view->squareBoard();
-}
 
 void MainForm::updateBoardOptions(BoardWin*) {}
 
 void MainForm::updateActions(BoardWin*) {}
-void MainForm::setGridControls() {}
 

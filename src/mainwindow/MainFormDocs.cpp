@@ -267,7 +267,9 @@ bool MainForm::pageCloseEvent(QObject* watched, QEvent* event)
         return false;
     if (!qobject_cast<ViewArea*>(page) && !mainHostOf(page))
         return false;
-    if (!closePage(page)) {
+    // The window's close reads the answer to stop at the first kept board.
+    m_lastSavePrompt = closePage(page);
+    if (!m_lastSavePrompt) {
         event->ignore();
         return true;
     }

@@ -135,15 +135,10 @@ void MainForm::createQuickAccessBar()
 
     // Its icon and tip always name the theme a click switches to.
     m_themeAction = new QAction(this);
-    auto describe = [this] {
-        const bool dark = HbTheme::currentMode() == HbTheme::Dark;
-        m_themeAction->setIcon(ActionIcons::icon(dark ? QStringLiteral(":/Theme Dark") : QStringLiteral(":/Theme Light")));
-        m_themeAction->setToolTip(dark ? tr("Switch to Light Mode") : tr("Switch to Dark Mode"));
-    };
-    describe();
-    connect(m_themeAction, &QAction::triggered, this, [describe] {
+    refreshThemeAction(m_themeAction);
+    connect(m_themeAction, &QAction::triggered, this, [this] {
         HbTheme::toggle();
-        describe();
+        refreshThemeAction(m_themeAction);
     });
     bar->addAction(m_themeAction);
     bar->setVisible(true);

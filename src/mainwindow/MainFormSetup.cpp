@@ -285,8 +285,10 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         QGridLayout* grid = groupGrid(gridSettings, &holder);
         grid->addWidget(new QLabel(tr("Interval"), holder), 0, 0);
         c.snapInterval = sizeEntry(holder, 60);
+        c.snapInterval->setObjectName(QStringLiteral("snapIntervalLineEdit"));
         grid->addWidget(c.snapInterval, 0, 1);
         c.centerGrid = new QCheckBox(tr("Center Grid"), holder);
+        c.centerGrid->setObjectName(QStringLiteral("snapCenterGridCheckBox"));
         grid->addWidget(c.centerGrid, 1, 0, 1, 2);
         gridSettings->addWidget(holder, true);
         QAction* centre = action(QStringLiteral("#centerGrid"));
@@ -357,6 +359,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         auto* pointerLabel = new QLabel(tr("Pointer"), column);
         pointerLabel->setToolTip(tr("Size of the mouse pointers and the grab handles"));
         c.pointer = new QComboBox(column);
+        c.pointer->setObjectName(QStringLiteral("cursorSizeComboBox"));
         c.pointer->setToolTip(pointerLabel->toolTip());
         const std::pair<const char*, int> sizes[] = {{"Normal", 100}, {"Large", 150}, {"Larger", 200}, {"Largest", 300}};
         for (const auto& [name, scale] : sizes)
@@ -847,16 +850,7 @@ void MainForm::autoRender(bool on)
     running = false;
 }
 
-// ---- View settings the page reaches ----
-// The commands behind these controls change how boards are looked at, not
-// the boards; they are filled in with the view settings.
+// ---- Commands the page reaches that are not built yet ----
 
-void MainForm::surfaceTextureChanged(QAction*) {}
-void MainForm::coreTextureChanged(QAction*) {}
-void MainForm::ambientLevelChanged(int) {}
-void MainForm::perspectiveLevelChanged(int) {}
-void MainForm::snapIntervalLineEdit_textChanged(const QString&) {}
-void MainForm::snapCenterGridCheckBox_stateChanged(int) {}
-void MainForm::cursorSizeChanged(int) {}
 void MainForm::updateLightingPos(QAction*) {}
 void MainForm::editTiling() {}

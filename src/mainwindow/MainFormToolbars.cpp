@@ -35,19 +35,6 @@ QList<QAction*> MainForm::actionList(std::initializer_list<const char*> names) c
     return list;
 }
 
-void MainForm::applyTheme()
-{
-    const int mode = HbTheme::currentMode();
-    for (ComboToolButton* button : findChildren<ComboToolButton*>()) {
-        if (button->iconSize() != QSize(ComboToolButton::largeIconSide, ComboToolButton::largeIconSide))
-            button->setStyleSheet(ComboToolButton::compactStyleSheet(mode));
-    }
-    // The carving list's tab icon has a light and a dark picture.
-    QTabWidget* tabs = m_form.dockTabWidget;
-    if (tabs && tabs->count() > 1)
-        tabs->setTabIcon(1, carvingListTabIcon());
-}
-
 void MainForm::populateInputToolbar()
 {
     HbTheme::setOnApply([this] { applyTheme(); });

@@ -2,6 +2,7 @@
 // waits for it; the full-resolution preview switch.
 #include "render/BoardRenderer.h"
 
+#include "render/BitApply.h"
 #include "render/RasterTools.h"
 #include "render/RenderBody.h"
 #include "render/RenderTasks.h"
@@ -199,10 +200,12 @@ void BoardRenderer::setFullResPreview(Board* board, bool on, bool renderNow)
         host->setFullResPreview(on);
 }
 
-void BoardRenderer::freeBoard(Board*)
+void BoardRenderer::freeBoard(Board* board)
 {
-    // The renderer keeps no buffers of its own: the upscale buffer lives on
-    // the board and the board frees it.
+    // The upscale buffer lives on the board and the board frees it; the kept
+    // compile sweeps are the renderer's.
+    if (board)
+        BitApplication::clearSweepCache(*board);
 }
 
 void BoardRenderer::renderReal(Board* board)
@@ -221,12 +224,16 @@ void BoardRenderer::renderEnd(Board* board, OfflineTask* task)
     RenderBody::renderEnd(*board, task);
 }
 
-void BoardRenderer::applyBit(Board*, int, int, int, int, int y1, Bit*, int, OfflineTask* task, int)
+void BoardRenderer::applyBit(Board* board, int face, int x0, int y0, int x1, int y1, Bit* bit, int mode,
+                             OfflineTask* task, int zSurface)
 {
-    // The bit application itself comes with the bit tools; the task's rows
-    // count as done.
-    if (auto* bitTask = dynamic_cast<ApplyBitTask*>(task))
-        bitTask->currentRow = y1;
+    if (!board || face < 0 || face >= Board::FaceCount || mode < Board::BitApply || mode > Board::BitFit)
+        return;
+    const bool ok = BitApplication::applyBit(*board, face, x0, y0, x1, y1, bit, static_cast<Board::BitMode>(mode),
+                                             task, zSurface);
+    auto* bitTask = dynamic_cast<ApplyBitTask*>(task);
+    if (!ok && bitTask)
+        bitTask->outOfMemory = true;
 }
 
 void BoardRenderer::rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face)

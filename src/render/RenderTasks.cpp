@@ -79,7 +79,7 @@ void ApplyBitTask::progress(unsigned* done, unsigned* total, QString* text) cons
 bool ApplyBitTask::run()
 {
     board->applyBit(face, x0, y0, x1, y1, bit, mode, this, 0);
-    return true;
+    return !outOfMemory.load();
 }
 
 RenderEndTask::RenderEndTask(OfflineTask* parent, Board* board_) : OfflineTask(parent), board(board_)

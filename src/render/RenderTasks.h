@@ -57,6 +57,8 @@ public:
     int weight;
     Bit* bit;
     Board::BitMode mode;
+    // Set when the application ran out of memory: the task then fails.
+    std::atomic<bool> outOfMemory{false};
 };
 
 class RenderEndTask : public OfflineTask {

@@ -486,3 +486,61 @@ TEST_F(BoardPages, TheLithophaneTextureNeedsALithophaneBoardAndOpenGL21)
     }
     GLWin::s_glVersion = glVersion;
 }
+
+TEST_F(BoardPages, ClosingTheWindowAsksForEachModifiedBoardAndStopsAtCancel)
+{
+    ScriptedPrompts prompts;
+    QPointer<Board> first = makeBoard();
+    QPointer<Board> second = makeBoard();
+    form().createWin(first, nullptr, false);
+    form().createWin(second, nullptr, false);
+    markModified(first);
+    markModified(second);
+    form().action(QStringLiteral("Toggle Grid"))->setChecked(true);
+    prompts.answer(PromptToSaveDlg::Cancelled);
+
+    EXPECT_FALSE(form().close());
+    // One question, for the first board; both boards and the window stay.
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.first().what, QStringLiteral("dialog"));
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(tabs()->count(), 2);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_FALSE(second.isNull());
+    EXPECT_TRUE(form().pendingDeletions().isEmpty());
+    EXPECT_TRUE(form().lastSavePrompt());
+    // The settings were written before the first question.
+    TykSettings settings;
+    EXPECT_TRUE(settings.contains(QStringLiteral("/window/width")));
+    EXPECT_TRUE(settings.value(QStringLiteral("boardwin/ViewGrid")).toBool());
+
+    // Not saving either board lets the window go.
+    prompts.answer(PromptToSaveDlg::DontSave);
+    prompts.answer(PromptToSaveDlg::DontSave);
+    EXPECT_TRUE(form().close());
+    EXPECT_EQ(prompts.asked.size(), 3);
+    EXPECT_EQ(tabs()->count(), 0);
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(BoardPages, CancellingTheSecondBoardKeepsItAndTheWindow)
+{
+    ScriptedPrompts prompts;
+    Board* first = makeBoard();
+    Board* second = makeBoard();
+    form().createWin(first, nullptr, false);
+    form().createWin(second, nullptr, false);
+    markModified(first);
+    markModified(second);
+    QWidget* secondPage = page(1);
+    prompts.answer(PromptToSaveDlg::DontSave);
+    prompts.answer(PromptToSaveDlg::Cancelled);
+
+    EXPECT_FALSE(form().close());
+    EXPECT_EQ(prompts.asked.size(), 2);
+    EXPECT_TRUE(form().isVisible());
+    ASSERT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(page(0), secondPage);
+    EXPECT_EQ(form().activeWin()->board(), second);
+    second->undoHistory()->setState(false, false, false);
+}

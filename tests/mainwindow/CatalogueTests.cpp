@@ -2,6 +2,8 @@
 // deferred handlers, icons in menus, tips and the initial enabled state.
 #include "MainFormFixture.h"
 
+#include "mainwindow/AccountDialogProvider.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -241,6 +243,12 @@ TEST_F(MainFormTest, ToolTipsSetWithTheCatalogue)
 
 TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
 {
+    // "Manage ..." needs the account dialog's provider.
+    struct Accounts : AccountDialogProvider {
+        Accounts() { setInstance(this); }
+        ~Accounts() override { setInstance(nullptr); }
+        void runManageDialog() override {}
+    } accounts;
     MainForm& form = build();
     for (QAction* act : form.catalogue())
         act->setEnabled(true);

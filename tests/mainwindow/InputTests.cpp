@@ -12,6 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 namespace {
 
@@ -102,4 +106,45 @@ TEST_F(MainFormTest, SculptingProgramUnderTheApplicationsFolder)
     EXPECT_EQ(form.fennimoldFolder(), root.path() + QStringLiteral("/fennimold.app/Contents/MacOS"));
     EXPECT_EQ(form.fennimoldProgram(), QStringLiteral("./fennimold"));
     EXPECT_TRUE(form.sculptingProgramFound());
+}
+
+TEST_F(MainFormTest, AToolbarButtonWithoutATipShowsItsActionsTip)
+{
+    MainForm& form = build();
+    ASSERT_TRUE(activate(form));
+    QToolBar* bar = form.form().drawingToolbar;
+    ASSERT_TRUE(bar->isVisible());
+    QAction command(QStringLiteral("Spin"));
+    command.setToolTip(QStringLiteral("Spin the board (Ctrl+B)"));
+    auto* button = new QToolButton(bar);
+    button->setDefaultAction(&command);
+    button->setToolTip(QString());
+    bar->addWidget(button);
+    QApplication::processEvents();
+    ASSERT_TRUE(button->isVisible());
+    const QPoint at = button->geometry().center();
+    QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Spin the board (Ctrl+B)"));
+    QToolTip::hideText();
+}
+
+TEST_F(MainFormTest, QuickDepthFocusesTheDepthFieldOnlyWhenItIsEnabled)
+{
+    MainForm& form = build();
+    ASSERT_TRUE(activate(form));
+    FractionEdit* depth = form.depthEdit();
+    depth->setText(QStringLiteral("0.125"));
+    depth->setEnabled(false);
+    EXPECT_FALSE(form.carvingDepthEditable());
+    form.focusCarvingDepth();
+    QApplication::processEvents();
+    EXPECT_FALSE(depth->hasFocus());
+
+    depth->setEnabled(true);
+    EXPECT_TRUE(form.carvingDepthEditable());
+    form.focusCarvingDepth();
+    QApplication::processEvents();
+    EXPECT_TRUE(depth->hasFocus());
+    EXPECT_EQ(depth->selectedText(), QStringLiteral("0.125"));
 }

@@ -186,6 +186,10 @@ ColWidget::ColWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, f
 ColWidget::~ColWidget()
 {
     liveInstances().removeOne(this);
+    // The lists outlive this object's members: clearing them as the form goes
+    // must not call back into it.
+    for (DragList* list : {itemList, matchList, storeMatchList})
+        list->disconnect(this);
     for (auto& [key, item] : storeCache)
         delete item;
     delete m_installCandidate;
@@ -200,18 +204,6 @@ QList<ShippedPattern>& ColWidget::shippedIndex()
 {
     static QList<ShippedPattern> index;
     return index;
-}
-
-ColWidget::MyDragValidator::MyDragValidator(ColWidget* owner, QObject* parent)
-    : DragValidator(parent), m_owner(owner)
-{
-}
-
-bool ColWidget::MyDragValidator::validate(const ListItemVector*, ListItem*, ListItem*)
-{
-    // Moving entries within the library comes with the library's editing
-    // commands; until then nothing may be dropped.
-    return false;
 }
 
 void ColWidget::setType(const QString& newType)
@@ -284,16 +276,24 @@ void ColWidget::rescan()
     const int browseIndex = tabWidget ? tabWidget->indexOf(browseTab) : -99;
     qDebug("ColWidget::rescan ENTER type=\"%s\" browseTab=%d cwd=\"%s\" lib=\"%s\"", qUtf8Printable(type),
            browseIndex, qUtf8Printable(QDir::currentPath()), qUtf8Printable(TykSettings::libraryDir()));
-    if (rescanning) {
+    // A search walk pumps events: a rescan asked meanwhile would hand out the
+    // ids and paths the walk is using. It runs after the walk.
+    if (rescanning || searching) {
         rescanPending = true;
         return;
     }
     rescanning = true;
     ++rescanCount;
-    itemPaths.clear();
+    // Search results outlive a rescan: their paths stay, and ids are never
+    // handed out twice, so that a result opens exactly the file it lists.
+    std::map<int, QString> kept;
+    for (QTreeWidgetItemIterator it(matchList); *it; ++it)
+        if (auto* entry = dynamic_cast<ListItem*>(*it))
+            if (const auto found = itemPaths.find(entry->id.key); found != itemPaths.end())
+                kept.insert(*found);
+    itemPaths = std::move(kept);
     folderPaths.clear();
     unexpandedFolders.clear();
-    nextId = 100000;
 
     if (browseIndex >= 0) {
         itemList->clear();

@@ -70,6 +70,8 @@ struct ShippedPattern {
     QString relativePath;
     QString name;
     QImage thumbnail;
+    // Folders below "data" without order prefixes; null for the root.
+    QString category = QString();
 };
 
 // Counters of one search, printed in the search's log line.
@@ -84,6 +86,11 @@ struct LibrarySearchCounters {
     qint64 loadMs = 0;
     qint64 listMs = 0;
 };
+
+// A name typed by the user made fit for a library folder: blanks trimmed,
+// characters no file system takes replaced by "_"; never empty, never "." or
+// "..", never hidden (a leading dot gets a "_" before it).
+QString safeItemName(const QString& name);
 
 class ColWidget : public QWidget, public Ui_VColWidget {
     Q_OBJECT
@@ -106,6 +113,9 @@ public:
     static const QList<ColWidget*>& instances();
     static void rescanAll(const QString& type);
     static QList<ShippedPattern>& shippedIndex();
+    // Fills shippedIndex() from the built-in index once per run (unless
+    // something filled it before); later calls return at once.
+    static void loadDataIndex();
     static LibrarySearchCounters searchCounters;
 
     void setType(const QString& type);
@@ -141,6 +151,10 @@ public:
     // when that collection has been closed since (another file was opened).
     LibraryCollection* currentMenuCollection() const;
     QMenu* contextMenuWidget() { return &menu; }
+    // Whether a dropped entry stays in the collection of its new parent.
+    bool sameCollection(ListItem* entry, ListItem* parent) const;
+    void searchDataIndex(DragList* list);
+
     // Where the last context menu was popped up (screen coordinates).
     QPoint lastMenuPos() const { return m_lastMenuPos; }
 
@@ -180,6 +194,17 @@ public slots:
     void itemDrop(const ListItemVector* items, ListItem* parent, ListItem* after);
     void onFolderExpanded(QTreeWidgetItem* entry);
 
+    // ---- Editing the library ----
+    void delCategoryPrompt(int id);
+    void deleteCategory(LibraryCollection* collection, int id);
+    void deleteCurrentItemInList();
+    void setItemReadOnly();
+    void setItemWritable();
+
+    // ---- Searching ----
+    void runSearch(const QString& text);
+    void hideOwnSearch();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -199,6 +224,9 @@ private:
     // closes the collection the fetch opened.
     static void releaseFetched(LibraryCollection* collection, CollectionItem* item);
     void expandFolderEntries(ListItem* folder);
+    void deleteCategoryTree(LibraryCollection* collection, int id, QSet<int>& seen);
+    void setMenuItemReadOnly(bool flag);
+    void removeFromList(ListItem* entry);
 
 public:
     int recentFolderId = 0;

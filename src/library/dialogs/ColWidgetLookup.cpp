@@ -439,12 +439,6 @@ void notYet(const char* command)
 }
 } // namespace
 
-void ColWidget::ItemRenamed(QTreeWidgetItem*, int) {}
-void ColWidget::addNewCategory() { notYet("New category"); }
-void ColWidget::renameCategory() { notYet("Rename category"); }
-void ColWidget::deleteItem(int) { notYet("Delete"); }
-void ColWidget::multiDelete() { notYet("Delete"); }
-void ColWidget::renameItem() { notYet("Rename"); }
 void ColWidget::exportItem() { notYet("Export"); }
 void ColWidget::publishItem() { notYet("Publish"); }
 void ColWidget::exportObjItem() { notYet("Export OBJ"); }
@@ -452,6 +446,4 @@ void ColWidget::exportLibrary() { notYet("Export Library to Folder"); }
 void ColWidget::importItem() { notYet("Import"); }
 void ColWidget::openInPatternFennimold() { notYet("Open in Pattern Fennimold"); }
 void ColWidget::installPattern() { notYet("Install Pattern"); }
-void ColWidget::search() { notYet("Search"); }
 void ColWidget::storeSearch() { notYet("Store search"); }
-void ColWidget::itemDrop(const ListItemVector*, ListItem*, ListItem*) {}

@@ -267,6 +267,9 @@ bool ColWidget::expandShippedFolder(ListItem* entry, const QString& folder, bool
 {
     const QString dataPath = QDir(QStringLiteral("data")).absolutePath();
     const QString absolute = QFileInfo(folder).absoluteFilePath();
+    if (!(absolute == dataPath || absolute.startsWith(dataPath + '/')))
+        return false;
+    loadDataIndex();
     const QList<ShippedPattern>& index = shippedIndex();
     if (index.isEmpty() || !(absolute == dataPath || absolute.startsWith(dataPath + '/')))
         return false;

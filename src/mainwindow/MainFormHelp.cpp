@@ -1,0 +1,96 @@
+// The Help menu: help topics, the account dialog, the About box and the
+// maker's web pages; and the slots for watching a web request by hand.
+#include "mainwindow/MainForm.h"
+
+#include "core/Version.h"
+#include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/Prompts.h"
+#include "mainwindow/WebLinks.h"
+#include "widgets/Help.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QMessageBox>
+#include <QNetworkReply>
+#include <QPixmap>
+
+namespace {
+
+AccountDialogProvider* installedAccountDialogs = nullptr;
+
+// "Browser reports error!"
+const int BrowserErrorMessage = 55;
+
+} // namespace
+
+AccountDialogProvider* AccountDialogProvider::instance()
+{
+    return installedAccountDialogs;
+}
+
+void AccountDialogProvider::setInstance(AccountDialogProvider* provider)
+{
+    installedAccountDialogs = provider;
+    if (mainForm)
+        mainForm->action(QStringLiteral("Manage ..."))->setEnabled(provider != nullptr);
+}
+
+void MainForm::helpOpenInBrowser()
+{
+    const QObject* from = sender();
+    const QString page = WebLinks::pageFor(from ? from->objectName() : QString());
+    if (!launchURL(page.toUtf8().constData()))
+        Prompts::instance().message(Prompts::Kind::Critical, this, BrowserErrorMessage, QString(), {tr("OK")});
+}
+
+void MainForm::helpHelpAction_activated()
+{
+    Help::showTopic(Help::Topic(0));
+}
+
+void MainForm::helpManageAction_activated()
+{
+    if (AccountDialogProvider* accounts = AccountDialogProvider::instance())
+        accounts->runManageDialog();
+}
+
+void MainForm::helpAboutAction_activated()
+{
+    QMessageBox box(this);
+    box.setWindowTitle(tr("About Hobbelstane Plankwise"));
+    box.setTextFormat(Qt::RichText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                Qt::LinksAccessibleByKeyboard);
+    box.setText(tr("<h3>Hobbelstane Plankwise</h3>"
+                   "<p>Version %1</p>"
+                   "<p>Copyright &copy; Hobbelstane. All rights reserved.</p>"
+                   "<hr/>"
+                   "<p><b>Credits &amp; Acknowledgements</b></p>"
+                   "<p>The curated SVG artwork of the image search uses icons of the collection "
+                   "credited <a href=\"%2\">here</a>, licensed under "
+                   "<a href=\"%3\">CC BY 3.0</a>.</p>")
+                    .arg(QString::fromLatin1(Version::fullVersionOrEmpty()),
+                         QLatin1String(WebLinks::artworkCreditsSite), QLatin1String(WebLinks::ccBy30Licence)));
+    const QPixmap logo(QStringLiteral(":/Plankwise 5 Logo"));
+    if (!logo.isNull())
+        box.setIconPixmap(logo.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        box.setIcon(QMessageBox::Information);
+    Prompts::instance().dialog(&box, QStringLiteral("AboutBox"));
+}
+
+void MainForm::foo(QNetworkReply* reply, QMap<QString, QVariant> values)
+{
+    if (reply && reply->error() == QNetworkReply::NoError)
+        qDebug() << "foo:reply:" << values;
+}
+
+void MainForm::foo_status(bool online)
+{
+    qDebug() << "foo:status" << (online ? "true" : "false");
+}
+
+void MainForm::foo_progress(long long received, long long total)
+{
+    qDebug() << "foo:progress" << received << total;
+}

@@ -1,0 +1,229 @@
+// The main window's own life: where it comes back on the screens, the view
+// settings it keeps between runs, closing every board before itself, its
+// event filter and the shutdown of what it started.
+#include "mainwindow/MainForm.h"
+
+#include "core/TykSettings.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/WindowGeometry.h"
+#include "views/BoardWin.h"
+#include "views/GLWin.h"
+#include "web/NetworkManager.h"
+#include "widgets/FractionEdit.h"
+#include "widgets/HbTheme.h"
+#include "widgets/ViewArea.h"
+
+#include "mainwindow/ActionIcons.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <QToolButton>
+
+namespace {
+
+// The window is placed from the saved geometry on its first show only: later
+// shows (after a minimize, or a second window in tests) keep where it is.
+bool geometryRestored = false;
+
+
+} // namespace
+
+// ---- Window geometry ----
+
+void MainForm::showEvent(QShowEvent* event)
+{
+    RibbonMainWindow::showEvent(event);
+    if (!geometryRestored) {
+        geometryRestored = true;
+        restoreGeometry();
+    }
+}
+
+void MainForm::restoreGeometry()
+{
+    TykSettings settings;
+    const QRect saved(settings.value(QStringLiteral("/window/x"), 0).toInt(),
+                      settings.value(QStringLiteral("/window/y"), 0).toInt(),
+                      settings.value(QStringLiteral("/window/width"), WindowGeometry::defaultWidth).toInt(),
+                      settings.value(QStringLiteral("/window/height"), WindowGeometry::defaultHeight).toInt());
+    QList<QRect> available;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens)
+        available.append(screen->availableGeometry());
+    const int primary = std::max<qsizetype>(0, screens.indexOf(QGuiApplication::primaryScreen()));
+    const QRect client = geometry();
+    const QRect frame = frameGeometry();
+    const WindowGeometry::Frame margins{client.top() - frame.top(), frame.bottom() - client.bottom()};
+    const QRect placed = WindowGeometry::fit(saved, margins, available, primary);
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    setGeometry(placed);
+}
+
+void MainForm::recordGeometry()
+{
+    TykSettings settings;
+    if (m_resetGeometry) {
+        // The next start comes up with the default size and layout.
+        settings.setValue(QStringLiteral("/window/x"), 0);
+        settings.setValue(QStringLiteral("/window/y"), 0);
+        settings.setValue(QStringLiteral("/window/width"), WindowGeometry::defaultWidth);
+        settings.setValue(QStringLiteral("/window/height"), WindowGeometry::defaultHeight);
+        settings.setValue(QStringLiteral("/window/screen"), 0);
+        settings.setValue(QStringLiteral("/window/maximized"), false);
+        settings.setValue(QStringLiteral("/window/fullScreen"), false);
+        settings.setValue(QStringLiteral("/windowState"), QByteArray());
+        return;
+    }
+    const bool maximized = isMaximized();
+    const bool fullScreen = isFullScreen();
+    // A maximized window keeps the size it had before, and that is the size
+    // the next start restores.
+    const QRect rect = maximized || fullScreen ? normalGeometry() : geometry();
+    settings.setValue(QStringLiteral("/window/x"), rect.x());
+    settings.setValue(QStringLiteral("/window/y"), rect.y());
+    settings.setValue(QStringLiteral("/window/width"), rect.width());
+    settings.setValue(QStringLiteral("/window/height"), rect.height());
+    settings.setValue(QStringLiteral("/window/screen"), int(QGuiApplication::screens().indexOf(screen())));
+    settings.setValue(QStringLiteral("/window/maximized"), maximized);
+    settings.setValue(QStringLiteral("/window/fullScreen"), fullScreen);
+    settings.setValue(QStringLiteral("/windowState"), saveState(0));
+}
+
+// ---- Settings ----
+
+void MainForm::recordSettings()
+{
+    TykSettings settings;
+    settings.setValue(QStringLiteral("/startwizard/startup"), m_showStartWizard);
+    recordGeometry();
+    int texture = 0;
+    if (action(QStringLiteral("Lithopane Texture"))->isChecked())
+        texture = 2;
+    else if (action(QStringLiteral("Board Texture"))->isChecked())
+        texture = 1;
+    settings.setValue(QStringLiteral("/settings/textureMode"), texture);
+    settings.setValue(QStringLiteral("/settings/useTexture"), action(QStringLiteral("Board Texture"))->isChecked());
+    settings.setValue(QStringLiteral("/state/view/pos"), GLWin::_lightPos);
+    settings.setValue(QStringLiteral("/state/view/ambient"), GLWin::_ambientLight);
+    settings.setValue(QStringLiteral("/state/view/perspective"), GLWin::_perspectiveLevel);
+    settings.setValue(QStringLiteral("/state/view/use_perspective"),
+                      action(QStringLiteral("Toggle Perspective"))->isChecked());
+    settings.setValue(QStringLiteral("/state/view/autorender"), action(QStringLiteral("#autoRender"))->isChecked());
+    settings.setValue(QStringLiteral("/state/general/resetTool"), m_resetTool);
+    if (BoardWin* view = activeWin())
+        settings.setValue(QStringLiteral("/state/view/renderquality"), view->getOptions().renderQuality);
+    saveBoardWinOptions();
+}
+
+QString MainForm::boardWinOptionsPrefix(const BoardWin* view)
+{
+    // The editors of the shape tools keep their own grid and snapping.
+    if (!view)
+        return QString();
+    if (view->inherits("ProfileEditWin"))
+        return QStringLiteral("profile");
+    if (view->inherits("EnvelopeEditWin"))
+        return QStringLiteral("envelope");
+    if (view->inherits("PatternTrajectoryWin"))
+        return QStringLiteral("trajectory");
+    return QString();
+}
+
+void MainForm::saveBoardWinOptions()
+{
+    BoardWin* view = activeWin();
+    const double snapInterval = view ? view->gridSpacing : 0.5;
+    auto checked = [this](const char* name) {
+        const QAction* found = action(QLatin1String(name));
+        return found && found->isChecked();
+    };
+    const bool viewGrid = checked("Toggle Grid");
+    const bool controlPoints = checked("Toggle Control Points");
+    const bool centerGrid = checked("#centerGrid");
+    const bool snapGrid = checked("Toggle Snap to Grid");
+    const bool snapEdge = checked("Toggle Snap to Edge");
+    const bool lines = checked("Toggle Construction Lines");
+    const bool labels = checked("Toggle Constraint Labels");
+
+    const QString key = QStringLiteral("boardwin/") + boardWinOptionsPrefix(view);
+    TykSettings settings;
+    settings.setValue(key + QStringLiteral("SnapInteval"), snapInterval);
+    settings.setValue(key + QStringLiteral("ViewGrid"), viewGrid);
+    settings.setValue(key + QStringLiteral("ViewControlPoints"), controlPoints);
+    settings.setValue(key + QStringLiteral("CenterGrid"), centerGrid);
+    settings.setValue(key + QStringLiteral("SnapGrid"), snapGrid);
+    settings.setValue(key + QStringLiteral("SnapEdge"), snapEdge);
+    settings.setValue(key + QStringLiteral("ViewLines"), lines);
+    settings.setValue(key + QStringLiteral("ViewLabels"), labels);
+}
+
+// ---- Closing ----
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    // Written first: a close the user then cancels still keeps the layout.
+    recordSettings();
+    for (QWidget* page : winList()) {
+        if (!mainHostOf(page) && !qobject_cast<ViewArea*>(page))
+            continue;
+        m_lastSavePrompt = true;
+        const bool closed = page->close();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!closed || !m_lastSavePrompt) {
+            // The user kept this board: the window and the boards after it stay.
+            m_lastSavePrompt = true;
+            event->ignore();
+            return;
+        }
+    }
+    NetworkManager::instance()->abortAll();
+    RibbonMainWindow::closeEvent(event);
+}
+
+void MainForm::changeEvent(QEvent* event)
+{
+    RibbonMainWindow::changeEvent(event);
+}
+
+void MainForm::cleanup()
+{
+    // Nothing the window started runs past the event loop yet: the pattern
+    // sculpting hand-off ends its jobs here once it exists.
+}
+
+// ---- Carving depth field ----
+
+void MainForm::focusCarvingDepth()
+{
+    if (!carvingDepthEditable())
+        return;
+    m_depthEdit->setFocus(Qt::OtherFocusReason);
+    m_depthEdit->selectAll();
+}
+
+bool MainForm::carvingDepthEditable() const
+{
+    return m_depthEdit && m_depthEdit->isEnabled();
+}
+
+// ---- Commands ----
+
+void MainForm::makeLithophane()
+{
+    newFromGenerator(QStringLiteral("lithophane"));
+}
+
+void MainForm::refreshThemeAction(QAction* themeAction)
+{
+    if (!themeAction)
+        return;
+    const bool dark = HbTheme::currentMode() == HbTheme::Dark;
+    themeAction->setIcon(ActionIcons::icon(dark ? QStringLiteral(":/Theme Dark") : QStringLiteral(":/Theme Light")));
+    themeAction->setToolTip(dark ? tr("Switch to Light Mode") : tr("Switch to Dark Mode"));
+}

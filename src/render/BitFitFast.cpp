@@ -1,0 +1,402 @@
+// The fast fit of the bit application: for every cell, the smallest
+// cross-section value plus target over the bit's footprint, found by a
+// branch-and-bound search over 16 x 16 and 4 x 4 tiles of the cross-section
+// pruned with window minima of the target, worked in strips of rows on
+// parallel jobs. It gives the closed form's result cell for cell.
+#include "render/BitApply.h"
+
+#include "render/BitApplyDetail.h"
+
+#include "bits/Bit.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <new>
+#include <thread>
+
+namespace BitApplication {
+
+namespace {
+
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+struct Tile {
+    int oy, ox; // offset of the first cell from the bit's axis
+    int h, w;   // up to 4 x 4
+    float min;  // smallest value other than 0
+};
+
+struct SuperTile {
+    int oy, ox; // up to 16 x 16
+    int h, w;
+    float min;
+    int firstTile, endTile; // its tiles in the tile list
+};
+
+// Runs jobs 0..n-1 on max(1, min(band count, n)) threads that take the next
+// job number from a shared counter; false when a job ran out of memory.
+bool runJobs(int n, const std::function<void(int)>& job)
+{
+    if (n <= 0)
+        return true;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    auto worker = [&] {
+        try {
+            for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1))
+                job(i);
+        } catch (...) {
+            failed = true;
+        }
+    };
+    const int threads = Detail::threadsFor(n);
+    std::vector<std::thread> pool;
+    try {
+        pool.reserve(threads - 1);
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(worker);
+    } catch (...) {
+        // Fewer threads: the calling thread takes what is left.
+    }
+    worker();
+    for (std::thread& t : pool)
+        t.join();
+    return !failed;
+}
+
+// Window minima over [y, y + K) x [x, x + K) of `src` (rows x w, clipped at
+// the right edge and the last row), K at most 16: within each block of K
+// columns (then rows) the running minimum from the window's cell to the
+// block's end, joined with the running minimum over the start of the next
+// block. Nothing is allocated here.
+void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int K)
+{
+    runJobs(rows, [&](int y) {
+        const float* in = src + static_cast<size_t>(y) * w;
+        float* out = tmp + static_cast<size_t>(y) * w;
+        float prefix[16];
+        for (int b0 = 0; b0 < w; b0 += K) {
+            const int b1 = std::min(b0 + K, w);
+            out[b1 - 1] = in[b1 - 1];
+            for (int x = b1 - 2; x >= b0; --x)
+                out[x] = std::min(in[x], out[x + 1]);
+            const int n1 = std::min(b1 + K, w);
+            for (int x = b1; x < n1; ++x)
+                prefix[x - b1] = x == b1 ? in[x] : std::min(prefix[x - b1 - 1], in[x]);
+            for (int x = b0; x < b1; ++x) {
+                const int e = std::min(x + K - 1, w - 1);
+                if (e >= b1)
+                    out[x] = std::min(out[x], prefix[e - b1]);
+            }
+        }
+    });
+    const int chunks = (w + 255) / 256;
+    runJobs(chunks, [&](int chunk) {
+        const int c0 = chunk * 256, c1 = std::min(w, c0 + 256);
+        float prefix[16][256];
+        for (int b0 = 0; b0 < rows; b0 += K) {
+            const int b1 = std::min(b0 + K, rows);
+            for (int x = c0; x < c1; ++x)
+                dst[static_cast<size_t>(b1 - 1) * w + x] = tmp[static_cast<size_t>(b1 - 1) * w + x];
+            for (int y = b1 - 2; y >= b0; --y)
+                for (int x = c0; x < c1; ++x)
+                    dst[static_cast<size_t>(y) * w + x] =
+                        std::min(tmp[static_cast<size_t>(y) * w + x], dst[static_cast<size_t>(y + 1) * w + x]);
+            const int n1 = std::min(b1 + K, rows);
+            for (int y = b1; y < n1; ++y)
+                for (int x = c0; x < c1; ++x) {
+                    const float v = tmp[static_cast<size_t>(y) * w + x];
+                    prefix[y - b1][x - c0] = y == b1 ? v : std::min(prefix[y - b1 - 1][x - c0], v);
+                }
+            for (int y = b0; y < b1; ++y) {
+                const int e = std::min(y + K - 1, rows - 1);
+                if (e < b1)
+                    continue;
+                for (int x = c0; x < c1; ++x) {
+                    float& d = dst[static_cast<size_t>(y) * w + x];
+                    d = std::min(d, prefix[e - b1][x - c0]);
+                }
+            }
+        }
+    });
+}
+
+} // namespace
+
+bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
+                OfflineTask* task, int zSurface)
+{
+    QElapsedTimer timer;
+    timer.start();
+    FaceGrid& grid = board.grids[face];
+    if (!bit || grid.isEmpty() || board.subsampleFactor != 1 || board.resolutionShift != 0)
+        return false;
+    x0 = std::max(0, x0);
+    y0 = std::max(0, y0);
+    x1 = std::min(x1, grid.columns());
+    y1 = std::min(y1, grid.rows());
+    int R = -1;
+    const float* P = bit->getData(board.unitsPerInch(), &R, 16);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || R <= 0 || !P)
+        return false;
+    const std::vector<quint8> opt = optTable(board, face, mode);
+    for (quint8 e : opt)
+        if (e != 0 && e != 100 && e != 255)
+            return false;
+    const int optSize = static_cast<int>(opt.size());
+    const int side = 2 * R + 1;
+    const int columns = grid.columns();
+    float* const z = grid.z.get();
+    const quint16* const owner = grid.owner.get();
+
+    try {
+        // Tiles of the cross-section, the nearest to the tip first.
+        std::vector<Tile> tiles;
+        std::vector<SuperTile> supers;
+        for (int sy = 0; sy < side; sy += 16)
+            for (int sx = 0; sx < side; sx += 16) {
+                SuperTile st{sy - R, sx - R, std::min(16, side - sy), std::min(16, side - sx), Infinity,
+                             static_cast<int>(tiles.size()), 0};
+                for (int ty = sy; ty < sy + st.h; ty += 4)
+                    for (int tx = sx; tx < sx + st.w; tx += 4) {
+                        Tile t{ty - R, tx - R, std::min(4, sy + st.h - ty), std::min(4, sx + st.w - tx), Infinity};
+                        for (int i = 0; i < t.h; ++i)
+                            for (int j = 0; j < t.w; ++j) {
+                                const float v = P[static_cast<size_t>(ty + i) * side + tx + j];
+                                if (v != 0)
+                                    t.min = std::min(t.min, v);
+                            }
+                        if (t.min < Infinity) {
+                            tiles.push_back(t);
+                            st.min = std::min(st.min, t.min);
+                        }
+                    }
+                st.endTile = static_cast<int>(tiles.size());
+                if (st.endTile > st.firstTile)
+                    supers.push_back(st);
+            }
+        std::stable_sort(supers.begin(), supers.end(),
+                         [](const SuperTile& a, const SuperTile& b) { return a.min < b.min; });
+
+        const int Q = std::max(384, 2 * R + 32);
+        const int bufferRows = Q + 16 + 2 * R;
+        std::vector<float> target(static_cast<size_t>(bufferRows) * w);
+        std::vector<float> tmp(target.size()), m16(target.size()), m4(target.size());
+        std::vector<float> out[2] = {std::vector<float>(static_cast<size_t>(Q) * w),
+                                     std::vector<float>(static_cast<size_t>(Q) * w)};
+        std::vector<float> verifyStart;
+        const int verifyRows = qgetenv("HB_FAST_FIT_VERIFY").trimmed().toInt();
+        if (verifyRows >= 1) {
+            verifyStart.resize(static_cast<size_t>(w) * h);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(verifyStart.data() + static_cast<size_t>(y) * w,
+                            z + static_cast<qsizetype>(y0 + y) * columns + x0, sizeof(float) * w);
+        }
+
+        auto targetOf = [&](float s, quint16 own) -> float {
+            const int idx = own & 0x7fff;
+            if (idx < optSize && opt[idx] == 0)
+                return Infinity;
+            return s == 0 ? static_cast<float>(zSurface) : s;
+        };
+
+        std::atomic<qint64> lowered{0};
+        std::atomic<bool> failed{false};
+        int previousStrip = -1; // first row of the strip waiting to be written back
+        int previousEnd = 0;
+        int current = 0;
+        auto writeBack = [&](int s, int e, const std::vector<float>& buffer) {
+            for (int y = s; y < e; ++y)
+                std::memcpy(z + static_cast<qsizetype>(y0 + y) * columns + x0,
+                            buffer.data() + static_cast<size_t>(y - s) * w, sizeof(float) * w);
+        };
+
+        for (int s = 0; s < h; s += Q) {
+            const int e = std::min(s + Q, h);
+            if (task) {
+                if (!Detail::running(task))
+                    break;
+                Detail::reportRow(task, y0 + s);
+            }
+            // The target over the rows the strip's footprints and windows reach.
+            const int lo = std::max(0, s - R);
+            const int hi = std::min(e + R, h);
+            const int readEnd = std::min(hi + 16, h);
+            const int rows = readEnd - lo;
+            for (int y = lo; y < readEnd; ++y) {
+                const qsizetype at = static_cast<qsizetype>(y0 + y) * columns + x0;
+                float* dst = target.data() + static_cast<size_t>(y - lo) * w;
+                for (int x = 0; x < w; ++x)
+                    dst[x] = targetOf(z[at + x], owner[at + x]);
+            }
+            windowMinima(target.data(), tmp.data(), m16.data(), rows, w, 16);
+            windowMinima(target.data(), tmp.data(), m4.data(), rows, w, 4);
+
+            std::vector<float>& output = out[current];
+            const int jobRows = (e - s + 7) / 8;
+            const int jobCols = (w + 255) / 256;
+            const bool ok = runJobs(jobRows * jobCols, [&](int job) {
+                const int ry0 = s + (job / jobCols) * 8, ry1 = std::min(e, ry0 + 8);
+                const int cx0 = (job % jobCols) * 256, cx1 = std::min(w, cx0 + 256);
+                qint64 lowerHere = 0;
+                int outOfRangeHere = 0;
+                auto T = [&](int y, int x) { return target[static_cast<size_t>(y - lo) * w + x]; };
+                for (int cy = ry0; cy < ry1; ++cy) {
+                    bool warm = false;
+                    int qy = 0, qx = 0;
+                    for (int cx = cx0; cx < cx1; ++cx) {
+                        const qsizetype at = static_cast<qsizetype>(y0 + cy) * columns + x0 + cx;
+                        const float start = z[at];
+                        float& result = output[static_cast<size_t>(cy - s) * w + cx];
+                        result = start;
+                        const int zc = static_cast<int>(start);
+                        const int idx = owner[at] & 0x7fff;
+                        if (idx >= optSize)
+                            ++outOfRangeHere;
+                        if (zc <= 0 || idx >= optSize || opt[idx] == 255) {
+                            warm = false;
+                            continue;
+                        }
+                        // A worked cell is written as a whole depth.
+                        result = static_cast<float>(zc);
+                        float best = Infinity;
+                        int by = cy, bx = cx;
+                        const float p0 = P[static_cast<size_t>(R) * side + R];
+                        if (p0 != 0)
+                            best = p0 + T(cy, cx);
+                        if (warm && std::abs(qy - cy) <= R && std::abs(qx - cx) <= R) {
+                            const float p = P[static_cast<size_t>(qy - cy + R) * side + (qx - cx + R)];
+                            if (p != 0) {
+                                const float v = p + T(qy, qx);
+                                if (v < best) {
+                                    best = v;
+                                    by = qy;
+                                    bx = qx;
+                                }
+                            }
+                        }
+                        for (const SuperTile& st : supers) {
+                            const int ty0 = std::max(cy + st.oy, 0), ty1 = std::min(cy + st.oy + st.h, h);
+                            const int tx0 = std::max(cx + st.ox, 0), tx1 = std::min(cx + st.ox + st.w, w);
+                            if (ty0 >= ty1 || tx0 >= tx1)
+                                continue;
+                            if (!(m16[static_cast<size_t>(ty0 - lo) * w + tx0] + st.min < best))
+                                continue;
+                            for (int ti = st.firstTile; ti < st.endTile; ++ti) {
+                                const Tile& t = tiles[ti];
+                                const int uy0 = std::max(cy + t.oy, 0), uy1 = std::min(cy + t.oy + t.h, h);
+                                const int ux0 = std::max(cx + t.ox, 0), ux1 = std::min(cx + t.ox + t.w, w);
+                                if (uy0 >= uy1 || ux0 >= ux1)
+                                    continue;
+                                if (!(m4[static_cast<size_t>(uy0 - lo) * w + ux0] + t.min < best))
+                                    continue;
+                                for (int y = uy0; y < uy1; ++y) {
+                                    const float* prow = P + static_cast<size_t>(y - cy + R) * side + R - cx;
+                                    const float* trow = target.data() + static_cast<size_t>(y - lo) * w;
+                                    for (int x = ux0; x < ux1; ++x) {
+                                        const float p = prow[x];
+                                        if (p == 0)
+                                            continue;
+                                        const float v = p + trow[x];
+                                        if (v < best) {
+                                            best = v;
+                                            by = y;
+                                            bx = x;
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                        warm = best < Infinity;
+                        qy = by;
+                        qx = bx;
+                        if (best < Infinity) {
+                            const double E = std::ceil(static_cast<double>(best)) - 1;
+                            if (E < zc)
+                                result = static_cast<float>(std::max(0.0, E));
+                        }
+                        if (result != start)
+                            ++lowerHere;
+                    }
+                }
+                lowered.fetch_add(lowerHere, std::memory_order_relaxed);
+                Detail::countOutOfRange(outOfRangeHere);
+            });
+            if (!ok) {
+                failed = true;
+                break;
+            }
+            if (previousStrip >= 0)
+                writeBack(previousStrip, previousEnd, out[1 - current]);
+            previousStrip = s;
+            previousEnd = e;
+            current = 1 - current;
+        }
+        if (previousStrip >= 0)
+            writeBack(previousStrip, previousEnd, out[1 - current]);
+        if (failed)
+            throw std::bad_alloc();
+
+        if (verifyRows >= 1 && Detail::running(task)) {
+            // Refit sample rows and the last rows by a full scan.
+            std::vector<int> checkRows;
+            const int step = std::max(1, h / verifyRows);
+            for (int i = 0; i < verifyRows; ++i)
+                checkRows.push_back(static_cast<int>((static_cast<qint64>(h) * i / verifyRows + (7919LL * i) % step) % h));
+            const int lastFrom = std::max(32, h - R) - 32;
+            int lastCount = 0;
+            for (int y = std::max(0, lastFrom); y < h; ++y, ++lastCount)
+                checkRows.push_back(y);
+            qint64 fitted = 0, differ = 0;
+            for (int cy : checkRows) {
+                for (int cx = 0; cx < w; ++cx) {
+                    const size_t at = static_cast<size_t>(cy) * w + cx;
+                    const qsizetype gat = static_cast<qsizetype>(y0 + cy) * columns + x0 + cx;
+                    const int zc = static_cast<int>(verifyStart[at]);
+                    const int idx = owner[gat] & 0x7fff;
+                    if (zc <= 0 || idx >= optSize || opt[idx] == 255)
+                        continue;
+                    float best = Infinity;
+                    for (int dy = -R; dy <= R; ++dy)
+                        for (int dx = -R; dx <= R; ++dx) {
+                            const int y = cy + dy, x = cx + dx;
+                            const float p = P[static_cast<size_t>(dy + R) * side + dx + R];
+                            if (p == 0 || y < 0 || y >= h || x < 0 || x >= w)
+                                continue;
+                            best = std::min(best, p + targetOf(verifyStart[static_cast<size_t>(y) * w + x],
+                                                              owner[static_cast<qsizetype>(y0 + y) * columns + x0 + x]));
+                        }
+                    float full = static_cast<float>(zc);
+                    if (best < Infinity) {
+                        const double E = std::ceil(static_cast<double>(best)) - 1;
+                        if (E < zc)
+                            full = static_cast<float>(std::max(0.0, E));
+                    }
+                    ++fitted;
+                    if (full != z[gat] && differ++ < 5)
+                        qWarning("fitBitFast VERIFY: (%d,%d) fast %g, full scan %g", x0 + cx, y0 + cy,
+                                 double(z[gat]), double(full));
+                }
+            }
+            qDebug("fitBitFast VERIFY: %d rows (%d of them the last rows), %lld fitted cells, %lld differ",
+                   static_cast<int>(checkRows.size()), lastCount, fitted, differ);
+        }
+
+        qDebug("fitBitFast (%s): %dx%d, bit radius %d, %lld cells lowered, %.2f s on %d threads",
+               mode == Board::BitFit ? "roughing" : "pattern bit", w, h, R, lowered.load(), timer.nsecsElapsed() / 1e9,
+               bandCount());
+        return true;
+    } catch (const std::bad_alloc&) {
+        qWarning("fitBitFast: out of memory for %dx%d -- using the sweep", w, h);
+        return false;
+    }
+}
+
+} // namespace BitApplication

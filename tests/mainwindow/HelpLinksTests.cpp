@@ -1,0 +1,122 @@
+// The Help menu's web pages, the browser failure message, the About box and
+// the account dialog's provider; no browser is started.
+#include "MainFormFixture.h"
+#include "ScriptedPrompts.h"
+
+#include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/WebLinks.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+// Records the addresses in place of the desktop's browser.
+struct RecordingBrowser {
+    explicit RecordingBrowser(bool succeeds = true)
+    {
+        WebLinks::setOpener([this, succeeds](const QUrl& url) {
+            opened.append(url.toString());
+            return succeeds;
+        });
+    }
+    ~RecordingBrowser() { WebLinks::setOpener({}); }
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, EachWebLinkOpensItsPage)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    RecordingBrowser browser;
+    const QString home = QLatin1String(WebLinks::homeSite) + QLatin1Char('/');
+    const QString account = QLatin1String(WebLinks::accountSite) + QLatin1Char('/');
+    const struct {
+        const char* name;
+        QString page;
+    } rows[] = {
+        {"helpForumAction", QLatin1String(WebLinks::forumSite) + QLatin1Char('/')},
+        {"patternStoreAction", QLatin1String(WebLinks::storeSite) + QLatin1String("/home.php?cat=295")},
+        {"homepageAction", home},
+        {"helpTutorialsAction", QLatin1String(WebLinks::homeSite) + QLatin1String("/support-page/getting-started/tutorials/")},
+        {"helpWebLoginAction", account},
+        {"manageAccountButton", account},
+        {"someOtherAction", home},
+        {"", home},
+    };
+    for (const auto& row : rows) {
+        QAction link(&form);
+        link.setObjectName(QLatin1String(row.name));
+        QObject::connect(&link, &QAction::triggered, &form, &MainForm::helpOpenInBrowser);
+        browser.opened.clear();
+        link.trigger();
+        EXPECT_EQ(browser.opened, QStringList{row.page}) << row.name;
+    }
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    // Called directly, without a sender: the home page.
+    browser.opened.clear();
+    form.helpOpenInBrowser();
+    EXPECT_EQ(browser.opened, QStringList{home});
+}
+
+TEST_F(MainFormTest, ABrowserThatFailsIsReported)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    RecordingBrowser browser(false);
+    form.helpOpenInBrowser();
+    EXPECT_EQ(browser.opened.size(), 1);
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.first().what, QStringLiteral("message"));
+    EXPECT_EQ(prompts.asked.first().id, 55);
+    EXPECT_EQ(prompts.asked.first().title, QStringLiteral("Critical!"));
+}
+
+TEST_F(MainFormTest, TheAboutBoxShowsTheVersion)
+{
+    MainForm& form = build();
+    ScriptedPrompts prompts;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* parent = nullptr;
+    prompts.answer(QDialog::Accepted, [&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        parent = box->parentWidget();
+    });
+    form.action(QStringLiteral("About..."))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(title, QStringLiteral("About Hobbelstane Plankwise"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Version 6.000.00055"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>Credits &amp; Acknowledgements</b>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("CC BY 3.0")));
+    EXPECT_EQ(parent, &form);
+    // These tests carry no logo picture: the standard icon stands in.
+    EXPECT_EQ(icon, QMessageBox::Information);
+}
+
+TEST_F(MainFormTest, ManageNeedsTheAccountDialogs)
+{
+    struct Accounts : AccountDialogProvider {
+        void runManageDialog() override { ++runs; }
+        int runs = 0;
+    } accounts;
+    MainForm& form = build();
+    QAction* manage = form.action(QStringLiteral("Manage ..."));
+    EXPECT_FALSE(manage->isEnabled());
+    AccountDialogProvider::setInstance(&accounts);
+    EXPECT_TRUE(manage->isEnabled());
+    manage->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accounts.runs, 1);
+    AccountDialogProvider::setInstance(nullptr);
+    EXPECT_FALSE(manage->isEnabled());
+}
