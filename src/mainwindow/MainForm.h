@@ -47,6 +47,8 @@ struct CarvingInfo;
 class ComboToolButton;
 class FractionEdit;
 class QPushButton;
+class QRadioButton;
+class RibbonGroup;
 class DocumentTabWidget;
 class MachineTargets;
 class MyProgressBar;
@@ -223,6 +225,39 @@ public:
     QComboBox* machineBox() const { return m_machineBox; }
     QCheckBox* cleaningPassBox() const { return m_cleaningPassBox; }
     QCheckBox* skipRastersBox() const { return m_skipRastersBox; }
+
+    // ---- Board Setup page ----
+    // The page's controls; null until createBoardSetupControls made them.
+    // The target list is machineBox(), the sliders and the reset-tool box
+    // have their own accessors above.
+    struct SetupControls {
+        RibbonGroup* boardGroup = nullptr;
+        QLineEdit* length = nullptr;
+        QLineEdit* width = nullptr;
+        QLineEdit* thickness = nullptr;
+        QRadioButton* inches = nullptr;
+        QRadioButton* cm = nullptr;
+        QPushButton* apply = nullptr;
+        QToolButton* tiling = nullptr;
+        RibbonGroup* rotaryGroup = nullptr;
+        QLineEdit* rotaryLength = nullptr;
+        QLineEdit* diameter = nullptr;
+        QLineEdit* partOff = nullptr;
+        QRadioButton* rotaryInches = nullptr;
+        QRadioButton* rotaryCm = nullptr;
+        QPushButton* rotaryApply = nullptr;
+        QLabel* resolution = nullptr;
+        QComboBox* finish = nullptr;
+        QPushButton* makeDefault = nullptr;
+        ComboToolButton* surface = nullptr;
+        ComboToolButton* core = nullptr;
+        QLineEdit* skinThickness = nullptr;
+        QLineEdit* snapInterval = nullptr;
+        QCheckBox* centerGrid = nullptr;
+        QCheckBox* autoRender = nullptr;
+        QComboBox* pointer = nullptr;
+    };
+    const SetupControls& setupControls() const { return m_setup; }
 
     // ---- State ----
     bool inputBlocked() const { return m_inputBlocked; }
@@ -634,6 +669,38 @@ public slots:
     void setBoardControls(Board* board);
     void setFinishControls(Board* board);
     void updateCarvingBitButtons(Board* board);
+    // ---- Board Setup page ----
+    // Each checks its entry against the smallest size (inches, or the
+    // group's centimetres), colours it and answers whether it is valid.
+    bool validateNewBoardLength(const QString& text);
+    bool validateNewBoardWidth(const QString& text);
+    bool validateNewBoardThickness(const QString& text);
+    bool validateNewRotaryLength(const QString& text);
+    bool validateNewRotaryDiameter(const QString& text);
+    bool validateNewRotaryPartOffDia(const QString& text);
+    bool validateNewFourthAxisLength(const QString& text);
+    bool validateNewFourthAxisDiameter(const QString& text);
+    // A group's entries: converted once when the sender is its unit button
+    // that is now checked, then validated together.
+    bool validateBoardSize();
+    bool validateRotarySize();
+    bool validateFourthAxisSize();
+    // Applies the size entries to the active board as the undo step
+    // "Resize Board"; a size beyond the project record is refused.
+    void updateBoardDimensions();
+    void unitsChanged(bool inches);
+    void skinThicknessChanged(const QString& text);
+    void finishChanged(int index);
+    // Converts the active project to the chosen machine: an unsaved one
+    // changes its target, a saved one is copied under the target's
+    // extension and the copy opened; an older machine line is refused.
+    void targetChanged(int index);
+    void setBoardDefaults();
+    void cleaningPassChanged(bool on);
+    void multiPassChanged(bool on);
+    void autoRender(bool on);
+    void updateLightingPos(QAction* position);
+    void editTiling();
     // ---- Compiling ----
     // The card dialog's request for the final program of the chosen quality.
     void compile(unsigned int version, QByteArray& program, const QString& name, QList<int> carveTimes,
@@ -835,6 +902,12 @@ private:
     int m_taskTimer = 0;
     int m_deletionTimer = 0;
     QList<QWidget*> m_pendingDeletions;
+    // ---- Board Setup page ----
+    bool validateEntry(QLineEdit* entry, const QRadioButton* cm, double minimumInches);
+    void convertEntries(const QRadioButton* inches, const QRadioButton* cm, std::initializer_list<QLineEdit*> entries);
+    // Marks the document modified without an undo step.
+    static void markBoardChanged(Board* board);
+    SetupControls m_setup;
     // ---- Window settings and geometry ----
     bool m_lastSavePrompt = true;
     // ---- View settings and theme ----

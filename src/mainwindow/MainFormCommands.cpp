@@ -188,5 +188,4 @@ void MainForm::textToolClicked()
 void MainForm::updateBoardOptions(BoardWin*) {}
 
 void MainForm::updateActions(BoardWin*) {}
-void MainForm::setFinishControls(Board*) {}
 

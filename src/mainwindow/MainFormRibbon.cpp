@@ -158,41 +158,6 @@ void MainForm::createStatusBar()
     new StatusButton(this);
 }
 
-void MainForm::createBoardSetupControls(RibbonPage* page)
-{
-    // The view controls the saved settings drive; the rest of the page comes
-    // with the board controls.
-    RibbonGroup* view = page->addGroup(tr("View"));
-    m_renderQualityButton = new QToolButton(view);
-    m_renderQualityButton->setObjectName(QStringLiteral("renderQualityButton"));
-    auto* qualities = new QMenu(m_renderQualityButton);
-    qualities->addActions(m_renderQualityGroup->actions());
-    m_renderQualityButton->setMenu(qualities);
-    m_renderQualityButton->setPopupMode(QToolButton::MenuButtonPopup);
-    m_renderQualityButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_renderQualityButton->setDefaultAction(action(QStringLiteral("Render Best")));
-    view->addButton(m_renderQualityButton, true);
-
-    m_ambientSlider = new QSlider(Qt::Horizontal, view);
-    m_ambientSlider->setObjectName(QStringLiteral("Ambient Level"));
-    m_ambientSlider->setToolTip(tr("Ambient Level"));
-    m_ambientSlider->setRange(0, 10);
-    view->addWidget(m_ambientSlider);
-    m_perspectiveSlider = new QSlider(Qt::Horizontal, view);
-    m_perspectiveSlider->setObjectName(QStringLiteral("Perspective"));
-    m_perspectiveSlider->setToolTip(tr("Perspective"));
-    m_perspectiveSlider->setRange(0, 10);
-    view->addWidget(m_perspectiveSlider);
-    m_resetToolBox = new QCheckBox(tr("Reset Tool After Use"), view);
-    view->addWidget(m_resetToolBox);
-    connect(m_resetToolBox, &QCheckBox::toggled, this, [this](bool on) { m_resetTool = on; });
-
-    RibbonGroup* machine = page->addGroup(tr("Machine"));
-    m_machineBox = new QComboBox(machine);
-    m_machineBox->addItems(m_machineTargets->targetNames());
-    machine->addWidget(m_machineBox);
-}
-
 void MainForm::createCarvingControls(RibbonPage* page)
 {
     createCarvingBitGroup(page);
@@ -201,6 +166,7 @@ void MainForm::createCarvingControls(RibbonPage* page)
     m_cleaningPassBox = new QCheckBox(tr("Cleaning Pass"), options);
     m_cleaningPassBox->setToolTip(tr("Use cleaning pass for rasters"));
     options->addWidget(m_cleaningPassBox);
+    connect(m_cleaningPassBox, &QCheckBox::clicked, this, &MainForm::cleaningPassChanged);
     m_skipRastersBox = new QCheckBox(tr("Skip Rasters"), options);
     options->addWidget(m_skipRastersBox);
 }

@@ -218,11 +218,3 @@ bool MainForm::sculptingProgramFound() const
 {
     return !m_fennimoldFolder.isEmpty();
 }
-
-void MainForm::setBoardControls(Board* board)
-{
-    if (RibbonPage* setup = ribbonPage(0))
-        setup->setEnabled(board != nullptr);
-    if (RibbonPage* laser = ribbonPage(4))
-        laser->setPageVisible(board && board->laser);
-}

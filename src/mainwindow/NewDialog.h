@@ -67,6 +67,10 @@ public:
     // The resolution a board of width x height inches is built at: finer for
     // small boards, coarser for large ones.
     static int sizeBasedUpm(double width, double height);
+    // The message arguments naming, in inches and centimetres, the largest
+    // sizes a project record holds at `upm`: length, width and thickness of
+    // a board, or length and diameter of a turned blank.
+    static QString largestSizes(unsigned int upm, bool metric, bool turned);
     // The same, fitted to the choices the board's resolution list offers.
     int autoUpm(double width, double height) const;
     // Disables the choices of `box` finer than `cap` ("Auto" stays).
@@ -113,10 +117,6 @@ private:
     // The metric resolution for a per-inch one, and the upm of a choice.
     static unsigned int metricUpm(unsigned int upm, bool metric);
     unsigned int chosenUpm(QComboBox* box, double widthIn, double heightIn, bool metric) const;
-    // The message arguments naming, in inches and centimetres, the largest
-    // sizes a project record holds at `upm`: length, width and thickness of
-    // a board, or length and diameter of a turned blank.
-    static QString largestSizes(unsigned int upm, bool metric, bool turned);
 
     Form m_form;
     bool settingSizes = false;

@@ -122,7 +122,8 @@ TEST_F(MainFormTest, MachineLineDecidesRoughingAndSkipRasters)
         EXPECT_EQ(form.action(QStringLiteral("Roughing"))->isEnabled(), row.roughing);
         EXPECT_EQ(form.skipRastersBox()->isEnabled(), row.skipEnabled);
         EXPECT_EQ(form.skipRastersBox()->isChecked(), row.skipChecked);
-        EXPECT_EQ(form.ribbonPage(4)->isPageVisible(), row.laser);
+        // The laser page serves laser projects and the newer model.
+        EXPECT_EQ(form.ribbonPage(4)->isPageVisible(), row.laser || qstrcmp(row.target, tarvish2TargetName) == 0);
         form.tabWidget()->removeTab(form.tabWidget()->indexOf(document.host));
         form.unregisterView(document.host);
     }

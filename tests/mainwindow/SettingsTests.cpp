@@ -82,18 +82,18 @@ TEST_F(MainFormTest, TextureModeAndItsDefault)
 
 TEST_F(MainFormTest, ViewAndGeneralKeys)
 {
-    setSetting("/state/view/ambient", 5);
-    setSetting("/state/view/perspective", 7);
+    setSetting("/state/view/ambient", 3);
+    setSetting("/state/view/perspective", 4);
     setSetting("/state/view/use_perspective", false);
     setSetting("/state/view/autorender", false);
     setSetting("/state/general/resetTool", false);
     setSetting("/state/general/standard", false);
     setSetting("/state/profile/dockPreference", 2);
     MainForm& form = build();
-    EXPECT_EQ(GLWin::_ambientLight, 5);
-    EXPECT_EQ(GLWin::_perspectiveLevel, 7);
-    EXPECT_EQ(form.ambientSlider()->value(), 5);
-    EXPECT_EQ(form.perspectiveSlider()->value(), 7);
+    EXPECT_EQ(GLWin::_ambientLight, 3);
+    EXPECT_EQ(GLWin::_perspectiveLevel, 4);
+    EXPECT_EQ(form.ambientSlider()->value(), 3);
+    EXPECT_EQ(form.perspectiveSlider()->value(), 4);
     EXPECT_FALSE(form.action(QStringLiteral("Toggle Perspective"))->isChecked());
     EXPECT_FALSE(form.action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_FALSE(form.resetToolAfterUse());
@@ -150,7 +150,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     first.resetToolBox()->setChecked(false);
     first.renderQualityButton()->setDefaultAction(first.action(QStringLiteral("Render Low")));
     first.setShowOnStartup(false);
-    GLWin::_ambientLight = 6;
+    GLWin::_ambientLight = 3; // within the slider's 0 to 4
     GLWin::_lightPos = 3;
     GLWin::_perspectiveLevel = 1;
     first.recordSettings();
@@ -166,7 +166,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     EXPECT_EQ(second.renderQualityButton()->defaultAction(), second.action(QStringLiteral("Render Best")));
     EXPECT_FALSE(second.showOnStartup());
     EXPECT_EQ(second.startWizard(), nullptr);
-    EXPECT_EQ(GLWin::_ambientLight, 6);
+    EXPECT_EQ(GLWin::_ambientLight, 3);
     EXPECT_EQ(GLWin::_lightPos, 3);
     EXPECT_EQ(GLWin::_perspectiveLevel, 1);
     // Only "Board Texture" counts as using the board texture.

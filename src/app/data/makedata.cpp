@@ -1,7 +1,7 @@
 // hb-appdata FOLDER: writes the data files the program looks for beside
-// itself: "woods1/Pine_Natural.jpg", a pine grain drawn here from growth
-// rings bent by smooth noise, and "data/surfaces.mpn", a collection file with
-// its categories and no items yet.
+// itself: the wood textures of "woods1" ("Pine_Natural.jpg" first, the
+// default), grains drawn here from growth rings bent by smooth noise, and
+// "data/surfaces.mpn", a collection file with its categories and no items yet.
 #include "library/LibraryCollectionDB.h"
 
 #include <QCoreApplication>
@@ -43,7 +43,23 @@ double fractal(double x, double y)
     return sum;
 }
 
-QImage pineGrain(int width, int height)
+// A wood's colours: earlywood (light) and latewood (dark), and how wide a
+// year's ring is in pixels.
+struct Wood {
+    const char* file;
+    int light[3];
+    int dark[3];
+    double ringWidth;
+};
+
+const Wood woods[] = {
+    {"Pine_Natural.jpg", {236, 204, 150}, {166, 120, 72}, 9.0},
+    {"Maple_Natural.jpg", {240, 222, 190}, {206, 178, 136}, 6.0},
+    {"Cherry_Natural.jpg", {200, 128, 90}, {150, 82, 52}, 7.0},
+    {"Walnut_Oiled.jpg", {120, 82, 56}, {66, 42, 28}, 8.0},
+};
+
+QImage woodGrain(const Wood& wood, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     // Growth rings around a pith far to the left, so they run as long
@@ -55,13 +71,15 @@ QImage pineGrain(int width, int height)
             const double dx = (x - pithX) * 0.12, dy = (y - pithY);
             const double wobble = 18.0 * fractal(x / 140.0, y / 40.0);
             const double r = std::sqrt(dx * dx + dy * dy) + wobble;
-            const double ring = r / 9.0 - std::floor(r / 9.0); // 0..1 across one year
+            const double ring = r / wood.ringWidth - std::floor(r / wood.ringWidth); // 0..1 across one year
             // Earlywood light, latewood a narrow darker band at the year's end.
             const double late = std::pow(qBound(0.0, (ring - 0.72) / 0.28, 1.0), 1.5);
             const double fibre = 0.06 * (fractal(x / 3.0, y / 60.0) - 0.5);
             const double t = qBound(0.0, 0.15 + 0.7 * late + fibre, 1.0);
-            const int red = int(236 - 70 * t), green = int(204 - 84 * t), blue = int(150 - 78 * t);
-            row[x] = qRgb(red, green, blue);
+            int rgb[3];
+            for (int i = 0; i < 3; ++i)
+                rgb[i] = int(wood.light[i] + (wood.dark[i] - wood.light[i]) * t);
+            row[x] = qRgb(rgb[0], rgb[1], rgb[2]);
         }
     }
     return image;
@@ -92,10 +110,12 @@ int main(int argc, char** argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("woods1"));
     out.mkpath(QStringLiteral("data"));
-    const QString wood = out.filePath(QStringLiteral("woods1/Pine_Natural.jpg"));
-    if (!pineGrain(512, 512).save(wood, "JPG", 90)) {
-        std::fprintf(stderr, "hb-appdata: cannot write %s\n", qPrintable(wood));
-        return 1;
+    for (const Wood& wood : woods) {
+        const QString file = out.filePath(QStringLiteral("woods1/") + QLatin1String(wood.file));
+        if (!woodGrain(wood, 512, 512).save(file, "JPG", 90)) {
+            std::fprintf(stderr, "hb-appdata: cannot write %s\n", qPrintable(file));
+            return 1;
+        }
     }
     const QString surfaces = out.filePath(QStringLiteral("data/surfaces.mpn"));
     if (!writeCollection(surfaces)) {

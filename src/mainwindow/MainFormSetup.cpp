@@ -1,0 +1,856 @@
+// The Board Setup page: the active board's size and units (or the length and
+// diameters of a turned blank), its machine target, colour and finish, and
+// the view, lighting, grid, render and tool settings beside them.
+#include "mainwindow/MainForm.h"
+
+#include "board/Board.h"
+#include "board/BoardCarvingInfo.h"
+#include "core/MachineTargets.h"
+#include "core/TykSettings.h"
+#include "core/Undo.h"
+#include "geometry/Quaternion.h"
+#include "mainwindow/ActionIcons.h"
+#include "mainwindow/ComboToolButton.h"
+#include "mainwindow/NewDialog.h"
+#include "mainwindow/Prompts.h"
+#include "platform/ribbon/RibbonBar.h"
+#include "platform/ribbon/RibbonGroup.h"
+#include "platform/ribbon/RibbonPage.h"
+#include "views/BoardWin.h"
+#include "widgets/Units.h"
+#include "widgets/ViewArea.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const char* const InvalidEntryStyle = "background-color:#F0C000; color:black; border:none;";
+const char* const BadSkinStyle = "background-color:#C0392B; color:white;";
+constexpr double CmPerInch = 2.54;
+// Smallest sizes the entries take, in inches.
+constexpr double MinLength = 0.25;
+constexpr double MinThickness = 0.016;
+constexpr MessageID CustomBoardMessage = 36;
+constexpr MessageID BoardTooLargeMessage = 73;
+constexpr MessageID BlankTooLargeMessage = 75;
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// A typed size in board units as an int: rounded (plus a half, then cut) or
+// cut, saturating so that absurd entries cannot overflow.
+int toUnits(double value, bool round)
+{
+    if (!(value == value))
+        return 0;
+    if (round)
+        value += 0.5;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    return int(value);
+}
+
+QGridLayout* groupGrid(RibbonGroup* group, QWidget** holder)
+{
+    *holder = new QWidget(group);
+    auto* grid = new QGridLayout(*holder);
+    grid->setContentsMargins(5, 2, 5, 0);
+    grid->setAlignment(Qt::AlignCenter);
+    return grid;
+}
+
+QSlider* levelSlider(QWidget* parent, int low, int high)
+{
+    auto* slider = new QSlider(Qt::Vertical, parent);
+    slider->setFixedSize(15, 50);
+    slider->setTickInterval(1);
+    slider->setRange(low, high);
+    return slider;
+}
+
+QLineEdit* sizeEntry(QWidget* parent, int maximumWidth)
+{
+    auto* entry = new QLineEdit(parent);
+    entry->setMaximumWidth(maximumWidth);
+    return entry;
+}
+
+// The texture images offered for the board's surface and core: every
+// ".jpg" file of the wood folders, as checkable actions of one group.
+QActionGroup* textureActions(QObject* owner)
+{
+    auto* group = new QActionGroup(owner);
+    group->setExclusive(true);
+    for (const QString& folder : TykSettings::woodDirs()) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::NoSort)) {
+            if (!name.endsWith(QLatin1String(".jpg")))
+                continue;
+            auto* texture = new QAction(QIcon(dir.filePath(name)), name, group);
+            texture->setData(name);
+            texture->setCheckable(true);
+            texture->setEnabled(true);
+            texture->setIconVisibleInMenu(true);
+        }
+    }
+    return group;
+}
+
+} // namespace
+
+// ---- Building the page ----
+
+void MainForm::createBoardSetupControls(RibbonPage* page)
+{
+    SetupControls& c = m_setup;
+    QWidget* holder = nullptr;
+
+    // Board Dimensions: the entries on the left, units and Apply on the right.
+    c.boardGroup = page->addGroup(tr("Board Dimensions"));
+    {
+        QGridLayout* grid = groupGrid(c.boardGroup, &holder);
+        grid->setSpacing(1);
+        const char* const labels[] = {"Length", "Width", "Thickness"};
+        QLineEdit** entries[] = {&c.length, &c.width, &c.thickness};
+        for (int row = 0; row < 3; ++row) {
+            grid->addWidget(new QLabel(tr(labels[row]), holder), row, 0);
+            *entries[row] = sizeEntry(holder, 60);
+            grid->addWidget(*entries[row], row, 1);
+        }
+        c.inches = new QRadioButton(tr("In."), holder);
+        c.cm = new QRadioButton(tr("cm."), holder);
+        c.apply = new QPushButton(tr("Apply"), holder);
+        grid->addWidget(c.inches, 0, 2);
+        grid->addWidget(c.cm, 1, 2);
+        grid->addWidget(c.apply, 2, 2);
+        c.boardGroup->addWidget(holder, true);
+        connect(c.length, &QLineEdit::textEdited, this, &MainForm::validateNewBoardLength);
+        connect(c.width, &QLineEdit::textEdited, this, &MainForm::validateNewBoardWidth);
+        connect(c.thickness, &QLineEdit::textEdited, this, &MainForm::validateNewBoardThickness);
+        connect(c.inches, &QRadioButton::toggled, this, &MainForm::validateBoardSize);
+        connect(c.inches, &QRadioButton::toggled, this, &MainForm::unitsChanged);
+        connect(c.cm, &QRadioButton::toggled, this, &MainForm::validateBoardSize);
+        connect(c.apply, &QPushButton::clicked, this, &MainForm::updateBoardDimensions);
+    }
+
+    RibbonGroup* tiling = page->addGroup(tr("Tiling"));
+    {
+        auto* split = new QAction(ActionIcons::icon(QStringLiteral(":/Tiling")), QString(), this);
+        split->setToolTip(tr("Split a wide project into machine-width boards carved as separate pieces (butt-joint seams)"));
+        connect(split, &QAction::triggered, this, &MainForm::editTiling);
+        c.tiling = tiling->addAction(split, true);
+    }
+
+    // Rotary Dimensions: the same arrangement for a turned blank; hidden
+    // until a rotary or fourth-axis board is shown.
+    c.rotaryGroup = page->addGroup(tr("Rotary Dimensions"));
+    {
+        QGridLayout* grid = groupGrid(c.rotaryGroup, &holder);
+        grid->setSpacing(3);
+        auto* style = new QProxyStyle(QApplication::style()->name());
+        style->setParent(holder);
+        const char* const labels[] = {"Length", "Diameter", "Part-Off Dia"};
+        QLineEdit** entries[] = {&c.rotaryLength, &c.diameter, &c.partOff};
+        for (int row = 0; row < 3; ++row) {
+            grid->addWidget(new QLabel(tr(labels[row]), holder), row, 0);
+            *entries[row] = sizeEntry(holder, 60);
+            (*entries[row])->setStyle(style);
+            grid->addWidget(*entries[row], row, 1);
+        }
+        c.rotaryInches = new QRadioButton(tr("In."), holder);
+        c.rotaryCm = new QRadioButton(tr("cm."), holder);
+        c.rotaryApply = new QPushButton(tr("Apply"), holder);
+        grid->addWidget(c.rotaryInches, 0, 2);
+        grid->addWidget(c.rotaryCm, 1, 2);
+        grid->addWidget(c.rotaryApply, 2, 2);
+        c.rotaryGroup->addWidget(holder, true);
+        connect(c.rotaryLength, &QLineEdit::textEdited, this, &MainForm::validateNewRotaryLength);
+        connect(c.diameter, &QLineEdit::textEdited, this, &MainForm::validateNewRotaryDiameter);
+        connect(c.partOff, &QLineEdit::textEdited, this, &MainForm::validateNewRotaryPartOffDia);
+        connect(c.rotaryInches, &QRadioButton::toggled, this, &MainForm::validateRotarySize);
+        connect(c.rotaryCm, &QRadioButton::toggled, this, &MainForm::validateRotarySize);
+        connect(c.rotaryApply, &QPushButton::clicked, this, &MainForm::updateBoardDimensions);
+        c.rotaryGroup->hide();
+    }
+
+    RibbonGroup* target = page->addGroup(tr("Compile Target"));
+    {
+        QGridLayout* grid = groupGrid(target, &holder);
+        c.resolution = new QLabel(tr("Resolution: 128 upi"), holder);
+        grid->addWidget(c.resolution, 0, 0);
+        m_machineBox = new QComboBox(holder);
+        m_machineBox->setToolTip(tr("Select Target"));
+        for (const QString& name : m_machineTargets->targetNames())
+            m_machineBox->addItem(name, m_machineTargets->targetVersion(name));
+        grid->addWidget(m_machineBox, 1, 0);
+        target->addWidget(holder, true);
+        connect(m_machineBox, &QComboBox::activated, this, &MainForm::targetChanged);
+    }
+
+    RibbonGroup* finish = page->addGroup(tr("Board Color / Finish"));
+    {
+        QGridLayout* grid = groupGrid(finish, &holder);
+        grid->setHorizontalSpacing(10);
+        grid->setVerticalSpacing(0);
+        c.finish = new QComboBox(holder);
+        c.finish->setToolTip(tr("Select Finish"));
+        c.finish->addItem(tr("Flat"), 0u);
+        c.finish->addItem(tr("Semi-Gloss"), 1u);
+        c.finish->addItem(tr("High-Gloss"), 2u);
+        grid->addWidget(c.finish, 0, 0);
+        c.makeDefault = new QPushButton(tr("Make Default"), holder);
+        grid->addWidget(c.makeDefault, 1, 0);
+
+        c.surface = new ComboToolButton(textureActions(this), holder);
+        c.surface->setIconSize(QSize(40, 40));
+        grid->addWidget(c.surface, 0, 1, 2, 1);
+
+        auto* skin = new QWidget(holder);
+        auto* skinGrid = new QGridLayout(skin);
+        skinGrid->setContentsMargins(0, 0, 0, 0);
+        skinGrid->addWidget(new QLabel(tr("Thickness"), skin), 0, 0, 1, 2);
+        c.skinThickness = sizeEntry(skin, 40);
+        c.skinThickness->setToolTip(tr("Enter Skin Thickness"));
+        skinGrid->addWidget(c.skinThickness, 1, 0);
+        skinGrid->addWidget(new QLabel(tr("in"), skin), 1, 1);
+        grid->addWidget(skin, 0, 2, 2, 1);
+
+        c.core = new ComboToolButton(textureActions(this), holder);
+        c.core->setIconSize(QSize(40, 40));
+        grid->addWidget(c.core, 0, 3, 2, 1);
+        grid->addWidget(new QLabel(tr("Surface"), holder), 2, 1, 1, 2, Qt::AlignCenter);
+        grid->addWidget(new QLabel(tr("Core"), holder), 2, 3, Qt::AlignCenter);
+        finish->addWidget(holder, true);
+
+        connect(c.finish, &QComboBox::activated, this, &MainForm::finishChanged);
+        connect(c.makeDefault, &QPushButton::clicked, this, &MainForm::setBoardDefaults);
+        connect(c.surface, &QToolButton::triggered, this, &MainForm::surfaceTextureChanged);
+        connect(c.core, &QToolButton::triggered, this, &MainForm::coreTextureChanged);
+        connect(c.skinThickness, &QLineEdit::textEdited, this, &MainForm::skinThicknessChanged);
+        connect(c.skinThickness, &QLineEdit::editingFinished, this, [this] { updateBoardOptions(nullptr); });
+    }
+
+    RibbonGroup* lighting = page->addGroup(tr("Lighting"));
+    {
+        QGridLayout* grid = groupGrid(lighting, &holder);
+        grid->setSpacing(0);
+        grid->setContentsMargins(0, 0, 0, 0);
+        static const char* const positions[] = {"Top Left",    "Top Center",  "Top Right",     "Center Left",
+                                                "Center Right", "Bottom Left", "Bottom Center", "Bottom Right"};
+        for (int i = 0; i < 8; ++i) {
+            const int cell = i < 4 ? i : i + 1; // the centre stays empty
+            auto* button = new QToolButton(holder);
+            button->setAutoRaise(true);
+            button->setDefaultAction(action(QLatin1String(positions[i])));
+            grid->addWidget(button, cell / 3, cell % 3);
+        }
+        grid->addWidget(new QLabel(tr("Ambient Level"), holder), 0, 3, 1, 4);
+        m_ambientSlider = levelSlider(holder, 0, 4);
+        m_ambientSlider->setObjectName(QStringLiteral("Ambient Level"));
+        m_ambientSlider->setValue(2);
+        grid->addWidget(m_ambientSlider, 1, 3, 3, 1);
+        grid->addWidget(new QLabel(tr("High"), holder), 1, 4, Qt::AlignTop);
+        grid->addWidget(new QLabel(tr("Low"), holder), 3, 4, Qt::AlignBottom);
+        lighting->addWidget(holder, true);
+        connect(m_lightingGroup, &QActionGroup::triggered, this, &MainForm::updateLightingPos);
+        connect(m_ambientSlider, &QSlider::valueChanged, this, &MainForm::ambientLevelChanged);
+    }
+
+    RibbonGroup* gridSettings = page->addGroup(tr("Grid Settings"));
+    {
+        QGridLayout* grid = groupGrid(gridSettings, &holder);
+        grid->addWidget(new QLabel(tr("Interval"), holder), 0, 0);
+        c.snapInterval = sizeEntry(holder, 60);
+        c.snapInterval->setObjectName(QStringLiteral("snapIntervalLineEdit"));
+        grid->addWidget(c.snapInterval, 0, 1);
+        c.centerGrid = new QCheckBox(tr("Center Grid"), holder);
+        c.centerGrid->setObjectName(QStringLiteral("snapCenterGridCheckBox"));
+        grid->addWidget(c.centerGrid, 1, 0, 1, 2);
+        gridSettings->addWidget(holder, true);
+        QAction* centre = action(QStringLiteral("#centerGrid"));
+        if (centre) {
+            c.centerGrid->setChecked(centre->isChecked());
+            connect(centre, &QAction::toggled, c.centerGrid, &QCheckBox::setChecked);
+        }
+        connect(c.snapInterval, &QLineEdit::textChanged, this, &MainForm::snapIntervalLineEdit_textChanged);
+        connect(c.centerGrid, &QCheckBox::stateChanged, this, &MainForm::snapCenterGridCheckBox_stateChanged);
+    }
+
+    RibbonGroup* render = page->addGroup(tr("Render Settings"));
+    {
+        QGridLayout* grid = groupGrid(render, &holder);
+        auto* quality = new ComboToolButton(m_renderQualityGroup, holder);
+        quality->setObjectName(QStringLiteral("renderQualityButton"));
+        quality->setIconSize(QSize(40, 40));
+        quality->setIcon(ActionIcons::icon(QStringLiteral(":/Render Quality")));
+        quality->setDefaultAction(action(QStringLiteral("Render Best")));
+        m_renderQualityButton = quality;
+        grid->addWidget(quality, 0, 0);
+        c.autoRender = new QCheckBox(tr("Auto Re-Render"), holder);
+        QAction* auto_ = action(QStringLiteral("#autoRender"));
+        c.autoRender->setChecked(auto_->isChecked());
+        grid->addWidget(c.autoRender, 1, 0);
+        render->addWidget(holder, true);
+        connect(quality, &QToolButton::triggered, this, [this] { updateBoardOptions(nullptr); });
+        connect(c.autoRender, &QCheckBox::toggled, this, &MainForm::autoRender);
+        connect(auto_, &QAction::toggled, c.autoRender, &QCheckBox::setChecked);
+        connect(auto_, &QAction::toggled, this, [this] { updateBoardOptions(nullptr); });
+    }
+
+    RibbonGroup* perspective = page->addGroup(tr("Perspective"));
+    {
+        QGridLayout* grid = groupGrid(perspective, &holder);
+        m_perspectiveSlider = levelSlider(holder, 1, 5);
+        m_perspectiveSlider->setObjectName(QStringLiteral("Perspective"));
+        m_perspectiveSlider->setValue(3);
+        grid->addWidget(m_perspectiveSlider, 0, 0, 4, 1);
+        grid->addWidget(new QLabel(tr("High"), holder), 0, 1, Qt::AlignTop);
+        grid->addWidget(new QLabel(tr("Low"), holder), 3, 1, Qt::AlignBottom);
+        auto* toggle = new QToolButton(holder);
+        QAction* use = action(QStringLiteral("Toggle Perspective"));
+        toggle->setDefaultAction(use);
+        toggle->setIconSize(QSize(40, 40));
+        grid->addWidget(toggle, 0, 2, 4, 1, Qt::AlignVCenter);
+        perspective->addWidget(holder, true);
+        connect(m_perspectiveSlider, &QSlider::valueChanged, this, &MainForm::perspectiveLevelChanged);
+        connect(use, &QAction::triggered, this, [this] { updateBoardOptions(nullptr); });
+    }
+
+    RibbonGroup* tools = page->addGroup(tr("Tool Settings"));
+    {
+        auto* column = new QWidget(tools);
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(5, 2, 5, 0);
+        layout->setAlignment(Qt::AlignCenter);
+        m_resetToolBox = new QCheckBox(tr("Reset Tool After Use"), column);
+        m_resetToolBox->setToolTip(tr("Reset tool after use"));
+        m_resetToolBox->setIconSize(QSize(40, 40));
+        m_resetToolBox->setChecked(m_resetTool);
+        layout->addWidget(m_resetToolBox);
+        auto* restore = new QPushButton(tr("Restore Toolbars"), column);
+        restore->setToolTip(tr("Restore all toolbars to default locations"));
+        layout->addWidget(restore);
+        auto* pointerRow = new QHBoxLayout;
+        pointerRow->setSpacing(4);
+        auto* pointerLabel = new QLabel(tr("Pointer"), column);
+        pointerLabel->setToolTip(tr("Size of the mouse pointers and the grab handles"));
+        c.pointer = new QComboBox(column);
+        c.pointer->setObjectName(QStringLiteral("cursorSizeComboBox"));
+        c.pointer->setToolTip(pointerLabel->toolTip());
+        const std::pair<const char*, int> sizes[] = {{"Normal", 100}, {"Large", 150}, {"Larger", 200}, {"Largest", 300}};
+        for (const auto& [name, scale] : sizes)
+            c.pointer->addItem(tr(name), scale);
+        const int saved = TykSettings().value(QStringLiteral("/state/view/cursorScale"), 100).toInt();
+        c.pointer->setCurrentIndex(std::max(0, c.pointer->findData(saved)));
+        pointerRow->addWidget(pointerLabel);
+        pointerRow->addWidget(c.pointer);
+        layout->addLayout(pointerRow);
+        tools->addWidget(column, true);
+        // The reset-tool box also follows the saved choice set without a click.
+        connect(m_resetToolBox, &QCheckBox::toggled, this, &MainForm::resetToolChanged);
+        connect(restore, &QPushButton::clicked, this, &MainForm::confirmReset);
+        connect(c.pointer, &QComboBox::currentIndexChanged, this, &MainForm::cursorSizeChanged);
+    }
+
+    RibbonGroup* bit = page->addGroup(tr("Edit Bit"));
+    bit->addAction(action(QStringLiteral("Edit Bit")), true);
+}
+
+// ---- Copying the board into the page ----
+
+void MainForm::setBoardControls(Board* board)
+{
+    if (RibbonPage* setup = ribbonPage(0))
+        setup->setEnabled(board != nullptr);
+    if (RibbonPage* laser = ribbonPage(4)) {
+        if (board && (board->laser || board->isTarvish2())) {
+            laser->setPageVisible(true);
+            if (board->laser)
+                ribbonBar()->setCurrentPageIndex(4);
+        } else {
+            laser->setPageVisible(false);
+        }
+    }
+
+    const SetupControls& c = m_setup;
+    double spin = 0;
+    QString note = QStringLiteral(" (not offered for this board)");
+    if (board && c.length) {
+        const double u = board->upm;
+        const bool turned = board->rotary || board->fourthAxis;
+        c.boardGroup->setVisible(!turned);
+        c.rotaryGroup->setVisible(turned);
+        if (board->rotary) {
+            c.rotaryLength->setText(number(board->faceHeightUnits(0) / u));
+            c.diameter->setText(number(2.0 * board->faceDepthUnits(0) / u));
+            c.partOff->setText(number(2.0 * board->partOff / u));
+            c.partOff->setEnabled(true);
+        } else if (board->fourthAxis) {
+            c.rotaryLength->setText(number(board->faceWidthUnits(0) / u));
+            c.diameter->setText(number(2.0 * board->faceDepthUnits(0) / u));
+            c.partOff->setEnabled(false);
+        } else {
+            c.length->setText(number(board->faceWidthUnits(0) / u));
+            c.width->setText(number(board->faceHeightUnits(0) / u));
+            c.thickness->setText(number(board->faceDepthUnits(0) / u));
+        }
+        // Only the button being checked is blocked: the one it unchecks
+        // reports the change (validation without conversion, and the stored
+        // unit choice).
+        QRadioButton* chosen = board->isMetric() ? (turned ? c.rotaryCm : c.cm) : (turned ? c.rotaryInches : c.inches);
+        {
+            const QSignalBlocker block(chosen);
+            chosen->setChecked(true);
+        }
+        c.resolution->setText(tr("Resolution: ") + number(u) +
+                              (board->isMetric() ? QStringLiteral(" upcm.") : QStringLiteral(" upi")));
+
+        const bool offered = !turned && !board->editorBoard && !board->envelopeBoard && !board->trajectoryBoard &&
+                             !board->sled;
+        if (offered) {
+            note.clear();
+            spin = board->viewSpin;
+        }
+    }
+    if (QAction* rotated = action(QStringLiteral("Work Rotated 90°"))) {
+        const QSignalBlocker block(rotated);
+        rotated->setChecked(spin != 0);
+        qDebug("work rotated: board %p spin %.0f -> %s%s", static_cast<void*>(board), spin,
+               spin == 0 ? "upright" : "turned", qPrintable(note));
+    }
+}
+
+void MainForm::setFinishControls(Board* board)
+{
+    const SetupControls& c = m_setup;
+    if (!board || !c.finish)
+        return;
+    const int index = c.finish->findData(unsigned(board->finish), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        c.finish->setCurrentIndex(index);
+    c.skinThickness->setText(number(board->skinDepth));
+    auto matching = [](ComboToolButton* button, const QString& name) -> QAction* {
+        for (QAction* texture : button->actions())
+            if (texture->data().toString() == name)
+                return texture;
+        return nullptr;
+    };
+    c.surface->setDefaultAction(matching(c.surface, board->surfaceTexture));
+    c.core->setDefaultAction(matching(c.core, board->coreTexture));
+}
+
+// ---- Size entries ----
+
+bool MainForm::validateEntry(QLineEdit* entry, const QRadioButton* cm, double minimumInches)
+{
+    if (!entry)
+        return false;
+    bool ok = false;
+    double value = entry->text().toDouble(&ok);
+    if (ok && cm && cm->isChecked())
+        value /= CmPerInch;
+    // A text that reads as "nan" fails the comparison as well.
+    const bool valid = ok && value >= minimumInches;
+    entry->setStyleSheet(valid ? QString() : QString::fromLatin1(InvalidEntryStyle));
+    entry->repaint();
+    return valid;
+}
+
+bool MainForm::validateNewBoardLength(const QString&)
+{
+    return validateEntry(m_setup.length, m_setup.cm, MinLength);
+}
+
+bool MainForm::validateNewBoardWidth(const QString&)
+{
+    return validateEntry(m_setup.width, m_setup.cm, MinLength);
+}
+
+bool MainForm::validateNewBoardThickness(const QString&)
+{
+    return validateEntry(m_setup.thickness, m_setup.cm, MinThickness);
+}
+
+bool MainForm::validateNewRotaryLength(const QString&)
+{
+    return validateEntry(m_setup.rotaryLength, m_setup.rotaryCm, MinLength);
+}
+
+bool MainForm::validateNewRotaryDiameter(const QString&)
+{
+    return validateEntry(m_setup.diameter, m_setup.rotaryCm, MinLength);
+}
+
+bool MainForm::validateNewRotaryPartOffDia(const QString&)
+{
+    return validateEntry(m_setup.partOff, m_setup.rotaryCm, MinThickness);
+}
+
+bool MainForm::validateNewFourthAxisLength(const QString&)
+{
+    return validateEntry(m_setup.rotaryLength, m_setup.rotaryCm, MinLength);
+}
+
+bool MainForm::validateNewFourthAxisDiameter(const QString&)
+{
+    return validateEntry(m_setup.diameter, m_setup.rotaryCm, MinLength);
+}
+
+void MainForm::convertEntries(const QRadioButton* inches, const QRadioButton* cm, std::initializer_list<QLineEdit*> entries)
+{
+    // Both buttons of a switch emit toggled: only the one now checked converts.
+    const QObject* from = sender();
+    QString (*convert)(const QString&) = nullptr;
+    if (from && from == inches && inches->isChecked())
+        convert = &Units::cmToIn;
+    else if (from && from == cm && cm->isChecked())
+        convert = &Units::inToCm;
+    if (!convert)
+        return;
+    for (QLineEdit* entry : entries)
+        entry->setText(convert(entry->text()));
+}
+
+bool MainForm::validateBoardSize()
+{
+    const SetupControls& c = m_setup;
+    if (!c.length)
+        return false;
+    convertEntries(c.inches, c.cm, {c.length, c.width, c.thickness});
+    const bool length = validateNewBoardLength(c.length->text());
+    const bool width = validateNewBoardWidth(c.width->text());
+    const bool thickness = validateNewBoardThickness(c.thickness->text());
+    return length && width && thickness;
+}
+
+bool MainForm::validateRotarySize()
+{
+    const SetupControls& c = m_setup;
+    if (!c.rotaryLength)
+        return false;
+    convertEntries(c.rotaryInches, c.rotaryCm, {c.rotaryLength, c.diameter, c.partOff});
+    const bool length = validateNewRotaryLength(c.rotaryLength->text());
+    const bool diameter = validateNewRotaryDiameter(c.diameter->text());
+    const bool partOff = validateNewRotaryPartOffDia(c.partOff->text());
+    return length && diameter && partOff;
+}
+
+bool MainForm::validateFourthAxisSize()
+{
+    const SetupControls& c = m_setup;
+    if (!c.rotaryLength)
+        return false;
+    convertEntries(c.rotaryInches, c.rotaryCm, {c.rotaryLength, c.diameter});
+    const bool length = validateNewFourthAxisLength(c.rotaryLength->text());
+    const bool diameter = validateNewFourthAxisDiameter(c.diameter->text());
+    return length && diameter;
+}
+
+// ---- Applying a size ----
+
+void MainForm::updateBoardDimensions()
+{
+    qDebug("in updateBoardDimensions()");
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    const SetupControls& c = m_setup;
+    if (!board || !c.length)
+        return;
+    const int x0 = board->faceWidthUnits(0);
+    const int y0 = board->faceHeightUnits(0);
+    const bool turned = board->rotary || board->fourthAxis;
+
+    // The entries are in the unit of the shown group's buttons; a change of
+    // measure system keeps the resolution close (128 upi is 50 upcm).
+    const bool metric = (turned ? c.rotaryCm : c.cm)->isChecked();
+    const Board::MeasureSystem measure = metric ? Board::Metric : Board::Inches;
+    const int plainUnits = int(metric ? board->unitsPerCm() : board->unitsPerInch());
+    int u = plainUnits;
+    if (metric && !board->isMetric())
+        u = u * 127 / 128;
+    else if (!metric && board->isMetric())
+        u = u * 128 / 127;
+
+    auto read = [](QLineEdit* entry) { return entry->text().toDouble(); };
+    const double L = read(turned ? c.rotaryLength : c.length);
+    const double W = read(c.width);
+    const double T = read(c.thickness);
+    const double D = read(c.diameter);
+    const double P = read(c.partOff);
+    // The new size in board units before rounding: length, width, thickness
+    // and part-off radius.
+    struct Size {
+        double x, y, thickness, partOff;
+    };
+    auto sizeAt = [&](double units) -> Size {
+        if (board->rotary)
+            return {D * M_PI * units, L * units, D * units * 0.5, P * units * 0.5};
+        if (board->fourthAxis)
+            return {L * units, D * M_PI * units, D * units * 0.5, 0};
+        return {L * units, W * units, T * units, 0};
+    };
+
+    if (board->hasTexture) {
+        // A tracing image fixes the board's length and width to its picture.
+        const Size s = sizeAt(plainUnits);
+        if (toUnits(s.x, true) != x0 || toUnits(s.y, true) != y0) {
+            Prompts::instance().message(Prompts::Kind::Information, nullptr, CustomBoardMessage, QString(), {});
+            setBoardControls(board);
+            return;
+        }
+    }
+
+    const bool valid = board->rotary ? validateRotarySize() : board->fourthAxis ? validateFourthAxisSize()
+                                                                                  : validateBoardSize();
+    const Size s = sizeAt(u);
+    const int x = toUnits(s.x, true);
+    const int y = toUnits(s.y, true);
+    const int thickness = toUnits(s.thickness, turned);
+    const int partOff = toUnits(s.partOff, true);
+    if (valid && (x > Board::MaxRecordUnits || y > Board::MaxRecordUnits || thickness > Board::MaxRecordUnits)) {
+        // The project record holds no more: such a board would save and then
+        // never open again.
+        Prompts::instance().message(Prompts::Kind::Warning, this, turned ? BlankTooLargeMessage : BoardTooLargeMessage,
+                                    NewDialog::largestSizes(unsigned(std::max(u, 1)), metric, turned), {tr("OK")});
+        return;
+    }
+
+    Undo* history = board->undoHistory();
+    if (history)
+        history->checkPoint(tr("Resize Board"));
+    if (valid) {
+        bool resized = board->resize(measure, u, x, y0, thickness, true);
+        if (resized) {
+            // Through the old width first, so that the constraints follow
+            // each axis in turn.
+            updateBoardOptions(nullptr);
+            board->fixConstraints();
+            BoardCarving::updateCarvingInfo(board, this);
+            board->render(false, true);
+            board->resize(measure, u, x, y, thickness, true);
+        } else {
+            resized = board->resize(measure, u, x, y, thickness, true);
+        }
+        if (board->rotary)
+            board->partOff = partOff;
+        else if (board->fourthAxis)
+            board->partOff = 0;
+        if (resized) {
+            qDebug("Resize Board: old (%d, %d), new (%d, %d)", x0, y0, board->faceWidthUnits(0),
+                   board->faceHeightUnits(0));
+            updateBoardOptions(nullptr);
+            board->fixConstraints();
+            if (!turned)
+                board->keepDesignCentred(x0, y0);
+            BoardCarving::updateCarvingInfo(board, this);
+            board->render(false, true);
+        }
+    }
+
+    if (history)
+        history->setState(history->canUndoState, history->canRedoState, true);
+    updateActions(activeWin());
+    if (auto* area = qobject_cast<ViewArea*>(view->parentWidget())) {
+        const TykMath::Quaternion turn = view->arcBall().rotation();
+        area->resetView();
+        view->arcBall().setRotation(turn);
+    }
+    view->update(false);
+}
+
+// ---- Machine target ----
+
+void MainForm::targetChanged(int index)
+{
+    auto* box = qobject_cast<QComboBox*>(sender());
+    if (!box) {
+        qDebug("wrong sender");
+        return;
+    }
+    const QString target = box->itemText(index);
+    qDebug("hit targetChanged: new target = %s", qPrintable(target));
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    const QString current = board->machineTarget;
+    qDebug("current target is %s", qPrintable(current));
+
+    auto refuse = [this](const QString& text) {
+        qDebug("%s", qPrintable(text));
+        Prompts::instance().box(Prompts::Kind::Critical, this, tr("Error"), text, {tr("OK")});
+    };
+    if (m_machineTargets->targetVersion(target) < m_machineTargets->targetVersion(current)) {
+        refuse(tr("Error: Can't convert a %1 project to a %2 machine").arg(current, target));
+    } else {
+        const QString path = board->filePath();
+        qDebug("board filename is %s", qPrintable(path));
+        qDebug("exists = %d", int(QFile::exists(path)));
+        QString converted = path;
+        const QString suffix = QFileInfo(path).suffix();
+        if (!suffix.isEmpty() && path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
+            converted = path.left(path.size() - suffix.size()) + MachineTargets::projectExtension(target);
+
+        if (path.isEmpty() || !QFile::exists(path)) {
+            board->machineTarget = target;
+            qDebug("project converted, no save");
+        } else if (QFile::exists(converted)) {
+            refuse(tr("Error: Can't convert - file already exists"));
+        } else {
+            // The copy is written through the ordinary save, which would
+            // make the open board believe it was saved: its target, path and
+            // modified mark are put back, since its own file was not written.
+            Undo* history = board->undoHistory();
+            const bool wasModified = history && history->modified;
+            board->machineTarget = target;
+            board->setFilePath(converted);
+            const bool saved = saveBoard(board, converted, true);
+            board->machineTarget = current;
+            board->setFilePath(path);
+            if (history)
+                history->setState(history->canUndoState, history->canRedoState, wasModified);
+            if (saved) {
+                fileOpen(converted, true, false, 0, 0);
+                qDebug("project converted and saved");
+            }
+        }
+    }
+
+    // The opened copy may now be the current tab: the page shows whichever
+    // board is active.
+    BoardWin* shown = activeWin();
+    Board* active = shown && shown->board() ? shown->board() : board;
+    const int item = box->findData(active->machineTarget, Qt::DisplayRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (item >= 0)
+        box->setCurrentIndex(item);
+    updateCarvingBitButtons(active);
+    setBoardControls(active);
+}
+
+// ---- Finish, defaults and board flags ----
+
+void MainForm::unitsChanged(bool inches)
+{
+    m_standardUnits = inches;
+    TykSettings().setValue(QStringLiteral("/state/general/standard"), inches);
+}
+
+void MainForm::skinThicknessChanged(const QString& text)
+{
+    auto* entry = qobject_cast<QLineEdit*>(sender());
+    if (!entry)
+        return;
+    bool ok = false;
+    const double depth = text.toDouble(&ok);
+    if (!ok) {
+        entry->setStyleSheet(QString::fromLatin1(BadSkinStyle));
+        return;
+    }
+    entry->setStyleSheet(QString());
+    BoardWin* view = activeWin();
+    if (Board* board = view ? view->board() : nullptr)
+        board->skinDepth = depth;
+}
+
+void MainForm::finishChanged(int index)
+{
+    auto* box = qobject_cast<QComboBox*>(sender());
+    if (!box)
+        return;
+    const unsigned finish = box->itemData(index, Qt::UserRole).toUInt();
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    board->finish = int(finish);
+    view->setSurfaceProperties(GLWin::Finish(finish));
+    view->update(false);
+    if (BoardWin* companion = slaveWin()) {
+        companion->setSurfaceProperties(GLWin::Finish(finish));
+        companion->update(false);
+    }
+}
+
+void MainForm::setBoardDefaults()
+{
+    const SetupControls& c = m_setup;
+    if (!c.finish)
+        return;
+    TykSettings settings;
+    if (QAction* surface = c.surface->defaultAction())
+        settings.setDefaultSkinTexture(surface->data().toString());
+    if (QAction* core = c.core->defaultAction())
+        settings.setDefaultCoreTexture(core->data().toString());
+    settings.setDefaultFinish(int(c.finish->currentData(Qt::UserRole).toUInt()));
+    settings.setDefaultSkinDepth(c.skinThickness->text().toDouble());
+}
+
+void MainForm::markBoardChanged(Board* board)
+{
+    if (Undo* history = board->undoHistory())
+        history->setState(history->canUndoState, history->canRedoState, true);
+}
+
+void MainForm::cleaningPassChanged(bool on)
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    board->cleaningPass = on;
+    markBoardChanged(board);
+}
+
+void MainForm::multiPassChanged(bool on)
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    board->multiPass = on;
+    markBoardChanged(board);
+}
+
+// The check mark of "Toggle Auto-Render" follows the page's box; the guard
+// stops the action's own toggled signal from coming back here.
+void MainForm::autoRender(bool on)
+{
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    QAction* toggle = action(QStringLiteral("#autoRender"));
+    if (toggle->isChecked() != on)
+        toggle->setChecked(on);
+    updateBoardOptions(nullptr);
+    running = false;
+}
+
+// ---- Commands the page reaches that are not built yet ----
+
+void MainForm::updateLightingPos(QAction*) {}
+void MainForm::editTiling() {}
