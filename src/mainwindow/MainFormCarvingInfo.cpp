@@ -23,6 +23,7 @@
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
+#include "platform/ribbon/RibbonRecentFilesPage.h"
 #include "views/dialogs/EntryDialog.h"
 #include "widgets/FractionEdit.h"
 #include "widgets/FractionValidator.h"
