@@ -25,6 +25,13 @@ QLabel* label(const QString& text, QWidget* parent)
     return made;
 }
 
+// The input bar's labels that the selection relabels and hides.
+QLabel* named(QLabel* label, const char* name)
+{
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
 } // namespace
 
 QList<QAction*> MainForm::actionList(std::initializer_list<const char*> names) const
