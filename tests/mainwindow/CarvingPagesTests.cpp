@@ -422,8 +422,9 @@ TEST_F(CarvingPagesTest, EachChoiceChecksTheActionOfItsValue)
             if (a->isChecked() && a->text() == QLatin1String(row.checked))
                 found = true;
         EXPECT_TRUE(found) << row.checked;
-        if (row.customDraft)
+        if (row.customDraft) {
             EXPECT_EQ(form.action(QStringLiteral("Draft Custom"))->text(), QLatin1String(row.customDraft));
+        }
     }
 }
 
