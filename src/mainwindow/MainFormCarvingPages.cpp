@@ -246,7 +246,8 @@ void MainForm::createVectoringControls(RibbonPage* page)
 void MainForm::createImportingControls(RibbonPage* page)
 {
     // The import commands and the sculpting hand-off are not part of this
-    // window yet: their buttons stay disabled until they are.
+    // window yet: their buttons stay disabled until they are, and are then
+    // connected through their clicked() signals.
     static const std::pair<const char*, const char*> groups[] = {
         {"Import Image", "Import Image"},
         {"3D Model", "Import 3D Model"},
@@ -265,10 +266,18 @@ void MainForm::createImportingControls(RibbonPage* page)
         GroupBuilder g(page, tr(title), row);
         if (g.grid)
             g.grid->setColumnMinimumWidth(0, 100);
-        QAction* a = action(QLatin1String(name));
-        if (a)
-            a->setEnabled(false);
-        g.button(a, 0, 0, 1, 1, Qt::AlignCenter);
+        // The button shows its action's face but not its state: the action
+        // itself stays a command of the catalogue.
+        auto* button = new QToolButton(g.holder);
+        button->setIconSize(largeIcon);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        if (QAction* a = action(QLatin1String(name))) {
+            button->setIcon(a->icon());
+            button->setText(a->text());
+            button->setToolTip(a->toolTip());
+        }
+        button->setEnabled(false);
+        g.place(button, 0, 0, 1, 1, Qt::AlignCenter);
     }
 }
 

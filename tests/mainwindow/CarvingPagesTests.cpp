@@ -52,6 +52,8 @@ QString nameOf(QWidget* w)
         return w->objectName();
     if (auto* b = qobject_cast<QToolButton*>(w); b && b->defaultAction())
         return b->defaultAction()->text();
+    if (auto* b = qobject_cast<QToolButton*>(w))
+        return b->text();
     return QStringLiteral("?");
 }
 
@@ -216,8 +218,8 @@ TEST_F(CarvingPagesTest, TheVectoringAndImportingPagesHoldTheirGroupsInOrder)
     }
     expectPage(form.ribbonPage(3), rows);
     // The commands behind them are not in this window yet: nothing to click.
-    for (const auto& each : imports)
-        EXPECT_FALSE(form.action(QLatin1String(each[1]))->isEnabled()) << each[1];
+    for (QToolButton* button : form.ribbonPage(3)->findChildren<QToolButton*>())
+        EXPECT_FALSE(button->isEnabled()) << qPrintable(button->text());
 }
 
 TEST_F(CarvingPagesTest, WithoutABoardTheBitButtonsAreHiddenAndTheBoxesDisabled)
