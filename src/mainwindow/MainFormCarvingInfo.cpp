@@ -107,9 +107,11 @@ void showOnBar(QToolBar* bar, QWidget* widget, bool shown)
     for (QAction* a : bar->actions()) {
         if (bar->widgetForAction(a) == widget) {
             a->setVisible(shown);
-            return;
+            break;
         }
     }
+    // The bar applies its actions' visibility when it lays itself out;
+    // the widget follows at once.
     widget->setVisible(shown);
 }
 
