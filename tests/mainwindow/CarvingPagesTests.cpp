@@ -148,19 +148,17 @@ TEST_F(CarvingPagesTest, TheCarvingPageHoldsItsGroupsInOrderWithTheirPlaces)
     // Each choice button carries its own exclusive group, in the catalogue's order.
     const std::pair<ComboToolButton*, QStringList> choices[] = {
         {form.featherButton(),
-         {"Feather None", "Feather eigth inch", "Feather quarter inch", "Feather half inch", "Feather: Custom"}},
+         {"Feather None", "Feather eigth inch", "Feather quarter inch", "Feather half inch", "#customFeather"}},
         {form.draftButton(), {"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"}},
         {form.bitOptButton(),
          {"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium", "Bit Optimization Best"}},
     };
     for (const auto& [button, names] : choices) {
         SCOPED_TRACE(button->objectName().toStdString());
+        // The custom feather action is known by its role: its text follows the selection.
         QStringList texts;
         for (QAction* a : button->actions())
-            texts << a->text();
-        if (button == form.featherButton() && texts.size() == 5)
-            texts[4] = texts[4].startsWith(QStringLiteral("Feather: ")) ? QStringLiteral("Feather: Custom")
-                                                                        : texts[4];
+            texts << (a == form.action(QStringLiteral("#customFeather")) ? QStringLiteral("#customFeather") : a->text());
         EXPECT_EQ(texts, names);
         ASSERT_FALSE(button->actions().isEmpty());
         QActionGroup* group = button->actions().first()->actionGroup();
