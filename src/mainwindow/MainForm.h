@@ -225,6 +225,14 @@ public:
     QComboBox* machineBox() const { return m_machineBox; }
     QCheckBox* cleaningPassBox() const { return m_cleaningPassBox; }
     QCheckBox* skipRastersBox() const { return m_skipRastersBox; }
+    // ---- Carving, vectoring and importing pages ----
+    // The Carving page's choice buttons and the Vectoring page's conform
+    // box; null before the pages are built.
+    ComboToolButton* featherButton() const { return m_featherButton; }
+    ComboToolButton* draftButton() const { return m_draftButton; }
+    ComboToolButton* bitOptButton() const { return m_bitOptButton; }
+    ComboToolButton* sweepButton() const { return m_sweepButton; }
+    QCheckBox* conformBox() const { return m_conformBox; }
 
     // ---- Board Setup page ----
     // The page's controls; null until createBoardSetupControls made them.
@@ -733,6 +741,11 @@ public slots:
     // Takes back the last try of the offset or simplify dialog: only the
     // step that try opened, and only while it is still the last step.
     bool undoPathTry();
+    // ---- Carving, vectoring and importing pages ----
+    // The Carving page's Extrude and Revolve buttons: one record asking for
+    // that surface over the selection.
+    void extrude();
+    void revolve();
 
 signals:
     // Announced before the new tool is stored.
@@ -861,6 +874,12 @@ private:
     bool checkSize(Board* board, double newSize, double current, const QString& name);
     void resizeSelection(bool width);
     void createCarvingBitGroup(RibbonPage* page);
+    // ---- Carving, vectoring and importing pages ----
+    ComboToolButton* m_featherButton = nullptr;
+    ComboToolButton* m_draftButton = nullptr;
+    ComboToolButton* m_bitOptButton = nullptr;
+    ComboToolButton* m_sweepButton = nullptr;
+    QCheckBox* m_conformBox = nullptr;
 
     bool m_inputBlocked = false;
     bool m_showStartWizard = true;

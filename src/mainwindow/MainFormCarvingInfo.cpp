@@ -23,8 +23,10 @@
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
+#include "platform/ribbon/RibbonRecentFilesPage.h"
 #include "views/dialogs/EntryDialog.h"
 #include "widgets/FractionEdit.h"
+#include "widgets/FractionValidator.h"
 
 #include "bits/Bit.h"
 
@@ -37,6 +39,8 @@
 #include <QMimeData>
 #include <QDialog>
 #include <QGridLayout>
+#include <QLabel>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -94,38 +98,50 @@ int valueOf(const MainForm& form, QAction* triggered, std::initializer_list<std:
     return -1;
 }
 
-// A length shown in an entry: six significant digits.
-void showLength(FractionEdit* edit, bool offered, bool set, double units, double upm)
+// Shows or hides a widget of a tool bar (the bar shows its widgets through
+// their actions).
+void showOnBar(QToolBar* bar, QWidget* widget, bool shown)
 {
-    if (!edit)
+    if (!bar || !widget)
         return;
-    edit->setEnabled(offered);
-    if (set && upm > 0)
-        edit->setText(QString::number(units / upm, 'g', 6));
-    else
-        edit->clear();
+    for (QAction* a : bar->actions()) {
+        if (bar->widgetForAction(a) == widget) {
+            a->setVisible(shown);
+            break;
+        }
+    }
+    // The bar applies its actions' visibility when it lays itself out;
+    // the widget follows at once.
+    widget->setVisible(shown);
 }
 
-void showCheck(QAction* action, bool offered, bool set, bool value)
+// The box round the selected carvings of a face, in board units; false when
+// nothing is selected there.
+bool selectionBox(Board* board, int face, Dim* left, Dim* top, Dim* right, Dim* bottom)
 {
-    if (!action)
-        return;
-    action->setEnabled(offered);
-    action->setChecked(offered && set && value);
-}
-
-// A three-state box: partly checked for a mixed selection.
-void showTriState(QCheckBox* box, bool offered, bool set, bool mixed, bool value)
-{
-    if (!box)
-        return;
-    const bool blocked = box->blockSignals(true);
-    box->setEnabled(offered);
-    if (offered && mixed)
-        box->setCheckState(Qt::PartiallyChecked);
-    else
-        box->setCheckState(offered && set && value ? Qt::Checked : Qt::Unchecked);
-    box->blockSignals(blocked);
+    bool any = false;
+    for (Carving* c : selectedCarvings(board, face)) {
+        Dim x, y, w, h;
+        c->dimensionsExact(&x, &y, &w, &h);
+        const Dim r = x + w, b = y + h;
+        if (!any) {
+            *left = x;
+            *top = y;
+            *right = r;
+            *bottom = b;
+            any = true;
+            continue;
+        }
+        if (x < *left)
+            *left = x;
+        if (y < *top)
+            *top = y;
+        if (r > *right)
+            *right = r;
+        if (b > *bottom)
+            *bottom = b;
+    }
+    return any;
 }
 
 // A click leaves a three-state box checked or unchecked, never partly.
@@ -248,121 +264,504 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     CarvingInfo empty;
     if (!info)
         info = &empty;
+    const CarvingInfo& i = *info;
+
+    // What the board decides; a missing board is a plain one of one unit.
+    const bool metric = board && board->isMetric();
+    const double upm = board && board->upm > 0 ? board->upm : 1;
+    const double unitsPerInch = board && board->unitsPerInch() > 0 ? double(board->unitsPerInch()) : 1.0;
+    const bool newer = board && (board->isTarvish() || board->isTarvish2());
+    const bool editor = isEditorBoard(board);
+    const bool profileOrEnvelope = isProfileOrEnvelopeBoard(board);
+    const bool envelopeOrPath = board && (board->envelopeBoard || board->trajectoryBoard);
+    BoardWin* view = activeWin();
+    Board* viewBoard = view ? view->board() : nullptr;
+    const QString unit = metric ? tr("cm") : tr("in");
+
+    auto enable = [this](const char* name, bool on) {
+        if (QAction* a = action(QString::fromUtf8(name)))
+            a->setEnabled(on);
+    };
+    auto check = [this](const char* name, bool on) {
+        if (QAction* a = action(QString::fromUtf8(name)))
+            a->setChecked(on);
+    };
+
+    {
+        Undo* history = viewBoard ? viewBoard->undoHistory() : nullptr;
+        enable("Save Board", viewBoard && !editor && history && history->modified);
+    }
+
     const bool wasFilling = fillingControls;
     fillingControls = true;
 
-    // The remembered values of the last selection.
-    const bool editor = isEditorBoard(board);
-    lastBit = info->bitSet ? info->bit : nullptr;
-    lastDepth = info->depthSet && !isProfileOrEnvelopeBoard(board) ? Dim(info->depth) : Dim(0);
-    auto* cutOutDialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(CutOutDialogKey)));
-    auto* cutOutWidget = qobject_cast<QWidget*>(panel(QLatin1String(CutOutDialogKey)));
-    const bool cutOutShown = cutOutDialog && cutOutWidget && cutOutWidget->isVisible();
-    if (info->insetOffered && info->insetSet && !cutOutShown && board && !editor)
-        lastInset = info->inset;
-    if (info->routMaxPassDepthOffered && info->routMaxPassDepthSet && !editor)
-        lastRoutMaxPassDepth = info->routMaxPassDepth;
-    if (info->cleanPassOffered && info->cleanPassSet && !editor)
-        lastCleanPass = info->cleanPass;
-    lastProfile = info->profileSet ? info->profile : 0;
-    lastProfileReversed = info->profileReversed;
-    cutPathAvailable = info->cutOutOffered;
-    outlineAvailable = info->outlineOffered;
+    // The selection's commands.
+    enable("Flip Cut", i.cutOutOffered && !editor);
+    enable("Edit Tabs", i.cutOutOffered && !editor && newer);
+    enable("Hide Cutout", i.cutOutOffered && !editor);
+    check("Hide Cutout", i.cutHidden && !editor);
+    enable("Flip Feather", i.featherFlipOffered && !profileOrEnvelope);
+    enable("Reverse Profile", i.reverseProfileOffered && !editor);
+    enable("Edit Text", i.editTextOffered && !editor);
+    enable("Replace Pattern", i.replacePatternOffered && !editor);
+    enable("Clean Up Pattern...", i.replacePatternOffered && !editor);
+    enable("Center Horizontally", i.hCenterOffered && !envelopeOrPath);
+    check("Center Horizontally", i.hCenter && !envelopeOrPath);
+    enable("Center Vertically", i.vCenterOffered && !envelopeOrPath);
+    check("Center Vertically", i.vCenter && !envelopeOrPath);
+    enable("Center Both", (i.hCenterOffered || i.vCenterOffered) && !envelopeOrPath);
+    const std::pair<const char*, bool> aligns[] = {
+        {"Align Bottom", i.alignBottomOffered},
+        {"Align Left", i.alignLeftOffered},
+        {"Align Right", i.alignRightOffered},
+        {"Align Top", i.alignTopOffered},
+        {"Align Center Horizontally", i.alignCentresHOffered},
+        {"Align Center Vertically", i.alignCentresVOffered},
+        {"Center Group Horizontally", i.centerGroupHOffered},
+        {"Center Group Vertically", i.centerGroupVOffered},
+    };
+    for (const auto& [name, offered] : aligns)
+        enable(name, offered && !envelopeOrPath);
+    enable("Center Group Both", i.centerGroupHOffered && i.centerGroupVOffered && !envelopeOrPath);
+    enable("Mirror Horizontally", i.mirrorHOffered && !envelopeOrPath);
+    check("Mirror Horizontally", i.mirrorH && !envelopeOrPath);
+    enable("Mirror Vertically", i.mirrorVOffered && !envelopeOrPath);
+    check("Mirror Vertically", i.mirrorV && !envelopeOrPath);
+    enable("Mirror Diagonally", i.mirrorDOffered && !envelopeOrPath);
+    check("Mirror Diagonally", i.mirrorD && !envelopeOrPath);
+    enable("Mirror All", i.mirrorHOffered && i.mirrorVOffered && i.mirrorDOffered && !envelopeOrPath);
+    enable("Mirror Across Line", i.flipHOffered && !envelopeOrPath);
+    const bool envelope = board && board->envelopeBoard;
+    enable("Flip Horizontally", i.flipHOffered && !envelope);
+    enable("Flip Vertically", i.flipVOffered && !envelope);
+    for (const char* name : {"Rotate 180°", "Rotate 90° CCW", "Rotate 90° CW"})
+        enable(name, i.rotateOffered && !envelope);
+
+    // Tilt.
+    auto* tilt = panel(QLatin1String(CarvTiltDialogKey));
+    if (!i.tiltOffered || editor) {
+        disconnect(this, &MainForm::toolChanged, this, &MainForm::hideTilt);
+        if (auto* w = qobject_cast<QWidget*>(tilt))
+            w->hide();
+        if (view) {
+            view->tiltShown = false;
+            view->update(false);
+        }
+    }
+    check("Tilt Tool", i.hTilt != 0 || i.vTilt != 0);
+
+    enable("Copy Array", i.copyOffsetOffered && !envelopeOrPath);
+    enable("Delete", i.deleteOffered && !envelopeOrPath);
+
+    // Feather, compared in whole board units.
+    {
+        const bool on = i.featherOffered && !profileOrEnvelope;
+        if (m_featherButton)
+            m_featherButton->setEnabled(on);
+        const char* const names[] = {"Feather None", "Feather eigth inch", "Feather quarter inch",
+                                     "Feather half inch", "#customFeather"};
+        for (const char* name : names)
+            enable(name, on);
+        auto units = [unitsPerInch](double inches) { return std::round(inches * unitsPerInch); };
+        const char* checked = "Feather None";
+        QAction* custom = action(QStringLiteral("#customFeather"));
+        const double feather = units(i.feather);
+        if (i.featherSet && feather != 0) {
+            if (feather == units(0.5))
+                checked = "Feather half inch";
+            else if (feather == units(0.25))
+                checked = "Feather quarter inch";
+            else if (feather == units(0.125))
+                checked = "Feather eigth inch";
+            else
+                checked = "#customFeather";
+        }
+        check(checked, true);
+        if (custom) {
+            if (qstrcmp(checked, "#customFeather") == 0)
+                custom->setText(tr("Feather: ") + QString::number(double(i.feather), 'G', 3) + tr(" Inch"));
+            else
+                custom->setText(tr("Feather: Custom"));
+        }
+        if (m_featherButton)
+            m_featherButton->disableDefaultActions(QIcon());
+    }
+
+    // Draft: the custom action carries the hundreds above a hundred.
+    {
+        const bool on = i.draftOffered && !profileOrEnvelope;
+        if (m_draftButton)
+            m_draftButton->setEnabled(on);
+        const char* const names[] = {"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"};
+        for (const char* name : names)
+            enable(name, on);
+        QAction* custom = action(QStringLiteral("Draft Custom"));
+        if (i.draft >= 0 && i.draft <= 3) {
+            check(names[i.draft], true);
+            if (custom)
+                custom->setText(tr("Draft: Custom"));
+        } else {
+            check("Draft Custom", true);
+            if (custom)
+                custom->setText(tr("Draft: ") + QString::number(i.draft - 100));
+        }
+        if (m_draftButton)
+            m_draftButton->disableDefaultActions(QIcon());
+    }
+
+    showLaserSettings(info);
+
+    // Dither.
+    {
+        const bool on = i.ditherOffered && !profileOrEnvelope;
+        static const char* const names[] = {"Raster",  "Floyd-Steinberg", "Atkinson", "Ordered (Bayer)", "Burkes",
+                                            "Stucki",  "Sierra",          "Jarvis",   "Halftone"};
+        for (const char* name : names)
+            enable(name, on);
+        check(i.dither >= 1 && i.dither <= 8 ? names[i.dither] : names[0], true);
+    }
+
+    enable("Edit Cut Path",
+           (i.minTabsOffered || i.tabSpacingOffered || i.tabWidthOffered || i.tabHeightOffered) && !editor);
+
+    if (i.routMaxPassDepthOffered && i.routMaxPassDepthSet && !editor)
+        lastRoutMaxPassDepth = i.routMaxPassDepth;
+    if (i.cleanPassOffered && i.cleanPassSet && !editor)
+        lastCleanPass = i.cleanPass;
+    // The cut-out dialog loads itself when it opens; while it is hidden the
+    // selection's inset becomes the one it starts from.
+    {
+        auto* cutOut = qobject_cast<QWidget*>(panel(QLatin1String(CutOutDialogKey)));
+        if (i.insetOffered && i.insetSet && board && !editor && !(cutOut && cutOut->isVisible()))
+            lastInset = i.inset;
+    }
+
+    enable("Make Group", i.makeGroupOffered && !editor);
+    enable("Ungroup", i.ungroupOffered && !editor);
+    for (const char* name : {"Cut", "Copy", "Duplicate"})
+        enable(name, i.anySelected && !envelopeOrPath);
+
+    // Merge and clip.
+    {
+        const bool merge = i.mergeTypeOffered && !profileOrEnvelope;
+        for (const char* name : {"Merge None", "Merge Additive", "Merge Subtractive", "Merge Additive (Abs)"})
+            enable(name, merge);
+        check(i.mergeType == 4    ? "Merge Additive"
+              : i.mergeType == 5  ? "Merge Subtractive"
+              : i.mergeType == 13 ? "Merge Additive (Abs)"
+                                  : "Merge None",
+              true);
+        const bool clip = i.clipTypeOffered && !profileOrEnvelope;
+        for (const char* name : {"Clip None", "Clip Inclusive", "Clip Exclusive"})
+            enable(name, clip);
+        check(i.clipType == 1 ? "Clip Inclusive" : i.clipType == 2 ? "Clip Exclusive" : "Clip None", true);
+    }
+
+    // Bit optimisation.
+    {
+        const bool on = i.optLevelOffered && !profileOrEnvelope;
+        if (m_bitOptButton)
+            m_bitOptButton->setEnabled(on);
+        for (const char* name : {"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium",
+                                 "Bit Optimization Best"})
+            enable(name, on);
+        check(i.optLevel == 25                        ? "Bit Optimization Low"
+              : i.optLevel == 50                      ? "Bit Optimization Medium"
+              : i.optLevel == 75 || i.optLevel == 100 ? "Bit Optimization Best"
+                                                      : "Bit Optimization None",
+              true);
+        if (m_bitOptButton)
+            m_bitOptButton->disableDefaultActions(QIcon());
+        enable("Auto Optimize", (i.optLevelOffered || i.featherOffered || i.draftOffered) && !profileOrEnvelope);
+    }
 
     // The input tool bar.
-    const double upm = board ? board->upm : 1;
-    const bool on = board != nullptr;
-    showLength(m_depthEdit, on && info->depthOffered, info->depthSet, info->depth, upm);
-    showLength(m_lengthEdit, on && info->lengthOffered, info->lengthSet, info->length, upm);
-    showLength(m_widthEdit, on && info->widthOffered, info->widthSet, info->width, upm);
-    showLength(m_heightEdit, on && info->heightOffered, info->heightSet, info->height, upm);
+    QToolBar* input = m_form.inputToolbar;
+    auto labelOf = [input](const char* name) -> QLabel* {
+        return input ? input->findChild<QLabel*>(QLatin1String(name)) : nullptr;
+    };
+    auto enableLabel = [](QLabel* l, bool on) {
+        if (l)
+            l->setEnabled(on);
+    };
+    QLabel* sizeLabel = labelOf("sizeLabel");
+    QLabel* depthLabel = labelOf("depthLabel");
+    QLabel* lengthLabel = labelOf("lengthLabel");
+    QLabel* riseLabel = labelOf("riseLabel");
+    QLabel* angleLabel = labelOf("angleLabel");
+    QLabel* depthUnits = m_unitLabels[0];
+    QLabel* lengthUnits = m_unitLabels[1];
+    QLabel* sizeUnits = m_unitLabels[2];
+    const bool depthOn = i.depthOffered && !profileOrEnvelope;
+    enableLabel(sizeLabel, i.widthOffered || i.heightOffered);
+    enableLabel(sizeUnits, i.widthOffered || i.heightOffered);
+    if (m_widthEdit)
+        m_widthEdit->setEnabled(i.widthOffered);
+    if (m_heightEdit)
+        m_heightEdit->setEnabled(i.heightOffered);
+    enableLabel(depthLabel, depthOn);
+    enableLabel(depthUnits, depthOn);
+    if (m_depthEdit)
+        m_depthEdit->setEnabled(depthOn && !(i.pierceSet && i.pierce));
+    if (m_piercedBox)
+        m_piercedBox->setEnabled(i.pierceOffered && !editor);
+    if (m_flattenBox)
+        m_flattenBox->setEnabled(i.flattenOffered && !profileOrEnvelope);
+    if (m_conformBox)
+        m_conformBox->setEnabled(i.conformOffered && !editor);
+    if (m_skipRastersBox) {
+        m_skipRastersBox->setEnabled(newer && !editor);
+        m_skipRastersBox->setChecked(newer && board->skipRaster);
+    }
+    enable("Floor Feather", i.floorFeatherOffered && !profileOrEnvelope);
+    if (!i.floorFeatherOffered)
+        check("Floor Feather", false);
+    enableLabel(lengthLabel, i.lengthOffered);
+    if (m_lengthEdit)
+        m_lengthEdit->setEnabled(i.lengthOffered);
+    enableLabel(lengthUnits, i.lengthOffered || i.riseOffered);
+    enableLabel(riseLabel, i.riseOffered);
+    if (m_riseEdit)
+        m_riseEdit->setEnabled(i.riseOffered);
+    const bool angleOn = i.angleOffered || i.radiusOffered;
+    const bool trimming = toolAction(m_currentTool) && toolAction(m_currentTool) == action(QStringLiteral("Trim Tool"));
+    enableLabel(angleLabel, angleOn);
+    if (m_angleEdit)
+        m_angleEdit->setEnabled(angleOn);
+    showOnBar(input, angleLabel, !trimming);
+    showOnBar(input, m_angleEdit, !trimming);
+
+    auto intOnly = [](FractionEdit* e, bool on) {
+        if (e && e->fractionValidator())
+            e->fractionValidator()->setIntOnly(on);
+    };
+
+    // Sizes: a path board's record carries them; elsewhere the view's box.
+    if (i.widthSet || i.heightSet) {
+        if (sizeUnits)
+            sizeUnits->setText(unit);
+    }
+    double boxWidth = 0, boxHeight = 0;
+    const bool pathBoard = board && board->trajectoryBoard;
+    if (view && viewBoard && !pathBoard) {
+        Dim left, top, right, bottom;
+        if (selectionBox(viewBoard, viewFace(view), &left, &top, &right, &bottom)) {
+            boxWidth = double(right) - double(left);
+            boxHeight = double(bottom) - double(top);
+        }
+    }
+    if (m_widthEdit) {
+        intOnly(m_widthEdit, false);
+        if (i.widthSet && view)
+            m_widthEdit->setValue((pathBoard ? i.width : boxWidth) / upm, 3);
+        else
+            m_widthEdit->clear();
+    }
+    if (m_heightEdit) {
+        intOnly(m_heightEdit, false);
+        if (i.heightSet && view)
+            m_heightEdit->setValue((pathBoard ? i.height : boxHeight) / upm, 3);
+        else
+            m_heightEdit->clear();
+    }
+
+    // Length.
+    if (m_lengthEdit) {
+        if (i.lengthOffered) {
+            if (lengthLabel)
+                lengthLabel->setText(tr("Length"));
+            m_lengthEdit->setToolTip(tr("Set Carving Length"));
+            if (lengthUnits)
+                lengthUnits->setText(unit);
+            intOnly(m_lengthEdit, false);
+            if (i.lengthSet)
+                m_lengthEdit->setValue(i.length / upm, 3);
+            else
+                m_lengthEdit->clear();
+        } else {
+            m_lengthEdit->clear();
+        }
+    }
+
+    // Rise: whole numbers.
     if (m_riseEdit) {
-        m_riseEdit->setEnabled(on && info->riseOffered);
-        if (info->riseSet)
-            m_riseEdit->setText(QString::number(info->rise, 'g', 6));
-        else
+        if (!i.riseOffered || profileOrEnvelope) {
             m_riseEdit->clear();
-    }
-    if (m_angleEdit) {
-        m_angleEdit->setEnabled(on && (info->angleOffered || info->radiusOffered));
-        angleShowsRadius = info->radiusOffered && !info->angleOffered;
-        radiusShowsDiameter = angleShowsRadius && info->radiusIsDiameter;
-        if (angleShowsRadius && info->radiusSet)
-            m_angleEdit->setText(QString::number(info->radius / upm, 'g', 6));
-        else if (!angleShowsRadius && info->angleSet)
-            m_angleEdit->setText(QString::number(info->angle));
-        else
-            m_angleEdit->clear();
-    }
-    showTriState(m_piercedBox, on && info->pierceOffered, info->pierceSet, info->pierceMixed, info->pierce);
-    showTriState(m_flattenBox, on && info->flattenOffered, info->flattenSet, info->flattenMixed, info->flatten);
-
-    // Check actions.
-    showCheck(action(QStringLiteral("Cut Path")), on && info->cutOutOffered, info->cutOutSet, info->cutOut);
-    showCheck(action(QStringLiteral("Invert Pattern")), on && info->invertOffered, info->invertSet, info->invert);
-    showCheck(action(QStringLiteral("Hide Carving")), on && info->hideOffered, info->hideSet, info->hidden);
-    showCheck(action(QStringLiteral("Center Horizontally")), on && info->hCenterOffered, info->hCenterSet,
-              info->hCenter);
-    showCheck(action(QStringLiteral("Center Vertically")), on && info->vCenterOffered, info->vCenterSet,
-              info->vCenter);
-    showCheck(action(QStringLiteral("Mirror Horizontally")), on && info->mirrorHOffered, info->mirrorHSet,
-              info->mirrorH);
-    showCheck(action(QStringLiteral("Mirror Vertically")), on && info->mirrorVOffered, info->mirrorVSet,
-              info->mirrorV);
-    showCheck(action(QStringLiteral("Mirror Diagonally")), on && info->mirrorDOffered, info->mirrorDSet,
-              info->mirrorD);
-    showCheck(action(QStringLiteral("Floor Feather")), on && info->floorFeatherOffered, info->floorFeatherSet,
-              info->floorFeather);
-
-    // Choice groups: the action of the common value is checked.
-    auto choose = [this, on](bool offered, bool set, int value,
-                             std::initializer_list<std::pair<const char*, int>> table) {
-        for (const auto& [name, v] : table) {
-            if (QAction* a = action(QString::fromUtf8(name))) {
-                a->setEnabled(on && offered);
-                a->setChecked(on && offered && set && v == value);
+        } else {
+            if (riseLabel)
+                riseLabel->setText(tr("Height"));
+            m_riseEdit->setToolTip(tr("Set Carving Height"));
+            if (i.riseSet) {
+                intOnly(m_riseEdit, true);
+                m_riseEdit->setText(QString::number(qint64(std::trunc(i.rise))));
+            } else {
+                m_riseEdit->clear();
             }
         }
+    }
+
+    // The angle entry shows an angle, a radius or a diameter.
+    if (m_angleEdit) {
+        if (i.angleOffered) {
+            angleShowsRadius = false;
+            radiusShowsDiameter = false;
+            if (angleLabel)
+                angleLabel->setText(tr("Angle:"));
+            intOnly(m_angleEdit, true);
+            if (i.angleSet)
+                m_angleEdit->setText(QString::number(i.angle));
+            else
+                m_angleEdit->clear();
+        } else if (i.radiusOffered) {
+            angleShowsRadius = true;
+            radiusShowsDiameter = i.radiusIsDiameter;
+            if (angleLabel)
+                angleLabel->setText(i.radiusIsDiameter ? tr("Diameter:") : tr("Radius:"));
+            intOnly(m_angleEdit, false);
+            if (i.radiusSet)
+                m_angleEdit->setValue(i.radius / upm, 3);
+            else
+                m_angleEdit->clear();
+        } else {
+            m_angleEdit->clear();
+        }
+    }
+
+    // Depth.
+    if (depthOn && depthUnits)
+        depthUnits->setText(unit);
+    if (i.depthSet && !profileOrEnvelope) {
+        if (m_depthEdit) {
+            intOnly(m_depthEdit, false);
+            m_depthEdit->setValue(i.depth / upm, 3);
+        }
+        lastDepth = Dim(i.depth);
+    } else {
+        if (m_depthEdit)
+            m_depthEdit->clear();
+        lastDepth = Dim(0);
+    }
+
+    // The three-state boxes stay silent until the end.
+    QCheckBox* const triBoxes[] = {m_piercedBox, m_flattenBox, m_conformBox};
+    bool wasBlocked[3] = {};
+    for (int k = 0; k < 3; ++k)
+        if (triBoxes[k])
+            wasBlocked[k] = triBoxes[k]->blockSignals(true);
+    auto showTri = [](QCheckBox* box, bool offered, bool set, bool excluded, bool mixed, bool value) {
+        if (!box)
+            return;
+        if (set && !excluded)
+            box->setCheckState(mixed ? Qt::PartiallyChecked : value ? Qt::Checked : Qt::Unchecked);
+        else if (!offered)
+            box->setCheckState(Qt::Unchecked);
     };
-    choose(info->optLevelOffered, info->optLevelSet, info->optLevel,
-           {{"Bit Optimization None", 0}, {"Bit Optimization Low", 25}, {"Bit Optimization Medium", 50},
-            {"Bit Optimization Best", 100}});
-    choose(info->clipTypeOffered, info->clipTypeSet, info->clipType,
-           {{"Clip None", 0}, {"Clip Inclusive", 1}, {"Clip Exclusive", 2}});
-    choose(info->mergeTypeOffered, info->mergeTypeSet, info->mergeType,
-           {{"Merge None", 1}, {"Merge Additive", 4}, {"Merge Subtractive", 5}, {"Merge Additive (Abs)", 13}});
-    choose(info->draftOffered, info->draftSet, info->draft,
-           {{"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2}, {"Draft Large", 3}});
-    choose(info->ditherOffered, info->ditherSet, info->dither,
-           {{"Raster", 0}, {"Floyd-Steinberg", 1}, {"Atkinson", 2}, {"Ordered (Bayer)", 3}, {"Burkes", 4},
-            {"Stucki", 5}, {"Sierra", 6}, {"Jarvis", 7}, {"Halftone", 8}});
-    if (QAction* custom = action(QStringLiteral("Draft Custom"))) {
-        custom->setEnabled(on && info->draftOffered);
-        const bool isCustom = info->draftSet && info->draft > 100;
-        custom->setChecked(on && isCustom);
-        custom->setText(isCustom ? tr("Draft: %1").arg(info->draft - 100) : tr("Draft: Custom"));
+    showTri(m_piercedBox, i.pierceOffered, i.pierceSet, editor, i.pierceMixed, i.pierce);
+    showTri(m_flattenBox, i.flattenOffered, i.flattenSet, profileOrEnvelope, i.flattenMixed, i.flatten);
+    showTri(m_conformBox, i.conformOffered, i.conformSet, editor, i.conformMixed, i.conform);
+
+    if (i.floorFeatherSet && !profileOrEnvelope)
+        check("Floor Feather", i.floorFeather && !i.floorFeatherMixed);
+
+    // Outline and laser commands.
+    for (const char* name : {"Outline Patterns", "Carving Cutout", "Slice to Layers"})
+        enable(name, i.outlineOffered && !editor);
+    for (const char* name : {"Crop Pattern", "Laser Cut"})
+        enable(name, i.cutOutOffered && !editor);
+    for (const char* name : {"Carve Region", "Laser Fill"}) {
+        enable(name, i.regionOffered && !editor);
+        check(name, i.regionOffered && i.region);
     }
-    const int featherUnits = int(std::lround(double(info->feather) * 1000));
-    choose(info->featherOffered, info->featherSet, featherUnits,
-           {{"Feather None", 0}, {"Feather eigth inch", 125}, {"Feather quarter inch", 250},
-            {"Feather half inch", 500}});
-    if (QAction* custom = action(QStringLiteral("#customFeather"))) {
-        custom->setEnabled(on && info->featherOffered);
-        const bool isCustom = info->featherSet && featherUnits != 0 && featherUnits != 125 && featherUnits != 250 &&
-                              featherUnits != 500;
-        custom->setChecked(on && isCustom);
-        custom->setText(isCustom ? tr("Feather: %1 Inch").arg(double(info->feather), 0, 'g', 3)
-                                 : tr("Feather: Custom Inch"));
+    enable("Etch", (i.bitOffered || i.cutOutOffered) && !editor);
+    enable("Layer Slicer", !editor);
+    enable("AI Layer Slicer", !editor);
+    enable("Laser Vector Group", i.vectorGroupOffered && !editor);
+
+    {
+        const bool testable = viewBoard && (viewBoard->laser || viewBoard->isTarvish2()) && !editor;
+        enable("Material Test", testable);
+        enable("Use Settings", testable && i.laserOffered && !i.laserMixed);
+        if (QAction* use = action(QStringLiteral("Use Settings"))) {
+            if (i.laserOffered && i.laserMixed)
+                use->setToolTip(tr("This runs more than one set of settings.  Select a single square -- the "
+                                   "Carving List names each one by its values."));
+            else if (i.laserOffered)
+                use->setToolTip(
+                    tr("Save the selected item's laser settings into the material, or apply them to the selection"));
+            else
+                use->setToolTip(tr("Select the square whose settings you want to keep"));
+        }
     }
 
-    // Commands whose dialogs live above the window.
-    if (QAction* offset = action(QStringLiteral("Offset Path")))
-        offset->setEnabled(on && info->pathOffsetOffered && PathDialogProvider::instance());
-    if (QAction* simplify = action(QStringLiteral("Simplify Path")))
-        simplify->setEnabled(on && info->pathSimplifyOffered && PathDialogProvider::instance());
+    // Surfaces.
+    enable("Select Surface", i.surfaceOffered && !editor);
+    enable("Puff", i.puffOffered && !editor);
+    check("Puff", i.surfaceType == 7);
+    enable("Edge Profile", (i.puffOffered || i.surfaceOffered) && !editor);
+    check("Edge Profile", i.surfaceType == 10);
+    enable("Extrude", i.extrudeOffered && !editor);
+    enable("Revolve", i.revolveOffered && !editor);
+    if (m_sweepButton)
+        m_sweepButton->setEnabled(i.sweepOffered && !editor);
+    enable("Sweep Rounded", i.sweepOffered && !editor);
+    enable("Sweep Corner", i.sweepOffered && !editor);
+    enable("Sweep with Rails", i.railSweepOffered && !editor);
+    if (m_sweepButton) {
+        const char* sweep = i.surfaceType == 5   ? "Sweep Corner"
+                            : i.surfaceType == 6 ? "Sweep Rounded"
+                            : i.surfaceType == 8 ? "Sweep with Rails"
+                                                 : nullptr;
+        if (QAction* a = sweep ? action(QLatin1String(sweep)) : nullptr)
+            m_sweepButton->setDefaultAction(a);
+    }
 
-    updateComboButtons();
+    const std::pair<const char*, bool> offeredAlone[] = {
+        {"Tilt Tool", i.tiltOffered},         {"Vector Group", i.vectorGroupOffered},
+        {"Pocket Region", i.pocketRegionOffered}, {"Join as Union", i.joinUnionOffered},
+        {"Warp Tool", i.envelopeOffered},     {"Position Group", i.positionGroupOffered},
+        {"Pattern Along Path", i.trajectoryOffered},
+    };
+    for (const auto& [name, offered] : offeredAlone)
+        enable(name, offered && !editor);
+
+    for (const char* name : {"Open Board", "New Project", "Global Carving Bit", "Roughing"})
+        enable(name, !editor);
+    if (m_recentFiles)
+        m_recentFiles->setEnabled(!editor);
+
+    cutPathAvailable = i.cutOutOffered;
+    outlineAvailable = i.outlineOffered;
+    enable("Cut Path", (cutPathAvailable || outlineAvailable) && !editor);
+    check("Cut Path", i.cutOutSet && i.cutOut);
+
+    enable("Invert Pattern", i.invertOffered && !profileOrEnvelope);
+    check("Invert Pattern", i.invertSet && i.invert);
+    enable("Edit Outline Tool", i.convertToCLinesOffered && !editor);
+    enable("Hide Carving", i.hideOffered && !editor);
+    check("Hide Carving", i.hideSet && i.hidden);
+    enable("Place Tabs", i.placeTabOffered && !editor);
+    enable("Text Along Path", i.decorateOffered && !editor);
+    enable("Remove Text Along Path", i.removeDecorationOffered && !editor);
+
+    enable("Individual", i.individualBitOffered && !editor);
+    enable("Select Bit", i.bitOffered && !editor);
+    lastBit = i.bitSet ? i.bit : nullptr;
+    enable("Rout Profiles", i.profileOffered && !editor);
+    enable("Edit Profile", i.reverseProfileOffered && !editor);
+    enable("Offset Path", i.pathOffsetOffered && !envelopeOrPath && PathDialogProvider::instance());
+    enable("Simplify Path", i.pathSimplifyOffered && !envelopeOrPath && PathDialogProvider::instance());
+
+    lastProfile = i.profileSet ? i.profile : 0;
+    lastProfileReversed = i.profileReversed;
+
+    enable("Make Pattern", i.makePatternOffered && !editor);
+    enable("Extract Patterns", i.hasPatternCarvings);
+
     fillingControls = wasFilling;
+    updateComboButtons();
+    for (int k = 0; k < 3; ++k)
+        if (triBoxes[k])
+            triBoxes[k]->blockSignals(wasBlocked[k]);
 }
 
 // ---- Plain requests ----
@@ -1337,37 +1736,6 @@ void MainForm::updateComboButtons()
 {
     for (ComboToolButton* button : findChildren<ComboToolButton*>())
         button->updateDefaultAction();
-}
-
-void MainForm::createCarvingBitGroup(RibbonPage* page)
-{
-    RibbonGroup* group = page->addGroup(tr("Carving Bits"));
-    auto* holder = new QWidget(group);
-    auto* grid = new QGridLayout(holder);
-    grid->setContentsMargins(5, 2, 5, 0);
-    grid->setSpacing(0);
-    grid->setHorizontalSpacing(10);
-    auto* global = new QToolButton(holder);
-    global->setIconSize(QSize(40, 40));
-    global->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    global->setDefaultAction(action(QStringLiteral("Global Carving Bit")));
-    grid->addWidget(global, 0, 0, 2, 1);
-    auto small = [this, holder](const char* name) {
-        auto* button = new QToolButton(holder);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIconSize(QSize(24, 24));
-        button->setDefaultAction(action(QString::fromUtf8(name)));
-        button->hide();
-        return button;
-    };
-    m_roughingBitButton = small("Roughing");
-    m_roughingBitButton->setObjectName(QStringLiteral("roughingBitButton"));
-    m_individualBitButton = small("Individual");
-    m_individualBitButton->setObjectName(QStringLiteral("individualBitButton"));
-    grid->addWidget(m_roughingBitButton, 0, 2, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(m_individualBitButton, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
-    group->addWidget(holder);
 }
 
 void MainForm::updateCarvingBitButtons(Board* board)

@@ -158,21 +158,4 @@ void MainForm::createStatusBar()
     new StatusButton(this);
 }
 
-void MainForm::createCarvingControls(RibbonPage* page)
-{
-    createCarvingBitGroup(page);
-    // The raster options the active board sets when its tab becomes current.
-    RibbonGroup* options = page->addGroup(tr("Options"));
-    m_cleaningPassBox = new QCheckBox(tr("Cleaning Pass"), options);
-    m_cleaningPassBox->setToolTip(tr("Use cleaning pass for rasters"));
-    options->addWidget(m_cleaningPassBox);
-    connect(m_cleaningPassBox, &QCheckBox::clicked, this, &MainForm::cleaningPassChanged);
-    m_skipRastersBox = new QCheckBox(tr("Skip Rasters"), options);
-    options->addWidget(m_skipRastersBox);
-}
-
-void MainForm::createVectoringControls(RibbonPage*) {}
-
-void MainForm::createImportingControls(RibbonPage*) {}
-
 void MainForm::createLaserControls(RibbonPage*) {}

@@ -25,6 +25,13 @@ QLabel* label(const QString& text, QWidget* parent)
     return made;
 }
 
+// The input bar's labels that the selection relabels and hides.
+QLabel* named(QLabel* label, const char* name)
+{
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
 } // namespace
 
 QList<QAction*> MainForm::actionList(std::initializer_list<const char*> names) const
@@ -50,7 +57,7 @@ void MainForm::populateInputToolbar()
         edit->setMaximumSize(maxWidth, 30);
         return edit;
     };
-    bar->addWidget(label(tr("Depth"), bar));
+    bar->addWidget(named(label(tr("Depth"), bar), "depthLabel"));
     m_depthEdit = field(tr("Set Carving Depth"), 40, 50);
     connect(m_depthEdit, &QLineEdit::returnPressed, this, &MainForm::carvingDepthChanged);
     bar->addWidget(m_depthEdit);
@@ -73,13 +80,13 @@ void MainForm::populateInputToolbar()
     bar->addAction(action(QStringLiteral("Look At")));
     bar->addSeparator();
 
-    bar->addWidget(label(tr("Height"), bar));
+    bar->addWidget(named(label(tr("Height"), bar), "riseLabel"));
     m_riseEdit = field(tr("Set Carving Height"), 40, 50);
     connect(m_riseEdit, &QLineEdit::returnPressed, this, &MainForm::carvingRiseChanged);
     bar->addWidget(m_riseEdit);
     bar->addSeparator();
 
-    bar->addWidget(label(tr("Length"), bar));
+    bar->addWidget(named(label(tr("Length"), bar), "lengthLabel"));
     m_lengthEdit = field(tr("Set Carving Length"), 48, 66);
     connect(m_lengthEdit, &QLineEdit::returnPressed, this, &MainForm::carvingLengthChanged);
     bar->addWidget(m_lengthEdit);
@@ -87,13 +94,13 @@ void MainForm::populateInputToolbar()
     bar->addWidget(m_unitLabels[1]);
     bar->addSeparator();
 
-    bar->addWidget(label(tr("Angle"), bar));
+    bar->addWidget(named(label(tr("Angle"), bar), "angleLabel"));
     m_angleEdit = field(tr("Set Carving Angle"), 48, 66);
     connect(m_angleEdit, &QLineEdit::returnPressed, this, &MainForm::carvingAngleChanged);
     bar->addWidget(m_angleEdit);
     bar->addSeparator();
 
-    bar->addWidget(label(tr("Size"), bar));
+    bar->addWidget(named(label(tr("Size"), bar), "sizeLabel"));
     m_widthEdit = field(tr("Set Carving Width"), 48, 66);
     connect(m_widthEdit, &QLineEdit::returnPressed, this, &MainForm::carvingWidthChanged);
     bar->addWidget(m_widthEdit);

@@ -224,7 +224,7 @@ TEST_F(CarvingInfoTest, TwoDepthsShowNoValueAndATypedDepthSetsBothInOneStep)
     EXPECT_NEAR(b->currentCut->depth, 0.4 * 128, 1e-4);
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Edit Carving"));
     // The refresh shows the common depth now.
-    EXPECT_EQ(form.depthEdit()->text(), QStringLiteral("0.4"));
+    EXPECT_EQ(form.depthEdit()->text(), QStringLiteral("0.400"));
 
     ASSERT_TRUE(doc.history()->undo(nullptr, false));
     EXPECT_DOUBLE_EQ(a->currentCut->depth, 32);
@@ -350,8 +350,8 @@ TEST_F(CarvingInfoTest, AWidthWithTheAspectLockScalesAboutTheCentreAsOneStep)
     Carving* c = doc.rectangle(512, 384, 128, 64);
     show(form, doc);
     ASSERT_TRUE(form.aspectLock()->isChecked());
-    ASSERT_EQ(form.widthEdit()->text(), QStringLiteral("1"));
-    ASSERT_EQ(form.heightEdit()->text(), QStringLiteral("0.5"));
+    ASSERT_EQ(form.widthEdit()->text(), QStringLiteral("1.000"));
+    ASSERT_EQ(form.heightEdit()->text(), QStringLiteral("0.500"));
 
     type(form.widthEdit(), QStringLiteral("3"));
     Dim x, y, w, h;
@@ -361,7 +361,7 @@ TEST_F(CarvingInfoTest, AWidthWithTheAspectLockScalesAboutTheCentreAsOneStep)
     EXPECT_NEAR(x + w / 2, 512 + 64, 0.01);
     EXPECT_NEAR(y + h / 2, 384 + 32, 0.01);
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Scale Figures"));
-    EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("3.000"));
 
     ASSERT_TRUE(doc.history()->undo(nullptr, false));
     EXPECT_NEAR(width(c), 128, 0.01);
@@ -382,12 +382,12 @@ TEST_F(CarvingInfoTest, ASizeTooLargeIsRefusedWithAWarningAndZeroSilently)
     EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Size Too Large"));
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("That width is more than four times")));
     EXPECT_NEAR(width(c), 128, 0.01);
-    EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("1.000"));
 
     type(form.heightEdit(), QStringLiteral("0"));
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_NEAR(height(c), 64, 0.01);
-    EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("0.500"));
 }
 
 TEST_F(CarvingInfoTest, OnAPathBoardTheWidthIsSentWithItsAspectFlag)

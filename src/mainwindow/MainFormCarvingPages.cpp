@@ -1,0 +1,298 @@
+// The ribbon's Carving, Vectoring and Importing pages: tool buttons over the
+// catalogue's actions, the choice buttons of feather, draft, bit optimisation
+// and sweep, and the boxes other parts of the window fill later.
+#include "mainwindow/MainForm.h"
+
+#include "board/CarvingInfo.h"
+#include "mainwindow/ActionIcons.h"
+#include "mainwindow/ComboToolButton.h"
+#include "platform/ribbon/RibbonGroup.h"
+#include "platform/ribbon/RibbonPage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+constexpr QSize largeIcon(40, 40);
+
+// One ribbon group: its layout lives in a plain container the group holds.
+struct GroupBuilder {
+    GroupBuilder(RibbonPage* page, const QString& title, bool row = false)
+    {
+        group = page->addGroup(title);
+        holder = new QWidget(group);
+        if (row) {
+            box = new QHBoxLayout(holder);
+            box->setContentsMargins(5, 2, 5, 0);
+            box->setSpacing(10);
+        } else {
+            grid = new QGridLayout(holder);
+            grid->setContentsMargins(5, 2, 5, 0);
+            grid->setSpacing(0);
+            grid->setHorizontalSpacing(10);
+        }
+    }
+    ~GroupBuilder() { group->addWidget(holder); }
+
+    QToolButton* button(QAction* action, int row, int column, int rowSpan = 1, int columnSpan = 1,
+                        Qt::Alignment align = {}, bool large = true)
+    {
+        auto* b = new QToolButton(holder);
+        if (large)
+            b->setIconSize(largeIcon);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setDefaultAction(action);
+        place(b, row, column, rowSpan, columnSpan, align);
+        return b;
+    }
+    void place(QWidget* w, int row, int column, int rowSpan = 1, int columnSpan = 1, Qt::Alignment align = {})
+    {
+        if (grid)
+            grid->addWidget(w, row, column, rowSpan, columnSpan, align);
+        else
+            box->addWidget(w, 0, Qt::AlignCenter);
+    }
+
+    RibbonGroup* group = nullptr;
+    QWidget* holder = nullptr;
+    QGridLayout* grid = nullptr;
+    QHBoxLayout* box = nullptr;
+};
+
+} // namespace
+
+void MainForm::createCarvingBitGroup(RibbonPage* page)
+{
+    GroupBuilder g(page, tr("Carving Bits"));
+    g.button(action(QStringLiteral("Global Carving Bit")), 0, 0, 2, 1);
+
+    m_cleaningPassBox = new QCheckBox(tr("Cleaning\npass"), g.holder);
+    m_cleaningPassBox->setObjectName(QStringLiteral("cleaningPassBox"));
+    m_cleaningPassBox->setToolTip(tr("Use cleaning pass for rasters"));
+    g.place(m_cleaningPassBox, 0, 1, 2, 1, Qt::AlignVCenter);
+
+    auto small = [this, &g](const char* name, const char* objectName, int row) {
+        auto* button = new QToolButton(g.holder);
+        button->setObjectName(QLatin1String(objectName));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(24, 24));
+        button->setDefaultAction(action(QString::fromUtf8(name)));
+        button->hide();
+        g.place(button, row, 2, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        return button;
+    };
+    m_roughingBitButton = small("Roughing", "roughingBitButton", 0);
+    m_individualBitButton = small("Individual", "individualBitButton", 1);
+}
+
+void MainForm::createCarvingControls(RibbonPage* page)
+{
+    createCarvingBitGroup(page);
+    {
+        GroupBuilder g(page, tr("Carve Tools"));
+        g.button(action(QStringLiteral("Carve Region")), 0, 0);
+        g.button(action(QStringLiteral("Select Surface")), 0, 1);
+        g.button(action(QStringLiteral("Carving Cutout")), 0, 2);
+    }
+    {
+        GroupBuilder g(page, tr("Invert"));
+        g.button(action(QStringLiteral("Invert Pattern")), 0, 0);
+    }
+    {
+        GroupBuilder g(page, tr("Tabs"));
+        g.button(action(QStringLiteral("Place Tabs")), 0, 0);
+    }
+    {
+        GroupBuilder g(page, tr("Optimization"));
+        // A choice button over a new exclusive group of its actions; its face
+        // shows the checked choice.
+        auto choice = [this, &g](std::initializer_list<const char*> names, int column) {
+            auto* group = new QActionGroup(this);
+            group->setExclusive(true);
+            for (const char* name : names)
+                if (QAction* a = action(QLatin1String(name)))
+                    group->addAction(a);
+            auto* button = new ComboToolButton(group, g.holder);
+            button->setIconSize(largeIcon);
+            button->disableDefaultActions(QIcon());
+            g.place(button, 0, column, 2, 1);
+            return button;
+        };
+        m_featherButton = choice({"Feather None", "Feather eigth inch", "Feather quarter inch", "Feather half inch",
+                                  "#customFeather"},
+                                 0);
+        m_featherButton->setObjectName(QStringLiteral("featherButton"));
+        connect(m_featherButton, &QToolButton::triggered, this, &MainForm::featherSelected);
+
+        QAction* flip = action(QStringLiteral("Flip Feather"));
+        QAction* floor = action(QStringLiteral("Floor Feather"));
+        for (QAction* a : {flip, floor})
+            if (a)
+                a->setEnabled(true);
+        g.button(flip, 0, 1, 1, 1, {}, false);
+        g.button(floor, 1, 1, 1, 1, {}, false);
+
+        m_draftButton = choice({"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"}, 2);
+        m_draftButton->setObjectName(QStringLiteral("draftButton"));
+        connect(m_draftButton, &QToolButton::triggered, this, &MainForm::draftSelected);
+
+        m_bitOptButton = choice({"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium",
+                                 "Bit Optimization Best"},
+                                3);
+        m_bitOptButton->setObjectName(QStringLiteral("bitOptButton"));
+        connect(m_bitOptButton, &QToolButton::triggered, this, &MainForm::bitOptSelected);
+
+        if (QAction* autoOptimize = action(QStringLiteral("Auto Optimize"))) {
+            g.button(autoOptimize, 0, 4, 2, 1);
+            connect(autoOptimize, &QAction::triggered, this, &MainForm::autoOptimizeSelected);
+        }
+        if (QAction* tips = action(QStringLiteral("Design Tips"))) {
+            g.button(tips, 0, 5, 2, 1);
+            connect(tips, &QAction::triggered, this, &MainForm::designTipsSelected, Qt::QueuedConnection);
+        }
+    }
+    {
+        GroupBuilder g(page, tr("Pattern Tools"));
+        g.button(action(QStringLiteral("Pattern Along Path")), 0, 0);
+        g.button(action(QStringLiteral("Make Pattern")), 0, 1);
+        g.button(action(QStringLiteral("Extract Patterns")), 0, 2);
+    }
+    {
+        GroupBuilder g(page, tr("3D Modeling Tools"));
+        g.button(action(QStringLiteral("Puff")), 0, 0);
+        QToolButton* extrudeButton = g.button(action(QStringLiteral("Extrude")), 0, 1);
+        connect(extrudeButton, &QToolButton::clicked, this, &MainForm::extrude);
+
+        m_sweepButton = new ComboToolButton(
+            actionList({"Sweep Rounded", "Sweep Corner", "Sweep with Rails"}), g.holder);
+        m_sweepButton->setObjectName(QStringLiteral("sweepButton"));
+        m_sweepButton->setIconSize(largeIcon);
+        m_sweepButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        m_sweepButton->enableDefaultActions();
+        connect(m_sweepButton, &QToolButton::triggered, this, &MainForm::sweepClicked);
+        g.place(m_sweepButton, 0, 2);
+
+        QToolButton* revolveButton = g.button(action(QStringLiteral("Revolve")), 0, 3);
+        connect(revolveButton, &QToolButton::clicked, this, &MainForm::revolve);
+        g.button(action(QStringLiteral("Tilt Tool")), 0, 4);
+        g.button(action(QStringLiteral("Edge Profile")), 0, 5);
+    }
+    {
+        GroupBuilder g(page, tr("Warp"));
+        g.button(action(QStringLiteral("Warp Tool")), 0, 0);
+    }
+}
+
+void MainForm::createVectoringControls(RibbonPage* page)
+{
+    struct Group {
+        const char* title;
+        std::initializer_list<const char*> actions;
+    };
+    static const Group groups[] = {
+        {"Select Bit", {"Select Bit"}},
+        {"Cut Path", {"Cut Path", "Hide Cutout", "Flip Cut", "Edit Tabs"}},
+        {"Outline", {"Outline Patterns", "Edit Outline Tool"}},
+        {"Rout Tools", {"Rout Profiles", "Edit Profile", "Reverse Profile", "Edge Rout"}},
+        {"Gear", {"Gear Tool"}},
+        {"Drill", {"Drill Tool"}},
+        {"Mortise", {"Mortise Tool"}},
+        {"Keyhole", {"Keyhole Function"}},
+        {"Pocket", {"Pocket Region"}},
+        {"Vector Group", {"Vector Group"}},
+    };
+    for (const Group& each : groups) {
+        GroupBuilder g(page, tr(each.title));
+        int column = 0;
+        for (const char* name : each.actions)
+            g.button(action(QLatin1String(name)), 0, column++);
+    }
+
+    // Both boxes report only a user's click: the states the selection gives
+    // them never reach their slots.
+    auto iconBox = [this](QWidget* parent, const char* objectName, const char* icon, const char* tip,
+                          const char* carried) {
+        auto* box = new QCheckBox(parent);
+        box->setObjectName(QLatin1String(objectName));
+        box->setIcon(ActionIcons::icon(QLatin1String(icon)));
+        box->setIconSize(largeIcon);
+        box->setToolTip(tr(tip));
+        box->setEnabled(false);
+        if (QAction* a = action(QLatin1String(carried)))
+            box->addAction(a);
+        return box;
+    };
+    {
+        GroupBuilder g(page, tr("Conform"));
+        m_conformBox = iconBox(g.holder, "conformBox", ":/Conform Vector", "Conform Vector", "Conform");
+        m_conformBox->setTristate(true);
+        g.place(m_conformBox, 0, 0);
+        connect(m_conformBox, &QCheckBox::clicked, this, &MainForm::conformChanged);
+    }
+    {
+        GroupBuilder g(page, tr("Skip Rasters"));
+        m_skipRastersBox = iconBox(g.holder, "skipRastersBox", ":/Skip_Rasters", "Skip Rasters", "Skip Raster");
+        g.place(m_skipRastersBox, 0, 1);
+        connect(m_skipRastersBox, &QCheckBox::clicked, this, &MainForm::skipRasterChanged);
+    }
+}
+
+void MainForm::createImportingControls(RibbonPage* page)
+{
+    // The import commands and the sculpting hand-off are not part of this
+    // window yet: their buttons stay disabled until they are, and are then
+    // connected through their clicked() signals.
+    static const std::pair<const char*, const char*> groups[] = {
+        {"Import Image", "Import Image"},
+        {"3D Model", "Import 3D Model"},
+        {"Download Scan", "Import Scan"},
+        {"Tracing Image", "Import Tracing Image"},
+        {"DXF Layout", "DXF Layout"},
+        {"Slicer", "Import STL"},
+        {"Import SVG", "Import SVG"},
+        {"Fennimold", "Launch Pattern Fennimold"},
+        {"Import G-Code", "Import G-Code"},
+        {"CO2 Dragster", "Import CO2 Dragster"},
+    };
+    for (const auto& [title, name] : groups) {
+        const QString key = QLatin1String(title);
+        const bool row = key == QLatin1String("Import SVG") || key == QLatin1String("Import G-Code");
+        GroupBuilder g(page, tr(title), row);
+        if (g.grid)
+            g.grid->setColumnMinimumWidth(0, 100);
+        // The button shows its action's face but not its state: the action
+        // itself stays a command of the catalogue.
+        auto* button = new QToolButton(g.holder);
+        button->setIconSize(largeIcon);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        if (QAction* a = action(QLatin1String(name))) {
+            button->setIcon(a->icon());
+            button->setText(a->text());
+            button->setToolTip(a->toolTip());
+        }
+        button->setEnabled(false);
+        g.place(button, 0, 0, 1, 1, Qt::AlignCenter);
+    }
+}
+
+void MainForm::extrude()
+{
+    CarvingInfo info;
+    info.extrudeSet = true;
+    info.surfaceType = 3;
+    sendCarvingInfo(&info, false);
+}
+
+void MainForm::revolve()
+{
+    CarvingInfo info;
+    info.revolveSet = true;
+    info.surfaceType = 4;
+    sendCarvingInfo(&info, false);
+}
