@@ -651,7 +651,9 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     auto showTri = [](QCheckBox* box, bool offered, bool set, bool excluded, bool mixed, bool value) {
         if (!box)
             return;
-        if (set && !excluded)
+        // The board's summary marks a value the selection does not share as
+        // mixed and not set: both show the box partly checked.
+        if ((set || (mixed && offered)) && !excluded)
             box->setCheckState(mixed ? Qt::PartiallyChecked : value ? Qt::Checked : Qt::Unchecked);
         else if (!offered)
             box->setCheckState(Qt::Unchecked);

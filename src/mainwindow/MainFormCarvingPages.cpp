@@ -75,6 +75,7 @@ void MainForm::createCarvingBitGroup(RibbonPage* page)
     m_cleaningPassBox->setObjectName(QStringLiteral("cleaningPassBox"));
     m_cleaningPassBox->setToolTip(tr("Use cleaning pass for rasters"));
     g.place(m_cleaningPassBox, 0, 1, 2, 1, Qt::AlignVCenter);
+    connect(m_cleaningPassBox, &QCheckBox::clicked, this, &MainForm::cleaningPassChanged);
 
     auto small = [this, &g](const char* name, const char* objectName, int row) {
         auto* button = new QToolButton(g.holder);
