@@ -23,22 +23,9 @@ void MainForm::fileShareProject() {}
 
 // ---- Board view commands ----
 
-void MainForm::groupCarvingsAction_activated() {}
-void MainForm::ungroupCarvingsAction_activated() {}
-void MainForm::groupCarvings() {}
-void MainForm::ungroupCarvings() {}
 void MainForm::placeTabsActionActivated() {}
 void MainForm::decorateWithTextActionActivated() {}
 void MainForm::removeTextDecorationActionActivated() {}
-void MainForm::groupAnchorActivated() {}
-void MainForm::editUndo() {}
-void MainForm::editRedo() {}
-void MainForm::editCopy() {}
-void MainForm::editCut() {}
-void MainForm::editPaste() {}
-void MainForm::editDuplicate() {}
-void MainForm::editDelete() {}
-void MainForm::editSelectAll() {}
 void MainForm::booleanUnion() {}
 void MainForm::booleanSubtract() {}
 void MainForm::booleanIntersect() {}
@@ -64,7 +51,6 @@ void MainForm::layerSlicerFromAiTriggered() {}
 void MainForm::vectorize() {}
 void MainForm::cropPattern() {}
 void MainForm::carvingCutout() {}
-void MainForm::editText() {}
 void MainForm::replacePattern() {}
 void MainForm::cleanUpPattern() {}
 void MainForm::editOperation(CarvingNode*) {}

@@ -7,6 +7,7 @@
 
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/Prompts.h"
+#include "editor/BoardEditor.h"
 #include "views/BoardWin.h"
 #include "views/FourthAxisBoardWin.h"
 #include "views/RotaryBoardWin.h"
@@ -115,7 +116,7 @@ void MainForm::createWin(Board* board, QImage* picture, bool render)
             readOnly = new FourthAxisBoardWin(partner);
         readOnly->setReadOnly(true);
     }
-    auto* view = new BoardWin(area);
+    auto* view = new BoardEditor(area);
     if (auto* rotaryView = qobject_cast<RotaryBoardWin*>(readOnly))
         connect(board, &Board::rendered, rotaryView, &RotaryBoardWin::doDrawScene);
     else if (auto* fourthAxisView = qobject_cast<FourthAxisBoardWin*>(readOnly))
@@ -180,7 +181,7 @@ BoardWin* MainForm::startCreateBoardWin(Board* board)
     m_tabWidget->addTab(area, pageTitle(board, QString()));
     registerView(area, area, nullptr);
     area->installEventFilter(this);
-    auto* view = new BoardWin(area);
+    auto* view = new BoardEditor(area);
     view->setBoard(board);
     area->setChild(view, view);
     connectUndo(this, view);
