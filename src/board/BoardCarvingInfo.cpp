@@ -3,14 +3,16 @@
 // shows. This first version covers the value properties of a carving and its
 // cut (sizes, depths, insets, bits, profile, the on-off switches, tabs,
 // optimisation, feather, draft, dither, clip and merge, path offset and
-// simplify) and rolls a refused edit back; centring, mirrors, alignment,
-// groups and the dialog steps come with the board's own editing commands.
+// simplify), the centre locks, alignment, centring the selection on the
+// face and flips, and rolls a refused edit back; mirrors, groups and the
+// dialog steps come with the board's own editing commands.
 #include "board/BoardCarvingInfo.h"
 
 #include "board/Board.h"
 
 #include "board/BoardHost.h"
 #include "board/CarvingInfo.h"
+#include "geometry/Point2d.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 void BoardCarving::placeTabs(Cut* cut)
 {
@@ -48,7 +51,7 @@ Cut* cutOf(Carving* c)
 }
 
 // Applies the record to one carving; false when a change was refused.
-bool applyTo(Board& board, Carving* c, const CarvingInfo& info)
+bool applyTo(Board& board, Carving* c, const CarvingInfo& info, const TykMath::Point2d& flipCentre)
 {
     bool ok = true;
     auto need = [&ok](bool done) { ok = ok && done; };
@@ -149,7 +152,46 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info)
         need(c->pathOffset(Dim(info.pathOffsetDistance), info.filletType));
     if (info.pathSimplifySet)
         need(c->pathSimplify(Dim(info.simplifyTolerance), info.simplifyCornerAngle));
+
+    // Centre locks, then flips about the middle of the whole selection.
+    if (info.hCenterSet && info.vCenterSet)
+        need(c->bothCenter(info.hCenter && info.vCenter));
+    else if (info.hCenterSet)
+        need(c->hCenter(info.hCenter));
+    else if (info.vCenterSet)
+        need(c->vCenter(info.vCenter));
+    if (info.flipHSet)
+        need(c->hFlip(!c->hFlipped, flipCentre));
+    if (info.flipVSet)
+        need(c->vFlip(!c->vFlipped, flipCentre));
     return ok;
+}
+
+// Lines the face's selection up with its first carving, or centres it on
+// the face as one block; all or nothing per request.
+bool alignSelection(const Board& board, const QList<Carving*>& carvings, const CarvingInfo& info)
+{
+    if (board.envelopeBoard || carvings.isEmpty())
+        return true;
+    const std::pair<bool, Carving::Alignment> requests[] = {
+        {info.alignBottomSet, Carving::AlignMaxY},   {info.alignTopSet, Carving::AlignMinY},
+        {info.alignLeftSet, Carving::AlignMinX},     {info.alignRightSet, Carving::AlignMaxX},
+        {info.alignCentresHSet, Carving::CentreOnY}, {info.alignCentresVSet, Carving::CentreOnX},
+        {info.centerGroupHSet, Carving::CentreSetHorizontally},
+        {info.centerGroupVSet, Carving::CentreSetVertically},
+    };
+    bool ok = true;
+    for (const auto& [asked, alignment] : requests)
+        if (asked)
+            ok = carvings.first()->align(carvings, alignment) && ok;
+    return ok;
+}
+
+TykMath::Point2d selectionCentre(const QList<Carving*>& carvings)
+{
+    Dim x, y, w, h;
+    Carving::dimensions(carvings, &x, &y, &w, &h);
+    return TykMath::Point2d(x + w / 2.0, y + h / 2.0);
 }
 
 // Lengths (the record's doubles) agree within the length tolerance; other
@@ -176,8 +218,13 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
     bool ok = true;
     for (int f = 0; f < Board::FaceCount && ok; ++f) {
         const QList<Carving*> carvings = selectedCarvings(*board, f);
+        ok = alignSelection(*board, carvings, *info);
+        const TykMath::Point2d flipCentre =
+            (info->flipHSet || info->flipVSet) && !carvings.isEmpty() ? selectionCentre(carvings) : TykMath::Point2d();
         for (Carving* c : carvings) {
-            if (!applyTo(*board, c, *info)) {
+            if (!ok)
+                break;
+            if (!applyTo(*board, c, *info, flipCentre)) {
                 ok = false;
                 break;
             }

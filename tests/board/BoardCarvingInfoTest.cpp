@@ -160,3 +160,65 @@ TEST(CarvingInfoRecord, TurningACutOutOnPlacesTabsThatUndoTakesBack)
 }
 
 } // namespace
+
+namespace {
+
+double left(Carving* c)
+{
+    double x, y, w, h;
+    c->dimensions(&x, &y, &w, &h);
+    return x;
+}
+
+} // namespace
+
+// Alignment, centring on the face, the centre lock and flips, each one
+// step that undo takes back whole.
+TEST(CarvingInfoRecord, PlacementRequestsMoveTheSelectionAndUndoWhole)
+{
+    struct Row {
+        const char* name;
+        bool CarvingInfo::*flag;
+        double aLeft;
+        double bLeft;
+    };
+    // a spans x 100..228, b 400..528 on a face 1536 wide. b leads the
+    // selection (the newest carving is listed first), so the others line up
+    // with it; the block 100..528 centred starts at 554; the selection's
+    // middle, the flip line, is x 314.
+    const Row rows[] = {
+        {"align right edges", &CarvingInfo::alignRightSet, 400, 400},
+        {"align left edges", &CarvingInfo::alignLeftSet, 400, 400},
+        {"centre the block", &CarvingInfo::centerGroupHSet, 554, 854},
+        {"flip horizontally", &CarvingInfo::flipHSet, 400, 100},
+    };
+    for (const Row& row : rows) {
+        Plank plank;
+        Carving* a = plank.rectangle(100, 32);
+        Carving* b = plank.rectangle(400, 32);
+        plank.history.checkPoint(QStringLiteral("Edit Carving"));
+        const int position = plank.history.position;
+        CarvingInfo info;
+        info.*row.flag = true;
+        EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &info)) << row.name;
+        EXPECT_NEAR(left(a), row.aLeft, 1) << row.name;
+        EXPECT_NEAR(left(b), row.bLeft, 1) << row.name;
+        ASSERT_TRUE(plank.history.undo(nullptr, false)) << row.name;
+        EXPECT_NEAR(left(a), 100, 1) << row.name;
+        EXPECT_NEAR(left(b), 400, 1) << row.name;
+        EXPECT_LE(plank.history.position, position) << row.name;
+    }
+}
+
+TEST(CarvingInfoRecord, TheCentreLockCentresAndStaysOn)
+{
+    Plank plank;
+    Carving* c = plank.rectangle(100, 32);
+    CarvingInfo info;
+    info.hCenterSet = true;
+    info.hCenter = true;
+    EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &info));
+    EXPECT_TRUE(c->hCentered);
+    EXPECT_NEAR(left(c), (1536 - 128) / 2.0, 2);
+    EXPECT_FALSE(c->vCentered);
+}
