@@ -7,9 +7,11 @@
 
 namespace {
 
-BoardEditor* activeEditor(const MainForm* form)
+// Runs one operation of the active view's editor, if there is one.
+void onActiveEditor(const MainForm* form, void (BoardEditor::*operation)())
 {
-    return qobject_cast<BoardEditor*>(form->activeWin());
+    if (auto* view = qobject_cast<BoardEditor*>(form->activeWin()))
+        (view->*operation)();
 }
 
 } // namespace
@@ -18,62 +20,52 @@ BoardEditor* activeEditor(const MainForm* form)
 
 void MainForm::editUndo()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editUndo();
+    onActiveEditor(this, &BoardEditor::editUndo);
 }
 
 void MainForm::editRedo()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editRedo();
+    onActiveEditor(this, &BoardEditor::editRedo);
 }
 
 void MainForm::editCopy()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editCopy();
+    onActiveEditor(this, &BoardEditor::editCopy);
 }
 
 void MainForm::editCut()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editCut();
+    onActiveEditor(this, &BoardEditor::editCut);
 }
 
 void MainForm::editPaste()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editPaste();
+    onActiveEditor(this, &BoardEditor::editPaste);
 }
 
 void MainForm::editDuplicate()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editDuplicate();
+    onActiveEditor(this, &BoardEditor::editDuplicate);
 }
 
 void MainForm::editDelete()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editDelete();
+    onActiveEditor(this, &BoardEditor::editDelete);
 }
 
 void MainForm::editSelectAll()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editSelectAll();
+    onActiveEditor(this, &BoardEditor::editSelectAll);
 }
 
 void MainForm::editText()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->editText();
+    onActiveEditor(this, &BoardEditor::editText);
 }
 
 void MainForm::groupCarvings()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->makeGroup();
+    onActiveEditor(this, &BoardEditor::makeGroup);
 }
 
 void MainForm::groupCarvingsAction_activated()
@@ -83,8 +75,7 @@ void MainForm::groupCarvingsAction_activated()
 
 void MainForm::ungroupCarvings()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->ungroup();
+    onActiveEditor(this, &BoardEditor::ungroup);
 }
 
 void MainForm::ungroupCarvingsAction_activated()
@@ -94,6 +85,5 @@ void MainForm::ungroupCarvingsAction_activated()
 
 void MainForm::groupAnchorActivated()
 {
-    if (BoardEditor* view = activeEditor(this))
-        view->anchorGroup();
+    onActiveEditor(this, &BoardEditor::anchorGroup);
 }
