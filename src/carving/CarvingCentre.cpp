@@ -311,46 +311,42 @@ bool Carving::recenter(bool h, bool v, bool strict, bool* hOkOut, bool* vOkOut)
     return (hOk && vOk) || !strict;
 }
 
-bool Carving::hCenter(bool on)
+namespace {
+
+// Switches one axis's centring lock on the centring root, recentring on that
+// axis (the other axis kept as locked); the lock follows the outcome and each
+// change of it is one undoable toggle.
+bool setAxisCentring(Carving* root, bool horizontal, bool on)
 {
-    Carving* root = centringRoot();
-    if (!on) {
-        if (root->hCentered) {
-            recordToggle(root, HCenterEvent);
-            root->hCentered = false;
-        }
-        return true;
-    }
-    if (root->hCentered && !root->offCentre(true, false))
-        return true;
+    bool Carving::*const flag = horizontal ? &Carving::hCentered : &Carving::vCentered;
+    const int code = horizontal ? Carving::HCenterEvent : Carving::VCenterEvent;
     bool ok = true;
-    root->recenter(true, root->vCentered, true, &ok, nullptr);
-    if (root->hCentered != ok) {
-        recordToggle(root, HCenterEvent);
-        root->hCentered = ok;
+    if (on) {
+        if (root->*flag && !root->offCentre(horizontal, !horizontal))
+            return true;
+        if (horizontal)
+            root->recenter(true, root->vCentered, true, &ok, nullptr);
+        else
+            root->recenter(root->hCentered, true, true, nullptr, &ok);
+    }
+    const bool locked = on && ok;
+    if (root->*flag != locked) {
+        recordToggle(root, code);
+        root->*flag = locked;
     }
     return ok;
 }
 
+} // namespace
+
+bool Carving::hCenter(bool on)
+{
+    return setAxisCentring(centringRoot(), true, on);
+}
+
 bool Carving::vCenter(bool on)
 {
-    Carving* root = centringRoot();
-    if (!on) {
-        if (root->vCentered) {
-            recordToggle(root, VCenterEvent);
-            root->vCentered = false;
-        }
-        return true;
-    }
-    if (root->vCentered && !root->offCentre(false, true))
-        return true;
-    bool ok = true;
-    root->recenter(root->hCentered, true, true, nullptr, &ok);
-    if (root->vCentered != ok) {
-        recordToggle(root, VCenterEvent);
-        root->vCentered = ok;
-    }
-    return ok;
+    return setAxisCentring(centringRoot(), false, on);
 }
 
 bool Carving::bothCenter(bool on)

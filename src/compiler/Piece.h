@@ -107,6 +107,11 @@ public:
     // the machine's point rate, in place; the new size in bytes.
     int _capPointRate(float* data, int bytes, int stride, bool formatV2, bool wAxis, bool laser, int& merged,
                       int& slowed);
+    // A written point block reduced (in `threads` chunks) and rate-capped,
+    // audited before and after under the two tags, the cap's work logged
+    // under `tag`.
+    QByteArray _packPoints(const QByteArray& block, const char* rawTag, const char* tag, int threads, int stride,
+                           bool formatV2, bool wAxis, bool laser, double tolerance);
     // Where a pocket earlier in the cut order has cleared the wood, later
     // vector cuts start their passes at its floor (less 0.05 in) and keep
     // their moves between cuts low (PieceEarlierPockets.cpp).

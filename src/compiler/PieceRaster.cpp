@@ -553,18 +553,8 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
         if (sw.perpReduce > 0)
             tolerance = sw.perpReduce;
     }
-    _auditPoints("ras-raw", block, per, formatV2, fourthAxis);
-    QByteArray reduced = _reducePoints(block, 4, per, 3 + (formatV2 && fourthAxis ? 1 : 0), tolerance);
-    int merged = 0, slowed = 0;
-    const int bytes = _capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), per, formatV2,
-                                    fourthAxis, laser, merged, slowed);
-    reduced.truncate(bytes);
-    if (merged || slowed)
-        qDebug("raster: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", merged, slowed,
-               Bit::maxPointsPerSec());
-    _auditPoints("raster", reduced, per, formatV2, fourthAxis);
-    e->points = reduced;
-    e->pointBytes = int(reduced.size());
+    e->points = _packPoints(block, "ras-raw", "raster", 4, per, formatV2, fourthAxis, laser, tolerance);
+    e->pointBytes = int(e->points.size());
     outputGCode(reinterpret_cast<const unsigned char*>(e->points.constData()), int(e->points.size()), 1.0,
                 true, quality, per, formatV2 && fourthAxis ? 1 : 0);
     _addGCodeOp(GCODE_RASTER, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->points, error);

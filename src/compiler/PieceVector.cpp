@@ -318,17 +318,7 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     const int per = floatsPerPoint(formatV2, fourthAxis, laser);
     const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, 0, 0);
     const double tolerance = laser ? 0.0 : vectorTolerance();
-    _auditPoints("vec-raw", block, per, formatV2, fourthAxis);
-    QByteArray reduced = _reducePoints(block, 1, per, 3 + (formatV2 && fourthAxis ? 1 : 0), tolerance);
-    int merged = 0, slowed = 0;
-    const int bytes = _capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), per, formatV2,
-                                    fourthAxis, laser, merged, slowed);
-    reduced.truncate(bytes);
-    if (merged || slowed)
-        qDebug("vector: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", merged, slowed,
-               Bit::maxPointsPerSec());
-    _auditPoints("vector", reduced, per, formatV2, fourthAxis);
-    e->pointBlock = reduced;
+    e->pointBlock = _packPoints(block, "vec-raw", "vector", 1, per, formatV2, fourthAxis, laser, tolerance);
     _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->pointBlock, error);
 }
 
