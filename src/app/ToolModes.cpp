@@ -1,6 +1,8 @@
 #include "app/ToolModes.h"
 
 #include "app/DataFolder.h"
+#include "app/ToolModesIndex.h"
+#include "core/Log.h"
 
 #include <QApplication>
 
@@ -19,17 +21,48 @@ int notAvailable(AppArguments::ToolMode mode)
 
 } // namespace
 
-int runFirst(AppArguments::ToolMode mode, int argc, char** argv)
+QString pathArgument(const QStringList& args, int index)
 {
-    QApplication app(argc, argv);
-    DataFolder::enterDataFolder(QCoreApplication::applicationDirPath());
-    return notAvailable(mode);
+    // The modes that move into the data folder read their paths after the
+    // move: a relative path means the folder the program was started in.
+    return AppArguments::absolutePath(args.value(index), AppArguments::launchFolder());
 }
 
-int run(AppArguments::ToolMode mode, const QStringList&)
+int runFirst(AppArguments::ToolMode mode, int argc, char** argv)
+{
+    const QStringList args = AppArguments::fromArgv(argc, argv);
+    QApplication app(argc, argv);
+    initUtil();
+    switch (mode) {
+    case AppArguments::ToolMode::GenIndex:
+        return PatternIndexTool::generate(pathArgument(args, 2), pathArgument(args, 3));
+    case AppArguments::ToolMode::ScanQuality:
+        return scanQuality(pathArgument(args, 2), pathArgument(args, 3));
+    default:
+        return notAvailable(mode);
+    }
+}
+
+int run(AppArguments::ToolMode mode, const QStringList& args)
 {
     DataFolder::enterDataFolder(QCoreApplication::applicationDirPath());
-    return notAvailable(mode);
+    initUtil();
+    switch (mode) {
+    case AppArguments::ToolMode::PtnVer:
+        return patternVersion(args.value(2), pathArgument(args, 3), pathArgument(args, 4));
+    case AppArguments::ToolMode::Thumb:
+        return thumbnails(args);
+    case AppArguments::ToolMode::ReproSave:
+        return reproSave(args);
+    case AppArguments::ToolMode::SaveWithPattern:
+        return saveWithPattern(args);
+    case AppArguments::ToolMode::DumpProject:
+        return dumpProject(args);
+    case AppArguments::ToolMode::FwCheck:
+        return firmwareCheck(args);
+    default:
+        return notAvailable(mode);
+    }
 }
 
 } // namespace ToolModes

@@ -4,6 +4,8 @@
 
 #include "app/AppArguments.h"
 
+class Board;
+
 namespace ToolModes {
 
 // "--gen-index" and "--scan-quality": before anything else, with a plain
@@ -15,5 +17,42 @@ int run(AppArguments::ToolMode mode, const QStringList& args);
 
 // The status of a mode this build cannot run.
 constexpr int NotAvailable = 2;
+
+// Argument `index` as a path, absolute against the folder the program was
+// started in.
+QString pathArgument(const QStringList& args, int index);
+
+// ---- Pattern modes (one file each) ----
+// "--scan-quality": the quality scan's status.
+int scanQuality(const QString& source, const QString& output);
+// "--ptnver": 0 written, 2 on any error.
+int patternVersion(const QString& version, const QString& input, const QString& output);
+// "--thumb": the whole argument list; 0 when nothing failed.
+int thumbnails(const QStringList& args);
+
+// ---- Project modes (one file each) ----
+// "--repro-save": 0 written, 2 unreadable or unwritable, 3 not saved.
+int reproSave(const QStringList& args);
+// "--save-with-pattern": 0 saved, 1 the save failed, 2 an input unreadable.
+int saveWithPattern(const QStringList& args);
+// The bit the desktop start-up selects.
+void setDefaultBit();
+// A project file in memory: the header (project type, `headerVersion`) and
+// the board's record; false with the first error.
+bool writeProjectBytes(Board& board, int headerVersion, QByteArray& bytes, QString* error);
+// The board of a project file (its header version through `headerVersion`),
+// or null when it cannot be read.
+Board* readProjectFile(const QString& path, int* headerVersion);
+// `bytes` put in `path` only once they are all written.
+bool writeWhole(const QString& path, const QByteArray& bytes);
+// "--dump-project": 0, or 2 when the project cannot be read.
+int dumpProject(const QStringList& args);
+// Name tables of the dumps.
+const char* surfaceKindName(int kind);
+const char* mergeModeName(int mode);
+// The memory of a w x h grid reduced by `shift`, in MB.
+double rasterMegabytes(int width, int height, int shift);
+// "--fwcheck": always 0.
+int firmwareCheck(const QStringList& args);
 
 } // namespace ToolModes

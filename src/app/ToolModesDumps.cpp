@@ -1,0 +1,191 @@
+// "--dump-project": one line per carving of a project file, with the rasters
+// it holds in memory, and on request the rendered face.
+#include "app/ToolModes.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
+#include "carving/Cut.h"
+#include "constraints/Vertex.h"
+#include "patterns/Pattern.h"
+#include "patterns/Surface.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace ToolModes {
+
+const char* surfaceKindName(int kind)
+{
+    static const char* const names[] = {"-",        "contour",  "texture", "extrude",   "revolve",
+                                        "sweepCnr", "sweepRnd", "puff",    "sweepRail", "material"};
+    return kind >= 0 && kind <= 9 ? names[kind] : "?";
+}
+
+const char* mergeModeName(int mode)
+{
+    switch (mode) {
+    case 1: return "dominant";
+    case 2: return "recessive";
+    case 3: return "average";
+    case 4: return "add";
+    case 5: return "sub";
+    case 6: return "emerge";
+    case 7: return "inherit";
+    case 8: return "above";
+    case 10: return "dontCarve";
+    case 11: return "fixed";
+    case 12: return "inclusive";
+    case 13: return "addAbs";
+    default: return "?";
+    }
+}
+
+double rasterMegabytes(int width, int height, int shift)
+{
+    const long long step = 1LL << std::max(shift, 0);
+    const long long w = (width + step - 1) / step, h = (height + step - 1) / step;
+    return double(w * h * 4) / double(1 << 20);
+}
+
+namespace {
+
+QByteArray local(const QString& text)
+{
+    return text.toLocal8Bit();
+}
+
+void dumpCarving(Board& board, Carving* c, double* total)
+{
+    const double upm = board.upm > 0 ? board.upm : 1;
+    Cut* cut = c->currentCut;
+    const Pattern* relief = c->surface && c->surface->pattern && c->surface->pattern->body ? c->surface->pattern
+                                                                                             : nullptr;
+    if (relief && relief->body->grid) {
+        const Pattern::Data* d = relief->body;
+        const long w = d->width(), h = d->height();
+        long nonZero = 0;
+        float low = 0, high = 0;
+        for (long y = 0; y < h; ++y) {
+            for (long x = 0; x < w; ++x) {
+                const float v = d->cell(int(x), int(y));
+                if (v != 0)
+                    ++nonZero;
+                if ((x == 0 && y == 0) || v < low)
+                    low = v;
+                if ((x == 0 && y == 0) || v > high)
+                    high = v;
+            }
+        }
+        const long all = w * h;
+        std::printf("   relief: %ldx%ld, %ld of %ld cells non-zero (%.1f%%), range %d..%d\n", w, h, nonZero, all,
+                    all ? 100.0 * double(nonZero) / double(all) : 0.0, int(low), int(high));
+    }
+    double x = 0, y = 0, width = 0, height = 0;
+    c->dimensions(&x, &y, &width, &height);
+    Carving* master = c->mirrorSource();
+    const double depthIn = cut ? double(cut->depth) / upm : 0.0;
+    std::printf("   \"%s\": at (%d,%d) merge=%s mirrorType=%d %s%s depth=%.4f in\n", local(c->name).constData(),
+                int(std::lround(x)), int(std::lround(y)), mergeModeName(c->mergeType), c->mirrorType(),
+                master ? "mirror child of " : "master", master ? local(master->name).constData() : "", depthIn);
+
+    const Pattern::Data* own = c->pattern.body;
+    const int rw = own ? own->width() : 0, rh = own ? own->height() : 0, shift = own ? own->reduceShift : 0;
+    const double mb = own ? rasterMegabytes(rw, rh, shift) : 0.0;
+    const int kind = c->surface ? int(c->surface->type) : 0;
+    std::printf("%-5d %-22s %-9s %6d %6d %5dx%-5d %5d %9.2f  %d\n", c->renderId,
+                local(c->name.left(22)).constData(), surfaceKindName(kind), int(std::lround(width)),
+                int(std::lround(height)), rw, rh, shift, mb, cut ? cut->tabCount() : 0);
+    *total += mb;
+    if (relief) {
+        const Pattern::Data* d = relief->body;
+        const double smb = rasterMegabytes(d->width(), d->height(), d->reduceShift);
+        std::printf("%-5s %-22s %-9s %6s %6s %5dx%-5d %5d %9.2f   (surface relief)\n", "", "", "", "", "", d->width(),
+                    d->height(), d->reduceShift, smb);
+        *total += smb;
+    }
+}
+
+void dumpRender(Board& board)
+{
+    const QByteArray mode = qgetenv("HB_RENDER");
+    if (mode == "preview") {
+        board.setFullResPreview(false, false);
+        const int ssf = board.sizeBasedPreviewSsf();
+        board.setResolutionSubsampleFactor(ssf, false);
+        std::printf("preview resolution: ssf %d\n", ssf);
+    }
+    board.render(false, true);
+    board.waitTasks();
+    const FaceGrid& grid = board.grids[0];
+    float deepest = 0;
+    long above = 0, sampled = 0;
+    for (int row = 0; row < grid.rows(); row += 4) {
+        for (int col = 0; col < grid.columns(); col += 4) {
+            const float v = grid.z[qsizetype(row) * grid.columns() + col];
+            deepest = std::max(deepest, v);
+            above += v > 0;
+            ++sampled;
+        }
+    }
+    const double upm = board.upm > 0 ? board.upm : 1;
+    std::printf("rendered: deepest %.1f units (%.4f in), %.1f%% of the face cut\n", double(deepest),
+                double(deepest) / (16.0 * upm), sampled ? 100.0 * double(above) / double(sampled) : 0.0);
+    const QString zPath = qEnvironmentVariable("HB_DUMP_Z");
+    if (!zPath.isEmpty() && !grid.isEmpty()) {
+        const QString path = AppArguments::absolutePath(zPath, AppArguments::launchFolder());
+        QByteArray bytes(reinterpret_cast<const char*>(grid.z.get()),
+                         qsizetype(grid.rows()) * grid.columns() * qsizetype(sizeof(float)));
+        if (writeWhole(path, bytes))
+            std::printf("heightmap written to %s\n", local(path).constData());
+    }
+}
+
+} // namespace
+
+int dumpProject(const QStringList& args)
+{
+    const QString path = pathArgument(args, 2);
+    std::unique_ptr<Board> board(readProjectFile(path, nullptr));
+    if (!board) {
+        std::fprintf(stderr, "--dump-project: cannot read %s\n", local(path).constData());
+        return 2;
+    }
+    std::printf("project : %s\n", local(path).constData());
+    std::printf("board   : %d x %d, upm %d\n", board->faceWidthUnits(0), board->faceHeightUnits(0), board->upm);
+    std::printf("%-5s %-22s %-9s %6s %6s %11s %5s %9s  %s\n", "id", "name", "surface", "w", "h", "raster", "shift",
+                "MB", "tabs");
+    if (!board->duplicateVertices.isEmpty() && qEnvironmentVariableIsSet("HB_FIX_DUPS")) {
+        const int flagged = int(board->duplicateVertices.size());
+        const int removed = board->removeDuplicateVertices();
+        std::printf("duplicate vertices: %d flagged, %d removed\n", flagged, removed);
+    }
+    double total = 0;
+    for (int face : {0, 3}) {
+        CarvingNodeIterator it(board->roots[face], CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true))
+            dumpCarving(*board, static_cast<Carving*>(node), &total);
+    }
+    std::printf("total raster in memory: %.1f MB\n", total);
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("HB_RENDER"))
+        dumpRender(*board);
+    if (!board->duplicateVertices.isEmpty()) {
+        std::printf("duplicate vertices: %d\n", int(board->duplicateVertices.size()));
+        const double upm = board->upm > 0 ? board->upm : 1;
+        for (Vertex* v : board->duplicateVertices) {
+            auto* owner = dynamic_cast<Carving*>(v->carving);
+            std::printf("   \"%s\" at (%.4f, %.4f)\n", owner ? local(owner->name).constData() : "?", v->x() / upm,
+                        v->y() / upm);
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace ToolModes

@@ -1,0 +1,596 @@
+// The pattern tool modes run as the program: arguments, exit status, the
+// exact lines they print and the files they write.
+#include "app/PatternQuality.h"
+#include "app/ToolModes.h"
+#include "board/Board.h"
+#include "board/ProjectFile.h"
+#include "carving/Carving.h"
+#include "library/DataIndex.h"
+#include "library/LibraryCollection.h"
+#include "patterns/Pattern.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+extern QString g_displayError;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+    // The lines of standard error that begin with `prefix` (the Qt platform
+    // may add its own warnings).
+    QStringList errLines(const QString& prefix) const
+    {
+        QStringList lines;
+        for (const QString& line : err.split('\n'))
+            if (line.startsWith(prefix))
+                lines << line;
+        return lines;
+    }
+};
+
+ToolRun runTool(const QStringList& args, const QString& launchDir,
+                const QList<QPair<QString, QString>>& env = {}, bool gl = false)
+{
+    QProcess process;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove("DBUS_SESSION_BUS_ADDRESS");
+    e.insert("QT_QPA_PLATFORM", gl ? "xcb" : "offscreen");
+    for (const auto& [name, value] : env)
+        e.insert(name, value);
+    process.setProcessEnvironment(e);
+    process.setWorkingDirectory(launchDir);
+    process.start(HB_PROGRAM, args);
+    ToolRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A w x h relief written where `path` says, its heights from `height`.
+void writePattern(const QString& path, int w, int h, const std::function<float(int, int)>& height,
+                  int upi = 128)
+{
+    std::vector<float> cells(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            cells[size_t(y) * w + x] = height(x, y);
+    Pattern p(QFileInfo(path).completeBaseName(), w, h, cells.data(), 255, 0, 0, 0, 0);
+    p.body->resolution = upi;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(p.save(path)) << path.toStdString();
+}
+
+float bumps(int x, int y)
+{
+    return float(100 + 60 * std::sin(x * 0.3) * std::cos(y * 0.2));
+}
+
+Pattern makePattern(int w, int h, const std::function<float(int, int)>& height, int upi = 128)
+{
+    std::vector<float> cells(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            cells[size_t(y) * w + x] = height(x, y);
+    Pattern p("P", w, h, cells.data(), 255, 0, 0, 0, 0);
+    p.body->resolution = upi;
+    return p;
+}
+
+class ToolModeTest : public ::testing::Test {
+protected:
+    QTemporaryDir launch;
+    QString at(const QString& rel) const { return QDir(launch.path()).filePath(rel); }
+};
+
+} // namespace
+
+// ---- "--ptnver" ----
+
+TEST_F(ToolModeTest, PtnverRefusesVersionsOutsideTheRangeBeforeReadingTheInput)
+{
+    for (const char* version : {"12", "-1"}) {
+        const ToolRun run = runTool({"--ptnver", version, "missing.ptn", "out.ptn"}, launch.path());
+        EXPECT_EQ(run.status, 2) << version;
+        EXPECT_EQ(run.errLines("--ptnver"), QStringList({"--ptnver: version must be 0 (natural) or 1..11"}))
+            << version;
+        EXPECT_FALSE(QFile::exists(at("out.ptn")));
+    }
+}
+
+TEST_F(ToolModeTest, PtnverRewritesAtTheChosenVersion)
+{
+    writePattern(at("in.ptn"), 8, 6, bumps);
+    QFile garbage(at("garbage.ptn"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a pattern");
+    garbage.close();
+
+    struct Case {
+        const char* version;
+        const char* input;
+        const char* output;
+        int status;
+        QString line;
+        int readsBackAt; // 0: no file
+    };
+    const QString dir = QDir(launch.path()).canonicalPath();
+    const Case cases[] = {
+        {"0", "in.ptn", "natural.ptn", 0, "--ptnver: wrote " + dir + "/natural.ptn at its natural version",
+         Pattern::Data::RecordVersion},
+        {"9", "in.ptn", "v9.ptn", 0, "--ptnver: wrote " + dir + "/v9.ptn as pattern data version 9", 9},
+        {"5", "garbage.ptn", "g.ptn", 2, "--ptnver: cannot read " + dir + "/garbage.ptn", 0},
+        {"5", "missing.ptn", "m.ptn", 2, "--ptnver: cannot read " + dir + "/missing.ptn", 0},
+        {"5", "in.ptn", "no/such/folder/x.ptn", 2, "--ptnver: cannot write " + dir + "/no/such/folder/x.ptn", 0},
+    };
+    for (const Case& c : cases) {
+        // Relative paths mean the launch folder, not the data folder the
+        // program moves into.
+        const ToolRun run = runTool({"--ptnver", c.version, c.input, c.output}, dir);
+        EXPECT_EQ(run.status, c.status) << c.output << run.err.toStdString();
+        EXPECT_EQ(run.errLines("--ptnver"), QStringList({c.line})) << c.output;
+        if (c.readsBackAt) {
+            Pattern back;
+            ASSERT_TRUE(back.load(dir + "/" + c.output, true)) << c.output;
+            EXPECT_EQ(back.body->recordVersion, c.readsBackAt) << c.output;
+            EXPECT_EQ(back.width(), 8);
+            EXPECT_EQ(back.body->cell(3, 2), bumps(3, 2));
+        } else {
+            EXPECT_FALSE(QFile::exists(dir + "/" + c.output)) << c.output;
+        }
+    }
+}
+
+// ---- "--gen-index" ----
+
+TEST_F(ToolModeTest, GenIndexWalksCategoriesBreadthFirst)
+{
+    const QString src = at("patterns");
+    writePattern(src + "/Plain.ptn", 12, 12, bumps);
+    writePattern(src + "/01_Animals/01_Cat.ptn", 12, 12, bumps);
+    writePattern(src + "/02_Birds/05_Sparrow.PTN", 12, 12, bumps);
+    writePattern(src + "/02_Birds/03_Owls/07_Tree.x.ptn", 12, 12, bumps);
+    writePattern(src + "/02_Birds/.Hidden.ptn", 12, 12, bumps);
+    QFile(src + "/02_Birds/readme.txt").open(QIODevice::WriteOnly);
+    QFile broken(src + "/01_Animals/02_Broken.ptn");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("broken");
+    broken.close();
+    // A link back up the tree is not walked again.
+    ASSERT_TRUE(QFile::link(src, src + "/02_Birds/03_Owls/loop"));
+
+    const ToolRun run = runTool({"--gen-index", "patterns", "index.bin"}, launch.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QByteArray bytes = readFile(at("index.bin"));
+    // The root's own files come first: folders wait in the queue.
+    EXPECT_EQ(run.out, QString("  [] Plain\n"
+                               "  [Animals] Cat\n"
+                               "  [Birds] Sparrow\n"
+                               "  [Birds/Owls] Tree\n"
+                               "gen-index: wrote 4 entries, %1 bytes -> %2\n")
+                           .arg(bytes.size())
+                           .arg(QDir(launch.path()).canonicalPath() + "/index.bin"));
+
+    // "PTNI", version 1, four entries; the root pattern's category is a null
+    // string (0xFFFFFFFF), not an empty one.
+    EXPECT_EQ(bytes.left(12).toHex(), QByteArray("50544e490000000100000004"));
+    EXPECT_TRUE(bytes.contains(QByteArray::fromHex("0000000a0050006c00610069006e"
+                                                   "ffffffff")));
+    const QList<DataIndexEntry> entries = DataIndex::decode(bytes);
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_TRUE(entries[0].category.isNull());
+    EXPECT_EQ(entries[0].relPath, "Plain.ptn");
+    EXPECT_EQ(entries[1].relPath, "01_Animals/01_Cat.ptn");
+    EXPECT_EQ(entries[2].relPath, "02_Birds/05_Sparrow.PTN");
+    EXPECT_EQ(entries[3].name, "Tree");
+    EXPECT_EQ(entries[3].category, "Birds/Owls");
+    EXPECT_EQ(entries[3].relPath, "02_Birds/03_Owls/07_Tree.x.ptn");
+    for (const DataIndexEntry& e : entries)
+        EXPECT_FALSE(e.image.isNull()) << e.name.toStdString();
+}
+
+TEST_F(ToolModeTest, GenIndexIntoAMissingFolderFailsAfterTheWalk)
+{
+    writePattern(at("src/01_Trees/Oak.ptn"), 10, 10, bumps);
+    const ToolRun run = runTool({"--gen-index", "src", "nowhere/index.bin"}, launch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "  [Trees] Oak\n");
+    EXPECT_EQ(run.errLines("gen-index"),
+              QStringList({"gen-index: cannot write " + QDir(launch.path()).canonicalPath() + "/nowhere/index.bin"}));
+}
+
+TEST(BuiltInIndex, TheProgramCarriesTheSamplesIndex)
+{
+    QFile resource(DataIndex::resourcePath);
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    const QList<DataIndexEntry> entries = DataIndex::decode(resource.readAll());
+    ASSERT_FALSE(entries.isEmpty());
+    QStringList categories;
+    for (const DataIndexEntry& e : entries) {
+        categories << e.category;
+        EXPECT_FALSE(e.image.isNull());
+    }
+    EXPECT_TRUE(categories.contains("Birds/Owls"));
+}
+
+// ---- "--scan-quality" ----
+
+TEST(PatternQualityMeasure, SamplingStepKeepsHalfAMillionCells)
+{
+    struct Case {
+        int side;
+        int step;
+    };
+    for (const Case c : {Case{1000, 2}, Case{707, 1}, Case{708, 2}, Case{100, 1}}) {
+        PatternQuality r;
+        measurePatternQuality(makePattern(c.side, c.side, bumps), r);
+        EXPECT_EQ(r.step, c.step) << c.side;
+    }
+}
+
+TEST(PatternQualityMeasure, FlatNarrowAndRaisedPatterns)
+{
+    PatternQuality flat;
+    measurePatternQuality(makePattern(20, 10, [](int, int) { return 50.0f; }, 100), flat);
+    EXPECT_EQ(flat.type, "raster");
+    EXPECT_EQ(flat.meanGrad, 0);
+    EXPECT_EQ(flat.lapVar, 0);
+    EXPECT_EQ(flat.riseIn, 0);
+    EXPECT_EQ(flat.distinctZ, 1);
+    EXPECT_DOUBLE_EQ(flat.widthIn, 0.2);
+    EXPECT_DOUBLE_EQ(flat.distinctPerKpx, 1 / 0.2);
+
+    PatternQuality narrow;
+    measurePatternQuality(makePattern(2, 100, bumps, 50), narrow);
+    EXPECT_EQ(narrow.widthPx, 2);
+    EXPECT_DOUBLE_EQ(narrow.heightIn, 2.0);
+    EXPECT_EQ(narrow.meanGrad, 0);
+    EXPECT_EQ(narrow.distinctZ, 0);
+
+    // A ramp rising 1 per column over 4 x 3 cells: gradient 1 wherever it
+    // is taken, Laplacian 0, heights 0..3.
+    PatternQuality ramp;
+    measurePatternQuality(makePattern(4, 3, [](int x, int) { return float(x); }, 2), ramp);
+    EXPECT_DOUBLE_EQ(ramp.meanGrad, 1.0);
+    EXPECT_DOUBLE_EQ(ramp.lapVar, 0.0);
+    EXPECT_DOUBLE_EQ(ramp.riseIn, 1.5);
+    EXPECT_EQ(ramp.distinctZ, 4);
+}
+
+TEST(PatternQualityScore, ScoresAreRelativeToTheScan)
+{
+    PatternQuality vector;
+    vector.type = "vector";
+    PatternQuality low;
+    low.type = "raster";
+    low.upi = 64;
+    PatternQuality fine;
+    fine.type = "raster";
+    fine.upi = 256;
+    fine.meanGrad = 2;
+    fine.lapVar = 9;
+    fine.distinctZ = 40;
+    fine.riseIn = 3;
+    QList<PatternQuality> records = {vector, low, fine};
+    PatternQualityCsv::score(records);
+    EXPECT_EQ(records[0].qualityScore, -1);
+    EXPECT_EQ(records[1].qualityScore, 0) << "upi 64 earns nothing for resolution";
+    EXPECT_DOUBLE_EQ(records[2].qualityScore, 100);
+
+    // Only vectors: the maxima keep their floors and every row is -1.0.
+    QList<PatternQuality> vectors = {vector, vector};
+    PatternQualityCsv::score(vectors);
+    EXPECT_EQ(PatternQualityCsv::line(vectors[1]).left(5), "-1.0,");
+}
+
+TEST(PatternQualityCsvLine, QuotesAndLineFeedsStayInsideTheirFields)
+{
+    PatternQuality r;
+    r.qualityScore = 12.345;
+    r.relPath = "a\"b/c.ptn";
+    r.name = "Say \"hi\"";
+    r.category = "Q\"s";
+    r.type = "raster";
+    r.upi = 128;
+    r.widthIn = 1.0 / 3;
+    r.distinctZ = 7.9;
+    r.author = "Ann \"A\"\nSmith";
+    r.thumb = "3.png";
+    EXPECT_EQ(PatternQualityCsv::line(r),
+              "12.3,\"a\"\"b/c.ptn\",\"Say 'hi'\",\"Q's\",raster,128,0,0,0.33,0.00,0,0.000,0.0000,0.0000,7,"
+              "0.000,0,\"Ann \"\"A\"\"\nSmith\",\"3.png\"\n");
+}
+
+TEST(PatternQualityCsvLine, ThumbSizeFallsBackTo220)
+{
+    for (const char* text : {"0", "-5", "x", ""})
+        EXPECT_EQ(PatternQualityCsv::thumbSize(text), 220) << text;
+    EXPECT_EQ(PatternQualityCsv::thumbSize("64"), 64);
+}
+
+TEST_F(ToolModeTest, ScanQualityOfAFolderTree)
+{
+    const QString header = "qualityScore,relPath,name,category,type,upi,widthPx,heightPx,widthIn,heightIn,depthPx,"
+                           "riseIn,meanGrad,lapVar,distinctZ,distinctPerKpx,version,author,thumb";
+    writePattern(at("src/01_Basic/02_Sub/03_Rose.ptn"), 30, 20, bumps);
+    writePattern(at("src/Flat \"One\".PTN"), 300, 10, [](int, int) { return 7.0f; });
+    QFile(at("src/notes.txt")).open(QIODevice::WriteOnly);
+
+    const ToolRun run = runTool({"--scan-quality", "src", "out.csv"}, launch.path(),
+                                {{"PTN_THUMBS", at("thumbs")}, {"PTN_THUMB_SIZE", "x"}, {"PTN_TRACE", "1"}});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString dir = QDir(launch.path()).canonicalPath();
+    EXPECT_EQ(run.out, "scan-quality: scored 2 patterns -> " + dir + "/out.csv\n");
+    EXPECT_EQ(run.errLines("LOADING").size(), 2);
+    const QStringList lines = QString::fromUtf8(readFile(at("out.csv"))).split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], header);
+    EXPECT_TRUE(lines[1].contains(",\"01_Basic/02_Sub/03_Rose.ptn\",\"Rose\",\"Basic/Sub\",raster,128,30,20,"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(",\"Flat \"\"One\"\".PTN\",\"Flat 'One'\",\"\",raster,128,300,10,"))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(",0.000,0.0000,0.0000,1,")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "");
+    // Thumbnails by scan order (the root's files come before the folders'),
+    // at most 220 pixels a side.
+    const QImage wide(at("thumbs/0.png"));
+    EXPECT_EQ(wide.width(), 220);
+    EXPECT_TRUE(lines[2].endsWith(",\"0.png\"")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",\"1.png\"")) << lines[1].toStdString();
+}
+
+TEST_F(ToolModeTest, ScanQualityFailuresAndEmptyFolders)
+{
+    QDir().mkpath(at("empty"));
+    QFile bad(at("bad.mpn5"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("this is no collection");
+    bad.close();
+    const QString dir = QDir(launch.path()).canonicalPath();
+
+    ToolRun run = runTool({"--scan-quality", "empty", "out.csv"}, launch.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "scan-quality: scored 0 patterns -> " + dir + "/out.csv\n");
+    EXPECT_EQ(readFile(at("out.csv")).count('\n'), 1);
+
+    run = runTool({"--scan-quality", "bad.mpn5", "out2.csv"}, launch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errLines("scan-quality"), QStringList({"scan-quality: cannot open collection " + dir + "/bad.mpn5"}));
+    EXPECT_FALSE(QFile::exists(at("out2.csv")));
+
+    run = runTool({"--scan-quality", "empty", "no/where.csv"}, launch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errLines("scan-quality"), QStringList({"scan-quality: cannot write " + dir + "/no/where.csv"}));
+}
+
+TEST_F(ToolModeTest, ScanQualityOfACollection)
+{
+    const QString path = at("lib.mpn5");
+    {
+        LibraryCollection* c = LibraryCollection::open(QUrl::fromLocalFile(path), true);
+        ASSERT_NE(c, nullptr);
+        const int trees = c->addCategory(0, "Trees");
+        const int oaks = c->addCategory(trees, "Oaks");
+        Pattern top = makePattern(10, 10, bumps);
+        top.setItemName("Top", false);
+        Pattern oak = makePattern(10, 10, [](int, int) { return 3.0f; });
+        oak.setItemName("Old Oak", false);
+        ASSERT_GT(c->addItem(&top, 0), 0);
+        ASSERT_GT(c->addItem(&oak, oaks), 0);
+        LibraryCollection::closeCurrent();
+    }
+    const ToolRun run = runTool({"--scan-quality", "lib.mpn5", "out.csv"}, launch.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = QString::fromUtf8(readFile(at("out.csv"))).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].contains(",\"Top\",\"Top\",\"\",raster,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(",\"Trees/Oaks/Old Oak\",\"Old Oak\",\"Trees/Oaks\",raster,"))
+        << lines[2].toStdString();
+}
+
+// ---- "--thumb" ----
+
+TEST_F(ToolModeTest, ThumbOfOneFileIsOneJob)
+{
+    ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
+    writePattern(at("one.ptn"), 40, 30, bumps);
+    // A width of 0 puts both sides back to 500.
+    const ToolRun run = runTool({"--thumb", "one.ptn", "one.png", "0", "64"}, launch.path(), {}, true);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "--thumb: rendered 1, failed 0\n");
+    EXPECT_EQ(run.errLines("RENDER"), QStringList({"RENDER " + QDir(launch.path()).canonicalPath() + "/one.ptn"}));
+    EXPECT_TRUE(QFileInfo(at("one.png")).isFile());
+    EXPECT_EQ(QImage(at("one.png")).size(), QSize(500, 500));
+}
+
+TEST_F(ToolModeTest, ThumbOverAFolderSkipsWhatExists)
+{
+    ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
+    writePattern(at("src/a.ptn"), 20, 20, bumps);
+    writePattern(at("src/deep/b.PTN"), 20, 20, bumps);
+    QFile(at("src/notes.txt")).open(QIODevice::WriteOnly);
+
+    ToolRun run = runTool({"--thumb", "src", "out/thumbs", "64", "48"}, launch.path(), {}, true);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "--thumb: rendered 2, failed 0\n");
+    EXPECT_EQ(run.errLines("RENDER").size(), 2);
+    EXPECT_EQ(QImage(at("out/thumbs/a.png")).size(), QSize(64, 48));
+    EXPECT_EQ(QImage(at("out/thumbs/b.png")).size(), QSize(64, 48));
+
+    run = runTool({"--thumb", "src", "out/thumbs", "64", "48"}, launch.path(), {}, true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "--thumb: rendered 2, failed 0\n");
+    EXPECT_TRUE(run.errLines("RENDER").isEmpty());
+}
+
+TEST_F(ToolModeTest, ThumbCountsFailuresAndEmptySources)
+{
+    ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
+    const QString dir = QDir(launch.path()).canonicalPath();
+    writePattern(at("src/good.ptn"), 20, 20, bumps);
+    QFile bad(at("src/bad.ptn"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a pattern");
+    bad.close();
+    ToolRun run = runTool({"--thumb", "src", "out"}, launch.path(), {}, true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "--thumb: rendered 1, failed 1\n");
+    EXPECT_EQ(run.errLines("--thumb"), QStringList({"--thumb: load failed: " + dir + "/src/bad.ptn"}));
+
+    QDir().mkpath(at("empty"));
+    run = runTool({"--thumb", "empty", "out2"}, launch.path(), {}, true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errLines("--thumb"), QStringList({"--thumb: no .ptn files found under " + dir + "/empty"}));
+}
+
+// ---- "--fwcheck" ----
+
+TEST_F(ToolModeTest, FwcheckAloneListsTheStoresAndTheServer)
+{
+    const ToolRun run = runTool({"--fwcheck"}, launch.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "local stores:\n"
+                       "  MWM (K/L/M)  EMPTY -- dialog would say \"None Available\"\n"
+                       "  TVF (Tarvish) EMPTY -- dialog would say \"None Available\"\n"
+                       "  TBF (Tarvish2) EMPTY -- dialog would say \"None Available\"\n"
+                       "\n"
+                       "server lists no firmware for major 6 (or was unreachable)\n");
+}
+
+// ---- Project modes ----
+
+namespace {
+
+// A project with one relief carving and no surfaces.
+void writeProject(const QString& path)
+{
+    Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+    auto* c = new Carving(&board, 0, makePattern(40, 30, bumps), 128, 128, 256, 192, 0);
+    c->name = "Rose";
+    QString error;
+    ASSERT_TRUE(ProjectFile::save(&board, path, &error)) << error.toStdString();
+}
+
+} // namespace
+
+TEST(DumpTables, RasterSizesAndNames)
+{
+    EXPECT_EQ(QString::asprintf("%.2f", ToolModes::rasterMegabytes(1000, 600, 1)), "0.57");
+    EXPECT_DOUBLE_EQ(ToolModes::rasterMegabytes(1001, 1, 1), 501 * 4 / 1048576.0);
+    EXPECT_STREQ(ToolModes::surfaceKindName(0), "-");
+    EXPECT_STREQ(ToolModes::surfaceKindName(9), "material");
+    EXPECT_STREQ(ToolModes::surfaceKindName(10), "?");
+    EXPECT_STREQ(ToolModes::mergeModeName(1), "dominant");
+    EXPECT_STREQ(ToolModes::mergeModeName(9), "?");
+    EXPECT_STREQ(ToolModes::mergeModeName(13), "addAbs");
+}
+
+TEST_F(ToolModeTest, DumpProjectWithoutSurfaces)
+{
+    writeProject(at("p.tyk"));
+    const QString dir = QDir(launch.path()).canonicalPath();
+    ToolRun run = runTool({"--dump-project", "p.tyk"}, launch.path(), {{"HB_RENDER", "full"}, {"HB_DUMP_Z", ""}});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n');
+    ASSERT_GE(lines.size(), 6) << run.out.toStdString();
+    EXPECT_EQ(lines[0], "project : " + dir + "/p.tyk");
+    EXPECT_EQ(lines[1], "board   : 1536 x 1024, upm 128");
+    EXPECT_EQ(lines[2], "id    name                   surface        w      h      raster shift        MB  tabs");
+    EXPECT_TRUE(lines[3].startsWith("   \"Rose\": at (128,128) merge=dominant mirrorType=0 master depth="))
+        << lines[3].toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d+ +Rose +- +256 +192 +40x30 +0 +0\\.00  0$").match(lines[4]).hasMatch())
+        << lines[4].toStdString();
+    EXPECT_EQ(lines[5], "total raster in memory: 0.0 MB");
+    EXPECT_FALSE(run.out.contains("relief"));
+    EXPECT_FALSE(run.out.contains("preview resolution"));
+    EXPECT_TRUE(run.out.contains("\nrendered: deepest ")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("heightmap"));
+
+    run = runTool({"--dump-project", "missing.tyk"}, launch.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errLines("--dump-project"), QStringList({"--dump-project: cannot read " + dir + "/missing.tyk"}));
+}
+
+TEST_F(ToolModeTest, ReproSavePlacesThePatternAndSaves)
+{
+    writePattern(at("in.ptn"), 40, 30, bumps);
+    const QString dir = QDir(launch.path()).canonicalPath();
+    struct Case {
+        const char* pattern;
+        const char* output;
+        int status;
+    };
+    for (const Case& c : {Case{"in.ptn", "out.tyk", 0}, Case{"missing.ptn", "m.tyk", 2},
+                          Case{"in.ptn", "no/where.tyk", 2}}) {
+        const ToolRun run = runTool({"--repro-save", c.pattern, c.output}, launch.path());
+        EXPECT_EQ(run.status, c.status) << c.output << run.err.toStdString();
+        if (c.status != 0)
+            EXPECT_FALSE(QFile::exists(at(c.output)));
+    }
+    const ToolRun run = runTool({"--repro-save", "in.ptn", "out2.tyk"}, launch.path());
+    EXPECT_TRUE(run.errLines("--repro-save: pattern ").contains("--repro-save: pattern 40x30 rise 0.25"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("--repro-save: board 1536 x 1024 upm 128\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QRegularExpression("--repro-save: wrote " + QRegularExpression::escape(dir) +
+                                                    "/out2.tyk \\(\\d+ bytes\\)\n")))
+        << run.out.toStdString();
+    QString error;
+    std::unique_ptr<Board> board(ProjectFile::open(at("out.tyk"), &error));
+    ASSERT_NE(board, nullptr) << error.toStdString();
+    ASSERT_EQ(board->roots[0].size(), 1);
+}
+
+TEST_F(ToolModeTest, SaveWithPatternAddsACarving)
+{
+    writeProject(at("p.tyk"));
+    writePattern(at("in.ptn"), 20, 20, bumps);
+    struct Case {
+        const char* project;
+        const char* pattern;
+        const char* output;
+        int status;
+        const char* lastLine;
+    };
+    const QString dir = QDir(launch.path()).canonicalPath();
+    for (const Case& c : {Case{"p.tyk", "in.ptn", "out.tyk", 0, "step 6: done -- save OK -> "},
+                          Case{"p.tyk", "in.ptn", "no/out.tyk", 1, "step 6: done -- save FAILED -> "},
+                          Case{"missing.tyk", "in.ptn", "x.tyk", 2, "step 2: load project"},
+                          Case{"p.tyk", "missing.ptn", "y.tyk", 2, "step 3: load pattern"}}) {
+        const ToolRun run = runTool({"--save-with-pattern", c.project, c.pattern, c.output}, launch.path());
+        EXPECT_EQ(run.status, c.status) << c.output << run.err.toStdString();
+        const QStringList lines = run.out.trimmed().split('\n');
+        EXPECT_TRUE(lines.last().startsWith(c.lastLine)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(" (alive)\n")) << run.out.toStdString();
+    }
+    QString error;
+    std::unique_ptr<Board> board(ProjectFile::open(at("out.tyk"), &error));
+    ASSERT_NE(board, nullptr) << error.toStdString();
+    ASSERT_EQ(board->roots[0].size(), 2);
+    EXPECT_EQ(board->roots[0].last()->name, "ReproPattern");
+}
