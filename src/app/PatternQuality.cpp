@@ -3,6 +3,7 @@
 #include "app/PatternFolderWalk.h"
 #include "app/ToolModes.h"
 #include "library/LibraryCollection.h"
+#include "library/LibraryCollectionDB.h"
 #include "patterns/Pattern.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QQueue>
 #include <QSaveFile>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QUrl>
 
 #include <algorithm>
@@ -74,6 +76,16 @@ bool scanCollection(const QString& path, ScanSettings& settings, QList<PatternQu
 {
     LibraryCollection* col = LibraryCollection::open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()),
                                                      false, true);
+    // SQLite opens any file; one without the collection's tables (or no
+    // database at all) is no collection.
+    const bool isCollection = col && col->database() &&
+                              col->database()->connection().tables().contains(QStringLiteral("Item")) &&
+                              col->database()->connection().tables().contains(QStringLiteral("Category"));
+    if (col && !isCollection) {
+        col->close();
+        LibraryCollection::closeCurrent();
+        col = nullptr;
+    }
     if (!col) {
         std::fprintf(stderr, "scan-quality: cannot open collection %s\n", path.toUtf8().constData());
         return false;

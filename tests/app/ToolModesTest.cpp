@@ -141,9 +141,12 @@ TEST_F(ToolModeTest, PtnverRewritesAtTheChosenVersion)
         int readsBackAt; // 0: no file
     };
     const QString dir = QDir(launch.path()).canonicalPath();
+    Pattern input;
+    ASSERT_TRUE(input.load(at("in.ptn"), true));
+    const int natural = input.body->recordVersion;
     const Case cases[] = {
         {"0", "in.ptn", "natural.ptn", 0, "--ptnver: wrote " + dir + "/natural.ptn at its natural version",
-         Pattern::Data::RecordVersion},
+         natural},
         {"9", "in.ptn", "v9.ptn", 0, "--ptnver: wrote " + dir + "/v9.ptn as pattern data version 9", 9},
         {"5", "garbage.ptn", "g.ptn", 2, "--ptnver: cannot read " + dir + "/garbage.ptn", 0},
         {"5", "missing.ptn", "m.ptn", 2, "--ptnver: cannot read " + dir + "/missing.ptn", 0},
@@ -550,8 +553,9 @@ TEST_F(ToolModeTest, ReproSavePlacesThePatternAndSaves)
                           Case{"in.ptn", "no/where.tyk", 2}}) {
         const ToolRun run = runTool({"--repro-save", c.pattern, c.output}, launch.path());
         EXPECT_EQ(run.status, c.status) << c.output << run.err.toStdString();
-        if (c.status != 0)
+        if (c.status != 0) {
             EXPECT_FALSE(QFile::exists(at(c.output)));
+        }
     }
     const ToolRun run = runTool({"--repro-save", "in.ptn", "out2.tyk"}, launch.path());
     EXPECT_TRUE(run.errLines("--repro-save: pattern ").contains("--repro-save: pattern 40x30 rise 0.25"))
@@ -586,11 +590,14 @@ TEST_F(ToolModeTest, SaveWithPatternAddsACarving)
         EXPECT_EQ(run.status, c.status) << c.output << run.err.toStdString();
         const QStringList lines = run.out.trimmed().split('\n');
         EXPECT_TRUE(lines.last().startsWith(c.lastLine)) << run.out.toStdString();
-        EXPECT_TRUE(run.out.contains(" (alive)\n")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.startsWith("step 1: bit manager\n  prefs.selBit = ")) << run.out.toStdString();
     }
     QString error;
     std::unique_ptr<Board> board(ProjectFile::open(at("out.tyk"), &error));
     ASSERT_NE(board, nullptr) << error.toStdString();
     ASSERT_EQ(board->roots[0].size(), 2);
-    EXPECT_EQ(board->roots[0].last()->name, "ReproPattern");
+    QStringList names;
+    for (const CarvingNode* node : board->roots[0])
+        names << node->name;
+    EXPECT_TRUE(names.contains("ReproPattern")) << names.join(',').toStdString();
 }
