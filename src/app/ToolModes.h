@@ -52,6 +52,9 @@ const char* surfaceKindName(int kind);
 const char* mergeModeName(int mode);
 // The memory of a w x h grid reduced by `shift`, in MB.
 double rasterMegabytes(int width, int height, int shift);
+// The part of a dump picture's file name taken from a carving's name: runs
+// of blanks one underscore, no separators, no leading dot.
+QString dumpFileName(const QString& carvingName);
 // "--fwcheck": always 0.
 int firmwareCheck(const QStringList& args);
 

@@ -2,6 +2,7 @@
 // it holds in memory, and on request the rendered face.
 #include "app/ToolModes.h"
 
+#include "bits/Bit.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,20 @@ double rasterMegabytes(int width, int height, int shift)
     return double(w * h * 4) / double(1 << 20);
 }
 
+QString dumpFileName(const QString& carvingName)
+{
+    // Names come from the project: a separator or a leading dot would put
+    // the picture somewhere else than the folder asked for.
+    QString name = carvingName.simplified();
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    name.replace(QChar(0), QLatin1Char('_'));
+    for (qsizetype i = 0; i < name.size() && name[i] == QLatin1Char('.'); ++i)
+        name[i] = QLatin1Char('_');
+    return name.isEmpty() ? QStringLiteral("_") : name;
+}
+
 namespace {
 
 QByteArray local(const QString& text)
@@ -60,10 +76,60 @@ QByteArray local(const QString& text)
     return text.toLocal8Bit();
 }
 
-void dumpCarving(Board& board, Carving* c, double* total)
+// A relief as a picture: cells at 0 or below red, the others grey from the
+// lowest to the highest height. Prints its line and writes the file.
+void dumpImage(const Pattern::Data* d, const QString& path, const QString& what)
+{
+    const int w = d->width(), h = d->height();
+    float low = 0, high = 0;
+    long zeroOrLess = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float v = d->cell(x, y);
+            if ((x == 0 && y == 0) || v < low)
+                low = v;
+            if ((x == 0 && y == 0) || v > high)
+                high = v;
+            zeroOrLess += v <= 0;
+        }
+    }
+    const double range = high > low ? double(high) - low : 1.0;
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h && !image.isNull(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float v = d->cell(x, y);
+            if (v <= 0) {
+                line[x] = 0xFFFF0000;
+            } else {
+                const int level = std::clamp(int((v - low) * 255.0 / range), 0, 255);
+                line[x] = qRgb(level, level, level);
+            }
+        }
+    }
+    if (!image.isNull())
+        image.save(path, "PNG");
+    const double share = w && h ? 100.0 * double(zeroOrLess) / (double(w) * h) : 0.0;
+    if (what.isEmpty())
+        std::printf("   -> %s  min %.1f max %.1f  zero/negative px %ld (%.2f%%)\n", local(path).constData(),
+                    double(low), double(high), zeroOrLess, share);
+    else
+        std::printf("   -> %s  %s %dx%d  min %.1f max %.1f  zero/negative px %ld (%.2f%%)\n", local(path).constData(),
+                    local(what).constData(), w, h, double(low), double(high), zeroOrLess, share);
+}
+
+void dumpCarving(Board& board, int face, Carving* c, double* total)
 {
     const double upm = board.upm > 0 ? board.upm : 1;
     Cut* cut = c->currentCut;
+    const QString pngFolder = qEnvironmentVariable("HB_DUMP_PNG");
+    if (cut && (!pngFolder.isEmpty() || qEnvironmentVariableIsSet("HB_DUMP_CUTS"))) {
+        const Bit* bit = cut->bit;
+        const int passUnits = int(double(cut->routMaxPassDepth));
+        std::printf("   cut: depth %.4fin (%d u)  dia %.4fin  pass %.4fin  board %.4fin\n", double(cut->depth) / upm,
+                    int(double(cut->depth)), bit ? double(bit->width()) : 0.0, passUnits / upm,
+                    board.faceDepthUnits(face) / upm);
+    }
     const Pattern* relief = c->surface && c->surface->pattern && c->surface->pattern->body ? c->surface->pattern
                                                                                              : nullptr;
     if (relief && relief->body->grid) {
@@ -93,6 +159,16 @@ void dumpCarving(Board& board, Carving* c, double* total)
     std::printf("   \"%s\": at (%d,%d) merge=%s mirrorType=%d %s%s depth=%.4f in\n", local(c->name).constData(),
                 int(std::lround(x)), int(std::lround(y)), mergeModeName(c->mergeType), c->mirrorType(),
                 master ? "mirror child of " : "master", master ? local(master->name).constData() : "", depthIn);
+
+    if (!pngFolder.isEmpty()) {
+        const QString folder = AppArguments::absolutePath(pngFolder, AppArguments::launchFolder());
+        const QString name = dumpFileName(c->name);
+        if (c->pattern.body && (c->pattern.body->grid || c->pattern.body->isReduced()))
+            dumpImage(c->pattern.body, folder + QStringLiteral("/pat_") + name + QStringLiteral(".png"), QString());
+        if (relief && (relief->body->grid || relief->body->isReduced()))
+            dumpImage(relief->body, folder + QStringLiteral("/surf_") + name + QStringLiteral(".png"),
+                      QStringLiteral("surface relief"));
+    }
 
     const Pattern::Data* own = c->pattern.body;
     const int rw = own ? own->width() : 0, rh = own ? own->height() : 0, shift = own ? own->reduceShift : 0;
@@ -169,7 +245,7 @@ int dumpProject(const QStringList& args)
     for (int face : {0, 3}) {
         CarvingNodeIterator it(board->roots[face], CarvingNodeIterator::CarvingsOnly);
         for (CarvingNode* node = it.toFirst(); node; node = it.nav(true))
-            dumpCarving(*board, static_cast<Carving*>(node), &total);
+            dumpCarving(*board, face, static_cast<Carving*>(node), &total);
     }
     std::printf("total raster in memory: %.1f MB\n", total);
     std::fflush(stdout);

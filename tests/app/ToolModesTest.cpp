@@ -601,3 +601,39 @@ TEST_F(ToolModeTest, SaveWithPatternAddsACarving)
         names << node->name;
     EXPECT_TRUE(names.contains("ReproPattern")) << names.join(',').toStdString();
 }
+
+TEST(DumpTables, PictureNamesStayInTheirFolder)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    for (const Case& c : {Case{"Rose  of\tSharon", "Rose_of_Sharon"}, Case{"../up", "___up"},
+                          Case{"a/b\\c", "a_b_c"}, Case{".hidden", "_hidden"}, Case{"", "_"}})
+        EXPECT_EQ(ToolModes::dumpFileName(c.name), c.file) << c.name;
+}
+
+TEST_F(ToolModeTest, DumpProjectPicturesAndCuts)
+{
+    {
+        Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+        auto* c = new Carving(&board, 0, makePattern(40, 30, [](int x, int) { return x < 5 ? 0.0f : float(x); }),
+                              128, 128, 256, 192, 0);
+        c->name = "../Up there";
+        QString error;
+        ASSERT_TRUE(ProjectFile::save(&board, at("p.tyk"), &error)) << error.toStdString();
+    }
+    QDir().mkpath(at("png"));
+    const ToolRun run = runTool({"--dump-project", "p.tyk"}, launch.path(), {{"HB_DUMP_PNG", "png"}});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString file = QDir(launch.path()).canonicalPath() + "/png/pat____Up_there.png";
+    EXPECT_TRUE(run.out.contains("\n   cut: depth ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("   -> " + file + "  min 0.0 max 39.0  zero/negative px 150 (12.50%)\n"))
+        << run.out.toStdString();
+    const QImage image(file);
+    ASSERT_EQ(image.size(), QSize(40, 30));
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(39, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(QDir(at("png")).entryList(QDir::Files), QStringList({"pat____Up_there.png"}));
+    EXPECT_FALSE(QFile::exists(at("Up_there.png")));
+}
