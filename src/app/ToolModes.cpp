@@ -58,6 +58,8 @@ int run(AppArguments::ToolMode mode, const QStringList& args)
         return saveWithPattern(args);
     case AppArguments::ToolMode::DumpProject:
         return dumpProject(args);
+    case AppArguments::ToolMode::MirrorCutout:
+        return mirrorCutout(args);
     case AppArguments::ToolMode::FwCheck:
         return firmwareCheck(args);
     default:

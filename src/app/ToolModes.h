@@ -55,6 +55,9 @@ double rasterMegabytes(int width, int height, int shift);
 // The part of a dump picture's file name taken from a carving's name: runs
 // of blanks one underscore, no separators, no leading dot.
 QString dumpFileName(const QString& carvingName);
+// "--mirror-cutout": 0 the test ran, 2 the cut-out refused, 3 the test
+// project not saved or read back.
+int mirrorCutout(const QStringList& args);
 // "--fwcheck": always 0.
 int firmwareCheck(const QStringList& args);
 

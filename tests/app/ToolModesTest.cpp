@@ -637,3 +637,25 @@ TEST_F(ToolModeTest, DumpProjectPicturesAndCuts)
     EXPECT_EQ(QDir(at("png")).entryList(QDir::Files), QStringList({"pat____Up_there.png"}));
     EXPECT_FALSE(QFile::exists(at("Up_there.png")));
 }
+
+TEST_F(ToolModeTest, MirrorCutoutRunsInAPrivateFolder)
+{
+    // A link planted under the shared name in the temporary folder is left
+    // alone, and so is the file it points to.
+    QDir().mkpath(at("tmp"));
+    QFile victim(at("victim.txt"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("keep");
+    victim.close();
+    ASSERT_TRUE(QFile::link(at("victim.txt"), at("tmp/mirror-cutout-test.tvn")));
+
+    const ToolRun run = runTool({"--mirror-cutout"}, launch.path(), {{"TMPDIR", at("tmp")}});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("master: type=6 closed=1 canCut=1\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QRegularExpression("\nafter reload: \\d+ cut master\\(s\\), \\d+ mirror\\(s\\), "
+                                                    "\\d+ of them cut -> (REPAIRED|STILL ONE-SIDED)\n")))
+        << run.out.toStdString();
+    EXPECT_EQ(readFile(at("victim.txt")), "keep");
+    EXPECT_EQ(QDir(at("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList({"mirror-cutout-test.tvn"}));
+}
