@@ -60,6 +60,8 @@ int run(AppArguments::ToolMode mode, const QStringList& args)
         return dumpProject(args);
     case AppArguments::ToolMode::MirrorCutout:
         return mirrorCutout(args);
+    case AppArguments::ToolMode::DumpMirror:
+        return dumpMirror(args);
     case AppArguments::ToolMode::FwCheck:
         return firmwareCheck(args);
     default:

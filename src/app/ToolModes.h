@@ -58,6 +58,10 @@ QString dumpFileName(const QString& carvingName);
 // "--mirror-cutout": 0 the test ran, 2 the cut-out refused, 3 the test
 // project not saved or read back.
 int mirrorCutout(const QStringList& args);
+// "--dump-mirror": 0, or 2 when the project cannot be read.
+int dumpMirror(const QStringList& args);
+// The dumps' name of a carving type ("CLines"); "?" when unknown.
+const char* carvingTypeName(int type);
 // "--fwcheck": always 0.
 int firmwareCheck(const QStringList& args);
 

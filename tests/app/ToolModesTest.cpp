@@ -5,6 +5,7 @@
 #include "board/Board.h"
 #include "board/ProjectFile.h"
 #include "carving/Carving.h"
+#include "constraints/Vertex.h"
 #include "library/DataIndex.h"
 #include "library/LibraryCollection.h"
 #include "patterns/Pattern.h"
@@ -658,4 +659,53 @@ TEST_F(ToolModeTest, MirrorCutoutRunsInAPrivateFolder)
     EXPECT_EQ(readFile(at("victim.txt")), "keep");
     EXPECT_EQ(QDir(at("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList({"mirror-cutout-test.tvn"}));
+}
+
+TEST_F(ToolModeTest, DumpMirrorWithoutAUnion)
+{
+    {
+        Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+        auto* line = new Carving(&board, 0, Carving::VectorOutline);
+        line->name = "Line";
+        for (QPointF p : {QPointF(100, 100), QPointF(700, 300)}) {
+            auto* v = new Vertex(line, Vertex::OutlinePoint, p.x(), p.y());
+            line->vertices().append(v);
+            v->inList = true;
+        }
+        line->updateVertices(false);
+        auto* copy = new Carving(line, Carving::MirrorX, D<double>(), nullptr, -1);
+        copy->name = "Copy";
+        QString error;
+        ASSERT_TRUE(ProjectFile::save(&board, at("m.tyk"), &error)) << error.toStdString();
+    }
+    // An outline left by someone else under the old shared name is not read.
+    QDir().mkpath(at("tmp"));
+    QFile planted(at("tmp/union_path.csv"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("1.000,1.000\n");
+    planted.close();
+
+    const ToolRun run = runTool({"--dump-mirror", "m.tyk"}, launch.path(), {{"TMPDIR", at("tmp")}});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("upm 128   axis window 16.0 units (1/8\")\n\ncarving \"")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\ncarving \"Line\"  type=CLines  mirrorType=0  parent=-  children=1\n"));
+    EXPECT_TRUE(run.out.contains("\ncarving \"Copy\"  type=CLines  mirrorType=1  parent=Line  children=0\n"));
+    EXPECT_EQ(run.out.count("\ncarving \"Line\""), 3);
+    EXPECT_TRUE(run.out.contains("\n===== after Board::render() =====\n"));
+    EXPECT_TRUE(run.out.contains("\n===== after updateCarving (paths built) =====\n"));
+    EXPECT_TRUE(run.out.contains("    ends (100,100) .. (700,300)\n")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("union path"));
+    EXPECT_FALSE(run.out.contains("click test"));
+    EXPECT_EQ(QDir(at("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"union_path.csv"}));
+
+    const ToolRun missing = runTool({"--dump-mirror", "none.tyk"}, launch.path());
+    EXPECT_EQ(missing.status, 2);
+}
+
+TEST(DumpTables, CarvingTypeNames)
+{
+    EXPECT_STREQ(ToolModes::carvingTypeName(0), "?");
+    EXPECT_STREQ(ToolModes::carvingTypeName(2), "CLines");
+    EXPECT_STREQ(ToolModes::carvingTypeName(8), "CUnion");
+    EXPECT_STREQ(ToolModes::carvingTypeName(9), "?");
 }
