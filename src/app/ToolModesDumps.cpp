@@ -8,6 +8,7 @@
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
+#include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
 
@@ -118,6 +119,50 @@ void dumpImage(const Pattern::Data* d, const QString& path, const QString& what)
                     local(what).constData(), w, h, double(low), double(high), zeroOrLess, share);
 }
 
+void dumpVertices(Carving* c, double upm)
+{
+    static const char* const types[] = {"?", "dim", "mid", "rot", "seg", "center", "cutout", "anchor"};
+    static const char* const forms[] = {"?", "line", "sine", "spiral", "oldarc", "arc", "bezier", "spline"};
+    const QList<Vertex*>& vertices = c->vertices();
+    std::printf("   carving \"%s\" type=%d closed=%d verts=%d\n", local(c->name).constData(), c->carvingType(),
+                int(c->closed), int(vertices.size()));
+    const Vertex* centre = nullptr;
+    for (const Vertex* v : vertices) {
+        const int type = int(v->vertexType), form = int(v->form);
+        if (type == 5 && !centre)
+            centre = v;
+        std::printf("      %-6s %-6s int=%d  (%8.4f, %8.4f)  r=%8.4f", types[type >= 1 && type <= 7 ? type : 0],
+                    forms[form >= 1 && form <= 7 ? form : 0], int(v->join), v->x() / upm, v->y() / upm,
+                    v->radius() / upm);
+        if (v->hasCenter()) {
+            const D<double> at = v->center();
+            std::printf("  ctr=(%8.4f, %8.4f)%s", at.dx / upm, at.dy / upm, v->isArcReversed() ? " REV" : "");
+        }
+        std::printf("\n");
+    }
+    if (SmPath* path = c->getSmPath()) {
+        path->evaluate(1.0);
+        const long n = path->sampleCount();
+        std::printf("      smpath: %ld points", n);
+        if (centre && n > 2) {
+            double low = 0, high = 0, lowX = 0, lowY = 0;
+            for (long i = 0; i < n; ++i) {
+                double x = 0, y = 0;
+                path->getPoint(i, x, y);
+                const double r = std::hypot(x - centre->x(), y - centre->y());
+                if (i == 0 || r < low) {
+                    low = r;
+                    lowX = x;
+                    lowY = y;
+                }
+                high = std::max(high, r);
+            }
+            std::printf("  r: min %.4f max %.4f  (min at %.4f,%.4f)", low / upm, high / upm, lowX / upm, lowY / upm);
+        }
+        std::printf("\n");
+    }
+}
+
 void dumpCarving(Board& board, int face, Carving* c, double* total)
 {
     const double upm = board.upm > 0 ? board.upm : 1;
@@ -159,6 +204,9 @@ void dumpCarving(Board& board, int face, Carving* c, double* total)
     std::printf("   \"%s\": at (%d,%d) merge=%s mirrorType=%d %s%s depth=%.4f in\n", local(c->name).constData(),
                 int(std::lround(x)), int(std::lround(y)), mergeModeName(c->mergeType), c->mirrorType(),
                 master ? "mirror child of " : "master", master ? local(master->name).constData() : "", depthIn);
+
+    if (qEnvironmentVariableIsSet("HB_DUMP_VERTS"))
+        dumpVertices(c, upm);
 
     if (!pngFolder.isEmpty()) {
         const QString folder = AppArguments::absolutePath(pngFolder, AppArguments::launchFolder());

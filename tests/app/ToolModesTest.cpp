@@ -625,10 +625,13 @@ TEST_F(ToolModeTest, DumpProjectPicturesAndCuts)
         ASSERT_TRUE(ProjectFile::save(&board, at("p.tyk"), &error)) << error.toStdString();
     }
     QDir().mkpath(at("png"));
-    const ToolRun run = runTool({"--dump-project", "p.tyk"}, launch.path(), {{"HB_DUMP_PNG", "png"}});
+    const ToolRun run =
+        runTool({"--dump-project", "p.tyk"}, launch.path(), {{"HB_DUMP_PNG", "png"}, {"HB_DUMP_VERTS", "1"}});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QString file = QDir(launch.path()).canonicalPath() + "/png/pat____Up_there.png";
     EXPECT_TRUE(run.out.contains("\n   cut: depth ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\n   carving \"../Up there\" type=1 closed=")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\n      dim    line   int=1  (  1.0000,   1.0000)  r=")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("   -> " + file + "  min 0.0 max 39.0  zero/negative px 150 (12.50%)\n"))
         << run.out.toStdString();
     const QImage image(file);
