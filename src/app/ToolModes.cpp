@@ -1,5 +1,6 @@
 #include "app/ToolModes.h"
 
+#include "app/AppServices.h"
 #include "app/DataFolder.h"
 #include "app/ToolModesIndex.h"
 #include "core/Log.h"
@@ -47,6 +48,10 @@ int run(AppArguments::ToolMode mode, const QStringList& args)
 {
     DataFolder::enterDataFolder(QCoreApplication::applicationDirPath());
     initUtil();
+    // The model's services as the desktop has them: without the renderer a
+    // board renders nothing, without the loaders a project with pockets or
+    // vector groups cannot be read.
+    AppServices::installModelServices();
     switch (mode) {
     case AppArguments::ToolMode::PtnVer:
         return patternVersion(args.value(2), pathArgument(args, 3), pathArgument(args, 4));

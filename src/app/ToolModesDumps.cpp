@@ -7,6 +7,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
+#include "compiler/PocketRegionData.h"
 #include "constraints/Vertex.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
@@ -174,6 +175,10 @@ void dumpCarving(Board& board, int face, Carving* c, double* total)
         std::printf("   cut: depth %.4fin (%d u)  dia %.4fin  pass %.4fin  board %.4fin\n", double(cut->depth) / upm,
                     int(double(cut->depth)), bit ? double(bit->width()) : 0.0, passUnits / upm,
                     board.faceDepthUnits(face) / upm);
+    }
+    if ((!pngFolder.isEmpty() || qEnvironmentVariableIsSet("HB_DUMP_CUTS")) && c->pocketData) {
+        if (const auto* pocket = dynamic_cast<const PocketRegionData*>(c->pocketData))
+            std::printf("   pocket: depth %.4fin  pass %.4fin\n", pocket->depth, pocket->maxPassDepth);
     }
     const Pattern* relief = c->surface && c->surface->pattern && c->surface->pattern->body ? c->surface->pattern
                                                                                              : nullptr;

@@ -534,6 +534,8 @@ TEST_F(ToolModeTest, DumpProjectWithoutSurfaces)
     EXPECT_FALSE(run.out.contains("relief"));
     EXPECT_FALSE(run.out.contains("preview resolution"));
     EXPECT_TRUE(run.out.contains("\nrendered: deepest ")) << run.out.toStdString();
+    // The board really renders: the carving cuts into the face.
+    EXPECT_FALSE(run.out.contains("rendered: deepest 0.0 units")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("heightmap"));
 
     run = runTool({"--dump-project", "missing.tyk"}, launch.path());
