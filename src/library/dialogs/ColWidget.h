@@ -226,7 +226,14 @@ public:
     // The upgrade steps of every rescan, between the shipped patterns and the
     // library folder.
     void upgradeLibrary();
+    void upgradeLibrary(const QString& home, const QString& library);
+    void checkMigration(const QString& library);
     void migrateMyPatterns();
+    void migrateMyPatterns(const QString& library);
+    void offerToStripOrderPrefixes(const QString& library);
+    // Questions asked at most once per run, whatever the browser.
+    static bool migrationOffered;
+    static bool tidyOffered;
     // A store search is running in some browser.
     static bool storeSearchBusy;
 
