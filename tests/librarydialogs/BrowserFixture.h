@@ -44,6 +44,15 @@ protected:
         QDir::setCurrent(work.path());
         QDir().mkpath(work.filePath("data"));
         RecentItems::save("patterns", {});
+        // The one-time library questions belong to the tests that ask them.
+        {
+            TykSettings settings;
+            for (const char* key : {"patterns/myPatternsFolderMigrated", "patterns/migrationFlagRevalidated",
+                                    "patterns/orderPrefixesRemoved"})
+                settings.setValue(key, true);
+        }
+        ColWidget::migrationOffered = true;
+        ColWidget::tidyOffered = true;
         browser = std::make_unique<ColWidget>();
     }
 

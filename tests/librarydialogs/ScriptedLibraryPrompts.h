@@ -2,7 +2,9 @@
 // installed for the life of the object.
 #pragma once
 
+#include "library/LibraryExport.h"
 #include "library/dialogs/LibraryPrompts.h"
+#include "patterns/CollectionItem.h"
 
 #include <QQueue>
 #include <QStringList>
@@ -54,6 +56,86 @@ public:
     {
         asked << QStringLiteral("warning|%1|%2,%3").arg(id).arg(button0, button1);
         return next().button;
+    }
+
+    // File dialogs take their answer's name (nullopt: nothing chosen).
+    QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        asked << QStringLiteral("open|%1|%2|%3").arg(caption, folder, filter);
+        return next().name.value_or(QString());
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString& proposed, const QString& filter) override
+    {
+        asked << QStringLiteral("save|%1|%2|%3").arg(caption, proposed, filter);
+        return next().name.value_or(QString());
+    }
+    QString existingFolder(QWidget*, const QString& caption, const QString& folder) override
+    {
+        asked << QStringLiteral("folder|%1|%2").arg(caption, folder);
+        return next().name.value_or(QString());
+    }
+    int catalogueCritical(MessageID id, const QString& args) override
+    {
+        asked << QStringLiteral("critical|%1|%2").arg(id).arg(args);
+        return 0;
+    }
+    int catalogueWarning(MessageID id, const QString& args, const QString& button0, const QString& button1,
+                         int escapeButton) override
+    {
+        asked << QStringLiteral("warning|%1|%2|%3,%4").arg(id).arg(args, button0, button1);
+        const int b = next().button;
+        return b < 0 ? escapeButton : b;
+    }
+    void critical(const QString& title, const QString& text) override
+    {
+        asked << QStringLiteral("box|%1|%2").arg(title, text);
+    }
+    void warningText(const QString& title, const QString& text) override
+    {
+        asked << QStringLiteral("box|%1|%2").arg(title, text);
+    }
+    void information(const QString& title, const QString& text) override
+    {
+        asked << QStringLiteral("box|%1|%2").arg(title, text);
+    }
+    // Yes is button 1.
+    bool question(QWidget*, const QString& title, const QString&) override
+    {
+        asked << QStringLiteral("question|%1").arg(title);
+        return next().button == 1;
+    }
+    bool saveToLibrary(CollectionItem* item, const QString& name) override
+    {
+        asked << QStringLiteral("saveToLibrary|%1").arg(name);
+        const bool yes = next().button == 1;
+        if (yes)
+            saved << item->itemName;
+        return yes;
+    }
+    QStringList saved;
+
+    // The progress dialog is cancelled once this many items were labelled
+    // (never when negative).
+    int cancelAfter = -1;
+    QStringList progressLabels;
+    class Progress : public LibraryExportProgress {
+    public:
+        explicit Progress(ScriptedLibraryPrompts* owner) : m_owner(owner) {}
+        bool wasCanceled() const override
+        {
+            return m_owner->cancelAfter >= 0 && m_owner->progressLabels.size() >= m_owner->cancelAfter;
+        }
+        void setLabel(const QString& label) override { m_owner->progressLabels << label; }
+        void setValue(int) override {}
+
+    private:
+        ScriptedLibraryPrompts* m_owner;
+    };
+    std::unique_ptr<LibraryExportProgress> progress(QWidget*, const QString& title, const QString&,
+                                                    int maximum) override
+    {
+        asked << QStringLiteral("progress|%1|%2").arg(title).arg(maximum);
+        return std::make_unique<Progress>(this);
     }
 
 private:

@@ -302,9 +302,7 @@ void ColWidget::rescan()
         const bool noStop = false;
         scanDirectory(QStringLiteral("data"), noStop, itemList, true);
         qDebug("  rescan phase: data dir           %lld ms", timer.restart());
-        // The library's upgrade steps (conversion of older collection files,
-        // the folder migration, the name tidy and the default collection)
-        // run here once they are built.
+        upgradeLibrary();
         qDebug("  rescan phase: before library     %lld ms", timer.restart());
         scanDirectory(TykSettings::libraryDir(), noStop, itemList, false);
         qDebug("  rescan phase: library dir        %lld ms", timer.restart());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "library/FolderIndex.h"
+#include "library/ItemNames.h"
 #include "library/SearchTerms.h"
 #include "library/dialogs/DragValidator.h"
 
@@ -19,9 +20,12 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class CollectionItem;
+class LibraryExportProgress;
+class QTextStream;
 class QAction;
 class QFileInfo;
 class LibraryCollection;
@@ -86,11 +90,6 @@ struct LibrarySearchCounters {
     qint64 loadMs = 0;
     qint64 listMs = 0;
 };
-
-// A name typed by the user made fit for a library folder: blanks trimmed,
-// characters no file system takes replaced by "_"; never empty, never "." or
-// "..", never hidden (a leading dot gets a "_" before it).
-QString safeItemName(const QString& name);
 
 class ColWidget : public QWidget, public Ui_VColWidget {
     Q_OBJECT
@@ -205,6 +204,39 @@ public slots:
     void runSearch(const QString& text);
     void hideOwnSearch();
 
+    // ---- Import, store, export and upgrades ----
+    void offerToStripOrderPrefixes();
+
+public:
+    // The start folder of the browsers' import and export file dialogs: the
+    // folder of the last file chosen, or the home folder when that is gone.
+    static QString lastFolder();
+    static void setLastFolder(const QString& folder);
+    // The program that renders publishing thumbnails ("--thumb"); the
+    // program itself unless set.
+    static QString thumbnailTool;
+    Pattern* importItemFile(const QString& path);
+    void scanInternet(DragList* list);
+    void exportCollectionToFolder(LibraryCollection* collection, const QString& destination, int& exported,
+                                  int& failed, LibraryExportProgress* progress);
+    static void savePatternToObj(QTextStream& out, Pattern* pattern);
+    void exportPatternFile(const QString& name, Pattern* pattern);
+    void exportObjFile(const QString& name, Pattern* pattern);
+    void publishPattern(Pattern* pattern);
+    // The upgrade steps of every rescan, between the shipped patterns and the
+    // library folder.
+    void upgradeLibrary();
+    void upgradeLibrary(const QString& home, const QString& library);
+    void checkMigration(const QString& library);
+    void migrateMyPatterns();
+    void migrateMyPatterns(const QString& library);
+    void offerToStripOrderPrefixes(const QString& library);
+    // Questions asked at most once per run, whatever the browser.
+    static bool migrationOffered;
+    static bool tidyOffered;
+    // A store search is running in some browser.
+    static bool storeSearchBusy;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -227,6 +259,10 @@ private:
     void deleteCategoryTree(LibraryCollection* collection, int id, QSet<int>& seen);
     void setMenuItemReadOnly(bool flag);
     void removeFromList(ListItem* entry);
+    // The pattern of an item command: a copy (or, for OBJ, the collection's
+    // own item with its detail) and its name; calls `work`, then gives back
+    // what it opened.
+    void withCommandPattern(bool copy, const std::function<void(const QString&, Pattern*)>& work);
 
 public:
     int recentFolderId = 0;

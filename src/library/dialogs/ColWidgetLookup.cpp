@@ -428,22 +428,3 @@ void ColWidget::matchContextMenu(const QPoint& position)
         popUpMenu(position);
     releaseFetched(collection, item.release());
 }
-
-// The commands below come with the library's editing, import, export and
-// store features; until then they leave the library as it is and say so in
-// the log.
-namespace {
-void notYet(const char* command)
-{
-    qDebug("ColWidget: %s is not available in this build", command);
-}
-} // namespace
-
-void ColWidget::exportItem() { notYet("Export"); }
-void ColWidget::publishItem() { notYet("Publish"); }
-void ColWidget::exportObjItem() { notYet("Export OBJ"); }
-void ColWidget::exportLibrary() { notYet("Export Library to Folder"); }
-void ColWidget::importItem() { notYet("Import"); }
-void ColWidget::openInPatternFennimold() { notYet("Open in Pattern Fennimold"); }
-void ColWidget::installPattern() { notYet("Install Pattern"); }
-void ColWidget::storeSearch() { notYet("Store search"); }
