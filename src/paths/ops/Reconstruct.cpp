@@ -97,6 +97,10 @@ Carving* reconstructCarving(CarvingBoard* board, int face, const Polygon::Ring& 
     for (const Polygon::Point& p : polygon) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return nullptr;
+        // A point repeating the one before makes an edge of no length, which would read as a
+        // line and cut the curve it lies on in two.
+        if (!xs.empty() && xs.back() == p.x && ys.back() == p.y)
+            continue;
         xs.push_back(p.x);
         ys.push_back(p.y);
     }
