@@ -8,7 +8,12 @@
 #include "carving/CarvingGroup.h"
 #include "carving/Cut.h"
 
+#include "core/Dim.h"
 #include "core/UndoEv.h"
+#include "curves/SmCurve.h"
+#include "paths/SmPath.h"
+
+#include <QPixmap>
 
 #include <QDebug>
 
@@ -331,7 +336,107 @@ bool Carving::undoModifier(UndoEvent* event, bool redo)
     return true;
 }
 
-void Carving::split(SmPath*, SmPath*)
+namespace {
+
+bool samePoint(const Vertex* v, double x, double y)
 {
-    // Filled in with the vertex moves below.
+    return v && Dim(v->ConsPoint::x).isEqual(Dim(x)) && Dim(v->ConsPoint::y).isEqual(Dim(y));
+}
+
+} // namespace
+
+void Carving::split(SmPath* first, SmPath* second)
+{
+    Vertex* V = this->first(Vertex::OutlinePoint);
+    if (!V || !_board)
+        return;
+    // The outline in walking order, taken before anything moves: moving a vertex relinks
+    // what it leaves behind.
+    QList<Vertex*> chain;
+    bool loop = false;
+    for (Vertex* v = V; v; v = v->nextLink) {
+        if (v == V && !chain.isEmpty()) {
+            loop = true;
+            break;
+        }
+        if (chain.size() > _vertices.size())
+            break;
+        chain.append(v);
+    }
+    const QImage icon = getSmPath() ? getSmPath()->toPixmap(24, 24).toImage() : QImage();
+    auto finish = [&](Carving* c) {
+        c->updateVertices(true);
+        c->iconImage = icon;
+        c->moveTo(nullptr, nullptr);
+        c->setSelected(true, true);
+    };
+
+    const int firstCurves = first ? first->curveCount() : 0;
+    qsizetype at = 0; // chain index of N, the next vertex to move
+    D<double> centre(0, 0, false);
+    if (firstCurves > 0) {
+        auto* c1 = new Carving(_board, _face, VectorOutline);
+        int moved = 0;
+        while (at < chain.size()) {
+            Vertex* v = chain[at];
+            if (moved >= firstCurves && v->vertexType == Vertex::OutlinePoint)
+                break;
+            if (v->vertexType == Vertex::OutlinePoint)
+                ++moved;
+            mvVertex(v, c1, nullptr);
+            ++at;
+        }
+        Vertex* n = chain.value(at);
+        double ex = 0, ey = 0;
+        first->curves().last()->endPt(ex, ey);
+        if (n && samePoint(n, ex, ey)) {
+            centre = n->center();
+            mvVertex(n, c1, nullptr);
+            n->clrCenter(true);
+            ++at;
+        } else {
+            Vertex* prev = at > 0 ? chain[at - 1] : nullptr;
+            if (prev)
+                centre = prev->center();
+            c1->addVertex(ex, ey, Vertex::OutlinePoint, n ? n->form : Vertex::LineForm,
+                          n ? n->join : Vertex::PlainJoin, nullptr);
+            if (prev)
+                prev->updateMidpoints(true);
+        }
+        finish(c1);
+    }
+    if (!second || second->curveCount() == 0)
+        return;
+
+    auto* c2 = new Carving(_board, _face, VectorOutline);
+    double sx = 0, sy = 0;
+    second->curves().first()->startPt(sx, sy);
+    if (firstCurves == 0) {
+        centre = V->center();
+        at = 1;
+    }
+    Vertex* n = chain.value(at);
+    if (!n || !samePoint(n, sx, sy)) {
+        Vertex* p = at > 0 ? chain[at - 1] : V;
+        Vertex* made = c2->addVertex(sx, sy, Vertex::OutlinePoint, p->form, p->join, nullptr);
+        if (made && p->form == Vertex::ArcForm) {
+            made->reverseArc(p->isArcReversed());
+            if (centre.zero)
+                made->setCenter(centre.dx, centre.dy, true, nullptr);
+        }
+    }
+    for (; at < chain.size(); ++at)
+        if (chain[at] != V)
+            mvVertex(chain[at], c2, nullptr);
+    if (loop) {
+        Vertex* last = c2->addVertex(V->ConsPoint::x, V->ConsPoint::y, Vertex::OutlinePoint, V->form, V->join, nullptr);
+        if (last && last->prevHandle && V->prevHandle) {
+            last->autoHandles = false;
+            ConsPoint::moveToXY(last->prevHandle, V->prevHandle->x, V->prevHandle->y, SolveInteractive, history());
+        }
+    }
+    c2->updateVertices(true);
+    if (Vertex* v = c2->first(Vertex::OutlinePoint))
+        v->updateMidpoints(true);
+    finish(c2);
 }

@@ -8,6 +8,8 @@
 
 #include "constraints/ConsPoint.h"
 #include "core/UndoEv.h"
+#include "curves/SmCurve.h"
+#include "paths/SmPath.h"
 
 #include <gtest/gtest.h>
 
@@ -350,4 +352,61 @@ TEST_F(RegionFamily, OneLiveUnionAtATime)
     ASSERT_NE(second, nullptr);
     owned.emplace_back(second);
     EXPECT_NE(second, first);
+}
+
+// ---- Split ----
+
+namespace {
+
+SmPath* lines(const std::vector<QPointF>& points)
+{
+    auto* path = new SmPath();
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        auto* c = new SmCurve();
+        c->makeLine(points[i].x(), points[i].y(), 0, points[i + 1].x(), points[i + 1].y(), 0);
+        path->addCurve(c);
+    }
+    return path;
+}
+
+QList<QPointF> outlinePoints(Carving* c)
+{
+    QList<QPointF> out;
+    for (Vertex* v : c->vertices())
+        if (v->vertexType == Vertex::OutlinePoint)
+            out.append(QPointF(v->ConsPoint::x, v->ConsPoint::y));
+    return out;
+}
+
+} // namespace
+
+TEST_F(RegionFamily, SplitClosedOutlineAtTwoPoints)
+{
+    Carving* c = square(0);
+    const qsizetype before = board.root().size();
+    std::unique_ptr<SmPath> a(lines({{0, 100}, {100, 100}, {100, 150}}));
+    std::unique_ptr<SmPath> b(lines({{100, 150}, {100, 200}, {0, 200}, {0, 100}}));
+    c->split(a.get(), b.get());
+    ASSERT_EQ(board.root().size(), before + 2);
+    auto* second = static_cast<Carving*>(board.root()[0]);
+    auto* first = static_cast<Carving*>(board.root()[1]);
+    owned.emplace_back(first);
+    owned.emplace_back(second);
+    EXPECT_EQ(outlinePoints(first), (QList<QPointF>{{0, 100}, {100, 100}, {100, 150}}));
+    EXPECT_EQ(outlinePoints(second), (QList<QPointF>{{100, 150}, {100, 200}, {0, 200}, {0, 100}}));
+    EXPECT_TRUE(first->selected);
+    EXPECT_TRUE(second->selected);
+}
+
+TEST_F(RegionFamily, SplitOpenOutlineAtItsLastCurve)
+{
+    Carving* c = outline({{0, 0}, {100, 0}, {100, 100}}, false);
+    const qsizetype before = board.root().size();
+    std::unique_ptr<SmPath> a(lines({{0, 0}, {100, 0}, {100, 100}}));
+    c->split(a.get(), nullptr);
+    ASSERT_EQ(board.root().size(), before + 1);
+    auto* made = static_cast<Carving*>(board.root()[0]);
+    owned.emplace_back(made);
+    EXPECT_EQ(outlinePoints(made), (QList<QPointF>{{0, 0}, {100, 0}, {100, 100}}));
+    EXPECT_TRUE(outlinePoints(c).isEmpty());
 }
