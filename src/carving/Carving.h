@@ -427,7 +427,8 @@ public:
     bool setSurface(const TykPtr<Surface>& surface);
     // This side only.
     void setSweepMate(Carving* mate);
-    // The one envelope (trajectory) object is shared by the whole family.
+    // The one envelope (trajectory) object serves the whole family: it is set on the family's
+    // root, which the copies read.
     void setEnvelope(Envelope* envelope);
     void setPatternTrajectory(PatternTrajectory* trajectory, bool recordUndo);
     void setDecorated(bool on);

@@ -194,38 +194,33 @@ void Carving::setSweepMate(Carving* mate)
     sweepMate = mate;
 }
 
+// The family's envelope and trajectory live on its root, which frees them; copies read them
+// through it, so that no object is held (and freed) twice.
 void Carving::setEnvelope(Envelope* e)
 {
+    Carving* root = familyMaster();
+    if (root != this) {
+        root->setEnvelope(e);
+        return;
+    }
     recordEvent(new UndoEv2<Envelope*, Envelope*>(this, EnvelopeEvent, e, envelope));
     envelope = e;
-    for (const Sibling& s : siblings()) {
-        Carving* c = of(s);
-        if (!c)
-            continue;
-        c->recordEvent(new UndoEv2<Envelope*, Envelope*>(c, EnvelopeEvent, e, c->envelope));
-        c->envelope = e;
-    }
-    setDirty();
+    setAllDirty();
 }
 
 void Carving::setPatternTrajectory(PatternTrajectory* t, bool recordUndo)
 {
+    Carving* root = familyMaster();
+    if (root != this) {
+        root->setPatternTrajectory(t, recordUndo);
+        return;
+    }
     if (t == trajectory)
         return;
     if (recordUndo)
         recordEvent(new UndoEv2<PatternTrajectory*, PatternTrajectory*>(this, TrajectoryEvent, t, trajectory));
     trajectory = t;
-    for (const Sibling& s : siblings()) {
-        Carving* c = of(s);
-        if (!c || c->trajectory == t)
-            continue;
-        if (recordUndo)
-            c->recordEvent(
-                new UndoEv2<PatternTrajectory*, PatternTrajectory*>(c, TrajectoryEvent, t, c->trajectory));
-        c->trajectory = t;
-        c->setDirty();
-    }
-    setDirty();
+    setAllDirty();
 }
 
 void Carving::setDecorated(bool on)

@@ -410,3 +410,26 @@ TEST_F(RegionFamily, SplitOpenOutlineAtItsLastCurve)
     EXPECT_EQ(outlinePoints(made), (QList<QPointF>{{0, 0}, {100, 0}, {100, 100}}));
     EXPECT_TRUE(outlinePoints(c).isEmpty());
 }
+
+TEST_F(RegionFamily, EnvelopeAndTrajectoryLiveOnTheFamilyRoot)
+{
+    Carving* m = square();
+    Carving* x = copyOf(m, Carving::MirrorX);
+    // Stand-in objects: only their addresses are kept.
+    alignas(8) char envelopeBytes[8] = {};
+    alignas(8) char trajectoryBytes[8] = {};
+    auto* e = reinterpret_cast<Envelope*>(envelopeBytes);
+    auto* t = reinterpret_cast<PatternTrajectory*>(trajectoryBytes);
+    const qsizetype mark = board.history->events.size();
+    x->setEnvelope(e);
+    x->setPatternTrajectory(t, true);
+    EXPECT_EQ(m->envelope, e);
+    EXPECT_EQ(m->trajectory, t);
+    EXPECT_EQ(x->envelope, nullptr);
+    EXPECT_EQ(x->trajectory, nullptr);
+    EXPECT_EQ(count(Carving::EnvelopeEvent, mark), 1);
+    EXPECT_EQ(count(Carving::TrajectoryEvent, mark), 1);
+    board.history->clear();
+    m->envelope = nullptr;
+    m->trajectory = nullptr;
+}
