@@ -308,7 +308,7 @@ bool Carving::undo(UndoEvent* event, bool redo)
 {
     if (event->code < 350 || event->code > 388)
         return CarvingNode::undo(event, redo);
-    if (undoPlacement(event, redo))
+    if (undoPlacement(event, redo) || undoModifier(event, redo))
         return true;
     switch (event->code) {
     case CopyAddedEvent:

@@ -186,6 +186,20 @@ public:
     Carving* getDerivedUnion() const;
     bool shadowedByUnion() const;
     static Carving* of(const Sibling& sibling) { return static_cast<Carving*>(sibling.carving); }
+    // Makes this plain copy the mirror of source across the line p-q (type 8), each vertex
+    // held by a line-mirror constraint; false without a source or line points.
+    bool setupLineMirror(Carving* source, ConsPoint* p, ConsPoint* q);
+    // Rebuilds a linked copy's vertices from its source (a type-5 copy at the offset its
+    // first vertex's ties hold, (0, 0) when they are gone).
+    void refreshMirror();
+    // Snaps the proposed position of a dragged outline end onto the mirror axis when it
+    // would cross it or comes within 1/8 inch of it; true when it snapped.
+    bool clampToMirrorAxis(Vertex* v, double& x, double& y) const;
+    // A new union carving (type 8) of a and b on a's board and face.
+    static Carving* createUnion(Carving* a, Carving* b);
+    // Puts open ends near the axis onto it and makes the derived union of the outline and
+    // its first reflection when none is live.
+    void manageMirrorUnion(bool update);
 
     // ---- VertexCarving ----
     CarvingBoard* board() const override { return _board; }
@@ -402,6 +416,37 @@ public:
         DitherEvent = 386,
         NameEvent = 388,
     };
+
+    // ---- Regions, surfaces, modifiers and removal (CarvingRegion.cpp) ----
+    enum ModifierEvent { SurfaceEvent = 358, SweepMateEvent = 379, EnvelopeEvent = 380, TrajectoryEvent = 384 };
+    // Switches the closed outline into a region (a quarter inch deep) or back; a mirror copy
+    // hands it to its source, a union to the carving it was made from. Always true.
+    bool setRegion(bool region);
+    // Installs the surface (shared) and gives every family member a clone; a sweep rail
+    // pairs this carving with the rail it names, any other surface unpairs. Always true.
+    bool setSurface(const TykPtr<Surface>& surface);
+    // This side only.
+    void setSweepMate(Carving* mate);
+    // The one envelope (trajectory) object serves the whole family: it is set on the family's
+    // root, which the copies read.
+    void setEnvelope(Envelope* envelope);
+    void setPatternTrajectory(PatternTrajectory* trajectory, bool recordUndo);
+    void setDecorated(bool on);
+    void setFlattened(bool on);
+    bool canTilt() const;
+    // New carvings from the two pieces of this outline's smooth path as the editor cut it
+    // (either may be null or empty); the vertices move into them. The caller removes this one.
+    void split(SmPath* first, SmPath* second);
+    // Takes the copy off the copies list (event 356); whether it was there.
+    bool delChild(Carving* copy, bool recordUndo);
+    // Whether the node stands in its group's or its face's list.
+    bool isListed() const;
+    // The carving behind a surface's carving link (null for any other).
+    static Carving* fromSurfaceCarving(SurfaceCarving* s);
+    // A union's first source that is not a reflection.
+    Carving* unionSource() const;
+    double quarterInch() const;
+    bool undoModifier(UndoEvent* event, bool redo);
 
     // ---- Centring and alignment (CarvingCentre.cpp) ----
     // How align() lines carvings up: the whole set on the face (0, 1), or

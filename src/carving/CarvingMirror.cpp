@@ -6,10 +6,15 @@
 
 #include "constraints/ConsValue.h"
 #include "constraints/Constraint.h"
+#include "constraints/DistanceCons.h"
+#include "constraints/LineMirrorCons.h"
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 #include "geometry/PathSpline.h"
 #include "patterns/Surface.h"
+
+#include <algorithm>
+#include <cmath>
 
 int Carving::composeMirror(int a, int b)
 {
@@ -296,4 +301,183 @@ TykPtr<Surface> Carving::SurfaceLink::surface() const
 SurfaceCarving* Carving::SurfaceLink::otherRail() const
 {
     return carving->sweepMate ? carving->sweepMate->surfaceCarving() : nullptr;
+}
+
+// ---- Keeping copies in step ----
+
+bool Carving::setupLineMirror(Carving* source, ConsPoint* p, ConsPoint* q)
+{
+    if (!source || !p || !q || source == this)
+        return false;
+    _master = source;
+    _mirrorType = LineMirror;
+    source->addChild(this, true);
+    Undo* h = history();
+    const double ux = q->x - p->x, uy = q->y - p->y;
+    const double len2 = ux * ux + uy * uy;
+    const qsizetype n = std::min(_vertices.size(), source->_vertices.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        Vertex* v = _vertices[i];
+        Vertex* sv = source->_vertices[i];
+        if (!v->isConstrainable())
+            continue;
+        if (len2 >= 1) {
+            const double wx = sv->ConsPoint::x - p->x, wy = sv->ConsPoint::y - p->y;
+            const double s = (wx * ux + wy * uy) / len2;
+            const double px = p->x + s * ux, py = p->y + s * uy;
+            v->ConsPoint::set(2 * px - sv->ConsPoint::x, 2 * py - sv->ConsPoint::y, nullptr);
+        }
+        auto* c = new LineMirrorCons(v, sv, p, q, h);
+        c->activate(SolveThorough, h);
+    }
+    setDirty();
+    return true;
+}
+
+void Carving::refreshMirror()
+{
+    const bool linked = _mirrorType == MirrorX || _mirrorType == MirrorY || _mirrorType == MirrorXY ||
+                        _mirrorType == LinkedCopy;
+    if (!_master || !linked)
+        return;
+    double dx = 0, dy = 0;
+    if (_mirrorType == LinkedCopy) {
+        // The offsets live in the distances that tie the first vertex to the source's.
+        Vertex* mine = _vertices.value(0);
+        Vertex* theirs = _master->_vertices.value(0);
+        bool haveX = false, haveY = false;
+        if (mine && theirs) {
+            for (int i = 0; i < mine->constraints.count; ++i) {
+                Constraint* c = mine->constraints.at(i);
+                if (!c || !c->isActive() || c->kind != Constraint::Distance)
+                    continue;
+                auto* d = static_cast<DistanceCons*>(c);
+                const bool joins = (d->a() == theirs && d->b() == mine) || (d->a() == mine && d->b() == theirs);
+                if (!joins || !d->c())
+                    continue;
+                const double value = d->a() == theirs ? d->c()->value : -d->c()->value;
+                if (d->axis == 1 && !haveX) {
+                    dx = value;
+                    haveX = true;
+                } else if (d->axis == 2 && !haveY) {
+                    dy = value;
+                    haveY = true;
+                }
+            }
+        }
+        if (!haveX || !haveY)
+            dx = dy = 0;
+    }
+    for (Vertex* v : std::as_const(_vertices)) {
+        v->removeConstraints(false);
+        delete v;
+    }
+    _vertices.clear();
+    mirrorVertices(_master, D<double>(dx, dy, _mirrorType == LinkedCopy));
+    setDirty();
+}
+
+bool Carving::clampToMirrorAxis(Vertex* v, double& x, double& y) const
+{
+    Carving* partner = nullptr;
+    int type = NotCopy;
+    if (isReflectionCopy()) {
+        partner = _master;
+        type = _mirrorType;
+    } else if (!mirrorCopies.isEmpty()) {
+        partner = mirrorCopies.first();
+        type = partner->_mirrorType;
+    }
+    if (!partner || !v || (type != MirrorX && type != MirrorY))
+        return false;
+    Vertex* prev = v->prev(Vertex::OutlinePoint);
+    Vertex* next = v->next(Vertex::OutlinePoint);
+    if ((prev != nullptr) == (next != nullptr))
+        return false;
+    const Vertex* neighbour = prev ? prev : next;
+    const D<double> image = mapToSibling(Sibling{partner, type}, x, y);
+    if (!image.zero)
+        return false;
+    const double snap = _board ? _board->unitsPerInch() * 0.125 : 0.0;
+    const bool alongX = type == MirrorX;
+    double& proposed = alongX ? x : y;
+    const double axis = (proposed + (alongX ? image.dx : image.dy)) / 2;
+    const double from = alongX ? neighbour->ConsPoint::x : neighbour->ConsPoint::y;
+    const bool crosses = (from < axis && axis < proposed) || (proposed < axis && axis < from);
+    if (!crosses && !(std::fabs(proposed - axis) < snap))
+        return false;
+    proposed = axis;
+    return true;
+}
+
+// ---- Derived unions ----
+
+Carving* Carving::createUnion(Carving* a, Carving* b)
+{
+    if (!a || !b || !a->_board)
+        return nullptr;
+    auto* u = new Carving(a->_board, a->_face, Union);
+    u->derivedSources = {a, b};
+    a->addDerivedDependent(u);
+    b->addDerivedDependent(u);
+    u->iconImage = a->iconImage;
+    return u;
+}
+
+void Carving::manageMirrorUnion(bool update)
+{
+    if (_carvingType != VectorOutline || isMirror() || mirrorCopies.isEmpty())
+        return;
+    Carving* copy = mirrorCopies.first();
+    const int type = copy->_mirrorType;
+    if (type < MirrorX || type > MirrorXY)
+        return;
+    const double snap = _board ? _board->unitsPerInch() * 0.125 : 0.0;
+
+    QList<Vertex*> ends;
+    for (Vertex* v : std::as_const(_vertices)) {
+        if (v->vertexType != Vertex::OutlinePoint)
+            continue;
+        if (v->prev(Vertex::OutlinePoint) && v->next(Vertex::OutlinePoint))
+            continue;
+        const Vertex* image = copy->_vertices.value(v->index());
+        if (!image)
+            continue;
+        const double toAxis = std::hypot(image->ConsPoint::x - v->ConsPoint::x, image->ConsPoint::y - v->ConsPoint::y) / 2;
+        if (toAxis < snap)
+            ends.append(v);
+    }
+    if (ends.isEmpty())
+        return;
+
+    Undo* h = history();
+    for (Vertex* v : std::as_const(ends)) {
+        const Vertex* image = copy->_vertices.value(v->index());
+        if (type == MirrorY) {
+            ConsPoint::moveToXY(v, v->ConsPoint::x, (v->ConsPoint::y + image->ConsPoint::y) / 2, SolveThorough, h);
+            v->allowMotion(true, false, v->keepAspect, h);
+        } else if (type == MirrorX) {
+            ConsPoint::moveToXY(v, (v->ConsPoint::x + image->ConsPoint::x) / 2, v->ConsPoint::y, SolveThorough, h);
+            v->allowMotion(false, true, v->keepAspect, h);
+        }
+    }
+
+    if (hasDerivedUnion())
+        return;
+    Carving* u = createUnion(this, copy);
+    if (!u)
+        return;
+    if (region) {
+        u->region = true;
+        if (surface)
+            u->surface = TykPtr<Surface>(surface->clone(u->surfaceCarving()));
+    }
+    if (currentCut && u->currentCut) {
+        u->currentCut->setBit(currentCut->bit);
+        u->currentCut->setCutBit(currentCut->cutBit);
+        u->cutOut = cutOut;
+        u->cutInner = cutInner;
+    }
+    if (update)
+        u->updateSelf(0);
 }

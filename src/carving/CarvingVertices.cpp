@@ -25,11 +25,6 @@ Vertex* Carving::last(Vertex::Type type) const
     return nullptr;
 }
 
-bool Carving::remove(bool recordUndo)
-{
-    return CarvingNode::remove(recordUndo);
-}
-
 void Carving::calcBezier()
 {
 }

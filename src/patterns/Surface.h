@@ -64,6 +64,8 @@ public:
     virtual void setPatternRise(float rise);
     virtual float getPatternRise() const;
     virtual void setRegion(SurfaceCarving* carving, bool changed);
+    // The carving the surface was last bound to (for a sweep rail: the rail it sweeps along).
+    SurfaceCarving* regionCarving() const { return _regionCarv; }
     // The common part of the record; version -1 means the head is still in
     // the stream.
     virtual bool load(Fio* fio, bool header, bool detail, int version, int flags);
