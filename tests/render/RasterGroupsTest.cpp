@@ -256,3 +256,28 @@ TEST_F(Groups, PreviewFeathersAndQueuesTheBitsInOrder)
     EXPECT_EQ(apply->x1, 40 + 8 + ctx.halfWidth);
     board.renderTasks.cancel();
 }
+
+TEST_F(Groups, AnalysisRenderStillMergesTheTabsOverTheGroup)
+{
+    Carving* c = relief(20, 20, 20, 20, 160);
+    auto* tab = new Carving(&board, 0, Carving::PatternCarving);
+    tab->_tabProfile = 2;
+    tab->dirty = false;
+    tab->pattern = Pattern(QStringLiteral("tab"));
+    tab->pattern.body = new Pattern::Data(4, 4, nullptr, true);
+    std::fill(tab->pattern.body->grid, tab->pattern.body->grid + 16, 1.0f);
+    tab->renderX = 38;
+    tab->renderY = 30;
+    tab->renderWidth = 4;
+    tab->renderHeight = 4;
+    tab->renderDepth = 2;
+    tab->renderId = ++ids;
+    Carving* far = relief(0, 0, 1, 1);
+    far->_tabProfile = 2;
+    far->renderX = 60; // beyond the group
+    ctx.tabs = {tab, far};
+    ctx.analysis = true;
+    QList<Carving*> list{c};
+    RasterGroups::runGroup(ctx, list);
+    EXPECT_EQ(owner(41, 31), tab->renderId) << "the tab is merged";
+}
