@@ -332,6 +332,13 @@ Group runGroup(Context& ctx, QList<Carving*>& reliefs)
                                    surfaceZ);
                     ctx.applyBitMs += t.elapsed();
                 }
+            } else if (board.editorBoard || board.envelopeBoard) {
+                // These boards render entirely on the caller's thread.
+                t.start();
+                if (wanted)
+                    board.applyBit(ctx.face, r.x0, r.y0, r.x1, r.y1, group.bit, Board::BitOptimize, nullptr, 0);
+                board.applyBit(ctx.face, r.x0, r.y0, r.x1, r.y1, group.bit, Board::BitApply, nullptr, 0);
+                ctx.applyBitMs += t.elapsed();
             } else if (ctx.chain && *ctx.chain) {
                 if (wanted)
                     queueBit(ctx, group, Board::BitOptimize);

@@ -281,3 +281,30 @@ TEST_F(Groups, AnalysisRenderStillMergesTheTabsOverTheGroup)
     RasterGroups::runGroup(ctx, list);
     EXPECT_EQ(owner(41, 31), tab->renderId) << "the tab is merged";
 }
+
+TEST_F(Groups, EditorBoardAppliesItsBitsInLine)
+{
+    Board editor(128, 64, 64, 96, Board::Inches, "e", false, true, false, false);
+    Bit ball(QStringLiteral("ball"), Bit::BallnoseType, 9.0f / 128, 0, 0);
+    ctx.board = &editor;
+    ctx.patternBit = &ball;
+    auto* c = new Carving(&editor, 0, Carving::PatternCarving);
+    c->renderPattern = Pattern(QStringLiteral("r"));
+    c->renderPattern.body = new Pattern::Data(4, 4, nullptr, true);
+    c->renderX = 20;
+    c->renderY = 20;
+    c->renderWidth = 4;
+    c->renderHeight = 4;
+    c->renderId = 1;
+    FaceGrid& g = editor.grids[0];
+    // One deep cell: the bit that cuts it also cuts round it.
+    g.z[static_cast<size_t>(22) * g.columns() + 22] = 400;
+    g.owner[static_cast<size_t>(22) * g.columns() + 22] = 1;
+    OfflineTask* root = &editor.renderTasks;
+    OfflineTask* chain = root;
+    ctx.chain = &chain;
+    QList<Carving*> list{c};
+    RasterGroups::runGroup(ctx, list);
+    EXPECT_EQ(chain, root) << "nothing queued";
+    EXPECT_GT(g.z[static_cast<size_t>(22) * g.columns() + 23], 0) << "the bit was applied at once";
+}
