@@ -609,6 +609,18 @@ int Board::pocketFloorZ(int x, int y) const
     return service ? service->pocketFloorZ(this, x, y) : 0;
 }
 
+void Board::buildPocketFloors()
+{
+    clearPocketFloors();
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->buildPocketFloors(this);
+}
+
+void Board::clearPocketFloors()
+{
+    pocketFloors.reset();
+}
+
 float Board::snapshotDepth(int face, int x, int y) const
 {
     if (zSnapshot.empty() || face != zSnapshotFace || face < 0 || face >= FaceCount || x < 0 || y < 0 ||

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/FaceGrid.h"
+#include "board/PocketFloor.h"
 
 #include "bits/QualityEnum.h"
 #include "carving/CarvingBoard.h"
@@ -254,6 +255,14 @@ public:
     // Feathers a rectangle above the board surface; the surface z (0 when
     // the step does not run).
     int featherAboveBoard(int face, int x0, int y0, int x1, int y1, int margin);
+    // ---- Feather and draft (forwarded to the renderer) ----
+    // Feathers a carving's walls on its face (width in board units, depth in
+    // sixteenths; flip feathers inside the outline).
+    void feather(Carving* carving, int width, int depth, bool flip);
+    // Drafts the walls around a carving by its draft level.
+    void doDraft(Carving* carving, int level);
+    // Prints a rectangle of a face's z map as letters to the debug log.
+    void showData(const char* label, Face face, int x, int y, int width, int height);
     // The laser surface field of a rectangle (new[]-allocated, owned by the
     // caller) from a milling copy of the z map, or null.
     float* buildLaserSurfaceField(int face, const float* millingZ, int x, int y, int w, int h);
@@ -384,6 +393,11 @@ public:
     // floor blocks; clearZSnapshot drops both.
     void takeZSnapshot(int face);
     void clearZSnapshot();
+    // ---- Pocket floors (built by the renderer) ----
+    // Rebuilds the floor list from the visible pocket carvings of all faces.
+    void buildPocketFloors();
+    // Drops the list (null afterwards).
+    void clearPocketFloors();
     // The faces next to each edge of a face, and the opposite face; a face
     // number outside 0 to 5 is answered unchanged.
     static Face topSide(Face face);
@@ -461,6 +475,8 @@ public:
     void drill(int x, int y, int depth, int radius, int id, int face) override;
     void keyhole(int x0, int y0, Bit* bit, int x1, int y1, Bit* cutOutBit, int depth, int id, int face) override;
     void edgeRout(int start, int length, int depth, Bit* bit, int edge, int inset, int id) override;
+    // The deepest pocket floor under the point on the face being rendered
+    // (every face outside a face render), sixteenths; 0 when none.
     int pocketFloorZ(int x, int y) const override;
     double zDepthCacheFloor(int x, int y, int radius, int face) override;
     int cellFactor() const override { return subsampleFactor; }
@@ -597,6 +613,10 @@ public:
     std::vector<float> zSnapshot;
     int zSnapshotFace = -1;
     std::vector<float> floorBlocks;
+    // The pockets' floors (null: none built) and the face whose floors
+    // pocketFloorZ answers for (-1: any face).
+    std::unique_ptr<std::vector<PocketFloor>> pocketFloors;
+    int pocketFloorFace = -1;
     int floorBlockColumns = 0;
     int floorBlockRows = 0;
     // The full-resolution stand-in of a face during an upscaled emission:

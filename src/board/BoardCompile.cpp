@@ -278,6 +278,24 @@ QByteArray Board::compile(unsigned version, const QString& name, QualityEnum qua
     return bytes;
 }
 
+void Board::feather(Carving* carving, int width, int depth, bool flip)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->feather(this, carving, width, depth, flip);
+}
+
+void Board::doDraft(Carving* carving, int level)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->doDraft(this, carving, level);
+}
+
+void Board::showData(const char* label, Face face, int x, int y, int width, int height)
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->showData(this, label, face, x, y, width, height);
+}
+
 int Board::featherAboveBoard(int face, int x0, int y0, int x1, int y1, int margin)
 {
     BoardRenderService* service = BoardRenderService::instance();

@@ -34,3 +34,11 @@ float* BoardRenderService::buildLaserSurfaceField(Board*, int, const float*, int
 {
     return nullptr;
 }
+
+void BoardRenderService::buildPocketFloors(Board*) {}
+
+void BoardRenderService::feather(Board*, Carving*, int, int, bool) {}
+
+void BoardRenderService::doDraft(Board*, Carving*, int) {}
+
+void BoardRenderService::showData(Board*, const char*, int, int, int, int, int) {}

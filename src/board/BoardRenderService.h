@@ -6,6 +6,7 @@
 
 class Bit;
 class Board;
+class Carving;
 class OfflineTask;
 
 class BoardRenderService {
@@ -31,6 +32,11 @@ public:
     // Feathering above the board surface (0: the step did not run) and the
     // laser surface field of a rectangle (null: none).
     virtual int featherAboveBoard(Board* board, int face, int x0, int y0, int x1, int y1, int margin);
+    // Feathering and draft of a carving, and the letter print of a z map
+    // rectangle (the defaults do nothing).
+    virtual void feather(Board* board, Carving* carving, int width, int depth, bool flip);
+    virtual void doDraft(Board* board, Carving* carving, int level);
+    virtual void showData(Board* board, const char* label, int face, int x, int y, int width, int height);
     virtual float* buildLaserSurfaceField(Board* board, int face, const float* millingZ, int x, int y, int w,
                                           int h);
 
@@ -42,4 +48,6 @@ public:
     virtual void edgeRout(Board* board, int start, int length, int depth, Bit* bit, int edge, int inset,
                           int id) = 0;
     virtual int pocketFloorZ(const Board* board, int x, int y) const = 0;
+    // Fills the board's pocket floor list (the default builds none).
+    virtual void buildPocketFloors(Board* board);
 };

@@ -5,6 +5,7 @@
 
 #include "geometry/PathList.h"
 
+class Bit;
 class Carving;
 class Fio;
 
@@ -23,6 +24,11 @@ public:
     // orientation of the loops.
     virtual PathList regionPath(int scale, bool ccw, bool roughing) = 0;
 
+    // The bit the pocket is cleared with (null: none) and its floor depth
+    // in inches.
+    virtual Bit* cutBit() const { return nullptr; }
+    virtual double cutDepth() const { return 0; }
+
     // Reads a pocket record through the registered reader; null on failure or
     // when none is registered (the stream then carries the error).
     static CarvingPocketData* load(Fio* fio, Carving* carving);
@@ -35,4 +41,6 @@ public:
     bool trailingCut = false;
     // Cut a roughing pass that leaves a clean reserve before the final pass.
     bool cleaningPass = true;
+    // Set by the compile walk once the roughing pass has been handed over.
+    bool roughingDone = false;
 };

@@ -58,6 +58,9 @@ public:
     bool rebuildingData = false;
     // The group's paths follow the relief surface under it.
     bool conform = false;
+    // Set by the face render when a conforming path reaches deeper than its
+    // bit or the board allows.
+    bool tooDeep = false;
     // Read from a record but refused by the membership rule; owned until
     // placed.
     QList<CarvingNode*> refusedMembers;

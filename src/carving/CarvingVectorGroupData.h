@@ -43,6 +43,16 @@ public:
     virtual PathList pocketPaths(unsigned short, int, bool) const { return {}; }
     // Whether the board position lies in a region that is cut.
     virtual bool isOnPixel(int, int) const { return false; }
+    // The face walk's settings: the pocket bit (null: none), the depths of
+    // the region vectors, the pockets and the laser raster (inches), whether
+    // the pockets are a laser raster, and the region flags handed to the
+    // builder with every region vector (shifted into the cut flags).
+    virtual Bit* pocketCutBit() const { return nullptr; }
+    virtual double vectorDepth() const { return 0; }
+    virtual double pocketDepth() const { return 0; }
+    virtual double laserDepth() const { return 0; }
+    virtual bool laserRaster() const { return false; }
+    virtual unsigned char regionFlags() const { return 0; }
     // The boundary bit (a null bit changes nothing) and the pocket bit (null: none).
     virtual void setBit(Bit*) {}
     virtual void setPocketBit(Bit*) {}

@@ -51,6 +51,8 @@ public:
     // The clearing paths at the scale, oriented by ccw, for the roughing or
     // the finishing pass. Empty, with a log line, without a bit.
     PathList regionPath(int scale, bool ccw, bool roughing) override;
+    Bit* cutBit() const override { return bit; }
+    double cutDepth() const override { return depth; }
 
     // The pocket paths' builder (null before the first regionPath).
     PocketRegionPointPath* pointPath() const { return m_pointPath.get(); }

@@ -123,6 +123,13 @@ public:
     // ---- Settings (each keeps the paths of the regions that are on in step) ----
     void setBit(Bit* bit) override;
     void setPocketBit(Bit* bit) override;
+    Bit* pocketCutBit() const override { return pocketBit; }
+    double vectorDepth() const override { return maxDepth; }
+    double pocketDepth() const override { return maxDepth; }
+    double laserDepth() const override { return maxDepth; }
+    bool laserRaster() const override { return laser; }
+    // The clean pass along the boundary is the lowest region flag.
+    unsigned char regionFlags() const override { return cleanPass ? 1 : 0; }
     void setMaxDepth(double depth);
     void setMaxPassDepth(double depth);
     void setStepOverPercent(double percent);

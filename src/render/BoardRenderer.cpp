@@ -3,6 +3,8 @@
 #include "render/BoardRenderer.h"
 
 #include "render/BitApply.h"
+#include "render/FeatherDraft.h"
+#include "render/PocketFloors.h"
 #include "render/RasterTools.h"
 #include "render/RenderBody.h"
 #include "render/RenderTasks.h"
@@ -262,7 +264,36 @@ void BoardRenderer::edgeRout(Board* board, int start, int end, int depth, Bit* b
     RasterTools::edgeRout(*board, start, end, depth, bit, edge, inset, id);
 }
 
-int BoardRenderer::pocketFloorZ(const Board*, int, int) const
+int BoardRenderer::pocketFloorZ(const Board* board, int x, int y) const
 {
-    return 0;
+    return board ? static_cast<int>(PocketFloors::floorZ(*board, board->pocketFloorFace, x, y)) : 0;
+}
+
+void BoardRenderer::buildPocketFloors(Board* board)
+{
+    if (board)
+        PocketFloors::build(*board);
+}
+
+void BoardRenderer::feather(Board* board, Carving* carving, int width, int depth, bool flip)
+{
+    if (board && carving)
+        FeatherDraft::feather(*board, carving, width, depth, flip);
+}
+
+void BoardRenderer::doDraft(Board* board, Carving* carving, int level)
+{
+    if (board)
+        FeatherDraft::doDraft(*board, carving, level);
+}
+
+void BoardRenderer::showData(Board* board, const char* label, int face, int x, int y, int width, int height)
+{
+    if (board)
+        FeatherDraft::showData(*board, label, face, x, y, width, height);
+}
+
+int BoardRenderer::featherAboveBoard(Board* board, int face, int x0, int y0, int x1, int y1, int reach)
+{
+    return board ? FeatherDraft::featherAboveBoard(*board, face, x0, y0, x1, y1, reach) : 0;
 }

@@ -48,6 +48,11 @@ public:
                  int face) override;
     void edgeRout(Board* board, int start, int length, int depth, Bit* bit, int edge, int inset, int id) override;
     int pocketFloorZ(const Board* board, int x, int y) const override;
+    void buildPocketFloors(Board* board) override;
+    void feather(Board* board, Carving* carving, int width, int depth, bool flip) override;
+    void doDraft(Board* board, Carving* carving, int level) override;
+    void showData(Board* board, const char* label, int face, int x, int y, int width, int height) override;
+    int featherAboveBoard(Board* board, int face, int x0, int y0, int x1, int y1, int reach) override;
 
 private:
     void renderOnce(Board* board, bool first, bool updateInfo);

@@ -1,9 +1,12 @@
 // The render walk of one face.
 #include "render/RenderWalk.h"
 
+#include "render/FaceWalkVectors.h"
 #include "render/LayerMerge.h"
+#include "render/RasterGroups.h"
 #include "render/RotaryKeepOut.h"
 
+#include "bits/Bit.h"
 #include "board/BoardScript.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
@@ -147,20 +150,8 @@ Lists buildLists(Board& board, Board::Face face)
 
 void vectorWork(Board& board, Board::Face face)
 {
-    // Outlines, paths, plunges, drills, keyholes and edge routs.
-    CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
-    for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
-        auto* c = static_cast<Carving*>(node);
-        if (!c->hidden && !c->region && !rasterPattern(c))
-            c->render();
-    }
-    // Cut-outs come after everything else the face holds.
-    CarvingNodeIterator cuts(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
-    for (CarvingNode* node = cuts.toFirst(); node; node = cuts.nav(true)) {
-        auto* c = static_cast<Carving*>(node);
-        if (!c->hidden && c->cutOut)
-            c->renderCutOut();
-    }
+    FaceWalkVectors::nonRasterAndPockets(board, face);
+    FaceWalkVectors::cutOuts(board, face);
 }
 
 void carveOnScan(Board& board, Board::Face face)
@@ -309,9 +300,59 @@ void laserComposite(Board& board, Board::Face face, std::vector<float>* savedZ, 
 
 } // namespace
 
+namespace {
+
+// The raster groups of the face, the milling ones first, then the laser ones
+// (over the laser layer alone in a compile pass).
+void rasterGroups(Board& board, Board::Face face, bool analysis, OfflineTask** chain, Lists& lists,
+                  QElapsedTimer& phase)
+{
+    BoardScript* script = board.boardScript();
+    RasterGroups::Context ctx;
+    ctx.board = &board;
+    ctx.face = face;
+    ctx.analysis = analysis;
+    ctx.chain = chain;
+    ctx.margin = script ? TykMath::roundHalfAway(board.unitsPerInch() * Board::FEATHER_ABOVE) : 0;
+    ctx.patternBit = board.patternBit() ? board.patternBit() : Board::defaultBit();
+    ctx.halfWidth =
+        ctx.patternBit ? TykMath::roundHalfAway(ctx.patternBit->width() * board.unitsPerInch() * 0.5) : 0;
+    ctx.tabs = lists.tabs;
+    ctx.ownerSeen.assign(static_cast<size_t>(std::max(0, board.ownerBound[face])), 0);
+    const qint64 start = phase.isValid() ? phase.elapsed() : 0;
+    std::vector<float> millingZ;
+    std::vector<quint16> millingOwner;
+    bool composited = false;
+    for (;;) {
+        if (lists.reliefs.isEmpty()) {
+            if (lists.laserReliefs.isEmpty())
+                break;
+            if (script && !analysis) {
+                laserComposite(board, face, &millingZ, &millingOwner);
+                ctx.millingZ = millingZ.data();
+                composited = true;
+            }
+            lists.reliefs = lists.laserReliefs;
+            lists.laserReliefs.clear();
+        }
+        RasterGroups::runGroup(ctx, lists.reliefs);
+    }
+    if (composited)
+        laserMergeBack(board, face, millingZ, millingOwner);
+    if (phasesOn()) {
+        qDebug("PHASE SECTIONS face %d: rasterGroups %lld", static_cast<int>(face),
+               static_cast<long long>(phase.elapsed() - start));
+        qDebug("PHASE RASTER face %d: featherAboveBoard %lld, doDraft %lld (ms)", static_cast<int>(face),
+               static_cast<long long>(ctx.featherAboveMs), static_cast<long long>(ctx.draftMs));
+        qDebug("PHASE feather %lld ms, applyBit %lld ms   RSS %ld MB", static_cast<long long>(ctx.featherMs),
+               static_cast<long long>(ctx.applyBitMs), -1L);
+    }
+}
+
+} // namespace
+
 void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** chain)
 {
-    (void)chain; // the raster groups queue their bit applications under it
     QReadLocker lock(&board.nodeTreeLock());
     const bool auxiliary = board.editorBoard || board.envelopeBoard || board.trajectoryBoard;
     BoardScript* script = board.boardScript();
@@ -333,21 +374,23 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             // The milling reliefs are shaped and cut in their raster groups;
             // the laser reliefs follow them. In a compile pass the laser
             // layer is rendered on its own and the milling maps put back.
-            if (script && !analysis && !lists.laserReliefs.isEmpty()) {
-                std::vector<float> millingZ;
-                std::vector<quint16> millingOwner;
-                laserComposite(board, face, &millingZ, &millingOwner);
-                laserMergeBack(board, face, millingZ, millingOwner);
-            }
+            rasterGroups(board, face, analysis, chain, lists, phase);
             if (board.sled && face == Board::Face0)
                 carveOnScan(board, face);
             board.takeZSnapshot(face);
-            vectorWork(board, face);
+            board.pocketFloorFace = face;
+            board.buildPocketFloors();
+            const FaceWalkVectors::Timing vt = FaceWalkVectors::run(board, face, analysis);
+            if (phasesOn())
+                qDebug("PHASE SECTIONS face %d: nonRaster+pockets %lld, cutOut %lld, vectorGroups+rest %lld (ms)",
+                       static_cast<int>(face), static_cast<long long>(vt.nonRasterMs),
+                       static_cast<long long>(vt.cutOutMs), static_cast<long long>(vt.vectorGroupsMs));
             if (board.rotary)
                 rotaryFinish(board, face);
         }
     }
     board.clearZSnapshot();
+    board.pocketFloorFace = -1;
     board.needsRender = false;
     if (script && (board.rotary || board.fourthAxis))
         script->updateBackDepth(static_cast<int>(board.faceDepthUnits(0) - board.rotaryBackDepth / 16));

@@ -1,0 +1,64 @@
+// The vector work of a face render: after the raster groups, everything cut
+// along paths is drawn into the face's z map as the bit leaves it (the
+// carvings' own routs and their pockets, the cut-outs, the vector groups'
+// region vectors, pockets and laser regions) and, while the board is
+// compiled, handed to the program builder in the same order. Vectors of a
+// conforming group ride the relief the raster phase left and the pockets'
+// floors.
+#pragma once
+
+#include "board/Board.h"
+
+#include <QtGlobal>
+
+class Bit;
+class CarvingVectorGroup;
+class Path;
+
+namespace FaceWalkVectors {
+
+// The support a conforming group keeps between points of its paths.
+struct ConformState {
+    CarvingVectorGroup* group = nullptr;
+    bool hasLast = false;
+    int lastX = 0;
+    int lastY = 0;
+    int support = 0; // sixteenths
+};
+
+// One path walk: its bit, cut flags and depth (inches); pockets are marked
+// as such; `preview` draws the routs into the face.
+struct PathCut {
+    Bit* bit = nullptr;
+    unsigned short flags = 0;
+    double depth = 0;
+    bool pocket = false;
+    bool preview = true;
+};
+
+// Walks one path into the face and to the builder; a conforming walk
+// lifts each point onto the surface under it.
+void walkPath(Board& board, Board::Face face, const Path& path, const PathCut& cut, ConformState* conform);
+
+// The lift and support of a conforming point (units), and whether the bit
+// then reaches too deep.
+struct Lift {
+    double lift = 0;
+    double support = 0;
+};
+Lift conformLift(Board& board, Board::Face face, double x, double y, Bit* bit, ConformState* state);
+
+// Milliseconds each phase took, for the walk's phase log.
+struct Timing {
+    qint64 nonRasterMs = 0;
+    qint64 cutOutMs = 0;
+    qint64 vectorGroupsMs = 0;
+};
+
+// The three phases in order.
+Timing run(Board& board, Board::Face face, bool analysis);
+void nonRasterAndPockets(Board& board, Board::Face face);
+void cutOuts(Board& board, Board::Face face);
+void vectorGroups(Board& board, Board::Face face, bool analysis);
+
+} // namespace FaceWalkVectors
