@@ -207,13 +207,12 @@ void BoardEditor::setContextMenu()
                     separate = true;
                 }
                 int along = 0;
+                Dim off = 0;
                 Vertex* start = nullptr;
-                if (c->distanceAtPoint(pressPixel.x, pressPixel.y, &along)) {
-                    double x = 0, y = 0;
-                    Vertex* after = nullptr;
-                    if (c->pointAtDistance(along, &x, &y, &start, &after, Vertex::OutlinePoint))
-                        menuSegmentVertex = start;
-                }
+                if (c->closest(Dim(pressPixel.x), Dim(pressPixel.y), &along, &off, nullptr, &start))
+                    menuSegmentVertex = start;
+                else
+                    start = nullptr;
                 Vertex* prev = nullptr;
                 Vertex* next = nullptr;
                 if (start)
@@ -480,12 +479,14 @@ bool BoardEditor::editPress(HitAction action, QMouseEvent* event, const QPoint& 
         Carving* c = b->pathAt(pressPixel.face, int(pressPixel.x), int(pressPixel.y), int(carvingTolerance()),
                                tool != Tool::MakeEqualTool);
         int along = 0;
-        if (!c || !c->distanceAtPoint(pressPixel.x, pressPixel.y, &along))
-            return true;
-        double x = 0, y = 0;
+        Dim off = 0;
         Vertex* before = nullptr;
+        if (!c || !c->closest(Dim(pressPixel.x), Dim(pressPixel.y), &along, &off, nullptr, &before) || !before)
+            return true;
+        Vertex* prev = nullptr;
         Vertex* after = nullptr;
-        if (!c->pointAtDistance(along, &x, &y, &before, &after, Vertex::OutlinePoint) || !before || !after)
+        before->findPeers(&prev, &after);
+        if (!after)
             return true;
         menuSegmentVertex = before;
         switch (tool) {

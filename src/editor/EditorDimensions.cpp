@@ -12,6 +12,7 @@
 #include "constraints/CenterPt.h"
 #include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
+#include "constraints/Solver.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 
@@ -62,14 +63,35 @@ void centreMidpoints(const QList<Vertex*>& points, Undo* u)
     }
 }
 
-// The value variable moves to the target through the solver; it ends fixed.
+// The value variable moves to the target through the solver and ends fixed.
+// A fixed variable refuses ConsValue::move, so the solver is asked for the
+// new value directly, as a typed angle is; every change goes on the step.
 bool moveValue(ConsValue* value, double target, Undo* u)
 {
-    // A fixed variable refuses to move: free it for the move only.
-    value->setReadOnly(false, u);
-    const double moved = value->move(target - value->value, SolveThorough, u);
     value->setReadOnly(true, u);
-    return EditorUtil::dimEqual(value->value, target) || !Cons::dimZero(moved);
+    Solver solver(value);
+    solver.reset();
+    solver.set(value, target);
+    const bool ok = solver.solve(SolveThorough);
+    solver.finish(ok, u);
+    // The solve placed the figure for the target; the fixed variable itself
+    // keeps what it held, so it takes the target here.
+    if (ok)
+        value->set(target, u);
+    return ok;
+}
+
+// A named variable holds its value while a new constraint on it is solved
+// in: the figure follows the variable, not the other way round.
+bool activateHeld(Constraint* made, ConsValue* named, Undo* u)
+{
+    const bool wasFixed = !named || named->isReadOnly();
+    if (!wasFixed)
+        named->setReadOnly(true, u);
+    const bool ok = made->activate(SolveThorough, u);
+    if (!wasFixed)
+        named->setReadOnly(false, u);
+    return ok;
 }
 
 } // namespace
@@ -143,7 +165,9 @@ void BoardEditor::editLength(int remove)
         return;
     const double L = entry.var ? entry.var->value : entry.value * upi;
 
-    if (!entry.var && c->autoClose) {
+    // The shape rules set positions directly: a side that carries a length
+    // constraint takes the general rule, which keeps the constraint true.
+    if (!entry.var && !length && c->autoClose) {
         // A square keeps its shape: the corner opposite the side's start stays.
         const QList<Vertex*> outline = ofType(c, Vertex::OutlinePoint);
         QList<Vertex*> straight;
@@ -208,7 +232,7 @@ void BoardEditor::editLength(int remove)
             length->remove(u);
         ConsValue* value = entry.var ? entry.var : ConsValue::global(L, true);
         auto* made = new DistanceCons(dimFrom, dimTo, value, 0, u);
-        ok = made->activate(SolveThorough, u);
+        ok = activateHeld(made, entry.var, u);
         if (!u && !ok)
             made->remove(nullptr);
     }
@@ -274,7 +298,7 @@ void BoardEditor::editAngle(int remove)
         }
         ConsValue* value = entry.var ? entry.var : ConsValue::global(A, true);
         auto* made = new AngleCons(first, dimCorner, second, value, u);
-        ok = made->activate(SolveThorough, u);
+        ok = activateHeld(made, entry.var, u);
         if (!u && !ok)
             made->remove(nullptr);
     }

@@ -216,9 +216,12 @@ bool BoardEditor::doBreak(Vertex* v)
         return false;
     if (start->nextHandle && v->nextHandle)
         setHandle(start->nextHandle, v->nextHandle->x, v->nextHandle->y, u);
+    // Every point after V moves over, in order, behind the new start (which
+    // takes V's segment with it); V now ends the first figure.
+    if (!v->sendTo(piece, nullptr, true))
+        return false;
     setHandle(v->nextHandle, 0, 0, u);
-    // Every point after V moves over, in order, behind the new start.
-    return v->sendTo(piece, start, true);
+    return true;
 }
 
 void BoardEditor::breakCarving(Carving* carving)
@@ -286,13 +289,22 @@ Vertex* BoardEditor::splitCarving(Carving* carving, bool alongProfile, bool ownS
         if (E->prevHandle)
             in[0] = E->prevHandle->x, in[1] = E->prevHandle->y;
     }
-    // A segment closing the outline is continued at the end of the list.
-    Vertex* before = E && E->index() > S->index() ? E : nullptr;
-    Vertex* added = carving->addVertex(at.x(), at.y(), alongProfile ? Vertex::DistancePoint : Vertex::OutlinePoint,
-                                       S->form, S->join, before);
+    Vertex* added = nullptr;
+    if (alongProfile) {
+        // A point along the profile with its own cut lives at its distance
+        // along the outline.
+        int along = 0;
+        Dim off = 0;
+        if (carving->closest(Dim(at.x()), Dim(at.y()), &along, &off, nullptr, nullptr))
+            added = carving->addVertex(Vertex::DistancePoint, along);
+    } else {
+        // A segment closing the outline is continued at the end of the list.
+        Vertex* before = E && E->index() > S->index() ? E : nullptr;
+        added = carving->addVertex(at.x(), at.y(), Vertex::OutlinePoint, S->form, S->join, before);
+    }
     if (!added)
         return nullptr;
-    if (added->form == Vertex::BezierForm) {
+    if (added->vertexType == Vertex::OutlinePoint && added->form == Vertex::BezierForm) {
         Vertex* P = prevOutline(added);
         Vertex* N = nextOutline(added);
         if (P && N) {

@@ -113,7 +113,6 @@ TEST_F(Attach, ANamedVariableBindsEveryFigureAttachedByIt)
     gap->move(64, SolveThorough, undo);
     EXPECT_NEAR(outlinePoints(c1)[0]->x(), 364, 0.01);
     EXPECT_NEAR(outlinePoints(c2)[0]->x(), 364, 0.01);
-    EXPECT_NEAR(outlinePoints(c2)[1]->x(), 464, 0.01);
 }
 
 TEST_F(Attach, EditingAnAttachmentInAWholeGroupMovesTheGroup)

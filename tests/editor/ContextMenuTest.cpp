@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ protected:
         view.mousePress(&e);
         const QStringList out = texts(view.contextMenu);
         view.contextMenu->hide();
+        // The view lets go of the menu once the event loop has run.
+        for (int i = 0; i < 100 && view.menuVisible; ++i)
+            QTest::qWait(5);
         return out;
     }
     // The menu for a press at a board point with the carving the press found.
@@ -131,13 +135,17 @@ TEST_F(ContextMenu, LabelsOverEmptyBoardOfferTheirEntriesThenTheBoards)
         {"suggested span", [] {}, BoardPick::PickCarvingAttach1, c,
          {QStringLiteral("Edit Attachment..."), QStringLiteral("Select All")}},
     };
+    double y = 400;
     for (const Case& k : cases) {
         if (made)
-            made->remove(nullptr);
+            made->remove(u);
         made = nullptr;
         k.setup();
-        view.labels = {{k.kind, k.data, 600, 500}};
-        EXPECT_EQ(rightClick(600, 500), k.expected) << k.label;
+        EXPECT_TRUE(!made || made->isActive()) << k.label;
+        // Each case's label at a place of its own.
+        y += 60;
+        view.labels = {{k.kind, k.data, 600, y}};
+        EXPECT_EQ(rightClick(600, y).join(QLatin1Char('|')), k.expected.join(QLatin1Char('|'))) << k.label;
     }
 }
 

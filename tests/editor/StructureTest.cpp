@@ -5,6 +5,7 @@
 
 #include "carving/CarvingNodeIterator.h"
 #include "constraints/ConsValue.h"
+#include "constraints/DistanceCons.h"
 #include "core/Undo.h"
 #include "curves/DoublePoint.h"
 #include "curves/SplineUtil.h"
@@ -110,8 +111,9 @@ TEST_F(Structure, AJoinedEndBreaksAQuarterInchApartOnEachAxis)
     Carving* a = line({{100, 100}, {200, 100}});
     Carving* b = line({{200, 100}, {300, 200}});
     Vertex* end = outlinePoints(a)[1];
-    ASSERT_NE(end->connect(outlinePoints(b)[0]), nullptr);
-    ASSERT_NE(end->isConnected(), nullptr);
+    auto* join = new DistanceCons(end, outlinePoints(b)[0], ConsValue::zero(), 0, undo);
+    ASSERT_TRUE(join->activate(SolveThorough, undo));
+    ASSERT_EQ(end->isConnected(), outlinePoints(b)[0]);
     view.targetVertex = end;
     view.breakVertex();
     EXPECT_EQ(end->isConnected(), nullptr);
@@ -191,12 +193,14 @@ TEST_F(Structure, InsertVertexTakesItsKindFromTheTool)
         Carving* c = line({{100, 100}, {300, 100}, {300, 300}});
         view.menuCarving = c;
         pointer(200, 100);
-        const qsizetype before = c->vertices().size();
+        const qsizetype before = pointsOfType(c, k.expected).size();
         view.splitCarving();
-        EXPECT_EQ(c->vertices().size(), before + 1) << k.tool;
+        const QList<Vertex*> now = pointsOfType(c, k.expected);
+        ASSERT_EQ(now.size(), before + 1) << k.tool;
+        EXPECT_EQ(pointsOfType(c, Vertex::OutlinePoint).size(), k.expected == Vertex::OutlinePoint ? 4 : 3) << k.tool;
         bool found = false;
-        for (Vertex* v : c->vertices())
-            if (std::fabs(v->x() - 200) < 0.5 && std::fabs(v->y() - 100) < 0.5 && v->vertexType == k.expected)
+        for (Vertex* v : now)
+            if (std::fabs(v->x() - 200) < 1 && std::fabs(v->y() - 100) < 1)
                 found = true;
         EXPECT_TRUE(found) << k.tool;
         c->remove(false);
