@@ -311,6 +311,7 @@ void BoardEditor::attach(int useCentre)
     attachPreview = target;
     attachPreviewKind = kind;
     attachPending = true;
+    pendingAttachment = {carving, attachSource, target, kind == 2 ? 2 : 1};
     update(false);
 }
 
@@ -326,6 +327,7 @@ void BoardEditor::finishAttach(const QPoint& pos)
             board->render(false, true);
     }
     attachPending = false;
+    pendingAttachment = PendingAttachment();
     update(false);
 }
 

@@ -340,6 +340,7 @@ bool BoardEditor::cancelAction()
 {
     bool cancelled = attachPending;
     attachPending = false;
+    pendingAttachment = PendingAttachment();
     attachSource = nullptr;
     attachCarving = nullptr;
     attachPreview = nullptr;

@@ -370,6 +370,15 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
         }
         return true;
     }
+    case ModeAttachPressed:
+    case ModeAttachDrag: {
+        // The attach preview follows the pointer through the cursor update.
+        if (mode == ModeAttachPressed && pastThreshold())
+            mode = ModeAttachDrag;
+        if (mode == ModeAttachDrag)
+            setBoardCursor(mapCoord(at.x(), at.y(), nullptr, -1));
+        return true;
+    }
     case ModeSelectPressed:
     case ModeTogglePressed:
     case ModeRubberBand:
@@ -477,6 +486,8 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
         join();
         dragEnd();
         return true;
+    case ModeAttachDrag: finishAttach(at); return true;
+    case ModeAttachPressed: return true;
     case ModeMoveSelection:
     case ModeMoveGroup:
     case ModeArcMidpoint:

@@ -96,6 +96,34 @@ TEST_F(Attach, ACancelledPopupChangesNothing)
     EXPECT_EQ(steps(), before);
 }
 
+TEST_F(Attach, FinishingAPendingAttachIsOneNamedStep)
+{
+    Carving* c = line(300, 300, 400, 300);
+    Vertex* a = outlinePoints(c)[0];
+    ConsPoint* edge = ConsPoint::global(0, 300, true);
+    view.finishAttach(QPoint(10, 10));
+    EXPECT_EQ(attachmentOn(a), nullptr);
+
+    view.attachPending = true;
+    view.attachCarving = c;
+    view.attachSource = a;
+    view.attachPreview = edge;
+    view.attachPreviewKind = 1;
+    const int before = steps();
+    entry.answer(QStringLiteral("2"));
+    view.finishAttach(QPoint(10, 10));
+    EXPECT_FALSE(view.attachPending);
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(undo->lastCheckPoint(), QStringLiteral("Set Attachment"));
+    ASSERT_NE(attachmentOn(a), nullptr);
+    EXPECT_NEAR(a->x(), 256, 0.01);
+    EXPECT_NEAR(outlinePoints(c)[1]->x(), 356, 0.01);
+
+    ASSERT_TRUE(undo->undo(nullptr, false));
+    EXPECT_EQ(attachmentOn(a), nullptr);
+    EXPECT_NEAR(a->x(), 300, 0.01);
+}
+
 TEST_F(Attach, ANamedVariableBindsEveryFigureAttachedByIt)
 {
     GlobalVariables variables;

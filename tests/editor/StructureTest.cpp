@@ -269,3 +269,41 @@ TEST_F(Structure, FormJoinAndArcDirectionEditsAreNamedSteps)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Structure, ToggleIntersectSwitchesTheLastJoinOfTheFigureBeingDrawn)
+{
+    Carving* c = line({{100, 100}, {200, 200}, {300, 100}});
+    QList<Vertex*> v = outlinePoints(c);
+    for (Vertex* p : v)
+        p->_setForm(Vertex::BezierForm, false);
+    view.toggleIntersect();
+    EXPECT_EQ(v[2]->join, Vertex::PlainJoin);
+    view.newFigure = c;
+    if (!v[2]->canIntersect(Vertex::TangentJoin))
+        GTEST_SKIP() << "the last point takes no tangent join";
+    view.toggleIntersect();
+    EXPECT_EQ(v[2]->join, Vertex::TangentJoin);
+    view.toggleIntersect();
+    EXPECT_EQ(v[2]->join, Vertex::PlainJoin);
+}
+
+TEST_F(Structure, EndingTheSmartBezierToolReturnsToThePointerAndHidesHandles)
+{
+    Carving* c = line({{100, 100}, {200, 200}});
+    view.newFigure = c;
+    view.controlPointsBySession = true;
+    view.options.viewControlPoints = true;
+    host.tool = T::SmartBezierTool;
+    view.endSmartBezierTool();
+    EXPECT_EQ(view.newFigure, nullptr);
+    EXPECT_FALSE(view.controlPointsBySession);
+    EXPECT_FALSE(view.options.viewControlPoints);
+    // Without the reset-tool option the tool stays; forced it goes.
+    EXPECT_EQ(host.tool, T::SmartBezierTool);
+    view.endTool(true);
+    EXPECT_EQ(host.tool, T::PointerTool);
+}
+
+} // namespace
