@@ -363,8 +363,10 @@ bool BoardEditor::editPress(HitAction action, QMouseEvent* event, const QPoint& 
     switch (action) {
     case ActEditAttachment:
     case ActRemoveAttachment: {
+        if (kind != BoardPick::PickAttachLabel)
+            return true;
         auto* d = dynamic_cast<DistanceCons*>(static_cast<Constraint*>(data));
-        if (kind != BoardPick::PickAttachLabel || !d)
+        if (!d)
             return true;
         Carving* c = attachmentCarving(d);
         if (!c)

@@ -1,6 +1,7 @@
 // The board view's context menu on the real view: right presses at board
 // points, the menu read back, and the menu built for labels and handles.
 #include "EditorFixture.h"
+#include "EntryScript.h"
 
 #include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -211,6 +213,25 @@ TEST_F(ContextMenu, TheOrientationMenuChecksExactlyTheCurrentEntry)
     EXPECT_EQ(view.currentOrient(outlinePoints(c)[0]), 1);
     menuAt(300, 300, c);
     EXPECT_EQ(checked(), QStringList{QStringLiteral("Make Horizontal")});
+}
+
+TEST_F(ContextMenu, ALeftClickOnALengthLabelEditsTheLength)
+{
+    Carving* c = line(100, 100, 300, 100);
+    QList<Vertex*> v = outlinePoints(c);
+    view.labels = {{BoardPick::PickLengthLabel, v[0], 600, 460}};
+    view.pass();
+    EntryScript entry;
+    entry.answer(QStringLiteral("2"));
+    const QPoint p = view.pixelAt(600, 460);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(p), Qt::LeftButton, Qt::LeftButton, {});
+    view.mousePress(&e);
+    EXPECT_EQ(entry.shown, QStringList{QStringLiteral("1.563")});
+    DistanceCons* d = BoardEditor::lengthConstraint(v[0], v[1]);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->c()->value, 256, 0.01);
+    EXPECT_NEAR(std::hypot(v[1]->x() - v[0]->x(), v[1]->y() - v[0]->y()), 256, 0.01);
+    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Set Length"));
 }
 
 TEST_F(ContextMenu, TheSelectionMenuEndsWithDeselectAll)
