@@ -17,6 +17,10 @@
 #include <QSet>
 
 class AnchorGroupDialog;
+class AngleCons;
+class ConsValue;
+class Constraint;
+class DistanceCons;
 class Carving;
 class CarvingGroup;
 class CarvingNode;
@@ -310,8 +314,6 @@ public:
     // figure was continued from an existing end point.
     Vertex* drawVertex = nullptr;
     bool continuedEnd = false;
-    // The reference of the Make Equal tool.
-    Vertex* makeEqualRef = nullptr;
     // The anchor-group dialog is open.
     bool anchorDialogOpen = false;
     // The placement dialog armed for the drill or mortise tool (owned).
@@ -322,6 +324,108 @@ public:
     bool profileSnap = false;
     // A click near an outline picks any carving, not only selected ones.
     bool pickAnyPath = true;
+
+    // ---- Attachments, dimensions and structure edits ----
+    // The value-entry popup at a view position, showing `shown` (or the
+    // variable's name); false when cancelled or invalid. A named variable
+    // (a new one starts at newVarValue board units) goes to var, else the
+    // typed number to value.
+    struct EntryResult {
+        double value = 0;
+        ConsValue* var = nullptr;
+    };
+    virtual bool askEntry(const QPoint& viewPos, ConsValue* shownVar, double shown, int decimals, bool allowVars,
+                          double newVarValue, EntryResult* out);
+    // The pointer's current position in the view.
+    QPoint pointerPos() const;
+    void constraintError();
+    // Attachments: the carving of a constraint point (an arc centre stands for
+    // its vertex), whether a distance counts as the user's attachment, and the
+    // carving an attachment label belongs to.
+    static Carving* pointCarving(ConsPoint* point);
+    static bool isUserAttachment(Constraint* constraint);
+    static Carving* attachmentCarving(Constraint* constraint);
+    // Moves the carving, or every carving of its nearest whole-moving group.
+    static void moveWithGroup(Carving* carving, double dx, double dy);
+    bool setAttachment(const QPoint& pos, ConsPoint* a, ConsPoint* b, int axis);
+    bool editAttachment(const QPoint& pos, DistanceCons* attachment);
+    void edAttach(int remove);
+    void edAttach0() { edAttach(0); }
+    void edAttach1() { edAttach(1); }
+    void attach(int useCentre);
+    void attach0() { attach(0); }
+    void attach1() { attach(1); }
+    void finishAttach(const QPoint& pos);
+    int removeUserConstraints(Board* board, bool countOnly);
+    void removeUserConstraints0();
+    void applyEqual(Carving* carving, Vertex* from, Vertex* to);
+    void clearEqualRef();
+    double equalRefValue = 0;
+    Carving* equalRefCarving = nullptr;
+    // The label the context menu was opened on: its pick index, kind and data.
+    int menuAttachIndex = -1;
+    int menuAttachKind = 0;
+    void* menuAttachData = nullptr;
+
+    // Lengths, angles, radii, orientation and corner rounding.
+    static DistanceCons* lengthConstraint(Vertex* from, Vertex* to);
+    static AngleCons* cornerAngleConstraint(Vertex* corner, Vertex* from, Vertex* to);
+    static DistanceCons* orientConstraint(Vertex* from, Vertex* to);
+    void editLength(int remove);
+    void editLength0() { editLength(0); }
+    void editLength1() { editLength(1); }
+    void editAngle(int remove);
+    void editAngle0() { editAngle(0); }
+    void editAngle1() { editAngle(1); }
+    void editRadius(int remove);
+    void editRadius0() { editRadius(0); }
+    void editRadius1() { editRadius(1); }
+    void orientSelected(int code);
+    void orientSelected() override;
+    int currentOrient(Vertex* vertex);
+    void initOrientMenu(Vertex* vertex);
+    bool initRoundCorner(Vertex* vertex);
+    void roundAllCorners(Carving* carving, Vertex* corner);
+    Vertex* dimFrom = nullptr;
+    Vertex* dimTo = nullptr;
+    Vertex* dimCorner = nullptr;
+    Vertex* menuSegmentVertex = nullptr;
+    Carving* menuCarving = nullptr;
+    QPointF cornerBisector;
+
+    // Vertex and figure structure.
+    void delVertex();
+    void setIntersect(int kind);
+    void setIntersect() override;
+    void breakVertex();
+    void splitVertex();
+    void setForm(int form);
+    void setForm() override;
+    void toggleArcDir();
+    void splitCarving();
+    Vertex* splitCarving(Carving* carving, bool alongProfile);
+    // The same, in the caller's step when ownStep is false.
+    Vertex* splitCarving(Carving* carving, bool alongProfile, bool ownStep);
+    void breakCarving(Carving* carving);
+    void breakCarving() { breakCarving(menuCarving); }
+    bool doBreak(Vertex* vertex);
+    bool splitBezier(Vertex* vertex);
+    void toggleIntersect();
+    void undoLastVertex();
+    void endSmartBezierTool();
+    void endTool(bool force);
+    bool cancelLineCarving();
+
+    // The context menu.
+    void setContextMenu();
+    void popupSelectionMenu(const QPoint& screenPos);
+    void quickMore(const QPoint& screenPos) { popupSelectionMenu(screenPos); }
+    // The right press: the Smart Bezier menu, or the context menu for what
+    // lies under the pointer.
+    InputMode contextPress(QMouseEvent* event, const QPoint& at);
+    // A left press on a dimension label or attachment, or with one of the
+    // one-click editing tools; false when the action is none of these.
+    bool editPress(HitAction action, QMouseEvent* event, const QPoint& at, InputMode* mode);
 
 public slots:
     void toolChanged(int tool) override;

@@ -20,6 +20,7 @@ class Carving;
 class CarvingGroup;
 class CarvingNode;
 class PatternTools;
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -45,6 +46,8 @@ public:
     // Adds the window's enabled editing actions to a context menu; false when
     // none was added (none with slicingBoard).
     virtual bool addEnabledActions(QMenu*, bool /*slicingBoard*/) { return false; }
+    // The window's Paste action (offered on empty board when enabled), or null.
+    virtual QAction* pasteAction() const { return nullptr; }
     // Refreshes the grid and snap toggles from the active view's options.
     virtual void setGridControls() {}
     // The drill and keyhole editors for a carving.

@@ -338,19 +338,18 @@ void BoardEditor::distToGrid(const QList<Carving*>& carvings, double& dx, double
 
 bool BoardEditor::cancelAction()
 {
-    bool cancelled = false;
-    if (newFigure || dragVertex || connectTarget || hoverEndVertex || attachPending) {
-        cancelled = true;
-        newFigure = nullptr;
-        dragVertex = nullptr;
-        connectTarget = nullptr;
-        hoverEndVertex = nullptr;
-        drawVertex = nullptr;
-        attachPending = false;
-        attachSource = nullptr;
-        attachCarving = nullptr;
-        attachPreview = nullptr;
-    }
+    bool cancelled = attachPending;
+    attachPending = false;
+    pendingAttachment = PendingAttachment();
+    attachSource = nullptr;
+    attachCarving = nullptr;
+    attachPreview = nullptr;
+    if (newFigure)
+        cancelled = cancelLineCarving() || cancelled;
+    drawVertex = nullptr;
+    dragVertex = nullptr;
+    connectTarget = nullptr;
+    hoverEndVertex = nullptr;
     return cancelled;
 }
 
@@ -375,12 +374,7 @@ void BoardEditor::toolChanged(int tool)
     EditorHost* h = EditorHost::instance();
     if (!h || !inMainWindow() || h->activeWin() != this)
         return;
-    if (makeEqualRef) {
-        makeEqualRef = nullptr;
-        if (board())
-            board()->render(false, true);
-        update(false);
-    }
+    clearEqualRef();
     cancelAction();
     closePlacement();
     if (tool == Tool::DrillTool || tool == Tool::MortiseTool) {

@@ -128,6 +128,9 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
     };
 
     if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+        const bool right = event->button() == Qt::RightButton;
+        if (right && tool == Tool::SmartBezierTool && newFigure && !surrogate)
+            return contextPress(event, at);
         if (attachPending)
             return cancelPress();
         if (newFigure) {
@@ -140,10 +143,16 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
                 h->setTool(Tool::PointerTool);
             return ModeHandled;
         }
+        if (right && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            return contextPress(event, at);
         return finishPress(event, ModeNone);
     }
     if (event->button() != Qt::LeftButton)
         return finishPress(event, ModeNone);
+    if (attachPending) {
+        finishAttach(at);
+        return finishPress(event, ModeNone);
+    }
 
     if (newFigure)
         pressPixel = mapCoord(at.x(), at.y(), static_cast<Board*>(newFigure->board()), newFigure->face());
@@ -159,6 +168,7 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
     const HitAction action = actionAt(pressPixel, &found);
     InputMode mode = ModeNone;
     const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    if (!editPress(action, event, at, &mode))
     switch (action) {
     case ActZoom:
         if (host)
@@ -261,7 +271,7 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
     case ActSelect:
     default:
         if (tool == Tool::MakeEqualTool) {
-            makeEqualRef = nullptr;
+            clearEqualRef();
             if (EditorHost* h = EditorHost::instance(); h && inMainWindow())
                 h->setTool(Tool::PointerTool);
             toolFinish();
@@ -358,6 +368,15 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
             pressPixel.y += moved.dy;
             QOpenGLWidget::update();
         }
+        return true;
+    }
+    case ModeAttachPressed:
+    case ModeAttachDrag: {
+        // The attach preview follows the pointer through the cursor update.
+        if (mode == ModeAttachPressed && pastThreshold())
+            mode = ModeAttachDrag;
+        if (mode == ModeAttachDrag)
+            setBoardCursor(mapCoord(at.x(), at.y(), nullptr, -1));
         return true;
     }
     case ModeSelectPressed:
@@ -467,6 +486,8 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
         join();
         dragEnd();
         return true;
+    case ModeAttachDrag: finishAttach(at); return true;
+    case ModeAttachPressed: return true;
     case ModeMoveSelection:
     case ModeMoveGroup:
     case ModeArcMidpoint:
