@@ -81,13 +81,24 @@ GearRadii gearRadii(const GearParams& g)
     // Few teeth at a high pressure angle: the flanks meet below the tip
     // circle. The tip is held where they meet, or the outline would cross
     // itself.
-    if (gearHalfAngle(r, r.tip) < 0 && gearHalfAngle(r, r.start) > 0) {
-        double lo = r.start, hi = r.tip;
+    // The half-angle falls as the radius grows: the radius in [lo, hi] where
+    // it comes down to the angle.
+    const auto radiusAt = [&r](double lo, double hi, double angle) {
         for (int i = 0; i < 200 && hi - lo > 1e-12 * hi; ++i) {
             const double mid = (lo + hi) / 2;
-            (gearHalfAngle(r, mid) > 0 ? lo : hi) = mid;
+            (gearHalfAngle(r, mid) > angle ? lo : hi) = mid;
         }
-        r.tip = lo;
+        return lo;
+    };
+    if (gearHalfAngle(r, r.tip) < 0 && gearHalfAngle(r, r.start) > 0)
+        r.tip = radiusAt(r.start, r.tip, 0);
+    // Many teeth at a high pressure angle: at the root circle a tooth is
+    // wider than its share of the circle, and neighbouring flanks cross. They
+    // start where they meet instead.
+    const double share = M_PI / r.teeth;
+    if (gearHalfAngle(r, r.start) > share && gearHalfAngle(r, r.tip) < share) {
+        r.start = radiusAt(r.start, r.tip, share);
+        r.pointedRoot = true;
     }
     return r;
 }
@@ -161,7 +172,7 @@ GearRun gearSpurOutline(const GearParams& g, QList<GearFlankPiece>* pieces)
     const GearRadii r = gearRadii(g);
     const int n = r.teeth;
     const double thetaS = gearHalfAngle(r, r.start), thetaA = gearHalfAngle(r, r.tip);
-    const bool radial = r.root < r.start - 1e-9;
+    const bool radial = r.root < r.start - 1e-9 && !r.pointedRoot;
     // A pointed tooth has no tip land: the left flank runs into the right one.
     const bool land = thetaA > 1e-12;
     GearRun out;
@@ -176,7 +187,7 @@ GearRun gearSpurOutline(const GearParams& g, QList<GearFlankPiece>* pieces)
         if (radial) {
             out.append(point(r.start, psi + r.thetaB, false));
             out.append(point(r.root, psi + r.thetaB, true));
-        } else {
+        } else if (!r.pointedRoot) {
             out.append(point(r.start, psi + thetaS, true));
         }
     }

@@ -58,6 +58,9 @@ struct GearRadii {
     double pitch = 0, base = 0, tip = 0, root = 0, start = 0;
     double thetaB = 0; // the tooth's half-angle at the base circle
     double tolerance = 0;
+    // Neighbouring teeth would overlap at the root: the flanks start where
+    // they meet, and there is no root land.
+    bool pointedRoot = false;
 };
 GearRadii gearRadii(const GearParams& params);
 // The tooth's half-angle at radius r.

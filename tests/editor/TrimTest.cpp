@@ -213,13 +213,16 @@ TEST_F(Trim, AutoJoinJoinsOnlyTheFirstPairOfCoincidingEnds)
         Carving* lone = makeOutline(board, {{400, 400}, {500, 400}}, false);
         pressAt(450, 400);
         ASSERT_TRUE(view.doTrim(lone));
-        Vertex* end1 = outlinePoints(l1).last();
-        Vertex* start2 = outlinePoints(l2).first();
-        Vertex* start3 = outlinePoints(l3).first();
-        // l3 is drawn last, so it is first in the face: its start pairs with l2's.
-        const int joined = (end1->isConnected() ? 1 : 0) + (start2->isConnected() ? 1 : 0) +
-                           (start3->isConnected() ? 1 : 0);
-        EXPECT_EQ(joined, join ? 2 : 0) << join;
+        // Joined ends merge two figures into one: l3 is drawn last, so it is
+        // first in the face and its start pairs with l2's; l1 stays apart.
+        const QList<Carving*> now = faceCarvings();
+        EXPECT_EQ(now.size(), join ? 2 : 3) << join;
+        EXPECT_TRUE(now.contains(l1));
+        EXPECT_EQ(outlinePoints(l1).size(), 2);
+        if (join) {
+            Carving* merged = now.first() == l1 ? now.last() : now.first();
+            EXPECT_EQ(outlinePoints(merged).size(), 3);
+        }
         for (Carving* c : faceCarvings())
             c->remove(false);
     }
