@@ -6,6 +6,8 @@
 #include "core/Undo.h"
 #include "paths/SmPath.h"
 
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -226,6 +228,66 @@ TEST_F(Trim, AutoJoinJoinsOnlyTheFirstPairOfCoincidingEnds)
         for (Carving* c : faceCarvings())
             c->remove(false);
     }
+}
+
+// The tools' presses on a real view.
+class ToolPress : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        board = makeBoard(1536, 1024);
+        view.setBoard(board);
+        host.active = &view;
+        ASSERT_TRUE(view.showAt(640, 480));
+        view.pass();
+    }
+    void click(double x, double y)
+    {
+        const QPoint p = view.pixelAt(x, y);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(p), Qt::LeftButton, Qt::LeftButton, {});
+        const ViewObject::InputMode mode = view.mousePress(&press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(p), Qt::LeftButton, Qt::NoButton, {});
+        view.mouseRelease(&release, mode);
+        view.pass();
+    }
+    QList<Carving*> faceCarvings() const
+    {
+        QList<Carving*> out;
+        for (CarvingNode* n : board->rootList(0))
+            if (n->type == CarvingNode::CarvingNodeType)
+                out.append(static_cast<Carving*>(n));
+        return out;
+    }
+    JoinHost host;
+    TestEditor view;
+    Board* board = nullptr;
+};
+
+TEST_F(ToolPress, ATrimClickCutsTheSelectedOutlineUnderIt)
+{
+    Carving* a = makeOutline(board, {{100, 200}, {300, 200}}, false);
+    Carving* b = makeOutline(board, {{200, 100}, {200, 300}}, false);
+    a->setSelected(true, false);
+    b->setSelected(true, false);
+    view.pass();
+    host.tool = BoardTool::TrimTool;
+    click(150, 200);
+    EXPECT_FALSE(faceCarvings().contains(a));
+    EXPECT_EQ(faceCarvings().size(), 2);
+    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Trim Carving"));
+}
+
+TEST_F(ToolPress, AGearClickPlacesAGearAsOneStep)
+{
+    view.setGearParams(0, 12, 8, 20, 0);
+    host.tool = BoardTool::GearTool;
+    click(400, 300);
+    const QList<Carving*> now = faceCarvings();
+    ASSERT_EQ(now.size(), 1);
+    EXPECT_TRUE(now.first()->gearOutline);
+    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Add Gear"));
+    board->undoHistory()->undo(nullptr, false);
+    EXPECT_TRUE(faceCarvings().isEmpty());
 }
 
 } // namespace
