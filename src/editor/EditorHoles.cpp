@@ -270,7 +270,9 @@ CarvingGroup* BoardEditor::buildCountersink(Board* b, int face, double x, double
         closeOutline(cone);
         b->render(false, true);
         auto* vg = new CarvingVectorGroup(b, face, nullptr);
-        vg->init({cone});
+        // Without region data (none registered) the cone still goes in.
+        if (!vg->init({cone}))
+            cone->moveTo(vg, nullptr);
         if (auto* data = dynamic_cast<VectorGroupData*>(vg->vectorGroupData)) {
             data->setBit(sinkBit);
             data->centerlineRegion(int(std::lround(x)), int(std::lround(y)), VectorGroupData::All);

@@ -8,7 +8,9 @@
 #include "bits/Bit.h"
 #include "carving/CarvingGroup.h"
 #include "carving/Cut.h"
+#include "carving/CarvingVectorGroup.h"
 #include "compiler/PocketRegionData.h"
+#include "compiler/VectorGroupData.h"
 #include "core/Undo.h"
 #include "geometry/Path.h"
 
@@ -218,6 +220,30 @@ TEST_F(Holes, CountersinkTerracesWithAnEndMill)
     }
     EXPECT_EQ(parts[9]->carvingType(), int(Carving::Drill));
     EXPECT_NEAR(double(parts[9]->currentCut->depth), 80, 1e-9);
+}
+
+TEST_F(Holes, CountersinkConeWithAVBit)
+{
+    auto vbit = makeBit(Bit::VBit, 0.5);
+    VectorGroupData::install();
+    CarvingGroup* g = view.buildCountersink(board, 0, 400, 300, nullptr, 20, 80, true, 0, 100, vbit.get(), 90);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->children.size(), 2);
+    auto* cone = dynamic_cast<CarvingGroup*>(g->children.first());
+    ASSERT_NE(cone, nullptr);
+    EXPECT_EQ(cone->name, QStringLiteral("Cone"));
+    const QList<Carving*> rim = carvingsOf(cone);
+    ASSERT_EQ(rim.size(), 1);
+    EXPECT_NEAR(ringRadius(rim.first(), 400, 300), 50, 1e-9);
+    auto* vg = dynamic_cast<CarvingVectorGroup*>(cone);
+    ASSERT_NE(vg, nullptr);
+    auto* data = dynamic_cast<VectorGroupData*>(vg->vectorGroupData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->toolMode, VectorGroupData::All);
+    const QList<Carving*> hole = carvingsOf(g);
+    ASSERT_EQ(hole.size(), 1);
+    EXPECT_EQ(hole.first()->carvingType(), int(Carving::Drill));
+    EXPECT_EQ(double(hole.first()->currentCut->depth), 0);
 }
 
 TEST_F(Holes, EditingACountersinkWithADrillBitAndNoVBitWarnsAndKeepsIt)
