@@ -9,6 +9,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 BoardEditor::BoardEditor(ViewArea* host, const char* name, Qt::WindowFlags flags) : BoardWin(host, name, flags) {}
@@ -20,11 +21,11 @@ BoardEditor::~BoardEditor()
 
 void BoardEditor::setGearParams(int type, int teeth, double pitch, double pressure, double bore)
 {
-    gearType = type;
-    gearTeeth = teeth;
-    gearPitch = pitch;
-    gearPressureAngle = pressure;
-    gearBore = bore;
+    gearType = std::clamp(type, 0, 2);
+    gearTeeth = std::clamp(teeth, 3, 120);
+    gearPitch = std::max(0.25, pitch);
+    gearPressureAngle = std::clamp(pressure, 5.0, 35.0);
+    gearBore = std::max(0.0, bore);
 }
 
 bool BoardEditor::controlHeld() const

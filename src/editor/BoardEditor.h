@@ -10,6 +10,7 @@
 #include "views/BoardWin.h"
 
 #include "constraints/SnapShot.h"
+#include "geometry/Point2d.h"
 
 #include <QHash>
 #include <QList>
@@ -21,6 +22,8 @@ class AngleCons;
 class ConsValue;
 class Constraint;
 class DistanceCons;
+class Bit;
+class Path;
 class Carving;
 class CarvingGroup;
 class CarvingNode;
@@ -273,6 +276,73 @@ public:
     Carving* textCarving = nullptr;
     AnchorGroupDialog* anchorDialog = nullptr;
 
+    // ---- Trim, tabs, holes and gears ----
+    // Trims the carving at the press position between its nearest crossings
+    // with the other selected figures (and itself); false only when an older
+    // round figure could not be rebuilt first.
+    bool doTrim(Carving* carving);
+    // Older round figures (the ellipse kind, arc ovals) rebuilt as vector
+    // figures of four arcs in the same place, the old one removed with undo;
+    // null when they cannot be.
+    static Carving* rebuildEllipseAsArcs(Carving* carving);
+    static Carving* rebuildArcOvalAsArcs(Carving* carving);
+    // The Trim tool's press on an outline.
+    InputMode pressTrim();
+
+    // Holding tabs: the path point where a tab clicked at (x, y) goes (corners
+    // and side middles within 10 pixels attract); the tab or new tab point of
+    // the selected carving under a pixel; a copy's point in its mirror
+    // master's coordinates; the tab menu at the view's current pixel.
+    bool snapTabPoint(Carving* carving, double x, double y, TykMath::Point2d& out);
+    bool tabAt(const BoardPixel& pixel, Carving** carving, int* index, TykMath::Point2d* point);
+    static TykMath::Point2d tabPointInMaster(Carving* carving, const TykMath::Point2d& point);
+    bool tabMenu(const QPoint& globalPos);
+    // The tab menu's target while it is open (index -1: opened off a tab).
+    Carving* menuTabCarving = nullptr;
+    int menuTabIndex = -1;
+    TykMath::Point2d menuTabPoint;
+    // The Edit Tabs tool's press (a click adds a tab, a press on a marker
+    // starts its drag), the drag's move and its release.
+    InputMode pressTab();
+    void moveTabTo(const QPoint& at);
+    void releaseTab();
+
+    // Holes and mortises. The builders take board units, except the
+    // mortise's depth and pass depth (inches); each makes a group that moves
+    // as a whole, inside the caller's undo step.
+    CarvingGroup* buildMortise(Board* board, int face, double x, double y, double width, double height, Bit* bit,
+                               double depth, bool through, double passDepth, int relief);
+    CarvingGroup* buildCounterbore(Board* board, int face, double x, double y, Bit* holeBit, double holeDiameter,
+                                   double holeDepth, bool through, double holePassDepth, Bit* boreBit,
+                                   double boreDiameter, double boreDepth, double borePassDepth);
+    CarvingGroup* buildCountersink(Board* board, int face, double x, double y, Bit* holeBit, double holeDiameter,
+                                   double holeDepth, bool through, double passDepth, double sinkDiameter,
+                                   Bit* sinkBit, double sinkAngle);
+    // The editors run the dialog on the group's values and rebuild it.
+    void editMortise(CarvingGroup* group);
+    void editDrillGroup(CarvingGroup* group);
+    // Selected circles of the board become drill holes through the drill
+    // dialog; false when there are none (the drill tool is then armed).
+    bool replaceSelectedCirclesWithHoles();
+    // A pocket region with the bit, depth and pass depth (inches); none
+    // without a bit or a path.
+    static void makePocketRegion(Carving* carving, Bit* bit, double depth, double passDepth);
+    // Lays a circle of four arcs about (x, y) into an empty carving.
+    static void addCircleVertices(Carving* carving, double x, double y, double radius);
+    // Whether a closed raster outline stays within 0.12 of its bounding
+    // ellipse in the normalised equation.
+    static bool isRoundOutline(const Path& path);
+    // A drill carving (named "Drill") with one hole per point and its cut.
+    Carving* makeDrillCarving(Board* board, int face, const QList<QPointF>& holes, Bit* bit, double diameter,
+                              double depth, double passDepth);
+
+    // Gears: one placed with the view's gear settings (the caller opens the
+    // undo step), the gear case of makeCarving, and the finish that cuts it
+    // out with tabs and bore and groups it as "Gear".
+    Carving* placeGearAt(Board* board, int face, double x, double y);
+    Vertex* makeGear(Carving* carving, const BoardPixel& start);
+    void finishGear(Carving* carving, Bit* bit, int tabHeight, int tabWidth);
+
     // UndoTarget: the nudge run's event.
     bool undo(UndoEvent* event, bool redo) override;
 
@@ -428,6 +498,12 @@ public:
     bool editPress(HitAction action, QMouseEvent* event, const QPoint& at, InputMode* mode);
 
 public slots:
+    // ---- Trim, tabs, holes and gears: the tab menu's commands ----
+    void addTabHere();
+    void deleteTab();
+    void distributeTabs();
+    void deleteAllTabs();
+
     void toolChanged(int tool) override;
     void menuShow() override;
     void menuHide() override;

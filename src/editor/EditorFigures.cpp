@@ -151,6 +151,7 @@ Vertex* BoardEditor::makeCarving(Carving* carving, BoardPixel* start, BoardPixel
     const double Ex = end ? end->x : 0, Ey = end ? end->y : 0;
 
     switch (tool) {
+    case T::GearTool: return start ? makeGear(carving, *start) : nullptr;
     case T::SegmentsTool:
     case T::ConnectedTool:
     case T::BezierTool:

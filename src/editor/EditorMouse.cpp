@@ -127,6 +127,11 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
         return rightClickArmed && dx * dx + dy * dy <= 24;
     };
 
+    if (event->button() == Qt::RightButton && tool == Tool::EditTabsTool && !surrogate) {
+        pressPixel = mapCoord(at.x(), at.y(), nullptr, -1);
+        if (tabMenu(event->globalPosition().toPoint()))
+            return finishPress(event, ModeNone);
+    }
     if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
         const bool right = event->button() == Qt::RightButton;
         if (right && tool == Tool::SmartBezierTool && newFigure && !surrogate)
@@ -227,8 +232,16 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
     }
     case ActDrawFigure:
         mapToSnap(pressPixel.board, pressPixel.x, pressPixel.y, false);
-        // Gears are placed by the gear commands.
-        mode = tool == Tool::GearTool ? ModeNone : ModeFigurePressed;
+        if (tool == Tool::GearTool) {
+            if (Undo* u = boardHistory(pressPixel.board))
+                u->checkPoint(QStringLiteral("Add Gear"));
+            placeGearAt(pressPixel.board, pressPixel.face, pressPixel.x, pressPixel.y);
+            update(true);
+            toolFinish();
+            mode = ModeNone;
+            break;
+        }
+        mode = ModeFigurePressed;
         break;
     case ActMoveVertex:
     case ActMoveArcMidpoint:
@@ -267,6 +280,13 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
                 mode = m.second;
         break;
     }
+    case ActTab: mode = pressTab(); break;
+    case ActPathTool:
+        if (tool == Tool::TrimTool && !shift) {
+            mode = pressTrim();
+            break;
+        }
+        [[fallthrough]];
     case ActForbidden:
     case ActSelect:
     default:
@@ -459,6 +479,7 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
         QOpenGLWidget::update();
         return true;
     }
+    case ModeMoveTab: moveTabTo(at); return true;
     default: return GLWin::mouseMove(event, mode, last);
     }
 }
@@ -560,6 +581,7 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
         dragEnd();
         return true;
     case ModeFigurePressed: return figureClick(at);
+    case ModeMoveTab: releaseTab(); return true;
     case ModePan:
     case ModeRotate:
     case ModeRotating: setBoardCursor(); return GLWin::mouseRelease(event, mode);

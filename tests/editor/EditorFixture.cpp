@@ -23,6 +23,12 @@ bool TestEditor::drawBoard(Board* board, int boardIndex, int sx, int sy, bool in
             if (v->centerPt)
                 pickSphere(4, float(v->centerPt->x), float(v->centerPt->y), 0, BoardPick::PickCenter, v, m);
         }
+        // The holding-tab markers the tab editor shows on selected carvings.
+        auto* c = static_cast<Carving*>(n);
+        if (currentTool() == BoardTool::EditTabsTool && c->selected && c->placedTabs)
+            for (int i = 0; i < c->placedTabs->size(); ++i)
+                pickSphere(5, float(c->placedTabs->at(i).x), float(c->placedTabs->at(i).y), 0, BoardPick::PickTab,
+                           reinterpret_cast<void*>(intptr_t(i)), m);
     }
     return done;
 }

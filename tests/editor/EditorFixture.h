@@ -1,7 +1,8 @@
 // A board editor on a real GL view: a 512 x 384 board at 128 units per inch,
 // face 0 square to the screen, orthographic, one pixel per board unit, painted
 // before the first event, and a main window that is a fake. The drawing pass
-// also registers the outline vertices and arc centres of face 0 for picking.
+// also registers the outline vertices, arc centres and (in the tab editor) the
+// holding-tab markers of face 0 for picking.
 #pragma once
 
 #include "editor/BoardEditor.h"
