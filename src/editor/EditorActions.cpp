@@ -101,6 +101,10 @@ bool BoardEditor::doAction(ActionId id, const QString& name, int)
         if (id == ActionDelete) {
             changed = cancelled;
             for (CarvingNode* n : nodes) {
+                // A mirror copy leaves with its master: already gone, nothing failed.
+                auto* c = dynamic_cast<Carving*>(n);
+                if (c && !c->isListed())
+                    continue;
                 const bool ok = n->remove(true);
                 result = result && ok;
                 changed = changed || ok;

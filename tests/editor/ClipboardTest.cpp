@@ -309,6 +309,19 @@ TEST_F(Clipboard, CutOfAMirrorCopyWithoutItsMasterWarnsAndLeavesIt)
     EXPECT_FALSE(CarvingDrag::canDecode(QApplication::clipboard()->mimeData()));
 }
 
+TEST_F(Clipboard, DeletingAMasterWithItsSelectedMirrorCopySucceedsAndUndoes)
+{
+    const int before = carvingCount(board);
+    auto* mirror = new Carving(a, Carving::MirrorX, D<double>(0, 0), nullptr, -1);
+    ASSERT_EQ(carvingCount(board), before + 1);
+    board->undoHistory()->checkPoint(QStringLiteral("Mirror"));
+    select({a, mirror});
+    EXPECT_TRUE(view.doAction(BoardEditor::ActionDelete, QStringLiteral("Delete")));
+    EXPECT_EQ(carvingCount(board), before - 1);
+    ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
+    EXPECT_EQ(carvingCount(board), before + 1);
+}
+
 TEST_F(Clipboard, DuplicateLandsAQuarterInchRightAndDown)
 {
     select({a});
