@@ -36,9 +36,12 @@ public:
     void sendCarvingInfo(CarvingInfo* info, bool readControls) override
     {
         sent.append(*info);
-        MainForm::sendCarvingInfo(info, readControls);
+        if (forward)
+            MainForm::sendCarvingInfo(info, readControls);
     }
     QList<CarvingInfo> sent;
+    // Off: the selection's information never comes back to refill the page.
+    bool forward = true;
 };
 
 // The laser dialogs as the page sees them: each is accepted or rejected by
@@ -192,6 +195,7 @@ TEST_F(LaserPage, NumbersShowWithoutTrailingZeros)
 TEST_F(LaserPage, SettingsFieldsAreClampedAndUnparsableTextSendsNothing)
 {
     SendingForm& form = buildSending();
+    form.forward = false;
     openLaser(form);
     CarvingInfo shown;
     shown.laserOffered = true;
@@ -209,8 +213,8 @@ TEST_F(LaserPage, SettingsFieldsAreClampedAndUnparsableTextSendsNothing)
     const Case cases[] = {
         {c.rasterPower, "150", [](const LaserSettings& s) { return s.raster.power == 100; }},
         {c.rasterPower, "-5", [](const LaserSettings& s) { return s.raster.power == 0; }},
-        {c.rasterPasses, "0", [](const LaserSettings& s) { return s.rasterPasses == 1; }},
         {c.rasterPasses, "5000", [](const LaserSettings& s) { return s.rasterPasses == 999; }},
+        {c.rasterPasses, "0", [](const LaserSettings& s) { return s.rasterPasses == 1; }},
         {c.resolution, "100", [](const LaserSettings& s) { return s.stepOver == 0.01f; }},
         {c.resolution, "200", [](const LaserSettings& s) { return s.stepOver == 0.005f; }},
         {c.resolution, "0", [](const LaserSettings& s) { return s.stepOver == 0.0f; }},
@@ -242,6 +246,7 @@ TEST_F(LaserPage, SettingsFieldsAreClampedAndUnparsableTextSendsNothing)
 TEST_F(LaserPage, ShownDigitsNeverChangeAValueNobodyTyped)
 {
     SendingForm& form = buildSending();
+    form.forward = false;
     openLaser(form);
     CarvingInfo shown;
     shown.laserOffered = true;
