@@ -432,6 +432,32 @@ public:
     Carving* selectionAt(int face, int x, int y, int tolerance, Carving* after, bool includeLocked);
     Carving* pathAt(int face, int x, int y, int tolerancePixels, bool selectedOnly);
 
+    // ---- Laser mode (BoardLaser.cpp) ----
+    // Switches laser mode; switching on refreshes the laser tools and makes
+    // "Rastering" the pattern bit (no undo step, no render).
+    void setLaser(bool on);
+    // Copies the material onto the board (no undo step: the caller marks the
+    // project modified) and refreshes the laser tools of a board that uses them.
+    void setLaserMaterial(const LaserMaterial& material);
+    // Refreshes the three base laser tools from the material.
+    void updateLaserBits();
+    // The laser tool of a setting, found or made in the bit library; null
+    // for a setting without an operation.
+    Bit* laserBitFor(const LaserSettings& settings) const;
+    static Bit* rasteringBit();
+    static Bit* etchingBit();
+    static Bit* cuttingBit();
+    // Stores the mode; a change clears the selection of every face.
+    void setLaserEditMode(bool on);
+    // The laser head's place beside (X) and behind (Y) the spindle in
+    // inches, and its scan lag in milliseconds; kept in the settings store
+    // for the whole program and read from it once.
+    static double laserScanLag();
+    static void setLaserScanLag(double ms);
+    static double laserHeadXOffset();
+    static double laserHeadYOffset();
+    static void setLaserHeadOffsets(double x, double y);
+
     // ---- Selection ----
     bool clearSelected(int face);
     bool clearSelected();

@@ -244,5 +244,6 @@ bool LaserMaterial::loadFrom(Fio* fio, int version)
     cutPasses = std::max(cutPasses, 1);
     rasterPasses = std::max(rasterPasses, 1);
     minPower = std::min(minPower, 100);
+    project = true;
     return true;
 }

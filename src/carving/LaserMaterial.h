@@ -57,4 +57,7 @@ public:
     int minPower = 0;
     QByteArray photo;
     QString photoName;
+    // The project's own material: read from a project or handed to a board
+    // (not stored, neither in the record nor in the settings store).
+    bool project = false;
 };

@@ -64,6 +64,7 @@ class QMenu;
 class QNetworkReply;
 class QShortcut;
 class QSlider;
+class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -932,6 +933,60 @@ private:
     // ---- View settings and theme ----
     void showFace(const TykMath::Quaternion& rotation, int face);
     void setCurrentFace(int face);
+
+    // ---- Laser page ----
+public:
+    // The page's own controls (null before the page is built).
+    struct LaserControls {
+        ComboToolButton* dither = nullptr;
+        QComboBox* materials = nullptr;
+        QPushButton* addMaterial = nullptr;
+        QLineEdit* beside = nullptr;
+        QLineEdit* behind = nullptr;
+        QLineEdit* scanLag = nullptr;
+        // Pages 0 none, 1 raster, 2 etch, 3 cut.
+        QStackedWidget* pages = nullptr;
+        QLineEdit* etchPower = nullptr;
+        QLineEdit* etchSpeed = nullptr;
+        QLineEdit* cutPower = nullptr;
+        QLineEdit* cutSpeed = nullptr;
+        QLineEdit* cutPasses = nullptr;
+        QLineEdit* rasterPower = nullptr;
+        QLineEdit* rasterSpeed = nullptr;
+        QLineEdit* resolution = nullptr;
+        QLineEdit* rasterPasses = nullptr;
+        QLineEdit* focusDepth = nullptr;
+        QLineEdit* overscan = nullptr;
+    };
+    const LaserControls& laserControls() const { return m_laser; }
+    // The settings the settings pages show.
+    const LaserSettings& shownLaserSettings() const { return m_shownLaserSettings; }
+    // How the page shows a real value: four decimals at most, no trailing
+    // zeros or point.
+    static QString laserNumber(double value);
+    // Refills the head entries and the material list for `board`.
+    void updateLaserTab(Board* board);
+    // The material the list points at.
+    LaserMaterial currentLaserMaterial() const;
+    // Laser edit mode to suit the board and the ribbon's current page.
+    void applyLaserEditMode(Board* board);
+    void showLaserSettings(const CarvingInfo* info) override;
+public slots:
+    void laserMaterialSelected(int index);
+    void laserAddMaterial();
+    void laserSettingsEdited();
+    void laserHeadOffsetEdited();
+private:
+    // The active view's board, or null.
+    Board* laserBoard() const;
+    // Puts a material on the board as the project's and marks the project
+    // modified (the board records no undo step for it).
+    void giveLaserMaterial(Board* board, LaserMaterial material);
+    void fillLaserHeadEntries();
+    QWidget* makeLaserSettingsPages(QWidget* parent);
+    LaserControls m_laser;
+    LaserSettings m_shownLaserSettings;
+    bool m_laserUiUpdating = false;
 };
 
 // The one main window; null until its constructor publishes it.

@@ -17,6 +17,7 @@
 #include "core/UndoEvent.h"
 #include "mainwindow/CarvingDialogs.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/LaserProvider.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mainwindow/Prompts.h"
 #include "patterns/Pattern.h"
@@ -680,7 +681,8 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     enable("Laser Vector Group", i.vectorGroupOffered && !editor);
 
     {
-        const bool testable = viewBoard && (viewBoard->laser || viewBoard->isTarvish2()) && !editor;
+        const bool testable = LaserProvider::instance() && viewBoard && (viewBoard->laser || viewBoard->isTarvish2()) &&
+                              !editor;
         enable("Material Test", testable);
         enable("Use Settings", testable && i.laserOffered && !i.laserMixed);
         if (QAction* use = action(QStringLiteral("Use Settings"))) {

@@ -39,14 +39,6 @@ void MainForm::selectSurfacingTool() {}
 void MainForm::puffing() {}
 void MainForm::edgeProfile() {}
 void MainForm::regionAction_toggled(bool) {}
-void MainForm::laserFillToggled(bool) {}
-void MainForm::laserEtchTriggered() {}
-void MainForm::laserCutTriggered() {}
-void MainForm::makeLaserVectorGroup() {}
-void MainForm::laserTestGrid() {}
-void MainForm::laserUseSettings() {}
-void MainForm::laserSliceTriggered() {}
-void MainForm::layerSlicerTriggered() {}
 void MainForm::layerSlicerFromAiTriggered() {}
 void MainForm::vectorize() {}
 void MainForm::cropPattern() {}
@@ -62,7 +54,6 @@ void MainForm::tiltClosing()
 
 void MainForm::tiltChanged() {}
 void MainForm::aiGeneratePattern() {}
-void MainForm::ribbonPageChanged(int) {}
 
 
 // ---- Help and account ----

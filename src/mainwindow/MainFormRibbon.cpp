@@ -158,4 +158,3 @@ void MainForm::createStatusBar()
     new StatusButton(this);
 }
 
-void MainForm::createLaserControls(RibbonPage*) {}

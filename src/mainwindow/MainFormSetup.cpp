@@ -389,6 +389,9 @@ void MainForm::setBoardControls(Board* board)
     if (RibbonPage* laser = ribbonPage(4)) {
         if (board && (board->laser || board->isTarvish2())) {
             laser->setPageVisible(true);
+            applyLaserEditMode(board);
+            board->updateLaserBits();
+            updateLaserTab(board);
             if (board->laser)
                 ribbonBar()->setCurrentPageIndex(4);
         } else {

@@ -401,6 +401,8 @@ TEST(ProjectRecord, ALaserMaterialFollowsTheConstraints)
     auto board = readRecord(oldRecord(o), &error);
     ASSERT_NE(board, nullptr) << error.toStdString();
     EXPECT_EQ(board->laserMaterial().name, QStringLiteral("Birch"));
+    // Read from a project: the project's own material.
+    EXPECT_TRUE(board->laserMaterial().project);
 }
 
 TEST(ProjectRecord, CutsOfVersionNineteenAdoptTheirInset)
