@@ -253,7 +253,7 @@ void MainForm::tiltClosing()
 void MainForm::setAutoJoin(bool on)
 {
     autoJoinFlag = on;
-    if (m_currentTool == TrimTool)
+    if (m_currentTool == BoardTool::TrimTool)
         updateActions(activeWin());
 }
 

@@ -162,8 +162,9 @@ public:
 };
 
 // The tilt panel.
-class FakeTiltPanel : public QWidget, public CarvTiltDialogIF {
+class FakeTiltPanel : public QDialog, public CarvTiltDialogIF {
 public:
+    using QDialog::QDialog;
     void init(int h, int v, bool f) override
     {
         horizontal = h;
@@ -193,7 +194,7 @@ public:
     Bit* givenBit = nullptr;
     double givenDepth = -1, givenDiameter = -1, givenPass = -1;
     bool through = false;
-    double newDepth = 0.5, newDiameter = 0.25, newPass = 0.125;
+    double newDepth = 0.625, newDiameter = 0.25, newPass = 0.125;
     Bit* newBit = nullptr;
 };
 
@@ -463,6 +464,7 @@ TEST_F(CarvingCommands, PocketRegionReturnsToThePointerEvenWithoutAView)
 TEST_F(CarvingCommands, TheLightingActionSetsThePositionAndAnyOtherNone)
 {
     RecordingForm& form = make();
+    const int saved = GLWin::_lightPos;
     const std::pair<const char*, int> cases[] = {{"Top Left", 0},    {"Top Center", 1},    {"Top Right", 2},
                                                  {"Center Right", 3}, {"Center Left", 4},   {"Bottom Left", 5},
                                                  {"Bottom Center", 6}, {"Bottom Right", 7}, {"Undo", -1}};
@@ -470,7 +472,7 @@ TEST_F(CarvingCommands, TheLightingActionSetsThePositionAndAnyOtherNone)
         form.updateLightingPos(form.action(QLatin1String(name)));
         EXPECT_EQ(GLWin::_lightPos, position) << name;
     }
-    GLWin::_lightPos = 0;
+    GLWin::_lightPos = saved;
 }
 
 TEST_F(CarvingCommands, TheTextToolButtonDecoratesASelectedPath)
@@ -488,8 +490,9 @@ TEST_F(CarvingCommands, TheTextToolButtonDecoratesASelectedPath)
 TEST_F(CarvingCommands, PlaceTabsSendsTheDepthInBoardUnits)
 {
     FakeTabDialog* tabs = nullptr;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::TabDialogKey), [&tabs](MainForm&, QWidget*) {
+    PanelRegistry::registerFactory(QLatin1String(MainForm::TabDialogKey), [&tabs](MainForm& window, QWidget*) {
         tabs = new FakeTabDialog;
+        tabs->setParent(&window);
         return tabs;
     });
     RecordingForm& form = make();
@@ -516,8 +519,8 @@ TEST_F(CarvingCommands, PlaceTabsSendsTheDepthInBoardUnits)
 TEST_F(CarvingCommands, TheTiltPanelOpensAtTheWindowsLowerLeft)
 {
     FakeTiltPanel* tilt = nullptr;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::CarvTiltDialogKey), [&tilt](MainForm&, QWidget*) {
-        tilt = new FakeTiltPanel;
+    PanelRegistry::registerFactory(QLatin1String(MainForm::CarvTiltDialogKey), [&tilt](MainForm& window, QWidget*) {
+        tilt = new FakeTiltPanel(&window);
         tilt->resize(200, 80);
         return tilt;
     });
@@ -562,7 +565,7 @@ TEST_F(CarvingCommands, UndoAndRedoFollowOnlyTheActiveHistory)
     form.setUndoState(doc.history());
     EXPECT_TRUE(form.action(QStringLiteral("Undo"))->isEnabled());
     EXPECT_FALSE(form.action(QStringLiteral("Redo"))->isEnabled());
-    Undo other;
+    Undo other(10);
     form.setUndoState(&other);
     EXPECT_FALSE(form.action(QStringLiteral("Undo"))->isEnabled());
     EXPECT_FALSE(form.action(QStringLiteral("Redo"))->isEnabled());
@@ -619,11 +622,9 @@ TEST_F(CarvingCommands, AFullAreaWidgetTakesTheTabsPlaceUntilShowWindow)
 
 TEST_F(CarvingCommands, TheStartScreenStaysCentredOnResize)
 {
-    setSetting("/state/startwizard", true);
     RecordingForm& form = make(true);
     StartWizard* start = form.startWizard();
-    if (!start)
-        GTEST_SKIP() << "the start screen is off in these settings";
+    ASSERT_NE(start, nullptr);
     const QSize picture = start->pictureSize();
     form.resize(1200, 900);
     QResizeEvent event(QSize(1200, 900), QSize(800, 600));
@@ -749,7 +750,7 @@ TEST_F(CarvingCommands, AnAcceptedDrillWritesItsCutInOneStep)
     prompts().answer(1);
     form.editDrill(drill);
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Drill Hole"));
-    EXPECT_DOUBLE_EQ(double(cut->depth), 0.5 * 128);
+    EXPECT_DOUBLE_EQ(double(cut->depth), 0.625 * 128);
     EXPECT_DOUBLE_EQ(double(cut->diameter), 0.25 * 128);
     EXPECT_DOUBLE_EQ(double(cut->cutMaxPassDepth), 0.125 * 128);
     EXPECT_EQ(cut->cutBit, bit);
@@ -774,7 +775,7 @@ TEST_F(CarvingCommands, AKeyholeSlotIsHeldByADistanceOfItsDirection)
         TykMath::Vector2d slot;
         int axis;
     };
-    const Case cases[] = {{{0, 64}, 1}, {{64, 0}, 2}, {{48, 48}, 2}};
+    const Case cases[] = {{{0, 64}, 1}, {{64, 0}, 2}, {{-48, 0}, 2}};
     for (const Case& c : cases) {
         FakeOperationDialogs dialogs;
         dialogs.keyhole = [&c](FakeKeyholeDialog& d) { d.slot = c.slot; };
@@ -851,6 +852,7 @@ TEST_F(CarvingCommands, AnAcceptedEdgeRoutInstallsSelectsAndSetsInOneStep)
     prompts().answer(1, [&bit](QDialog* d) {
         auto* chooser = dynamic_cast<BitSelect*>(d);
         ASSERT_NE(chooser, nullptr);
+        chooser->setBit(BitManager::getInstance()->nextBit(nullptr, nullptr), BitSelect::EdgeBit);
         bit = chooser->bit();
         chooser->setDepth(0.5);
         chooser->setInset(0.125);
