@@ -852,7 +852,10 @@ TEST_F(CarvingCommands, AnAcceptedEdgeRoutInstallsSelectsAndSetsInOneStep)
     prompts().answer(1, [&bit](QDialog* d) {
         auto* chooser = dynamic_cast<BitSelect*>(d);
         ASSERT_NE(chooser, nullptr);
-        chooser->setBit(BitManager::getInstance()->nextBit(nullptr, nullptr), BitSelect::EdgeBit);
+        // The first bit of the library that the chooser offers for an edge rout.
+        BitManager* bits = BitManager::getInstance();
+        for (Bit* b = bits->nextBit(nullptr, nullptr); b && !chooser->bit(); b = bits->nextBit(b, nullptr))
+            chooser->setBit(b, BitSelect::EdgeBit);
         bit = chooser->bit();
         chooser->setDepth(0.5);
         chooser->setInset(0.125);
