@@ -29,6 +29,7 @@ class CarvingGroup;
 class CarvingNode;
 class ConsPoint;
 class QMimeData;
+class Pattern;
 class PlacementDialog;
 class QCursor;
 class QMouseEvent;
@@ -267,6 +268,24 @@ public:
     void refreshGroupBoxBounds();
     // The face the view looks at: 0, or 3 when the board is seen from below.
     int viewFace() const;
+
+    // ---- Cut-out, outline, pattern, boolean and hole-group commands ----
+    // The main window's commands reach these on the active view; each names
+    // its own undo step; a view kind may take any of them over. The plain
+    // view's carving cut-out, pattern, boolean and hole-group edits do
+    // nothing yet.
+    virtual void vectorize();
+    virtual bool selectionHasCutout() const;
+    virtual bool removeSelectedCutout();
+    virtual void carvingCutout();
+    virtual void applyBooleanOp(int operation);
+    virtual void cropPatternToSelection();
+    virtual void cleanUpSelectedPattern();
+    virtual bool replaceSelectedPattern(const Pattern& pattern);
+    // The hole-group editors run the dialog on the group's values and rebuild it.
+    virtual void editDrillGroup(CarvingGroup* group);
+    virtual void editMortise(CarvingGroup* group);
+
     InputMode mouseDblPress(QMouseEvent* event) override;
     // The base view's double click (turning to a view-cube face).
     virtual InputMode baseDoubleClick(QMouseEvent* event);
@@ -318,9 +337,6 @@ public:
     CarvingGroup* buildCountersink(Board* board, int face, double x, double y, Bit* holeBit, double holeDiameter,
                                    double holeDepth, bool through, double passDepth, double sinkDiameter,
                                    Bit* sinkBit, double sinkAngle);
-    // The editors run the dialog on the group's values and rebuild it.
-    void editMortise(CarvingGroup* group);
-    void editDrillGroup(CarvingGroup* group);
     // Selected circles of the board become drill holes through the drill
     // dialog; false when there are none (the drill tool is then armed).
     bool replaceSelectedCirclesWithHoles();

@@ -747,6 +747,48 @@ public slots:
     // that surface over the selection.
     void extrude();
     void revolve();
+    // ---- Edit and carving commands, operation dialogs ----
+    // Each acts on the active board view and does nothing without one.
+    void moveToTop();
+    void moveToBottom();
+    void reverseBit();
+    void makePatternActionActivated();
+    void makePocketRegion();
+    void editEnvelopeActivated();
+    void patternTrajectoryActivated();
+    void makeVectorGroup();
+    // Undo and Redo follow the history when it is the active view's.
+    void setUndoState(Undo* history);
+    void showTilt();
+    void setAutoJoin(bool on);
+    void showCarvList();
+    void showCarvList(bool shown);
+    // Hides the carving list; whether it was shown, for a later restore.
+    bool hideCarvList();
+    void carvListAction_activated();
+    // The widget takes the document tabs' place until showWindow().
+    void hideWindow(QWidget* widget);
+    void showWindow();
+    void openPdf(const QString& location);
+    void polish();
+    // The operation dialog of a drill or keyhole carving, one undo step when
+    // accepted.
+    void editDrill(Carving* carving) override;
+    void editKeyhole(Carving* carving) override;
+
+public:
+    // Trim joins the pieces again while this is on.
+    bool autoJoinFlag = true;
+    bool autoJoin() const override { return autoJoinFlag; }
+    // The full-area widget in the document tabs' place, or null.
+    QWidget* fullAreaWidget() const { return m_fullAreaWidget; }
+
+protected:
+    // Keeps the start screen centred.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPointer<QWidget> m_fullAreaWidget;
 
 signals:
     // Announced before the new tool is stored.

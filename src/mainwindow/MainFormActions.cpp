@@ -390,6 +390,13 @@ const Connection connectionTable[] = {
     {"Edit Text", &MainForm::editText, nullptr, false},
     {"Replace Pattern", &MainForm::replacePattern, nullptr, false},
     {"Clean Up Pattern...", &MainForm::cleanUpPattern, nullptr, false},
+    {"Make Pattern", &MainForm::makePatternActionActivated, nullptr, false},
+    // After the tool group has made the tool current.
+    {"Pocket Region", &MainForm::makePocketRegion, nullptr, true},
+    {"Vector Group", &MainForm::makeVectorGroup, nullptr, false},
+    {"Warp Tool", &MainForm::editEnvelopeActivated, nullptr, false},
+    {"Pattern Along Path", &MainForm::patternTrajectoryActivated, nullptr, false},
+    {"Tilt Tool", &MainForm::showTilt, nullptr, true},
 };
 
 // The action of each tool value (20 and 21 have none of their own).

@@ -16,6 +16,7 @@
 #include "core/Undo.h"
 #include "core/UndoEvent.h"
 #include "mainwindow/CarvingDialogs.h"
+#include "mainwindow/OperationDialogs.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/LaserProvider.h"
 #include "mainwindow/PanelRegistry.h"
@@ -1776,7 +1777,8 @@ void MainForm::updatePasteAction()
     const bool editorView = view && (view->inherits("PatternTrajectoryWin") || view->inherits("EnvelopeEditWin"));
     const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
     const bool payload =
-        data && (data->hasFormat(QStringLiteral("application/vnd.tykworks.carv")) || data->hasImage());
+        data && (data->hasFormat(QStringLiteral("application/vnd.tykworks.carv")) ||
+                 (data->hasImage() && ImageImportProvider::instance()));
     paste->setEnabled(view && !editorView && payload);
 }
 

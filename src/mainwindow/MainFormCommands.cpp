@@ -23,36 +23,10 @@ void MainForm::fileShareProject() {}
 
 // ---- Board view commands ----
 
-void MainForm::placeTabsActionActivated() {}
-void MainForm::decorateWithTextActionActivated() {}
-void MainForm::removeTextDecorationActionActivated() {}
-void MainForm::booleanUnion() {}
-void MainForm::booleanSubtract() {}
-void MainForm::booleanIntersect() {}
-void MainForm::booleanExclude() {}
-void MainForm::joinUnion() {}
-void MainForm::removeCutout() {}
 
 
-void MainForm::edgeRout() {}
-void MainForm::selectSurfacingTool() {}
-void MainForm::puffing() {}
-void MainForm::edgeProfile() {}
-void MainForm::regionAction_toggled(bool) {}
 void MainForm::layerSlicerFromAiTriggered() {}
-void MainForm::vectorize() {}
-void MainForm::cropPattern() {}
-void MainForm::carvingCutout() {}
-void MainForm::replacePattern() {}
-void MainForm::cleanUpPattern() {}
-void MainForm::editOperation(CarvingNode*) {}
 
-void MainForm::tiltClosing()
-{
-    setTool(PointerTool);
-}
-
-void MainForm::tiltChanged() {}
 void MainForm::aiGeneratePattern() {}
 
 
@@ -151,16 +125,6 @@ void MainForm::launchPatternFennimold(const Pattern&) {}
 
 // ---- Tool bar commands ----
 
-
-void MainForm::textToolClicked()
-{
-    QAction* along = action(QStringLiteral("Text Along Path"));
-    QAction* text = action(QStringLiteral("Text Tool"));
-    if (along->isEnabled())
-        along->trigger();
-    else if (text->isEnabled())
-        text->trigger();
-}
 
 void MainForm::updateBoardOptions(BoardWin*) {}
 

@@ -4,14 +4,20 @@
 #include "mainwindow/MainForm.h"
 
 #include "editor/BoardEditor.h"
+#include "mainwindow/OperationDialogs.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 
 // Runs one operation of the active view's editor, if there is one.
-void onActiveEditor(const MainForm* form, void (BoardEditor::*operation)())
+template <typename Result, typename... Params, typename... Args>
+void onActiveEditor(const MainForm* form, Result (BoardEditor::*operation)(Params...), Args... args)
 {
     if (auto* view = qobject_cast<BoardEditor*>(form->activeWin()))
-        (view->*operation)();
+        (view->*operation)(args...);
 }
 
 } // namespace
@@ -38,8 +44,16 @@ void MainForm::editCut()
     onActiveEditor(this, &BoardEditor::editCut);
 }
 
+// An image on the clipboard goes to the image import, whatever is selected.
 void MainForm::editPaste()
 {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (data && data->hasImage()) {
+        if (ImageImportProvider* import = ImageImportProvider::instance())
+            import->importImage(*this, true);
+        return;
+    }
     onActiveEditor(this, &BoardEditor::editPaste);
 }
 
@@ -86,4 +100,49 @@ void MainForm::ungroupCarvingsAction_activated()
 void MainForm::groupAnchorActivated()
 {
     onActiveEditor(this, &BoardEditor::anchorGroup);
+}
+
+void MainForm::removeCutout()
+{
+    onActiveEditor(this, &BoardEditor::removeSelectedCutout);
+}
+
+void MainForm::booleanUnion()
+{
+    onActiveEditor(this, &BoardEditor::applyBooleanOp, 0);
+}
+
+void MainForm::booleanSubtract()
+{
+    onActiveEditor(this, &BoardEditor::applyBooleanOp, 1);
+}
+
+void MainForm::booleanIntersect()
+{
+    onActiveEditor(this, &BoardEditor::applyBooleanOp, 2);
+}
+
+void MainForm::booleanExclude()
+{
+    onActiveEditor(this, &BoardEditor::applyBooleanOp, 3);
+}
+
+void MainForm::cropPattern()
+{
+    onActiveEditor(this, &BoardEditor::cropPatternToSelection);
+}
+
+void MainForm::cleanUpPattern()
+{
+    onActiveEditor(this, &BoardEditor::cleanUpSelectedPattern);
+}
+
+void MainForm::vectorize()
+{
+    onActiveEditor(this, &BoardEditor::vectorize);
+}
+
+void MainForm::makeVectorGroup()
+{
+    onActiveEditor(this, &BoardEditor::makeVectorGroup);
 }

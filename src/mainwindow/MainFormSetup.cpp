@@ -855,5 +855,4 @@ void MainForm::autoRender(bool on)
 
 // ---- Commands the page reaches that are not built yet ----
 
-void MainForm::updateLightingPos(QAction*) {}
 void MainForm::editTiling() {}

@@ -54,6 +54,8 @@ public:
 
     QButtonGroup* buttons() const { return m_group; }
     QCheckBox* checkBox() const { return m_check; }
+    // The size of the background picture.
+    QSize pictureSize() const { return QSize(m_pictureWidth, m_pictureHeight); }
 
 public slots:
     void action(int id);

@@ -1,0 +1,329 @@
+// The carving commands of the menus, ribbon and tool bars that send one
+// carving-information request to the selection, and the window's own
+// commands around them: the tilt panel, tabs, pattern replacement, the text
+// tool button, lighting, the carving list and the full-area widget.
+#include "mainwindow/MainForm.h"
+
+#include "board/Board.h"
+#include "board/CarvingInfo.h"
+#include "core/Undo.h"
+#include "editor/BoardEditor.h"
+#include "library/dialogs/PatternTools.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/OperationDialogs.h"
+#include "patterns/Pattern.h"
+#include "views/GLWin.h"
+#include "widgets/StartWizard.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace {
+
+// Sends one request; `raise` fills the record.
+template <typename Raise>
+void request(MainForm& form, bool readControls, Raise raise)
+{
+    CarvingInfo info;
+    raise(info);
+    form.sendCarvingInfo(&info, readControls);
+}
+
+bool hasBoard(const MainForm& form)
+{
+    const BoardWin* view = form.activeWin();
+    return view && view->board();
+}
+
+} // namespace
+
+// ---- Requests to the selection ----
+
+void MainForm::regionAction_toggled(bool on)
+{
+    request(*this, true, [on](CarvingInfo& i) {
+        i.regionSet = true;
+        i.region = on;
+    });
+}
+
+void MainForm::selectSurfacingTool()
+{
+    request(*this, true, [](CarvingInfo& i) {
+        i.surfaceSet = true;
+        i.surfaceType = 1;
+    });
+}
+
+void MainForm::puffing()
+{
+    request(*this, true, [](CarvingInfo& i) {
+        i.surfaceSet = true;
+        i.surfaceType = 7;
+    });
+}
+
+void MainForm::moveToTop()
+{
+    request(*this, true, [](CarvingInfo& i) { i.moveToTopSet = true; });
+}
+
+void MainForm::moveToBottom()
+{
+    request(*this, true, [](CarvingInfo& i) { i.moveToBottomSet = true; });
+}
+
+void MainForm::reverseBit()
+{
+    request(*this, true, [](CarvingInfo& i) { i.reverseBitToggle = true; });
+}
+
+void MainForm::decorateWithTextActionActivated()
+{
+    request(*this, true, [](CarvingInfo& i) { i.decorateSet = true; });
+}
+
+void MainForm::removeTextDecorationActionActivated()
+{
+    request(*this, true, [](CarvingInfo& i) { i.removeDecorationSet = true; });
+}
+
+void MainForm::makePatternActionActivated()
+{
+    request(*this, true, [](CarvingInfo& i) { i.makePatternSet = true; });
+}
+
+void MainForm::makePocketRegion()
+{
+    if (hasBoard(*this))
+        request(*this, true, [](CarvingInfo& i) { i.pocketRegionSet = true; });
+    setTool(PointerTool);
+}
+
+void MainForm::joinUnion()
+{
+    if (hasBoard(*this))
+        request(*this, true, [](CarvingInfo& i) { i.joinUnionSet = true; });
+}
+
+void MainForm::editEnvelopeActivated()
+{
+    if (hasBoard(*this))
+        request(*this, true, [](CarvingInfo& i) { i.envelopeSet = true; });
+}
+
+void MainForm::patternTrajectoryActivated()
+{
+    if (hasBoard(*this))
+        request(*this, true, [](CarvingInfo& i) { i.trajectorySet = true; });
+}
+
+void MainForm::tiltChanged()
+{
+    auto* tilt = dynamic_cast<CarvTiltDialogIF*>(panel(QLatin1String(CarvTiltDialogKey)));
+    if (!tilt)
+        return;
+    request(*this, true, [tilt](CarvingInfo& i) {
+        i.tiltOffered = true;
+        i.tiltSet = true;
+        i.hTilt = tilt->hTilt();
+        i.vTilt = tilt->vTilt();
+        i.tiltMaskFallThrough = tilt->maskFallThrough();
+    });
+}
+
+// The dialog's depth is in the board's measure unit; the record's in units.
+void MainForm::placeTabsActionActivated()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    auto* tabs = dynamic_cast<TabDialogIF*>(panel(QLatin1String(TabDialogKey)));
+    if (!board || !tabs)
+        return;
+    const int upm = board->upm;
+    if (tabs->exec(board->isMetric(), upm, board->faceDepth(0), tabs->placeTabProfile() == 1) != 1)
+        return;
+    request(*this, true, [tabs, upm](CarvingInfo& i) {
+        i.placeTabSet = true;
+        i.placeTabWidth = tabs->placeTabWidth();
+        i.placeTabHeight = tabs->placeTabHeight();
+        i.placeTabDepth = tabs->placeTabDepth() * upm;
+        i.placeTabProfile = tabs->placeTabProfile();
+    });
+}
+
+// ---- Lighting ----
+
+void MainForm::updateLightingPos(QAction* position)
+{
+    // The order of GLWin's light positions.
+    static const char* const positions[] = {"Top Left",     "Top Center",  "Top Right",     "Center Right",
+                                            "Center Left",  "Bottom Left", "Bottom Center", "Bottom Right"};
+    int chosen = -1;
+    for (int p = 0; p < int(std::size(positions)); ++p)
+        if (position && position == action(QLatin1String(positions[p])))
+            chosen = p;
+    GLWin::_lightPos = chosen;
+    if (BoardWin* view = activeWin())
+        view->update(false);
+    request(*this, true, [](CarvingInfo&) {});
+}
+
+// ---- Selection commands with logic of their own ----
+
+void MainForm::setUndoState(Undo* history)
+{
+    BoardWin* view = activeWin();
+    const bool active = history && view && view->undoHistory == history;
+    action(QStringLiteral("Undo"))->setEnabled(active && history->canUndo(nullptr));
+    action(QStringLiteral("Redo"))->setEnabled(active && history->canRedo(nullptr));
+}
+
+void MainForm::replacePattern()
+{
+    auto* view = qobject_cast<BoardEditor*>(activeWin());
+    if (!view)
+        return;
+    auto* tools = qobject_cast<PatternTools*>(panel(QLatin1String(PatternToolsKey)));
+    const Pattern pattern = tools ? tools->selected() : Pattern(QString());
+    if (!pattern.body) {
+        m_statusLabel->setText(tr("Select a pattern in the library first, then Replace Pattern."));
+        statusBar()->clearMessage();
+        return;
+    }
+    if (view->replaceSelectedPattern(pattern)) {
+        tools->commitRecent();
+        tools->clearSelected();
+        clearStatus();
+    }
+}
+
+void MainForm::carvingCutout()
+{
+    auto* view = qobject_cast<BoardEditor*>(activeWin());
+    if (!view)
+        return;
+    if (view->selectionHasCutout())
+        editCutoutActionActivated(true);
+    else
+        view->carvingCutout();
+}
+
+// "Text Along Path" decorates a selected path; otherwise the button chooses
+// the text tool.
+void MainForm::textToolClicked()
+{
+    QAction* along = action(QStringLiteral("Text Along Path"));
+    QAction* text = action(QStringLiteral("Text Tool"));
+    if (along->isEnabled())
+        along->trigger();
+    else if (text->isEnabled())
+        text->trigger();
+}
+
+// ---- Tilt panel ----
+
+void MainForm::showTilt()
+{
+    connect(this, &MainForm::toolChanged, this, &MainForm::hideTilt, Qt::UniqueConnection);
+    auto* panelWidget = qobject_cast<QWidget*>(panel(QLatin1String(CarvTiltDialogKey)));
+    if (!panelWidget)
+        return;
+    if (BoardWin* view = activeWin()) {
+        view->tiltShown = true;
+        view->update(false);
+    }
+    const QRect frame = geometry();
+    panelWidget->move(int(frame.x() + 0.02 * frame.width()),
+                      int(frame.y() + 0.92 * frame.height() - panelWidget->height()));
+    panelWidget->show();
+}
+
+void MainForm::tiltClosing()
+{
+    setTool(PointerTool);
+}
+
+void MainForm::setAutoJoin(bool on)
+{
+    autoJoinFlag = on;
+    if (m_currentTool == BoardTool::TrimTool)
+        updateActions(activeWin());
+}
+
+// ---- Carving list and the full-area widget ----
+
+void MainForm::showCarvList()
+{
+    showCarvList(true);
+}
+
+void MainForm::showCarvList(bool shown)
+{
+    auto* list = qobject_cast<QWidget*>(panel(QLatin1String(CarvListWinKey)));
+    if (!list)
+        return;
+    list->setVisible(shown);
+    if (shown && m_form.dockTabWidget && m_form.dockTabWidget->indexOf(list) >= 0)
+        m_form.dockTabWidget->setCurrentWidget(list);
+}
+
+bool MainForm::hideCarvList()
+{
+    auto* list = qobject_cast<QWidget*>(panel(QLatin1String(CarvListWinKey)));
+    if (!list)
+        return false;
+    const bool wasShown = !list->isHidden();
+    list->hide();
+    return wasShown;
+}
+
+void MainForm::carvListAction_activated()
+{
+    auto* list = qobject_cast<QWidget*>(panel(QLatin1String(CarvListWinKey)));
+    if (list)
+        showCarvList(list->isHidden());
+}
+
+void MainForm::hideWindow(QWidget* widget)
+{
+    if (!widget)
+        return;
+    m_fullAreaWidget = widget;
+    m_form.centralWidget->layout()->addWidget(widget);
+    m_tabWidget->hide();
+    widget->show();
+}
+
+void MainForm::showWindow()
+{
+    if (m_fullAreaWidget) {
+        m_form.centralWidget->layout()->removeWidget(m_fullAreaWidget);
+        m_fullAreaWidget = nullptr;
+    }
+    m_tabWidget->show();
+}
+
+void MainForm::openPdf(const QString& location)
+{
+    const QUrl url = QUrl::fromUserInput(location);
+    QDesktopServices::openUrl(url);
+}
+
+void MainForm::resizeEvent(QResizeEvent* event)
+{
+    if (m_startWizard) {
+        const QSize picture = m_startWizard->pictureSize();
+        m_startWizard->setGeometry((width() - picture.width()) / 2, (height() - picture.height()) / 2,
+                                   picture.width() + 10, picture.height() + 40);
+    }
+    RibbonMainWindow::resizeEvent(event);
+}
+
+void MainForm::polish() {}

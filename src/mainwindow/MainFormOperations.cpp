@@ -1,0 +1,377 @@
+// Reopening the operation of a carving: the carving list's edit request, a
+// double-click on the board view and the Edge Profile and Edge Rout actions
+// bring back the dialog that made the carving, and an accepted dialog writes
+// its result back as one undo step.
+#include "mainwindow/MainForm.h"
+
+#include "bits/Bit.h"
+#include "bits/dialogs/BitSelect.h"
+#include "board/Board.h"
+#include "board/BoardCarvingInfo.h"
+#include "board/CarvingInfo.h"
+#include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/Cut.h"
+#include "constraints/ConsValue.h"
+#include "constraints/DistanceCons.h"
+#include "constraints/Vertex.h"
+#include "core/Undo.h"
+#include "editor/BoardEditor.h"
+#include "mainwindow/OperationDialogs.h"
+#include "mainwindow/Prompts.h"
+#include "patterns/Surface.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QtDebug>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+OperationDialogProvider* operationDialogs = nullptr;
+ImageImportProvider* imageImport = nullptr;
+
+int faceOf(const BoardWin* view)
+{
+    const int face = view ? view->selFaceIndex : 0;
+    return face >= 0 && face < Board::FaceCount ? face : 0;
+}
+
+Cut* cutOf(Carving* c)
+{
+    return c->currentCut ? c->currentCut : c->defaultCut;
+}
+
+int surfaceKind(const Carving* c)
+{
+    return c->surface ? int(c->surface->type) : 0;
+}
+
+// Runs a provider's dialog through the window's prompts.
+template <typename Dialog>
+int run(Dialog* dialog, const char* name)
+{
+    return Prompts::instance().dialog(dynamic_cast<QDialog*>(dialog), QLatin1String(name));
+}
+
+} // namespace
+
+void OperationDialogProvider::setInstance(OperationDialogProvider* provider)
+{
+    operationDialogs = provider;
+}
+
+OperationDialogProvider* OperationDialogProvider::instance()
+{
+    return operationDialogs;
+}
+
+void ImageImportProvider::setInstance(ImageImportProvider* provider)
+{
+    imageImport = provider;
+}
+
+ImageImportProvider* ImageImportProvider::instance()
+{
+    return imageImport;
+}
+
+// ---- Dispatch ----
+
+void MainForm::editOperation(CarvingNode* node)
+{
+    if (!node)
+        return;
+    qDebug("in MainForm::editOperation node is %s", qPrintable(node->name));
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    auto* editor = qobject_cast<BoardEditor*>(view);
+
+    auto* group = dynamic_cast<CarvingGroup*>(node);
+    if (board && editor && group && group->operationGroup) {
+        if (group->operationKind != CarvingGroup::Mortise)
+            editor->editDrillGroup(group);
+        else
+            editor->editMortise(group);
+        return;
+    }
+    auto* carving = dynamic_cast<Carving*>(node);
+    if (!carving || !board) {
+        if (board && dynamic_cast<CarvingVectorGroup*>(node)) {
+            qDebug("VectorGroup");
+            makeVectorGroup();
+        }
+        return;
+    }
+
+    board->clearSelected();
+    carving->setSelected(true, true);
+    const int kind = surfaceKind(carving);
+    if (carving->cutOut) {
+        qDebug("Cutout");
+        editCutoutActionActivated(true);
+    } else if (carving->pocketData) {
+        qDebug("pocketRegion");
+        makePocketRegion();
+    } else if (kind == Surface::TypePuff) {
+        qDebug("Puff");
+        puffing();
+    } else if (kind == Surface::TypeEdgeProfile) {
+        edgeProfile();
+    } else if (kind == Surface::TypeExtrude) {
+        qDebug("Extrude");
+        extrude();
+    } else if (kind == Surface::TypeRevolve) {
+        qDebug("Revolve");
+        revolve();
+    } else if (kind == Surface::TypeSweepRound) {
+        qDebug("SweepRound");
+        sweepRound();
+    } else if (kind == Surface::TypeSweepCorner) {
+        qDebug("SweepCorner");
+        sweepCorner();
+    } else if (kind == Surface::TypeSweepRail || carving->sweepMate) {
+        qDebug("SweepRail");
+        sweepRail();
+    } else if (carving->isTextRelief() || carving->decorated) {
+        qDebug("Text");
+        if (editor)
+            editor->editText();
+    } else if (carving->carvingType() == Carving::Keyhole) {
+        qDebug("Keyhole");
+        editKeyhole(carving);
+    } else if (carving->carvingType() == Carving::Drill) {
+        qDebug("Drill");
+        editDrill(carving);
+    }
+}
+
+// ---- Drill ----
+
+// Lengths in the dialog are in the board's measure unit.
+void MainForm::editDrill(Carving* carving)
+{
+    auto* board = carving ? dynamic_cast<Board*>(carving->board()) : nullptr;
+    Cut* cut = carving ? cutOf(carving) : nullptr;
+    OperationDialogProvider* provider = OperationDialogProvider::instance();
+    if (!board || !cut || !provider || board->upm <= 0)
+        return;
+    std::unique_ptr<DrillDialogIF> dialog = provider->createDrillDialog(board, carving->face(), this);
+    if (!dialog)
+        return;
+    const double upm = board->upm;
+    if (cut->bit)
+        qDebug("Bit is %s", qPrintable(cut->bit->description.name));
+    else
+        qDebug("No bit!");
+    dialog->setCurrentBit(cut->bit);
+    qDebug("set depth %f %f", double(cut->depth), upm);
+    dialog->setDepth(cut->depth / upm);
+    const bool through = cut->depth.isEqual(0);
+    qDebug("set thru drill %d", int(through));
+    dialog->setThruDrill(through);
+    dialog->setDiameter(float(cut->diameter) / float(upm));
+    qDebug("maxPassDepth = %f", double(cut->cutMaxPassDepth));
+    dialog->setPassDepth(float(cut->cutMaxPassDepth) / float(upm));
+
+    BoardWin* view = activeWin();
+    if (!view || run(dialog.get(), "DrillDialog") != 1)
+        return;
+    if (Undo* history = view->undoHistory)
+        history->checkPoint(tr("Drill Hole"));
+    cut->setDepth(dialog->depth() * upm);
+    cut->setDiameter(dialog->diameter() * upm);
+    cut->setCutBit(dialog->currentBit());
+    cut->setCutMaxPassDepth(dialog->passDepth() * upm);
+    board->render(false, true);
+}
+
+// ---- Keyhole ----
+
+// Bit and depth in inches; the slot runs from the first vertex to the second.
+void MainForm::editKeyhole(Carving* carving)
+{
+    auto* board = carving ? dynamic_cast<Board*>(carving->board()) : nullptr;
+    Cut* cut = carving ? cutOf(carving) : nullptr;
+    if (!board || !cut)
+        return;
+    const QList<Vertex*>& vertices = carving->vertices();
+    if (vertices.size() < 2 || !vertices[0] || !vertices[1]) {
+        qWarning("keyhole \"%s\" has no slot (%d vertices): not edited", qPrintable(carving->name),
+                 int(vertices.size()));
+        return;
+    }
+    OperationDialogProvider* provider = OperationDialogProvider::instance();
+    const double perInch = board->unitsPerInch();
+    if (!provider || perInch <= 0)
+        return;
+    std::unique_ptr<KeyholeDialogIF> dialog = provider->createKeyholeDialog(board, carving->face(), this);
+    if (!dialog)
+        return;
+    Vertex* first = vertices[0];
+    Vertex* second = vertices[1];
+    const TykMath::Vector2d slot(second->x() - first->x(), second->y() - first->y());
+    dialog->setBit(cut->bit);
+    dialog->setDepth(cut->depth / perInch);
+    dialog->setLength(std::hypot(slot.x, slot.y) / perInch);
+    dialog->setDirection(slot);
+
+    BoardWin* view = activeWin();
+    if (!view || run(dialog.get(), "KeyholeDialog") != 1)
+        return;
+    Undo* history = view->undoHistory;
+    if (history)
+        history->checkPoint(tr("Cut Keyhole"));
+    // Without a bit from the dialog the cut keeps its bits.
+    if (Bit* bit = dialog->bit()) {
+        cut->setBit(bit);
+        cut->setCutBit(bit->neck());
+    }
+    cut->setDepth(dialog->depth() * perInch);
+    const TykMath::Vector2d moved = dialog->slotVector();
+    second->removeConstraints(true);
+    second->move(first->x() + moved.x, first->y() + moved.y, nullptr);
+    // A vertical slot keeps its ends on one x, any other on one y.
+    auto* aligned = new DistanceCons(first, second, ConsValue::zero(), moved.x == 0 ? 1 : 2, history);
+    aligned->activate(SolveThorough, history);
+    board->render(false, true);
+}
+
+// ---- Edge rout ----
+
+// The chooser passes lengths in inches.
+void MainForm::edgeRout()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    const double perInch = board->unitsPerInch();
+    std::unique_ptr<BitSelect> chooser(BitSelect::create(board, faceOf(view), this, QString()));
+    if (!chooser || perInch <= 0)
+        return;
+    chooser->setBit(board->edgeBit(), BitSelect::EdgeBit);
+    if (Carving* rout = board->getEdgeRout()) {
+        if (Cut* cut = cutOf(rout)) {
+            chooser->setMaxPassDepth(cut->routMaxPassDepth / perInch);
+            chooser->setDepth(cut->depth / perInch);
+            chooser->setInset(cut->inset / perInch);
+            chooser->setCleanPass(cut->cleanPassEnabled);
+        }
+    }
+    if (Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect")) != 1)
+        return;
+
+    Bit* bit = chooser->bit();
+    if (Undo* history = board->undoHistory())
+        history->checkPoint(tr("Edge Rout"));
+    CarvingNode* rout = board->setEdgeBit(bit);
+    if (!rout || !bit) {
+        // No rout remains to take the settings (none made, or "No Bit"
+        // removed it): the selection is left alone.
+        board->render(false, true);
+        view->update(false);
+        return;
+    }
+    board->clearSelected();
+    rout->setSelected(true, false);
+
+    // Applied inside the step just opened, so that Undo takes back the bit
+    // and its settings together.
+    CarvingInfo info;
+    info.depthSet = true;
+    info.depth = chooser->depth() * perInch;
+    info.insetSet = true;
+    info.inset = chooser->inset() * perInch;
+    info.bitSet = true;
+    info.bit = bit;
+    info.profileSet = true;
+    info.profile = 0;
+    info.routMaxPassDepthSet = true;
+    info.routMaxPassDepth = chooser->maxPassDepth() * perInch;
+    info.cleanPassSet = true;
+    info.cleanPass = chooser->cleanPass();
+    BoardCarving::setCarvingInfo(board, &info);
+    BoardCarving::updateCarvingInfo(board, this);
+    board->render(false, true);
+    view->update(false);
+
+    lastBit = bit;
+    lastInset = info.inset;
+    lastRoutMaxPassDepth = info.routMaxPassDepth;
+    lastProfile = 0;
+}
+
+// ---- Edge profile ----
+
+namespace {
+
+// A closed (or auto-closed) outline that is not decorated, follows no
+// trajectory and whose cut carries no carving bit.
+bool plainClosed(Carving* c)
+{
+    Cut* cut = cutOf(c);
+    return (c->closed || c->autoClose) && !c->decorated && !c->trajectory && !(cut && cut->bit);
+}
+
+// The shapes an edge profile can take: what can be puffed or extruded.
+bool takesEdgeProfile(Carving* c)
+{
+    if (plainClosed(c))
+        return true;
+    const Pattern::Data* body = c->pattern.body;
+    const bool textPattern = c->carvingType() == Carving::PatternCarving || (c->decorated && body && body->text);
+    return textPattern && body && int(body->renderMode) == 0;
+}
+
+} // namespace
+
+void MainForm::edgeProfile()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    QAction* profileAction = action(QStringLiteral("Edge Profile"));
+
+    // The selected shapes, each once; the first edge profile gives the start.
+    QList<Carving*> taken;
+    const Surface* start = nullptr;
+    CarvingNodeIterator it(board->rootList(faceOf(view)), CarvingNodeIterator::CarvingsOnly |
+                                                              CarvingNodeIterator::SelectedOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+        auto* c = static_cast<Carving*>(n);
+        if (c->mirrorSource())
+            c = c->mirrorSource();
+        if (taken.contains(c) || !takesEdgeProfile(c))
+            continue;
+        taken.append(c);
+        if (!start && surfaceKind(c) == Surface::TypeEdgeProfile)
+            start = c->surface.get();
+    }
+    if (taken.isEmpty()) {
+        profileAction->setChecked(false);
+        Prompts::instance().box(Prompts::Kind::Information, this, tr("Edge Profile"),
+                                tr("Select the closed shapes whose edges are to be profiled first."), {tr("OK")});
+        return;
+    }
+    OperationDialogProvider* provider = OperationDialogProvider::instance();
+    std::unique_ptr<EdgeProfileDialogIF> dialog =
+        provider ? provider->createEdgeProfileDialog(this, board->isMetric()) : nullptr;
+    if (!dialog) {
+        profileAction->setChecked(start != nullptr);
+        return;
+    }
+    dialog->setSurface(start);
+    if (run(dialog.get(), "EdgeProfileDialog") != 1) {
+        profileAction->setChecked(start != nullptr);
+        return;
+    }
+    // Writing the profile into the shapes waits for the carving's region
+    // and surface edits; until then the shapes keep what they have.
+    profileAction->setChecked(start != nullptr);
+}
