@@ -94,6 +94,20 @@ bool activateHeld(Constraint* made, ConsValue* named, Undo* u)
     return ok;
 }
 
+// Ends a typed edit: kept and redrawn, or rolled back to its mark with the
+// constraints' refusal shown.
+void settleEdit(BoardEditor* view, Board* board, Undo* undo, UndoEvent* mark, bool ok)
+{
+    if (!ok) {
+        if (undo)
+            undo->undo(mark, true);
+        view->constraintError();
+        return;
+    }
+    board->render(false, true);
+    view->update(false);
+}
+
 } // namespace
 
 // ---- Constraint look-ups ----
@@ -236,15 +250,7 @@ void BoardEditor::editLength(int remove)
         if (!u && !ok)
             made->remove(nullptr);
     }
-    ok = ok && c->recenter();
-    if (!ok) {
-        if (u)
-            u->undo(mark, true);
-        constraintError();
-        return;
-    }
-    b->render(false, true);
-    update(false);
+    settleEdit(this, b, u, mark, ok && c->recenter());
 }
 
 // ---- Angles ----
@@ -302,15 +308,7 @@ void BoardEditor::editAngle(int remove)
         if (!u && !ok)
             made->remove(nullptr);
     }
-    ok = ok && c->recenter();
-    if (!ok) {
-        if (u)
-            u->undo(mark, true);
-        constraintError();
-        return;
-    }
-    b->render(false, true);
-    update(false);
+    settleEdit(this, b, u, mark, ok && c->recenter());
 }
 
 // ---- Radii ----
@@ -393,14 +391,7 @@ void BoardEditor::editRadius(int remove)
     if (!askEntry(pointerPos(), nullptr, dimFrom->radius() / upi, 3, false, 0, &entry))
         return;
     UndoEvent* mark = u ? u->checkPoint(QStringLiteral("Set Radius")) : nullptr;
-    if (!dimFrom->setRadius(entry.value * upi, true) || !c->recenter()) {
-        if (u)
-            u->undo(mark, true);
-        constraintError();
-        return;
-    }
-    b->render(false, true);
-    update(false);
+    settleEdit(this, b, u, mark, dimFrom->setRadius(entry.value * upi, true) && c->recenter());
 }
 
 // ---- Orientation ----
@@ -461,14 +452,7 @@ void BoardEditor::orientSelected(int code)
         UndoEvent* mark = u ? u->checkPoint(QStringLiteral("Set Angle")) : nullptr;
         if (orient)
             orient->remove(u);
-        if (!v->setAngle(entry.value)) {
-            if (u)
-                u->undo(mark, true);
-            constraintError();
-            return;
-        }
-        b->render(false, true);
-        update(false);
+        settleEdit(this, b, u, mark, v->setAngle(entry.value));
         return;
     }
     if (code != 1 && code != 2)
@@ -482,16 +466,9 @@ void BoardEditor::orientSelected(int code)
     v->clrAngle();
     auto* made = new DistanceCons(v, end, ConsValue::zero(), axis, u);
     const bool ok = made->activate(SolveThorough, u) && c->recenter();
-    if (!ok) {
-        if (u)
-            u->undo(mark, true);
-        else
-            made->remove(nullptr);
-        constraintError();
-        return;
-    }
-    b->render(false, true);
-    update(false);
+    if (!ok && !u)
+        made->remove(nullptr);
+    settleEdit(this, b, u, mark, ok);
 }
 
 // ---- Corner rounding ----
