@@ -163,12 +163,8 @@ bool BoardEditor::doTrim(Carving* carving)
         SmPath first, second;
         const int x = int(pressPixel.x), y = int(pressPixel.y);
         if (path->splitPath(x, y, &first, &second)) {
-            for (SmPath* piece : {&first, &second}) {
-                if (piece->curveCount() == 0)
-                    continue;
-                auto* made = new Carving(b, face, piece);
-                made->setSelected(true, true);
-            }
+            // The pieces take the outline's own vertices, constraints and all.
+            carving->split(&first, &second);
             carving->setSelected(false, true);
             carving->remove(true);
         }

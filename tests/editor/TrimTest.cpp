@@ -182,6 +182,28 @@ TEST_F(Trim, ASelectedFigureCutsAndThePiecesStaySelected)
     EXPECT_NEAR(p->maxX(), 300, 1.0);
 }
 
+TEST_F(Trim, TheRemainingPieceKeepsTheOutlinesOwnVertices)
+{
+    // The corner and the end beyond the cut move into the piece as they are,
+    // so whatever holds them (constraints, attachments) stays on.
+    Carving* a = makeOutline(board, {{100, 200}, {300, 200}, {300, 400}}, false);
+    Carving* b = makeOutline(board, {{200, 100}, {200, 300}}, false);
+    Vertex* corner = outlinePoints(a)[1];
+    Vertex* end = outlinePoints(a)[2];
+    a->setSelected(true, false);
+    b->setSelected(true, false);
+    pressAt(150, 200);
+    ASSERT_TRUE(view.doTrim(a));
+    const QList<Carving*> now = faceCarvings();
+    ASSERT_EQ(now.size(), 2);
+    Carving* piece = now.first() == b ? now.last() : now.first();
+    const QList<Vertex*> points = outlinePoints(piece);
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_NEAR(points[0]->x(), 200, 1.0);
+    EXPECT_EQ(points[1], corner);
+    EXPECT_EQ(points[2], end);
+}
+
 TEST_F(Trim, AnEllipseIsRebuiltTrimmedAndRestoredByOneUndo)
 {
     Carving* old = ellipse(500, 500, 60, 60);
