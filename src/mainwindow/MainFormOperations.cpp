@@ -371,7 +371,28 @@ void MainForm::edgeProfile()
         profileAction->setChecked(start != nullptr);
         return;
     }
-    // Writing the profile into the shapes waits for the carving's region
-    // and surface edits; until then the shapes keep what they have.
-    profileAction->setChecked(start != nullptr);
+    const bool remove = dialog->removeChosen();
+    if (Undo* history = board->undoHistory())
+        history->checkPoint(remove ? tr("Remove Edge Profile") : tr("Edge Profile"));
+    for (Carving* c : std::as_const(taken)) {
+        const bool had = surfaceKind(c) == Surface::TypeEdgeProfile;
+        if (remove) {
+            if (had && c->setRegion(false))
+                c->setSurface(TykPtr<Surface>(new Surface()));
+            continue;
+        }
+        TykPtr<Surface> made(dialog->makeSurface());
+        if (!made)
+            continue;
+        made->setRegion(c->surfaceCarving(), false);
+        if (!c->setRegion(true) || !c->setSurface(made))
+            continue;
+        if (c->defaultCut)
+            c->defaultCut->setDepth(Dim(dialog->depthIn() * board->unitsPerInch()));
+        if (!had)
+            c->setOptLevel(100);
+    }
+    board->render(false, true);
+    view->update(false);
+    profileAction->setChecked(!remove);
 }

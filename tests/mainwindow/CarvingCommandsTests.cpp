@@ -840,6 +840,44 @@ TEST_F(CarvingCommands, EdgeProfileWithoutAClosedShapeOnlyReports)
     EXPECT_EQ(dialogs.made_, 0);
 }
 
+TEST_F(CarvingCommands, AnAcceptedEdgeProfileProfilesTheShapesAndRemoveTakesItOff)
+{
+    FakeOperationDialogs dialogs;
+    RecordingForm& form = make();
+    Document doc;
+    doc.open(form);
+    Carving* shape = doc.rectangle(100, 100, 128, 64);
+    QAction* action = form.action(QStringLiteral("Edge Profile"));
+
+    prompts().answer(1);
+    form.edgeProfile();
+    ASSERT_TRUE(shape->surface);
+    EXPECT_EQ(shape->surface->type, Surface::TypeEdgeProfile);
+    EXPECT_TRUE(shape->region);
+    ASSERT_TRUE(shape->defaultCut);
+    EXPECT_NEAR(double(shape->defaultCut->depth), 0.25 * doc.board->unitsPerInch(), 0.01);
+    EXPECT_EQ(shape->optLevel, 100);
+    EXPECT_TRUE(action->isChecked());
+    EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Edge Profile"));
+
+    // A second profile keeps the optimisation the user may have changed.
+    shape->setOptLevel(40);
+    prompts().answer(1);
+    form.edgeProfile();
+    EXPECT_EQ(shape->optLevel, 40);
+
+    prompts().answer(1, [](QDialog* d) {
+        auto* dialog = dynamic_cast<FakeEdgeProfileDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->remove = true;
+    });
+    form.edgeProfile();
+    EXPECT_FALSE(shape->region);
+    EXPECT_TRUE(!shape->surface || shape->surface->type != Surface::TypeEdgeProfile);
+    EXPECT_FALSE(action->isChecked());
+    EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Remove Edge Profile"));
+}
+
 // ---- Edge rout ----
 
 TEST_F(CarvingCommands, AnAcceptedEdgeRoutInstallsSelectsAndSetsInOneStep)
