@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -51,6 +53,17 @@ double copySeconds(const float* source, size_t cells)
     benchmark::DoNotOptimize(target.get());
     benchmark::ClobberMemory();
     return seconds(Clock::now() - t0);
+}
+
+// One copy of a 4 MB grid swings by an order of magnitude with where its fresh
+// memory comes from; the median of several is a reference the ratio can stand on.
+double steadyCopySeconds(const float* source, size_t cells)
+{
+    std::array<double, 9> runs;
+    for (double& run : runs)
+        run = copySeconds(source, cells);
+    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+    return runs[runs.size() / 2];
 }
 
 void SmoothEdgesVsCopy(benchmark::State& state)
@@ -99,7 +112,7 @@ void MedianFamilyVsCopy(benchmark::State& state)
             state.SkipWithError("filter failed");
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(out.data());
-        copyTime += copySeconds(heights.data(), heights.size());
+        copyTime += steadyCopySeconds(heights.data(), heights.size());
         state.SetIterationTime(seconds(t1 - t0));
         opTime += seconds(t1 - t0);
     }
