@@ -780,6 +780,8 @@ public:
     // Trim joins the pieces again while this is on.
     bool autoJoinFlag = true;
     bool autoJoin() const override { return autoJoinFlag; }
+    // The window's Paste, offered by the board's context menu.
+    QAction* pasteAction() const override { return action(QStringLiteral("Paste")); }
     // The full-area widget in the document tabs' place, or null.
     QWidget* fullAreaWidget() const { return m_fullAreaWidget; }
 

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -876,6 +877,27 @@ TEST_F(CarvingCommands, AnAcceptedEdgeProfileProfilesTheShapesAndRemoveTakesItOf
     EXPECT_TRUE(!shape->surface || shape->surface->type != Surface::TypeEdgeProfile);
     EXPECT_FALSE(action->isChecked());
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Remove Edge Profile"));
+}
+
+TEST_F(CarvingCommands, TheBoardsContextMenuOffersTheWindowsPasteWhileItIsEnabled)
+{
+    RecordingForm& form = make();
+    Document doc;
+    doc.open(form);
+    QAction* paste = form.action(QStringLiteral("Paste"));
+    ASSERT_NE(paste, nullptr);
+    ASSERT_NE(doc.view->contextMenu, nullptr);
+    // A press on the empty board.
+    doc.view->pressPixel.board = doc.board.get();
+    doc.view->pressPixel.face = 0;
+    doc.view->pressPixel.pickIndex = -1;
+    doc.view->clickCarving = nullptr;
+    paste->setEnabled(true);
+    doc.view->setContextMenu();
+    EXPECT_TRUE(doc.view->contextMenu->actions().contains(paste));
+    paste->setEnabled(false);
+    doc.view->setContextMenu();
+    EXPECT_FALSE(doc.view->contextMenu->actions().contains(paste));
 }
 
 // ---- Edge rout ----
