@@ -80,6 +80,47 @@ void dumpUnion(Carving* c, const QString& csvPath, bool* written)
     }
 }
 
+// An open outline's ends against its mirror axis: whether dragging an end
+// there would clamp it, where its handles lie, and whether the derived union
+// comes about.
+void dumpOpenEnds(Carving* c, Carving* mirror, Vertex* first, Vertex* last)
+{
+    int end = 0;
+    for (Vertex* v : {first, last}) {
+        const int index = end++;
+        if (!v)
+            continue;
+        double x = v->x(), y = v->y();
+        const bool clamps = c->clampToMirrorAxis(v, x, y);
+        std::printf("    clampToMirrorAxis(end%d) -> %s  (%.0f,%.0f) => (%.0f,%.0f)\n", index,
+                    clamps ? "CLAMPS" : "leaves it alone", v->x(), v->y(), x, y);
+    }
+    if (mirror && first && last) {
+        double bx = 0, by = 0, bw = 0, bh = 0;
+        c->dimensions(&bx, &by, &bw, &bh);
+        const double axis = bx + bw / 2;
+        end = 0;
+        for (Vertex* v : {first, last}) {
+            const int index = end++;
+            const bool next = v == first;
+            double hx = 0, hy = 0;
+            const bool has = next ? v->getNextBezierControlPoint(hx, hy) : v->getPrevBezierControlPoint(hx, hy);
+            if (!has)
+                continue;
+            const char* where = hx == axis ? "on the line"
+                                : ((hx < axis) == (v->x() < axis)) ? "inside"
+                                                                   : "PAST THE LINE";
+            std::printf("    end%d %s handle x=%.0f  axis=%.0f  %s\n", index, next ? "next" : "prev", hx, axis, where);
+        }
+    }
+    const bool had = c->hasDerivedUnion();
+    c->manageMirrorUnion(true);
+    const bool created = !had && c->hasDerivedUnion();
+    std::printf("    manageMirrorUnion() -> union %s\n", created ? "CREATED" : "NOT created");
+    if (Carving* u = c->getDerivedUnion())
+        std::printf("    union closed=%d canRegion=%d\n", int(u->closed), int(u->closed)); // a closed union takes a region
+}
+
 void dumpState(Board& board, bool third, const QString& csvPath, bool* csvWritten)
 {
     const double window = board.upm / 8.0;
@@ -106,6 +147,8 @@ void dumpState(Board& board, bool third, const QString& csvPath, bool* csvWritte
                 break;
             }
         }
+        if (third && c->carvingType() == Carving::VectorOutline && !c->isMirror())
+            dumpOpenEnds(c, mirror, first, last);
         if (!mirror || !first || !last)
             continue;
         VertexCarving::Sibling toMirror;

@@ -699,12 +699,38 @@ TEST_F(ToolModeTest, DumpMirrorWithoutAUnion)
     EXPECT_TRUE(run.out.contains("\n===== after Board::render() =====\n"));
     EXPECT_TRUE(run.out.contains("\n===== after updateCarving (paths built) =====\n"));
     EXPECT_TRUE(run.out.contains("    ends (100,100) .. (700,300)\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("    clampToMirrorAxis(end0) -> leaves it alone  (100,100) => (100,100)\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("    manageMirrorUnion() -> union NOT created\n"));
     EXPECT_FALSE(run.out.contains("union path"));
     EXPECT_FALSE(run.out.contains("click test"));
     EXPECT_EQ(QDir(at("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"union_path.csv"}));
 
     const ToolRun missing = runTool({"--dump-mirror", "none.tyk"}, launch.path());
     EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(ToolModeTest, DumpMirrorBuildsTheUnionOfAnOutlineEndingOnTheAxis)
+{
+    {
+        Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+        auto* line = new Carving(&board, 0, Carving::VectorOutline);
+        line->name = "Arch";
+        for (QPointF p : {QPointF(100, 100), QPointF(700, 300), QPointF(764, 500)}) {
+            auto* v = new Vertex(line, Vertex::OutlinePoint, p.x(), p.y());
+            line->vertices().append(v);
+            v->inList = true;
+        }
+        line->updateVertices(false);
+        auto* copy = new Carving(line, Carving::MirrorX, D<double>(), nullptr, -1);
+        copy->name = "Copy";
+        QString error;
+        ASSERT_TRUE(ProjectFile::save(&board, at("a.tyk"), &error)) << error.toStdString();
+    }
+    const ToolRun run = runTool({"--dump-mirror", "a.tyk"}, launch.path(), {{"TMPDIR", at("tmp")}});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("    clampToMirrorAxis(end1) -> CLAMPS  (764,500) => (768,500)\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("    manageMirrorUnion() -> union CREATED\n    union closed=")) << run.out.toStdString();
 }
 
 TEST(DumpTables, CarvingTypeNames)
