@@ -29,14 +29,9 @@ void Carving::calcBezier()
 {
 }
 
-bool Carving::distanceAtPoint(double, double, int*)
+bool Carving::closest(double x, double y, int* distance)
 {
-    return false;
-}
-
-bool Carving::closest(double, double, int*)
-{
-    return false;
+    return distanceAtPoint(x, y, distance);
 }
 
 Cut* Carving::makeCut()

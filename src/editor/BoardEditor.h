@@ -497,6 +497,8 @@ public:
     bool doBreak(Vertex* vertex);
     bool splitBezier(Vertex* vertex);
     void toggleIntersect();
+    // Turns the drawn figure's vertex between smooth and corner.
+    void toggleDrawnJoin(Vertex* vertex, bool seedHandle, bool anyJoin);
     void undoLastVertex();
     void endSmartBezierTool();
     void endTool(bool force);

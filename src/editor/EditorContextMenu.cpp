@@ -331,7 +331,10 @@ ViewObject::InputMode BoardEditor::contextPress(QMouseEvent* event, const QPoint
         if (!clickCarving)
             clickCarving = pressPixel.board->carvingAt(pressPixel.face, int(pressPixel.x), int(pressPixel.y));
     }
-    if (clickCarving && !clickCarving->selected) {
+    if (clickCarving && clickCarving->selected) {
+        if (EditorUtil::selectNearestCut(clickCarving, pressPixel.x, pressPixel.y))
+            update(false);
+    } else if (clickCarving) {
         if (action == ActSelect) {
             if (Board* b = static_cast<Board*>(clickCarving->board()))
                 b->clearSelected();

@@ -390,14 +390,8 @@ void BoardEditor::doSelection(Carving* carving, bool toggle, BoardPixel* at)
     node->setSelected(toggle ? !node->selected : true, true);
     auto* board = static_cast<Board*>(carving->board());
     if (node->selected) {
-        if (node == carving && at && (carving->carvingType() == Carving::VectorOutline ||
-                                      carving->carvingType() == Carving::OvalOutline ||
-                                      carving->carvingType() == Carving::Union) &&
-            carving->canDecorate()) {
-            int distance = 0;
-            if (carving->closest(at->x, at->y, &distance))
-                carving->selectCut(distance);
-        }
+        if (node == carving && at)
+            EditorUtil::selectNearestCut(carving, at->x, at->y);
         if (board != selBoard || node->face() != selFaceIndex) {
             if (selBoard && selFaceIndex >= 0 && selFaceIndex < 6)
                 selBoard->clearSelected(selFaceIndex);

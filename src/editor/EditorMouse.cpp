@@ -243,6 +243,11 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
         }
         mode = ModeFigurePressed;
         break;
+    case ActToggleTangent:
+        toggleDrawnJoin(newFigure ? newFigure->last(Vertex::OutlinePoint) : nullptr, true, true);
+        update(false);
+        mode = ModeNone;
+        break;
     case ActMoveVertex:
     case ActMoveArcMidpoint:
     case ActMoveCenter:

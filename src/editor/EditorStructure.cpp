@@ -54,7 +54,48 @@ void setHandle(ConsPoint* handle, double dx, double dy, Undo* u)
         handle->set(dx, dy, u);
 }
 
+// A vertex that turns from smooth into a corner while a figure is drawn gets
+// a short next handle along its tangent (0.03 inch): the stored handles give
+// the tangent, else the direction from the next vertex to this one, else +x.
+void seedNextBezierHandle(Vertex* v, double upi, SnapShot* snapshot)
+{
+    double tx = 0, ty = 0;
+    if (v->nextHandle && std::hypot(v->nextHandle->x, v->nextHandle->y) > 1e-6) {
+        tx = v->nextHandle->x;
+        ty = v->nextHandle->y;
+    } else if (v->prevHandle && std::hypot(v->prevHandle->x, v->prevHandle->y) > 1e-6) {
+        tx = -v->prevHandle->x;
+        ty = -v->prevHandle->y;
+    } else if (Vertex* n = nextOutline(v); n && std::hypot(v->x() - n->x(), v->y() - n->y()) > 1e-6) {
+        tx = v->x() - n->x();
+        ty = v->y() - n->y();
+    } else {
+        tx = 1;
+    }
+    const double length = std::hypot(tx, ty);
+    const double reach = 0.03 * upi;
+    v->setNextBezierControlPoint(v->x() + tx / length * reach, v->y() + ty / length * reach, snapshot);
+}
+
 } // namespace
+
+// The last vertex of the figure being drawn: a smooth one becomes a corner
+// (with a fresh next handle when asked), a corner becomes smooth. Other joins
+// only when `anyJoin`.
+void BoardEditor::toggleDrawnJoin(Vertex* v, bool seedHandle, bool anyJoin)
+{
+    if (!v)
+        return;
+    if (v->join == Vertex::TangentJoin) {
+        v->_setIntersect(Vertex::PlainJoin, true);
+        if (Board* b = boardOf(carvingOf(v)); b && seedHandle) {
+            snapshot.clear();
+            seedNextBezierHandle(v, b->unitsPerInch(), &snapshot);
+        }
+    } else if (anyJoin || v->join == Vertex::PlainJoin) {
+        v->_setIntersect(Vertex::TangentJoin, true);
+    }
+}
 
 // ---- Vertices ----
 
@@ -355,11 +396,7 @@ void BoardEditor::toggleIntersect()
     Vertex* last = newFigure->last(Vertex::OutlinePoint);
     if (!last)
         return;
-    if (last->join == Vertex::TangentJoin) {
-        last->_setIntersect(Vertex::PlainJoin, true);
-    } else if (last->join == Vertex::PlainJoin) {
-        last->_setIntersect(Vertex::TangentJoin, true);
-    }
+    toggleDrawnJoin(last, currentTool() == Tool::SmartBezierTool, false);
     if (Board* b = boardOf(newFigure))
         b->render(false, true);
     update(false);

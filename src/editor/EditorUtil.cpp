@@ -29,4 +29,19 @@ int outlineCount(const Carving* carving)
     return n;
 }
 
+bool selectNearestCut(Carving* carving, double x, double y)
+{
+    if (!carving || !carving->canDecorate())
+        return false;
+    const int type = carving->carvingType();
+    if (type != Carving::VectorOutline && type != Carving::OvalOutline && type != Carving::Union)
+        return false;
+    int distance = 0;
+    if (!carving->closest(x, y, &distance))
+        return false;
+    Cut* before = carving->currentCut;
+    carving->selectCut(distance);
+    return carving->currentCut != before;
+}
+
 } // namespace EditorUtil

@@ -23,4 +23,8 @@ QList<Carving*> selectedCarvings(Board* board, int face);
 // The number of outline points of a carving.
 int outlineCount(const Carving* carving);
 
+// Makes the cut nearest the board point the current cut of an outline,
+// oval or union that takes decorations; true when the current cut changed.
+bool selectNearestCut(Carving* carving, double x, double y);
+
 } // namespace EditorUtil

@@ -77,6 +77,34 @@ TEST_F(CarvingGeometry, NearestOutlinePosition)
     EXPECT_LT(d * other, 0); // the two sides have opposite signs
 }
 
+TEST_F(CarvingGeometry, PositionAlongTheOutlineCountsFromTheEndWhenFlippedOneWay)
+{
+    // A point a quarter of the way along: 2500 from the start, 7500 when the
+    // carving is flipped in one direction only.
+    Carving* c = outline({{100, 100}, {1380, 100}});
+    struct Case {
+        bool h, v;
+        int expected;
+    } const cases[] = {{false, false, 2500}, {true, true, 2500}, {true, false, 7500}, {false, true, 7500}};
+    for (const Case& k : cases) {
+        c->hFlipped = k.h;
+        c->vFlipped = k.v;
+        int position = -1;
+        ASSERT_TRUE(c->distanceAtPoint(420, 110, &position));
+        EXPECT_NEAR(position, k.expected, 2) << k.h << k.v;
+        int same = -1;
+        ASSERT_TRUE(c->closest(420.0, 110.0, &same));
+        EXPECT_EQ(same, position);
+    }
+    c->hFlipped = c->vFlipped = false;
+    // No outline: nothing is found.
+    auto* empty = new Carving(&board, 0, Carving::VectorOutline);
+    owned.emplace_back(empty);
+    int position = -1;
+    EXPECT_FALSE(empty->distanceAtPoint(10, 10, &position));
+    EXPECT_EQ(position, -1);
+}
+
 TEST_F(CarvingGeometry, OutlineOffsets)
 {
     Carving* c = outline({{100, 100}, {1380, 100}});

@@ -181,6 +181,25 @@ TEST_F(ContextMenu, AnUnselectedOutlineOffersSelectAndNoStructure)
     EXPECT_EQ(menuAt(300, 300, c), QStringList{QStringLiteral("Select")});
 }
 
+TEST_F(ContextMenu, ARightPressOnASelectedOutlinePicksTheNearestCut)
+{
+    // A line with a second cut from half way: a press near either half makes
+    // that half's cut the current one; the menu opens either way.
+    Carving* c = line(100, 300, 900, 300);
+    ASSERT_TRUE(c->getSmPath());
+    Vertex* half = c->addVertex(Vertex::DistancePoint, 5000);
+    ASSERT_TRUE(half && half->cut);
+    c->setSelected(true, false);
+    Cut* first = c->defaultCut;
+    c->currentCut = first;
+
+    EXPECT_FALSE(rightClick(800, 302).isEmpty());
+    EXPECT_EQ(c->currentCut, half->cut);
+    EXPECT_TRUE(c->selected);
+    rightClick(200, 302);
+    EXPECT_EQ(c->currentCut, first);
+}
+
 TEST_F(ContextMenu, EditProfileOffersInsertVertexOnly)
 {
     host.tool = T::RouteTool;

@@ -289,6 +289,54 @@ TEST_F(Structure, ToggleIntersectSwitchesTheLastJoinOfTheFigureBeingDrawn)
     EXPECT_EQ(v[2]->join, Vertex::PlainJoin);
 }
 
+TEST_F(Structure, ASmoothLastVertexTurnedIntoACornerGetsAShortNextHandleAlongItsTangent)
+{
+    host.tool = T::SmartBezierTool;
+    Carving* c = line({{100, 100}, {200, 200}, {300, 100}});
+    QList<Vertex*> v = outlinePoints(c);
+    for (Vertex* p : v)
+        p->_setForm(Vertex::BezierForm, false);
+    view.newFigure = c;
+    if (!v[2]->canIntersect(Vertex::TangentJoin))
+        GTEST_SKIP() << "the last point takes no tangent join";
+    v[2]->_setIntersect(Vertex::TangentJoin, true);
+    const double reach = 0.03 * board->unitsPerInch();
+    struct Case {
+        const char* what;
+        double prevX, prevY; // the incoming handle's offset
+        double dirX, dirY;   // expected direction of the new next handle
+    } const cases[] = {
+        {"incoming handle gives the tangent", -30, 40, 0.6, -0.8},
+        {"no handle: away from the next vertex along the outline", 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        v[2]->_setIntersect(Vertex::TangentJoin, true);
+        v[2]->prevHandle->x = k.prevX;
+        v[2]->prevHandle->y = k.prevY;
+        v[2]->nextHandle->x = 0;
+        v[2]->nextHandle->y = 0;
+        view.toggleIntersect();
+        EXPECT_EQ(v[2]->join, Vertex::PlainJoin);
+        double hx = 0, hy = 0;
+        ASSERT_TRUE(v[2]->getNextBezierControlPoint(hx, hy));
+        EXPECT_NEAR(std::hypot(hx - v[2]->x(), hy - v[2]->y()), reach, 1e-6);
+        if (k.dirX || k.dirY) {
+            EXPECT_NEAR(hx - v[2]->x(), k.dirX * reach, 1e-6);
+            EXPECT_NEAR(hy - v[2]->y(), k.dirY * reach, 1e-6);
+        }
+    }
+    // Outside the Smart Bezier tool the join flips and the handles stay.
+    host.tool = T::PointerTool;
+    v[2]->_setIntersect(Vertex::TangentJoin, true);
+    v[2]->nextHandle->x = 0;
+    v[2]->nextHandle->y = 0;
+    view.toggleIntersect();
+    EXPECT_EQ(v[2]->join, Vertex::PlainJoin);
+    EXPECT_EQ(v[2]->nextHandle->x, 0);
+    EXPECT_EQ(v[2]->nextHandle->y, 0);
+}
+
 TEST_F(Structure, EndingTheSmartBezierToolReturnsToThePointerAndHidesHandles)
 {
     Carving* c = line({{100, 100}, {200, 200}});
