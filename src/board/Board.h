@@ -37,6 +37,9 @@ class BoardScript;
 class BoardViewLink;
 class Fio;
 class Carving;
+class CarvingGroup;
+class CarvingVectorGroup;
+struct CarvingInfo;
 class Vertex;
 
 class Board : public NotesBoard, public CarvingBoard, public UndoTarget {
@@ -457,6 +460,29 @@ public:
     static double laserHeadXOffset();
     static double laserHeadYOffset();
     static void setLaserHeadOffsets(double x, double y);
+    // Pushes the effective laser settings of every carving into its default
+    // cut (tool and pass depths) and gives laser vector groups their tools.
+    void applyLaserSettings();
+    // The laser tools of a vector group with laser settings of its own.
+    void applyLaserSettingsTo(CarvingVectorGroup* group);
+    // Whether a visible carving needs the router, so that a mixed job moves
+    // the laser by the head offsets.
+    bool hasNonLaserWork() const;
+    // Inches the laser moves are shifted by: the head offsets in a mixed job.
+    double laserXShift() const;
+    double laserYShift() const;
+    // The laser settings in use under a group: the first found, and whether
+    // any other differs from it. The caller starts with both flags false.
+    static void collectGroupLaserSettings(CarvingGroup* group, const LaserMaterial& material, LaserSettings* first,
+                                          bool* found, bool* differ);
+    // The laser and region steps of a carving-information edit on the
+    // selection; false when a change was refused.
+    bool applyLaserInfo(const CarvingInfo& info);
+    // Set while the last laser group had a flat tone that was levelled to the
+    // bit's power; the raster generation reads it.
+    std::atomic<bool> laserFlatTone{false};
+    // Counts every paint of the laser overlay; the view re-uploads on change.
+    std::atomic<int> laserPreviewVersion{0};
 
     // ---- Selection ----
     bool clearSelected(int face);
@@ -695,6 +721,8 @@ private:
     // Deletes a node taken from the board with its subtree.
     static void destroyTree(CarvingNode* node);
     Bit* orDefault(Bit* bit) const { return bit ? bit : defaultBit(); }
+    // The board's laser material when it has a name, else `fresh`.
+    const LaserMaterial& activeLaserMaterial(LaserMaterial& fresh) const;
 
     QString _name;
     QString _notes;

@@ -230,6 +230,8 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
             }
         }
     }
+    if (ok)
+        ok = board->applyLaserInfo(*info);
     --renderDeferral;
     if (!ok && _undoHistory && mark)
         _undoHistory->undo(mark, true);

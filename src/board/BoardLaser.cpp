@@ -4,6 +4,13 @@
 
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
+#include "board/CarvingInfo.h"
+#include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/CarvingVectorGroupData.h"
+#include "carving/Cut.h"
 #include "core/TykSettings.h"
 
 #include <QHash>
@@ -27,15 +34,24 @@ struct HeadSettings {
     std::atomic<double> y{2.85};
 };
 
+// A stored number, or the default when the store holds none or something
+// that is not a finite number.
+double storedNumber(TykSettings& store, const char* key, double fallback)
+{
+    bool ok = false;
+    const double v = store.value(QLatin1String(key), fallback).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
 HeadSettings& head()
 {
     static HeadSettings settings;
     static std::once_flag once;
     std::call_once(once, [] {
         TykSettings store;
-        settings.scanLag = std::max(0.0, store.value(QLatin1String(ScanLagKey), 0.0).toDouble());
-        settings.x = store.value(QLatin1String(HeadXKey), 0.14).toDouble();
-        settings.y = store.value(QLatin1String(HeadYKey), 2.85).toDouble();
+        settings.scanLag = std::max(0.0, storedNumber(store, ScanLagKey, 0.0));
+        settings.x = storedNumber(store, HeadXKey, 0.14);
+        settings.y = storedNumber(store, HeadYKey, 2.85);
     });
     return settings;
 }
@@ -56,7 +72,25 @@ qint32 laserBitId(const QString& name)
     return qint32((qHash(name, 0) & 0x7FFFFFu) | 0x40800000u);
 }
 
+bool isLaserTool(const Bit* bit)
+{
+    return bit && bit->description.toolType == Bit::Laser;
+}
+
+// A pattern carving whose relief is a plain raster (or that has no pattern
+// body yet).
+bool plainRelief(const Carving* c)
+{
+    return c->carvingType() == Carving::PatternCarving &&
+           (!c->pattern.body || c->pattern.body->renderMode == Pattern::Raster);
+}
+
 } // namespace
+
+const LaserMaterial& Board::activeLaserMaterial(LaserMaterial& fresh) const
+{
+    return _laserMaterial.name.isEmpty() ? fresh : _laserMaterial;
+}
 
 void Board::setLaser(bool on)
 {
@@ -80,14 +114,15 @@ void Board::updateLaserBits()
     const LaserMaterial material = _laserMaterial.name.isEmpty() ? LaserMaterial() : _laserMaterial;
     for (LaserSettings::Op op : {LaserSettings::Raster, LaserSettings::Etch, LaserSettings::Cut})
         laserBitFor(LaserSettings::fromMaterial(material, op));
+    applyLaserSettings();
 }
 
 Bit* Board::laserBitFor(const LaserSettings& s) const
 {
     if (s.op == LaserSettings::None)
         return nullptr;
-    const LaserMaterial material = _laserMaterial.name.isEmpty() ? LaserMaterial() : _laserMaterial;
-    const QString name = s.bitName(material);
+    LaserMaterial fresh;
+    const QString name = s.bitName(activeLaserMaterial(fresh));
     if (name.isEmpty())
         return nullptr;
     BitManager* bits = BitManager::getInstance();
@@ -196,7 +231,7 @@ double Board::laserScanLag()
 
 void Board::setLaserScanLag(double ms)
 {
-    const double lag = std::max(0.0, ms);
+    const double lag = std::isfinite(ms) ? std::max(0.0, ms) : 0.0;
     head().scanLag = lag;
     TykSettings().setValue(QLatin1String(ScanLagKey), lag);
 }
@@ -213,10 +248,157 @@ double Board::laserHeadYOffset()
 
 void Board::setLaserHeadOffsets(double x, double y)
 {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     HeadSettings& h = head();
     h.x = x;
     h.y = y;
     TykSettings store;
     store.setValue(QLatin1String(HeadXKey), x);
     store.setValue(QLatin1String(HeadYKey), y);
+}
+
+void Board::applyLaserSettings()
+{
+    LaserMaterial fresh;
+    const LaserMaterial& material = activeLaserMaterial(fresh);
+    const double upi = _unitsPerInch;
+    const double inches = upi > 0 ? faceDepthUnits(0) / upi : 0;
+    for (int face = 0; face < FaceCount; ++face) {
+        CarvingNodeIterator it(roots[face], CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
+            auto* c = static_cast<Carving*>(node);
+            Cut* cut = c->defaultCut;
+            if (!cut)
+                continue;
+            LaserSettings s = c->effectiveLaserSettings();
+            if (s.op == LaserSettings::None) {
+                const int op = c->laserOp();
+                if (op == LaserSettings::None)
+                    continue;
+                s = LaserSettings::fromMaterial(material, LaserSettings::Op(op));
+            }
+            Bit* tool = laserBitFor(s);
+            if (tool && tool != cut->bit)
+                cut->setBit(tool);
+            if (s.op == LaserSettings::Raster && tool) {
+                const double pass = tool->description.maxPass;
+                if (pass > 0 && upi > 0) {
+                    const Dim depth(std::ceil(pass * upi - 1e-9));
+                    if (!cut->depth.isEqual(depth))
+                        cut->setDepth(depth);
+                }
+            }
+            if (s.op == LaserSettings::Cut && inches > 0) {
+                const Dim pass(std::ceil(inches / std::max(1, s.cutPasses) * upi - 1e-9));
+                cut->setRoutMaxPassDepth(pass);
+                cut->setCutMaxPassDepth(pass);
+            }
+        }
+    }
+    for (int face = 0; face < FaceCount; ++face) {
+        CarvingNodeIterator it(roots[face], CarvingNodeIterator::GroupsOnly);
+        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true))
+            if (auto* group = dynamic_cast<CarvingVectorGroup*>(node))
+                applyLaserSettingsTo(group);
+    }
+}
+
+void Board::applyLaserSettingsTo(CarvingVectorGroup* group)
+{
+    if (!group || !group->vectorGroupData || group->laserSettings.op == LaserSettings::None)
+        return;
+    CarvingVectorGroupData* data = group->vectorGroupData;
+    LaserSettings s = group->effectiveLaserSettings();
+    s.op = LaserSettings::Raster;
+    data->setPocketBit(laserBitFor(s));
+    s.op = LaserSettings::Etch;
+    data->setBit(laserBitFor(s));
+    data->setLaserWorked(true);
+}
+
+bool Board::hasNonLaserWork() const
+{
+    for (int face = 0; face < FaceCount; ++face) {
+        CarvingNodeIterator it(roots[face], CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
+            const auto* c = static_cast<const Carving*>(node);
+            if (c->hidden)
+                continue;
+            const Cut* cut = c->currentCut ? c->currentCut : c->defaultCut;
+            if (c->cutOut && cut && cut->cutBit && !isLaserTool(cut->cutBit))
+                return true;
+            if (c->usesLaserBit())
+                continue;
+            if (!skipRaster)
+                return true;
+            if ((plainRelief(c) || c->region) && !c->cutOut)
+                continue;
+            return true;
+        }
+    }
+    return false;
+}
+
+double Board::laserXShift() const
+{
+    return hasNonLaserWork() ? laserHeadXOffset() : 0;
+}
+
+double Board::laserYShift() const
+{
+    return hasNonLaserWork() ? laserHeadYOffset() : 0;
+}
+
+void Board::collectGroupLaserSettings(CarvingGroup* group, const LaserMaterial& material, LaserSettings* first,
+                                      bool* found, bool* differ)
+{
+    if (!group || !first || !found || !differ)
+        return;
+    auto contribute = [&](const LaserSettings& s) {
+        if (!*found) {
+            *first = s;
+            *found = true;
+        } else if (!s.sameAs(*first)) {
+            *differ = true;
+        }
+    };
+    for (CarvingNode* child : group->children) {
+        if (child->type == CarvingNode::GroupNodeType) {
+            if (child->laserSettings.op == LaserSettings::None)
+                collectGroupLaserSettings(static_cast<CarvingGroup*>(child), material, first, found, differ);
+            else
+                contribute(child->effectiveLaserSettings());
+            continue;
+        }
+        const int op = static_cast<Carving*>(child)->laserOp();
+        if (op == LaserSettings::None)
+            continue;
+        const LaserSettings s = child->effectiveLaserSettings();
+        contribute(s.op != LaserSettings::None ? s : LaserSettings::fromMaterial(material, LaserSettings::Op(op)));
+    }
+}
+
+bool Board::applyLaserInfo(const CarvingInfo& info)
+{
+    if (!info.regionSet && !info.laserSet)
+        return true;
+    bool ok = true;
+    if (info.regionSet) {
+        for (int face = 0; face < FaceCount && ok; ++face) {
+            CarvingNodeIterator it(roots[face], CarvingNodeIterator::CarvingsOnly | CarvingNodeIterator::SelectedOnly);
+            for (CarvingNode* node = it.toFirst(); node && ok; node = it.nav(true))
+                ok = static_cast<Carving*>(node)->setRegion(info.region);
+        }
+    }
+    if (info.laserSet && ok) {
+        for (int face = 0; face < FaceCount && ok; ++face) {
+            CarvingNodeIterator it(roots[face], CarvingNodeIterator::SelectedOnly);
+            for (CarvingNode* node = it.toFirst(); node && ok; node = it.nav(true))
+                ok = node->setLaserSettings(info.laserSettings, true);
+        }
+        if (ok)
+            applyLaserSettings();
+    }
+    return ok;
 }

@@ -56,6 +56,8 @@ public:
     // The boundary bit (a null bit changes nothing) and the pocket bit (null: none).
     virtual void setBit(Bit*) {}
     virtual void setPocketBit(Bit*) {}
+    // Marks the pockets as a laser raster (the laser tools were given).
+    virtual void setLaserWorked(bool) {}
 
     // A new empty data object, or null when no maker is registered.
     static CarvingVectorGroupData* make();

@@ -421,7 +421,9 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                         }
                         if (laser) {
                             z = (z - prevLimit) / passDepth;
-                            if (powerPercent > 0)
+                            // A flat tone already turned the power into dot
+                            // density: its dots burn at full duty.
+                            if (powerPercent > 0 && !(board && board->laserFlatTone))
                                 z = z * powerPercent / 100;
                         }
                         cut[size_t(c)] = z;
@@ -503,6 +505,16 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                         scan.append({b.x, b.y + dd, 0, v0, -1});
                     }
                 }
+                if (laser && board && !scan.isEmpty()) {
+                    // The beam marks some time after the command, so the
+                    // whole scan is moved back against its travel.
+                    const double lag = Board::laserScanLag() / 1000.0;
+                    if (lag > 0) {
+                        const double shift = (scan.first().y <= scan.last().y ? -lag : lag) * bit->velocity(0);
+                        for (VelPoint& point : scan)
+                            point.y += shift;
+                    }
+                }
                 ++scans;
                 if (scans >= MaxScans && (diveLimited || passLimited)) {
                     qDebug("row %d still %s after %d passes -- keeping the clamped (shallower) path rather than "
@@ -544,7 +556,9 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                deadbandSamples, 100.0 * deadbandChanged / deadbandSamples,
                deadbandChanged ? deadbandTotal / deadbandChanged : 0.0, deadbandWorst);
     const int per = floatsPerPoint(formatV2, fourthAxis, laser);
-    const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, 0, 0);
+    const double xShift = laser && board ? board->laserXShift() : 0;
+    const double yShift = laser && board ? board->laserYShift() : 0;
+    const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, xShift, yShift);
     double tolerance = 0;
     if (!sw.legacyReduce && !laser) {
         const double half = stepOver / 2, r = bit->width() / 2.0;

@@ -316,7 +316,9 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     lastPoints = list;
     _noteDepth(list, laser && !formatV2);
     const int per = floatsPerPoint(formatV2, fourthAxis, laser);
-    const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, 0, 0);
+    const double xShift = laser && board ? board->laserXShift() : 0;
+    const double yShift = laser && board ? board->laserYShift() : 0;
+    const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, xShift, yShift);
     const double tolerance = laser ? 0.0 : vectorTolerance();
     e->pointBlock = _packPoints(block, "vec-raw", "vector", 1, per, formatV2, fourthAxis, laser, tolerance);
     _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->pointBlock, error);

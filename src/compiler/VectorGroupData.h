@@ -123,6 +123,7 @@ public:
     // ---- Settings (each keeps the paths of the regions that are on in step) ----
     void setBit(Bit* bit) override;
     void setPocketBit(Bit* bit) override;
+    void setLaserWorked(bool on) override { laser = on; }
     Bit* pocketCutBit() const override { return pocketBit; }
     double vectorDepth() const override { return maxDepth; }
     double pocketDepth() const override { return maxDepth; }

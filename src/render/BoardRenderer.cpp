@@ -4,6 +4,7 @@
 
 #include "render/BitApply.h"
 #include "render/FeatherDraft.h"
+#include "render/LaserPreview.h"
 #include "render/PocketFloors.h"
 #include "render/RasterTools.h"
 #include "render/RenderBody.h"
@@ -296,4 +297,12 @@ void BoardRenderer::showData(Board* board, const char* label, int face, int x, i
 int BoardRenderer::featherAboveBoard(Board* board, int face, int x0, int y0, int x1, int y1, int reach)
 {
     return board ? FeatherDraft::featherAboveBoard(*board, face, x0, y0, x1, y1, reach) : 0;
+}
+
+float* BoardRenderer::buildLaserSurfaceField(Board* board, int face, const float* millingZ, int x, int y, int w,
+                                             int h)
+{
+    if (!board || face < 0 || face >= Board::FaceCount)
+        return nullptr;
+    return LaserPreview::buildLaserSurfaceField(*board, Board::Face(face), millingZ, x, y, w, h);
 }

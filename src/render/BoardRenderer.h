@@ -53,6 +53,8 @@ public:
     void doDraft(Board* board, Carving* carving, int level) override;
     void showData(Board* board, const char* label, int face, int x, int y, int width, int height) override;
     int featherAboveBoard(Board* board, int face, int x0, int y0, int x1, int y1, int reach) override;
+    float* buildLaserSurfaceField(Board* board, int face, const float* millingZ, int x, int y, int w,
+                                  int h) override;
 
 private:
     void renderOnce(Board* board, bool first, bool updateInfo);

@@ -1,5 +1,7 @@
 #include "render/FaceWalkVectors.h"
 
+#include "render/LaserPreview.h"
+
 #include "bits/Bit.h"
 #include "board/BoardScript.h"
 #include "carving/Carving.h"
@@ -270,6 +272,15 @@ void laserRegionRaster(Board& board, Board::Face face, CarvingVectorGroupData* V
             g.z[static_cast<qsizetype>(i) * g.columns() + j] = saved[n++];
 }
 
+// The dither of the group's first direct child that is a carving.
+int firstChildDither(const CarvingVectorGroup* g)
+{
+    for (const CarvingNode* child : g->children)
+        if (child->type == CarvingNode::CarvingNodeType)
+            return static_cast<const Carving*>(child)->dither;
+    return 0;
+}
+
 } // namespace
 
 void vectorGroups(Board& board, Board::Face face, bool analysis)
@@ -283,7 +294,7 @@ void vectorGroups(Board& board, Board::Face face, bool analysis)
             continue;
         CarvingVectorGroupData* V = g->vectorGroupData;
         g->tooDeep = false;
-        // The laser settings of the group come with the board's laser mode.
+        board.applyLaserSettingsTo(g);
         if (g->dataStale) {
             V->refresh(g);
             g->dataStale = false;
@@ -329,7 +340,8 @@ void vectorGroups(Board& board, Board::Face face, bool analysis)
                        1, 0, 0, static_cast<int>(face));
             else if (script)
                 laserRegionRaster(board, face, V, Bp);
-            // The preview on face 0 is painted by the board's laser mode.
+            else if (!analysis)
+                LaserPreview::paintLaserRegion(board, face, V, firstChildDither(g), false);
             continue;
         }
         for (unsigned short region : regions) {

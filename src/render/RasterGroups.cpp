@@ -1,5 +1,8 @@
 #include "render/RasterGroups.h"
 
+#include "render/LaserDither.h"
+#include "render/LaserPreview.h"
+
 #include "render/LayerMerge.h"
 #include "render/RasterEmission.h"
 #include "render/RenderTasks.h"
@@ -345,8 +348,18 @@ Group runGroup(Context& ctx, QList<Carving*>& reliefs)
                 queueBit(ctx, group, Board::BitApply);
             }
         }
-        // The laser preview and dither of a laser group are the laser
-        // mode's work; the group keeps its relief as composited here.
+        // A laser group is painted into the front face's overlay outside a
+        // compile, and dithered into dots everywhere else.
+        if (group.laser && !ctx.analysis) {
+            board.laserFlatTone = false;
+            const int dither = group.members.first()->dither;
+            if (ctx.face == Board::Face0 && !compiling)
+                LaserPreview::buildLaserPreview(board, ctx.face, r.x0, r.y0, r.x1, r.y1, group.members, dither,
+                                                false);
+            else if (dither != DitherRaster)
+                LaserDither::ditherGroup(board, ctx.face, r.x0, r.y0, r.x1, r.y1, group.members, group.bit,
+                                         group.featherDepth);
+        }
 
         if (compiling)
             RasterEmission::emitGroup(board, emission, surfaceZ);

@@ -1,16 +1,23 @@
-// Laser mode of a board: the laser tools made from the material, the
-// material itself, the edit mode and the laser head settings.
+// Laser mode of a board: the laser tools made from the material and from
+// each carving's settings, the material itself, the edit mode, the laser
+// head settings and the head shift of a job that also needs the router.
 #include "board/Board.h"
 
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
+#include "board/BoardCarvingInfo.h"
+#include "board/CarvingInfo.h"
 #include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "carving/Cut.h"
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -20,6 +27,36 @@ std::unique_ptr<Board> plank(const char* target = tarvishTargetName)
                                          false, false, false);
     board->machineTarget = QLatin1String(target);
     return board;
+}
+
+Carving* outline(Board* board, const LaserSettings* settings = nullptr)
+{
+    auto* c = new Carving(board, 0, Carving::VectorOutline);
+    if (settings)
+        c->setLaserSettings(*settings, false);
+    return c;
+}
+
+LaserSettings raster(float speed, int passes = 1)
+{
+    LaserSettings s;
+    s.op = LaserSettings::Raster;
+    s.raster.speed = speed;
+    s.rasterPasses = passes;
+    return s;
+}
+
+// A router bit that is not in the bit library.
+Bit& routerBit()
+{
+    static Bit bit = [] {
+        Bit b;
+        b.description.name = QStringLiteral("1/4\" Endmill");
+        b.description.toolType = Bit::Endmill;
+        b.description.diameter = 0.25f;
+        return b;
+    }();
+    return bit;
 }
 
 } // namespace
@@ -102,6 +139,191 @@ TEST(BoardLaser, HeadSettingsAreKeptInTheStore)
     EXPECT_EQ(Board::laserHeadYOffset(), 3.0);
     EXPECT_EQ(TykSettings().value(QStringLiteral("laser/headOffsetX")).toDouble(), 0.5);
     EXPECT_EQ(TykSettings().value(QStringLiteral("laser/headOffsetY")).toDouble(), 3.0);
+    Board::setLaserHeadOffsets(0.14, 2.85);
+    Board::setLaserScanLag(0);
+}
+
+TEST(BoardLaser, CarvingsRunOnTheToolsOfTheirSettings)
+{
+    // 0.75 in thick at 128 units per inch.
+    auto board = plank();
+    board->setLaser(true);
+    const LaserSettings fast = raster(2);
+    Carving* a = outline(board.get(), &fast);
+    Carving* b = outline(board.get(), &fast);
+    LaserSettings twice = raster(1.3f, 2);
+    Carving* two = outline(board.get(), &twice);
+    LaserSettings full = raster(1.3f);
+    full.fullPowerRaster = true;
+    full.raster.power = 20;
+    Carving* solid = outline(board.get(), &full);
+    LaserSettings cut;
+    cut.op = LaserSettings::Cut;
+    Carving* through = outline(board.get(), &cut);
+    Carving* plain = outline(board.get());
+    plain->defaultCut->bit = &routerBit();
+    board->applyLaserSettings();
+
+    Bit* shared = a->defaultCut->bit;
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->description.name, QStringLiteral("Rastering 60% 2ips 200dpi 1x"));
+    EXPECT_EQ(b->defaultCut->bit, shared);
+    EXPECT_FLOAT_EQ(shared->description.plungeVel, 2.0f);
+    EXPECT_EQ(double(a->defaultCut->depth), 96.0);
+    EXPECT_EQ(double(two->defaultCut->depth), 48.0);
+    EXPECT_EQ(solid->defaultCut->bit->description.power, 100);
+    EXPECT_EQ(through->defaultCut->bit, Board::cuttingBit());
+    EXPECT_EQ(double(through->defaultCut->routMaxPassDepth), 32.0);
+    EXPECT_EQ(double(through->defaultCut->cutMaxPassDepth), 32.0);
+    // A carving on a router bit without settings keeps its cut.
+    EXPECT_EQ(plain->defaultCut->bit, &routerBit());
+
+    // A changed setting moves the carving onto another tool; the old tool
+    // keeps its values for the carving that still shares it.
+    EXPECT_TRUE(a->setLaserSettings(raster(3), false));
+    board->applyLaserSettings();
+    EXPECT_NE(a->defaultCut->bit, shared);
+    EXPECT_EQ(b->defaultCut->bit, shared);
+    EXPECT_FLOAT_EQ(shared->description.plungeVel, 2.0f);
+}
+
+TEST(BoardLaser, TheEditRecordSetsLaserSettingsAndRegions)
+{
+    auto board = plank();
+    board->setLaser(true);
+    Carving* c = outline(board.get());
+    c->setSelected(true, false);
+    CarvingInfo info;
+    info.laserSet = true;
+    info.laserSettings = raster(2);
+    ASSERT_TRUE(BoardCarving::setCarvingInfo(board.get(), &info));
+    EXPECT_EQ(c->laserSettings.op, int(LaserSettings::Raster));
+    ASSERT_NE(c->defaultCut->bit, nullptr);
+    EXPECT_EQ(c->defaultCut->bit->description.name, QStringLiteral("Rastering 60% 2ips 200dpi 1x"));
+}
+
+TEST(BoardLaser, HeadShiftsOnlyForAJobWithRouterWork)
+{
+    // Nothing has changed the head settings of this process yet: the
+    // defaults of an empty store.
+    EXPECT_DOUBLE_EQ(Board::laserHeadXOffset(), 0.14);
+    EXPECT_DOUBLE_EQ(Board::laserHeadYOffset(), 2.85);
+
+    auto board = plank();
+    board->setLaser(true);
+    outline(board.get()); // on the pattern bit, "Rastering"
+    const LaserSettings cut = [] {
+        LaserSettings s;
+        s.op = LaserSettings::Cut;
+        return s;
+    }();
+    outline(board.get(), &cut);
+    board->applyLaserSettings();
+    EXPECT_FALSE(board->hasNonLaserWork());
+    EXPECT_EQ(board->laserXShift(), 0.0);
+    EXPECT_EQ(board->laserYShift(), 0.0);
+
+    Carving* routed = outline(board.get());
+    routed->defaultCut->bit = &routerBit();
+    EXPECT_TRUE(board->hasNonLaserWork());
+    EXPECT_DOUBLE_EQ(board->laserXShift(), 0.14);
+    EXPECT_DOUBLE_EQ(board->laserYShift(), 2.85);
+    routed->hide(true, false);
+    EXPECT_EQ(board->laserXShift(), 0.0);
+    routed->hide(false, false);
+
+    // A router cut-out of a laser carving is router work.
+    routed->hide(true, false);
+    Carving* cutOut = outline(board.get());
+    cutOut->cutOut = true;
+    cutOut->defaultCut->cutBit = &routerBit();
+    EXPECT_TRUE(board->hasNonLaserWork());
+    cutOut->defaultCut->cutBit = Board::cuttingBit();
+    EXPECT_FALSE(board->hasNonLaserWork());
+}
+
+TEST(BoardLaser, SkippedRasterLeavesPlainReliefsOutOfRouterWork)
+{
+    struct Row {
+        const char* label;
+        Carving::Type type;
+        bool region;
+        bool cutOut;
+        bool skipRaster;
+        bool router;
+    };
+    const Row rows[] = {
+        {"relief, raster carved", Carving::PatternCarving, false, false, false, true},
+        {"relief, raster skipped", Carving::PatternCarving, false, false, true, false},
+        {"relief cut out, raster skipped", Carving::PatternCarving, false, true, true, true},
+        {"region, raster skipped", Carving::VectorOutline, true, false, true, false},
+        {"outline, raster skipped", Carving::VectorOutline, false, false, true, true},
+    };
+    for (const Row& row : rows) {
+        auto board = plank();
+        board->skipRaster = row.skipRaster;
+        auto* c = new Carving(board.get(), 0, row.type);
+        c->region = row.region;
+        c->cutOut = row.cutOut;
+        c->defaultCut->bit = &routerBit();
+        EXPECT_EQ(board->hasNonLaserWork(), row.router) << row.label;
+    }
+}
+
+TEST(BoardLaser, GroupSummaryOfTheSettingsInUse)
+{
+    auto board = plank();
+    board->setLaser(true);
+    auto* group = new CarvingGroup(board.get(), 0, nullptr);
+    Carving* a = outline(board.get());
+    Carving* b = outline(board.get());
+    Carving* routed = outline(board.get());
+    routed->defaultCut->bit = &routerBit();
+    for (Carving* c : {a, b, routed})
+        ASSERT_TRUE(c->moveTo(group, nullptr));
+    board->applyLaserSettings();
+
+    const LaserMaterial material;
+    LaserSettings first;
+    bool found = false, differ = false;
+    Board::collectGroupLaserSettings(group, material, &first, &found, &differ);
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(differ);
+    EXPECT_EQ(first.op, int(LaserSettings::Raster));
+    EXPECT_TRUE(first.sameAs(LaserSettings::fromMaterial(material, LaserSettings::Raster)));
+
+    ASSERT_TRUE(b->setLaserSettings(raster(2), false));
+    found = differ = false;
+    Board::collectGroupLaserSettings(group, material, &first, &found, &differ);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(differ);
+}
+
+// The compile pass reads the shifts on the render thread while the laser
+// page may set the head offsets on the GUI thread.
+TEST(BoardLaser, ShiftsReadOnAnotherThreadWhileTheOffsetsChange)
+{
+    auto board = plank();
+    board->setLaser(true);
+    Carving* routed = outline(board.get());
+    routed->defaultCut->bit = &routerBit();
+    std::atomic<bool> stop{false};
+    std::atomic<int> odd{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const double x = board->laserXShift();
+            if (x != 0.14 && x != 0.5)
+                ++odd;
+            (void)Board::laserScanLag();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        Board::setLaserHeadOffsets(i % 2 ? 0.5 : 0.14, 2.85);
+        Board::setLaserScanLag(i % 3);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(odd, 0);
     Board::setLaserHeadOffsets(0.14, 2.85);
     Board::setLaserScanLag(0);
 }

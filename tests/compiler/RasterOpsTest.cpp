@@ -4,6 +4,9 @@
 
 #include "compiler/OperationGenerator.h"
 
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -411,6 +414,66 @@ TEST_F(RasterOps, LaserScansBurnAtPowerWithLeadOutAndOverscan)
         if (p.velocity != 3.0) {
             EXPECT_DOUBLE_EQ(p.velocity, 1.0);
         }
+}
+
+// The laser scan of the test above: 32 cells of 0.05 in at half power.
+class LaserRaster : public RasterOps {
+protected:
+    void SetUp() override
+    {
+        RasterOps::SetUp();
+        Bit::Description& d = bit->description;
+        d.toolType = Bit::Laser;
+        d.diameter = 0.1f;
+        d.maxPass = 0.1f;
+        d.power = 50;
+        d.carve[QUALITY_GOOD].stepover = 50;
+    }
+    ReadRaster burn()
+    {
+        start();
+        uniform(1, 32, 0.05);
+        return finish();
+    }
+};
+
+TEST_F(LaserRaster, TheScanLagMovesEachScanBackAgainstItsTravel)
+{
+    const Pts plain = (burn(), points());
+    // 100 ms at the bit's 1 in/s: a tenth of an inch.
+    Board::setLaserScanLag(100);
+    const Pts lagged = (burn(), points());
+    Board::setLaserScanLag(0);
+    ASSERT_EQ(plain.size(), lagged.size());
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        EXPECT_NEAR(lagged[i].y, plain[i].y - 0.1, 1e-9) << i;
+        EXPECT_EQ(lagged[i].x, plain[i].x);
+    }
+}
+
+TEST_F(LaserRaster, AFlatToneBurnsItsDotsAtFullDuty)
+{
+    board->laserFlatTone = true;
+    burn();
+    // The carve depth over the pass depth, not scaled by the power again.
+    ASSERT_GE(points().size(), 3);
+    EXPECT_NEAR(points()[2].z, fromSixteenths(sixteenths(0.05)) / 0.1, 1e-6);
+}
+
+TEST_F(LaserRaster, AMixedJobMovesTheLaserByTheHeadOffsets)
+{
+    const ReadRaster alone = burn();
+    ASSERT_GE(alone.floats.size(), 4u);
+    Bit router(QStringLiteral("router"), Bit::Straight, 0.25f, 0, 0);
+    router.description.toolType = Bit::Endmill;
+    auto* routed = new Carving(board.get(), 0, Carving::VectorOutline);
+    routed->defaultCut->bit = &router;
+    ASSERT_TRUE(board->hasNonLaserWork());
+    const ReadRaster mixed = burn();
+    ASSERT_EQ(mixed.floats.size(), alone.floats.size());
+    EXPECT_NEAR(mixed.floats[0] - alone.floats[0], Board::laserHeadXOffset(), 1e-5);
+    EXPECT_NEAR(mixed.floats[1] - alone.floats[1], Board::laserHeadYOffset(), 1e-5);
+    routed->defaultCut->bit = nullptr;
 }
 
 // ---- Failures ----
