@@ -213,3 +213,42 @@ TEST_F(BezierOffset, TooFewPointsMakeNothing)
     EXPECT_EQ(offset(outline({{0, 0}, {0.5, 0.5}}), 5), nullptr);
     EXPECT_EQ(board.root().size(), nodes + 2);
 }
+
+TEST_F(BezierOffset, InwardLoopsOfAWaistAreCutOff)
+{
+    // A peanut of Beziers whose waist (30 across) is narrower than twice the distance: the offset
+    // pieces along the waist cross each other, and the loop between them is cut away.
+    Carving* src = outline({{0, 0}, {100, 15}, {200, 0}, {200, 100}, {100, 85}, {0, 100}});
+    const QPointF out[] = {{35, 0}, {35, 0}, {0, 35}, {-35, 0}, {-35, 0}, {0, -35}};
+    int i = 0;
+    for (Vertex* v : outlineOf(src)) {
+        v->form = Vertex::BezierForm;
+        v->autoHandles = false;
+        v->nextHandle->x = out[i].x();
+        v->nextHandle->y = out[i].y();
+        v->prevHandle->x = -out[i].x();
+        v->prevHandle->y = -out[i].y();
+        ++i;
+    }
+    src->updateVertices(false);
+    Carving* r = offset(src, 20);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(selfCrossing(r));
+    EXPECT_TRUE(allOnSide(r, src, true));
+    const auto [lo, hi] = distanceRange(r, src);
+    EXPECT_GT(lo, 20 - 2.5);
+}
+
+TEST_F(BezierOffset, PolygonStageRefitsOutlinesWithBeziers)
+{
+    Carving* src = bezierCircle(200, 200, 50);
+    Carving* r = keep(polygonOffsetCarving(src, 10, CarvingCornerMitre));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->name, QStringLiteral("Offset"));
+    EXPECT_TRUE(r->selected);
+    EXPECT_TRUE(r->autoClose);
+    for (Vertex* v : outlineOf(r))
+        EXPECT_EQ(v->form, Vertex::BezierForm);
+    // Both the source and the result are measured on whole-unit samples.
+    expectOnCircle(r, 200, 200, 40, 1.5);
+}
