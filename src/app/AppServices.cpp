@@ -2,7 +2,6 @@
 
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
-#include "carving/CarvingPathOps.h"
 #include "compiler/PocketRegionData.h"
 #include "compiler/Script.h"
 #include "compiler/VectorGroupData.h"
@@ -10,27 +9,13 @@
 #include "library/LibraryCollectionDB.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
-#include "paths/ops/Simplify.h"
+#include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
 #include "text/TextDialog.h"
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
 
 namespace {
-
-// The outline operations above the carving tree that exist so far.
-class AppPathOps : public CarvingPathOps {
-public:
-    bool offsetCarving(Carving*, double, int) override
-    {
-        qDebug("offsetCarving: carving offsets are not available in this build");
-        return false;
-    }
-    bool simplifyCarving(Carving* carving, double tolerance, double cornerAngle) override
-    {
-        return ::simplifyCarving(carving, tolerance, cornerAngle) != nullptr;
-    }
-};
 
 void reportConversion(unsigned char percent)
 {
@@ -52,8 +37,7 @@ void installModelServices()
     PocketRegionData::installLoader();
     VectorGroupData::install();
     SplineOutlineProvider::installSplineOutlines();
-    static AppPathOps pathOps;
-    CarvingPathOps::setInstance(&pathOps);
+    PathOpsService::install();
     LibraryCollectionDB::setProgressReporter(reportConversion);
 }
 
