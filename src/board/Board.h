@@ -126,15 +126,6 @@ public:
     bool isTarvish2() const;
     // Either model of the newer machine line.
     bool isTarvishFamily() const { return isTarvish() || isTarvish2(); }
-    bool hasJig() const { return !jigName.isEmpty(); }
-    void getJig(QString& name, float& widthOfs1, float& widthOfs2, float& lengthOfs, float& cornerOfs) const
-    {
-        name = jigName;
-        widthOfs1 = jigOffsets[0];
-        widthOfs2 = jigOffsets[1];
-        lengthOfs = jigOffsets[2];
-        cornerOfs = jigOffsets[3];
-    }
 
     // ---- Tiles and carve bands (BoardTiles.cpp) ----
     // One tile of a tiled project: the rows of wood it needs (design rows and
@@ -201,7 +192,8 @@ public:
     // qualities' carve times.
     QByteArray compile(unsigned version, const QString& name, QualityEnum quality, QList<int> qualities,
                        QString& error);
-    // ---- Checks before compiling and compile options (BoardChecks.cpp) ----
+    // ---- Checks, options and design tips ----
+    // (BoardChecks.cpp, BoardAutoOptimize.cpp; the tips are DesignTips.h)
     // How hard a face's relief works the Z axis (inches; all 0 until filled).
     struct ZLoad {
         double travel = 0;
@@ -232,9 +224,50 @@ public:
     bool zAxisLoad(Face face, ZLoad& out) const;
     // The argument of the heavy z-load message ("%1:%2:%3").
     static QString zLoadWarning(const ZLoad& load);
+    // Whether any cut or vector group works with a bit of the user's own.
+    bool usesCustomBit() const;
+    // Over an inch thick: tells the user (once per thickness unless forced)
+    // and answers true.
+    bool tooThickToCut(bool force);
+    // Selects the through cuts that the bit cannot take through a board of
+    // the thickness (measure units) and warns; false when there are any. The
+    // pattern bit or null tests each cut against its own bit.
+    bool validateThruCuts(float thickness, const Bit* bit);
+    // The shallowest truncated depth of a row of face 0 (sixteenths); the
+    // largest float for a row off the face.
+    float minZRowDepth(int row) const;
+    // Writes a window of a float raster as a numbered PNG (name1.png, ...)
+    // with its histogram in the log; a diagnostic.
+    static void dumpImage(const QString& name, int px, int py, int pxe, int pye, int stride, float* values);
+    // The patterns of the visible pattern carvings, each once (by uuid, or
+    // by name without one), in face and tree order.
+    QList<const Pattern*> patternsToExtract() const;
+    // Saves those patterns into a new library category the user names;
+    // false when cancelled or when no pattern library is at hand.
+    bool extractPatterns();
+
+    // Jig and machine options of one compile. A jig is present when one of
+    // its offsets is not 0; the name alone makes none.
+    bool hasJig() const
+    {
+        return jigOffsets[0] != 0 || jigOffsets[1] != 0 || jigOffsets[2] != 0 || jigOffsets[3] != 0;
+    }
+    void getJig(QString& name, float& widthOfs1, float& widthOfs2, float& lengthOfs, float& cornerOfs) const
+    {
+        name = jigName;
+        widthOfs1 = jigOffsets[0];
+        widthOfs2 = jigOffsets[1];
+        lengthOfs = jigOffsets[2];
+        cornerOfs = jigOffsets[3];
+    }
     // Whether carving reaches the first or last row of face 0 or face 3.
     bool needJig() const;
+    // Whether every column of the face has `count` untouched cells among
+    // the rows [first, end), rows past the face counting as missing.
+    bool checkJigEdge(Face face, int first, int end, int count) const;
+    bool checkJig() const { return false; }
     void setJig(const QString& name, float width1, float width2, float length, float corner);
+    // Also clears the probe, hand-placement and rollers options.
     void clearJig();
     void setUseFeelpoint(bool on) { useFeelpoint = on; }
     void setUseManualPlacement(bool on) { useManualPlacement = on; }
@@ -251,6 +284,15 @@ public:
         stripSupportAfter = after;
     }
     bool hasCarveBand() const { return stripStart < stripEnd; }
+    // Auto Optimize: the best bit optimisation on relief-like carvings, no
+    // feather on a relief that lies inside another raster, a Small draft on
+    // a relief with near-vertical walls. Reads the maps of the last render.
+    // autoOptimize works on the face's selection as one unnamed undo step,
+    // dropped again when nothing changed; both answer the carvings changed.
+    int autoOptimize(Face face);
+    int autoOptimizeCarvings(const QList<Carving*>& carvings, Face face);
+    bool carvingInsideRaster(Carving* c, Carving* raster, Face face);
+    bool carvingHasVerticalWall(Carving* c, Face face) const;
 
     // Checks the fonts of the text carvings, asking at most once per missing
     // family.

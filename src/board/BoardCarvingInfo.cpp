@@ -320,19 +320,7 @@ void BoardCarving::updateCarvingInfo(Board* board, BoardHost* host)
 
 int BoardCarving::autoOptimize(Board* board, int face)
 {
-    if (!board || face < 0 || face >= Board::FaceCount || board->faceWidth(face) < 1 || board->faceHeight(face) < 1)
+    if (!board || face < 0 || face >= Board::FaceCount)
         return 0;
-    Undo* const _undoHistory = board->undoHistory();
-    const QList<Carving*> carvings = selectedCarvings(*board, face);
-    if (carvings.isEmpty())
-        return 0;
-    UndoEvent* mark = _undoHistory ? _undoHistory->checkPoint(QString()) : nullptr;
-    int changed = 0;
-    for (Carving* c : carvings) {
-        if (c->countsAsRelief() && c->optLevel != 100 && c->setOptLevel(100))
-            ++changed;
-    }
-    if (changed == 0 && _undoHistory && mark)
-        _undoHistory->undo(mark, true);
-    return changed;
+    return board->autoOptimize(Board::Face(face));
 }

@@ -18,9 +18,8 @@ bool setCarvingInfo(Board* board, CarvingInfo* info);
 // setCarvingInfo (a null board when nothing is selected); a null host does
 // nothing.
 void updateCarvingInfo(Board* board, BoardHost* host);
-// Gives the selected carvings of the face the best bit optimisation, as one
-// unnamed undo step that is dropped again when nothing changed; answers the
-// number of carvings changed.
+// Auto Optimize on the selected carvings of the face (Board::autoOptimize);
+// answers the number of carvings changed.
 int autoOptimize(Board* board, int face);
 // Spreads the cut's holding tabs afresh along its path, as a change the
 // undo history records.

@@ -4,8 +4,12 @@
 // needed; and the per-compile jig options the compiler reads.
 #include "board/Board.h"
 
+#include "board/BoardMessages.h"
+
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/CarvingVectorGroupData.h"
 #include "carving/Cut.h"
 #include "bits/Bit.h"
 #include "constraints/Vertex.h"
@@ -14,10 +18,15 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -127,17 +136,178 @@ bool Board::checkConform(QList<QString>& names)
 {
     bool changed = clearSelected();
     int count = 0;
-    forEachCarving(roots, [&](Carving* c, int) {
-        if (!c->conformFailed)
-            return;
-        c->setSelected(true, true);
-        names.append(c->name);
-        ++count;
-        changed = true;
-    });
+    // Groups too: a vector group keeps its own flag for its conforming paths.
+    for (int f = 0; f < FaceCount; ++f) {
+        CarvingNodeIterator it(roots[f], CarvingNodeIterator::All);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+            bool flagged = false;
+            if (n->type == CarvingNode::CarvingNodeType)
+                flagged = static_cast<Carving*>(n)->conformFailed;
+            else if (auto* group = dynamic_cast<CarvingVectorGroup*>(n))
+                flagged = group->tooDeep;
+            if (!flagged)
+                continue;
+            n->setSelected(true, true);
+            names.append(n->name);
+            ++count;
+            changed = true;
+        }
+    }
     if (changed)
         render(false, true);
     return count == 0;
+}
+
+bool Board::usesCustomBit() const
+{
+    auto custom = [](const Bit* bit) { return bit && !Bit::isStockId(bit->description.id); };
+    for (int f = 0; f < FaceCount; ++f) {
+        CarvingNodeIterator it(roots[f], CarvingNodeIterator::All);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+            if (n->type == CarvingNode::CarvingNodeType) {
+                const Cut* cut = static_cast<const Carving*>(n)->currentCut;
+                if (cut && (custom(cut->bit) || custom(cut->cutBit)))
+                    return true;
+            } else if (auto* group = dynamic_cast<const CarvingVectorGroup*>(n)) {
+                const CarvingVectorGroupData* data = group->vectorGroupData;
+                if (data && (custom(data->boundaryBit) || custom(data->pocketCutBit())))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Board::tooThickToCut(bool force)
+{
+    const float thickness = float(_faceDepth[0]) / _unitsPerInch;
+    if (thickness > 1.01f) {
+        if (force || _faceDepth[0] != lastThickWarning) {
+            lastThickWarning = _faceDepth[0];
+            BoardMessages::post(BoardMessages::Information, 7, QString(), true);
+        }
+        return true;
+    }
+    lastThickWarning = 0;
+    return false;
+}
+
+bool Board::validateThruCuts(float thickness, const Bit* bit)
+{
+    if (rotary)
+        return true;
+    clearSelected();
+    const Bit* against = bit == _patternBit ? nullptr : bit;
+    int failed = 0;
+    forEachCarving(roots, [&](Carving* c, int) {
+        const int tab = c->tabProfile();
+        if (tab > Carving::TabNone)
+            return;
+        const Cut* cut = c->currentCut;
+        if (!cut)
+            return;
+        const bool drill = c->carvingType() == Carving::Drill && cut->depth.value() == 0;
+        if (!drill && !cut->fullDepth && !c->cutOut)
+            return;
+        if (cut->validateThru(thickness, against))
+            return;
+        c->setSelected(true, true);
+        ++failed;
+    });
+    render(false, true);
+    if (failed) {
+        BoardMessages::post(BoardMessages::Warning, 29, QString(), false);
+        return false;
+    }
+    return true;
+}
+
+float Board::minZRowDepth(int row) const
+{
+    const int W = _faceWidth[0];
+    const int L = _faceHeight[0];
+    const FaceGrid& g = grids[0];
+    if (row < 0 || row >= L || W <= 0 || g.isEmpty())
+        return std::numeric_limits<float>::max();
+    const int s = resolutionShift;
+    const int r = std::min(row >> s, g.rows() - 1);
+    const float* line = g.z.get() + static_cast<qsizetype>(r) * g.columns();
+    float least = std::numeric_limits<float>::max();
+    for (int i = 0; i < W; ++i) {
+        const int c = std::min(i >> s, g.columns() - 1);
+        const float h = std::trunc(line[c]);
+        if (h <= 0)
+            return h;
+        least = std::min(least, h);
+    }
+    return least;
+}
+
+void Board::dumpImage(const QString& name, int px, int py, int pxe, int pye, int stride, float* values)
+{
+    if (!values || pxe <= px || pye <= py)
+        return;
+    static std::atomic<int> counter{0};
+    int least = std::numeric_limits<int>::max();
+    int most = std::numeric_limits<int>::min();
+    for (int y = py; y < pye; ++y)
+        for (int x = px; x < pxe; ++x) {
+            const int v = int(values[static_cast<qsizetype>(y) * stride + x]);
+            least = std::min(least, v);
+            most = std::max(most, v);
+        }
+    qDebug("px = %d, py = %d, pxe = %d, pye = %d, min = %d, max = %d", px, py, pxe, pye, least, most);
+    QImage image(pxe - px, pye - py, QImage::Format_Indexed8);
+    QList<QRgb> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u + unsigned(i) * 0x010101u;
+    colours[0] = 0xFFFF0000u;
+    colours[1] = 0xFF00FF00u;
+    colours[255] = 0xFF0000FFu;
+    image.setColorTable(colours);
+    std::map<int, int> histogram;
+    for (int y = py; y < pye; ++y) {
+        uchar* out = image.scanLine(y - py);
+        for (int x = px; x < pxe; ++x) {
+            const float value = values[static_cast<qsizetype>(y) * stride + x];
+            const int v = int(value);
+            ++histogram[v];
+            if (v == 0 || v == 1 || v == 255)
+                out[x - px] = uchar(v);
+            else if (most == least)
+                out[x - px] = 127;
+            else
+                out[x - px] = uchar(254 - int((value - least) * 252 / (most - least)));
+        }
+    }
+    qDebug("%s Histogram:", "Board");
+    for (const auto& [v, count] : histogram)
+        qDebug("\t[%5d] : %4d", v, count);
+    image.save(name + QString::number(++counter) + QStringLiteral(".png"), "PNG");
+}
+
+QList<const Pattern*> Board::patternsToExtract() const
+{
+    QList<const Pattern*> patterns;
+    std::set<QString> keys;
+    forEachCarving(roots, [&](Carving* c, int) {
+        if (c->hidden || c->carvingType() != Carving::PatternCarving)
+            return;
+        const Pattern& p = c->pattern;
+        QString key = p.body ? p.body->uuid.toString() : QString();
+        if (key.isEmpty())
+            key = p.name;
+        if (keys.insert(key).second)
+            patterns.append(&p);
+    });
+    return patterns;
+}
+
+bool Board::extractPatterns()
+{
+    // The patterns go into the library through the pattern library's entry
+    // of the editor launcher; until one is installed nothing can be saved.
+    return false;
 }
 
 bool Board::hasRaster() const
@@ -319,4 +489,37 @@ void Board::clearJig()
     useFeelpoint = false;
     useManualPlacement = false;
     keepUnderRollers = false;
+}
+
+bool Board::checkJigEdge(Face face, int first, int end, int count) const
+{
+    if (face < 0 || face >= FaceCount)
+        return false;
+    // Every bound is the given face's own: a side face can be narrower and
+    // shorter than face 0.
+    const int W = _faceWidth[face];
+    if (W <= 0)
+        return true;
+    const FaceGrid& g = grids[face];
+    if (g.isEmpty())
+        return false;
+    const int s = resolutionShift;
+    const int last = std::min(end, _faceHeight[face]);
+    for (int i = 0; i < W; ++i) {
+        const int c = i >> s;
+        if (c >= g.columns())
+            return false;
+        int untouched = 0;
+        bool passed = false;
+        for (int j = std::max(first, 0); j < last && !passed; ++j) {
+            const int r = j >> s;
+            if (r >= g.rows())
+                break;
+            if (g.z[static_cast<qsizetype>(r) * g.columns() + c] == 0)
+                passed = ++untouched >= count;
+        }
+        if (!passed)
+            return false;
+    }
+    return first < end;
 }

@@ -42,3 +42,5 @@ void BoardRenderService::feather(Board*, Carving*, int, int, bool) {}
 void BoardRenderService::doDraft(Board*, Carving*, int) {}
 
 void BoardRenderService::showData(Board*, const char*, int, int, int, int, int) {}
+
+void BoardRenderService::mergeAlone(Board*, Carving*, int, float*, unsigned short*) {}

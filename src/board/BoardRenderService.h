@@ -50,4 +50,8 @@ public:
     virtual int pocketFloorZ(const Board* board, int x, int y) const = 0;
     // Fills the board's pocket floor list (the default builds none).
     virtual void buildPocketFloors(Board* board);
+    // Merges one carving's relief alone, at its raster position, into
+    // zeroed scratch maps laid out like the face's working grid (the
+    // default merges nothing).
+    virtual void mergeAlone(Board* board, Carving* carving, int face, float* z, unsigned short* owner);
 };

@@ -1,14 +1,25 @@
 // The board's questions before a compile: off-board carvings with and
-// without a carve band, the Z load of a relief and its message argument,
-// whether a jig is needed, hidden carvings and the per-compile jig options.
+// without a carve band, carvings too deep for their bit, failed conforming
+// cuts, a board too thick to cut, the Z load of a relief and its message
+// argument, whether a jig is needed and the edge rows a jig leaves, hidden
+// carvings, duplicate vertices, the patterns to extract, and the per-compile
+// jig options that no project record keeps.
 #include "board/Board.h"
+#include "board/BoardMessages.h"
+#include "board/BoardRenderService.h"
+#include "board/ProjectFile.h"
+#include "bits/Bit.h"
 #include "carving/Carving.h"
+#include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "patterns/Surface.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -41,6 +52,39 @@ void sawTooth(Board& board, float h)
         for (int c = 0; c < g.columns(); ++c)
             g.z[qsizetype(r) * g.columns() + c] = (r % 2) ? h : 0;
 }
+
+// A one-cell relief pattern named `name`.
+Pattern onePattern(const QString& name)
+{
+    const unsigned short value = 1;
+    return Pattern(name, 1, 1, &value, 1, 0, 0, 1, 1);
+}
+
+// Counts the renders the board asks for.
+class CountingRenderer : public BoardRenderService {
+public:
+    CountingRenderer() { BoardRenderService::setInstance(this); }
+    ~CountingRenderer() override { BoardRenderService::setInstance(nullptr); }
+    void render(Board*, bool, bool) override { ++renders; }
+    void setFullResPreview(Board*, bool, bool) override {}
+    void freeBoard(Board*) override {}
+    void rout(Board*, int, int, int, int, Bit*, int) override {}
+    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
+    void drill(Board*, int, int, int, int, int, int) override {}
+    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
+    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
+    int pocketFloorZ(const Board*, int, int) const override { return 0; }
+    int renders = 0;
+};
+
+// Records the messages the board shows.
+class RecordedMessages : public BoardMessages {
+public:
+    RecordedMessages() { BoardMessages::setInstance(this); }
+    ~RecordedMessages() override { BoardMessages::setInstance(nullptr); }
+    void show(Kind, MessageID id, const QString&, bool) override { shown.append(id); }
+    QList<MessageID> shown;
+};
 
 } // namespace
 
@@ -185,4 +229,259 @@ TEST(BoardChecks, ZLoadNamesTheTextureAndTheWarningAdvisesOnIt)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("to around 20%")));
     EXPECT_TRUE(text.contains(QStringLiteral("A texture interval of 0.500 in instead of 0.250 in")));
+}
+
+TEST(BoardChecks, OnlyCarvingsDrawnFromOutlinesAreCheckedForPlacement)
+{
+    // Wholly off the board: each would be an error if it were checked.
+    struct Row {
+        const char* label;
+        Carving::Type type;
+        int renderMode; // -1: no pattern body
+        bool hidden;
+        bool region;
+        bool checked;
+    };
+    const Row rows[] = {
+        {"vector-drawn pattern", Carving::PatternCarving, int(Pattern::Centerline), false, false, true},
+        {"relief pattern", Carving::PatternCarving, int(Pattern::Raster), false, false, false},
+        {"pattern without body", Carving::PatternCarving, -1, false, false, false},
+        {"hidden outline", Carving::VectorOutline, -1, true, false, false},
+        {"region", Carving::VectorOutline, -1, false, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto board = makeBoard();
+        Carving* c = box(board.get(), 400, 64, 32, 32, row.type);
+        if (row.renderMode >= 0) {
+            c->pattern = onePattern(QStringLiteral("p"));
+            ASSERT_TRUE(c->pattern.body);
+            c->pattern.body->renderMode = Pattern::RenderMode(row.renderMode);
+        }
+        c->hidden = row.hidden;
+        c->region = row.region;
+        QList<QString> errors, clipped;
+        EXPECT_EQ(board->validateCarvings(errors, &clipped), !row.checked);
+        EXPECT_EQ(errors.size(), row.checked ? 1 : 0);
+    }
+}
+
+TEST(BoardChecks, TooDeepListsHiddenCarvingsOnceWithTheLogLine)
+{
+    Bit bit(QStringLiteral("Quarter"), Bit::Straight, 0.125f, 0, 0);
+    bit.description.maxDepth = 0.25f; // 8 units at 32 per inch
+    auto board = makeBoard();
+    Carving* hidden = box(board.get(), 10, 10, 40, 40);
+    hidden->name = QStringLiteral("Deep and hidden");
+    hidden->hidden = true;
+    hidden->defaultCut->bit = &bit;
+    hidden->defaultCut->depth = 12;
+    // An outline whose own cut is fine but two of its points ask too much.
+    Carving* points = box(board.get(), 100, 10, 40, 40);
+    points->name = QStringLiteral("Points");
+    points->defaultCut->bit = &bit;
+    points->defaultCut->depth = 4;
+    for (int i = 0; i < 2; ++i) {
+        auto* v = new Vertex(points, Vertex::DistancePoint, 100 + 10 * i, 10);
+        points->vertices().append(v);
+        v->inList = true;
+        v->cut = points->makeCut();
+        v->cut->bit = &bit;
+        v->cut->depth = 10;
+    }
+    Carving* fine = box(board.get(), 200, 10, 40, 40);
+    fine->defaultCut->bit = &bit;
+    fine->defaultCut->depth = 8; // exactly the reach
+    LogCapture log;
+    QList<QString> names;
+    EXPECT_FALSE(board->validateCarveDepth(names));
+    names.sort();
+    EXPECT_EQ(names, (QList<QString>{QStringLiteral("Deep and hidden"), QStringLiteral("Points")}));
+    EXPECT_TRUE(hidden->selected && points->selected && !fine->selected);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "too deep: \"Deep and hidden\" wants 0.3750in; bit reach 0.2500in, board 0.7500in")))
+        << log.lines().join('\n').toStdString();
+}
+
+TEST(BoardChecks, ConformCheckNamesFlaggedCarvingsAndGroupsAndRendersOnlyOnChange)
+{
+    CountingRenderer renderer;
+    auto board = makeBoard();
+    Carving* a = box(board.get(), 10, 10, 20, 20);
+    a->name = QStringLiteral("A");
+    QList<QString> names;
+    EXPECT_TRUE(board->checkConform(names));
+    EXPECT_EQ(renderer.renders, 0);
+
+    a->conformFailed = true;
+    EXPECT_FALSE(board->checkConform(names));
+    EXPECT_EQ(names, QList<QString>{QStringLiteral("A")});
+    EXPECT_TRUE(a->selected);
+    EXPECT_EQ(renderer.renders, 1);
+
+    // Clearing the selection alone is a change worth showing.
+    a->conformFailed = false;
+    names.clear();
+    EXPECT_TRUE(board->checkConform(names));
+    EXPECT_FALSE(a->selected);
+    EXPECT_EQ(renderer.renders, 2);
+}
+
+TEST(BoardChecks, TooThickAtOneInchAndAHundredthShownOncePerThickness)
+{
+    RecordedMessages messages;
+    struct Row {
+        int thickness;
+        bool tooThick;
+    };
+    // 128 units per inch: 129 units is 1.0078 in, 130 is 1.0156 in.
+    for (const Row row : {Row{128, false}, Row{129, false}, Row{130, true}}) {
+        SCOPED_TRACE(row.thickness);
+        Board board(128, 1024, 1024, row.thickness, Board::Inches, QString(), false, false, false, false);
+        messages.shown.clear();
+        EXPECT_EQ(board.tooThickToCut(false), row.tooThick);
+        EXPECT_EQ(board.tooThickToCut(false), row.tooThick);
+        EXPECT_EQ(messages.shown.size(), row.tooThick ? 1 : 0);
+        EXPECT_EQ(board.tooThickToCut(true), row.tooThick);
+        EXPECT_EQ(messages.shown.size(), row.tooThick ? 2 : 0);
+        if (row.tooThick)
+            EXPECT_EQ(messages.shown.first(), 7);
+    }
+}
+
+TEST(BoardChecks, ZLoadFailsOnAFaceOneCellWideAndIsZeroOnAFlatFace)
+{
+    Board narrow(32, 1, 256, 24, Board::Inches, QString(), false, false, false, false);
+    Board::ZLoad load;
+    load.zPerInch = 5;
+    load.textureName = QStringLiteral("stale");
+    EXPECT_FALSE(narrow.zAxisLoad(Board::Face0, load));
+    EXPECT_EQ(load.travel, 0);
+    EXPECT_EQ(load.zPerInch, 0);
+    EXPECT_EQ(load.maxDepth, 0);
+    EXPECT_TRUE(load.textureName.isEmpty());
+    EXPECT_EQ(load.textureCarving, nullptr);
+
+    auto flat = makeBoard();
+    ASSERT_TRUE(flat->zAxisLoad(Board::Face0, load));
+    EXPECT_GT(load.travel, 0);
+    EXPECT_EQ(load.zPerInch, 0);
+    EXPECT_EQ(load.reversalsPerInch, 0);
+    // A face number past the last face is no measure.
+    EXPECT_FALSE(flat->zAxisLoad(Board::Face(6), load));
+}
+
+TEST(BoardChecks, ZLoadWarningWithoutPercentHeightAdvisesLoweringFurther)
+{
+    Board::ZLoad load;
+    load.zPerInch = 1.05;
+    load.reversalsPerInch = 12.6;
+    load.textureCarving = reinterpret_cast<Carving*>(1); // only its presence is read
+    load.textureName = QStringLiteral("Sand");
+    load.textureInterval = 0.1;
+    load.textureDepth = 0.05;
+    load.textureHeight = 25;
+    load.heightIsPercent = true; // 25 % is not above the line
+    const QString text = Board::zLoadWarning(load);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1.1:13:The texture on \"Sand\" repeats every 0.100 in and is 0.050 in deep, at 25% Height.\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Bring the texture's Height down further.")));
+    EXPECT_FALSE(text.contains(QStringLiteral("to around 20%")));
+}
+
+TEST(BoardChecks, ShallowestRowDepthStopsAtUntouchedCellsAndAnswersMaxOffTheFace)
+{
+    auto board = makeBoard();
+    FaceGrid& g = board->grids[0];
+    const int s = board->resolutionShift;
+    const int row = 40;
+    const qsizetype line = qsizetype(row >> s) * g.columns();
+    for (int c = 0; c < g.columns(); ++c)
+        g.z[line + c] = 50.75f;
+    g.z[line + 2] = 20.5f;
+    EXPECT_EQ(board->minZRowDepth(row), 20.0f);
+    g.z[line + 1] = 0.5f; // truncates to 0: untouched
+    EXPECT_EQ(board->minZRowDepth(row), 0.0f);
+    EXPECT_EQ(board->minZRowDepth(board->faceHeightUnits(0)), std::numeric_limits<float>::max());
+    EXPECT_EQ(board->minZRowDepth(-1), std::numeric_limits<float>::max());
+}
+
+TEST(BoardChecks, DuplicateVertexOfAClosedFourVertexOutlineIsKept)
+{
+    auto board = makeBoard();
+    Carving* c = box(board.get(), 10, 10, 40, 40);
+    board->flagDuplicateVertex(c->vertices().at(2));
+    EXPECT_EQ(board->removeDuplicateVertices(), 0);
+    EXPECT_EQ(c->vertices().size(), 4);
+    EXPECT_TRUE(board->duplicateVertices.isEmpty());
+}
+
+TEST(BoardChecks, PatternsSharedByTwoCarvingsAreExtractedOnce)
+{
+    auto board = makeBoard();
+    const Pattern shared = onePattern(QStringLiteral("Leaf"));
+    const Pattern other = onePattern(QStringLiteral("Vine"));
+    for (const Pattern* p : {&shared, &shared, &other}) {
+        Carving* c = box(board.get(), 10, 10, 20, 20, Carving::PatternCarving);
+        c->pattern = *p;
+    }
+    Carving* hidden = box(board.get(), 50, 10, 20, 20, Carving::PatternCarving);
+    hidden->pattern = onePattern(QStringLiteral("Hidden"));
+    hidden->hidden = true;
+    QStringList names;
+    for (const Pattern* p : board->patternsToExtract())
+        names.append(p->name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Leaf"), QStringLiteral("Vine")}));
+    // No pattern library at hand: nothing is saved.
+    EXPECT_FALSE(board->extractPatterns());
+}
+
+TEST(BoardJig, AJigNeedsAnOffsetNotJustAName)
+{
+    auto board = makeBoard();
+    board->setJig(QString(), 0, 0, 0, 0);
+    EXPECT_FALSE(board->hasJig());
+    board->setJig(QStringLiteral("Named only"), 0, 0, 0, 0);
+    EXPECT_FALSE(board->hasJig());
+    board->setJig(QStringLiteral("Corner"), 0, 0, 0, 0.5f);
+    EXPECT_TRUE(board->hasJig());
+    board->clearJig();
+    EXPECT_FALSE(board->hasJig());
+}
+
+TEST(BoardJig, EdgeCheckCountsUntouchedCellsWithinTheGivenFace)
+{
+    auto board = makeBoard();
+    const int s = board->resolutionShift;
+    // Face 0: one carved cell in row 0 of column 0.
+    board->grids[0].z[0] = 16;
+    EXPECT_FALSE(board->checkJigEdge(Board::Face0, 5, 5, 1));
+    EXPECT_FALSE(board->checkJigEdge(Board::Face0, 8, 2, 1));
+    EXPECT_TRUE(board->checkJigEdge(Board::Face0, 0, 2 << s, 1));
+    EXPECT_FALSE(board->checkJigEdge(Board::Face0, 0, 2 << s, 2));
+    EXPECT_TRUE(board->checkJigEdge(Board::Face0, 0, 3 << s, 2));
+    // A side face is narrower and shorter than face 0: its own grid bounds
+    // the scan, and rows past its end count as missing.
+    const int sideRows = board->faceHeightUnits(2);
+    EXPECT_LT(board->faceWidthUnits(2), board->faceWidthUnits(0));
+    EXPECT_TRUE(board->checkJigEdge(Board::Face2, 0, sideRows, 1));
+    EXPECT_FALSE(board->checkJigEdge(Board::Face2, 0, sideRows + 4096, sideRows + 1));
+    EXPECT_TRUE(board->checkJigEdge(Board::Face2, sideRows - 1, sideRows + 4096, 1));
+}
+
+TEST(BoardJig, OptionsAreNotPartOfTheProjectRecord)
+{
+    auto board = makeBoard();
+    board->setJig(QStringLiteral("Corner"), 0.5f, 0, 1, 0);
+    board->setUseFeelpoint(true);
+    board->setGenerateGCodeOutput(true);
+    board->setGCodeMachineType(QStringLiteral("Router"));
+    QString error;
+    std::unique_ptr<Board> copy(ProjectFile::copy(*board, &error));
+    ASSERT_TRUE(copy) << error.toStdString();
+    EXPECT_FALSE(copy->hasJig());
+    EXPECT_FALSE(copy->useFeelpoint);
+    EXPECT_FALSE(copy->generateGCodeOutput);
+    EXPECT_TRUE(copy->gCodeMachineType().isEmpty());
 }
