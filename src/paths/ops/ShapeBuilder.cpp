@@ -11,7 +11,8 @@
 
 namespace {
 
-Polygon::RingSet booleanPaths(Polygon::ClipType type, const Polygon::RingSet& subjects, const Polygon::RingSet& clips)
+Polygon::RingSet booleanPaths(Polygon::ClipType type, const Polygon::RingSet& subjects,
+                              const Polygon::RingSet& clips)
 {
     return Polygon::boolean(type, subjects, clips, Polygon::FillRule::NonZero);
 }
@@ -68,7 +69,8 @@ struct ShapeBuilderSession::Data {
         for (const Polygon::Ring& ring : rings) {
             if (ring.size() > 2 && Polygon::area(ring) < 0)
                 continue;
-            if (reconstructCarving(board, face, ring, arcs, arcPoints, beziers, bezierPoints, carvings.first()))
+            if (reconstructCarving(board, face, ring, arcs, arcPoints, beziers, bezierPoints,
+                                   carvings.first()))
                 ++made;
         }
         return made;
@@ -119,7 +121,8 @@ ShapeBuilderSession* ShapeBuilderSession::create(const QList<Carving*>& carvings
             if (!outside.empty())
                 next.append(std::move(outside));
         }
-        Polygon::RingSet fresh = covered.empty() ? shape : booleanPaths(Polygon::ClipType::Difference, shape, covered);
+        Polygon::RingSet fresh =
+            covered.empty() ? shape : booleanPaths(Polygon::ClipType::Difference, shape, covered);
         if (!fresh.empty())
             next.append(std::move(fresh));
         covered = covered.empty() ? shape : booleanPaths(Polygon::ClipType::Union, covered, shape);
