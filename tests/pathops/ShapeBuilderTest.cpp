@@ -98,6 +98,10 @@ TEST_F(ShapeBuilder, CommitMergesOrErasesThePickedRegionsAndReplacesTheInputs)
         EXPECT_FALSE(onFace(b));
         for (Carving* c : made)
             EXPECT_TRUE(c->selected);
+        // The session is spent: its inputs are gone.
+        const QList<CarvingNode*> after = board.root();
+        EXPECT_FALSE(s->commit(k.chosen, k.erase));
+        EXPECT_EQ(board.root(), after);
     }
 }
 

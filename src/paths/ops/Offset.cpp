@@ -177,7 +177,7 @@ Carving* typedOffsetCarving(Carving* carving, int cornerStyle, bool mixed, doubl
         return nullptr;
     QList<TypedSegment> segments;
     bool open = false;
-    if (!computeTypedOffset(*carving, segments, &open, cornerStyle, true, d)) {
+    if (!computeTypedOffset(*carving, segments, &open, cornerStyle, true, d) || segments.isEmpty()) {
         qDebug("offset: typed declined -- computeTypedOffset failed");
         return nullptr;
     }

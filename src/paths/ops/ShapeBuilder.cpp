@@ -61,6 +61,8 @@ struct ShapeBuilderSession::Data {
     QList<CarvingBezier> beziers;
     BezierPointMap bezierPoints;
     QList<Polygon::RingSet> regions;
+    // Set by a commit that made carvings: the inputs are gone, so the session is spent.
+    bool spent = false;
 
     // Rebuilds the outer rings of the set as carvings styled like the first input.
     int rebuild(const Polygon::RingSet& rings)
@@ -182,7 +184,7 @@ QList<QList<QPointF>> ShapeBuilderSession::regionOutlines(int index) const
 
 bool ShapeBuilderSession::commit(const QSet<int>& chosen, bool erase)
 {
-    if (!m_data)
+    if (!m_data || m_data->spent)
         return false;
     // In index order, so that the same choice always gives the same carvings.
     QList<int> picked;
@@ -203,6 +205,7 @@ bool ShapeBuilderSession::commit(const QSet<int>& chosen, bool erase)
             made += m_data->rebuild(m_data->regions[i]);
     if (made == 0)
         return false;
+    m_data->spent = true;
     for (Carving* c : std::as_const(m_data->carvings)) {
         if (!c)
             continue;
