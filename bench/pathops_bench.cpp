@@ -2,8 +2,8 @@
 // through the polygon toolkit in the same run: 2, 5, 10 and 20 circles of radius 50 (arc
 // outlines) with centres spread over 100 units.
 //
-// Counters: "ratio" is the arrangement's time over the union's; "growth" (on the last entry)
-// is the arrangement's time for 20 circles over its time for 10 (target at most 10, i.e. no
+// Time is the arrangement's alone. Counters: "ratio" is the arrangement's time over the union's; "growth" (on
+// the last entry) is the arrangement's time for 20 circles over its time for 10 (target at most 10, i.e. no
 // faster than the cube of the count).
 #include "carving/TestBoard.h"
 
@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -96,8 +97,16 @@ void BM_ShapeBuilderCircles(benchmark::State& state)
     double arrangement = 0, united = 0;
     int regions = 0;
     for (auto _ : state) {
-        arrangement += arrangementSeconds(circles, &regions);
-        united += unionSeconds(circles);
+        const double t = arrangementSeconds(circles, &regions);
+        state.SetIterationTime(t);
+        arrangement += t;
+        // The union is quick: the best of five damps the noise of a shared machine.
+        double best = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double u = unionSeconds(circles);
+            best = i == 0 ? u : std::min(best, u);
+        }
+        united += best;
     }
     state.counters["regions"] = regions;
     state.counters["ratio"] = united > 0 ? arrangement / united : 0;
@@ -115,4 +124,11 @@ void BM_ShapeBuilderCircles(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ShapeBuilderCircles)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShapeBuilderCircles)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();

@@ -30,7 +30,6 @@ protected:
     }
 };
 
-
 // A straight cubic from a to b with its handles at the thirds.
 QList<QPointF> line(QPointF a, QPointF b)
 {
@@ -120,21 +119,63 @@ TEST_F(BezierOffset, JoiningNeighbouringPieces)
         QPointF meet;   // where X ends and Y starts when joined
         QPointF centre; // of a requested round joint
     } const cases[] = {
-        {"ends within the gap snap to their midpoint", line({0, 0}, {30, 0}) + line({30.5, 0}, {30.5, 30}),
-         CarvingCornerBevel, 10, true, false, {30.25, 0}, {}},
-        {"an outer corner is mitred under style 0", line({0, -10}, {100, -10}) + line({110, 0}, {110, 100}),
-         CarvingCornerMitre, 10, true, false, {110, -10}, {}},
-        {"an outer corner asks for a bevel under style 1", line({0, -10}, {100, -10}) + line({110, 0}, {110, 100}),
-         CarvingCornerBevel, 10, false, false, {}, {}},
+        {"ends within the gap snap to their midpoint",
+         line({0, 0}, {30, 0}) + line({30.5, 0}, {30.5, 30}),
+         CarvingCornerBevel,
+         10,
+         true,
+         false,
+         {30.25, 0},
+         {}},
+        {"an outer corner is mitred under style 0",
+         line({0, -10}, {100, -10}) + line({110, 0}, {110, 100}),
+         CarvingCornerMitre,
+         10,
+         true,
+         false,
+         {110, -10},
+         {}},
+        {"an outer corner asks for a bevel under style 1",
+         line({0, -10}, {100, -10}) + line({110, 0}, {110, 100}),
+         CarvingCornerBevel,
+         10,
+         false,
+         false,
+         {},
+         {}},
         {"an outer corner asks for an arc about the corner under style 2",
-         line({0, -10}, {100, -10}) + line({110, 0}, {110, 100}), CarvingCornerRound, 10, false, true, {}, {100, 0}},
-        {"an inner corner is met whatever the style", line({0, 10}, {100, 10}) + line({90, 0}, {90, 100}),
-         CarvingCornerRound, 10, true, false, {90, 10}, {}},
+         line({0, -10}, {100, -10}) + line({110, 0}, {110, 100}),
+         CarvingCornerRound,
+         10,
+         false,
+         true,
+         {},
+         {100, 0}},
+        {"an inner corner is met whatever the style",
+         line({0, 10}, {100, 10}) + line({90, 0}, {90, 100}),
+         CarvingCornerRound,
+         10,
+         true,
+         false,
+         {90, 10},
+         {}},
         {"a meeting point too far away gives a straight joint",
-         line({-30, 0}, {0, 0}) + line({0, 1}, QPointF(0, 1) + 30 * QPointF(-std::cos(0.035), std::sin(0.035))),
-         CarvingCornerRound, 0.1, false, false, {}, {}},
-        {"parallel pieces take a joint", line({0, 0}, {30, 0}) + line({30, 5}, {60, 5}), CarvingCornerMitre, 10,
-         false, false, {}, {}},
+         line({-30, 0}, {0, 0}) +
+             line({0, 1}, QPointF(0, 1) + 30 * QPointF(-std::cos(0.035), std::sin(0.035))),
+         CarvingCornerRound,
+         0.1,
+         false,
+         false,
+         {},
+         {}},
+        {"parallel pieces take a joint",
+         line({0, 0}, {30, 0}) + line({30, 5}, {60, 5}),
+         CarvingCornerMitre,
+         10,
+         false,
+         false,
+         {},
+         {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
@@ -168,7 +209,8 @@ TEST_F(BezierOffset, NearestParameterSearches)
         double limit;
         double t;
     } const cases[] = {
-        {{12, 5}, 1.0, 0.4}, {{-5, 3}, 1.0, 0.0}, {{40, -2}, 1.0, 1.0}, {{27, 1}, 0.5, 0.5}, {{7.5, 0}, 0.97, 0.25},
+        {{12, 5}, 1.0, 0.4}, {{-5, 3}, 1.0, 0.0},    {{40, -2}, 1.0, 1.0},
+        {{27, 1}, 0.5, 0.5}, {{7.5, 0}, 0.97, 0.25},
     };
     for (const Case& k : cases) {
         EXPECT_NEAR(nearestCubicParameter(c, k.p, k.limit), k.t, 1e-5) << k.p.x() << ", " << k.p.y();

@@ -145,8 +145,14 @@ protected:
         for (qsizetype i = 0; i < vs.size(); ++i) {
             const Vertex* a = vs[i];
             const Vertex* b = vs[(i + 1) % vs.size()];
-            const CarvingBezier bz{a->x(), a->y(), a->x() + a->nextHandle->x, a->y() + a->nextHandle->y,
-                                   b->x() + b->prevHandle->x, b->y() + b->prevHandle->y, b->x(), b->y()};
+            const CarvingBezier bz{a->x(),
+                                   a->y(),
+                                   a->x() + a->nextHandle->x,
+                                   a->y() + a->nextHandle->y,
+                                   b->x() + b->prevHandle->x,
+                                   b->y() + b->prevHandle->y,
+                                   b->x(),
+                                   b->y()};
             for (int k = 0; k < 32; ++k) {
                 double x = 0, y = 0;
                 bezierPoint(bz, k / 32.0, &x, &y);

@@ -6,8 +6,8 @@
 #include "bits/Bit.h"
 #include "carving/CarvingPathOps.h"
 #include "geometry/Path.h"
-#include "paths/ops/Offset.h"
 #include "paths/ops/BezierOffset.h"
+#include "paths/ops/Offset.h"
 #include "paths/ops/PathOpsService.h"
 #include "support/LogCapture.h"
 
@@ -35,7 +35,10 @@ private:
 
 class CarvingOffset : public CarvingShapes {
 protected:
-    Carving* offset(Carving* c, double d, int style = CarvingCornerMitre) { return keep(offsetCarving(c, d, style)); }
+    Carving* offset(Carving* c, double d, int style = CarvingCornerMitre)
+    {
+        return keep(offsetCarving(c, d, style));
+    }
     int eventsWithCode(int code) const
     {
         int n = 0;
@@ -154,7 +157,7 @@ TEST_F(CarvingOffset, CornerStylesOfAnOutwardSquare)
     // join them, rounded a curve about the corner does.
     struct Case {
         int style;
-        int joints;     // vertices of the joints' form
+        int joints; // vertices of the joints' form
         int jointForm;
         double area;
         double nearest; // a bevel cuts the corner at 10 / sqrt(2)
@@ -240,11 +243,7 @@ TEST_F(CarvingOffset, ArcHintsFollowTheOffsetRadii)
         double radius, d;
         QList<double> hints;
     } const cases[] = {
-        {0.4, 0.2, {0.6}},
-        {10, 2, {12, 8}},
-        {10, -2, {8, 12}},
-        {0.4, -0.2, {0.6}},
-        {1, 5, {6}},
+        {0.4, 0.2, {0.6}}, {10, 2, {12, 8}}, {10, -2, {8, 12}}, {0.4, -0.2, {0.6}}, {1, 5, {6}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.radius << " by " << k.d);
@@ -287,8 +286,21 @@ TEST_F(CarvingOffset, PolygonStageKeepsThePieceWithMorePoints)
     // A dumbbell: a zigzag-sided bell on the left, a square bell on the right and a bar 10 wide
     // between them. Offset inward by 8 the bar vanishes and the left bell, with more points,
     // stays.
-    Carving* src = outline({{0, 0}, {100, 0}, {100, 45}, {200, 45}, {200, 0}, {300, 0}, {300, 100}, {200, 100},
-                            {200, 55}, {100, 55}, {100, 100}, {0, 100}, {-20, 75}, {0, 50}, {-20, 25}});
+    Carving* src = outline({{0, 0},
+                            {100, 0},
+                            {100, 45},
+                            {200, 45},
+                            {200, 0},
+                            {300, 0},
+                            {300, 100},
+                            {200, 100},
+                            {200, 55},
+                            {100, 55},
+                            {100, 100},
+                            {0, 100},
+                            {-20, 75},
+                            {0, 50},
+                            {-20, 25}});
     Carving* r = keep(polygonOffsetCarving(src, 8, CarvingCornerMitre));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->name, QStringLiteral("Offset"));
@@ -353,8 +365,10 @@ TEST_F(CarvingOffset, SwitchesPickTheWayForOutlinesWithBeziers)
     const std::vector<QPointF> spike{{0, 0}, {100, 0}, {100, 100}, {52, 100}, {50, 30}, {48, 100}, {0, 100}};
     const QString allBeziers = QStringLiteral("offset: source is all beziers; using the bezier fit");
     const QString crossesItself = QStringLiteral("offset: typed declined -- the offset crosses itself");
-    const QString crossesOutline = QStringLiteral("offset: typed declined -- the offset crosses the original outline");
-    const QString fellBack = QStringLiteral("offset: typed (line/arc/bezier) offset DECLINED, falling back to bezier fit");
+    const QString crossesOutline =
+        QStringLiteral("offset: typed declined -- the offset crosses the original outline");
+    const QString fellBack =
+        QStringLiteral("offset: typed (line/arc/bezier) offset DECLINED, falling back to bezier fit");
     struct Case {
         const char* label;
         const std::vector<QPointF>* points;
@@ -366,10 +380,20 @@ TEST_F(CarvingOffset, SwitchesPickTheWayForOutlinesWithBeziers)
         {"typed first", &square, 10, nullptr, nullptr, {}},
         {"mixed 0 goes to the Bezier fit", &square, 10, "0", nullptr, {allBeziers}},
         {"mixed 00 is not 0", &square, 10, "00", nullptr, {}},
-        {"a typed offset crossing itself is declined", &spike, 8, nullptr, nullptr, {crossesItself, fellBack}},
+        {"a typed offset crossing itself is declined",
+         &spike,
+         8,
+         nullptr,
+         nullptr,
+         {crossesItself, fellBack}},
         {"unless forced", &spike, 8, nullptr, "1", {}},
         {"forcing takes exactly 1", &spike, 8, nullptr, "11", {crossesItself, fellBack}},
-        {"a typed offset crossing the outline is declined", &spike, -8, nullptr, nullptr, {crossesOutline, fellBack}},
+        {"a typed offset crossing the outline is declined",
+         &spike,
+         -8,
+         nullptr,
+         nullptr,
+         {crossesOutline, fellBack}},
         {"unless forced, outward", &spike, -8, nullptr, "1", {}},
     };
     for (const Case& k : cases) {

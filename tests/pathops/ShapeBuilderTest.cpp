@@ -16,7 +16,8 @@ protected:
     {
         double a = 0;
         for (qsizetype i = 0; i < ring.size(); ++i)
-            a += ring[i].x() * ring[(i + 1) % ring.size()].y() - ring[(i + 1) % ring.size()].x() * ring[i].y();
+            a +=
+                ring[i].x() * ring[(i + 1) % ring.size()].y() - ring[(i + 1) % ring.size()].x() * ring[i].y();
         return a / 2;
     }
     static double regionArea(const ShapeBuilderSession& s, int i)
@@ -61,7 +62,8 @@ TEST_F(ShapeBuilder, TwoSquaresGiveTheirOverlapThenEachRest)
     struct Hit {
         double x, y;
         int region;
-    } const hits[] = {{75, 75, 0}, {25, 25, 1}, {90, 10, 1}, {125, 125, 2}, {60, 140, 2}, {300, 300, -1}, {120, 20, -1}};
+    } const hits[] = {{75, 75, 0},  {25, 25, 1},    {90, 10, 1},  {125, 125, 2},
+                      {60, 140, 2}, {300, 300, -1}, {120, 20, -1}};
     for (const Hit& h : hits)
         EXPECT_EQ(s->regionAt(h.x, h.y), h.region) << h.x << ", " << h.y;
     EXPECT_TRUE(s->regionOutlines(3).isEmpty());
@@ -96,6 +98,10 @@ TEST_F(ShapeBuilder, CommitMergesOrErasesThePickedRegionsAndReplacesTheInputs)
         EXPECT_FALSE(onFace(b));
         for (Carving* c : made)
             EXPECT_TRUE(c->selected);
+        // The session is spent: its inputs are gone.
+        const QList<CarvingNode*> after = board.root();
+        EXPECT_FALSE(s->commit(k.chosen, k.erase));
+        EXPECT_EQ(board.root(), after);
     }
 }
 
@@ -135,7 +141,8 @@ TEST_F(ShapeBuilder, AHoleInAnIslandInAHoleBelongsToTheIsland)
     // A U and a bar across its top close a frame around a hole; a square sits in that hole; a
     // big square covers them all. What the big square alone covers is its outline minus the
     // frame, plus the frame's hole minus the small square.
-    Carving* u = outline({{50, 50}, {250, 50}, {250, 250}, {200, 250}, {200, 100}, {100, 100}, {100, 250}, {50, 250}});
+    Carving* u =
+        outline({{50, 50}, {250, 50}, {250, 250}, {200, 250}, {200, 100}, {100, 100}, {100, 250}, {50, 250}});
     Carving* bar = outline({{50, 200}, {250, 200}, {250, 260}, {50, 260}});
     Carving* island = square(130, 130, 40);
     Carving* big = square(0, 0, 300);

@@ -91,7 +91,8 @@ void sourceRun(const Vertex* P, const Vertex* Q, const Vertex* incoming, QList<C
     const QPointF p(P->x(), P->y()), q(Q->x(), Q->y());
     if (P->form == Vertex::BezierForm || P->form == Vertex::HiddenForm) {
         const QPointF out = P->nextHandle ? QPointF(P->nextHandle->x, P->nextHandle->y) : QPointF();
-        const QPointF in = incoming->prevHandle ? QPointF(incoming->prevHandle->x, incoming->prevHandle->y) : QPointF();
+        const QPointF in =
+            incoming->prevHandle ? QPointF(incoming->prevHandle->x, incoming->prevHandle->y) : QPointF();
         run.append({p, p + out, q + in, q});
         return;
     }
@@ -114,8 +115,8 @@ void sourceRun(const Vertex* P, const Vertex* Q, const Vertex* incoming, QList<C
                 const double a = a0 + j * step, b = a0 + (j + 1) * step;
                 const QPointF p0 = c + r * QPointF(std::cos(a), std::sin(a));
                 const QPointF p3 = c + r * QPointF(std::cos(b), std::sin(b));
-                run.append({p0, p0 + k * QPointF(-std::sin(a), std::cos(a)), p3 - k * QPointF(-std::sin(b), std::cos(b)),
-                            p3});
+                run.append({p0, p0 + k * QPointF(-std::sin(a), std::cos(a)),
+                            p3 - k * QPointF(-std::sin(b), std::cos(b)), p3});
             }
             return;
         }
@@ -373,7 +374,8 @@ bool joinOffsetRuns(OffsetJoin& join, QList<QPointF>& chain, int x, int y)
             return unit(b);
         return unit(c);
     };
-    const QPointF t = tangent(chain[x + 3] - chain[x + 2], chain[x + 3] - chain[x + 1], chain[x + 3] - chain[x]);
+    const QPointF t =
+        tangent(chain[x + 3] - chain[x + 2], chain[x + 3] - chain[x + 1], chain[x + 3] - chain[x]);
     const QPointF v = tangent(chain[y + 1] - chain[y], chain[y + 2] - chain[y], chain[y + 3] - chain[y]);
     const double cr = cross(t, v);
     if (std::fabs(dot(t, v)) > 0.9995 || std::fabs(cr) < 1e-9)

@@ -11,8 +11,8 @@ class Carving;
 
 // The join settings of one offset and the round joint the join may ask for.
 struct OffsetJoin {
-    double gap = 0.75;      // ends closer than this are snapped together
-    double distance = 0;    // the offset's magnitude
+    double gap = 0.75;   // ends closer than this are snapped together
+    double distance = 0; // the offset's magnitude
     int cornerStyle = 0;
     bool roundRequested = false;
     QPointF roundCentre;

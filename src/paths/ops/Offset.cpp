@@ -57,7 +57,8 @@ Carving* resizeOval(Carving* source, double d)
     Vertex* C = c->addVertex(x0, y0, Vertex::ConstructionPoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     Vertex* A = c->addVertex(x0 + rx, y0, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     Vertex* B = c->addVertex(x0, y0 + ry, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
-    Vertex* Cx = c->addVertex(x0 - rx, y0, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    Vertex* Cx =
+        c->addVertex(x0 - rx, y0, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     Vertex* D = c->addVertex(x0, y0 - ry, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     c->updateVertices(false);
     if (C && A && B && Cx && D) {
@@ -176,7 +177,7 @@ Carving* typedOffsetCarving(Carving* carving, int cornerStyle, bool mixed, doubl
         return nullptr;
     QList<TypedSegment> segments;
     bool open = false;
-    if (!computeTypedOffset(*carving, segments, &open, cornerStyle, true, d)) {
+    if (!computeTypedOffset(*carving, segments, &open, cornerStyle, true, d) || segments.isEmpty()) {
         qDebug("offset: typed declined -- computeTypedOffset failed");
         return nullptr;
     }
@@ -198,8 +199,8 @@ Carving* typedOffsetCarving(Carving* carving, int cornerStyle, bool mixed, doubl
     Carving* c = OffsetBuild::newOutline(carving);
     QList<Vertex*> made;
     for (const TypedSegment& s : std::as_const(segments))
-        made.append(c->addVertex(s.start.x(), s.start.y(), Vertex::OutlinePoint, static_cast<Vertex::Form>(s.kind),
-                                 Vertex::PlainJoin, nullptr));
+        made.append(c->addVertex(s.start.x(), s.start.y(), Vertex::OutlinePoint,
+                                 static_cast<Vertex::Form>(s.kind), Vertex::PlainJoin, nullptr));
     if (open)
         made.append(c->addVertex(segments.last().end.x(), segments.last().end.y(), Vertex::OutlinePoint,
                                  Vertex::LineForm, Vertex::PlainJoin, nullptr));
@@ -253,10 +254,8 @@ Carving* offsetCarving(Carving* carving, double d, int cornerStyle)
         lines->remove(true);
         return r;
     }
-    case Carving::OvalOutline:
-        return resizeOval(carving, d);
-    default:
-        break;
+    case Carving::OvalOutline: return resizeOval(carving, d);
+    default: break;
     }
 
     if (OffsetBuild::isClosed(carving)) {
@@ -274,7 +273,8 @@ Carving* offsetCarving(Carving* carving, double d, int cornerStyle)
             r = typedOffsetCarving(carving, cornerStyle, bezier, d);
             if (r)
                 return r;
-            qDebug("offset: typed (line/arc%s) offset DECLINED, falling back to bezier fit", bezier ? "/bezier" : "");
+            qDebug("offset: typed (line/arc%s) offset DECLINED, falling back to bezier fit",
+                   bezier ? "/bezier" : "");
             r = bezierOffsetCarving(carving, cornerStyle, d);
         }
         if (r)

@@ -91,8 +91,7 @@ Carving* bezierOutline(CarvingBoard* board, int face, const Carving* source, con
             const QPointF u = P(i, 0) - P(p, 2);
             const QPointF w = P(i, 1) - P(i, 0);
             const double lu = std::hypot(u.x(), u.y()), lw = std::hypot(w.x(), w.y());
-            const bool smooth =
-                lu > 1e-6 && lw > 1e-6 && (u.x() * w.x() + u.y() * w.y()) / (lu * lw) > 0.99;
+            const bool smooth = lu > 1e-6 && lw > 1e-6 && (u.x() * w.x() + u.y() * w.y()) / (lu * lw) > 0.99;
             if (made[i])
                 made[i]->_setIntersect(smooth ? Vertex::TangentJoin : Vertex::PlainJoin, true);
         }

@@ -234,8 +234,8 @@ Carving* roundOffsetCarving(CarvingBoard* board, int face, Carving* source, cons
             const int last = static_cast<int>(clean.size()) - 1;
             if (last < 1)
                 continue;
-            fitCubicBeziers(clean, 0, last, cubics, 0, unit(clean[1] - clean[0]), unit(clean[last - 1] - clean[last]),
-                            tolerance);
+            fitCubicBeziers(clean, 0, last, cubics, 0, unit(clean[1] - clean[0]),
+                            unit(clean[last - 1] - clean[last]), tolerance);
         }
     }
     if (cubics.size() < 4)

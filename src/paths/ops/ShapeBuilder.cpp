@@ -11,7 +11,8 @@
 
 namespace {
 
-Polygon::RingSet booleanPaths(Polygon::ClipType type, const Polygon::RingSet& subjects, const Polygon::RingSet& clips)
+Polygon::RingSet booleanPaths(Polygon::ClipType type, const Polygon::RingSet& subjects,
+                              const Polygon::RingSet& clips)
 {
     return Polygon::boolean(type, subjects, clips, Polygon::FillRule::NonZero);
 }
@@ -60,6 +61,8 @@ struct ShapeBuilderSession::Data {
     QList<CarvingBezier> beziers;
     BezierPointMap bezierPoints;
     QList<Polygon::RingSet> regions;
+    // Set by a commit that made carvings: the inputs are gone, so the session is spent.
+    bool spent = false;
 
     // Rebuilds the outer rings of the set as carvings styled like the first input.
     int rebuild(const Polygon::RingSet& rings)
@@ -68,7 +71,8 @@ struct ShapeBuilderSession::Data {
         for (const Polygon::Ring& ring : rings) {
             if (ring.size() > 2 && Polygon::area(ring) < 0)
                 continue;
-            if (reconstructCarving(board, face, ring, arcs, arcPoints, beziers, bezierPoints, carvings.first()))
+            if (reconstructCarving(board, face, ring, arcs, arcPoints, beziers, bezierPoints,
+                                   carvings.first()))
                 ++made;
         }
         return made;
@@ -119,7 +123,8 @@ ShapeBuilderSession* ShapeBuilderSession::create(const QList<Carving*>& carvings
             if (!outside.empty())
                 next.append(std::move(outside));
         }
-        Polygon::RingSet fresh = covered.empty() ? shape : booleanPaths(Polygon::ClipType::Difference, shape, covered);
+        Polygon::RingSet fresh =
+            covered.empty() ? shape : booleanPaths(Polygon::ClipType::Difference, shape, covered);
         if (!fresh.empty())
             next.append(std::move(fresh));
         covered = covered.empty() ? shape : booleanPaths(Polygon::ClipType::Union, covered, shape);
@@ -179,7 +184,7 @@ QList<QList<QPointF>> ShapeBuilderSession::regionOutlines(int index) const
 
 bool ShapeBuilderSession::commit(const QSet<int>& chosen, bool erase)
 {
-    if (!m_data)
+    if (!m_data || m_data->spent)
         return false;
     // In index order, so that the same choice always gives the same carvings.
     QList<int> picked;
@@ -200,6 +205,7 @@ bool ShapeBuilderSession::commit(const QSet<int>& chosen, bool erase)
             made += m_data->rebuild(m_data->regions[i]);
     if (made == 0)
         return false;
+    m_data->spent = true;
     for (Carving* c : std::as_const(m_data->carvings)) {
         if (!c)
             continue;

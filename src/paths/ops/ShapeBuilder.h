@@ -33,7 +33,8 @@ public:
     // Merges the chosen regions into new carvings (or, erasing, drops them) and rebuilds every
     // other region as carvings of its own, holes left out; the first input carving styles them
     // all. True when a carving was made, and then the inputs were deselected and removed; the
-    // caller wraps it in its undo step. Indices out of range are ignored.
+    // caller wraps it in its undo step. Indices out of range are ignored; a session that has
+    // made its carvings commits nothing more.
     bool commit(const QSet<int>& chosen, bool erase);
 
 private:
