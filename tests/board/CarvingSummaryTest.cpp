@@ -150,6 +150,12 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
              EXPECT_EQ(s.hTilt, 2);
              EXPECT_EQ(s.vTilt, -1);
          }},
+        {"a tenth of a degree is one fifth", false, [](Scene& s) { s.relief(100)->hTiltAngle = 0.1f; },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.tiltSet);
+             EXPECT_EQ(s.hTilt, 1);
+             EXPECT_EQ(s.vTilt, 0);
+         }},
         {"two tiltable carvings: no tilt", false,
          [](Scene& s) {
              s.relief(100);
@@ -221,6 +227,19 @@ TEST(CarvingSummary, LaserSettingsComeFromTheGroupOrShowAsMixed)
         EXPECT_TRUE(info.laserOffered);
         EXPECT_FALSE(info.laserInherited);
         EXPECT_FALSE(info.laserMixed);
+    }
+    {
+        // A carving alone inside a group with settings shows the group's.
+        Scene s;
+        Carving* a = s.outline(100, false);
+        CarvingGroup* g = s.group({a});
+        g->setSelected(false, false);
+        g->laserSettings.op = LaserSettings::Etch;
+        a->setSelected(true, false);
+        const CarvingInfo info = s.summary();
+        EXPECT_TRUE(info.laserOffered);
+        EXPECT_TRUE(info.laserInherited);
+        EXPECT_EQ(info.laserSettings.op, LaserSettings::Etch);
     }
     {
         Scene s;
