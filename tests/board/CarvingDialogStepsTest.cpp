@@ -324,3 +324,56 @@ TEST_F(DialogSteps, AnAcceptedPocketGoesToEveryCarvingThatCanTakeOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogSteps, JoiningAUnionTakesTheFirstCarvingWithAMirrorCopy)
+{
+    Carving* plain = rectangle(100, 600);
+    CarvingInfo join;
+    join.joinUnionSet = true;
+    EXPECT_TRUE(apply(join)); // nothing to join: no change, no failure
+    EXPECT_FALSE(plain->hasDerivedUnion());
+
+    Carving* c = rectangle(100, 100);
+    plain->setSelected(false, false);
+    CarvingInfo mirror;
+    mirror.mirrorHSet = true;
+    mirror.mirrorH = true;
+    ASSERT_TRUE(apply(mirror));
+    ASSERT_FALSE(c->mirrorCopies.isEmpty());
+    EXPECT_TRUE(apply(join));
+    EXPECT_TRUE(c->hasDerivedUnion());
+    ASSERT_TRUE(history.undo(nullptr, false));
+    EXPECT_FALSE(c->hasDerivedUnion());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogSteps, AUnionFlipsThroughItsFirstMemberThatIsNoMirrorCopy)
+{
+    Carving* c = rectangle(100, 100);
+    CarvingInfo mirror;
+    mirror.mirrorHSet = true;
+    mirror.mirrorH = true;
+    ASSERT_TRUE(apply(mirror));
+    CarvingInfo join;
+    join.joinUnionSet = true;
+    ASSERT_TRUE(apply(join));
+    Carving* u = c->getDerivedUnion();
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->unionSource(), c);
+    c->setSelected(false, false);
+    u->setSelected(true, false);
+
+    CarvingInfo flip;
+    flip.flipHSet = true;
+    ASSERT_TRUE(apply(flip));
+    EXPECT_TRUE(c->hFlipped);
+    ASSERT_TRUE(history.undo(nullptr, false));
+    EXPECT_FALSE(c->hFlipped);
+}
+
+} // namespace
