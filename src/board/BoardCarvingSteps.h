@@ -8,11 +8,13 @@
 
 #include <functional>
 
+class Bit;
 class Board;
 class Carving;
 class CarvingGroup;
 class CarvingNode;
 class CarvingPocketData;
+class Path;
 struct CarvingInfo;
 
 namespace BoardCarving {
@@ -44,11 +46,15 @@ bool setPocketDepth(Board& board, Carving* carving, double inches);
 // old data alive until the change leaves it.
 void setPocketData(Board& board, Carving* carving, CarvingPocketData* data);
 
-// Renders a group's decorations and children alone into the face's maps
-// and routes its vector groups' regions: the renderer installs it. Without
-// one the face stays empty and no pattern is made.
+// Renders a group's decorations and merges its children alone into the
+// face's maps: the renderer installs it. The carvings that cut and the
+// vector groups' routes follow on the board's side.
 using GroupRenderer = std::function<void(Board* board, int face, CarvingGroup* group)>;
 extern GroupRenderer groupRenderer;
+// Routes the bit along a chain-coded path (positions and depths divided by
+// its scale, rounded half away from zero); a conforming path rides on the
+// face's z snapshot.
+void routePath(Board& board, const Path& path, Bit* bit, int face, bool conform);
 // The group's extent clamped to the face as the maker checks it; null when
 // it is narrower or lower than 2 units.
 QRect patternWindow(const Board& board, int face, const QRect& extent);

@@ -9,6 +9,11 @@
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/CarvingVectorGroupData.h"
+#include "core/TargetNames.h"
+#include "geometry/Path.h"
+#include "geometry/PathList.h"
 #include "patterns/Pattern.h"
 
 #include <algorithm>
@@ -48,7 +53,86 @@ QRect groupExtent(CarvingGroup* group)
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
+// The heights of the group's carvings that cut rather than merge a relief,
+// and the routes of its vector groups, over a snapshot of the merged face.
+void cutIntoFace(Board* board, int face, CarvingGroup* group)
+{
+    FaceGrid& grid = board->grids[face];
+    const qsizetype cells = qsizetype(grid.columns()) * grid.rows();
+    board->zSnapshot.assign(grid.z.get(), grid.z.get() + cells);
+    board->zSnapshotFace = face;
+    board->floorBlocks.clear();
+
+    const bool older = board->machineTarget == QLatin1String(klmTargetName);
+    const int scale = 32;
+    CarvingNodeIterator it(group->children, CarvingNodeIterator::All);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+        if (auto* vg = dynamic_cast<CarvingVectorGroup*>(n)) {
+            CarvingVectorGroupData* data = vg->vectorGroupData;
+            if (!data || data->hidden)
+                continue;
+            QList<unsigned short> regions = data->cutRegions();
+            std::sort(regions.begin(), regions.end());
+            for (unsigned short id : regions) {
+                const PathList boundary = data->boundaryEnabled ? data->regionPaths(id, scale, older) : PathList();
+                for (int i = 0; i < boundary.count(); ++i)
+                    if (const Path* p = boundary.at(i))
+                        BoardCarving::routePath(*board, *p, data->boundaryBit, face, vg->conform);
+                const PathList pockets = data->pocketPaths(id, scale, older);
+                for (int i = 0; i < pockets.count(); ++i)
+                    if (const Path* p = pockets.at(i))
+                        BoardCarving::routePath(*board, *p, data->pocketCutBit(), face, vg->conform);
+            }
+            continue;
+        }
+        if (n->type != CarvingNode::CarvingNodeType)
+            continue;
+        auto* c = static_cast<Carving*>(n);
+        const bool plainRelief = c->carvingType() == Carving::PatternCarving
+                                 && (!c->pattern.body || c->pattern.body->renderMode == Pattern::Raster);
+        if (!plainRelief && !c->region)
+            c->render();
+    }
+
+    board->zSnapshot.clear();
+    board->zSnapshotFace = -1;
+    board->floorBlocks.clear();
+}
+
 } // namespace
+
+void BoardCarving::routePath(Board& board, const Path& path, Bit* bit, int face, bool conform)
+{
+    if (path.isEmpty())
+        return;
+    const double scale = path.scale() > 0 ? path.scale() : 1;
+    const FaceGrid& grid = board.grids[face];
+    const int W = board.faceWidthUnits(face);
+    const int H = board.faceHeightUnits(face);
+    const int s = board.resolutionShift;
+    const bool snapshot = board.zSnapshotFace == face && !board.zSnapshot.empty();
+    int prevX = 0, prevY = 0, prevZ = 0;
+    bool started = false;
+    double lift = 0;
+    for (const Path::GridPoint& p : path.gridPoints()) {
+        const int x = int(std::lround(p.x / scale));
+        const int y = int(std::lround(p.y / scale));
+        const int z = int(std::lround(p.z / scale));
+        lift = 0;
+        if (conform && snapshot && x >= 0 && y >= 0 && x < W && y < H) {
+            const size_t k = size_t(y >> s) * size_t(grid.columns()) + size_t(x >> s);
+            if (k < board.zSnapshot.size())
+                lift = board.zSnapshot[k] / 16.0;
+        }
+        if (started && prevZ != 0 && (x != prevX || y != prevY))
+            board.rout(prevX, prevY, int(prevZ + lift), 1, bit, face);
+        prevX = x;
+        prevY = y;
+        prevZ = z;
+        started = true;
+    }
+    board.rout(prevX, prevY, int(prevZ + lift), 1, bit, face);
+}
 
 QRect BoardCarving::patternWindow(const Board& board, int face, const QRect& extent)
 {
@@ -117,6 +201,7 @@ bool BoardCarving::makePattern(Board* board)
 
     if (groupRenderer)
         groupRenderer(board, face, group);
+    cutIntoFace(board, face, group);
 
     // A group that left no height on the face makes no pattern.
     const QRect window = renderedBounds(*board, face);

@@ -4,11 +4,16 @@
 #include "board/BoardCarvingInfo.h"
 #include "board/BoardCarvingSteps.h"
 #include "board/BoardEditorLauncher.h"
+#include "board/BoardRenderService.h"
 #include "board/CarvingInfo.h"
 
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/CarvingVectorGroupData.h"
 #include "core/Undo.h"
+#include "geometry/Path.h"
+#include "geometry/PathList.h"
 #include "patterns/Pattern.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +164,133 @@ TEST_F(MakePattern, ARejectedSaveLeavesTheLibraryAlone)
     EXPECT_TRUE(make());
     EXPECT_EQ(offered.size(), 1);
     EXPECT_TRUE(library.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Records the routs the board hands to the renderer.
+class RoutRecorder : public BoardRenderService {
+public:
+    struct Rout {
+        int x, y, depth;
+        Bit* bit;
+        int face;
+        bool operator==(const Rout&) const = default;
+    };
+    void render(Board*, bool, bool) override {}
+    void setFullResPreview(Board*, bool, bool) override {}
+    void freeBoard(Board*) override {}
+    void rout(Board*, int x, int y, int depth, int, Bit* bit, int face) override
+    {
+        routs.append({x, y, depth, bit, face});
+    }
+    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
+    void drill(Board*, int, int, int, int, int, int) override {}
+    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
+    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
+    int pocketFloorZ(const Board*, int, int) const override { return 0; }
+    QList<Rout> routs;
+};
+
+TEST_F(MakePattern, APathIsRoutedPointByPointAndRidesTheSnapshotWhenItConforms)
+{
+    RoutRecorder recorder;
+    BoardRenderService::setInstance(&recorder);
+    Bit* bit = reinterpret_cast<Bit*>(0x10);
+    Path path(1);
+    path.put(10, 10, 5);
+    path.put(12, 10, 5);
+    path.put(12, 12, 5);
+    path.end();
+
+    BoardCarving::routePath(*board, path, bit, 0, false);
+    const QList<RoutRecorder::Rout> flat = {
+        {10, 10, 5, bit, 0}, {11, 10, 5, bit, 0}, {12, 10, 5, bit, 0}, {12, 11, 5, bit, 0}, {12, 12, 5, bit, 0}};
+    EXPECT_EQ(recorder.routs, flat);
+
+    // Conforming over a face cut 2 units deep everywhere: every rout is 2 deeper.
+    recorder.routs.clear();
+    FaceGrid& grid = board->grids[0];
+    board->zSnapshot.assign(size_t(grid.columns()) * grid.rows(), 32.0f);
+    board->zSnapshotFace = 0;
+    BoardCarving::routePath(*board, path, bit, 0, true);
+    ASSERT_EQ(recorder.routs.size(), flat.size());
+    for (const RoutRecorder::Rout& r : recorder.routs)
+        EXPECT_EQ(r.depth, 7);
+    // Without conforming the snapshot is not read.
+    recorder.routs.clear();
+    BoardCarving::routePath(*board, path, bit, 0, false);
+    EXPECT_EQ(recorder.routs, flat);
+    board->zSnapshot.clear();
+    board->zSnapshotFace = -1;
+
+    // An empty path routs nothing.
+    recorder.routs.clear();
+    BoardCarving::routePath(*board, Path(1), bit, 0, false);
+    EXPECT_TRUE(recorder.routs.isEmpty());
+    BoardRenderService::setInstance(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Region data of one region with a boundary path and a pocket path.
+class OneRegion : public CarvingVectorGroupData {
+public:
+    bool save(Fio*) const override { return true; }
+    void bind(CarvingVectorGroup*) override {}
+    bool init(CarvingVectorGroup*, const QList<CarvingNode*>&) override { return true; }
+    QList<unsigned short> cutRegions() const override { return {1}; }
+    PathList regionPaths(unsigned short, int, bool) const override { return line(20); }
+    PathList pocketPaths(unsigned short, int, bool) const override { return line(40); }
+    Bit* pocketCutBit() const override { return pocket; }
+    static PathList line(int y)
+    {
+        auto* p = new Path(1);
+        p->put(110, y + 100, 3);
+        p->put(113, y + 100, 3);
+        p->end();
+        PathList list;
+        list.append(p);
+        return list;
+    }
+    Bit* pocket = reinterpret_cast<Bit*>(0x20);
+};
+
+TEST_F(MakePattern, AVisibleVectorGroupRoutesItsRegionsAndAHiddenOneNothing)
+{
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        RoutRecorder recorder;
+        BoardRenderService::setInstance(&recorder);
+        CarvingGroup* g = groupOn(0, 100, 100, 200, 100);
+        auto* vg = new CarvingVectorGroup(board.get(), 0, nullptr);
+        auto* data = new OneRegion();
+        data->hidden = hidden;
+        data->boundaryBit = reinterpret_cast<Bit*>(0x10);
+        delete vg->vectorGroupData;
+        vg->vectorGroupData = data;
+        ASSERT_TRUE(vg->moveTo(g, nullptr));
+        paintsOnRender(QRect(QPoint(100, 100), QPoint(299, 199)));
+        offersTo(false);
+        EXPECT_TRUE(make());
+        if (hidden) {
+            EXPECT_TRUE(recorder.routs.isEmpty());
+        } else {
+            int boundary = 0, pocket = 0;
+            for (const RoutRecorder::Rout& r : recorder.routs) {
+                boundary += r.bit == data->boundaryBit && r.y == 120;
+                pocket += r.bit == data->pocket && r.y == 140;
+            }
+            EXPECT_EQ(boundary, 4);
+            EXPECT_EQ(pocket, 4);
+        }
+        BoardRenderService::setInstance(nullptr);
+        g->setSelected(false, false);
+    }
 }
 
 } // namespace
