@@ -306,7 +306,7 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
     if (info.depthSet) {
         if (c->tabProfile() >= Carving::TabWedge) {
             need(c->setUserTabDepth(Dim(info.depth)));
-        } else if (c->pocketData) {
+        } else if (c->pocketData && BoardEditorLauncher::pocketDepth) {
             need(BoardCarving::setPocketDepth(board, c, info.depth / board.unitsPerInch()));
         } else if (cut) {
             const bool changed = !Dim(info.depth).isEqual(cut->depth);

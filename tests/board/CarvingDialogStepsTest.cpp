@@ -377,3 +377,33 @@ TEST_F(DialogSteps, AUnionFlipsThroughItsFirstMemberThatIsNoMirrorCopy)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogSteps, ADepthEditOfAPocketReplacesItsDataAndUndoBringsTheOldBack)
+{
+    Carving* c = rectangle(100, 100);
+    auto* old = new CountedPocket(0.25);
+    c->pocketData = old;
+    BoardEditorLauncher::pocketDepth = [](const CarvingPocketData*, double inches) -> CarvingPocketData* {
+        return new CountedPocket(inches);
+    };
+    CarvingInfo info;
+    info.depthSet = true;
+    info.depth = 64; // half an inch
+    ASSERT_TRUE(apply(info));
+    ASSERT_NE(c->pocketData, old);
+    EXPECT_DOUBLE_EQ(c->pocketData->cutDepth(), 0.5);
+    EXPECT_DOUBLE_EQ(double(c->currentCut->depth), 32); // the cut keeps its own
+
+    // The same depth again changes nothing.
+    CarvingPocketData* now = c->pocketData;
+    ASSERT_TRUE(apply(info));
+    EXPECT_EQ(c->pocketData, now);
+
+    ASSERT_TRUE(history.undo(nullptr, false));
+    ASSERT_TRUE(history.undo(nullptr, false));
+    EXPECT_EQ(c->pocketData, old);
+}
+
+} // namespace
