@@ -211,8 +211,8 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
         TykPtr<Surface> common(new Surface());
         bool found = false;
         for (Carving* c : selection) {
-            const bool eligible = (c->closed || c->autoClose) && !c->decorated && !c->trajectory
-                                  && !(cutOf(c) && cutOf(c)->bit);
+            const bool eligible = (c->closed || c->autoClose) && !c->decorated && !c->trajectory &&
+                                  !(cutOf(c) && cutOf(c)->bit);
             if (!eligible && !BoardCarving::canPuff(c))
                 continue;
             if (!found) {
@@ -221,8 +221,8 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
                 found = true;
                 continue;
             }
-            const bool same = c->surface.get() == common.get()
-                              || (c->surface && common && *c->surface == *common);
+            const bool same =
+                c->surface.get() == common.get() || (c->surface && common && *c->surface == *common);
             if (!same || !c->surface) {
                 common = TykPtr<Surface>(new Surface());
                 break;
@@ -256,13 +256,13 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
             TykPtr<Surface> seed(new Surface());
             if (common)
                 *seed = *common;
-            const int type = seed->type == Surface::TypeContour || seed->type == Surface::TypeTexture
-                                     || seed->type == Surface::TypeMaterial
+            const int type = seed->type == Surface::TypeContour || seed->type == Surface::TypeTexture ||
+                                     seed->type == Surface::TypeMaterial
                                  ? int(seed->type)
                                  : info->surfaceType;
             TykPtr<Surface> chosen;
-            if (BoardEditorLauncher::surfaceDialog && BoardEditorLauncher::surfaceDialog(board, seed, type, &chosen)
-                && chosen) {
+            if (BoardEditorLauncher::surfaceDialog &&
+                BoardEditorLauncher::surfaceDialog(board, seed, type, &chosen) && chosen) {
                 for (Carving* c : selection) {
                     if (!c->setRegion(true) || !c->setSurface(chosen)) {
                         outcome = false;
@@ -283,12 +283,14 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
         profile(Surface::TypeExtrude, selection);
     if (info->revolveSet && info->surfaceType == Surface::TypeRevolve)
         profile(Surface::TypeRevolve, selection);
-    if (info->sweepSet
-        && (info->surfaceType == Surface::TypeSweepCorner || info->surfaceType == Surface::TypeSweepRound))
+    if (info->sweepSet &&
+        (info->surfaceType == Surface::TypeSweepCorner || info->surfaceType == Surface::TypeSweepRound))
         profile(info->surfaceType, selection);
     if (info->sweepSet && info->surfaceType == Surface::TypeSweepRail) {
         QList<Carving*> list = selection;
-        auto isRail = [](const Carving* c) { return hasSurface(c) && c->surface->type == Surface::TypeSweepRail; };
+        auto isRail = [](const Carving* c) {
+            return hasSurface(c) && c->surface->type == Surface::TypeSweepRail;
+        };
         if (isRail(first)) {
             if (selection.size() == 1 && first->sweepMate)
                 list.append(first->sweepMate);

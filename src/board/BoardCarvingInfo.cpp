@@ -43,7 +43,8 @@ namespace {
 QList<Carving*> faceSelection(const Board& board, int face)
 {
     QList<Carving*> out;
-    CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly | CarvingNodeIterator::SelectedOnly);
+    CarvingNodeIterator it(board.rootList(face),
+                           CarvingNodeIterator::CarvingsOnly | CarvingNodeIterator::SelectedOnly);
     for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
         out.append(static_cast<Carving*>(n));
     return out;
@@ -311,9 +312,9 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
         } else if (cut) {
             const bool changed = !Dim(info.depth).isEqual(cut->depth);
             need(cut->setDepth(Dim(info.depth)));
-            if (changed && hasSurface(c)
-                && (c->surface->type == Surface::TypePuff || c->surface->type == Surface::TypeEdgeProfile)
-                && c->surface->_patternDepth != int(info.depth))
+            if (changed && hasSurface(c) &&
+                (c->surface->type == Surface::TypePuff || c->surface->type == Surface::TypeEdgeProfile) &&
+                c->surface->_patternDepth != int(info.depth))
                 c->surface->regionChanged = true;
             cut->setFullDepth(false);
         }
@@ -435,8 +436,8 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
 // node; false at the first node that refuses.
 bool applyToNodes(Board& board, const CarvingInfo& info)
 {
-    const bool any = info.moveToTopSet || info.moveToBottomSet || info.mergeTypeSet || info.clipTypeSet
-                     || info.laserSet;
+    const bool any =
+        info.moveToTopSet || info.moveToBottomSet || info.mergeTypeSet || info.clipTypeSet || info.laserSet;
     if (!any && !info.conformSet)
         return true;
     for (CarvingNode* n : BoardCarving::selectedNodes(board, CarvingNodeIterator::All)) {
@@ -600,8 +601,8 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
         if (history && mark)
             history->undo(mark, true);
     } else {
-        if (info->moveToTopSet || info->moveToBottomSet || info->mergeTypeSet || info->clipTypeSet
-            || info->laserSet || info->conformSet) {
+        if (info->moveToTopSet || info->moveToBottomSet || info->mergeTypeSet || info->clipTypeSet ||
+            info->laserSet || info->conformSet) {
             board->setDirty();
             board->render(false, true);
         }
@@ -627,8 +628,8 @@ namespace {
 bool outlineKind(const Carving* c)
 {
     const int t = c->carvingType();
-    return t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving
-           || t == Carving::Union;
+    return t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving ||
+           t == Carving::Union;
 }
 
 bool plainBody(const Carving* c)
@@ -668,8 +669,8 @@ Carving* arraySourceOf(Carving* c)
 bool sizeKnown(const Carving* c)
 {
     const int t = c->carvingType();
-    return t == Carving::PatternCarving || t == Carving::VectorOutline || t == Carving::OvalOutline
-           || t == Carving::PathCarving || t == Carving::Union;
+    return t == Carving::PatternCarving || t == Carving::VectorOutline || t == Carving::OvalOutline ||
+           t == Carving::PathCarving || t == Carving::Union;
 }
 
 bool hasBit(Carving* c)
@@ -706,22 +707,21 @@ bool cutsAlongOutline(Carving* c)
 
 bool takesOptimisation(Carving* c)
 {
-    return (isPattern(c) && plainPattern(c)) || c->region || (c->decorated && plainPattern(c)) || c->trajectory
-           || c->tabProfile() >= Carving::TabWedge;
+    return (isPattern(c) && plainPattern(c)) || c->region || (c->decorated && plainPattern(c)) ||
+           c->trajectory || c->tabProfile() >= Carving::TabWedge;
 }
 
 bool conformable(Carving* c)
 {
-    return (outlineKind(c) && hasBit(c))
-           || (isPattern(c) && c->pattern.body
-               && (c->pattern.body->renderMode == Pattern::Outline
-                   || c->pattern.body->renderMode == Pattern::Centerline));
+    return (outlineKind(c) && hasBit(c)) || (isPattern(c) && c->pattern.body &&
+                                             (c->pattern.body->renderMode == Pattern::Outline ||
+                                              c->pattern.body->renderMode == Pattern::Centerline));
 }
 
 bool regionable(Carving* c)
 {
-    return ((isPattern(c) && plainPattern(c)) || isClosed(c) || c->region) && !c->decorated && !c->pocketData
-           && !hasBit(c);
+    return ((isPattern(c) && plainPattern(c)) || isClosed(c) || c->region) && !c->decorated &&
+           !c->pocketData && !hasBit(c);
 }
 
 bool surfaceable(Carving* c)
@@ -740,8 +740,8 @@ int fifths(float degrees)
 }
 
 // Whether the members of a group without settings of its own burn alike.
-void collectGroupLaser(const CarvingGroup* g, const LaserMaterial& material, LaserSettings* first, bool* found,
-                       bool* differ)
+void collectGroupLaser(const CarvingGroup* g, const LaserMaterial& material, LaserSettings* first,
+                       bool* found, bool* differ)
 {
     for (Carving* c : g->leafCarvings()) {
         const int op = c->laserOp();
@@ -934,7 +934,8 @@ private:
     Carving* riseCarving(Carving* c, bool compare) const
     {
         auto fits = [&](Carving* x) {
-            return x && takesRise(x) && cutOf(x) && (!compare || cutOf(x)->riseDimension == info.riseIsLength);
+            return x && takesRise(x) && cutOf(x) &&
+                   (!compare || cutOf(x)->riseDimension == info.riseIsLength);
         };
         if (fits(c))
             return c;
@@ -976,7 +977,8 @@ private:
             }
             if (canSweep(f)) {
                 info.sweepOffered = true;
-                if (t == Surface::TypeSweepCorner || t == Surface::TypeSweepRound || t == Surface::TypeSweepRail)
+                if (t == Surface::TypeSweepCorner || t == Surface::TypeSweepRound ||
+                    t == Surface::TypeSweepRail)
                     info.surfaceType = t;
             }
         }
@@ -1080,9 +1082,9 @@ private:
         info.trajectoryOffered = f->canPatternTrajectory();
         info.pocketRegionOffered = f->canPocket();
         const int t = f->carvingType();
-        info.joinUnionOffered = !f->mirrorSource() && !f->mirrorCopies.isEmpty()
-                                && (t == Carving::VectorOutline || t == Carving::OvalOutline
-                                    || t == Carving::PathCarving);
+        info.joinUnionOffered =
+            !f->mirrorSource() && !f->mirrorCopies.isEmpty() &&
+            (t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving);
         if (reverseProfile(f)) {
             info.reverseProfileOffered = info.reverseProfileSet = true;
             info.profileReversed = cut->profileReversed;
@@ -1112,8 +1114,8 @@ private:
             info.cutOut = f->cutOut;
         }
         info.pathOffsetOffered = info.pathSimplifyOffered =
-            t == Carving::VectorOutline || t == Carving::OvalOutline
-            || (t == Carving::PathCarving && f->paths().count() == 1);
+            t == Carving::VectorOutline || t == Carving::OvalOutline ||
+            (t == Carving::PathCarving && f->paths().count() == 1);
         if (f->cutHidden && !f->hidden)
             info.cutHiddenSet = info.cutHidden = true;
         if (f->singleSegment(Vertex::LineForm)) {
@@ -1149,15 +1151,16 @@ private:
             info.vTilt = fifths(f->vTiltAngle);
             info.tiltMaskFallThrough = f->tiltMaskFallThrough;
         }
-        vectorGroupable = vectorGroupable && CarvingVectorGroup::canJoin(f)
-                          && !dynamic_cast<CarvingVectorGroup*>(f->parent);
+        vectorGroupable = vectorGroupable && CarvingVectorGroup::canJoin(f) &&
+                          !dynamic_cast<CarvingVectorGroup*>(f->parent);
         info.convertToCLinesOffered = f->canConvertToCLines();
     }
 
     static bool routPasses(Carving* c)
     {
         const int t = c->carvingType();
-        return !(isPattern(c) && plainPattern(c)) && t != Carving::Drill && t != Carving::Keyhole && !c->region;
+        return !(isPattern(c) && plainPattern(c)) && t != Carving::Drill && t != Carving::Keyhole &&
+               !c->region;
     }
     static bool insets(Carving* c)
     {
@@ -1173,8 +1176,8 @@ private:
     static bool flippable(const Carving* c)
     {
         const int t = c->carvingType();
-        return t == Carving::PatternCarving || t == Carving::VectorOutline || t == Carving::OvalOutline
-               || t == Carving::Union;
+        return t == Carving::PatternCarving || t == Carving::VectorOutline || t == Carving::OvalOutline ||
+               t == Carving::Union;
     }
 
     void laterCarving(Carving* c)
@@ -1186,7 +1189,8 @@ private:
             info.hCenter = false;
         if (!src->vCentered)
             info.vCenter = false;
-        info.alignBottomOffered = info.alignTopOffered = info.alignLeftOffered = info.alignRightOffered = true;
+        info.alignBottomOffered = info.alignTopOffered = info.alignLeftOffered = info.alignRightOffered =
+            true;
         info.alignCentresHOffered = info.alignCentresVOffered = true;
         info.centerGroupHOffered = info.centerGroupVOffered = true;
         if (!((isPattern(c) && plainPattern(c)) || c->region || c->trajectory))
@@ -1397,8 +1401,8 @@ private:
             info.flipHOffered = info.flipVOffered = false;
         if (c->canTilt())
             info.tiltOffered = info.tiltSet = false;
-        vectorGroupable = vectorGroupable && CarvingVectorGroup::canJoin(c)
-                          && !dynamic_cast<CarvingVectorGroup*>(c->parent);
+        vectorGroupable = vectorGroupable && CarvingVectorGroup::canJoin(c) &&
+                          !dynamic_cast<CarvingVectorGroup*>(c->parent);
         if (!secondCarving)
             secondCarving = c;
     }
@@ -1409,12 +1413,12 @@ private:
         const int j = plainGroups;
         if (!editor()) {
             Carving* f = firstCarvingSeen;
-            if (i == 2 && f && secondCarving && f->carvingType() == Carving::VectorOutline
-                && secondCarving->carvingType() == Carving::VectorOutline) {
+            if (i == 2 && f && secondCarving && f->carvingType() == Carving::VectorOutline &&
+                secondCarving->carvingType() == Carving::VectorOutline) {
                 Carving* s = secondCarving;
                 const bool mates = f->sweepMate == s && s->sweepMate == f;
-                const bool fresh = !hasSurface(f) && !hasSurface(s) && !railCarving(f->sweepMate)
-                                   && !railCarving(s->sweepMate);
+                const bool fresh = !hasSurface(f) && !hasSurface(s) && !railCarving(f->sweepMate) &&
+                                   !railCarving(s->sweepMate);
                 info.railSweepOffered = mates || fresh;
             } else if (i == 1 && f && f->carvingType() == Carving::VectorOutline) {
                 info.railSweepOffered = railCarving(f) || (!hasSurface(f) && railCarving(f->sweepMate));
@@ -1490,7 +1494,8 @@ void BoardCarving::updateCarvingInfo(Board* board, BoardHost* host)
 
 int BoardCarving::autoOptimize(Board* board, int face)
 {
-    if (!board || face < 0 || face >= Board::FaceCount || board->faceWidth(face) < 1 || board->faceHeight(face) < 1)
+    if (!board || face < 0 || face >= Board::FaceCount || board->faceWidth(face) < 1 ||
+        board->faceHeight(face) < 1)
         return 0;
     Undo* const _undoHistory = board->undoHistory();
     const QList<Carving*> carvings = faceSelection(*board, face);

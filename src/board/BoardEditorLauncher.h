@@ -66,7 +66,8 @@ public:
     };
     using PuffDialog = std::function<bool(Board*, const TykPtr<Surface>& seed, PuffAnswer* answer)>;
     // Opened with a copy of the seed and the type to show; accepted: the chosen surface.
-    using SurfaceDialog = std::function<bool(Board*, const TykPtr<Surface>& seed, int type, TykPtr<Surface>* chosen)>;
+    using SurfaceDialog =
+        std::function<bool(Board*, const TykPtr<Surface>& seed, int type, TykPtr<Surface>* chosen)>;
     // The editors show themselves and live on; they answer whether one opened.
     using ProfileEditor = std::function<bool(int surfaceType, const QList<Carving*>& carvings)>;
     using CarvingEditor = std::function<bool(Carving* carving)>;

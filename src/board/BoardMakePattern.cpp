@@ -29,7 +29,8 @@ namespace {
 CarvingGroup* firstSelectedGroup(const Board& board, int* face)
 {
     for (int f = 0; f < Board::FaceCount; ++f) {
-        CarvingNodeIterator it(board.rootList(f), CarvingNodeIterator::GroupsOnly | CarvingNodeIterator::SelectedOnly);
+        CarvingNodeIterator it(board.rootList(f),
+                               CarvingNodeIterator::GroupsOnly | CarvingNodeIterator::SelectedOnly);
         if (CarvingNode* n = it.toFirst()) {
             *face = f;
             return static_cast<CarvingGroup*>(n);
@@ -74,7 +75,8 @@ void cutIntoFace(Board* board, int face, CarvingGroup* group)
             QList<unsigned short> regions = data->cutRegions();
             std::sort(regions.begin(), regions.end());
             for (unsigned short id : regions) {
-                const PathList boundary = data->boundaryEnabled ? data->regionPaths(id, scale, older) : PathList();
+                const PathList boundary =
+                    data->boundaryEnabled ? data->regionPaths(id, scale, older) : PathList();
                 for (int i = 0; i < boundary.count(); ++i)
                     if (const Path* p = boundary.at(i))
                         BoardCarving::routePath(*board, *p, data->boundaryBit, face, vg->conform);
@@ -88,8 +90,8 @@ void cutIntoFace(Board* board, int face, CarvingGroup* group)
         if (n->type != CarvingNode::CarvingNodeType)
             continue;
         auto* c = static_cast<Carving*>(n);
-        const bool plainRelief = c->carvingType() == Carving::PatternCarving
-                                 && (!c->pattern.body || c->pattern.body->renderMode == Pattern::Raster);
+        const bool plainRelief = c->carvingType() == Carving::PatternCarving &&
+                                 (!c->pattern.body || c->pattern.body->renderMode == Pattern::Raster);
         if (!plainRelief && !c->region)
             c->render();
     }

@@ -5,7 +5,8 @@
 
 void PocketBoardEntries::install()
 {
-    BoardEditorLauncher::pocketLike = [](const CarvingPocketData* model, Carving* carving) -> CarvingPocketData* {
+    BoardEditorLauncher::pocketLike = [](const CarvingPocketData* model,
+                                         Carving* carving) -> CarvingPocketData* {
         const auto* m = dynamic_cast<const PocketRegionData*>(model);
         if (!m || !carving)
             return nullptr;

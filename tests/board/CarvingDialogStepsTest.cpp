@@ -49,7 +49,8 @@ QList<Carving*> arrayCopiesOf(Carving* c)
 class DialogSteps : public ::testing::Test {
 protected:
     DialogSteps()
-        : board(new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, false, false, false))
+        : board(new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, false, false,
+                          false))
     {
         board->setUndo(&history);
     }
@@ -85,13 +86,14 @@ TEST_F(DialogSteps, ArrayCopiesOfTwoCarvingsShareCopiesAndParameters)
     Carving* a = rectangle(100, 100);
     Carving* b = rectangle(100, 300);
     bool ghostShown = false;
-    BoardEditorLauncher::arrayDialog = [&](const BoardEditorLauncher::ArrayRequest& request, QList<QPoint>* copies,
-                                           BoardEditorLauncher::ArrayParams* params) {
+    BoardEditorLauncher::arrayDialog = [&](const BoardEditorLauncher::ArrayRequest& request,
+                                           QList<QPoint>* copies, BoardEditorLauncher::ArrayParams* params) {
         EXPECT_FALSE(request.editing);
         EXPECT_EQ(request.boxes.size(), 2);
         EXPECT_EQ(request.faceWidth, 1536);
         request.preview({QPoint(200, 0), QPoint(400, 0)});
-        ghostShown = board->ghost() && board->ghost()->points.size() == 2 && board->ghost()->rects.size() == 2;
+        ghostShown =
+            board->ghost() && board->ghost()->points.size() == 2 && board->ghost()->rects.size() == 2;
         *copies = {QPoint(200, 0), QPoint(400, 0)};
         params->hCopies = 3;
         params->hSpacing = 200;
@@ -125,8 +127,8 @@ TEST_F(DialogSteps, EditingAnArrayThroughACopyReplacesTheSourcesCopies)
     QList<QPoint> answer{QPoint(200, 0), QPoint(400, 0)};
     BoardEditorLauncher::ArrayParams seen;
     bool editing = false;
-    BoardEditorLauncher::arrayDialog = [&](const BoardEditorLauncher::ArrayRequest& request, QList<QPoint>* copies,
-                                           BoardEditorLauncher::ArrayParams* params) {
+    BoardEditorLauncher::arrayDialog = [&](const BoardEditorLauncher::ArrayRequest& request,
+                                           QList<QPoint>* copies, BoardEditorLauncher::ArrayParams* params) {
         editing = request.editing;
         seen = request.params;
         *copies = answer;
@@ -175,7 +177,8 @@ TEST_F(DialogSteps, TheSurfaceDialogStartsFromTheSharedSurfaceOrADefault)
     a->setSurface(contour);
     b->surface = a->surface;
     int seedType = -1, shownType = -1;
-    BoardEditorLauncher::surfaceDialog = [&](Board*, const TykPtr<Surface>& seed, int type, TykPtr<Surface>*) {
+    BoardEditorLauncher::surfaceDialog = [&](Board*, const TykPtr<Surface>& seed, int type,
+                                             TykPtr<Surface>*) {
         seedType = seed ? int(seed->type) : -1;
         shownType = type;
         return false;
@@ -199,7 +202,8 @@ TEST_F(DialogSteps, APuffThatOneCarvingRefusesIsTakenBackWhole)
     auto* drill = new Carving(board.get(), 0, Carving::Drill);
     drill->addVertex(500, 500, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     drill->setSelected(true, false);
-    BoardEditorLauncher::puffDialog = [&](Board*, const TykPtr<Surface>&, BoardEditorLauncher::PuffAnswer* answer) {
+    BoardEditorLauncher::puffDialog = [&](Board*, const TykPtr<Surface>&,
+                                          BoardEditorLauncher::PuffAnswer* answer) {
         answer->choice = 0;
         answer->surfaceFor = [](Carving*) { return TykPtr<Surface>(new Surface(Surface::TypePuff)); };
         answer->heightFor = [](Carving*) { return 0.5; };

@@ -32,7 +32,8 @@ public:
 
 struct Scene {
     explicit Scene(bool editor = false)
-        : board(new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, editor, false, false))
+        : board(new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, editor, false,
+                          false))
     {
         board->setUndo(&history);
     }
@@ -188,7 +189,10 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
              EXPECT_FALSE(s.positionGroupOffered);
              EXPECT_TRUE(s.ungroupOffered);
          }},
-        {"one plain group alone", false, [](Scene& s) { s.group({s.relief(100, false), s.relief(400, false)}); },
+        {"one plain group alone", false,
+         [](Scene& s) {
+             s.group({s.relief(100, false), s.relief(400, false)});
+         },
          [](const CarvingInfo& s) {
              EXPECT_TRUE(s.positionGroupOffered && s.ungroupOffered && s.makePatternOffered);
              EXPECT_TRUE(s.widthSet);

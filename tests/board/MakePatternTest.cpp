@@ -25,7 +25,8 @@ namespace {
 class MakePattern : public ::testing::Test {
 protected:
     MakePattern()
-        : board(new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, false, false, false))
+        : board(new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, false, false,
+                          false))
     {
         board->setUndo(&history);
     }
@@ -148,7 +149,8 @@ TEST_F(MakePattern, NothingIsMadeFromANarrowGroupOrOneThatLeftNoHeights)
 
     board->setUndo(nullptr);
     history.clear();
-    board.reset(new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, false, false, false));
+    board.reset(
+        new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, false, false, false));
     board->setUndo(&history);
     groupOn(0, 100, 100, 200, 100);
     BoardCarving::groupRenderer = [](Board*, int, CarvingGroup*) {};
@@ -206,8 +208,11 @@ TEST_F(MakePattern, APathIsRoutedPointByPointAndRidesTheSnapshotWhenItConforms)
     path.end();
 
     BoardCarving::routePath(*board, path, bit, 0, false);
-    const QList<RoutRecorder::Rout> flat = {
-        {10, 10, 5, bit, 0}, {11, 10, 5, bit, 0}, {12, 10, 5, bit, 0}, {12, 11, 5, bit, 0}, {12, 12, 5, bit, 0}};
+    const QList<RoutRecorder::Rout> flat = {{10, 10, 5, bit, 0},
+                                            {11, 10, 5, bit, 0},
+                                            {12, 10, 5, bit, 0},
+                                            {12, 11, 5, bit, 0},
+                                            {12, 12, 5, bit, 0}};
     EXPECT_EQ(recorder.routs, flat);
 
     // Conforming over a face cut 2 units deep everywhere: every rout is 2 deeper.

@@ -7,16 +7,16 @@
 
 void BoardArrayEntry::install()
 {
-    BoardEditorLauncher::arrayDialog = [](const BoardEditorLauncher::ArrayRequest& request, QList<QPoint>* copies,
-                                          BoardEditorLauncher::ArrayParams* params) {
+    BoardEditorLauncher::arrayDialog = [](const BoardEditorLauncher::ArrayRequest& request,
+                                          QList<QPoint>* copies, BoardEditorLauncher::ArrayParams* params) {
         OffsetDialog dialog(request.board, nullptr, nullptr, true);
         dialog.setPreviewSize(request.faceWidth, request.faceHeight, request.unitsPerInch);
         for (const QRect& box : request.boxes)
             dialog.addPreviewObject(box.x(), box.y(), box.width(), box.height());
         if (request.editing) {
             const BoardEditorLauncher::ArrayParams& p = request.params;
-            dialog.setParams(p.hCopies, p.vCopies, p.hSpacing, p.vSpacing, p.vIndent, p.vIndentAlt, p.hReverse,
-                             p.vReverse, p.cCopies, p.cDiameter, p.cIndent);
+            dialog.setParams(p.hCopies, p.vCopies, p.hSpacing, p.vSpacing, p.vIndent, p.vIndentAlt,
+                             p.hReverse, p.vReverse, p.cCopies, p.cDiameter, p.cIndent);
         }
         auto toPoints = [](const QList<OffsetDialog::CopyInfo>& list) {
             QList<QPoint> out;
