@@ -2,16 +2,20 @@
 
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
+#include "app/GroupPatternRender.h"
+#include "compiler/PocketBoardEntries.h"
 #include "compiler/PocketRegionData.h"
 #include "compiler/Script.h"
 #include "compiler/VectorGroupData.h"
 #include "curves/SplineOutlineProvider.h"
 #include "library/LibraryCollectionDB.h"
+#include "library/dialogs/LibraryBoardEntry.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
 #include "text/TextDialog.h"
+#include "views/dialogs/BoardArrayEntry.h"
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
 
@@ -39,6 +43,11 @@ void installModelServices()
     SplineOutlineProvider::installSplineOutlines();
     PathOpsService::install();
     LibraryCollectionDB::setProgressReporter(reportConversion);
+    // The dialogs a carving edit opens, from the libraries that own them.
+    PocketBoardEntries::install();
+    BoardArrayEntry::install();
+    LibraryBoardEntry::install();
+    GroupPatternRender::install();
 }
 
 void installPanels()

@@ -517,9 +517,6 @@ public:
     // any other differs from it. The caller starts with both flags false.
     static void collectGroupLaserSettings(CarvingGroup* group, const LaserMaterial& material, LaserSettings* first,
                                           bool* found, bool* differ);
-    // The laser and region steps of a carving-information edit on the
-    // selection; false when a change was refused.
-    bool applyLaserInfo(const CarvingInfo& info);
     // Set while the last laser group had a flat tone that was levelled to the
     // bit's power; the raster generation reads it.
     std::atomic<bool> laserFlatTone{false};

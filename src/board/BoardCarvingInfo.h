@@ -11,12 +11,12 @@ namespace BoardCarving {
 
 // Applies an edit record to the selected carvings of every face, inside the
 // undo step the caller opened; when any change is refused, what this call
-// changed is undone again and the answer is false. Renders asked for
-// meanwhile are held back; the caller renders after.
+// changed (dialog and editor steps included) is undone again and the answer
+// is false. Renders asked for meanwhile collapse into one render at the end.
 bool setCarvingInfo(Board* board, CarvingInfo* info);
-// Fills a summary of the selection and hands it to the host's
-// setCarvingInfo (a null board when nothing is selected); a null host does
-// nothing.
+// Fills a summary of the selection (which commands fit it, which values its
+// nodes share) and hands it to the host's setCarvingInfo (a null board when
+// nothing is selected); a null host does nothing.
 void updateCarvingInfo(Board* board, BoardHost* host);
 // Auto Optimize on the selected carvings of the face (Board::autoOptimize);
 // answers the number of carvings changed.

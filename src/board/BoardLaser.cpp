@@ -4,7 +4,6 @@
 
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
-#include "board/CarvingInfo.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
@@ -379,26 +378,3 @@ void Board::collectGroupLaserSettings(CarvingGroup* group, const LaserMaterial& 
     }
 }
 
-bool Board::applyLaserInfo(const CarvingInfo& info)
-{
-    if (!info.regionSet && !info.laserSet)
-        return true;
-    bool ok = true;
-    if (info.regionSet) {
-        for (int face = 0; face < FaceCount && ok; ++face) {
-            CarvingNodeIterator it(roots[face], CarvingNodeIterator::CarvingsOnly | CarvingNodeIterator::SelectedOnly);
-            for (CarvingNode* node = it.toFirst(); node && ok; node = it.nav(true))
-                ok = static_cast<Carving*>(node)->setRegion(info.region);
-        }
-    }
-    if (info.laserSet && ok) {
-        for (int face = 0; face < FaceCount && ok; ++face) {
-            CarvingNodeIterator it(roots[face], CarvingNodeIterator::SelectedOnly);
-            for (CarvingNode* node = it.toFirst(); node && ok; node = it.nav(true))
-                ok = node->setLaserSettings(info.laserSettings, true);
-        }
-        if (ok)
-            applyLaserSettings();
-    }
-    return ok;
-}

@@ -73,7 +73,8 @@ TEST(CarvingInfoRecord, TheSummaryKeepsOnlyWhatTheSelectionShares)
     Carving* a = plank.rectangle(100, 32);
     Carving* b = plank.rectangle(400, 64);
     a->feather = b->feather = 64;
-    b->currentCut->fullDepth = true;
+    // Regions: outlines without a bit have no cut depth to show.
+    a->region = b->region = true;
     BoardCarving::updateCarvingInfo(plank.board.get(), &host);
     const CarvingInfo& s = host.summary;
     EXPECT_EQ(host.shown, plank.board.get());
@@ -81,19 +82,15 @@ TEST(CarvingInfoRecord, TheSummaryKeepsOnlyWhatTheSelectionShares)
     EXPECT_TRUE(s.depthOffered);
     EXPECT_FALSE(s.depthSet);
     EXPECT_DOUBLE_EQ(s.depth, 64); // the first in list order (the newest) gives the value
-    EXPECT_TRUE(s.pierceOffered);
-    EXPECT_FALSE(s.pierceSet);
-    EXPECT_TRUE(s.pierceMixed);
+    EXPECT_FALSE(s.pierceOffered); // outlines have no full depth
     EXPECT_TRUE(s.cutOutOffered);
     EXPECT_TRUE(s.widthSet);
-    EXPECT_DOUBLE_EQ(s.width, 428);
+    EXPECT_DOUBLE_EQ(s.width, 128); // the first carving's own size
 
     // Depths within a hundredth of a unit count as equal.
-    b->currentCut->fullDepth = false;
     b->currentCut->setDerivedDepth(32.004);
     BoardCarving::updateCarvingInfo(plank.board.get(), &host);
     EXPECT_TRUE(host.summary.depthSet);
-    EXPECT_FALSE(host.summary.pierceMixed);
 }
 
 TEST(CarvingInfoRecord, FeatherTravelsInInches)

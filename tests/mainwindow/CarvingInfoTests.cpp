@@ -214,6 +214,8 @@ TEST_F(CarvingInfoTest, TwoDepthsShowNoValueAndATypedDepthSetsBothInOneStep)
     doc.open(form);
     Carving* a = doc.rectangle(100, 100, 128, 64, 32);
     Carving* b = doc.rectangle(400, 100, 128, 64, 64);
+    // Regions: a cut depth is shown for carvings that have one of their own.
+    a->region = b->region = true;
     show(form, doc);
     EXPECT_TRUE(form.depthEdit()->isEnabled());
     EXPECT_TRUE(form.depthEdit()->text().isEmpty());
@@ -238,6 +240,8 @@ TEST_F(CarvingInfoTest, AMixedPiercedBoxIsPartlyCheckedAndOneClickPiercesBoth)
     doc.open(form);
     Carving* a = doc.rectangle(100, 100, 128, 64, 32);
     Carving* b = doc.rectangle(400, 100, 128, 64, 32);
+    // Only reliefs can be pierced.
+    a->region = b->region = true;
     a->currentCut->fullDepth = true;
     show(form, doc);
     ASSERT_EQ(form.piercedBox()->checkState(), Qt::PartiallyChecked);

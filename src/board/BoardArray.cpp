@@ -1,0 +1,342 @@
+// The steps of a carving-information edit that open a dialog or an editor
+// on the selection: the array of copies with its ghost preview, surfaces and
+// puffs, the profile, envelope and pattern-along-path editors, the pocket
+// region and joining a carving with its mirror copy. Every step runs inside
+// the edit's undo step, so a later refusal takes back what a dialog changed.
+#include "board/Board.h"
+#include "board/BoardCarvingSteps.h"
+#include "board/BoardEditorLauncher.h"
+#include "board/CarvingInfo.h"
+
+#include "carving/Carving.h"
+#include "carving/CarvingPocketData.h"
+#include "carving/Cut.h"
+#include "core/Undo.h"
+#include "core/UndoEv.h"
+#include "patterns/Pattern.h"
+#include "patterns/Surface.h"
+
+#include <cmath>
+
+namespace {
+
+// ---- Pocket data changes ----
+
+// Swaps a carving's pocket data on undo and redo. The data that is no
+// longer reachable (the old data once the change is final, the new data
+// once it was undone for good) is freed when the history drops the event;
+// until then the event keeps it alive.
+class PocketDataKeeper final : public UndoTarget {
+public:
+    static constexpr int PocketDataEvent = 385;
+    using Event = UndoEv3<Carving*, CarvingPocketData*, CarvingPocketData*>;
+
+    bool undo(UndoEvent* event, bool redo) override
+    {
+        auto* e = static_cast<Event*>(event);
+        Carving* c = e->value1;
+        c->pocketData = redo ? e->value2 : e->value3;
+        c->setDirty();
+        return true;
+    }
+    void finalize(UndoEvent* event, bool undone) override
+    {
+        auto* e = static_cast<Event*>(event);
+        delete (undone ? e->value2 : e->value3);
+    }
+};
+
+PocketDataKeeper& keeper()
+{
+    static PocketDataKeeper k;
+    return k;
+}
+
+Cut* cutOf(Carving* c)
+{
+    return c->currentCut ? c->currentCut : c->defaultCut;
+}
+
+bool hasSurface(const Carving* c)
+{
+    return c->surface && c->surface->type != Surface::TypeNone;
+}
+
+bool textBody(const Carving* c)
+{
+    return c->pattern.body && c->pattern.body->text && !c->pattern.body->text->isEmpty();
+}
+
+// ---- Array copies ----
+
+Carving* arraySource(Carving* c)
+{
+    while (c->mirrorType() == Carving::LinkedCopy && c->mirrorSource())
+        c = c->mirrorSource();
+    return c;
+}
+
+QRect boxOf(Carving* c)
+{
+    double x, y, w, h;
+    c->dimensions(&x, &y, &w, &h);
+    return QRect(int(x), int(y), int(w), int(h));
+}
+
+BoardEditorLauncher::ArrayParams storedParams(const Carving* c)
+{
+    BoardEditorLauncher::ArrayParams p;
+    const Carving::ArrayParams* a = c->arrayParams;
+    p.hCopies = a->rows;
+    p.vCopies = a->columns;
+    p.hSpacing = a->spacingX;
+    p.vSpacing = a->spacingY;
+    p.vIndentAlt = (a->mirror & 1) != 0;
+    p.hReverse = (a->mirror & 2) != 0;
+    p.vReverse = a->stagger;
+    return p;
+}
+
+void storeParams(Carving* c, const BoardEditorLauncher::ArrayParams& p)
+{
+    c->setArrayParams(p.hCopies, p.vCopies, p.hSpacing, p.vSpacing, p.vIndent, p.vIndentAlt, p.hReverse,
+                      p.vReverse, p.cCopies, p.cDiameter, p.cIndent);
+}
+
+void copyAt(Carving* c, const QPoint& offset)
+{
+    new Carving(c, Carving::LinkedCopy, D<double>(offset.x(), offset.y()), nullptr, -1);
+}
+
+} // namespace
+
+bool BoardCarving::canPuff(const Carving* c)
+{
+    switch (c->carvingType()) {
+    case Carving::VectorOutline:
+    case Carving::OvalOutline:
+    case Carving::PathCarving:
+    case Carving::Union: return c->closed || c->autoClose;
+    case Carving::PatternCarving: return textBody(c);
+    default: return false;
+    }
+}
+
+void BoardCarving::setPocketData(Board& board, Carving* carving, CarvingPocketData* data)
+{
+    if (!carving || carving->pocketData == data)
+        return;
+    auto* event = new PocketDataKeeper::Event(&keeper(), PocketDataKeeper::PocketDataEvent, carving, data,
+                                              carving->pocketData);
+    carving->pocketData = data;
+    carving->setDirty();
+    if (Undo* history = board.undoHistory())
+        history->add(event, true);
+    else
+        keeper().finalize(event, false), delete event;
+}
+
+bool BoardCarving::setPocketDepth(Board& board, Carving* carving, double inches)
+{
+    if (!carving->pocketData)
+        return false;
+    if (std::fabs(carving->pocketData->cutDepth() - inches) < 1e-9)
+        return true;
+    if (!BoardEditorLauncher::pocketDepth)
+        return false;
+    CarvingPocketData* copy = BoardEditorLauncher::pocketDepth(carving->pocketData, inches);
+    if (!copy)
+        return false;
+    setPocketData(board, carving, copy);
+    return true;
+}
+
+void BoardCarving::arrayCopies(Board* board, const QList<Carving*>& selection)
+{
+    if (selection.isEmpty())
+        return;
+    Carving* first = selection.first();
+    Carving* source = arraySource(first);
+    const int face = first->face();
+
+    BoardEditorLauncher::ArrayRequest request;
+    request.board = board;
+    request.faceWidth = board->faceWidthUnits(face);
+    request.faceHeight = board->faceHeightUnits(face);
+    request.unitsPerInch = int(board->unitsPerInch());
+    request.editing = source->arrayParams != nullptr;
+    const QList<Carving*> copied = request.editing ? QList<Carving*>{source} : selection;
+    QList<QRect> rects;
+    for (Carving* c : copied) {
+        const QRect box = boxOf(c);
+        request.boxes.append(box);
+        rects.append(QRect(box.topLeft(), QPoint(box.x() + box.width() - 1, box.y() + box.height() - 1)));
+    }
+    if (request.editing)
+        request.params = storedParams(source);
+    request.preview = [board, face, rects](const QList<QPoint>& offsets) {
+        board->setGhostArray(face, rects, offsets);
+    };
+
+    QList<QPoint> copies;
+    BoardEditorLauncher::ArrayParams params;
+    const bool accepted =
+        BoardEditorLauncher::arrayDialog && BoardEditorLauncher::arrayDialog(request, &copies, &params);
+    if (accepted) {
+        if (request.editing) {
+            const QList<Carving*> old = source->mirrorCopies;
+            for (Carving* copy : old)
+                if (copy->mirrorType() == Carving::LinkedCopy)
+                    copy->remove(true);
+        }
+        for (Carving* c : copied) {
+            for (const QPoint& offset : copies)
+                copyAt(c, offset);
+            c->recenter();
+            storeParams(c, params);
+        }
+    }
+    board->clearGhostArray();
+}
+
+bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QList<Carving*>& selection,
+                               bool outcome)
+{
+    if (selection.isEmpty())
+        return outcome;
+    Carving* const first = selection.first();
+
+    if (info->surfaceSet) {
+        // The surface the selection shares, or a default one when they differ.
+        TykPtr<Surface> common(new Surface());
+        bool found = false;
+        for (Carving* c : selection) {
+            const bool eligible = (c->closed || c->autoClose) && !c->decorated && !c->trajectory &&
+                                  !(cutOf(c) && cutOf(c)->bit);
+            if (!eligible && !BoardCarving::canPuff(c))
+                continue;
+            if (!found) {
+                if (c->surface)
+                    common = c->surface;
+                found = true;
+                continue;
+            }
+            const bool same =
+                c->surface.get() == common.get() || (c->surface && common && *c->surface == *common);
+            if (!same || !c->surface) {
+                common = TykPtr<Surface>(new Surface());
+                break;
+            }
+        }
+        if (info->surfaceType == Surface::TypePuff) {
+            BoardEditorLauncher::PuffAnswer answer;
+            if (BoardEditorLauncher::puffDialog && BoardEditorLauncher::puffDialog(board, common, &answer)) {
+                for (Carving* c : selection) {
+                    if (!BoardCarving::canPuff(c)) {
+                        outcome = false;
+                        continue;
+                    }
+                    if (answer.choice == BoardEditorLauncher::PuffAnswer::RemovePuff) {
+                        if (!c->setRegion(false) || !c->setSurface(TykPtr<Surface>(new Surface())))
+                            outcome = false;
+                        continue;
+                    }
+                    const TykPtr<Surface> puff = answer.surfaceFor ? answer.surfaceFor(c) : TykPtr<Surface>();
+                    if (!c->setRegion(true) || !puff || !c->setSurface(puff)) {
+                        outcome = false;
+                        continue;
+                    }
+                    if (Cut* cut = cutOf(c); cut && answer.heightFor)
+                        cut->setDepth(Dim(answer.heightFor(c) * board->unitsPerInch()));
+                    if ((c->carvingType() == Carving::PatternCarving && textBody(c)) || c->decorated)
+                        c->setFeatherFlip(true);
+                }
+            }
+        } else {
+            TykPtr<Surface> seed(new Surface());
+            if (common)
+                *seed = *common;
+            const int type = seed->type == Surface::TypeContour || seed->type == Surface::TypeTexture ||
+                                     seed->type == Surface::TypeMaterial
+                                 ? int(seed->type)
+                                 : info->surfaceType;
+            TykPtr<Surface> chosen;
+            if (BoardEditorLauncher::surfaceDialog &&
+                BoardEditorLauncher::surfaceDialog(board, seed, type, &chosen) && chosen) {
+                for (Carving* c : selection) {
+                    if (!c->setRegion(true) || !c->setSurface(chosen)) {
+                        outcome = false;
+                        continue;
+                    }
+                    if (c->surface)
+                        c->surface->regionChanged = true;
+                }
+            }
+        }
+    }
+
+    auto profile = [&](int type, const QList<Carving*>& list) {
+        if (BoardEditorLauncher::profileEditor)
+            BoardEditorLauncher::profileEditor(type, list);
+    };
+    if (info->extrudeSet && info->surfaceType == Surface::TypeExtrude)
+        profile(Surface::TypeExtrude, selection);
+    if (info->revolveSet && info->surfaceType == Surface::TypeRevolve)
+        profile(Surface::TypeRevolve, selection);
+    if (info->sweepSet &&
+        (info->surfaceType == Surface::TypeSweepCorner || info->surfaceType == Surface::TypeSweepRound))
+        profile(info->surfaceType, selection);
+    if (info->sweepSet && info->surfaceType == Surface::TypeSweepRail) {
+        QList<Carving*> list = selection;
+        auto isRail = [](const Carving* c) {
+            return hasSurface(c) && c->surface->type == Surface::TypeSweepRail;
+        };
+        if (isRail(first)) {
+            if (selection.size() == 1 && first->sweepMate)
+                list.append(first->sweepMate);
+        } else if (first->sweepMate && isRail(first->sweepMate) && selection.size() == 1) {
+            list.prepend(first->sweepMate);
+        }
+        profile(Surface::TypeSweepRail, list);
+    }
+    if (info->envelopeSet && BoardEditorLauncher::envelopeEditor)
+        BoardEditorLauncher::envelopeEditor(first);
+    if (info->trajectorySet && BoardEditorLauncher::trajectoryEditor)
+        BoardEditorLauncher::trajectoryEditor(first);
+
+    if (info->pocketRegionSet && BoardEditorLauncher::pocketDialog) {
+        CarvingPocketData* data = nullptr;
+        switch (BoardEditorLauncher::pocketDialog(board, first, &data)) {
+        case BoardEditorLauncher::PocketRejected: delete data; break;
+        case BoardEditorLauncher::PocketRemoved:
+            delete data;
+            for (Carving* c : selection)
+                if (c->pocketData)
+                    setPocketData(*board, c, nullptr);
+            break;
+        case BoardEditorLauncher::PocketAccepted:
+            if (!data)
+                break;
+            setPocketData(*board, first, data);
+            for (Carving* c : selection) {
+                if (c == first || !c->canPocket() || !BoardEditorLauncher::pocketLike)
+                    continue;
+                if (CarvingPocketData* own = BoardEditorLauncher::pocketLike(data, c))
+                    setPocketData(*board, c, own);
+            }
+            break;
+        }
+    }
+
+    if (info->joinUnionSet) {
+        for (Carving* c : selection) {
+            if (c->mirrorSource() || c->mirrorCopies.isEmpty())
+                continue;
+            Carving::createUnion(c, c->mirrorCopies.first());
+            c->updateCarving(0);
+            board->render(false, true);
+            break;
+        }
+    }
+    return outcome;
+}

@@ -1,0 +1,26 @@
+#include "library/dialogs/LibraryBoardEntry.h"
+
+#include "board/BoardEditorLauncher.h"
+#include "board/BoardHost.h"
+#include "library/dialogs/ColWidget.h"
+#include "library/dialogs/SaveItemDialog.h"
+#include "patterns/Pattern.h"
+
+#include <QDialog>
+
+void LibraryBoardEntry::install()
+{
+    BoardEditorLauncher::savePattern = [](Pattern* pattern) {
+        SaveItemDialog dialog(nullptr, nullptr, true);
+        if (dialog.exec() != QDialog::Accepted || !dialog.save(pattern))
+            return false;
+        ColWidget::rescanAll(QStringLiteral("Pattern"));
+        if (BoardHost* host = BoardHost::instance()) {
+            host->showPatternTab();
+            if (ColWidget* library = host->colWidget())
+                if (!library->selectItemByPath(dialog.savedPath))
+                    library->selectItemById(dialog.savedItemId);
+        }
+        return true;
+    };
+}

@@ -1,0 +1,6 @@
+// Hands the board's array-copies edit the "Copy Array" dialog.
+#pragma once
+
+namespace BoardArrayEntry {
+void install();
+}

@@ -1,0 +1,262 @@
+// The selection summary: which commands are offered for a selection and
+// which values its nodes share.
+#include "board/Board.h"
+#include "board/BoardCarvingInfo.h"
+#include "board/BoardHost.h"
+#include "board/CarvingInfo.h"
+
+#include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/Cut.h"
+#include "core/Undo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class Host : public BoardHost {
+public:
+    void untrackTask(const OfflineTask*) override {}
+    void setCarvingInfo(Board*, CarvingInfo* info) override
+    {
+        summary = *info;
+        ++calls;
+    }
+    CarvingInfo summary;
+    int calls = 0;
+};
+
+struct Scene {
+    explicit Scene(bool editor = false)
+        : board(new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, editor, false,
+                          false))
+    {
+        board->setUndo(&history);
+    }
+    ~Scene() { board->setUndo(nullptr); }
+
+    Carving* shape(Carving::Type type, double x, bool select = true)
+    {
+        auto* c = new Carving(board.get(), 0, type);
+        for (QPointF p : {QPointF(x, 100), QPointF(x + 128, 100), QPointF(x + 128, 164), QPointF(x, 164)})
+            c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        c->setAutoClose(true);
+        c->currentCut->setDerivedDepth(32);
+        if (select)
+            c->setSelected(true, false);
+        return c;
+    }
+    Carving* relief(double x, bool select = true) { return shape(Carving::PatternCarving, x, select); }
+    Carving* outline(double x, bool select = true) { return shape(Carving::VectorOutline, x, select); }
+    Carving* drill(double x, double diameter)
+    {
+        auto* c = new Carving(board.get(), 0, Carving::Drill);
+        c->addVertex(x, 500, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        c->currentCut->diameter = Dim(diameter);
+        c->setSelected(true, false);
+        return c;
+    }
+    CarvingGroup* group(const QList<Carving*>& members, bool vector = false)
+    {
+        CarvingGroup* g = vector ? new CarvingVectorGroup(board.get(), 0, nullptr)
+                                 : new CarvingGroup(board.get(), 0, nullptr);
+        for (Carving* c : members)
+            EXPECT_TRUE(c->moveTo(g, nullptr));
+        g->setSelected(true, false);
+        return g;
+    }
+    CarvingInfo summary()
+    {
+        Host host;
+        BoardCarving::updateCarvingInfo(board.get(), &host);
+        EXPECT_EQ(host.calls, 1);
+        return host.summary;
+    }
+
+    Undo history{20};
+    std::unique_ptr<Board> board;
+};
+
+struct Row {
+    const char* name;
+    bool editor;
+    std::function<void(Scene&)> build;
+    std::function<void(const CarvingInfo&)> check;
+};
+
+TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
+{
+    const Row rows[] = {
+        {"nothing selected", false, [](Scene&) {},
+         [](const CarvingInfo& s) {
+             EXPECT_FALSE(s.anySelected || s.deleteOffered || s.makeGroupOffered || s.vectorGroupOffered);
+             EXPECT_FALSE(s.depthOffered || s.widthOffered || s.hideOffered || s.laserOffered);
+         }},
+        {"one plain relief", false, [](Scene& s) { s.relief(100); },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.moveToTopOffered && s.mergeTypeOffered && s.clipTypeOffered && s.invertOffered);
+             EXPECT_TRUE(s.featherOffered && s.draftOffered && s.ditherOffered && s.floorFeatherOffered);
+             EXPECT_TRUE(s.optLevelOffered && s.angleOffered && s.rotateOffered && s.widthOffered);
+             EXPECT_TRUE(s.individualBitOffered && s.hasPatternCarvings);
+             EXPECT_FALSE(s.featherFlipOffered); // its pattern holds no text
+             EXPECT_FALSE(s.routMaxPassDepthOffered || s.cleanPassOffered || s.bitOffered);
+             EXPECT_FALSE(s.reverseProfileOffered);
+         }},
+        {"two cut depths", false,
+         [](Scene& s) {
+             // Regions have a cut depth of their own.
+             Carving* a = s.outline(100);
+             Carving* b = s.outline(400);
+             a->region = b->region = true;
+             a->currentCut->setDerivedDepth(32);
+             b->currentCut->setDerivedDepth(64);
+         },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.depthOffered);
+             EXPECT_FALSE(s.depthSet);
+             EXPECT_DOUBLE_EQ(s.depth, 64); // the first in list order, the newest
+         }},
+        {"a shared feather in inches", false,
+         [](Scene& s) {
+             s.relief(100)->feather = 32;
+             s.relief(400)->feather = 32;
+         },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.featherSet);
+             EXPECT_FLOAT_EQ(s.feather, 0.25f);
+         }},
+        {"differing flatten flags", false,
+         [](Scene& s) {
+             s.relief(100)->flattened = true;
+             s.relief(400);
+         },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.flattenSet);
+             EXPECT_TRUE(s.flattenMixed);
+             EXPECT_FALSE(s.flatten);
+         }},
+        {"tilt offered for a lone tiltable first carving", false,
+         [](Scene& s) {
+             s.outline(100);
+             Carving* r = s.relief(400); // listed first
+             r->hTiltAngle = 0.3f;
+             r->vTiltAngle = -0.1f;
+         },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.tiltOffered);
+             EXPECT_EQ(s.hTilt, 2);
+             EXPECT_EQ(s.vTilt, -1);
+         }},
+        {"a tenth of a degree is one fifth", false, [](Scene& s) { s.relief(100)->hTiltAngle = 0.1f; },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.tiltSet);
+             EXPECT_EQ(s.hTilt, 1);
+             EXPECT_EQ(s.vTilt, 0);
+         }},
+        {"two tiltable carvings: no tilt", false,
+         [](Scene& s) {
+             s.relief(100);
+             s.relief(400);
+         },
+         [](const CarvingInfo& s) { EXPECT_FALSE(s.tiltOffered); }},
+        {"drills of two diameters", false,
+         [](Scene& s) {
+             s.drill(100, 32);
+             s.drill(400, 16);
+         },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.radiusIsDiameter && s.radiusOffered);
+             EXPECT_FALSE(s.radiusSet);
+             EXPECT_DOUBLE_EQ(s.radius, 16);
+         }},
+        {"a plain group then a carving", false,
+         [](Scene& s) {
+             s.relief(400, true);
+             s.group({s.relief(100, false)}); // newest, so listed first
+         },
+         [](const CarvingInfo& s) { EXPECT_TRUE(s.makePatternOffered); }},
+        {"two plain groups", false,
+         [](Scene& s) {
+             s.group({s.relief(100, false)});
+             s.group({s.relief(400, false)});
+         },
+         [](const CarvingInfo& s) {
+             EXPECT_FALSE(s.makePatternOffered);
+             EXPECT_FALSE(s.positionGroupOffered);
+             EXPECT_TRUE(s.ungroupOffered);
+         }},
+        {"one plain group alone", false,
+         [](Scene& s) {
+             s.group({s.relief(100, false), s.relief(400, false)});
+         },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.positionGroupOffered && s.ungroupOffered && s.makePatternOffered);
+             EXPECT_TRUE(s.widthSet);
+             EXPECT_NEAR(s.width, 428, 0.5);
+             EXPECT_TRUE(s.centerGroupHOffered);
+         }},
+        {"a vector group with members", false, [](Scene& s) { s.group({s.outline(100, false)}, true); },
+         [](const CarvingInfo& s) {
+             EXPECT_TRUE(s.conformOffered && s.vectorGroupOffered && s.makeGroupOffered);
+             EXPECT_FALSE(s.makePatternOffered);
+         }},
+        {"an editor board", true, [](Scene& s) { s.outline(100); },
+         [](const CarvingInfo& s) {
+             EXPECT_FALSE(s.extrudeOffered || s.revolveOffered || s.sweepOffered || s.railSweepOffered);
+             EXPECT_FALSE(s.positionGroupOffered);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene scene(row.editor);
+        row.build(scene);
+        row.check(scene.summary());
+    }
+}
+
+TEST(CarvingSummary, LaserSettingsComeFromTheGroupOrShowAsMixed)
+{
+    {
+        Scene s;
+        Carving* a = s.outline(100, true);
+        CarvingGroup* g = s.group({a});
+        g->laserSettings.op = LaserSettings::Cut;
+        a->laserSettings.op = LaserSettings::None;
+        ASSERT_NE(a->laserOp(), 0);
+        const CarvingInfo info = s.summary();
+        EXPECT_TRUE(info.laserOffered);
+        EXPECT_FALSE(info.laserInherited);
+        EXPECT_FALSE(info.laserMixed);
+    }
+    {
+        // A carving alone inside a group with settings shows the group's.
+        Scene s;
+        Carving* a = s.outline(100, false);
+        CarvingGroup* g = s.group({a});
+        g->setSelected(false, false);
+        g->laserSettings.op = LaserSettings::Etch;
+        a->setSelected(true, false);
+        const CarvingInfo info = s.summary();
+        EXPECT_TRUE(info.laserOffered);
+        EXPECT_TRUE(info.laserInherited);
+        EXPECT_EQ(info.laserSettings.op, LaserSettings::Etch);
+    }
+    {
+        Scene s;
+        Carving* a = s.outline(100, false);
+        Carving* b = s.outline(400, false);
+        s.group({a, b});
+        a->laserSettings.op = LaserSettings::Cut;
+        b->laserSettings.op = LaserSettings::Etch;
+        const CarvingInfo info = s.summary();
+        EXPECT_TRUE(info.laserOffered);
+        EXPECT_TRUE(info.laserInherited);
+        EXPECT_TRUE(info.laserMixed);
+    }
+}
+
+} // namespace
