@@ -29,11 +29,6 @@ void Carving::calcBezier()
 {
 }
 
-bool Carving::distanceAtPoint(double, double, int*)
-{
-    return false;
-}
-
 bool Carving::closest(double, double, int*)
 {
     return false;
