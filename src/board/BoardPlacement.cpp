@@ -61,8 +61,8 @@ void Board::orientPlaced(const QList<Carving*>& placed)
         if (!c)
             continue;
         const int type = c->carvingType();
-        if (type != Carving::PatternCarving && type != Carving::VectorOutline && type != Carving::OvalOutline &&
-            type != Carving::PathCarving)
+        if (type != Carving::PatternCarving && type != Carving::VectorOutline &&
+            type != Carving::OvalOutline && type != Carving::PathCarving)
             continue;
         int x = 0, y = 0, w = 0, h = 0;
         c->dimensionsRounded(&x, &y, &w, &h);
@@ -134,7 +134,8 @@ bool Board::recenterPasted(const QList<CarvingNode*>& pasted, int face)
     if (sameDim(dx, 0) && sameDim(dy, 0))
         return false;
     const double upi = double(unitsPerInch());
-    qDebug("paste: design arrived off this board's centre line; moved by (%.3f, %.3f) in", dx / upi, dy / upi);
+    qDebug("paste: design arrived off this board's centre line; moved by (%.3f, %.3f) in", dx / upi,
+           dy / upi);
 
     for (Carving* c : std::as_const(collected))
         if (c != anchor)

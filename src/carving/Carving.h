@@ -568,6 +568,17 @@ public:
     bool setTiltMaskFallThrough(bool on);
     // The outline vertices, one line each, to the debug log.
     void dumpVertices() const;
+    // Replaces the pocket region data (owned) with an undo event.
+    enum PocketEvent { PocketDataEvent = 385 };
+    void setPocketData(CarvingPocketData* data);
+    bool undoPocketData(UndoEvent* event, bool redo);
+    // Frees the data an event dropped from the history kept alive.
+    void finalizePocketData(UndoEvent* event, bool undone);
+    // Carries an open path's end out past the board edge: steps the iterator
+    // from (x, y) until it reaches the margin line beyond the nearer edge;
+    // false when the path turns back onto the board, runs out or wanders off.
+    static bool walkToMargin(PathIterator& it, double& x, double& y, bool forward, double width, double height,
+                             double margin);
     // Set by a tilt change; the transformed relief is rebuilt and clears it.
     bool tiltChanged = false;
 

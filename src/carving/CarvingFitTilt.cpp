@@ -4,6 +4,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingPocketData.h"
 #include "carving/Cut.h"
 
 #include "constraints/CenterPt.h"
@@ -11,6 +12,7 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "core/UndoEv.h"
+#include "geometry/PathIterator.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
@@ -18,6 +20,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -90,7 +93,8 @@ bool Carving::fitVertices(double left, double right)
         const bool hasMiddle = v->arcMidpoint(&mx, &my);
         const QPointF end(fx(e->ConsPoint::x), e->ConsPoint::y);
         double cx = 0, cy = 0;
-        const bool circle = hasMiddle && circleThrough(start.x(), start.y(), fx(mx), my, end.x(), end.y(), &cx, &cy);
+        const bool circle =
+            hasMiddle && circleThrough(start.x(), start.y(), fx(mx), my, end.x(), end.y(), &cx, &cy);
         v->ConsPoint::set(start.x(), start.y(), nullptr);
         e->ConsPoint::set(end.x(), end.y(), nullptr);
         placed.insert(e, end);
@@ -104,8 +108,8 @@ bool Carving::fitVertices(double left, double right)
     for (Vertex* v : std::as_const(_vertices)) {
         if (!v->midpoint || !v->nextLink)
             continue;
-        v->midpoint->ConsPoint::set((v->ConsPoint::x + v->nextLink->ConsPoint::x) / 2, v->midpoint->ConsPoint::y,
-                                    nullptr);
+        v->midpoint->ConsPoint::set((v->ConsPoint::x + v->nextLink->ConsPoint::x) / 2,
+                                    v->midpoint->ConsPoint::y, nullptr);
     }
     return true;
 }
@@ -156,8 +160,8 @@ bool Carving::canExtrude() const
 
 bool Carving::canRevolve()
 {
-    const bool shape = _carvingType == OvalOutline ||
-                       (_carvingType == VectorOutline && closedOutline(this) && first(Vertex::ConstructionPoint));
+    const bool shape = _carvingType == OvalOutline || (_carvingType == VectorOutline && closedOutline(this) &&
+                                                       first(Vertex::ConstructionPoint));
     if (!shape || !plain(this))
         return false;
     SmPath* path = getSmPath();
@@ -180,8 +184,9 @@ bool Carving::canPuff() const
 
 bool Carving::hasFlatten() const
 {
-    const bool kind = (_carvingType == PatternCarving && (!pattern.body || pattern.body->renderMode == Pattern::Raster)) ||
-                      region;
+    const bool kind =
+        (_carvingType == PatternCarving && (!pattern.body || pattern.body->renderMode == Pattern::Raster)) ||
+        region;
     if (!kind || !_board || !(_board->isRotary() || _board->fourthAxisWork()))
         return false;
     const int type = surface ? surface->type : Surface::TypeNone;
@@ -359,15 +364,94 @@ bool Carving::setTiltMaskFallThrough(bool on)
     return true;
 }
 
+// ---- The margin walk ----
+
+bool Carving::walkToMargin(PathIterator& it, double& x, double& y, bool forward, double w, double h, double m)
+{
+    if (!it.path || !it.table)
+        return false;
+    const double tx = std::fabs(x + m) < std::fabs(x - (w + m)) ? -m : w + m;
+    const double ty = std::fabs(y + m) < std::fabs(y - (h + m)) ? -m : h + m;
+    double bestX = std::fabs(x - tx), bestY = std::fabs(y - ty);
+    const double scale = it.path->scale() > 0 ? it.path->scale() : 1;
+    for (;;) {
+        int code = 0;
+        if (forward) {
+            if (it.index >= it.path->stepCount())
+                return false;
+            code = Path::stepCode(it.path->step(it.index++));
+        } else {
+            if (it.index <= 0)
+                return false;
+            code = Path::stepCode(it.path->step(--it.index));
+        }
+        const PathIterator::Delta& delta = it.table[code];
+        const double sign = forward ? 1 : -1;
+        const double nx = x + sign * delta.dx / scale, ny = y + sign * delta.dy / scale;
+        it.travelled += delta.length;
+        const bool backInX = (x < 0 && nx >= 0) || (x > w && nx <= w);
+        const bool backInY = (y < 0 && ny >= 0) || (y > h && ny <= h);
+        const bool reaches = (x - tx) * (nx - tx) <= 0 || (y - ty) * (ny - ty) <= 0;
+        x = nx;
+        y = ny;
+        if (backInX || backInY)
+            return false;
+        if (reaches)
+            return true;
+        const double dx = std::fabs(x - tx), dy = std::fabs(y - ty);
+        if (dx > bestX && dy > bestY)
+            return false;
+        bestX = std::min(bestX, dx);
+        bestY = std::min(bestY, dy);
+    }
+}
+
+// ---- Pocket data ----
+
+void Carving::setPocketData(CarvingPocketData* data)
+{
+    if (data == pocketData)
+        return;
+    if (history())
+        recordEvent(
+            new UndoEv2<CarvingPocketData*, CarvingPocketData*>(this, PocketDataEvent, data, pocketData));
+    else
+        delete pocketData;
+    pocketData = data;
+    setDirty();
+}
+
+bool Carving::undoPocketData(UndoEvent* event, bool redo)
+{
+    if (event->code != PocketDataEvent)
+        return false;
+    auto* e = static_cast<UndoEv2<CarvingPocketData*, CarvingPocketData*>*>(event);
+    pocketData = redo ? e->value1 : e->value2;
+    setDirty();
+    return true;
+}
+
+void Carving::finalizePocketData(UndoEvent* event, bool undone)
+{
+    // The data no longer reachable: the old one once the change is final,
+    // the new one once it was undone for good.
+    auto* e = static_cast<UndoEv2<CarvingPocketData*, CarvingPocketData*>*>(event);
+    CarvingPocketData* dropped = undone ? e->value1 : e->value2;
+    if (dropped != pocketData)
+        delete dropped;
+}
+
 // ---- Listing ----
 
 void Carving::dumpVertices() const
 {
-    static const char* const types[] = {"VDimension", "VMidpoint", "VRotate", "VSegment", "VCenter", "VCutout", "VAnchor"};
+    static const char* const types[] = {"VDimension", "VMidpoint", "VRotate", "VSegment",
+                                        "VCenter",    "VCutout",   "VAnchor"};
     static const char* const forms[] = {"FLine", "FSine", "FSpiral", "FOldArc", "FArc", "FBezier", "FSpline"};
     static const char* const joins[] = {"ICorner", "ISpline", "ITangent", "IBezier"};
     static const char* const flagNames[] = {"VSticky", "VArcRev", "VMovingX", "VMovingY", "VHilite"};
-    const QByteArray flipped = QByteArray("(H:") + (hFlipped ? "yes" : "no") + ") | (V:" + (vFlipped ? "yes" : "no") + ")";
+    const QByteArray flipped =
+        QByteArray("(H:") + (hFlipped ? "yes" : "no") + ") | (V:" + (vFlipped ? "yes" : "no") + ")";
     qDebug("Vertices for Carving %p: Flipped %.18s", static_cast<const void*>(this), flipped.constData());
     for (const Vertex* v : _vertices) {
         const int t = int(v->vertexType), f = int(v->form), j = int(v->join);
@@ -377,9 +461,9 @@ void Carving::dumpVertices() const
                 set.append(QString::fromLatin1(flagNames[bit]));
         const QByteArray flags = "Flags: " + set.join(QStringLiteral(", ")).toLatin1();
         qDebug("Vertex (%p): type %s, (%8.3f, %8.3f), form %.12s, intersect %.12s, flags %.30s",
-               static_cast<const void*>(v), t >= 1 && t <= 7 ? types[t - 1] : "*** ERROR Invalid Vertex Type ***",
-               v->ConsPoint::x, v->ConsPoint::y,
-               f >= 1 && f <= 7 ? forms[f - 1] : "*** ERROR Invalid Vertex Form ***",
+               static_cast<const void*>(v),
+               t >= 1 && t <= 7 ? types[t - 1] : "*** ERROR Invalid Vertex Type ***", v->ConsPoint::x,
+               v->ConsPoint::y, f >= 1 && f <= 7 ? forms[f - 1] : "*** ERROR Invalid Vertex Form ***",
                j >= 1 && j <= 4 ? joins[j - 1] : "*** ERROR Invalid Vertex Intersect ***", flags.constData());
     }
     qDebug("********************");

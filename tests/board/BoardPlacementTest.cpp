@@ -18,7 +18,8 @@ namespace {
 
 std::unique_ptr<Board> makeBoard(int upm, bool editor = false)
 {
-    return std::make_unique<Board>(upm, 1536, 1024, 96, Board::Inches, QString(), false, editor, false, false);
+    return std::make_unique<Board>(upm, 1536, 1024, 96, Board::Inches, QString(), false, editor, false,
+                                   false);
 }
 
 Carving* box(Board* board, double x, double y, double w, double h)
@@ -78,7 +79,7 @@ TEST_F(BoardPlacement, TurnedViewTurnsOutlinesButNotDrills)
     // (x, y) goes to (200 - (y - 150), 150 + (x - 200)).
     expectNear(points(c), {{250, 50}, {250, 250}, {150, 250}, {150, 50}});
     EXPECT_TRUE(log.contains(QStringLiteral("viewSpin 90.0: turned 1 placed carving(s) to match the view")))
-        << log.lines();
+        << log.lines().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(BoardPlacement, DuplicateAnswersTheCopyOrNull)
@@ -108,7 +109,8 @@ TEST_F(BoardPlacement, PastedDesignReturnsToTheCentreLineBeyondTheTolerance)
         bool moves;
     };
     // The tolerance is the larger of 2 units and a hundredth of an inch.
-    for (const Case& k : {Case{128, 1, false}, Case{128, 3, true}, Case{512, 5, false}, Case{512, 5.5, true}}) {
+    for (const Case& k :
+         {Case{128, 1, false}, Case{128, 3, true}, Case{512, 5, false}, Case{512, 5.5, true}}) {
         auto b = makeBoard(k.upm);
         Undo undo{50};
         b->setUndo(&undo);
@@ -131,7 +133,7 @@ TEST_F(BoardPlacement, PastedDesignReturnsToTheCentreLineBeyondTheTolerance)
         if (k.upm == 128 && k.moves)
             EXPECT_TRUE(log.contains(QStringLiteral(
                 "paste: design arrived off this board's centre line; moved by (0.023, 0.000) in")))
-                << log.lines();
+                << log.lines().join(QStringLiteral(" | ")).toStdString();
     }
 }
 

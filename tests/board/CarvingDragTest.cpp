@@ -1,8 +1,8 @@
 // The carving clipboard payload between real boards: its byte layout, what a
 // group selection writes, resolution and constraints across boards, the older
 // form, and the payloads a paste must refuse without leaving anything behind.
-#include "board/Board.h"
 #include "board/CarvingDrag.h"
+#include "board/Board.h"
 
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
@@ -30,7 +30,8 @@ namespace {
 
 std::unique_ptr<Board> makeBoard(int upm, bool editor = false)
 {
-    return std::make_unique<Board>(upm, 1536, 1024, 96, Board::Inches, QString(), false, editor, false, false);
+    return std::make_unique<Board>(upm, 1536, 1024, 96, Board::Inches, QString(), false, editor, false,
+                                   false);
 }
 
 Carving* outline(Board* board, std::initializer_list<QPointF> points)
@@ -161,7 +162,8 @@ TEST_F(CarvingDragTest, ReportsTheSourceResolutionToAFinerOrCoarserBoard)
     int upi = 0;
     ASSERT_TRUE(CarvingDrag::decode(&drag, target.get(), 0, 0, 0, &upi));
     EXPECT_EQ(upi, 128);
-    EXPECT_TRUE(log.contains(QStringLiteral("source upi = 128, dest upi = 100"))) << log.lines();
+    EXPECT_TRUE(log.contains(QStringLiteral("source upi = 128, dest upi = 100")))
+        << log.lines().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(CarvingDragTest, OlderFormWithoutFacePointsIsRead)
@@ -223,7 +225,8 @@ TEST_F(CarvingDragTest, ConstraintsToTheFacePointsBindToTheTargetFace)
     Carving* b = outline(source.get(), {{400, 100}, {500, 100}, {500, 200}});
     tieToOrigin(source.get(), a);
     // Between a copied figure and one left behind: not carried.
-    auto* across = new DistanceCons(a->vertices()[1], b->vertices()[0], ConsValue::global(100, true), 1, nullptr);
+    auto* across =
+        new DistanceCons(a->vertices()[1], b->vertices()[0], ConsValue::global(100, true), 1, nullptr);
     ASSERT_TRUE(across->activate(SolveThorough, nullptr));
 
     a->setSelected(true, false);
@@ -256,7 +259,8 @@ TEST_F(CarvingDragTest, AHalfReadPayloadLeavesNothingBehind)
     Carving* b = outline(source.get(), {{400, 100}, {500, 100}, {500, 200}});
     tieToOrigin(source.get(), a);
     tieToOrigin(source.get(), b);
-    auto* pair = new DistanceCons(a->vertices()[1], b->vertices()[0], ConsValue::global(100, true), 1, nullptr);
+    auto* pair =
+        new DistanceCons(a->vertices()[1], b->vertices()[0], ConsValue::global(100, true), 1, nullptr);
     ASSERT_TRUE(pair->activate(SolveThorough, nullptr));
     const QByteArray bytes = CarvingDrag::encode({a, b});
     ASSERT_FALSE(bytes.isEmpty());

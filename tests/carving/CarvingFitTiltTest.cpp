@@ -6,6 +6,8 @@
 #include "carving/Carving.h"
 
 #include "constraints/Vertex.h"
+#include "geometry/Path.h"
+#include "geometry/PathIterator.h"
 #include "patterns/Pattern.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,8 @@ namespace {
 
 class CarvingFitTilt : public ::testing::Test {
 protected:
-    Carving* outline(std::initializer_list<QPointF> list, bool closedShape, Carving::Type type = Carving::VectorOutline)
+    Carving* outline(std::initializer_list<QPointF> list, bool closedShape,
+                     Carving::Type type = Carving::VectorOutline)
     {
         auto* c = new Carving(&board, 0, type);
         owned.emplace_back(c);
@@ -179,8 +182,8 @@ TEST_F(CarvingFitTilt, FittingMapsTheEndsOntoTheSpan)
     EXPECT_EQ(points(upright), (QList<QPointF>{{2, 0}, {7, 3}, {2, 6}}));
 
     std::vector<float> cells(10 * 10, 1000.0f);
-    auto* relief = new Carving(&board, 0, Pattern(QStringLiteral("R"), 10, 10, cells.data(), 1048576, 0, 0, 0, 0),
-                               0, 0, 10, 10, 0);
+    auto* relief = new Carving(
+        &board, 0, Pattern(QStringLiteral("R"), 10, 10, cells.data(), 1048576, 0, 0, 0, 0), 0, 0, 10, 10, 0);
     owned.emplace_back(relief);
     EXPECT_FALSE(relief->fitVertices(0, 5));
 }
@@ -199,13 +202,49 @@ TEST_F(CarvingFitTilt, Capabilities)
     EXPECT_FALSE(closedFigure->canExtrude()) << "decorated is not plain";
 
     std::vector<float> cells(10 * 10, 1000.0f);
-    auto* relief = new Carving(&board, 0, Pattern(QStringLiteral("R"), 10, 10, cells.data(), 1048576, 0, 0, 0, 0),
-                               0, 0, 10, 10, 0);
+    auto* relief = new Carving(
+        &board, 0, Pattern(QStringLiteral("R"), 10, 10, cells.data(), 1048576, 0, 0, 0, 0), 0, 0, 10, 10, 0);
     owned.emplace_back(relief);
     EXPECT_FALSE(relief->hasFlatten()) << "a flat board";
     board.rotary = true;
     EXPECT_TRUE(relief->hasFlatten());
     EXPECT_FALSE(relief->isVectorGroupable()) << "no text outline";
+}
+
+TEST(CarvingMarginWalk, ReachesTheMarginOrStopsWhenTheEndTurnsBack)
+{
+    auto straight = [](QPointF a, QPointF b) {
+        Path p;
+        p.put(a.x(), a.y(), 0);
+        p.put(b.x(), b.y(), 0);
+        p.end();
+        return p;
+    };
+    struct Case {
+        const char* label;
+        QPointF from, to;
+        bool forward;
+        bool ok;
+        double endX;
+    } const cases[] = {
+        {"out through the right edge", {95, 25}, {120, 25}, true, true, 105},
+        {"walked backwards from the far end", {95, 25}, {120, 25}, false, true, 105},
+        {"back onto the board from the left", {-3, 25}, {20, 25}, true, false, 0},
+        {"runs out before the margin", {95, 25}, {102, 25}, true, false, 0},
+    };
+    for (const Case& k : cases) {
+        const Path path = straight(k.from, k.to);
+        PathIterator it(&path, PathIterator::Plain);
+        double x = k.from.x(), y = k.from.y();
+        if (!k.forward) {
+            it.index = path.stepCount();
+            x = k.to.x(), y = k.to.y();
+        }
+        EXPECT_EQ(Carving::walkToMargin(it, x, y, k.forward, 100, 50, 5), k.ok) << k.label;
+        if (k.ok)
+            EXPECT_NEAR(x, k.endX, 1e-9) << k.label;
+        EXPECT_DOUBLE_EQ(y, 25) << k.label;
+    }
 }
 
 } // namespace

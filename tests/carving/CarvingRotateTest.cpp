@@ -125,8 +125,9 @@ TEST_F(CarvingRotateTest, BoardAxisDistanceIsDroppedAndComesBackOnUndo)
     EXPECT_FALSE(Constraint::isRegistered(d));
     bool logged = false;
     for (const QString& line : log.lines())
-        logged = logged || line.startsWith(QStringLiteral("rotate: dropping 1 board-axis constraint(s) from carving"));
-    EXPECT_TRUE(logged) << log.lines();
+        logged = logged ||
+                 line.startsWith(QStringLiteral("rotate: dropping 1 board-axis constraint(s) from carving"));
+    EXPECT_TRUE(logged) << log.lines().join(QStringLiteral(" | ")).toStdString();
     ASSERT_TRUE(board.history->undo(nullptr, false));
     EXPECT_TRUE(Constraint::isRegistered(d));
     EXPECT_NEAR(c->vertices()[0]->ConsPoint::x, 100, 1e-3);

@@ -103,7 +103,8 @@ TEST_F(CarvingSolve, WidthAndHeightReachTheTargetOrLeaveTheFigure)
         }
         board.history->checkPoint(QStringLiteral("Size"));
         const int position = board.history->position;
-        const bool ok = k.horizontal ? solveWidthChange(c, k.target) : solveHeightChange(c, k.target, nullptr);
+        const bool ok =
+            k.horizontal ? solveWidthChange(c, k.target) : solveHeightChange(c, k.target, nullptr);
         EXPECT_EQ(ok, k.ok) << k.label;
         const QList<QPointF> got = points(c);
         ASSERT_EQ(got.size(), k.after.size()) << k.label;
