@@ -31,11 +31,13 @@ Carving* box(Board* board, double x, double y, double w, double h)
     return c;
 }
 
+// The outline points (the midpoints follow them).
 QList<QPointF> points(const Carving* c)
 {
     QList<QPointF> out;
     for (Vertex* v : c->vertices())
-        out.append(QPointF(v->ConsPoint::x, v->ConsPoint::y));
+        if (v->vertexType == Vertex::OutlinePoint)
+            out.append(QPointF(v->ConsPoint::x, v->ConsPoint::y));
     return out;
 }
 
@@ -109,8 +111,7 @@ TEST_F(BoardPlacement, PastedDesignReturnsToTheCentreLineBeyondTheTolerance)
         bool moves;
     };
     // The tolerance is the larger of 2 units and a hundredth of an inch.
-    for (const Case& k :
-         {Case{128, 1, false}, Case{128, 3, true}, Case{512, 5, false}, Case{512, 5.5, true}}) {
+    for (const Case& k : {Case{128, 1, false}, Case{128, 3, true}, Case{512, 5, false}, Case{512, 6, true}}) {
         auto b = makeBoard(k.upm);
         Undo undo{50};
         b->setUndo(&undo);

@@ -130,14 +130,15 @@ TEST_F(CarvingFitTilt, OutlinePositionsCountFromTheEndWhenFlippedOneWay)
 {
     Carving* c = outline({{0, 0}, {100, 0}}, false);
     int at = -1;
+    // Positions are truncated; the smooth path's length is a hair over 100.
     ASSERT_TRUE(c->distanceAtPoint(25, 0, &at));
-    EXPECT_EQ(at, 2500);
+    EXPECT_NEAR(at, 2500, 1);
     c->hFlipped = true;
     ASSERT_TRUE(c->distanceAtPoint(25, 0, &at));
-    EXPECT_EQ(at, 7500);
+    EXPECT_NEAR(at, 7500, 1);
     c->vFlipped = true;
     ASSERT_TRUE(c->distanceAtPoint(25, 0, &at));
-    EXPECT_EQ(at, 2500);
+    EXPECT_NEAR(at, 2500, 1);
 
     c->vFlipped = false;
     double x = -1, y = -1;

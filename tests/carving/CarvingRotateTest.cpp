@@ -81,7 +81,7 @@ TEST_F(CarvingRotateTest, QuarterTurnIsOneStepAndUndoRestoresEveryVertex)
     }
     EXPECT_EQ(checkPoints(QStringLiteral("Vector Rotate")), 1);
     // (x, y) -> (200 + (y - 150), 150 - (x - 200)).
-    const QList<QPointF> want{{150, 249.75}, {150, 50}, {200.5, 50}, {200.5, 249.75}};
+    const QList<QPointF> want{{150, 249.75}, {150, 50}, {250.5, 50}, {250.5, 249.75}};
     const QList<QPointF> got = points(c);
     for (qsizetype i = 0; i < got.size(); ++i) {
         EXPECT_NEAR(got[i].x(), want[i].x(), 1e-3) << i;
