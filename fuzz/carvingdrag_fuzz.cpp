@@ -1,5 +1,5 @@
 // Reads carving clipboard payloads from arbitrary bytes onto a board: a bad
-// payload must leave the board's face as it was.
+// payload must leave the board's face and the constraint list as they were.
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
@@ -7,6 +7,9 @@
 
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
+#include "constraints/ConsValue.h"
+#include "constraints/Constraint.h"
+#include "constraints/DistanceCons.h"
 #include "constraints/Vertex.h"
 
 #include <QByteArray>
@@ -24,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool editorBoard = data[0] & 1;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
     Board board(100, 1200, 800, 75, Board::Inches, QStringLiteral("Fuzz"), false, editorBoard, false, false);
-    if (!CarvingDrag::decodeBytes(bytes, &board, 0, nullptr) && !board.rootList(0).isEmpty())
+    const int constraints = Constraint::constraints().count;
+    if (!CarvingDrag::decodeBytes(bytes, &board, 0, nullptr) &&
+        (!board.rootList(0).isEmpty() || Constraint::constraints().count != constraints))
         std::abort();
     return 0;
 }
@@ -44,6 +49,11 @@ HB_FUZZ_SEEDS(seeds)
     seeds.add(QStringLiteral("one-outline"), QByteArray(1, '\0') + one);
     seeds.add(QStringLiteral("one-outline-editor-board"), QByteArray(1, '\1') + one);
     seeds.add(QStringLiteral("group"), QByteArray(1, '\0') + CarvingDrag::encode({group, line}));
+    // A figure tied to the face's origin: the payload carries the constraint.
+    auto* tie = new DistanceCons(board.anchorPoint(0, 0), line->vertices().first(),
+                                 ConsValue::global(line->vertices().first()->ConsPoint::x, true), 1, nullptr);
+    if (tie->activate(SolveThorough, nullptr))
+        seeds.add(QStringLiteral("tied-outline"), QByteArray(1, '\0') + CarvingDrag::encode({line}));
     // An older payload: the count straight after the resolution.
     seeds.add(QStringLiteral("older-form"), QByteArray::fromHex("000000800000000000000000"));
 }

@@ -470,6 +470,17 @@ public:
     CarvingNode* nodeAt(int face, int index) const override;
     QReadWriteLock& nodeTreeLock() override { return _nodeTreeLock; }
 
+    // ---- Placement edits (BoardPlacement.cpp) ----
+    // Turns freshly placed patterns, outlines and paths to match a board shown
+    // turned by viewSpin, about the middle of their joint box.
+    void orientPlaced(const QList<Carving*>& placed);
+    // A copy of the carving added to the face through the clipboard payload;
+    // null when nothing was added.
+    Carving* duplicateCarving(Carving* carving, int face);
+    // Moves a pasted design whose centre-locked carving arrived off this
+    // face's centre line back onto it, everything with it; true when moved.
+    bool recenterPasted(const QList<CarvingNode*>& pasted, int face);
+
     // ---- Hit tests (full-resolution board units of the face) ----
     Carving* carvingAt(int face, int x, int y);
     bool carvingInEditMode(const Carving* carving) const;

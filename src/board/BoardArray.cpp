@@ -20,38 +20,6 @@
 
 namespace {
 
-// ---- Pocket data changes ----
-
-// Swaps a carving's pocket data on undo and redo. The data that is no
-// longer reachable (the old data once the change is final, the new data
-// once it was undone for good) is freed when the history drops the event;
-// until then the event keeps it alive.
-class PocketDataKeeper final : public UndoTarget {
-public:
-    static constexpr int PocketDataEvent = 385;
-    using Event = UndoEv3<Carving*, CarvingPocketData*, CarvingPocketData*>;
-
-    bool undo(UndoEvent* event, bool redo) override
-    {
-        auto* e = static_cast<Event*>(event);
-        Carving* c = e->value1;
-        c->pocketData = redo ? e->value2 : e->value3;
-        c->setDirty();
-        return true;
-    }
-    void finalize(UndoEvent* event, bool undone) override
-    {
-        auto* e = static_cast<Event*>(event);
-        delete (undone ? e->value2 : e->value3);
-    }
-};
-
-PocketDataKeeper& keeper()
-{
-    static PocketDataKeeper k;
-    return k;
-}
-
 Cut* cutOf(Carving* c)
 {
     return c->currentCut ? c->currentCut : c->defaultCut;
@@ -112,28 +80,15 @@ void copyAt(Carving* c, const QPoint& offset)
 
 bool BoardCarving::canPuff(const Carving* c)
 {
-    switch (c->carvingType()) {
-    case Carving::VectorOutline:
-    case Carving::OvalOutline:
-    case Carving::PathCarving:
-    case Carving::Union: return c->closed || c->autoClose;
-    case Carving::PatternCarving: return textBody(c);
-    default: return false;
-    }
+    return c->canPuff();
 }
 
-void BoardCarving::setPocketData(Board& board, Carving* carving, CarvingPocketData* data)
+// The carving records the change; the data it lets go of lives on in the
+// undo event until the history drops it.
+void BoardCarving::setPocketData(Board&, Carving* carving, CarvingPocketData* data)
 {
-    if (!carving || carving->pocketData == data)
-        return;
-    auto* event = new PocketDataKeeper::Event(&keeper(), PocketDataKeeper::PocketDataEvent, carving, data,
-                                              carving->pocketData);
-    carving->pocketData = data;
-    carving->setDirty();
-    if (Undo* history = board.undoHistory())
-        history->add(event, true);
-    else
-        keeper().finalize(event, false), delete event;
+    if (carving)
+        carving->setPocketData(data);
 }
 
 bool BoardCarving::setPocketDepth(Board& board, Carving* carving, double inches)

@@ -742,26 +742,6 @@ int fifths(float degrees)
     return int(std::lround(double(degrees) * 5.0));
 }
 
-// Whether the members of a group without settings of its own burn alike.
-void collectGroupLaser(const CarvingGroup* g, const LaserMaterial& material, LaserSettings* first,
-                       bool* found, bool* differ)
-{
-    for (Carving* c : g->leafCarvings()) {
-        const int op = c->laserOp();
-        if (op == 0)
-            continue;
-        LaserSettings s = c->effectiveLaserSettings();
-        if (s.op == LaserSettings::None)
-            s = LaserSettings::fromMaterial(material, LaserSettings::Op(op));
-        if (!*found) {
-            *first = s;
-            *found = true;
-        } else if (!s.sameAs(*first)) {
-            *differ = true;
-        }
-    }
-}
-
 class Summary {
 public:
     Summary(Board& board) : board(board), upi(board.unitsPerInch()) {}
@@ -845,7 +825,7 @@ private:
         } else {
             LaserSettings first;
             bool found = false, differ = false;
-            collectGroupLaser(g, board.laserMaterial(), &first, &found, &differ);
+            Board::collectGroupLaserSettings(g, board.laserMaterial(), &first, &found, &differ);
             if (found) {
                 const bool firstContribution = !info.laserOffered;
                 mergeLaser(first, differ);

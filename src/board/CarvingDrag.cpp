@@ -10,6 +10,9 @@
 #include "patterns/Surface.h"
 
 #include <QBuffer>
+#include <QSet>
+
+#include <algorithm>
 
 const QString& CarvingDrag::mimeType()
 {
@@ -77,6 +80,29 @@ namespace {
 
 // What the drawing board of an envelope or vector-group editor takes: plain
 // vector outlines without a surface that are not regions.
+QSet<const Constraint*> registeredConstraints()
+{
+    QSet<const Constraint*> out;
+    const DynList<Constraint>& list = Constraint::constraints();
+    for (int i = 0; i < list.count; ++i)
+        out.insert(list.at(i));
+    return out;
+}
+
+// Deletes every registered constraint that is not in `known`. Those tied to
+// vertices of rolled-back nodes went with the vertices already; what is left
+// ties the face's fixed points or shared values only.
+void removeConstraintsSince(const QSet<const Constraint*>& known)
+{
+    // A deletion may take others with it, so the list is searched afresh.
+    DynList<Constraint>& list = Constraint::constraints();
+    for (int i = list.count - 1; i >= 0; i = std::min(i - 1, list.count - 1)) {
+        Constraint* c = list.at(i);
+        if (!known.contains(c))
+            delete c;
+    }
+}
+
 bool fitsEditorBoard(const CarvingNode* node)
 {
     const auto* c = dynamic_cast<const Carving*>(node);
@@ -101,12 +127,19 @@ bool CarvingDrag::decodeBytes(const QByteArray& payload, Board* board, int face,
     Undo* history = board->undoHistory();
     UndoEvent* mark = history ? history->checkPoint(QString()) : nullptr;
     const int before = history ? int(history->position) : 0;
+    // The constraint reader switches constraints on without a history, so
+    // rolling the board back does not take them away: whatever the payload
+    // registered is removed by hand.
+    const QSet<const Constraint*> known = registeredConstraints();
     auto rollBack = [&] {
         if (history && history->position > before)
             history->undo(mark, true);
+        removeConstraintsSince(known);
         fio.close();
         return false;
     };
+    // Every node record takes at least its magic and version.
+    auto bytesLeft = [&] { return bytes.size() - buffer.pos(); };
 
     int upi = 0, m = 0;
     if (!fio.readInt(&upi) || !fio.readInt(&m))
@@ -119,7 +152,7 @@ bool CarvingDrag::decodeBytes(const QByteArray& payload, Board* board, int face,
         if (!fio.readInt(&count))
             return rollBack();
     }
-    if (count < 0)
+    if (count < 0 || count > bytesLeft() / 4)
         return rollBack();
     qDebug("source upi = %d, dest upi = %d", upi, int(board->unitsPerInch()));
     if (sourceUpi)

@@ -308,7 +308,7 @@ bool Carving::undo(UndoEvent* event, bool redo)
 {
     if (event->code < 350 || event->code > 388)
         return CarvingNode::undo(event, redo);
-    if (undoPlacement(event, redo) || undoModifier(event, redo))
+    if (undoPlacement(event, redo) || undoModifier(event, redo) || undoPocketData(event, redo))
         return true;
     switch (event->code) {
     case CopyAddedEvent:
@@ -378,6 +378,10 @@ void Carving::finalize(UndoEvent* event, bool undone)
         PathSpline* dropped = undone ? e->value1 : e->value2;
         if (dropped != pathSpline)
             delete dropped;
+        return;
+    }
+    if (event->code == PocketDataEvent) {
+        finalizePocketData(event, undone);
         return;
     }
     CarvingNode::finalize(event, undone);

@@ -546,6 +546,42 @@ public:
     bool convertISpline();
     // Scales the outline, its length constraints and its tabs to new units.
     void scaleUnits(double factor, Undo* undo, QSet<ConsValue*>* scaled);
+    // ---- Outline conversions, tilt and fitting (CarvingFitTilt.cpp) ----
+    // Maps the outline's x range (between its end points) onto left..right,
+    // y kept, nothing recorded; false for a relief, or when the ends share
+    // one x (nothing is moved then).
+    bool fitVertices(double left, double right);
+    // What the information panel may offer for the carving.
+    bool canExtrude() const;
+    bool canRevolve();
+    bool canSweep() const;
+    bool canPuff() const;
+    bool hasFlatten() const;
+    bool isVectorGroupable() const;
+    // An old line/arc circle about a construction centre becomes a closed
+    // outline of four arcs; false (untouched) for ovals and anything else.
+    bool convertToArcCLines();
+    // Tilt angles move across the mirror family, mirrored per copy; every
+    // member gets an event without comparing. Always true.
+    bool setHTiltAngle(float angle);
+    bool setVTiltAngle(float angle);
+    bool setTiltMaskFallThrough(bool on);
+    // The outline vertices, one line each, to the debug log.
+    void dumpVertices() const;
+    // Replaces the pocket region data (owned) with an undo event.
+    enum PocketEvent { PocketDataEvent = 385 };
+    void setPocketData(CarvingPocketData* data);
+    bool undoPocketData(UndoEvent* event, bool redo);
+    // Frees the data an event dropped from the history kept alive.
+    void finalizePocketData(UndoEvent* event, bool undone);
+    // Carries an open path's end out past the board edge: steps the iterator
+    // from (x, y) until it reaches the margin line beyond the nearer edge;
+    // false when the path turns back onto the board, runs out or wanders off.
+    static bool walkToMargin(PathIterator& it, double& x, double& y, bool forward, double width, double height,
+                             double margin);
+    // Set by a tilt change; the transformed relief is rebuilt and clears it.
+    bool tiltChanged = false;
+
     // ---- Pattern placement and crop (CarvingPattern.cpp) ----
     enum PlacementEvent { PatternEvent = 361, CropEvent = 387 }; // and FlattenedEvent
     // A relief carving: the pattern in the rectangle (x, y, w, h); a depth

@@ -4,6 +4,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingSolve.h"
 
 #include "constraints/EditCheckPoint.h"
 #include "constraints/Vertex.h"
@@ -109,7 +110,7 @@ void Carving::dimensions(double* x, double* y, double* width, double* height)
 
 bool Carving::setDimension(bool horizontal, double target, Vertex* anchor, Vertex::MoveWhich)
 {
-    if (edgeSearches > 0)
+    if (edgeSearches > 0 || moveBatchCount() > 0)
         anchor = nullptr;
     EditCheckPoint checkPoint(_board ? _board->undoHistory() : nullptr);
 
@@ -206,9 +207,12 @@ bool Carving::setHeight(double height, bool keepRatio, Vertex::MoveWhich)
 bool Carving::setExtent(bool horizontal, double value, bool keepRatio)
 {
     if (keepRatio) {
-        // The searches that keep the ratio come with the node clipboard's
-        // dimension changes; until then the request is refused.
-        return false;
+        // The ratio is the constraints' business: the search only has to land.
+        const bool ok = horizontal ? solveWidthChange(this, value) : solveHeightChange(this, value, nullptr);
+        if (!ok)
+            return false;
+        rrRefitFromCorners(this, _board ? _board->undoHistory() : nullptr);
+        return true;
     }
     const bool wasResizing = resizing;
     resizing = true;
@@ -280,12 +284,29 @@ bool Carving::setAngle(int degrees)
         return true;
     if (_carvingType != PatternCarving)
         return false;
-    // Turning a pattern changes the size of the box it needs; the searches
-    // that fit the box come with the node clipboard's dimension changes.
+    // Turning a pattern changes the size of the box it needs: the box is
+    // searched to the new size with the constraints holding.
     const QSize before = pattern.rotateDim(angle), after = pattern.rotateDim(degrees);
-    if (before.width() > 0 && before.height() > 0 &&
-        (before.width() != after.width() || before.height() != after.height()))
-        return false;
+    if (before.width() > 0 && before.height() > 0) {
+        double w = 0, h = 0;
+        dimensions(nullptr, nullptr, &w, &h);
+        const double newW = w * after.width() / before.width();
+        const double newH = h * after.height() / before.height();
+        if (!sameLength(newW, w) || !sameLength(newH, h)) {
+            EditCheckPoint checkPoint(_board ? _board->undoHistory() : nullptr);
+            resizing = true;
+            auto vertex = [&](int i) { return i < _vertices.size() ? _vertices[i] : nullptr; };
+            const bool ok =
+                (solveAngleChange(this, newW, vertex(1)) || solveAngleChange(this, newW, vertex(0))) &&
+                (solveHeightChange(this, newH, vertex(3)) || solveHeightChange(this, newH, vertex(0)));
+            if (!ok)
+                checkPoint.rollBack();
+            resizing = false;
+            setAspectRatio(0);
+            if (!ok)
+                return false;
+        }
+    }
     const int change = degrees - angle;
     recordEvent(new UndoEv1<int>(this, AngleEvent, change));
     angle = static_cast<short>(degrees);
@@ -340,9 +361,10 @@ bool Carving::setRadius(double r)
         return true;
     }
     if (_carvingType == OvalOutline) {
-        // The width search that keeps the oval's ratio comes with the node
-        // clipboard's dimension changes.
-        return false;
+        if (!solveWidthChange(this, 2 * r))
+            return false;
+        rrRefitFromCorners(this, _board ? _board->undoHistory() : nullptr);
+        return true;
     }
     for (Vertex* v : std::as_const(outline))
         if (v->form == Vertex::ArcForm)

@@ -51,22 +51,6 @@ void Carving::replaceSmPath(SmPath* path)
     SmPath::retire(old);
 }
 
-bool Carving::distanceAtPoint(double x, double y, int* distance)
-{
-    SmPath* path = getSmPath();
-    if (!path || path->curveCount() == 0)
-        return false;
-    int along = 0;
-    if (!path->closestPoint(int(x), int(y), &along))
-        return false;
-    const double length = path->length();
-    const double share = length > 0 ? along / length * 10000 : 0;
-    // Counted from the end on a carving flipped one way, as pointAtDistance reads it.
-    if (distance)
-        *distance = hFlipped != vFlipped ? int(10000 - share) : int(share);
-    return true;
-}
-
 bool Carving::pointAtDistance(int permyriad, double* x, double* y, Vertex** before, Vertex** after,
                               Vertex::Type)
 {

@@ -177,6 +177,9 @@ bool BoardEditor::pasteData(const QMimeData* data, Board* board, int face)
         for (Carving* c : carvings)
             c->setAllDirty();
     }
+    // A centre-locked design copied from a board of another size comes back
+    // onto this face's centre line.
+    board->recenterPasted(pasted, face);
     board->render(false, true);
     update(true);
     return true;

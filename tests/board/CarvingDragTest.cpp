@@ -1,0 +1,303 @@
+// The carving clipboard payload between real boards: its byte layout, what a
+// group selection writes, resolution and constraints across boards, the older
+// form, and the payloads a paste must refuse without leaving anything behind.
+#include "board/CarvingDrag.h"
+#include "board/Board.h"
+
+#include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "carving/CarvingVectorGroup.h"
+#include "constraints/ConsValue.h"
+#include "constraints/Constraint.h"
+#include "constraints/DistanceCons.h"
+#include "constraints/Vertex.h"
+#include "core/Fio.h"
+#include "core/Undo.h"
+#include "patterns/Pattern.h"
+#include "patterns/Surface.h"
+
+#include "support/LogCapture.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<Board> makeBoard(int upm, bool editor = false)
+{
+    return std::make_unique<Board>(upm, 1536, 1024, 96, Board::Inches, QString(), false, editor, false,
+                                   false);
+}
+
+Carving* outline(Board* board, std::initializer_list<QPointF> points)
+{
+    auto* c = new Carving(board, 0, Carving::VectorOutline);
+    for (QPointF p : points)
+        c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    c->setAutoClose(true);
+    return c;
+}
+
+QList<qint32> ints(const QByteArray& bytes, int n)
+{
+    QDataStream in(bytes);
+    QList<qint32> out;
+    for (int i = 0; i < n; ++i) {
+        qint32 v = 0;
+        in >> v;
+        out.append(v);
+    }
+    return out;
+}
+
+int registered()
+{
+    return Constraint::constraints().count;
+}
+
+// The constraints a vertex takes part in.
+QList<Constraint*> constraintsOf(Vertex* v)
+{
+    QList<Constraint*> out;
+    for (int i = 0; i < v->constraints.count; ++i)
+        out.append(v->constraints.at(i));
+    return out;
+}
+
+class CarvingDragTest : public ::testing::Test {
+protected:
+    CarvingDragTest()
+    {
+        source->setUndo(&sourceHistory);
+        target->setUndo(&targetHistory);
+    }
+
+    // Ties the outline's first vertex to the face's origin point along x.
+    Constraint* tieToOrigin(Board* board, Carving* c)
+    {
+        Vertex* v = c->vertices().first();
+        auto* d = new DistanceCons(board->anchorPoint(0, 0), v, ConsValue::global(v->ConsPoint::x, true), 1,
+                                   nullptr);
+        EXPECT_TRUE(d->activate(SolveThorough, nullptr));
+        return d;
+    }
+
+    Undo sourceHistory{200};
+    Undo targetHistory{200};
+    std::unique_ptr<Board> source = makeBoard(128);
+    std::unique_ptr<Board> target = makeBoard(100);
+};
+
+TEST_F(CarvingDragTest, PayloadStartsWithResolutionMarkerFacePointsAndCount)
+{
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    const QByteArray bytes = CarvingDrag::encode({a});
+    ASSERT_GE(bytes.size(), 28);
+    // 128 upi, the marker, the four face points as the stream's first tags, one node.
+    EXPECT_EQ(bytes.left(28).toHex(), QByteArray("00000080"
+                                                 "fffffffe"
+                                                 "00000000"
+                                                 "00000001"
+                                                 "00000002"
+                                                 "00000003"
+                                                 "00000001"));
+    CarvingDrag drag(QList<CarvingNode*>{a});
+    EXPECT_TRUE(CarvingDrag::canDecode(&drag));
+    EXPECT_EQ(drag.data(QStringLiteral("application/vnd.tykworks.carv")), bytes);
+    CarvingDrag empty(static_cast<const QByteArray*>(nullptr));
+    EXPECT_FALSE(CarvingDrag::canDecode(&empty));
+}
+
+TEST_F(CarvingDragTest, SelectedGroupCarriesItsListedMembersAndALoneMemberTravelsAlone)
+{
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    Carving* b = outline(source.get(), {{400, 100}, {500, 100}, {500, 200}});
+    Carving* c = outline(source.get(), {{600, 100}, {700, 100}, {700, 200}});
+    auto* group = new CarvingGroup(source.get(), 0, nullptr);
+    a->moveTo(group, nullptr);
+    b->moveTo(group, a);
+    c->moveTo(group, b);
+
+    group->setSelected(true, false);
+    const QByteArray withGroup = CarvingDrag::encode({group, a, b});
+    EXPECT_EQ(ints(withGroup, 7).last(), 1);
+    ASSERT_TRUE(CarvingDrag::decodeBytes(withGroup, target.get(), 0, nullptr));
+    ASSERT_EQ(target->rootList(0).size(), 1);
+    auto* pasted = dynamic_cast<CarvingGroup*>(target->rootList(0).first());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->children.size(), 2) << "only the listed members";
+
+    group->setSelected(false, false);
+    auto other = makeBoard(128);
+    const QByteArray lone = CarvingDrag::encode({b});
+    EXPECT_EQ(ints(lone, 7).last(), 1);
+    ASSERT_TRUE(CarvingDrag::decodeBytes(lone, other.get(), 0, nullptr));
+    ASSERT_EQ(other->rootList(0).size(), 1);
+    EXPECT_TRUE(dynamic_cast<Carving*>(other->rootList(0).first()));
+}
+
+TEST_F(CarvingDragTest, VectorGroupArrivesAsAPlainGroup)
+{
+    auto* group = new CarvingVectorGroup(source.get(), 0, nullptr);
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    a->moveTo(group, nullptr);
+    group->setSelected(true, false);
+    ASSERT_TRUE(CarvingDrag::decodeBytes(CarvingDrag::encode({group, a}), target.get(), 0, nullptr));
+    ASSERT_EQ(target->rootList(0).size(), 1);
+    CarvingNode* pasted = target->rootList(0).first();
+    EXPECT_TRUE(dynamic_cast<CarvingGroup*>(pasted));
+    EXPECT_FALSE(dynamic_cast<CarvingVectorGroup*>(pasted));
+}
+
+TEST_F(CarvingDragTest, ReportsTheSourceResolutionToAFinerOrCoarserBoard)
+{
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    CarvingDrag drag(QList<CarvingNode*>{a});
+    LogCapture log;
+    int upi = 0;
+    ASSERT_TRUE(CarvingDrag::decode(&drag, target.get(), 0, 0, 0, &upi));
+    EXPECT_EQ(upi, 128);
+    EXPECT_TRUE(log.contains(QStringLiteral("source upi = 128, dest upi = 100")))
+        << log.lines().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(CarvingDragTest, OlderFormWithoutFacePointsIsRead)
+{
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    Carving* b = outline(source.get(), {{400, 100}, {500, 100}, {500, 200}});
+    Carving* c = outline(source.get(), {{600, 100}, {700, 100}, {700, 200}});
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        Fio fio;
+        ASSERT_TRUE(fio.open(buffer, Fio::Write));
+        const QList<CarvingNode*> list{a, b, c};
+        bool ok = fio.writeInt(128) && fio.writeInt(3);
+        for (CarvingNode* n : list)
+            ok = ok && n->save(&fio, &list);
+        ok = ok && Constraint::saveAll(&fio, true);
+        ASSERT_TRUE(fio.close() && ok);
+    }
+    int upi = 0;
+    ASSERT_TRUE(CarvingDrag::decodeBytes(bytes, target.get(), 0, &upi));
+    EXPECT_EQ(upi, 128);
+    EXPECT_EQ(target->rootList(0).size(), 3);
+}
+
+TEST_F(CarvingDragTest, ANegativeCountOtherThanTheMarkerChangesNothing)
+{
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    QByteArray bytes = CarvingDrag::encode({a});
+    bytes.replace(4, 4, QByteArray::fromHex("ffffffff"));
+    const int position = targetHistory.position;
+    EXPECT_FALSE(CarvingDrag::decodeBytes(bytes, target.get(), 0, nullptr));
+    EXPECT_TRUE(target->rootList(0).isEmpty());
+    EXPECT_LE(targetHistory.position, position + 1) << "at most the paste's own empty check point";
+}
+
+TEST_F(CarvingDragTest, AnEditorBoardRefusesAReliefAndStaysAsItWas)
+{
+    auto editor = makeBoard(128, true);
+    Undo history{50};
+    editor->setUndo(&history);
+    std::vector<float> cells(100 * 50, 1000.0f);
+    Pattern pattern(QStringLiteral("Relief"), 100, 50, cells.data(), 1048576, 0, 0, 0, 0);
+    auto* relief = new Carving(source.get(), 0, pattern, 10, 10, 100, 50, 0);
+    const QByteArray reliefBytes = CarvingDrag::encode({relief});
+    ASSERT_FALSE(reliefBytes.isEmpty());
+    const int before = registered();
+    EXPECT_FALSE(CarvingDrag::decodeBytes(reliefBytes, editor.get(), 0, nullptr));
+    EXPECT_TRUE(editor->rootList(0).isEmpty());
+    EXPECT_EQ(registered(), before);
+    // The same payload is taken by an ordinary board.
+    auto plain = makeBoard(128);
+    EXPECT_TRUE(CarvingDrag::decodeBytes(reliefBytes, plain.get(), 0, nullptr));
+}
+
+TEST_F(CarvingDragTest, ConstraintsToTheFacePointsBindToTheTargetFace)
+{
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    Carving* b = outline(source.get(), {{400, 100}, {500, 100}, {500, 200}});
+    tieToOrigin(source.get(), a);
+    // Between a copied figure and one left behind: not carried.
+    auto* across =
+        new DistanceCons(a->vertices()[1], b->vertices()[0], ConsValue::global(100, true), 1, nullptr);
+    ASSERT_TRUE(across->activate(SolveThorough, nullptr));
+
+    a->setSelected(true, false);
+    const QByteArray bytes = CarvingDrag::encode({a});
+    for (int k = 0; k < 2; ++k)
+        ASSERT_TRUE(CarvingDrag::decodeBytes(bytes, target.get(), 0, nullptr)) << k;
+    ASSERT_EQ(target->rootList(0).size(), 2);
+    auto* first = dynamic_cast<Carving*>(target->rootList(0)[0]);
+    auto* second = dynamic_cast<Carving*>(target->rootList(0)[1]);
+    ASSERT_TRUE(first && second);
+    // Two independent copies, each tied to this board's origin.
+    EXPECT_NE(first->vertices().first(), second->vertices().first());
+    for (Carving* c : {first, second}) {
+        // Distances along x on the copy: the tie to the origin only, not the
+        // one to the figure left behind.
+        int alongX = 0, toOrigin = 0;
+        QSet<Constraint*> seen;
+        for (Vertex* v : c->vertices()) {
+            for (Constraint* k : constraintsOf(v)) {
+                if (seen.contains(k) || k->kind != Constraint::Distance)
+                    continue;
+                seen.insert(k);
+                if (static_cast<DistanceCons*>(k)->axis != 1)
+                    continue;
+                ++alongX;
+                toOrigin += k->var(0) == target->anchorPoint(0, 0) || k->var(1) == target->anchorPoint(0, 0);
+            }
+        }
+        EXPECT_EQ(alongX, 1);
+        EXPECT_EQ(toOrigin, 1);
+    }
+}
+
+// Every cut of a payload that carries constraints either pastes whole or
+// leaves the board, its history and the constraint list as they were.
+TEST_F(CarvingDragTest, AHalfReadPayloadLeavesNothingBehind)
+{
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    Carving* b = outline(source.get(), {{400, 100}, {500, 100}, {500, 200}});
+    tieToOrigin(source.get(), a);
+    tieToOrigin(source.get(), b);
+    auto* pair =
+        new DistanceCons(a->vertices()[1], b->vertices()[0], ConsValue::global(100, true), 1, nullptr);
+    ASSERT_TRUE(pair->activate(SolveThorough, nullptr));
+    const QByteArray bytes = CarvingDrag::encode({a, b});
+    ASSERT_FALSE(bytes.isEmpty());
+
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        auto board = makeBoard(128);
+        Undo history{50};
+        board->setUndo(&history);
+        const int before = registered();
+        EXPECT_FALSE(CarvingDrag::decodeBytes(bytes.left(n), board.get(), 0, nullptr)) << n;
+        EXPECT_TRUE(board->rootList(0).isEmpty()) << n;
+        EXPECT_EQ(registered(), before) << n;
+        EXPECT_LE(history.position, 1) << n << ": at most the paste's own check point";
+    }
+    QRandomGenerator random(42);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray noisy = bytes;
+        for (int k = 0; k < 3; ++k)
+            noisy[random.bounded(int(noisy.size()))] = char(random.bounded(256));
+        auto board = makeBoard(128);
+        const int before = registered();
+        if (!CarvingDrag::decodeBytes(noisy, board.get(), 0, nullptr)) {
+            EXPECT_TRUE(board->rootList(0).isEmpty()) << round;
+            EXPECT_EQ(registered(), before) << round;
+        }
+    }
+}
+
+} // namespace
