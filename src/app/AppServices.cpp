@@ -2,6 +2,8 @@
 
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
+#include "board/dialogs/BoardDialogs.h"
+#include "board/dialogs/DesignTipsDialog.h"
 #include "carving/CarvingPathOps.h"
 #include "compiler/PocketRegionData.h"
 #include "compiler/Script.h"
@@ -13,6 +15,7 @@
 #include "paths/ops/Simplify.h"
 #include "render/BoardRenderer.h"
 #include "text/TextDialog.h"
+#include "views/BoardWin.h"
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
 
@@ -55,6 +58,7 @@ void installModelServices()
     static AppPathOps pathOps;
     CarvingPathOps::setInstance(&pathOps);
     LibraryCollectionDB::setProgressReporter(reportConversion);
+    BoardDialogs::install();
 }
 
 void installPanels()
@@ -63,6 +67,10 @@ void installPanels()
         return;
     PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
                                    [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
+    PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
+        BoardWin* view = window.activeWin();
+        return new DesignTipsDialog(parent, view ? view->board() : nullptr);
+    });
 }
 
 void installAccountServices()
