@@ -4,6 +4,8 @@
 #include "account/GoogleSignIn.h"
 #include "app/GroupPatternRender.h"
 #include "compiler/PocketBoardEntries.h"
+#include "board/dialogs/BoardDialogs.h"
+#include "board/dialogs/DesignTipsDialog.h"
 #include "compiler/PocketRegionData.h"
 #include "compiler/Script.h"
 #include "compiler/VectorGroupData.h"
@@ -16,6 +18,7 @@
 #include "render/BoardRenderer.h"
 #include "text/TextDialog.h"
 #include "views/dialogs/BoardArrayEntry.h"
+#include "views/BoardWin.h"
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
 
@@ -48,6 +51,7 @@ void installModelServices()
     BoardArrayEntry::install();
     LibraryBoardEntry::install();
     GroupPatternRender::install();
+    BoardDialogs::install();
 }
 
 void installPanels()
@@ -56,6 +60,10 @@ void installPanels()
         return;
     PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
                                    [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
+    PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
+        BoardWin* view = window.activeWin();
+        return new DesignTipsDialog(parent, view ? view->board() : nullptr);
+    });
 }
 
 void installAccountServices()

@@ -757,6 +757,9 @@ public slots:
     void editEnvelopeActivated();
     void patternTrajectoryActivated();
     void makeVectorGroup();
+    // ---- Checks and design tips ----
+    // Saves the active board's patterns into a new library category.
+    void extractPatternsActionActivated();
     // Undo and Redo follow the history when it is the active view's.
     void setUndoState(Undo* history);
     void showTilt();

@@ -391,6 +391,7 @@ const Connection connectionTable[] = {
     {"Replace Pattern", &MainForm::replacePattern, nullptr, false},
     {"Clean Up Pattern...", &MainForm::cleanUpPattern, nullptr, false},
     {"Make Pattern", &MainForm::makePatternActionActivated, nullptr, false},
+    {"Extract Patterns", &MainForm::extractPatternsActionActivated, nullptr, false},
     // After the tool group has made the tool current.
     {"Pocket Region", &MainForm::makePocketRegion, nullptr, true},
     {"Vector Group", &MainForm::makeVectorGroup, nullptr, false},

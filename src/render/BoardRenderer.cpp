@@ -5,6 +5,7 @@
 #include "render/BitApply.h"
 #include "render/FeatherDraft.h"
 #include "render/LaserPreview.h"
+#include "render/LayerMerge.h"
 #include "render/PocketFloors.h"
 #include "render/RasterTools.h"
 #include "render/RenderBody.h"
@@ -14,6 +15,7 @@
 #include "board/Board.h"
 #include "board/BoardHost.h"
 #include "board/BoardViewLink.h"
+#include "carving/Carving.h"
 #include "core/TaskPool.h"
 #include "paths/SmPath.h"
 
@@ -280,6 +282,22 @@ void BoardRenderer::feather(Board* board, Carving* carving, int width, int depth
 {
     if (board && carving)
         FeatherDraft::feather(*board, carving, width, depth, flip);
+}
+
+void BoardRenderer::mergeAlone(Board* board, Carving* carving, int face, float* z, unsigned short* owner)
+{
+    if (!board || !carving || !z || !owner || face < 0 || face >= Board::FaceCount)
+        return;
+    LayerTarget t;
+    t.board = board;
+    t.z = z;
+    t.owner = owner;
+    t.width = board->faceWidthUnits(face);
+    t.endRow = board->faceHeightUnits(face);
+    t.factor = board->subsampleFactor;
+    t.rowLength = board->gridColumns(face);
+    t.shift = board->resolutionShift;
+    LayerMerge::mergeLayer(carving, t, carving->renderX, carving->renderY);
 }
 
 void BoardRenderer::doDraft(Board* board, Carving* carving, int level)

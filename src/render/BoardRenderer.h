@@ -49,6 +49,7 @@ public:
     void edgeRout(Board* board, int start, int length, int depth, Bit* bit, int edge, int inset, int id) override;
     int pocketFloorZ(const Board* board, int x, int y) const override;
     void buildPocketFloors(Board* board) override;
+    void mergeAlone(Board* board, Carving* carving, int face, float* z, unsigned short* owner) override;
     void feather(Board* board, Carving* carving, int width, int depth, bool flip) override;
     void doDraft(Board* board, Carving* carving, int level) override;
     void showData(Board* board, const char* label, int face, int x, int y, int width, int height) override;
