@@ -3,6 +3,7 @@
 // relief and underside work, the Z load of a relief and whether a jig is
 // needed; and the per-compile jig options the compiler reads.
 #include "board/Board.h"
+#include "board/BoardEditorLauncher.h"
 
 #include "board/BoardMessages.h"
 
@@ -16,6 +17,7 @@
 #include "geometry/PathSpline.h"
 #include "patterns/Surface.h"
 
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QImage>
@@ -305,9 +307,19 @@ QList<const Pattern*> Board::patternsToExtract() const
 
 bool Board::extractPatterns()
 {
-    // The patterns go into the library through the pattern library's entry
-    // of the editor launcher; until one is installed nothing can be saved.
-    return false;
+    // The patterns go into the library through its entries of the editor
+    // launcher; without them nothing can be saved.
+    if (!BoardEditorLauncher::newPatternCategory || !BoardEditorLauncher::savePatternInto)
+        return false;
+    const QString proposed = _name.isEmpty() ? QFileInfo(_filePath).completeBaseName() : _name;
+    const QString category = BoardEditorLauncher::newPatternCategory(proposed);
+    if (category.isEmpty())
+        return false;
+    for (const Pattern* pattern : patternsToExtract())
+        BoardEditorLauncher::savePatternInto(*pattern, category);
+    if (BoardEditorLauncher::rescanPatterns)
+        BoardEditorLauncher::rescanPatterns();
+    return true;
 }
 
 bool Board::hasRaster() const

@@ -10,6 +10,9 @@ BoardEditorLauncher::PocketDialog BoardEditorLauncher::pocketDialog;
 BoardEditorLauncher::PocketLike BoardEditorLauncher::pocketLike;
 BoardEditorLauncher::PocketDepth BoardEditorLauncher::pocketDepth;
 BoardEditorLauncher::SavePattern BoardEditorLauncher::savePattern;
+BoardEditorLauncher::NewCategory BoardEditorLauncher::newPatternCategory;
+BoardEditorLauncher::SaveInto BoardEditorLauncher::savePatternInto;
+BoardEditorLauncher::Rescan BoardEditorLauncher::rescanPatterns;
 BoardEditorLauncher::TextEditor BoardEditorLauncher::editText;
 BoardEditorLauncher::ListRefresh BoardEditorLauncher::refreshCarvingList;
 
@@ -25,6 +28,9 @@ void BoardEditorLauncher::clear()
     pocketLike = nullptr;
     pocketDepth = nullptr;
     savePattern = nullptr;
+    newPatternCategory = nullptr;
+    savePatternInto = nullptr;
+    rescanPatterns = nullptr;
     editText = nullptr;
     refreshCarvingList = nullptr;
 }

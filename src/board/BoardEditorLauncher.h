@@ -87,6 +87,13 @@ public:
     // the library then owns the pattern and shows it. Otherwise the caller
     // deletes it.
     using SavePattern = std::function<bool(Pattern* pattern)>;
+    // Extracting a board's patterns: the library's question for a new
+    // category (the proposed name offered; empty when cancelled), saving a
+    // deep copy of a pattern under its name into that category, and the
+    // library panels' rescan afterwards.
+    using NewCategory = std::function<QString(const QString& proposed)>;
+    using SaveInto = std::function<bool(const Pattern& pattern, const QString& category)>;
+    using Rescan = std::function<void()>;
     using TextEditor = std::function<bool(Board*, Carving*)>;
     using ListRefresh = std::function<void(Board*)>;
 
@@ -100,6 +107,9 @@ public:
     static PocketLike pocketLike;
     static PocketDepth pocketDepth;
     static SavePattern savePattern;
+    static NewCategory newPatternCategory;
+    static SaveInto savePatternInto;
+    static Rescan rescanPatterns;
     static TextEditor editText;
     static ListRefresh refreshCarvingList;
 

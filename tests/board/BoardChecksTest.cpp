@@ -5,6 +5,7 @@
 // carvings, duplicate vertices, the patterns to extract, and the per-compile
 // jig options that no project record keeps.
 #include "board/Board.h"
+#include "board/BoardEditorLauncher.h"
 #include "board/BoardMessages.h"
 #include "board/BoardRenderService.h"
 #include "board/ProjectFile.h"
@@ -435,6 +436,36 @@ TEST(BoardChecks, PatternsSharedByTwoCarvingsAreExtractedOnce)
     EXPECT_EQ(names, (QStringList{QStringLiteral("Leaf"), QStringLiteral("Vine")}));
     // No pattern library at hand: nothing is saved.
     EXPECT_FALSE(board->extractPatterns());
+
+    // With one: the category offered is the board's name; each pattern is
+    // saved once into the category given, then the library rescans.
+    board->setName(QStringLiteral("Garden sign"));
+    QString offered;
+    QString answer = QStringLiteral("Garden");
+    QStringList saved;
+    int rescans = 0;
+    BoardEditorLauncher::newPatternCategory = [&](const QString& proposed) {
+        offered = proposed;
+        return answer;
+    };
+    BoardEditorLauncher::savePatternInto = [&](const Pattern& pattern, const QString& category) {
+        saved.append(category + QLatin1Char('/') + pattern.name);
+        return true;
+    };
+    BoardEditorLauncher::rescanPatterns = [&] { ++rescans; };
+    EXPECT_TRUE(board->extractPatterns());
+    EXPECT_EQ(offered, QStringLiteral("Garden sign"));
+    saved.sort();
+    EXPECT_EQ(saved, (QStringList{QStringLiteral("Garden/Leaf"), QStringLiteral("Garden/Vine")}));
+    EXPECT_EQ(rescans, 1);
+
+    // Cancelled: nothing saved, no rescan.
+    answer.clear();
+    saved.clear();
+    EXPECT_FALSE(board->extractPatterns());
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_EQ(rescans, 1);
+    BoardEditorLauncher::clear();
 }
 
 TEST(BoardJig, AJigNeedsAnOffsetNotJustAName)

@@ -23,4 +23,15 @@ void LibraryBoardEntry::install()
         }
         return true;
     };
+    BoardEditorLauncher::newPatternCategory = [](const QString& proposed) {
+        SaveItemDialog dialog(nullptr, nullptr, false);
+        return dialog.addNewCategory(proposed);
+    };
+    BoardEditorLauncher::savePatternInto = [](const Pattern& pattern, const QString& category) {
+        SaveItemDialog dialog(nullptr, nullptr, false);
+        dialog.setName(pattern.name);
+        Pattern copy(pattern, true);
+        return dialog.save(&copy, category);
+    };
+    BoardEditorLauncher::rescanPatterns = [] { ColWidget::rescanAll(QStringLiteral("Pattern")); };
 }
