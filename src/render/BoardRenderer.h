@@ -53,6 +53,10 @@ public:
     void doDraft(Board* board, Carving* carving, int level) override;
     void showData(Board* board, const char* label, int face, int x, int y, int width, int height) override;
     int featherAboveBoard(Board* board, int face, int x0, int y0, int x1, int y1, int reach) override;
+    // Vectorizing (Vectorize.cpp) and relief slicing (ReliefSlice.cpp).
+    PathList vectorize(Board* board, const QList<Carving*>& carvings, bool holes) override;
+    bool sliceRelief(Board* board, const QList<Carving*>& carvings, const LayerSliceSpec& spec,
+                     QList<LayerSlice>& slices, double* height, QString& error) override;
 
 private:
     void renderOnce(Board* board, bool first, bool updateInfo);
