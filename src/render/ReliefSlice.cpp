@@ -33,7 +33,7 @@ bool BoardRenderer::sliceRelief(Board* board, const QList<Carving*>& carvings, c
     freeSlices(slices);
     if (height)
         *height = 0;
-    if (!board || carvings.isEmpty()) {
+    if (!board || carvings.isEmpty() || !carvings.first()) {
         error = boardText("Select a carving to slice into layers.");
         return false;
     }

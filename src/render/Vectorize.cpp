@@ -274,7 +274,7 @@ PathList traceRelief(const float* heights, int w, int h, int x0, int y0, double 
 
 PathList BoardRenderer::vectorize(Board* board, const QList<Carving*>& carvings, bool holes)
 {
-    if (!board || carvings.isEmpty())
+    if (!board || carvings.isEmpty() || !carvings.first())
         return PathList();
     const Vectorize::Settings settings = Vectorize::Settings::fromEnvironment();
     PathList traced;

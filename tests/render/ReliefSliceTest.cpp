@@ -134,6 +134,7 @@ TEST_F(Slicing, RefusedBeforeAnythingIsRendered)
         const char* message;
     } cases[] = {
         {{}, 0.125, "Select a carving to slice into layers."},
+        {{nullptr}, 0.125, "Select a carving to slice into layers."},
         {{c}, 0, "Material thickness must be greater than zero."},
         {{c}, -1, "Material thickness must be greater than zero."},
     };
