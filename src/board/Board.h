@@ -16,6 +16,7 @@
 #include "core/TaskGroup.h"
 #include "core/UndoEvent.h"
 #include "core/UndoTarget.h"
+#include "geometry/PathList.h"
 #include "patterns/BoardFaceSource.h"
 #include "patterns/Pattern.h"
 
@@ -40,6 +41,8 @@ class Carving;
 class CarvingGroup;
 class CarvingVectorGroup;
 struct CarvingInfo;
+struct LayerSlice;
+struct LayerSliceSpec;
 class Vertex;
 
 class Board : public NotesBoard, public CarvingBoard, public UndoTarget {
@@ -438,6 +441,24 @@ public:
     // floor blocks; clearZSnapshot drops both.
     void takeZSnapshot(int face);
     void clearZSnapshot();
+    // ---- Vectorize and slicing ----
+    // Both render the carvings' relief alone at full resolution on the face
+    // of the first carving and put the board back as it was afterwards
+    // (visibility, working resolution, undo history), then render it again.
+    // The outlines of the carvings' combined relief: outer outlines, then
+    // with `holes` the holes and the islands inside them of at least the
+    // minimum size. Empty for an empty list, and when full resolution
+    // cannot be had (with a log line).
+    PathList vectorize(const QList<Carving*>& carvings, bool holes);
+    // Cuts the carvings' relief into layers of the spec's thickness. The
+    // list is emptied first; *height (when given) gets the relief's height in
+    // inches once it is known (0 before). False with a message in error
+    // when nothing was sliced.
+    bool sliceRelief(const QList<Carving*>& carvings, const LayerSliceSpec& spec, QList<LayerSlice>& slices,
+                     double* height, QString& error);
+    // The height of the carvings' relief in inches as sliceRelief reports
+    // it; 0 when it cannot be had.
+    double reliefHeight(const QList<Carving*>& carvings);
     // ---- Pocket floors (built by the renderer) ----
     // Rebuilds the floor list from the visible pocket carvings of all faces.
     void buildPocketFloors();

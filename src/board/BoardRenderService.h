@@ -4,10 +4,16 @@
 // start-up; without one a board never renders and the raster tools cut nothing.
 #pragma once
 
+#include <QList>
+#include <QString>
+
 class Bit;
 class Board;
 class Carving;
 class OfflineTask;
+class PathList;
+struct LayerSlice;
+struct LayerSliceSpec;
 
 class BoardRenderService {
 public:
@@ -54,4 +60,9 @@ public:
     // zeroed scratch maps laid out like the face's working grid (the
     // default merges nothing).
     virtual void mergeAlone(Board* board, Carving* carving, int face, float* z, unsigned short* owner);
+    // Vectorizing and relief slicing (see the members of Board of the same
+    // names). The defaults trace nothing and slice nothing.
+    virtual PathList vectorize(Board* board, const QList<Carving*>& carvings, bool holes);
+    virtual bool sliceRelief(Board* board, const QList<Carving*>& carvings, const LayerSliceSpec& spec,
+                             QList<LayerSlice>& slices, double* height, QString& error);
 };

@@ -56,6 +56,10 @@ public:
     int featherAboveBoard(Board* board, int face, int x0, int y0, int x1, int y1, int reach) override;
     float* buildLaserSurfaceField(Board* board, int face, const float* millingZ, int x, int y, int w,
                                   int h) override;
+    // Vectorizing (Vectorize.cpp) and relief slicing (ReliefSlice.cpp).
+    PathList vectorize(Board* board, const QList<Carving*>& carvings, bool holes) override;
+    bool sliceRelief(Board* board, const QList<Carving*>& carvings, const LayerSliceSpec& spec,
+                     QList<LayerSlice>& slices, double* height, QString& error) override;
 
 private:
     void renderOnce(Board* board, bool first, bool updateInfo);
