@@ -108,8 +108,8 @@ void ditherRaster(float* values, int width, int height, int kind, unsigned char*
 
 namespace LaserDither {
 
-Result ditherGroup(Board& board, Board::Face face, int x0, int y0, int x1, int y1, const QList<Carving*>& members,
-                   Bit* groupBit, int featherDepth)
+Result ditherGroup(Board& board, Board::Face face, int x0, int y0, int x1, int y1,
+                   const QList<Carving*>& members, Bit* groupBit, int featherDepth)
 {
     Result result;
     if (members.isEmpty())
@@ -128,7 +128,9 @@ Result ditherGroup(Board& board, Board::Face face, int x0, int y0, int x1, int y
     result.ran = true;
     const int columns = c1 - c0 + 1;
     const int rows = r1 - r0 + 1;
-    auto z = [&](int r, int c) -> float& { return g.z[static_cast<qsizetype>(r0 + r) * g.columns() + c0 + c]; };
+    auto z = [&](int r, int c) -> float& {
+        return g.z[static_cast<qsizetype>(r0 + r) * g.columns() + c0 + c];
+    };
 
     // 1. The members' render indexes.
     const int bound = std::max(0, board.ownerBound[face]);
@@ -140,7 +142,8 @@ Result ditherGroup(Board& board, Board::Face face, int x0, int y0, int x1, int y
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const int o = g.owner[static_cast<qsizetype>(r0 + r) * g.columns() + c0 + c] & 0x7fff;
-            member[static_cast<size_t>(r) * columns + c] = (o != 0 && o < bound && isMember[static_cast<size_t>(o)]);
+            member[static_cast<size_t>(r) * columns + c] =
+                (o != 0 && o < bound && isMember[static_cast<size_t>(o)]);
         }
     auto isMemberCell = [&](int r, int c) { return member[static_cast<size_t>(r) * columns + c] != 0; };
 
@@ -157,13 +160,15 @@ Result ditherGroup(Board& board, Board::Face face, int x0, int y0, int x1, int y
     if (count == 0)
         minDepth = 0;
     const double threshold = maxDepth * 0.5;
-    qDebug("dither: maxDepth = %f, minDepth = %f, threshold = %f, %ld cell(s)", maxDepth, minDepth, threshold, count);
+    qDebug("dither: maxDepth = %f, minDepth = %f, threshold = %f, %ld cell(s)", maxDepth, minDepth, threshold,
+           count);
     const Carving* first = members.first();
     const Cut* firstCut = cutOf(first);
     const int markUnits = firstCut ? static_cast<int>(static_cast<double>(firstCut->depth)) : -1;
-    qDebug("dither: mark depth %d units, renderScale returned %d, board depth %d, tone uses %.0f%% of the scale",
-           markUnits, featherDepth, board.faceDepthUnits(0),
-           maxDepth > 0 ? (maxDepth - minDepth) * 100.0 / maxDepth : 0.0);
+    qDebug(
+        "dither: mark depth %d units, renderScale returned %d, board depth %d, tone uses %.0f%% of the scale",
+        markUnits, featherDepth, board.faceDepthUnits(0),
+        maxDepth > 0 ? (maxDepth - minDepth) * 100.0 / maxDepth : 0.0);
 
     // 4. A relief without tone is levelled to the bit's power.
     double scale = 1;
@@ -183,7 +188,8 @@ Result ditherGroup(Board& board, Board::Face face, int x0, int y0, int x1, int y
                     if (isMemberCell(r, c))
                         z(r, c) = static_cast<float>(maxDepth * scale);
             board.laserFlatTone = true;
-            qDebug("dither: flat tone -- levelling to the bit's %d%% power as dot density, dots at full duty", p);
+            qDebug("dither: flat tone -- levelling to the bit's %d%% power as dot density, dots at full duty",
+                   p);
         }
     }
 

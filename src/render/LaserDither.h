@@ -32,8 +32,8 @@ namespace LaserDither {
 
 // What one group's dither did, for the log and the tests.
 struct Result {
-    long count = 0;    // member cells
-    long lit = 0;      // member cells left at the mark depth
+    long count = 0; // member cells
+    long lit = 0;   // member cells left at the mark depth
     double maxDepth = 0;
     double scale = 1;  // the dot density asked for
     bool flat = false; // the tone was flat and levelled to the bit's power
@@ -44,7 +44,7 @@ struct Result {
 // units) of a face's z map: each becomes the group's mark depth or 0. A
 // relief without tone is first levelled to the group bit's power, so that
 // the dot density follows it. Kind 0 (Raster) leaves the relief alone.
-Result ditherGroup(Board& board, Board::Face face, int x0, int y0, int x1, int y1, const QList<Carving*>& members,
-                   Bit* groupBit, int featherDepth);
+Result ditherGroup(Board& board, Board::Face face, int x0, int y0, int x1, int y1,
+                   const QList<Carving*>& members, Bit* groupBit, int featherDepth);
 
 } // namespace LaserDither

@@ -160,7 +160,8 @@ void buildLaserPreview(Board& board, Board::Face face, int, int, int, int, const
         const int unitColumns = cw < 1 ? W : cw;
         const int unitRows = ch < 1 ? H : ch;
         auto index = [](int unit, int units, int cells) {
-            const int i = units == cells ? unit : static_cast<int>(static_cast<long long>(unit) * cells / units);
+            const int i =
+                units == cells ? unit : static_cast<int>(static_cast<long long>(unit) * cells / units);
             return std::clamp(i, 0, cells - 1);
         };
 
@@ -177,16 +178,18 @@ void buildLaserPreview(Board& board, Board::Face face, int, int, int, int, const
                 raster.assign(static_cast<size_t>(tw) * th, 0);
                 for (int k = 0; k < th; ++k) {
                     const int ra = static_cast<int>(static_cast<long long>(k) * H / th);
-                    const int rb = std::min(H, std::max(static_cast<int>(static_cast<long long>(k + 1) * H / th), ra + 1));
+                    const int rb = std::min(
+                        H, std::max(static_cast<int>(static_cast<long long>(k + 1) * H / th), ra + 1));
                     for (int l = 0; l < tw; ++l) {
                         const int ca = static_cast<int>(static_cast<long long>(l) * W / tw);
-                        const int cb =
-                            std::min(W, std::max(static_cast<int>(static_cast<long long>(l + 1) * W / tw), ca + 1));
+                        const int cb = std::min(
+                            W, std::max(static_cast<int>(static_cast<long long>(l + 1) * W / tw), ca + 1));
                         double sum = 0;
                         for (int r = ra; r < rb; ++r)
                             for (int col = ca; col < cb; ++col)
                                 sum += v[static_cast<size_t>(r) * W + col];
-                        raster[static_cast<size_t>(k) * tw + l] = static_cast<float>(sum / ((rb - ra) * (cb - ca)));
+                        raster[static_cast<size_t>(k) * tw + l] =
+                            static_cast<float>(sum / ((rb - ra) * (cb - ca)));
                     }
                 }
             } else {
@@ -207,7 +210,8 @@ void buildLaserPreview(Board& board, Board::Face face, int, int, int, int, const
                 if (px < 0 || px >= img.width())
                     continue;
                 if (greyInk) {
-                    const float t = v[static_cast<size_t>(index(m, unitRows, H)) * W + index(a, unitColumns, W)];
+                    const float t =
+                        v[static_cast<size_t>(index(m, unitRows, H)) * W + index(a, unitColumns, W)];
                     if (t <= 0)
                         continue;
                     const int alpha = static_cast<int>(std::lround(std::min(1.0f, t) * 255));
@@ -238,8 +242,8 @@ void paintLaserRegion(Board& board, Board::Face face, CarvingVectorGroupData* da
     const int y0 = std::max(0, static_cast<int>(std::floor(b.y1)));
     const int x1 = std::min({static_cast<int>(std::ceil(b.x2)), fw, img.width()});
     const int y1 = std::min({static_cast<int>(std::ceil(b.y2)), fh, img.height()});
-    qDebug("paintLaserRegion: bounds %.1f,%.1f..%.1f,%.1f -> clamped %d,%d..%d,%d (face %dx%d, img %dx%d)", b.x1, b.y1,
-           b.x2, b.y2, x0, y0, x1, y1, fw, fh, img.width(), img.height());
+    qDebug("paintLaserRegion: bounds %.1f,%.1f..%.1f,%.1f -> clamped %d,%d..%d,%d (face %dx%d, img %dx%d)",
+           b.x1, b.y1, b.x2, b.y2, x0, y0, x1, y1, fw, fh, img.width(), img.height());
     if (x1 <= x0 || y1 <= y0) {
         qDebug("paintLaserRegion:   EMPTY after clamping -- the region is off the face");
         return;
@@ -269,8 +273,8 @@ void paintLaserRegion(Board& board, Board::Face face, CarvingVectorGroupData* da
     painted(board);
 }
 
-float* buildLaserSurfaceField(const Board& board, Board::Face face, const float* heights, int x0, int y0, int width,
-                              int height)
+float* buildLaserSurfaceField(const Board& board, Board::Face face, const float* heights, int x0, int y0,
+                              int width, int height)
 {
     if (!heights || width <= 0 || height <= 0)
         return nullptr;
@@ -328,7 +332,8 @@ float* buildLaserSurfaceField(const Board& board, Board::Face face, const float*
             const int x = std::clamp(x0 + c, 0, fw - 1);
             const double d = heights[static_cast<qsizetype>(std::min(y >> s, rows - 1)) * columns +
                                      std::min(x >> s, columns - 1)];
-            const double e = eroded[static_cast<size_t>(std::min(y / b, bh - 1)) * bw + std::min(x / b, bw - 1)];
+            const double e =
+                eroded[static_cast<size_t>(std::min(y / b, bh - 1)) * bw + std::min(x / b, bw - 1)];
             const double value = std::min(e + q, std::floor((d + f) / q + 0.5) * q);
             field[static_cast<size_t>(r) * width + c] = static_cast<float>(std::clamp(value, 0.0, top));
         }

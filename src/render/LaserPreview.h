@@ -35,7 +35,7 @@ void paintLaserRegion(Board& board, Board::Face face, CarvingVectorGroupData* da
 // the caller) over a rectangle from a face's working z map, in quarter-inch
 // steps that stay clear of the surface around each point; null without a
 // size or heights.
-float* buildLaserSurfaceField(const Board& board, Board::Face face, const float* heights, int x0, int y0, int width,
-                              int height);
+float* buildLaserSurfaceField(const Board& board, Board::Face face, const float* heights, int x0, int y0,
+                              int width, int height);
 
 } // namespace LaserPreview

@@ -9,6 +9,8 @@
 #include "board/CarvingInfo.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/CarvingVectorGroupData.h"
 #include "carving/Cut.h"
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
@@ -326,4 +328,49 @@ TEST(BoardLaser, ShiftsReadOnAnotherThreadWhileTheOffsetsChange)
     EXPECT_EQ(odd, 0);
     Board::setLaserHeadOffsets(0.14, 2.85);
     Board::setLaserScanLag(0);
+}
+
+namespace {
+
+// Region data that keeps the tools it is given.
+class ToolRecorder : public CarvingVectorGroupData {
+public:
+    bool save(Fio*) const override { return false; }
+    void bind(CarvingVectorGroup*) override {}
+    bool init(CarvingVectorGroup*, const QList<CarvingNode*>&) override { return false; }
+    void setBit(Bit* bit) override { boundary = bit; }
+    void setPocketBit(Bit* bit) override { pocket = bit; }
+    void setLaserWorked(bool on) override { laserWorked = on; }
+    Bit* boundary = nullptr;
+    Bit* pocket = nullptr;
+    bool laserWorked = false;
+};
+
+} // namespace
+
+TEST(BoardLaser, AVectorGroupWithItsOwnSettingsGetsARasterAndAnEtchTool)
+{
+    auto board = plank();
+    board->setLaser(true);
+    auto* group = new CarvingVectorGroup(board.get(), 0, nullptr);
+    delete group->vectorGroupData;
+    auto* data = new ToolRecorder;
+    group->vectorGroupData = data;
+
+    // Without settings of its own the group is left alone.
+    board->applyLaserSettings();
+    EXPECT_EQ(data->pocket, nullptr);
+    EXPECT_FALSE(data->laserWorked);
+
+    LaserSettings etch;
+    etch.op = LaserSettings::Etch;
+    etch.etch = {30, 2.0f};
+    ASSERT_TRUE(group->setLaserSettings(etch, false));
+    board->applyLaserSettings();
+    ASSERT_NE(data->pocket, nullptr);
+    ASSERT_NE(data->boundary, nullptr);
+    EXPECT_EQ(data->pocket->description.name, QStringLiteral("Rastering"));
+    EXPECT_EQ(data->boundary->description.name, QStringLiteral("Etching 30% 2ips"));
+    EXPECT_EQ(data->boundary->description.power, 30);
+    EXPECT_TRUE(data->laserWorked);
 }

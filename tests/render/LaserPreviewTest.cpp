@@ -2,9 +2,9 @@
 // relief and a vector group's region paint into it, the owner cells they
 // claim, the log lines of a failed allocation and of a region off the face,
 // and the focus-height field of a laser raster.
+#include "render/LaserPreview.h"
 #include "render/BoardRenderer.h"
 #include "render/LaserDither.h"
-#include "render/LaserPreview.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"
@@ -200,16 +200,18 @@ TEST_F(Preview, ARegionIsPaintedAndAnEmptyOneIsLogged)
     // Off the face: clamped to nothing.
     BoxRegion off(70, 50, 90, 60);
     LaserPreview::paintLaserRegion(board, Board::Face0, &off, DitherRaster, false);
-    EXPECT_TRUE(log.contains(QStringLiteral("paintLaserRegion:   EMPTY after clamping -- the region is off the face")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("paintLaserRegion:   EMPTY after clamping -- the region is off the face")));
 
     BoxRegion empty(0, 0, 4, 4);
     empty.empty = true;
     LaserPreview::paintLaserRegion(board, Board::Face0, &empty, DitherRaster, false);
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("paintLaserRegion:   painted 0 of 16 on-pixels   <-- the region mask is EMPTY")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("paintLaserRegion:   painted 0 of 16 on-pixels   <-- the region mask is EMPTY")));
 
     LaserPreview::paintLaserRegion(board, Board::Face0, nullptr, DitherRaster, false);
-    EXPECT_TRUE(log.contains(QStringLiteral("paintLaserRegion: nothing to paint on (pData=0 previewImg 64x48)")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("paintLaserRegion: nothing to paint on (pData=0 previewImg 64x48)")));
 }
 
 TEST_F(Preview, ARenderThatPaintsNothingReleasesTheOverlay)
@@ -229,8 +231,7 @@ TEST(LaserSurfaceField, FocusStepsFollowTheSurfaceAwayFromTheEdge)
     Board board(32, 512, 512, 96, Board::Inches, "f", false, false, false, false);
     FaceGrid& g = board.grids[0];
     std::vector<float> heights(size_t(g.columns()) * g.rows(), 1000.0f);
-    std::unique_ptr<float[]> field(
-        board.buildLaserSurfaceField(0, heights.data(), 0, 0, 256, 256));
+    std::unique_ptr<float[]> field(board.buildLaserSurfaceField(0, heights.data(), 0, 0, 256, 256));
     ASSERT_NE(field, nullptr);
     // Inside: the surface (1000) rounded to a step (1024), within a step of
     // the shallowest depth nearby (1000 + 128).
@@ -241,4 +242,3 @@ TEST(LaserSurfaceField, FocusStepsFollowTheSurfaceAwayFromTheEdge)
     EXPECT_EQ(board.buildLaserSurfaceField(0, nullptr, 0, 0, 4, 4), nullptr);
     EXPECT_EQ(board.buildLaserSurfaceField(0, heights.data(), 0, 0, 0, 4), nullptr);
 }
-
