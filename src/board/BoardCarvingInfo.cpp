@@ -325,12 +325,20 @@ int BoardCarving::autoOptimize(Board* board, int face)
     if (carvings.isEmpty())
         return 0;
     UndoEvent* mark = _undoHistory ? _undoHistory->checkPoint(QString()) : nullptr;
-    int changed = 0;
-    for (Carving* c : carvings) {
-        if (c->countsAsRelief() && c->optLevel != 100 && c->setOptLevel(100))
-            ++changed;
-    }
+    const int changed = autoOptimizeCarvings(board, carvings, face);
     if (changed == 0 && _undoHistory && mark)
         _undoHistory->undo(mark, true);
+    return changed;
+}
+
+int BoardCarving::autoOptimizeCarvings(Board* board, const QList<Carving*>& carvings, int face)
+{
+    if (!board || face < 0 || face >= Board::FaceCount)
+        return 0;
+    int changed = 0;
+    for (Carving* c : carvings) {
+        if (c && c->countsAsRelief() && c->optLevel != 100 && c->setOptLevel(100))
+            ++changed;
+    }
     return changed;
 }
