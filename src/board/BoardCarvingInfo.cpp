@@ -1481,3 +1481,10 @@ int BoardCarving::autoOptimize(Board* board, int face)
         return 0;
     return board->autoOptimize(Board::Face(face));
 }
+
+int BoardCarving::autoOptimizeCarvings(Board* board, const QList<Carving*>& carvings, int face)
+{
+    if (!board || face < 0 || face >= Board::FaceCount)
+        return 0;
+    return board->autoOptimizeCarvings(carvings, Board::Face(face));
+}

@@ -2,7 +2,10 @@
 // the selected carvings and summarising the selection for the ribbon.
 #pragma once
 
+#include <QList>
+
 class Board;
+class Carving;
 class Cut;
 class BoardHost;
 struct CarvingInfo;
@@ -21,6 +24,9 @@ void updateCarvingInfo(Board* board, BoardHost* host);
 // Auto Optimize on the selected carvings of the face (Board::autoOptimize);
 // answers the number of carvings changed.
 int autoOptimize(Board* board, int face);
+// The same choice for the listed carvings of the face, inside the caller's
+// undo step; answers the number changed.
+int autoOptimizeCarvings(Board* board, const QList<Carving*>& carvings, int face);
 // Spreads the cut's holding tabs afresh along its path, as a change the
 // undo history records.
 void placeTabs(Cut* cut);

@@ -15,12 +15,16 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QSet>
 
 class AnchorGroupDialog;
 class AngleCons;
 class ConsValue;
 class Constraint;
+class ContextToolbar;
+struct LayerSlice;
 class DistanceCons;
 class Bit;
 class Path;
@@ -279,9 +283,72 @@ public:
     virtual bool removeSelectedCutout();
     virtual void carvingCutout();
     virtual void applyBooleanOp(int operation);
-    virtual void cropPatternToSelection();
-    virtual void cleanUpSelectedPattern();
+    virtual bool cropPatternToSelection();
+    virtual bool cleanUpSelectedPattern();
     virtual bool replaceSelectedPattern(const Pattern& pattern);
+    // ---- Cut-outs, booleans, crop and slicing ----
+    // The board and face a command acts on: the selection's when its board
+    // has selected nodes, else the view's board and the face it looks at.
+    bool commandFace(Board** board, int* face) const;
+    // The selected carvings (own flag) of a face in walk order, through groups.
+    static QList<Carving*> selectedCarvingsOf(Board* board, int face);
+    // An open line whose first and last outline points differ and lie at
+    // least a unit apart.
+    static bool isMirrorLine(Carving* carving);
+    // Makes line-mirrored copies of the selected shapes across the first
+    // selected open line and groups them all ("Mirror Across Line").
+    virtual void startMirrorAcrossLine();
+    // The selection board has selected nodes on a face.
+    bool hasSelection() const;
+    // The one selected carving of the selection face when it may take a new
+    // relief; null when more are selected or it may not.
+    Carving* singleSelectedRelief() const;
+    // The traced outlines of the selected reliefs become cut-out paths, kept
+    // centred when every relief was ("Cut Path").
+    virtual bool cutOutlinePatterns();
+    // Cuts out one carving as if it alone were selected.
+    void cutOutCarving(Carving* carving);
+    // Eight holding-tab lines spread evenly round a cut-out outline, crossing
+    // it from `clearance` (board units) inside; traced is the relief outline
+    // it was grown from (may be null).
+    void addCutoutTabs(Carving* outline, Carving* traced, double clearance);
+    // The width and height of a cut-out's tab lines in board units: 16 units
+    // per 128 (inch) or 50 (metric) units per inch, an eighth of an inch on
+    // boards too coarse for that.
+    static int cutoutTabSize(const Board* board);
+    // The gap between a relief and its cut-out in inches, from the widest bit.
+    static double cutoutClearance(const QList<Carving*>& carvings);
+    // Slicing the selected relief into laser layers laid out on the face
+    // ("Slice to Layers"), the layout of the slices (taken over and
+    // released; kerf and gap in inches, extent in board units), one layer
+    // outline as a cut-out path carving, and the layer wizard.
+    bool sliceToLayers();
+    int placeLayerStack(Board* board, int face, QList<LayerSlice>& slices, double kerf, double gap, bool guides,
+                        const QRectF& extent);
+    static Carving* makeCutCarving(Board* board, int face, const Path* path, Bit* bit);
+    bool runLayerSlicer();
+
+    // The floating context toolbar over the selection: placed after every
+    // paint; projectToView maps a point of the selection face to widget
+    // pixels (false when the projection fails).
+    void updateOverlayWidgets() override;
+    bool projectToView(Dim x, Dim y, QPoint* out);
+    void quickDepth();
+    ContextToolbar* contextToolbar = nullptr;
+    bool contextToolbarShown = false;
+    // The last configuration (multi, depth editable, group, cut-out, array;
+    // -1 before the first) and geometry given to the toolbar.
+    int toolbarConfig[5] = {-1, -1, -1, -1, -1};
+    QRect toolbarGeometry;
+    // The face projectToView maps from.
+    Board* projectBoard = nullptr;
+    int projectFace = 0;
+
+    // Scales the carvings' summed footprint by the factor about the minimum
+    // corner of their box, in small steps on the history; true when it was
+    // already so or a step was applied.
+    static bool scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* undo);
+
     // The hole-group editors run the dialog on the group's values and rebuild it.
     virtual void editDrillGroup(CarvingGroup* group);
     virtual void editMortise(CarvingGroup* group);

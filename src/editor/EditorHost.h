@@ -84,4 +84,16 @@ public:
     // The wood vectorizer: the traced outlines of the carvings' relief, each a
     // list of board points; empty when it traced nothing.
     virtual QList<QList<QPointF>> traceOutlines(Board*, const QList<Carving*>&, bool /*holes*/) { return {}; }
+
+    // ---- The context toolbar ----
+    // The window's "Make Group", "Duplicate" and "Delete" actions (null
+    // without them), its carving depth field (whether it can be edited, and
+    // focusing it), and the cut-out and copy-array editors of the selection.
+    virtual QAction* groupAction() const { return nullptr; }
+    virtual QAction* duplicateAction() const { return nullptr; }
+    virtual QAction* deleteAction() const { return nullptr; }
+    virtual bool carvingDepthEditable() const { return false; }
+    virtual void focusCarvingDepth() {}
+    virtual void editCutout() {}
+    virtual void editCopyArray() {}
 };

@@ -785,6 +785,13 @@ public:
     bool autoJoin() const override { return autoJoinFlag; }
     // The window's Paste, offered by the board's context menu.
     QAction* pasteAction() const override { return action(QStringLiteral("Paste")); }
+    // ---- Context toolbar ----
+    // The actions and editors the board view's floating toolbar offers.
+    QAction* groupAction() const override { return action(QStringLiteral("Make Group")); }
+    QAction* duplicateAction() const override { return action(QStringLiteral("Duplicate")); }
+    QAction* deleteAction() const override { return action(QStringLiteral("Delete")); }
+    void editCutout() override { editCutoutActionActivated(false); }
+    void editCopyArray() override { CopyOffsetAction_activated(); }
     // The full-area widget in the document tabs' place, or null.
     QWidget* fullAreaWidget() const { return m_fullAreaWidget; }
 

@@ -69,8 +69,16 @@ public:
     }
     void carvingCutout() override { calls << QStringLiteral("carvingCutout"); }
     void applyBooleanOp(int operation) override { calls << QStringLiteral("applyBooleanOp %1").arg(operation); }
-    void cropPatternToSelection() override { calls << QStringLiteral("cropPatternToSelection"); }
-    void cleanUpSelectedPattern() override { calls << QStringLiteral("cleanUpSelectedPattern"); }
+    bool cropPatternToSelection() override
+    {
+        calls << QStringLiteral("cropPatternToSelection");
+        return true;
+    }
+    bool cleanUpSelectedPattern() override
+    {
+        calls << QStringLiteral("cleanUpSelectedPattern");
+        return true;
+    }
     bool replaceSelectedPattern(const Pattern&) override
     {
         calls << QStringLiteral("replaceSelectedPattern");

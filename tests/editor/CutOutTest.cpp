@@ -1,0 +1,249 @@
+// Cut-outs: the clearance from the widest bit, the tab lines' size on every
+// kind of board, the eight tabs round the outline, what the command leaves
+// selected and undo; removing cut-outs; scaling a set of carvings.
+#include "CommandScript.h"
+#include "EditorFixture.h"
+
+#include "bits/Bit.h"
+#include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingPathOps.h"
+#include "carving/Cut.h"
+#include "core/Undo.h"
+#include "paths/SmPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+Pattern flatRelief(int w, int h)
+{
+    std::vector<float> cells(size_t(w) * h, 1000.0f);
+    return Pattern(QStringLiteral("Relief"), w, h, cells.data(), 1048576, 0, 0, 0, 0);
+}
+
+QList<Carving*> carvingsOf(Board* b)
+{
+    QList<Carving*> out;
+    CarvingNodeIterator it(b->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+        out.append(static_cast<Carving*>(n));
+    return out;
+}
+
+QRectF extentOf(Carving* c)
+{
+    double x = 0, y = 0, w = 0, h = 0;
+    c->dimensions(&x, &y, &w, &h);
+    return QRectF(x, y, w, h);
+}
+
+// The offset stand-in: a closed rectangle round the carving's extent, grown
+// by the distance (negative grows, as the real offset's sign goes).
+class GrowingOffset : public CarvingPathOps {
+public:
+    GrowingOffset() { setInstance(this); }
+    ~GrowingOffset() override { setInstance(nullptr); }
+    bool offsetCarving(Carving* carving, double distance, int cornerStyle) override
+    {
+        distances.append(distance);
+        styles.append(cornerStyle);
+        if (refuse)
+            return false;
+        const QRectF r = extentOf(carving).adjusted(distance, distance, -distance, -distance);
+        makeOutline(static_cast<Board*>(carving->board()),
+                    {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, true);
+        return true;
+    }
+    bool simplifyCarving(Carving*, double, double) override { return false; }
+    QList<double> distances;
+    QList<int> styles;
+    bool refuse = false;
+};
+
+TEST(CutOutSizes, ClearanceFollowsTheWidestBit)
+{
+    Board* board = makeBoard(1536, 1024);
+    auto* plain = new Carving(board, 0, flatRelief(64, 64), 100, 100, 64, 64, 0);
+    EXPECT_DOUBLE_EQ(BoardEditor::cutoutClearance({plain}), 0.3375);
+
+    Bit narrow(QStringLiteral("Eighth"), Bit::Straight, 0.125f, 0, 0);
+    Bit wide(QStringLiteral("Quarter"), Bit::Straight, 0.25f, 0, 0);
+    auto* a = new Carving(board, 0, flatRelief(64, 64), 300, 100, 64, 64, 0);
+    auto* b = new Carving(board, 0, flatRelief(64, 64), 500, 100, 64, 64, 0);
+    a->defaultCut->bit = &narrow;
+    b->defaultCut->bit = &wide;
+    EXPECT_NEAR(BoardEditor::cutoutClearance({plain, a, b}), 0.525, 1e-6);
+    a->defaultCut->bit = nullptr;
+    b->defaultCut->bit = nullptr;
+    delete board;
+}
+
+TEST(CutOutSizes, TabLinesHaveASizeOnEveryBoard)
+{
+    struct Case {
+        int upm;
+        Board::MeasureSystem system;
+        int size;
+    } const cases[] = {
+        {128, Board::Inches, 16}, // 1/8 inch
+        {256, Board::Inches, 32},
+        {100, Board::Metric, 80}, // 254 units per inch: 16 x (254 div 50)
+        {100, Board::Inches, 13}, // 128 does not divide: an eighth of 100, rounded
+        {4, Board::Inches, 1},    // never less than a unit
+    };
+    for (const Case& k : cases) {
+        Board board(k.upm, 512, 384, 96, k.system, QStringLiteral("Plank"), false, false, false, false);
+        EXPECT_EQ(BoardEditor::cutoutTabSize(&board), k.size) << k.upm << " units, metric " << (k.system == Board::Metric);
+    }
+}
+
+class CutOut : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        board = makeBoard(1536, 1024);
+        relief = new Carving(board, 0, flatRelief(256, 128), 400, 300, 256, 128, 0);
+        relief->setFeather(16);
+        relief->setSelected(true, false);
+        view.selBoard = board;
+        view.selFaceIndex = 0;
+        // The tracer finds the relief's rectangle.
+        host.traced = {{{400, 300}, {656, 300}, {656, 428}, {400, 428}, {400, 300}}};
+    }
+    void TearDown() override { delete board; }
+
+    FakeEditorHost host;
+    ScriptedCommandDialogs dialogs;
+    GrowingOffset offset;
+    TestEditor view;
+    Board* board = nullptr;
+    Carving* relief = nullptr;
+};
+
+TEST_F(CutOut, AReliefGetsAGrownRegionWithEightTabs)
+{
+    view.carvingCutout();
+    ASSERT_EQ(offset.distances.size(), 1);
+    EXPECT_NEAR(offset.distances[0], -0.3375 * 128, 1e-9);
+    EXPECT_EQ(offset.styles[0], 0);
+
+    Carving* outline = nullptr;
+    QList<Carving*> tabs;
+    for (Carving* c : carvingsOf(board)) {
+        if (c == relief)
+            continue;
+        if (c->region)
+            outline = c;
+        else
+            tabs.append(c);
+    }
+    ASSERT_NE(outline, nullptr) << "the cut-out region";
+    EXPECT_FALSE(outline->selected);
+    EXPECT_EQ(outline->feather, 16);
+    ASSERT_NE(outline->currentCut, nullptr);
+    EXPECT_TRUE(outline->currentCut->fullDepth);
+    EXPECT_EQ(relief->feather, 0);
+    EXPECT_FALSE(relief->selected);
+    // The traced outline is gone: only the region and its tabs are new.
+    ASSERT_EQ(tabs.size(), 8);
+
+    SmPath* path = outline->getSmPath();
+    ASSERT_NE(path, nullptr);
+    const double length = path->preciseLength();
+    QList<int> eighths;
+    for (Carving* tab : tabs) {
+        EXPECT_FALSE(tab->selected);
+        EXPECT_EQ(tab->tabWidth, 16);
+        EXPECT_EQ(tab->tabHeight, 16);
+        EXPECT_EQ(tab->tabDepth, 96);
+        EXPECT_EQ(tab->tabProfile(), int(Carving::TabWedge));
+        const QList<Vertex*> ends = outlinePoints(tab);
+        ASSERT_EQ(ends.size(), 2);
+        // Inner end near the relief's edge (a margin of 0.06 inch beyond it),
+        // outer end 0.06 inch outside the region.
+        const QRectF inner(400, 300, 256, 128);
+        const QPointF f(ends[0]->x(), ends[0]->y());
+        EXPECT_TRUE(inner.adjusted(-1, -1, 1, 1).contains(f)) << f.x() << "," << f.y();
+        // Where the tab crosses the region's outline, as a share of its length.
+        int along = 0;
+        const QPointF o(ends[1]->x(), ends[1]->y());
+        ASSERT_TRUE(path->preciseClosestPoint(int(std::lround((f.x() + o.x()) / 2)),
+                                              int(std::lround((f.y() + o.y()) / 2)), &along));
+        eighths.append(int(std::lround(along / length * 16)));
+    }
+    std::sort(eighths.begin(), eighths.end());
+    EXPECT_EQ(eighths, (QList<int>{1, 3, 5, 7, 9, 11, 13, 15}));
+    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Carving Cutout"));
+
+    ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
+    EXPECT_EQ(carvingsOf(board), QList<Carving*>{relief});
+    EXPECT_EQ(relief->feather, 16);
+}
+
+TEST_F(CutOut, AnOutlineThatCannotBeGrownIsDropped)
+{
+    offset.refuse = true;
+    view.carvingCutout();
+    EXPECT_EQ(carvingsOf(board), QList<Carving*>{relief});
+    EXPECT_EQ(relief->feather, 0);
+}
+
+TEST_F(CutOut, NothingTracedStopsWithTheStepOpen)
+{
+    host.traced.clear();
+    view.carvingCutout();
+    EXPECT_TRUE(offset.distances.isEmpty());
+    EXPECT_EQ(carvingsOf(board), QList<Carving*>{relief});
+    EXPECT_EQ(relief->feather, 16);
+}
+
+TEST_F(CutOut, RemoveCutoutWithoutCutOutsChangesNothing)
+{
+    EXPECT_FALSE(view.selectionHasCutout());
+    EXPECT_FALSE(view.removeSelectedCutout());
+    EXPECT_FALSE(relief->cutOut);
+    EXPECT_EQ(board->undoHistory()->find(relief, Carving::CutOutEvent, true), nullptr);
+}
+
+class Scale : public ::testing::Test {
+public:
+    void SetUp() override { board = makeBoard(1536, 1024); }
+    void TearDown() override { delete board; }
+    Carving* square(double x, double y, double side)
+    {
+        return makeOutline(board, {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, true);
+    }
+    Board* board = nullptr;
+};
+
+TEST_F(Scale, FactorOneIsDoneAtOnceAndNoFactorIsRefused)
+{
+    Carving* c = square(100, 100, 256);
+    EXPECT_TRUE(BoardEditor::scaleCarvings({c}, 1.0, board->undoHistory()));
+    EXPECT_EQ(extentOf(c), QRectF(100, 100, 256, 256));
+    EXPECT_FALSE(BoardEditor::scaleCarvings({c}, 0.0, board->undoHistory()));
+    EXPECT_FALSE(BoardEditor::scaleCarvings({c}, -2.0, board->undoHistory()));
+    EXPECT_FALSE(BoardEditor::scaleCarvings({}, 2.0, board->undoHistory()));
+    EXPECT_EQ(extentOf(c), QRectF(100, 100, 256, 256));
+}
+
+TEST_F(Scale, DoublingASquareKeepsItsCornerAndUndoes)
+{
+    Carving* c = square(100, 100, 256);
+    board->undoHistory()->checkPoint(QStringLiteral("Scale"));
+    EXPECT_TRUE(BoardEditor::scaleCarvings({c}, 2.0, board->undoHistory()));
+    const QRectF r = extentOf(c);
+    EXPECT_NEAR(r.left(), 100, 1);
+    EXPECT_NEAR(r.top(), 100, 1);
+    EXPECT_NEAR(r.width(), 512, 1);
+    EXPECT_NEAR(r.height(), 512, 1);
+    ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
+    const QRectF back = extentOf(c);
+    EXPECT_NEAR(back.width(), 256, 0.01);
+    EXPECT_NEAR(back.height(), 256, 0.01);
+}
+
+} // namespace
