@@ -15,6 +15,7 @@
 #include "carving/Cut.h"
 #include "core/Undo.h"
 #include "core/UndoEvent.h"
+#include "editor/BoardEditor.h"
 #include "mainwindow/CarvingDialogs.h"
 #include "mainwindow/OperationDialogs.h"
 #include "mainwindow/ComboToolButton.h"
@@ -1102,8 +1103,11 @@ void MainForm::mirror(QAction* triggered)
         for (QAction* a : {h, v, d})
             a->setChecked(state);
         send(*this, true, [](CarvingInfo& i) { i.mirrorHSet = i.mirrorVSet = i.mirrorDSet = true; });
+    } else if (triggered == action(QStringLiteral("Mirror Across Line"))) {
+        // The view's own tool: no record, the active view starts it.
+        if (auto* view = qobject_cast<BoardEditor*>(activeWin()))
+            view->startMirrorAcrossLine();
     }
-    // "Mirror Across Line" is the view's own tool; it starts there.
 }
 
 void MainForm::flipRotate(QAction* triggered)

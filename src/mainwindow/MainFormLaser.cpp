@@ -779,7 +779,8 @@ void MainForm::laserSliceTriggered()
 
 void MainForm::layerSlicerTriggered()
 {
-    // The layer slicer is not part of the board editor yet.
+    if (auto* view = qobject_cast<BoardEditor*>(activeWin()))
+        view->runLayerSlicer();
 }
 
 void MainForm::applyLaserEditMode(Board* board)

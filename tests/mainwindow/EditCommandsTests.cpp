@@ -8,6 +8,8 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "editor/BoardEditor.h"
+#include "editor/CommandDialogs.h"
+#include "editor/LayerSliceDialogs.h"
 
 namespace {
 
@@ -99,4 +101,56 @@ TEST_F(EditCommands, WithoutABoardNothingHappens)
     form.editPaste();
     form.groupCarvings();
     SUCCEED();
+}
+
+namespace {
+
+// Records the editor's message boxes instead of showing them.
+class RecordedMessages : public CommandDialogs {
+public:
+    QStringList texts;
+    bool message(QWidget*, Kind, const QString& title, const QString& text) override
+    {
+        texts.append(title + QLatin1String(": ") + text);
+        return false;
+    }
+};
+
+class RecordingWizard : public LayerSliceWizard {
+public:
+    Board* reference = nullptr;
+    bool run(QWidget*, Board* board) override
+    {
+        reference = board;
+        return true;
+    }
+    int createBoards() override { return 0; }
+};
+
+} // namespace
+
+TEST_F(EditCommands, MirrorAcrossLineAndTheLayerSlicerRunOnTheActiveView)
+{
+    MainForm& form = build();
+    Board* board = openNew(form);
+    rectangle(board, 100, 100);
+    RecordedMessages messages;
+    CommandDialogs::setInstance(&messages);
+    RecordingWizard wizard;
+    LayerSliceWizard::setInstance(&wizard);
+
+    // A closed rectangle is no line to mirror across: the view says so.
+    form.editSelectAll();
+    form.mirror(form.action(QStringLiteral("Mirror Across Line")));
+    EXPECT_EQ(messages.texts.value(0), QStringLiteral("Mirror Across Line: No suitable mirror line found in the "
+                                                      "selection.\nSelect an open line along with the shapes to mirror."));
+
+    // The wizard gets the board of the selection; placing nothing is reported.
+    form.layerSlicerTriggered();
+    EXPECT_EQ(wizard.reference, board);
+    EXPECT_EQ(messages.texts.value(1),
+              QStringLiteral("Layer Slicer: No parts were placed, so no boards were created."));
+
+    LayerSliceWizard::setInstance(nullptr);
+    CommandDialogs::setInstance(nullptr);
 }
