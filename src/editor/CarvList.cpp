@@ -234,10 +234,20 @@ QAction* CarvList::chooseFromMenu(QMenu* m, QAction* active)
 
 // ---- Views, boards and faces ----
 
+BoardWin* CarvList::boardWin() const
+{
+    return view;
+}
+
+Board* CarvList::listedBoard() const
+{
+    return board;
+}
+
 void CarvList::setBoardWin(BoardWin* w)
 {
     qDebug("CarvList: setBoardWin(%p) (was %p, board %p face %d, %d items)", static_cast<void*>(w),
-           static_cast<void*>(view.data()), static_cast<void*>(board), face, topLevelItemCount());
+           static_cast<void*>(view.data()), static_cast<void*>(board.data()), face, topLevelItemCount());
     auto selectionOf = [](BoardWin* v, Board** b, int* f) {
         *b = v->selBoard ? v->selBoard : v->board();
         *f = v->selBoard && v->selFaceIndex >= 0 && v->selFaceIndex <= 5 ? v->selFaceIndex : 0;
@@ -253,11 +263,11 @@ void CarvList::setBoardWin(BoardWin* w)
     }
     if (!w) {
         if (board) {
-            qDebug("CarvList:   ignoring a null window -- board %p is still live", static_cast<void*>(board));
+            qDebug("CarvList:   ignoring a null window -- board %p is still live", static_cast<void*>(board.data()));
             return;
         }
         if (view) {
-            disconnect(view, nullptr, this, nullptr);
+            disconnect(view.data(), nullptr, this, nullptr);
             view = nullptr;
         }
         if (face != -1) {
@@ -267,7 +277,7 @@ void CarvList::setBoardWin(BoardWin* w)
         return;
     }
     if (view)
-        disconnect(view, nullptr, this, nullptr);
+        disconnect(view.data(), nullptr, this, nullptr);
     view = w;
     connect(w, &QObject::destroyed, this, &CarvList::winDestroyed);
     connect(w, &BoardWin::faceSelected, this, &CarvList::faceSelected);
@@ -293,7 +303,7 @@ void CarvList::setFace(Board* b, int f)
     const bool boardChanged = b != board;
     if (boardChanged) {
         if (board)
-            disconnect(board, nullptr, this, nullptr);
+            disconnect(board.data(), nullptr, this, nullptr);
         board = b;
         if (b)
             connectBoard(b, false);
@@ -317,9 +327,10 @@ void CarvList::winDestroyed()
 
 void CarvList::boardDestroyed()
 {
-    qDebug("CarvList: boardDestroyed (board %p face %d, win %p, %d items)", static_cast<void*>(board), face,
+    // The guard is already empty: the board going is the sender.
+    dyingBoard = static_cast<Board*>(sender());
+    qDebug("CarvList: boardDestroyed (board %p face %d, win %p, %d items)", static_cast<void*>(dyingBoard), face,
            static_cast<void*>(view.data()), topLevelItemCount());
-    dyingBoard = board;
     board = nullptr;
     face = -1;
     {
@@ -359,7 +370,7 @@ void CarvList::repopulate()
             popList(board->rootList(face), nullptr);
         blockSignals(was);
     }
-    qDebug("CarvList: repopulated board %p face %d -> %d top-level items", static_cast<void*>(board), face,
+    qDebug("CarvList: repopulated board %p face %d -> %d top-level items", static_cast<void*>(board.data()), face,
            topLevelItemCount());
 }
 

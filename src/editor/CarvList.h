@@ -37,8 +37,8 @@ public:
     void setTypeActions(const QList<QAction*>& merge, const QList<QAction*>& clip);
 
     void setBoardWin(BoardWin* view);
-    BoardWin* boardWin() const { return view; }
-    Board* listedBoard() const { return board; }
+    BoardWin* boardWin() const;
+    Board* listedBoard() const;
     int listedFace() const { return face; }
     CarvListItem* findItem(CarvingNode* node) const;
     CarvListItem* findItem(QTreeWidgetItem* subtree, CarvingNode* node) const;

@@ -3,6 +3,7 @@
 #include "editor/CarvList.h"
 
 #include "board/Board.h"
+#include "carving/CarvingNode.h"
 #include "views/BoardWin.h"
 #include "widgets/NotesDialog.h"
 

@@ -85,6 +85,7 @@ protected:
             m->moveTo(g, after);
             after = m;
         }
+        list.refresh(g);
         return g;
     }
 
