@@ -10,6 +10,7 @@
 #include "views/BoardWin.h"
 
 #include "constraints/SnapShot.h"
+#include "patterns/Pattern.h"
 #include "geometry/Point2d.h"
 
 #include <QHash>
@@ -581,6 +582,28 @@ public:
     // A left press on a dimension label or attachment, or with one of the
     // one-click editing tools; false when the action is none of these.
     bool editPress(HitAction action, QMouseEvent* event, const QPoint& at, InputMode* mode);
+
+
+    // ---- Pattern placement and drops ----
+    // A carving of the pattern on the pixel's board and face at the pixel,
+    // resampled to the board's resolution, fitted when the pattern tool's
+    // "Scale to fit board" is on, with its first cut settings. The pattern
+    // must have height data; no undo step is opened (the caller does).
+    Carving* placePattern(const Pattern& pattern, const BoardPixel& at);
+    // The selected carving at the pixel whose pattern a dropped pattern would
+    // replace, or null.
+    Carving* replaceTargetAt(const BoardPixel& pixel);
+    void rescalePastedUnits(const QList<CarvingNode*>& nodes, Board* board, int sourceUnitsPerInch);
+    // The Pattern tool's click: the pattern chosen in the pattern tool window
+    // placed at the pixel as the step "Add Pattern", the choice cleared.
+    bool placeChosenPattern(const BoardPixel& at);
+    // The deferred import of a dropped catalogue SVG at a board point.
+    void dropSvgCatalogItem(const QString& id, Board* board, const QPointF& at, int face);
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The pattern the drag in progress carries (no body: none).
+    Pattern dropPattern{QString()};
 
 public slots:
     // ---- Trim, tabs, holes and gears: the tab menu's commands ----

@@ -654,6 +654,8 @@ bool BoardEditor::figureClick(const QPoint& at)
     if (!draggableFigureTool(tool) || tool == Tool::GearTool) {
         // The one-click objects (sine, spiral, patterns, text, holes, mortises,
         // keyholes) belong with the release work still to come.
+        if (tool == Tool::PatternTool)
+            placeChosenPattern(p);
         if (tool == Tool::DrillTool || tool == Tool::MortiseTool)
             toolFinish();
         return true;

@@ -829,6 +829,10 @@ private:
     void buildForm();
     void buildPropertyMenus();
     void buildSideDock();
+    // ---- Carving list panel ----
+    // The side dock's carving list, wired to the window's type actions and
+    // its Group and Ungroup commands (used when no factory is registered).
+    QObject* makeCarvListWin(QWidget* parent);
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
     // The input tool bar's value fields: select on focus, apply on leaving.
     bool valueFieldEvent(QLineEdit* field, QEvent* event);
