@@ -185,6 +185,8 @@ Carving* BoardEditor::placePattern(const Pattern& pattern, const BoardPixel& at)
                 cut->setBit(v);
         cut->setDepth(upi * 0.0625f);
     }
+    // A board shown turned gets the carving turned to match.
+    board->orientPlaced({carving});
     return carving;
 }
 
@@ -363,6 +365,12 @@ void BoardEditor::dropEvent(QDropEvent* event)
         if (CarvingDrag::decode(data, board, face, 0, 0, &sourceUpi)) {
             const QList<CarvingNode*> dropped = board->rootList(face).mid(before);
             convertPastedUnits(dropped, board, sourceUpi, history);
+            board->recenterPasted(dropped, face);
+            QList<Carving*> carvings;
+            for (CarvingNode* node : dropped)
+                if (node->type == CarvingNode::CarvingNodeType)
+                    carvings.append(static_cast<Carving*>(node));
+            board->orientPlaced(carvings);
             selBoard = board;
             selFaceIndex = face;
             board->render(false, true);

@@ -8,6 +8,7 @@
 #include "carving/Carving.h"
 #include "carving/Cut.h"
 #include "core/Undo.h"
+#include "support/NullRenderService.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,10 @@
 namespace {
 
 // Merges a raster as its whole rectangle, less the cells listed as holes.
-class RectRenderer : public BoardRenderService {
+class RectRenderer : public NullRenderService {
 public:
     RectRenderer() { BoardRenderService::setInstance(this); }
     ~RectRenderer() override { BoardRenderService::setInstance(nullptr); }
-    void render(Board*, bool, bool) override {}
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     void mergeAlone(Board* board, Carving* c, int face, float* z, unsigned short* owner) override
     {
         const int columns = board->gridColumns(face);

@@ -15,6 +15,7 @@
 #include "paths/SmPath.h"
 
 #include "support/LogCapture.h"
+#include "support/NullRenderService.h"
 
 #include <QSignalSpy>
 
@@ -28,17 +29,9 @@
 namespace {
 
 // Counts the renders the board asks for.
-class CountingRenderer : public BoardRenderService {
+class CountingRenderer : public NullRenderService {
 public:
     void render(Board*, bool, bool) override { ++renders; }
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     int renders = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "support/LogCapture.h"
 #include "support/MemoryLimit.h"
+#include "support/NullRenderService.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,10 @@ public:
     QList<int> steps;
 };
 
-class CountingRenderer : public BoardRenderService {
+class CountingRenderer : public NullRenderService {
 public:
     void render(Board*, bool, bool) override { ++renders; }
     void setFullResPreview(Board* board, bool on, bool) override { board->fullResPreview = on ? 1 : 0; }
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     int renders = 0;
 };
 

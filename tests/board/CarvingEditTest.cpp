@@ -10,6 +10,7 @@
 #include "carving/CarvingGroup.h"
 #include "carving/Cut.h"
 #include "core/Undo.h"
+#include "support/NullRenderService.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,9 @@
 
 namespace {
 
-class CountingRenderer : public BoardRenderService {
+class CountingRenderer : public NullRenderService {
 public:
     void render(Board*, bool, bool) override { ++renders; }
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     int renders = 0;
 };
 

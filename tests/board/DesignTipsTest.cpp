@@ -12,6 +12,7 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "patterns/Surface.h"
+#include "support/NullRenderService.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ void setZ(Board& board, int col, int row, double inches)
 
 // Stands in for the renderer: every visible carving of face 0 cuts its box
 // to its depth, a shallower carving standing up out of a deeper one.
-class BoxRenderer : public BoardRenderService {
+class BoxRenderer : public NullRenderService {
 public:
     BoxRenderer() { BoardRenderService::setInstance(this); }
     ~BoxRenderer() override { BoardRenderService::setInstance(nullptr); }
@@ -91,14 +92,6 @@ public:
                 }
         }
     }
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     int renders = 0;
 };
 

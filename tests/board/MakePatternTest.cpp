@@ -15,6 +15,7 @@
 #include "geometry/Path.h"
 #include "geometry/PathList.h"
 #include "patterns/Pattern.h"
+#include "support/NullRenderService.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ TEST_F(MakePattern, ARejectedSaveLeavesTheLibraryAlone)
 namespace {
 
 // Records the routs the board hands to the renderer.
-class RoutRecorder : public BoardRenderService {
+class RoutRecorder : public NullRenderService {
 public:
     struct Rout {
         int x, y, depth;
@@ -181,18 +182,10 @@ public:
         int face;
         bool operator==(const Rout&) const = default;
     };
-    void render(Board*, bool, bool) override {}
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
     void rout(Board*, int x, int y, int depth, int, Bit* bit, int face) override
     {
         routs.append({x, y, depth, bit, face});
     }
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     QList<Rout> routs;
 };
 

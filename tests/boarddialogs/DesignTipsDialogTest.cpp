@@ -11,6 +11,7 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "patterns/Surface.h"
+#include "support/NullRenderService.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -53,7 +54,7 @@ Carving* texture(Board* board, double x, const QString& name)
 
 // Every visible carving of face 0 cuts its box to its depth, a shallower
 // one standing up out of a deeper one.
-class BoxRenderer : public BoardRenderService {
+class BoxRenderer : public NullRenderService {
 public:
     BoxRenderer() { BoardRenderService::setInstance(this); }
     ~BoxRenderer() override { BoardRenderService::setInstance(nullptr); }
@@ -74,13 +75,6 @@ public:
                 }
         }
     }
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
     int pocketFloorZ(const Board*, int, int) const override { return 0; }
 };
 

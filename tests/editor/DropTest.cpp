@@ -114,6 +114,17 @@ TEST_F(Placement, ACoarserPatternIsResampledToTheBoardAndPlacedAtThePointer)
     EXPECT_NEAR(b.h, 128, 0.01);
 }
 
+TEST_F(Placement, OnABoardShownTurnedThePatternIsTurnedToMatch)
+{
+    std::unique_ptr<Board> board(makeBoard(1536, 1024, 128));
+    fit(false);
+    board->viewSpin = 90;
+    Carving* c = view.placePattern(makePattern(QStringLiteral("Leaf"), 256, 128, 128), at(board.get(), 300, 200));
+    ASSERT_TRUE(c);
+    // Turned back by the view's spin, so that it reads upright on screen.
+    EXPECT_EQ((c->currentAngle() % 360 + 360) % 360, 270);
+}
+
 TEST_F(Placement, FittingShrinksToTheFaceCentresOnThePointerAndStaysInside)
 {
     // A 40 x 10 inch pattern on a 12 x 8 inch face: the width ratio 0.3

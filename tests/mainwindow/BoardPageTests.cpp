@@ -15,6 +15,7 @@
 #include "views/RotaryBoardWin.h"
 #include "widgets/PromptToSaveDlg.h"
 #include "widgets/ViewArea.h"
+#include "support/NullRenderService.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -34,19 +35,11 @@
 namespace {
 
 // Counts render requests per board instead of rendering.
-class CountingRenderer : public BoardRenderService {
+class CountingRenderer : public NullRenderService {
 public:
     CountingRenderer() { setInstance(this); }
     ~CountingRenderer() override { setInstance(nullptr); }
     void render(Board* board, bool, bool) override { ++renders[board]; }
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     QHash<const Board*, int> renders;
 };
 

@@ -21,6 +21,7 @@
 #include "views/dialogs/EntryDialog.h"
 #include "widgets/FractionEdit.h"
 #include "widgets/ViewArea.h"
+#include "support/NullRenderService.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -127,7 +128,7 @@ public:
 };
 
 // Follows the preview switch and the in-place renders; renders nothing.
-class RecordingRenderer : public BoardRenderService {
+class RecordingRenderer : public NullRenderService {
 public:
     void render(Board*, bool, bool) override { calls << QStringLiteral("render"); }
     void setFullResPreview(Board* board, bool on, bool) override
@@ -136,13 +137,6 @@ public:
         calls << QStringLiteral("preview %1").arg(int(on));
     }
     void renderReal(Board*) override { calls << QStringLiteral("renderReal"); }
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     QStringList calls;
 };
 
@@ -240,8 +234,12 @@ TEST_F(CarvingInfoTest, AMixedPiercedBoxIsPartlyCheckedAndOneClickPiercesBoth)
     doc.open(form);
     Carving* a = doc.rectangle(100, 100, 128, 64, 32);
     Carving* b = doc.rectangle(400, 100, 128, 64, 32);
-    // Only reliefs can be pierced.
+    // Only reliefs can be pierced, and only with a bit that reaches through
+    // the board (0.75 inch thick): the board's pattern bit carves them.
     a->region = b->region = true;
+    Bit deep;
+    deep.description.maxDepth = 1.0f;
+    doc.board->setPatternBit(&deep, false);
     a->currentCut->fullDepth = true;
     show(form, doc);
     ASSERT_EQ(form.piercedBox()->checkState(), Qt::PartiallyChecked);
@@ -258,6 +256,7 @@ TEST_F(CarvingInfoTest, AMixedPiercedBoxIsPartlyCheckedAndOneClickPiercesBoth)
     form.piercedBox()->click();
     EXPECT_FALSE(a->currentCut->fullDepth);
     EXPECT_FALSE(b->currentCut->fullDepth);
+    doc.board->setPatternBit(nullptr, false); // the bit goes before the board
 }
 
 TEST_F(CarvingInfoTest, MakePatternRendersAtFullResolutionAndKeepsThePreview)

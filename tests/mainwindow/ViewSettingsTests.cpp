@@ -16,6 +16,7 @@
 #include "widgets/Cursors.h"
 #include "widgets/HbTheme.h"
 #include "widgets/ViewArea.h"
+#include "support/NullRenderService.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,18 +31,10 @@
 
 namespace {
 
-class NullRenderer : public BoardRenderService {
+class NullRenderer : public NullRenderService {
 public:
     NullRenderer() { setInstance(this); }
     ~NullRenderer() override { setInstance(nullptr); }
-    void render(Board*, bool, bool) override {}
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
     int pocketFloorZ(const Board*, int, int) const override { return 0; }
 };
 
