@@ -916,14 +916,15 @@ TEST_F(CarvingCommands, AnAcceptedEdgeRoutInstallsSelectsAndSetsInOneStep)
     Document doc;
     doc.open(form);
     Carving* other = doc.rectangle(100, 100, 128, 64);
+    // The test library holds no bits: the user adds a straight bit first.
+    Bit* straight = BitManager::getInstance()->addBit(new Bit(QStringLiteral("Edge Test Straight"), Bit::Straight,
+                                                              0.25f, 0, 0));
+    ASSERT_NE(straight, nullptr);
     Bit* bit = nullptr;
-    prompts().answer(1, [&bit](QDialog* d) {
+    prompts().answer(1, [&bit, straight](QDialog* d) {
         auto* chooser = dynamic_cast<BitSelect*>(d);
         ASSERT_NE(chooser, nullptr);
-        // The first bit of the library that the chooser offers for an edge rout.
-        BitManager* bits = BitManager::getInstance();
-        for (Bit* b = bits->nextBit(nullptr, nullptr); b && !chooser->bit(); b = bits->nextBit(b, nullptr))
-            chooser->setBit(b, BitSelect::EdgeBit);
+        chooser->setBit(straight, BitSelect::EdgeBit);
         bit = chooser->bit();
         chooser->setDepth(0.5);
         chooser->setInset(0.125);
@@ -931,8 +932,7 @@ TEST_F(CarvingCommands, AnAcceptedEdgeRoutInstallsSelectsAndSetsInOneStep)
     });
     const int stepsBefore = doc.history()->checkPointCount;
     form.edgeRout();
-    if (!bit)
-        GTEST_SKIP() << "the bit library offers no edge bit";
+    ASSERT_EQ(bit, straight);
     Carving* rout = doc.board->getEdgeRout();
     ASSERT_NE(rout, nullptr);
     EXPECT_TRUE(rout->selected);
