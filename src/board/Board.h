@@ -450,7 +450,7 @@ public:
     // minimum size. Empty for an empty list, and when full resolution
     // cannot be had (with a log line).
     PathList vectorize(const QList<Carving*>& carvings, bool holes);
-    // Cuts the carvings' relief into layers of the spec's thickness. The
+    // Cuts the carvings' relief into layers of the slice settings' thickness. The
     // list is emptied first; *height (when given) gets the relief's height in
     // inches once it is known (0 before). False with a message in error
     // when nothing was sliced.
