@@ -78,20 +78,7 @@ void copyAt(Carving* c, const QPoint& offset)
 
 } // namespace
 
-bool BoardCarving::canPuff(const Carving* c)
-{
-    return c->canPuff();
-}
-
-// The carving records the change; the data it lets go of lives on in the
-// undo event until the history drops it.
-void BoardCarving::setPocketData(Board&, Carving* carving, CarvingPocketData* data)
-{
-    if (carving)
-        carving->setPocketData(data);
-}
-
-bool BoardCarving::setPocketDepth(Board& board, Carving* carving, double inches)
+bool BoardCarving::setPocketDepth(Board&, Carving* carving, double inches)
 {
     if (!carving->pocketData)
         return false;
@@ -102,7 +89,7 @@ bool BoardCarving::setPocketDepth(Board& board, Carving* carving, double inches)
     CarvingPocketData* copy = BoardEditorLauncher::pocketDepth(carving->pocketData, inches);
     if (!copy)
         return false;
-    setPocketData(board, carving, copy);
+    carving->setPocketData(copy);
     return true;
 }
 
@@ -168,7 +155,7 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
         for (Carving* c : selection) {
             const bool eligible = (c->closed || c->autoClose) && !c->decorated && !c->trajectory &&
                                   !(cutOf(c) && cutOf(c)->bit);
-            if (!eligible && !BoardCarving::canPuff(c))
+            if (!eligible && !c->canPuff())
                 continue;
             if (!found) {
                 if (c->surface)
@@ -187,7 +174,7 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
             BoardEditorLauncher::PuffAnswer answer;
             if (BoardEditorLauncher::puffDialog && BoardEditorLauncher::puffDialog(board, common, &answer)) {
                 for (Carving* c : selection) {
-                    if (!BoardCarving::canPuff(c)) {
+                    if (!c->canPuff()) {
                         outcome = false;
                         continue;
                     }
@@ -267,17 +254,17 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
             delete data;
             for (Carving* c : selection)
                 if (c->pocketData)
-                    setPocketData(*board, c, nullptr);
+                    c->setPocketData(nullptr);
             break;
         case BoardEditorLauncher::PocketAccepted:
             if (!data)
                 break;
-            setPocketData(*board, first, data);
+            first->setPocketData(data);
             for (Carving* c : selection) {
                 if (c == first || !c->canPocket() || !BoardEditorLauncher::pocketLike)
                     continue;
                 if (CarvingPocketData* own = BoardEditorLauncher::pocketLike(data, c))
-                    setPocketData(*board, c, own);
+                    c->setPocketData(own);
             }
             break;
         }

@@ -942,9 +942,9 @@ private:
             info.regionOffered = true;
             info.region = f->region;
         }
-        if (surfaceable(f) || BoardCarving::canPuff(f)) {
+        if (surfaceable(f) || f->canPuff()) {
             info.surfaceOffered = surfaceable(f);
-            info.puffOffered = BoardCarving::canPuff(f);
+            info.puffOffered = f->canPuff();
             const int t = surfaceType(f);
             info.surfaceType = (t == 1 || t == 2 || t == 7 || t == 9 || t == 10) ? t : 0;
         }
@@ -1184,7 +1184,7 @@ private:
             info.regionOffered = info.region = false;
         if (!surfaceable(c))
             info.surfaceOffered = false;
-        if (!BoardCarving::canPuff(c))
+        if (!c->canPuff())
             info.puffOffered = false;
         if (!canExtrude(c))
             info.extrudeOffered = info.revolveOffered = false;

@@ -24,9 +24,6 @@ QList<Carving*> selectedCarvings(const Board& board);
 // Every selected node passing the iterator filter, faces 0 to 5.
 QList<CarvingNode*> selectedNodes(const Board& board, int filter);
 
-// Whether the puff dialog can work on the carving: a closed outline, or a
-// pattern whose body is text.
-bool canPuff(const Carving* carving);
 
 // Adds a mirror copy of the type that joins its source (and the source's
 // vector group, which then rebuilds its regions).
@@ -42,9 +39,6 @@ bool dialogSteps(Board* board, const CarvingInfo* info, const QList<Carving*>& s
 // Gives a pocket carving new pocket data of that depth (inches), as a
 // change the history records.
 bool setPocketDepth(Board& board, Carving* carving, double inches);
-// Replaces the carving's pocket data (null: none); the history keeps the
-// old data alive until the change leaves it.
-void setPocketData(Board& board, Carving* carving, CarvingPocketData* data);
 
 // Renders a group's decorations and merges its children alone into the
 // face's maps: the renderer installs it. The carvings that cut and the

@@ -8,6 +8,7 @@
 #include "constraints/Vertex.h"
 #include "paths/TypedOffset.h"
 #include "paths/TypedSegment.h"
+#include "paths/SegmentMath.h"
 #include "paths/ops/OffsetBuild.h"
 
 #include <algorithm>
@@ -18,28 +19,12 @@
 
 namespace {
 
+using SegmentMath::length;
+using SegmentMath::unit;
+using SegmentMath::dot;
+using SegmentMath::cross;
+
 using Cubic = std::array<QPointF, 4>;
-
-double length(const QPointF& v)
-{
-    return std::hypot(v.x(), v.y());
-}
-
-QPointF unit(const QPointF& v)
-{
-    const double l = length(v);
-    return l > 1e-12 ? v / l : QPointF();
-}
-
-double dot(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
-
-double cross(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.y() - a.y() * b.x();
-}
 
 Cubic straight(const QPointF& a, const QPointF& b)
 {

@@ -8,6 +8,7 @@
 #include "constraints/Vertex.h"
 #include "paths/BezierFit.h"
 #include "paths/TypedOffset.h"
+#include "paths/SegmentMath.h"
 #include "paths/ops/OffsetBuild.h"
 
 #include <algorithm>
@@ -16,24 +17,12 @@
 
 namespace {
 
+using SegmentMath::length;
+using SegmentMath::unit;
+using SegmentMath::dot;
+
 constexpr double CornerAngle = 0.6981317007977318; // 40 degrees
 constexpr double ZoneAngle = 0.24434609527920612;  // 14 degrees
-
-double length(const QPointF& v)
-{
-    return std::hypot(v.x(), v.y());
-}
-
-QPointF unit(const QPointF& v)
-{
-    const double l = length(v);
-    return l > 1e-12 ? v / l : QPointF();
-}
-
-double dot(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
 
 class Ring {
 public:
