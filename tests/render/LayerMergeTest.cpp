@@ -3,6 +3,8 @@
 // emission's interpolation.
 #include "render/LayerMerge.h"
 
+#include "render/BoardRenderer.h"
+
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -233,6 +235,46 @@ TEST_F(Merge, RenderLayerSkipsHiddenNodesAndFollowsTheFilter)
     std::fill(owner.begin(), owner.end(), quint16(0));
     LayerMerge::renderLayer({shown}, target(), LayerMerge::LaserOnly);
     EXPECT_EQ(ownerAt(1, 1), 0);
+}
+
+// Auto Optimize's inside-a-raster test merges one raster alone into scratch
+// maps the size of the face's grid; the renderer must write exactly what the
+// walk's merge writes there, and stay inside the maps at a preview resolution.
+TEST_F(Merge, RendererMergesOneRasterAloneIntoScratchMaps)
+{
+    BoardRenderer::install();
+    BoardRenderService* service = BoardRenderService::instance();
+    ASSERT_NE(service, nullptr);
+    Carving* c = relief(3, 2, 6, 5, 2, 2, 5, 2, 1);
+    merge(c);
+    std::vector<float> aloneZ(256, 0.0f);
+    std::vector<unsigned short> aloneOwner(256, 0);
+    service->mergeAlone(&board, c, 0, aloneZ.data(), aloneOwner.data());
+    EXPECT_EQ(aloneZ, z);
+    EXPECT_EQ(std::vector<quint16>(aloneOwner.begin(), aloneOwner.end()), owner);
+    EXPECT_EQ(aloneOwner[2 * 16 + 3], c->renderId);
+    EXPECT_EQ(aloneOwner[7 * 16 + 3], 0);
+
+    // A face out of range or a missing map writes nothing.
+    std::vector<float> untouched(256, 0.0f);
+    service->mergeAlone(&board, c, Board::FaceCount, untouched.data(), aloneOwner.data());
+    service->mergeAlone(&board, c, 0, untouched.data(), nullptr);
+    EXPECT_EQ(untouched, std::vector<float>(256, 0.0f));
+
+    // Half resolution: an 8 x 8 grid, with a guard cell after each map.
+    board.resolutionShift = 1;
+    const int cells = board.gridColumns(0) * board.gridRows(0);
+    ASSERT_EQ(cells, 64);
+    std::vector<float> smallZ(cells + 1, -7.0f);
+    std::vector<unsigned short> smallOwner(cells + 1, 0xBEEF);
+    std::fill(smallZ.begin(), smallZ.end() - 1, 0.0f);
+    std::fill(smallOwner.begin(), smallOwner.end() - 1, 0);
+    service->mergeAlone(&board, c, 0, smallZ.data(), smallOwner.data());
+    board.resolutionShift = 0;
+    EXPECT_EQ(smallZ.back(), -7.0f);
+    EXPECT_EQ(smallOwner.back(), 0xBEEF);
+    EXPECT_EQ(smallOwner[1 * 8 + 2], c->renderId);
+    EXPECT_EQ(smallOwner[4 * 8 + 5], 0);
 }
 
 TEST(Upscale, BilinearDropsUncarvedNeighbours)
