@@ -25,10 +25,6 @@ Vertex* Carving::last(Vertex::Type type) const
     return nullptr;
 }
 
-void Carving::calcBezier()
-{
-}
-
 bool Carving::closest(double x, double y, int* distance)
 {
     return distanceAtPoint(x, y, distance);
