@@ -6,8 +6,10 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "compiler/PocketRegionData.h"
+#include "compiler/VectorGroupData.h"
 #include "constraints/Vertex.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
@@ -277,6 +279,31 @@ void dumpRender(Board& board)
 
 } // namespace
 
+// The settings of every vector group that holds region data, face 0 then
+// face 3.
+static void dumpVectorGroups(Board& board)
+{
+    auto bitName = [](const Bit* bit) { return bit ? local(bit->description.name) : QByteArray("<none>"); };
+    for (int face : {0, 3}) {
+        CarvingNodeIterator it(board.roots[face], CarvingNodeIterator::GroupsOnly);
+        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
+            auto* group = dynamic_cast<CarvingVectorGroup*>(node);
+            CarvingVectorGroupData* data = group ? group->vectorGroupData : nullptr;
+            if (!data)
+                continue;
+            const auto* regions = dynamic_cast<const VectorGroupData*>(data);
+            std::printf("vector group \"%s\": conform=%d boundaryEnabled=%d hidden=%d\n",
+                        local(group->name).constData(), int(group->conform), int(data->boundaryEnabled),
+                        int(data->hidden));
+            std::printf("   boundary bit: %s\n", bitName(data->boundaryBit).constData());
+            std::printf("   pocket bit  : %s\n", bitName(data->pocketCutBit()).constData());
+            std::printf("   maxDepth %.4f in  stepover %d%%  regions %d\n", data->vectorDepth(),
+                        regions ? int(std::lround(regions->stepOverPercent)) : 0,
+                        regions ? int(regions->regions.size()) : 0);
+        }
+    }
+}
+
 int dumpProject(const QStringList& args)
 {
     const QString path = pathArgument(args, 2);
@@ -304,6 +331,7 @@ int dumpProject(const QStringList& args)
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("HB_RENDER"))
         dumpRender(*board);
+    dumpVectorGroups(*board);
     if (!board->duplicateVertices.isEmpty()) {
         std::printf("duplicate vertices: %d\n", int(board->duplicateVertices.size()));
         const double upm = board->upm > 0 ? board->upm : 1;

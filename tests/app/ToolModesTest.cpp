@@ -2,9 +2,12 @@
 // exact lines they print and the files they write.
 #include "app/PatternQuality.h"
 #include "app/ToolModes.h"
+#include "bits/Bit.h"
 #include "board/Board.h"
 #include "board/ProjectFile.h"
 #include "carving/Carving.h"
+#include "carving/CarvingVectorGroup.h"
+#include "compiler/VectorGroupData.h"
 #include "constraints/Vertex.h"
 #include "library/DataIndex.h"
 #include "library/LibraryCollection.h"
@@ -541,6 +544,55 @@ TEST_F(ToolModeTest, DumpProjectWithoutSurfaces)
     run = runTool({"--dump-project", "missing.tyk"}, launch.path());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errLines("--dump-project"), QStringList({"--dump-project: cannot read " + dir + "/missing.tyk"}));
+}
+
+// A vector group of a square inside a square, with its settings changed from
+// the defaults, shows them after the carvings.
+TEST_F(ToolModeTest, DumpProjectListsVectorGroups)
+{
+    VectorGroupData::install();
+    Bit trim(QStringLiteral("Trim 1/8"), Bit::Straight, 0.125f, 90, 0.0f);
+    {
+        Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+        auto square = [&](double x0, double y0, double size) {
+            auto* c = new Carving(&board, 0, Carving::VectorOutline);
+            for (QPointF p : {QPointF(x0, y0), QPointF(x0 + size, y0), QPointF(x0 + size, y0 + size),
+                              QPointF(x0, y0 + size)}) {
+                auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+                c->vertices().append(v);
+                v->inList = true;
+            }
+            c->closed = true;
+            c->updateVertices(false);
+            return c;
+        };
+        Carving* outer = square(128, 128, 512);
+        Carving* inner = square(256, 256, 128);
+        auto* group = new CarvingVectorGroup(&board, 0, nullptr);
+        group->name = "Frame";
+        ASSERT_TRUE(group->init({outer, inner}));
+        auto* data = dynamic_cast<VectorGroupData*>(group->vectorGroupData);
+        ASSERT_NE(data, nullptr);
+        group->conform = true;
+        data->hidden = true;
+        data->stepOverPercent = 60;
+        data->maxDepth = 0.25;
+        data->setBit(&trim);
+        QString error;
+        ASSERT_TRUE(ProjectFile::save(&board, at("vg.tyk"), &error)) << error.toStdString();
+    }
+    const ToolRun run = runTool({"--dump-project", "vg.tyk"}, launch.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const qsizetype at = run.out.indexOf("vector group \"Frame\"");
+    ASSERT_GE(at, 0) << run.out.toStdString();
+    EXPECT_GT(at, run.out.indexOf("total raster in memory"));
+    const QStringList lines = run.out.mid(at).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "vector group \"Frame\": conform=1 boundaryEnabled=1 hidden=1");
+    EXPECT_EQ(lines[1], "   boundary bit: Trim 1/8");
+    EXPECT_EQ(lines[2], "   pocket bit  : <none>");
+    EXPECT_TRUE(QRegularExpression("^   maxDepth 0\\.2500 in  stepover 60%  regions [1-9]\\d*$").match(lines[3]).hasMatch())
+        << lines[3].toStdString();
 }
 
 TEST_F(ToolModeTest, ReproSavePlacesThePatternAndSaves)
