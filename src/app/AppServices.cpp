@@ -18,6 +18,7 @@
 #include "render/BoardRenderer.h"
 #include "text/TextDialog.h"
 #include "views/BoardWin.h"
+#include "views/ConstraintDirectory.h"
 #include "views/dialogs/BoardArrayEntry.h"
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
@@ -40,6 +41,7 @@ void installModelServices()
         return;
     done = true;
     BoardRenderer::install();
+    ConstraintDirectory::install();
     Script::install();
     PocketRegionData::installLoader();
     VectorGroupData::install();

@@ -7,7 +7,7 @@
 #include "views/dialogs/EntryDialog.h"
 
 #include "constraints/ConsValue.h"
-#include "widgets/ConstraintVariables.h"
+#include "views/ConstraintDirectory.h"
 #include "widgets/FractionEdit.h"
 
 #include <QApplication>
@@ -60,15 +60,8 @@ private:
     QStringList answers;
 };
 
-class GlobalVariables : public ConstraintVariables {
+class GlobalVariables : public ConstraintDirectory {
 public:
     GlobalVariables() { setInstance(this); }
     ~GlobalVariables() override { setInstance(nullptr); }
-    ConsValue* global(const QString& name) override { return ConsValue::global(name); }
-    ConsValue* global(const QString& name, Dim value, bool fixed) override
-    {
-        return ConsValue::global(name, value, fixed);
-    }
-    QString name(const ConsValue* v) const override { return v->name; }
-    Dim value(const ConsValue* v) const override { return v->value; }
 };
