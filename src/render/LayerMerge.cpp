@@ -215,7 +215,7 @@ void mergeCarving(Carving* c, const LayerTarget& t, int x, int y)
     Board* board = t.board;
     // The relief: a placed tab merges its source pattern when the caller
     // asks for sources, else nothing; every other carving its render
-    // relief, or its pattern where the face walk placed none.
+    // relief, or its transformed pattern where the face walk placed none.
     Pattern relief;
     if (c->tabProfile() >= 2) {
         if (!t.useSource)
@@ -224,7 +224,8 @@ void mergeCarving(Carving* c, const LayerTarget& t, int x, int y)
             c->updateCarving(0);
         relief = c->pattern;
     } else {
-        relief = c->renderPattern.body ? c->renderPattern : c->pattern;
+        // The relief as placed: turned, scaled, flipped, tilted and so on.
+        relief = c->renderPattern.body ? c->renderPattern : c->transformed();
     }
     const Pattern::Data* source = c->pattern.body;
     int rw = c->renderWidth;

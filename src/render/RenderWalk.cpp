@@ -9,6 +9,7 @@
 #include "bits/Bit.h"
 #include "board/BoardScript.h"
 #include "carving/Carving.h"
+#include "carving/CarvingPatternData.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
@@ -104,10 +105,21 @@ Lists buildLists(Board& board, Board::Face face)
         if (c->decorated && !(body && body->renderMode != Pattern::Raster)) {
             // The decorated outline's relief as it stands; its placement is
             // the outline's extent.
-            c->renderPattern = c->pattern;
-            double x = 0, y = 0, w = 0, h = 0;
-            c->dimensions(&x, &y, &w, &h);
-            setRect(c, static_cast<int>(x), static_cast<int>(y), c->renderPattern.width(), c->renderPattern.height());
+            // The relief laid along the outline; it is placed where its
+            // outlines lie.
+            c->renderPattern = c->transformed();
+            int x = 0, y = 0;
+            if (SplineData* data = CarvingPatternData::splineDataOf(c->renderPattern)) {
+                const TykMath::Rect2d box = data->getBoundingBox();
+                x = static_cast<int>(box.x1);
+                y = static_cast<int>(box.y1);
+            } else {
+                double dx = 0, dy = 0, w = 0, h = 0;
+                c->dimensions(&dx, &dy, &w, &h);
+                x = static_cast<int>(dx);
+                y = static_cast<int>(dy);
+            }
+            setRect(c, x, y, c->renderPattern.width(), c->renderPattern.height());
             placed = true;
         } else if (!c->decorated && (rasterPattern(c) || c->region) && body) {
             setRectFromDimensions(c);

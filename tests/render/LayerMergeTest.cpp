@@ -43,6 +43,8 @@ protected:
         c->currentCut->rise = rise;
         c->mergeType = mergeType;
         c->clipType = clip;
+        // The merge rules are under test, not the relief's own floored edge.
+        c->floorFeather = false;
         return c;
     }
 

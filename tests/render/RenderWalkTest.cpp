@@ -124,6 +124,48 @@ TEST_F(Walk, ReliefMergesIntoTheFace)
     EXPECT_EQ(g.ownerAt(x, y), 1);
 }
 
+// A relief is drawn as placed: scaled to its box and flipped as the carving
+// is, not at the pattern's own size.
+TEST_F(Walk, ReliefIsDrawnScaledAndFlippedToItsBox)
+{
+    // 8 x 4 cells, the left half at the full level, the right half at half.
+    Pattern source(QStringLiteral("half"));
+    source.body = new Pattern::Data(8, 4, nullptr, true);
+    source.body->depth = 2;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            source.body->grid[y * 8 + x] = x < 4 ? 2.0f : 1.0f;
+    struct Drawn {
+        float left, right;
+        int farOwner, outsideOwner, id, width, height;
+    };
+    auto draw = [&](bool flipped) {
+        Board board(128, 64, 64, 10, Board::Inches, "w", false, false, false, false);
+        auto* c = new Carving(&board, 0, source, 8, 8, 32, 16, 4);
+        c->floorFeather = false;
+        c->hFlipped = flipped;
+        c->currentCut->riseDimension = true;
+        c->currentCut->rise = 1;
+        board.render(Board::Face0, false, nullptr);
+        const FaceGrid& g = board.grids[0];
+        auto z = [&](int x, int y) { return g.z[y * g.columns() + x]; };
+        return Drawn{z(8 + 4, 8 + 8),           z(8 + 28, 8 + 8), g.ownerAt(8 + 30, 8 + 14),
+                     g.ownerAt(8 + 33, 8 + 14), c->renderId,     c->renderWidth,
+                     c->renderHeight};
+    };
+    const Drawn plain = draw(false);
+    EXPECT_EQ(plain.width, 32);
+    EXPECT_EQ(plain.height, 16);
+    // Across the whole box, not just its first 8 x 4 cells.
+    EXPECT_EQ(plain.farOwner, plain.id);
+    EXPECT_EQ(plain.outsideOwner, 0);
+    EXPECT_NE(plain.left, plain.right);
+
+    const Drawn flipped = draw(true);
+    EXPECT_FLOAT_EQ(flipped.left, plain.right);
+    EXPECT_FLOAT_EQ(flipped.right, plain.left);
+}
+
 // A rotary blank 4 inches long at 128 units per inch: the head keep-out is
 // 64 rows, the tail 38, the carving zone rows 76 to 460.
 TEST_F(Walk, RotaryKeepOutsAndRamps)
