@@ -78,8 +78,6 @@ bool CarvingDrag::decode(const QMimeData* data, Board* board, int face, Dim, Dim
 
 namespace {
 
-// What the drawing board of an envelope or vector-group editor takes: plain
-// vector outlines without a surface that are not regions.
 QSet<const Constraint*> registeredConstraints()
 {
     QSet<const Constraint*> out;
@@ -103,10 +101,12 @@ void removeConstraintsSince(const QSet<const Constraint*>& known)
     }
 }
 
+// What the drawing board of an envelope or vector-group editor takes: plain
+// vector outlines without a surface that are not regions.
 bool fitsEditorBoard(const CarvingNode* node)
 {
     const auto* c = dynamic_cast<const Carving*>(node);
-    if (!c || (c->type != Carving::VectorOutline && c->type != Carving::OvalOutline))
+    if (!c || (c->carvingType() != Carving::VectorOutline && c->carvingType() != Carving::OvalOutline))
         return false;
     if (c->surface && c->surface->type != Surface::TypeNone)
         return false;

@@ -219,6 +219,13 @@ TEST_F(CarvingDragTest, AnEditorBoardRefusesAReliefAndStaysAsItWas)
     // The same payload is taken by an ordinary board.
     auto plain = makeBoard(128);
     EXPECT_TRUE(CarvingDrag::decodeBytes(reliefBytes, plain.get(), 0, nullptr));
+
+    // A plain outline is what the editor's board takes.
+    Carving* square = outline(source.get(), {{0, 0}, {64, 0}, {64, 64}, {0, 64}});
+    const QByteArray outlineBytes = CarvingDrag::encode({square});
+    ASSERT_FALSE(outlineBytes.isEmpty());
+    EXPECT_TRUE(CarvingDrag::decodeBytes(outlineBytes, editor.get(), 0, nullptr));
+    EXPECT_EQ(editor->rootList(0).size(), 1);
 }
 
 TEST_F(CarvingDragTest, ConstraintsToTheFacePointsBindToTheTargetFace)
