@@ -7,6 +7,7 @@
 
 #include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
+#include "constraints/MidpointCons.h"
 #include "patterns/Pattern.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,24 @@ protected:
         }
         return hi - lo;
     }
+    // Holds the box symmetric about x = 5: moving one side moves the other
+    // the opposite way, so the width changes twice as fast as a side moves.
+    void mirrorAboutCentre(Carving* c)
+    {
+        for (int row : {0, 1}) {
+            const double y = row ? c->vertices()[2]->ConsPoint::y : 0.0;
+            pins.push_back(std::make_unique<ConsPoint>(5, y, true));
+            Vertex* right = c->vertices()[row ? 2 : 1];
+            Vertex* left = c->vertices()[row ? 3 : 0];
+            auto* m = new MidpointCons(pins.back().get(), right, left, nullptr);
+            ASSERT_TRUE(m->activate(SolveThorough, nullptr));
+            mirrors.push_back(m);
+        }
+    }
     void TearDown() override
     {
+        for (MidpointCons* m : mirrors)
+            m->remove(nullptr);
         for (DistanceCons* t : ties)
             t->remove(nullptr);
         while (!owned.empty())
@@ -71,6 +88,7 @@ protected:
     std::vector<std::unique_ptr<CarvingNode>> owned;
     std::vector<std::unique_ptr<ConsPoint>> pins;
     std::vector<DistanceCons*> ties;
+    std::vector<MidpointCons*> mirrors;
 };
 
 TEST_F(CarvingSolve, WidthAndHeightReachTheTargetOrLeaveTheFigure)
@@ -117,6 +135,37 @@ TEST_F(CarvingSolve, WidthAndHeightReachTheTargetOrLeaveTheFigure)
         for (DistanceCons* t : ties)
             t->remove(nullptr);
         ties.clear();
+    }
+    EXPECT_EQ(moveBatchCount(), 0);
+}
+
+// A figure the constraints carry twice as far as its side moves: the first
+// try overshoots a growth and turns the figure over on a shrink; the next
+// tries halve the shift from the start state and land on the target.
+TEST_F(CarvingSolve, OvershootAndTurnoverHalveTheShift)
+{
+    struct Case {
+        const char* label;
+        double target;
+        double left, right;
+    } const cases[] = {
+        {"growth overshoots", 14, -2, 12},
+        {"shrink turns the figure over", 4, 3, 7},
+    };
+    for (const Case& k : cases) {
+        Carving* c = box(10, 5);
+        mirrorAboutCentre(c);
+        board.history->checkPoint(QStringLiteral("Size"));
+        EXPECT_TRUE(solveWidthChange(c, k.target)) << k.label;
+        const QList<QPointF> got = points(c);
+        EXPECT_NEAR(got[0].x(), k.left, 0.02) << k.label;
+        EXPECT_NEAR(got[1].x(), k.right, 0.02) << k.label;
+        EXPECT_NEAR(got[3].x(), k.left, 0.02) << k.label;
+        EXPECT_NEAR(got[2].x(), k.right, 0.02) << k.label;
+        EXPECT_NEAR(extent(c, true), k.target, 0.02) << k.label;
+        for (MidpointCons* m : mirrors)
+            m->remove(nullptr);
+        mirrors.clear();
     }
     EXPECT_EQ(moveBatchCount(), 0);
 }
