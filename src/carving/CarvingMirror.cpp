@@ -4,6 +4,7 @@
 #include "carving/CarvingBoard.h"
 #include "carving/Cut.h"
 
+#include "constraints/CenterPt.h"
 #include "constraints/ConsValue.h"
 #include "constraints/Constraint.h"
 #include "constraints/DistanceCons.h"
@@ -252,6 +253,17 @@ void Carving::initVerticesForMCopy(Carving* source)
         return;
     for (Vertex* sv : std::as_const(source->_vertices)) {
         auto* v = new Vertex(this, sv, PlainCopy, nullptr, nullptr);
+        if (const Vertex::CenterPt* sc = sv->centerPt; sc && !v->centerPt) {
+            // The arc keeps its centre: a centre of its own with the same
+            // place and values, owned by the copy's vertex, so that the
+            // constraints copied below find it.
+            auto* centre = new Vertex::CenterPt(v, sc->x, sc->y);
+            centre->fixed = sc->fixed;
+            centre->radius.init(sc->radius.value, sc->radius.isReadOnly());
+            centre->outTangent.value = sc->outTangent.value;
+            centre->inTangent.value = sc->inTangent.value;
+            v->centerPt = centre;
+        }
         if (sv->prevHandle && v->prevHandle)
             v->prevHandle->set(sv->prevHandle->x, sv->prevHandle->y, nullptr);
         if (sv->nextHandle && v->nextHandle)

@@ -5,6 +5,7 @@
 
 #include "carving/Carving.h"
 
+#include "constraints/CenterPt.h"
 #include "constraints/Vertex.h"
 #include "geometry/Path.h"
 #include "geometry/PathIterator.h"
@@ -246,6 +247,31 @@ TEST(CarvingMarginWalk, ReachesTheMarginOrStopsWhenTheEndTurnsBack)
             EXPECT_NEAR(x, k.endX, 1e-9) << k.label;
         EXPECT_DOUBLE_EQ(y, 25) << k.label;
     }
+}
+
+// A plain copy of an arc figure (the booleans work on such copies) keeps
+// each arc's centre: a centre of its own at the same place.
+TEST_F(CarvingFitTilt, PlainCopyKeepsArcCentres)
+{
+    Carving* circle = outline({{7, 5}, {3, 5}, {7, 5}}, true);
+    for (int i = 0; i < 2; ++i) {
+        circle->vertices()[i]->form = Vertex::ArcForm;
+        ASSERT_TRUE(circle->vertices()[i]->setCenter(5, 5, false, nullptr, true));
+    }
+    circle->updateVertices(true);
+    auto* copy = new Carving(circle, Carving::PlainCopy, D<double>(), nullptr, -1);
+    owned.emplace_back(copy);
+    for (int i = 0; i < 2; ++i) {
+        Vertex* v = copy->vertices()[i];
+        ASSERT_NE(v->centerPt, nullptr) << i;
+        EXPECT_NE(v->centerPt, circle->vertices()[i]->centerPt) << i;
+        EXPECT_EQ(v->centerPt->owner, v) << i;
+        const D<double> c = v->center();
+        EXPECT_DOUBLE_EQ(c.dx, 5) << i;
+        EXPECT_DOUBLE_EQ(c.dy, 5) << i;
+        EXPECT_DOUBLE_EQ(v->radius(), circle->vertices()[i]->radius()) << i;
+    }
+    EXPECT_EQ(copy->vertices()[2]->centerPt, nullptr);
 }
 
 } // namespace
