@@ -318,7 +318,7 @@ Board* Board::load(Fio* fio)
     board->skipRaster = flags & SkipRaster;
     board->fourthAxis = flags & FourthAxis;
     board->tiled = flags & Tiled;
-    board->laser = flags & Laser;
+    board->setLaser(flags & Laser);
 
     if (version >= 5) {
         QString id;
@@ -540,5 +540,7 @@ Board* Board::load(Fio* fio)
     }
     board->upgradeAfterLoad(version);
     logConstraintCensus("after load");
+    if (board->isLaserOrTarvish2())
+        board->updateLaserBits();
     return board.release();
 }

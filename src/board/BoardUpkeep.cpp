@@ -305,6 +305,10 @@ bool Board::convertConstraint(Fio* fio)
 void Board::upgradeAfterLoad(int version)
 {
     const QList<Carving*> carvings = carvingsOf(this, 0, FaceCount - 1);
+    // Copies of records before version 11 are set up again from their sources.
+    if (version <= 10)
+        for (Carving* c : carvings)
+            c->refreshMirror();
     if (version < 20) {
         int moved = 0;
         for (Carving* c : carvings)
@@ -314,6 +318,11 @@ void Board::upgradeAfterLoad(int version)
             qDebug("load: board version %d predates the cut-out inset; moved %d cut-out offset(s) into it", version,
                    moved);
     }
+    // Old-style circles (a centre and four points) become four arcs.
+    for (Carving* c : carvings)
+        if (c->carvingType() == Carving::OvalOutline && c->mirrorType() != Carving::LineMirror &&
+            c->siblings().isEmpty())
+            c->convertToArcCLines();
     for (Carving* c : carvings)
         if (c->cutOut && c->defaultCut && c->defaultCut->tabCount() == 0) {
             if (c->carvingType() == Carving::PathCarving)
@@ -322,6 +331,13 @@ void Board::upgradeAfterLoad(int version)
         }
     for (int f = 0; f < FaceCount; ++f)
         Carving::resolveCropSources(rootList(f));
+    // Mirror unions are not stored: those the file marks are made again.
+    for (Carving* c : carvings)
+        if (c->hadDerivedUnion) {
+            c->hadDerivedUnion = false;
+            c->manageMirrorUnion(false);
+            c->updateCarving(0);
+        }
     for (Carving* c : carvings)
         if (c->cutOut && !c->mirrorSource()) {
             c->forceCutOut(true, false);

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointF>
+
 #include <array>
 #include <csignal>
 #include <functional>
@@ -426,6 +428,38 @@ TEST(ProjectRecord, CutsOfVersionNineteenAdoptTheirInset)
         auto* read = static_cast<Carving*>(board->rootList(0).first());
         EXPECT_DOUBLE_EQ(read->defaultCut->cutInset.value(), version < 20 ? 5 : 0) << version;
     }
+}
+
+// Old-style circles (a centre and four outline points on one circle) are
+// turned into four arcs whenever a project is read; an oval is left alone.
+TEST(ProjectRecord, OldCirclesBecomeArcsOnReading)
+{
+    auto source = defaultBoard();
+    auto figure = [&](double ry) {
+        auto* c = new Carving(source.get(), 0, Carving::OvalOutline);
+        for (QPointF p : {QPointF(200, 100), QPointF(100, 100 + ry), QPointF(0, 100), QPointF(100, 100 - ry)})
+            c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        c->addVertex(100, 100, Vertex::ConstructionPoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        c->closed = true;
+        return c;
+    };
+    figure(100)->name = QStringLiteral("circle");
+    figure(60)->name = QStringLiteral("oval");
+    QString error;
+    auto board = readRecord(recordOf(source.get()), &error);
+    ASSERT_NE(board, nullptr) << error.toStdString();
+    ASSERT_EQ(board->rootList(0).size(), 2);
+    auto* circle = static_cast<Carving*>(board->rootList(0)[0]);
+    auto* oval = static_cast<Carving*>(board->rootList(0)[1]);
+    if (circle->name != QStringLiteral("circle"))
+        std::swap(circle, oval);
+    ASSERT_EQ(circle->name, QStringLiteral("circle"));
+    EXPECT_EQ(circle->carvingType(), Carving::VectorOutline);
+    int arcs = 0;
+    for (Vertex* v : circle->vertices())
+        arcs += v->vertexType == Vertex::OutlinePoint && v->form == Vertex::ArcForm;
+    EXPECT_EQ(arcs, 5);
+    EXPECT_EQ(oval->carvingType(), Carving::OvalOutline);
 }
 
 TEST(ProjectRecord, AVersionOneConstraintBecomesADistanceFromTheOrigin)
