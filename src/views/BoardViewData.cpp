@@ -59,20 +59,21 @@ bool BoardViewData::laserPreview(const Board*, QImage*, int*) const
 
 int BoardViewData::tileCount(const Board* board) const
 {
-    return board && board->tiled ? std::max<int>(1, int(board->tileLengths.size())) : 1;
+    return board ? board->tileCount() : 1;
 }
 
 void BoardViewData::tileBand(const Board* board, int i, int* top, int* bottom) const
 {
     *top = 0;
     *bottom = board ? board->faceHeightUnits(0) : 0;
-    if (!board || !board->tiled || board->tileLengths.isEmpty())
+    if (!board || board->tileCount() < 2)
         return;
-    int start = 0;
-    for (int j = 0; j < i && j < int(board->tileLengths.size()); ++j)
-        start += board->tileLengths[j];
+    // The board's tile layout (design rows between the supports); it keeps a
+    // cache, hence not const.
+    int start = *top, end = *bottom;
+    const_cast<Board*>(board)->tileBand(i, start, end);
     *top = start;
-    *bottom = i < int(board->tileLengths.size()) ? start + board->tileLengths[i] : start;
+    *bottom = end;
 }
 
 float BoardViewData::maxZRowDepth(const Board* board, int row) const

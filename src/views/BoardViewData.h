@@ -1,8 +1,7 @@
 // What the board view reads of a board beyond its document fields: the laser
 // preview, the tile layout, the depths of a row and the required diameter of a
-// rotary blank, and the running task names. The renderer and the board's
-// tiling provide them; until one is installed the defaults below answer from
-// the board's own grids (no laser preview, one tile).
+// rotary blank, and the running task names. The defaults below answer from
+// the board itself (its grids and its tile layout) with no laser preview.
 #pragma once
 
 #include <QImage>

@@ -551,6 +551,31 @@ TEST_F(BoardDrawing, StripLabelsShowEvenWithLabelsOff)
                                    QStringLiteral("Strip 3 of 3")}));
 }
 
+// Without an installed source the strips are the board's own tile layout:
+// its design rows between the supports, not the plain tile lengths.
+TEST(BoardViewDataDefaults, StripsFollowTheBoardsTileLayout)
+{
+    Board board(128, 512, 1200, 96, Board::Inches, QStringLiteral("t"), false, false, false, false);
+    board.tiled = true;
+    board.tileLengths = {500, 500, 500};
+    BoardViewData* data = BoardViewData::instance();
+    ASSERT_EQ(data->tileCount(&board), board.tileCount());
+    ASSERT_GE(board.tileCount(), 2);
+    for (int i = 0; i < board.tileCount(); ++i) {
+        int top = -1, bottom = -1, start = -1, end = -1;
+        data->tileBand(&board, i, &top, &bottom);
+        board.tileBand(i, start, end);
+        EXPECT_EQ(top, start) << i;
+        EXPECT_EQ(bottom, end) << i;
+    }
+    board.tiled = false;
+    int top = -1, bottom = -1;
+    data->tileBand(&board, 0, &top, &bottom);
+    EXPECT_EQ(data->tileCount(&board), 1);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, 1200);
+}
+
 TEST_F(BoardDrawing, SceneWithoutBoardIsCompleteAndSilent)
 {
     ASSERT_TRUE(view.showAt(300, 200));
