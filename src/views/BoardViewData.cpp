@@ -52,9 +52,16 @@ BoardViewData* BoardViewData::instance()
     return s_data ? s_data : &defaults;
 }
 
-bool BoardViewData::laserPreview(const Board*, QImage*, int*) const
+bool BoardViewData::laserPreview(const Board* board, QImage* image, int* serial) const
 {
-    return false;
+    // The overlay the last render painted on face 0.
+    if (!board || !board->laserPainted || board->laserOverlay.isNull())
+        return false;
+    if (image)
+        *image = board->laserOverlay;
+    if (serial)
+        *serial = board->laserPreviewVersion.load();
+    return true;
 }
 
 int BoardViewData::tileCount(const Board* board) const

@@ -1,7 +1,7 @@
 // What the board view reads of a board beyond its document fields: the laser
 // preview, the tile layout, the depths of a row and the required diameter of a
 // rotary blank, and the running task names. The defaults below answer from
-// the board itself (its grids and its tile layout) with no laser preview.
+// the board itself: its laser overlay, its grids and its tile layout.
 #pragma once
 
 #include <QImage>

@@ -576,6 +576,27 @@ TEST(BoardViewDataDefaults, StripsFollowTheBoardsTileLayout)
     EXPECT_EQ(bottom, 1200);
 }
 
+// The laser preview is the overlay the last render painted, with the
+// board's preview version as its serial.
+TEST(BoardViewDataDefaults, LaserPreviewIsTheBoardsPaintedOverlay)
+{
+    Board board(128, 64, 32, 96, Board::Inches, QStringLiteral("l"), false, false, false, false);
+    BoardViewData* data = BoardViewData::instance();
+    QImage image;
+    int serial = -1;
+    EXPECT_FALSE(data->laserPreview(&board, &image, &serial));
+    board.laserOverlay = QImage(64, 32, QImage::Format_ARGB32);
+    board.laserOverlay.fill(Qt::red);
+    EXPECT_FALSE(data->laserPreview(&board, &image, &serial)) << "allocated but not painted yet";
+    board.laserPainted = true;
+    board.laserPreviewVersion = 7;
+    ASSERT_TRUE(data->laserPreview(&board, &image, &serial));
+    EXPECT_EQ(serial, 7);
+    EXPECT_EQ(image.size(), QSize(64, 32));
+    EXPECT_EQ(image.pixel(3, 3), QColor(Qt::red).rgb());
+    EXPECT_TRUE(data->laserPreview(&board, nullptr, nullptr));
+}
+
 TEST_F(BoardDrawing, SceneWithoutBoardIsCompleteAndSilent)
 {
     ASSERT_TRUE(view.showAt(300, 200));
