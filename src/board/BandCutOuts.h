@@ -56,6 +56,10 @@ bool pointInPolygon(const QList<QPointF>& polygon, const QPointF& point);
 // edge's merged left to right; t is the tolerance in y and for merging.
 QList<Seam> findSeams(const QList<QPointF>& samples, const Band& band, double t);
 
+// The tabs along a seam of half an inch or more: one per whole 24 inches of
+// it, at least one, each in the middle of its share.
+QList<QPointF> seamTabs(const Seam& seam, double upm);
+
 // What completing one piece did, for its log line.
 struct PieceTabs {
     bool completed = false;
