@@ -176,13 +176,23 @@ public:
     // record (ProjectFile::copy). An empty copier restores the default.
     using RecordCopier = std::function<Board*(const Board& source, QString& error)>;
     static void setRecordCopier(RecordCopier copier);
-    // The hooks of the cut-out completion at the band of a tile board
-    // (default: nothing).
+    // ---- Cut-out completion at carve bands (BoardBandCompletion.cpp) ----
+    // Replaces every cut-out of face 0 that crosses a band edge with support
+    // stock by its pieces inside the band, each with a full set of holding
+    // tabs; routing of a routed cut-out moves onto open rout carvings along
+    // the source's edges. Nothing happens when neither support is 1 or more.
+    void completeCutOutsAtBand(int bandStart, int bandEnd, int before, int after);
+    // A straight cut-out across face 0 at the row, through the board with
+    // default tabs; false (nothing added) when it cannot be cut out.
+    bool addSupportCut(int row);
+    // Moves the routing of a routed cut-out's source onto open rout carvings
+    // along the piece's edges off the seams; the piece keeps only the cut-out.
+    void splitRoutFromCutOut(Carving* piece, Carving* source, int bandStart, int bandEnd, int before, int after);
+    // Stand-ins for the first two (tests record the calls with them); empty
+    // functions restore the real work.
     using BandCompletion = std::function<void(Board& board, int bandStart, int bandEnd, int before, int after)>;
     using SupportCut = std::function<void(Board& board, int row)>;
     static void setBandCompletion(BandCompletion complete, SupportCut supportCut);
-    void completeCutOutsAtBand(int bandStart, int bandEnd, int before, int after);
-    void addSupportCut(int row);
 
     // ---- Compile entry (BoardCompile.cpp) ----
     // One program at Draft quality; the builder's error text goes to error.

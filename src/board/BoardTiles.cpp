@@ -31,18 +31,6 @@ Board::RecordCopier& recordCopier()
     return copier;
 }
 
-Board::BandCompletion& bandCompletion()
-{
-    static Board::BandCompletion complete;
-    return complete;
-}
-
-Board::SupportCut& supportCut()
-{
-    static Board::SupportCut cut;
-    return cut;
-}
-
 // The largest z of one working row of face 0, stopping once it reaches the
 // board's thickness.
 float rowMaximum(const Board& board, int workingRow)
@@ -331,24 +319,6 @@ void Board::clearOutsideCarveBand()
 void Board::setRecordCopier(RecordCopier copier)
 {
     recordCopier() = copier ? std::move(copier) : Board::RecordCopier(copyThroughRecord);
-}
-
-void Board::setBandCompletion(BandCompletion complete, SupportCut cut)
-{
-    bandCompletion() = std::move(complete);
-    supportCut() = std::move(cut);
-}
-
-void Board::completeCutOutsAtBand(int start, int end, int before, int after)
-{
-    if (bandCompletion())
-        bandCompletion()(*this, start, end, before, after);
-}
-
-void Board::addSupportCut(int row)
-{
-    if (supportCut())
-        supportCut()(*this, row);
 }
 
 Board* Board::makeTileBoard(int n, QString& error)
