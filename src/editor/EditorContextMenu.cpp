@@ -249,8 +249,9 @@ void BoardEditor::setContextMenu()
         clickCarving = menuCarving;
         actionBoard = static_cast<Board*>(menuCarving->board());
         actionFace = menuCarving->face();
+        // The model-import preview board offers none of the window's commands.
         if (host)
-            host->addEnabledActions(contextMenu, false);
+            host->addEnabledActions(contextMenu, actionBoard && actionBoard->co2Car);
         if (menuCarving->selected)
             addEntry(tr("Deselect"), QStringLiteral(":/Deselect"), &BoardEditor::toggleSelect);
         else
@@ -291,7 +292,7 @@ void BoardEditor::popupSelectionMenu(const QPoint& screenPos)
     targetVertex = nullptr;
     contextMenu->clear();
     if (EditorHost* host = EditorHost::instance())
-        host->addEnabledActions(contextMenu, false);
+        host->addEnabledActions(contextMenu, b->co2Car);
     contextMenu->addSeparator();
     QAction* a = contextMenu->addAction(QIcon(QStringLiteral(":/Deselect")), tr("Deselect All"));
     connect(a, &QAction::triggered, this, &BoardEditor::toggleSelectAll);

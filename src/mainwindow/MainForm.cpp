@@ -169,7 +169,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     ActiveBoardView::setInstance(this);
 
     // 16.
-    connect(m_toolGroup, &QActionGroup::triggered, this, &MainForm::toolSelected);
+    connect(m_toolGroup, &QActionGroup::triggered, this, qOverload<QAction*>(&MainForm::toolSelected));
     // The tools outside the group become current the same way.
     for (int outside : {int(PatternTool), int(TiltTool), int(WarpTool), int(PatternAlongPathTool)}) {
         QAction* act = toolAction(outside);

@@ -503,6 +503,18 @@ public:
     QMap<QString, QVariant> buildAssistantContext() const;
     void highlightAction(const QString& name);
 
+    // ---- Action states and board view options ----
+    // Appends the enabled actions of the context-menu table to `menu`, with
+    // the property submenus that got any; nothing when `skip` is set (the
+    // model-import preview board). True when the menu grew.
+    bool addEnabledActions(QMenu* menu, bool skip) override;
+    // Restores the saved grid, snap and label options of the active view's
+    // kind into the actions and the view, then applies them.
+    void setBoardWinOptions();
+    // The profile-shape button in place of the polygon and star button
+    // while the profile editor is open.
+    void setProfileEditToolMode(bool on);
+
     // ---- Carving information and property commands ----
     // True while setCarvingInfo fills the controls: a change a control makes
     // meanwhile is not sent back to the board.
@@ -779,6 +791,11 @@ public slots:
     void editDrill(Carving* carving) override;
     void editKeyhole(Carving* carving) override;
 
+    // ---- Tool selection ----
+    // The tool of the sending action, as toolSelected(QAction*); nothing
+    // when the sender is no action.
+    void toolSelected();
+
 public:
     // Trim joins the pieces again while this is on.
     bool autoJoinFlag = true;
@@ -991,6 +1008,18 @@ private:
     // ---- View settings and theme ----
     void showFace(const TykMath::Quaternion& rotation, int face);
     void setCurrentFace(int face);
+
+    // ---- Tool selection ----
+    // The tool number of a tool action, -1 for any other action.
+    int toolOfAction(const QAction* chosen) const;
+    // The gear dialog of the Gear action (modal over the window).
+    void openGearDialog(QAction* gearAction);
+    // ---- Action states and board view options ----
+    // The read-only wrapped view that shares the page of `view`, or null.
+    BoardWin* companionOf(BoardWin* view) const;
+    // The view options the checkable view actions and the render quality
+    // button hold.
+    BoardWin::Options viewOptionsFromActions() const;
 
     // ---- Laser page ----
 public:

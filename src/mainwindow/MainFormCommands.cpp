@@ -81,7 +81,6 @@ bool MainForm::viewLabelsChecked() const
 
 void MainForm::showCarvingInfo(Board*) {}
 void MainForm::clearCarvingInfo() {}
-void MainForm::updateActions() {}
 
 // ---- Carving host ----
 
@@ -126,7 +125,4 @@ void MainForm::launchPatternFennimold(const Pattern&) {}
 // ---- Tool bar commands ----
 
 
-void MainForm::updateBoardOptions(BoardWin*) {}
-
-void MainForm::updateActions(BoardWin*) {}
 

@@ -171,6 +171,7 @@ void MainForm::createWin(Board* board, QImage* picture, bool render)
         readOnly->setSurfaceProperties(viewFinish(board));
 
     windowActivated(page);
+    setBoardWinOptions();
     if (render && !wrapped)
         board->render(false, true);
 }
@@ -202,6 +203,7 @@ void MainForm::finishCreateBoardWin(BoardWin* view)
     m_tabWidget->setCurrentWidget(area);
     view->show();
     windowActivated(area);
+    setBoardWinOptions();
     // The options once more after the page has settled, if the view is still there.
     QPointer<BoardWin> guarded(view);
     QTimer::singleShot(0, this, [this, guarded] {

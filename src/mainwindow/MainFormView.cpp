@@ -123,27 +123,6 @@ void MainForm::setTool(int tool)
         target->activate(QAction::Trigger);
 }
 
-void MainForm::toolSelected(QAction* chosen)
-{
-    int tool = -1;
-    for (int value = 0; value <= LastTool; ++value) {
-        if (m_toolActions[size_t(value)] == chosen) {
-            tool = value;
-            break;
-        }
-    }
-    if (tool < 0)
-        return;
-    // The checkable tools outside the tool group show which one is current.
-    for (int outside : {int(PatternTool), int(TiltTool)}) {
-        QAction* act = m_toolActions[size_t(outside)];
-        act->setChecked(outside == tool);
-    }
-    // Board views read the new tool from the signal before it is stored.
-    emit toolChanged(tool);
-    m_currentTool = tool;
-}
-
 void MainForm::setMainCursors(QWidget* widget, const QCursor* cursor)
 {
     setWidgetCursors(widget, cursor);

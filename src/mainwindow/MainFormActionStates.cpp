@@ -1,0 +1,335 @@
+// Which commands the window offers for the board view in front: the check
+// marks of the view options, the enabled states of the actions and tool
+// buttons by the kind of board shown, and the context menus built from the
+// enabled actions. The key combinations live in MainFormShortcuts.cpp.
+#include "mainwindow/MainForm.h"
+
+#include "board/Board.h"
+#include "board/BoardCarvingInfo.h"
+#include "board/CarvingInfo.h"
+#include "core/Undo.h"
+#include "mainwindow/ComboToolButton.h"
+#include "views/BoardWin.h"
+#include "views/Shader.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// Set while updateActions sets check marks: the toggled signals that raises
+// must not start another round.
+bool settingCheckMarks = false;
+
+// One entry of the context menu: an action (null: a separator) and the
+// submenu it goes into (null: the menu itself).
+struct MenuEntry {
+    const char* action;
+    const char* submenu;
+};
+
+const char* const Center = "Center";
+const char* const Align = "Align";
+const char* const Mirror = "Mirror";
+const char* const Flip = "Flip";
+const char* const Feather = "Feather";
+const char* const Draft = "Draft";
+const char* const Merge = "Merge";
+const char* const BitOpt = "Bit Optimization";
+
+const MenuEntry contextMenuTable[] = {
+    {"Center Horizontally", Center},
+    {"Center Vertically", Center},
+    {"Center Both", Center},
+    {"Center Group Horizontally", Center},
+    {"Center Group Vertically", Center},
+    {"Center Group Both", Center},
+    {"Align Top", Align},
+    {"Align Bottom", Align},
+    {"Align Left", Align},
+    {"Align Right", Align},
+    {"Align Center Horizontally", Align},
+    {"Align Center Vertically", Align},
+    {"Mirror Horizontally", Mirror},
+    {"Mirror Vertically", Mirror},
+    {"Mirror Diagonally", Mirror},
+    {"Mirror All", Mirror},
+    {"Flip Vertically", Flip},
+    {"Flip Horizontally", Flip},
+    {nullptr, Flip},
+    {"Rotate 90° CW", Flip},
+    {"Rotate 90° CCW", Flip},
+    {"Rotate 180°", Flip},
+    {nullptr, nullptr},
+    {"Outline Patterns", nullptr},
+    {"Crop Pattern", nullptr},
+    {"Offset Path", nullptr},
+    {"Simplify Path", nullptr},
+    {"Edit Outline Tool", nullptr},
+    {"Place Tabs", nullptr},
+    {nullptr, nullptr},
+    {"Hide Carving", nullptr},
+    {"Invert Pattern", nullptr},
+    {"Pattern Along Path", nullptr},
+    {"Make Pattern", nullptr},
+    {"Tilt Tool", nullptr},
+    {"Warp Tool", nullptr},
+    {"Position Group", nullptr},
+    {"Join as Union", nullptr},
+    {nullptr, nullptr},
+    {"Edit Text", nullptr},
+    {"Replace Pattern", nullptr},
+    {"Clean Up Pattern...", nullptr},
+    {"Text Along Path", nullptr},
+    {"Remove Text Along Path", nullptr},
+    {nullptr, nullptr},
+    {"Select Bit", nullptr},
+    {nullptr, nullptr},
+    {"Vector Group", nullptr},
+    {"Pocket Region", nullptr},
+    {nullptr, nullptr},
+    {"Make Group", nullptr},
+    {"Ungroup", nullptr},
+    {nullptr, nullptr},
+    {"Feather None", Feather},
+    {"Feather eigth inch", Feather},
+    {"Feather quarter inch", Feather},
+    {"Feather half inch", Feather},
+    {"#customFeather", Feather},
+    {"Flip Feather", nullptr},
+    {"Draft None", Draft},
+    {"Draft Small", Draft},
+    {"Draft Medium", Draft},
+    {"Draft Large", Draft},
+    {"Draft Custom", Draft},
+    {"Merge None", Merge},
+    {"Merge Additive", Merge},
+    {"Merge Subtractive", Merge},
+    {"Merge Additive (Abs)", Merge},
+    {"Bit Optimization None", BitOpt},
+    {"Bit Optimization Low", BitOpt},
+    {"Bit Optimization Medium", BitOpt},
+    {"Bit Optimization Best", BitOpt},
+    {nullptr, nullptr},
+    {"Remove Cutout", nullptr},
+    {nullptr, nullptr},
+    {"Delete", nullptr},
+    {"Copy", nullptr},
+    {"Duplicate", nullptr},
+    {"Paste", nullptr},
+    {nullptr, nullptr},
+    {"Select All", nullptr},
+};
+static_assert(std::size(contextMenuTable) == 81);
+
+void enable(QAction* act, bool on)
+{
+    if (act)
+        act->setEnabled(on);
+}
+
+void enable(QWidget* widget, bool on)
+{
+    if (widget)
+        widget->setEnabled(on);
+}
+
+} // namespace
+
+void MainForm::updateActions()
+{
+    updateActions(activeWin());
+}
+
+void MainForm::updateActions(BoardWin* view)
+{
+    Board* board = view ? view->board() : nullptr;
+    auto named = [this](const char* name) { return action(QString::fromUtf8(name)); };
+    auto setAll = [&](std::initializer_list<const char*> names, bool on) {
+        for (const char* name : names)
+            enable(named(name), on);
+    };
+
+    if (view && !settingCheckMarks) {
+        // 1. The check marks follow the view's options.
+        settingCheckMarks = true;
+        const BoardWin::Options options = view->getOptions();
+        const std::pair<const char*, bool> marks[] = {
+            {"Toggle Perspective", options.perspective},
+            {"#autoRender", options.render},
+            {"Toggle Construction Lines", options.viewLines},
+            {"Toggle Grid", options.viewGrid},
+            {"Toggle Control Points", options.viewControlPoints},
+            {"Toggle Non-Endpoints", options.endPointsOnly},
+            {"Toggle Snap to Grid", options.snapGrid},
+            {"Toggle Snap to Edge", options.snapEdge},
+            {"Toggle Constraint Labels", options.viewLabels},
+            {"#centerGrid", options.centerGrid},
+        };
+        for (const auto& [name, on] : marks) {
+            if (QAction* act = named(name))
+                act->setChecked(on);
+        }
+        QAction* lithophane = named("Lithopane Texture");
+        QAction* texture = named("Board Texture");
+        QAction* none = named("No Texture");
+        const Shader* shader = view->shader();
+        const bool drawsLithophane =
+            shader && (shader->kind() == Shader::Lithophane || shader->kind() == Shader::RotaryLithophane);
+        QAction* shown = none;
+        if (lithophane && lithophane->isVisible() && drawsLithophane)
+            shown = lithophane;
+        else if (options.texture)
+            shown = texture;
+        if (shown) {
+            shown->setChecked(true);
+            if (m_textureButton)
+                m_textureButton->helper(shown);
+        }
+        if (m_renderQualityButton) {
+            const char* quality = options.renderQuality == 1   ? "Render Best"
+                                  : options.renderQuality == 2 ? "Render High"
+                                  : options.renderQuality == 3 ? "Render Low"
+                                                               : "Render Medium";
+            if (QAction* act = named(quality))
+                m_renderQualityButton->setDefaultAction(act);
+        }
+        settingCheckMarks = false;
+
+        // 2. Undo and Redo follow the view's history when it is the active
+        // one's; the ribbon shows the view's selection.
+        if (board) {
+            Undo* history = board->undoHistory();
+            BoardWin* active = activeWin();
+            Undo* activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
+            const bool current = history && history == activeHistory;
+            enable(named("Undo"), current && history->canUndo(nullptr));
+            enable(named("Redo"), current && history->canRedo(nullptr));
+        } else {
+            enable(named("Undo"), false);
+            enable(named("Redo"), false);
+        }
+        CarvingInfo empty;
+        setCarvingInfo(board, &empty);
+        if (board)
+            BoardCarving::updateCarvingInfo(board, this);
+    }
+
+    // 3. The enabled states by the kind of board.
+    const bool hasView = view != nullptr;
+    const bool hasBoard = board != nullptr;
+    const bool subEditor = board && board->editorBoard;
+    const bool envelope = board && board->envelopeBoard;
+    const bool trajectory = board && board->trajectoryBoard;
+    const bool plain = hasView && !subEditor && !envelope && !trajectory;
+    const bool notSubEditor = hasView && !subEditor && !envelope;
+    const bool notEnvelope = hasView && !envelope;
+    const bool vertex = hasView && !trajectory;
+    const bool drawing = notEnvelope && vertex;
+    const bool turned = board && (board->rotary || board->fourthAxis);
+    Undo* history = board ? board->undoHistory() : nullptr;
+    const bool modified = plain && hasBoard && history && history->modified;
+
+    enable(named("Save Board"), modified);
+    setAll({"Save Board As", "Save as Template", "Share Project on Mallowyard...", "Compile Board", "Design Tips",
+            "Oval Tool", "Round Corner Tool", "Rectangle Tool", "Rounded Rectangle Tool", "Scalloped Rectangle Tool",
+            "Circle Tool", "Polygon Tool", "Star Tool", "Gear Tool", "Union", "Subtract", "Intersect", "Exclude",
+            "Drill Tool", "Mortise Tool", "Square Tool", "Text Tool", "Edit Profile", "Rear Face", "Rear Face CW",
+            "Rear Face CCW", "Rear Face 180", "Board Texture", "Lithopane Texture", "No Texture"},
+           plain);
+    if (m_utilityButtons.size() > 4)
+        enable(m_utilityButtons[4], plain);
+    for (QWidget* button : {static_cast<QWidget*>(m_rearButton), static_cast<QWidget*>(m_rectangleButton),
+                            static_cast<QWidget*>(m_textButton), static_cast<QWidget*>(m_textureButton)})
+        enable(button, plain);
+    enable(named("Compile GCode"), plain && hasBoard && (board->isTarvish() || board->isTarvish2()));
+
+    updatePasteAction();
+
+    setAll({"Select All", "Toggle Construction Lines", "Toggle Grid", "Toggle Control Points", "Toggle Snap to Grid",
+            "#centerGrid", "Toggle Snap to Edge", "Toggle Constraint Labels", "#autoRender", "Zoom", "Pan", "#pointer",
+            "Add Vertex"},
+           hasView);
+    enable(named("Toggle Non-Endpoints"), notEnvelope);
+    setAll({"Toggle Lighting", "Toggle Perspective", "Rotate", "#pattern", "Front Face", "Front Face CW",
+            "Front Face CCW", "Square Board", "Render Low", "Render Medium", "Render High", "Render Best"},
+           notSubEditor);
+    if (m_lightingGroup) {
+        m_lightingGroup->setEnabled(notSubEditor);
+        for (QAction* position : m_lightingGroup->actions())
+            position->setEnabled(notSubEditor);
+    }
+    enable(m_frontButton, notSubEditor);
+    enable(m_renderQualityButton, notSubEditor);
+    setAll({"Edge Rout", "Keyhole Function"}, plain && !turned);
+    enable(named("Look At"), plain && turned);
+    setAll({"Arc Tool", "Cove Profile", "Classic Ogee Profile", "Roman Ogee Profile", "Cove and Bead Profile",
+            "Connected Lines Tool", "Line Segment Tool", "Bezier Tool", "Smart Bezier Tool", "Trim Tool",
+            "Shape Builder Tool", "#attach", "#detach", "Break Figure"},
+           drawing);
+    enable(m_lineButton, drawing);
+    enable(m_circleButton, drawing);
+    setAll({"Change to Line", "Change to Arc", "Change to Spline", "Make Horizontal", "Remove Vertex", "Toggle Tangent",
+            "Make Equal", "Make Vertical"},
+           vertex);
+    const bool spinnable = plain && hasBoard && !board->rotary && !board->fourthAxis && !board->sled;
+    enable(named("Work Rotated 90°"), spinnable);
+}
+
+bool MainForm::addEnabledActions(QMenu* menu, bool skip)
+{
+    if (!menu)
+        return false;
+    const qsizetype before = menu->actions().size();
+    if (skip)
+        return false;
+
+    // A separator is only put down once something follows it, so that none
+    // starts or ends a menu and none follows another.
+    struct Target {
+        QMenu* menu = nullptr;
+        bool separatorDue = false;
+        void add(QAction* act)
+        {
+            if (separatorDue && !menu->actions().isEmpty())
+                menu->addSeparator();
+            separatorDue = false;
+            menu->addAction(act);
+        }
+        void separator() { separatorDue = !menu->actions().isEmpty(); }
+    };
+    Target top{menu};
+    Target sub;
+    auto flush = [&] {
+        if (sub.menu && !sub.menu->actions().isEmpty()) {
+            top.add(sub.menu->menuAction());
+            sub.menu->menuAction()->setEnabled(true);
+        }
+    };
+    for (const MenuEntry& entry : contextMenuTable) {
+        QMenu* wanted = nullptr;
+        if (entry.submenu) {
+            wanted = propertyMenu(QString::fromUtf8(entry.submenu));
+            if (!wanted) // Every title of the table is one of the window's property menus.
+                continue;
+        }
+        if (wanted != sub.menu) {
+            flush();
+            sub = Target{wanted};
+            if (wanted)
+                wanted->clear();
+        }
+        Target& target = sub.menu ? sub : top;
+        if (!entry.action) {
+            target.separator();
+            continue;
+        }
+        QAction* act = action(QString::fromUtf8(entry.action));
+        if (act && act->isEnabled())
+            target.add(act);
+    }
+    flush();
+    return menu->actions().size() > before;
+}

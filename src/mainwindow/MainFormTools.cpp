@@ -1,0 +1,297 @@
+// Tool selection: the one current tool of all board views, the prompts some
+// tools need before they start (polygon sides, star points, the gear dialog
+// with its live preview), the drill and
+// text tools' shortcuts to the selection, and the window state that follows
+// a tool change (full-resolution preview, redraw, action states).
+#include "mainwindow/MainForm.h"
+
+#include "bits/BitManager.h"
+#include "bits/dialogs/BitSelect.h"
+#include "board/Board.h"
+#include "core/Undo.h"
+#include "core/UndoEv.h"
+#include "editor/BoardEditor.h"
+#include "mainwindow/GearDialog.h"
+#include "mainwindow/Prompts.h"
+#include "views/BoardWin.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QPointer>
+#include <QtDebug>
+
+#include <memory>
+
+int MainForm::toolOfAction(const QAction* chosen) const
+{
+    if (!chosen)
+        return -1;
+    // 20 and 21 share the Selection action; the first match, 0, is the tool.
+    for (int value = 0; value <= LastTool; ++value) {
+        if (m_toolActions[size_t(value)] == chosen)
+            return value;
+    }
+    return -1;
+}
+
+void MainForm::toolSelected()
+{
+    if (auto* chosen = qobject_cast<QAction*>(sender()))
+        toolSelected(chosen);
+}
+
+void MainForm::toolSelected(QAction* chosen)
+{
+    int tool = toolOfAction(chosen);
+    if (tool < 0)
+        return;
+    BoardWin* view = activeWin();
+    auto* editor = qobject_cast<BoardEditor*>(view);
+
+    if (tool == EditTabsTool && m_currentTool == EditTabsTool) {
+        // A second press leaves the tab editor.
+        setTool(PointerTool);
+        tool = PointerTool;
+    }
+
+    if (tool == PolygonTool || tool == StarTool) {
+        const bool polygon = tool == PolygonTool;
+        int value = polygon ? (view ? view->polygonSides : 6) : (view ? view->starPoints : 5);
+        const bool accepted =
+            polygon ? Prompts::instance().integer(this, tr("Polygon"), tr("Number of sides:"), value, 3, 100)
+                    : Prompts::instance().integer(this, tr("Star"), tr("Number of points:"), value, 3, 100);
+        if (!accepted) {
+            // The previous tool stays current; only its check mark comes back,
+            // so the board views hear of no change.
+            chosen->setChecked(false);
+            if (QAction* previous = toolAction(m_currentTool))
+                previous->setChecked(true);
+            return;
+        }
+        value = qBound(3, value, 100);
+        if (editor) {
+            if (polygon)
+                editor->setPolygonSides(value);
+            else
+                editor->setStarPoints(value);
+        } else if (view) {
+            (polygon ? view->polygonSides : view->starPoints) = value;
+        }
+    }
+
+    if (tool == DrillTool && editor && editor->replaceSelectedCirclesWithHoles()) {
+        chosen->setChecked(false);
+        setTool(PointerTool);
+        return;
+    }
+    if (tool == TextTool && editor && editor->editSelectedText()) {
+        chosen->setChecked(false);
+        setTool(PointerTool);
+        return;
+    }
+    if (tool == GearTool) {
+        openGearDialog(chosen);
+        return;
+    }
+
+    // The checkable tools outside the tool group show which one is current.
+    for (int outside : {int(PatternTool), int(TiltTool)}) {
+        QAction* act = m_toolActions[size_t(outside)];
+        if (act)
+            act->setChecked(outside == tool);
+    }
+
+    // Board views read the new tool from the signal before it is stored.
+    emit toolChanged(tool);
+
+    bool redraw = false;
+    bool recompute = false;
+    if (tool != m_currentTool) {
+        auto marksEdges = [](int t) { return t == RouteTool || t == EditTabsTool; };
+        redraw = marksEdges(tool) || marksEdges(m_currentTool);
+        recompute = tool == TrimTool || m_currentTool == TrimTool;
+        m_currentTool = tool;
+    }
+
+    // Only Selection, Rotate and Pan keep the full-resolution preview.
+    QAction* fullRes = action(QStringLiteral("Preview Full Res"));
+    if (fullRes && fullRes->isChecked() && m_currentTool >= MagnifyTool) {
+        qDebug("Tool Change: Cancelling Full Res Preview");
+        setFullResPreview(false);
+    }
+
+    if (redraw) {
+        if (BoardWin* active = activeWin())
+            active->update(false);
+    }
+    if (recompute)
+        updateActions(activeWin());
+}
+
+namespace {
+
+// The live preview of one gear dialog: the step "Add Gear" it opened on the
+// view's history and where the history stood after its last preview. The
+// board is only rolled back while that step is still the last one and
+// nothing was recorded after the preview, so that no other edit is undone.
+class GearPreview {
+public:
+    GearPreview(BoardEditor* view, Undo* history)
+        : m_view(view)
+        , m_history(history)
+    {
+        m_historyOwner = view ? view->board() : nullptr;
+        if (!history)
+            return;
+        m_wasModified = history->modified;
+        const int before = int(history->events.size());
+        UndoEvent* last = history->position > 0 ? history->events[history->position - 1] : nullptr;
+        if (last && history->isCheckPoint(last))
+            m_oldLabel = static_cast<UndoEv1<QString>*>(last)->value1;
+        m_step = history->checkPoint(GearDialog::tr("Add Gear"));
+        m_created = int(history->events.size()) > before;
+        m_end = history->position;
+    }
+
+    bool alive() const { return m_view && m_view->board() && m_view->board() == m_historyOwner; }
+    BoardEditor* view() const { return m_view.data(); }
+    Carving* gear() const { return m_gear; }
+
+    // Whether the history is still where the last preview left it.
+    bool untouched() const
+    {
+        if (!alive() || !m_step || m_history != m_view->board()->undoHistory())
+            return false;
+        const int at = int(m_history->events.indexOf(m_step));
+        if (at < 0 || at >= m_history->position || m_history->position != m_end)
+            return false;
+        for (int i = at + 1; i < m_history->position; ++i) {
+            if (m_history->isCheckPoint(m_history->events[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // Places a gear with the dialog's values in place of the previous one.
+    void build(const GearDialog::Values& values)
+    {
+        if (m_building || !alive())
+            return;
+        if (m_step && !untouched())
+            return; // Something else changed the board: leave it alone.
+        m_building = true;
+        if (m_step)
+            m_history->undo(m_step, true);
+        m_gear = nullptr;
+        m_view->setGearParams(values.type, values.teeth, values.pitch, values.pressure, values.bore);
+        Board* board = m_view->board();
+        m_gear = m_view->placeGearAt(board, 0, board->faceWidthUnits(0) / 2, board->faceHeightUnits(0) / 2);
+        m_view->update(true);
+        if (m_history)
+            m_end = m_history->position;
+        m_building = false;
+    }
+
+    // Takes the preview back and the step with it, leaving the history as
+    // the dialog found it.
+    void rollBack()
+    {
+        if (!m_step || !untouched()) {
+            m_step = nullptr;
+            return;
+        }
+        m_history->undo(m_step, true);
+        const int at = int(m_history->events.indexOf(m_step));
+        if (m_created && at >= 0) {
+            m_history->position = at;
+            m_history->clearUndone();
+        } else if (!m_oldLabel.isNull()) {
+            static_cast<UndoEv1<QString>*>(m_step)->value1 = m_oldLabel;
+        }
+        m_history->setState(m_history->canUndo(nullptr), m_history->canRedo(nullptr), m_wasModified);
+        m_step = nullptr;
+        m_gear = nullptr;
+        m_view->update(true);
+    }
+
+private:
+    QPointer<BoardEditor> m_view;
+    QPointer<QObject> m_historyOwner;
+    Undo* m_history = nullptr;
+    UndoEvent* m_step = nullptr;
+    bool m_created = false;
+    QString m_oldLabel;
+    bool m_wasModified = false;
+    int m_end = -1;
+    bool m_building = false;
+    Carving* m_gear = nullptr;
+};
+
+} // namespace
+
+void MainForm::openGearDialog(QAction* gearAction)
+{
+    BoardWin* active = activeWin();
+    auto* editor = qobject_cast<BoardEditor*>(active);
+    const int previousTool = m_currentTool;
+
+    GearDialog::Values start;
+    if (active) {
+        start = {active->gearType, active->gearTeeth, active->gearPitch, active->gearPressureAngle, active->gearBore};
+    }
+    BitManager* bits = BitManager::getInstance();
+    Bit* bit = bits ? bits->getBit(QStringLiteral("1/8\" Cutting")) : nullptr;
+
+    GearDialog dialog(this, start, bit);
+    // Window-modal: nothing else edits the board while the preview rolls back
+    // and forth.
+    dialog.setWindowModality(Qt::WindowModal);
+
+    Board* board = editor ? editor->board() : nullptr;
+    std::unique_ptr<GearPreview> preview;
+    if (board)
+        preview = std::make_unique<GearPreview>(editor, board->undoHistory());
+
+    connect(&dialog, &GearDialog::gearChanged, &dialog, [&] {
+        if (preview)
+            preview->build(dialog.values());
+    });
+    connect(&dialog, &GearDialog::bitRequested, &dialog, [&] {
+        BoardEditor* view = preview ? preview->view() : editor;
+        Board* chooserBoard = view ? view->board() : nullptr;
+        const int face = view && view->selFaceIndex >= 0 && view->selFaceIndex < Board::FaceCount ? view->selFaceIndex : 0;
+        std::unique_ptr<BitSelect> chooser(BitSelect::create(chooserBoard, face, &dialog, QString()));
+        if (!chooser)
+            return;
+        chooser->disableDepth();
+        chooser->disableMaxPassDepth();
+        chooser->disableInset();
+        chooser->setBit(dialog.bit(), BitSelect::CutOutBit);
+        if (chooser->exec() == 1)
+            dialog.setBit(chooser->bit());
+    });
+
+    gearAction->setChecked(false);
+    setTool(PointerTool);
+    if (preview)
+        preview->build(dialog.values());
+    dialog.move(pos() + QPoint(60, 130));
+
+    const int result = Prompts::instance().dialog(&dialog, QStringLiteral("GearDialog"));
+    if (result == QDialog::Accepted) {
+        const GearDialog::Values values = dialog.values();
+        QPointer<BoardEditor> view = preview ? preview->view() : editor;
+        if (view) {
+            view->setGearParams(values.type, values.teeth, values.pitch, values.pressure, values.bore);
+            if (preview && preview->alive() && preview->gear())
+                view->finishGear(preview->gear(), dialog.bit(), dialog.tabHeightIndex(), dialog.tabWidthIndex());
+        }
+        gearAction->setChecked(false);
+        setTool(PointerTool);
+    } else {
+        if (preview)
+            preview->rollBack();
+        gearAction->setChecked(false);
+        setTool(previousTool);
+    }
+}

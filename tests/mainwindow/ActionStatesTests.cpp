@@ -1,0 +1,363 @@
+// Action states on real board pages of every kind, the context menus built
+// from the enabled actions, and the shortcut table's keys.
+#include "FilesFixture.h"
+
+#include "board/BoardRenderService.h"
+#include "core/TargetNames.h"
+#include "mainwindow/ComboToolButton.h"
+#include "support/NullRenderService.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QHash>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QToolButton>
+
+namespace {
+
+class QuietRenderer : public NullRenderService {
+public:
+    QuietRenderer() { setInstance(this); }
+    ~QuietRenderer() override { setInstance(nullptr); }
+};
+
+enum Kind { NoView, Plain, Rotary, FourthAxis, SubEditor, Envelope, Trajectory, CarveOnScan, ImportPreview };
+constexpr int KindCount = 9;
+
+Board* boardOf(Kind kind, const char* target = tarvishTargetName)
+{
+    auto* board = new Board(128, 12 * 128, 8 * 128, 96, Board::Inches, QStringLiteral("Plank"), kind == ImportPreview,
+                            kind == SubEditor || kind == Envelope, kind == Envelope, kind == Trajectory);
+    board->machineTarget = QLatin1String(target);
+    board->rotary = kind == Rotary;
+    board->fourthAxis = kind == FourthAxis;
+    board->sled = kind == CarveOnScan;
+    return board;
+}
+
+} // namespace
+
+class ActionStates : public FilesTest {
+protected:
+    void SetUp() override
+    {
+        FilesTest::SetUp();
+        build();
+    }
+    MainForm& form() { return *m_form; }
+    QAction* act(const char* name) { return form().action(QString::fromUtf8(name)); }
+    // Opens a page of that kind (none for NoView) and recomputes the states
+    // for it.
+    BoardWin* show(Kind kind, const char* target = tarvishTargetName)
+    {
+        BoardWin* view = nullptr;
+        if (kind != NoView) {
+            form().createWin(boardOf(kind, target), nullptr, false);
+            view = form().activeWin();
+        }
+        form().updateActions(view);
+        return view;
+    }
+
+    QuietRenderer renderer;
+};
+
+TEST_F(ActionStates, EnabledByTheKindOfBoard)
+{
+    struct Row {
+        // Expected per kind, in the order of Kind.
+        const char* expected;
+        std::vector<const char*> actions;
+    };
+    const Row rows[] = {
+        {"011100011",
+         {"Save Board As", "Save as Template", "Share Project on Mallowyard...", "Compile Board", "Design Tips",
+          "Oval Tool", "Round Corner Tool", "Rectangle Tool", "Rounded Rectangle Tool", "Scalloped Rectangle Tool",
+          "Circle Tool", "Polygon Tool", "Star Tool", "Gear Tool", "Union", "Subtract", "Intersect", "Exclude",
+          "Drill Tool", "Mortise Tool", "Square Tool", "Text Tool", "Edit Profile", "Rear Face", "Rear Face CW",
+          "Rear Face CCW", "Rear Face 180", "Board Texture", "Lithopane Texture", "No Texture"}},
+        {"011111111",
+         {"Select All", "Toggle Construction Lines", "Toggle Grid", "Toggle Control Points", "Toggle Snap to Grid",
+          "#centerGrid", "Toggle Snap to Edge", "Toggle Constraint Labels", "#autoRender", "Zoom", "Pan", "#pointer",
+          "Add Vertex"}},
+        {"011110111", {"Toggle Non-Endpoints"}},
+        {"011100111",
+         {"Toggle Perspective", "Rotate", "#pattern", "Front Face", "Front Face CW", "Front Face CCW", "Square Board",
+          "Render Low", "Render Medium", "Render High", "Render Best", "Top Left", "Bottom Right"}},
+        {"010000011", {"Edge Rout", "Keyhole Function"}},
+        {"001100000", {"Look At"}},
+        {"011110011",
+         {"Arc Tool", "Cove Profile", "Classic Ogee Profile", "Roman Ogee Profile", "Cove and Bead Profile",
+          "Connected Lines Tool", "Line Segment Tool", "Bezier Tool", "Smart Bezier Tool", "Trim Tool",
+          "Shape Builder Tool", "#attach", "#detach", "Break Figure"}},
+        {"011111011",
+         {"Change to Line", "Change to Arc", "Change to Spline", "Make Horizontal", "Remove Vertex", "Toggle Tangent",
+          "Make Equal", "Make Vertical"}},
+        {"010000001", {"Work Rotated 90°"}},
+    };
+    for (int k = 0; k < KindCount; ++k) {
+        show(Kind(k));
+        for (const Row& row : rows) {
+            const bool want = row.expected[k] == '1';
+            for (const char* name : row.actions) {
+                ASSERT_NE(act(name), nullptr) << name;
+                EXPECT_EQ(act(name)->isEnabled(), want) << name << " kind " << k;
+            }
+        }
+        // The tool buttons follow their rows.
+        const bool plain = rows[0].expected[k] == '1';
+        EXPECT_EQ(form().utilityButtons().at(4)->isEnabled(), plain) << k;
+        EXPECT_EQ(form().rectangleButton()->isEnabled(), plain) << k;
+        EXPECT_EQ(form().textureButton()->isEnabled(), plain) << k;
+        EXPECT_EQ(form().rearButton()->isEnabled(), plain) << k;
+        EXPECT_EQ(form().frontButton()->isEnabled(), rows[3].expected[k] == '1') << k;
+        EXPECT_EQ(form().lineButton()->isEnabled(), rows[6].expected[k] == '1') << k;
+        EXPECT_EQ(form().circleButton()->isEnabled(), rows[6].expected[k] == '1') << k;
+    }
+}
+
+TEST_F(ActionStates, NoViewLeavesUndoRedoAndTheRibbonAlone)
+{
+    show(Plain);
+    act("Undo")->setEnabled(true);
+    act("Redo")->setEnabled(true);
+    form().updateActions(nullptr);
+    EXPECT_TRUE(act("Undo")->isEnabled());
+    EXPECT_TRUE(act("Redo")->isEnabled());
+    for (const char* name : {"Select All", "Save Board As", "Rotate", "Arc Tool", "Change to Line", "Save Board"})
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+
+    // With a view they follow its history: nothing to undo yet.
+    form().updateActions(form().activeWin());
+    EXPECT_FALSE(act("Undo")->isEnabled());
+    EXPECT_FALSE(act("Redo")->isEnabled());
+}
+
+TEST_F(ActionStates, CompileGCodeOnlyForTheNewerLine)
+{
+    const std::pair<const char*, bool> rows[] = {
+        {tarvishTargetName, true}, {tarvish2TargetName, true}, {klmTargetName, false}};
+    for (const auto& [target, offered] : rows) {
+        show(Plain, target);
+        EXPECT_EQ(act("Compile GCode")->isEnabled(), offered) << target;
+        EXPECT_TRUE(act("Compile Board")->isEnabled()) << target;
+    }
+    show(Envelope);
+    EXPECT_FALSE(act("Compile GCode")->isEnabled());
+}
+
+TEST_F(ActionStates, SaveBoardOnlyAfterAChange)
+{
+    BoardWin* view = show(Plain);
+    EXPECT_FALSE(act("Save Board")->isEnabled());
+    markModified(view->board());
+    form().updateActions();
+    EXPECT_TRUE(act("Save Board")->isEnabled());
+
+    // An editor's board is never saved from here.
+    BoardWin* editor = show(SubEditor);
+    markModified(editor->board());
+    form().updateActions();
+    EXPECT_FALSE(act("Save Board")->isEnabled());
+}
+
+TEST_F(ActionStates, CheckMarksFollowTheView)
+{
+    BoardWin* view = show(Plain);
+    BoardWin::Options options = view->getOptions();
+    options.viewGrid = true;
+    options.snapEdge = true;
+    options.perspective = false;
+    options.texture = true;
+    options.renderQuality = 1;
+    view->setOptions(options);
+    form().updateActions(view);
+    EXPECT_TRUE(act("Toggle Grid")->isChecked());
+    EXPECT_TRUE(act("Toggle Snap to Edge")->isChecked());
+    EXPECT_FALSE(act("Toggle Perspective")->isChecked());
+    EXPECT_TRUE(act("Board Texture")->isChecked());
+    EXPECT_EQ(form().renderQualityButton()->defaultAction(), act("Render Best"));
+
+    options.texture = false;
+    options.renderQuality = 7;
+    view->setOptions(options);
+    form().updateActions(view);
+    EXPECT_TRUE(act("No Texture")->isChecked());
+    EXPECT_EQ(form().renderQualityButton()->defaultAction(), act("Render Medium"));
+}
+
+TEST_F(ActionStates, TheTrimToolRecomputesTheStatesOnlyOnEntering)
+{
+    show(Plain);
+    form().setTool(MainForm::PointerTool);
+    act("Select All")->setEnabled(false);
+    act("Trim Tool")->trigger();
+    EXPECT_TRUE(act("Select All")->isEnabled());
+    // Chosen again: nothing is recomputed.
+    act("Select All")->setEnabled(false);
+    act("Trim Tool")->trigger();
+    EXPECT_FALSE(act("Select All")->isEnabled());
+    // Leaving it recomputes them.
+    act("Circle Tool")->trigger();
+    EXPECT_TRUE(act("Select All")->isEnabled());
+}
+
+// ---- Context menus ----
+
+namespace {
+
+// Every submenu entry of the menu holds something; no separator starts or
+// ends a menu or follows another.
+void expectTidy(QMenu* menu, const std::string& where)
+{
+    const QList<QAction*> entries = menu->actions();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QAction* entry = entries[i];
+        if (entry->isSeparator()) {
+            EXPECT_NE(i, 0) << where << " starts with a separator";
+            EXPECT_NE(i, entries.size() - 1) << where << " ends with a separator";
+            if (i > 0)
+                EXPECT_FALSE(entries[i - 1]->isSeparator()) << where << " two separators at " << i;
+        }
+        if (QMenu* sub = entry->menu()) {
+            EXPECT_FALSE(sub->actions().isEmpty()) << where << " empty submenu " << sub->title().toStdString();
+            EXPECT_TRUE(entry->isEnabled()) << where;
+            expectTidy(sub, where + "/" + sub->title().toStdString());
+        }
+    }
+}
+
+// The actions of the context menu, in the order of the menu.
+const char* const menuActions[] = {
+    "Center Horizontally", "Center Vertically", "Center Both", "Center Group Horizontally", "Center Group Vertically",
+    "Center Group Both", "Align Top", "Align Bottom", "Align Left", "Align Right", "Align Center Horizontally",
+    "Align Center Vertically", "Mirror Horizontally", "Mirror Vertically", "Mirror Diagonally", "Mirror All",
+    "Flip Vertically", "Flip Horizontally", "Rotate 90° CW", "Rotate 90° CCW", "Rotate 180°", "Outline Patterns",
+    "Crop Pattern", "Offset Path", "Simplify Path", "Edit Outline Tool", "Place Tabs", "Hide Carving", "Invert Pattern",
+    "Pattern Along Path", "Make Pattern", "Tilt Tool", "Warp Tool", "Position Group", "Join as Union", "Edit Text",
+    "Replace Pattern", "Clean Up Pattern...", "Text Along Path", "Remove Text Along Path", "Select Bit", "Vector Group",
+    "Pocket Region", "Make Group", "Ungroup", "Feather None", "Feather eigth inch", "Feather quarter inch",
+    "Feather half inch", "#customFeather", "Flip Feather", "Draft None", "Draft Small", "Draft Medium", "Draft Large",
+    "Draft Custom", "Merge None", "Merge Additive", "Merge Subtractive", "Merge Additive (Abs)",
+    "Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium", "Bit Optimization Best",
+    "Remove Cutout", "Delete", "Copy", "Duplicate", "Paste", "Select All",
+};
+
+// The enabled menu actions reached through the menu and its submenus.
+QList<QAction*> reached(QMenu* menu)
+{
+    QList<QAction*> found;
+    for (QAction* entry : menu->actions()) {
+        if (entry->menu())
+            found += reached(entry->menu());
+        else if (!entry->isSeparator())
+            found.append(entry);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(ActionStates, ContextMenusHoldTheEnabledActionsTidily)
+{
+    show(Plain);
+    QRandomGenerator random(90);
+    for (int round = 0; round < 300; ++round) {
+        QList<QAction*> enabled;
+        // Some rounds enable almost nothing, some almost everything.
+        const quint32 chance = random.bounded(101u);
+        for (const char* name : menuActions) {
+            QAction* entry = act(name);
+            ASSERT_NE(entry, nullptr) << name;
+            const bool on = random.bounded(100u) < chance;
+            entry->setEnabled(on);
+            if (on)
+                enabled.append(entry);
+        }
+        QMenu menu;
+        // Half the rounds start from a menu that already holds something.
+        if (round % 2)
+            menu.addAction(QStringLiteral("Own entry"));
+        const qsizetype before = menu.actions().size();
+        const bool grew = form().addEnabledActions(&menu, false);
+        EXPECT_EQ(grew, !enabled.isEmpty()) << round;
+        EXPECT_EQ(grew, menu.actions().size() > before) << round;
+        expectTidy(&menu, "round " + std::to_string(round));
+
+        QList<QAction*> got = reached(&menu);
+        if (round % 2)
+            got.removeFirst();
+        EXPECT_EQ(got, enabled) << round;
+    }
+}
+
+TEST_F(ActionStates, TheModelImportPreviewGetsNoContextMenu)
+{
+    show(ImportPreview);
+    for (const char* name : menuActions)
+        act(name)->setEnabled(true);
+    QMenu menu;
+    EXPECT_FALSE(form().addEnabledActions(&menu, true));
+    EXPECT_TRUE(menu.actions().isEmpty());
+    QMenu owned;
+    owned.addAction(QStringLiteral("Own entry"));
+    EXPECT_FALSE(form().addEnabledActions(&owned, true));
+    EXPECT_EQ(owned.actions().size(), 1);
+}
+
+TEST_F(ActionStates, SubmenusAreRefilledEachTime)
+{
+    show(Plain);
+    for (const char* name : menuActions)
+        act(name)->setEnabled(false);
+    act("Mirror All")->setEnabled(true);
+    QMenu first;
+    ASSERT_TRUE(form().addEnabledActions(&first, false));
+    ASSERT_EQ(first.actions().size(), 1);
+    QMenu* mirror = first.actions().at(0)->menu();
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->title(), QStringLiteral("Mirror"));
+    EXPECT_EQ(mirror->actions(), QList<QAction*>{act("Mirror All")});
+
+    act("Mirror All")->setEnabled(false);
+    act("Mirror Vertically")->setEnabled(true);
+    QMenu second;
+    ASSERT_TRUE(form().addEnabledActions(&second, false));
+    EXPECT_EQ(mirror->actions(), QList<QAction*>{act("Mirror Vertically")});
+}
+
+// ---- Shortcuts ----
+
+TEST_F(ActionStates, EachKeyReachesOneAction)
+{
+    // Every key the window's actions carry belongs to exactly one of them.
+    QHash<QString, QStringList> owners;
+    for (QAction* entry : form().catalogue()) {
+        for (const QKeySequence& key : entry->shortcuts())
+            owners[key.toString(QKeySequence::PortableText)].append(entry->text());
+    }
+    EXPECT_FALSE(owners.isEmpty());
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(", ").toStdString();
+    // The three keys the table names twice stay with alignment and centring.
+    const std::pair<const char*, const char*> kept[] = {
+        {"Alt+Shift+H", "Center Group Horizontally"},
+        {"Alt+Shift+L", "Align Left"},
+        {"Alt+Shift+R", "Align Right"},
+    };
+    for (const auto& [key, name] : kept)
+        EXPECT_EQ(owners.value(QString::fromUtf8(key)), QStringList{QString::fromUtf8(name)}) << key;
+
+    // Each tip names its key once, at the end.
+    for (QAction* entry : form().catalogue()) {
+        if (entry->shortcut().isEmpty())
+            continue;
+        const QString key = entry->shortcut().toString(QKeySequence::PortableText);
+        const QString suffix = QStringLiteral(" (") + key + QLatin1Char(')');
+        if (!entry->toolTip().contains(QLatin1Char('(')))
+            continue; // keys given with the catalogue keep their plain tips
+        EXPECT_TRUE(entry->toolTip().endsWith(suffix)) << entry->toolTip().toStdString();
+        EXPECT_EQ(entry->toolTip().count(suffix), 1) << entry->toolTip().toStdString();
+    }
+}
