@@ -168,11 +168,6 @@ void MainForm::editTiling()
             dialog->accept();
     });
 
-    // No button of the dialog or of the panel presses itself on Return.
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
     dialog->installEventFilter(new EnterIsNotOk(dialog));
 
     // Cancel, Escape and closing the window put the division back.
@@ -204,6 +199,12 @@ void MainForm::editTiling()
 
     dialog->move(pos() + QPoint(30, 90));
     dialog->show();
+    // No button of the dialog or of the panel presses itself on Return; the
+    // button box makes OK the default as it is shown, so this comes after.
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     dialog->raise();
 }
 
