@@ -721,7 +721,18 @@ public slots:
     void multiPassChanged(bool on);
     void autoRender(bool on);
     void updateLightingPos(QAction* position);
+    // ---- Tiling ----
+    // Opens a tiling dialog (not modal) for the active board: Cancel puts
+    // the division back as it was, closing the board closes the dialog.
     void editTiling();
+    // One new project board per tile of the active board, each opened
+    // modified and never saved under "<base>_board<i>of<n>" beside the
+    // project; false (and nothing opened) when any tile fails.
+    bool makeTileBoards();
+    // A board opened under a suggested file name it was never written to:
+    // its first Save goes through Save As. A successful save clears it.
+    static void setNeverSaved(Board* board, bool on);
+    static bool neverSaved(const Board* board);
     // ---- Compiling ----
     // The card dialog's request for the final program of the chosen quality.
     void compile(unsigned int version, QByteArray& program, const QString& name, QList<int> carveTimes,

@@ -464,6 +464,7 @@ bool MainForm::saveBoard(Board* board, const QString& path, bool remember)
         return false;
     // Only now that the file is whole does the board point at it.
     board->setFilePath(path);
+    setNeverSaved(board, false);
     if (remember)
         storeFileLocation(QFileInfo(path));
     if (Undo* history = board->undoHistory())
@@ -477,8 +478,10 @@ void MainForm::fileSave()
     Board* board = view ? view->board() : nullptr;
     if (!board)
         return;
+    // A board with no file of its own yet, or opened under a suggested name
+    // it was never written to, asks where to go.
     const QString path = board->filePath();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (path.isEmpty() || !QFileInfo::exists(path) || neverSaved(board)) {
         fileSaveAs();
         return;
     }
@@ -493,8 +496,12 @@ void MainForm::fileSaveAs()
         return;
     const QString extension = MachineTargets::projectExtension(board->machineTarget);
     const QString filter = QStringLiteral("Pieces (*.") + extension + QLatin1Char(')');
-    QString answer =
-        Prompts::instance().saveFileName(this, tr("Save File"), TykSettings().getLastDir(TykSettings::Project), filter);
+    // A suggested name is proposed as it stands; the dialog asks before it
+    // replaces a file that is already there.
+    const QString start = neverSaved(board) && !board->filePath().isEmpty()
+                              ? board->filePath()
+                              : TykSettings().getLastDir(TykSettings::Project);
+    QString answer = Prompts::instance().saveFileName(this, tr("Save File"), start, filter);
     if (answer.isEmpty())
         return;
     if (QFileInfo(answer).suffix().isEmpty())

@@ -13,6 +13,7 @@
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/NewDialog.h"
 #include "mainwindow/Prompts.h"
+#include "mainwindow/TilingPanelProvider.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -162,6 +163,8 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         auto* split = new QAction(ActionIcons::icon(QStringLiteral(":/Tiling")), QString(), this);
         split->setToolTip(tr("Split a wide project into machine-width boards carved as separate pieces (butt-joint seams)"));
         connect(split, &QAction::triggered, this, &MainForm::editTiling);
+        // The dialog hosts the tiling panel of a higher layer: no panel, no dialog.
+        split->setEnabled(TilingPanelProvider::instance() != nullptr);
         c.tiling = tiling->addAction(split, true);
     }
 
@@ -718,7 +721,7 @@ void MainForm::targetChanged(int index)
         if (!suffix.isEmpty() && path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
             converted = path.left(path.size() - suffix.size()) + MachineTargets::projectExtension(target);
 
-        if (path.isEmpty() || !QFile::exists(path)) {
+        if (path.isEmpty() || !QFile::exists(path) || neverSaved(board)) {
             board->machineTarget = target;
             qDebug("project converted, no save");
         } else if (QFile::exists(converted)) {
@@ -852,7 +855,3 @@ void MainForm::autoRender(bool on)
     updateBoardOptions(nullptr);
     running = false;
 }
-
-// ---- Commands the page reaches that are not built yet ----
-
-void MainForm::editTiling() {}
