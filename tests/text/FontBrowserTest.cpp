@@ -354,8 +354,9 @@ TEST_F(FontBrowser, AddingWithNothingSelectedAsksForASelection)
 }
 
 // Previews and downloads against the stand-in, whose font folder holds
-// "Lato-Regular.ttf" and "Oswald-Regular.ttf" (fonts renamed to families no
-// other font has) and "Montserrat-Regular.ttf" (a copy of DejaVu Serif).
+// "Lato-Regular.ttf", "Oswald-Regular.ttf" and "Montserrat-Regular.ttf":
+// DejaVu fonts renamed to families no other font has, so that what the tests
+// register leaves the other tests' families alone.
 class FontBrowserService : public ::testing::Test {
 protected:
     static const QString LatoFamily;
@@ -370,8 +371,8 @@ protected:
         ASSERT_TRUE(write(QStringLiteral("Lato-Regular.ttf"), renamedFont(DejaVu + "DejaVuSans.ttf", LatoFamily)));
         ASSERT_TRUE(
             write(QStringLiteral("Oswald-Regular.ttf"), renamedFont(DejaVu + "DejaVuSansMono.ttf", OswaldFamily)));
-        ASSERT_TRUE(QFile::copy(DejaVu + QStringLiteral("DejaVuSerif.ttf"),
-                                served.filePath(QStringLiteral("Montserrat-Regular.ttf"))));
+        ASSERT_TRUE(write(QStringLiteral("Montserrat-Regular.ttf"),
+                          renamedFont(DejaVu + "DejaVuSerif.ttf", QStringLiteral("Hobbel Preview Montserrat"))));
         service = std::make_unique<WebServiceProcess>(
             QStringList{QStringLiteral("--test-control"), QStringLiteral("--font-folder"), served.path()});
         ASSERT_TRUE(service->start()) << service->error().toStdString();
@@ -391,6 +392,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        QDir(FontInstaller::userFontsDir()).removeRecursively();
         TykSettings settings;
         settings.remove(QLatin1String(FontInstaller::StyleSheetHostKey));
         settings.remove(QLatin1String(FontInstaller::FontFileHostKey));
@@ -523,7 +525,10 @@ TEST_F(FontBrowserService, DownloadingThePreviewedFamilyRemovesItsPreviewFontFir
     d.addSelected();
     EXPECT_EQ(d.statusLabel->text(), QStringLiteral("Added 1 font."));
     EXPECT_EQ(d.previewFontId, -1);
-    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(previewId).isEmpty());
+    // The font database hands a freed id to the next font: the preview's id is
+    // free or holds the downloaded file now.
+    const QStringList atPreviewId = QFontDatabase::applicationFontFamilies(previewId);
+    EXPECT_TRUE(atPreviewId.isEmpty() || atPreviewId == QStringList{OswaldFamily});
     // The family now comes from the downloaded file alone.
     EXPECT_TRUE(familyInstalled(OswaldFamily));
     EXPECT_TRUE(FontInstaller::isCommercialSafe(OswaldFamily));
