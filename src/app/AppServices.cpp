@@ -16,6 +16,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
+#include "text/FontBrowserDialog.h"
 #include "text/TextDialog.h"
 #include "views/BoardWin.h"
 #include "views/ConstraintDirectory.h"
@@ -62,6 +63,7 @@ void installPanels()
         return;
     PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
                                    [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
+    TextDialog::setFontBrowser(&FontBrowserDialog::run);
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);
