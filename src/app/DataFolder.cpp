@@ -5,6 +5,21 @@
 
 namespace DataFolder {
 
+namespace {
+QString s_found;
+
+bool found()
+{
+    s_found = QDir::currentPath();
+    return true;
+}
+} // namespace
+
+QString foundFolder()
+{
+    return s_found;
+}
+
 bool hasDataFiles(const QString& folder)
 {
     return QFileInfo::exists(folder + QStringLiteral("/data/surfaces.mpn")) &&
@@ -16,8 +31,8 @@ bool enterDataFolder(const QString& executableFolder)
     if (!QDir::setCurrent(executableFolder))
         return false;
     if (hasDataFiles(QDir::currentPath()))
-        return true;
-    return QDir::setCurrent(QStringLiteral("..")) && hasDataFiles(QDir::currentPath());
+        return found();
+    return QDir::setCurrent(QStringLiteral("..")) && hasDataFiles(QDir::currentPath()) && found();
 }
 
 } // namespace DataFolder

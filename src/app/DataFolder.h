@@ -15,4 +15,7 @@ bool hasDataFiles(const QString& folder);
 // unspecified) when neither holds them.
 bool enterDataFolder(const QString& executableFolder);
 
+// The folder enterDataFolder found (absolute); empty before it found one.
+QString foundFolder();
+
 } // namespace DataFolder

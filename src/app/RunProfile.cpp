@@ -4,6 +4,7 @@
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
 #include "account/CredentialStore.h"
+#include "app/BasicLibrary.h"
 #include "core/TykSettings.h"
 
 #include <QDeadlineTimer>
@@ -114,6 +115,7 @@ QList<QPair<QString, QString>> RunProfile::serviceSettings(const QUrl& base)
         {QStringLiteral("account/myAccountUrl"), root},
         {QStringLiteral("account/lostPasswordUrl"), root},
         {QStringLiteral("support/baseUrl"), root},
+        {QLatin1String(BasicLibrary::BaseUrlKey), root},
         {QStringLiteral("google/clientId"), QString::fromLatin1(DemoClientId)},
         {QStringLiteral("google/authEndpoint"), joinedPath(base, "/o/oauth2/v2/auth")},
         {QStringLiteral("google/tokenEndpoint"), joinedPath(base, "/token")},

@@ -3,8 +3,10 @@
 #include "app/AppArguments.h"
 #include "app/AppServices.h"
 #include "app/AppWindow.h"
+#include "app/BasicLibrary.h"
 #include "app/CollectionImport.h"
 #include "app/DataFolder.h"
+#include "app/HobbelstaneStyle.h"
 #include "app/LibraryCopyProgress.h"
 #include "app/MainFormWindow.h"
 #include "app/ToolModes.h"
@@ -33,6 +35,7 @@
 #include "widgets/HbTheme.h"
 #include "widgets/Splash.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QSurfaceFormat>
@@ -63,12 +66,15 @@ void flushLog()
         std::fflush(f);
 }
 
-void exitHook()
+// The first style, before the theme switch makes the next ones with the factory.
+void installStyle()
 {
-    if (FILE* f = logStream()) {
-        std::fprintf(f, "shutdown: process exit complete\n");
-        std::fflush(f);
-    }
+    HbTheme::setStyleFactory(&hobbelstaneStyleFactory);
+    auto* style = new HobbelstaneStyle;
+    style->setAccentColor(HobbelstaneStyle::Accent);
+    style->setTheme(HbTheme::savedMode() == HbTheme::Dark ? HbOfficeStyle::Dark : HbOfficeStyle::Light);
+    style->setAccentColor(HobbelstaneStyle::Accent);
+    QApplication::setStyle(style);
 }
 
 void setOpenGLFormat()
@@ -171,6 +177,9 @@ int run(int argc, char** argv)
     splash->show();
     QCoreApplication::processEvents();
 
+    // 8: the application style.
+    installStyle();
+
     // 9, 10: the data folder and the crash marker.
     if (!DataFolder::enterDataFolder(QCoreApplication::applicationDirPath()))
         return reportMissingDataFiles();
@@ -213,7 +222,7 @@ int run(int argc, char** argv)
         return 0;
     }
 
-    // 19 to 22: cursors, caches, the default bit, the exit hook.
+    // 19 to 22: cursors, caches, the basic library, the default bit, the exit hook.
     QCoreApplication::processEvents();
     {
         TykSettings settings;
@@ -221,8 +230,9 @@ int run(int argc, char** argv)
     }
     initCursors();
     initCaches();
+    BasicLibrary::ensureInstalled(nullptr);
     prefs.selBit = BitManager::getInstance()->getBit(Bit::Archetype(0), 0.0625f, 0.0625f, 0.0f);
-    std::atexit(exitHook);
+    std::atexit(hobbelstaneExitHook);
     AppServices::installModelServices();
     AppServices::installPanels();
 

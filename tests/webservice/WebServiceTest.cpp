@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
@@ -412,3 +413,48 @@ TEST_F(WebServiceTest, LogsPathsAndStatusesButNoSecrets)
 }
 
 } // namespace
+
+TEST(WebServiceDownloads, ServesArchivesOfItsFolderOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"basic-library-6.zip", ".hidden.zip", "notes.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("PK\x03\x04 ") + name);
+    }
+    WebServiceProcess service(
+        {QStringLiteral("--test-control"), QStringLiteral("--downloads-folder"), folder.path()});
+    ASSERT_TRUE(service.start()) << qPrintable(service.error());
+
+    const auto get = [&](const QString& path) { return WebServiceProcess::send("GET", service.url(path)); };
+    const WebServiceProcess::Reply archive = get(QStringLiteral("/downloads/basic-library-6.zip"));
+    EXPECT_EQ(archive.status, 200);
+    EXPECT_EQ(archive.body, QByteArray("PK\x03\x04 basic-library-6.zip"));
+    EXPECT_EQ(archive.header("Content-Type"), QByteArray("application/zip"));
+    EXPECT_EQ(archive.header("Content-Length"), QByteArray::number(archive.body.size()));
+    for (const char* path : {"/downloads/.hidden.zip", "/downloads/notes.txt", "/downloads/missing.zip",
+                             "/downloads/..%2Fbasic-library-6.zip", "/downloads/"})
+        EXPECT_EQ(get(QString::fromLatin1(path)).status, 404) << path;
+
+    // A scripted binary body, sent without a length.
+    const QByteArray binary("\x00\x01\xff zip", 7);
+    ASSERT_TRUE(service.script(QStringLiteral("/downloads/basic-library-6.zip"),
+                               {{{QStringLiteral("bodyBase64"), QString::fromLatin1(binary.toBase64())},
+                                 {QStringLiteral("status"), 200},
+                                 {QStringLiteral("noLength"), true}}}));
+    const WebServiceProcess::Reply scripted = get(QStringLiteral("/downloads/basic-library-6.zip"));
+    EXPECT_EQ(scripted.status, 200);
+    EXPECT_EQ(scripted.body, binary);
+    EXPECT_TRUE(scripted.header("Content-Length").isEmpty());
+}
+
+TEST(WebServiceDownloads, ServesTheBuildsBasicLibraryByDefault)
+{
+    WebServiceProcess service(QStringList{});
+    ASSERT_TRUE(service.start()) << qPrintable(service.error());
+    const WebServiceProcess::Reply archive =
+        WebServiceProcess::send("GET", service.url(QStringLiteral("/downloads/basic-library-6.zip")));
+    EXPECT_EQ(archive.status, 200);
+    EXPECT_TRUE(archive.body.startsWith("PK\x03\x04"));
+}

@@ -25,7 +25,8 @@ bool ServiceControl::take(const QString& path, Scripted* scripted)
 }
 
 // {"path": "/api.php/auth", "replies": [{"status": 429, "body": {...} or "text",
-//  "contentType": "...", "delay": ms}, ...]}
+//  "contentType": "...", "delay": ms}, ...]}; "bodyBase64" gives a binary body,
+// "noLength": true sends it without a Content-Length.
 ServiceReply ServiceControl::script(const ServiceCall& call)
 {
     const QJsonObject request = call.json();
@@ -42,6 +43,9 @@ ServiceReply ServiceControl::script(const ServiceCall& call)
             scripted.body = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
         else
             scripted.body = body.toString().toUtf8();
+        if (reply.contains(QStringLiteral("bodyBase64")))
+            scripted.body = QByteArray::fromBase64(reply.value(QStringLiteral("bodyBase64")).toString().toLatin1());
+        scripted.noLength = reply.value(QStringLiteral("noLength")).toBool();
         if (reply.contains(QStringLiteral("contentType")))
             scripted.contentType = reply.value(QStringLiteral("contentType")).toString().toLatin1();
         m_scripts[path].append(scripted);

@@ -17,6 +17,7 @@ public:
         QByteArray contentType = "application/json";
         QByteArray body;
         int delayMs = 0;
+        bool noLength = false;
     };
 
     explicit ServiceControl(IdentityRoutes* identity) : m_identity(identity) {}

@@ -29,6 +29,7 @@ struct ServiceReply {
     QByteArray contentType = "application/json";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
+    bool noLength = false; // no Content-Length: the client learns no total size
 
     static ServiceReply json(const QJsonObject& object, int status = 200);
     static ServiceReply html(const QString& page, int status = 200);

@@ -63,9 +63,11 @@ void logLine(const ServiceCall& call, int status)
 
 WebService::WebService(const Options& options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(options), m_state(options.stateFolder), m_identity(m_state),
-      m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; })
+      m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; }),
+      m_downloads(options.downloadsFolder)
 {
     m_fonts.install(m_routes);
+    m_downloads.install(m_routes);
     m_accounts.install(m_routes);
     m_identity.install(m_routes);
     if (options.testControl) {
@@ -119,9 +121,10 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     if (!isScripted || scripted.delayMs == 0) {
         ServiceReply reply;
         if (isScripted && scripted.status != 0)
-            reply = {scripted.status, scripted.contentType, scripted.body, {}};
+            reply = {scripted.status, scripted.contentType, scripted.body, {}, false};
         else
             reply = answer(call);
+        reply.noLength = isScripted && scripted.noLength;
         send(socket, call, reply);
         return true;
     }
@@ -132,9 +135,11 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
             logLine(call, 0);
             return;
         }
-        send(guard, call,
-             scripted.status != 0 ? ServiceReply{scripted.status, scripted.contentType, scripted.body, {}}
-                                  : answer(call));
+        ServiceReply reply = scripted.status != 0
+                                 ? ServiceReply{scripted.status, scripted.contentType, scripted.body, {}, false}
+                                 : answer(call);
+        reply.noLength = scripted.noLength;
+        send(guard, call, reply);
     });
     return true;
 }
@@ -162,7 +167,9 @@ void WebService::send(QTcpSocket* socket, const ServiceCall& call, const Service
     logLine(call, reply.status);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    // Without a length the body ends where the connection closes.
+    if (!reply.noLength)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Cache-Control: no-store\r\n";
     for (const auto& header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";

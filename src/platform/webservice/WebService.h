@@ -1,10 +1,11 @@
 // The local stand-in of the maker's web services: an HTTP/1.1 server on the
 // loopback interface that answers the account service, the identity provider,
-// the web font service and, for tests, the control path. Each service adds
+// the web font service, the download site and, for tests, the control path. Each service adds
 // its routes from its own file.
 #pragma once
 
 #include "platform/webservice/AccountRoutes.h"
+#include "platform/webservice/DownloadRoutes.h"
 #include "platform/webservice/FontRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
 #include "platform/webservice/ServiceControl.h"
@@ -26,6 +27,7 @@ public:
         bool demoAccount = false;
         bool testControl = false;
         QString fontFolder = QStringLiteral("/usr/share/fonts"); // served by the web font routes
+        QString downloadsFolder; // archives of the download site; none when empty
     };
 
     explicit WebService(const Options& options, QObject* parent = nullptr);
@@ -55,5 +57,6 @@ private:
     IdentityRoutes m_identity;
     AccountRoutes m_accounts;
     FontRoutes m_fonts;
+    DownloadRoutes m_downloads;
     std::unique_ptr<ServiceControl> m_control;
 };

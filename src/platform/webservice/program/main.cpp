@@ -31,7 +31,10 @@ int main(int argc, char** argv)
     const QCommandLineOption fonts(QStringLiteral("font-folder"),
                                    QStringLiteral("Folder of the font files the web font routes serve."),
                                    QStringLiteral("folder"), QStringLiteral("/usr/share/fonts"));
-    parser.addOptions({address, port, state, demo, control, fonts});
+    const QCommandLineOption downloads(QStringLiteral("downloads-folder"),
+                                       QStringLiteral("Folder of the archives the download site serves."),
+                                       QStringLiteral("folder"), QStringLiteral(HB_DOWNLOADS_DIR));
+    parser.addOptions({address, port, state, demo, control, fonts, downloads});
     parser.process(app);
 
     WebService::Options options;
@@ -47,6 +50,7 @@ int main(int argc, char** argv)
     options.demoAccount = parser.isSet(demo);
     options.testControl = parser.isSet(control);
     options.fontFolder = parser.value(fonts);
+    options.downloadsFolder = parser.value(downloads);
 
     WebService service(options);
     QString error;
