@@ -323,7 +323,7 @@ public:
     // ("Slice to Layers"), the layout of the slices (taken over and
     // released; kerf and gap in inches, extent in board units), one layer
     // outline as a cut-out path carving, and the layer wizard.
-    bool sliceToLayers();
+    virtual bool sliceToLayers();
     int placeLayerStack(Board* board, int face, QList<LayerSlice>& slices, double kerf, double gap, bool guides,
                         const QRectF& extent);
     static Carving* makeCutCarving(Board* board, int face, const Path* path, Bit* bit);

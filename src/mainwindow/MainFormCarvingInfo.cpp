@@ -1281,8 +1281,14 @@ void MainForm::cutPath(bool on)
         }
     }
     if (on && !cutPathAvailable && outlineAvailable && view) {
-        // Cut paths around pattern outlines are the view's outline tool's
-        // work; without it nothing is made.
+        // Cut paths round the selected patterns' outlines; a view that
+        // cannot edit makes none.
+        auto* editor = qobject_cast<BoardEditor*>(view);
+        if (editor && editor->cutOutlinePatterns()) {
+            if (auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(CutOutDialogKey))))
+                dialog->setHideCutOutChecked(false);
+            editCutoutActionActivated(false);
+        }
         return;
     }
     send(*this, true, [](CarvingInfo& i) { i.cutOutSet = true; });
@@ -1299,6 +1305,12 @@ void MainForm::editCutoutActionActivated(bool showRemove)
     const int face = viewFace(view);
     const int result = dialog->exec(board, face);
     if (result == CutOutDialogIF::RemoveCutout) {
+        // The editing view removes the selection's cut-out as its own step; a
+        // view that cannot edit switches it off through the record.
+        if (auto* editor = qobject_cast<BoardEditor*>(view)) {
+            editor->removeSelectedCutout();
+            return;
+        }
         send(*this, false, [](CarvingInfo& i) {
             i.cutOutSet = true;
             i.cutOut = false;

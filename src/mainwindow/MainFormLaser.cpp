@@ -774,7 +774,8 @@ void MainForm::makeLaserVectorGroup()
 
 void MainForm::laserSliceTriggered()
 {
-    // Slicing a relief into layers is not part of the board editor yet.
+    if (auto* view = qobject_cast<BoardEditor*>(activeWin()))
+        view->sliceToLayers();
 }
 
 void MainForm::layerSlicerTriggered()

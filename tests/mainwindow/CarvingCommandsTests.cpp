@@ -20,6 +20,7 @@
 #include "core/TargetNames.h"
 #include "core/Undo.h"
 #include "editor/BoardEditor.h"
+#include "mainwindow/CarvingDialogs.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/OperationDialogs.h"
 #include "patterns/Surface.h"
@@ -84,10 +85,21 @@ public:
         calls << QStringLiteral("replaceSelectedPattern");
         return true;
     }
+    bool cutOutlinePatterns() override
+    {
+        calls << QStringLiteral("cutOutlinePatterns");
+        return outlinesCut;
+    }
+    bool sliceToLayers() override
+    {
+        calls << QStringLiteral("sliceToLayers");
+        return true;
+    }
     void editDrillGroup(CarvingGroup*) override { calls << QStringLiteral("editDrillGroup"); }
     void editMortise(CarvingGroup*) override { calls << QStringLiteral("editMortise"); }
 
     bool hasCutout = false;
+    bool outlinesCut = true;
     QStringList calls;
 };
 
@@ -147,6 +159,24 @@ struct Document {
             c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
         return c;
     }
+};
+
+// The cut-out dialog as the window sees it, answering from the test.
+class FakeCutOutDialog : public QObject, public CutOutDialogIF {
+public:
+    void setRemoveButtonShown(bool shown) override { removeShown.append(shown); }
+    void setHideCutOutChecked(bool checked) override { hideChecked = checked; }
+    int exec(Board*, int) override
+    {
+        ++runs;
+        return result;
+    }
+    Changes changes() const override { return {}; }
+
+    QList<bool> removeShown;
+    bool hideChecked = true;
+    int runs = 0;
+    int result = 0;
 };
 
 // The tab dialog as the window sees it.
@@ -321,6 +351,7 @@ TEST_F(CarvingCommands, EachBoardViewCommandCallsItsViewOperation)
         {&MainForm::cleanUpPattern, "cleanUpSelectedPattern"},
         {&MainForm::vectorize, "vectorize"},
         {&MainForm::carvingCutout, "carvingCutout"},
+        {&MainForm::laserSliceTriggered, "sliceToLayers"},
     };
     RecordingForm& form = make();
     Document doc;
@@ -330,6 +361,66 @@ TEST_F(CarvingCommands, EachBoardViewCommandCallsItsViewOperation)
         (form.*c.slot)();
         EXPECT_EQ(doc.view->calls, QStringList{QLatin1String(c.call)}) << c.call;
     }
+}
+
+TEST_F(CarvingCommands, RemoveCutoutInTheCutOutDialogIsTheViewsStep)
+{
+    auto* dialog = new FakeCutOutDialog;
+    PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
+                                   [dialog](MainForm& window, QWidget*) {
+                                       dialog->setParent(&window);
+                                       return dialog;
+                                   });
+    RecordingForm& form = make();
+    Document doc;
+    doc.open(form);
+    doc.rectangle(100, 100, 256, 128)->setCutOut(true);
+
+    dialog->result = CutOutDialogIF::RemoveCutout;
+    form.editCutoutActionActivated(true);
+    EXPECT_EQ(dialog->runs, 1);
+    EXPECT_EQ(doc.view->calls, QStringList{QStringLiteral("removeSelectedCutout")});
+    EXPECT_TRUE(form.sent.isEmpty()) << "no cut-out switch sent besides";
+
+    // Cancelled: nothing.
+    doc.view->calls.clear();
+    dialog->result = 0;
+    form.editCutoutActionActivated(true);
+    EXPECT_TRUE(doc.view->calls.isEmpty());
+    EXPECT_TRUE(form.sent.isEmpty());
+}
+
+TEST_F(CarvingCommands, CutPathOnPatternsCutsTheirOutlinesAndOpensTheCutOutDialog)
+{
+    auto* dialog = new FakeCutOutDialog;
+    PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
+                                   [dialog](MainForm& window, QWidget*) {
+                                       dialog->setParent(&window);
+                                       return dialog;
+                                   });
+    RecordingForm& form = make();
+    Document doc;
+    doc.open(form);
+    // Only the outline cut of reliefs is on offer.
+    form.cutPathAvailable = false;
+    form.outlineAvailable = true;
+
+    form.cutPath(true);
+    EXPECT_EQ(doc.view->calls, QStringList{QStringLiteral("cutOutlinePatterns")});
+    EXPECT_EQ(dialog->runs, 1);
+    EXPECT_EQ(dialog->removeShown, QList<bool>{false});
+    EXPECT_FALSE(dialog->hideChecked);
+    EXPECT_TRUE(form.sent.isEmpty());
+
+    // Nothing cut: no dialog, nothing sent.
+    doc.view->calls.clear();
+    doc.view->outlinesCut = false;
+    dialog->hideChecked = true;
+    form.cutPath(true);
+    EXPECT_EQ(doc.view->calls, QStringList{QStringLiteral("cutOutlinePatterns")});
+    EXPECT_EQ(dialog->runs, 1);
+    EXPECT_TRUE(dialog->hideChecked);
+    EXPECT_TRUE(form.sent.isEmpty());
 }
 
 TEST_F(CarvingCommands, WithoutAnActiveViewTheCommandsDoNothing)
