@@ -239,7 +239,9 @@ public:
     static QList<CarvingNode*> topSelectedNodes(Board* board, int face);
     // Carvings a delete would take from the list (a selected group counts its leaves).
     static int countSelectedCarvings(const QList<CarvingNode*>& nodes);
-    void setSurrogate(BoardEditor* view);
+    // Another view that stands in for this one while an edit panel is open
+    // (null ends it): the view's own menus and double clicks stay off meanwhile.
+    void setSurrogate(BoardWin* view);
     bool editSelectedText();
     void editText();
     void editUndo();
@@ -463,7 +465,7 @@ public:
     bool rightClickArmed = false;
     int rightClickX = 0, rightClickY = 0;
     bool controlPointsBySession = false;
-    BoardEditor* surrogate = nullptr;
+    BoardWin* surrogate = nullptr;
     // The vertex the figure under construction continues at, and whether the
     // figure was continued from an existing end point.
     Vertex* drawVertex = nullptr;

@@ -332,7 +332,7 @@ void BoardEditor::editRedo()
     update(true);
 }
 
-void BoardEditor::setSurrogate(BoardEditor* view)
+void BoardEditor::setSurrogate(BoardWin* view)
 {
     if (!view) {
         // The edit panel is closing: put the clipboard's carving bytes back in

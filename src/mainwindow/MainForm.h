@@ -414,6 +414,12 @@ public:
     int message(int kind, int id, const QString& args, const QStringList& buttons, int defaultButton,
                 int escapeButton) override;
 
+    // ---- Vector group editor ----
+    // The board view's vector group action: the group's panel on a copy of
+    // its region data (rebuilt first when members changed), in the central
+    // area until OK or Cancel. Nothing opens for a group without an extent.
+    void openVectorGroupPanel(BoardWin* view, CarvingNode* group) override;
+
     // ---- StartWizardHost ----
     QWidget* hostWindow() override { return this; }
     bool showOnStartup() const override { return m_showStartWizard; }

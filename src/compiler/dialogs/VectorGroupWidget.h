@@ -6,14 +6,15 @@
 
 #include "compiler/VectorGroupData.h"
 #include "carving/LaserSettings.h"
+#include "views/BoardWin.h"
 #include "widgets/TYKValidatorHelper.h"
 
 #include "ui_VectorGroupWidget.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class Board;
-class BoardWin;
 class CarvingVectorGroup;
 class QAbstractButton;
 class VectorGroupWin;
@@ -57,7 +58,8 @@ private:
     Board* groupBoard() const;
     void close();
 
-    BoardWin* activeWin = nullptr;
+    // Guarded: the window may take its views down before the panel.
+    QPointer<BoardWin> activeWin;
     CarvingVectorGroup* group = nullptr;
     VectorGroupWin* editWin = nullptr;
     VectorGroupData* data = nullptr;
