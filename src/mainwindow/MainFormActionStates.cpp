@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <iterator>
+
 namespace {
 
 // Set while updateActions sets check marks: the toggled signals that raises

@@ -109,7 +109,7 @@ void MainForm::toolSelected(QAction* chosen)
     if (tool != m_currentTool) {
         auto marksEdges = [](int t) { return t == RouteTool || t == EditTabsTool; };
         redraw = marksEdges(tool) || marksEdges(m_currentTool);
-        recompute = tool == TrimTool || m_currentTool == TrimTool;
+        recompute = tool == BoardTool::TrimTool || m_currentTool == BoardTool::TrimTool;
         m_currentTool = tool;
     }
 

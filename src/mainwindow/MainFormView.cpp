@@ -119,8 +119,18 @@ void MainForm::setTool(int tool)
 {
     if (tool < 0 || tool > LastTool)
         return;
-    if (QAction* target = toolAction(tool))
+    QAction* target = toolAction(tool);
+    if (!target)
+        return;
+    if (target->isEnabled()) {
         target->activate(QAction::Trigger);
+        return;
+    }
+    // A greyed-out action does not trigger (Selection without a board view,
+    // after the last page closed); the window's own choice still counts.
+    if (target->isCheckable())
+        target->setChecked(true);
+    toolSelected(target);
 }
 
 void MainForm::setMainCursors(QWidget* widget, const QCursor* cursor)

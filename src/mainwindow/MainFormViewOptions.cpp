@@ -99,11 +99,18 @@ void MainForm::updateBoardOptions(BoardWin* view)
     const bool textureOn = boardTexture && boardTexture->isChecked();
     Board* board = view->board();
 
+    // A shader program belongs to the view's own GL context, which exists
+    // only once the view was first shown; until then the view gets none (the
+    // calls made after it is shown give it its look).
+    auto glReady = [](const BoardWin* target) { return target && target->isValid(); };
+
     if (lithophane && lithophane->isChecked()) {
-        if (board) {
+        if (!glReady(view)) {
+            // Nothing to configure yet.
+        } else if (board) {
             const double thickness = board->faceDepthUnits(0);
             view->configureLithopaneShader(thickness);
-            if (companion) {
+            if (glReady(companion)) {
                 const double depth = 2 * deepestCut(board);
                 companion->configureRotaryLithopaneShader(depth > 0 ? depth : thickness,
                                                           board->faceWidthUnits(0) / (2 * std::numbers::pi));
@@ -120,11 +127,12 @@ void MainForm::updateBoardOptions(BoardWin* view)
         const QString core = TykSettings::texturePath(board->coreTexture);
         const double skin = board->upm * board->skinDepth;
         if (textureOn && !core.isEmpty() && surface != core && skin >= 1 && GLWin::s_glVersion >= 2.1f) {
-            if (companion) {
+            if (glReady(companion)) {
                 companion->configureRotaryLaminateShader(surface, core, board->faceWidthUnits(0) / (2 * std::numbers::pi),
                                                          skin, 0);
             }
-            view->configureLaminateShader(surface, core, skin, 0);
+            if (glReady(view))
+                view->configureLaminateShader(surface, core, skin, 0);
         } else {
             view->disableShader();
             if (companion)

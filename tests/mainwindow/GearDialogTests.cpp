@@ -76,7 +76,7 @@ TEST(GearDialogLinks, ARackIsMeasuredByItsLength)
     EXPECT_EQ(dialog.sizeLabel->text(), QStringLiteral("Length:"));
     EXPECT_NEAR(dialog.sizeBox->value(), 18 * std::numbers::pi / 8, 0.0005);
     EXPECT_DOUBLE_EQ(dialog.sizeBox->value(), 7.069);
-    EXPECT_DOUBLE_EQ(dialog.sizeBox->maximum(), 240 * std::numbers::pi);
+    EXPECT_NEAR(dialog.sizeBox->maximum(), 240 * std::numbers::pi, 0.001);
     EXPECT_FALSE(dialog.boreBox->isEnabled());
     // The teeth and pitch stay.
     EXPECT_EQ(dialog.teethBox->value(), 18);

@@ -61,6 +61,10 @@ protected:
         form().tabWidget()->addTab(area, QStringLiteral("Counting"));
         form().registerView(area, area, nullptr);
         form().tabWidget()->setCurrentWidget(area);
+        form().windowActivated(area);
+        // Only the window's own redraws are counted: the view's reaction to
+        // the tool signal is its own business.
+        QObject::disconnect(&form(), &MainForm::toolChanged, view, nullptr);
         return view;
     }
     void fullRes(bool on) { act("Preview Full Res")->setChecked(on); }
@@ -80,7 +84,7 @@ TEST_F(ToolSelection, TheSameToolAgainAnnouncesButDoesNotRedraw)
     // Again: announced, not redrawn, and the preview still ends.
     fullRes(true);
     act("Edit Profile")->trigger();
-    EXPECT_EQ(changes.count(), 2);
+    ASSERT_EQ(changes.count(), 2);
     EXPECT_EQ(changes.last().at(0).toInt(), int(MainForm::RouteTool));
     EXPECT_EQ(view->updates, 1);
     EXPECT_FALSE(act("Preview Full Res")->isChecked());
@@ -97,7 +101,7 @@ TEST_F(ToolSelection, OnlySelectionRotateAndPanKeepTheFullResolutionPreview)
     openNew(form());
     const std::pair<const char*, bool> rows[] = {
         {"#pointer", true}, {"Rotate", true},       {"Pan", true},         {"Zoom", false},
-        {"Look At", false}, {"Circle Tool", false}, {"Edit Tabs", false},  {"Trim Tool", false},
+        {"Look At", false}, {"Circle Tool", false}, {"Arc Tool", false},   {"Trim Tool", false},
     };
     for (const auto& [name, keeps] : rows) {
         // From a different tool and from the same tool.
@@ -114,6 +118,8 @@ TEST_F(ToolSelection, OnlySelectionRotateAndPanKeepTheFullResolutionPreview)
 TEST_F(ToolSelection, EditTabsTwiceEndsAtSelection)
 {
     CountingView* view = openCounting();
+    // Offered for a selection that is cut out on a newer-line board.
+    act("Edit Tabs")->setEnabled(true);
     act("Edit Tabs")->trigger();
     EXPECT_EQ(form().currentTool(), MainForm::EditTabsTool);
     view->updates = 0;
@@ -176,7 +182,7 @@ TEST_F(ToolSelection, DrillWithSelectedCirclesReplacesThemAndReturnsToSelection)
     EXPECT_EQ(form().currentTool(), MainForm::DrillTool);
 
     Carving* round = circle(board, 300, 300, 40);
-    ASSERT_TRUE(round->isSelected());
+    ASSERT_TRUE(round->selected);
     act("Drill Tool")->trigger();
     EXPECT_EQ(form().currentTool(), MainForm::PointerTool);
     EXPECT_TRUE(act("#pointer")->isChecked());

@@ -199,8 +199,8 @@ TEST_F(ViewOptions, TheOptionsRecordFollowsTheActions)
         EXPECT_EQ(options.endPointsOnly, on);
         EXPECT_EQ(options.viewLabels, on);
         EXPECT_EQ(options.render, on);
-        if (form().setupControls().autoRender)
-            EXPECT_EQ(form().setupControls().autoRender->isChecked(), on);
+        ASSERT_NE(form().setupControls().autoRender, nullptr);
+        EXPECT_EQ(form().setupControls().autoRender->isChecked(), on);
     }
 }
 
