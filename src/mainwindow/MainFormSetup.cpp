@@ -389,6 +389,9 @@ void MainForm::setBoardControls(Board* board)
 {
     if (RibbonPage* setup = ribbonPage(0))
         setup->setEnabled(board != nullptr);
+    // A tiling panel installed after the window was built counts as well.
+    if (QAction* tiling = m_setup.tiling ? m_setup.tiling->defaultAction() : nullptr)
+        tiling->setEnabled(TilingPanelProvider::instance() != nullptr);
     if (RibbonPage* laser = ribbonPage(4)) {
         if (board && (board->laser || board->isTarvish2())) {
             laser->setPageVisible(true);

@@ -456,6 +456,11 @@ TEST_F(Tiling, TheTilingButtonWaitsForThePanel)
     // Make Boards still works on a division that came with the project.
     EXPECT_TRUE(form.makeTileBoards());
     EXPECT_EQ(tabs(), 3);
+    // A panel installed later is taken up when a board page becomes current.
+    TilingPanelProvider::setInstance(&m_panels);
+    form.setActiveWin(form.winForBoard(qobject_cast<BoardWin*>(
+        static_cast<ViewArea*>(form.tabWidget()->widget(0))->child())->board()));
+    EXPECT_TRUE(form.setupControls().tiling->isEnabled());
 }
 
 } // namespace
