@@ -11,6 +11,7 @@
 #include "patterns/Pattern.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
@@ -546,4 +547,24 @@ TEST_F(SculptTest, AWindowDestroyedWithoutCleanupEndsItsJobs)
     EXPECT_TRUE(QFileInfo::exists(result(1)));
     EXPECT_FALSE(QFileInfo::exists(handOff(1)));
     EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+// A kept result need not wait for the next launch: it is offered once the
+// window's event loop runs after start-up, and only once.
+TEST_F(SculptTest, AKeptResultIsOfferedSoonAfterStartUp)
+{
+    writePtr(result(2), ramp(QStringLiteral("x")));
+    setSetting("/sculpting/kept/2", QStringLiteral("Owl"));
+    MainForm& form = start(QStringLiteral("stay"));
+    QString proposed;
+    prompts.answer(int(QDialog::Accepted), readName(&proposed));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(proposed, QStringLiteral("Owl"));
+    EXPECT_TRUE(QFileInfo::exists(saved(QStringLiteral("Owl"))));
+    EXPECT_FALSE(QFileInfo::exists(result(2)));
+    EXPECT_FALSE(TykSettings().contains(QStringLiteral("/sculpting/kept/2")));
+    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    EXPECT_EQ(prompts.asked.size(), 1);
 }
