@@ -62,10 +62,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QNetworkReply;
+class QProcess;
+class QContextMenuEvent;
+class ColWidget;
 class QShortcut;
 class QSlider;
 class QStackedWidget;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -433,7 +437,7 @@ public:
     QWidget* mainWindow() const override { return const_cast<MainForm*>(this); }
     bool verifyFont(const QFont* font, const QString& patternName) override;
     bool sculptingProgramFound() const override;
-    void launchPatternFennimold(const Pattern& pattern) override;
+    bool launchPatternFennimold(const Pattern& pattern) override;
 
     // ---- IpcRequestHandler ----
     void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override;
@@ -1091,6 +1095,59 @@ private:
     LaserControls m_laser;
     LaserSettings m_shownLaserSettings;
     bool m_laserUiUpdating = false;
+
+    // ---- Sculpting program hand-off ----
+public:
+    // True when the program to start reads real-number heights (its name
+    // holds "fennimold2" or "fennimold3").
+    bool hasFennimold2() const;
+    // The running jobs by pattern name, and a job's number (0 when unknown).
+    const QMap<QString, QProcess*>& fennimoldJobs() const { return m_fennimoldJobs; }
+    int fennimoldJobNumber(const QString& key) const { return m_fennimoldJobNumbers.value(key); }
+    // The watch timer; null before the first job started.
+    QTimer* fennimoldWatch() const { return m_fennimoldWatch; }
+    // Creates the watch timer on first use and starts it when it is idle.
+    void startFennimoldWatch();
+    // Imports or forgets the jobs whose program has ended.
+    void reapDeadFennimoldJobs();
+    // Offers each result the program left from an earlier run for saving
+    // into the library, once per run; a declined one stays for the next run.
+    void offerKeptFennimoldReturns();
+    // The job number the next launch takes (one past every hand-off or
+    // result file already in the library folder), and a fresh start of the
+    // process-wide counter.
+    static int nextFennimoldJob();
+    static void resetFennimoldJobCounter();
+    // The library browser of the pattern tool window; null before it exists.
+    ColWidget* colWidget() const;
+    // Ends every running job at shutdown; a returned pattern stays on disk.
+    void endFennimoldJobs();
+public slots:
+    // Hands a new blank pattern to the program.
+    void launchPatternFennimold();
+    // The watch tick: asks a program whose result stopped growing to close,
+    // and kills one that was asked and still runs.
+    void checkFennimoldReturns();
+    // Imports the pattern of the first ended job.
+    void importFromFennimold();
+protected:
+    // The window shows no context menu of its own.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+private:
+    QMap<QString, QProcess*> m_fennimoldJobs;
+    QMap<QString, int> m_fennimoldJobNumbers;
+    QMap<QString, qint64> m_fennimoldReturnSizes;
+    QMap<QString, int> m_fennimoldCloseAsked;
+    QTimer* m_fennimoldWatch = nullptr;
+    // Results of earlier runs already offered in this one.
+    QList<int> m_fennimoldOffered;
+    // A window destroyed without cleanup() still ends its jobs first: the
+    // end of a job must not reach a window half taken apart. Declared last,
+    // so it goes before the other members and the base window.
+    struct FennimoldJobsEnd {
+        MainForm* form;
+        ~FennimoldJobsEnd() { form->endFennimoldJobs(); }
+    } m_fennimoldJobsEnd{this};
 };
 
 // The one main window; null until its constructor publishes it.

@@ -338,6 +338,7 @@ const Connection connectionTable[] = {
     {"Save as Template", &MainForm::fileSaveAsTemplate, nullptr, true},
     {"Share Project on Mallowyard...", &MainForm::fileShareProject, nullptr, true},
     {"Make a Lithophane", &MainForm::makeLithophane, nullptr, true},
+    {"Launch Pattern Fennimold", &MainForm::launchPatternFennimold, nullptr, true},
     {"Compile Board", &MainForm::fileCompileProject, nullptr, true},
     {"Compile GCode", &MainForm::fileCompileGCode, nullptr, true},
     {"Exit", &MainForm::fileExit, nullptr, true},

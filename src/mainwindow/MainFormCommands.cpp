@@ -120,7 +120,6 @@ QString MainForm::accountEmail() const
 // Fonts are checked once the text tool can install them; until then every
 // font passes.
 bool MainForm::verifyFont(const QFont*, const QString&) { return true; }
-void MainForm::launchPatternFennimold(const Pattern&) {}
 
 // ---- Tool bar commands ----
 

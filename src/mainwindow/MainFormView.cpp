@@ -178,13 +178,6 @@ void MainForm::showPatternTab()
         QMetaObject::invokeMethod(libraries, "showPatternsTab");
 }
 
-bool MainForm::findPatternFennimold2()
-{
-    // The newer editions are looked for by the sculpting hand-off; until it is
-    // wired, none is found.
-    return false;
-}
-
 QString MainForm::applicationsFolder()
 {
     return TykSettings().value(QStringLiteral("/settings/applicationsFolder"), QStringLiteral("/Applications")).toString();

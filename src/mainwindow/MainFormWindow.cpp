@@ -187,12 +187,6 @@ void MainForm::changeEvent(QEvent* event)
     RibbonMainWindow::changeEvent(event);
 }
 
-void MainForm::cleanup()
-{
-    // Nothing the window started runs past the event loop yet: the pattern
-    // sculpting hand-off ends its jobs here once it exists.
-}
-
 // ---- Carving depth field ----
 
 void MainForm::focusCarvingDepth()

@@ -54,7 +54,11 @@ public:
     QWidget* mainWindow() const override { return const_cast<QWidget*>(&main); }
     bool verifyFont(const QFont*, const QString&) override { return true; }
     bool sculptingProgramFound() const override { return found; }
-    void launchPatternFennimold(const Pattern&) override { ++launches; }
+    bool launchPatternFennimold(const Pattern&) override
+    {
+        ++launches;
+        return true;
+    }
     void setTool(int) override {}
 };
 

@@ -28,7 +28,8 @@ public:
     virtual bool verifyFont(const QFont* font, const QString& patternName) = 0;
     // Whether an installed copy of the pattern-sculpting program was found.
     virtual bool sculptingProgramFound() const = 0;
-    virtual void launchPatternFennimold(const Pattern& pattern) = 0;
+    // Hands the pattern to the sculpting program; true when the program started.
+    virtual bool launchPatternFennimold(const Pattern& pattern) = 0;
     virtual void setTool(int tool) = 0;
     // A store picture of the pattern rendered in this process, size x size;
     // null when the views cannot make one.
