@@ -1,3 +1,4 @@
+#include "app/BasicLibrary.h"
 #include "app/DataFolder.h"
 #include "app/Startup.h"
 #include "core/LogStream.h"
@@ -57,6 +58,9 @@ TEST_F(DataFolderTest, OneFolderUp)
     giveDataFiles(root.path());
     ASSERT_TRUE(DataFolder::enterDataFolder(exe));
     EXPECT_EQ(QDir::currentPath(), QDir(root.path()).canonicalPath());
+    // The basic library goes where the data files are, not beside the executable.
+    EXPECT_EQ(DataFolder::foundFolder(), QDir(root.path()).canonicalPath());
+    EXPECT_EQ(BasicLibrary::dataFolder(), QDir(root.path()).canonicalPath() + "/data");
 }
 
 TEST_F(DataFolderTest, NeitherShowsTheInstallErrorAndLogsNothing)

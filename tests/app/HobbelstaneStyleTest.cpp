@@ -1,8 +1,10 @@
 #include "app/HobbelstaneStyle.h"
+#include "core/LogStream.h"
 #include "mainwindow/ComboToolButton.h"
 #include "platform/ribbon/RibbonSystemButton.h"
 
 #include <QComboBox>
+#include <QTemporaryFile>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOption>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -173,4 +176,21 @@ TEST(HobbelstaneStyle, HintsAndIconButtons)
         inked(drawn([&](QPainter* p) { s->drawComplexControl(HobbelstaneStyle::CC_RibbonIconButton, &option, p); }));
     // Left (0 + 39 - 16) / 2, top (0 + 39 + 1 - 16) / 2.
     EXPECT_EQ(ink, QRect(11, 12, 16, 16));
+}
+
+TEST(HobbelstaneStyle, ExitHookWritesTheLastLineWhenALogIsOpen)
+{
+    FILE* const before = logStream();
+    setLogStream(nullptr);
+    hobbelstaneExitHook(); // no log: nothing happens
+
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    FILE* stream = std::fopen(QFile::encodeName(file.fileName()).constData(), "w");
+    ASSERT_NE(stream, nullptr);
+    setLogStream(stream);
+    hobbelstaneExitHook();
+    setLogStream(before);
+    std::fclose(stream);
+    EXPECT_EQ(file.readAll(), QByteArray("shutdown: process exit complete\n"));
 }

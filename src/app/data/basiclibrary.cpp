@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -52,8 +53,13 @@ bool drawText(const QString& path, const QString& text, const QString& family)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         QFont font(family);
-        font.setPixelSize(h * 6 / 10);
         font.setBold(true);
+        // As large as fits: six tenths of the height, narrower for long words.
+        for (int size = h * 6 / 10; size > 8; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(text) <= w * 9 / 10)
+                break;
+        }
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(image.rect(), Qt::AlignCenter, text);
