@@ -536,6 +536,10 @@ void Board::splitRoutFromCutOut(Carving* piece, Carving* source, int low, int hi
                 destroyTree(copy);
                 continue;
             }
+            // The rout stays on the source's edges: opening the outline and
+            // dropping points must not re-centre it on the board.
+            copy->hCentered = false;
+            copy->vCentered = false;
             copy->setAutoClose(false);
             copy->closed = false;
             copyPoints = outlinePoints(copy);

@@ -442,6 +442,36 @@ TEST_F(BandCompletion, ARoutedCutOutLeavesAPieceAndAnOpenRout)
     EXPECT_TRUE(routInside);
 }
 
+TEST_F(BandCompletion, APieceClippedAtBothEdgesGetsARoutOnEachSide)
+{
+    Bit router(QStringLiteral("router"), Bit::Straight, 0.25f, 0, 0);
+    // 2 in wide, centred across the board, reaching past both band edges.
+    Carving* c = cutOut(640, 128, 256, 768);
+    c->hCentered = true;
+    c->defaultCut->bit = &router;
+    LogCapture log;
+    board->completeCutOutsAtBand(Low, High, 64, 64);
+    QList<double> sides;
+    for (Carving* r : carvings()) {
+        if (r->name != QStringLiteral("Box Rout"))
+            continue;
+        double x, y, w, h;
+        r->dimensions(&x, &y, &w, &h);
+        // One edge each, from band edge to band edge, left where it was.
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(QList<double>({y, y + h}), QList<double>({double(Low), double(High)}));
+        sides.append(x);
+    }
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ(sides, QList<double>({640, 896}));
+    Carving* piece = named(QStringLiteral("Box"));
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->currentCut->bit, nullptr);
+    // Seam tabs on both edges.
+    EXPECT_EQ(tabsOnRow(piece, Low), 1);
+    EXPECT_EQ(tabsOnRow(piece, High), 1);
+}
+
 // ---- Support cuts ----
 
 TEST(SupportCut, AFullDepthCutAcrossTheBoard)
