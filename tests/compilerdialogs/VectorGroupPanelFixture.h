@@ -166,7 +166,8 @@ protected:
         BitManager::getInstance()->revert();
         BoardRenderService::setInstance(&renderService);
         VectorGroupData::install();
-        board = new Board(128, 2000, 1000, 96, Board::Inches, QStringLiteral("Plank"), false, false, false, false);
+        board = new Board(128, 2000, 1000, 96, Board::Inches, QStringLiteral("Plank"), false, false, false,
+                          false);
         active = std::make_unique<BoardWin>(nullptr, "active");
         active->notOwner = true;
         active->setBoard(board);

@@ -64,8 +64,9 @@ TEST_F(VectorGroupPanel, StepoverTakesOneToOneHundred)
         QValidator::State state;
     };
     const Row rows[] = {
-        {"0", 80, QValidator::Intermediate}, {"101", 80, QValidator::Invalid}, {"-5", 80, QValidator::Invalid},
-        {"abc", 80, QValidator::Invalid},    {"1", 1, QValidator::Acceptable}, {"100", 100, QValidator::Acceptable},
+        {"0", 80, QValidator::Intermediate}, {"101", 80, QValidator::Invalid},
+        {"-5", 80, QValidator::Invalid},     {"abc", 80, QValidator::Invalid},
+        {"1", 1, QValidator::Acceptable},    {"100", 100, QValidator::Acceptable},
         {"45", 45, QValidator::Acceptable},
     };
     for (const Row& r : rows) {

@@ -38,8 +38,8 @@ void EditWin3d::setShown(bool shown)
         host->showCarvList(shown ? false : carvListWasShown);
 }
 
-bool EditWin3d::drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx, float ty,
-                          float tz, const TykMath::Quaternion& rotation)
+bool EditWin3d::drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx,
+                          float ty, float tz, const TykMath::Quaternion& rotation)
 {
     return BoardWin::drawBoard(board, boardIndex, stepX, stepY, interruptible, tx, ty, tz, rotation);
 }

@@ -66,8 +66,8 @@ VectorGroupWidget* VectorGroupWidget::open(CarvingVectorGroup* group, VectorGrou
     return new VectorGroupWidget(group, data, parent);
 }
 
-VectorGroupWidget::VectorGroupWidget(CarvingVectorGroup* g, VectorGroupData* d, QWidget* parent, const char* name,
-                                     Qt::WindowFlags flags)
+VectorGroupWidget::VectorGroupWidget(CarvingVectorGroup* g, VectorGroupData* d, QWidget* parent,
+                                     const char* name, Qt::WindowFlags flags)
     : QWidget(parent, flags), group(g)
 {
     setupUi(this);
@@ -145,16 +145,15 @@ VectorGroupWidget::VectorGroupWidget(CarvingVectorGroup* g, VectorGroupData* d, 
 
     const TykMath::Rect2d box = data->bounds();
     const int upi = board ? int(board->profileResolution()) : 128;
-    tempBoard = new Board(upi, int(box.width()), int(box.height()), int(upi * 0.75), Board::Inches, QString(), false,
-                          true, false, false);
+    tempBoard = new Board(upi, int(box.width()), int(box.height()), int(upi * 0.75), Board::Inches, QString(),
+                          false, true, false, false);
     editWin->notOwner = true;
     editWin->setBoard(tempBoard);
     if (host && editWin->undoHistory)
-        connect(editWin->undoHistory, &Undo::stateChanged, editWin,
-                [](Undo* history) {
-                    if (VectorGroupHost* h = VectorGroupHost::instance())
-                        h->setUndoState(history);
-                });
+        connect(editWin->undoHistory, &Undo::stateChanged, editWin, [](Undo* history) {
+            if (VectorGroupHost* h = VectorGroupHost::instance())
+                h->setUndoState(history);
+        });
     if (host) {
         host->updateActions();
         host->setBoardWinOptions();
@@ -228,14 +227,16 @@ void VectorGroupWidget::setupLaserForm()
     boundaryBitLabel->setText(QStringLiteral("Boundary"));
     chooseCenterlineBitButton->setCheckable(true);
     chooseCenterlineBitButton->setChecked(data->boundaryEnabled);
-    chooseCenterlineBitButton->setText(data->boundaryEnabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
+    chooseCenterlineBitButton->setText(data->boundaryEnabled ? QStringLiteral("Enabled")
+                                                             : QStringLiteral("Disabled"));
     choosePocketBitButton->hide();
     pocketBitLabel->hide();
 
     LaserSettings settings = group->laserSettings;
     if (settings.op == LaserSettings::None) {
         Board* board = groupBoard();
-        settings = LaserSettings::fromMaterial(board ? board->laserMaterial() : LaserMaterial(), LaserSettings::Raster);
+        settings = LaserSettings::fromMaterial(board ? board->laserMaterial() : LaserMaterial(),
+                                               LaserSettings::Raster);
     }
     group->setLaserSettings(settings, false);
 
@@ -320,8 +321,9 @@ void VectorGroupWidget::on_resetPushButton_clicked(bool)
 void VectorGroupWidget::on_hidePushButton_clicked(bool checked)
 {
     // A sheet needs a selector before its braces, or Qt ignores it.
-    hidePushButton->setStyleSheet(checked ? QStringLiteral("QPushButton { background : magenta; border : none; }")
-                                          : QStringLiteral("QPushButton { background : gray; border : none; }"));
+    hidePushButton->setStyleSheet(checked
+                                      ? QStringLiteral("QPushButton { background : magenta; border : none; }")
+                                      : QStringLiteral("QPushButton { background : gray; border : none; }"));
 }
 
 void VectorGroupWidget::on_chooseCenterlineBitButton_clicked(bool)

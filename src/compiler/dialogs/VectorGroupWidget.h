@@ -4,8 +4,8 @@
 // speed). It edits a copy of the group's region data and hands it back on OK.
 #pragma once
 
-#include "compiler/VectorGroupData.h"
 #include "carving/LaserSettings.h"
+#include "compiler/VectorGroupData.h"
 #include "views/BoardWin.h"
 #include "widgets/TYKValidatorHelper.h"
 
@@ -31,7 +31,8 @@ public:
     // The panel for a group whose outlines have an extent; null (with data
     // deleted) for a group without data or whose extent is empty, which
     // would give the view a board without cells.
-    static VectorGroupWidget* open(CarvingVectorGroup* group, VectorGroupData* data, QWidget* parent = nullptr);
+    static VectorGroupWidget* open(CarvingVectorGroup* group, VectorGroupData* data,
+                                   QWidget* parent = nullptr);
     static bool hasExtent(CarvingVectorGroup* group, VectorGroupData* data);
 
     VectorGroupData::ToolMode mode() const;
