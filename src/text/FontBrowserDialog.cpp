@@ -171,6 +171,12 @@ void FontBrowserDialog::done(int result)
     QDialog::done(result);
 }
 
+void FontBrowserDialog::showEvent(QShowEvent* event)
+{
+    closed = false;
+    QDialog::showEvent(event);
+}
+
 void FontBrowserDialog::dropPreviewFont()
 {
     if (previewFontId >= 0)

@@ -75,6 +75,11 @@ public slots:
 public:
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public:
+
     // Widgets (the tests drive them).
     QLineEdit* searchEdit = nullptr;
     QComboBox* categoryBox = nullptr;

@@ -467,6 +467,21 @@ TEST_F(FontBrowserService, AReplyToAnOlderRequestChangesNothing)
     EXPECT_EQ(d.previewFontId, fontId);
 }
 
+TEST_F(FontBrowserService, AReplyAfterTheDialogClosedRegistersNothing)
+{
+    FontBrowserDialog& d = *dialog;
+    ASSERT_TRUE(service->script(QStringLiteral("/css2"), {QJsonObject{{"status", 0}, {"delay", 500}}}));
+    d.familyList->setCurrentRow(0);
+    d.previewTimer.stop();
+    d.previewTick();
+    d.done(QDialog::Rejected);
+    QTest::qWait(900);
+    EXPECT_EQ(service->count(QStringLiteral("/css2")), 1);
+    EXPECT_EQ(service->count(QStringLiteral("/fontfiles/Lato-Regular.ttf")), 0);
+    EXPECT_EQ(d.previewFontId, -1);
+    EXPECT_FALSE(familyInstalled(LatoFamily));
+}
+
 TEST_F(FontBrowserService, PreviewFailuresAreShown)
 {
     FontBrowserDialog& d = *dialog;
