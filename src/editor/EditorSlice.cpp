@@ -205,7 +205,7 @@ bool BoardEditor::sliceToLayers()
 int BoardEditor::placeLayerStack(Board* board, int face, QList<LayerSlice>& slices, double kerf, double gap,
                                  bool guides, const QRectF& extent)
 {
-    if (!board || slices.isEmpty())
+    if (!board || slices.isEmpty() || face < 0 || face >= Board::FaceCount)
         return 0;
     const double u = board->unitsPerInch();
     const int count = int(slices.size());

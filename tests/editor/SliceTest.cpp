@@ -12,6 +12,7 @@
 #include "carving/Cut.h"
 #include "carving/LaserMaterial.h"
 #include "core/Undo.h"
+#include "core/UndoEv.h"
 #include "editor/LayerSliceDialogs.h"
 #include "geometry/Path.h"
 
@@ -321,7 +322,9 @@ TEST_F(SliceToLayers, LayerCountFromTheStockAndTheQuestionBeyondSixtyFour)
 
 TEST_F(SliceToLayers, TheSlicersFailureIsShownAndNothingIsRecorded)
 {
-    board->undoHistory()->checkPoint(QStringLiteral("Before"));
+    Undo* history = board->undoHistory();
+    history->checkPoint(QStringLiteral("Before"));
+    const qsizetype events = history->events.size();
     service.fail = true;
     dialog.values.hideSource = true;
     EXPECT_FALSE(view.sliceToLayers());
@@ -329,7 +332,11 @@ TEST_F(SliceToLayers, TheSlicersFailureIsShownAndNothingIsRecorded)
     EXPECT_EQ(dialogs.boxes[0].kind, int(CommandDialogs::Warning));
     EXPECT_EQ(dialogs.boxes[0].title, QStringLiteral("Slice to Layers"));
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Slicing produced no layers."));
-    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Before"));
+    // No step opened (a new one would follow, an empty one be renamed).
+    ASSERT_EQ(history->events.size(), events);
+    auto* last = dynamic_cast<UndoEv1<QString>*>(history->events.last());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->value1, QStringLiteral("Before"));
     EXPECT_FALSE(source->hidden);
     EXPECT_TRUE(added().isEmpty());
 }
