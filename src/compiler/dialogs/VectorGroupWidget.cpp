@@ -140,8 +140,6 @@ VectorGroupWidget::VectorGroupWidget(CarvingVectorGroup* g, VectorGroupData* d, 
     }
 
     connect(editWin, &BoardWin::shownChanged, vectorGroupView, &QWidget::setVisible);
-    if (host)
-        host->checkNoTexture();
 
     const TykMath::Rect2d box = data->bounds();
     const int upi = board ? int(board->profileResolution()) : 128;
@@ -157,6 +155,8 @@ VectorGroupWidget::VectorGroupWidget(CarvingVectorGroup* g, VectorGroupData* d, 
     if (host) {
         host->updateActions();
         host->setBoardWinOptions();
+        // After the action states, which show the hidden board view's texture.
+        host->checkNoTexture();
     }
 }
 
