@@ -278,6 +278,14 @@ void MainForm::createImportingControls(RibbonPage* page)
             button->setToolTip(a->toolTip());
         }
         button->setEnabled(false);
+        // The sculpting hand-off is built: its button runs the action and
+        // is enabled while the action is (a sculpting program was found).
+        if (QAction* a = action(QLatin1String(name)); a && key == QLatin1String("Fennimold")) {
+            button->setObjectName(QLatin1String(name));
+            button->setEnabled(a->isEnabled());
+            connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+            connect(button, &QToolButton::clicked, a, &QAction::trigger);
+        }
         g.place(button, 0, 0, 1, 1, Qt::AlignCenter);
     }
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QThread>
 #include <QTimer>
 
@@ -208,9 +209,15 @@ TEST_F(SculptTest, TheSettingOrABundleEnablesTheLaunch)
     EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(handOff(1)));
 
+    // The Importing page's button follows the action.
+    auto* button = form.findChild<QToolButton*>(QStringLiteral("Launch Pattern Fennimold"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+
     ASSERT_TRUE(QDir(apps.path()).mkpath(QStringLiteral("fennimold2.app/Contents/MacOS")));
     EXPECT_TRUE(form.findPatternFennimold2());
     EXPECT_TRUE(launch->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(form.fennimoldProgram(), QStringLiteral("./fennimold2"));
 
     install(QStringLiteral("copy"));
