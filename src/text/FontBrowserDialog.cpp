@@ -204,17 +204,7 @@ void FontBrowserDialog::readCatalog(const QByteArray& text, const QSet<QString>&
 {
     catalog.clear();
     int index = 0;
-    for (const QByteArray& line : text.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype tab = line.indexOf('\t');
-        if (tab <= 0)
-            continue;
-        const QString family = QString::fromUtf8(line.left(tab)).trimmed();
-        bool isNumber = false;
-        const int category = QString::fromUtf8(line.mid(tab + 1)).trimmed().toInt(&isNumber);
-        if (!isNumber || family.isEmpty())
-            continue;
+    for (const auto& [family, category] : FontCategories::parseRows(text)) {
         // An installed family keeps its index, so later ones keep their cells.
         const int entryIndex = index++;
         if (!installedLower.contains(family.toLower()))

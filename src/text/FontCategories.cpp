@@ -52,9 +52,9 @@ const QStringList& FontCategories::iconResources()
     return list;
 }
 
-QHash<QString, int> FontCategories::parseTable(const QByteArray& text)
+QList<QPair<QString, int>> FontCategories::parseRows(const QByteArray& text)
 {
-    QHash<QString, int> rows;
+    QList<QPair<QString, int>> rows;
     for (const QByteArray& line : text.split('\n')) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
@@ -65,8 +65,16 @@ QHash<QString, int> FontCategories::parseTable(const QByteArray& text)
         bool ok = false;
         const int value = QString::fromUtf8(line.mid(tab + 1)).trimmed().toInt(&ok, 10);
         if (ok && !key.isEmpty())
-            rows.insert(key, value);
+            rows.append({key, value});
     }
+    return rows;
+}
+
+QHash<QString, int> FontCategories::parseTable(const QByteArray& text)
+{
+    QHash<QString, int> rows;
+    for (const auto& [key, value] : parseRows(text))
+        rows.insert(key, value);
     return rows;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,8 @@ public:
     // The pairs of a table text ("family<TAB>number" a line, "#" comments);
     // a later equal family replaces an earlier one.
     static QHash<QString, int> parseTable(const QByteArray& text);
+    // The same rows in file order (a key may repeat).
+    static QList<QPair<QString, int>> parseRows(const QByteArray& text);
     // The family's row in ":/Font Categories", also after stripping trailing
     // style words ("bold", "condensed", ...); -1 when none.
     static int fromTable(const QString& family);
