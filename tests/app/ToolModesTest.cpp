@@ -13,6 +13,8 @@
 #include "library/LibraryCollection.h"
 #include "patterns/Pattern.h"
 
+#include "support/TestOutlines.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -554,20 +556,8 @@ TEST_F(ToolModeTest, DumpProjectListsVectorGroups)
     Bit trim(QStringLiteral("Trim 1/8"), Bit::Straight, 0.125f, 90, 0.0f);
     {
         Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
-        auto square = [&](double x0, double y0, double size) {
-            auto* c = new Carving(&board, 0, Carving::VectorOutline);
-            for (QPointF p : {QPointF(x0, y0), QPointF(x0 + size, y0), QPointF(x0 + size, y0 + size),
-                              QPointF(x0, y0 + size)}) {
-                auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-                c->vertices().append(v);
-                v->inList = true;
-            }
-            c->closed = true;
-            c->updateVertices(false);
-            return c;
-        };
-        Carving* outer = square(128, 128, 512);
-        Carving* inner = square(256, 256, 128);
+        Carving* outer = TestOutlines::rectangle(&board, 0, 128, 128, 512, 512);
+        Carving* inner = TestOutlines::rectangle(&board, 0, 256, 256, 128, 128);
         auto* group = new CarvingVectorGroup(&board, 0, nullptr);
         group->name = "Frame";
         ASSERT_TRUE(group->init({outer, inner}));

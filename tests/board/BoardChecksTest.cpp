@@ -18,6 +18,7 @@
 
 #include "support/LogCapture.h"
 #include "support/NullRenderService.h"
+#include "support/TestOutlines.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,7 @@ std::unique_ptr<Board> makeBoard()
 
 Carving* box(Board* board, double x, double y, double w, double h, Carving::Type type = Carving::VectorOutline)
 {
-    auto* c = new Carving(board, 0, type);
-    for (QPointF p : {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)}) {
-        auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-        c->vertices().append(v);
-        v->inList = true;
-    }
-    c->closed = true;
-    c->updateVertices(false);
-    return c;
+    return TestOutlines::rectangle(board, 0, x, y, w, h, type);
 }
 
 // Face 0's grid with every column a saw tooth of height h (sixteenths)

@@ -16,6 +16,7 @@
 
 #include "support/LogCapture.h"
 #include "support/NullRenderService.h"
+#include "support/TestOutlines.h"
 
 #include <QSignalSpy>
 
@@ -53,15 +54,7 @@ protected:
     // A closed outline through the points, at the top of its face list.
     Carving* outline(std::initializer_list<QPointF> points, int face = 0)
     {
-        auto* c = new Carving(board.get(), face, Carving::VectorOutline);
-        for (QPointF p : points) {
-            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->closed = true;
-        c->updateVertices(false);
-        return c;
+        return TestOutlines::closedOutline(board.get(), face, points);
     }
     Carving* box(double x, double y, double w, double h, int face = 0)
     {

@@ -9,6 +9,7 @@
 #include "constraints/Vertex.h"
 
 #include "support/LogCapture.h"
+#include "support/TestOutlines.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,7 @@ std::unique_ptr<Board> makeBoard(int width, int height, int thickness = 96)
 // A closed rectangular outline on a face of the board.
 Carving* box(Board* board, double x, double y, double w, double h, int face = 0)
 {
-    auto* c = new Carving(board, face, Carving::VectorOutline);
-    for (QPointF p : {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)}) {
-        auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-        c->vertices().append(v);
-        v->inList = true;
-    }
-    c->closed = true;
-    c->updateVertices(false);
-    return c;
+    return TestOutlines::rectangle(board, face, x, y, w, h);
 }
 
 // Marks a working row of face 0 as carved in one cell.

@@ -12,6 +12,7 @@
 #include "core/Undo.h"
 #include "patterns/Surface.h"
 #include "support/NullRenderService.h"
+#include "support/TestOutlines.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -28,15 +29,7 @@ namespace {
 
 Carving* box(Board* board, double x, double y, double w, double h)
 {
-    auto* c = new Carving(board, 0, Carving::VectorOutline);
-    for (QPointF p : {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)}) {
-        auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-        c->vertices().append(v);
-        v->inList = true;
-    }
-    c->closed = true;
-    c->updateVertices(false);
-    return c;
+    return TestOutlines::rectangle(board, 0, x, y, w, h);
 }
 
 // A texture whose Height is high enough for a tip.

@@ -9,6 +9,8 @@
 #include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
 
+#include "support/TestOutlines.h"
+
 #include <gtest/gtest.h>
 
 #include <QRectF>
@@ -23,16 +25,10 @@ protected:
     // A closed rectangle of outline vertices (no midpoints).
     Carving* rect(QRectF r, CarvingBoard* on = nullptr)
     {
-        auto* c = new Carving(on ? on : &board, 0, Carving::VectorOutline);
+        Carving* c = TestOutlines::closedOutline(on ? on : &board, 0,
+                                                 {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()});
         owned.emplace_back(c);
         c->name = QStringLiteral("R%1").arg(owned.size());
-        for (QPointF p : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
-            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->closed = true;
-        c->updateVertices(false);
         return c;
     }
     Carving* linkedCopy(Carving* source, double dx, double dy)

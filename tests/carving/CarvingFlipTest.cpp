@@ -10,6 +10,8 @@
 #include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
 
+#include "support/TestOutlines.h"
+
 #include <gtest/gtest.h>
 
 #include <QPointF>
@@ -47,16 +49,9 @@ class CarvingFlip : public ::testing::Test {
 protected:
     Carving* outline(std::initializer_list<QPointF> points, Carving::Type type = Carving::VectorOutline)
     {
-        auto* c = new Carving(&board, 0, type);
+        Carving* c = TestOutlines::closedOutline(&board, 0, points, type);
         owned.emplace_back(c);
         c->name = QStringLiteral("F%1").arg(owned.size());
-        for (QPointF p : points) {
-            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->closed = true;
-        c->updateVertices(false);
         return c;
     }
     Carving* triangle() { return outline({{100, 100}, {300, 100}, {100, 200}}); }

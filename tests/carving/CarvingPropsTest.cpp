@@ -8,6 +8,8 @@
 #include "core/UndoEv.h"
 #include "geometry/PathSpline.h"
 
+#include "support/TestOutlines.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,15 +22,8 @@ class CarvingProps : public ::testing::Test {
 protected:
     Carving* square(double x0 = 100)
     {
-        auto* c = new Carving(&board, 0, Carving::VectorOutline);
+        Carving* c = TestOutlines::rectangle(&board, 0, x0, 100, 100, 100);
         owned.emplace_back(c);
-        for (QPointF p : {QPointF(x0, 100), QPointF(x0 + 100, 100), QPointF(x0 + 100, 200), QPointF(x0, 200)}) {
-            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->closed = true;
-        c->updateVertices(false);
         return c;
     }
     // A master with a left-right and a top-bottom copy.

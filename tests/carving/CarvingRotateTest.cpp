@@ -12,6 +12,7 @@
 #include "patterns/Pattern.h"
 
 #include "support/LogCapture.h"
+#include "support/TestOutlines.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,8 @@ class CarvingRotateTest : public ::testing::Test {
 protected:
     Carving* outline(std::initializer_list<QPointF> list)
     {
-        auto* c = new Carving(&board, 0, Carving::VectorOutline);
+        Carving* c = TestOutlines::closedOutline(&board, 0, list);
         owned.emplace_back(c);
-        for (QPointF p : list) {
-            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->closed = true;
-        c->updateVertices(false);
         return c;
     }
     static QList<QPointF> points(const Carving* c)
