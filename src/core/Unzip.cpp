@@ -149,6 +149,19 @@ bool Unzip::_currentName(QByteArray* name, unsigned long long* size)
     return true;
 }
 
+bool Unzip::_currentRelative(QString* relative, unsigned long long* size)
+{
+    QByteArray stored;
+    if (!_currentName(&stored, size))
+        return false;
+    *relative = safeRelativePath(stored);
+    if (relative->isEmpty()) {
+        qDebug() << "Unzip: refused entry" << QString::fromUtf8(stored.left(MaxNameBytes));
+        return false;
+    }
+    return true;
+}
+
 QStringList Unzip::contents()
 {
     QStringList names;
@@ -170,15 +183,10 @@ QStringList Unzip::contents()
 
 bool Unzip::_extractCurrentFile(const QString& folder)
 {
-    QByteArray stored;
+    QString relative;
     unsigned long long size = 0;
-    if (!_currentName(&stored, &size))
+    if (!_currentRelative(&relative, &size))
         return false;
-    const QString relative = safeRelativePath(stored);
-    if (relative.isEmpty()) {
-        qDebug() << "Unzip: refused entry" << QString::fromUtf8(stored.left(MaxNameBytes));
-        return false;
-    }
     const QString destination = folder + QLatin1Char('/') + relative;
     if (relative.endsWith(QLatin1Char('/')))
         return QDir().mkpath(destination);
@@ -233,15 +241,10 @@ bool Unzip::extractAll(const QString& target)
          step = unzGoToNextFile(handle(m_handle))) {
         if (step != UNZ_OK)
             return false;
-        QByteArray stored;
+        QString relative;
         unsigned long long size = 0;
-        if (!_currentName(&stored, &size))
+        if (!_currentRelative(&relative, &size))
             return false;
-        const QString relative = safeRelativePath(stored);
-        if (relative.isEmpty()) {
-            qDebug() << "Unzip: refused entry" << QString::fromUtf8(stored.left(MaxNameBytes));
-            return false;
-        }
         if (!relative.endsWith(QLatin1Char('/')) && (files.contains(relative) || files.contains(relative + QLatin1Char('/')))) {
             qDebug() << "Unzip: entry" << relative << "appears twice";
             return false;

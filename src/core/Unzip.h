@@ -50,6 +50,8 @@ public:
 
 private:
     bool _currentName(QByteArray* name, unsigned long long* size);
+    // The current entry's checked relative path (false, logged, when refused).
+    bool _currentRelative(QString* relative, unsigned long long* size);
 
     QString m_path;
     void* m_handle = nullptr; // minizip's unzFile

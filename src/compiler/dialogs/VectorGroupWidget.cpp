@@ -326,6 +326,15 @@ void VectorGroupWidget::on_hidePushButton_clicked(bool checked)
                                       : QStringLiteral("QPushButton { background : gray; border : none; }"));
 }
 
+std::unique_ptr<BitSelect> VectorGroupWidget::makeBitChooser()
+{
+    VectorGroupHost* host = VectorGroupHost::instance();
+    Board* board = groupBoard();
+    QWidget* chooserParent = parentWidget();
+    return std::unique_ptr<BitSelect>(host ? host->createBitSelect(board, group->face(), chooserParent, QString())
+                                           : BitSelect::create(board, group->face(), chooserParent, QString()));
+}
+
 void VectorGroupWidget::on_chooseCenterlineBitButton_clicked(bool)
 {
     if (!data)
@@ -337,12 +346,7 @@ void VectorGroupWidget::on_chooseCenterlineBitButton_clicked(bool)
         panelChanged = true;
         return;
     }
-    VectorGroupHost* host = VectorGroupHost::instance();
-    Board* board = groupBoard();
-    QWidget* chooserParent = parentWidget();
-    std::unique_ptr<BitSelect> chooser(
-        host ? host->createBitSelect(board, group->face(), chooserParent, QString())
-             : BitSelect::create(board, group->face(), chooserParent, QString()));
+    std::unique_ptr<BitSelect> chooser = makeBitChooser();
     if (!chooser)
         return;
     chooser->disableInset();
@@ -369,12 +373,7 @@ void VectorGroupWidget::on_choosePocketBitButton_clicked(bool)
 {
     if (!data)
         return;
-    VectorGroupHost* host = VectorGroupHost::instance();
-    Board* board = groupBoard();
-    QWidget* chooserParent = parentWidget();
-    std::unique_ptr<BitSelect> chooser(
-        host ? host->createBitSelect(board, group->face(), chooserParent, QString())
-             : BitSelect::create(board, group->face(), chooserParent, QString()));
+    std::unique_ptr<BitSelect> chooser = makeBitChooser();
     if (!chooser)
         return;
     chooser->disableDepth();

@@ -14,6 +14,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class BitSelect;
 class Board;
 class CarvingVectorGroup;
 class QAbstractButton;
@@ -57,6 +60,9 @@ private:
     void carryChoicesOver(VectorGroupData* old);
     void setupLaserForm();
     Board* groupBoard() const;
+    // A bit chooser over the group's board and face (the host's when one is
+    // installed); null when none could be made.
+    std::unique_ptr<BitSelect> makeBitChooser();
     void close();
 
     // Guarded: the window may take its views down before the panel.
