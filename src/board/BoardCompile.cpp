@@ -239,6 +239,9 @@ QByteArray Board::compile(unsigned version, const QString& name, QualityEnum qua
                           QString& error)
 {
     verifyFonts();
+    // The laser shifts themselves are applied while the faces are walked.
+    if (laserXShift() != 0 || laserYShift() != 0)
+        qDebug("laser mount: mixed job, offsetting laser moves by x %.3f\" y %.3f\"", laserXShift(), laserYShift());
     BoardScript::Params params;
     params.version = version;
     params.name = name;

@@ -15,6 +15,8 @@
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -230,6 +232,14 @@ TEST(BoardLaser, HeadShiftsOnlyForAJobWithRouterWork)
     EXPECT_TRUE(board->hasNonLaserWork());
     EXPECT_DOUBLE_EQ(board->laserXShift(), 0.14);
     EXPECT_DOUBLE_EQ(board->laserYShift(), 2.85);
+    {
+        // The compile says so first (with or without a program builder).
+        LogCapture log;
+        QString error;
+        board->compile(0, QStringLiteral("mixed"), QualityEnum(1), {}, error);
+        EXPECT_TRUE(log.contains(QStringLiteral("laser mount: mixed job, offsetting laser moves by x 0.140\" y 2.850\"")))
+            << log.lines().join('\n').toStdString();
+    }
     routed->hide(true, false);
     EXPECT_EQ(board->laserXShift(), 0.0);
     routed->hide(false, false);
