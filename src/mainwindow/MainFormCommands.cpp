@@ -117,9 +117,6 @@ QString MainForm::accountEmail() const
     return QString();
 }
 
-// Fonts are checked once the text tool can install them; until then every
-// font passes.
-bool MainForm::verifyFont(const QFont*, const QString&) { return true; }
 
 // ---- Tool bar commands ----
 

@@ -1,0 +1,60 @@
+// The font check before a text carving or a library item is used: an
+// installed family passes, a missing one from the web font catalogue is
+// fetched once per run, and the user is told of a missing or non-vector font.
+#include "mainwindow/MainForm.h"
+#include "mainwindow/Prompts.h"
+
+#include "text/FontInstaller.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QSet>
+#include <QStatusBar>
+
+namespace {
+
+constexpr MessageID FontNotFound = 2;
+constexpr MessageID FontNotVector = 3;
+
+// The families a download was tried for in this run, fetched or not.
+QSet<QString>& triedFamilies()
+{
+    static QSet<QString> tried;
+    return tried;
+}
+
+} // namespace
+
+bool MainForm::verifyFont(const QFont* font, const QString& patternName)
+{
+    if (!font)
+        return true;
+    const QString family = font->family();
+    bool usable = QFontDatabase::families().contains(family);
+    if (!usable && FontInstaller::isInCatalog(family) && !triedFamilies().contains(family)) {
+        triedFamilies().insert(family);
+        setStatus(tr("Getting the font \"%1\"...").arg(family));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QString error;
+        usable = FontInstaller::downloadFamily(family, &error);
+        QApplication::restoreOverrideCursor();
+        if (usable) {
+            setStatus(tr("Added the font \"%1\" from Google Fonts.").arg(family));
+            qDebug("verifyFont: fetched %s for pattern %s", qPrintable(family), qPrintable(patternName));
+        } else {
+            clearStatus();
+            qDebug("verifyFont: could not fetch %s: %s", qPrintable(family), qPrintable(error));
+        }
+    }
+    if (!usable) {
+        qDebug("verifyFont: in Pattern %s, Couldn't find %s, substituted %s", qPrintable(patternName),
+               qPrintable(family), qPrintable(QFontInfo(*font).family()));
+        Prompts::instance().message(Prompts::Kind::Warning, this, FontNotFound, family, {tr("OK")});
+        return false;
+    }
+    if (!QFontDatabase::isSmoothlyScalable(family, QString()))
+        Prompts::instance().message(Prompts::Kind::Warning, this, FontNotVector, family, {tr("OK")});
+    return true;
+}
