@@ -34,7 +34,12 @@ class PathIterator;
 class PathSpline;
 class PatternTrajectory;
 class SmPath;
+class SplineData;
 class Undo;
+
+namespace TykMath {
+struct Transform3d;
+}
 
 // One curve of a smooth outline as the outline builder reads it: its kind,
 // its ends, its arc centre or Bezier control points, and its tangent
@@ -307,8 +312,18 @@ public:
     // when the outline gives fewer than three anchors.
     Carving* buildSmoothCLinesFromOutline(double factor);
     bool canConvertToCLines() const;
-    // Converts a path carving into an editable outline and selects it.
+    // Converts a path carving into an editable outline and selects it; the
+    // text of a pattern carving or decorated outline becomes closed outlines
+    // in a new group on the face.
     bool convertToCLines();
+    // The text of a pattern carving or decorated outline placed on the
+    // board: new spline data the caller releases, with `transform` set to the
+    // map from its items to board units; null without a text or when it
+    // cannot be placed.
+    SplineData* textSplinesPlaced(TykMath::Transform3d& transform);
+    // Appends the placed glyph contours as smooth paths the caller owns;
+    // true when `paths` is not empty afterwards.
+    bool textOutlinePaths(QList<SmPath*>& paths);
     // The corners of a dense outline: points whose turn over a window of
     // neighbours is at least 45 degrees and largest within the window.
     static QList<int> outlineCorners(const QList<QPointF>& points, double window);

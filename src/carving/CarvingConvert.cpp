@@ -251,15 +251,3 @@ bool Carving::canConvertToCLines() const
     return _carvingType == PathCarving || (_carvingType == PatternCarving && text) ||
            (_carvingType == VectorOutline && decorated && text);
 }
-
-bool Carving::convertToCLines()
-{
-    if (_carvingType != PathCarving)
-        return false; // text outlines come with the text placement
-    Carving* made = buildSmoothCLinesFromOutline(1.0);
-    if (!made)
-        return false;
-    setSelected(false, true);
-    made->setSelected(true, true);
-    return true;
-}

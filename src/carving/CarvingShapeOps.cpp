@@ -31,3 +31,8 @@ Pattern CarvingShapeOps::envelopePattern(Envelope*)
 {
     return Pattern();
 }
+
+SplineData* CarvingShapeOps::deformedSplines(Envelope*)
+{
+    return nullptr;
+}

@@ -10,6 +10,7 @@ class Carving;
 class Envelope;
 class Fio;
 class PatternTrajectory;
+class SplineData;
 
 class CarvingShapeOps {
 public:
@@ -34,4 +35,7 @@ public:
     // The envelope's deformed relief; an empty pattern (the default) lets
     // the carving draw its own.
     virtual Pattern envelopePattern(Envelope* envelope);
+    // The envelope's deformed outline splines, new data the caller releases;
+    // null (the default) lets the carving place its own.
+    virtual SplineData* deformedSplines(Envelope* envelope);
 };

@@ -11,6 +11,9 @@
 #include "compiler/PocketGeometry.h"
 #include "compiler/PocketRegionPointPath.h"
 #include "curves/VectorGroupPointPath.h"
+#include "geometry/Path.h"
+#include "geometry/PathIterator.h"
+#include "paths/ClipperUtils.h"
 #include "paths/SmPath.h"
 
 #include <QDebug>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using TykMath::Point2d;
 
@@ -61,6 +65,62 @@ QList<Point2d> sampledOutline(Carving* carving)
         points.append(Point2d(x, y));
     }
     return points;
+}
+
+// The glyph outlines of a text carving (a relief, or a decorated outline,
+// whose pattern carries a text); empty for other carvings.
+std::vector<std::unique_ptr<SmPath>> glyphOutlines(Carving* c)
+{
+    std::vector<std::unique_ptr<SmPath>> out;
+    const bool textKind = c->carvingType() == Carving::PatternCarving ||
+                          (c->carvingType() == Carving::VectorOutline && c->decorated);
+    if (!textKind || !c->pattern.body || !c->pattern.body->text)
+        return out;
+    QList<SmPath*> paths;
+    c->textOutlinePaths(paths);
+    for (SmPath* p : std::as_const(paths))
+        out.emplace_back(p);
+    return out;
+}
+
+// The glyph outlines traced into cells and united under the non-zero rule,
+// so that overlapping letters give one outline: each as its cell walk.
+QList<QList<Point2d>> tracedGlyphs(const std::vector<std::unique_ptr<SmPath>>& glyphs)
+{
+    QList<Path*> traced;
+    for (const auto& glyph : glyphs) {
+        auto* path = new Path(1);
+        if (glyph->evaluate(0.3)) {
+            for (long i = 0; i < glyph->sampleCount(); ++i) {
+                double x = 0, y = 0;
+                glyph->getPoint(i, x, y);
+                path->put(x, y, 0);
+            }
+        }
+        path->end();
+        traced.append(path);
+    }
+    const QList<Path*> cleaned = ClipperUtils::pathClean(traced, false);
+    qDeleteAll(traced);
+    QList<QList<Point2d>> walks;
+    for (Path* path : cleaned) {
+        if (!path->isEmpty()) {
+            const PathIterator it(path, PathIterator::Plain);
+            const double r = path->scale();
+            double x = path->startX(), y = path->startY();
+            QList<Point2d> points{Point2d(x / r, y / r)};
+            for (int s = 0; s < path->stepCount(); ++s) {
+                const PathIterator::Delta& d = it.table[Path::stepCode(path->step(s))];
+                x += d.dx;
+                y += d.dy;
+                points.append(Point2d(x / r, y / r));
+            }
+            if (points.size() > 2)
+                walks.append(points);
+        }
+        delete path;
+    }
+    return walks;
 }
 
 } // namespace
@@ -267,7 +327,15 @@ TykMath::Rect2d VectorGroupData::computeBounds() const
         last = c;
         double x = 0, y = 0, w = 0, h = 0;
         c->dimensions(&x, &y, &w, &h);
-        const TykMath::Rect2d r(x, y, w, h);
+        TykMath::Rect2d r(x, y, w, h);
+        // Glyphs may reach past the text's box (descenders, italics).
+        for (const auto& glyph : glyphOutlines(c))
+            if (glyph->evaluate(1.0))
+                for (long i = 0; i < glyph->sampleCount(); ++i) {
+                    double px = 0, py = 0;
+                    glyph->getPoint(i, px, py);
+                    r |= TykMath::Point2d(px, py);
+                }
         if (first) {
             box = r;
             first = false;
@@ -372,6 +440,18 @@ void VectorGroupData::genMask()
         // Ids are 16 bits with 0 and 65535 reserved: the rest cannot be told apart.
         if (next >= INVALID) {
             problemNodes.append(c);
+            continue;
+        }
+        const std::vector<std::unique_ptr<SmPath>> glyphs = glyphOutlines(c);
+        if (!glyphs.empty()) {
+            for (const QList<Point2d>& points : tracedGlyphs(glyphs)) {
+                if (next >= INVALID) {
+                    problemNodes.append(c);
+                    break;
+                }
+                drawOutline(points, c, static_cast<unsigned short>(next), owners);
+                ++next;
+            }
             continue;
         }
         if (!c->closed && !c->autoClose)

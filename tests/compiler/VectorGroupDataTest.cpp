@@ -10,6 +10,10 @@
 #include "compiler/VectorGroupData.h"
 #include "constraints/Vertex.h"
 #include "core/Fio.h"
+#include "curves/SplineData.h"
+#include "curves/SplineList.h"
+#include "curves/SplineOutline.h"
+#include "curves/VLinearSpline.h"
 #include "curves/VectorGroupPointPath.h"
 
 #include "LogCapture.h"
@@ -466,4 +470,54 @@ TEST_F(VectorGroups, ManySmallOutlinesAreLabelledInOnePass)
             ++atTwo;
     EXPECT_EQ(atTwo, 5000);
     EXPECT_EQ(d.regions[VectorGroupData::UNKNOWN].level, 1);
+}
+
+namespace {
+
+// A text relief whose glyph contours are the given closed polygons (glyph
+// units), placed on the extent (x, y, w, h).
+Carving* textRelief(TestBoard& board, const QList<Polyline>& contours, double x, double y, double w, double h)
+{
+    auto* data = new SplineData;
+    for (const Polyline& contour : contours)
+        for (qsizetype i = 0; i < contour.size(); ++i) {
+            const Point2d a = contour[i], b = contour[(i + 1) % contour.size()];
+            data->splines->append(new VLinearSpline(TykMath::Point3d(a.x, a.y, 0), TykMath::Point3d(b.x, b.y, 0)));
+        }
+    const SplineOutline outline(data);
+    const Pattern pattern(QStringLiteral("sign"), QStringLiteral("O"), &outline, {}, QFont(), 0, 0,
+                          Pattern::Outline, false);
+    return new Carving(&board, 0, pattern, x, y, w, h, 0);
+}
+
+} // namespace
+
+TEST_F(VectorGroups, TextGivesOneRegionPerGlyphContourNestedAsDrawn)
+{
+    // An "O": a 10 x 20 ring with a 4 x 12 hole wound the other way (as a
+    // font draws holes), drawn 5 times larger.
+    Carving* text = textRelief(board, {rect(0, 0, 10, 20), reversedLine(rect(3, 4, 4, 12))}, 200, 100, 50, 100);
+    carvings.emplace_back(text);
+    ASSERT_TRUE(group->init({text}));
+    const QList<unsigned short> ids = data().nodeRegions.value(text);
+    ASSERT_EQ(ids.size(), 2);
+    const unsigned short ring = at(205, 150), hole = at(225, 150);
+    EXPECT_TRUE(ids.contains(ring) && ids.contains(hole) && ring != hole);
+    EXPECT_EQ(at(195, 150), 0);
+    EXPECT_EQ(data().regions[ring].level, 2);
+    EXPECT_EQ(data().regions[hole].level, 3);
+    EXPECT_EQ(data().regions[ring].children, QList<unsigned short>{hole});
+    EXPECT_TRUE(data().problemNodes.isEmpty());
+}
+
+TEST_F(VectorGroups, OverlappingGlyphsAreUnitedIntoOneOutline)
+{
+    Carving* text = textRelief(board, {rect(0, 0, 10, 10), rect(6, 0, 10, 10)}, 100, 100, 80, 50);
+    carvings.emplace_back(text);
+    ASSERT_TRUE(group->init({text}));
+    ASSERT_EQ(data().nodeRegions.value(text).size(), 1);
+    const unsigned short id = idOf(text);
+    EXPECT_EQ(at(120, 125), id);
+    EXPECT_EQ(at(160, 125), id);
+    EXPECT_TRUE(data().problemNodes.isEmpty());
 }
