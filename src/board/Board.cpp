@@ -13,6 +13,8 @@
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingVectorGroup.h"
+#include "carving/CarvingVectorGroupData.h"
 #include "core/MachineTargets.h"
 #include "core/TaskPool.h"
 #include "core/Undo.h"
@@ -523,9 +525,13 @@ void Board::setDirty()
 {
     tileLayoutValid = false;
     for (const QList<CarvingNode*>& list : roots) {
-        CarvingNodeIterator it(list, CarvingNodeIterator::CarvingsOnly);
-        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
-            static_cast<Carving*>(n)->setDirty();
+        CarvingNodeIterator it(list, CarvingNodeIterator::All);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+            if (auto* c = dynamic_cast<Carving*>(n))
+                c->setDirty();
+            else if (auto* g = dynamic_cast<CarvingVectorGroup*>(n); g && g->vectorGroupData)
+                g->vectorGroupData->refresh(g);
+        }
     }
 }
 

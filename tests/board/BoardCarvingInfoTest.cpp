@@ -8,6 +8,7 @@
 
 #include "carving/Carving.h"
 #include "carving/Cut.h"
+#include "constraints/Vertex.h"
 #include "core/Undo.h"
 
 #include <gtest/gtest.h>
@@ -218,4 +219,38 @@ TEST(CarvingInfoRecord, TheCentreLockCentresAndStaysOn)
     EXPECT_TRUE(c->hCentered);
     EXPECT_NEAR(left(c), (1536 - 128) / 2.0, 2);
     EXPECT_FALSE(c->vCentered);
+}
+
+TEST(CarvingInfoRecord, RadiiThatShowAlikeInInchesCountAsShared)
+{
+    // The ribbon shows radii in inches to three places: at 128 units per
+    // inch 128.01 and 128.05 both read 1.000, 128.2 reads 1.002.
+    struct Case {
+        double first, second;
+        bool shared;
+    } const cases[] = {{128.01, 128.05, true}, {128, 128.2, false}, {128, 128, true}};
+    for (const Case& k : cases) {
+        Plank plank;
+        SummaryHost host;
+        Carving* newest = nullptr;
+        for (double r : {k.second, k.first}) {
+            auto* c = new Carving(plank.board.get(), 0, Carving::OvalOutline);
+            const double x = 300 + r * (r == k.first ? 0 : 3);
+            const QPointF at[3] = {QPointF(x, 400), QPointF(x + r, 400), QPointF(x, 400 + r)};
+            for (int i = 0; i < 3; ++i) {
+                auto* v = new Vertex(c, i == 0 ? Vertex::ConstructionPoint : Vertex::OutlinePoint, at[i].x(),
+                                     at[i].y());
+                c->vertices().append(v);
+                v->inList = true;
+            }
+            c->updateVertices(false);
+            c->closed = true;
+            c->setSelected(true, false);
+            newest = c;
+        }
+        BoardCarving::updateCarvingInfo(plank.board.get(), &host);
+        EXPECT_TRUE(host.summary.radiusOffered) << k.first << " " << k.second;
+        EXPECT_EQ(host.summary.radiusSet, k.shared) << k.first << " " << k.second;
+        EXPECT_DOUBLE_EQ(host.summary.radius, newest->radius()) << "the newest carving gives the value";
+    }
 }

@@ -351,6 +351,8 @@ public:
     void setBit(Bit* bit) override { boundary = bit; }
     void setPocketBit(Bit* bit) override { pocket = bit; }
     void setLaserWorked(bool on) override { laserWorked = on; }
+    void refresh(CarvingVectorGroup* group) override { refreshedFor.append(group); }
+    QList<CarvingVectorGroup*> refreshedFor;
     Bit* boundary = nullptr;
     Bit* pocket = nullptr;
     bool laserWorked = false;
@@ -383,4 +385,24 @@ TEST(BoardLaser, AVectorGroupWithItsOwnSettingsGetsARasterAndAnEtchTool)
     EXPECT_EQ(data->boundary->description.name, QStringLiteral("Etching 30% 2ips"));
     EXPECT_EQ(data->boundary->description.power, 30);
     EXPECT_TRUE(data->laserWorked);
+}
+
+TEST(BoardDirty, RebuildsNestedVectorGroupsRegionsAndMarksEveryCarving)
+{
+    auto board = plank();
+    auto* outer = new CarvingGroup(board.get(), 0, nullptr);
+    auto* group = new CarvingVectorGroup(board.get(), 0, outer);
+    delete group->vectorGroupData;
+    auto* data = new ToolRecorder;
+    group->vectorGroupData = data;
+    auto* member = new Carving(board.get(), 0, Carving::VectorOutline);
+    member->closed = true;
+    ASSERT_TRUE(member->moveTo(group, nullptr));
+    auto* onBack = new Carving(board.get(), 5, Carving::VectorOutline);
+    member->dirty = onBack->dirty = false;
+
+    board->setDirty();
+    EXPECT_EQ(data->refreshedFor, QList<CarvingVectorGroup*>{group});
+    EXPECT_TRUE(member->dirty);
+    EXPECT_TRUE(onBack->dirty);
 }
