@@ -93,8 +93,9 @@ float BoardViewData::minZRowDepth(const Board* board, int row) const
     return rowDepth(board, row, [](float a, float b) { return a < b; });
 }
 
-float BoardViewData::requiredDiameterDepth(const Board*) const
+float BoardViewData::requiredDiameterDepth(const Board* board) const
 {
-    return 0;
+    // Each render of a rotary board keeps the shallowest depth it carves.
+    return board ? board->rotaryBackDepth : 0;
 }
 

@@ -2,9 +2,12 @@
 // board page its live preview, OK and Cancel.
 #include "FilesFixture.h"
 
+#include "bits/Bit.h"
+#include "bits/dialogs/BitSelect.h"
 #include "board/BoardRenderService.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "mainwindow/GearDialog.h"
@@ -279,4 +282,78 @@ TEST_F(GearTool, TheViewsSettingsPresetTheDialog)
     });
     act("Gear Tool")->trigger();
     EXPECT_EQ(prompts().asked.size(), 1);
+}
+
+namespace {
+
+// A chooser that answers at once with the bit the test put in `answer`,
+// keeping what it was asked.
+class ScriptedChooser : public BitSelect {
+public:
+    static inline Bit* answer = nullptr;
+    static inline int accepted = 1;
+    static inline BitOperation askedFor = BoardBit;
+    static inline Bit* offered = nullptr;
+    static inline bool depthOff = false, passOff = false, insetOff = false;
+
+    static BitSelect* make(Board*, int, QWidget*, const QString&) { return new ScriptedChooser; }
+
+    Bit* bit() override { return answer; }
+    void setBit(Bit* bit, BitOperation operation) override
+    {
+        offered = bit;
+        askedFor = operation;
+    }
+    void disableDepth() override { depthOff = true; }
+    double depth() const override { return 0; }
+    void setDepth(double) override {}
+    void disableMaxPassDepth() override { passOff = true; }
+    double maxPassDepth() const override { return 0; }
+    void setMaxPassDepth(double) override {}
+    void disableInset() override { insetOff = true; }
+    double inset() const override { return 0; }
+    void setInset(double) override {}
+    void disableCleanPass() override {}
+    bool cleanPass() const override { return false; }
+    void setCleanPass(bool) override {}
+    void disableSettings() override {}
+    int exec() override { return accepted; }
+};
+
+} // namespace
+
+TEST_F(GearTool, TheCutBitChosenInTheDialogCutsTheGearOut)
+{
+    Board* board = openNew(form());
+    // The gear keeps pointing at its bit until the board goes at tear-down.
+    static Bit* const spiral = new Bit;
+    Bit& chosen = *spiral;
+    chosen.description.name = QStringLiteral("1/8 in Spiral");
+    ScriptedChooser::answer = &chosen;
+    BitSelect::setFactory(&ScriptedChooser::make);
+    QString shownBefore, shownAfter;
+    answerGear(QDialog::Accepted, [&](GearDialog* gear) {
+        // A cancelled chooser changes nothing, an accepted one sets the bit.
+        ScriptedChooser::accepted = 0;
+        gear->bitButton->click();
+        shownBefore = gear->bitButton->text();
+        ScriptedChooser::accepted = 1;
+        gear->bitButton->click();
+        shownAfter = gear->bitButton->text();
+    });
+    act("Gear Tool")->trigger();
+    BitSelect::setFactory(nullptr);
+
+    EXPECT_EQ(ScriptedChooser::askedFor, BitSelect::CutOutBit);
+    EXPECT_TRUE(ScriptedChooser::depthOff && ScriptedChooser::passOff && ScriptedChooser::insetOff);
+    EXPECT_NE(shownBefore, chosen.description.name);
+    EXPECT_EQ(shownAfter, chosen.description.name);
+    int cutWithIt = 0;
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
+        const Carving* c = static_cast<Carving*>(node);
+        if (c->currentCut && c->currentCut->cutBit == &chosen)
+            ++cutWithIt;
+    }
+    EXPECT_GE(cutWithIt, 1);
 }

@@ -351,6 +351,10 @@ TEST(BoardStatus, RotaryDiametersAndSuffixes)
     cell(board.get(), 0, 3, 10) = 16 * 32; // a quarter inch deep
     EXPECT_EQ(view.statusText(p),
               QStringLiteral("Plank Front Face: 0.000\" x 0.078\" : Dia. [1.000 - 1.500]\"  Req. Dia.: 1.500\""));
+    // The blank needed follows the shallowest depth the last render found.
+    board->rotaryBackDepth = 16 * 16; // an eighth of an inch everywhere
+    EXPECT_EQ(view.statusText(p),
+              QStringLiteral("Plank Front Face: 0.000\" x 0.078\" : Dia. [1.000 - 1.500]\"  Req. Dia.: 1.250\""));
 
     // A carving under the point adds its kind and name.
     std::unique_ptr<Board> flat(makeBoard(256, 128));

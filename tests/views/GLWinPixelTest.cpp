@@ -225,3 +225,33 @@ TEST_F(GLWinPixels, CylindersAreClosedAlongTheirSeam)
         }
     }
 }
+
+TEST_F(GLWinPixels, WrappedBoardsAreClosedByTheirEndDiscs)
+{
+    // Discs of radius 30 about the axis through the origin, 40 apart along
+    // it. Seen down the axis each end is a filled round of that radius.
+    struct Case {
+        const char* label;
+        bool widthAxis;
+    } const cases[] = {{"rotary ends", false}, {"fourth-axis ends", true}};
+    for (const Case& c : cases) {
+        view.scene = [&](TestView& v, int, bool) {
+            v.setLighting(false);
+            glColor3f(1.0f, 1.0f, 1.0f);
+            if (c.widthAxis)
+                v.drawRadialEndsWidthAxis(30.0, 0.0, 40.0);
+            else
+                v.drawRadialEndsHeightAxis(30.0, 0.0, 40.0);
+            return true;
+        };
+        view.arcBall().setRotation(TykMath::Quaternion::rotationDegrees(90.0, 1.0, 0.0, 0.0));
+        const QImage image = view.render();
+        view.resetView();
+        EXPECT_FALSE(isClear(at(image, 0, 0))) << c.label;
+        EXPECT_FALSE(isClear(at(image, 25, 0))) << c.label;
+        EXPECT_FALSE(isClear(at(image, 0, -25))) << c.label;
+        EXPECT_TRUE(isClear(at(image, 35, 0))) << c.label;
+        EXPECT_TRUE(isClear(at(image, 0, 35))) << c.label;
+        EXPECT_TRUE(isClear(at(image, 24, 24))) << c.label; // beyond the rim on the diagonal
+    }
+}

@@ -6,8 +6,21 @@
 #include "bits/BoardBitInfo.h"
 #include "core/TargetNames.h"
 
+namespace {
+
+BitSelect::Factory installedFactory = nullptr;
+
+} // namespace
+
+void BitSelect::setFactory(Factory factory)
+{
+    installedFactory = factory;
+}
+
 BitSelect* BitSelect::create(Board* board, int face, QWidget* parent, const QString& title)
 {
+    if (installedFactory)
+        return installedFactory(board, face, parent, title);
     // An exact comparison: the older line's boards are the only ones whose
     // machine cannot take project and user bits.
     if (board && BoardBitInfo::targetName(board) == QLatin1String(klmTargetName))

@@ -52,4 +52,9 @@ public:
     // The caller owns the result and deletes it through this interface. The
     // face is the board face the caller works on (0 to 5).
     static BitSelect* create(Board* board, int face, QWidget* parent, const QString& title);
+
+    // Replaces the chooser create() makes (tests answer it without a modal
+    // loop); null restores the dialogs.
+    using Factory = BitSelect* (*)(Board* board, int face, QWidget* parent, const QString& title);
+    static void setFactory(Factory factory);
 };
