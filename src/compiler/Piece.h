@@ -179,6 +179,8 @@ public:
     static QList<double> _tabPositions(const QList<TykMath::Point3d>& path, const QList<TykMath::Point2d>& tabs);
     // The unreduced points of the last of these operations, for diagnostics.
     QList<VelPoint> lastPoints;
+    // The operations the generators have written.
+    int operationCount = 0;
 
     // ---- G-code output (PieceGCode.cpp) ----
     // With the board's G-code output on, every face of every quality also

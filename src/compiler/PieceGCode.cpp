@@ -450,6 +450,31 @@ bool Piece::outputGCode(const unsigned char* points, int byteCount, double zScal
     for (int i = 0; i < n && finite; ++i)
         for (int k = 0; k < 3; ++k)
             finite = finite && std::isfinite(at(i, k) * scale * (k == 2 ? zScale : 1.0));
+    // A feed of 0 would go out as "F0", which a controller refuses to cut
+    // at: a table entry without a feed takes the one before it (the first
+    // entry the first feed the table has), as the bit's own feed rules do; a
+    // plunge without a feed the slowest of the table. A bit without any feed
+    // cannot be written for another machine.
+    double anyFeed = 0;
+    for (int i = 0; i < 3 && !(anyFeed > 0); ++i)
+        anyFeed = f.feed[i];
+    if (finite && !(anyFeed > 0)) {
+        qDebug("G-code: bit %s has no feed rate; the face's G-code is not written",
+               qPrintable(gcodeSafeName(bit->description.name)));
+        fail(QStringLiteral("The bit \"%1\" has no feed rate; no G-code was written.").arg(bit->description.name));
+        _gcodeRefused = true;
+        return false;
+    }
+    if (finite) {
+        double slowest = anyFeed;
+        for (int i = 0; i < 3; ++i) {
+            if (!(f.feed[i] > 0))
+                f.feed[i] = i > 0 ? f.feed[i - 1] : anyFeed;
+            slowest = std::min(slowest, f.feed[i]);
+        }
+        if (!(f.plunge > 0))
+            f.plunge = slowest;
+    }
     if (!finite) {
         qDebug("G-code: a block of bit %s holds a value that is not a number; the face's G-code is not written",
                qPrintable(gcodeSafeName(bit->description.name)));

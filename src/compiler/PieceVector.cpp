@@ -156,7 +156,10 @@ void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool
     op->setUsesWAxis(wAxis);
     op->setPointFormatV2(formatV2);
     op->setData(block.constData(), uint32_t(block.size()));
-    error |= writer->addOp(op, Script4::takeTime());
+    const Error added = writer->addOp(op, Script4::takeTime());
+    if (!added)
+        ++operationCount;
+    error |= added;
 }
 
 void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin, bool chainEnd,

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QJsonParseError>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -754,4 +755,82 @@ TEST(GCodeOutput, ACompileWithAFeedThatIsNotANumberFails)
     EXPECT_TRUE(script.errorText().contains(QLatin1String("not a number"))) << script.errorText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc")));
     Piece::setGenerator(nullptr);
+}
+
+// Another controller reads numbers with a point: a user's locale with a
+// decimal comma changes nothing in either file.
+TEST(GCodeOutput, NumbersAreWrittenWithAPointWhateverTheLocale)
+{
+    QJsonObject m = baseMachine();
+    m.insert(QStringLiteral("spindle-dwell"), 1.5);
+    m.insert(QStringLiteral("toolChange"), QJsonArray{QStringLiteral("G0 Z%safeheight\n")});
+    m.insert(QStringLiteral("safe-height"), 1.25);
+    writeDefinition(QStringLiteral("TestMill"), m);
+    auto run = [] {
+        auto board = gcodeBoard();
+        auto bit = feedBit(1);
+        OneCompile c(board.get(), 3);
+        c.useBit(bit.get());
+        c.output({{1.5f, 1.25f, 0.125f}, {2.5f, 1.25f, 0.375f}});
+        c.finish();
+        return std::pair(readText(backFile()), readText(backFile(QStringLiteral(".camotics"))));
+    };
+    const auto plain = run();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto german = run();
+    QLocale::setDefault(before);
+    EXPECT_EQ(german, plain);
+    EXPECT_TRUE(plain.first.contains(QLatin1String("G4 P1.5 ")));
+    EXPECT_TRUE(plain.first.contains(QLatin1String("G0 Z1.25\n")));
+    EXPECT_TRUE(plain.first.contains(QLatin1String("G1 X2.500000 Y6.750000 Z-0.375000\n")));
+    EXPECT_FALSE(plain.first.contains(QLatin1Char(',')));
+}
+
+// A controller will not cut at feed 0: a table entry without a feed takes
+// the one before it, a plunge without one the slowest; a bit with no feed
+// at all writes no file.
+TEST(GCodeOutput, FeedsMissingFromTheBitTakeTheTablesOwn)
+{
+    writeDefinition(QStringLiteral("TestMill"), baseMachine());
+    const struct {
+        const char* label;
+        Bit::VelTable vel;
+        float plunge;
+        QStringList feeds; // the F words, in order; empty: refused
+    } rows[] = {
+        {"one entry, no plunge", {0, 1.0f, 0, 0, 0, 0}, 0, {"F60.000000 (Set feed rate)", "G0", "G1", "G1"}},
+        {"a gap in the middle", {0.1f, 1.0f, 0.2f, 0, 0.4f, 0.25f}, 0.2f,
+         {"F60.000000 (Set feed rate)", "G0", "F12.000000", "G1", "F60.000000", "G1"}},
+        {"no feed at all", {0, 0, 0, 0, 0, 0}, 0.2f, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto board = gcodeBoard();
+        auto bit = feedBit(1);
+        bit->description.vectorVel = row.vel;
+        bit->description.plungeVel = row.plunge;
+        OneCompile c(board.get(), 3);
+        c.useBit(bit.get());
+        // A plunge, then a move along X at 0.15 in (between D0 and D1).
+        const QByteArray b = block({{1, 1, 0.15f}, {2, 1, 0.15f}});
+        const bool written = c.piece->outputGCode(reinterpret_cast<const unsigned char*>(b.constData()),
+                                                  int(b.size()), 1.0, false, QUALITY_DRAFT, 4, 0);
+        c.finish();
+        EXPECT_EQ(written, !row.feeds.isEmpty());
+        if (row.feeds.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(backFile()));
+            EXPECT_TRUE(c.piece->errorText().contains(QLatin1String("no feed rate")));
+            continue;
+        }
+        QStringList words;
+        for (const QString& l : linesOf(backFile()))
+            if (l.startsWith(QLatin1Char('F')))
+                words << l;
+            else if (l.startsWith(QLatin1String("G1 ")) ||
+                     (l.startsWith(QLatin1String("G0 X")) && !l.startsWith(QLatin1String("G0 X "))))
+                words << l.left(2); // the moves of the block
+        EXPECT_EQ(words, row.feeds);
+        EXPECT_FALSE(readText(backFile()).contains(QLatin1String("F0.000000")));
+    }
 }
