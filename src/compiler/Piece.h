@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <climits>
@@ -124,6 +125,31 @@ public:
     static std::atomic<qint64> _reducePts;
     static std::atomic<qint64> _reduceCalls;
 
+    // ---- Generator time table (PieceStages.cpp) ----
+    // Each generator adds its time and one call to its row however it ends;
+    // reportStages() logs the table (no compile step calls it) and answers
+    // the lines it logged.
+    static constexpr int StageCount = 6;
+    static const char* const _stageNames[StageCount];
+    static std::atomic<qint64> _stageMs[StageCount];
+    static std::atomic<int> _stageCalls[StageCount];
+    // The row of a generator by its function name; unknown names share the
+    // last row (the edge rout's).
+    static int stageIndex(const char* name);
+    static QStringList reportStages();
+    // Times one generator call into its row.
+    class StageTimer {
+    public:
+        explicit StageTimer(const char* name);
+        ~StageTimer();
+        StageTimer(const StageTimer&) = delete;
+        StageTimer& operator=(const StageTimer&) = delete;
+
+    private:
+        int _index;
+        qint64 _startNs;
+    };
+
     // ---- Relief raster operation (PieceRaster.cpp) ----
     // Turns a raster element into one raster operation: its grids are
     // transposed in place (a run of cellsY values is one row at fixed X) and
@@ -153,6 +179,8 @@ public:
     static QList<double> _tabPositions(const QList<TykMath::Point3d>& path, const QList<TykMath::Point2d>& tabs);
     // The unreduced points of the last of these operations, for diagnostics.
     QList<VelPoint> lastPoints;
+    // The operations the generators have written.
+    int operationCount = 0;
 
     // ---- G-code output (PieceGCode.cpp) ----
     // With the board's G-code output on, every face of every quality also
@@ -170,7 +198,10 @@ public:
     // feed lines it needs; nothing unless a G-code file is open. Depths are
     // multiplied by zScale; raster blocks take their feeds from the bit's
     // schedule for `quality`, others from its vector feeds.
-    void outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
+    // A block holding a coordinate, or a bit feed, that is not a finite
+    // number is refused whole: nothing of it is written, the face's files
+    // are dropped, and the answer is false with the reason in fail().
+    bool outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
                      QualityEnum quality, int stride, int offset);
     // The safe Z height in output units.
     double safeHeight() const;
@@ -269,6 +300,8 @@ private:
     std::unique_ptr<QSaveFile> _gcodeFile;
     std::unique_ptr<QSaveFile> _simulatorFile;
     bool _simulatorHasTool = false;
+    // A block of the face was refused: its files are not kept.
+    bool _gcodeRefused = false;
     // What the controller holds: the modal feed and the last X and Y sent.
     double _lastFeed = 0;
     double _lastX = 0;

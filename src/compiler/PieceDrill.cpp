@@ -26,6 +26,7 @@ constexpr double MaxSteps = 10000;
 
 void Piece::generateDrill(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
+    const StageTimer timing("generateDrill");
     if (!element || element->kind != CutElement::Drill)
         return;
     auto* e = static_cast<DrillElement*>(element);
@@ -93,6 +94,7 @@ void Piece::generateDrill(CutElement* element, CutElement* next, bool chainBegin
 
 void Piece::generateKeyhole(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
+    const StageTimer timing("generateKeyhole");
     if (!element || element->kind != CutElement::Keyhole)
         return;
     auto* e = static_cast<KeyholeElement*>(element);
@@ -127,6 +129,7 @@ void Piece::generateKeyhole(CutElement* element, CutElement* next, bool chainBeg
 
 void Piece::generateEdgeRout(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
+    const StageTimer timing("generateEdgeRout");
     if (!element || element->kind != CutElement::EdgeRout)
         return;
     auto* e = static_cast<EdgeroutElement*>(element);

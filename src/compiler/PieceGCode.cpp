@@ -289,6 +289,7 @@ bool Piece::_openGCodeFiles()
     _lastY = 0;
     gcodeFeeds = {};
     _simulatorHasTool = false;
+    _gcodeRefused = false;
 
     // The builder's quality number counts from 1 for the Draft-compiled
     // program, which users know as "Good" (and the second as "Best"); the
@@ -348,6 +349,12 @@ void Piece::_writeSimulatorTool(const Bit* bit)
         const double half = bit->description.angle / 2.0 * M_PI / 180.0;
         length = std::tan(half) > 0 ? (diameter / 2) / std::tan(half) : length;
     }
+    if (!std::isfinite(diameter) || !std::isfinite(length)) {
+        qDebug("G-code: bit %s has a width or length that is not a number; the face's G-code is not written",
+               qPrintable(gcodeSafeName(bit->description.name)));
+        _gcodeRefused = true;
+        return;
+    }
     const QString units = metric ? QStringLiteral("\"metric\"") : QStringLiteral("\"imperial\"");
     QString entry = _simulatorHasTool ? QStringLiteral(",\n") : QString();
     entry += QStringLiteral("\t\t\"%1\": {\n").arg(toolCount);
@@ -363,6 +370,8 @@ void Piece::_writeSimulatorTool(const Bit* bit)
 
 void Piece::_closeGCodeFiles(bool keep)
 {
+    keep = keep && !_gcodeRefused;
+    _gcodeRefused = false;
     if (_gcodeFile) {
         _gcodeLine(QStringLiteral("G0 Z") + fixed6(safeHeight()));
         if (const QString stop = _stopSpindleLine(); !stop.isEmpty())
@@ -399,17 +408,83 @@ void Piece::_closeGCodeFiles(bool keep)
         qDebug("new gcode filename is %s", qPrintable(gcodeName));
 }
 
-void Piece::outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
+bool Piece::outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
                         QualityEnum quality, int stride, int offset)
 {
     if (!_gcodeFile)
-        return;
+        return true;
     const BitEntry* entry = currentBitEntry;
     const Bit* bit = entry ? entry->bit : nullptr;
     if (!bit) {
         qDebug("G-code: a block without a bit is not written");
-        return;
+        return true;
     }
+
+    const Bit::VelTable& table =
+        raster ? bit->description.carve[quality < QUALITY_CARVE_COUNT ? quality : QUALITY_DRAFT].vel
+               : bit->description.vectorVel;
+    const double scale = metric ? MmPerInch : 1.0;
+    GCodeFeeds f;
+    const float depths[3] = {table.depth0, table.depth1, table.depth2};
+    const float speeds[3] = {table.vel0, table.vel1, table.vel2};
+    for (int i = 0; i < 3; ++i) {
+        f.depth[i] = depths[i] * scale;
+        f.feed[i] = speeds[i] * 60.0 * scale;
+    }
+    f.plunge = bit->description.plungeVel * 60.0 * scale;
+
+    const int n = stride > 0 && offset >= 0 && offset + 3 <= stride && byteCount > 0
+                      ? byteCount / (stride * int(sizeof(float)))
+                      : 0;
+    auto at = [&](int i, int k) {
+        float v;
+        std::memcpy(&v, points + (size_t(i) * stride + offset + k) * sizeof(float), sizeof v);
+        return double(v);
+    };
+
+    // Another controller takes whatever it is sent: a move or a feed that is
+    // not a number must never reach a file.
+    bool finite = !_gcodeRefused && std::isfinite(zScale) && std::isfinite(f.plunge);
+    for (int i = 0; i < 3; ++i)
+        finite = finite && std::isfinite(f.depth[i]) && std::isfinite(f.feed[i]);
+    for (int i = 0; i < n && finite; ++i)
+        for (int k = 0; k < 3; ++k)
+            finite = finite && std::isfinite(at(i, k) * scale * (k == 2 ? zScale : 1.0));
+    // A feed of 0 would go out as "F0", which a controller refuses to cut
+    // at: a table entry without a feed takes the one before it (the first
+    // entry the first feed the table has), as the bit's own feed rules do; a
+    // plunge without a feed the slowest of the table. A bit without any feed
+    // cannot be written for another machine.
+    double anyFeed = 0;
+    for (int i = 0; i < 3 && !(anyFeed > 0); ++i)
+        anyFeed = f.feed[i];
+    if (finite && !(anyFeed > 0)) {
+        qDebug("G-code: bit %s has no feed rate; the face's G-code is not written",
+               qPrintable(gcodeSafeName(bit->description.name)));
+        fail(QStringLiteral("The bit \"%1\" has no feed rate; no G-code was written.").arg(bit->description.name));
+        _gcodeRefused = true;
+        return false;
+    }
+    if (finite) {
+        double slowest = anyFeed;
+        for (int i = 0; i < 3; ++i) {
+            if (!(f.feed[i] > 0))
+                f.feed[i] = i > 0 ? f.feed[i - 1] : anyFeed;
+            slowest = std::min(slowest, f.feed[i]);
+        }
+        if (!(f.plunge > 0))
+            f.plunge = slowest;
+    }
+    if (!finite) {
+        qDebug("G-code: a block of bit %s holds a value that is not a number; the face's G-code is not written",
+               qPrintable(gcodeSafeName(bit->description.name)));
+        fail(QStringLiteral("The tool path of the bit \"%1\" holds a size, position or feed that is not a "
+                            "number; no G-code was written.")
+                 .arg(bit->description.name));
+        _gcodeRefused = true;
+        return false;
+    }
+
     const QString safe = QStringLiteral("G0 Z") + fixed6(safeHeight());
     _gcodeLine(safe);
 
@@ -441,34 +516,15 @@ void Piece::outputGCode(const unsigned char* points, int byteCount, double zScal
                 QStringLiteral("G4 P%1 (Wait for spindle to reach speed)").arg(spindleDwell, 0, 'f', 1));
     }
 
-    const Bit::VelTable& table =
-        raster ? bit->description.carve[quality < QUALITY_CARVE_COUNT ? quality : QUALITY_DRAFT].vel
-               : bit->description.vectorVel;
-    const double scale = metric ? MmPerInch : 1.0;
-    GCodeFeeds f;
-    const float depths[3] = {table.depth0, table.depth1, table.depth2};
-    const float speeds[3] = {table.vel0, table.vel1, table.vel2};
-    for (int i = 0; i < 3; ++i) {
-        f.depth[i] = depths[i] * scale;
-        f.feed[i] = speeds[i] * 60.0 * scale;
-        if (!raster)
+    if (!raster)
+        for (int i = 0; i < 3; ++i)
             qDebug("depth: %f <==> velocity: %f", f.depth[i], f.feed[i]);
-    }
-    f.plunge = bit->description.plungeVel * 60.0 * scale;
     gcodeFeeds = f;
 
     _gcodeLine(QStringLiteral("F") + fixed6(f.feed[0]) + QStringLiteral(" (Set feed rate)"));
     _lastFeed = f.feed[0];
     QString lastFeedText = fixed6(_lastFeed);
 
-    const int n = stride > 0 && offset >= 0 && offset + 3 <= stride && byteCount > 0
-                      ? byteCount / (stride * int(sizeof(float)))
-                      : 0;
-    auto at = [&](int i, int k) {
-        float v;
-        std::memcpy(&v, points + (size_t(i) * stride + offset + k) * sizeof(float), sizeof v);
-        return double(v);
-    };
     for (int i = 0; i < n; ++i) {
         const double x = at(i, 0) * scale;
         const double y = yOffset - at(i, 1) * scale;
@@ -490,4 +546,5 @@ void Piece::outputGCode(const unsigned char* points, int byteCount, double zScal
         _lastY = y;
     }
     _gcodeLine(safe);
+    return true;
 }

@@ -3,6 +3,7 @@
 // the machine's point rate.
 #include "compiler/Piece.h"
 
+#include "compiler/CompileSwitches.h"
 #include "compiler/PointReduce.h"
 
 #include "bits/Bit.h"
@@ -30,14 +31,12 @@ constexpr float MaxFourthAxisVelocity = 9.0f;
 
 bool secondFormatAllowed()
 {
-    static const bool allowed = qEnvironmentVariableIsSet("HB_POINT_FORMAT_V2");
-    return allowed;
+    return CompileSwitches::get().pointFormatV2;
 }
 
 bool rateCapOff()
 {
-    static const bool off = !qgetenv("HB_NO_RATE_CAP").isEmpty();
-    return off;
+    return CompileSwitches::get().noRateCap;
 }
 
 void put(QByteArray& block, qsizetype& at, float v)

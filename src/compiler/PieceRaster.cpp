@@ -5,6 +5,8 @@
 // with their lead-in, lead-out and overscan.
 #include "compiler/Piece.h"
 
+#include "compiler/CompileSwitches.h"
+
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "machine/stream/ProjectWriter.h"
@@ -14,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -39,28 +40,6 @@ constexpr double DeadbandEpsilon = 1e-9;
 constexpr double TwoPi = 6.283185307179586;
 // More passes than this is a broken element or bit, not a relief.
 constexpr double MaxPasses = 10000;
-
-struct RasterSwitches {
-    bool roughFrame = false;
-    double deadband = 0;
-    double perpReduce = 0;
-    bool legacyReduce = false;
-};
-
-const RasterSwitches& switches()
-{
-    static RasterSwitches s;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        s.roughFrame = qgetenv("HB_ROUGH_FRAME") == "1";
-        const double band = qgetenv("HB_Z_DEADBAND").toDouble();
-        s.deadband = band > 0 ? band : 0;
-        const double perp = qgetenv("HB_PERP_REDUCE").toDouble();
-        s.perpReduce = perp > 0 ? std::clamp(perp, 0.0001, 0.01) : 0;
-        s.legacyReduce = qgetenv("HB_LEGACY_REDUCE") == "1";
-    });
-    return s;
-}
 
 bool noStepoverLogged = false;
 
@@ -93,6 +72,7 @@ QualityEnum Piece::rasterBitQuality(int quality)
 
 void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
+    const StageTimer timing("generateRaster");
     if (!element || element->kind != CutElement::Raster)
         return;
     auto* e = static_cast<RasterElement*>(element);
@@ -127,7 +107,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     const QualityEnum quality = e->quality < QUALITY_CARVE_COUNT ? QualityEnum(e->quality) : bitQuality;
 
     const Bit::Description& d = bit->description;
-    const RasterSwitches& sw = switches();
+    const CompileSwitches& sw = CompileSwitches::get();
     const bool laser = d.toolType == Bit::Laser;
     const bool fourthAxis = board && board->fourthAxis;
     const bool rotary = board && board->rotary;
@@ -381,7 +361,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                                 diveLimited = true;
                             }
                         }
-                        if (!laser && sw.deadband > 0) {
+                        if (!laser && sw.zDeadband > 0) {
                             double out;
                             if (dbFirst) {
                                 out = z;
@@ -391,7 +371,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                                 if (z <= dbOut) {
                                     out = z;
                                     trend = -1;
-                                } else if (z - dbOut >= sw.deadband) {
+                                } else if (z - dbOut >= sw.zDeadband) {
                                     out = z;
                                     trend = 1;
                                 } else {
@@ -402,7 +382,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                                 if (z >= dbOut) {
                                     out = z;
                                     trend = 1;
-                                } else if (dbOut - z >= sw.deadband) {
+                                } else if (dbOut - z >= sw.zDeadband) {
                                     out = z;
                                     trend = -1;
                                 } else {
@@ -569,7 +549,12 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     }
     e->points = _packPoints(block, "ras-raw", "raster", 4, per, formatV2, fourthAxis, laser, tolerance);
     e->pointBytes = int(e->points.size());
-    outputGCode(reinterpret_cast<const unsigned char*>(e->points.constData()), int(e->points.size()), 1.0,
-                true, quality, per, formatV2 && fourthAxis ? 1 : 0);
+    // A laser's depths are fractions of its pass; the G-code scales them by
+    // the board's thickness.
+    if (!outputGCode(reinterpret_cast<const unsigned char*>(e->points.constData()), int(e->points.size()),
+                     laser ? thickness : 1.0, true, quality, per, formatV2 && fourthAxis ? 1 : 0)) {
+        error |= ERR_FATAL;
+        return;
+    }
     _addGCodeOp(GCODE_RASTER, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->points, error);
 }

@@ -136,8 +136,11 @@ void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool
     // Raster blocks go out with their own quality's feeds (PieceRaster.cpp).
     if (kind != GCODE_RASTER) {
         const bool shifted = formatV2 && wAxis;
-        outputGCode(reinterpret_cast<const unsigned char*>(block.constData()), int(block.size()), 1.0, false,
-                    QUALITY_DRAFT, floatsPerPoint(formatV2, wAxis, laser), shifted ? 1 : 0);
+        if (!outputGCode(reinterpret_cast<const unsigned char*>(block.constData()), int(block.size()), 1.0,
+                         false, QUALITY_DRAFT, floatsPerPoint(formatV2, wAxis, laser), shifted ? 1 : 0)) {
+            error |= ERR_FATAL;
+            return;
+        }
     }
     if (!writer)
         return;
@@ -153,7 +156,10 @@ void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool
     op->setUsesWAxis(wAxis);
     op->setPointFormatV2(formatV2);
     op->setData(block.constData(), uint32_t(block.size()));
-    error |= writer->addOp(op, Script4::takeTime());
+    const Error added = writer->addOp(op, Script4::takeTime());
+    if (!added)
+        ++operationCount;
+    error |= added;
 }
 
 void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin, bool chainEnd,
@@ -167,6 +173,7 @@ void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kin
 
 void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
+    const StageTimer timing("generateVector");
     if (!element ||
         !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket ||
           element->kind == CutElement::CutThru))
@@ -351,6 +358,7 @@ QList<double> Piece::_tabPositions(const QList<Point3d>& path, const QList<Point
 
 void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
+    const StageTimer timing("generateCutThru");
     if (!element || element->kind != CutElement::CutThru)
         return;
     auto* e = static_cast<VectorElement*>(element);

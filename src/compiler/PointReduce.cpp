@@ -1,5 +1,7 @@
 #include "compiler/PointReduce.h"
 
+#include "compiler/CompileSwitches.h"
+
 #include <QList>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -13,16 +15,12 @@ struct ReduceSettings {
     int maxSpan = 8192;
 };
 
-// Read once, at the first reduction.
-const ReduceSettings& settings()
+ReduceSettings settings()
 {
-    static const ReduceSettings s = [] {
-        ReduceSettings r;
-        r.amortise = qgetenv("HB_PERP_AMORTISE") != "0";
-        r.maxSpan = r.amortise ? 8192 : 512;
-        return r;
-    }();
-    return s;
+    ReduceSettings r;
+    r.amortise = CompileSwitches::get().perpAmortise;
+    r.maxSpan = r.amortise ? 8192 : 512;
+    return r;
 }
 
 class Chunk {

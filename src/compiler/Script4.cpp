@@ -21,6 +21,7 @@ QList<int> Script4::_qualityTimes;
 int Script4::_qtIndex = 1;
 QString Script4::compileProjectName;
 int Script4::compileQuality = 1;
+bool Script4::lastCompileBlank = false;
 
 namespace {
 
@@ -222,11 +223,17 @@ void Script4::addFace(int face)
     }
 }
 
+bool Script4::_blank(const Slot& slot) const
+{
+    return !slot.error && (!slot.piece || slot.piece->operationCount == 0);
+}
+
 QByteArray Script4::data()
 {
     qDebug("Script4::data()");
     Slot& s = _slots[0];
     _endPiece(s);
+    lastCompileBlank = _blank(s);
     if (s.error) {
         qDebug("PW Error: %s", qPrintable(s.message));
         _errorText = _failureText(s);
@@ -247,12 +254,15 @@ QByteArray Script4::data()
 QList<QByteArray> Script4::multiData()
 {
     QList<QByteArray> out;
+    lastCompileBlank = false;
     if (!_twoQualities)
         return out;
     qDebug("Script4::multiData()");
     for (Slot& s : _slots) {
         const QByteArray name = qualityName(s.quality).toLatin1();
         _endPiece(s);
+        if (&s == &_slots.front())
+            lastCompileBlank = _blank(s);
         compileQuality = int(s.quality) + 1;
         if (s.error) {
             qDebug("PW Error (%s, before write): %s", name.constData(), qPrintable(s.message));

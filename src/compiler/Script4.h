@@ -74,6 +74,11 @@ public:
     static QString compileProjectName;
     // 1 Draft, 2 Good, ... of the slot whose piece is being started or ended.
     static int compileQuality;
+    // Whether the last data() or multiData() had no cut at all to write (a
+    // strip of a tiled board without carvings): a stream without operations
+    // cannot be written, so such a compile fails, and callers tell the user
+    // the project is blank rather than that it could not be compiled.
+    static bool lastCompileBlank;
 
     // The quality's name in messages ("Draft", "Good", "Best", "Optimal").
     static QString qualityName(QualityEnum quality);
@@ -124,6 +129,8 @@ private:
     template <typename Fn>
     void _eachPiece(Fn fn);
     QString _failureText(const Slot& slot) const;
+    // No operation written and no failure: nothing was there to carve.
+    bool _blank(const Slot& slot) const;
 
     std::vector<Slot> _slots;
     bool _twoQualities;

@@ -11,6 +11,7 @@
 
 #include "board/Board.h"
 #include "compiler/Script.h"
+#include "compiler/Script4.h"
 #include "core/FileCopy.h"
 #include "core/MachineTargets.h"
 #include "core/MemoryStatus.h"
@@ -198,10 +199,11 @@ QList<QByteArray> compilePrograms(Board* board, int version, QString& error)
 // or partial compile; empty when there is nothing to go on with (the board
 // went away, or nothing compiled).
 QList<QByteArray> compileReported(QWidget* parent, Board* board, int version, const QPointer<Board>& guard,
-                                  const QString& okText)
+                                  const QString& okText, bool* blank = nullptr)
 {
     QString error;
     QList<QByteArray> programs;
+    Script4::lastCompileBlank = false;
     {
         CompileBusyDialog busy(parent, QString());
         programs = compilePrograms(board, version, error);
@@ -209,6 +211,14 @@ QList<QByteArray> compileReported(QWidget* parent, Board* board, int version, co
     if (!guard)
         return {};
     Prompts& prompts = Prompts::instance();
+    // Nothing to carve (a strip without carvings): blank, not a failure.
+    if (programs.isEmpty() && version >= 4 && Script4::lastCompileBlank) {
+        if (blank)
+            *blank = true;
+        else
+            ask(Prompts::Kind::Critical, parent, kProjectBlank);
+        return {};
+    }
     if (programs.isEmpty()) {
         if (!error.isEmpty())
             prompts.box(Prompts::Kind::Critical, parent, QCoreApplication::translate("MainForm", "Cannot Compile"),
@@ -567,7 +577,13 @@ void MainForm::fileCompileProject(Board* board)
             } else if (board->fourthAxis || board->isTarvish2()) {
                 board->setUseManualPlacement(true);
             }
-            programs = compileReported(this, board, version, guard, tr("OK"));
+            bool blank = false;
+            programs = compileReported(this, board, version, guard, tr("OK"), &blank);
+            if (blank && guard) {
+                // A blank strip does not stop the strips that follow.
+                ask(Prompts::Kind::Critical, this, kProjectBlank);
+                continue;
+            }
             if (programs.isEmpty())
                 break;
 

@@ -2,13 +2,11 @@
 // RS-274/NGC interpreter (unpacked by scripts/install-deps): a controller
 // must accept every file and make exactly the moves of the tool paths.
 #include "GCodeFixture.h"
+#include "Rs274.h"
 
 #include "compiler/OperationGenerator.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,93 +15,11 @@
 #include <cmath>
 
 using namespace gcodefx;
+using rs274::interpret;
+using rs274::Canon;
+using rs274::RsRun;
 
 namespace {
-
-QString rs274Root()
-{
-    return QStringLiteral(HB_RS274_DIR);
-}
-
-QString rs274Binary()
-{
-    return rs274Root() + QStringLiteral("/usr/bin/rs274");
-}
-
-// One canonical call of the interpreter's output: its name and numbers.
-struct Canon {
-    QString name;
-    std::vector<double> args;
-};
-
-struct RsRun {
-    int exitCode = -1;
-    std::vector<Canon> calls;
-    QString errors;
-    std::vector<Canon> of(const char* name) const
-    {
-        std::vector<Canon> out;
-        for (const Canon& c : calls)
-            if (c.name == QLatin1String(name))
-                out.push_back(c);
-        return out;
-    }
-};
-
-// Runs rs274 on a file with an empty parameter file and a table of tools 1
-// to 20.
-RsRun interpret(const QString& file)
-{
-    RsRun run;
-    QTemporaryDir dir;
-    const QString vars = dir.filePath(QStringLiteral("empty.var"));
-    const QString tools = dir.filePath(QStringLiteral("tools.tbl"));
-    QFile(vars).open(QIODevice::WriteOnly);
-    QFile t(tools);
-    t.open(QIODevice::WriteOnly);
-    for (int i = 1; i <= 20; ++i)
-        t.write(QStringLiteral("T%1 P%1 D0.25 Z0\n").arg(i).toLatin1());
-    t.close();
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_LIBRARY_PATH"), rs274Root() + QStringLiteral("/usr/lib:") + rs274Root() +
-                                                      QStringLiteral("/usr/lib/x86_64-linux-gnu"));
-    p.setProcessEnvironment(env);
-    p.start(rs274Binary(),
-            {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"), tools, file});
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.errors = QString::fromLocal8Bit(p.readAllStandardError());
-    static const QRegularExpression call(QStringLiteral("N\\.+\\s+([A-Z_]+)\\((.*)\\)\\s*$"));
-    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = call.match(line);
-        if (!m.hasMatch())
-            continue;
-        Canon c{m.captured(1), {}};
-        for (const QString& a : m.captured(2).split(QLatin1Char(','))) {
-            bool ok = false;
-            const double v = a.trimmed().toDouble(&ok);
-            if (ok)
-                c.args.push_back(v);
-        }
-        run.calls.push_back(c);
-    }
-    return run;
-}
-
-#define REQUIRE_RS274()                                                                                      \
-    do {                                                                                                     \
-        if (!QFileInfo(rs274Binary()).isExecutable()) {                                                      \
-            GTEST_SKIP() << "rs274 is not unpacked in " << rs274Root().toStdString()                         \
-                         << " (run scripts/install-deps)";                                                   \
-        }                                                                                                    \
-    } while (false)
 
 // The first-format points of every operation of a stream, in order.
 std::vector<std::array<float, 4>> streamPoints(QByteArray bytes)

@@ -4,12 +4,16 @@
 
 #include "LogCapture.h"
 
+#include "compiler/OperationGenerator.h"
+
 #include <QFileInfo>
 #include <QJsonParseError>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace gcodefx;
 
@@ -619,4 +623,214 @@ TEST(GCodeOutput, JsonStrings)
     EXPECT_EQ(
         QJsonDocument::fromJson(("[" + Piece::jsonQuoted(unicode) + "]").toUtf8()).array().at(0).toString(),
         unicode);
+}
+
+// A whole file, byte for byte, for a metric board and a definition ending its
+// lines in CR LF, worked out from the layout by hand: 25.4 mm to the inch,
+// Y counted down from the 200 mm board length, feeds in mm/min.
+TEST(GCodeOutput, MetricFileWithCrLfByteForByte)
+{
+    QJsonObject m = baseMachine();
+    m.insert(QStringLiteral("line-ending"), QStringLiteral("\r\n"));
+    m.insert(QStringLiteral("header"), QJsonArray{QStringLiteral("G90\r\n")});
+    m.insert(QStringLiteral("footer"), QJsonArray{QStringLiteral("M2\r\n")});
+    m.insert(QStringLiteral("toolChange"), QJsonArray{QStringLiteral("M6 T%toolnumber\r\n")});
+    m.insert(QStringLiteral("max-spindle-rpm"), 12000);
+    m.insert(QStringLiteral("spindle-dwell"), 2);
+    writeDefinition(QStringLiteral("TestMill"), m);
+    // 300 x 200 mm at 10 units per cm.
+    Board board(10, 300, 200, 19, Board::Metric, QStringLiteral("Sign"), false, false, false, false);
+    board.setGenerateGCodeOutput(true);
+    board.setGCodeMachineType(QStringLiteral("TestMill"));
+    auto bit = feedBit(1);
+    bit->description.plungeVel = 0.125f; // 190.5 mm/min
+    OneCompile c(&board, 0);
+    c.useBit(bit.get());
+    // Plunge to 1/8 in, on down to 1/4 in, then an inch along X at 1/4 in.
+    c.output({{1, 1, 0.125f}, {1, 1, 0.25f}, {2, 1, 0.25f}});
+    c.finish();
+
+    QFile file(gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = "G21 (Units in millimeters)\r\n"
+                                "G90\r\n"
+                                "G0 Z6.350000\r\n"
+                                "G0 X 0.000 Y 0.000\r\n"
+                                "G0 Z6.350000\r\n"
+                                "M9 (Coolant off) M5 (Stop spindle)\r\n"
+                                "M6 T1\r\n"
+                                "M3 (Spindle on) M8 (Coolant on)\r\n"
+                                "S12000 (Set spindle speed)\r\n"
+                                "G4 P2.0 (Wait for spindle to reach speed)\r\n"
+                                "F1524.000000 (Set feed rate)\r\n"
+                                "G0 X25.400000 Y174.600000 Z6.350000\r\n"
+                                "F190.500000\r\n"
+                                "G1 X25.400000 Y174.600000 Z-3.175000\r\n"
+                                "G1 X25.400000 Y174.600000 Z-6.350000\r\n"
+                                "F762.000000\r\n"
+                                "G1 X50.800000 Y174.600000 Z-6.350000\r\n"
+                                "G0 Z6.350000\r\n"
+                                "G0 Z6.350000\r\n"
+                                "M9 (Coolant off) M5 (Stop spindle)\r\n"
+                                "G0 X 0.000 Y 0.000\r\n"
+                                "M2\r\n";
+    EXPECT_EQ(file.readAll(), expected);
+}
+
+// A value that is not a number never reaches a controller: the block is
+// refused whole, the face keeps no files and the compile says why.
+TEST(GCodeOutput, ValuesThatAreNotNumbersAreRefused)
+{
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
+    struct Row {
+        const char* label;
+        std::vector<Pt> pts;
+        std::function<void(Bit&)> spoil;
+    };
+    const std::vector<Row> rows = {
+        {"x not a number", {{1, 1, 0.1f}, {nan, 1, 0.1f}}, {}},
+        {"y minus infinity", {{1, -inf, 0.1f}}, {}},
+        {"depth infinite", {{1, 1, 0.1f}, {2, 1, inf}}, {}},
+        {"feed table", {{1, 1, 0.1f}}, [&](Bit& b) { b.description.vectorVel.vel1 = nan; }},
+        {"plunge feed", {{1, 1, 0.1f}}, [&](Bit& b) { b.description.plungeVel = inf; }},
+        {"tool length", {{1, 1, 0.1f}}, [&](Bit& b) { b.description.maxDepth = nan; }},
+    };
+    writeDefinition(QStringLiteral("TestMill"), baseMachine());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto board = gcodeBoard();
+        auto bit = feedBit(1);
+        if (row.spoil)
+            row.spoil(*bit);
+        OneCompile c(board.get(), 0);
+        c.useBit(bit.get());
+        const QByteArray b = block(row.pts);
+        EXPECT_FALSE(c.piece->outputGCode(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()),
+                                          1.0, false, QUALITY_DRAFT, 4, 0));
+        EXPECT_TRUE(c.piece->errorText().contains(QLatin1String("not a number")))
+            << c.piece->errorText().toStdString();
+        // A later block of the same face is refused too.
+        const QByteArray good = block({{1, 1, 0.1f}});
+        EXPECT_FALSE(c.piece->outputGCode(reinterpret_cast<const unsigned char*>(good.constData()),
+                                          int(good.size()), 1.0, false, QUALITY_DRAFT, 4, 0));
+        c.finish();
+        EXPECT_FALSE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc")));
+        EXPECT_FALSE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Best.camotics")));
+    }
+
+    // The next face starts afresh.
+    auto board = gcodeBoard();
+    auto bit = feedBit(1);
+    OneCompile c(board.get(), 0);
+    c.useBit(bit.get());
+    const QByteArray b = block({{1, 1, inf}});
+    EXPECT_FALSE(c.piece->outputGCode(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()), 1.0,
+                                      false, QUALITY_DRAFT, 4, 0));
+    c.nextFace(3);
+    c.useBit(bit.get());
+    c.output({{1, 1, 0.1f}});
+    c.finish();
+    EXPECT_FALSE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc")));
+    EXPECT_TRUE(QFileInfo::exists(backFile()));
+}
+
+// Through the real generators: a drill whose bit has no usable feeds fails
+// the compile with the reason instead of writing a file with NaN feeds.
+TEST(GCodeOutput, ACompileWithAFeedThatIsNotANumberFails)
+{
+    writeDefinition(QStringLiteral("TestMill"), baseMachine());
+    OperationGenerator gen;
+    Piece::setGenerator(&gen);
+    auto board = gcodeBoard();
+    auto bit = feedBit(1);
+    bit->description.maxPass = 0.25f;
+    bit->description.vectorVel.depth2 = std::nanf("");
+    QList<int> times;
+    Script4 script(QStringLiteral("Sign"), 0, 0, QUALITY_GOOD, &times);
+    script.addBoard(board.get(), BOARD_FLAT);
+    script.addFace(0);
+    script.drill(0, bit.get(), 8, 192, 160, 9.6, 8);
+    EXPECT_TRUE(script.data().isEmpty());
+    EXPECT_TRUE(script.errorText().contains(QLatin1String("not a number"))) << script.errorText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc")));
+    Piece::setGenerator(nullptr);
+}
+
+// Another controller reads numbers with a point: a user's locale with a
+// decimal comma changes nothing in either file.
+TEST(GCodeOutput, NumbersAreWrittenWithAPointWhateverTheLocale)
+{
+    QJsonObject m = baseMachine();
+    m.insert(QStringLiteral("spindle-dwell"), 1.5);
+    m.insert(QStringLiteral("toolChange"), QJsonArray{QStringLiteral("G0 Z%safeheight\n")});
+    m.insert(QStringLiteral("safe-height"), 1.25);
+    writeDefinition(QStringLiteral("TestMill"), m);
+    auto run = [] {
+        auto board = gcodeBoard();
+        auto bit = feedBit(1);
+        OneCompile c(board.get(), 3);
+        c.useBit(bit.get());
+        c.output({{1.5f, 1.25f, 0.125f}, {2.5f, 1.25f, 0.375f}});
+        c.finish();
+        return std::pair(readText(backFile()), readText(backFile(QStringLiteral(".camotics"))));
+    };
+    const auto plain = run();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto german = run();
+    QLocale::setDefault(before);
+    EXPECT_EQ(german, plain);
+    EXPECT_TRUE(plain.first.contains(QLatin1String("G4 P1.5 ")));
+    EXPECT_TRUE(plain.first.contains(QLatin1String("G0 Z1.25\n")));
+    EXPECT_TRUE(plain.first.contains(QLatin1String("G1 X2.500000 Y6.750000 Z-0.375000\n")));
+    EXPECT_FALSE(plain.first.contains(QLatin1Char(',')));
+}
+
+// A controller will not cut at feed 0: a table entry without a feed takes
+// the one before it, a plunge without one the slowest; a bit with no feed
+// at all writes no file.
+TEST(GCodeOutput, FeedsMissingFromTheBitTakeTheTablesOwn)
+{
+    writeDefinition(QStringLiteral("TestMill"), baseMachine());
+    const struct {
+        const char* label;
+        Bit::VelTable vel;
+        float plunge;
+        QStringList feeds; // the F words, in order; empty: refused
+    } rows[] = {
+        {"one entry, no plunge", {0, 1.0f, 0, 0, 0, 0}, 0, {"F60.000000 (Set feed rate)", "G0", "G1", "G1"}},
+        {"a gap in the middle", {0.1f, 1.0f, 0.2f, 0, 0.4f, 0.25f}, 0.2f,
+         {"F60.000000 (Set feed rate)", "G0", "F12.000000", "G1", "F60.000000", "G1"}},
+        {"no feed at all", {0, 0, 0, 0, 0, 0}, 0.2f, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto board = gcodeBoard();
+        auto bit = feedBit(1);
+        bit->description.vectorVel = row.vel;
+        bit->description.plungeVel = row.plunge;
+        OneCompile c(board.get(), 3);
+        c.useBit(bit.get());
+        // A plunge, then a move along X at 0.15 in (between D0 and D1).
+        const QByteArray b = block({{1, 1, 0.15f}, {2, 1, 0.15f}});
+        const bool written = c.piece->outputGCode(reinterpret_cast<const unsigned char*>(b.constData()),
+                                                  int(b.size()), 1.0, false, QUALITY_DRAFT, 4, 0);
+        c.finish();
+        EXPECT_EQ(written, !row.feeds.isEmpty());
+        if (row.feeds.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(backFile()));
+            EXPECT_TRUE(c.piece->errorText().contains(QLatin1String("no feed rate")));
+            continue;
+        }
+        QStringList words;
+        for (const QString& l : linesOf(backFile()))
+            if (l.startsWith(QLatin1Char('F')))
+                words << l;
+            else if (l.startsWith(QLatin1String("G1 ")) ||
+                     (l.startsWith(QLatin1String("G0 X")) && !l.startsWith(QLatin1String("G0 X "))))
+                words << l.left(2); // the moves of the block
+        EXPECT_EQ(words, row.feeds);
+        EXPECT_FALSE(readText(backFile()).contains(QLatin1String("F0.000000")));
+    }
 }

@@ -2,6 +2,7 @@
 // and chunks joined in order), the packing of points into the two formats,
 // and the merge of near points with the cap on the machine's point rate.
 #include "ScriptFixture.h"
+#include "SwitchedEnv.h"
 
 #include "compiler/PointReduce.h"
 
@@ -470,3 +471,61 @@ TEST(PiecePoints, TheAuditDumpsAndSumsUpABlock)
 }
 
 } // namespace
+
+// HB_NO_RATE_CAP (set and not empty) leaves a block as it came.
+TEST(PiecePoints, TheRateCapSwitchLeavesTheBlockAlone)
+{
+    auto board = makeBoard();
+    Piece piece(nullptr, nullptr, board.get(), BOARD_FLAT);
+    const struct {
+        const char* value;
+        bool capped;
+    } rows[] = {{nullptr, true}, {"", true}, {"1", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value ? row.value : "(unset)");
+        const SwitchedEnv env("HB_NO_RATE_CAP", row.value);
+        std::vector<float> block = flat({{0, 0, 0, 4}, {0.0004f, 0, 0, 4}, {0.002f, 0, 0, 4}, {1, 0, 0, 4}});
+        const std::vector<float> before = block;
+        int merged = -1, slowed = -1;
+        const int bytes =
+            piece._capPointRate(block.data(), int(block.size() * 4), 4, false, false, false, merged, slowed);
+        if (row.capped) {
+            EXPECT_EQ(bytes, 12 * 4);
+            EXPECT_EQ(merged, 1);
+            EXPECT_EQ(slowed, 1);
+        } else {
+            EXPECT_EQ(bytes, 16 * 4);
+            EXPECT_EQ(merged + slowed, 0);
+            EXPECT_EQ(block, before);
+        }
+    }
+}
+
+// With HB_PERP_AMORTISE=0 a straight run is closed every 511 points at
+// most; amortised it runs on.
+TEST(PointReduce, WithoutAmortisingRunsEndWithin511Points)
+{
+    std::vector<float> line;
+    for (int i = 0; i < 3000; ++i)
+        line.insert(line.end(), {float(i) * 0.01f, 0, 0.1f, 1});
+    size_t amortised = 0;
+    for (const char* value : {"1", "0"}) {
+        SCOPED_TRACE(value);
+        const SwitchedEnv env("HB_PERP_AMORTISE", value);
+        const GDataType out = reduceFn(chunkOf(line, 4, 0.001));
+        const Pts kept = points(out);
+        ASSERT_GE(kept.size(), 2u);
+        EXPECT_EQ(kept.front(), (std::vector<float>{0, 0, 0.1f, 1}));
+        EXPECT_EQ(kept.back()[0], line[line.size() - 4]);
+        if (value[0] == '1') {
+            amortised = kept.size();
+            continue;
+        }
+        EXPECT_GT(kept.size(), amortised);
+        for (size_t i = 1; i < kept.size(); ++i) {
+            const long gap = std::lround((kept[i][0] - kept[i - 1][0]) / 0.01f);
+            EXPECT_LE(gap, 511) << i;
+            EXPECT_GT(gap, 0) << i;
+        }
+    }
+}

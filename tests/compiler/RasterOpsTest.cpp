@@ -1,6 +1,9 @@
 // The relief raster operation, built through the command-stream builder from
 // small grids of carve depths and read back from the written stream.
 #include "ScriptFixture.h"
+#include "SwitchedEnv.h"
+
+#include "LogCapture.h"
 
 #include "compiler/OperationGenerator.h"
 
@@ -35,6 +38,8 @@ struct ReadRaster {
     int count = 0;
     int kind = 0;
     bool laser = false;
+    bool wAxis = false;
+    bool formatV2 = false;
     std::vector<float> floats;
 };
 
@@ -56,6 +61,8 @@ ReadRaster readRaster(QByteArray bytes)
         ++out.count;
         out.kind = op->opType();
         out.laser = op->usesLaser();
+        out.wAxis = op->usesWAxis();
+        out.formatV2 = op->pointFormatV2();
         out.floats.assign(op->length() / 4, 0.0f);
         if (!out.floats.empty()) {
             EXPECT_FALSE(op->data(&file, out.floats.data(), int(op->length())));
@@ -510,6 +517,191 @@ TEST_F(RasterOps, WoodCutBeforeCountsAsTheMaterialTop)
     e->priorHeights.fill(sixteenths(0.4), e->heights.size());
     finish();
     EXPECT_EQ(rowLevels(points(), 0.0), std::vector<double>{0.5});
+}
+
+// ---- Switches of the environment ----
+
+// A row 0.25, 0.3, 0.29 and 0.32 in deep by quarters: the 0.29 in stretch
+// is a reversal of 0.0117 in (on the grid's 1/512 in steps).
+TEST_F(RasterOps, ZDeadbandHoldsReversalsSmallerThanItsBand)
+{
+    const double dip = fromSixteenths(sixteenths(0.29));
+    const double level = fromSixteenths(sixteenths(0.3));
+    const struct {
+        const char* value;
+        bool held;
+    } rows[] = {{nullptr, false}, {"0.02", true}, {"0.005", false}, {"-0.02", false}, {"wide", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value ? row.value : "(unset)");
+        const SwitchedEnv env("HB_Z_DEADBAND", row.value);
+        start();
+        raster(1, 32, [](int, int y) { return y < 8 ? 0.25 : y < 16 ? 0.3 : y < 24 ? 0.29 : 0.32; });
+        finish();
+        bool dipCut = false, levelHeld = false;
+        for (const auto& p : points()) {
+            dipCut = dipCut || std::abs(p.z - dip) < 1e-9;
+            levelHeld = levelHeld || std::abs(p.z - level) < 1e-9;
+        }
+        EXPECT_EQ(dipCut, !row.held);
+        EXPECT_TRUE(levelHeld);
+        // The statistics of the last scan: the eight samples of the dip.
+        EXPECT_EQ(piece()->deadbandChanged, row.held ? 8 : 0);
+        if (row.held) {
+            EXPECT_NEAR(piece()->deadbandWorst, level - dip, 1e-9);
+        }
+    }
+}
+
+// Wood cut before to 0.25 in under a relief 0.5 in deep raised by 0.125 in:
+// the row is cut at 0.375 in. Lowering the wood's top by the offset as well
+// leaves the first scan a dive limit short.
+TEST_F(RasterOps, RoughFrameLowersTheWoodCutBeforeByTheOffset)
+{
+    const struct {
+        const char* value;
+        std::vector<double> levels;
+    } rows[] = {{nullptr, {0.375}}, {"1", {0.25, 0.375}}, {"true", {0.375}}, {"0", {0.375}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value ? row.value : "(unset)");
+        const SwitchedEnv env("HB_ROUGH_FRAME", row.value);
+        start();
+        RasterElement* e = uniform(8, 8, 0.5);
+        e->heightOffset = sixteenths(0.125);
+        e->priorHeights.fill(sixteenths(0.25), e->heights.size());
+        finish();
+        EXPECT_EQ(rowLevels(points(), 0.0), row.levels);
+    }
+}
+
+// The second point format is written only when allowed, on the newer
+// model, for a laser or the fourth axis.
+TEST_F(RasterOps, SecondPointFormatByMachineAndTool)
+{
+    const struct {
+        const char* label;
+        const char* allowed; // HB_POINT_FORMAT_V2
+        const char* target;
+        bool laser, fourthAxis;
+        int floatsPerPoint;
+    } rows[] = {
+        {"laser, not allowed", nullptr, "Tarvish2", true, false, 4},
+        {"laser", "1", "Tarvish2", true, false, 5},
+        {"laser, older model", "1", "Tarvish", true, false, 4},
+        {"router", "1", "Tarvish2", false, false, 4},
+        {"fourth axis", "", "Tarvish2", false, true, 5},
+        {"fourth axis, not allowed", nullptr, "Tarvish2", false, true, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const SwitchedEnv env("HB_POINT_FORMAT_V2", row.allowed);
+        board = makeBoard();
+        board->machineTarget = QString::fromLatin1(row.target);
+        board->fourthAxis = row.fourthAxis;
+        bit = makeBit(7, 0.25f);
+        RasterOps::SetUp();
+        Bit::Description& d = bit->description;
+        if (row.laser) {
+            d.toolType = Bit::Laser;
+            d.diameter = 0.1f;
+            d.maxPass = 0.1f;
+            d.power = 50;
+            d.carve[QUALITY_GOOD].stepover = 50;
+        }
+        start();
+        uniform(row.laser ? 1 : 4, 32, 0.05);
+        const ReadRaster op = finish();
+        ASSERT_EQ(op.count, 1);
+        const int per = row.floatsPerPoint;
+        EXPECT_EQ(op.formatV2, per == 5);
+        EXPECT_EQ(op.wAxis, row.fourthAxis);
+        ASSERT_FALSE(op.floats.empty());
+        ASSERT_EQ(op.floats.size() % size_t(per), 0u);
+        if (per == 4)
+            continue;
+        bool burned = false;
+        for (size_t i = 0; i < op.floats.size(); i += size_t(per)) {
+            if (row.laser) {
+                // x, y, surface (none: 0), power, velocity.
+                EXPECT_EQ(op.floats[i + 2], 0.0f) << i;
+                burned = burned || op.floats[i + 3] > 0;
+            } else {
+                // w, x, 0, depth, velocity.
+                EXPECT_EQ(op.floats[i + 2], 0.0f) << i;
+                burned = burned || op.floats[i + 3] > 0;
+            }
+        }
+        EXPECT_TRUE(burned);
+    }
+}
+
+// A laser point in the second format carries the surface height as its Z
+// and the carve value as its power.
+TEST_F(LaserRaster, SecondFormatPointsCarryTheSurfaceAndThePower)
+{
+    const SwitchedEnv env("HB_POINT_FORMAT_V2", "1");
+    board->machineTarget = QStringLiteral("Tarvish2");
+    start();
+    RasterElement* e = uniform(1, 32, 0.05);
+    e->surfaceHeights.fill(sixteenths(0.125), e->heights.size());
+    finish();
+    const double power = fromSixteenths(sixteenths(0.05)) / 0.1 * 0.5;
+    int burning = 0;
+    for (const auto& p : points())
+        if (p.power >= 0) {
+            ++burning;
+            EXPECT_NEAR(p.power, power, 1e-6);
+            EXPECT_DOUBLE_EQ(p.z, 0.125);
+        }
+    EXPECT_GT(burning, 0);
+}
+
+// On a rotary board 12 in round (radius 1.91 in) with stock 3 in across, the
+// first 0.25 in pass would cut only air; rows run from the far edge and
+// deepen by 0.02 in a scan.
+TEST_F(RasterOps, RotaryBoardSkipsTheAirPassAndDivesByTheRotaryMargin)
+{
+    board->rotary = true;
+    board->multiPass = true;
+    board->rotaryStockDiameter = 3.0;
+    bit->description.maxPass = 0.25f;
+    const LogCapture log;
+    start();
+    uniform(4, 8, 0.6);
+    finish();
+    EXPECT_TRUE(log.contains(QStringLiteral("skipping air carve pass for depth 0.250000")));
+    EXPECT_FALSE(log.contains(QStringLiteral("skipping air carve pass for depth 0.500000")));
+
+    const double firstX = double(float(4 / 32.0 * 8.497 / 12.0));
+    double maxX = -1;
+    for (const auto& p : points())
+        maxX = std::max(maxX, p.x);
+    EXPECT_NEAR(maxX, firstX, 1e-6);
+    // The skipped pass counts as cut: the first row starts from 0.25 in.
+    const std::vector<double> levels = rowLevels(points(), firstX);
+    ASSERT_GE(levels.size(), 2u);
+    EXPECT_NEAR(levels[0], 0.27, 1e-9);
+    EXPECT_NEAR(levels[1], 0.29, 1e-9);
+    EXPECT_NEAR(levels.back(), fromSixteenths(sixteenths(0.6)), 1e-9);
+}
+
+// On the fourth axis the length of the board is one turn: Y is scaled by
+// 18.85 in over the board length (8 in).
+TEST_F(RasterOps, FourthAxisScalesYToOneTurn)
+{
+    board->fourthAxis = true;
+    start();
+    uniform(4, 32, 0.1);
+    const ReadRaster op = finish();
+    EXPECT_TRUE(op.wAxis);
+    const double yFactor = 18.84955592153876 / 8.0;
+    double maxY = -1;
+    for (const auto& p : points())
+        maxY = std::max(maxY, p.y);
+    EXPECT_NEAR(maxY, 31 / 32.0 * yFactor, 1e-9);
+    for (const auto& p : points()) {
+        const double cell = p.y / yFactor * 32;
+        EXPECT_NEAR(cell, std::round(cell), 1e-6) << p.y;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "MainFormFixture.h"
 #include "../link/CardVolumeWorld.h"
 #include "ScriptedPrompts.h"
+#include "Rs274.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -1138,3 +1139,197 @@ TEST_F(CompileEndToEnd, HeavyZLoadAsksFromOneInchPerInchOnTheNewerLineOnly)
         EXPECT_EQ(asked, row.asked) << whatWasAsked(prompts).join(',').toStdString();
     }
 }
+
+// ---- G-code of the real tool paths ----
+
+namespace {
+
+QStringList textLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The number after `letter` in a G-code line, or NaN.
+double wordOf(const QString& line, QChar letter)
+{
+    const QString code = line.section(QLatin1Char('('), 0, 0).remove(QLatin1Char(' '));
+    const qsizetype at = code.indexOf(letter);
+    if (at < 0)
+        return std::nan("");
+    qsizetype end = at + 1;
+    while (end < code.size() && (code[end].isDigit() || code[end] == QLatin1Char('.') || code[end] == QLatin1Char('-')))
+        ++end;
+    bool ok = false;
+    const double v = code.mid(at + 1, end - at - 1).toDouble(&ok);
+    return ok ? v : std::nan("");
+}
+
+// Where the tool may go on the 12 x 8 x 0.75 in plank: on the board, no
+// deeper than through it with the largest overcut, no higher than the safe
+// height.
+struct Bounds {
+    double xMax = 12, yMax = 8, zMin = -0.8, zMax = 0.25;
+    bool holds(double x, double y, double z) const
+    {
+        constexpr double e = 1e-6;
+        return x >= -e && x <= xMax + e && y >= -e && y <= yMax + e && z >= zMin - e && z <= zMax + e;
+    }
+};
+
+} // namespace
+
+// Both newer-line models, the real tool paths of a square outline: the
+// copied file starts in inches with the definition's header and ends with
+// its footer, every feed move stays on the board, and a controller's
+// interpreter runs it making exactly those moves.
+TEST_F(CompileEndToEnd, GCodeOfTheRealToolPathsStaysOnTheBoardAndRuns)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Test Router"));
+    ASSERT_NE(Piece::generator(), nullptr); // the real tool paths
+    QTemporaryDir out;
+    QStringList written;
+    for (const char* target : {"Tarvish", "Tarvish2"}) {
+        SCOPED_TRACE(target);
+        NamedPrompts prompts;
+        auto board = plank(QString::fromLatin1(target));
+        board->setFilePath(QDir::tempPath() + QStringLiteral("/part.tvn"));
+        square(*board, &bit, 64, 64, 192, 160);
+        prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
+        const QString answer = out.filePath(QString::fromLatin1(target));
+        prompts.answer(answer);
+        form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+        const QString gcode = answer + QStringLiteral("_Front_Good.nc");
+        const QStringList lines = textLines(gcode);
+        ASSERT_GE(lines.size(), 4) << whatWasAsked(prompts).join(',').toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("G20 (Units in inches)"));
+        EXPECT_EQ(lines[1], QStringLiteral("G90"));
+        EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("M5"), QStringLiteral("M30")}));
+        const Bounds board12x8;
+        int feeds = 0;
+        double xLo = 1e9, xHi = -1e9, yLo = 1e9, yHi = -1e9, zLo = 0;
+        for (const QString& l : lines) {
+            if (!l.startsWith(QLatin1String("G1 ")))
+                continue;
+            ++feeds;
+            const double x = wordOf(l, QLatin1Char('X')), y = wordOf(l, QLatin1Char('Y')),
+                         z = wordOf(l, QLatin1Char('Z'));
+            EXPECT_TRUE(board12x8.holds(x, y, z)) << l.toStdString();
+            xLo = std::min(xLo, x), xHi = std::max(xHi, x);
+            yLo = std::min(yLo, y), yHi = std::max(yHi, y);
+            zLo = std::min(zLo, z);
+        }
+        EXPECT_GT(feeds, 4);
+        // The outline runs round the square, 2 to 6 in along X and 2 to 5 in
+        // from the board's front (Y 3 to 6 on the machine), at 1/8 in.
+        EXPECT_NEAR(xLo, 2, 0.13);
+        EXPECT_NEAR(xHi, 6, 0.13);
+        EXPECT_NEAR(yLo, 3, 0.13);
+        EXPECT_NEAR(yHi, 6, 0.13);
+        EXPECT_NEAR(zLo, -0.125, 1e-6);
+        written << gcode;
+    }
+    if (!QFileInfo(rs274::rs274Binary()).isExecutable())
+        GTEST_SKIP() << "rs274 is not unpacked in " << rs274::rs274Root().toStdString();
+    for (const QString& gcode : std::as_const(written)) {
+        SCOPED_TRACE(gcode.toStdString());
+        const rs274::RsRun run = rs274::interpret(gcode);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const auto moves = run.of("STRAIGHT_FEED");
+        EXPECT_EQ(qsizetype(moves.size()), textLines(gcode).filter(QRegularExpression(QStringLiteral("^G1 "))).size());
+        for (const auto& m : moves) {
+            ASSERT_GE(m.args.size(), 3u);
+            EXPECT_TRUE(Bounds{}.holds(m.args[0], m.args[1], m.args[2]));
+        }
+    }
+}
+
+// A strip without carvings has no carve time: "Project Blank", and the next
+// strip is compiled and offered all the same.
+TEST_F(CompileEndToEnd, ABlankStripIsFollowedByTheNextStrip)
+{
+    MainForm& form = build();
+    ASSERT_NE(Piece::generator(), nullptr);
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/Long.tbn"));
+    // In the second and third strips only.
+    square(*board, &bit, 64, 112, 192, 240);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileSupport = 0;
+    board->tileLayoutValid = false;
+    ASSERT_EQ(board->tileCount(), 3);
+    for (const char* page : {"Use Jig", "Keep Under Rollers", "Margin Required", "Jig Needed"})
+        prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
+    for (int i = 1; i <= 3; ++i)
+        prompts.byName[QStringLiteral("Upload Compiled Board - Strip %1 of 3").arg(i)] = {int(QDialog::Rejected), {}};
+    form.fileCompileProject(board.get());
+    const QStringList asked = whatWasAsked(prompts);
+    const QStringList cards = asked.filter(QStringLiteral("dialog Upload Compiled Board"));
+    EXPECT_EQ(cards, (QStringList{QStringLiteral("dialog Upload Compiled Board - Strip 2 of 3"),
+                                  QStringLiteral("dialog Upload Compiled Board - Strip 3 of 3")}))
+        << asked.join(',').toStdString();
+    const qsizetype blank = asked.indexOf(QStringLiteral("message 52"));
+    ASSERT_GE(blank, 0) << asked.join(',').toStdString();
+    EXPECT_EQ(asked.count(QStringLiteral("message 52")), 1);
+    EXPECT_LT(blank, asked.indexOf(cards.value(0)));
+    EXPECT_FALSE(board->hasCarveBand());
+}
+
+// Strip by strip with the real tool paths: each strip's G-code keeps its
+// feed moves within the strip (3 in long), the strips the square crosses
+// cut it, and every file runs.
+TEST_F(CompileEndToEnd, EachStripsGCodeStaysWithinItsStrip)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Test Router"));
+    ASSERT_NE(Piece::generator(), nullptr);
+    QTemporaryDir out;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish"));
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/long.tvn"));
+    // 2 to 5 in along the board: across the first two strips.
+    square(*board, &bit, 64, 64, 192, 160);
+    board->tiled = true;
+    board->tileLengths = {96, 96, 96};
+    board->tileSupport = 0;
+    board->tileLayoutValid = false;
+    ASSERT_EQ(board->tileCount(), 3);
+    prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
+    prompts.answer(out.filePath(QStringLiteral("long")));
+    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    Bounds strip;
+    strip.yMax = 3;
+    QStringList files;
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString gcode = out.filePath(QStringLiteral("long_strip%1of3_Front_Good.nc").arg(i));
+        const QStringList lines = textLines(gcode);
+        ASSERT_FALSE(lines.isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
+        int feeds = 0;
+        for (const QString& l : lines)
+            if (l.startsWith(QLatin1String("G1 "))) {
+                ++feeds;
+                EXPECT_TRUE(strip.holds(wordOf(l, QLatin1Char('X')), wordOf(l, QLatin1Char('Y')),
+                                        wordOf(l, QLatin1Char('Z'))))
+                    << l.toStdString();
+            }
+        EXPECT_EQ(feeds > 0, i < 3) << feeds;
+        files << gcode;
+    }
+    EXPECT_FALSE(board->hasCarveBand());
+    if (!QFileInfo(rs274::rs274Binary()).isExecutable())
+        GTEST_SKIP() << "rs274 is not unpacked in " << rs274::rs274Root().toStdString();
+    for (const QString& gcode : std::as_const(files)) {
+        const rs274::RsRun run = rs274::interpret(gcode);
+        EXPECT_EQ(run.exitCode, 0) << gcode.toStdString() << run.errors.toStdString();
+    }
+}
+
