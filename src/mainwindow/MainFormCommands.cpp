@@ -46,8 +46,6 @@ bool MainForm::viewLabelsChecked() const
     return labels && labels->isChecked();
 }
 
-void MainForm::showCarvingInfo(Board*) {}
-void MainForm::clearCarvingInfo() {}
 
 // ---- Carving host ----
 
