@@ -170,7 +170,8 @@ public:
     QActionGroup* renderQualityGroup() const { return m_renderQualityGroup; }
     QShortcut* closeShortcut() const { return m_closeShortcut; }
     QShortcut* resetShortcut() const { return m_resetShortcut; }
-    // The tool catalogue as JSON (value, tool action text, object name, key, tip).
+    // Every action of the window as an indented JSON array of {tool,
+    // tooltip, id}, one element per action text.
     QByteArray toolCatalogJson() const;
     void dumpToolCatalog(const QString& path);
 
@@ -510,8 +511,20 @@ public:
     static ThemeColours themeColours(int mode);
 
     // ---- Assistant ----
+    // What goes with each question: board kind, selection, ribbon page,
+    // tool, the account's token and cid.
     QMap<QString, QVariant> buildAssistantContext() const;
+    // Flashes the button of the action `name` names (its ribbon page made
+    // current first), or says in the status bar why it cannot.
     void highlightAction(const QString& name);
+    // The assistant's name of a tool; empty for tools it has no name for.
+    static QString assistantToolName(int tool);
+    // A name made comparable: no ampersands, lower case, without the words
+    // tool, selector, button and action, white space simplified.
+    static QString cleanActionName(const QString& name);
+    // The action a name stands for: an exact match of the cleaned texts
+    // first, then one containing the other; null when none.
+    QAction* findNamedAction(const QString& name) const;
 
     // ---- Action states and board view options ----
     // Appends the enabled actions of the context-menu table to `menu`, with

@@ -8,10 +8,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QSaveFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -550,30 +546,4 @@ QAction* MainForm::action(const QString& name) const
 QAction* MainForm::toolAction(int tool) const
 {
     return tool >= 0 && tool <= LastTool ? m_toolActions[size_t(tool)] : nullptr;
-}
-
-
-
-QByteArray MainForm::toolCatalogJson() const
-{
-    QJsonArray tools;
-    for (int tool = 0; tool <= LastTool; ++tool) {
-        const QAction* act = m_toolActions[size_t(tool)];
-        QJsonObject entry;
-        entry.insert(QStringLiteral("value"), tool);
-        entry.insert(QStringLiteral("action"), act ? act->text() : QString());
-        entry.insert(QStringLiteral("objectName"), act ? act->objectName() : QString());
-        entry.insert(QStringLiteral("shortcut"), act ? act->shortcut().toString(QKeySequence::PortableText) : QString());
-        entry.insert(QStringLiteral("toolTip"), act ? act->toolTip() : QString());
-        entry.insert(QStringLiteral("checkable"), act && act->isCheckable());
-        tools.append(entry);
-    }
-    return QJsonDocument(tools).toJson(QJsonDocument::Indented);
-}
-
-void MainForm::dumpToolCatalog(const QString& path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toolCatalogJson()) < 0 || !file.commit())
-        qWarning("tool catalogue: cannot write %s", qPrintable(path));
 }

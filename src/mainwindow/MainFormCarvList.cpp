@@ -28,3 +28,9 @@ QObject* MainForm::makeCarvListWin(QWidget* parent)
     follow(action(QStringLiteral("Ungroup")), win->ungroupButton());
     return win;
 }
+
+void MainForm::refreshCarvingList()
+{
+    if (auto* win = qobject_cast<CarvListWin*>(panel(QLatin1String(CarvListWinKey))))
+        win->list()->repopulate();
+}

@@ -30,39 +30,6 @@ void MainForm::layerSlicerFromAiTriggered() {}
 void MainForm::aiGeneratePattern() {}
 
 
-// ---- Help and account ----
-
-void MainForm::showAssistant()
-{
-    QObject* assistant = panel(QLatin1String(AssistantPanelKey));
-    auto* page = qobject_cast<QWidget*>(assistant);
-    if (!page)
-        return;
-    if (m_dockCollapsed)
-        dockTabWidgetChanged(0);
-    m_form.dockWidget->show();
-    m_form.dockWidget->raise();
-    const int index = m_form.dockTabWidget->indexOf(page);
-    if (index >= 0)
-        m_form.dockTabWidget->setCurrentIndex(index);
-    if (assistant->metaObject()->indexOfMethod("focusQuestion()") >= 0)
-        QMetaObject::invokeMethod(assistant, "focusQuestion");
-    else
-        page->setFocus();
-}
-
-QMap<QString, QVariant> MainForm::buildAssistantContext() const
-{
-    QMap<QString, QVariant> context;
-    BoardWin* view = activeWin();
-    context.insert(QStringLiteral("board"), view ? QVariant(view->objectName()) : QVariant(QStringLiteral("none")));
-    const QAction* tool = toolAction(m_currentTool);
-    context.insert(QStringLiteral("tool"), tool && !tool->text().isEmpty() ? tool->text() : QString::number(m_currentTool));
-    return context;
-}
-
-void MainForm::highlightAction(const QString&) {}
-
 // ---- Board host ----
 
 
@@ -79,8 +46,6 @@ bool MainForm::viewLabelsChecked() const
     return labels && labels->isChecked();
 }
 
-void MainForm::showCarvingInfo(Board*) {}
-void MainForm::clearCarvingInfo() {}
 
 // ---- Carving host ----
 
@@ -108,7 +73,6 @@ bool MainForm::scaleCarvings(const QList<Carving*>& carvings, double factor, Und
     return done;
 }
 
-void MainForm::refreshCarvingList() {}
 
 // ---- Start screen and library ----
 

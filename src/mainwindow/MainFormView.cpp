@@ -3,6 +3,7 @@
 // for the pattern-sculpting program.
 #include "mainwindow/MainForm.h"
 
+#include "editor/BoardEditor.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "views/BoardWin.h"
 #include "widgets/Cursors.h"
@@ -40,12 +41,30 @@ void MainForm::unregisterView(QWidget* page)
         m_viewHost = nullptr;
 }
 
+namespace {
+
+// The view that stands in for `view` while one of its edit panels is open, or null.
+BoardWin* surrogateOf(const BoardWin* view)
+{
+    const auto* editor = qobject_cast<const BoardEditor*>(view);
+    return editor ? editor->surrogate : nullptr;
+}
+
+BoardWin* hostedBoardView(const ViewArea* host)
+{
+    return host ? qobject_cast<BoardWin*>(host->child()) : nullptr;
+}
+
+} // namespace
+
 BoardWin* MainForm::activeWin() const
 {
     if (!m_tabWidget)
         return nullptr;
-    ViewArea* host = mainHostOf(m_tabWidget->currentWidget());
-    return host ? qobject_cast<BoardWin*>(host->child()) : nullptr;
+    BoardWin* view = hostedBoardView(mainHostOf(m_tabWidget->currentWidget()));
+    if (BoardWin* standIn = surrogateOf(view))
+        return standIn;
+    return view;
 }
 
 BoardWin* MainForm::slaveWin() const
@@ -62,8 +81,14 @@ void MainForm::windowActivated(QWidget* page)
     if (qobject_cast<StartWizard*>(page) || (!page && !m_viewHost))
         return;
     setGridControls();
-    m_viewHost = mainHostOf(page);
-    BoardWin* view = m_viewHost ? qobject_cast<BoardWin*>(m_viewHost->child()) : nullptr;
+    ViewArea* newHost = mainHostOf(page);
+    // A stand-in view hears when its document stops and starts being shown.
+    if (BoardWin* standIn = surrogateOf(hostedBoardView(m_viewHost)))
+        emit standIn->shownChanged(false);
+    m_viewHost = newHost;
+    if (BoardWin* standIn = surrogateOf(hostedBoardView(m_viewHost)))
+        emit standIn->shownChanged(true);
+    BoardWin* view = hostedBoardView(m_viewHost);
     updateActions(activeWin());
     updateBoardOptions(nullptr);
 
@@ -117,6 +142,21 @@ void MainForm::windowActivated(QWidget* page)
 
 void MainForm::setTool(int tool)
 {
+    // Whatever is chosen, a half-made shape-builder pick and the Make Equal
+    // reference of the active view end here.
+    if (BoardWin* view = activeWin()) {
+        if (view->shapeBuilder.board) {
+            view->shapeBuilder = BoardWin::ShapeBuilderRegions();
+            view->update(false);
+        }
+        if (auto* editor = qobject_cast<BoardEditor*>(view)) {
+            editor->clearEqualRef();
+        } else {
+            view->equalRefKind = 0;
+            view->equalRefVertex = nullptr;
+            view->equalRefVertex2 = nullptr;
+        }
+    }
     if (tool < 0 || tool > LastTool)
         return;
     QAction* target = toolAction(tool);

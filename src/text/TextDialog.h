@@ -69,7 +69,7 @@ public:
     // caller owns, null before any outline was drawn.
     SplineData* rawTextSplines() const;
     // Draws every font sample again (theme change).
-    void refreshFontIcons();
+    Q_INVOKABLE void refreshFontIcons();
 
     // Preview and fitting.
     void updatePreview();

@@ -1,7 +1,8 @@
 // Which board view the window's commands act on as document tabs change.
-#include "MainFormFixture.h"
+#include "FilesFixture.h"
 
 #include "board/Board.h"
+#include "editor/BoardEditor.h"
 #include "core/TargetNames.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -165,4 +166,62 @@ TEST_F(MainFormTest, SecondaryViewOfATurnedDocument)
     EXPECT_EQ(form.mainHostOf(page), nullptr);
     EXPECT_EQ(form.secondaryHostOf(main.host), nullptr);
     delete page;
+}
+
+// The board pages the document code makes: editing views.
+class ActiveEditor : public FilesTest {};
+
+TEST_F(ActiveEditor, SurrogateStandsInForTheActiveView)
+{
+    MainForm& form = build();
+    Board* board = newBoard();
+    board->rotary = true;
+    form.createWin(board, nullptr, false);
+    auto* editor = qobject_cast<BoardEditor*>(form.activeWin());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(form.slaveWin(), nullptr);
+
+    BoardWin standIn(nullptr, "panel");
+    editor->setSurrogate(&standIn);
+    EXPECT_EQ(form.activeWin(), &standIn);
+    EXPECT_EQ(form.slaveWin(), nullptr);
+
+    // The stand-in hears when its document's tab goes and comes back.
+    QSignalSpy shown(&standIn, &BoardWin::shownChanged);
+    QWidget* first = form.tabWidget()->currentWidget();
+    openNew(form);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_FALSE(shown.at(0).at(0).toBool());
+    form.tabWidget()->setCurrentWidget(first);
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_TRUE(shown.at(1).at(0).toBool());
+
+    editor->setSurrogate(nullptr);
+    EXPECT_EQ(form.activeWin(), editor);
+}
+
+TEST_F(ActiveEditor, EveryToolChoiceEndsThePickAndTheEqualReference)
+{
+    MainForm& form = build();
+    Board* board = openNew(form);
+    auto* editor = qobject_cast<BoardEditor*>(form.activeWin());
+    ASSERT_NE(editor, nullptr);
+    for (int tool : {int(MainForm::CircleTool), 54, -1}) {
+        SCOPED_TRACE(tool);
+        form.setTool(MainForm::RectangleTool);
+        editor->shapeBuilder.board = board;
+        editor->shapeBuilder.face = 0;
+        editor->shapeBuilder.hovered = 2;
+        editor->shapeBuilder.selected = {1};
+        editor->equalRefKind = 1;
+        editor->equalRefValue = 3;
+        form.setTool(tool);
+        EXPECT_EQ(editor->shapeBuilder.board, nullptr);
+        EXPECT_EQ(editor->shapeBuilder.hovered, -1);
+        EXPECT_TRUE(editor->shapeBuilder.selected.isEmpty());
+        EXPECT_EQ(editor->equalRefKind, 0);
+        EXPECT_EQ(editor->equalRefValue, 0);
+        // Out of range: nothing else changes.
+        EXPECT_EQ(form.currentTool(), tool == MainForm::CircleTool ? MainForm::CircleTool : MainForm::RectangleTool);
+    }
 }

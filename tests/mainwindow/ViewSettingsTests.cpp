@@ -11,6 +11,7 @@
 #include "mainwindow/DockIcons.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/PanelRegistry.h"
+#include "text/TextDialog.h"
 #include "views/BoardWin.h"
 #include "views/GLWin.h"
 #include "widgets/Cursors.h"
@@ -384,4 +385,11 @@ TEST_F(MainFormTest, TheThemeReachesTheTextDialogAndTheSvgLibrary)
     EXPECT_EQ(svg->retints, 2);
     EXPECT_EQ(text->retints, 0);
     EXPECT_EQ(svg->fontIcons, 0);
+}
+
+TEST(TextDialogTheme, TheRealDialogTakesTheThemeCallByName)
+{
+    // The window reaches the dialog by method name only.
+    TextDialog dialog;
+    EXPECT_GE(dialog.metaObject()->indexOfMethod("refreshFontIcons()"), 0);
 }

@@ -25,20 +25,25 @@ TEST_F(MainFormTest, ToolCatalogueDumpedWhenAsked)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tools.json"));
     qputenv("HB_DUMP_TOOL_CATALOG", QFile::encodeName(path));
-    build();
+    MainForm& form = build();
     qunsetenv("HB_DUMP_TOOL_CATALOG");
     // Written from the event loop, after construction.
     EXPECT_FALSE(QFile::exists(path));
     QApplication::processEvents();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonArray tools = QJsonDocument::fromJson(file.readAll()).array();
-    ASSERT_EQ(tools.size(), 54);
-    const QJsonObject rectangle = tools.at(12).toObject();
-    EXPECT_EQ(rectangle.value(QStringLiteral("action")).toString(), QStringLiteral("Rectangle Tool"));
-    EXPECT_EQ(rectangle.value(QStringLiteral("shortcut")).toString(), QStringLiteral("R"));
-    EXPECT_EQ(tools.at(21).toObject().value(QStringLiteral("objectName")).toString(),
-              QStringLiteral("pointerToolAction"));
+    const QJsonArray actions = QJsonDocument::fromJson(file.readAll()).array();
+    // Every action of the window, by its text.
+    QJsonObject rectangle;
+    for (const QJsonValue& value : actions) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value(QStringLiteral("tool")).toString() == QLatin1String("Rectangle Tool"))
+            rectangle = entry;
+    }
+    EXPECT_GT(actions.size(), 54);
+    EXPECT_EQ(rectangle.value(QStringLiteral("tooltip")).toString(), QStringLiteral("Rectangle Tool (R)"));
+    EXPECT_EQ(rectangle.value(QStringLiteral("id")).toString(),
+              form.action(QStringLiteral("Rectangle Tool"))->objectName());
 }
 
 TEST(DockIcons, SquareOfFortyLogicalPixels)

@@ -1,0 +1,35 @@
+// What the window shows when a board view's selection changes.
+#include "FilesFixture.h"
+
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+#include "constraints/Vertex.h"
+#include "widgets/FractionEdit.h"
+
+class SelectionInfo : public FilesTest {};
+
+TEST_F(SelectionInfo, TheBoardsSummaryOrNothing)
+{
+    MainForm& form = build();
+    Board* board = openNew(form);
+    auto* c = new Carving(board, 0, Carving::VectorOutline);
+    for (QPointF p : {QPointF(100, 100), QPointF(228, 100), QPointF(228, 164), QPointF(100, 164)})
+        c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    c->setAutoClose(true);
+    c->currentCut->setDerivedDepth(32);
+    c->region = true;
+    c->setSelected(true, false);
+
+    form.showCarvingInfo(board);
+    EXPECT_TRUE(form.depthEdit()->isEnabled());
+    EXPECT_EQ(form.depthEdit()->text(), QStringLiteral("0.250"));
+
+    form.clearCarvingInfo();
+    EXPECT_FALSE(form.depthEdit()->isEnabled());
+    EXPECT_TRUE(form.depthEdit()->text().isEmpty());
+
+    form.showCarvingInfo(board);
+    ASSERT_TRUE(form.depthEdit()->isEnabled());
+    form.showCarvingInfo(nullptr);
+    EXPECT_FALSE(form.depthEdit()->isEnabled());
+}
