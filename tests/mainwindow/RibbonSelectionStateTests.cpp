@@ -383,17 +383,18 @@ TEST_F(RibbonSelectionState, TheCutsCommandsNeedASelectionThatIsCutOut)
     Page page;
     page.open(form);
     struct Row {
+        const char* what;
         bool offered, cutOut, olderLine;
         bool flipAndHide, editTabs;
     };
     const Row rows[] = {
-        {true, true, false, true, true},
-        {true, false, false, false, false}, // could be cut out, is not
-        {false, false, false, false, false},
-        {true, true, true, true, false}, // tabs are edited on the newer line only
+        {"cut out", true, true, false, true, true},
+        {"could be cut out, is not", true, false, false, false, false},
+        {"cannot be cut out", false, false, false, false, false},
+        {"older line: no tab editing", true, true, true, true, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.offered << row.cutOut << row.olderLine);
+        SCOPED_TRACE(row.what);
         page.board->machineTarget = QLatin1String(row.olderLine ? klmTargetName : tarvishTargetName);
         CarvingInfo info;
         info.cutOutOffered = info.cutOutSet = row.offered;
