@@ -43,6 +43,21 @@ public:
     virtual ~CutOutDialogIF() = default;
     virtual void setRemoveButtonShown(bool shown) = 0;
     virtual void setHideCutOutChecked(bool checked) = 0;
+
+    // Loading from the selection while the dialog is hidden. -1 shows a tab
+    // value the selected cuts do not share; lengths are in the board's
+    // measure unit.
+    virtual void setMinTabs(int count) = 0;
+    virtual void setTabSpacing(int spacing) = 0;
+    virtual void setTabWidth(int width) = 0;
+    virtual void setTabHeight(int height) = 0;
+    // `mixed`: the cuts' insets differ; the entry shows no value.
+    virtual void setInset(double inset, bool mixed) = 0;
+    virtual void setMaxPassDepth(double depth) = 0;
+    virtual void setCleanPass(bool on) = 0;
+    // Null when the selected cuts do not share one bit.
+    virtual void setCurrentBit(Bit* bit) = 0;
+
     // Runs modally for the board's face.
     virtual int exec(Board* board, int face) = 0;
     virtual Changes changes() const = 0;

@@ -23,6 +23,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "mainwindow/Prompts.h"
 #include "patterns/Pattern.h"
+#include "views/GLWin.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -299,9 +300,12 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     fillingControls = true;
 
     // The selection's commands.
-    enable("Flip Cut", i.cutOutOffered && !editor);
-    enable("Edit Tabs", i.cutOutOffered && !editor && newer);
-    enable("Hide Cutout", i.cutOutOffered && !editor);
+    // The cut's own commands need a selection that is cut out, not one
+    // that only could be.
+    const bool cutOut = i.cutOutOffered && i.cutOut;
+    enable("Flip Cut", cutOut && !editor);
+    enable("Edit Tabs", cutOut && !editor && newer);
+    enable("Hide Cutout", cutOut && !editor);
     check("Hide Cutout", i.cutHidden && !editor);
     enable("Flip Feather", i.featherFlipOffered && !profileOrEnvelope);
     enable("Reverse Profile", i.reverseProfileOffered && !editor);
@@ -350,11 +354,19 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             view->tiltShown = false;
             view->update(false);
         }
+    } else if (auto* tiltPanel = dynamic_cast<CarvTiltDialogIF*>(tilt)) {
+        // The panel's own change signal comes back here while the controls
+        // are being filled and sends nothing.
+        tiltPanel->init(i.hTilt, i.vTilt, i.tiltMaskFallThrough);
     }
     check("Tilt Tool", i.hTilt != 0 || i.vTilt != 0);
 
     enable("Copy Array", i.copyOffsetOffered && !envelopeOrPath);
     enable("Delete", i.deleteOffered && !envelopeOrPath);
+    {
+        auto* editing = qobject_cast<BoardEditor*>(view);
+        enable("Remove Cutout", editing && editing->selectionHasCutout());
+    }
 
     // Feather, compared in whole board units.
     {
@@ -431,18 +443,68 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         lastRoutMaxPassDepth = i.routMaxPassDepth;
     if (i.cleanPassOffered && i.cleanPassSet && !editor)
         lastCleanPass = i.cleanPass;
-    // The cut-out dialog loads itself when it opens; while it is hidden the
-    // selection's inset becomes the one it starts from.
+    // The cut-out dialog follows the selection while it is hidden; an open
+    // one keeps what the user is editing.
     {
-        auto* cutOut = qobject_cast<QWidget*>(panel(QLatin1String(CutOutDialogKey)));
-        if (i.insetOffered && i.insetSet && board && !editor && !(cutOut && cutOut->isVisible()))
-            lastInset = i.inset;
+        QObject* object = panel(QLatin1String(CutOutDialogKey));
+        auto* shown = qobject_cast<QWidget*>(object);
+        if (!editor && !(shown && shown->isVisible())) {
+            auto* cutOut = dynamic_cast<CutOutDialogIF*>(object);
+            if (cutOut) {
+                auto tabValue = [](bool set, int value) { return set ? value : -1; };
+                if (i.minTabsOffered)
+                    cutOut->setMinTabs(tabValue(i.minTabsSet, i.minTabs));
+                if (i.tabSpacingOffered)
+                    cutOut->setTabSpacing(tabValue(i.tabSpacingSet, i.tabSpacing));
+                if (i.tabWidthOffered)
+                    cutOut->setTabWidth(tabValue(i.tabWidthSet, i.tabWidth));
+                if (i.tabHeightOffered)
+                    cutOut->setTabHeight(tabValue(i.tabHeightSet, i.tabHeight));
+            }
+            if (i.insetOffered && i.insetSet && board)
+                lastInset = i.inset;
+            if (cutOut) {
+                if (i.cutInsetOffered)
+                    cutOut->setInset(i.cutInsetSet ? i.cutInset / upm : 0.0, !i.cutInsetSet);
+                if (i.cutMaxPassDepthOffered)
+                    cutOut->setMaxPassDepth(i.cutMaxPassDepth / upm);
+                if (i.cleanPassOffered)
+                    cutOut->setCleanPass(i.cleanPass);
+                if (i.cutBitOffered)
+                    cutOut->setCurrentBit(i.cutBitSet ? i.cutBit : nullptr);
+            }
+        }
+    }
+
+    // The tab dialog starts from the selection's placed tabs. Its depth is
+    // in the board's measure unit, as it hands it back.
+    if (i.placeTabOffered && !editor) {
+        if (auto* tabs = dynamic_cast<TabDialogIF*>(panel(QLatin1String(TabDialogKey)))) {
+            tabs->setMetric(metric);
+            tabs->setUnitsPerMeasure(int(upm));
+            tabs->setPlaceTabProfile(i.placeTabProfile);
+            tabs->setPlaceTabHeight(Dim(i.placeTabHeight));
+            tabs->setPlaceTabWidth(Dim(i.placeTabWidth));
+            tabs->setPlaceTabDepth(i.placeTabDepth / upm);
+        }
     }
 
     enable("Make Group", i.makeGroupOffered && !editor);
     enable("Ungroup", i.ungroupOffered && !editor);
     for (const char* name : {"Cut", "Copy", "Duplicate"})
         enable(name, i.anySelected && !envelopeOrPath);
+
+    // The view's render quality and the light position.
+    if (view && board && !profileOrEnvelope) {
+        const int quality = view->options.renderQuality;
+        check(quality == 1 ? "Render Best" : quality == 2 ? "Render High" : quality == 3 ? "Render Low" : "Render Medium",
+              true);
+        // In the order of the views' light positions.
+        static const char* const lights[] = {"Top Left",    "Top Center",  "Top Right",     "Center Right",
+                                             "Center Left", "Bottom Left", "Bottom Center", "Bottom Right"};
+        const int light = GLWin::_lightPos;
+        check(light >= 1 && light <= 7 ? lights[light] : lights[0], true);
+    }
 
     // Merge and clip.
     {

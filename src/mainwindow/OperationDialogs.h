@@ -35,6 +35,18 @@ public:
     virtual double placeTabDepth() const = 0;
     // 1 to 4; 0 when none is chosen.
     virtual int placeTabProfile() const = 0;
+
+    // Loading from the selection: the board's measure first, then the tab.
+    virtual void setMetric(bool metric) = 0;
+    // Board units per inch, or per centimetre on a metric board.
+    virtual void setUnitsPerMeasure(int upm) = 0;
+    // 1 to 4; anything else selects no style.
+    virtual void setPlaceTabProfile(int profile) = 0;
+    // Board units.
+    virtual void setPlaceTabWidth(Dim width) = 0;
+    virtual void setPlaceTabHeight(Dim height) = 0;
+    // In the board's measure unit.
+    virtual void setPlaceTabDepth(double depth) = 0;
 };
 
 // The tilt panel: tilts in fifths of a degree.

@@ -166,6 +166,14 @@ class FakeCutOutDialog : public QObject, public CutOutDialogIF {
 public:
     void setRemoveButtonShown(bool shown) override { removeShown.append(shown); }
     void setHideCutOutChecked(bool checked) override { hideChecked = checked; }
+    void setMinTabs(int) override {}
+    void setTabSpacing(int) override {}
+    void setTabWidth(int) override {}
+    void setTabHeight(int) override {}
+    void setInset(double, bool) override {}
+    void setMaxPassDepth(double) override {}
+    void setCleanPass(bool) override {}
+    void setCurrentBit(Bit*) override {}
     int exec(Board*, int) override
     {
         ++runs;
@@ -191,6 +199,12 @@ public:
     Dim placeTabHeight() const override { return height; }
     double placeTabDepth() const override { return depth; }
     int placeTabProfile() const override { return profile; }
+    void setMetric(bool) override {}
+    void setUnitsPerMeasure(int) override {}
+    void setPlaceTabProfile(int) override {}
+    void setPlaceTabWidth(Dim) override {}
+    void setPlaceTabHeight(Dim) override {}
+    void setPlaceTabDepth(double) override {}
 
     QList<QList<double>> runs;
     int result = 1;

@@ -113,6 +113,14 @@ class FakeCutOutDialog : public QObject, public CutOutDialogIF {
 public:
     void setRemoveButtonShown(bool shown) override { removeShown.append(shown); }
     void setHideCutOutChecked(bool checked) override { hideChecked = checked; }
+    void setMinTabs(int) override {}
+    void setTabSpacing(int) override {}
+    void setTabWidth(int) override {}
+    void setTabHeight(int) override {}
+    void setInset(double, bool) override {}
+    void setMaxPassDepth(double) override {}
+    void setCleanPass(bool) override {}
+    void setCurrentBit(Bit*) override {}
     int exec(Board*, int) override
     {
         ++runs;

@@ -499,7 +499,7 @@ TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
 {
     MainForm& form = make();
     CarvingInfo all;
-    all.cutOutOffered = all.hCenterOffered = all.flipHOffered = all.featherOffered = true;
+    all.cutOutOffered = all.cutOutSet = all.cutOut = all.hCenterOffered = all.flipHOffered = all.featherOffered = true;
     all.hasPatternCarvings = all.mergeTypeOffered = all.tiltOffered = all.anySelected = true;
     all.rotateOffered = all.bitOffered = all.makePatternOffered = true;
     struct Row {
