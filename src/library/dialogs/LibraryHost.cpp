@@ -1,5 +1,7 @@
 #include "library/dialogs/LibraryHost.h"
 
+#include "patterns/Pattern.h"
+
 #include <QImage>
 
 namespace {
@@ -31,6 +33,11 @@ void LibraryStore::setInstance(LibraryStore* store)
 QImage LibraryHost::renderStoreThumb(Pattern*, int)
 {
     return QImage();
+}
+
+bool LibraryStore::isStorePattern(const Pattern& pattern) const
+{
+    return !pattern.inLibrary;
 }
 
 QList<StoreResult> LibraryStore::searchPatterns(const QString&)
