@@ -11,6 +11,7 @@
 #include "carving/CarvingGroup.h"
 #include "core/Undo.h"
 #include "library/dialogs/ColWidget.h"
+#include "library/dialogs/LibraryHost.h"
 #include "library/dialogs/LibraryPrompts.h"
 #include "patterns/Pattern.h"
 #include "views/BoardWin.h"
@@ -677,8 +678,9 @@ void CarvList::contextMenu(const QPoint& point)
     if (row && row->node) {
         contextItem = row;
         if (Carving* c = asCarving(row->node); c && c->carvingType() == Carving::PatternCarving) {
-            // A relief still marked as a store download can be kept in the library.
-            if (!c->pattern.inLibrary) {
+            // A relief downloaded from the store and not in the library yet
+            // (the store knows its downloads) can be kept there.
+            if (LibraryStore* store = LibraryStore::instance(); store && store->isStorePattern(c->pattern)) {
                 QAction* install = popup.addAction(resourceIcon("Install Pattern"), tr("Install Pattern"), this,
                                                    &CarvList::installPattern);
                 install->setData(QVariant::fromValue(quintptr(row->node)));
@@ -725,8 +727,6 @@ void CarvList::installPattern()
         return;
     if (!LibraryPrompts::instance()->saveToLibrary(&copy, copy.name))
         return;
-    // Stored now: the relief is no longer offered for installing.
-    carving->pattern.inLibrary = true;
     ColWidget::rescanAll(QStringLiteral("Pattern"));
 }
 

@@ -104,8 +104,7 @@ Pattern::Pattern(const BoardFaceSource* board, int face, int x0, int y0, int w, 
     body->resolution = static_cast<int>(std::lround(board->unitsPerInch()));
 }
 
-Pattern::Pattern(const Pattern& other, bool deep)
-    : CollectionItem(other), name(other.name), inLibrary(other.inLibrary)
+Pattern::Pattern(const Pattern& other, bool deep) : CollectionItem(other), name(other.name)
 {
     setBody(other.body);
     if (deep)
@@ -116,7 +115,6 @@ Pattern& Pattern::operator=(const Pattern& other)
 {
     if (this != &other) {
         name = other.name;
-        inLibrary = other.inLibrary;
         setBody(other.body);
     }
     return *this;

@@ -249,10 +249,6 @@ public:
 
     QString name;
     Data* body = nullptr;
-    // False for a pattern built from a store download that is not in the
-    // user's library yet (the download mark): the library browser and the
-    // carving list offer to install it. Copies carry it; records do not.
-    bool inLibrary = true;
 
 private:
     // Points this pattern at another body (count raised), releasing its own.

@@ -8,6 +8,7 @@
 #include "editor/CarvListItem.h"
 #include "editor/CarvListWin.h"
 #include "editor/MergeClipIconDelegate.h"
+#include "library/dialogs/LibraryHost.h"
 #include "library/dialogs/LibraryPrompts.h"
 
 #include <QAction>
@@ -49,6 +50,17 @@ public:
     }
     QStringList shown;
     QString pick;
+};
+
+// The store: the patterns named in `downloads` came from it.
+class FakeStore : public LibraryStore {
+public:
+    FakeStore() { LibraryStore::setInstance(this); }
+    ~FakeStore() override { LibraryStore::setInstance(nullptr); }
+    CollectionItem* downloadItem(const QUrl&) override { return nullptr; }
+    void showStoreItem(const QString&, CollectionItem* item, QWidget*) override { delete item; }
+    bool isStorePattern(const Pattern& pattern) const override { return downloads.contains(pattern.name); }
+    QStringList downloads;
 };
 
 // The library's save dialog, answered by the test.
@@ -389,12 +401,12 @@ TEST_F(CarvListPanel, TheNotesButtonShowsWhetherTheBoardHasNotes)
     EXPECT_EQ(win.list()->listedBoard(), board);
 }
 
-TEST_F(CarvListPanel, AStoreDownloadedReliefOffersInstallUntilItIsStored)
+TEST_F(CarvListPanel, AReliefFromTheStoreOffersInstallWhileAStoreIsThere)
 {
     Carving* relief = makeRelief(board, 800, 600);
     relief->pattern.name = QStringLiteral("Acanthus");
-    relief->pattern.inLibrary = false;
-    Carving* kept = makeRelief(board, 200, 600);
+    Carving* own = makeRelief(board, 200, 600);
+    own->pattern.name = QStringLiteral("Mine");
     list.repopulate();
     list.resize(400, 400);
     list.show();
@@ -407,13 +419,18 @@ TEST_F(CarvListPanel, AStoreDownloadedReliefOffersInstallUntilItIsStored)
     };
     const QString install = QStringLiteral("Install Pattern"), rename = QStringLiteral("Rename");
 
+    // Without a store nothing is a download.
+    EXPECT_EQ(menuAt(relief).mid(0, 2), QStringList({"-", rename}));
+
+    FakeStore store;
+    store.downloads << QStringLiteral("Acanthus");
     struct Row {
         CarvingNode* node;
         QStringList head;
     };
     const Row rows[] = {
         {relief, {install, "-", rename}},
-        {kept, {"-", rename}},
+        {own, {"-", rename}},
         {a, {rename}},
     };
     for (const Row& r : rows) {
@@ -428,22 +445,14 @@ TEST_F(CarvListPanel, AStoreDownloadedReliefOffersInstallUntilItIsStored)
         ~Restore() { LibraryPrompts::setInstance(nullptr); }
     } restore;
     list.pick = install;
-
-    // Cancelled: still a download.
-    prompts.accept = false;
-    menuAt(relief);
-    EXPECT_EQ(prompts.asked, QStringList({QStringLiteral("Acanthus")}));
+    for (bool accept : {false, true}) {
+        prompts.accept = accept;
+        menuAt(relief);
+    }
+    EXPECT_EQ(prompts.asked, QStringList({QStringLiteral("Acanthus"), QStringLiteral("Acanthus")}))
+        << "the save dialog proposes the relief's own name";
     EXPECT_TRUE(prompts.hadBody);
-    EXPECT_FALSE(relief->pattern.inLibrary);
-    EXPECT_EQ(menuAt(relief).value(0), install);
-
-    // Saved: no longer offered.
-    prompts.accept = true;
-    menuAt(relief);
-    EXPECT_EQ(prompts.asked.size(), 3);
-    EXPECT_TRUE(relief->pattern.inLibrary);
-    list.pick.clear();
-    EXPECT_EQ(menuAt(relief).value(0), QStringLiteral("-"));
+    EXPECT_TRUE(relief->pattern.body) << "a copy is saved; the carving keeps its relief";
 }
 
 } // namespace

@@ -30,7 +30,10 @@ TEST_F(ShippedMaterialsTest, EveryRecipeIsStoredAsAReadOnlyMaterialInOneCategory
 
     LibraryCollection* c = LibraryCollection::open(QUrl::fromLocalFile(file), false);
     ASSERT_NE(c, nullptr);
-    const int category = c->findCat(0, QLatin1String(ShippedMaterials::categoryName));
+    int category = -1;
+    for (int id : c->categoryList())
+        if (id != 0 && c->catName(id) == QLatin1String(ShippedMaterials::categoryName) && c->catParent(id) == 0)
+            category = id;
     ASSERT_GT(category, 0);
     const QList<int> ids = c->itemList(category);
     ASSERT_EQ(ids.size(), ShippedMaterials::recipes().size());

@@ -179,18 +179,6 @@ TEST_F(ImportFixture, StoreSearchKeepsResultsOnBlankTextAndIgnoresASecondPress)
     EXPECT_EQ(browser->storeMatchList->topLevelItemCount(), 2);
 }
 
-TEST(LibraryStoreDefault, AStorePatternIsOneStillCarryingTheDownloadMark)
-{
-    struct Store : LibraryStore {
-        CollectionItem* downloadItem(const QUrl&) override { return nullptr; }
-        void showStoreItem(const QString&, CollectionItem*, QWidget*) override {}
-    } store;
-    Pattern pattern = makeTestPattern("p");
-    EXPECT_FALSE(store.isStorePattern(pattern));
-    pattern.inLibrary = false;
-    EXPECT_TRUE(store.isStorePattern(pattern));
-}
-
 TEST_F(ImportFixture, InstallingRescansPatternPanelsOnly)
 {
     ColWidget textures;

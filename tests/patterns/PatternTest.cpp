@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cmath>
@@ -47,25 +46,6 @@ TEST(Pattern, CopySharesBodyUntilOneSideChanges)
     Pattern::Data* own = b.body;
     b.detach();
     EXPECT_EQ(b.body, own) << "a body held once is not copied";
-}
-
-TEST(Pattern, TheDownloadMarkTravelsWithCopiesButNotThroughFiles)
-{
-    Pattern downloaded = ramp(4, 4);
-    EXPECT_TRUE(downloaded.inLibrary) << "made here";
-    downloaded.inLibrary = false;
-    EXPECT_FALSE(Pattern(downloaded).inLibrary);
-    EXPECT_FALSE(Pattern(downloaded, true).inLibrary);
-    Pattern assigned = ramp(2, 2);
-    assigned = downloaded;
-    EXPECT_FALSE(assigned.inLibrary);
-
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("d.ptn"));
-    ASSERT_TRUE(downloaded.save(file));
-    Pattern read{QString()};
-    ASSERT_TRUE(read.load(file, true));
-    EXPECT_TRUE(read.inLibrary) << "a file read here is the user's own";
 }
 
 TEST(Pattern, CopySurvivesTheOriginal)

@@ -1,7 +1,5 @@
 #include "library/dialogs/LibraryHost.h"
 
-#include "patterns/Pattern.h"
-
 #include <QImage>
 
 namespace {
@@ -33,11 +31,6 @@ void LibraryStore::setInstance(LibraryStore* store)
 QImage LibraryHost::renderStoreThumb(Pattern*, int)
 {
     return QImage();
-}
-
-bool LibraryStore::isStorePattern(const Pattern& pattern) const
-{
-    return !pattern.inLibrary;
 }
 
 QList<StoreResult> LibraryStore::searchPatterns(const QString&)

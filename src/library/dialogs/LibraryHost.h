@@ -75,9 +75,8 @@ public:
     virtual CollectionItem* downloadItem(const QUrl& url) = 0;
     // Opens the store item panel for one result; the panel keeps the item.
     virtual void showStoreItem(const QString& storeId, CollectionItem* item, QWidget* parent) = 0;
-    // A pattern that came from the store and is not stored locally: by
-    // default, one whose download mark is set (`Pattern::inLibrary` false).
-    virtual bool isStorePattern(const Pattern& pattern) const;
+    // A pattern that came from the store and is not stored locally.
+    virtual bool isStorePattern(const Pattern& pattern) const = 0;
 
     // ---- Search, thumbnails and publishing ----
     // The store's patterns whose titles match, in the store's order; empty
