@@ -10,6 +10,9 @@
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "core/Undo.h"
+#include "library/dialogs/ColWidget.h"
+#include "library/dialogs/LibraryHost.h"
+#include "library/dialogs/LibraryPrompts.h"
 #include "patterns/Pattern.h"
 #include "views/BoardWin.h"
 #include "views/ViewHost.h"
@@ -674,8 +677,16 @@ void CarvList::contextMenu(const QPoint& point)
     auto* row = dynamic_cast<CarvListItem*>(itemAt(point));
     if (row && row->node) {
         contextItem = row;
-        if (Carving* c = asCarving(row->node); c && c->carvingType() == Carving::PatternCarving)
+        if (Carving* c = asCarving(row->node); c && c->carvingType() == Carving::PatternCarving) {
+            // A relief downloaded from the store and not in the library yet
+            // (the store knows its downloads) can be kept there.
+            if (LibraryStore* store = LibraryStore::instance(); store && store->isStorePattern(c->pattern)) {
+                QAction* install = popup.addAction(resourceIcon("Install Pattern"), tr("Install Pattern"), this,
+                                                   &CarvList::installPattern);
+                install->setData(QVariant::fromValue(quintptr(row->node)));
+            }
             popup.addSeparator();
+        }
         popup.addAction(resourceIcon("Rename"), tr("Rename"), this, &CarvList::renameItem);
         if (asGroup(row->node))
             popup.addAction(resourceIcon("Select All"), tr("Select All In Group"), this, &CarvList::selectGroup);
@@ -687,8 +698,36 @@ void CarvList::contextMenu(const QPoint& point)
         return;
     }
     menu = &popup;
-    popup.exec(viewport()->mapToGlobal(point + QPoint(-12, 40)));
+    execContextMenu(&popup, viewport()->mapToGlobal(point + QPoint(-12, 40)));
     menu = nullptr;
+}
+
+QAction* CarvList::execContextMenu(QMenu* popup, const QPoint& globalPoint)
+{
+    return popup->exec(globalPoint);
+}
+
+void CarvList::installPattern()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action)
+        return;
+    // The node is used only while it still has a row here: the board may have
+    // changed while the menu was up.
+    const auto wanted = action->data().value<quintptr>();
+    CarvingNode* node = nullptr;
+    for (QTreeWidgetItemIterator it(this); *it && !node; ++it)
+        if (auto* row = dynamic_cast<CarvListItem*>(*it); row && quintptr(row->node) == wanted)
+            node = row->node;
+    Carving* carving = node ? asCarving(node) : nullptr;
+    if (!carving || carving->carvingType() != Carving::PatternCarving)
+        return;
+    Pattern copy(carving->pattern);
+    if (!copy.body)
+        return;
+    if (!LibraryPrompts::instance()->saveToLibrary(&copy, copy.name))
+        return;
+    ColWidget::rescanAll(QStringLiteral("Pattern"));
 }
 
 void CarvList::renameItem()

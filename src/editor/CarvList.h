@@ -61,6 +61,9 @@ public:
     // The merge or clip menu at the pointer with the checked action active;
     // the action chosen, or null. Tests answer it.
     virtual QAction* chooseFromMenu(QMenu* menu, QAction* active);
+    // The context menu at a global point; the action chosen (and run), or
+    // null. Tests answer it.
+    virtual QAction* execContextMenu(QMenu* menu, const QPoint& globalPoint);
 
     QMenu* mergeMenu = nullptr;
     QMenu* clipMenu = nullptr;
@@ -88,6 +91,7 @@ public slots:
     void contextMenu(const QPoint& point);
     void renameItem();
     void selectGroup();
+    void installPattern();
     void itemRenamed(QTreeWidgetItem* row, int column);
     void valueChanged(ListItem* row, int column);
     void itemDrop(const ListItemVector* rows, ListItem* parent, ListItem* after);

@@ -396,6 +396,8 @@ QObject* MainForm::makePanel(const char* key, QWidget* parent, const QString& ic
     QObject* made = PanelRegistry::create(name, *this, parent);
     if (!made && name == QLatin1String(CarvListWinKey))
         made = makeCarvListWin(parent);
+    if (!made && name == QLatin1String(PatternToolsKey))
+        made = makePatternTools();
     if (!made && !icon.isEmpty()) {
         // Until the panel's library registers it: an empty page that still
         // tells what it will hold.

@@ -439,6 +439,8 @@ public:
     bool verifyFont(const QFont* font, const QString& patternName) override;
     bool sculptingProgramFound() const override;
     bool launchPatternFennimold(const Pattern& pattern) override;
+    // ---- Pattern tool window ----
+    PatternTools* patternTools() override;
 
     // ---- IpcRequestHandler ----
     void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override;
@@ -884,6 +886,10 @@ private:
     // The side dock's carving list, wired to the window's type actions and
     // its Group and Ungroup commands (used when no factory is registered).
     QObject* makeCarvListWin(QWidget* parent);
+    // ---- Pattern tool window ----
+    // The side dock's pattern tool window, made without a parent, with the
+    // relief view its preview is drawn by (used when no factory is registered).
+    QObject* makePatternTools();
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
     // The input tool bar's value fields: select on focus, apply on leaving.
     bool valueFieldEvent(QLineEdit* field, QEvent* event);

@@ -8,9 +8,12 @@
 #include "editor/CarvListItem.h"
 #include "editor/CarvListWin.h"
 #include "editor/MergeClipIconDelegate.h"
+#include "library/dialogs/LibraryHost.h"
+#include "library/dialogs/LibraryPrompts.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,50 @@ public:
     }
     QAction* answer = nullptr;
     int menus = 0;
+
+    // Context menus: their entries ("-" for a separator) are kept, and the
+    // entry named `pick` is run.
+    QAction* execContextMenu(QMenu* menu, const QPoint&) override
+    {
+        shown.clear();
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (!a->isSeparator() && a->text() == pick)
+                chosen = a;
+        }
+        if (chosen)
+            chosen->trigger();
+        return chosen;
+    }
+    QStringList shown;
+    QString pick;
+};
+
+// The store: the patterns named in `downloads` came from it.
+class FakeStore : public LibraryStore {
+public:
+    FakeStore() { LibraryStore::setInstance(this); }
+    ~FakeStore() override { LibraryStore::setInstance(nullptr); }
+    CollectionItem* downloadItem(const QUrl&) override { return nullptr; }
+    void showStoreItem(const QString&, CollectionItem* item, QWidget*) override { delete item; }
+    bool isStorePattern(const Pattern& pattern) const override { return downloads.contains(pattern.name); }
+    QStringList downloads;
+};
+
+// The library's save dialog, answered by the test.
+class SavePrompts : public LibraryPrompts {
+public:
+    bool saveToLibrary(CollectionItem* item, const QString& name) override
+    {
+        auto* p = dynamic_cast<Pattern*>(item);
+        asked << name;
+        hadBody = p && p->body;
+        return accept;
+    }
+    QStringList asked;
+    bool hadBody = false;
+    bool accept = true;
 };
 
 Carving* makeRelief(Board* board, double x, double y)
@@ -352,6 +399,60 @@ TEST_F(CarvListPanel, TheNotesButtonShowsWhetherTheBoardHasNotes)
     EXPECT_EQ(win.notesButton()->text(), QStringLiteral("Notes *"));
     EXPECT_EQ(win.notesButton()->font().weight(), QFont::Bold);
     EXPECT_EQ(win.list()->listedBoard(), board);
+}
+
+TEST_F(CarvListPanel, AReliefFromTheStoreOffersInstallWhileAStoreIsThere)
+{
+    Carving* relief = makeRelief(board, 800, 600);
+    relief->pattern.name = QStringLiteral("Acanthus");
+    Carving* own = makeRelief(board, 200, 600);
+    own->pattern.name = QStringLiteral("Mine");
+    list.repopulate();
+    list.resize(400, 400);
+    list.show();
+    auto menuAt = [&](CarvingNode* node) {
+        CarvListItem* row = list.findItem(node);
+        list.shown.clear();
+        if (row)
+            list.contextMenu(list.visualItemRect(row).center());
+        return list.shown;
+    };
+    const QString install = QStringLiteral("Install Pattern"), rename = QStringLiteral("Rename");
+
+    // Without a store nothing is a download.
+    EXPECT_EQ(menuAt(relief).mid(0, 2), QStringList({"-", rename}));
+
+    FakeStore store;
+    store.downloads << QStringLiteral("Acanthus");
+    struct Row {
+        CarvingNode* node;
+        QStringList head;
+    };
+    const Row rows[] = {
+        {relief, {install, "-", rename}},
+        {own, {"-", rename}},
+        {a, {rename}},
+    };
+    for (const Row& r : rows) {
+        const QStringList shown = menuAt(r.node);
+        ASSERT_GE(shown.size(), r.head.size()) << qPrintable(r.node->name);
+        EXPECT_EQ(shown.mid(0, r.head.size()), r.head) << qPrintable(r.node->name);
+    }
+
+    SavePrompts prompts;
+    LibraryPrompts::setInstance(&prompts);
+    struct Restore {
+        ~Restore() { LibraryPrompts::setInstance(nullptr); }
+    } restore;
+    list.pick = install;
+    for (bool accept : {false, true}) {
+        prompts.accept = accept;
+        menuAt(relief);
+    }
+    EXPECT_EQ(prompts.asked, QStringList({QStringLiteral("Acanthus"), QStringLiteral("Acanthus")}))
+        << "the save dialog proposes the relief's own name";
+    EXPECT_TRUE(prompts.hadBody);
+    EXPECT_TRUE(relief->pattern.body) << "a copy is saved; the carving keeps its relief";
 }
 
 } // namespace

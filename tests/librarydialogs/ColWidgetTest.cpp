@@ -1,6 +1,7 @@
 // The browser's set-up, rescans, Recent folder, lookups, selection and menus.
 #include "BrowserFixture.h"
 
+#include "library/ShippedMaterials.h"
 #include "library/dialogs/LibraryHost.h"
 
 #include <QAction>
@@ -110,6 +111,40 @@ TEST_F(BrowserFixture, RescanListsShippedFoldersReadOnlyAndMakesTheMaterials)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->name(), "Materials");
     m->close();
+}
+
+TEST_F(BrowserFixture, FirstRescanCopiesTheShippedMaterialsAndListsThemWithTheirFlags)
+{
+    ASSERT_TRUE(ShippedMaterials::writeCollection(path("data/materials.src")));
+    QFile::remove(ColWidget::materialsPath);
+    browser->rescan();
+    ASSERT_TRUE(QFile::exists(ColWidget::materialsPath));
+
+    browser->scanMaterialCollection();
+    QStringList names;
+    for (QTreeWidgetItemIterator it(browser->itemList); *it; ++it) {
+        auto* entry = dynamic_cast<ColWidgetItem*>(*it);
+        if (entry && entry->id.group < 0) {
+            names << entry->text(0);
+            EXPECT_TRUE(entry->readOnly) << qPrintable(entry->text(0));
+        }
+    }
+    QStringList expected;
+    for (const ShippedMaterials::Recipe& r : ShippedMaterials::recipes())
+        expected << QString::fromUtf8(r.name);
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
+
+    // A materials file the user already has is never replaced.
+    LibraryCollection::closeCurrent();
+    QFile::remove(path("data/materials.src"));
+    ASSERT_TRUE(QFile::copy(ColWidget::materialsPath, path("kept.mpn5")));
+    browser->rescan();
+    QFile kept(path("kept.mpn5")), now(ColWidget::materialsPath);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), now.readAll());
 }
 
 TEST_F(BrowserFixture, RecentEntriesOfDeletedFilesGoAndTheFolderWithThem)

@@ -1,8 +1,11 @@
 // hb-appdata FOLDER: writes the data files the program looks for beside
 // itself: the wood textures of "woods1" ("Pine_Natural.jpg" first, the
 // default), grains drawn here from growth rings bent by smooth noise, and
-// "data/surfaces.mpn", a collection file with its categories and no items yet.
+// "data/surfaces.mpn", a collection file with its categories and no items yet,
+// and "data/materials.src", the wood materials the library browser copies into
+// the user's library.
 #include "library/LibraryCollectionDB.h"
+#include "library/ShippedMaterials.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +123,11 @@ int main(int argc, char** argv)
     const QString surfaces = out.filePath(QStringLiteral("data/surfaces.mpn"));
     if (!writeCollection(surfaces)) {
         std::fprintf(stderr, "hb-appdata: cannot write %s\n", qPrintable(surfaces));
+        return 1;
+    }
+    QString error;
+    if (!ShippedMaterials::writeCollection(out.filePath(QStringLiteral("data/materials.src")), &error)) {
+        std::fprintf(stderr, "hb-appdata: %s\n", qPrintable(error));
         return 1;
     }
     return 0;

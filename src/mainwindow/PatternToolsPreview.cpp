@@ -1,0 +1,34 @@
+#include "mainwindow/PatternToolsPreview.h"
+
+PatternToolsPreview::PatternToolsPreview(ViewArea* host, const char* name) : PatternWin(host, name)
+{
+    enableTexture(false);
+    enableRender(false);
+    setFastStepSize(1);
+    setGoodStepSize(1);
+    arcBall().setRadius(2);
+}
+
+void PatternToolsPreview::setPattern(const Pattern& pattern)
+{
+    PatternWin::setPattern(pattern);
+}
+
+QPixmap PatternToolsPreview::renderPixmap(int width, int height)
+{
+    // Before the first paint there is no drawing context to render with.
+    if (!context())
+        return QPixmap();
+    return PatternWin::renderPixmap(width, height);
+}
+
+PatternPreview* PatternToolsPreview::create(ViewArea* host, const char* name)
+{
+    return new PatternToolsPreview(host, name);
+}
+
+void PatternToolsPreview::install()
+{
+    if (!PatternPreview::factory())
+        PatternPreview::setFactory(&PatternToolsPreview::create);
+}
