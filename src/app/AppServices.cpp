@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
 #include "app/GroupPatternRender.h"
+#include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/DesignTipsDialog.h"
 #include "compiler/PocketBoardEntries.h"
@@ -10,6 +11,8 @@
 #include "compiler/Script.h"
 #include "compiler/VectorGroupData.h"
 #include "curves/SplineOutlineProvider.h"
+#include "editor/BoardEditor.h"
+#include "editor/EditorHost.h"
 #include "library/LibraryCollectionDB.h"
 #include "library/dialogs/LibraryBoardEntry.h"
 #include "mainwindow/MainForm.h"
@@ -64,6 +67,14 @@ void installPanels()
     PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
                                    [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
     TextDialog::setFontBrowser(&FontBrowserDialog::run);
+    // Text along a figure, asked for from the carving panel, is the active
+    // board view's Edit Text on that figure.
+    BoardEditorLauncher::editText = [](Board*, Carving* carving) {
+        EditorHost* host = EditorHost::instance();
+        auto* editor = host ? dynamic_cast<BoardEditor*>(host->activeWin()) : nullptr;
+        bool accepted = false;
+        return editor && editor->editTextOf(carving, &accepted) && accepted;
+    };
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);

@@ -17,6 +17,7 @@ BoardEditor::BoardEditor(ViewArea* host, const char* name, Qt::WindowFlags flags
 BoardEditor::~BoardEditor()
 {
     closePlacement();
+    sbReset();
 }
 
 void BoardEditor::setGearParams(int type, int teeth, double pitch, double pressure, double bore)

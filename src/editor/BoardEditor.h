@@ -39,6 +39,8 @@ class PlacementDialog;
 class QCursor;
 class QMouseEvent;
 class QTimerEvent;
+class ShapeBuilderSession;
+class TextDialog;
 class Undo;
 class UndoEvent;
 class Vertex;
@@ -606,6 +608,56 @@ public:
     void dropEvent(QDropEvent* event) override;
     // The pattern the drag in progress carries (no body: none).
     Pattern dropPattern{QString()};
+
+    // ---- One-click objects, text and the shape-builder session ----
+    // A click with a figure tool and nothing under construction that makes
+    // a whole object at once: a sine or spiral segment, the chosen pattern,
+    // a text, a drill hole, counterbore or countersink, a mortise, a
+    // keyhole. Each is one undo step; false when the tool makes none here.
+    bool oneClickObject(Tool tool, const BoardPixel& at);
+    bool placeSineOrSpiral(const BoardPixel& at, bool spiral);
+    bool placeText(const BoardPixel& at);
+    bool placeDrill(const BoardPixel& at);
+    bool placeMortise(const BoardPixel& at);
+    bool placeKeyhole(const BoardPixel& at);
+    // The name a carving takes from a text: its first non-blank line,
+    // simplified, cut to 39 characters and an ellipsis past 40; empty when
+    // every line is blank.
+    static QString carvingNameFromText(const QString& text);
+    // Gives a carving that can take a puff a puff surface of kind 1 or 2, or
+    // takes its puff away (0); inside the caller's undo step.
+    static void setCarvingPuff(Carving* carving, int kind);
+    // The raster style a text carving shows now: the kind of its puff when
+    // that is 1 or 2, else 0.
+    static int carvingTextShape(const Carving* carving);
+    // Edit Text on one carving (a text carving, or text along the carving's
+    // outline), inside the caller's undo step; false when it is neither
+    // kind or no text dialog is there, else true with whether the carving
+    // took the dialog's text.
+    bool editTextOf(Carving* carving, bool* accepted = nullptr);
+    // The text pattern of the dialog's answer under the name (no relief
+    // when the dialog drew no outline).
+    static Pattern textPatternFromDialog(TextDialog* dialog, const QString& name);
+    // A moved vertex's figure keeps its mirror union, which is selected in
+    // place of its members.
+    void keepMirrorUnion(Carving* carving);
+    // The smart-Bezier press-and-drag has ended: the figure goes on from the
+    // dragged vertex, its next handle mirroring the previous one.
+    void endSmartHandle();
+    // The shape-builder stroke has ended: its regions merged or erased as
+    // one step, the session ended.
+    void commitShapeBuilder();
+    // Starts a shape-builder session over the selected closed figures of a
+    // face when none runs and there are two or more; ends one.
+    void sbEnsureSession();
+    void sbReset();
+    ShapeBuilderSession* sbSession = nullptr;
+    Board* sbBoard = nullptr;
+    int sbFace = 0;
+    int sbHover = -1;
+    QSet<int> sbPicked;
+    bool sbErase = false;
+    QPointF sbLast;
 
 public slots:
     // ---- Trim, tabs, holes and gears: the tab menu's commands ----

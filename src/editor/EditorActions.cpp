@@ -6,14 +6,12 @@
 #include "editor/EditorHost.h"
 #include "editor/EditorUtil.h"
 
-#include "bits/BitManager.h"
 #include "board/Board.h"
 #include "board/CarvingDrag.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingVectorGroup.h"
-#include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "patterns/Pattern.h"
@@ -43,12 +41,6 @@ bool isTextCarving(const Carving* c)
 {
     const Pattern::Data* body = c->pattern.body;
     return c->carvingType() == Carving::PatternCarving && body && body->text && !body->text->isEmpty();
-}
-
-int renderModeOf(const Carving* c)
-{
-    const Pattern::Data* body = c->pattern.body;
-    return body && body->text ? int(body->renderMode) : 0;
 }
 
 double polylineLength(const QList<QPointF>& points)
@@ -213,46 +205,9 @@ bool BoardEditor::doAction(ActionId id, const QString& name, int)
             }
             break;
         }
-        for (Carving* c : carvings) {
-            const bool text = isTextCarving(c);
-            const bool alongPath = !text && (c->decorated || c->canDecorate());
-            if (!text && !alongPath)
-                continue;
-            if (!h)
-                break;
-            const int before = renderModeOf(c);
-            const bool hadText = c->pattern.body && c->pattern.body->text;
-            if (alongPath)
-                textCarving = c;
-            setPreviewMode(true);
-            c->hide(true, false);
-            board->render(false, true);
-            c->setSelected(false, false);
-            update(false);
-            const bool accepted = h->editTextDialog(this, c, alongPath);
-            changed = true;
-            if (accepted) {
-                const int after = renderModeOf(c);
-                if (before == 0 && after != 0 && (hadText || alongPath)) {
-                    // A raster text made into outlines is V-carved a sixteenth deep.
-                    c->region = false;
-                    Cut* cut = c->currentCut;
-                    Bit* vbit = BitManager::getInstance() ? BitManager::getInstance()->getBit(QStringLiteral("90 Degree V"))
-                                                           : nullptr;
-                    if (cut) {
-                        if (vbit)
-                            cut->setBit(vbit);
-                        cut->setDepth(0.0625 * board->unitsPerInch());
-                    }
-                }
-                if (after != 1 && after != 2 && c->currentCut)
-                    c->currentCut->setConform(false);
-            }
-            textCarving = nullptr;
-            c->hide(false, false);
-            c->setSelected(true, false);
-            setPreviewMode(false);
-        }
+        for (Carving* c : carvings)
+            if (editTextOf(c))
+                changed = true;
         break;
     }
     default:
@@ -308,6 +263,7 @@ void BoardEditor::editText()
 
 void BoardEditor::editUndo()
 {
+    sbReset();
     const bool cancelled = cancelAction();
     Board* board = m_board;
     Undo* history = board ? board->undoHistory() : nullptr;
@@ -321,6 +277,7 @@ void BoardEditor::editUndo()
 
 void BoardEditor::editRedo()
 {
+    sbReset();
     const bool cancelled = cancelAction();
     Board* board = m_board;
     Undo* history = board ? board->undoHistory() : nullptr;

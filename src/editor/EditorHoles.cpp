@@ -476,8 +476,7 @@ void BoardEditor::editDrillGroup(CarvingGroup* g)
     const int face = g->face();
     if (!dialogs || !dialogs->editDrill(b, face, parent, values))
         return;
-    if (values.drillType == DrillValues::Countersink && !coneBit(values.sinkBit) &&
-        (!values.bit || values.bit->description.toolType == Bit::Drill)) {
+    if (values.drillType == DrillValues::Countersink && !values.coneCuttable()) {
         dialogs->warning(parent, QStringLiteral("Countersink"),
                          QStringLiteral("Choose a V bit as the Sink Bit, or select an end mill as the Bit -- a "
                                         "drill bit can't cut the cone."));

@@ -1,6 +1,7 @@
 #include "editor/EditorHost.h"
 
 #include "core/dialogs/TykMessageBox.h"
+#include "text/TextDialog.h"
 
 EditorHost* EditorHost::instance()
 {
@@ -18,4 +19,9 @@ int EditorHost::message(int kind, int id, const QString& args, const QStringList
     case 3: return TykMessageBox::critical(mainWindow(), id, args, b0, b1, b2, defaultButton, escapeButton);
     default: return TykMessageBox::warning(mainWindow(), id, args, b0, b1, b2, defaultButton, escapeButton);
     }
+}
+
+int EditorHost::runTextDialog(TextDialog* dialog, BoardWin* view)
+{
+    return dialog ? dialog->exec(view) : 0;
 }

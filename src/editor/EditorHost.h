@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+class Bit;
 class Board;
 class BoardWin;
 class Carving;
@@ -23,6 +24,7 @@ class PatternTools;
 class QAction;
 class QMenu;
 class QWidget;
+class TextDialog;
 
 class EditorHost : public ViewHost {
 public:
@@ -65,9 +67,6 @@ public:
     // The hole-group editors of a mortise group and of a counterbore or countersink group.
     virtual void editMortise(CarvingGroup*) {}
     virtual void editDrillGroup(CarvingGroup*) {}
-    // The text dialog on a text carving (alongPath: the text follows the
-    // carving's outline); true when accepted and the carving took the text.
-    virtual bool editTextDialog(BoardWin*, Carving*, bool /*alongPath*/) { return false; }
     // The pattern-along-a-path panel of a carving.
     virtual void openTrajectoryPanel(Carving*) {}
     // The pocket-region dialog on a copy of the carving's data: 0 cancelled,
@@ -96,4 +95,22 @@ public:
     virtual void focusCarvingDepth() {}
     virtual void editCutout() {}
     virtual void editCopyArray() {}
+
+    // ---- The text tool and the keyhole tool ----
+    // The window's text dialog, kept between uses; null: the text tool and
+    // Edit Text open nothing.
+    virtual TextDialog* textDialog() { return nullptr; }
+    // Runs the text dialog modally with the view (it draws the preview
+    // there); 1 when accepted.
+    virtual int runTextDialog(TextDialog* dialog, BoardWin* view);
+    // The keyhole dialog for a new keyhole on a board face; true when
+    // accepted, the answer then filled.
+    struct KeyholeAnswer {
+        Bit* bit = nullptr;
+        // Inches.
+        double depth = 0;
+        // From the first end of the slot to the second, board units.
+        QPointF slot;
+    };
+    virtual bool keyholeDialog(Board*, int /*face*/, KeyholeAnswer*) { return false; }
 };

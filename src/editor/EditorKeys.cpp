@@ -377,6 +377,7 @@ void BoardEditor::toolChanged(int tool)
     clearEqualRef();
     cancelAction();
     closePlacement();
+    sbReset();
     if (tool == Tool::DrillTool || tool == Tool::MortiseTool) {
         QPointer<BoardEditor> self(this);
         QTimer::singleShot(0, this, [self, tool]() {

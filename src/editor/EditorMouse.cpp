@@ -9,6 +9,7 @@
 
 #include "board/Board.h"
 #include "carving/Carving.h"
+#include "constraints/CenterPt.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "widgets/Cursors.h"
@@ -508,16 +509,34 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
         connectTarget = nullptr;
     };
     switch (mode) {
-    case ModeMoveVertex:
+    case ModeMoveVertex: {
+        Carving* moved = dragVertex ? static_cast<Carving*>(dragVertex->carving) : nullptr;
         join();
+        keepMirrorUnion(moved);
         dragEnd();
         return true;
+    }
+    case ModeSmartHandle: endSmartHandle(); update(true); return true;
+    case ModeShapeBuilder: commitShapeBuilder(); return true;
+    case ModeAmplitude:
+    case ModeWavelength:
+    case ModeScaleGroup: dragEnd(); return true;
     case ModeAttachDrag: finishAttach(at); return true;
     case ModeAttachPressed: return true;
+    case ModeMoveCenter:
+        // The arc's centre point is what was dragged onto the target.
+        if (connectTarget && dragVertex && dragVertex->centerPt &&
+            doConnect(dragVertex->centerPt, connectTarget)) {
+            dragVertex = nullptr;
+            newFigure = nullptr;
+            hoverEndVertex = nullptr;
+        }
+        connectTarget = nullptr;
+        dragEnd();
+        return true;
     case ModeMoveSelection:
     case ModeMoveGroup:
     case ModeArcMidpoint:
-    case ModeMoveCenter:
     case ModePrevHandle:
     case ModeNextHandle: dragEnd(); return true;
     case ModeSelectionPressed:
@@ -652,12 +671,7 @@ bool BoardEditor::figureClick(const QPoint& at)
         return true;
     }
     if (!draggableFigureTool(tool) || tool == Tool::GearTool) {
-        // The one-click objects (sine, spiral, patterns, text, holes, mortises,
-        // keyholes) belong with the release work still to come.
-        if (tool == Tool::PatternTool)
-            placeChosenPattern(p);
-        if (tool == Tool::DrillTool || tool == Tool::MortiseTool)
-            toolFinish();
+        oneClickObject(tool, p);
         return true;
     }
     Board* b = p.board;

@@ -1,5 +1,7 @@
 #include "editor/HoleDialogs.h"
 
+#include "bits/Bit.h"
+
 namespace {
 HoleDialogs* s_dialogs = nullptr;
 }
@@ -18,4 +20,12 @@ void HoleDialogs::setInstance(HoleDialogs* dialogs)
 HoleDialogs* HoleDialogs::instance()
 {
     return s_dialogs;
+}
+
+bool DrillValues::coneCuttable() const
+{
+    const auto cone = [](const Bit* b) {
+        return b && (b->description.toolType == Bit::VBit || b->description.toolType == Bit::Engraving);
+    };
+    return cone(sinkBit) || (bit && bit->description.toolType != Bit::Drill);
 }

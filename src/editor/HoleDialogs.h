@@ -28,6 +28,10 @@ struct DrillValues {
     double sinkDiameter = 0.5;
     Bit* sinkBit = nullptr;
     double sinkAngle = 90;
+
+    // Whether the countersink's cone can be cut: the sink bit is a V or
+    // engraving bit, or the hole bit is there and is no drill.
+    bool coneCuttable() const;
 };
 
 // What the mortise dialog shows and answers, lengths in inches.

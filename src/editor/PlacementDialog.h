@@ -6,6 +6,8 @@
 
 class Board;
 class QWidget;
+struct DrillValues;
+struct MortiseValues;
 
 class PlacementDialog {
 public:
@@ -14,6 +16,11 @@ public:
     virtual int exec() = 0;
     // Closes a dialog still shown (the editor deletes it afterwards).
     virtual void close() {}
+    // What the dialog holds now, read at each placing click: a drill dialog
+    // fills the drill values, a mortise dialog the mortise values (units as
+    // HoleDialogs.h says); false for a dialog of the other kind.
+    virtual bool drillValues(DrillValues*) const { return false; }
+    virtual bool mortiseValues(MortiseValues*) const { return false; }
 };
 
 class PlacementDialogs {

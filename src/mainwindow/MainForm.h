@@ -419,6 +419,15 @@ public:
     int message(int kind, int id, const QString& args, const QStringList& buttons, int defaultButton,
                 int escapeButton) override;
 
+    // ---- Text and keyhole tools ----
+    // The board editor's text tool and Edit Text use the window's text
+    // dialog (the TextDialog panel), run through the prompts with the view
+    // that draws its preview; the keyhole tool's dialog comes from the
+    // operation dialogs.
+    TextDialog* textDialog() override;
+    int runTextDialog(TextDialog* dialog, BoardWin* view) override;
+    bool keyholeDialog(Board* board, int face, KeyholeAnswer* answer) override;
+
     // ---- Vector group editor ----
     // The board view's vector group action: the group's panel on a copy of
     // its region data (rebuilt first when members changed), in the central

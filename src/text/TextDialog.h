@@ -62,7 +62,10 @@ public:
 
     // Runs the dialog for the board view; 1 after OK, 0 otherwise.
     int exec(BoardWin* boardWin);
-    int exec() override { return exec(nullptr); }
+    // The same on execView (a caller that runs dialogs through a generic
+    // runner sets it first).
+    int exec() override { return exec(execView); }
+    BoardWin* execView = nullptr;
     void show() { QWidget::show(); }
 
     // The result outline without the preview's placement: a new object the

@@ -7,6 +7,7 @@
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
 #include "board/CarvingDrag.h"
+#include "curves/SplineData.h"
 #include "patterns/Pattern.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
@@ -424,9 +425,12 @@ TEST_F(Clipboard, RasterTextMadeIntoOutlinesIsVCarvedASixteenthDeep)
     ASSERT_TRUE(text->pattern.body && text->pattern.body->text);
     select({text});
     int mode = Pattern::Outline;
-    host.textEdit = [&mode](Carving* c) {
-        c->pattern.body->renderMode = Pattern::RenderMode(mode);
-        return true;
+    host.textAnswer = [&mode](TextDialog& d) {
+        d.setMode(Pattern::RenderMode(mode));
+        SplineData* outline = rectangleOutline(200, 100);
+        d._placePreview(outline);
+        delete outline;
+        return 1;
     };
     view.editText();
     ASSERT_EQ(host.opened, QStringList{QStringLiteral("text")});

@@ -2,6 +2,8 @@
 
 #include "carving/CarvingNodeIterator.h"
 #include "constraints/CenterPt.h"
+#include "curves/FontGenerator.h"
+#include "curves/SplineData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,4 +116,13 @@ Carving* drawFigure(BoardEditor& view, Board* board, BoardTool::Tool tool, QPoin
     if (result)
         *result = made;
     return c;
+}
+
+SplineData* rectangleOutline(double w, double h)
+{
+    auto* data = new SplineData;
+    const TykMath::Point3d corners[5] = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}, {0, 0, 0}};
+    for (int i = 0; i < 4; ++i)
+        FontGenerator::makeSpline(data, corners + i, 2);
+    return data;
 }

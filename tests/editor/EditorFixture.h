@@ -11,11 +11,14 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
+#include "text/TextDialog.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class FakeEditorHost : public QObject, public EditorHost {
     Q_OBJECT
@@ -78,10 +81,28 @@ public:
     void editDrillGroup(CarvingGroup*) override { opened.append(QStringLiteral("drill group")); }
     void editDrill(Carving*) override { opened.append(QStringLiteral("drill")); }
     void editKeyhole(Carving*) override { opened.append(QStringLiteral("keyhole")); }
-    bool editTextDialog(BoardWin*, Carving* c, bool) override
+    // The window's text dialog, made on first use; a run records "text" and
+    // answers through textAnswer (rejected without one), which may fill the
+    // dialog's fields as the user would.
+    TextDialog* textDialog() override
+    {
+        if (!text)
+            text = std::make_unique<TextDialog>();
+        return text.get();
+    }
+    int runTextDialog(TextDialog* d, BoardWin*) override
     {
         opened.append(QStringLiteral("text"));
-        return textEdit ? textEdit(c) : false;
+        return textAnswer ? textAnswer(*d) : 0;
+    }
+    bool keyholeDialog(Board*, int face, KeyholeAnswer* answer) override
+    {
+        opened.append(QStringLiteral("keyhole dialog"));
+        keyholeFace = face;
+        if (!keyhole)
+            return false;
+        *answer = *keyhole;
+        return true;
     }
     void openTrajectoryPanel(Carving*) override { opened.append(QStringLiteral("trajectory")); }
     int editPocketRegion(Board*, Carving* c) override
@@ -104,7 +125,10 @@ public:
     QList<QList<QPointF>> traceOutlines(Board*, const QList<Carving*>&, bool) override { return traced; }
 
     QStringList opened;
-    std::function<bool(Carving*)> textEdit;
+    std::unique_ptr<TextDialog> text;
+    std::function<int(TextDialog&)> textAnswer;
+    std::optional<KeyholeAnswer> keyhole;
+    int keyholeFace = -1;
     std::function<int(Carving*)> pocketEdit;
     int profileType = -1;
     QList<Carving*> profileList;
@@ -123,6 +147,7 @@ public:
 
     using GLWin::m_recordPicks;
     using GLWin::pickObjects;
+    bool previewMode() const { return m_previewMode; }
 
     bool showAt(int w, int h);
     // One full pass with picks.
@@ -152,3 +177,8 @@ QList<Vertex*> pointsOfType(const Carving* carving, Vertex::Type type);
 // builder's result goes to result when given.
 Carving* drawFigure(BoardEditor& view, Board* board, BoardTool::Tool tool, QPointF from, QPointF to,
                     Vertex** result = nullptr);
+
+class SplineData;
+// A text outline of one w x h rectangle, as the text dialog's generator
+// would hand it over (the caller owns it).
+SplineData* rectangleOutline(double w, double h);
