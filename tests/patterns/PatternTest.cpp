@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,13 +81,13 @@ TEST(Pattern, CountsStayExactAcrossThreads)
             d = a;
         }
     };
-    std::unique_ptr<QThread> t1(QThread::create(work));
-    std::unique_ptr<QThread> t2(QThread::create(work));
-    t1->start();
-    t2->start();
+    // Joined standard threads: the join is the point after which the count
+    // is read, and the thread sanitizer sees it (QThread::wait it does not).
+    std::thread t1(work);
+    std::thread t2(work);
     work();
-    t1->wait();
-    t2->wait();
+    t1.join();
+    t2.join();
     EXPECT_EQ(a.body->refCount, 1);
 }
 
