@@ -2,6 +2,7 @@
 // closing touches of rotary and sled boards, and the compile pass's laser
 // merge-back.
 #include "render/BoardRenderer.h"
+#include "render/LayerMerge.h"
 #include "render/RenderBody.h"
 #include "render/RenderWalk.h"
 #include "render/RotaryKeepOut.h"
@@ -13,6 +14,8 @@
 
 #include "support/LogCapture.h"
 #include "support/StubOutline.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,38 @@ TEST_F(Walk, ReliefMergesIntoTheFace)
     EXPECT_EQ(g.ownerAt(c->renderX + 9, c->renderY + 1), 0);
     EXPECT_FLOAT_EQ(g.z[y * g.columns() + x], 64 - 16);
     EXPECT_EQ(g.ownerAt(x, y), 1);
+}
+
+// With the phase switch set the walk logs its sections in its own lines;
+// the transform figures count the reliefs of this render's milling layer
+// only.
+TEST_F(Walk, PhaseLinesAndTransformFigures)
+{
+    qputenv("HB_RENDER_PHASES", "1");
+    Board board(128, 64, 64, 10, Board::Inches, "w", false, false, false, false);
+    patternCarving(board, 8, 8);
+    patternCarving(board, 4, 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        LogCapture log;
+        board.render(Board::Face0, false, nullptr);
+        // 8 x 8 and 4 x 2 float cells.
+        EXPECT_EQ(LayerMerge::transformedBytes.load(), (64 + 8) * 4) << pass;
+        const QString text = log.lines().join("\n");
+        for (const char* pattern :
+             {R"(^PHASE renderLayer\(milling\): \d+ ms  \(transformed \d+ ms\)  RSS -1 MB$)",
+              R"(^PHASE reliefs built 0 MB   RSS -1 MB$)",
+              R"(^PHASE SECTIONS face 0: rasterGroups \d+, nonRaster\+pockets \d+, cutOut \d+, vectorGroups\+rest \d+ \(ms\)$)",
+              R"(^PHASE RASTER face 0: featherAboveBoard \d+, trim/split \d+, carveRaster \d+, roughing \d+, doDraft \d+ \(ms\)$)",
+              R"(^PHASE feather \d+ ms, applyBit \d+ ms   RSS -1 MB$)"})
+            EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(pattern),
+                                                         QRegularExpression::MultilineOption)))
+                << pattern << "\n" << text.toStdString();
+    }
+    qunsetenv("HB_RENDER_PHASES");
+    LogCapture quiet;
+    board.render(Board::Face0, false, nullptr);
+    for (const QString& line : quiet.lines())
+        EXPECT_FALSE(line.startsWith("PHASE")) << line.toStdString();
 }
 
 // A relief is drawn as placed: scaled to its box and flipped as the carving
