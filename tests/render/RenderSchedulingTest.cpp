@@ -294,23 +294,32 @@ public:
 TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
 {
     SequenceRenderer renderer;
-    BoardRenderService::setInstance(&renderer);
     // A ballnose of radius 3 cells as the board's pattern bit.
     Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
-    Bit* oldDefault = Board::defaultBit();
+    struct Restore {
+        Bit* oldDefault = Board::defaultBit();
+        ~Restore()
+        {
+            BoardRenderService::setInstance(BoardRenderer::instance());
+            Board::setDefaultBit(oldDefault);
+        }
+    } restore;
+    BoardRenderService::setInstance(&renderer);
     Board::setDefaultBit(&bit);
+    // The completion event refreshes a view and signals again.
+    CountingView view;
     std::unique_ptr<Board> board(new Board(128, 64, 64, 10, Board::Inches, "b", false, false, false, false));
-    // A flat relief 16 x 16 in the corner: square walls a ballnose cannot
-    // cut.
-    auto* c = new Carving(board.get(), 0, Carving::PatternCarving);
-    c->pattern = Pattern(QStringLiteral("r"));
-    c->pattern.body = new Pattern::Data(16, 16, nullptr, true);
-    c->pattern.body->depth = 2;
-    std::fill(c->pattern.body->grid, c->pattern.body->grid + 16 * 16, 2.0f);
-    c->currentCut->depth = 4;
+    // A flat relief 16 x 16 at (8, 8): square walls a ballnose cannot cut.
+    Pattern flat(QStringLiteral("flat"));
+    flat.body = new Pattern::Data(16, 16, nullptr, true);
+    flat.body->depth = 2;
+    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
+    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
+    c->floorFeather = false;
     c->currentCut->riseDimension = true;
     c->currentCut->rise = 1;
     c->optLevel = 50; // an optimisation first, then the application
+    board->setView(&view);
     QSignalSpy rendered(board.get(), &Board::rendered);
     board->render(false, false);
     while (rendered.count() < 2)
@@ -325,11 +334,10 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     // The bit rounded the foot of the relief's square wall: the cell next
     // to it is shallower than the middle.
     const FaceGrid& g = board->grids[0];
-    const float middle = g.z[8 * g.columns() + 8];
+    const float middle = g.z[16 * g.columns() + 16];
     EXPECT_GT(middle, 0);
-    EXPECT_LT(g.z[8 * g.columns() + 15], middle);
-    BoardRenderService::setInstance(BoardRenderer::instance());
-    Board::setDefaultBit(oldDefault);
+    EXPECT_LT(g.z[16 * g.columns() + 23], middle);
+    board->setView(nullptr);
 }
 
 TEST(RenderTasks, NamesCountUpAndNeverRepeat)
