@@ -31,3 +31,12 @@ Pattern CarvingShapeOps::envelopePattern(Envelope*)
 {
     return Pattern();
 }
+
+Pattern CarvingShapeOps::trajectoryPattern(PatternTrajectory*, int* x, int* y)
+{
+    if (x)
+        *x = 0;
+    if (y)
+        *y = 0;
+    return Pattern();
+}

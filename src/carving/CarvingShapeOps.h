@@ -34,4 +34,8 @@ public:
     // The envelope's deformed relief; an empty pattern (the default) lets
     // the carving draw its own.
     virtual Pattern envelopePattern(Envelope* envelope);
+    // Brings the trajectory up to date and answers the relief it lays out
+    // with the board point where that relief's corner lies; an empty
+    // pattern (the default) when it has none.
+    virtual Pattern trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y);
 };

@@ -11,6 +11,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingPatternData.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingShapeOps.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "geometry/Rounding.h"
@@ -127,6 +128,16 @@ Lists buildLists(Board& board, Board::Face face)
             placed = true;
         }
         if (placed) {
+            c->renderDepth = cutDepth(c);
+            lists.reliefs.append(c);
+            continue;
+        }
+        if (c->trajectory) {
+            // The relief the trajectory lays out, where it lays it.
+            int x = 0, y = 0;
+            CarvingShapeOps* ops = CarvingShapeOps::instance();
+            c->renderPattern = ops ? ops->trajectoryPattern(c->trajectory, &x, &y) : Pattern();
+            setRect(c, x, y, c->renderPattern.width(), c->renderPattern.height());
             c->renderDepth = cutDepth(c);
             lists.reliefs.append(c);
             continue;
