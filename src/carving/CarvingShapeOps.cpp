@@ -35,4 +35,11 @@ Pattern CarvingShapeOps::envelopePattern(Envelope*)
 SplineData* CarvingShapeOps::deformedSplines(Envelope*)
 {
     return nullptr;
+Pattern CarvingShapeOps::trajectoryPattern(PatternTrajectory*, int* x, int* y)
+{
+    if (x)
+        *x = 0;
+    if (y)
+        *y = 0;
+    return Pattern();
 }

@@ -38,4 +38,8 @@ public:
     // The envelope's deformed outline splines, new data the caller releases;
     // null (the default) lets the carving place its own.
     virtual SplineData* deformedSplines(Envelope* envelope);
+    // Brings the trajectory up to date and answers the relief it lays out
+    // with the board point where that relief's corner lies; an empty
+    // pattern (the default) when it has none.
+    virtual Pattern trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y);
 };

@@ -13,6 +13,7 @@
 #include "render/RenderWalk.h"
 
 #include "board/Board.h"
+#include "board/BoardCarvingInfo.h"
 #include "board/BoardHost.h"
 #include "board/BoardViewLink.h"
 #include "carving/Carving.h"
@@ -164,7 +165,12 @@ void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
     emit board->rendered();
     if (!alive)
         return;
-    (void)updateInfo; // the carving-information summary comes with the board's edit commands
+    // The ribbon's summary follows the render (the selection's values may
+    // have changed with it); without a main window there is none.
+    if (updateInfo)
+        BoardCarving::updateCarvingInfo(board, BoardHost::instance());
+    if (!alive)
+        return;
     board->resolutionChanged = false;
     if (BoardViewLink* view = board->boardView())
         view->update(false);

@@ -9,6 +9,7 @@
 #include "carving/LaserSettings.h"
 #include "patterns/Surface.h"
 
+#include <QElapsedTimer>
 #include <QRect>
 
 #include <algorithm>
@@ -33,6 +34,9 @@ void SortedNodeList::sort()
 }
 
 namespace LayerMerge {
+
+std::atomic<qint64> transformedMs{0};
+std::atomic<qint64> transformedBytes{0};
 
 namespace {
 
@@ -225,7 +229,15 @@ void mergeCarving(Carving* c, const LayerTarget& t, int x, int y)
         relief = c->pattern;
     } else {
         // The relief as placed: turned, scaled, flipped, tilted and so on.
-        relief = c->renderPattern.body ? c->renderPattern : c->transformed();
+        if (c->renderPattern.body) {
+            relief = c->renderPattern;
+        } else {
+            QElapsedTimer timer;
+            timer.start();
+            relief = c->transformed();
+            LayerMerge::transformedMs += timer.elapsed();
+            LayerMerge::transformedBytes += static_cast<qint64>(relief.width()) * relief.height() * sizeof(float);
+        }
     }
     const Pattern::Data* source = c->pattern.body;
     int rw = c->renderWidth;

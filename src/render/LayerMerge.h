@@ -8,6 +8,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <atomic>
+
 class Board;
 class CarvingNode;
 
@@ -52,6 +54,13 @@ enum Filter { AllNodes = 0, NoLaserOnly = 1, LaserOnly = 2 };
 bool entirelyLaser(const CarvingNode* node);
 // The node is such a carving, or a group with a child that contains one.
 bool containsLaser(const CarvingNode* node);
+
+// The time spent having carvings transform their reliefs for a merge, and
+// the bytes of the reliefs they gave, since the counters were last set to 0
+// (the face walk does so before its milling layer). Shared by the process,
+// for the phase log only.
+extern std::atomic<qint64> transformedMs;
+extern std::atomic<qint64> transformedBytes;
 
 void renderLayer(const QList<CarvingNode*>& nodes, const LayerTarget& target, int filter);
 // Merges one node whose raster lies at (x, y) relative to the target's origin.

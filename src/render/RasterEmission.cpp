@@ -353,7 +353,13 @@ void emitGroup(Board& board, const Group& g, int surfaceZ, Timing* timing)
     std::vector<float> roughed;
     unsigned short passKind = 0;
     if (roughingApplies(board, g)) {
-        roughed = roughingPass(board, g, surfaceZ, timing);
+        // The roughing pass counts as a whole, its splitting and emission
+        // included.
+        QElapsedTimer t;
+        t.start();
+        roughed = roughingPass(board, g, surfaceZ, nullptr);
+        if (timing)
+            timing->roughNs += t.nsecsElapsed();
         passKind = 2;
     }
     float* roughedField = roughed.empty() ? nullptr : roughed.data();

@@ -38,10 +38,12 @@ struct Group {
     const float* millingZ = nullptr;
 };
 
-// Time spent splitting rectangles and in the builder, for the phase log.
+// Time spent splitting rectangles and in the builder (finishing, laser and
+// individual-bit passes), and in the whole roughing pass, for the phase log.
 struct Timing {
     qint64 splitNs = 0;
     qint64 emitNs = 0;
+    qint64 roughNs = 0;
 };
 
 // The raster pieces of [x0, x1) x [y0, y1) of a face as its z map stands:

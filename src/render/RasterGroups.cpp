@@ -361,8 +361,13 @@ Group runGroup(Context& ctx, QList<Carving*>& reliefs)
                                          group.featherDepth);
         }
 
-        if (compiling)
-            RasterEmission::emitGroup(board, emission, surfaceZ);
+        if (compiling) {
+            RasterEmission::Timing timing;
+            RasterEmission::emitGroup(board, emission, surfaceZ, &timing);
+            ctx.splitNs += timing.splitNs;
+            ctx.emitNs += timing.emitNs;
+            ctx.roughNs += timing.roughNs;
+        }
     } else {
         group.skipped = true;
     }

@@ -49,6 +49,10 @@ struct Context {
     qint64 draftMs = 0;
     qint64 applyBitMs = 0;
     qint64 featherAboveMs = 0;
+    // The compile pass's emission: splitting, builder calls and roughing.
+    qint64 splitNs = 0;
+    qint64 emitNs = 0;
+    qint64 roughNs = 0;
 };
 
 // One group as it was worked, for the walk's log and the tests.

@@ -11,6 +11,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingPatternData.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingShapeOps.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "geometry/Rounding.h"
@@ -27,10 +28,11 @@ namespace RenderWalk {
 
 namespace {
 
+// Read at every face render, so that a diagnostic run can switch it
+// without a new process.
 bool phasesOn()
 {
-    static const bool on = !qgetenv("HB_RENDER_PHASES").isEmpty();
-    return on;
+    return !qgetenv("HB_RENDER_PHASES").isEmpty();
 }
 
 int cutDepth(const Carving* c)
@@ -126,6 +128,16 @@ Lists buildLists(Board& board, Board::Face face)
             placed = true;
         }
         if (placed) {
+            c->renderDepth = cutDepth(c);
+            lists.reliefs.append(c);
+            continue;
+        }
+        if (c->trajectory) {
+            // The relief the trajectory lays out, where it lays it.
+            int x = 0, y = 0;
+            CarvingShapeOps* ops = CarvingShapeOps::instance();
+            c->renderPattern = ops ? ops->trajectoryPattern(c->trajectory, &x, &y) : Pattern();
+            setRect(c, x, y, c->renderPattern.width(), c->renderPattern.height());
             c->renderDepth = cutDepth(c);
             lists.reliefs.append(c);
             continue;
@@ -314,11 +326,24 @@ void laserComposite(Board& board, Board::Face face, std::vector<float>* savedZ, 
 
 namespace {
 
+// The accumulated times of the raster phase, for the phase log.
+struct RasterTiming {
+    qint64 totalMs = 0;
+    qint64 featherAboveMs = 0;
+    qint64 splitMs = 0;
+    qint64 emitMs = 0;
+    qint64 roughMs = 0;
+    qint64 draftMs = 0;
+    qint64 featherMs = 0;
+    qint64 applyBitMs = 0;
+};
+
 // The raster groups of the face, the milling ones first, then the laser ones
 // (over the laser layer alone in a compile pass).
-void rasterGroups(Board& board, Board::Face face, bool analysis, OfflineTask** chain, Lists& lists,
-                  QElapsedTimer& phase)
+RasterTiming rasterGroups(Board& board, Board::Face face, bool analysis, OfflineTask** chain, Lists& lists)
 {
+    QElapsedTimer phase;
+    phase.start();
     BoardScript* script = board.boardScript();
     RasterGroups::Context ctx;
     ctx.board = &board;
@@ -331,7 +356,6 @@ void rasterGroups(Board& board, Board::Face face, bool analysis, OfflineTask** c
         ctx.patternBit ? TykMath::roundHalfAway(ctx.patternBit->width() * board.unitsPerInch() * 0.5) : 0;
     ctx.tabs = lists.tabs;
     ctx.ownerSeen.assign(static_cast<size_t>(std::max(0, board.ownerBound[face])), 0);
-    const qint64 start = phase.isValid() ? phase.elapsed() : 0;
     std::vector<float> millingZ;
     std::vector<quint16> millingOwner;
     bool composited = false;
@@ -351,14 +375,16 @@ void rasterGroups(Board& board, Board::Face face, bool analysis, OfflineTask** c
     }
     if (composited)
         laserMergeBack(board, face, millingZ, millingOwner);
-    if (phasesOn()) {
-        qDebug("PHASE SECTIONS face %d: rasterGroups %lld", static_cast<int>(face),
-               static_cast<long long>(phase.elapsed() - start));
-        qDebug("PHASE RASTER face %d: featherAboveBoard %lld, doDraft %lld (ms)", static_cast<int>(face),
-               static_cast<long long>(ctx.featherAboveMs), static_cast<long long>(ctx.draftMs));
-        qDebug("PHASE feather %lld ms, applyBit %lld ms   RSS %ld MB", static_cast<long long>(ctx.featherMs),
-               static_cast<long long>(ctx.applyBitMs), -1L);
-    }
+    RasterTiming t;
+    t.totalMs = phase.elapsed();
+    t.featherAboveMs = ctx.featherAboveMs;
+    t.splitMs = ctx.splitNs / 1000000;
+    t.emitMs = ctx.emitNs / 1000000;
+    t.roughMs = ctx.roughNs / 1000000;
+    t.draftMs = ctx.draftMs;
+    t.featherMs = ctx.featherMs;
+    t.applyBitMs = ctx.applyBitMs;
+    return t;
 }
 
 } // namespace
@@ -371,14 +397,20 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
     if (!auxiliary || board.previewChanged) {
         FaceGrid& g = board.grids[face];
         Lists lists = buildLists(board, face);
+        const bool phases = phasesOn();
         QElapsedTimer phase;
-        if (phasesOn())
-            phase.start();
+        phase.start();
         if (!g.isEmpty()) {
+            LayerMerge::transformedMs = 0;
+            LayerMerge::transformedBytes = 0;
             LayerMerge::renderLayer(board.rootList(face), faceTarget(board, face), LayerMerge::NoLaserOnly);
-            if (phasesOn())
+            if (phases) {
                 qDebug("PHASE renderLayer(milling): %lld ms  (transformed %lld ms)  RSS %ld MB",
-                       static_cast<long long>(phase.elapsed()), 0LL, -1L);
+                       static_cast<long long>(phase.elapsed()), static_cast<long long>(LayerMerge::transformedMs),
+                       -1L);
+                qDebug("PHASE reliefs built %lld MB   RSS %ld MB",
+                       static_cast<long long>(LayerMerge::transformedBytes >> 20), -1L);
+            }
             if ((board.laser || board.isTarvish2()) && face == Board::Face0 && !script) {
                 board.laserPainted = false;
                 board.laserNeedsClear = true;
@@ -386,19 +418,29 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             // The milling reliefs are shaped and cut in their raster groups;
             // the laser reliefs follow them. In a compile pass the laser
             // layer is rendered on its own and the milling maps put back.
-            rasterGroups(board, face, analysis, chain, lists, phase);
+            const RasterTiming rt = rasterGroups(board, face, analysis, chain, lists);
             if (board.sled && face == Board::Face0)
                 carveOnScan(board, face);
             board.takeZSnapshot(face);
             board.pocketFloorFace = face;
             board.buildPocketFloors();
             const FaceWalkVectors::Timing vt = FaceWalkVectors::run(board, face, analysis);
-            if (phasesOn())
-                qDebug("PHASE SECTIONS face %d: nonRaster+pockets %lld, cutOut %lld, vectorGroups+rest %lld (ms)",
-                       static_cast<int>(face), static_cast<long long>(vt.nonRasterMs),
-                       static_cast<long long>(vt.cutOutMs), static_cast<long long>(vt.vectorGroupsMs));
             if (board.rotary)
                 rotaryFinish(board, face);
+            if (phases) {
+                const int f = static_cast<int>(face);
+                qDebug("PHASE SECTIONS face %d: rasterGroups %lld, nonRaster+pockets %lld, cutOut %lld, "
+                       "vectorGroups+rest %lld (ms)",
+                       f, static_cast<long long>(rt.totalMs), static_cast<long long>(vt.nonRasterMs),
+                       static_cast<long long>(vt.cutOutMs), static_cast<long long>(vt.vectorGroupsMs));
+                qDebug("PHASE RASTER face %d: featherAboveBoard %lld, trim/split %lld, carveRaster %lld, roughing "
+                       "%lld, doDraft %lld (ms)",
+                       f, static_cast<long long>(rt.featherAboveMs), static_cast<long long>(rt.splitMs),
+                       static_cast<long long>(rt.emitMs), static_cast<long long>(rt.roughMs),
+                       static_cast<long long>(rt.draftMs));
+                qDebug("PHASE feather %lld ms, applyBit %lld ms   RSS %ld MB", static_cast<long long>(rt.featherMs),
+                       static_cast<long long>(rt.applyBitMs), -1L);
+            }
         }
     }
     board.clearZSnapshot();

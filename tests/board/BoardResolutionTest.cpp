@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -170,6 +172,54 @@ TEST(Resolution, FailedAllocationKeepsEveryOldMap)
     for (int f = 0; f < Board::FaceCount; ++f)
         EXPECT_EQ(board->grids[f].z.get(), old[f]) << f;
     EXPECT_EQ(board->grids[0].z[5], 42);
+}
+
+// The six grids are allocated before the old ones go: when the last of them
+// cannot be had, the five already made are given back and every old map
+// stays.
+TEST(Resolution, FailedAllocationAtTheSixthFaceKeepsEveryOldMap)
+{
+    if (!MemoryLimit::usable())
+        GTEST_SKIP() << "no address-space cap under a sanitizer";
+    // Large blocks as their own mappings, so that the cap counts exactly
+    // what is asked for and a freed block is given back at once.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Faces at factor 1: 2048 x 2048 (24 MiB with its owners) for 0 and 3,
+    // 2048 x 1024 (12 MiB) for the others.
+    auto board = inchBoard(128, 2048, 2048, 1024);
+    ASSERT_TRUE(board->setResolutionSubsampleFactor(2, false));
+    const float* old[Board::FaceCount];
+    for (int f = 0; f < Board::FaceCount; ++f) {
+        old[f] = board->grids[f].z.get();
+        board->grids[f].z[3] = static_cast<float>(10 + f);
+    }
+    const long long before = MemoryLimit::mappedBytes();
+    bool switched = true;
+    {
+        // Room for the first five faces and half the sixth.
+        MemoryLimit limit(90ll << 20);
+        if (!limit.active())
+            GTEST_SKIP() << "no cap here";
+        {
+            std::array<FaceGrid, 5> five;
+            bool fits = true;
+            for (int f = 0; f < 5; ++f)
+                fits = fits && five[f].allocate(board->faceWidthUnits(f), board->faceHeightUnits(f));
+            FaceGrid sixth;
+            if (!fits || sixth.allocate(board->faceWidthUnits(5), board->faceHeightUnits(5)))
+                GTEST_SKIP() << "the cap does not fall at the sixth face here";
+        }
+        switched = board->setResolutionSubsampleFactor(1, false);
+    }
+    EXPECT_FALSE(switched);
+    EXPECT_EQ(board->subsampleFactor, 2);
+    EXPECT_EQ(board->resolutionShift, 1);
+    for (int f = 0; f < Board::FaceCount; ++f) {
+        EXPECT_EQ(board->grids[f].z.get(), old[f]) << f;
+        EXPECT_EQ(board->grids[f].z[3], 10 + f) << f;
+    }
+    // The five new faces were given back.
+    EXPECT_LT(MemoryLimit::mappedBytes() - before, 8ll << 20);
 }
 
 TEST(Resolution, FloorCacheOverTheSnapshot)

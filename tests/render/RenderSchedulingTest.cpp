@@ -6,9 +6,12 @@
 #include "render/RenderBody.h"
 #include "render/RenderTasks.h"
 
+#include "bits/Bit.h"
 #include "board/Board.h"
 #include "board/BoardHost.h"
 #include "board/BoardViewLink.h"
+#include "carving/Carving.h"
+#include "carving/Cut.h"
 
 #include "support/LogCapture.h"
 
@@ -22,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -40,7 +44,9 @@ public:
     void trackTask(const OfflineTask*) override { ++tracked; }
     void blockInput(bool block) override { block ? ++blocks : ++unblocks; }
     void setFullResPreview(bool on) override { toggles.append(on); }
+    void setCarvingInfo(Board* board, CarvingInfo*) override { infoBoards.append(board); }
     int tracked = 0, untracked = 0, blocks = 0, unblocks = 0;
+    QList<Board*> infoBoards;
     QList<bool> toggles;
 };
 
@@ -115,6 +121,33 @@ TEST_F(Scheduling, BackgroundRenderBlocksInputTracksAndCompletes)
     EXPECT_EQ(rendered.count(), 2);
     EXPECT_GE(view.updates, 2);
     board->setView(nullptr);
+}
+
+// The ribbon's summary is refreshed after a render that asks for it, on both
+// ways a render runs; it names no board while nothing is selected.
+TEST_F(Scheduling, UpdateInformationRefreshesTheSummaryAfterTheRender)
+{
+    const struct {
+        bool envelope;
+        bool update;
+        int summaries;
+    } cases[] = {{false, true, 1}, {false, false, 0}, {true, true, 1}, {true, false, 0}};
+    for (const auto& c : cases) {
+        Board board(128, 256, 256, 10, Board::Inches, "u", false, false, c.envelope, false);
+        host.infoBoards.clear();
+        int renderedBefore = -1;
+        QObject::connect(&board, &Board::rendered, [&] {
+            if (renderedBefore < 0)
+                renderedBefore = static_cast<int>(host.infoBoards.size());
+        });
+        board.render(false, c.update);
+        EXPECT_EQ(host.infoBoards.size(), c.summaries) << c.envelope << c.update;
+        EXPECT_EQ(renderedBefore, 0) << "the summary follows the rendered signal";
+        if (c.summaries)
+            EXPECT_EQ(host.infoBoards.first(), nullptr);
+        board.cancelTasks();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(Scheduling, WaitLogsEveryFifteenSecondsByTheClock)
@@ -224,6 +257,87 @@ TEST_F(Scheduling, PerformanceLineOnStandardError)
     EXPECT_TRUE(text.contains(QRegularExpression(
         R"(HB_PERF render: \d+ ms \| heightmap \d+\.\d\d MB \| upm 128 \| ssf 1 \| workShift 0 \| working-res\n)")))
         << text.toStdString();
+}
+
+// Records the bit applications and the closing work of the renders it runs,
+// in the order the task pool ran them.
+class SequenceRenderer : public BoardRenderer {
+public:
+    void applyBit(Board* board, int face, int x0, int y0, int x1, int y1, Bit* bit, int mode, OfflineTask* task,
+                  int flags) override
+    {
+        BoardRenderer::applyBit(board, face, x0, y0, x1, y1, bit, mode, task, flags);
+        std::lock_guard<std::mutex> lock(mutex);
+        events << QStringLiteral("bit %1").arg(mode);
+        lastBitTask = task;
+    }
+    void renderEnd(Board* board, OfflineTask* task) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events << QStringLiteral("end");
+            endParent = task ? task->parent : nullptr;
+            bitTaskBeforeEnd = lastBitTask;
+        }
+        BoardRenderer::renderEnd(board, task);
+    }
+    std::mutex mutex;
+    QStringList events;
+    OfflineTask* lastBitTask = nullptr;
+    OfflineTask* bitTaskBeforeEnd = nullptr;
+    OfflineTask* endParent = nullptr;
+};
+
+// The completion event of a preview comes after the bits of its raster
+// group were applied: the closing task hangs below the last bit task, and
+// the view sees the relief as the bit leaves it.
+TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
+{
+    SequenceRenderer renderer;
+    // A ballnose of radius 3 cells as the board's pattern bit.
+    Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
+    struct Restore {
+        Bit* oldDefault = Board::defaultBit();
+        ~Restore()
+        {
+            BoardRenderService::setInstance(BoardRenderer::instance());
+            Board::setDefaultBit(oldDefault);
+        }
+    } restore;
+    BoardRenderService::setInstance(&renderer);
+    Board::setDefaultBit(&bit);
+    // The completion event refreshes a view and signals again.
+    CountingView view;
+    std::unique_ptr<Board> board(new Board(128, 64, 64, 10, Board::Inches, "b", false, false, false, false));
+    // A flat relief 16 x 16 at (8, 8): square walls a ballnose cannot cut.
+    Pattern flat(QStringLiteral("flat"));
+    flat.body = new Pattern::Data(16, 16, nullptr, true);
+    flat.body->depth = 2;
+    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
+    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
+    c->floorFeather = false;
+    c->currentCut->riseDimension = true;
+    c->currentCut->rise = 1;
+    c->optLevel = 50; // an optimisation first, then the application
+    board->setView(&view);
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->render(false, false);
+    while (rendered.count() < 2)
+        ASSERT_TRUE(rendered.wait(10000)) << rendered.count();
+    board->cancelTasks();
+    {
+        std::lock_guard<std::mutex> lock(renderer.mutex);
+        EXPECT_EQ(renderer.events, QStringList({"bit 1", "bit 0", "end"}));
+        EXPECT_NE(renderer.bitTaskBeforeEnd, nullptr);
+        EXPECT_EQ(renderer.endParent, renderer.bitTaskBeforeEnd);
+    }
+    // The bit rounded the foot of the relief's square wall: the cell next
+    // to it is shallower than the middle.
+    const FaceGrid& g = board->grids[0];
+    const float middle = g.z[16 * g.columns() + 16];
+    EXPECT_GT(middle, 0);
+    EXPECT_LT(g.z[16 * g.columns() + 23], middle);
+    board->setView(nullptr);
 }
 
 TEST(RenderTasks, NamesCountUpAndNeverRepeat)

@@ -2,17 +2,22 @@
 // closing touches of rotary and sled boards, and the compile pass's laser
 // merge-back.
 #include "render/BoardRenderer.h"
+#include "render/LayerMerge.h"
 #include "render/RenderBody.h"
 #include "render/RenderWalk.h"
 #include "render/RotaryKeepOut.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
+#include "carving/CarvingShapeOps.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 
 #include "support/LogCapture.h"
 #include "support/StubOutline.h"
+
+#include <QRect>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +127,86 @@ TEST_F(Walk, ReliefMergesIntoTheFace)
     EXPECT_EQ(g.ownerAt(c->renderX + 9, c->renderY + 1), 0);
     EXPECT_FLOAT_EQ(g.z[y * g.columns() + x], 64 - 16);
     EXPECT_EQ(g.ownerAt(x, y), 1);
+}
+
+// The shape operations as far as the walk asks them: a trajectory that lays
+// out a given relief at a given point.
+class TrajectoryOps : public CarvingShapeOps {
+public:
+    void destroy(Envelope*) override {}
+    void destroy(PatternTrajectory*) override {}
+    void setEnvelopeDirty(Envelope*) override {}
+    void sourcePatternChanged(Envelope*) override {}
+    Envelope* loadEnvelope(Fio*, Carving*) override { return nullptr; }
+    bool save(const Envelope*, Fio*) override { return false; }
+    PatternTrajectory* loadTrajectory(Fio*, Carving*) override { return nullptr; }
+    bool save(const PatternTrajectory*, Fio*) override { return false; }
+    Pattern trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y) override
+    {
+        asked.append(trajectory);
+        *x = 20;
+        *y = 12;
+        return laid;
+    }
+    Pattern laid;
+    QList<PatternTrajectory*> asked;
+};
+
+// A carving laid along a pattern trajectory is a relief of the trajectory's
+// pattern at the trajectory's origin, brought up to date by the walk.
+TEST_F(Walk, TrajectoryCarvingTakesTheTrajectorysRelief)
+{
+    TrajectoryOps ops;
+    ops.laid = Pattern(QStringLiteral("laid"));
+    ops.laid.body = new Pattern::Data(10, 6, nullptr, true);
+    CarvingShapeOps::setInstance(&ops);
+    int token = 0;
+    auto* path = reinterpret_cast<PatternTrajectory*>(&token);
+    {
+        Board board(128, 64, 64, 10, Board::Inches, "w", false, false, false, false);
+        auto* c = new Carving(&board, 0, Carving::VectorOutline);
+        c->trajectory = path;
+        c->currentCut->depth = 3;
+        RenderWalk::Lists lists = RenderWalk::buildLists(board, Board::Face0);
+        EXPECT_EQ(ops.asked, QList<PatternTrajectory*>({path}));
+        EXPECT_EQ(lists.reliefs, QList<Carving*>({c}));
+        EXPECT_EQ(c->renderPattern.body, ops.laid.body);
+        EXPECT_EQ(QRect(c->renderX, c->renderY, c->renderWidth, c->renderHeight), QRect(20, 12, 10, 6));
+        EXPECT_EQ(c->renderDepth, 3);
+    }
+    CarvingShapeOps::setInstance(nullptr);
+}
+
+// With the phase switch set the walk logs its sections in its own lines;
+// the transform figures count the reliefs of this render's milling layer
+// only.
+TEST_F(Walk, PhaseLinesAndTransformFigures)
+{
+    qputenv("HB_RENDER_PHASES", "1");
+    Board board(128, 64, 64, 10, Board::Inches, "w", false, false, false, false);
+    patternCarving(board, 8, 8);
+    patternCarving(board, 4, 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        LogCapture log;
+        board.render(Board::Face0, false, nullptr);
+        // 8 x 8 and 4 x 2 float cells.
+        EXPECT_EQ(LayerMerge::transformedBytes.load(), (64 + 8) * 4) << pass;
+        const QString text = log.lines().join("\n");
+        for (const char* pattern :
+             {R"(^PHASE renderLayer\(milling\): \d+ ms  \(transformed \d+ ms\)  RSS -1 MB$)",
+              R"(^PHASE reliefs built 0 MB   RSS -1 MB$)",
+              R"(^PHASE SECTIONS face 0: rasterGroups \d+, nonRaster\+pockets \d+, cutOut \d+, vectorGroups\+rest \d+ \(ms\)$)",
+              R"(^PHASE RASTER face 0: featherAboveBoard \d+, trim/split \d+, carveRaster \d+, roughing \d+, doDraft \d+ \(ms\)$)",
+              R"(^PHASE feather \d+ ms, applyBit \d+ ms   RSS -1 MB$)"})
+            EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(pattern),
+                                                         QRegularExpression::MultilineOption)))
+                << pattern << "\n" << text.toStdString();
+    }
+    qunsetenv("HB_RENDER_PHASES");
+    LogCapture quiet;
+    board.render(Board::Face0, false, nullptr);
+    for (const QString& line : quiet.lines())
+        EXPECT_FALSE(line.startsWith("PHASE")) << line.toStdString();
 }
 
 // A relief is drawn as placed: scaled to its box and flipped as the carving
