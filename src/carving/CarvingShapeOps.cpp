@@ -35,6 +35,8 @@ Pattern CarvingShapeOps::envelopePattern(Envelope*)
 SplineData* CarvingShapeOps::deformedSplines(Envelope*)
 {
     return nullptr;
+}
+
 Pattern CarvingShapeOps::trajectoryPattern(PatternTrajectory*, int* x, int* y)
 {
     if (x)

@@ -1,5 +1,7 @@
 #include "editor/BoardEditor.h"
 
+#include "carving/CarvingRotate.h"
+
 #include "editor/EditorHost.h"
 #include "editor/PlacementDialog.h"
 

@@ -20,6 +20,8 @@
 #include <QRectF>
 #include <QSet>
 
+#include <memory>
+
 class AnchorGroupDialog;
 class AngleCons;
 class ConsValue;
@@ -44,6 +46,8 @@ class TextDialog;
 class Undo;
 class UndoEvent;
 class Vertex;
+
+class CarvingRotate;
 
 class BoardEditor : public BoardWin {
     Q_OBJECT
@@ -192,6 +196,48 @@ public:
     // after a group scale.
     QHash<Carving*, double> captureRoundedRectRadii() const;
     void applyRoundedRectFixup(const QHash<Carving*, double>& radii);
+
+    // ---- Drags of arcs, handles, waves and the group box ----
+    // The presses that start them (sine and spiral edges, group-box scale and
+    // rotation, bundles, the cut arrow, look-at, the anchor dialog's pick);
+    // false when the action is none of these.
+    bool dragPress(HitAction action, QMouseEvent* event, const QPoint& at, InputMode* mode);
+    // Their moves and releases; false when the mode is not one of theirs.
+    bool dragMove(QMouseEvent* event, InputMode& mode, const QPoint& at);
+    bool dragRelease(QMouseEvent* event, InputMode mode);
+    // One step of each drag at a board point (the pointer already mapped):
+    // the arc's bulge through the point or its centre on it (each step starts
+    // again from lastCheckPoint), a rounded-rectangle corner's radius, a
+    // rounded corner's fillet, a Bezier handle, the group box's scale and turn.
+    void arcDragTo(Vertex* vertex, bool midpoint, double x, double y);
+    bool cornerRadiusDragTo(Carving* carving, double x, double y);
+    bool filletDragTo(Vertex* arc, double x, double y);
+    void handleDragTo(Vertex* vertex, InputMode mode, double x, double y);
+    void scaleGroupTo(double x, double y);
+    void rotateGroupTo(double x, double y, bool control);
+    // Starts turning the group box's carvings about its centre; false when one
+    // of them is a mirror, has mirror copies or is of a kind that cannot turn.
+    bool startGroupRotation();
+    // A turn in radians brought into (-pi, pi]; with Control, below a degree
+    // is none and the rest goes to whole multiples of 15 degrees.
+    static double snapRotation(double angle, bool control);
+    // Holds (x, y) on the reference point's horizontal or vertical, whichever
+    // it is nearer to (ties horizontal).
+    static void lockToAxis(const Vertex* ref, double& x, double& y);
+    // Turns the companion view of a rotary board to look at x along it.
+    void lookAt(Board* board, double x);
+    // The recorded corner of a fillet drag: corner point, unit directions of
+    // the two lines, their lengths, the half opening angle and the bisector.
+    struct Fillet {
+        double cx = 0, cy = 0, u1x = 0, u1y = 0, u2x = 0, u2y = 0, len1 = 0, len2 = 0, a = 0, bx = 0, by = 0;
+        Vertex* far1 = nullptr;
+        Vertex* far2 = nullptr;
+        double far1x = 0, far1y = 0, far2x = 0, far2y = 0;
+    };
+    Fillet fillet;
+    int dragPickKind = 0;
+    GroupBox groupBoxAtPress;
+    std::unique_ptr<CarvingRotate> groupRotate;
 
     // ---- Keys, cursor, snapping ----
     int keyPress(QKeyEvent* event) override;

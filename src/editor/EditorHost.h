@@ -39,6 +39,8 @@ public:
     virtual QWidget* mainWindow() const = 0;
     // The board view the window's commands act on, or null.
     virtual BoardWin* activeWin() const = 0;
+    // The companion view that shows the active board turned (look-at), or null.
+    virtual BoardWin* slaveWin() const { return nullptr; }
     // The option to return to the pointer tool after a figure is drawn.
     virtual bool resetToolAfterUse() const { return false; }
     // The option that joins trimmed pieces again.

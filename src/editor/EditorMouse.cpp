@@ -174,7 +174,7 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
     const HitAction action = actionAt(pressPixel, &found);
     InputMode mode = ModeNone;
     const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
-    if (!editPress(action, event, at, &mode))
+    if (!editPress(action, event, at, &mode) && !dragPress(action, event, at, &mode))
     switch (action) {
     case ActZoom:
         if (host)
@@ -259,8 +259,10 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
             break;
         Vertex* next = dragVertex->next(Vertex::OutlinePoint);
         Vertex* prev = dragVertex->prev(Vertex::OutlinePoint);
-        if ((action == ActMovePrevHandle && !(next && next->form == Vertex::BezierForm)) ||
-            (action == ActMoveNextHandle && !(prev && dragVertex->form == Vertex::BezierForm))) {
+        // The previous handle belongs to the segment ending here, the next
+        // one to the segment starting here.
+        if ((action == ActMovePrevHandle && !(prev && prev->form == Vertex::BezierForm)) ||
+            (action == ActMoveNextHandle && !(next && dragVertex->form == Vertex::BezierForm))) {
             dragVertex = nullptr;
             break;
         }
@@ -330,8 +332,19 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
             auto* b = static_cast<Board*>(newFigure->board());
             BoardPixel p = mapCoord(at.x(), at.y(), b, newFigure->face());
             if (p.board == b && p.face == newFigure->face()) {
-                mapToSnap(b, p.x, p.y, false);
                 rubberPixel = p;
+                connectTarget = nullptr;
+                if (pathTool(tool))
+                    connectTarget = findConnectible(b, p.face, nullptr);
+                if (connectTarget) {
+                    rubberPixel.x = connectTarget->x;
+                    rubberPixel.y = connectTarget->y;
+                } else {
+                    if (controlHeld())
+                        lockToAxis(hoverEndVertex ? hoverEndVertex : newFigure->last(Vertex::OutlinePoint),
+                                   rubberPixel.x, rubberPixel.y);
+                    mapToSnap(b, rubberPixel.x, rubberPixel.y, false);
+                }
                 QOpenGLWidget::update();
             }
             setBoardCursor(p);
@@ -348,6 +361,15 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
         if (p.board != pressPixel.board || p.face != pressPixel.face)
             return true;
         double x = p.x, y = p.y;
+        if (dragVertex->vertexType == Vertex::OutlinePoint && tool == Tool::SmartBezierTool) {
+            mode = ModeSmartHandle;
+            return true;
+        }
+        if (dragVertex->vertexType == Vertex::RotationHandle || dragVertex->vertexType == Vertex::DistancePoint) {
+            moveVertex(dragVertex, x, y, &snapshot);
+            QOpenGLWidget::update();
+            return true;
+        }
         if (dragVertex->vertexType == Vertex::MidPoint) {
             double dx = x - dragVertex->x(), dy = y - dragVertex->y();
             Vertex* a = nullptr;
@@ -361,7 +383,16 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
             x = dragVertex->x() + dx;
             y = dragVertex->y() + dy;
         } else {
+            // Control holds an end on its neighbour's horizontal or vertical.
+            if (controlHeld() && dragVertex->isEndpoint()) {
+                Vertex* a = nullptr;
+                Vertex* c = nullptr;
+                dragVertex->findPeers(&a, &c);
+                lockToAxis(a ? a : c, x, y);
+            }
             mapToSnap(p.board, x, y, false);
+            if (auto* c = static_cast<Carving*>(dragVertex->carving))
+                c->clampToMirrorAxis(dragVertex, x, y);
         }
         moveVertex(dragVertex, x, y, &snapshot);
         if (dragVertex->isEndpoint()) {
@@ -486,7 +517,10 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
         return true;
     }
     case ModeMoveTab: moveTabTo(at); return true;
-    default: return GLWin::mouseMove(event, mode, last);
+    default:
+        if (dragMove(event, mode, at))
+            return true;
+        return GLWin::mouseMove(event, mode, last);
     }
 }
 
@@ -518,27 +552,10 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
     }
     case ModeSmartHandle: endSmartHandle(); update(true); return true;
     case ModeShapeBuilder: commitShapeBuilder(); return true;
-    case ModeAmplitude:
-    case ModeWavelength:
-    case ModeScaleGroup: dragEnd(); return true;
     case ModeAttachDrag: finishAttach(at); return true;
     case ModeAttachPressed: return true;
-    case ModeMoveCenter:
-        // The arc's centre point is what was dragged onto the target.
-        if (connectTarget && dragVertex && dragVertex->centerPt &&
-            doConnect(dragVertex->centerPt, connectTarget)) {
-            dragVertex = nullptr;
-            newFigure = nullptr;
-            hoverEndVertex = nullptr;
-        }
-        connectTarget = nullptr;
-        dragEnd();
-        return true;
     case ModeMoveSelection:
-    case ModeMoveGroup:
-    case ModeArcMidpoint:
-    case ModePrevHandle:
-    case ModeNextHandle: dragEnd(); return true;
+    case ModeMoveGroup: dragEnd(); return true;
     case ModeSelectionPressed:
     case ModeSelectPressed:
     case ModeTogglePressed:
@@ -609,7 +626,10 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
     case ModePan:
     case ModeRotate:
     case ModeRotating: setBoardCursor(); return GLWin::mouseRelease(event, mode);
-    default: return GLWin::mouseRelease(event, mode);
+    default:
+        if (dragRelease(event, mode))
+            return true;
+        return GLWin::mouseRelease(event, mode);
     }
 }
 
