@@ -64,11 +64,12 @@ std::unique_ptr<Board> domeBoard(Bit* bit)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const float dx = (x - (w - 1) / 2.0f) / (w / 2.0f), dy = (y - (h - 1) / 2.0f) / (h / 2.0f);
-            cells[size_t(y) * w + x] = std::max(0.0f, 1 - dx * dx - dy * dy);
+            cells[size_t(y) * w + x] = 1000 * std::max(0.0f, 1 - dx * dx - dy * dy);
         }
-    const Pattern dome(QStringLiteral("dome"), w, h, cells.data(), 1, 0, 0, w, w * h);
+    const Pattern dome(QStringLiteral("dome"), w, h, cells.data(), 1000, 0, 0, w, w * h);
     auto* relief = new Carving(board.get(), 0, dome, 1.5 * kUpi, 1 * kUpi, 5 * kUpi, 4 * kUpi, 0.25 * kUpi);
     relief->defaultCut->bit = bit;
+    board->setPatternBit(bit, false);
     auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
     const QPointF corners[4] = {{1.0 * kUpi, 0.5 * kUpi}, {7.0 * kUpi, 0.5 * kUpi}, {7.0 * kUpi, 5.5 * kUpi},
                                 {1.0 * kUpi, 5.5 * kUpi}};
