@@ -4,6 +4,8 @@
 // run by GCode over the real motion stack (trajectory processor, velocity
 // planner, a servo consumer that counts the points); against reading the
 // same stream record by record and skipping each operation's point data.
+// Then the same replay of a small board (a dome relief and an outline cut)
+// compiled by the real program builder at each quality.
 #include "bits/BitDefType.h"
 #include "machine/firmware/Bit.h"
 #include "machine/firmware/Board.h"
@@ -25,9 +27,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
 #include <cmath>
 #include <ctime>
 #include <vector>
+
+// The dome board's program at a quality; empty with the error on failure.
+QByteArray compileDomeBoard(int quality, QString* error);
 
 namespace {
 
@@ -256,5 +265,83 @@ void EstimateVsReadAndSkip(benchmark::State& state)
 }
 
 BENCHMARK(EstimateVsReadAndSkip)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- A board compiled by the program builder ----
+// (built in machine_bench_board.cpp: the editor's bit type and the
+// firmware's share enum names, so they live in separate files)
+
+// Points in the stream's G-code operations (4 floats each in the first
+// format; the second's are counted by their operation's own width).
+size_t streamPoints(QByteArray bytes, int* ops)
+{
+    HB2::FioMem mem(bytes.data(), int(bytes.size()));
+    ProjectFile file;
+    size_t points = 0;
+    *ops = 0;
+    if (file.init(&mem, 0, false))
+        return 0;
+    for (Cmd* c = nullptr; !file.getNextCmd(c) && c && c->type() != StreamFormat::KIND_END;) {
+        if (c->type() != StreamFormat::KIND_OP)
+            continue;
+        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
+        if (!op)
+            continue;
+        ++*ops;
+        points += op->length() / (4 * (op->pointFormatV2() ? 4 + (op->usesWAxis() ? 1 : 0) + (op->usesLaser() ? 1 : 0) : 4));
+    }
+    return points;
+}
+
+void CompiledBoardAtEachQuality(benchmark::State& state)
+{
+    const auto quality = QualityEnum(state.range(0));
+    QString error;
+    QElapsedTimer compileTimer;
+    compileTimer.start();
+    QByteArray bytes = compileDomeBoard(quality, &error);
+    const double compileSeconds = double(compileTimer.nsecsElapsed()) * 1e-9;
+    if (bytes.isEmpty() || !error.isEmpty()) {
+        state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
+        return;
+    }
+    int ops = 0;
+    const size_t points = streamPoints(bytes, &ops);
+    if (points == 0) {
+        state.SkipWithError("the compiled stream has no G-code points");
+        return;
+    }
+    HB2::FioMem mem(bytes.data(), int(bytes.size()));
+    double runTime = 0, anchorTime = 0;
+    unsigned long servoPoints = 0;
+    for (auto _ : state) {
+        const double t0 = cpuSeconds();
+        if (!replay(mem, true, &servoPoints))
+            state.SkipWithError("estimate failed");
+        const double t1 = cpuSeconds();
+        if (!replay(mem, false, nullptr))
+            state.SkipWithError("read failed");
+        const double t2 = cpuSeconds();
+        runTime += t1 - t0;
+        anchorTime += t2 - t1;
+    }
+    const double rounds = double(state.iterations());
+    const double carveSeconds = double(servoPoints) / 1000.0;
+    state.counters["gcode_points_per_s"] = double(points) * rounds / runTime;
+    state.counters["overhead_ratio"] = runTime / anchorTime;
+    state.counters["carve_time_s"] = carveSeconds;
+    state.counters["faster_than_carve"] = carveSeconds / (runTime / rounds);
+    state.counters["points"] = double(points);
+    state.counters["ops"] = ops;
+    state.counters["compile_s"] = compileSeconds;
+    state.SetLabel(quality == QUALITY_DRAFT  ? "Draft"
+                   : quality == QUALITY_GOOD ? "Good"
+                   : quality == QUALITY_BEST ? "Best"
+                                             : "Optimal");
+}
+
+BENCHMARK(CompiledBoardAtEachQuality)
+    ->DenseRange(QUALITY_DRAFT, QUALITY_OPTIMAL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -705,3 +705,69 @@ TEST_F(RasterOps, FourthAxisScalesYToOneTurn)
 }
 
 } // namespace
+
+// ---- Reduced raster points ----
+
+// A relief compiled at both of the compile's qualities: the written points
+// are a subsequence of the raster's own path, every point left out lies
+// within the reduction tolerance (plus the rate cap's merge distance) of the
+// segment that replaced it, and no written segment runs faster than the
+// machine's 1000 points a second.
+TEST_F(RasterOps, AReducedReliefStaysOnItsPathAndWithinThePointRate)
+{
+    // Sag of a 1/4 in bit at both stepovers is over 0.002 in: the cap holds.
+    constexpr double tolerance = 0.002, merge = 0.0005;
+    for (QualityEnum quality : {QUALITY_DRAFT, QUALITY_GOOD}) {
+        SCOPED_TRACE(int(quality));
+        start(quality);
+        // A dome 3 x 2 in, 0.3 in deep at its middle, on one pass.
+        raster(96, 64, [](int x, int y) {
+            const double dx = (x - 47.5) / 48, dy = (y - 31.5) / 32;
+            return 0.02 + 0.28 * std::max(0.0, 1 - dx * dx - dy * dy);
+        }, quality);
+        const ReadRaster op = finish();
+        ASSERT_EQ(op.count, 1);
+        ASSERT_FALSE(op.formatV2);
+        const Pts& path = points();
+        const size_t written = op.floats.size() / 4;
+        ASSERT_GE(written, 2u);
+        EXPECT_LT(written, size_t(path.size())) << "the dome's rows should reduce";
+        // Where each written point stands on the path.
+        std::vector<int> at;
+        int from = 0;
+        for (size_t k = 0; k < written; ++k) {
+            const float* w = &op.floats[k * 4];
+            while (from < path.size() && !(float(path[from].x) == w[0] && float(path[from].y) == w[1] &&
+                                            float(path[from].z) == w[2]))
+                ++from;
+            ASSERT_LT(from, path.size()) << "written point " << k << " is not on the path";
+            at.push_back(from++);
+        }
+        EXPECT_EQ(at.front(), 0);
+        // The path's end is written (a repeat of it may stand just before).
+        const float* last = &op.floats[(written - 1) * 4];
+        EXPECT_EQ((std::vector<float>{last[0], last[1], last[2]}),
+                  (std::vector<float>{float(path.back().x), float(path.back().y), float(path.back().z)}));
+        double worst = 0;
+        for (size_t k = 1; k < written; ++k) {
+            const float* a = &op.floats[(k - 1) * 4];
+            const float* b = &op.floats[k * 4];
+            const double d[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+            const double len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            for (int i = at[k - 1] + 1; i < at[k]; ++i) {
+                const double p[3] = {path[i].x - a[0], path[i].y - a[1], path[i].z - a[2]};
+                double t = len2 > 0 ? (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / len2 : 0;
+                t = std::clamp(t, 0.0, 1.0);
+                const double e[3] = {p[0] - t * d[0], p[1] - t * d[1], p[2] - t * d[2]};
+                worst = std::max(worst, std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]));
+            }
+            // Points a second along this segment at its own feed.
+            const double len = std::sqrt(len2);
+            if (len > 0) {
+                EXPECT_LE(b[3] / len, 1000.0) << "segment " << k;
+            }
+        }
+        EXPECT_LE(worst, tolerance + merge + 1e-6);
+        EXPECT_GT(worst, 0.0) << "nothing was reduced within the band";
+    }
+}

@@ -1,0 +1,101 @@
+// The small board the machine benchmark compiles through the real program
+// builder: an 8 x 6 x 0.75 in newer-line board with a dome relief and a
+// rectangle cut round it, both with a 1/8 in ball bit.
+#include "bits/Bit.h"
+#include "board/Board.h"
+#include "board/BoardScript.h"
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+#include "compiler/Script.h"
+#include "constraints/Vertex.h"
+#include "patterns/Pattern.h"
+#include "render/BoardRenderer.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+QByteArray compileDomeBoard(int quality, QString* error);
+
+namespace {
+
+constexpr int kUpi = 32;
+
+void ensureApp()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "machine_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// A 1/8 in ball bit with feeds and stepovers for every quality.
+void setUp(Bit& bit)
+{
+    Bit::Description& d = bit.description;
+    d.id = 0;
+    d.maxDepth = 1.0f;
+    d.maxPass = 0.25f;
+    d.plungeVel = 1.0f;
+    d.rpm = 18000;
+    d.cleanDepth = 0.02f;
+    const int stepovers[] = {40, 25, 15, 10}; // Draft, Good, Best, Optimal
+    for (int q = 0; q < int(std::size(d.carve)); ++q)
+        d.carve[q] = {q < 4 ? stepovers[q] : 25, {2, 2, 0, 0, 0, 0}};
+    d.vectorVel = {1.5f, 1.5f, 0, 0, 0, 0};
+}
+
+// An 8 x 6 x 0.75 in newer-line board: a dome relief of 5 x 4 in in the
+// middle and a rectangle cut round it, both with the bit.
+std::unique_ptr<Board> domeBoard(Bit* bit)
+{
+    auto board = std::make_unique<Board>(kUpi, 8 * kUpi, 6 * kUpi, 3 * kUpi / 4, Board::Inches,
+                                         QStringLiteral("Dome"), false, false, false, false);
+    board->machineTarget = QStringLiteral("Tarvish2");
+    board->setFilePath(QStringLiteral("/tmp/Dome.tbn"));
+    constexpr int w = 160, h = 128;
+    std::vector<float> cells(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x - (w - 1) / 2.0f) / (w / 2.0f), dy = (y - (h - 1) / 2.0f) / (h / 2.0f);
+            cells[size_t(y) * w + x] = 1000 * std::max(0.0f, 1 - dx * dx - dy * dy);
+        }
+    const Pattern dome(QStringLiteral("dome"), w, h, cells.data(), 1000, 0, 0, w, w * h);
+    auto* relief = new Carving(board.get(), 0, dome, 1.5 * kUpi, 1 * kUpi, 5 * kUpi, 4 * kUpi, 0.25 * kUpi);
+    relief->defaultCut->bit = bit;
+    board->setPatternBit(bit, false);
+    auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+    const QPointF corners[4] = {{1.0 * kUpi, 0.5 * kUpi}, {7.0 * kUpi, 0.5 * kUpi}, {7.0 * kUpi, 5.5 * kUpi},
+                                {1.0 * kUpi, 5.5 * kUpi}};
+    for (const QPointF& p : corners) {
+        auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+        c->vertices().append(v);
+        v->inList = true;
+    }
+    c->closed = true;
+    c->updateVertices(false);
+    c->defaultCut->bit = bit;
+    c->defaultCut->depth = 4;
+    return board;
+}
+
+} // namespace
+
+QByteArray compileDomeBoard(int quality, QString* error)
+{
+    ensureApp();
+    BoardRenderer::install();
+    Script::install();
+    Bit bit(QStringLiteral("1/8 Ball"), Bit::BallnoseType, 0.125f, 0, 0);
+    setUp(bit);
+    auto board = domeBoard(&bit);
+    const QByteArray bytes = board->compile(5, QStringLiteral("Dome"), QualityEnum(quality), {0, 0, 0, 0}, *error);
+    BoardScript::setFactory({});
+    return bytes;
+}
