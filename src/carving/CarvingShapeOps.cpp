@@ -27,16 +27,16 @@ void CarvingShapeOps::setTrajectoryDirty(PatternTrajectory*)
 {
 }
 
-Pattern CarvingShapeOps::envelopePattern(Envelope*)
-{
-    return Pattern();
-}
-
 Pattern CarvingShapeOps::trajectoryPattern(PatternTrajectory*, int* x, int* y)
 {
     if (x)
         *x = 0;
     if (y)
         *y = 0;
+    return Pattern();
+}
+
+Pattern CarvingShapeOps::envelopePattern(Envelope*)
+{
     return Pattern();
 }
