@@ -26,6 +26,10 @@ public:
     // Sets the trajectory's rebuild flag (its carving changed); nothing by
     // default.
     virtual void setTrajectoryDirty(PatternTrajectory* trajectory);
+    // Brings the trajectory up to date and answers the relief it lays out
+    // with the board point where that relief's corner lies; an empty
+    // pattern (the default) when it has none.
+    virtual Pattern trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y);
     // The carving's pattern changed under the envelope.
     virtual void sourcePatternChanged(Envelope* envelope) = 0;
     virtual Envelope* loadEnvelope(Fio* fio, Carving* carving) = 0;
@@ -38,8 +42,4 @@ public:
     // The envelope's deformed outline splines, new data the caller releases;
     // null (the default) lets the carving place its own.
     virtual SplineData* deformedSplines(Envelope* envelope);
-    // Brings the trajectory up to date and answers the relief it lays out
-    // with the board point where that relief's corner lies; an empty
-    // pattern (the default) when it has none.
-    virtual Pattern trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y);
 };
