@@ -16,10 +16,12 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -37,10 +39,18 @@ const bool perfSwitch = [] {
 class RecordingHost : public BoardHost {
 public:
     void untrackTask(const OfflineTask*) override { ++untracked; }
-    void trackTask(const OfflineTask*) override { ++tracked; }
+    void trackTask(const OfflineTask*) override
+    {
+        // The host is the window: it is only ever called on its thread.
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            offThread.fetch_add(1);
+        else
+            ++tracked;
+    }
     void blockInput(bool block) override { block ? ++blocks : ++unblocks; }
     void setFullResPreview(bool on) override { toggles.append(on); }
     int tracked = 0, untracked = 0, blocks = 0, unblocks = 0;
+    std::atomic<int> offThread{0};
     QList<bool> toggles;
 };
 
@@ -114,6 +124,7 @@ TEST_F(Scheduling, BackgroundRenderBlocksInputTracksAndCompletes)
         EXPECT_TRUE(rendered.wait(5000));
     EXPECT_EQ(rendered.count(), 2);
     EXPECT_GE(view.updates, 2);
+    EXPECT_EQ(host.offThread, 0);
     board->setView(nullptr);
 }
 
