@@ -82,16 +82,7 @@ void OfflineTask::submit()
     }
     state = Queued;
 
-    for (qsizetype i = 0; i < pool.workers.size();) {
-        OfflineThread* worker = pool.workers[i];
-        if (worker->finished) {
-            // It released the lock for good; deleting joins it.
-            pool.workers.removeAt(i);
-            delete worker;
-        } else {
-            ++i;
-        }
-    }
+    pool.reapFinished();
     if (!pool.workers.isEmpty())
         return; // the live worker looks for queued tasks before it ends
     auto* worker = new OfflineThread;

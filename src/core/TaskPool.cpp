@@ -2,6 +2,7 @@
 #include "core/TaskPool.h"
 
 #include "core/OfflineTask.h"
+#include "core/OfflineThread.h"
 
 TaskPool& TaskPool::instance()
 {
@@ -30,3 +31,31 @@ void TaskPool::destroyIfUnheld(OfflineTask* task)
         delete task;
     }
 }
+
+void TaskPool::reapFinished()
+{
+    for (qsizetype i = 0; i < workers.size();) {
+        OfflineThread* worker = workers[i];
+        if (worker->finished) {
+            // It released the lock for good; deleting joins it.
+            workers.removeAt(i);
+            delete worker;
+        } else {
+            ++i;
+        }
+    }
+}
+
+namespace {
+// At exit the workers that have ended are joined, so that no ended thread is
+// left unreaped behind the program (a process that never shut the pool down,
+// as a test does); one still running is left alone.
+struct ReapAtExit {
+    ~ReapAtExit()
+    {
+        TaskPool& pool = TaskPool::instance();
+        std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+        pool.reapFinished();
+    }
+} reapAtExit;
+} // namespace

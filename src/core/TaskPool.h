@@ -30,4 +30,6 @@ public:
     QList<OfflineTask*> descendants(const OfflineTask* task) const;
     // Deletes a released task that no one holds. Lock held.
     void destroyIfUnheld(OfflineTask* task);
+    // Joins and drops the workers that have ended. Lock held.
+    void reapFinished();
 };

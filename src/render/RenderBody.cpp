@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -285,8 +286,21 @@ void renderReal(Board& board)
         auto* end = new RenderEndTask(chain, &board);
         end->submit();
         board.renderTasks.submit();
-        if (BoardHost* host = BoardHost::instance())
-            host->trackTask(&board.renderTasks);
+        TaskGroup* tasks = &board.renderTasks;
+        if (QThread::currentThread() == board.thread()) {
+            if (BoardHost* host = BoardHost::instance())
+                host->trackTask(tasks);
+        } else {
+            // The render thread hands the group to the host on the board's
+            // (the window's) thread; a board deleted meanwhile drops the call.
+            QMetaObject::invokeMethod(
+                &board,
+                [tasks] {
+                    if (BoardHost* host = BoardHost::instance())
+                        host->trackTask(tasks);
+                },
+                Qt::QueuedConnection);
+        }
     }
     board.previewChanged = false;
 }

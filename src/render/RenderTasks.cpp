@@ -2,8 +2,11 @@
 #include "render/RenderTasks.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QWaitCondition>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 RenderTask::RenderTask(OfflineTask* parent, Board* board_, bool first_)
     : OfflineTask(parent), board(board_), first(first_)
@@ -24,24 +27,28 @@ void RenderTask::progress(unsigned* done, unsigned* total, QString* text) const
 bool RenderTask::run()
 {
     finished = false;
-    RenderThread thread(board);
-    thread.start(QThread::InheritPriority);
-    QMutex mutex;
-    QWaitCondition never;
-    QMutexLocker lock(&mutex);
-    while (thread.isRunning()) {
-        never.wait(&mutex, 100);
-        const int next = tick.load() + 1;
-        tick = next < CycleLength ? next : 0;
+    // The render runs on a joined standard thread: the join is where its
+    // writes to the board become visible to this task and to whatever runs
+    // after it (a QThread's wait is no such point for the thread sanitizer).
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread thread([&] {
+        board->renderReal();
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        ended.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
+            const int next = tick.load() + 1;
+            tick = next < CycleLength ? next : 0;
+        }
     }
-    thread.wait();
+    thread.join();
     finished = true;
     return true;
-}
-
-void RenderThread::run()
-{
-    board->renderReal();
 }
 
 namespace {

@@ -1,13 +1,11 @@
 // The tasks of one board render: the task that starts and watches the render
-// thread, the render thread itself, the bit applications the face walks
+// thread, the bit applications the face walks
 // queue one after another, and the closing task that runs after the last of
 // them. Every task is made under a parent task and named with nameTask.
 #pragma once
 
 #include "board/Board.h"
 #include "core/OfflineTask.h"
-
-#include <QThread>
 
 #include <atomic>
 
@@ -28,14 +26,6 @@ public:
     std::atomic<int> tick{0};
     bool first;
     std::atomic<bool> finished{false};
-};
-
-class RenderThread : public QThread {
-public:
-    explicit RenderThread(Board* board) : board(board) {}
-    void run() override;
-
-    Board* board;
 };
 
 class ApplyBitTask : public OfflineTask {

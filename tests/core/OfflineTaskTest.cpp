@@ -3,6 +3,8 @@
 
 #include "core/OfflineTask.h"
 #include "core/TaskGroup.h"
+#include "core/OfflineThread.h"
+#include "core/TaskPool.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +369,43 @@ TEST(OfflineTask, OwnerMayDeleteATaskAsSoonAsItFinished)
         EXPECT_EQ(child->parent, nullptr);
         delete child;
     }
+}
+
+TEST(OfflineTask, AWorkerThatEndedIsReapedAndTheNextSubmitStartsAnother)
+{
+    // Ended workers are joined by the next submit and at exit; the exit hook
+    // relies on reapFinished leaving a running worker alone.
+    RunLog log;
+    Probe first("first", &log);
+    first.submit();
+    first.wait();
+    TaskPool& pool = TaskPool::instance();
+    ASSERT_TRUE(eventually([&pool] {
+        std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+        for (OfflineThread* worker : pool.workers) {
+            if (!worker->finished)
+                return false;
+        }
+        return true;
+    }));
+    {
+        std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+        pool.reapFinished();
+        EXPECT_TRUE(pool.workers.isEmpty());
+    }
+
+    Gate gate;
+    Probe held("held", &log);
+    held.gate = &gate;
+    held.submit();
+    {
+        std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+        pool.reapFinished(); // the worker runs "held": it stays
+        EXPECT_EQ(pool.workers.size(), 1);
+    }
+    gate.open();
+    held.wait();
+    EXPECT_EQ(log.names(), (QStringList{"first", "held"}));
 }
 
 // Shutdown leaves the pool closed for the rest of the process, so each case runs

@@ -71,6 +71,9 @@ protected:
     Emission()
     {
         BoardRenderService::setInstance(&renderer);
+        // The cases carve the face by hand and emit from it: a render started
+        // by a setting would run on a worker while they write the same cells.
+        ++board->renderDeferral;
         board->setPatternBit(&patternBit, false);
         board->setScript(&script);
     }

@@ -19,10 +19,12 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -41,12 +43,20 @@ const bool perfSwitch = [] {
 class RecordingHost : public BoardHost {
 public:
     void untrackTask(const OfflineTask*) override { ++untracked; }
-    void trackTask(const OfflineTask*) override { ++tracked; }
+    void trackTask(const OfflineTask*) override
+    {
+        // The host is the window: it is only ever called on its thread.
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            offThread.fetch_add(1);
+        else
+            ++tracked;
+    }
     void blockInput(bool block) override { block ? ++blocks : ++unblocks; }
     void setFullResPreview(bool on) override { toggles.append(on); }
     void setCarvingInfo(Board* board, CarvingInfo*) override { infoBoards.append(board); }
     int tracked = 0, untracked = 0, blocks = 0, unblocks = 0;
     QList<Board*> infoBoards;
+    std::atomic<int> offThread{0};
     QList<bool> toggles;
 };
 
@@ -120,6 +130,7 @@ TEST_F(Scheduling, BackgroundRenderBlocksInputTracksAndCompletes)
         EXPECT_TRUE(rendered.wait(5000));
     EXPECT_EQ(rendered.count(), 2);
     EXPECT_GE(view.updates, 2);
+    EXPECT_EQ(host.offThread, 0);
     board->setView(nullptr);
 }
 

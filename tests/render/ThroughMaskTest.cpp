@@ -23,7 +23,11 @@ float& z(Board& board, int face, int column, int row)
 
 std::unique_ptr<Board> thickBoard(int w, int h, int t)
 {
-    return std::make_unique<Board>(128, w, h, t, Board::Inches, "t", false, false, false, false);
+    auto board = std::make_unique<Board>(128, w, h, t, Board::Inches, "t", false, false, false, false);
+    // The cases write the faces by hand: a render started by a bit setting
+    // would run on a worker over the same cells.
+    ++board->renderDeferral;
+    return board;
 }
 
 TEST(ThroughMask, FrontAndBackTogetherReachingTheThicknessCutThrough)
