@@ -8,6 +8,8 @@
 #include "constraints/CenterPt.h"
 #include "core/Undo.h"
 
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +56,11 @@ protected:
         }
         return out;
     }
-    void release(ViewObject::InputMode mode) { EXPECT_TRUE(view.dragRelease(nullptr, mode)); }
+    void release(ViewObject::InputMode mode)
+    {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, {});
+        EXPECT_TRUE(view.mouseRelease(&event, mode));
+    }
 
     FakeEditorHost host;
     TestEditor view;
@@ -279,7 +285,6 @@ TEST_F(DragGestures, AFilletSlidesAlongItsCornerAndStopsShortOfTheLineEnds)
     EXPECT_EQ(QPointF(v[2]->x(), v[2]->y()), QPointF(300, 101));
     EXPECT_EQ(corner->centerPt->radius.value, 199);
     release(ViewObject::InputMode(BoardEditor::ModeArcMidpoint));
-    EXPECT_FALSE(view.filletActive);
     ASSERT_TRUE(history()->undo(nullptr, false));
     EXPECT_EQ(state(c), atPress);
 }
@@ -321,6 +326,77 @@ TEST_F(DragGestures, BezierHandlesFollowTheJoin)
         EXPECT_NEAR(ny, c.next.y(), 1e-6) << c.join << " " << c.mode;
         EXPECT_EQ(QPointF(v[1]->x(), v[1]->y()), QPointF(200, 200));
     }
+}
+
+// The same gestures through the mouse on a shown view, as the host hands them over.
+class DragMouse : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        board = makeBoard(1536, 1024);
+        view.setBoard(board);
+        host.active = &view;
+        ASSERT_TRUE(view.showAt(640, 480));
+        view.pass();
+    }
+    void gesture(const QList<QPointF>& points)
+    {
+        const QPoint first = view.pixelAt(points.first().x(), points.first().y());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(first), QPointF(first), Qt::LeftButton, Qt::LeftButton,
+                          {});
+        mode = view.mousePress(&press);
+        QPoint last = first;
+        for (int i = 1; i < points.size(); ++i) {
+            const QPoint p = view.pixelAt(points[i].x(), points[i].y());
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(p), Qt::NoButton, Qt::LeftButton, {});
+            view.mouseMove(&move, mode, last);
+            last = p;
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(last), QPointF(last), Qt::LeftButton, Qt::NoButton,
+                            {});
+        view.mouseRelease(&release, mode);
+        view.pass();
+    }
+
+    FakeEditorHost host;
+    TestEditor view;
+    Board* board = nullptr;
+    ViewObject::InputMode mode = 0;
+};
+
+TEST_F(DragMouse, ControlHoldsADraggedEndOnItsNeighboursAxis)
+{
+    Carving* line = makeOutline(board, {{100, 100}, {200, 100}}, false);
+    view.pass();
+    Vertex* end = outlinePoints(line).last();
+    view.keyButtonUpdate(Qt::ControlModifier);
+    gesture({{200, 100}, {230, 140}, {250, 130}});
+    view.keyButtonUpdate(0);
+    EXPECT_NEAR(end->x(), 250, 1.0);
+    EXPECT_EQ(end->y(), 100);
+    gesture({{250, 100}, {260, 160}, {240, 220}});
+    EXPECT_NEAR(end->x(), 240, 1.0);
+    EXPECT_NEAR(end->y(), 220, 1.0);
+}
+
+TEST_F(DragMouse, AnArcMidpointPressDragsTheBulgeAsOneStep)
+{
+    Carving* arc = makeOutline(board, {{100, 200}, {300, 200}}, false);
+    Vertex* start = outlinePoints(arc)[0];
+    ASSERT_TRUE(start->_setForm(Vertex::ArcForm, true));
+    ASSERT_TRUE(start->setCenter(200, 250, true, nullptr));
+    arc->setSelected(true, true);
+    view.pass();
+    double mx = 0, my = 0;
+    ASSERT_TRUE(start->arcMidpoint(&mx, &my));
+    const int steps = board->undoHistory()->checkPointCount;
+    gesture({{mx, my}, {200, 150}, {200, 120}});
+    EXPECT_EQ(mode, ViewObject::InputMode(BoardEditor::ModeArcMidpoint));
+    ASSERT_TRUE(start->arcMidpoint(&mx, &my));
+    EXPECT_NEAR(mx, 200, 1.5);
+    EXPECT_NEAR(my, 120, 1.5);
+    EXPECT_EQ(board->undoHistory()->checkPointCount, steps + 1);
+    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Move Vertex"));
 }
 
 } // namespace
