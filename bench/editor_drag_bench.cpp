@@ -155,9 +155,12 @@ void EditorVertexDrag(benchmark::State& state)
         std::vector<double> moves;
         ViewObject::InputMode mode = BoardEditor::ModeMoveVertex;
         QPoint last = pixelOf(x0, y0);
+        int moved = 0;
         for (const QPoint& p : pixels) {
             QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(p), Qt::NoButton, Qt::LeftButton, {});
+            const QPointF before(dragged->x(), dragged->y());
             moves.push_back(timeUs([&] { view.mouseMove(&move, mode, last); }));
+            moved += QPointF(dragged->x(), dragged->y()) != before;
             last = p;
         }
         view.setBoard(nullptr);
@@ -170,6 +173,8 @@ void EditorVertexDrag(benchmark::State& state)
         state.counters["move2_p95_us"] = refP95;
         state.counters["move2_worst_us"] = percentile(reference, 1.0);
         state.counters["p95_ratio"] = refP95 > 0 ? p95 / refP95 : 0;
+        // Moves that changed the dragged point (the rest were refused or stood still).
+        state.counters["moved"] = moved;
     }
 }
 
