@@ -224,6 +224,8 @@ public:
     // Holds (x, y) on the reference point's horizontal or vertical, whichever
     // it is nearer to (ties horizontal).
     static void lockToAxis(const Vertex* ref, double& x, double& y);
+    // The hover's cursor, and the open end a press there would continue.
+    void hoverCursor(const BoardPixel& pixel);
     // Turns the companion view of a rotary board to look at x along it.
     void lookAt(Board* board, double x);
     // The recorded corner of a fillet drag: corner point, unit directions of

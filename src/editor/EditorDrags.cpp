@@ -17,6 +17,7 @@
 #include "core/Undo.h"
 #include "geometry/PointFunctions.h"
 #include "geometry/Quaternion.h"
+#include "geometry/Vector3d.h"
 #include "widgets/AnchorGroupDialog.h"
 #include "widgets/Cursors.h"
 #include "widgets/ViewArea.h"
@@ -100,6 +101,7 @@ void BoardEditor::lockToAxis(const Vertex* ref, double& x, double& y)
 
 bool BoardEditor::dragPress(HitAction action, QMouseEvent* event, const QPoint& at, InputMode* mode)
 {
+    (void)event;
     const auto& picks = pickObjects();
     void* data = nullptr;
     int kind = 0;
@@ -201,7 +203,6 @@ bool BoardEditor::dragPress(HitAction action, QMouseEvent* event, const QPoint& 
     }
     default: return false;
     }
-    (void)event;
 }
 
 void BoardEditor::lookAt(Board* b, double x)
@@ -243,6 +244,7 @@ bool BoardEditor::startGroupRotation()
 
 bool BoardEditor::dragMove(QMouseEvent* event, InputMode& mode, const QPoint& at)
 {
+    (void)event;
     switch (mode) {
     case ModeArcMidpoint:
     case ModeMoveCenter: {
@@ -306,7 +308,6 @@ bool BoardEditor::dragMove(QMouseEvent* event, InputMode& mode, const QPoint& at
     }
     default: return false;
     }
-    (void)event;
 }
 
 void BoardEditor::rotateGroupTo(double x, double y, bool control)
@@ -569,24 +570,9 @@ bool BoardEditor::dragRelease(QMouseEvent* event, InputMode mode)
         snapshot.clear();
     };
     switch (mode) {
-    case ModeMoveCenter:
-        if (connectTarget && dragVertex && dragVertex->centerPt && doConnect(dragVertex->centerPt, connectTarget)) {
-            dragVertex = nullptr;
-            newFigure = nullptr;
-            hoverEndVertex = nullptr;
-        }
-        connectTarget = nullptr;
-        dragEnd();
-        return true;
-    case ModeArcMidpoint:
-        filletActive = false;
-        dragEnd();
-        return true;
     case ModeAmplitude:
     case ModeWavelength:
-    case ModeScaleGroup:
-    case ModePrevHandle:
-    case ModeNextHandle: dragEnd(); return true;
+    case ModeScaleGroup: dragEnd(); return true;
     case ModeSmartHandle:
         if (dragVertex) {
             newFigure = carvingOf(dragVertex);

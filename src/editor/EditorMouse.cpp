@@ -201,7 +201,12 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
         }
         if (Undo* u = boardHistory(pressPixel.board))
             lastCheckPoint = u->checkPoint(QStringLiteral("Move Object"));
-        mode = action == ActMoveGroup ? ModeGroupPressed : ModeSelectionPressed;
+        // Bundle picks come only from the pattern-path views.
+        if (pressPixel.pickIndex >= 0 && pressPixel.pickIndex < int(pickObjects().size()) &&
+            pickObjects()[size_t(pressPixel.pickIndex)].type == BoardPick::PickBundle)
+            mode = ModeMoveBundle;
+        else
+            mode = action == ActMoveGroup ? ModeGroupPressed : ModeSelectionPressed;
         break;
     }
     case ActExtendFigure: {
@@ -316,6 +321,20 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
     return finishPress(event, mode);
 }
 
+void BoardEditor::hoverCursor(const BoardPixel& p)
+{
+    // The open end a press would continue is shown highlighted.
+    if (updateBoardCursor(p) == ActExtendFigure) {
+        if (Vertex* v = pickedVertex(*this, p); v && v != hoverEndVertex) {
+            hoverEndVertex = v;
+            QOpenGLWidget::update();
+        }
+    } else if (!newFigure && hoverEndVertex) {
+        hoverEndVertex = nullptr;
+        QOpenGLWidget::update();
+    }
+}
+
 bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& last)
 {
     const QPoint at = ViewArea::roundedPosition(event->position());
@@ -325,6 +344,9 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
         return dx * dx + dy * dy >= 65;
     };
     const auto mapOnPress = [&]() { return mapCoord(at.x(), at.y(), pressPixel.board, pressPixel.face); };
+    // A view mode chosen from the keyboard (pan, zoom, turn) takes the drag.
+    if (viewMode && mode != ModeRotating)
+        mode = viewMode;
     switch (mode) {
     case ModeNone:
     case ModeFigureSize: {
@@ -347,9 +369,9 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
                 }
                 QOpenGLWidget::update();
             }
-            setBoardCursor(p);
+            hoverCursor(p);
         } else {
-            setBoardCursor(mapCoord(at.x(), at.y(), nullptr, -1));
+            hoverCursor(mapCoord(at.x(), at.y(), nullptr, -1));
         }
         return true;
     }
@@ -555,7 +577,11 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
     case ModeAttachDrag: finishAttach(at); return true;
     case ModeAttachPressed: return true;
     case ModeMoveSelection:
-    case ModeMoveGroup: dragEnd(); return true;
+    case ModeMoveGroup:
+    case ModeArcMidpoint:
+    case ModeMoveCenter:
+    case ModePrevHandle:
+    case ModeNextHandle: dragEnd(); return true;
     case ModeSelectionPressed:
     case ModeSelectPressed:
     case ModeTogglePressed:

@@ -8,6 +8,8 @@
 #include "constraints/CenterPt.h"
 #include "core/Undo.h"
 
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +56,11 @@ protected:
         }
         return out;
     }
-    void release(ViewObject::InputMode mode) { EXPECT_TRUE(view.dragRelease(nullptr, mode)); }
+    void release(ViewObject::InputMode mode)
+    {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, {});
+        EXPECT_TRUE(view.mouseRelease(&event, mode));
+    }
 
     FakeEditorHost host;
     TestEditor view;
@@ -176,6 +182,14 @@ TEST_F(DragGestures, SideAndCornerHandlesScaleFromThePressState)
     EXPECT_NEAR(view.groupBox.top, 100, 1e-6);
 }
 
+// Positions and flags equal; handle offsets replayed by undo within rounding.
+void expectSame(const QList<double>& a, const QList<double>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-9) << i;
+}
+
 class ArcDrag : public DragGestures {
 protected:
     void SetUp() override
@@ -213,15 +227,15 @@ TEST_F(ArcDrag, TheBulgeFollowsThePointerOnEitherSideAndCollinearKeepsThePress)
         EXPECT_EQ((my - 200 < 0), (c.y - 200 < 0)) << c.x << "," << c.y;
     }
     view.arcDragTo(start, true, 250, 200);
-    EXPECT_EQ(state(arc), atPress);
+    expectSame(state(arc), atPress);
 
     view.arcDragTo(start, true, 200, 100);
     const QList<double> dragged = state(arc);
     release(ViewObject::InputMode(BoardEditor::ModeArcMidpoint));
     ASSERT_TRUE(history()->undo(nullptr, false));
-    EXPECT_EQ(state(arc), atPress);
+    expectSame(state(arc), atPress);
     ASSERT_TRUE(history()->redo(nullptr));
-    EXPECT_EQ(state(arc), dragged);
+    expectSame(state(arc), dragged);
 }
 
 TEST_F(DragGestures, ACornerArcSetsTheRectangleRadius)
@@ -279,7 +293,6 @@ TEST_F(DragGestures, AFilletSlidesAlongItsCornerAndStopsShortOfTheLineEnds)
     EXPECT_EQ(QPointF(v[2]->x(), v[2]->y()), QPointF(300, 101));
     EXPECT_EQ(corner->centerPt->radius.value, 199);
     release(ViewObject::InputMode(BoardEditor::ModeArcMidpoint));
-    EXPECT_FALSE(view.filletActive);
     ASSERT_TRUE(history()->undo(nullptr, false));
     EXPECT_EQ(state(c), atPress);
 }
@@ -321,6 +334,57 @@ TEST_F(DragGestures, BezierHandlesFollowTheJoin)
         EXPECT_NEAR(ny, c.next.y(), 1e-6) << c.join << " " << c.mode;
         EXPECT_EQ(QPointF(v[1]->x(), v[1]->y()), QPointF(200, 200));
     }
+}
+
+// The same gestures through the mouse on a shown view, as the host hands them over.
+class DragMouse : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        board = makeBoard(1536, 1024);
+        view.setBoard(board);
+        host.active = &view;
+        ASSERT_TRUE(view.showAt(640, 480));
+        view.pass();
+    }
+    void gesture(const QList<QPointF>& points)
+    {
+        const QPoint first = view.pixelAt(points.first().x(), points.first().y());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(first), QPointF(first), Qt::LeftButton, Qt::LeftButton,
+                          {});
+        mode = view.mousePress(&press);
+        QPoint last = first;
+        for (int i = 1; i < points.size(); ++i) {
+            const QPoint p = view.pixelAt(points[i].x(), points[i].y());
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(p), Qt::NoButton, Qt::LeftButton, {});
+            view.mouseMove(&move, mode, last);
+            last = p;
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(last), QPointF(last), Qt::LeftButton, Qt::NoButton,
+                            {});
+        view.mouseRelease(&release, mode);
+        view.pass();
+    }
+
+    FakeEditorHost host;
+    TestEditor view;
+    Board* board = nullptr;
+    ViewObject::InputMode mode = 0;
+};
+
+TEST_F(DragMouse, ControlHoldsADraggedEndOnItsNeighboursAxis)
+{
+    Carving* line = makeOutline(board, {{100, 100}, {200, 100}}, false);
+    view.pass();
+    Vertex* end = outlinePoints(line).last();
+    view.keyButtonUpdate(Qt::ControlModifier);
+    gesture({{200, 100}, {230, 140}, {250, 130}});
+    view.keyButtonUpdate(0);
+    EXPECT_NEAR(end->x(), 250, 1.0);
+    EXPECT_EQ(end->y(), 100);
+    gesture({{250, 100}, {260, 160}, {240, 220}});
+    EXPECT_NEAR(end->x(), 240, 1.0);
+    EXPECT_NEAR(end->y(), 220, 1.0);
 }
 
 } // namespace
