@@ -48,11 +48,14 @@ double perMeasure(const Board* b)
     return b && b->upm > 0 ? b->upm : perInch(b);
 }
 
+// The group's first child that is a carving.
 Carving* firstChildCarving(CarvingGroup* g)
 {
-    if (!g || g->children.isEmpty() || g->children.first()->type != CarvingNode::CarvingNodeType)
-        return nullptr;
-    return static_cast<Carving*>(g->children.first());
+    if (g)
+        for (CarvingNode* n : g->children)
+            if (n->type == CarvingNode::CarvingNodeType)
+                return static_cast<Carving*>(n);
+    return nullptr;
 }
 
 // Shows the busy cursor while it lives.
@@ -92,12 +95,12 @@ bool BoardEditor::placeSineOrSpiral(const BoardPixel& at, bool spiral)
     const double u = perInch(b);
     const double x = at.x, y = at.y;
     Vertex* first = nullptr;
-    if (spiral) {
-        first = c->addVertex(x, y, Vertex::OutlinePoint, Vertex::SpiralForm, Vertex::PlainJoin, nullptr);
-        c->addVertex(x + u, y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
-    } else {
-        first = c->addVertex(x - u, y, Vertex::OutlinePoint, Vertex::SineForm, Vertex::PlainJoin, nullptr);
-        c->addVertex(x + u, y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    // Laid as a line first: the wave's form needs the segment's far end.
+    first = c->addVertex(spiral ? x : x - u, y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    c->addVertex(x + u, y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    if (first) {
+        first->_setForm(spiral ? Vertex::SpiralForm : Vertex::SineForm, true);
+        c->updateVertices(false);
     }
     if (first) {
         first->setAmplitude(u / 2, Vertex::KeepNone);
@@ -135,7 +138,7 @@ bool BoardEditor::placeDrill(const BoardPixel& at)
                                            v.passDepth * upm, v.boreBit, v.boreDiameter * upm, v.boreDepth * upm,
                                            v.passDepth * upm);
         if (Carving* first = firstChildCarving(g))
-            doSelection(first, false, nullptr);
+            first->setSelected(true, true);
         made = g != nullptr;
         break;
     }
@@ -158,7 +161,7 @@ bool BoardEditor::placeDrill(const BoardPixel& at)
         CarvingGroup* g = buildCountersink(b, at.face, at.x, at.y, v.bit, v.diameter * upm, depth, v.through,
                                            v.passDepth * upm, v.sinkDiameter * upm, v.sinkBit, v.sinkAngle);
         if (Carving* first = firstChildCarving(g))
-            doSelection(first, false, nullptr);
+            first->setSelected(true, true);
         made = g != nullptr;
         break;
     }
@@ -197,7 +200,7 @@ bool BoardEditor::placeMortise(const BoardPixel& at)
     CarvingGroup* g =
         buildMortise(b, at.face, at.x, at.y, v.width * u, v.height * u, v.bit, depth, v.through, v.passDepth, v.relief);
     if (Carving* first = firstChildCarving(g))
-        doSelection(first, false, nullptr);
+        first->setSelected(true, true);
     selBoard = b;
     selFaceIndex = at.face;
     b->render(false, true);
