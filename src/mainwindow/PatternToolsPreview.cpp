@@ -16,8 +16,9 @@ void PatternToolsPreview::setPattern(const Pattern& pattern)
 
 QPixmap PatternToolsPreview::renderPixmap(int width, int height)
 {
-    // Before the first paint there is no drawing context to render with.
-    if (!context())
+    // A view never shown has no drawing context to render with; a shown one
+    // makes its context on the first render if it has not painted yet.
+    if (!context() && !isVisible())
         return QPixmap();
     return PatternWin::renderPixmap(width, height);
 }

@@ -452,7 +452,7 @@ TEST_F(CarvListPanel, AReliefFromTheStoreOffersInstallWhileAStoreIsThere)
     EXPECT_EQ(prompts.asked, QStringList({QStringLiteral("Acanthus"), QStringLiteral("Acanthus")}))
         << "the save dialog proposes the relief's own name";
     EXPECT_TRUE(prompts.hadBody);
-    EXPECT_TRUE(relief->pattern.body) << "a copy is saved; the carving keeps its relief";
+    EXPECT_NE(relief->pattern.body, nullptr) << "a copy is saved; the carving keeps its relief";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(MainFormTest, ThePreviewDrawsTheChosenPatternWithoutTexture)
 
     // An empty pattern leaves an empty view.
     preview->setPattern(Pattern(QString()));
-    EXPECT_FALSE(preview->pattern().body);
+    EXPECT_EQ(preview->pattern().body, nullptr);
 }
 
 TEST(PatternToolsPreview, NoDrawingContextGivesNoPixmap)
