@@ -232,16 +232,10 @@ bool replay(HB2::FioMem& mem, bool run, unsigned long* servoPoints)
     return !OSCore::runawayWait();
 }
 
-void EstimateVsReadAndSkip(benchmark::State& state)
+// Runs the program's estimate and the read-and-skip anchor once per round
+// and reports the rates, the ratio and the carve time.
+void measureReplay(benchmark::State& state, HB2::FioMem& mem, size_t points)
 {
-    const auto raster = rasterOps();
-    const auto lines = outline();
-    HB2::FioMem mem;
-    const size_t points = writeProgram(raster, lines, &mem);
-    if (points == 0) {
-        state.SkipWithError("write failed");
-        return;
-    }
     double runTime = 0, anchorTime = 0;
     unsigned long servoPoints = 0;
     for (auto _ : state) {
@@ -262,6 +256,19 @@ void EstimateVsReadAndSkip(benchmark::State& state)
     state.counters["carve_time_s"] = carveSeconds;
     state.counters["faster_than_carve"] = carveSeconds / (runTime / rounds);
     state.counters["points"] = double(points);
+}
+
+void EstimateVsReadAndSkip(benchmark::State& state)
+{
+    const auto raster = rasterOps();
+    const auto lines = outline();
+    HB2::FioMem mem;
+    const size_t points = writeProgram(raster, lines, &mem);
+    if (points == 0) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    measureReplay(state, mem, points);
 }
 
 BENCHMARK(EstimateVsReadAndSkip)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -311,26 +318,7 @@ void CompiledBoardAtEachQuality(benchmark::State& state)
         return;
     }
     HB2::FioMem mem(bytes.data(), int(bytes.size()));
-    double runTime = 0, anchorTime = 0;
-    unsigned long servoPoints = 0;
-    for (auto _ : state) {
-        const double t0 = cpuSeconds();
-        if (!replay(mem, true, &servoPoints))
-            state.SkipWithError("estimate failed");
-        const double t1 = cpuSeconds();
-        if (!replay(mem, false, nullptr))
-            state.SkipWithError("read failed");
-        const double t2 = cpuSeconds();
-        runTime += t1 - t0;
-        anchorTime += t2 - t1;
-    }
-    const double rounds = double(state.iterations());
-    const double carveSeconds = double(servoPoints) / 1000.0;
-    state.counters["gcode_points_per_s"] = double(points) * rounds / runTime;
-    state.counters["overhead_ratio"] = runTime / anchorTime;
-    state.counters["carve_time_s"] = carveSeconds;
-    state.counters["faster_than_carve"] = carveSeconds / (runTime / rounds);
-    state.counters["points"] = double(points);
+    measureReplay(state, mem, points);
     state.counters["ops"] = ops;
     state.counters["compile_s"] = compileSeconds;
     state.SetLabel(quality == QUALITY_DRAFT  ? "Draft"

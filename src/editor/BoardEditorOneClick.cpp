@@ -5,6 +5,7 @@
 // a smart-Bezier handle drag, the shape-builder stroke and its session, and
 // the puff given to a text.
 #include "editor/BoardEditor.h"
+#include "editor/EditorUnits.h"
 
 #include "editor/EditorHost.h"
 #include "editor/HoleDialogs.h"
@@ -36,17 +37,7 @@ namespace {
 
 using T = BoardTool;
 
-double perInch(const Board* b)
-{
-    const double u = b ? b->unitsPerInch() : 0;
-    return u > 0 ? u : 1.0;
-}
 
-// Board units per measuring unit (inch or centimetre).
-double perMeasure(const Board* b)
-{
-    return b && b->upm > 0 ? b->upm : perInch(b);
-}
 
 // The group's first child that is a carving.
 Carving* firstChildCarving(CarvingGroup* g)
@@ -92,7 +83,7 @@ bool BoardEditor::placeSineOrSpiral(const BoardPixel& at, bool spiral)
     b->clearSelected();
     auto* c = new Carving(b, at.face, Carving::VectorOutline);
     setCarvingName(c, spiral ? Tool::SpiralTool : Tool::SineTool);
-    const double u = perInch(b);
+    const double u = EditorUnits::perInch(b);
     const double x = at.x, y = at.y;
     Vertex* first = nullptr;
     // Laid as a line first: the wave's form needs the segment's far end.
@@ -125,7 +116,7 @@ bool BoardEditor::placeDrill(const BoardPixel& at)
         return false;
     }
     // The dialog speaks the board's measuring unit.
-    const double upm = perMeasure(b);
+    const double upm = EditorUnits::perMeasure(b);
     const double depth = v.through ? 0.0 : v.depth * upm;
     Undo* history = b->undoHistory();
     bool made = false;
@@ -192,7 +183,7 @@ bool BoardEditor::placeMortise(const BoardPixel& at)
         toolFinish();
         return false;
     }
-    const double u = perInch(b);
+    const double u = EditorUnits::perInch(b);
     const double depth = v.through ? b->faceDepthUnits(at.face) / u : v.depth;
     if (Undo* history = b->undoHistory())
         history->checkPoint(QStringLiteral("Mortise"));
@@ -242,7 +233,7 @@ bool BoardEditor::placeKeyhole(const BoardPixel& at)
             cut->setBit(answer.bit);
             cut->setCutBit(answer.bit->neck());
         }
-        cut->setDepth(answer.depth * perInch(b));
+        cut->setDepth(answer.depth * EditorUnits::perInch(b));
     }
     b->render(false, true);
     qDebug("done");
@@ -357,7 +348,7 @@ void BoardEditor::setCarvingPuff(Carving* carving, int kind)
         if (carving->setRegion(true) && carving->setSurface(puff)) {
             auto* b = static_cast<Board*>(carving->board());
             if (Cut* cut = carving->currentCut)
-                cut->setDepth(puffs->height(puff.get()) * perInch(b));
+                cut->setDepth(puffs->height(puff.get()) * EditorUnits::perInch(b));
             const Pattern::Data* body = carving->pattern.body;
             const bool text = (carving->carvingType() == Carving::PatternCarving && body && body->text) ||
                               carving->decorated;

@@ -4,6 +4,7 @@
 // its preview on this view while it runs; the carving being edited is hidden
 // meanwhile.
 #include "editor/BoardEditor.h"
+#include "editor/EditorUnits.h"
 
 #include "editor/EditorHost.h"
 
@@ -61,11 +62,6 @@ bool vCarveText(Carving* c, double perInch)
     return cut->setDepth(0.0625 * perInch) && ok;
 }
 
-double perInchOf(const Board* b)
-{
-    const double u = b ? b->unitsPerInch() : 0;
-    return u > 0 ? u : 1.0;
-}
 
 } // namespace
 
@@ -233,7 +229,7 @@ bool BoardEditor::editTextOf(Carving* c, bool* accepted)
     d->editedCarving = nullptr;
 
     if (result == 1) {
-        const double upi = perInchOf(b);
+        const double upi = EditorUnits::perInch(b);
         const Pattern made = textPatternFromDialog(d, c->pattern.name);
         const int shape = int(d->shape());
         if (text && c->setTextPattern(made)) {

@@ -245,14 +245,20 @@ bool BoardEditor::startGroupRotation()
 bool BoardEditor::dragMove(QMouseEvent* event, InputMode& mode, const QPoint& at)
 {
     (void)event;
+    // The pointer on the face of the dragged vertex's figure; false when the
+    // pointer is off that face.
+    const auto onDraggedFigure = [&](BoardPixel& p) {
+        Carving* c = carvingOf(dragVertex);
+        if (!c)
+            return false;
+        p = mapCoord(at.x(), at.y(), static_cast<Board*>(c->board()), c->face());
+        return p.board == static_cast<Board*>(c->board()) && p.face == c->face();
+    };
     switch (mode) {
     case ModeArcMidpoint:
     case ModeMoveCenter: {
-        Carving* c = carvingOf(dragVertex);
-        if (!c)
-            return true;
-        const BoardPixel p = mapCoord(at.x(), at.y(), static_cast<Board*>(c->board()), c->face());
-        if (p.board != static_cast<Board*>(c->board()) || p.face != c->face())
+        BoardPixel p;
+        if (!onDraggedFigure(p))
             return true;
         arcDragTo(dragVertex, mode == ModeArcMidpoint, p.x, p.y);
         QOpenGLWidget::update();
@@ -261,11 +267,8 @@ bool BoardEditor::dragMove(QMouseEvent* event, InputMode& mode, const QPoint& at
     case ModePrevHandle:
     case ModeNextHandle:
     case ModeSmartHandle: {
-        Carving* c = carvingOf(dragVertex);
-        if (!c)
-            return true;
-        const BoardPixel p = mapCoord(at.x(), at.y(), static_cast<Board*>(c->board()), c->face());
-        if (p.board != static_cast<Board*>(c->board()) || p.face != c->face())
+        BoardPixel p;
+        if (!onDraggedFigure(p))
             return true;
         handleDragTo(dragVertex, mode, p.x, p.y);
         QOpenGLWidget::update();
@@ -273,11 +276,8 @@ bool BoardEditor::dragMove(QMouseEvent* event, InputMode& mode, const QPoint& at
     }
     case ModeAmplitude:
     case ModeWavelength: {
-        Carving* c = carvingOf(dragVertex);
-        if (!c)
-            return true;
-        const BoardPixel p = mapCoord(at.x(), at.y(), static_cast<Board*>(c->board()), c->face());
-        if (p.board != static_cast<Board*>(c->board()) || p.face != c->face())
+        BoardPixel p;
+        if (!onDraggedFigure(p))
             return true;
         if (moveConsLine(dragVertex, dragPickKind, p.x, p.y)) {
             pressPixel.board = p.board;

@@ -2,6 +2,7 @@
 // gear profile onto carvings, and finishing a placed gear as a cut-out group
 // with its holding tabs and bore.
 #include "editor/BoardEditor.h"
+#include "editor/EditorUnits.h"
 #include "editor/EditorHost.h"
 #include "editor/GearProfile.h"
 
@@ -21,11 +22,6 @@ namespace {
 
 using T = BoardTool;
 
-double unitsPerInch(const Board* b)
-{
-    const double u = b ? b->unitsPerInch() : 0;
-    return u > 0 ? u : 1.0;
-}
 
 // The carving's first construction vertex, made at (x, y) when it has none.
 Vertex* centreVertex(Carving* c, double x, double y)
@@ -50,7 +46,7 @@ void tie(Vertex* a, Vertex* b, Undo* undo)
 Vertex* BoardEditor::makeGear(Carving* carving, const BoardPixel& start)
 {
     auto* b = static_cast<Board*>(carving->board());
-    const double u = unitsPerInch(b);
+    const double u = EditorUnits::perInch(b);
     GearParams g;
     g.type = gearType;
     g.teeth = gearTeeth;
@@ -142,7 +138,7 @@ void BoardEditor::finishGear(Carving* carving, Bit* bit, int tabHeight, int tabW
     if (!b)
         return;
     Undo* undo = b->undoHistory();
-    const double u = unitsPerInch(b);
+    const double u = EditorUnits::perInch(b);
     const int face = carving->face();
     double x = 0, y = 0, w = 0, h = 0;
     carving->dimensions(&x, &y, &w, &h);

@@ -3,6 +3,7 @@
 // the editors that rebuild them from the drill and mortise dialogs, and the
 // conversion of selected circles into drill holes.
 #include "editor/BoardEditor.h"
+#include "editor/EditorUnits.h"
 #include "editor/EditorHost.h"
 #include "editor/HoleDialogs.h"
 
@@ -27,16 +28,7 @@ namespace {
 
 using T = BoardTool;
 
-double unitsPerInch(const Board* b)
-{
-    const double u = b ? b->unitsPerInch() : 0;
-    return u > 0 ? u : 1.0;
-}
 
-double unitsPerMeasure(const Board* b)
-{
-    return b && b->upm > 0 ? b->upm : unitsPerInch(b);
-}
 
 // The group icon: the tool's icon drawn at 24 by 24 pixels.
 QImage groupIcon(const QString& resource)
@@ -197,7 +189,7 @@ CarvingGroup* BoardEditor::buildMortise(Board* b, int face, double x, double y, 
 {
     if (!b)
         return nullptr;
-    const double u = unitsPerInch(b);
+    const double u = EditorUnits::perInch(b);
     const double bitWidth = bit ? bit->width() : 0.125;
     const double r = bitWidth / 2 * u;
     const double x0 = x - width / 2, x1 = x + width / 2, y0 = y - height / 2, y1 = y + height / 2;
@@ -236,7 +228,7 @@ CarvingGroup* BoardEditor::buildCounterbore(Board* b, int face, double x, double
 {
     if (!b)
         return nullptr;
-    const double u = unitsPerInch(b);
+    const double u = EditorUnits::perInch(b);
     auto* bore = new Carving(b, face, Carving::VectorOutline);
     setCarvingName(bore, T::DrillTool);
     addCircleVertices(bore, x, y, boreDiameter / 2);
@@ -259,7 +251,7 @@ CarvingGroup* BoardEditor::buildCountersink(Board* b, int face, double x, double
 {
     if (!b)
         return nullptr;
-    const double u = unitsPerInch(b);
+    const double u = EditorUnits::perInch(b);
     CarvingGroup* g = makeHoleGroup(b, face, nullptr, QStringLiteral("Countersink"), CarvingGroup::Countersink,
                                 QStringLiteral(":/Drill Tool"));
     const double R = sinkDiameter / 2;
@@ -326,7 +318,7 @@ void BoardEditor::editMortise(CarvingGroup* g)
     }
     if (!outline || !b)
         return;
-    const double u = unitsPerInch(b);
+    const double u = EditorUnits::perInch(b);
     bool any = false;
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     for (const Vertex* v : outline->vertices()) {
@@ -414,7 +406,7 @@ void BoardEditor::editDrillGroup(CarvingGroup* g)
     }
     if (!drill || !drill->currentCut)
         return;
-    const double u = unitsPerInch(b), upm = unitsPerMeasure(b);
+    const double u = EditorUnits::perInch(b), upm = EditorUnits::perMeasure(b);
     const int kind = g->operationKind;
     double hx = 0, hy = 0;
     if (Vertex* v = drill->first(Vertex::OutlinePoint)) {
@@ -606,7 +598,7 @@ bool BoardEditor::replaceSelectedCirclesWithHoles()
     if (Undo* undo = b->undoHistory())
         undo->checkPoint(QStringLiteral("Replace Circles with Holes"));
     b->clearSelected();
-    const double upm = unitsPerMeasure(b);
+    const double upm = EditorUnits::perMeasure(b);
     const double depth = values.through ? 0.0 : values.depth * upm;
     for (int face = 0; face < 6; ++face) {
         if (faces[face].carvings.isEmpty())

@@ -3,7 +3,6 @@
 // levels, the wood textures, the grid and snapping; and the restyling of the
 // window's tool bars, fields and scroll bars for the light or dark theme.
 #include "mainwindow/MainForm.h"
-#include "text/TextDialog.h"
 
 #include "board/Board.h"
 #include "core/TykSettings.h"
@@ -210,8 +209,7 @@ MainForm::ThemeColours MainForm::themeColours(int mode)
 void MainForm::applyTheme()
 {
     // The font samples are drawn in the theme's colours.
-    if (TextDialog* text = textDialog())
-        text->refreshFontIcons();
+    callIfPresent(panel(QLatin1String(TextDialogKey)), "refreshFontIcons()", "refreshFontIcons");
     callIfPresent(panel(QLatin1String(SvgLibraryKey)), "retintForTheme()", "retintForTheme");
     if (!m_form.standardToolbar)
         return;

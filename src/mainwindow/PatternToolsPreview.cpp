@@ -2,6 +2,7 @@
 
 PatternToolsPreview::PatternToolsPreview(ViewArea* host, const char* name) : PatternWin(host, name)
 {
+    setObjectName(QString::fromUtf8(name));
     enableTexture(false);
     enableRender(false);
     setFastStepSize(1);

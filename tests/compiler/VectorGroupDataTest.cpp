@@ -521,3 +521,33 @@ TEST_F(VectorGroups, OverlappingGlyphsAreUnitedIntoOneOutline)
     EXPECT_EQ(at(160, 125), id);
     EXPECT_TRUE(data().problemNodes.isEmpty());
 }
+
+TEST_F(VectorGroups, ASignOfBorderAndTextCutsItsRegionsAndReloadsThemOn)
+{
+    Carving* border = outline(rect(10, 10, 300, 200));
+    Carving* text = textRelief(board, {rect(0, 0, 10, 20), reversedLine(rect(3, 4, 4, 12))}, 100, 60, 50, 100);
+    carvings.emplace_back(text);
+    ASSERT_TRUE(group->init({border, text}));
+    VectorGroupData& d = data();
+    d.setPocketBit(endMill());
+    applyMode();
+    // Alternating from the outside: the sign's field is cut, the letter's
+    // ring is left standing, its hole is cut again.
+    const unsigned short field = at(30, 30), ring = at(105, 110), hole = at(125, 110);
+    EXPECT_EQ(d.state(field), RegionInfo::On);
+    EXPECT_NE(d.state(ring), RegionInfo::On);
+    EXPECT_EQ(d.state(hole), RegionInfo::On);
+    for (unsigned short id : d.cutRegions()) {
+        EXPECT_NE(d.regions[id].regionPath, nullptr) << id;
+        EXPECT_NE(d.regions[id].pocketPath, nullptr) << id;
+    }
+
+    const QByteArray bytes = recordBytes([&](Fio* fio) { return d.save(fio); });
+    auto loaded = read(bytes);
+    ASSERT_TRUE(loaded);
+    loaded->bind(group.get());
+    loaded->refresh(group.get());
+    EXPECT_EQ(loaded->cutRegions(), d.cutRegions());
+    for (unsigned short id : d.regions.keys())
+        EXPECT_EQ(loaded->state(id), d.state(id)) << id;
+}

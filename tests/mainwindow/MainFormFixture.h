@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/TykSettings.h"
+#include "library/dialogs/LibraryPrompts.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 
@@ -10,18 +11,33 @@
 
 #include <memory>
 
+// The window's pattern library browser asks a test nothing: an offer to
+// migrate an old library is declined instead of waiting for an answer.
+class DeclinedLibraryQuestions : public LibraryPrompts {
+public:
+    bool question(QWidget*, const QString& title, const QString&) override
+    {
+        asked.append(title);
+        return false;
+    }
+    QStringList asked;
+};
+
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TykSettings().clear();
         PanelRegistry::clear();
+        LibraryPrompts::setInstance(&m_libraryQuestions);
     }
     void TearDown() override
     {
         m_form.reset();
         PanelRegistry::clear();
         TykSettings().clear();
+        if (LibraryPrompts::instance() == &m_libraryQuestions)
+            LibraryPrompts::setInstance(nullptr);
     }
     MainForm& build(bool startedWithoutFiles = false)
     {
@@ -33,5 +49,6 @@ protected:
         TykSettings().setValue(QLatin1String(key), value);
     }
 
+    DeclinedLibraryQuestions m_libraryQuestions;
     std::unique_ptr<MainForm> m_form;
 };
