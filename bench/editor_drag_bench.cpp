@@ -21,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
+#include "BenchStats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,15 +78,6 @@ Vertex* ladder(Board* board)
     }
     c->updateCarving(0);
     return top.back();
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size())) - 1));
-    return v[i];
 }
 
 template <class F> double timeUs(F f)
@@ -165,13 +158,13 @@ void EditorVertexDrag(benchmark::State& state)
         }
         view.setBoard(nullptr);
 
-        const double p95 = percentile(moves, 0.95), refP95 = percentile(reference, 0.95);
-        state.counters["move_p50_us"] = percentile(moves, 0.5);
+        const double p95 = BenchStats::percentile(moves, 0.95), refP95 = BenchStats::percentile(reference, 0.95);
+        state.counters["move_p50_us"] = BenchStats::percentile(moves, 0.5);
         state.counters["move_p95_us"] = p95;
-        state.counters["move_worst_us"] = percentile(moves, 1.0);
-        state.counters["move2_p50_us"] = percentile(reference, 0.5);
+        state.counters["move_worst_us"] = BenchStats::percentile(moves, 1.0);
+        state.counters["move2_p50_us"] = BenchStats::percentile(reference, 0.5);
         state.counters["move2_p95_us"] = refP95;
-        state.counters["move2_worst_us"] = percentile(reference, 1.0);
+        state.counters["move2_worst_us"] = BenchStats::percentile(reference, 1.0);
         state.counters["p95_ratio"] = refP95 > 0 ? p95 / refP95 : 0;
         // Moves that changed the dragged point (the rest were refused or stood still).
         state.counters["moved"] = moved;

@@ -10,6 +10,7 @@
 #include "constraints/Vertex.h"
 #include "patterns/Pattern.h"
 #include "render/BoardRenderer.h"
+#include "support/TestOutlines.h"
 
 #include <QGuiApplication>
 
@@ -70,16 +71,7 @@ std::unique_ptr<Board> domeBoard(Bit* bit)
     auto* relief = new Carving(board.get(), 0, dome, 1.5 * kUpi, 1 * kUpi, 5 * kUpi, 4 * kUpi, 0.25 * kUpi);
     relief->defaultCut->bit = bit;
     board->setPatternBit(bit, false);
-    auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
-    const QPointF corners[4] = {{1.0 * kUpi, 0.5 * kUpi}, {7.0 * kUpi, 0.5 * kUpi}, {7.0 * kUpi, 5.5 * kUpi},
-                                {1.0 * kUpi, 5.5 * kUpi}};
-    for (const QPointF& p : corners) {
-        auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-        c->vertices().append(v);
-        v->inList = true;
-    }
-    c->closed = true;
-    c->updateVertices(false);
+    Carving* c = TestOutlines::rectangle(board.get(), 0, 1.0 * kUpi, 0.5 * kUpi, 6.0 * kUpi, 5.0 * kUpi);
     c->defaultCut->bit = bit;
     c->defaultCut->depth = 4;
     return board;

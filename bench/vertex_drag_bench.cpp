@@ -24,6 +24,8 @@
 
 #include "core/Undo.h"
 
+#include "BenchStats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -246,15 +248,6 @@ template <class F> double timeMs(F f)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size())) - 1));
-    return v[i];
-}
-
 void BM_VertexDrag(benchmark::State& state)
 {
     const auto kind = Kind(state.range(0));
@@ -295,12 +288,12 @@ void BM_VertexDrag(benchmark::State& state)
                 spent += stepMs.back();
             }
         }
-        const double ref = percentile(refMs, 0.5);
-        const double p50 = percentile(stepMs, 0.5);
-        const double p95 = percentile(stepMs, 0.95);
+        const double ref = BenchStats::percentile(refMs, 0.5);
+        const double p50 = BenchStats::percentile(stepMs, 0.5);
+        const double p95 = BenchStats::percentile(stepMs, 0.95);
         state.counters["step_p50_ms"] = p50;
         state.counters["step_p95_ms"] = p95;
-        state.counters["step_worst_ms"] = percentile(stepMs, 1.0);
+        state.counters["step_worst_ms"] = BenchStats::percentile(stepMs, 1.0);
         state.counters["ref_solve_ms"] = ref;
         state.counters["p50_over_ref"] = ref > 0 ? p50 / ref : 0;
         state.counters["p95_over_ref"] = ref > 0 ? p95 / ref : 0;
