@@ -1,7 +1,8 @@
 // Cost of relief editing: smoothing the edges of a 4000 x 4000 relief at two
 // radii (the box blur's cost must not grow with the radius), the median
-// filter family at radius 1 to 10, and an undo record of a 64 MB block; each
-// against a plain copy of the same bytes in the same run, as a ratio.
+// filter family at radius 1 to 10 on a 4000 x 3000 relief, and an undo record
+// of a 64 MB block; each against a plain copy of the same bytes in the same
+// run, as a ratio.
 #include "patterns/DataCopy.h"
 #include "patterns/Filter.h"
 #include "patterns/Pattern.h"
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -55,15 +55,32 @@ double copySeconds(const float* source, size_t cells)
     return seconds(Clock::now() - t0);
 }
 
-// One copy of a 4 MB grid swings by an order of magnitude with where its fresh
-// memory comes from; the median of several is a reference the ratio can stand on.
-double steadyCopySeconds(const float* source, size_t cells)
+// The same copy into memory the process already holds: no page is faulted in,
+// but 48 MB still pass through the memory bus. On machines where fresh pages
+// are costly it keeps the filters' ratio from hiding behind the copy's faults.
+double warmCopySeconds(const float* source, float* target, size_t cells)
 {
-    std::array<double, 9> runs;
-    for (double& run : runs)
-        run = copySeconds(source, cells);
+    const auto t0 = Clock::now();
+    std::memcpy(target, source, cells * sizeof(float));
+    benchmark::DoNotOptimize(target);
+    benchmark::ClobberMemory();
+    return seconds(Clock::now() - t0);
+}
+
+double median(std::vector<double> runs)
+{
     std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
     return runs[runs.size() / 2];
+}
+
+// A single copy swings with the machine's load and with where its fresh memory
+// comes from; the median of several is a reference a ratio can stand on.
+double steadyCopySeconds(const float* source, size_t cells)
+{
+    std::vector<double> runs(5);
+    for (double& run : runs)
+        run = copySeconds(source, cells);
+    return median(runs);
 }
 
 void SmoothEdgesVsCopy(benchmark::State& state)
@@ -97,27 +114,39 @@ std::vector<float> raggedLow(int w, int h)
     return v;
 }
 
+// The relief the clean-up dialog filters while the user waits: 4000 x 3000
+// cells, against a plain copy of that grid into fresh memory. Each iteration
+// times the filter once and the copy five times; the ratio is the median
+// filter time over the median copy time of the same run; the warm ratio is
+// the same against a copy into pages already in use.
 void MedianFamilyVsCopy(benchmark::State& state)
 {
-    constexpr int side = 1000;
+    constexpr int w = 4000, h = 3000;
     const int effect = int(state.range(0));
     const int radius = int(state.range(1));
     const bool low = state.range(2) != 0;
-    const std::vector<float> heights = low ? raggedLow(side, side) : ragged(side, side);
-    std::vector<float> out(heights.size());
-    double opTime = 0, copyTime = 0;
+    const std::vector<float> heights = low ? raggedLow(w, h) : ragged(w, h);
+    std::vector<float> out(heights.size()), copied(heights.size());
+    std::vector<double> opRuns, copyRuns, warmRuns;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (!Filter::apply(effect, radius, heights.data(), out.data(), side, side, Mask()))
+        if (!Filter::apply(effect, radius, heights.data(), out.data(), w, h, Mask()))
             state.SkipWithError("filter failed");
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(out.data());
-        copyTime += steadyCopySeconds(heights.data(), heights.size());
+        copyRuns.push_back(steadyCopySeconds(heights.data(), heights.size()));
+        for (int i = 0; i < 5; ++i)
+            warmRuns.push_back(warmCopySeconds(heights.data(), copied.data(), heights.size()));
         state.SetIterationTime(seconds(t1 - t0));
-        opTime += seconds(t1 - t0);
+        opRuns.push_back(seconds(t1 - t0));
     }
     state.SetLabel(Filter::effectName(effect).toStdString() + (low ? " (heights to 4096)" : ""));
-    state.counters["ratio"] = opTime / copyTime;
+    const double op = median(opRuns), copy = median(copyRuns), warm = median(warmRuns);
+    state.counters["op_ms"] = op * 1e3;
+    state.counters["copy_ms"] = copy * 1e3;
+    state.counters["ratio"] = op / copy;
+    state.counters["warm_copy_ms"] = warm * 1e3;
+    state.counters["warm_ratio"] = op / warm;
 }
 
 void UndoCopyOf64MBVsCopy(benchmark::State& state)
@@ -166,5 +195,5 @@ BENCHMARK(MedianFamilyVsCopy)
     ->Apply(MedianArguments)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 BENCHMARK(UndoCopyOf64MBVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
