@@ -7,7 +7,9 @@
 #include "patterns/DiscHistogram.h"
 #include "patterns/FilterDoneEvent.h"
 #include "patterns/PatternAlloc.h"
+#include "patterns/RankHistogram.h"
 #include "patterns/RotateResampler.h"
+#include "patterns/TileRanks.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -307,12 +310,9 @@ bool Filter::trimEdges(int rings, const float*, float* dst, int w, int h, const 
 
 namespace {
 
-// The integer part of a height as the median family counts it; values no
-// 64-bit integer holds (and NaN) count as the smallest one.
 inline long long wholeValue(float v)
 {
-    const float t = std::trunc(v);
-    return t >= -9.2e18f && t <= 9.2e18f ? static_cast<long long>(t) : LLONG_MIN;
+    return wholeHeight(v);
 }
 
 // The disc window dx^2 + dy^2 <= r^2 of a cell, clipped at the grid's border:
@@ -362,27 +362,24 @@ void slideRow(const Disc& disc, int y, int w, Enter enter, Leave leave, At at)
             leave(xx, y + dy);
 }
 
-// Runs rowJob(y, scratch) for every row on a few threads, each with scratch
-// state of its own from makeScratch(); rows are handed out in small batches.
-// False when cancelled or when a thread could not get its memory.
-template <typename MakeScratch, typename RowJob>
-bool forRows(int w, int h, long long rowCost, const Filter* filter, MakeScratch makeScratch, RowJob rowJob)
+// Runs job(i, scratch) for i from 0 to count - 1 on `threads` threads, each
+// with scratch state of its own from makeScratch(); jobs are handed out
+// `batch` at a time. False when cancelled or when a thread could not get its
+// memory.
+template <typename MakeScratch, typename Job>
+bool forJobs(int count, int batch, int threads, const Filter* filter, MakeScratch makeScratch, Job job)
 {
-    const long long work = static_cast<long long>(w) * h * std::max(1LL, rowCost);
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int threads = static_cast<int>(std::clamp<long long>(work / 200000, 1, std::min(8u, hardware)));
-    constexpr int batch = 8;
-    std::atomic<int> nextRow{0};
+    std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     auto worker = [&]() {
         try {
             auto scratch = makeScratch();
             for (;;) {
-                const int first = nextRow.fetch_add(batch);
-                if (first >= h || failed)
+                const int first = next.fetch_add(batch);
+                if (first >= count || failed)
                     return;
-                for (int y = first; y < std::min(h, first + batch); ++y)
-                    rowJob(y, scratch);
+                for (int i = first; i < std::min(count, first + batch); ++i)
+                    job(i, scratch);
                 if (cancelled(filter)) {
                     failed = true;
                     return;
@@ -397,12 +394,28 @@ bool forRows(int w, int h, long long rowCost, const Filter* filter, MakeScratch 
         for (int t = 1; t < threads; ++t)
             pool.emplace_back(worker);
     } catch (const std::exception&) {
-        // Fewer helpers than hoped: the rows still all get done.
+        // Fewer helpers than hoped: the jobs still all get done.
     }
     worker();
     for (std::thread& t : pool)
         t.join();
     return !failed;
+}
+
+// How many threads a job of about `work` cell visits deserves.
+int threadsFor(long long work)
+{
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::clamp<long long>(work / 200000, 1, std::min(8u, hardware)));
+}
+
+// Runs rowJob(y, scratch) for every row on a few threads, rows handed out in
+// small batches.
+template <typename MakeScratch, typename RowJob>
+bool forRows(int w, int h, long long rowCost, const Filter* filter, MakeScratch makeScratch, RowJob rowJob)
+{
+    const int threads = threadsFor(static_cast<long long>(w) * h * std::max(1LL, rowCost));
+    return forJobs(h, 8, threads, filter, makeScratch, rowJob);
 }
 
 // Average over the window summed in single precision, truncated after each
@@ -435,6 +448,198 @@ bool averageInOrder(const Disc& disc, const float* src, float* dst, int w, int h
     });
 }
 
+// The medians of windows up to this radius run over tiles whose heights are
+// ranked tile by tile; a tile with its margin then fits a 16-bit histogram.
+constexpr int tiledRadius = 64;
+
+// Median, Min Median and Max Median over tiles of the grid: each thread ranks
+// one tile's heights (with the margin the windows reach into) at a time and
+// snakes the disc through the tile, right along one row, down, left along the
+// next, so that each step changes only the window's edge and the histogram
+// stays in the cache. Cells beyond the grid carry a rank above all heights
+// and are left out of the count.
+bool medianTiles(int effect, const Disc& disc, const float* src, float* dst, int w, int h, const Mask& mask,
+                 const Filter* filter)
+{
+    const int r = disc.r;
+    const int stride = 255; // a tile's side with its margin: 255 x 255 < 65536 cells
+    const int side = stride - 2 * r;
+    const int across = (w + side - 1) / side, down = (h + side - 1) / side;
+
+    // Offsets from the window's centre: the whole disc, and the cells that
+    // leave and enter it on a step right, left or down.
+    std::vector<int> disk, leaveRight, enterRight, leaveLeft, enterLeft, leaveDown, enterDown;
+    for (int d = -r; d <= r; ++d) {
+        const int s = disc.half(d);
+        for (int dx = -s; dx <= s; ++dx)
+            disk.push_back(d * stride + dx);
+        leaveRight.push_back(d * stride - s);
+        enterRight.push_back(d * stride + s + 1);
+        leaveLeft.push_back(d * stride + s);
+        enterLeft.push_back(d * stride - s - 1);
+        // The disc's columns reach as far as its rows.
+        leaveDown.push_back(-s * stride + d);
+        enterDown.push_back((s + 1) * stride + d);
+    }
+    const uint32_t discCells = uint32_t(disk.size());
+    const int edge = 2 * r + 1;
+
+    struct Scratch {
+        TileRanks ranks;
+        RankHistogram window;
+    };
+    auto makeScratch = [] { return std::make_unique<Scratch>(); };
+    const int threads = threadsFor(static_cast<long long>(w) * h * (r + 1));
+    return forJobs(across * down, 1, threads, filter, makeScratch, [&](int tile, std::unique_ptr<Scratch>& scratch) {
+        const int x0 = (tile % across) * side, y0 = (tile / across) * side;
+        const int tw = std::min(side, w - x0), th = std::min(side, h - y0);
+        TileRanks& ranks = scratch->ranks;
+        RankHistogram& window = scratch->window;
+        ranks.build(src, w, h, x0 - r, y0 - r, stride, th + 2 * r);
+        const uint32_t outside = ranks.outside();
+
+        auto step = [&](const uint16_t* c, const int* leave, const int* enter) {
+            for (int i = 0; i < edge; ++i) {
+                window.remove(c[leave[i]]);
+                window.add(c[enter[i]]);
+            }
+        };
+        auto put = [&](int x, int y) {
+            const long long index = at(x, y, w);
+            if (!mask.passes(x, y)) {
+                dst[index] = src[index];
+                return;
+            }
+            const uint32_t n = discCells - window.count(outside);
+            long long result;
+            if (effect == Filter::MinMedian || effect == Filter::MaxMedian) {
+                // The second smallest (or largest); a lone value is itself.
+                const uint32_t k = n < 2 ? 0 : (effect == Filter::MinMedian ? 1 : n - 2);
+                result = ranks.height(window.select(k));
+            } else {
+                const uint32_t mid = n / 2;
+                const uint32_t upperBin = window.select(mid);
+                const long long upper = ranks.height(upperBin);
+                if (n % 2) {
+                    result = upper;
+                } else {
+                    // The value below the middle one shares its bin or lies in the nearest one below.
+                    const long long lower =
+                        window.countBelow() <= mid - 1 ? upper : ranks.height(window.previous(upperBin));
+                    result = (lower + upper) / 2;
+                }
+            }
+            dst[index] = static_cast<float>(result);
+        };
+
+        const uint16_t* c = ranks.ranks() + r * stride + r;
+        for (int o : disk)
+            window.add(c[o]);
+        for (int j = 0; j < th; ++j) {
+            if (j > 0) {
+                step(c, leaveDown.data(), enterDown.data());
+                c += stride;
+            }
+            const bool rightward = j % 2 == 0;
+            for (int i = 0; i < tw; ++i) {
+                if (i > 0) {
+                    if (rightward) {
+                        step(c, leaveRight.data(), enterRight.data());
+                        ++c;
+                    } else {
+                        step(c, leaveLeft.data(), enterLeft.data());
+                        --c;
+                    }
+                }
+                put(x0 + (rightward ? i : tw - 1 - i), y0 + j);
+            }
+        }
+        window.clear(outside + 1);
+    });
+}
+
+// Average where every window's sum stays below 2^24 in magnitude, so that it
+// equals the single-precision sum: rows of running sums give each row
+// segment of the disc in two reads. The running sums wrap in 32 bits; the
+// difference of two is still exact, as every true segment sum fits.
+bool averageRunning(const Disc& disc, const float* src, float* dst, int w, int h, const Mask& mask,
+                    const Filter* filter)
+{
+    const int r = disc.r;
+    const int ring = std::min(2 * r + 1, h);
+    const size_t line = size_t(w) + 1;
+    constexpr int block = 32;
+    struct Scratch {
+        std::vector<uint32_t> sums, total;
+        std::vector<int32_t> count;
+        int countFirst = 1, countLast = 0; // the rows the counts were made for
+    };
+    auto makeScratch = [&] {
+        Scratch s;
+        s.sums.resize(size_t(ring) * line);
+        s.total.resize(size_t(w));
+        s.count.resize(size_t(w));
+        return s;
+    };
+    const int threads = threadsFor(static_cast<long long>(w) * h * 4);
+    return forJobs((h + block - 1) / block, 1, threads, filter, makeScratch, [&](int job, Scratch& scratch) {
+        const int y0 = job * block, y1 = std::min(h, y0 + block);
+        auto sumsOf = [&](int yy) { return scratch.sums.data() + size_t(yy % ring) * line; };
+        auto fill = [&](int yy) {
+            uint32_t* p = sumsOf(yy);
+            const float* in = src + at(0, yy, w);
+            p[0] = 0;
+            for (int x = 0; x < w; ++x)
+                p[x + 1] = p[x] + uint32_t(static_cast<int32_t>(in[x]));
+        };
+        for (int yy = std::max(0, y0 - r); yy < std::min(h, y0 + r); ++yy)
+            fill(yy);
+        uint32_t* total = scratch.total.data();
+        int32_t* count = scratch.count.data();
+        for (int y = y0; y < y1; ++y) {
+            if (y + r < h)
+                fill(y + r);
+            const int dyFirst = disc.first(y), dyLast = disc.last(y);
+            const bool newCounts = dyFirst != scratch.countFirst || dyLast != scratch.countLast;
+            std::fill(total, total + w, 0u);
+            if (newCounts)
+                std::fill(count, count + w, 0);
+            for (int dy = dyFirst; dy <= dyLast; ++dy) {
+                const int s = disc.half(dy);
+                const uint32_t* p = sumsOf(y + dy);
+                // Segments clipped on the left, whole ones, clipped on the right.
+                const int a = std::min(s, w), b = std::max(a, w - s);
+                for (int x = 0; x < a; ++x)
+                    total[x] += p[std::min(x + s + 1, w)] - p[0];
+                const uint32_t* hi = p + s + 1;
+                const uint32_t* lo = p - s;
+                for (int x = a; x < b; ++x)
+                    total[x] += hi[x] - lo[x];
+                for (int x = b; x < w; ++x)
+                    total[x] += p[w] - p[std::max(x - s, 0)];
+                if (newCounts)
+                    for (int x = 0; x < w; ++x)
+                        count[x] += std::min(x + s, w - 1) - std::max(x - s, 0) + 1;
+            }
+            scratch.countFirst = dyFirst;
+            scratch.countLast = dyLast;
+            float* out = dst + at(0, y, w);
+            for (int x = 0; x < w; ++x) {
+                // Exact: both operands are integers far below 2^53.
+                const int32_t c = count[x];
+                out[x] = static_cast<float>(
+                    static_cast<int32_t>(double(static_cast<int32_t>(total[x]) + c / 2) / double(c)));
+            }
+            if (mask.data) {
+                const float* in = src + at(0, y, w);
+                for (int x = 0; x < w; ++x)
+                    if (!mask.passes(x, y))
+                        out[x] = in[x];
+            }
+        }
+    });
+}
+
 bool medianFamily(int effect, int radius, const float* src, float* dst, int w, int h, const Mask& mask,
                   const Filter* filter)
 {
@@ -442,9 +647,12 @@ bool medianFamily(int effect, int radius, const float* src, float* dst, int w, i
     // bookkeeping small whatever the amount asked for.
     const Disc disc(std::min(std::max(1, radius), std::max(w, h)), h);
     const long long cells = static_cast<long long>(w) * h;
+    if (effect != Filter::Average && disc.r <= tiledRadius)
+        return medianTiles(effect, disc, src, dst, w, h, mask, filter);
 
-    // The window slides along each row: the cells of its leading edge enter,
-    // those of its trailing edge leave, O(r) per cell.
+    // Wider windows slide along each row over bins of the whole grid's
+    // heights: the cells of its leading edge enter, those of its trailing edge
+    // leave, O(r) per cell.
     long long low = LLONG_MAX, high = LLONG_MIN;
     bool finite = true;
     for (long long i = 0; i < cells; ++i) {
@@ -461,24 +669,7 @@ bool medianFamily(int effect, int radius, const float* src, float* dst, int w, i
         const long long largest = std::max(high, low == LLONG_MIN ? LLONG_MAX : -low);
         if (!finite || largest >= (1LL << 24) / disc.cells)
             return averageInOrder(disc, src, dst, w, h, mask, filter);
-        return forRows(w, h, disc.r, filter, [] { return 0; }, [&](int y, int) {
-            long long sum = 0;
-            int count = 0;
-            slideRow(
-                disc, y, w,
-                [&](int x, int yy) {
-                    sum += wholeValue(src[at(x, yy, w)]);
-                    ++count;
-                },
-                [&](int x, int yy) {
-                    sum -= wholeValue(src[at(x, yy, w)]);
-                    --count;
-                },
-                [&](int x) {
-                    const long long index = at(x, y, w);
-                    dst[index] = mask.passes(x, y) ? static_cast<float>((sum + count / 2) / count) : src[index];
-                });
-        });
+        return averageRunning(disc, src, dst, w, h, mask, filter);
     }
 
     // The heights become bins of a histogram: their offset from the lowest

@@ -118,6 +118,7 @@ const Heights kinds[] = {
     {"above 65535", 65536, 3000000, true},        // a range wider than the direct bins
     {"negative", -70000, 500, true},
     {"large negative integers", -2e9f, -1e9f, false},
+    {"small negative integers", -3000, 3000, false}, // the running sum with negative terms
 };
 
 } // namespace
@@ -159,5 +160,58 @@ TEST(MedianFamily, LargeGridsOnSeveralThreads)
             expectSame(effect, 5, src, w, h, Mask(), kind.name);
             expectSame(effect, 10, src, w, h, mask, kind.name);
         }
+    }
+}
+
+TEST(MedianFamily, EveryRadiusUpToTen)
+{
+    // Few distinct heights (many ties) and many, on a grid wider and taller
+    // than the widest window.
+    struct Case {
+        Heights kind;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {{"ties", 0, 6, false}, 3},
+        {{"wide integers", 0, 1048576, false}, 4},
+        {{"mixed signs", -5000, 5000, true}, 5},
+    };
+    const int w = 47, h = 41;
+    const Mask mask = checkered(w, h);
+    for (const Case& c : cases) {
+        const Grid src = heights(c.kind, w, h, c.seed);
+        for (int effect : effects)
+            for (int radius = 1; radius <= 10; ++radius) {
+                expectSame(effect, radius, src, w, h, Mask(), c.kind.name);
+                expectSame(effect, radius, src, w, h, radius % 2 ? mask : Mask(), c.kind.name);
+            }
+    }
+}
+
+TEST(MedianFamily, GridsOfSeveralTilesEachWay)
+{
+    // Windows meet tile seams across and down, with and without a mask.
+    const int w = 520, h = 500;
+    const Mask mask = checkered(w, h);
+    const Heights kind = {"wide integers", 0, 1048576, false};
+    const Grid src = heights(kind, w, h, 21);
+    for (int effect : effects) {
+        expectSame(effect, 1, src, w, h, mask, kind.name);
+        expectSame(effect, 3, src, w, h, Mask(), kind.name);
+    }
+}
+
+TEST(MedianFamily, WindowsWiderThanTheGridOnBothSidesOfTheTiledRadius)
+{
+    // The radius is kept below the grid's longer side, so that it is not bounded.
+    const int w = 70, h = 30;
+    const Mask mask = checkered(w, h);
+    for (const Heights& kind : {kinds[0], kinds[3]}) {
+        const Grid src = heights(kind, w, h, 8);
+        for (int effect : effects)
+            for (int radius : {63, 64, 65}) {
+                expectSame(effect, radius, src, w, h, Mask(), kind.name);
+                expectSame(effect, radius, src, w, h, mask, kind.name);
+            }
     }
 }
