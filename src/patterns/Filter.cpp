@@ -462,7 +462,9 @@ bool medianTiles(int effect, const Disc& disc, const float* src, float* dst, int
                  const Filter* filter)
 {
     const int r = disc.r;
-    const int stride = 255; // a tile's side with its margin: 255 x 255 < 65536 cells
+    // A tile's side with its margin: small enough for the histogram to stay
+    // near the core, never above 255 x 255 < 65536 cells.
+    const int stride = std::min(255, std::max(128, 4 * r + 32));
     const int side = stride - 2 * r;
     const int across = (w + side - 1) / side, down = (h + side - 1) / side;
 
@@ -499,10 +501,7 @@ bool medianTiles(int effect, const Disc& disc, const float* src, float* dst, int
         const uint32_t outside = ranks.outside();
 
         auto step = [&](const uint16_t* c, const int* leave, const int* enter) {
-            for (int i = 0; i < edge; ++i) {
-                window.remove(c[leave[i]]);
-                window.add(c[enter[i]]);
-            }
+            window.step(c, leave, enter, edge);
         };
         auto put = [&](int x, int y) {
             const long long index = at(x, y, w);
