@@ -500,9 +500,6 @@ bool medianTiles(int effect, const Disc& disc, const float* src, float* dst, int
         ranks.build(src, w, h, x0 - r, y0 - r, stride, th + 2 * r);
         const uint32_t outside = ranks.outside();
 
-        auto step = [&](const uint16_t* c, const int* leave, const int* enter) {
-            window.step(c, leave, enter, edge);
-        };
         auto put = [&](int x, int y) {
             const long long index = at(x, y, w);
             if (!mask.passes(x, y)) {
@@ -536,17 +533,17 @@ bool medianTiles(int effect, const Disc& disc, const float* src, float* dst, int
             window.add(c[o]);
         for (int j = 0; j < th; ++j) {
             if (j > 0) {
-                step(c, leaveDown.data(), enterDown.data());
+                window.step(c, leaveDown.data(), enterDown.data(), edge);
                 c += stride;
             }
             const bool rightward = j % 2 == 0;
             for (int i = 0; i < tw; ++i) {
                 if (i > 0) {
                     if (rightward) {
-                        step(c, leaveRight.data(), enterRight.data());
+                        window.step(c, leaveRight.data(), enterRight.data(), edge);
                         ++c;
                     } else {
-                        step(c, leaveLeft.data(), enterLeft.data());
+                        window.step(c, leaveLeft.data(), enterLeft.data(), edge);
                         --c;
                     }
                 }
@@ -610,10 +607,8 @@ bool averageRunning(const Disc& disc, const float* src, float* dst, int w, int h
                 const int a = std::min(s, w), b = std::max(a, w - s);
                 for (int x = 0; x < a; ++x)
                     total[x] += p[std::min(x + s + 1, w)] - p[0];
-                const uint32_t* hi = p + s + 1;
-                const uint32_t* lo = p - s;
                 for (int x = a; x < b; ++x)
-                    total[x] += hi[x] - lo[x];
+                    total[x] += p[x + s + 1] - p[x - s];
                 for (int x = b; x < w; ++x)
                     total[x] += p[w] - p[std::max(x - s, 0)];
                 if (newCounts)
