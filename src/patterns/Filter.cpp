@@ -449,7 +449,8 @@ bool averageInOrder(const Disc& disc, const float* src, float* dst, int w, int h
 }
 
 // The medians of windows up to this radius run over tiles whose heights are
-// ranked tile by tile; a tile with its margin then fits a 16-bit histogram.
+// ranked tile by tile; a tile with its margin then fits a 16-bit histogram,
+// and a window's 12,853 cells at most fit its 16-bit counts.
 constexpr int tiledRadius = 64;
 
 // Median, Min Median and Max Median over tiles of the grid: each thread ranks

@@ -12,7 +12,8 @@ public:
 
     RankHistogram();
 
-    // Empties the histogram; only bins below `used` may hold values.
+    // Empties the histogram; only bins below `used` may hold values. A bin
+    // holds fewer than 65536 values.
     void clear(uint32_t used);
 
     // Branch-free: the heights of a relief's noise make every test a coin toss.
