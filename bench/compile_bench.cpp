@@ -100,6 +100,9 @@ void reduce(benchmark::State& state, bool relief)
     };
     const int cores = std::max(1, QThread::idealThreadCount());
     std::vector<double> oneVsPlain, oneVsPlainCpu, two, all;
+    // The pool's threads are started before the first timing, as in a
+    // compile that has reduced a block before.
+    seconds(cores);
     for (auto _ : state) {
         const double cpu0 = threadSeconds();
         const double plain = plainPass(f);
@@ -131,5 +134,5 @@ void StraightRuns(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ReliefRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(StraightRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(ReliefRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(StraightRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

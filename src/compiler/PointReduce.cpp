@@ -102,8 +102,9 @@ private:
 
     // Whether every point between a and b lies within the tolerance of the
     // line through them: its squared distance d.d - (d.u)^2 / u.u (d.d when
-    // u is too short) at most the limit. A cheap product with 1/u.u decides
-    // all but the points right at the limit, which take the division.
+    // u is too short) at most the limit. With a product by 1/u.u in place of
+    // the division, a point clearly within passes and one clearly beyond
+    // fails; only one right at the limit takes the division.
     bool within(int a, int b)
     {
         const float* pa = at(a);
@@ -116,54 +117,62 @@ private:
         }
         const double limit = m_limit;
         if constexpr (D > 0) {
-            // The offsets of the points from the anchor stay the same for
-            // every check of a run: worked out once per anchor.
+            // Per point after the anchor: its offset d from the anchor, and
+            // d.d raised by more than the product's error (a few units in
+            // its last place). They stay the same for every check of a run.
+            constexpr int W = D + 1;
             if (m_cacheAnchor != a) {
                 m_cacheAnchor = a;
                 m_filled = a + 1;
             }
-            if (m_offsets.size() < size_t(b - a) * (D + 1))
-                m_offsets.resize(size_t(b - a) * (D + 1) * 2);
+            if (m_offsets.size() < size_t(b - a) * W)
+                m_offsets.resize(size_t(b - a) * W * 2);
             for (; m_filled < b; ++m_filled) {
                 const float* q = at(m_filled);
-                double* o = &m_offsets[size_t(m_filled - a - 1) * (D + 1)];
+                double* o = &m_offsets[size_t(m_filled - a - 1) * W];
                 double dd = 0;
+#pragma GCC unroll 8
                 for (int k = 0; k < D; ++k) {
                     o[k] = double(q[k]) - pa[k];
                     dd += o[k] * o[k];
                 }
-                o[D] = dd;
+                o[D] = dd + 1e-13 * dd;
             }
             const double* first = m_offsets.data();
+            const int count = b - a - 1;
+            // The exact squared distance of point i.
+            auto exact = [&](int i) {
+                const double* o = first + size_t(i) * W;
+                double dd = 0, du = 0;
+#pragma GCC unroll 8
+                for (int k = 0; k < D; ++k) {
+                    dd += o[k] * o[k];
+                    du += o[k] * u[k];
+                }
+                return uu > 1e-18 ? dd - du * du / uu : dd;
+            };
             if (!(uu > 1e-18)) {
-                for (int i = 0; i < b - a - 1; ++i)
-                    if (first[size_t(i) * (D + 1) + D] > limit)
+                for (int i = 0; i < count; ++i)
+                    if (exact(i) > limit)
                         return false;
                 return true;
             }
             const double inv = 1.0 / uu;
-            auto exceeds = [&](int i) {
-                const double* o = first + size_t(i) * (D + 1);
+            const double below = limit - 1e-300;
+            auto clearlyWithin = [&](int i) {
+                const double* o = first + size_t(i) * W;
                 double du = 0;
+#pragma GCC unroll 8
                 for (int k = 0; k < D; ++k)
                     du += o[k] * u[k];
-                const double dd = o[D];
-                const double v = dd - du * du * inv;
-                // The product and the division differ by a few units in the
-                // last place of d.d at most.
-                const double margin = 1e-13 * dd + 1e-300;
-                if (v <= limit - margin)
-                    return false;
-                if (v > limit + margin)
-                    return true;
-                return dd - du * du / uu > limit;
+                return o[D] - du * du * inv <= below;
             };
+            auto exceeds = [&](int i) { return !clearlyWithin(i) && exact(i) > limit; };
             // A bend shows first near the middle of a span.
-            const int count = b - a - 1;
             if (count > 0 && exceeds(count / 2))
                 return false;
             for (int i = 0; i < count; ++i)
-                if (exceeds(i))
+                if (!clearlyWithin(i) && exact(i) > limit)
                     return false;
             return true;
         } else {
@@ -194,7 +203,7 @@ private:
     bool m_compareValue = false;
     std::vector<float>& m_out;
     // Per point after the anchor m_cacheAnchor, up to m_filled: its offset
-    // from the anchor and the offset's squared length.
+    // from the anchor and the offset's squared length, raised a little.
     std::vector<double> m_offsets;
     int m_cacheAnchor = -1;
     int m_filled = 0;
