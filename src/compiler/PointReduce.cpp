@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -117,37 +118,16 @@ private:
         }
         const double limit = m_limit;
         if constexpr (D > 0) {
-            // Per point after the anchor: its offset d from the anchor, and
-            // d.d raised by more than the product's error (a few units in
-            // its last place). They stay the same for every check of a run.
-            constexpr int W = D + 1;
-            if (m_cacheAnchor != a) {
-                m_cacheAnchor = a;
-                m_filled = a + 1;
-            }
-            if (m_offsets.size() < size_t(b - a) * W)
-                m_offsets.resize(size_t(b - a) * W * 2);
-            for (; m_filled < b; ++m_filled) {
-                const float* q = at(m_filled);
-                double* o = &m_offsets[size_t(m_filled - a - 1) * W];
-                double dd = 0;
-#pragma GCC unroll 8
-                for (int k = 0; k < D; ++k) {
-                    o[k] = double(q[k]) - pa[k];
-                    dd += o[k] * o[k];
-                }
-                o[D] = dd + 1e-13 * dd;
-            }
-            const double* first = m_offsets.data();
+            fill(a, b);
             const int count = b - a - 1;
-            // The exact squared distance of point i.
+            // The exact squared distance of point i after the anchor.
             auto exact = [&](int i) {
-                const double* o = first + size_t(i) * W;
                 double dd = 0, du = 0;
 #pragma GCC unroll 8
                 for (int k = 0; k < D; ++k) {
-                    dd += o[k] * o[k];
-                    du += o[k] * u[k];
+                    const double d = column(k)[i];
+                    dd += d * d;
+                    du += d * u[k];
                 }
                 return uu > 1e-18 ? dd - du * du / uu : dd;
             };
@@ -159,22 +139,35 @@ private:
             }
             const double inv = 1.0 / uu;
             const double below = limit - 1e-300;
-            auto clearlyWithin = [&](int i) {
-                const double* o = first + size_t(i) * W;
+            const double* raised = column(D);
+            auto exceeds = [&](int i) {
                 double du = 0;
 #pragma GCC unroll 8
                 for (int k = 0; k < D; ++k)
-                    du += o[k] * u[k];
-                return o[D] - du * du * inv <= below;
+                    du += column(k)[i] * u[k];
+                return !(raised[i] - du * du * inv <= below) && exact(i) > limit;
             };
-            auto exceeds = [&](int i) { return !clearlyWithin(i) && exact(i) > limit; };
             // A bend shows first near the middle of a span.
             if (count > 0 && exceeds(count / 2))
                 return false;
-            for (int i = 0; i < count; ++i)
-                if (!clearlyWithin(i) && exact(i) > limit)
+            // Two points at a time; a pair not clearly within is looked at
+            // point by point.
+            Pair uv[D];
+            for (int k = 0; k < D; ++k)
+                uv[k] = Pair{u[k], u[k]};
+            const Pair invv{inv, inv};
+            const Pair belowv{below, below};
+            int i = 0;
+            for (; i + 2 <= count; i += 2) {
+                Pair du = load(column(0) + i) * uv[0];
+#pragma GCC unroll 8
+                for (int k = 1; k < D; ++k)
+                    du += load(column(k) + i) * uv[k];
+                const auto ok = load(raised + i) - du * du * invv <= belowv;
+                if (!(ok[0] && ok[1]) && (exceeds(i) || exceeds(i + 1)))
                     return false;
-            return true;
+            }
+            return i == count || !exceeds(i);
         } else {
             for (int i = a + 1; i < b; ++i) {
                 const float* q = at(i);
@@ -191,6 +184,49 @@ private:
         }
     }
 
+    using Pair = double __attribute__((vector_size(16)));
+    static Pair load(const double* at)
+    {
+        Pair v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+
+    // Column k of the points after the anchor: their offsets from it along
+    // coordinate k; column D, their d.d raised by more than the error of a
+    // product in place of the division (a few units in its last place).
+    // They stay the same for every check of a run.
+    const double* column(int k) const { return m_columns.data() + size_t(k) * m_capacity; }
+
+    // Works the columns out up to point b - 1.
+    void fill(int a, int b)
+    {
+        if (b - a - 1 > m_capacity) {
+            m_capacity = std::max(2 * (b - a), 64);
+            m_columns.assign(size_t(m_capacity) * (D + 1), 0.0);
+            m_cacheAnchor = -1;
+        }
+        if (m_cacheAnchor != a) {
+            m_cacheAnchor = a;
+            m_filled = a + 1;
+        }
+        const float* pa = at(a);
+        double* col = m_columns.data();
+        const size_t cap = size_t(m_capacity);
+        for (; m_filled < b; ++m_filled) {
+            const float* q = at(m_filled);
+            const size_t i = size_t(m_filled - a - 1);
+            double dd = 0;
+#pragma GCC unroll 8
+            for (int k = 0; k < D; ++k) {
+                const double d = double(q[k]) - pa[k];
+                col[size_t(k) * cap + i] = d;
+                dd += d * d;
+            }
+            col[size_t(D) * cap + i] = dd + 1e-13 * dd;
+        }
+    }
+
     const float* m_p;
     int m_stride;
     int m_dims;
@@ -202,9 +238,10 @@ private:
     int m_maxSpan = 8192;
     bool m_compareValue = false;
     std::vector<float>& m_out;
-    // Per point after the anchor m_cacheAnchor, up to m_filled: its offset
-    // from the anchor and the offset's squared length, raised a little.
-    std::vector<double> m_offsets;
+    // The columns of the points after m_cacheAnchor up to m_filled, each
+    // m_capacity long.
+    std::vector<double> m_columns;
+    int m_capacity = 0;
     int m_cacheAnchor = -1;
     int m_filled = 0;
 };
