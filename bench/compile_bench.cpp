@@ -1,17 +1,23 @@
-// How fast a block of a million tool-path points is reduced by a tolerance:
-// relief-like rows and long straight runs, with one chunk, two and one per
-// core, beside a plain single-thread pass that measures each point's distance
-// to its neighbours' chord once (the cost of touching every point). The
-// counters give the ratios; run with HB_PERP_AMORTISE=0 for the unamortised
-// figures (the switch is read once per process).
-#include "compiler/PointReduce.h"
+// How fast a block of a million tool-path points is reduced by a tolerance
+// (Piece::_reducePoints, as a compile calls it): relief-like rows and long
+// straight runs, with one thread, two and one per core, beside a plain
+// single-thread pass that measures each point's distance to its neighbours'
+// chord once (the cost of touching every point). Each iteration times the
+// four side by side; the counters are the medians of the iterations' ratios.
+// Run with HB_PERP_AMORTISE=0 for the unamortised figures (the switch is read
+// once per process).
+#include "board/Board.h"
+#include "compiler/Piece.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,19 +47,13 @@ std::vector<float> block(bool relief)
     return out;
 }
 
-std::vector<GDataType> chunks(const std::vector<float>& floats, int threads)
+// Seconds of processor time of the calling thread: beside the wall clock,
+// since the machine may be shared.
+double threadSeconds()
 {
-    std::vector<GDataType> out;
-    const int n = int(floats.size() / 4);
-    const int per = (n + threads - 1) / threads;
-    for (int first = 0; first < n; first += per) {
-        GDataType g;
-        g.view = floats.data() + size_t(first) * 4;
-        g.count = std::min(per, n - first) * 4;
-        g.tolerance = 0.0005;
-        out.push_back(g);
-    }
-    return out;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Seconds of one pass measuring each point against its neighbours' chord.
@@ -80,34 +80,49 @@ double plainPass(const std::vector<float>& f)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double reduceSeconds(const std::vector<float>& f, int threads)
+double median(std::vector<double> v)
 {
-    const std::vector<GDataType> c = chunks(f, threads);
-    const auto start = Clock::now();
-    GDataType r = reduceChunks(c);
-    benchmark::DoNotOptimize(r.count);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void reduce(benchmark::State& state, bool relief)
 {
     const std::vector<float> f = block(relief);
+    const QByteArray bytes(reinterpret_cast<const char*>(f.data()), qsizetype(f.size() * sizeof(float)));
+    Board board(32, 384, 256, 24, Board::Inches, QStringLiteral("Bench"), false, false, false, false);
+    Piece piece(nullptr, nullptr, &board, BOARD_FLAT);
+    auto seconds = [&](int threads) {
+        const auto start = Clock::now();
+        const QByteArray kept = piece._reducePoints(bytes, threads, 4, 3, 0.0005);
+        benchmark::DoNotOptimize(kept.size());
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     const int cores = std::max(1, QThread::idealThreadCount());
-    double plain = 0, one = 0, two = 0, all = 0;
+    std::vector<double> oneVsPlain, oneVsPlainCpu, two, all;
+    // The pool's threads are started before the first timing, as in a
+    // compile that has reduced a block before.
+    seconds(cores);
     for (auto _ : state) {
-        plain = plainPass(f);
-        one = reduceSeconds(f, 1);
-        two = reduceSeconds(f, 2);
-        all = reduceSeconds(f, cores);
+        const double cpu0 = threadSeconds();
+        const double plain = plainPass(f);
+        const double cpu1 = threadSeconds();
+        const double one = seconds(1);
+        const double cpu2 = threadSeconds();
+        oneVsPlain.push_back(one / plain);
+        // One thread runs on the calling thread alone.
+        oneVsPlainCpu.push_back((cpu2 - cpu1) / (cpu1 - cpu0));
+        two.push_back(one / seconds(2));
+        all.push_back(one / seconds(cores));
         state.SetIterationTime(one);
     }
-    state.counters["one_vs_plain"] = one / plain;      // target: at most 4
-    state.counters["two_speedup"] = one / two;         // target: at least 1.6
-    state.counters["all_speedup"] = one / all;         // target: at least 2.5 with 4 or more cores
+    state.counters["one_vs_plain"] = median(oneVsPlain); // target: at most 4
+    state.counters["one_vs_plain_cpu"] = median(oneVsPlainCpu);
+    state.counters["two_speedup"] = median(two);         // target: at least 1.6
+    state.counters["all_speedup"] = median(all);         // target: at least 2.5 with 4 or more cores
     state.counters["cores"] = cores;
     state.counters["amortised"] = qgetenv("HB_PERP_AMORTISE") != "0";
 }
-
 void ReliefRows(benchmark::State& state)
 {
     reduce(state, true);
@@ -119,5 +134,5 @@ void StraightRuns(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ReliefRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(StraightRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReliefRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(StraightRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -121,9 +121,15 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
         return {};
     QElapsedTimer timer;
     timer.start();
-    // The floats of the block, aligned.
-    std::vector<float> floats(size_t(n) * stride);
-    std::memcpy(floats.data(), block.constData(), floats.size() * sizeof(float));
+    // The floats of the block, read in place when it is aligned for them
+    // (a byte array's own storage always is), else from an aligned copy.
+    const float* floats = reinterpret_cast<const float*>(block.constData());
+    std::vector<float> copy;
+    if (reinterpret_cast<quintptr>(floats) % alignof(float) != 0) {
+        copy.resize(size_t(n) * stride);
+        std::memcpy(copy.data(), block.constData(), copy.size() * sizeof(float));
+        floats = copy.data();
+    }
     const int per = (n + threads - 1) / threads;
     std::vector<GDataType> chunks;
     int first = 0;
@@ -131,7 +137,7 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
         const int remaining = n - first;
         const int take = int(chunks.size()) == threads - 1 || remaining < per ? remaining : per;
         GDataType g;
-        g.view = floats.data() + size_t(first) * stride;
+        g.view = floats + size_t(first) * stride;
         g.count = take * stride;
         g.stride = stride;
         g.dims = dims;

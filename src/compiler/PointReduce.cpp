@@ -7,155 +7,316 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
-struct ReduceSettings {
-    bool amortise = true;
-    int maxSpan = 8192;
-};
-
-ReduceSettings settings()
+// The largest squared distance whose square root is still within tol, so
+// that a point is within the tolerance exactly when its squared distance is
+// at most this (no square root per check).
+double squaredLimit(double tol)
 {
-    ReduceSettings r;
-    r.amortise = CompileSwitches::get().perpAmortise;
-    r.maxSpan = r.amortise ? 8192 : 512;
-    return r;
+    double t = tol * tol;
+    for (int i = 0; i < 64 && std::sqrt(t) > tol; ++i)
+        t = std::nextafter(t, 0.0);
+    for (int i = 0; i < 64; ++i) {
+        const double up = std::nextafter(t, std::numeric_limits<double>::infinity());
+        if (!(std::sqrt(up) <= tol))
+            break;
+        t = up;
+    }
+    return t;
 }
 
-class Chunk {
+// One chunk's reduction. D is the number of coordinates when known at
+// compile time (3 or 4, the point formats), else 0 and `dims` holds it.
+template <int D>
+class Reducer {
 public:
-    explicit Chunk(const GDataType& g)
-        : p(g.data()), stride(g.stride), dims(std::min(g.dims, 8)), n(g.stride > 0 ? g.count / g.stride : 0)
+    Reducer(const GDataType& g, std::vector<float>& out)
+        : m_p(g.data())
+        , m_stride(g.stride)
+        , m_dims(D > 0 ? D : std::clamp(std::min(g.dims, g.stride), 0, 8))
+        , m_valueAt(g.dims)
+        , m_n(g.stride > 0 ? g.count / g.stride : 0)
+        , m_tol(g.tolerance)
+        , m_out(out)
     {
-        seg.resize(size_t(std::max(0, n - 1)));
-        for (int i = 0; i + 2 < n; ++i)
-            seg[size_t(i)] = dist(i, i + 1);
-        if (n >= 2)
-            seg[size_t(n - 2)] = 99999999.0;
+        const CompileSwitches& sw = CompileSwitches::get();
+        m_amortise = sw.perpAmortise;
+        m_maxSpan = m_amortise ? 8192 : 512;
+        // The value after the coordinates (the velocity, or the power) must
+        // not change along a run.
+        m_compareValue = g.stride > g.dims;
+        if (m_tol > 0)
+            m_limit = squaredLimit(m_tol);
+    }
+
+    void run();
+
+private:
+    const float* at(int i) const { return m_p + size_t(i) * m_stride; }
+    int dims() const { return D > 0 ? D : m_dims; }
+
+    void keep(int i)
+    {
+        const float* q = at(i);
+        for (int k = 0; k < m_stride; ++k)
+            m_out.push_back(q[k]);
+    }
+
+    // Points i and i + 1 coincide (the segment between them is 0 long); the
+    // chunk's last segment never counts as 0.
+    bool coincident(int i) const
+    {
+        if (i >= m_n - 2)
+            return false;
+        const float* a = at(i);
+        const float* b = at(i + 1);
+        for (int k = 0; k < dims(); ++k)
+            if (double(b[k]) - a[k] != 0)
+                return false;
+        return true;
     }
 
     double dist(int i, int j) const
     {
+        const float* a = at(i);
+        const float* b = at(j);
         double s = 0;
-        for (int k = 0; k < dims; ++k) {
-            const double d = double(p[size_t(j) * stride + k]) - p[size_t(i) * stride + k];
+        for (int k = 0; k < dims(); ++k) {
+            const double d = double(b[k]) - a[k];
             s += d * d;
         }
         return std::sqrt(s);
     }
 
-    // The greatest distance of the points between a and b from the line
-    // through them.
-    double deviation(int a, int b) const
+    // The length of segment i; the last one is taken as endless, so the
+    // exact test never merges it.
+    double seg(int i) const { return i >= m_n - 2 ? 99999999.0 : dist(i, i + 1); }
+
+    bool sameValue(int c, int a) const
     {
-        double u[8];
-        double uu = 0;
-        for (int k = 0; k < dims; ++k) {
-            u[k] = double(p[size_t(b) * stride + k]) - p[size_t(a) * stride + k];
-            uu += u[k] * u[k];
-        }
-        double worst = 0;
-        for (int i = a + 1; i < b; ++i) {
-            double dd = 0, du = 0;
-            for (int k = 0; k < dims; ++k) {
-                const double d = double(p[size_t(i) * stride + k]) - p[size_t(a) * stride + k];
-                dd += d * d;
-                du += d * u[k];
-            }
-            const double v = uu > 1e-18 ? dd - du * du / uu : dd;
-            worst = std::max(worst, v);
-        }
-        return worst > 0 ? std::sqrt(worst) : 0;
+        return !m_compareValue || std::fabs(double(at(c)[m_valueAt]) - at(a)[m_valueAt]) <= 1e-6;
     }
 
-    const float* p;
-    int stride;
-    int dims;
-    int n;
-    std::vector<double> seg;
+    // Whether every point between a and b lies within the tolerance of the
+    // line through them: its squared distance d.d - (d.u)^2 / u.u (d.d when
+    // u is too short) at most the limit. With a product by 1/u.u in place of
+    // the division, a point clearly within passes and one clearly beyond
+    // fails; only one right at the limit takes the division.
+    bool within(int a, int b)
+    {
+        const float* pa = at(a);
+        const float* pb = at(b);
+        double u[D > 0 ? D : 8];
+        double uu = 0;
+        for (int k = 0; k < dims(); ++k) {
+            u[k] = double(pb[k]) - pa[k];
+            uu += u[k] * u[k];
+        }
+        const double limit = m_limit;
+        if constexpr (D > 0) {
+            fill(a, b);
+            const int count = b - a - 1;
+            // The exact squared distance of point i after the anchor.
+            auto exact = [&](int i) {
+                double dd = 0, du = 0;
+#pragma GCC unroll 8
+                for (int k = 0; k < D; ++k) {
+                    const double d = column(k)[i];
+                    dd += d * d;
+                    du += d * u[k];
+                }
+                return uu > 1e-18 ? dd - du * du / uu : dd;
+            };
+            if (!(uu > 1e-18)) {
+                for (int i = 0; i < count; ++i)
+                    if (exact(i) > limit)
+                        return false;
+                return true;
+            }
+            const double inv = 1.0 / uu;
+            const double below = limit - 1e-300;
+            const double* raised = column(D);
+            auto exceeds = [&](int i) {
+                double du = 0;
+#pragma GCC unroll 8
+                for (int k = 0; k < D; ++k)
+                    du += column(k)[i] * u[k];
+                return !(raised[i] - du * du * inv <= below) && exact(i) > limit;
+            };
+            // A bend shows first near the middle of a span.
+            if (count > 0 && exceeds(count / 2))
+                return false;
+            // Two points at a time; a pair not clearly within is looked at
+            // point by point.
+            Pair uv[D];
+            for (int k = 0; k < D; ++k)
+                uv[k] = Pair{u[k], u[k]};
+            const Pair invv{inv, inv};
+            const Pair belowv{below, below};
+            int i = 0;
+            for (; i + 2 <= count; i += 2) {
+                Pair du = load(column(0) + i) * uv[0];
+#pragma GCC unroll 8
+                for (int k = 1; k < D; ++k)
+                    du += load(column(k) + i) * uv[k];
+                const auto ok = load(raised + i) - du * du * invv <= belowv;
+                if (!(ok[0] && ok[1]) && (exceeds(i) || exceeds(i + 1)))
+                    return false;
+            }
+            return i == count || !exceeds(i);
+        } else {
+            for (int i = a + 1; i < b; ++i) {
+                const float* q = at(i);
+                double dd = 0, du = 0;
+                for (int k = 0; k < dims(); ++k) {
+                    const double d = double(q[k]) - pa[k];
+                    dd += d * d;
+                    du += d * u[k];
+                }
+                if ((uu > 1e-18 ? dd - du * du / uu : dd) > limit)
+                    return false;
+            }
+            return true;
+        }
+    }
+
+    using Pair = double __attribute__((vector_size(16)));
+    static Pair load(const double* at)
+    {
+        Pair v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+
+    // Column k of the points after the anchor: their offsets from it along
+    // coordinate k; column D, their d.d raised by more than the error of a
+    // product in place of the division (a few units in its last place).
+    // They stay the same for every check of a run.
+    const double* column(int k) const { return m_columns.data() + size_t(k) * m_capacity; }
+
+    // Works the columns out up to point b - 1.
+    void fill(int a, int b)
+    {
+        if (b - a - 1 > m_capacity) {
+            m_capacity = std::max(2 * (b - a), 64);
+            m_columns.assign(size_t(m_capacity) * (D + 1), 0.0);
+            m_cacheAnchor = -1;
+        }
+        if (m_cacheAnchor != a) {
+            m_cacheAnchor = a;
+            m_filled = a + 1;
+        }
+        const float* pa = at(a);
+        double* col = m_columns.data();
+        const size_t cap = size_t(m_capacity);
+        for (; m_filled < b; ++m_filled) {
+            const float* q = at(m_filled);
+            const size_t i = size_t(m_filled - a - 1);
+            double dd = 0;
+#pragma GCC unroll 8
+            for (int k = 0; k < D; ++k) {
+                const double d = double(q[k]) - pa[k];
+                col[size_t(k) * cap + i] = d;
+                dd += d * d;
+            }
+            col[size_t(D) * cap + i] = dd + 1e-13 * dd;
+        }
+    }
+
+    const float* m_p;
+    int m_stride;
+    int m_dims;
+    int m_valueAt;
+    int m_n;
+    double m_tol;
+    double m_limit = 0;
+    bool m_amortise = true;
+    int m_maxSpan = 8192;
+    bool m_compareValue = false;
+    std::vector<float>& m_out;
+    // The columns of the points after m_cacheAnchor up to m_filled, each
+    // m_capacity long.
+    std::vector<double> m_columns;
+    int m_capacity = 0;
+    int m_cacheAnchor = -1;
+    int m_filled = 0;
 };
 
-} // namespace
-
-GDataType reduceFn(const GDataType& chunk)
+template <int D>
+void Reducer<D>::run()
 {
-    GDataType out;
-    out.stride = chunk.stride;
-    out.dims = chunk.dims;
-    out.tolerance = 0;
-    const Chunk k(chunk);
-    const int n = k.n;
+    const int n = m_n;
     if (n < 1)
-        return out;
-    const int stride = chunk.stride;
-    const double tol = chunk.tolerance;
-    const ReduceSettings& cfg = settings();
-    out.own.reserve(size_t(stride) * std::min(n, 1024));
-    auto keep = [&](int i) {
-        const float* q = k.p + size_t(i) * stride;
-        out.own.insert(out.own.end(), q, q + stride);
-    };
-    auto finish = [&] {
-        out.count = int(out.own.size());
-        return out;
-    };
+        return;
     keep(0);
     if (n == 2)
         keep(1);
     if (n <= 2)
-        return finish();
+        return;
 
-    // The value after the coordinates (the velocity, or the power) must not
-    // change along a run.
-    const bool compareValue = stride > chunk.dims;
+    const double tol = m_tol;
+    // a: the anchor, the last point kept; c: the candidate end of the run;
+    // h: the last end known to be within the tolerance; s: the span at which
+    // the next check is due; L: the path length from the anchor (for the
+    // exact test with no tolerance).
     int a = 0, c = 1, h = 1, s = 2;
     double L = 0;
-    const auto& seg = k.seg;
     for (;;) {
         // Coincident points end the run at the last good end.
         if (tol > 0)
-            while (seg[size_t(c - 1)] == 0 && a < h && h < c - 1) {
+            while (a < h && h < c - 1 && coincident(c - 1)) {
                 keep(h);
                 a = h;
                 c = h + 1;
                 h = c;
                 s = 2;
             }
-        if (seg[size_t(c - 1)] == 0) {
+        if (coincident(c - 1)) {
             if (c - 1 != a)
                 keep(c);
             keep(c);
             if (c + 1 >= n - 1) {
                 if (c + 1 == n - 1)
                     keep(n - 1);
-                return finish();
+                return;
             }
             a = c;
-            L = seg[size_t(c)];
+            if (tol <= 0)
+                L = seg(c);
             h = c + 1;
             c = c + 2;
             s = 2;
             continue;
         }
         if (c - 1 == a) {
-            L = seg[size_t(a)];
-            c = c + 1;
+            if (tol <= 0)
+                L = seg(a);
+            ++c;
             continue;
         }
-        bool same = true;
-        if (compareValue)
-            same = std::fabs(double(k.p[size_t(c) * stride + chunk.dims]) - k.p[size_t(a) * stride + chunk.dims]) <=
-                   1e-6;
-        L += seg[size_t(c - 1)];
+        if (tol > 0 && m_amortise) {
+            // Candidates short of the next check pass unchecked while they
+            // neither coincide with their predecessor nor change the value.
+            const int stop = std::min({a + s, a + m_maxSpan, n - 1});
+            const int from = c;
+            while (c < stop && !coincident(c - 1) && sameValue(c, a))
+                ++c;
+            if (c != from)
+                continue;
+        }
+        const bool same = sameValue(c, a);
         bool ok;
         if (tol > 0) {
             const int span = c - a;
-            if (span >= cfg.maxSpan) {
+            if (span >= m_maxSpan) {
                 ok = false;
-            } else if (cfg.amortise && span < s && c < n - 1) {
+            } else if (m_amortise && span < s && c < n - 1) {
                 ok = true;
-            } else if (k.deviation(a, c) <= tol) {
+            } else if (within(a, c)) {
                 ok = true;
                 s = 2 * span;
                 // A point whose value differs cannot end this run: it stays
@@ -164,11 +325,12 @@ GDataType reduceFn(const GDataType& chunk)
                     h = c;
             } else {
                 ok = false;
+                // The last good end, by at most six halvings.
                 if (a < h && h < c - 1 && c - h >= 2) {
                     int lo = h, hi = c;
                     for (int i = 0; i < 6 && hi - lo > 1; ++i) {
                         const int mid = lo + (hi - lo) / 2;
-                        if (k.deviation(a, mid) <= tol)
+                        if (within(a, mid))
                             lo = mid;
                         else
                             hi = mid;
@@ -177,14 +339,15 @@ GDataType reduceFn(const GDataType& chunk)
                 }
             }
         } else {
-            ok = std::fabs(k.dist(a, c) - L) < double(0.0001f);
+            L += seg(c - 1);
+            ok = std::fabs(dist(a, c) - L) < double(0.0001f);
         }
         if (same && ok) {
             if (c >= n - 1) {
                 keep(c);
-                return finish();
+                return;
             }
-            c = c + 1;
+            ++c;
             continue;
         }
         const int e = tol > 0 && a < h && h < c ? h : c - 1;
@@ -196,9 +359,30 @@ GDataType reduceFn(const GDataType& chunk)
         L = 0;
         if (c >= n - 1) {
             keep(c);
-            return finish();
+            return;
         }
     }
+}
+
+} // namespace
+
+GDataType reduceFn(const GDataType& chunk)
+{
+    GDataType out;
+    out.stride = chunk.stride;
+    out.dims = chunk.dims;
+    out.tolerance = 0;
+    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
+    out.own.reserve(size_t(std::max(chunk.stride, 0)) * size_t(std::clamp(n / 8, 2, 1 << 16)));
+    const int used = std::min({chunk.dims, chunk.stride, 8});
+    if (used == 3)
+        Reducer<3>(chunk, out.own).run();
+    else if (used == 4)
+        Reducer<4>(chunk, out.own).run();
+    else
+        Reducer<0>(chunk, out.own).run();
+    out.count = int(out.own.size());
+    return out;
 }
 
 void mergeFn(GDataType& result, const GDataType& part)

@@ -1,45 +1,78 @@
 #include "library/FolderIndex.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr int streamVersion = QDataStream::Qt_5_0;
 
-// Reads a string or byte array length and checks it against the bytes left
-// before anything is allocated.
-bool lengthFits(QDataStream& in, quint32 length, qint64 unit)
-{
-    if (length == 0xFFFFFFFFu)
+// The fields of the file, big-endian as a data stream writes them, read
+// straight from its bytes. Every read checks what is left first, so a length
+// past the end allocates nothing and ends the reading.
+class Fields {
+public:
+    explicit Fields(const QByteArray& bytes)
+        : m_at(bytes.constData())
+        , m_end(bytes.constData() + bytes.size())
+    {
+    }
+
+    template <typename T>
+    bool number(T& out)
+    {
+        if (m_end - m_at < qsizetype(sizeof(T)))
+            return false;
+        out = qFromBigEndian<T>(m_at);
+        m_at += sizeof(T);
         return true;
-    const QIODevice* device = in.device();
-    return qint64(length) <= device->size() - device->pos() && (unit == 1 || length % unit == 0);
-}
+    }
 
-bool readString(QDataStream& in, QString& out)
-{
-    quint32 length = 0;
-    in >> length;
-    if (in.status() != QDataStream::Ok || !lengthFits(in, length, 2))
-        return false;
-    in.device()->seek(in.device()->pos() - 4);
-    in >> out;
-    return in.status() == QDataStream::Ok;
-}
+    // A length of 0xFFFFFFFF is a null string; an odd one is damage.
+    bool string(QString& out)
+    {
+        quint32 length = 0;
+        if (!number(length))
+            return false;
+        if (length == 0xFFFFFFFFu) {
+            out = QString();
+            return true;
+        }
+        if (length % 2 != 0 || qint64(length) > m_end - m_at)
+            return false;
+        out = QString(qsizetype(length / 2), Qt::Uninitialized);
+        qFromBigEndian<char16_t>(m_at, qsizetype(length / 2), out.data());
+        m_at += length;
+        return true;
+    }
 
-bool readBytes(QDataStream& in, QByteArray& out)
-{
-    quint32 length = 0;
-    in >> length;
-    if (in.status() != QDataStream::Ok || !lengthFits(in, length, 1))
-        return false;
-    in.device()->seek(in.device()->pos() - 4);
-    in >> out;
-    return in.status() == QDataStream::Ok;
-}
+    // A length of 0xFFFFFFFF is a null byte array.
+    bool bytes(QByteArray& out)
+    {
+        quint32 length = 0;
+        if (!number(length))
+            return false;
+        if (length == 0xFFFFFFFFu) {
+            out = QByteArray();
+            return true;
+        }
+        if (qint64(length) > m_end - m_at)
+            return false;
+        out = QByteArray(m_at, qsizetype(length));
+        m_at += length;
+        return true;
+    }
+
+private:
+    const char* m_at;
+    const char* m_end;
+};
 
 } // namespace
 
@@ -48,35 +81,37 @@ namespace FolderIndexFile {
 FolderIndex decode(const QByteArray& bytes, bool namesOnly)
 {
     FolderIndex index;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return index;
-    QDataStream in(&buffer);
-    in.setVersion(streamVersion);
-    in.setByteOrder(QDataStream::BigEndian);
+    Fields in(bytes);
     quint32 fileMagic = 0, fileVersion = 0, count = 0;
-    in >> fileMagic >> fileVersion >> count;
-    if (in.status() != QDataStream::Ok || fileMagic != magic || fileVersion != version || count == 0)
+    if (!in.number(fileMagic) || !in.number(fileVersion) || !in.number(count) || fileMagic != magic ||
+        fileVersion != version || count == 0)
         return index;
+    std::vector<FolderIndexEntry> entries;
+    // Each entry takes at least 21 bytes: a damaged count reserves no more.
+    entries.reserve(std::min<size_t>(count, size_t(bytes.size() / 21)));
     for (quint32 i = 0; i < count; ++i) {
         FolderIndexEntry entry;
         qint64 mtime = 0;
         qint8 flag = 0;
-        if (!readString(in, entry.fileName))
-            break;
-        in >> mtime;
-        if (!readString(in, entry.name))
-            break;
-        in >> flag;
-        if (in.status() != QDataStream::Ok || !readBytes(in, entry.png))
+        if (!in.string(entry.fileName) || !in.number(mtime) || !in.string(entry.name) || !in.number(flag) ||
+            !in.bytes(entry.png))
             break;
         entry.mtime = mtime;
         entry.flag = flag != 0 ? 1 : 0;
-        if (!namesOnly)
-            entry.image.loadFromData(entry.png, "PNG");
-        index.insert(entry.fileName, entry);
+        entries.push_back(std::move(entry));
     }
+    if (!namesOnly) {
+        // The thumbnails are the bulk of the work: decoded side by side on
+        // the process's pool (the caller takes part, so a busy pool only
+        // slows this down).
+        auto load = [](FolderIndexEntry& entry) { entry.image.loadFromData(entry.png, "PNG"); };
+        if (entries.size() >= 32)
+            QtConcurrent::blockingMap(entries, load);
+        else
+            std::for_each(entries.begin(), entries.end(), load);
+    }
+    for (const FolderIndexEntry& entry : entries)
+        index.insert(entry.fileName, entry);
     return index;
 }
 

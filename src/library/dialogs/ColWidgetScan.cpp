@@ -16,9 +16,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QQueue>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -29,8 +34,16 @@ QElapsedTimer& pumpTimer()
     return timer;
 }
 
+// A file's modification time in milliseconds since 1970 UTC, as the file
+// information gives it, but from the file's status alone: the date-time
+// conversion to local time and back cost more than the status itself.
 qint64 fileMtime(const QFileInfo& info)
 {
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(info.filePath()).constData(), &st) == 0)
+        return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+#endif
     return info.lastModified().toMSecsSinceEpoch();
 }
 
@@ -293,21 +306,27 @@ void ColWidget::expandFolderFromDisk(ListItem* entry, const QString& folder, boo
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FolderIndex old = FolderIndexFile::read(folder, false);
+    // The cache's entries still current, and those made here; the cache is
+    // rewritten when any was made or any of the old ones is gone.
+    std::vector<FolderIndex::const_iterator> kept;
     FolderIndex fresh;
     bool rebuilt = false;
     QList<QTreeWidgetItem*> children;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    kept.reserve(size_t(files.size()));
+    children.reserve(files.size());
     for (const QFileInfo& file : files) {
-        if (!file.fileName().endsWith(QLatin1String(".ptn"), Qt::CaseInsensitive))
+        const QString name = file.fileName();
+        if (!name.endsWith(QLatin1String(".ptn"), Qt::CaseInsensitive))
             continue;
         const qint64 mtime = fileMtime(file);
         const int id = nextId++;
         itemPaths[id] = file.filePath();
-        const auto cached = old.constFind(file.fileName());
+        const auto cached = old.constFind(name);
         if (cached != old.constEnd() && cached->mtime == mtime && !cached->image.isNull()) {
             children << new ColWidgetItem(columns, entry->id.group, id, entry->id.key, cached->name, cached->image,
                                           readOnly, false);
-            fresh.insert(file.fileName(), *cached);
+            kept.push_back(cached);
             continue;
         }
         Pattern pattern{QString()};
@@ -337,7 +356,10 @@ void ColWidget::expandFolderFromDisk(ListItem* entry, const QString& folder, boo
         rebuilt = true;
     }
     entry->addChildren(children);
-    if (rebuilt || fresh.size() != old.size())
+    if (rebuilt || qsizetype(kept.size()) != old.size()) {
+        for (const auto& cached : kept)
+            fresh.insert(cached.key(), *cached);
         FolderIndexFile::write(folder, fresh);
+    }
     QApplication::restoreOverrideCursor();
 }

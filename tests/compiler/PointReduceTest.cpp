@@ -1,0 +1,300 @@
+// The reduction of point blocks against a plain, step-by-step reference of
+// the same rules: whatever the fast paths do, the kept points must be the
+// very same floats, for every tolerance, point layout and span setting.
+#include "SwitchedEnv.h"
+
+#include "compiler/CompileSwitches.h"
+#include "compiler/PointReduce.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The rules written out once, slowly: every segment measured up front, every
+// deviation scanned in full with its division.
+std::vector<float> plainReduce(const std::vector<float>& f, int stride, int dims, double tol)
+{
+    const bool amortise = CompileSwitches::get().perpAmortise;
+    const int maxSpan = amortise ? 8192 : 512;
+    const int n = int(f.size()) / stride;
+    const int used = std::min(dims, 8);
+    const float* p = f.data();
+    auto dist = [&](int i, int j) {
+        double s = 0;
+        for (int k = 0; k < used; ++k) {
+            const double d = double(p[size_t(j) * stride + k]) - p[size_t(i) * stride + k];
+            s += d * d;
+        }
+        return std::sqrt(s);
+    };
+    auto deviation = [&](int a, int b) {
+        double u[8];
+        double uu = 0;
+        for (int k = 0; k < used; ++k) {
+            u[k] = double(p[size_t(b) * stride + k]) - p[size_t(a) * stride + k];
+            uu += u[k] * u[k];
+        }
+        double worst = 0;
+        for (int i = a + 1; i < b; ++i) {
+            double dd = 0, du = 0;
+            for (int k = 0; k < used; ++k) {
+                const double d = double(p[size_t(i) * stride + k]) - p[size_t(a) * stride + k];
+                dd += d * d;
+                du += d * u[k];
+            }
+            worst = std::max(worst, uu > 1e-18 ? dd - du * du / uu : dd);
+        }
+        return worst > 0 ? std::sqrt(worst) : 0.0;
+    };
+    std::vector<double> seg(size_t(std::max(0, n - 1)));
+    for (int i = 0; i + 2 < n; ++i)
+        seg[size_t(i)] = dist(i, i + 1);
+    if (n >= 2)
+        seg[size_t(n - 2)] = 99999999.0;
+
+    std::vector<float> out;
+    auto keep = [&](int i) { out.insert(out.end(), p + size_t(i) * stride, p + size_t(i + 1) * stride); };
+    if (n < 1)
+        return out;
+    keep(0);
+    if (n == 2)
+        keep(1);
+    if (n <= 2)
+        return out;
+    const bool compareValue = stride > dims;
+    int a = 0, c = 1, h = 1, s = 2;
+    double L = 0;
+    for (;;) {
+        if (tol > 0)
+            while (seg[size_t(c - 1)] == 0 && a < h && h < c - 1) {
+                keep(h);
+                a = h;
+                c = h + 1;
+                h = c;
+                s = 2;
+            }
+        if (seg[size_t(c - 1)] == 0) {
+            if (c - 1 != a)
+                keep(c);
+            keep(c);
+            if (c + 1 >= n - 1) {
+                if (c + 1 == n - 1)
+                    keep(n - 1);
+                return out;
+            }
+            a = c;
+            L = seg[size_t(c)];
+            h = c + 1;
+            c = c + 2;
+            s = 2;
+            continue;
+        }
+        if (c - 1 == a) {
+            L = seg[size_t(a)];
+            ++c;
+            continue;
+        }
+        const bool same =
+            !compareValue || std::fabs(double(p[size_t(c) * stride + dims]) - p[size_t(a) * stride + dims]) <= 1e-6;
+        L += seg[size_t(c - 1)];
+        bool ok;
+        if (tol > 0) {
+            const int span = c - a;
+            if (span >= maxSpan) {
+                ok = false;
+            } else if (amortise && span < s && c < n - 1) {
+                ok = true;
+            } else if (deviation(a, c) <= tol) {
+                ok = true;
+                s = 2 * span;
+                if (same)
+                    h = c;
+            } else {
+                ok = false;
+                if (a < h && h < c - 1 && c - h >= 2) {
+                    int lo = h, hi = c;
+                    for (int i = 0; i < 6 && hi - lo > 1; ++i) {
+                        const int mid = lo + (hi - lo) / 2;
+                        if (deviation(a, mid) <= tol)
+                            lo = mid;
+                        else
+                            hi = mid;
+                    }
+                    h = lo;
+                }
+            }
+        } else {
+            ok = std::fabs(dist(a, c) - L) < double(0.0001f);
+        }
+        if (same && ok) {
+            if (c >= n - 1) {
+                keep(c);
+                return out;
+            }
+            ++c;
+            continue;
+        }
+        const int e = tol > 0 && a < h && h < c ? h : c - 1;
+        keep(e);
+        a = e;
+        c = e + 1;
+        h = c;
+        s = 2;
+        L = 0;
+        if (c >= n - 1) {
+            keep(c);
+            return out;
+        }
+    }
+}
+
+// A block of `n` points of `stride` floats: relief-like rows (a wavy surface
+// walked back and forth), a random walk with bends, long straight runs, or a
+// line with points about 0.0005 off it (right at one of the tolerances); with
+// repeated points and values changing now and then.
+std::vector<float> makeBlock(int kind, int n, int stride, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    std::vector<float> out;
+    out.reserve(size_t(n) * stride);
+    double x = 0, y = 0, z = 0.1, dx = 0.005, dy = 0;
+    float value = 1;
+    for (int i = 0; i < n; ++i) {
+        switch (kind) {
+        case 0: { // relief rows
+            const int row = i / 700, col = i % 700;
+            x = (row % 2 ? 700 - col : col) * 0.005;
+            y = row * 0.01;
+            z = 0.1 + 0.05 * std::sin(x * (2 + seed % 5)) * std::cos(y * 2) + (rng.generateDouble() - 0.5) * 2e-4;
+            break;
+        }
+        case 1: // a random walk that bends
+            if (rng.bounded(40) == 0) {
+                dx = (rng.generateDouble() - 0.5) * 0.02;
+                dy = (rng.generateDouble() - 0.5) * 0.02;
+            }
+            x += dx;
+            y += dy + (rng.generateDouble() - 0.5) * 1e-4;
+            z += (rng.generateDouble() - 0.5) * 2e-4;
+            break;
+        case 2: // long straight runs with a slight bend and exact steps
+            x = (i % 20000) * 0.001;
+            y = (i / 20000) + x * 1e-5;
+            z = 0.1;
+            break;
+        default: // a line with points off it by about 0.0005, either side of it
+            x = i * 0.01;
+            y = i % 3 == 1 ? 0.0005 * (1 + (rng.generateDouble() - 0.5) * 1e-6) : 0.0;
+            z = 0.1;
+            break;
+        }
+        if (rng.bounded(300) == 0)
+            value = float(1 + rng.bounded(3));
+        // Now and then the same point again, or a value step smaller than
+        // the comparison's limit.
+        if (i > 0 && rng.bounded(150) == 0) {
+            out.insert(out.end(), out.end() - stride, out.end());
+            continue;
+        }
+        const float tiny = rng.bounded(200) == 0 ? 5e-7f : 0.0f;
+        out.insert(out.end(), {float(x), float(y), float(z)});
+        for (int k = 3; k < stride; ++k)
+            out.push_back(k == stride - 1 ? value + tiny : float(k) * 0.5f + (kind == 1 ? float(rng.bounded(2)) : 0.f));
+    }
+    return out;
+}
+
+GDataType chunkOf(const std::vector<float>& f, int stride, int dims, double tolerance)
+{
+    GDataType g;
+    g.view = f.data();
+    g.count = int(f.size());
+    g.stride = stride;
+    g.dims = dims;
+    g.tolerance = tolerance;
+    return g;
+}
+
+bool sameFloats(const GDataType& got, const std::vector<float>& want)
+{
+    return got.count == int(want.size()) &&
+           (want.empty() || std::memcmp(got.data(), want.data(), want.size() * sizeof(float)) == 0);
+}
+
+TEST(PointReduceReference, KeepsTheSamePointsAsThePlainRules)
+{
+    const struct {
+        int stride, dims;
+    } layouts[] = {{4, 3}, {3, 3}, {5, 3}, {5, 4}, {6, 4}, {4, 4}, {10, 9}};
+    for (const char* amortise : {"1", "0"}) {
+        const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
+        for (int kind = 0; kind < 4; ++kind)
+            for (const auto& l : layouts)
+                for (double tol : {0.0, 0.0001, 0.0005, 0.002, 0.05})
+                    for (quint32 seed : {1u, 2u}) {
+                        const int n = kind == 2 ? 45000 : 6000;
+                        const std::vector<float> in = makeBlock(kind, n, l.stride, seed * 7 + quint32(kind));
+                        const std::vector<float> want = plainReduce(in, l.stride, l.dims, tol);
+                        const GDataType got = reduceFn(chunkOf(in, l.stride, l.dims, tol));
+                        EXPECT_TRUE(sameFloats(got, want))
+                            << "amortise " << amortise << " kind " << kind << " stride " << l.stride << " dims "
+                            << l.dims << " tolerance " << tol << " seed " << seed << ": " << got.count / l.stride
+                            << " points kept, " << want.size() / size_t(l.stride) << " by the plain rules";
+                        EXPECT_EQ(got.stride, l.stride);
+                        EXPECT_EQ(got.dims, l.dims);
+                        EXPECT_EQ(got.tolerance, 0);
+                    }
+    }
+}
+
+// Short blocks, every length up to a few dozen points, with repeats and
+// turns, where the first and last points and the coincidence rules meet.
+TEST(PointReduceReference, ShortBlocksOfEveryLength)
+{
+    QRandomGenerator rng(77);
+    for (int n = 0; n < 40; ++n)
+        for (int trial = 0; trial < 30; ++trial) {
+            std::vector<float> in;
+            for (int i = 0; i < n; ++i) {
+                if (i > 0 && rng.bounded(4) == 0) {
+                    in.insert(in.end(), in.end() - 4, in.end());
+                    continue;
+                }
+                const float t = float(i) * 0.01f;
+                const float bend = rng.bounded(3) == 0 ? float(rng.generateDouble()) * 0.002f : 0.0f;
+                in.insert(in.end(), {t, bend, 0.1f, float(1 + rng.bounded(2) * (rng.bounded(5) == 0))});
+            }
+            for (double tol : {0.0, 0.001}) {
+                const std::vector<float> want = plainReduce(in, 4, 3, tol);
+                EXPECT_TRUE(sameFloats(reduceFn(chunkOf(in, 4, 3, tol)), want)) << n << " " << trial << " " << tol;
+            }
+        }
+}
+
+// Points that are not numbers or not finite still give the same points.
+TEST(PointReduceReference, OddFloats)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> in;
+    for (int i = 0; i < 200; ++i) {
+        float x = float(i) * 0.01f;
+        if (i % 37 == 5)
+            x = nan;
+        if (i % 41 == 7)
+            x = inf;
+        in.insert(in.end(), {x, 0.0f, i % 53 == 3 ? -0.0f : 0.0f, 1});
+    }
+    for (double tol : {0.0, 0.001})
+        EXPECT_TRUE(sameFloats(reduceFn(chunkOf(in, 4, 3, tol)), plainReduce(in, 4, 3, tol))) << tol;
+}
+
+} // namespace
