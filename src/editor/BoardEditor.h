@@ -712,6 +712,9 @@ public:
     int sbRegionAt(const BoardPixel& at) const;
     // Hands the session's regions, picks and hover to the drawing.
     void sbShow();
+    // After an undo or redo: the session ends, and starts again over the
+    // figures now there while the shape builder is the tool.
+    void sbRestart();
     ShapeBuilderSession* sbSession = nullptr;
     Board* sbBoard = nullptr;
     int sbFace = 0;

@@ -95,3 +95,10 @@ void BoardEditor::sbShow()
     shapeBuilder.selected = sbPicked;
     shapeBuilder.hovered = sbHover;
 }
+
+void BoardEditor::sbRestart()
+{
+    sbReset();
+    if (currentTool() == Tool::ShapeBuilderTool)
+        sbEnsureSession();
+}

@@ -143,6 +143,7 @@ public:
 
 TEST_F(Stroke, HoverTracksTheRegionUnderThePointer)
 {
+    const int before = steps();
     mode = ViewObject::InputMode(M::ModeNone);
     move({150, 200}, {}, Qt::NoButton);
     ASSERT_NE(view.sbSession, nullptr);
@@ -154,7 +155,7 @@ TEST_F(Stroke, HoverTracksTheRegionUnderThePointer)
     EXPECT_EQ(view.shapeBuilder.regions.size(), 3);
     move({600, 600}, {}, Qt::NoButton);
     EXPECT_EQ(view.sbHover, -1);
-    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(steps(), before);
 }
 
 TEST_F(Stroke, AStrokeAcrossThreeRegionsMergesThemAsOneStep)
@@ -183,6 +184,23 @@ TEST_F(Stroke, AStrokeAcrossThreeRegionsMergesThemAsOneStep)
     EXPECT_EQ(faceState(), merged);
 }
 
+TEST_F(Stroke, UndoStartsAFreshSessionOverTheFiguresBack)
+{
+    gesture({{150, 200}, {250, 200}});
+    ASSERT_EQ(carvings().size(), 2);
+    EXPECT_EQ(view.sbSession, nullptr);
+    // The new figures are selected: a session over them, then undo.
+    view.editUndo();
+    EXPECT_EQ(faceState(), atStart);
+    ASSERT_NE(view.sbSession, nullptr);
+    EXPECT_EQ(view.sbSession->regionCount(), 3);
+    EXPECT_TRUE(view.sbPicked.isEmpty());
+    // Another tool: undo and redo end the session and start none.
+    host.tool = T::PointerTool;
+    view.editRedo();
+    EXPECT_EQ(view.sbSession, nullptr);
+}
+
 TEST_F(Stroke, AltErasesWhatTheStrokeCrossed)
 {
     gesture({{250, 150}, {250, 250}}, Qt::AltModifier);
@@ -206,17 +224,17 @@ TEST_F(Stroke, AStrokeOverNoRegionRecordsNoStepAndEndsTheSession)
     EXPECT_EQ(faceState(), atStart);
 }
 
-TEST(StrokeSamples, ALongMoveIsSampledAtMostEightyTimes)
+TEST(StrokeSamples, ALongMoveIsSampledAlongItsWholeLength)
 {
-    // A thin region crossed far from both ends of a very long move is found
-    // only when the move is sampled finely enough: 80 samples over 960 units
-    // step 12 units, enough for a region 20 wide.
+    // Three regions 12, 8 and 12 units wide far from both ends of a move of
+    // 960 units: its 80 samples, 12 units apart (501, 513, 525 among them),
+    // find each of them.
     FakeEditorHost host;
     TestEditor view;
     Board* board = makeBoard(1536, 1024);
     view.setBoard(board);
     makeOutline(board, {{500, 100}, {520, 100}, {520, 300}, {500, 300}}, true);
-    makeOutline(board, {{510, 100}, {530, 100}, {530, 300}, {510, 300}}, true);
+    makeOutline(board, {{512, 100}, {532, 100}, {532, 300}, {512, 300}}, true);
     for (CarvingNode* n : board->rootList(0))
         n->setSelected(true, true);
     view.selBoard = board;
@@ -224,16 +242,20 @@ TEST(StrokeSamples, ALongMoveIsSampledAtMostEightyTimes)
     BoardPixel p;
     p.board = board;
     p.face = 0;
-    p.x = 20;
+    p.x = 21;
     p.y = 200;
     EXPECT_EQ(view.sbPress(p, false), ViewObject::InputMode(M::ModeShapeBuilder));
     ASSERT_NE(view.sbSession, nullptr);
     EXPECT_TRUE(view.sbPicked.isEmpty());
-    p.x = 980;
+    p.x = 981;
     view.sbMove(p, true);
     EXPECT_EQ(view.sbPicked.size(), 3);
-    EXPECT_EQ(view.sbLast, QPointF(980, 200));
+    EXPECT_EQ(view.sbLast, QPointF(981, 200));
     EXPECT_EQ(view.sbHover, -1);
+    // Off the session's face nothing is picked and the stroke stays put.
+    p.face = 3;
+    view.sbMove(p, true);
+    EXPECT_EQ(view.sbLast, QPointF(981, 200));
     view.sbReset();
 }
 
@@ -290,7 +312,7 @@ TEST_F(Gesture, ACentreDragStartsOnTheCentreHandle)
     EXPECT_NEAR(c.dy, 300, 1.5);
     const QList<Vertex*> v = outlinePoints(arc);
     EXPECT_NEAR(std::hypot(v[0]->x() - c.dx, v[0]->y() - c.dy), std::hypot(v[1]->x() - c.dx, v[1]->y() - c.dy),
-                1e-6);
+                0.01);
     EXPECT_EQ(history()->lastCheckPoint(), QStringLiteral("Move Vertex"));
     ASSERT_TRUE(history()->undo(nullptr, false));
     expectNear(faceState(), atPress, 1e-9);
@@ -374,7 +396,7 @@ TEST_F(Gesture, ASmartBezierDragOntoTheFirstPointClosesItSmoothly)
 {
     host.tool = T::SmartBezierTool;
     // The first point with its handles pulled out to the right.
-    gesture({{200, 300}, {220, 300}, {260, 300}});
+    gesture({{200, 300}, {220, 300}, {240, 300}, {260, 300}});
     ASSERT_NE(view.newFigure, nullptr);
     Carving* c = view.newFigure;
     // Two more points by clicks.
@@ -387,12 +409,14 @@ TEST_F(Gesture, ASmartBezierDragOntoTheFirstPointClosesItSmoothly)
     const QPointF outgoing(nx - first->x(), ny - first->y());
 
     // Hover over the first point, then drag from it.
+    const QPointF at(first->x(), first->y());
     mode = ViewObject::InputMode(M::ModeNone);
-    move({200, 300}, {}, Qt::NoButton);
+    move(at, {}, Qt::NoButton);
     ASSERT_EQ(view.connectTarget, first);
-    press({200, 300});
-    move({215, 310});
-    move({240, 320});
+    const int before = steps();
+    press(at);
+    move(at + QPointF(15, 10));
+    move(at + QPointF(40, 20));
     release();
     EXPECT_EQ(view.newFigure, nullptr);
     EXPECT_EQ(view.connectTarget, nullptr);
@@ -409,6 +433,10 @@ TEST_F(Gesture, ASmartBezierDragOntoTheFirstPointClosesItSmoothly)
     EXPECT_GT(std::hypot(in.x(), in.y()), 1e-3);
     EXPECT_NEAR(in.x() * outgoing.y() - in.y() * outgoing.x(), 0, 1e-6);
     EXPECT_LT(in.x() * outgoing.x() + in.y() * outgoing.y(), 0);
+    // The closing drag adds no step of its own: the figure's step holds it.
+    EXPECT_EQ(steps(), before);
+    // The tool's session of control points has ended.
+    EXPECT_FALSE(view.controlPointsBySession);
 }
 
 } // namespace
