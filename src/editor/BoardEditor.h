@@ -692,6 +692,9 @@ public:
     // The smart-Bezier press-and-drag has ended: the figure goes on from the
     // dragged vertex, its next handle mirroring the previous one.
     void endSmartHandle();
+    // The open end a smart-Bezier drag closed on becomes smooth: a tangent
+    // join whose two handles point opposite ways (the outgoing one kept).
+    void smoothJoinAt(Vertex* vertex);
     // The shape-builder stroke has ended: its regions merged or erased as
     // one step, the session ended.
     void commitShapeBuilder();
@@ -699,6 +702,19 @@ public:
     // face when none runs and there are two or more; ends one.
     void sbEnsureSession();
     void sbReset();
+    // The stroke: the press starts a new choice with the region under the
+    // pointer (erasing with Alt), every move adds the regions the pointer
+    // crossed since the last one; outside a stroke the move only tracks the
+    // region under the pointer.
+    InputMode sbPress(const BoardPixel& at, bool erase);
+    void sbMove(const BoardPixel& at, bool stroke);
+    // The session's region under a pixel of its board and face; -1 none.
+    int sbRegionAt(const BoardPixel& at) const;
+    // Hands the session's regions, picks and hover to the drawing.
+    void sbShow();
+    // After an undo or redo: the session ends, and starts again over the
+    // figures now there while the shape builder is the tool.
+    void sbRestart();
     ShapeBuilderSession* sbSession = nullptr;
     Board* sbBoard = nullptr;
     int sbFace = 0;

@@ -309,6 +309,7 @@ void BoardEditor::sbEnsureSession()
         return;
     sbBoard = b;
     sbFace = face;
+    sbShow();
 }
 
 void BoardEditor::sbReset()
@@ -319,6 +320,7 @@ void BoardEditor::sbReset()
     sbHover = -1;
     sbPicked.clear();
     sbErase = false;
+    sbShow();
 }
 
 // ---- Puffs ----

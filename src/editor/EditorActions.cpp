@@ -263,11 +263,11 @@ void BoardEditor::editText()
 
 void BoardEditor::editUndo()
 {
-    sbReset();
     const bool cancelled = cancelAction();
     Board* board = m_board;
     Undo* history = board ? board->undoHistory() : nullptr;
     const bool undone = history && history->undo(nullptr, false);
+    sbRestart();
     if (!cancelled && !undone)
         return;
     if (board && board->needsRender)
@@ -277,11 +277,11 @@ void BoardEditor::editUndo()
 
 void BoardEditor::editRedo()
 {
-    sbReset();
     const bool cancelled = cancelAction();
     Board* board = m_board;
     Undo* history = board ? board->undoHistory() : nullptr;
     const bool redone = history && history->redo(nullptr);
+    sbRestart();
     if (!cancelled && !redone)
         return;
     if (board && board->needsRender)

@@ -167,6 +167,8 @@ ViewObject::InputMode BoardEditor::mousePress(QMouseEvent* event)
     Board* b = pressPixel.board;
     if (b && (b->isRotary() || b->fourthAxisWork()) && pressPixel.face != 0)
         return ModeNone;
+    if (tool == Tool::ShapeBuilderTool)
+        return sbPress(pressPixel, (event->modifiers() & Qt::AltModifier) != 0);
     if (inCube(at))
         return finishPress(event, ModeNone);
 
@@ -347,6 +349,12 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
     // A view mode chosen from the keyboard (pan, zoom, turn) takes the drag.
     if (viewMode && mode != ModeRotating)
         mode = viewMode;
+    // The shape builder follows the pointer over its regions; a stroke adds
+    // those it crosses.
+    if (mode == ModeShapeBuilder || (mode == ModeNone && tool == Tool::ShapeBuilderTool && inMainWindow())) {
+        sbMove(mapCoord(at.x(), at.y(), nullptr, -1), mode == ModeShapeBuilder);
+        return true;
+    }
     switch (mode) {
     case ModeNone:
     case ModeFigureSize: {
@@ -505,7 +513,28 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
             return true;
         }
         Carving* made = nullptr;
-        if (newFigure) {
+        if (newFigure && t == Tool::SmartBezierTool && connectTarget) {
+            // A drag onto an open end closes the smart-Bezier figure there
+            // with a smooth join.
+            made = newFigure;
+            BoardPixel target = pressPixel;
+            target.x = connectTarget->x;
+            target.y = connectTarget->y;
+            dragVertex = makeCarving(newFigure, nullptr, &target, t, true);
+            newFigure = nullptr;
+            hoverEndVertex = nullptr;
+            if (dragVertex && doConnect(dragVertex, connectTarget)) {
+                smoothJoinAt(dynamic_cast<Vertex*>(connectTarget));
+                dragVertex = nullptr;
+                connectTarget = nullptr;
+                toolFinish();
+                p.board->render(false, true);
+                mode = ModeNone;
+                QOpenGLWidget::update();
+                return true;
+            }
+            connectTarget = nullptr;
+        } else if (newFigure) {
             made = newFigure;
             dragVertex = makeCarving(newFigure, nullptr, t == Tool::SmartBezierTool ? &pressPixel : &p, t, true);
             newFigure = nullptr;

@@ -97,6 +97,19 @@ void BoardEditor::toggleDrawnJoin(Vertex* v, bool seedHandle, bool anyJoin)
     }
 }
 
+void BoardEditor::smoothJoinAt(Vertex* v)
+{
+    if (!v || !v->carving)
+        return;
+    // A vertex that is smooth already keeps its join; its handles are
+    // lined up all the same.
+    if (v->join != Vertex::TangentJoin)
+        v->_setIntersect(Vertex::TangentJoin, true);
+    else
+        v->fixBezierTangent();
+    v->carving->setDirty();
+}
+
 // ---- Vertices ----
 
 void BoardEditor::delVertex()

@@ -19,6 +19,31 @@
 #include <cmath>
 #include <cstdint>
 
+namespace {
+
+// The face's handles and markers register their pick shapes in the face's
+// own coordinates, as they are drawn; the pick ray runs in the world frame,
+// so they are carried there once the face is done.
+void picksToWorld(std::vector<GLWin::PickObject>& objects, size_t from, const double* m)
+{
+    const auto world = [m](const Point3d<float>& p) {
+        return Point3d<float>(float(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]),
+                              float(m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]),
+                              float(m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]));
+    };
+    for (size_t i = from; i < objects.size(); ++i) {
+        GLWin::PickObject& o = objects[i];
+        if (o.kind == GLWin::PickModeSphere) {
+            o.p1 = world(o.p1);
+        } else if (o.kind == GLWin::PickModeLine) {
+            o.p1 = world(o.p1);
+            o.p2 = world(o.p2);
+        }
+    }
+}
+
+} // namespace
+
 bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx,
                          float ty, float tz, const TykMath::Quaternion& rotation)
 {
@@ -92,9 +117,11 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
                 }
             }
         }
+        const size_t facePicks = m_pickObjects.size();
         drawFaceAids(board, f, W, H);
         drawFigures(board, f, interruptible);
         drawFaceEnd(board, f);
+        picksToWorld(m_pickObjects, facePicks, faceM[f]);
         endDraw();
         glPopMatrix();
         glGetDoublev(GL_MODELVIEW_MATRIX, m_modelview);

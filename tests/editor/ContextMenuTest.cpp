@@ -212,7 +212,8 @@ TEST_F(ContextMenu, TheOrientationMenuChecksExactlyTheCurrentEntry)
 {
     Carving* c = line(100, 300, 500, 320);
     c->setSelected(true, false);
-    const QStringList menu = menuAt(300, 310, c);
+    // On the segment, clear of its midpoint marker (300, 310).
+    const QStringList menu = menuAt(200, 305, c);
     EXPECT_EQ(menu, (QStringList{QStringLiteral("Insert Vertex"), QStringLiteral("Break Figure"),
                                  QStringLiteral("Orientation"), QStringLiteral("Form"), QStringLiteral("Deselect")}));
     const auto checked = [&] {
@@ -230,7 +231,8 @@ TEST_F(ContextMenu, TheOrientationMenuChecksExactlyTheCurrentEntry)
         if (a->data().toInt() == 1)
             a->trigger();
     EXPECT_EQ(view.currentOrient(outlinePoints(c)[0]), 1);
-    menuAt(300, 300, c);
+    const QList<Vertex*> v = outlinePoints(c);
+    menuAt(200, (v[0]->y() + v[1]->y()) / 2, c);
     EXPECT_EQ(checked(), QStringList{QStringLiteral("Make Horizontal")});
 }
 
