@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -91,12 +92,33 @@ struct Fixture {
     std::unique_ptr<Board> board;
 };
 
+Fixture fixtures[2];
+
+// The views and their frame buffers must go while the application still
+// stands (statics die after it); the application runs this as it closes.
+void releaseFixtures()
+{
+    for (Fixture& g : fixtures) {
+        if (g.view) {
+            g.view->makeCurrent();
+            g.fbo.reset();
+            g.view->doneCurrent();
+        }
+        g.view.reset();
+        g.board.reset();
+    }
+}
+
 Fixture& fixture(int size)
 {
-    static Fixture f[2];
-    Fixture& g = f[size == Size ? 0 : 1];
+    Fixture& g = fixtures[size == Size ? 0 : 1];
     if (g.view)
         return g;
+    static const bool released = [] {
+        qAddPostRoutine(releaseFixtures);
+        return true;
+    }();
+    (void)released;
     g.board = std::make_unique<Board>(128, size, size, 96, Board::Inches, QStringLiteral("bench"), false, false,
                                       false, false);
     g.board->fullResPreview = 1;
@@ -136,29 +158,65 @@ float scaleFor(bool zoomed)
     return zoomed ? float(std::sqrt(1280.0 * 800.0) / 1024.0) : 800.0f / Size;
 }
 
-void BoardPass(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+// Mean wall milliseconds of the runs before, so that later runs report their
+// ratio to them: the anchor, and each step drawn whole.
+double anchorMs = 0;
+std::map<int, double> wholeMs;
+// p95 of mapCoord on the small board, for the large one.
+double smallP95 = 0;
+
+double meanMs(const std::vector<double>& seconds)
 {
-    Fixture& f = fixture(Size);
-    const int step = int(state.range(0));
-    const bool zoomed = state.range(1) != 0;
-    f.fbo->bind();
-    for (auto _ : state) {
-        f.view->pass(scaleFor(zoomed), step);
-        glFinish();
-    }
+    double sum = 0;
+    for (double t : seconds)
+        sum += t;
+    return seconds.empty() ? 0 : 1000 * sum / double(seconds.size());
 }
 
 void FullFieldAnchor(benchmark::State& state)
 {
     Fixture& f = fixture(Size);
     f.fbo->bind();
+    std::vector<double> times;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         f.view->anchor(scaleFor(false));
         glFinish();
+        times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    anchorMs = meanMs(times);
 }
 
-using Clock = std::chrono::steady_clock;
+// Counters: x_anchor the anchor's time over this pass's (target s x s / 2),
+// x_whole for a zoomed pass the whole pass's time at the same step over this
+// one's (target 4).
+void BoardPass(benchmark::State& state)
+{
+    Fixture& f = fixture(Size);
+    const int step = int(state.range(0));
+    const bool zoomed = state.range(1) != 0;
+    f.fbo->bind();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        f.view->pass(scaleFor(zoomed), step);
+        glFinish();
+        times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    const double ms = meanMs(times);
+    if (ms <= 0)
+        return;
+    if (anchorMs > 0) {
+        state.counters["x_anchor"] = anchorMs / ms;
+        state.counters["x_anchor_target"] = step * step / 2.0;
+    }
+    if (!zoomed)
+        wholeMs[step] = ms;
+    else if (wholeMs.count(step))
+        state.counters["x_whole"] = wholeMs[step] / ms;
+}
 
 void percentiles(benchmark::State& state, std::vector<double>& times, const char* prefix)
 {
@@ -197,13 +255,27 @@ void Picking(benchmark::State& state)
     }
     percentiles(state, mapped, "mapCoord_");
     percentiles(state, plain, "rays_");
+    if (mapped.empty() || plain.empty())
+        return;
+    // Targets: p95 at most 2 x the plain loop's; the large board within 1.2 x
+    // of the small one.
+    const double p95 = mapped[mapped.size() * 95 / 100];
+    const double rays = plain[plain.size() * 95 / 100];
+    if (rays > 0)
+        state.counters["p95_x_rays"] = p95 / rays;
+    if (size != Size)
+        smallP95 = p95;
+    else if (smallP95 > 0)
+        state.counters["p95_x_small"] = p95 / smallP95;
 }
 
 } // namespace
 
+// In this order: the anchor and the whole passes before the runs that report
+// their ratio to them, the small board's picking before the large one's.
+BENCHMARK(FullFieldAnchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoardPass)
     ->ArgsProduct({{3, 5, 1}, {0, 1}})
     ->ArgNames({"step", "zoomed"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(FullFieldAnchor)->Unit(benchmark::kMillisecond);
-BENCHMARK(Picking)->Arg(Size)->Arg(256)->ArgNames({"size"})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Picking)->Arg(256)->Arg(Size)->ArgNames({"size"})->Unit(benchmark::kMillisecond)->Iterations(3);

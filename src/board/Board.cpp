@@ -434,6 +434,8 @@ void Board::clearObscured()
 
 void Board::render(bool first, bool updateInfo)
 {
+    // The face is about to change: the band would show it as it was.
+    dropActiveBand(false);
     if (renderDeferral > 0) {
         renderRequested = true;
         return;
@@ -517,6 +519,7 @@ void Board::freeActiveBand()
         upscaleFace = -1;
     }
     upscaleGrid.clear();
+    dropActiveBand(true);
     if (BoardRenderService* service = BoardRenderService::instance())
         service->freeBoard(this);
 }

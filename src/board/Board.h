@@ -32,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class BoardScript;
@@ -385,10 +386,60 @@ public:
     void cancelTasks();
     // Frees the face grids and the renderer's buffers, after the tasks stopped.
     void freeBoard();
-    // Frees the scratch buffers of the upscaled emission.
+    // Frees the scratch buffers of the upscaled emission and the active band
+    // (waiting for a band render in flight).
     void freeActiveBand();
     // Marks every carving for a rebuild.
     void setDirty();
+
+    // ---- Active band (BoardActiveBand.cpp) ----
+    // While the board works at a coarser resolution the view asks for the
+    // rows of face 0 in view at full resolution; the renderer composites
+    // them on the task pool and publishes them here. Any render of the board
+    // drops the band (its rows would show the face as it was).
+    struct ActiveBand {
+        int face = 0;
+        int start = 0; // the first face row held
+        int end = 0;   // one past the last
+        int width = 0; // face columns, one cell a board unit
+        // Heights as the face grids hold them (sixteenths, -1 cut through),
+        // row after row.
+        std::vector<float> z;
+        const float* row(int r) const
+        {
+            return r >= start && r < end ? z.data() + static_cast<size_t>(r - start) * width : nullptr;
+        }
+    };
+    // The most cells one band holds; a taller request keeps its middle rows.
+    static constexpr qint64 MaxActiveBandCells = qint64(1) << 24;
+    // Starts rendering rows [top, bottom) of the face at full resolution,
+    // replacing a band render in flight. Nothing when the board is not in
+    // active-band mode, when the same rows are held or on their way, or
+    // while a program is being compiled.
+    void renderActiveBand(int face, int top, int bottom);
+    // The band held now (null: none); safe from any thread.
+    std::shared_ptr<const ActiveBand> activeBand() const;
+    // Called by the band render: installs the band when the request it
+    // answers is still the latest one. True when installed.
+    bool publishActiveBand(int serial, std::shared_ptr<const ActiveBand> band);
+    // The band render of a request ended without a band (cancelled, out of
+    // memory): the request may be made again.
+    void activeBandFailed(int serial);
+    // Drops the band and cancels its render; with wait, also waits for a
+    // band render still running (it reads the board).
+    void dropActiveBand(bool wait);
+    // Waits for the band render of the latest request, if any.
+    void waitActiveBand();
+    // Active-band mode: on while the board works at a coarser resolution
+    // than its units (a positive shift) and is shown by an ordinary view.
+    std::atomic<bool> activeBandMode{false};
+    // Set from a band request until its render published or failed.
+    std::atomic<bool> bandRenderRunning{false};
+    // The rows of the band held (both 0 when none).
+    std::atomic<int> activeBandStart{0};
+    std::atomic<int> activeBandEnd{0};
+    // The latest band request; a band render answering an older one is stale.
+    std::atomic<int> activeBandSerial{0};
 
     // ---- Project record (BoardRecord.cpp) ----
     // Writes the board record at the stream's position; false on the first
@@ -794,6 +845,9 @@ private:
     };
 
     void placeAnchors();
+    // Releases the retired band renders that ended; with wait, waits for
+    // every one first.
+    void reapBandTasks(bool wait);
     // Allocates all six grids at a shift into `out`; false (nothing kept)
     // when the six do not fit the machine's memory or an allocation fails.
     bool allocateGridsAt(int shift, std::array<FaceGrid, FaceCount>& out) const;
@@ -823,4 +877,13 @@ private:
     QReadWriteLock _nodeTreeLock;
     LaserMaterial _laserMaterial;
     FaceSource _faceSource{this};
+    // The band state the band render and the view share.
+    mutable std::mutex bandMutex;
+    std::shared_ptr<const ActiveBand> _activeBand;
+    OfflineTask* bandTask = nullptr;
+    // Band renders replaced or dropped that may still be queued or running.
+    QList<OfflineTask*> retiredBandTasks;
+    int bandRequestFace = -1;
+    int bandRequestTop = 0;
+    int bandRequestBottom = 0;
 };

@@ -44,3 +44,8 @@ void BoardRenderService::doDraft(Board*, Carving*, int) {}
 void BoardRenderService::showData(Board*, const char*, int, int, int, int, int) {}
 
 void BoardRenderService::mergeAlone(Board*, Carving*, int, float*, unsigned short*) {}
+
+OfflineTask* BoardRenderService::renderActiveBand(Board*, int, int, int, int)
+{
+    return nullptr;
+}

@@ -46,6 +46,12 @@ public:
     virtual float* buildLaserSurfaceField(Board* board, int face, const float* millingZ, int x, int y, int w,
                                           int h);
 
+    // Renders rows [top, bottom) of a face at full resolution on the task
+    // pool as the task given (made and started here, or null when nothing
+    // was started) and publishes them with Board::publishActiveBand under
+    // the request's serial. The default starts nothing.
+    virtual OfflineTask* renderActiveBand(Board* board, int face, int top, int bottom, int serial);
+
     virtual void rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face) = 0;
     virtual void routScaled(Board* board, int x, int y, int depth16, int id, Bit* bit, int face) = 0;
     virtual void drill(Board* board, int x, int y, int depth, int radius, int id, int face) = 0;

@@ -227,6 +227,10 @@ bool Board::setResolutionSubsampleFactor(int factor, bool renderAfter)
             grids = std::move(fresh);
         clearZSnapshot();
     }
+    // A coarser working grid than the board's units: the view asks for the
+    // rows in view at full resolution. The auxiliary boards render small
+    // previews at once and never need it.
+    activeBandMode.store(resolutionShift > 0 && !editorBoard && !envelopeBoard && !trajectoryBoard);
     resolutionChanged = true;
     keepResolution.exchange(1);
     if (view)

@@ -2,6 +2,7 @@
 // waits for it; the full-resolution preview switch.
 #include "render/BoardRenderer.h"
 
+#include "render/ActiveBandRender.h"
 #include "render/BitApply.h"
 #include "render/FeatherDraft.h"
 #include "render/LaserPreview.h"
@@ -245,6 +246,17 @@ void BoardRenderer::applyBit(Board* board, int face, int x0, int y0, int x1, int
     auto* bitTask = dynamic_cast<ApplyBitTask*>(task);
     if (!ok && bitTask)
         bitTask->outOfMemory = true;
+}
+
+OfflineTask* BoardRenderer::renderActiveBand(Board* board, int face, int top, int bottom, int serial)
+{
+    if (!board)
+        return nullptr;
+    // A top-level task: the next render cancels the board's render group, and
+    // the board drops the band itself.
+    auto* task = new ActiveBandTask(board, face, top, bottom, serial);
+    task->submit();
+    return task;
 }
 
 void BoardRenderer::rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face)

@@ -41,6 +41,8 @@ public:
     void applyBit(Board* board, int face, int x0, int y0, int x1, int y1, Bit* bit, int mode, OfflineTask* task,
                   int flags) override;
 
+    OfflineTask* renderActiveBand(Board* board, int face, int top, int bottom, int serial) override;
+
     void rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face) override;
     void routScaled(Board* board, int x, int y, int depth16, int id, Bit* bit, int face) override;
     void drill(Board* board, int x, int y, int depth, int radius, int id, int face) override;

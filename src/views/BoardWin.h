@@ -327,6 +327,8 @@ private:
     void releaseBoard();
     void updateOverlayTexture();
     void drawCutWalls(Board* board, int face, int stepX, int stepY);
+    // The board's active band of face 0, at full resolution over the face.
+    void drawActiveBand(Board* board);
     void drawFaceAids(Board* board, int face, int W, int H);
     void drawFaceEnd(Board* board, int face);
     // The holding tabs of a carving in the tab editor, with its cut-direction handle.

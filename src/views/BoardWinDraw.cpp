@@ -79,6 +79,13 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
 
         const FaceGrid& grid = board->grids[f];
         if (faceVisible[f] && !grid.isEmpty()) {
+            if (f == 0 && k > 0 && board->activeBandMode.load() && !board->bandRenderRunning.load()) {
+                // The rows in view at full resolution; the board renders a
+                // band only when the rows differ from the last ones asked for.
+                int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                computeViewBoardRect(W, H, x0, y0, x1, y1);
+                board->renderActiveBand(0, y0, y1);
+            }
             bool done;
             if (k > 0) {
                 glPushMatrix();
@@ -99,6 +106,7 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
             }
             if (f == 0) {
                 drawCutWalls(board, f, k > 0 ? 1 << k : stepX, k > 0 ? 1 << k : stepY);
+                drawActiveBand(board);
                 if (laserOverlayWanted(board)) {
                     const bool was = beginLaserOverlay();
                     if (k > 0) {
@@ -127,6 +135,40 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
         glGetDoublev(GL_MODELVIEW_MATRIX, m_modelview);
     }
     return true;
+}
+
+void BoardWin::drawActiveBand(Board* board)
+{
+    const std::shared_ptr<const Board::ActiveBand> band = board->activeBand();
+    const int W = board->faceWidthUnits(0);
+    if (!band || band->face != 0 || band->start >= band->end || band->width != W ||
+        band->z.size() < size_t(W) * size_t(band->end - band->start))
+        return;
+    endDraw();
+    // One log line for each new combination of what decides the surface
+    // colour, for the whole program: a white board is the usual complaint.
+    static int lastLogged = -1;
+    const bool wood = woodTexture != nullptr;
+    const bool overlay = laserOverlayWanted(board);
+    const bool preview = BoardViewData::instance()->laserPreview(board, nullptr, nullptr);
+    const int combination = (m_textureEnabled ? 1 : 0) | (wood ? 2 : 0) | (overlay ? 4 : 0) | (preview ? 8 : 0);
+    if (combination != lastLogged) {
+        lastLogged = combination;
+        qDebug("board surface: colour %s (useTexture=%d, wood texture=%s, overlayWanted=%d, hasLaserPreview=%d)%s",
+               m_textureEnabled ? "White" : "Tan", m_textureEnabled ? 1 : 0, wood ? "loaded" : "NULL", overlay ? 1 : 0,
+               preview ? 1 : 0, m_textureEnabled && !wood ? "   *** WHITE BOARD: textured view with no texture ***" : "");
+    }
+    setColor(m_textureEnabled ? White : Wood);
+    // Drawn over the coarse surface it refines.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    glPushMatrix();
+    glTranslatef(0, float(band->start), 0);
+    drawSurface(band->z.data(), W, band->end - band->start, 4, -1.0f / 16, -1, 1, 1, woodTexture, false, false,
+                true);
+    endDraw();
+    glPopMatrix();
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)

@@ -10,15 +10,19 @@
 
 #include "board/Board.h"
 #include "carving/Carving.h"
+#include "board/BoardRenderService.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <array>
 #include <functional>
 #include <memory>
 #include <set>
@@ -519,6 +523,102 @@ TEST_F(BoardDrawing, ACutThroughCellOnRowZeroGetsOneWall)
     for (const auto& v : walls)
         fromHeight = fromHeight || (v[0] == 10 && std::fabs(v[2] + 2.0f) < 1e-6f);
     EXPECT_TRUE(fromHeight);
+}
+
+namespace {
+
+// A renderer that only notes the band requests.
+class BandRequests : public BoardRenderService {
+public:
+    BandRequests() { setInstance(this); }
+    ~BandRequests() override { setInstance(nullptr); }
+    OfflineTask* renderActiveBand(Board*, int face, int top, int bottom, int serial) override
+    {
+        requests.push_back({face, top, bottom});
+        lastSerial = serial;
+        return nullptr;
+    }
+    void render(Board*, bool, bool) override {}
+    void setFullResPreview(Board*, bool, bool) override {}
+    void freeBoard(Board*) override {}
+    void rout(Board*, int, int, int, int, Bit*, int) override {}
+    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
+    void drill(Board*, int, int, int, int, int, int) override {}
+    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
+    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
+    int pocketFloorZ(const Board*, int, int) const override { return 0; }
+    std::vector<std::array<int, 3>> requests;
+    int lastSerial = 0;
+};
+
+} // namespace
+
+TEST_F(BoardDrawing, ACoarseBoardAsksForTheRowsInView)
+{
+    BandRequests renderer;
+    Board* b = makeBoard(64, 32);
+    ASSERT_TRUE(b->setResolutionSubsampleFactor(2, false));
+    ASSERT_TRUE(b->activeBandMode.load());
+    show(b);
+    ASSERT_FALSE(renderer.requests.empty());
+    // The whole board is in view.
+    EXPECT_EQ(renderer.requests.back(), (std::array<int, 3>{0, 0, 32}));
+    // The same rows are not asked for again on the next frames.
+    const size_t asked = renderer.requests.size();
+    view.pass();
+    EXPECT_EQ(renderer.requests.size(), asked);
+}
+
+TEST_F(BoardDrawing, NoBandRequestAtFullResolution)
+{
+    BandRequests renderer;
+    show(makeBoard(64, 32));
+    EXPECT_TRUE(renderer.requests.empty());
+}
+
+TEST_F(BoardDrawing, TheActiveBandIsDrawnAtFullResolution)
+{
+    BandRequests renderer;
+    Board* b = makeBoard(64, 32);
+    ASSERT_TRUE(b->setResolutionSubsampleFactor(2, false));
+    show(b);
+    // Rows 8 to 15 of the face at full resolution, 10 units deep; the coarse
+    // grid stays flat.
+    auto band = std::make_shared<Board::ActiveBand>();
+    band->start = 8;
+    band->end = 16;
+    band->width = 64;
+    band->z.assign(64 * 8, 160.0f);
+    ASSERT_TRUE(b->publishActiveBand(b->activeBandSerial.load(), band));
+    LogCapture log;
+    auto capture = capturePass();
+    std::set<int> rows, columns;
+    for (const auto& batch : capture.batches)
+        if (batch.mode == GL_TRIANGLE_STRIP)
+            for (const auto& v : batch.vertices)
+                if (v[2] == -10.0f) {
+                    rows.insert(int(v[1]));
+                    columns.insert(int(v[0]));
+                }
+    // Drawn from the band's own first row, one row and column a unit: the
+    // translation to row 8 is the matrix's.
+    EXPECT_EQ(rows, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(columns.size(), 64u);
+    // The colour line once for the combination, however many frames.
+    view.renderPixmap(0, 0);
+    const QRegularExpression colourLine(QStringLiteral(
+        "^board surface: colour (White|Tan) \\(useTexture=[01], wood texture=(loaded|NULL), overlayWanted=0, "
+        "hasLaserPreview=0\\)"));
+    int logged = 0;
+    for (const QString& line : log.lines())
+        logged += line.contains(colourLine) ? 1 : 0;
+    EXPECT_EQ(logged, 1) << log.lines().join("\n").toStdString();
+    // Without a band nothing of it is drawn.
+    b->dropActiveBand(true);
+    capture = capturePass();
+    for (const auto& batch : capture.batches)
+        for (const auto& v : batch.vertices)
+            EXPECT_NE(v[2], -10.0f);
 }
 
 namespace {
