@@ -12,6 +12,23 @@ target_compile_options(hb_pch PRIVATE ${HB_WARNINGS})
 set_target_properties(hb_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 target_precompile_headers(hb_pch PRIVATE <QtGlobal> <QString> <QByteArray> <QList> <vector>)
 
+# Libraries compile their sources in batches of a few files each (one compiler
+# run reads the Qt headers once for the batch); a compile error still names its
+# own file. Names local to a file (static, or in an anonymous namespace) must
+# then be unique within their library. The libraries listed here are batched;
+# the others still hold clashing file-local names and compile file by file
+# until those are folded or renamed.
+option(HB_UNITY "Compile library sources in small batches" ON)
+set(HB_UNITY_LIBRARIES
+  account bits bitsdialogs cardwriter constraints core coredialogs geometry
+  library machinestream nurbs patterns patternsdialogs ribbon sculpt spelling
+  web webservice widgets)
+function(hb_unity LIB)
+  if(HB_UNITY AND LIB IN_LIST HB_UNITY_LIBRARIES)
+    set_target_properties(${LIB} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # hb_library(NAME [LINKS lib...] [SOURCES extra...])
 # A static library of every .cpp/.h directly in the calling folder (and any
 # extra sources), named after the folder. LINKS names exactly what the code
@@ -28,6 +45,7 @@ function(hb_library NAME)
   else()
     target_precompile_headers(${NAME} REUSE_FROM hb_pch)
   endif()
+  hb_unity(${NAME})
 endfunction()
 
 # hb_test(NAME [LINKS lib...] [MAIN core|gui|gl|gtest|own])

@@ -15,10 +15,10 @@ BitDefType::BitDefType(int id_, const char* name_, float diameter_, float maxDep
     }
 }
 
-static int carveIndex(QualityEnum q)
+int BitDefType::carveIndex(QualityEnum q)
 {
     if (int(q) >= QUALITY_CARVE_COUNT)
-        tykFatal("BitDefType: carve quality outside Draft to Optimal");
+        tykFatal("Bit: carve quality outside Draft to Optimal");
     return int(q);
 }
 

@@ -23,6 +23,10 @@ public:
 
     BitDefType(int id, const char* name, float diameter, float maxDepth);
 
+    // Index of a carve quality (Draft to Optimal) in the per-quality tables; any other
+    // quality is a programming error.
+    static int carveIndex(QualityEnum q);
+
     void setTouchBoardSurface(bool on) { setFlag(TouchBoardSurface, on); }
     void setSearchExpanded(bool on) { setFlag(SearchExpanded, on); }
     void setRelativeVelocity(bool on) { setFlag(RelativeVelocity, on); }

@@ -22,13 +22,6 @@ struct VelCache {
 
 VelCache _velStruct;
 
-int carveIndex(QualityEnum quality)
-{
-    if (int(quality) >= QUALITY_CARVE_COUNT)
-        tykFatal("Bit: carve quality outside Draft to Optimal");
-    return int(quality);
-}
-
 BitDefType::VelType toVelType(const Bit::VelTable& t)
 {
     BitDefType::VelType v;
@@ -63,7 +56,7 @@ void Bit::init(BitCarveTypeEnum mode, double unitsPerInch, QualityEnum quality)
         workVel.reset();
         return;
     }
-    const CarveData& carve = description.carve[carveIndex(quality)];
+    const CarveData& carve = description.carve[BitDefType::carveIndex(quality)];
     workVel.reset(new VelTable(carve.vel));
     if (unitsPerInch == 0)
         return;
@@ -157,7 +150,7 @@ void Bit::setRelativeOrigin(bool on, float depth)
 
 float Bit::stepOver(QualityEnum quality) const
 {
-    return float(description.carve[carveIndex(quality)].stepover / 100.0 * description.diameter);
+    return float(description.carve[BitDefType::carveIndex(quality)].stepover / 100.0 * description.diameter);
 }
 
 BitDefType* Bit::getBitDef() const

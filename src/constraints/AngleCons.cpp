@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double degToRad = Cons::Pi / 180.0;
-
 // Whether owner's list holds an active, straight, read-only distance to other.
 bool hasFixedLength(const ConsPoint* owner, const ConsPoint* other)
 {
@@ -44,7 +42,7 @@ double AngleCons::angle(const ConsPoint* a, const ConsPoint* b, const ConsPoint*
     double t = std::atan2(a->y - b->y, a->x - b->x) - std::atan2(c->y - b->y, c->x - b->x);
     if (t < 0)
         t += 2 * Cons::Pi;
-    return t / degToRad;
+    return t / Cons::DegToRad;
 }
 
 const char* AngleCons::describe(const char* word)
@@ -75,7 +73,7 @@ double AngleCons::error() const
         return e;
     if (e == 0.0)
         return 0.0;
-    double t = e * degToRad;
+    double t = e * Cons::DegToRad;
     if (t >= Cons::Pi)
         t = 2 * Cons::Pi - t;
     const ConsPoint* pa = a();
@@ -93,7 +91,7 @@ bool AngleCons::solveForAxy(double* x, double* y) const
     const double f = DistanceCons::fixedLength(pb, a());
     if (!(f > 0))
         return false;
-    const double phi = std::atan2(pc->y - pb->y, pc->x - pb->x) + d()->value * degToRad;
+    const double phi = std::atan2(pc->y - pb->y, pc->x - pb->x) + d()->value * Cons::DegToRad;
     *x = pb->x + f * std::cos(phi);
     *y = pb->y + f * std::sin(phi);
     return true;
@@ -106,7 +104,7 @@ bool AngleCons::solveForCxy(double* x, double* y) const
     const double f = DistanceCons::fixedLength(pb, c());
     if (!(f > 0))
         return false;
-    const double phi = std::atan2(pa->y - pb->y, pa->x - pb->x) - d()->value * degToRad;
+    const double phi = std::atan2(pa->y - pb->y, pa->x - pb->x) - d()->value * Cons::DegToRad;
     *x = pb->x + f * std::cos(phi);
     *y = pb->y + f * std::sin(phi);
     return true;
@@ -116,7 +114,7 @@ bool AngleCons::solveForBxy(bool which, double* x, double* y) const
 {
     const ConsPoint* p = which ? c() : a();
     const ConsPoint* q = which ? a() : c();
-    double t = d()->value * degToRad;
+    double t = d()->value * Cons::DegToRad;
     const bool reflex = t > Cons::Pi;
     if (reflex)
         t = 2 * Cons::Pi - t;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double degToRad = Cons::Pi / 180.0;
-
 AngleSubCons* makeAngleSubCons(AngleCons* replaced, ConsPoint* a, ConsPoint* b, ConsPoint* c, double offset)
 {
     auto* value = new ConsValue(replaced->d()->value + offset, true);
@@ -32,7 +30,7 @@ double endAngle(double adjacent, double opposite, double chord, double sinTheta)
         return 0.0;
     double cosine = (adjacent * adjacent + chord * chord - opposite * opposite) / (2 * adjacent * chord);
     cosine = std::max(-1.0, std::min(1.0, cosine));
-    const double angle = std::acos(cosine) / degToRad;
+    const double angle = std::acos(cosine) / Cons::DegToRad;
     return sinTheta < 0 ? -angle : angle;
 }
 
@@ -48,7 +46,7 @@ CompositeCons* CompositeCons::create(AngleCons* angle, DistanceCons* distA, Dist
 {
     const double l1 = distA->c()->value;
     const double l2 = distC->c()->value;
-    const double theta = angle->d()->value * degToRad;
+    const double theta = angle->d()->value * Cons::DegToRad;
     const double lc = std::sqrt(std::max(0.0, l1 * l1 + l2 * l2 - 2 * l1 * l2 * std::cos(theta)));
     auto* length = new ConsValue(lc, true);
     auto* comp = new CompositeCons(angle->a(), angle->c(), length);
@@ -138,8 +136,8 @@ void CompositeCons::demolish()
     ConsPoint* vertex = angle->b();
     const double phi = std::atan2(pc->y - pa->y, pc->x - pa->x);
     const double len = distA->c()->value;
-    const double bx = pa->x + len * std::cos(phi - angleA * degToRad);
-    const double by = pa->y + len * std::sin(phi - angleA * degToRad);
+    const double bx = pa->x + len * std::cos(phi - angleA * Cons::DegToRad);
+    const double by = pa->y + len * std::sin(phi - angleA * Cons::DegToRad);
     if (Cons::dimEqual(bx, vertex->x) && Cons::dimEqual(by, vertex->y))
         return;
     vertex->x = bx;

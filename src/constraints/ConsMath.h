@@ -34,5 +34,6 @@ inline bool violated(double absError)
 }
 
 constexpr double Pi = 3.14159265358979323846;
+constexpr double DegToRad = Pi / 180.0;
 
 } // namespace Cons

@@ -16,6 +16,8 @@ class Undo;
 class ConsVar : public UndoTarget {
 public:
     enum Type { Value = 0, Point = 1 };
+    // Stream magic of a variable record; constraint records find their variables by it.
+    static constexpr unsigned short RecordMagic = 0x22E4;
 
     explicit ConsVar(Type type);
     ConsVar(const ConsVar&) = delete;

@@ -7,7 +7,6 @@
 #include "core/Fio.h"
 
 namespace {
-constexpr unsigned short varMagic = 0x22E4;
 constexpr unsigned short varVersion = 1;
 constexpr int flagReadOnly = 1;
 constexpr int flagSticky = 2;
@@ -15,10 +14,10 @@ constexpr int flagSticky = 2;
 
 bool ConsVar::save(Fio* fio) const
 {
-    if (!fio->writeMagic(varMagic, varVersion))
+    if (!fio->writeMagic(ConsVar::RecordMagic, varVersion))
         return false;
     bool written = false;
-    if (!fio->writeTag(varMagic, const_cast<ConsVar*>(this), &written))
+    if (!fio->writeTag(ConsVar::RecordMagic, const_cast<ConsVar*>(this), &written))
         return false;
     if (written)
         return true;
@@ -38,10 +37,10 @@ bool ConsVar::save(Fio* fio) const
 
 ConsVar* ConsVar::load(Fio* fio, ConsVar* into)
 {
-    if (!fio->readVerifyMagic(varMagic, varVersion))
+    if (!fio->readVerifyMagic(ConsVar::RecordMagic, varVersion))
         return nullptr;
     void* known = nullptr;
-    if (!fio->readTag(varMagic, &known))
+    if (!fio->readTag(ConsVar::RecordMagic, &known))
         return nullptr;
     if (known) {
         if (!into || into == known)
@@ -70,7 +69,7 @@ ConsVar* ConsVar::load(Fio* fio, ConsVar* into)
         fio->setError(QStringLiteral("internal error: bad constraint variable type"));
         return nullptr;
     }
-    bool ok = fio->setTag(varMagic, var);
+    bool ok = fio->setTag(ConsVar::RecordMagic, var);
     if (ok) {
         if (flags & flagReadOnly)
             var->readOnly = true;
@@ -129,13 +128,13 @@ ConsValue* ConsValue::load(Fio* fio, ConsValue* into)
 
 bool ConsVar::saveRegister(Fio* fio) const
 {
-    return fio->writeTag(varMagic, const_cast<ConsVar*>(this), nullptr);
+    return fio->writeTag(ConsVar::RecordMagic, const_cast<ConsVar*>(this), nullptr);
 }
 
 bool ConsVar::loadRegister(Fio* fio) const
 {
     void* known = nullptr;
-    if (!fio->readTag(varMagic, &known))
+    if (!fio->readTag(ConsVar::RecordMagic, &known))
         return false;
     if (known) {
         if (known == this)
@@ -143,5 +142,5 @@ bool ConsVar::loadRegister(Fio* fio) const
         fio->setError(QStringLiteral("internal error: constant variable load failed"));
         return false;
     }
-    return fio->setTag(varMagic, const_cast<ConsVar*>(this));
+    return fio->setTag(ConsVar::RecordMagic, const_cast<ConsVar*>(this));
 }

@@ -1,6 +1,7 @@
 // The constraint record and the constraint list record.
 #include "constraints/AngleCons.h"
 #include "constraints/ConsValue.h"
+#include "constraints/ConsVar.h"
 #include "constraints/Constraint.h"
 #include "constraints/DistanceCons.h"
 #include "constraints/SineCons.h"
@@ -15,7 +16,6 @@ constexpr unsigned short consMagic = 0x3038;
 constexpr unsigned short consVersion = 1;
 constexpr unsigned short listMagic = 0x4A88;
 constexpr unsigned short listVersion = 2;
-constexpr unsigned short varMagic = 0x22E4;
 // No kind has more variables than this; a larger count is a damaged record.
 constexpr int maxVars = 4;
 
@@ -159,7 +159,7 @@ bool Constraint::saveAll(Fio* fio, bool onlyWritten)
             bool pointsWritten = true;
             bool anyWritten = false;
             for (int j = 0; j < c->count; ++j) {
-                const bool has = fio->findTag(varMagic, c->vars[j]);
+                const bool has = fio->findTag(ConsVar::RecordMagic, c->vars[j]);
                 anyWritten = anyWritten || has;
                 if (c->vars[j]->isPoint() && !has)
                     pointsWritten = false;

@@ -27,9 +27,6 @@ double number(const QLineEdit* edit)
     return edit->text().toDouble();
 }
 
-const char* const disabledEditStyle = "QLineEdit { background:gray }";
-const char* const disabledBoxStyle = "QCheckBox::indicator { background:gray }";
-
 } // namespace
 
 const QList<int> BitSelectDialog::_groupList[OperationCount] = {
@@ -248,7 +245,7 @@ int BitSelectDialog::exec()
 void BitSelectDialog::disableDepth()
 {
     DepthLineEdit->setEnabled(false);
-    DepthLineEdit->setStyleSheet(QLatin1String(disabledEditStyle));
+    DepthLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
 }
 
 double BitSelectDialog::depth() const
@@ -265,7 +262,7 @@ void BitSelectDialog::setDepth(double depth)
 void BitSelectDialog::disableMaxPassDepth()
 {
     MaxPassLineEdit->setEnabled(false);
-    MaxPassLineEdit->setStyleSheet(QLatin1String(disabledEditStyle));
+    MaxPassLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
 }
 
 double BitSelectDialog::maxPassDepth() const
@@ -282,7 +279,7 @@ void BitSelectDialog::setMaxPassDepth(double depth)
 void BitSelectDialog::disableInset()
 {
     InsetLineEdit->setEnabled(false);
-    InsetLineEdit->setStyleSheet(QLatin1String(disabledEditStyle));
+    InsetLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
 }
 
 double BitSelectDialog::inset() const
@@ -299,7 +296,7 @@ void BitSelectDialog::setInset(double inset)
 void BitSelectDialog::disableCleanPass()
 {
     CleaningCheckBox->setEnabled(false);
-    CleaningCheckBox->setStyleSheet(QLatin1String(disabledBoxStyle));
+    CleaningCheckBox->setStyleSheet(QLatin1String(BitDialogResources::DisabledBoxStyle));
 }
 
 bool BitSelectDialog::cleanPass() const

@@ -30,8 +30,6 @@
 namespace {
 
 constexpr int HighestIcon = BitTreeDialog::TreeIconCount - 1;
-const char* const disabledEditStyle = "QLineEdit { background:gray }";
-const char* const disabledBoxStyle = "QCheckBox::indicator { background:gray }";
 const char* const emptyFieldStyle = "QLineEdit { background: solid red; border: none; margin: 2px; }";
 
 Bit* bitOf(const QVariant& data)
@@ -689,7 +687,7 @@ int BitTreeDialog::exec()
 void BitTreeDialog::disableDepth()
 {
     DepthLineEdit->setEnabled(false);
-    DepthLineEdit->setStyleSheet(QLatin1String(disabledEditStyle));
+    DepthLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
 }
 
 double BitTreeDialog::depth() const
@@ -706,7 +704,7 @@ void BitTreeDialog::setDepth(double depth)
 void BitTreeDialog::disableMaxPassDepth()
 {
     PassDepthLineEdit->setEnabled(false);
-    PassDepthLineEdit->setStyleSheet(QLatin1String(disabledEditStyle));
+    PassDepthLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
 }
 
 double BitTreeDialog::maxPassDepth() const
@@ -723,7 +721,7 @@ void BitTreeDialog::setMaxPassDepth(double depth)
 void BitTreeDialog::disableInset()
 {
     InsetLineEdit->setEnabled(false);
-    InsetLineEdit->setStyleSheet(QLatin1String(disabledEditStyle));
+    InsetLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
 }
 
 double BitTreeDialog::inset() const
@@ -740,7 +738,7 @@ void BitTreeDialog::setInset(double inset)
 void BitTreeDialog::disableCleanPass()
 {
     CleaningPassCheckBox->setEnabled(false);
-    CleaningPassCheckBox->setStyleSheet(QLatin1String(disabledBoxStyle));
+    CleaningPassCheckBox->setStyleSheet(QLatin1String(BitDialogResources::DisabledBoxStyle));
 }
 
 bool BitTreeDialog::cleanPass() const

@@ -8,7 +8,6 @@ namespace nurbs {
 
 namespace {
 
-constexpr int kMaxDegree = 15;
 constexpr int kTableSteps = 16; // length table nodes per knot span
 
 // Gauss-Legendre nodes and weights on [-1, 1], 8 points.
@@ -39,7 +38,7 @@ Vec3 fromHom(const Hom& h)
 Spline::Spline(int degree, std::vector<Vec3> points, std::vector<double> knots, std::vector<double> weights)
 {
     size_t n = points.size();
-    if (degree < 1 || degree > kMaxDegree || n < size_t(degree) + 1 || knots.size() != n + size_t(degree) + 1)
+    if (degree < 1 || degree > MaxDegree || n < size_t(degree) + 1 || knots.size() != n + size_t(degree) + 1)
         return;
     if (!weights.empty() && weights.size() != n)
         return;
@@ -263,8 +262,8 @@ void Spline::innerDerivatives(double u, Vec3* p, Vec3* d1, Vec3* d2, bool fromLe
     int nd = d2 ? 2 : (d1 ? 1 : 0);
     nd = std::min(nd, deg);
     // Basis functions and their derivatives (de Boor / Cox recursion with the triangular table).
-    double ndu[kMaxDegree + 1][kMaxDegree + 1];
-    double left[kMaxDegree + 1], right[kMaxDegree + 1];
+    double ndu[MaxDegree + 1][MaxDegree + 1];
+    double left[MaxDegree + 1], right[MaxDegree + 1];
     ndu[0][0] = 1.0;
     for (int j = 1; j <= deg; ++j) {
         left[j] = u - m_knots[size_t(span + 1 - j)];
@@ -278,10 +277,10 @@ void Spline::innerDerivatives(double u, Vec3* p, Vec3* d1, Vec3* d2, bool fromLe
         }
         ndu[j][j] = saved;
     }
-    double ders[3][kMaxDegree + 1] = {};
+    double ders[3][MaxDegree + 1] = {};
     for (int j = 0; j <= deg; ++j)
         ders[0][j] = ndu[j][deg];
-    double a[2][kMaxDegree + 1];
+    double a[2][MaxDegree + 1];
     for (int r = 0; r <= deg; ++r) {
         int s1 = 0, s2 = 1;
         a[0][0] = 1.0;
@@ -886,7 +885,7 @@ std::vector<BezierPiece> Spline::bezierPieces() const
 
 void Spline::elevateDegree(int target)
 {
-    if (!isValid() || target <= m_degree || target > kMaxDegree)
+    if (!isValid() || target <= m_degree || target > MaxDegree)
         return;
     std::vector<BezierPiece> pieces = bezierPieces();
     std::vector<double> values;

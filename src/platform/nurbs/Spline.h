@@ -15,6 +15,9 @@ struct BezierPiece {
     std::vector<double> weights;
 };
 
+// Highest degree a curve or surface may have.
+constexpr int MaxDegree = 15;
+
 class Spline {
 public:
     Spline() = default;

@@ -1,6 +1,8 @@
 // The curve kernel layer's B-spline surface.
 #include "platform/nurbs/SplineSurface.h"
 
+#include "platform/nurbs/Spline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -10,7 +12,6 @@ namespace nurbs {
 
 namespace {
 
-constexpr int kMaxDegree = 15;
 constexpr long kMaxPoints = 4'000'000;
 
 // Span and non-zero basis values at u (p + 1 of them) of a clamped knot vector.
@@ -26,7 +27,7 @@ int basis(const std::vector<double>& k, int p, int n, double u, double* N)
     } else {
         span = int(std::upper_bound(k.begin() + p, k.begin() + n + 2, u) - k.begin()) - 1;
     }
-    double left[kMaxDegree + 1], right[kMaxDegree + 1];
+    double left[MaxDegree + 1], right[MaxDegree + 1];
     N[0] = 1.0;
     for (int j = 1; j <= p; ++j) {
         left[j] = u - k[size_t(span + 1 - j)];
@@ -45,7 +46,7 @@ int basis(const std::vector<double>& k, int p, int n, double u, double* N)
 
 bool knotsFit(const std::vector<double>& k, int degree, int count)
 {
-    if (degree < 1 || degree > kMaxDegree || count < degree + 1 || k.size() != size_t(count + degree + 1))
+    if (degree < 1 || degree > MaxDegree || count < degree + 1 || k.size() != size_t(count + degree + 1))
         return false;
     for (size_t i = 1; i < k.size(); ++i)
         if (!(k[i] >= k[i - 1]) || !std::isfinite(k[i]))
@@ -94,7 +95,7 @@ Vec3 SplineSurface::point(double u, double v) const
 {
     if (!isValid())
         return {};
-    double Nu[kMaxDegree + 1], Nv[kMaxDegree + 1];
+    double Nu[MaxDegree + 1], Nv[MaxDegree + 1];
     int su = basis(m_knotsU, m_degreeU, m_countU - 1, u, Nu);
     int sv = basis(m_knotsV, m_degreeV, m_countV - 1, v, Nv);
     double x = 0, y = 0, z = 0, w = 0;
@@ -141,7 +142,7 @@ bool SplineSurface::readFromFile(const std::string& path)
     int version = 0, du = 0, dv = 0, nu = 0, nv = 0;
     if (!(in >> magic >> version) || magic != "bspline-surface" || version != 1)
         return false;
-    if (!(in >> du >> dv >> nu >> nv) || du < 1 || dv < 1 || du > kMaxDegree || dv > kMaxDegree || nu < 1 ||
+    if (!(in >> du >> dv >> nu >> nv) || du < 1 || dv < 1 || du > MaxDegree || dv > MaxDegree || nu < 1 ||
         nv < 1 || long(nu) * long(nv) > kMaxPoints)
         return false;
     // Values are read one by one, so a count larger than the file ends at the end of the data.
