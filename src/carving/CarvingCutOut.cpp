@@ -24,12 +24,40 @@ CutExtent::CutExtent(CarvingBoard* b, int f, int r)
     : board(b), face(f), opposite(f == 0 ? 3 : 0), radius(std::max(0, r)),
       width(b ? static_cast<int>(b->faceWidth(f)) : 0), height(b ? static_cast<int>(b->faceHeight(f)) : 0)
 {
-    const int side = 2 * radius + 1;
-    mask.assign(static_cast<size_t>(side) * side, 0);
-    for (int j = -radius; j <= radius; ++j)
-        for (int i = -radius; i <= radius; ++i)
-            mask[static_cast<size_t>(j + radius) * side + (i + radius)] = i * i + j * j <= radius * radius;
+    halfWidth.assign(static_cast<size_t>(2 * radius + 1), 0);
+    for (int j = -radius; j <= radius; ++j) {
+        int w = 0;
+        while ((w + 1) * (w + 1) + j * j <= radius * radius)
+            ++w;
+        halfWidth[static_cast<size_t>(j + radius)] = w;
+    }
 }
+
+namespace {
+
+// Reads the cells x0 .. x1 of row y into the depth bounds.
+void readCutExtentRow(CutExtent& e, int y, int x0, int x1)
+{
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, e.width - 1);
+    const int flipped = e.height - 1 - y;
+    for (int x = x0; x <= x1; ++x) {
+        const float d = e.board->cellDepth(e.face, x, y);
+        const float o = e.board->cellDepth(e.opposite, x, flipped);
+        if (e.firstCell) {
+            e.faceLow = e.faceHigh = d;
+            e.oppositeLow = e.oppositeHigh = o;
+            e.firstCell = false;
+        } else {
+            e.faceLow = std::min(e.faceLow, d);
+            e.faceHigh = std::max(e.faceHigh, d);
+            e.oppositeLow = std::min(e.oppositeLow, o);
+            e.oppositeHigh = std::max(e.oppositeHigh, o);
+        }
+    }
+}
+
+} // namespace
 
 void extendCutExtent(CutExtent& e, int x, int y)
 {
@@ -46,28 +74,33 @@ void extendCutExtent(CutExtent& e, int x, int y)
     if (!e.board)
         return;
     const int r = e.radius;
-    const int side = 2 * r + 1;
+    const bool hadLast = e.hasLast;
+    const int px = e.lastX, py = e.lastY;
+    e.hasLast = true;
+    e.lastX = x;
+    e.lastY = y;
     for (int j = -r; j <= r; ++j) {
         const int cy = y + j;
         if (cy < 0 || cy >= e.height)
             continue;
-        for (int i = -r; i <= r; ++i) {
-            const int cx = x + i;
-            if (cx < 0 || cx >= e.width || !e.mask[static_cast<size_t>(j + r) * side + (i + r)])
-                continue;
-            const float d = e.board->cellDepth(e.face, cx, cy);
-            const float o = e.board->cellDepth(e.opposite, cx, e.height - 1 - cy);
-            if (e.firstCell) {
-                e.faceLow = e.faceHigh = d;
-                e.oppositeLow = e.oppositeHigh = o;
-                e.firstCell = false;
-            } else {
-                e.faceLow = std::min(e.faceLow, d);
-                e.faceHigh = std::max(e.faceHigh, d);
-                e.oppositeLow = std::min(e.oppositeLow, o);
-                e.oppositeHigh = std::max(e.oppositeHigh, o);
-            }
+        const int w = e.halfWidth[static_cast<size_t>(j + r)];
+        const int a = x - w, b = x + w;
+        // The span of this row the previous disc covered, if any.
+        const int k = cy - py;
+        if (!hadLast || k < -r || k > r) {
+            readCutExtentRow(e, cy, a, b);
+            continue;
         }
+        const int v = e.halfWidth[static_cast<size_t>(k + r)];
+        const int c = px - v, d = px + v;
+        if (d < a || c > b) {
+            readCutExtentRow(e, cy, a, b);
+            continue;
+        }
+        if (a < c)
+            readCutExtentRow(e, cy, a, c - 1);
+        if (b > d)
+            readCutExtentRow(e, cy, d + 1, b);
     }
 }
 
@@ -121,7 +154,9 @@ void Carving::renderCutOut()
 {
     if (!cutOut || !_board || !canCut() || (_face != 0 && _face != 3))
         return;
-    if (cutPathList.isEmpty() || _board->script()) {
+    // A compile builds the cut paths at its own scale with the wide path;
+    // it builds them again only when what they are made from has changed.
+    if (cutPathList.isEmpty() || (_board->script() && !compiledCutPathsCurrent())) {
         cutPathList.clear();
         updateCut();
         if (cutPathList.isEmpty())
