@@ -656,6 +656,17 @@ public:
         bool operator==(const CutPathSource&) const = default;
     };
     CutPathSource cutPathSourceNow() const;
+    // The distances along a cut path of the points nearest the tab anchors,
+    // kept per path until the cut paths are built again.
+    QList<double> cutTabDistances(const Path* path, const QList<TykMath::Point2d>& anchors);
+    struct CutTabDistances {
+        const Path* path = nullptr;
+        int steps = 0;
+        int startX = 0;
+        int startY = 0;
+        QList<TykMath::Point2d> anchors;
+        QList<double> distances;
+    };
     // True when the cut paths were built while compiling from what the
     // carving holds now, so a compile may use them again.
     bool compiledCutPathsCurrent() const;
@@ -793,6 +804,7 @@ public:
     // compiling, from cutPathSource.
     bool cutPathsCompiled = false;
     CutPathSource cutPathSource;
+    std::vector<CutTabDistances> cutTabCache;
     QList<Carving*> derivedSources;
     QList<Carving*> derivedDependents;
     bool cropGuard = false;

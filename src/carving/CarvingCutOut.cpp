@@ -12,6 +12,7 @@
 
 #include "bits/Bit.h"
 #include "geometry/Path.h"
+#include "geometry/PathIterator.h"
 #include "geometry/Rounding.h"
 
 #include <algorithm>
@@ -148,6 +149,31 @@ QList<double> tabDistances(const std::vector<Path::GridPoint>& grid, double scal
 
 } // namespace
 
+QList<double> Carving::cutTabDistances(const Path* path, const QList<TykMath::Point2d>& anchors)
+{
+    // Only the carving's own cut paths are kept: they live until updateCut
+    // builds the next ones, which empties the cache.
+    bool own = false;
+    for (int i = 0; i < cutPathList.count() && !own; ++i)
+        own = cutPathList.at(i) == path;
+    if (!own)
+        return tabDistances(path->gridPoints(), path->scale() > 0 ? path->scale() : 1, anchors);
+    for (const CutTabDistances& known : cutTabCache)
+        if (known.path == path && known.steps == path->stepCount() && known.startX == path->startX() &&
+            known.startY == path->startY() && known.anchors == anchors)
+            return known.distances;
+    CutTabDistances made;
+    made.path = path;
+    made.steps = path->stepCount();
+    made.startX = path->startX();
+    made.startY = path->startY();
+    made.anchors = anchors;
+    made.distances = tabDistances(path->gridPoints(), path->scale() > 0 ? path->scale() : 1, anchors);
+    std::erase_if(cutTabCache, [path](const CutTabDistances& known) { return known.path == path; });
+    cutTabCache.push_back(made);
+    return made.distances;
+}
+
 // ---- Cut-outs ----
 
 void Carving::renderCutOut()
@@ -181,7 +207,20 @@ void Carving::renderCut(const Path* path, unsigned short flags)
     const double upm = _board->unitsPerInch();
     const int T = static_cast<int>(_board->faceDepth(0));
     const double k = path->scale() > 0 ? path->scale() : 1;
-    const std::vector<Path::GridPoint> grid = path->gridPoints();
+    // The path's points in units: a power of two divides exactly as a
+    // multiplication by its reciprocal.
+    int exponent = 0;
+    const double inverse = std::frexp(k, &exponent) == 0.5 ? 1 / k : 0.0;
+    auto units = [k, inverse](int g) { return inverse > 0 ? g * inverse : g / k; };
+    const PathIterator::Delta* table = PathIterator::deltaArray(PathIterator::Plain);
+    const int steps = path->stepCount();
+    // The length of a step in units: at a power-of-two scale the distance
+    // between two points is the step's own length over the scale exactly.
+    double stepLength[8];
+    for (int code = 0; code < 8; ++code) {
+        const double dx = table[code].dx, dy = table[code].dy;
+        stepLength[code] = inverse > 0 ? std::sqrt(dx * dx + dy * dy) * inverse : -1;
+    }
 
     // The placed positions of a mirror copy, else the cut's own anchors.
     auto tabList = [&]() -> QList<TykMath::Point2d>* {
@@ -196,18 +235,20 @@ void Carving::renderCut(const Path* path, unsigned short flags)
         const int r = bit ? bit->unitWidth(upm) : 0;
         CutExtent extent(_board, _face, r);
         if (T != 0) {
-            int cx = 0, cy = 0;
-            bool started = false;
-            for (const Path::GridPoint& p : grid) {
-                const int x = roundHalf(p.x / k), y = roundHalf(p.y / k);
-                if (started && (x != cx || y != cy))
+            int gx = path->startX(), gy = path->startY();
+            int cx = roundHalf(units(gx)), cy = roundHalf(units(gy));
+            for (int i = 0; i < steps; ++i) {
+                const PathIterator::Delta& d = table[Path::stepCode(path->step(i))];
+                gx += d.dx;
+                gy += d.dy;
+                const int x = roundHalf(units(gx)), y = roundHalf(units(gy));
+                if (x != cx || y != cy) {
                     extendCutExtent(extent, cx, cy);
-                cx = x;
-                cy = y;
-                started = true;
+                    cx = x;
+                    cy = y;
+                }
             }
-            if (started)
-                extendCutExtent(extent, cx, cy);
+            extendCutExtent(extent, cx, cy);
         }
         script->cutBegin(flags, static_cast<int>(extent.faceLow / 16), static_cast<int>(extent.oppositeLow / 16),
                          static_cast<int>(extent.oppositeHigh / 16), extent.xMin, extent.xMax, extent.yMin,
@@ -233,21 +274,35 @@ void Carving::renderCut(const Path* path, unsigned short flags)
             flat = b + std::max(0.0, l - h);
             tabDepth = H * upm;
             if (ramp > 0 || flat > 0)
-                tabs = tabDistances(grid, k, *anchors);
+                tabs = cutTabDistances(path, *anchors);
         }
     }
 
     double length = 0;
     bool pending = false;
     int px = 0, py = 0, pd = 0;
-    for (size_t i = 0; i < grid.size(); ++i) {
-        const double x = grid[i].x / k, y = grid[i].y / k;
+    int gx = path->startX(), gy = path->startY();
+    double lastX = 0, lastY = 0;
+    for (int i = 0; i <= steps; ++i) {
+        int code = 0;
+        if (i > 0) {
+            code = Path::stepCode(path->step(i - 1));
+            gx += table[code].dx;
+            gy += table[code].dy;
+        }
+        const double x = units(gx), y = units(gy);
         if (script)
             script->vectorOptimal(x, y, 0, 0);
         if (i > 0) {
-            const double dx = x - grid[i - 1].x / k, dy = y - grid[i - 1].y / k;
-            length += std::sqrt(dx * dx + dy * dy);
+            if (stepLength[code] >= 0) {
+                length += stepLength[code];
+            } else {
+                const double dx = x - lastX, dy = y - lastY;
+                length += std::sqrt(dx * dx + dy * dy);
+            }
         }
+        lastX = x;
+        lastY = y;
         int depth = T;
         if (!tabs.isEmpty()) {
             double e = std::numeric_limits<double>::infinity();

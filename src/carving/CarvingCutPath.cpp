@@ -92,6 +92,7 @@ bool Carving::compiledCutPathsCurrent() const
 void Carving::updateCut()
 {
     cutPathsCompiled = false;
+    cutTabCache.clear();
     if (_face != 0 && _face != 3)
         return;
     Bit* bit = currentCut ? currentCut->cutBit : nullptr;
