@@ -758,6 +758,11 @@ public:
     bool vectorStale = true;
     const void* pathListKey = nullptr;
     int pathListScale = 0;
+    // The walked length of each path of the list last routed; the copy of the
+    // list keeps its paths alive, so a path's address names it.
+    PathList routLengthList;
+    std::vector<double> routLengths;
+    std::vector<int> routLengthSteps;
     TykPtr<Surface> surface;
     int feather = 0;
     bool featherFlip = false;

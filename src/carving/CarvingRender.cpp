@@ -372,11 +372,35 @@ void Carving::renderRouts()
     // ends the section before it and makes its cut the one in use.
     Cut* inUse = cut;
     int pending = sectioned ? nextCutPoint(_vertices, -1) : -1;
+    bool sameList = routLengthList.count() == list.count();
+    for (int k = 0; k < list.count() && sameList; ++k)
+        sameList = routLengthList.at(k) == list.at(k);
+    if (!sameList) {
+        routLengthList = list;
+        routLengths.assign(list.count(), -1.0);
+        routLengthSteps.assign(list.count(), -1);
+    }
     for (int k = 0; k < list.count(); ++k) {
         const Path* path = list.at(k);
         if (!path || path->isEmpty())
             continue;
         SectionWalk walk(path, conforming ? &floors[k] : nullptr, conforming ? &rides[k] : nullptr);
+        // The last section runs to the path's end; a path of no length is one plunge.
+        auto lastSection = [&](double length) {
+            const int end = roundHalf(length);
+            if (end != 0) {
+                render(inUse, inUse ? inUse->bit : nullptr, walk, end, 0, flags);
+            } else if (inUse) {
+                const double z = walk.hasDepth ? walk.z : double(inUse->depth);
+                renderPoint(inUse, inUse->bit, roundHalf(walk.x), roundHalf(walk.y),
+                            roundHalf(roundHalf(z) + walk.floor));
+            }
+        };
+        // Without a cut point ahead the scan would only add up the length.
+        if (pending < 0 && routLengthSteps[k] == path->stepCount()) {
+            lastSection(routLengths[k]);
+            continue;
+        }
         SectionWalk scan(path, nullptr, nullptr);
         for (;;) {
             while (pending >= 0) {
@@ -395,13 +419,9 @@ void Carving::renderRouts()
             }
             scan.step();
         }
-        const int end = roundHalf(scan.distance);
-        if (end != 0) {
-            render(inUse, inUse ? inUse->bit : nullptr, walk, end, 0, flags);
-        } else if (inUse) {
-            const double z = walk.hasDepth ? walk.z : double(inUse->depth);
-            renderPoint(inUse, inUse->bit, roundHalf(walk.x), roundHalf(walk.y), roundHalf(roundHalf(z) + walk.floor));
-        }
+        routLengths[k] = scan.distance;
+        routLengthSteps[k] = path->stepCount();
+        lastSection(scan.distance);
     }
 }
 

@@ -504,6 +504,25 @@ TEST_F(CarvingRender, OneRoutPerCellEntered)
     }
 }
 
+TEST_F(CarvingRender, RoutingAgainWalksTheSameCellsAndFollowsAGrownPath)
+{
+    RenderBoard board;
+    Carving* c = routed(board, {line(0, 5, 10, 5, 32)});
+    auto cells = [&] {
+        board.calls.clear();
+        c->renderRouts();
+        std::vector<int> xs;
+        for (const ToolCall& r : board.of('s'))
+            xs.push_back(r.x);
+        return xs;
+    };
+    const std::vector<int> first = cells();
+    EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(cells(), first) << "the kept length ends the walk where the scan did";
+    c->pathList.at(0)->put(14, 5, 0);
+    EXPECT_EQ(cells(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})) << "a grown path";
+}
+
 TEST_F(CarvingRender, SectionsFollowTheCutPoints)
 {
     struct Case {
