@@ -640,6 +640,36 @@ public:
     void updateCut();
     // The cut paths, brought up to date and built when missing.
     PathList cutList();
+    // What the cut paths are built from besides the outline's own update
+    // (which clears them): the cut, its bit and inset, the side, the
+    // direction, the board's units and where the outline's vertices stand.
+    struct CutPathSource {
+        const Cut* cut = nullptr;
+        const Bit* bit = nullptr;
+        int bitWidth = 0;
+        double inset = 0;
+        bool inner = false;
+        bool reversed = false;
+        double unitsPerInch = 0;
+        int face = 0;
+        std::vector<double> vertices;
+        bool operator==(const CutPathSource&) const = default;
+    };
+    CutPathSource cutPathSourceNow() const;
+    // The distances along a cut path of the points nearest the tab anchors,
+    // kept per path until the cut paths are built again.
+    QList<double> cutTabDistances(const Path* path, const QList<TykMath::Point2d>& anchors);
+    struct CutTabDistances {
+        const Path* path = nullptr;
+        int steps = 0;
+        int startX = 0;
+        int startY = 0;
+        QList<TykMath::Point2d> anchors;
+        QList<double> distances;
+    };
+    // True when the cut paths were built while compiling from what the
+    // carving holds now, so a compile may use them again.
+    bool compiledCutPathsCurrent() const;
     // Puts a path's first point again when its ends lie apart by less than
     // 5 units; true when it did.
     static bool closeCutPath(Path* path);
@@ -728,6 +758,11 @@ public:
     bool vectorStale = true;
     const void* pathListKey = nullptr;
     int pathListScale = 0;
+    // The walked length of each path of the list last routed; the copy of the
+    // list keeps its paths alive, so a path's address names it.
+    PathList routLengthList;
+    std::vector<double> routLengths;
+    std::vector<int> routLengthSteps;
     TykPtr<Surface> surface;
     int feather = 0;
     bool featherFlip = false;
@@ -770,6 +805,11 @@ public:
     int extentHeight = 0;
     QList<TykMath::Point2d>* placedTabs = nullptr;
     Path* wideCutPath = nullptr;
+    // Set when updateCut built the cut paths and the wide path while
+    // compiling, from cutPathSource.
+    bool cutPathsCompiled = false;
+    CutPathSource cutPathSource;
+    std::vector<CutTabDistances> cutTabCache;
     QList<Carving*> derivedSources;
     QList<Carving*> derivedDependents;
     bool cropGuard = false;

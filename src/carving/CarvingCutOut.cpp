@@ -12,6 +12,7 @@
 
 #include "bits/Bit.h"
 #include "geometry/Path.h"
+#include "geometry/PathIterator.h"
 #include "geometry/Rounding.h"
 
 #include <algorithm>
@@ -24,12 +25,40 @@ CutExtent::CutExtent(CarvingBoard* b, int f, int r)
     : board(b), face(f), opposite(f == 0 ? 3 : 0), radius(std::max(0, r)),
       width(b ? static_cast<int>(b->faceWidth(f)) : 0), height(b ? static_cast<int>(b->faceHeight(f)) : 0)
 {
-    const int side = 2 * radius + 1;
-    mask.assign(static_cast<size_t>(side) * side, 0);
-    for (int j = -radius; j <= radius; ++j)
-        for (int i = -radius; i <= radius; ++i)
-            mask[static_cast<size_t>(j + radius) * side + (i + radius)] = i * i + j * j <= radius * radius;
+    halfWidth.assign(static_cast<size_t>(2 * radius + 1), 0);
+    for (int j = -radius; j <= radius; ++j) {
+        int w = 0;
+        while ((w + 1) * (w + 1) + j * j <= radius * radius)
+            ++w;
+        halfWidth[static_cast<size_t>(j + radius)] = w;
+    }
 }
+
+namespace {
+
+// Reads the cells x0 .. x1 of row y into the depth bounds.
+void readCutExtentRow(CutExtent& e, int y, int x0, int x1)
+{
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, e.width - 1);
+    const int flipped = e.height - 1 - y;
+    for (int x = x0; x <= x1; ++x) {
+        const float d = e.board->cellDepth(e.face, x, y);
+        const float o = e.board->cellDepth(e.opposite, x, flipped);
+        if (e.firstCell) {
+            e.faceLow = e.faceHigh = d;
+            e.oppositeLow = e.oppositeHigh = o;
+            e.firstCell = false;
+        } else {
+            e.faceLow = std::min(e.faceLow, d);
+            e.faceHigh = std::max(e.faceHigh, d);
+            e.oppositeLow = std::min(e.oppositeLow, o);
+            e.oppositeHigh = std::max(e.oppositeHigh, o);
+        }
+    }
+}
+
+} // namespace
 
 void extendCutExtent(CutExtent& e, int x, int y)
 {
@@ -46,28 +75,33 @@ void extendCutExtent(CutExtent& e, int x, int y)
     if (!e.board)
         return;
     const int r = e.radius;
-    const int side = 2 * r + 1;
+    const bool hadLast = e.hasLast;
+    const int px = e.lastX, py = e.lastY;
+    e.hasLast = true;
+    e.lastX = x;
+    e.lastY = y;
     for (int j = -r; j <= r; ++j) {
         const int cy = y + j;
         if (cy < 0 || cy >= e.height)
             continue;
-        for (int i = -r; i <= r; ++i) {
-            const int cx = x + i;
-            if (cx < 0 || cx >= e.width || !e.mask[static_cast<size_t>(j + r) * side + (i + r)])
-                continue;
-            const float d = e.board->cellDepth(e.face, cx, cy);
-            const float o = e.board->cellDepth(e.opposite, cx, e.height - 1 - cy);
-            if (e.firstCell) {
-                e.faceLow = e.faceHigh = d;
-                e.oppositeLow = e.oppositeHigh = o;
-                e.firstCell = false;
-            } else {
-                e.faceLow = std::min(e.faceLow, d);
-                e.faceHigh = std::max(e.faceHigh, d);
-                e.oppositeLow = std::min(e.oppositeLow, o);
-                e.oppositeHigh = std::max(e.oppositeHigh, o);
-            }
+        const int w = e.halfWidth[static_cast<size_t>(j + r)];
+        const int a = x - w, b = x + w;
+        // The span of this row the previous disc covered, if any.
+        const int k = cy - py;
+        if (!hadLast || k < -r || k > r) {
+            readCutExtentRow(e, cy, a, b);
+            continue;
         }
+        const int v = e.halfWidth[static_cast<size_t>(k + r)];
+        const int c = px - v, d = px + v;
+        if (d < a || c > b) {
+            readCutExtentRow(e, cy, a, b);
+            continue;
+        }
+        if (a < c)
+            readCutExtentRow(e, cy, a, c - 1);
+        if (b > d)
+            readCutExtentRow(e, cy, d + 1, b);
     }
 }
 
@@ -115,13 +149,40 @@ QList<double> tabDistances(const std::vector<Path::GridPoint>& grid, double scal
 
 } // namespace
 
+QList<double> Carving::cutTabDistances(const Path* path, const QList<TykMath::Point2d>& anchors)
+{
+    // Only the carving's own cut paths are kept: they live until updateCut
+    // builds the next ones, which empties the cache.
+    bool own = false;
+    for (int i = 0; i < cutPathList.count() && !own; ++i)
+        own = cutPathList.at(i) == path;
+    if (!own)
+        return tabDistances(path->gridPoints(), path->scale() > 0 ? path->scale() : 1, anchors);
+    for (const CutTabDistances& known : cutTabCache)
+        if (known.path == path && known.steps == path->stepCount() && known.startX == path->startX() &&
+            known.startY == path->startY() && known.anchors == anchors)
+            return known.distances;
+    CutTabDistances made;
+    made.path = path;
+    made.steps = path->stepCount();
+    made.startX = path->startX();
+    made.startY = path->startY();
+    made.anchors = anchors;
+    made.distances = tabDistances(path->gridPoints(), path->scale() > 0 ? path->scale() : 1, anchors);
+    std::erase_if(cutTabCache, [path](const CutTabDistances& known) { return known.path == path; });
+    cutTabCache.push_back(made);
+    return made.distances;
+}
+
 // ---- Cut-outs ----
 
 void Carving::renderCutOut()
 {
     if (!cutOut || !_board || !canCut() || (_face != 0 && _face != 3))
         return;
-    if (cutPathList.isEmpty() || _board->script()) {
+    // A compile builds the cut paths at its own scale with the wide path;
+    // it builds them again only when what they are made from has changed.
+    if (cutPathList.isEmpty() || (_board->script() && !compiledCutPathsCurrent())) {
         cutPathList.clear();
         updateCut();
         if (cutPathList.isEmpty())
@@ -146,7 +207,20 @@ void Carving::renderCut(const Path* path, unsigned short flags)
     const double upm = _board->unitsPerInch();
     const int T = static_cast<int>(_board->faceDepth(0));
     const double k = path->scale() > 0 ? path->scale() : 1;
-    const std::vector<Path::GridPoint> grid = path->gridPoints();
+    // The path's points in units: a power of two divides exactly as a
+    // multiplication by its reciprocal.
+    int exponent = 0;
+    const double inverse = std::frexp(k, &exponent) == 0.5 ? 1 / k : 0.0;
+    auto units = [k, inverse](int g) { return inverse > 0 ? g * inverse : g / k; };
+    const PathIterator::Delta* table = PathIterator::deltaArray(PathIterator::Plain);
+    const int steps = path->stepCount();
+    // The length of a step in units: at a power-of-two scale the distance
+    // between two points is the step's own length over the scale exactly.
+    double stepLength[8];
+    for (int code = 0; code < 8; ++code) {
+        const double dx = table[code].dx, dy = table[code].dy;
+        stepLength[code] = inverse > 0 ? std::sqrt(dx * dx + dy * dy) * inverse : -1;
+    }
 
     // The placed positions of a mirror copy, else the cut's own anchors.
     auto tabList = [&]() -> QList<TykMath::Point2d>* {
@@ -161,18 +235,20 @@ void Carving::renderCut(const Path* path, unsigned short flags)
         const int r = bit ? bit->unitWidth(upm) : 0;
         CutExtent extent(_board, _face, r);
         if (T != 0) {
-            int cx = 0, cy = 0;
-            bool started = false;
-            for (const Path::GridPoint& p : grid) {
-                const int x = roundHalf(p.x / k), y = roundHalf(p.y / k);
-                if (started && (x != cx || y != cy))
+            int gx = path->startX(), gy = path->startY();
+            int cx = roundHalf(units(gx)), cy = roundHalf(units(gy));
+            for (int i = 0; i < steps; ++i) {
+                const PathIterator::Delta& d = table[Path::stepCode(path->step(i))];
+                gx += d.dx;
+                gy += d.dy;
+                const int x = roundHalf(units(gx)), y = roundHalf(units(gy));
+                if (x != cx || y != cy) {
                     extendCutExtent(extent, cx, cy);
-                cx = x;
-                cy = y;
-                started = true;
+                    cx = x;
+                    cy = y;
+                }
             }
-            if (started)
-                extendCutExtent(extent, cx, cy);
+            extendCutExtent(extent, cx, cy);
         }
         script->cutBegin(flags, static_cast<int>(extent.faceLow / 16), static_cast<int>(extent.oppositeLow / 16),
                          static_cast<int>(extent.oppositeHigh / 16), extent.xMin, extent.xMax, extent.yMin,
@@ -198,21 +274,35 @@ void Carving::renderCut(const Path* path, unsigned short flags)
             flat = b + std::max(0.0, l - h);
             tabDepth = H * upm;
             if (ramp > 0 || flat > 0)
-                tabs = tabDistances(grid, k, *anchors);
+                tabs = cutTabDistances(path, *anchors);
         }
     }
 
     double length = 0;
     bool pending = false;
     int px = 0, py = 0, pd = 0;
-    for (size_t i = 0; i < grid.size(); ++i) {
-        const double x = grid[i].x / k, y = grid[i].y / k;
+    int gx = path->startX(), gy = path->startY();
+    double lastX = 0, lastY = 0;
+    for (int i = 0; i <= steps; ++i) {
+        int code = 0;
+        if (i > 0) {
+            code = Path::stepCode(path->step(i - 1));
+            gx += table[code].dx;
+            gy += table[code].dy;
+        }
+        const double x = units(gx), y = units(gy);
         if (script)
             script->vectorOptimal(x, y, 0, 0);
         if (i > 0) {
-            const double dx = x - grid[i - 1].x / k, dy = y - grid[i - 1].y / k;
-            length += std::sqrt(dx * dx + dy * dy);
+            if (stepLength[code] >= 0) {
+                length += stepLength[code];
+            } else {
+                const double dx = x - lastX, dy = y - lastY;
+                length += std::sqrt(dx * dx + dy * dy);
+            }
         }
+        lastX = x;
+        lastY = y;
         int depth = T;
         if (!tabs.isEmpty()) {
             double e = std::numeric_limits<double>::infinity();

@@ -8,6 +8,7 @@
 #include "carving/Cut.h"
 
 #include "bits/Bit.h"
+#include "constraints/Vertex.h"
 #include "geometry/Path.h"
 #include "geometry/Rounding.h"
 #include "paths/ClipperUtils.h"
@@ -64,8 +65,34 @@ Path* Carving::reversedPath(const Path& path)
     return out;
 }
 
+Carving::CutPathSource Carving::cutPathSourceNow() const
+{
+    CutPathSource source;
+    source.cut = currentCut;
+    source.bit = currentCut ? currentCut->cutBit : nullptr;
+    source.unitsPerInch = _board ? _board->unitsPerInch() : 0.0;
+    source.bitWidth = source.bit && _board ? source.bit->unitWidth(_board->unitsPerInch()) : 0;
+    source.inset = currentCut ? double(currentCut->cutInset) : 0.0;
+    source.inner = cutInner;
+    source.reversed = currentCut && currentCut->cutReversed;
+    source.face = _face;
+    source.vertices.reserve(static_cast<size_t>(_vertices.size()) * 2);
+    for (const Vertex* v : _vertices) {
+        source.vertices.push_back(v->x());
+        source.vertices.push_back(v->y());
+    }
+    return source;
+}
+
+bool Carving::compiledCutPathsCurrent() const
+{
+    return cutPathsCompiled && !dirty && !cutPathList.isEmpty() && wideCutPath && cutPathSource == cutPathSourceNow();
+}
+
 void Carving::updateCut()
 {
+    cutPathsCompiled = false;
+    cutTabCache.clear();
     if (_face != 0 && _face != 3)
         return;
     Bit* bit = currentCut ? currentCut->cutBit : nullptr;
@@ -150,6 +177,10 @@ void Carving::updateCut()
         for (int i = cutPathList.count() - 1; i >= 0; --i)
             reversed.append(reversedPath(*cutPathList.at(i)));
         cutPathList = reversed;
+    }
+    if (compiling) {
+        cutPathSource = cutPathSourceNow();
+        cutPathsCompiled = true;
     }
 }
 

@@ -35,10 +35,15 @@ struct Carving::SectionWalk {
           gx(p->startX()), gy(p->startY()), gz(p->startZ()), floors(floorValues), rides(rideValues)
     {
         hasDepth = p->minZ() != 0 || p->maxZ() != 0;
+        // Dividing by a power of two is multiplying by its exact reciprocal.
+        int exponent = 0;
+        if (std::frexp(k, &exponent) == 0.5)
+            inverse = 1 / k;
+        steps = p->stepCount();
         place();
     }
 
-    bool atEnd() const { return index >= path->stepCount(); }
+    bool atEnd() const { return index >= steps; }
 
     void step()
     {
@@ -47,14 +52,30 @@ struct Carving::SectionWalk {
         gx += d.dx;
         gy += d.dy;
         gz += Path::stepDz(s);
-        distance += d.length / k;
+        distance += units(d.length);
         ++index;
+        place();
+    }
+
+    // Walks to the path's end, adding up the distance as step() does.
+    void finish()
+    {
+        for (; index < steps; ++index) {
+            const unsigned char s = path->step(index);
+            const PathIterator::Delta& d = table[Path::stepCode(s)];
+            gx += d.dx;
+            gy += d.dy;
+            gz += Path::stepDz(s);
+            distance += units(d.length);
+        }
         place();
     }
 
     const Path* path;
     const PathIterator::Delta* table;
     double k;
+    double inverse = 0;
+    int steps = 0;
     int gx;
     int gy;
     int gz;
@@ -70,11 +91,15 @@ struct Carving::SectionWalk {
     bool hasDepth = false;
 
 private:
+    double units(double grid) const { return inverse > 0 ? grid * inverse : grid / k; }
+
     void place()
     {
-        x = gx / k;
-        y = gy / k;
-        z = gz / k;
+        x = units(gx);
+        y = units(gy);
+        // A path without depth holds z = 0 throughout.
+        if (hasDepth)
+            z = units(gz);
         if (floors && index < static_cast<int>(floors->size()))
             floor = (*floors)[index];
         if (rides && index < static_cast<int>(rides->size()))
@@ -95,6 +120,8 @@ int roundHalf(double v)
 // The stored cell a position falls in: q - (q mod f) with q = round(p) + f/2.
 int snapToCell(double p, int f)
 {
+    if (f == 1)
+        return roundHalf(p);
     const int q = roundHalf(p) + f / 2;
     return q - q % f;
 }
@@ -345,11 +372,35 @@ void Carving::renderRouts()
     // ends the section before it and makes its cut the one in use.
     Cut* inUse = cut;
     int pending = sectioned ? nextCutPoint(_vertices, -1) : -1;
+    bool sameList = routLengthList.count() == list.count();
+    for (int k = 0; k < list.count() && sameList; ++k)
+        sameList = routLengthList.at(k) == list.at(k);
+    if (!sameList) {
+        routLengthList = list;
+        routLengths.assign(list.count(), -1.0);
+        routLengthSteps.assign(list.count(), -1);
+    }
     for (int k = 0; k < list.count(); ++k) {
         const Path* path = list.at(k);
         if (!path || path->isEmpty())
             continue;
         SectionWalk walk(path, conforming ? &floors[k] : nullptr, conforming ? &rides[k] : nullptr);
+        // The last section runs to the path's end; a path of no length is one plunge.
+        auto lastSection = [&](double length) {
+            const int end = roundHalf(length);
+            if (end != 0) {
+                render(inUse, inUse ? inUse->bit : nullptr, walk, end, 0, flags);
+            } else if (inUse) {
+                const double z = walk.hasDepth ? walk.z : double(inUse->depth);
+                renderPoint(inUse, inUse->bit, roundHalf(walk.x), roundHalf(walk.y),
+                            roundHalf(roundHalf(z) + walk.floor));
+            }
+        };
+        // Without a cut point ahead the scan would only add up the length.
+        if (pending < 0 && routLengthSteps[k] == path->stepCount()) {
+            lastSection(routLengths[k]);
+            continue;
+        }
         SectionWalk scan(path, nullptr, nullptr);
         for (;;) {
             while (pending >= 0) {
@@ -362,15 +413,15 @@ void Carving::renderRouts()
             }
             if (scan.atEnd())
                 break;
+            if (pending < 0) {
+                scan.finish();
+                break;
+            }
             scan.step();
         }
-        const int end = roundHalf(scan.distance);
-        if (end != 0) {
-            render(inUse, inUse ? inUse->bit : nullptr, walk, end, 0, flags);
-        } else if (inUse) {
-            const double z = walk.hasDepth ? walk.z : double(inUse->depth);
-            renderPoint(inUse, inUse->bit, roundHalf(walk.x), roundHalf(walk.y), roundHalf(roundHalf(z) + walk.floor));
-        }
+        routLengths[k] = scan.distance;
+        routLengthSteps[k] = path->stepCount();
+        lastSection(scan.distance);
     }
 }
 
@@ -474,13 +525,16 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
     const double width0 = _board->faceWidth(0);
     const int f = std::max(1, _board->cellFactor());
     const double d0 = walk.distance;
+    const bool profiled = cut->profile >= CutProfile::MidStraight && cut->profile <= CutProfile::Leaf;
+    const double cutDepth = double(cut->depth);
     // One rout per stored cell: the deepest point of the cell is kept until
     // the walk leaves it.
     bool pending = false;
     int pu = 0, pv = 0, pd = 0;
     while (roundHalf(walk.distance) < end) {
-        const double t = (walk.distance - d0) / (end - d0);
-        const double depth = profileDepth(cut, _mirrorType, t, walk.hasDepth ? walk.z : double(cut->depth), upm);
+        const double pathDepth = walk.hasDepth ? walk.z : cutDepth;
+        const double depth =
+            profiled ? profileDepth(cut, _mirrorType, (walk.distance - d0) / (end - d0), pathDepth, upm) : pathDepth;
         const double pointDepth = std::max(0.0, depth - zOffset) + walk.floor;
         if (script) {
             script->vectorOptimal(rotary ? width0 - walk.x : walk.x, walk.y, pointDepth, walk.ride);

@@ -8,7 +8,7 @@
 class CarvingBoard;
 
 struct CutExtent {
-    // The disc mask of the radius (a cell is inside when i² + j² ≤ r²).
+    // The disc of the radius (a cell is inside when i² + j² ≤ r²).
     CutExtent(CarvingBoard* board, int face, int radius);
 
     CarvingBoard* board;
@@ -28,10 +28,17 @@ struct CutExtent {
     int xMax = 0;
     int yMin = 0;
     int yMax = 0;
-    std::vector<unsigned char> mask;
+    // The disc row by row: row j (index j + radius) spans i = -w .. w.
+    std::vector<int> halfWidth;
     bool firstCell = true;
     bool firstPoint = true;
+    // The centre of the disc read last: the bounds are a minimum and a
+    // maximum, so a cell under the previous disc need not be read again.
+    bool hasLast = false;
+    int lastX = 0;
+    int lastY = 0;
 };
 
-// Grows the extent by the path cell (x, y).
+// Grows the extent by the path cell (x, y): reads only the cells of its disc
+// that the previous cell's disc did not cover.
 void extendCutExtent(CutExtent& extent, int x, int y);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -503,6 +504,25 @@ TEST_F(CarvingRender, OneRoutPerCellEntered)
     }
 }
 
+TEST_F(CarvingRender, RoutingAgainWalksTheSameCellsAndFollowsAGrownPath)
+{
+    RenderBoard board;
+    Carving* c = routed(board, {line(0, 5, 10, 5, 32)});
+    auto cells = [&] {
+        board.calls.clear();
+        c->renderRouts();
+        std::vector<int> xs;
+        for (const ToolCall& r : board.of('s'))
+            xs.push_back(r.x);
+        return xs;
+    };
+    const std::vector<int> first = cells();
+    EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(cells(), first) << "the kept length ends the walk where the scan did";
+    c->pathList.at(0)->put(14, 5, 0);
+    EXPECT_EQ(cells(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})) << "a grown path";
+}
+
 TEST_F(CarvingRender, SectionsFollowTheCutPoints)
 {
     struct Case {
@@ -753,6 +773,164 @@ TEST_F(CarvingRender, CutExtentFirstCellOffTheFace)
     EXPECT_EQ(extent.xMin, -5) << "the box keeps the first point";
     EXPECT_EQ(extent.yMax, 4);
     EXPECT_FLOAT_EQ(extent.faceLow, 32.0f);
+}
+
+namespace {
+
+// A face of uneven depths that counts the cells read.
+class CountingBoard : public RenderBoard {
+public:
+    CountingBoard() : RenderBoard(40, 30)
+    {
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                set(heights[0], x, y, static_cast<float>((x * 7 + y * 13) % 23));
+                set(heights[3], x, y, static_cast<float>((x * 5 + y * 11) % 19));
+            }
+    }
+    float cellDepth(int face, int x, int y) const override
+    {
+        ++reads;
+        return RenderBoard::cellDepth(face, x, y);
+    }
+    mutable long reads = 0;
+};
+
+} // namespace
+
+TEST_F(CarvingRender, CutExtentReadsEachDiscCellAsAFullScanWould)
+{
+    // Neighbouring cells, diagonal steps, jumps, a return and cells off the
+    // face's edges.
+    const std::vector<QPoint> cells = {{5, 5},   {6, 5},   {7, 6},  {7, 7},   {6, 8},  {12, 8}, {12, 20},
+                                       {11, 21}, {-2, 21}, {-3, 0}, {39, 29}, {38, 29}, {6, 5},  {20, 14}};
+    for (int radius : {0, 1, 3, 6}) {
+        CountingBoard board;
+        CutExtent extent(&board, 0, radius);
+        float faceLow = 1e9f, faceHigh = -1e9f, oppositeLow = 1e9f, oppositeHigh = -1e9f;
+        for (const QPoint& at : cells) {
+            extendCutExtent(extent, at.x(), at.y());
+            for (int j = -radius; j <= radius; ++j)
+                for (int i = -radius; i <= radius; ++i) {
+                    const int x = at.x() + i, y = at.y() + j;
+                    if (i * i + j * j > radius * radius || x < 0 || y < 0 || x >= 40 || y >= 30)
+                        continue;
+                    faceLow = std::min(faceLow, board.at(board.heights[0], x, y));
+                    faceHigh = std::max(faceHigh, board.at(board.heights[0], x, y));
+                    oppositeLow = std::min(oppositeLow, board.at(board.heights[3], x, 29 - y));
+                    oppositeHigh = std::max(oppositeHigh, board.at(board.heights[3], x, 29 - y));
+                }
+            EXPECT_FLOAT_EQ(extent.faceLow, faceLow) << "radius " << radius << " at " << at.x() << "," << at.y();
+            EXPECT_FLOAT_EQ(extent.faceHigh, faceHigh) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.oppositeLow, oppositeLow) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.oppositeHigh, oppositeHigh) << "radius " << radius;
+        }
+        EXPECT_EQ(extent.xMin, -3);
+        EXPECT_EQ(extent.xMax, 39);
+        EXPECT_EQ(extent.yMin, 0);
+        EXPECT_EQ(extent.yMax, 29);
+
+        // A step to the neighbouring cell reads one new cell per row of the
+        // disc, on both faces.
+        board.reads = 0;
+        extendCutExtent(extent, 21, 14);
+        EXPECT_EQ(board.reads, 2 * (2 * radius + 1)) << "radius " << radius;
+    }
+}
+
+TEST_F(CarvingRender, CompileReusesTheCutPathsUntilTheCutChanges)
+{
+    RenderBoard board(1536, 1024);
+    Carving* c = square(board, true);
+    c->currentCut->cutBit = &cutter;
+    c->cutOut = true;
+    c->updateCarving(0);
+    RecordingScript script;
+    board.activeScript = &script;
+    auto routs = [&] {
+        board.calls.clear();
+        c->renderCutOut();
+        std::vector<std::array<int, 3>> out;
+        for (const ToolCall& r : board.of('r'))
+            out.push_back({r.x, r.y, r.depth});
+        return out;
+    };
+
+    // A preview builds the cut path at its own scale; the compile builds it
+    // again at the compile's, with the wide path, and then keeps both.
+    board.activeScript = nullptr;
+    routs();
+    ASSERT_FALSE(c->cutPathList.isEmpty());
+    EXPECT_EQ(c->cutPathList.at(0)->scale(), 1);
+    board.activeScript = &script;
+    const auto first = routs();
+    ASSERT_FALSE(c->cutPathList.isEmpty());
+    // Held here, a replaced path cannot hand its address to a new one.
+    PathList held = c->cutPathList;
+    const Path* wide = c->wideCutPath;
+    EXPECT_EQ(held.at(0)->scale(), 32);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(routs(), first);
+    EXPECT_EQ(c->cutPathList.at(0), held.at(0)) << "kept";
+    EXPECT_EQ(c->wideCutPath, wide);
+
+    // Whatever the paths are made of builds them again.
+    struct Change {
+        const char* label;
+        std::function<void()> apply;
+    } const changes[] = {
+        {"inset", [&] { c->currentCut->cutInset = 4; }},
+        {"side", [&] { c->cutInner = !c->cutInner; }},
+        {"bit", [&] { c->currentCut->cutBit = &bit; }},
+        {"bit's width", [&] { bit.description.diameter = 0.25f; }},
+        {"direction", [&] { c->currentCut->cutReversed = true; }},
+        {"outline", [&] {
+             c->vertices()[1]->ConsPoint::set(320, 100, nullptr);
+             c->setDirty();
+         }},
+    };
+    std::vector<std::array<int, 3>> before = first;
+    for (const Change& k : changes) {
+        k.apply();
+        held = c->cutPathList;
+        const auto now = routs();
+        ASSERT_FALSE(c->cutPathList.isEmpty()) << k.label;
+        EXPECT_NE(c->cutPathList.at(0), held.at(0)) << k.label;
+        EXPECT_NE(now, before) << k.label;
+        before = now;
+    }
+}
+
+TEST_F(CarvingRender, TabsFollowTheirAnchorsWhenTheCutPathIsKept)
+{
+    RenderBoard board(1536, 1024);
+    Carving* c = square(board, true);
+    c->currentCut->cutBit = &cutter;
+    c->currentCut->tabWidth = 2;
+    c->currentCut->tabHeight = 1;
+    c->cutOut = true;
+    c->updateCarving(0);
+    RecordingScript script;
+    board.activeScript = &script;
+    auto shallowest = [&] {
+        board.calls.clear();
+        c->renderCutOut();
+        std::vector<ToolCall> routs = board.of('r');
+        return *std::min_element(routs.begin(), routs.end(),
+                                 [](const ToolCall& a, const ToolCall& b) { return a.depth < b.depth; });
+    };
+    // The render reads the tabs as placed; the cut path stays the same.
+    ASSERT_NE(c->placedTabs, nullptr);
+    *c->placedTabs = {TykMath::Point2d(200, 100)};
+    const ToolCall top = shallowest();
+    PathList held = c->cutPathList;
+    *c->placedTabs = {TykMath::Point2d(200, 200)};
+    const ToolCall bottom = shallowest();
+    EXPECT_EQ(c->cutPathList.at(0), held.at(0));
+    EXPECT_EQ(top.depth, 96 - 16);
+    EXPECT_EQ(bottom.depth, 96 - 16);
+    EXPECT_LT(top.y, 150) << "under the top edge";
+    EXPECT_GT(bottom.y, 150) << "under the bottom edge";
 }
 
 TEST_F(CarvingRender, ClosedCutOutFlags)
