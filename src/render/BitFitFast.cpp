@@ -39,6 +39,10 @@ struct SuperTile {
     int firstTile, endTile; // its tiles in the tile list
 };
 
+} // namespace
+
+namespace Detail {
+
 // Runs jobs 0..n-1 on max(1, min(band count, n)) threads that take the next
 // job number from a shared counter; false when a job ran out of memory.
 bool runJobs(int n, const std::function<void(int)>& job)
@@ -55,7 +59,7 @@ bool runJobs(int n, const std::function<void(int)>& job)
             failed = true;
         }
     };
-    const int threads = Detail::threadsFor(n);
+    const int threads = threadsFor(n);
     std::vector<std::thread> pool;
     try {
         pool.reserve(threads - 1);
@@ -77,7 +81,7 @@ bool runJobs(int n, const std::function<void(int)>& job)
 // block. Nothing is allocated here.
 void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int K)
 {
-    runJobs(rows, [&](int y) {
+    Detail::runJobs(rows, [&](int y) {
         const float* in = src + static_cast<size_t>(y) * w;
         float* out = tmp + static_cast<size_t>(y) * w;
         float prefix[16];
@@ -97,7 +101,7 @@ void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int
         }
     });
     const int chunks = (w + 255) / 256;
-    runJobs(chunks, [&](int chunk) {
+    Detail::runJobs(chunks, [&](int chunk) {
         const int c0 = chunk * 256, c1 = std::min(w, c0 + 256);
         float prefix[16][256];
         for (int b0 = 0; b0 < rows; b0 += K) {
@@ -127,7 +131,7 @@ void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int
     });
 }
 
-} // namespace
+} // namespace Detail
 
 bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
                 OfflineTask* task, int zSurface)
@@ -246,13 +250,13 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                 for (int x = 0; x < w; ++x)
                     dst[x] = targetOf(z[at + x], owner[at + x]);
             }
-            windowMinima(target.data(), tmp.data(), m16.data(), rows, w, 16);
-            windowMinima(target.data(), tmp.data(), m4.data(), rows, w, 4);
+            Detail::windowMinima(target.data(), tmp.data(), m16.data(), rows, w, 16);
+            Detail::windowMinima(target.data(), tmp.data(), m4.data(), rows, w, 4);
 
             std::vector<float>& output = out[current];
             const int jobRows = (e - s + 7) / 8;
             const int jobCols = (w + 255) / 256;
-            const bool ok = runJobs(jobRows * jobCols, [&](int job) {
+            const bool ok = Detail::runJobs(jobRows * jobCols, [&](int job) {
                 const int ry0 = s + (job / jobCols) * 8, ry1 = std::min(e, ry0 + 8);
                 const int cx0 = (job % jobCols) * 256, cx1 = std::min(w, cx0 + 256);
                 qint64 lowerHere = 0;
