@@ -23,4 +23,13 @@ bool runJobs(int n, const std::function<void(int)>& job);
 // 16, clipped at the right edge and the last row; `tmp` as large as `src`.
 void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int K);
 
+// Up to this radius the searches take every cell of the footprint, a row of
+// the cross-section at a time over a run of cells: cheaper than the tiles'
+// bounds when the footprint is small.
+constexpr int DirectRadius = 12;
+// out[x] = min(out[x], q + in[x]) for x in [0, n), four cells at a time.
+void minPlus(float* out, const float* in, float q, int n);
+// Where row[x] < best[x]: best[x] = row[x] and which[x] = tag.
+void takeSmaller(float* best, int* which, const float* row, int tag, int n);
+
 } // namespace BitApplication::Detail

@@ -144,10 +144,14 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
 
         // Everything is allocated before the first strip is written back:
         // a dilation stopped half-way could not be redone by the sweep.
-        const int S = std::max(384, 2 * R + 32);
+        // The direct search needs no window minima; its strips are as tall
+        // as about four million cells allow, so few strips start few jobs.
+        const bool directSearch = R <= Detail::DirectRadius;
+        const int S = std::max(std::max(384, 2 * R + 32), directSearch ? std::min(h, (1 << 22) / w) : 0);
         const int bufferRows = S + 16 + 2 * R;
         std::vector<float> N(static_cast<size_t>(bufferRows) * w);
-        std::vector<float> tmp(N.size()), m16(N.size()), m4(N.size());
+        const size_t windowCells = directSearch ? 0 : N.size();
+        std::vector<float> tmp(windowCells), m16(windowCells), m4(windowCells);
         std::vector<float> outZ[2] = {std::vector<float>(static_cast<size_t>(S) * w),
                                       std::vector<float>(static_cast<size_t>(S) * w)};
         std::vector<quint16> outOwner[2] = {std::vector<quint16>(static_cast<size_t>(S) * w),
@@ -182,7 +186,8 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
             const int hi = std::min(e + R, h);
             const int readEnd = std::min(hi + 16, h);
             const int rows = readEnd - lo;
-            Detail::runJobs(rows, [&](int r) {
+            // On the calling thread: a round of jobs costs more than it saves here.
+            for (int r = 0; r < rows; ++r) {
                 const qsizetype at = static_cast<qsizetype>(y0 + lo + r) * columns + x0;
                 float* dst = N.data() + static_cast<size_t>(r) * w;
                 for (int x = 0; x < w; ++x) {
@@ -190,9 +195,11 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                     const int idx = owner[at + x] & 0x7fff;
                     dst[x] = zc > 0 && idx < optSize && opt[idx] != 255 ? -static_cast<float>(zc) : Infinity;
                 }
-            });
-            Detail::windowMinima(N.data(), tmp.data(), m16.data(), rows, w, 16);
-            Detail::windowMinima(N.data(), tmp.data(), m4.data(), rows, w, 4);
+            }
+            if (!directSearch) {
+                Detail::windowMinima(N.data(), tmp.data(), m16.data(), rows, w, 16);
+                Detail::windowMinima(N.data(), tmp.data(), m4.data(), rows, w, 4);
+            }
 
             float* const resultZ = outZ[current].data();
             quint16* const resultOwner = outOwner[current].data();
@@ -204,9 +211,38 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                 qint64 deepenedHere = 0;
                 int outOfRangeHere = 0;
                 auto NAt = [&](int y, int x) { return N[static_cast<size_t>(y - lo) * w + x]; };
+                const bool direct = directSearch;
+                float directBest[256], directRow[256];
+                int directWhich[256];
                 for (int cy = ry0; cy < ry1; ++cy) {
                     bool warm = false;
                     int qy = 0, qx = 0;
+                    if (direct) {
+                        // Every cell of the footprint, a row of the
+                        // cross-section at a time over the job's columns;
+                        // `directWhich` keeps the first row reaching the
+                        // least value.
+                        const int n = cx1 - cx0;
+                        for (int cx = cx0; cx < cx1; ++cx) {
+                            const int o = static_cast<int>(z[static_cast<qsizetype>(y0 + cy) * columns + x0 + cx]);
+                            directBest[cx - cx0] = 1.0f - static_cast<float>(o > 0 ? o : std::max(0, zSurface));
+                            directWhich[cx - cx0] = INT_MIN;
+                        }
+                        for (int dy = -R; dy <= R; ++dy) {
+                            const int y = cy + dy;
+                            if (y < 0 || y >= h)
+                                continue;
+                            std::fill(directRow, directRow + n, Infinity);
+                            const float* nrow = N.data() + static_cast<size_t>(y - lo) * w;
+                            const float* qrow = Q.data() + static_cast<size_t>(dy + R) * side + R;
+                            for (int dx = -R; dx <= R; ++dx) {
+                                const int a = std::max(cx0, -dx), b = std::min(cx1, w - dx);
+                                if (qrow[dx] < Infinity && a < b)
+                                    Detail::minPlus(directRow + (a - cx0), nrow + a + dx, qrow[dx], b - a);
+                            }
+                            Detail::takeSmaller(directBest, directWhich, directRow, dy, n);
+                        }
+                    }
                     for (int cx = cx0; cx < cx1; ++cx) {
                         const qsizetype at = static_cast<qsizetype>(y0 + cy) * columns + x0 + cx;
                         const size_t out = static_cast<size_t>(cy - s) * w + cx;
@@ -225,6 +261,24 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                         const float bound = 1.0f - static_cast<float>(threshold);
                         float best = bound;
                         int by = cy, bx = cx;
+                        if (direct) {
+                            best = directBest[cx - cx0];
+                            if (!(best < bound))
+                                continue;
+                            const int hy = cy + directWhich[cx - cx0];
+                            const float* qrow = Q.data() + static_cast<size_t>(hy - cy + R) * side + R - cx;
+                            const float* nrow = N.data() + static_cast<size_t>(hy - lo) * w;
+                            int hx = cx;
+                            for (int x = std::max(0, cx - R); x <= std::min(w - 1, cx + R); ++x)
+                                if (qrow[x] + nrow[x] == best) {
+                                    hx = x;
+                                    break;
+                                }
+                            resultZ[out] = 1.0f - best;
+                            resultOwner[out] = owner[static_cast<qsizetype>(y0 + hy) * columns + x0 + hx];
+                            ++deepenedHere;
+                            continue;
+                        }
                         if (tip < Infinity) {
                             const float v = tip + NAt(cy, cx);
                             if (v < best)

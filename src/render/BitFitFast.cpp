@@ -131,6 +131,61 @@ void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int
     });
 }
 
+#if defined(__GNUC__)
+namespace {
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int __attribute__((vector_size(16)));
+template <typename V, typename T> V load4(const T* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V, typename T> void store4(T* p, V v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+} // namespace
+#endif
+
+void minPlus(float* out, const float* in, float q, int n)
+{
+    int x = 0;
+#if defined(__GNUC__)
+    const F4 qq = {q, q, q, q};
+    for (; x + 4 <= n; x += 4) {
+        const F4 a = load4<F4>(out + x);
+        const F4 b = qq + load4<F4>(in + x);
+        store4(out + x, b < a ? b : a);
+    }
+#endif
+    for (; x < n; ++x) {
+        const float b = q + in[x];
+        if (b < out[x])
+            out[x] = b;
+    }
+}
+
+void takeSmaller(float* best, int* which, const float* row, int tag, int n)
+{
+    int x = 0;
+#if defined(__GNUC__)
+    const I4 tt = {tag, tag, tag, tag};
+    for (; x + 4 <= n; x += 4) {
+        const F4 b = load4<F4>(best + x);
+        const F4 r = load4<F4>(row + x);
+        const I4 smaller = r < b;
+        store4(best + x, smaller ? r : b);
+        store4(which + x, smaller ? tt : load4<I4>(which + x));
+    }
+#endif
+    for (; x < n; ++x)
+        if (row[x] < best[x]) {
+            best[x] = row[x];
+            which[x] = tag;
+        }
+}
+
 } // namespace Detail
 
 bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
@@ -199,10 +254,14 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
         std::stable_sort(supers.begin(), supers.end(),
                          [](const SuperTile& a, const SuperTile& b) { return a.min < b.min; });
 
-        const int Q = std::max(384, 2 * R + 32);
+        // The direct search needs no window minima; its strips are as tall
+        // as about four million cells allow, so few strips start few jobs.
+        const bool directSearch = R <= Detail::DirectRadius;
+        const int Q = std::max(std::max(384, 2 * R + 32), directSearch ? std::min(h, (1 << 22) / w) : 0);
         const int bufferRows = Q + 16 + 2 * R;
         std::vector<float> target(static_cast<size_t>(bufferRows) * w);
-        std::vector<float> tmp(target.size()), m16(target.size()), m4(target.size());
+        const size_t windowCells = directSearch ? 0 : target.size();
+        std::vector<float> tmp(windowCells), m16(windowCells), m4(windowCells);
         std::vector<float> out[2] = {std::vector<float>(static_cast<size_t>(Q) * w),
                                      std::vector<float>(static_cast<size_t>(Q) * w)};
         std::vector<float> verifyStart;
@@ -250,8 +309,10 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                 for (int x = 0; x < w; ++x)
                     dst[x] = targetOf(z[at + x], owner[at + x]);
             }
-            Detail::windowMinima(target.data(), tmp.data(), m16.data(), rows, w, 16);
-            Detail::windowMinima(target.data(), tmp.data(), m4.data(), rows, w, 4);
+            if (!directSearch) {
+                Detail::windowMinima(target.data(), tmp.data(), m16.data(), rows, w, 16);
+                Detail::windowMinima(target.data(), tmp.data(), m4.data(), rows, w, 4);
+            }
 
             std::vector<float>& output = out[current];
             const int jobRows = (e - s + 7) / 8;
@@ -262,9 +323,29 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                 qint64 lowerHere = 0;
                 int outOfRangeHere = 0;
                 auto T = [&](int y, int x) { return target[static_cast<size_t>(y - lo) * w + x]; };
+                const bool direct = directSearch;
+                float directBest[256];
                 for (int cy = ry0; cy < ry1; ++cy) {
                     bool warm = false;
                     int qy = 0, qx = 0;
+                    if (direct) {
+                        // Every cell of the footprint, a row of the
+                        // cross-section at a time over the job's columns.
+                        std::fill(directBest, directBest + (cx1 - cx0), Infinity);
+                        for (int dy = -R; dy <= R; ++dy) {
+                            const int y = cy + dy;
+                            if (y < 0 || y >= h)
+                                continue;
+                            const float* trow = target.data() + static_cast<size_t>(y - lo) * w;
+                            const float* prow = P + static_cast<size_t>(dy + R) * side + R;
+                            for (int dx = -R; dx <= R; ++dx) {
+                                const float p = prow[dx];
+                                const int a = std::max(cx0, -dx), b = std::min(cx1, w - dx);
+                                if (p != 0 && a < b)
+                                    Detail::minPlus(directBest + (a - cx0), trow + a + dx, p, b - a);
+                            }
+                        }
+                    }
                     for (int cx = cx0; cx < cx1; ++cx) {
                         const qsizetype at = static_cast<qsizetype>(y0 + cy) * columns + x0 + cx;
                         const float start = z[at];
@@ -282,6 +363,17 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                         result = static_cast<float>(zc);
                         float best = Infinity;
                         int by = cy, bx = cx;
+                        if (direct) {
+                            best = directBest[cx - cx0];
+                            if (best < Infinity) {
+                                const double E = std::ceil(static_cast<double>(best)) - 1;
+                                if (E < zc)
+                                    result = static_cast<float>(std::max(0.0, E));
+                            }
+                            if (result != start)
+                                ++lowerHere;
+                            continue;
+                        }
                         const float p0 = P[static_cast<size_t>(R) * side + R];
                         if (p0 != 0)
                             best = p0 + T(cy, cx);
