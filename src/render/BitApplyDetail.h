@@ -26,7 +26,7 @@ void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int
 // Up to this radius the searches take every cell of the footprint, a row of
 // the cross-section at a time over a run of cells: cheaper than the tiles'
 // bounds when the footprint is small.
-constexpr int DirectRadius = 12;
+constexpr int DirectRadius = 16;
 // out[x] = min(out[x], q + in[x]) for x in [0, n), four cells at a time.
 void minPlus(float* out, const float* in, float q, int n);
 // Where row[x] < best[x]: best[x] = row[x] and which[x] = tag.
