@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -43,35 +46,64 @@ struct SuperTile {
 
 namespace Detail {
 
+namespace {
+
+// One call of runJobs, shared with its helper threads: a helper that starts
+// after every job was taken leaves without touching the jobs, so the caller
+// waits only for jobs, not for threads a loaded machine starts late.
+struct JobRun {
+    std::atomic<int> next{0};
+    int n = 0;
+    const std::function<void(int)>* job = nullptr;
+    std::mutex mutex;
+    std::condition_variable finished;
+    int done = 0;        // jobs finished, under the mutex
+    bool failed = false; // under the mutex
+};
+
+void work(const std::shared_ptr<JobRun>& run)
+{
+    int doneHere = 0;
+    bool failedHere = false;
+    for (int i = run->next.fetch_add(1); i < run->n; i = run->next.fetch_add(1)) {
+        try {
+            (*run->job)(i);
+        } catch (...) {
+            failedHere = true;
+        }
+        ++doneHere;
+    }
+    if (doneHere == 0)
+        return;
+    std::lock_guard<std::mutex> lock(run->mutex);
+    run->done += doneHere;
+    run->failed = run->failed || failedHere;
+    if (run->done == run->n)
+        run->finished.notify_all();
+}
+
+} // namespace
+
 // Runs jobs 0..n-1 on max(1, min(band count, n)) threads that take the next
 // job number from a shared counter; false when a job ran out of memory.
 bool runJobs(int n, const std::function<void(int)>& job)
 {
     if (n <= 0)
         return true;
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
-    auto worker = [&] {
-        try {
-            for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1))
-                job(i);
-        } catch (...) {
-            failed = true;
-        }
-    };
+    auto run = std::make_shared<JobRun>();
+    run->n = n;
+    run->job = &job;
     const int threads = threadsFor(n);
-    std::vector<std::thread> pool;
     try {
-        pool.reserve(threads - 1);
         for (int t = 1; t < threads; ++t)
-            pool.emplace_back(worker);
+            std::thread(work, run).detach();
     } catch (...) {
         // Fewer threads: the calling thread takes what is left.
     }
-    worker();
-    for (std::thread& t : pool)
-        t.join();
-    return !failed;
+    work(run);
+    std::unique_lock<std::mutex> lock(run->mutex);
+    run->finished.wait(lock, [&] { return run->done == n; });
+    return !run->failed;
 }
 
 // Window minima over [y, y + K) x [x, x + K) of `src` (rows x w, clipped at
