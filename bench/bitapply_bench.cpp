@@ -178,10 +178,9 @@ double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, const std::vecto
                     best = std::min(best, p + s);
                 }
             }
-            out[row * f.w + x] =
-                best < std::numeric_limits<float>::infinity()
-                    ? float(std::min<double>(zc, std::max(0.0, std::ceil(double(best)) - 1)))
-                    : float(zc);
+            out[row * f.w + x] = best < std::numeric_limits<float>::infinity()
+                                     ? float(std::min<double>(zc, std::max(0.0, std::ceil(double(best)) - 1)))
+                                     : float(zc);
         }
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(dilated.data());

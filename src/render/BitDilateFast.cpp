@@ -224,8 +224,10 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                         // least value.
                         const int n = cx1 - cx0;
                         for (int cx = cx0; cx < cx1; ++cx) {
-                            const int o = static_cast<int>(z[static_cast<qsizetype>(y0 + cy) * columns + x0 + cx]);
-                            directBest[cx - cx0] = 1.0f - static_cast<float>(o > 0 ? o : std::max(0, zSurface));
+                            const int o =
+                                static_cast<int>(z[static_cast<qsizetype>(y0 + cy) * columns + x0 + cx]);
+                            directBest[cx - cx0] =
+                                1.0f - static_cast<float>(o > 0 ? o : std::max(0, zSurface));
                             directWhich[cx - cx0] = INT_MIN;
                         }
                         for (int dy = -R; dy <= R; ++dy) {
@@ -285,7 +287,8 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                                 best = v;
                         }
                         if (warm && std::abs(qy - cy) <= R && std::abs(qx - cx) <= R) {
-                            const float v = Q[static_cast<size_t>(qy - cy + R) * side + (qx - cx + R)] + NAt(qy, qx);
+                            const float v =
+                                Q[static_cast<size_t>(qy - cy + R) * side + (qx - cx + R)] + NAt(qy, qx);
                             if (v < best) {
                                 best = v;
                                 by = qy;
@@ -308,7 +311,8 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                                 if (!(m4[static_cast<size_t>(uy0 - lo) * w + ux0] + t.min < best))
                                     continue;
                                 for (int y = uy0; y < uy1; ++y) {
-                                    const float* qrow = Q.data() + static_cast<size_t>(y - cy + R) * side + R - cx;
+                                    const float* qrow =
+                                        Q.data() + static_cast<size_t>(y - cy + R) * side + R - cx;
                                     const float* nrow = N.data() + static_cast<size_t>(y - lo) * w;
                                     for (int x = ux0; x < ux1; ++x) {
                                         const float v = qrow[x] + nrow[x];
@@ -342,8 +346,10 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                                     continue;
                                 for (int ti = st.firstTile; ti < st.endTile; ++ti) {
                                     const Tile& t = tiles[ti];
-                                    const int uy0 = std::max(cy + t.oy, 0), uy1 = std::min(cy + t.oy + t.h, h);
-                                    const int ux0 = std::max(cx + t.ox, 0), ux1 = std::min(cx + t.ox + t.w, w);
+                                    const int uy0 = std::max(cy + t.oy, 0),
+                                              uy1 = std::min(cy + t.oy + t.h, h);
+                                    const int ux0 = std::max(cx + t.ox, 0),
+                                              ux1 = std::min(cx + t.ox + t.w, w);
                                     if (uy0 >= uy1 || ux0 >= ux1 || uy0 > hy)
                                         continue;
                                     if (m4[static_cast<size_t>(uy0 - lo) * w + ux0] + t.min > best)

@@ -475,10 +475,10 @@ TEST_F(BitApplyTest, TheFastDilationTakesTheOwnerOfTheFirstDeepestCell)
     EXPECT_EQ(applied(z, owner, *bit, Board::BitApply, 0), got);
     EXPECT_EQ(ownerMap(), gotOwner);
     EXPECT_EQ(got[size_t(20) * W + 20], 50);
-    EXPECT_EQ(gotOwner[size_t(20) * W + 20], 3);    // reached by all three, row 18 first
-    EXPECT_EQ(gotOwner[size_t(22) * W + 18], 2);    // out of the first's reach
-    EXPECT_EQ(gotOwner[size_t(24) * W + 20], 1);    // only the third reaches it
-    EXPECT_EQ(gotOwner[size_t(20) * W + 21], 3);    // the shallow cell deepened
+    EXPECT_EQ(gotOwner[size_t(20) * W + 20], 3); // reached by all three, row 18 first
+    EXPECT_EQ(gotOwner[size_t(22) * W + 18], 2); // out of the first's reach
+    EXPECT_EQ(gotOwner[size_t(24) * W + 20], 1); // only the third reaches it
+    EXPECT_EQ(gotOwner[size_t(20) * W + 21], 3); // the shallow cell deepened
 }
 
 TEST_F(BitApplyTest, AFlatBitLowersACellToTheShallowestDepthWithinItsRadius)
