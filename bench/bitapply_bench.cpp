@@ -4,9 +4,9 @@
 // on 1, 2 and all hardware threads. The reference, measured in the same run,
 // evaluates what each mode computes directly over the whole footprint of
 // every worked cell on one thread (the minimum for the fits, the dilation
-// for BitApply), timed on a band of rows and reported per cell. Every case
-// the fast fit takes is also run through the sweep, and the two height
-// fields must agree cell for cell.
+// for BitApply), timed on rows spread over the face and reported per cell.
+// Every case the fast fit or the fast dilation takes is also run through the
+// sweep, and the two maps must agree cell for cell.
 //
 // The large face's BitApply runs at radius 32 and 64 take many minutes; they
 // run only with HB_BENCH_FULL set.
@@ -124,8 +124,8 @@ std::unique_ptr<Bit> makeBit(const BitKind& k, int R)
     return std::make_unique<Bit>(QString::fromLatin1(k.name), k.type, float(2 * R + 1) / 128, k.angle, 0);
 }
 
-// Seconds per cell of the direct evaluation over rows [y0, y1) of the face.
-double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, int y0, int y1)
+// Seconds per cell of the direct evaluation over the given rows of the face.
+double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, const std::vector<int>& rows)
 {
     restore(f);
     int R = -1;
@@ -134,11 +134,11 @@ double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, int y0, int y1)
     const int side = 2 * R + 1;
     const float* z = f.z.data();
     const quint16* owner = f.owner.data();
-    std::vector<float> out(size_t(y1 - y0) * f.w, 0.0f);
-    std::vector<int> dilated(size_t(y1 - y0 + 2 * R) * f.w, std::numeric_limits<int>::min());
+    std::vector<float> out(rows.size() * f.w, 0.0f);
+    std::vector<int> dilated(size_t(f.h) * f.w, std::numeric_limits<int>::min());
     const auto start = Clock::now();
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < f.w; ++x) {
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (int x = 0, y = rows[row]; x < f.w; ++x) {
             const size_t at = size_t(y) * f.w + x;
             const int zc = int(z[at]);
             const int idx = owner[at] & 0x7fff;
@@ -147,14 +147,14 @@ double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, int y0, int y1)
             if (mode == Board::BitApply) {
                 for (int dy = -R; dy <= R; ++dy) {
                     const int yy = y + dy;
-                    if (yy < y0 - R || yy >= y1 + R || yy < 0 || yy >= f.h)
+                    if (yy < 0 || yy >= f.h)
                         continue;
                     for (int dx = -R; dx <= R; ++dx) {
                         const int xx = x + dx;
                         const float p = P[size_t(dy + R) * side + dx + R];
                         if (p == 0 || xx < 0 || xx >= f.w)
                             continue;
-                        int& m = dilated[size_t(yy - y0 + R) * f.w + xx];
+                        int& m = dilated[size_t(yy) * f.w + xx];
                         m = std::max(m, int(double(zc) - (double(p) - 1)));
                     }
                 }
@@ -178,15 +178,14 @@ double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, int y0, int y1)
                     best = std::min(best, p + s);
                 }
             }
-            out[size_t(y - y0) * f.w + x] =
-                best < std::numeric_limits<float>::infinity()
-                    ? float(std::min<double>(zc, std::max(0.0, std::ceil(double(best)) - 1)))
-                    : float(zc);
+            out[row * f.w + x] = best < std::numeric_limits<float>::infinity()
+                                     ? float(std::min<double>(zc, std::max(0.0, std::ceil(double(best)) - 1)))
+                                     : float(zc);
         }
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(dilated.data());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return seconds / (double(y1 - y0) * f.w);
+    return seconds / (double(rows.size()) * f.w);
 }
 
 double timedApply(Face& f, Bit& bit, Board::BitMode mode)
@@ -216,10 +215,13 @@ void run(benchmark::State& state, Case c, int threads, bool check)
     const std::string key = std::to_string(c.w) + "/" + kinds[c.kind].name + "/" + std::to_string(c.R) + "/" +
                             std::to_string(int(c.mode)) + "/" + std::to_string(c.level);
     if (!referenceSeconds.count(key)) {
-        // A band of rows through the domes and the groove.
-        const int rows = c.w > 2000 ? 8 : 32;
-        const int y0 = c.h / 2 - rows / 2;
-        referenceSeconds[key] = referencePerCell(f, *bit, c.mode, y0, y0 + rows);
+        // Rows spread evenly over the face, so the sample holds the face's
+        // mix of worked and untouched cells.
+        const int count = c.w > 2000 ? 8 : 32;
+        std::vector<int> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back((2 * i + 1) * c.h / (2 * count));
+        referenceSeconds[key] = referencePerCell(f, *bit, c.mode, rows);
     }
     const QByteArray threadText = QByteArray::number(threads);
     qputenv("HB_BIT_BANDS", threadText);
@@ -241,17 +243,20 @@ void run(benchmark::State& state, Case c, int threads, bool check)
     // The fast fit against the sweep, cell for cell.
     // Once per case, on the last thread count: the sweep of the large face
     // takes minutes.
-    const bool fastFit = c.mode != Board::BitApply && c.R > 0 && c.level != 50;
+    // BitApply's fast dilation against its sweep likewise, owners too.
+    const bool fastFit = c.R > 0 && c.level != 50;
     if (fastFit && check) {
-        const std::vector<float> fast(f.board->grids[0].z.get(),
-                                      f.board->grids[0].z.get() + size_t(c.w) * c.h);
+        const FaceGrid& g = f.board->grids[0];
+        const std::vector<float> fast(g.z.get(), g.z.get() + size_t(c.w) * c.h);
+        const std::vector<quint16> fastOwner(g.owner.get(), g.owner.get() + size_t(c.w) * c.h);
         qputenv("HB_FAST_FIT", "0");
         timedApply(f, *bit, c.mode);
         qunsetenv("HB_FAST_FIT");
-        const float* swept = f.board->grids[0].z.get();
+        const float* swept = g.z.get();
+        const quint16* sweptOwner = g.owner.get();
         size_t differ = 0;
         for (size_t i = 0; i < fast.size(); ++i)
-            differ += fast[i] != swept[i];
+            differ += fast[i] != swept[i] || fastOwner[i] != sweptOwner[i];
         if (differ) {
             std::fprintf(stderr, "\n*** FAST FIT AND SWEEP DIFFER in %zu cells (%s) ***\n\n", differ,
                          key.c_str());

@@ -719,6 +719,9 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
                                   std::min(y1 + R, board.faceHeightUnits(face)), bit, mode, task, zSurface);
         }
     }
+    if (!done && mode == Board::BitApply && M == 1 && bit && !grid.isEmpty() && board.resolutionShift == 0 &&
+        !Detail::envIsZero("HB_FAST_FIT"))
+        done = dilateBitFast(board, face, x0, y0, x1, y1, bit, task, zSurface);
     if (!done) {
         int R = -1;
         const bool haveData = bit && bit->getData(board.unitsPerInch(), &R, 16) && R >= 0;

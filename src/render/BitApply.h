@@ -56,6 +56,11 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
 bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
                 OfflineTask* task, int zSurface);
 
+// The fast dilation of BitApply over the rectangle on parallel jobs; false
+// when it did not handle the request (the caller then sweeps).
+bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, OfflineTask* task,
+                   int zSurface);
+
 // The sweep of one range, or of one band of it. False when memory ran out.
 bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
                    OfflineTask* task, int zSurface, const BitBand* band);

@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -39,35 +42,68 @@ struct SuperTile {
     int firstTile, endTile; // its tiles in the tile list
 };
 
+} // namespace
+
+namespace Detail {
+
+namespace {
+
+// One call of runJobs, shared with its helper threads: a helper that starts
+// after every job was taken leaves without touching the jobs, so the caller
+// waits only for jobs, not for threads a loaded machine starts late.
+struct JobRun {
+    std::atomic<int> next{0};
+    int n = 0;
+    const std::function<void(int)>* job = nullptr;
+    std::mutex mutex;
+    std::condition_variable finished;
+    int done = 0;        // jobs finished, under the mutex
+    bool failed = false; // under the mutex
+};
+
+void work(const std::shared_ptr<JobRun>& run)
+{
+    int doneHere = 0;
+    bool failedHere = false;
+    for (int i = run->next.fetch_add(1); i < run->n; i = run->next.fetch_add(1)) {
+        try {
+            (*run->job)(i);
+        } catch (...) {
+            failedHere = true;
+        }
+        ++doneHere;
+    }
+    if (doneHere == 0)
+        return;
+    std::lock_guard<std::mutex> lock(run->mutex);
+    run->done += doneHere;
+    run->failed = run->failed || failedHere;
+    if (run->done == run->n)
+        run->finished.notify_all();
+}
+
+} // namespace
+
 // Runs jobs 0..n-1 on max(1, min(band count, n)) threads that take the next
 // job number from a shared counter; false when a job ran out of memory.
 bool runJobs(int n, const std::function<void(int)>& job)
 {
     if (n <= 0)
         return true;
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
-    auto worker = [&] {
-        try {
-            for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1))
-                job(i);
-        } catch (...) {
-            failed = true;
-        }
-    };
-    const int threads = Detail::threadsFor(n);
-    std::vector<std::thread> pool;
+    auto run = std::make_shared<JobRun>();
+    run->n = n;
+    run->job = &job;
+    const int threads = threadsFor(n);
     try {
-        pool.reserve(threads - 1);
         for (int t = 1; t < threads; ++t)
-            pool.emplace_back(worker);
+            std::thread(work, run).detach();
     } catch (...) {
         // Fewer threads: the calling thread takes what is left.
     }
-    worker();
-    for (std::thread& t : pool)
-        t.join();
-    return !failed;
+    work(run);
+    std::unique_lock<std::mutex> lock(run->mutex);
+    run->finished.wait(lock, [&] { return run->done == n; });
+    return !run->failed;
 }
 
 // Window minima over [y, y + K) x [x, x + K) of `src` (rows x w, clipped at
@@ -77,7 +113,7 @@ bool runJobs(int n, const std::function<void(int)>& job)
 // block. Nothing is allocated here.
 void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int K)
 {
-    runJobs(rows, [&](int y) {
+    Detail::runJobs(rows, [&](int y) {
         const float* in = src + static_cast<size_t>(y) * w;
         float* out = tmp + static_cast<size_t>(y) * w;
         float prefix[16];
@@ -97,7 +133,7 @@ void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int
         }
     });
     const int chunks = (w + 255) / 256;
-    runJobs(chunks, [&](int chunk) {
+    Detail::runJobs(chunks, [&](int chunk) {
         const int c0 = chunk * 256, c1 = std::min(w, c0 + 256);
         float prefix[16][256];
         for (int b0 = 0; b0 < rows; b0 += K) {
@@ -127,7 +163,62 @@ void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int
     });
 }
 
+#if defined(__GNUC__)
+namespace {
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int __attribute__((vector_size(16)));
+template <typename V, typename T> V load4(const T* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V, typename T> void store4(T* p, V v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 } // namespace
+#endif
+
+void minPlus(float* out, const float* in, float q, int n)
+{
+    int x = 0;
+#if defined(__GNUC__)
+    const F4 qq = {q, q, q, q};
+    for (; x + 4 <= n; x += 4) {
+        const F4 a = load4<F4>(out + x);
+        const F4 b = qq + load4<F4>(in + x);
+        store4(out + x, b < a ? b : a);
+    }
+#endif
+    for (; x < n; ++x) {
+        const float b = q + in[x];
+        if (b < out[x])
+            out[x] = b;
+    }
+}
+
+void takeSmaller(float* best, int* which, const float* row, int tag, int n)
+{
+    int x = 0;
+#if defined(__GNUC__)
+    const I4 tt = {tag, tag, tag, tag};
+    for (; x + 4 <= n; x += 4) {
+        const F4 b = load4<F4>(best + x);
+        const F4 r = load4<F4>(row + x);
+        const I4 smaller = r < b;
+        store4(best + x, smaller ? r : b);
+        store4(which + x, smaller ? tt : load4<I4>(which + x));
+    }
+#endif
+    for (; x < n; ++x)
+        if (row[x] < best[x]) {
+            best[x] = row[x];
+            which[x] = tag;
+        }
+}
+
+} // namespace Detail
 
 bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
                 OfflineTask* task, int zSurface)
@@ -195,10 +286,14 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
         std::stable_sort(supers.begin(), supers.end(),
                          [](const SuperTile& a, const SuperTile& b) { return a.min < b.min; });
 
-        const int Q = std::max(384, 2 * R + 32);
+        // The direct search needs no window minima; its strips are as tall
+        // as about four million cells allow, so few strips start few jobs.
+        const bool directSearch = R <= Detail::DirectRadius;
+        const int Q = std::max(std::max(384, 2 * R + 32), directSearch ? std::min(h, (1 << 22) / w) : 0);
         const int bufferRows = Q + 16 + 2 * R;
         std::vector<float> target(static_cast<size_t>(bufferRows) * w);
-        std::vector<float> tmp(target.size()), m16(target.size()), m4(target.size());
+        const size_t windowCells = directSearch ? 0 : target.size();
+        std::vector<float> tmp(windowCells), m16(windowCells), m4(windowCells);
         std::vector<float> out[2] = {std::vector<float>(static_cast<size_t>(Q) * w),
                                      std::vector<float>(static_cast<size_t>(Q) * w)};
         std::vector<float> verifyStart;
@@ -246,21 +341,43 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                 for (int x = 0; x < w; ++x)
                     dst[x] = targetOf(z[at + x], owner[at + x]);
             }
-            windowMinima(target.data(), tmp.data(), m16.data(), rows, w, 16);
-            windowMinima(target.data(), tmp.data(), m4.data(), rows, w, 4);
+            if (!directSearch) {
+                Detail::windowMinima(target.data(), tmp.data(), m16.data(), rows, w, 16);
+                Detail::windowMinima(target.data(), tmp.data(), m4.data(), rows, w, 4);
+            }
 
             std::vector<float>& output = out[current];
             const int jobRows = (e - s + 7) / 8;
             const int jobCols = (w + 255) / 256;
-            const bool ok = runJobs(jobRows * jobCols, [&](int job) {
+            const bool ok = Detail::runJobs(jobRows * jobCols, [&](int job) {
                 const int ry0 = s + (job / jobCols) * 8, ry1 = std::min(e, ry0 + 8);
                 const int cx0 = (job % jobCols) * 256, cx1 = std::min(w, cx0 + 256);
                 qint64 lowerHere = 0;
                 int outOfRangeHere = 0;
                 auto T = [&](int y, int x) { return target[static_cast<size_t>(y - lo) * w + x]; };
+                const bool direct = directSearch;
+                float directBest[256];
                 for (int cy = ry0; cy < ry1; ++cy) {
                     bool warm = false;
                     int qy = 0, qx = 0;
+                    if (direct) {
+                        // Every cell of the footprint, a row of the
+                        // cross-section at a time over the job's columns.
+                        std::fill(directBest, directBest + (cx1 - cx0), Infinity);
+                        for (int dy = -R; dy <= R; ++dy) {
+                            const int y = cy + dy;
+                            if (y < 0 || y >= h)
+                                continue;
+                            const float* trow = target.data() + static_cast<size_t>(y - lo) * w;
+                            const float* prow = P + static_cast<size_t>(dy + R) * side + R;
+                            for (int dx = -R; dx <= R; ++dx) {
+                                const float p = prow[dx];
+                                const int a = std::max(cx0, -dx), b = std::min(cx1, w - dx);
+                                if (p != 0 && a < b)
+                                    Detail::minPlus(directBest + (a - cx0), trow + a + dx, p, b - a);
+                            }
+                        }
+                    }
                     for (int cx = cx0; cx < cx1; ++cx) {
                         const qsizetype at = static_cast<qsizetype>(y0 + cy) * columns + x0 + cx;
                         const float start = z[at];
@@ -278,6 +395,17 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                         result = static_cast<float>(zc);
                         float best = Infinity;
                         int by = cy, bx = cx;
+                        if (direct) {
+                            best = directBest[cx - cx0];
+                            if (best < Infinity) {
+                                const double E = std::ceil(static_cast<double>(best)) - 1;
+                                if (E < zc)
+                                    result = static_cast<float>(std::max(0.0, E));
+                            }
+                            if (result != start)
+                                ++lowerHere;
+                            continue;
+                        }
                         const float p0 = P[static_cast<size_t>(R) * side + R];
                         if (p0 != 0)
                             best = p0 + T(cy, cx);

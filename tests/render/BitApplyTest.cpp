@@ -405,6 +405,82 @@ TEST_F(BitApplyTest, FastFitOfALargeBitMatchesTheFormula)
     }
 }
 
+// The fast dilation against the one-thread sweep: depths and owners, on the
+// whole face and on a rectangle inside it, with the surface at 0 and above.
+TEST_F(BitApplyTest, TheFastDilationGivesTheSweepsDepthsAndOwners)
+{
+    std::vector<BitCase> cases(std::begin(bitCases), std::end(bitCases));
+    cases.push_back({"ball r12", Bit::BallnoseType, 12, 0});
+    cases.push_back({"v90 r17", Bit::VGroove, 17, 90});
+    cases.push_back({"flat r20", Bit::Straight, 20, 0});
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
+    for (const BitCase& bc : cases) {
+        auto bit = makeBit(bc);
+        for (const int zSurface : {0, 7})
+            for (const Rect& r : {Rect{0, 0, W, H}, Rect{5, 9, 40, 50}}) {
+                SCOPED_TRACE(QStringLiteral("%1 surface %2 from (%3,%4)")
+                                 .arg(QLatin1String(bc.label))
+                                 .arg(zSurface)
+                                 .arg(r.x0)
+                                 .arg(r.y0)
+                                 .toStdString());
+                randomRelief(17 + bc.radius + zSurface);
+                const std::vector<float> z = zMap();
+                const std::vector<quint16> owner = ownerMap();
+                std::vector<float> sweptZ;
+                std::vector<quint16> sweptOwner;
+                {
+                    EnvGuard sweep("HB_FAST_FIT", "0");
+                    applied(z, owner, *bit, Board::BitApply, zSurface, r.x0, r.y0, r.x1, r.y1);
+                    sweptZ = zMap();
+                    sweptOwner = ownerMap();
+                }
+                ASSERT_NE(sweptZ, z); // the case deepens something
+                LogCapture log;
+                const std::vector<float> got =
+                    applied(z, owner, *bit, Board::BitApply, zSurface, r.x0, r.y0, r.x1, r.y1);
+                EXPECT_TRUE(log.contains(QStringLiteral("dilateBitFast: %1x%2, bit radius %3")
+                                             .arg(r.x1 - r.x0)
+                                             .arg(r.y1 - r.y0)
+                                             .arg(bc.radius)));
+                EXPECT_EQ(got, sweptZ) << firstDifference(got, sweptZ, W).toStdString();
+                EXPECT_EQ(ownerMap(), sweptOwner);
+            }
+    }
+}
+
+// Owners tie: a flat bit reaches several equally deep cells of different
+// carvings, and the first of them in row order gives its owner.
+TEST_F(BitApplyTest, TheFastDilationTakesTheOwnerOfTheFirstDeepestCell)
+{
+    auto bit = makeBit({"flat r3", Bit::Straight, 3, 0});
+    FaceGrid& g = grid();
+    std::fill(g.z.get(), g.z.get() + cells(), 0.0f);
+    std::fill(g.owner.get(), g.owner.get() + cells(), quint16(0));
+    auto set = [&](int x, int y, float v, quint16 own) {
+        g.z[size_t(y) * W + x] = v;
+        g.owner[size_t(y) * W + x] = own;
+    };
+    set(22, 18, 50, 3);
+    set(18, 20, 50, 2); // the same depth, a later row
+    set(20, 21, 50, 1);
+    set(21, 20, 30, 0x8001); // shallower, with the owner's high bit
+    const std::vector<float> z = zMap();
+    const std::vector<quint16> owner = ownerMap();
+    const std::vector<float> got = applied(z, owner, *bit, Board::BitApply, 0);
+    std::vector<quint16> gotOwner = ownerMap();
+    EnvGuard sweep("HB_FAST_FIT", "0");
+    EXPECT_EQ(applied(z, owner, *bit, Board::BitApply, 0), got);
+    EXPECT_EQ(ownerMap(), gotOwner);
+    EXPECT_EQ(got[size_t(20) * W + 20], 50);
+    EXPECT_EQ(gotOwner[size_t(20) * W + 20], 3); // reached by all three, row 18 first
+    EXPECT_EQ(gotOwner[size_t(22) * W + 18], 2); // out of the first's reach
+    EXPECT_EQ(gotOwner[size_t(24) * W + 20], 1); // only the third reaches it
+    EXPECT_EQ(gotOwner[size_t(20) * W + 21], 3); // the shallow cell deepened
+}
+
 TEST_F(BitApplyTest, AFlatBitLowersACellToTheShallowestDepthWithinItsRadius)
 {
     auto bit = makeBit({"flat r2", Bit::Straight, 2, 0});
