@@ -17,11 +17,15 @@ FUZZ_TARGETS ?=
 # Sanitizer runs read their suppressions from tests/sanitizer/: library frames
 # only (Debian's Qt and GLib are not built with the sanitizer), each with its
 # reason. A user's own *SAN_OPTIONS come after ours and win.
+# The thread run leaves unjudged what the uninstrumented libraries do through
+# the C library (their copies, frees, event-descriptor writes): their own locks
+# are futexes the sanitizer never sees, so those accesses cannot be ordered.
+# Their pthread locks still count, and every access our code makes is checked.
 SUPP := $(CURDIR)/tests/sanitizer
 SANITIZER_ENV := $(if $(SANITIZE),\
 	LSAN_OPTIONS="suppressions=$(SUPP)/lsan.supp:print_suppressions=0$${LSAN_OPTIONS:+:$$LSAN_OPTIONS}" \
 	UBSAN_OPTIONS="suppressions=$(SUPP)/ubsan.supp:print_stacktrace=1:halt_on_error=1$${UBSAN_OPTIONS:+:$$UBSAN_OPTIONS}" \
-	TSAN_OPTIONS="suppressions=$(SUPP)/tsan.supp:second_deadlock_stack=1$${TSAN_OPTIONS:+:$$TSAN_OPTIONS}")
+	TSAN_OPTIONS="suppressions=$(SUPP)/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1$${TSAN_OPTIONS:+:$$TSAN_OPTIONS}")
 
 # The compiler cache must not see the checkout's path, so that a fresh clone
 # elsewhere (as in CI) still hits the cache.

@@ -118,8 +118,9 @@ TEST_F(CarvingDimensions, ExtentSearch)
             right = std::max(right, v->ConsPoint::x);
         }
         EXPECT_NEAR(right - left, k.widthAfter, 0.02) << k.label;
-        if (k.target == 100.005)
+        if (k.target == 100.005) {
             EXPECT_EQ(board.history->events.size(), before) << k.label;
+        }
     }
 }
 

@@ -158,8 +158,9 @@ TEST_F(CarvingFitTilt, OldCircleBecomesFourArcs)
     EXPECT_EQ(points(circle), (QList<QPointF>{{7, 5}, {5, 7}, {3, 5}, {5, 3}, {7, 5}}));
     EXPECT_EQ(points(circle, Vertex::ConstructionPoint), (QList<QPointF>{{5, 5}}));
     for (Vertex* v : circle->vertices())
-        if (v->vertexType == Vertex::OutlinePoint)
+        if (v->vertexType == Vertex::OutlinePoint) {
             EXPECT_EQ(v->form, Vertex::ArcForm);
+        }
 
     Carving* oval = outline({{7, 5}, {5, 8}, {3, 5}, {5, 2}}, true, Carving::OvalOutline);
     addCentre(oval, 5, 5);
@@ -243,8 +244,9 @@ TEST(CarvingMarginWalk, ReachesTheMarginOrStopsWhenTheEndTurnsBack)
             x = k.to.x(), y = k.to.y();
         }
         EXPECT_EQ(Carving::walkToMargin(it, x, y, k.forward, 100, 50, 5), k.ok) << k.label;
-        if (k.ok)
+        if (k.ok) {
             EXPECT_NEAR(x, k.endX, 1e-9) << k.label;
+        }
         EXPECT_DOUBLE_EQ(y, 25) << k.label;
     }
 }

@@ -717,8 +717,9 @@ TEST_F(CarvingRender, TabsOnACutOut)
     board.thickness = 10;
     c->renderCut(path.get(), 4);
     for (const ToolCall& r : board.of('r')) {
-        if (r.x == 50)
+        if (r.x == 50) {
             EXPECT_EQ(r.depth, 0);
+        }
     }
 }
 

@@ -130,8 +130,9 @@ TEST_F(CarvingSolve, WidthAndHeightReachTheTargetOrLeaveTheFigure)
             EXPECT_NEAR(got[i].x(), k.after[i].x(), 0.01) << k.label << " vertex " << i;
             EXPECT_NEAR(got[i].y(), k.after[i].y(), 0.01) << k.label << " vertex " << i;
         }
-        if (!k.ok || k.target == 10.005)
+        if (!k.ok || k.target == 10.005) {
             EXPECT_EQ(board.history->position, position) << k.label << ": nothing stays recorded";
+        }
         for (DistanceCons* t : ties)
             t->remove(nullptr);
         ties.clear();

@@ -148,8 +148,9 @@ TEST_F(CutPath, NearEndsAreClosed)
         const int steps = p.stepCount();
         EXPECT_EQ(Carving::closeCutPath(&p), k.closes) << "gap " << k.gap;
         EXPECT_EQ(p.stepCount() > steps, k.closes) << "gap " << k.gap;
-        if (k.closes)
+        if (k.closes) {
             EXPECT_TRUE(p.isClosed());
+        }
     }
 }
 

@@ -105,8 +105,9 @@ TEST_F(OutlineEdit, ClosingNeedsMoreThanTwoStraightPieces)
         const qsizetype before = board.history->events.size();
         EXPECT_EQ(c->setAutoClose(true), k.closes) << k.label;
         EXPECT_EQ(c->autoClose, k.closes) << k.label;
-        if (!k.closes)
+        if (!k.closes) {
             EXPECT_EQ(board.history->position, static_cast<int>(before)) << k.label;
+        }
     }
 }
 
