@@ -234,13 +234,16 @@ void CarvingNode::destroyNodes(const QList<CarvingNode*>& nodes)
             if (auto* vg = dynamic_cast<CarvingVectorGroup*>(n))
                 vg->refusedMembers.clear();
     // Leaves first (each takes itself out of its group and family), then
-    // the groups, innermost last-found first.
+    // the groups, innermost last-found first. The kinds are sorted before
+    // anything is deleted: a deleted leaf's type can no longer be read.
+    QList<CarvingNode*> leaves;
+    QList<CarvingNode*> groups;
     for (CarvingNode* n : std::as_const(order))
-        if (n->type != GroupNodeType)
-            delete n;
-    for (auto it = order.crbegin(); it != order.crend(); ++it)
-        if ((*it)->type == GroupNodeType)
-            delete *it;
+        (n->type == GroupNodeType ? groups : leaves).append(n);
+    for (CarvingNode* n : std::as_const(leaves))
+        delete n;
+    for (auto it = groups.crbegin(); it != groups.crend(); ++it)
+        delete *it;
 }
 
 // ---- Group record ----

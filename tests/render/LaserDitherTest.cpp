@@ -79,6 +79,7 @@ TEST(LaserDither, ErrorPastTheLastRowOrColumnIsDropped)
     EXPECT_FLOAT_EQ(column[1], 0.4f + 0.4f * 5 / 16);
     // A row of one cell: Stucki's rows below get nothing and nothing fails.
     std::vector<float> row = {0.3f, 0.3f, 0.3f};
+    out.assign(row.size(), 0);
     ditherRaster(row.data(), 3, 1, DitherStucki, out.data());
     EXPECT_FLOAT_EQ(row[1], 0.3f + 0.3f * 8 / 42);
     EXPECT_FLOAT_EQ(row[2], 0.3f + 0.3f * 4 / 42 + row[1] * 8 / 42);
