@@ -47,27 +47,15 @@ struct Carving::SectionWalk {
 
     void step()
     {
-        const unsigned char s = path->step(index);
-        const PathIterator::Delta& d = table[Path::stepCode(s)];
-        gx += d.dx;
-        gy += d.dy;
-        gz += Path::stepDz(s);
-        distance += units(d.length);
-        ++index;
+        advance();
         place();
     }
 
     // Walks to the path's end, adding up the distance as step() does.
     void finish()
     {
-        for (; index < steps; ++index) {
-            const unsigned char s = path->step(index);
-            const PathIterator::Delta& d = table[Path::stepCode(s)];
-            gx += d.dx;
-            gy += d.dy;
-            gz += Path::stepDz(s);
-            distance += units(d.length);
-        }
+        while (index < steps)
+            advance();
         place();
     }
 
@@ -92,6 +80,18 @@ struct Carving::SectionWalk {
 
 private:
     double units(double grid) const { return inverse > 0 ? grid * inverse : grid / k; }
+
+    // One step along the path: position, depth and distance, without placing.
+    void advance()
+    {
+        const unsigned char s = path->step(index);
+        const PathIterator::Delta& d = table[Path::stepCode(s)];
+        gx += d.dx;
+        gy += d.dy;
+        gz += Path::stepDz(s);
+        distance += units(d.length);
+        ++index;
+    }
 
     void place()
     {

@@ -1,7 +1,10 @@
 // Helpers the sweep and the fast fit of the bit application share.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 class OfflineTask;
 
@@ -31,5 +34,76 @@ constexpr int DirectRadius = 16;
 void minPlus(float* out, const float* in, float q, int n);
 // Where row[x] < best[x]: best[x] = row[x] and which[x] = tag.
 void takeSmaller(float* best, int* which, const float* row, int tag, int n);
+
+// A square of at most 4 x 4 cells of a bit's cross-section table, and one of
+// at most 16 x 16 holding a run of them; offsets from the worked cell (the
+// bit's axis), each with the least value it holds.
+struct Tile {
+    int oy, ox;
+    int h, w;
+    float min;
+};
+struct SuperTile {
+    int oy, ox;
+    int h, w;
+    float min;
+    int firstTile, endTile; // its tiles in the tile list
+};
+
+// The tiles of a side x side table, super tiles in position order and the
+// tiles within each least first; tiles and super tiles with no cell of the
+// footprint are left out (a cell outside it holds 0 when zeroIsOutside, else
+// +infinity). bandStarts, when given, gets the first super tile of each band
+// of 16 rows, then the count.
+void buildTiles(const float* table, int side, bool zeroIsOutside, std::vector<Tile>& tiles,
+                std::vector<SuperTile>& supers, std::vector<int>* bandStarts = nullptr);
+
+// Lowers best to the least table(y - cy, x - cx) + grid(y, x) over the cells
+// of the given super tiles (rows lo.. of grid, w wide, h rows of the face),
+// with (by, bx) its cell; a tile is searched only while its least value plus
+// the window minimum of its cells (m16 for super tiles, m4 for tiles) can
+// still beat best. Table cells of 0 are outside the footprint when
+// ZeroIsOutside.
+template <bool ZeroIsOutside>
+inline void searchTiles(const std::vector<SuperTile>& supers, const std::vector<Tile>& tiles, const float* m16,
+                        const float* m4, const float* table, int R, const float* grid, int lo, int w, int h,
+                        int cy, int cx, float& best, int& by, int& bx)
+{
+    const std::size_t side = static_cast<std::size_t>(2 * R + 1);
+    for (const SuperTile& st : supers) {
+        const int ty0 = std::max(cy + st.oy, 0), ty1 = std::min(cy + st.oy + st.h, h);
+        const int tx0 = std::max(cx + st.ox, 0), tx1 = std::min(cx + st.ox + st.w, w);
+        if (ty0 >= ty1 || tx0 >= tx1)
+            continue;
+        if (!(m16[static_cast<std::size_t>(ty0 - lo) * w + tx0] + st.min < best))
+            continue;
+        for (int ti = st.firstTile; ti < st.endTile; ++ti) {
+            const Tile& t = tiles[ti];
+            const int uy0 = std::max(cy + t.oy, 0), uy1 = std::min(cy + t.oy + t.h, h);
+            const int ux0 = std::max(cx + t.ox, 0), ux1 = std::min(cx + t.ox + t.w, w);
+            if (uy0 >= uy1 || ux0 >= ux1)
+                continue;
+            if (!(m4[static_cast<std::size_t>(uy0 - lo) * w + ux0] + t.min < best))
+                continue;
+            for (int y = uy0; y < uy1; ++y) {
+                const float* trow = table + static_cast<std::size_t>(y - cy + R) * side + R - cx;
+                const float* grow = grid + static_cast<std::size_t>(y - lo) * w;
+                for (int x = ux0; x < ux1; ++x) {
+                    const float p = trow[x];
+                    if constexpr (ZeroIsOutside) {
+                        if (p == 0)
+                            continue;
+                    }
+                    const float v = p + grow[x];
+                    if (v < best) {
+                        best = v;
+                        by = y;
+                        bx = x;
+                    }
+                }
+            }
+        }
+    }
+}
 
 } // namespace BitApplication::Detail

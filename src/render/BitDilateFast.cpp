@@ -37,19 +37,6 @@ constexpr float Infinity = std::numeric_limits<float>::infinity();
 // Depths and cross-section values stay well inside a float's whole numbers.
 constexpr float Largest = 4194304.0f; // 2^22
 
-struct Tile {
-    int oy, ox; // offset of the first cell from the worked cell
-    int h, w;   // up to 4 x 4
-    float min;  // smallest value other than +infinity
-};
-
-struct SuperTile {
-    int oy, ox; // up to 16 x 16
-    int h, w;
-    float min;
-    int firstTile, endTile; // its tiles in the tile list
-};
-
 } // namespace
 
 bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, OfflineTask* task,
@@ -104,42 +91,13 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
 
         // Tiles of the mirrored cross-section: by their least value for the
         // search, and by position for the owner's row-order pass.
-        std::vector<Tile> tiles;
-        std::vector<SuperTile> supers;
+        std::vector<Detail::Tile> tiles;
+        std::vector<Detail::SuperTile> supers;
         std::vector<int> bandStarts; // first super tile of each band of 16 rows, in position order
-        for (int sy = 0; sy < side; sy += 16) {
-            bandStarts.push_back(static_cast<int>(supers.size()));
-            for (int sx = 0; sx < side; sx += 16) {
-                SuperTile st{sy - R,
-                             sx - R,
-                             std::min(16, side - sy),
-                             std::min(16, side - sx),
-                             Infinity,
-                             static_cast<int>(tiles.size()),
-                             0};
-                for (int ty = sy; ty < sy + st.h; ty += 4)
-                    for (int tx = sx; tx < sx + st.w; tx += 4) {
-                        Tile t{ty - R, tx - R, std::min(4, sy + st.h - ty), std::min(4, sx + st.w - tx),
-                               Infinity};
-                        for (int i = 0; i < t.h; ++i)
-                            for (int j = 0; j < t.w; ++j)
-                                t.min = std::min(t.min, Q[static_cast<size_t>(ty + i) * side + tx + j]);
-                        if (t.min < Infinity) {
-                            tiles.push_back(t);
-                            st.min = std::min(st.min, t.min);
-                        }
-                    }
-                st.endTile = static_cast<int>(tiles.size());
-                std::stable_sort(tiles.begin() + st.firstTile, tiles.end(),
-                                 [](const Tile& a, const Tile& b) { return a.min < b.min; });
-                if (st.endTile > st.firstTile)
-                    supers.push_back(st);
-            }
-        }
-        bandStarts.push_back(static_cast<int>(supers.size()));
-        std::vector<SuperTile> byMin = supers;
+        Detail::buildTiles(Q.data(), side, false, tiles, supers, &bandStarts);
+        std::vector<Detail::SuperTile> byMin = supers;
         std::stable_sort(byMin.begin(), byMin.end(),
-                         [](const SuperTile& a, const SuperTile& b) { return a.min < b.min; });
+                         [](const Detail::SuperTile& a, const Detail::SuperTile& b) { return a.min < b.min; });
         const float tip = Q[static_cast<size_t>(R) * side + R];
 
         // Everything is allocated before the first strip is written back:
@@ -295,36 +253,8 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                                 bx = qx;
                             }
                         }
-                        for (const SuperTile& st : byMin) {
-                            const int ty0 = std::max(cy + st.oy, 0), ty1 = std::min(cy + st.oy + st.h, h);
-                            const int tx0 = std::max(cx + st.ox, 0), tx1 = std::min(cx + st.ox + st.w, w);
-                            if (ty0 >= ty1 || tx0 >= tx1)
-                                continue;
-                            if (!(m16[static_cast<size_t>(ty0 - lo) * w + tx0] + st.min < best))
-                                continue;
-                            for (int ti = st.firstTile; ti < st.endTile; ++ti) {
-                                const Tile& t = tiles[ti];
-                                const int uy0 = std::max(cy + t.oy, 0), uy1 = std::min(cy + t.oy + t.h, h);
-                                const int ux0 = std::max(cx + t.ox, 0), ux1 = std::min(cx + t.ox + t.w, w);
-                                if (uy0 >= uy1 || ux0 >= ux1)
-                                    continue;
-                                if (!(m4[static_cast<size_t>(uy0 - lo) * w + ux0] + t.min < best))
-                                    continue;
-                                for (int y = uy0; y < uy1; ++y) {
-                                    const float* qrow =
-                                        Q.data() + static_cast<size_t>(y - cy + R) * side + R - cx;
-                                    const float* nrow = N.data() + static_cast<size_t>(y - lo) * w;
-                                    for (int x = ux0; x < ux1; ++x) {
-                                        const float v = qrow[x] + nrow[x];
-                                        if (v < best) {
-                                            best = v;
-                                            by = y;
-                                            bx = x;
-                                        }
-                                    }
-                                }
-                            }
-                        }
+                        Detail::searchTiles<false>(byMin, tiles, m16.data(), m4.data(), Q.data(), R, N.data(), lo,
+                                                   w, h, cy, cx, best, by, bx);
                         warm = best < bound;
                         qy = by;
                         qx = bx;
@@ -337,7 +267,7 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                         int hy = INT_MAX, hx = INT_MAX;
                         for (size_t band = 0; band + 1 < bandStarts.size() && hy == INT_MAX; ++band) {
                             for (int si = bandStarts[band]; si < bandStarts[band + 1]; ++si) {
-                                const SuperTile& st = supers[si];
+                                const Detail::SuperTile& st = supers[si];
                                 const int ty0 = std::max(cy + st.oy, 0), ty1 = std::min(cy + st.oy + st.h, h);
                                 const int tx0 = std::max(cx + st.ox, 0), tx1 = std::min(cx + st.ox + st.w, w);
                                 if (ty0 >= ty1 || tx0 >= tx1 || ty0 > hy)
@@ -345,7 +275,7 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                                 if (m16[static_cast<size_t>(ty0 - lo) * w + tx0] + st.min > best)
                                     continue;
                                 for (int ti = st.firstTile; ti < st.endTile; ++ti) {
-                                    const Tile& t = tiles[ti];
+                                    const Detail::Tile& t = tiles[ti];
                                     const int uy0 = std::max(cy + t.oy, 0),
                                               uy1 = std::min(cy + t.oy + t.h, h);
                                     const int ux0 = std::max(cx + t.ox, 0),

@@ -29,19 +29,6 @@ namespace {
 
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-struct Tile {
-    int oy, ox; // offset of the first cell from the bit's axis
-    int h, w;   // up to 4 x 4
-    float min;  // smallest value other than 0
-};
-
-struct SuperTile {
-    int oy, ox; // up to 16 x 16
-    int h, w;
-    float min;
-    int firstTile, endTile; // its tiles in the tile list
-};
-
 } // namespace
 
 namespace Detail {
@@ -104,6 +91,43 @@ bool runJobs(int n, const std::function<void(int)>& job)
     std::unique_lock<std::mutex> lock(run->mutex);
     run->finished.wait(lock, [&] { return run->done == n; });
     return !run->failed;
+}
+
+void buildTiles(const float* table, int side, bool zeroIsOutside, std::vector<Tile>& tiles,
+                std::vector<SuperTile>& supers, std::vector<int>* bandStarts)
+{
+    const int R = (side - 1) / 2; // offsets from the worked cell, the table's centre
+    for (int sy = 0; sy < side; sy += 16) {
+        if (bandStarts)
+            bandStarts->push_back(static_cast<int>(supers.size()));
+        for (int sx = 0; sx < side; sx += 16) {
+            SuperTile st{sy - R, sx - R, std::min(16, side - sy), std::min(16, side - sx), Infinity,
+                         static_cast<int>(tiles.size()), 0};
+            for (int ty = sy; ty < sy + st.h; ty += 4)
+                for (int tx = sx; tx < sx + st.w; tx += 4) {
+                    Tile t{ty - R, tx - R, std::min(4, sy + st.h - ty), std::min(4, sx + st.w - tx), Infinity};
+                    for (int i = 0; i < t.h; ++i)
+                        for (int j = 0; j < t.w; ++j) {
+                            const float v = table[static_cast<size_t>(ty + i) * side + tx + j];
+                            if (!(zeroIsOutside && v == 0))
+                                t.min = std::min(t.min, v);
+                        }
+                    if (t.min < Infinity) {
+                        tiles.push_back(t);
+                        st.min = std::min(st.min, t.min);
+                    }
+                }
+            st.endTile = static_cast<int>(tiles.size());
+            // Within a super tile too, the least tiles first: an early small
+            // best prunes the rest.
+            std::stable_sort(tiles.begin() + st.firstTile, tiles.end(),
+                             [](const Tile& a, const Tile& b) { return a.min < b.min; });
+            if (st.endTile > st.firstTile)
+                supers.push_back(st);
+        }
+    }
+    if (bandStarts)
+        bandStarts->push_back(static_cast<int>(supers.size()));
 }
 
 // Window minima over [y, y + K) x [x, x + K) of `src` (rows x w, clipped at
@@ -249,42 +273,11 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
 
     try {
         // Tiles of the cross-section, the nearest to the tip first.
-        std::vector<Tile> tiles;
-        std::vector<SuperTile> supers;
-        for (int sy = 0; sy < side; sy += 16)
-            for (int sx = 0; sx < side; sx += 16) {
-                SuperTile st{sy - R,
-                             sx - R,
-                             std::min(16, side - sy),
-                             std::min(16, side - sx),
-                             Infinity,
-                             static_cast<int>(tiles.size()),
-                             0};
-                for (int ty = sy; ty < sy + st.h; ty += 4)
-                    for (int tx = sx; tx < sx + st.w; tx += 4) {
-                        Tile t{ty - R, tx - R, std::min(4, sy + st.h - ty), std::min(4, sx + st.w - tx),
-                               Infinity};
-                        for (int i = 0; i < t.h; ++i)
-                            for (int j = 0; j < t.w; ++j) {
-                                const float v = P[static_cast<size_t>(ty + i) * side + tx + j];
-                                if (v != 0)
-                                    t.min = std::min(t.min, v);
-                            }
-                        if (t.min < Infinity) {
-                            tiles.push_back(t);
-                            st.min = std::min(st.min, t.min);
-                        }
-                    }
-                st.endTile = static_cast<int>(tiles.size());
-                // Within a super tile too, the tiles nearest the tip first:
-                // an early small best prunes the rest.
-                std::stable_sort(tiles.begin() + st.firstTile, tiles.end(),
-                                 [](const Tile& a, const Tile& b) { return a.min < b.min; });
-                if (st.endTile > st.firstTile)
-                    supers.push_back(st);
-            }
+        std::vector<Detail::Tile> tiles;
+        std::vector<Detail::SuperTile> supers;
+        Detail::buildTiles(P, side, true, tiles, supers);
         std::stable_sort(supers.begin(), supers.end(),
-                         [](const SuperTile& a, const SuperTile& b) { return a.min < b.min; });
+                         [](const Detail::SuperTile& a, const Detail::SuperTile& b) { return a.min < b.min; });
 
         // The direct search needs no window minima; its strips are as tall
         // as about four million cells allow, so few strips start few jobs.
@@ -420,38 +413,8 @@ bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit
                                 }
                             }
                         }
-                        for (const SuperTile& st : supers) {
-                            const int ty0 = std::max(cy + st.oy, 0), ty1 = std::min(cy + st.oy + st.h, h);
-                            const int tx0 = std::max(cx + st.ox, 0), tx1 = std::min(cx + st.ox + st.w, w);
-                            if (ty0 >= ty1 || tx0 >= tx1)
-                                continue;
-                            if (!(m16[static_cast<size_t>(ty0 - lo) * w + tx0] + st.min < best))
-                                continue;
-                            for (int ti = st.firstTile; ti < st.endTile; ++ti) {
-                                const Tile& t = tiles[ti];
-                                const int uy0 = std::max(cy + t.oy, 0), uy1 = std::min(cy + t.oy + t.h, h);
-                                const int ux0 = std::max(cx + t.ox, 0), ux1 = std::min(cx + t.ox + t.w, w);
-                                if (uy0 >= uy1 || ux0 >= ux1)
-                                    continue;
-                                if (!(m4[static_cast<size_t>(uy0 - lo) * w + ux0] + t.min < best))
-                                    continue;
-                                for (int y = uy0; y < uy1; ++y) {
-                                    const float* prow = P + static_cast<size_t>(y - cy + R) * side + R - cx;
-                                    const float* trow = target.data() + static_cast<size_t>(y - lo) * w;
-                                    for (int x = ux0; x < ux1; ++x) {
-                                        const float p = prow[x];
-                                        if (p == 0)
-                                            continue;
-                                        const float v = p + trow[x];
-                                        if (v < best) {
-                                            best = v;
-                                            by = y;
-                                            bx = x;
-                                        }
-                                    }
-                                }
-                            }
-                        }
+                        Detail::searchTiles<true>(supers, tiles, m16.data(), m4.data(), P, R, target.data(), lo,
+                                                  w, h, cy, cx, best, by, bx);
                         warm = best < Infinity;
                         qy = by;
                         qx = bx;
