@@ -12,6 +12,7 @@
 #include "carving/Carving.h"
 #include "board/BoardRenderService.h"
 #include "support/LogCapture.h"
+#include "support/NullRenderService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -528,7 +529,7 @@ TEST_F(BoardDrawing, ACutThroughCellOnRowZeroGetsOneWall)
 namespace {
 
 // A renderer that only notes the band requests.
-class BandRequests : public BoardRenderService {
+class BandRequests : public NullRenderService {
 public:
     BandRequests() { setInstance(this); }
     ~BandRequests() override { setInstance(nullptr); }
@@ -538,15 +539,6 @@ public:
         lastSerial = serial;
         return nullptr;
     }
-    void render(Board*, bool, bool) override {}
-    void setFullResPreview(Board*, bool, bool) override {}
-    void freeBoard(Board*) override {}
-    void rout(Board*, int, int, int, int, Bit*, int) override {}
-    void routScaled(Board*, int, int, int, int, Bit*, int) override {}
-    void drill(Board*, int, int, int, int, int, int) override {}
-    void keyhole(Board*, int, int, Bit*, int, int, Bit*, int, int, int) override {}
-    void edgeRout(Board*, int, int, int, Bit*, int, int, int) override {}
-    int pocketFloorZ(const Board*, int, int) const override { return 0; }
     std::vector<std::array<int, 3>> requests;
     int lastSerial = 0;
 };
