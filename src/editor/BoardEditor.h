@@ -484,6 +484,14 @@ public:
 
     // ---- Editing state ----
     BoardPixel pressPixel;
+    // The pick object under the press, or null.
+    const PickObject* pressedPick() const
+    {
+        const auto& picks = pickObjects();
+        return pressPixel.pickIndex >= 0 && pressPixel.pickIndex < int(picks.size())
+                   ? &picks[size_t(pressPixel.pickIndex)]
+                   : nullptr;
+    }
     int pressScreenX = 0, pressScreenY = 0;
     Vertex* dragVertex = nullptr;
     ConsPoint* connectTarget = nullptr;

@@ -59,13 +59,9 @@ void BoardEditor::setContextMenu()
     };
 
     // First section: the picked label or handle.
-    const auto& picks = pickObjects();
-    int kind = 0;
-    void* data = nullptr;
-    if (pressPixel.pickIndex >= 0 && pressPixel.pickIndex < int(picks.size())) {
-        kind = picks[size_t(pressPixel.pickIndex)].type;
-        data = picks[size_t(pressPixel.pickIndex)].data;
-    }
+    const PickObject* picked = pressedPick();
+    const int kind = picked ? picked->type : 0;
+    void* data = picked ? picked->data : nullptr;
     bool handlePicked = false;
     switch (kind) {
     case BoardPick::PickAttachLabel:
@@ -355,13 +351,9 @@ ViewObject::InputMode BoardEditor::contextPress(QMouseEvent* event, const QPoint
 
 bool BoardEditor::editPress(HitAction action, QMouseEvent* event, const QPoint& at, InputMode* mode)
 {
-    const auto& picks = pickObjects();
-    void* data = nullptr;
-    int kind = 0;
-    if (pressPixel.pickIndex >= 0 && pressPixel.pickIndex < int(picks.size())) {
-        kind = picks[size_t(pressPixel.pickIndex)].type;
-        data = picks[size_t(pressPixel.pickIndex)].data;
-    }
+    const PickObject* picked = pressedPick();
+    const int kind = picked ? picked->type : 0;
+    void* data = picked ? picked->data : nullptr;
     const int tool = currentTool();
     *mode = ModeNone;
     switch (action) {

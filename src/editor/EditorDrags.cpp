@@ -102,13 +102,9 @@ void BoardEditor::lockToAxis(const Vertex* ref, double& x, double& y)
 bool BoardEditor::dragPress(HitAction action, QMouseEvent* event, const QPoint& at, InputMode* mode)
 {
     (void)event;
-    const auto& picks = pickObjects();
-    void* data = nullptr;
-    int kind = 0;
-    if (pressPixel.pickIndex >= 0 && pressPixel.pickIndex < int(picks.size())) {
-        kind = picks[size_t(pressPixel.pickIndex)].type;
-        data = picks[size_t(pressPixel.pickIndex)].data;
-    }
+    const PickObject* picked = pressedPick();
+    const int kind = picked ? picked->type : 0;
+    void* data = picked ? picked->data : nullptr;
     switch (action) {
     case ActSetAmplitude:
     case ActSetWavelength: {

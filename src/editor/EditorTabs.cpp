@@ -257,10 +257,7 @@ void BoardEditor::deleteAllTabs()
 
 ViewObject::InputMode BoardEditor::pressTab()
 {
-    const auto& picks = pickObjects();
-    const PickObject* o = pressPixel.pickIndex >= 0 && pressPixel.pickIndex < int(picks.size())
-                              ? &picks[size_t(pressPixel.pickIndex)]
-                              : nullptr;
+    const PickObject* o = pressedPick();
     dragTabIndex = o && o->type == BoardPick::PickTab ? int(reinterpret_cast<intptr_t>(o->data)) : -1;
     dragTabCarving = findSelected(pressPixel, true);
     if (dragTabIndex >= 0)
