@@ -12,20 +12,18 @@ target_compile_options(hb_pch PRIVATE ${HB_WARNINGS})
 set_target_properties(hb_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 target_precompile_headers(hb_pch PRIVATE <QtGlobal> <QString> <QByteArray> <QList> <vector>)
 
-# Libraries compile their sources in batches of a few files each (one compiler
-# run reads the Qt headers once for the batch); a compile error still names its
-# own file. Names local to a file (static, or in an anonymous namespace) must
-# then be unique within their library. The libraries listed here are batched;
-# the others still hold clashing file-local names and compile file by file
-# until those are folded or renamed.
-option(HB_UNITY "Compile library sources in small batches" ON)
-set(HB_UNITY_LIBRARIES
-  account bits bitsdialogs cardwriter constraints core coredialogs geometry
-  library machinestream nurbs patterns patternsdialogs ribbon sculpt spelling
-  web webservice widgets)
-function(hb_unity LIB)
-  if(HB_UNITY AND LIB IN_LIST HB_UNITY_LIBRARIES)
-    set_target_properties(${LIB} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+# Libraries, test programs and benchmarks compile their sources in batches of
+# a few files each (one compiler run reads the Qt and GoogleTest headers once
+# for the batch); a compile error still names its own file. Names local to a
+# file (static, or in an anonymous namespace) must then be unique within their
+# target, and a file-scope `using namespace` must not meet a name of the files
+# batched after it. Targets listed in HB_UNITY_EXCLUDED still compile file by
+# file; a single file that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION.
+option(HB_UNITY "Compile sources in small batches" ON)
+set(HB_UNITY_EXCLUDED)
+function(hb_unity TARGET)
+  if(HB_UNITY AND NOT TARGET IN_LIST HB_UNITY_EXCLUDED)
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()
 
@@ -84,6 +82,7 @@ function(hb_test NAME)
   if(ARG_LOCK)
     list(APPEND _props RESOURCE_LOCK ${ARG_LOCK})
   endif()
+  hb_unity(${_exe})
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -103,5 +102,6 @@ function(hb_bench NAME)
     target_link_libraries(${NAME}_bench PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
   endif()
   target_compile_options(${NAME}_bench PRIVATE ${HB_WARNINGS})
+  hb_unity(${NAME}_bench)
   set_property(GLOBAL APPEND PROPERTY HB_BENCHES ${NAME}_bench)
 endfunction()

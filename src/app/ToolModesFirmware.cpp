@@ -12,7 +12,7 @@
 
 namespace {
 
-FirmwareServer* s_server = nullptr;
+FirmwareServer* s_firmwareServer = nullptr;
 
 constexpr int CheckedMajor = 6;
 const char* const StoreNames[] = {"MWM (K/L/M)", "TVF (Tarvish)", "TBF (Tarvish2)"};
@@ -26,12 +26,12 @@ QString storeVersion(FirmwareStore::Kind kind)
 
 FirmwareServer* FirmwareServer::instance()
 {
-    return s_server;
+    return s_firmwareServer;
 }
 
 void FirmwareServer::setInstance(FirmwareServer* server)
 {
-    s_server = server;
+    s_firmwareServer = server;
 }
 
 namespace ToolModes {

@@ -20,20 +20,9 @@
 
 namespace {
 
-Cut* cutOf(Carving* c)
-{
-    return c->currentCut ? c->currentCut : c->defaultCut;
-}
-
-bool hasSurface(const Carving* c)
-{
-    return c->surface && c->surface->type != Surface::TypeNone;
-}
-
-bool textBody(const Carving* c)
-{
-    return c->pattern.body && c->pattern.body->text && !c->pattern.body->text->isEmpty();
-}
+using BoardCarving::cutOf;
+using BoardCarving::hasSurface;
+using BoardCarving::textBody;
 
 // ---- Array copies ----
 

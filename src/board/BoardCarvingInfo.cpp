@@ -38,7 +38,26 @@ void BoardCarving::placeTabs(Cut* cut)
     cut->setTabAnchors(fresh, true);
 }
 
+Cut* BoardCarving::cutOf(Carving* c)
+{
+    return c->currentCut ? c->currentCut : c->defaultCut;
+}
+
+bool BoardCarving::hasSurface(const Carving* c)
+{
+    return c->surface && c->surface->type != Surface::TypeNone;
+}
+
+bool BoardCarving::textBody(const Carving* c)
+{
+    return c->pattern.body && c->pattern.body->text && !c->pattern.body->text->isEmpty();
+}
+
 namespace {
+
+using BoardCarving::cutOf;
+using BoardCarving::hasSurface;
+using BoardCarving::textBody;
 
 QList<Carving*> faceSelection(const Board& board, int face)
 {
@@ -50,24 +69,9 @@ QList<Carving*> faceSelection(const Board& board, int face)
     return out;
 }
 
-Cut* cutOf(Carving* c)
-{
-    return c->currentCut ? c->currentCut : c->defaultCut;
-}
-
 bool plainPattern(const Carving* c)
 {
     return !c->pattern.body || c->pattern.body->renderMode == Pattern::Raster;
-}
-
-bool hasSurface(const Carving* c)
-{
-    return c->surface && c->surface->type != Surface::TypeNone;
-}
-
-bool textBody(const Carving* c)
-{
-    return c->pattern.body && c->pattern.body->text && !c->pattern.body->text->isEmpty();
 }
 
 // Whether the rise edit goes to the carving's own cut.

@@ -14,10 +14,18 @@ class Carving;
 class CarvingGroup;
 class CarvingNode;
 class CarvingPocketData;
+class Cut;
 class Path;
 struct CarvingInfo;
 
 namespace BoardCarving {
+
+// The cut a carving is carved with: its current one, else its default.
+Cut* cutOf(Carving* c);
+// Whether the carving has a surface of some kind.
+bool hasSurface(const Carving* c);
+// Whether the carving's pattern is text with some letters.
+bool textBody(const Carving* c);
 
 // Every selected carving of faces 0 to 5, face by face, depth first.
 QList<Carving*> selectedCarvings(const Board& board);

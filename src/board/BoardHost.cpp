@@ -3,19 +3,19 @@
 #include "board/BoardHost.h"
 
 namespace {
-BoardHost* registered = nullptr;
+BoardHost* registeredHost = nullptr;
 }
 
 BoardHost::~BoardHost() = default;
 
 void BoardHost::setInstance(BoardHost* host)
 {
-    registered = host;
+    registeredHost = host;
 }
 
 BoardHost* BoardHost::instance()
 {
-    return registered;
+    return registeredHost;
 }
 
 void BoardHost::trackTask(const OfflineTask*) {}

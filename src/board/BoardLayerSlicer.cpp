@@ -1,17 +1,17 @@
 #include "board/BoardLayerSlicer.h"
 
 namespace {
-BoardLayerSlicer* registered = nullptr;
+BoardLayerSlicer* registeredSlicer = nullptr;
 }
 
 BoardLayerSlicer::~BoardLayerSlicer() = default;
 
 void BoardLayerSlicer::setInstance(BoardLayerSlicer* slicer)
 {
-    registered = slicer;
+    registeredSlicer = slicer;
 }
 
 BoardLayerSlicer* BoardLayerSlicer::instance()
 {
-    return registered;
+    return registeredSlicer;
 }

@@ -2,19 +2,19 @@
 #include "board/BoardRenderService.h"
 
 namespace {
-BoardRenderService* registered = nullptr;
+BoardRenderService* registeredService = nullptr;
 }
 
 BoardRenderService::~BoardRenderService() = default;
 
 void BoardRenderService::setInstance(BoardRenderService* service)
 {
-    registered = service;
+    registeredService = service;
 }
 
 BoardRenderService* BoardRenderService::instance()
 {
-    return registered;
+    return registeredService;
 }
 
 void BoardRenderService::renderReal(Board*) {}

@@ -34,7 +34,7 @@ struct Box {
     bool overlaps(const Box& b) const { return x < b.x + b.w && b.x < x + w && y < b.y + b.h && b.y < y + h; }
 };
 
-Box boxOf(const Carving* c)
+Box tipBox(const Carving* c)
 {
     Box b;
     const_cast<Carving*>(c)->dimensionsRounded(&b.x, &b.y, &b.w, &b.h);
@@ -72,7 +72,7 @@ bool clippedBox(const Board* board, const Carving* c, int& x0, int& y0, int& x1,
     const int face = c->face();
     if (face < 0 || face >= Board::FaceCount || board->grids[face].isEmpty())
         return false;
-    const Box b = boxOf(c);
+    const Box b = tipBox(c);
     if (b.w <= 0 || b.h <= 0)
         return false;
     x0 = std::max(b.x, 0);
@@ -121,9 +121,9 @@ QList<Carving*> carvingsInside(const Board* board, const Carving* carving)
     QList<Carving*> out;
     if (!board || !carving)
         return out;
-    const Box outer = boxOf(carving);
+    const Box outer = tipBox(carving);
     for (Carving* c : allCarvings(board))
-        if (c != carving && c->face() == carving->face() && !c->hidden && outer.contains(boxOf(c)))
+        if (c != carving && c->face() == carving->face() && !c->hidden && outer.contains(tipBox(c)))
             out.append(c);
     return out;
 }
@@ -286,10 +286,10 @@ QList<double> visibleHeights(Board* board, const QList<Carving*>& carvings)
         for (qsizetype i = 0; i < n; ++i) {
             if (done[size_t(i)])
                 continue;
-            const Box b = boxOf(carvings[i]);
+            const Box b = tipBox(carvings[i]);
             bool clash = false;
             for (qsizetype j : std::as_const(batch))
-                if (carvings[j]->face() == carvings[i]->face() && boxOf(carvings[j]).overlaps(b))
+                if (carvings[j]->face() == carvings[i]->face() && tipBox(carvings[j]).overlaps(b))
                     clash = true;
             if (!clash)
                 batch.append(i);
@@ -321,9 +321,9 @@ QStringList whatWouldBeLost(Board* board, Carving* carving, double depth)
     if (!board || !carving || !carving->currentCut)
         return {};
     QList<Carving*> items = carvingsInside(board, carving);
-    const Box own = boxOf(carving);
+    const Box own = tipBox(carving);
     for (Carving* c : allCarvings(board))
-        if (c != carving && c->face() == carving->face() && !c->hidden && boxOf(c).contains(own)) {
+        if (c != carving && c->face() == carving->face() && !c->hidden && tipBox(c).contains(own)) {
             items.prepend(carving);
             break;
         }

@@ -5,6 +5,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 
 #include "constraints/CenterPt.h"
 #include "constraints/DistanceCons.h"
@@ -20,12 +21,10 @@
 
 namespace {
 
-constexpr int MaxCentringPasses = 16;
+using CarvingMeasure::recordToggle;
+using CarvingMeasure::sameLength;
 
-bool sameLength(double a, double b)
-{
-    return Dim(a).isEqual(Dim(b));
-}
+constexpr int MaxCentringPasses = 16;
 
 // A deviation at or below the tolerance counts as centred.
 bool withinTolerance(double deviation, double tol)
@@ -60,13 +59,6 @@ void widen(Extent& box, const Extent& other)
     }
     if (other.y + other.h > box.y + box.h)
         box.h = other.y + other.h - box.y;
-}
-
-void recordToggle(Carving* c, int code)
-{
-    Undo* history = c->board() ? c->board()->undoHistory() : nullptr;
-    if (history)
-        history->add(new UndoEvent(c, code), true);
 }
 
 // After a move a path carving rebuilds its outline at once: its extent comes

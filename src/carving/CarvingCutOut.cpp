@@ -5,6 +5,7 @@
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGuiPost.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/CarvingScript.h"
 #include "carving/Cut.h"
 #include "carving/CutExtent.h"
@@ -35,6 +36,8 @@ CutExtent::CutExtent(CarvingBoard* b, int f, int r)
 }
 
 namespace {
+
+using CarvingMeasure::roundHalf;
 
 // Reads the cells x0 .. x1 of row y into the depth bounds.
 void readCutExtentRow(CutExtent& e, int y, int x0, int x1)
@@ -106,11 +109,6 @@ void extendCutExtent(CutExtent& e, int x, int y)
 }
 
 namespace {
-
-int roundHalf(double v)
-{
-    return TykMath::roundHalfAway(v);
-}
 
 // The distance along the path's polyline (points in units) of the point
 // nearest each anchor.

@@ -4,6 +4,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/CarvingSolve.h"
 
 #include "constraints/EditCheckPoint.h"
@@ -20,16 +21,13 @@
 
 namespace {
 
-constexpr double DimTolerance = 0.01;
+using CarvingMeasure::DimTolerance;
+using CarvingMeasure::along;
+using CarvingMeasure::same;
 
 // Raised while a search moves the vertices of an edge: a search started from
 // those moves ignores its anchor.
 int edgeSearches = 0;
-
-bool sameLength(double a, double b)
-{
-    return std::fabs(a - b) < DimTolerance;
-}
 
 // Toward zero; a value a rounding error short of a whole unit (the smooth
 // path's bounds of a figure on whole coordinates) counts as that unit.
@@ -41,11 +39,6 @@ int truncated(double v)
     if (std::fabs(v - whole) < 1e-6)
         v = whole;
     return static_cast<int>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
-}
-
-double along(const Vertex* v, bool horizontal)
-{
-    return horizontal ? v->ConsPoint::x : v->ConsPoint::y;
 }
 
 } // namespace
@@ -133,20 +126,20 @@ bool Carving::setDimension(bool horizontal, double target, Vertex* anchor, Verte
     Vertex* high = nullptr;
     extremes(&low, &high);
     const double extent = along(high, horizontal) - along(low, horizontal);
-    if (sameLength(extent, target))
+    if (same(extent, target))
         return true;
     double delta = target - extent;
     double lower = std::min(0.0, delta), upper = std::max(0.0, delta);
-    if (sameLength(delta, 0))
+    if (same(delta, 0))
         lower = 0, upper = delta;
     const double lowEdge = along(low, horizontal), highEdge = along(high, horizontal);
 
     // The vertices on each edge, as the first round found them.
     QList<Vertex*> onHigh, onLow;
     for (Vertex* v : std::as_const(outline)) {
-        if (sameLength(along(v, horizontal), highEdge))
+        if (same(along(v, horizontal), highEdge))
             onHigh.append(v);
-        else if (sameLength(along(v, horizontal), lowEdge))
+        else if (same(along(v, horizontal), lowEdge))
             onLow.append(v);
     }
     auto moveBy = [&](Vertex* v, double d) {
@@ -156,9 +149,9 @@ bool Carving::setDimension(bool horizontal, double target, Vertex* anchor, Verte
 
     for (int round = 0; round < 64; ++round) {
         ++edgeSearches;
-        if (anchor && sameLength(along(anchor, horizontal), highEdge)) {
+        if (anchor && same(along(anchor, horizontal), highEdge)) {
             moveBy(anchor, delta);
-        } else if (anchor && sameLength(along(anchor, horizontal), lowEdge)) {
+        } else if (anchor && same(along(anchor, horizontal), lowEdge)) {
             moveBy(anchor, -delta);
         } else {
             bool moved = false;
@@ -176,7 +169,7 @@ bool Carving::setDimension(bool horizontal, double target, Vertex* anchor, Verte
         double now = along(nowHigh, horizontal) - along(nowLow, horizontal);
         if (outline.indexOf(nowHigh) < outline.indexOf(nowLow) && now <= 0)
             now = -1;
-        if (sameLength(now, target) || sameLength(now, target + 0.01)) {
+        if (same(now, target) || same(now, target + 0.01)) {
             setDirty();
             return true;
         }
@@ -188,7 +181,7 @@ bool Carving::setDimension(bool horizontal, double target, Vertex* anchor, Verte
         else
             upper = delta;
         delta = (lower + upper) / 2;
-        if (delta == bound || sameLength(delta, 0))
+        if (delta == bound || same(delta, 0))
             return false;
     }
     return false;
@@ -292,7 +285,7 @@ bool Carving::setAngle(int degrees)
         dimensions(nullptr, nullptr, &w, &h);
         const double newW = w * after.width() / before.width();
         const double newH = h * after.height() / before.height();
-        if (!sameLength(newW, w) || !sameLength(newH, h)) {
+        if (!same(newW, w) || !same(newH, h)) {
             EditCheckPoint checkPoint(_board ? _board->undoHistory() : nullptr);
             resizing = true;
             auto vertex = [&](int i) { return i < _vertices.size() ? _vertices[i] : nullptr; };

@@ -4,6 +4,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/Cut.h"
 
@@ -25,10 +26,7 @@
 
 namespace {
 
-bool same(double a, double b)
-{
-    return std::fabs(a - b) < 0.01;
-}
+using CarvingMeasure::same;
 
 bool isArcVertex(const Vertex* v)
 {

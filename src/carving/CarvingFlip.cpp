@@ -6,6 +6,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/Cut.h"
 
 #include "constraints/CenterPt.h"
@@ -24,15 +25,13 @@ using TykMath::Point2d;
 
 namespace {
 
+using CarvingMeasure::recordToggle;
+using CarvingMeasure::sameLength;
+
 // How far (in units) a vertex may end up from its reflection.
 constexpr double TargetSlack = 0.5;
 // Unsolved constraints listed in a refusal's log line.
 constexpr int MaxListedConstraints = 12;
-
-bool sameLength(double a, double b)
-{
-    return Dim(a).isEqual(Dim(b));
-}
 
 bool beyond(double deviation, double limit)
 {
@@ -61,13 +60,6 @@ const char* kindName(int kind)
     static const char* const names[] = {"Distance", "Angle", "Midpoint",  "Spiral",
                                         "Sine",     "Equal", "LineMirror"};
     return kind >= 0 && kind < 7 ? names[kind] : "?";
-}
-
-void recordToggle(Carving* c, int code)
-{
-    Undo* history = c->board() ? c->board()->undoHistory() : nullptr;
-    if (history)
-        history->add(new UndoEvent(c, code), true);
 }
 
 // What one vertex was before the flip and where it should go.

@@ -3,6 +3,7 @@
 // carvings stay on their centre line and a union moves by moving its source.
 #include "carving/Carving.h"
 
+#include "carving/CarvingMeasure.h"
 #include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double DimTolerance = 0.01;
+using CarvingMeasure::DimTolerance;
 
 // The carvings whose followers are being moved; a chain of attachments that
 // leads back to one of them ends there. GUI thread only.

@@ -20,6 +20,7 @@ namespace {
 constexpr unsigned short GroupMagic = 30498;
 constexpr unsigned short GroupVersion = 1;
 
+namespace NodeRecordFlag {
 enum GroupFlag : unsigned int {
     HasName = 1u << 0,
     Expanded = 1u << 1,
@@ -33,6 +34,7 @@ enum GroupFlag : unsigned int {
     OperationKindMask = 3u << OperationKindShift,
     HasLaser = 1u << 9,
 };
+} // namespace NodeRecordFlag
 
 struct Made {
     CarvingNode* node;
@@ -258,20 +260,20 @@ bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
         return true;
     unsigned int flags = 0;
     if (!name.isEmpty())
-        flags |= HasName;
+        flags |= NodeRecordFlag::HasName;
     if (expanded)
-        flags |= Expanded;
+        flags |= NodeRecordFlag::Expanded;
     if (selected)
-        flags |= Selected;
+        flags |= NodeRecordFlag::Selected;
     if (clipType != ClipNone)
-        flags |= HasClipType;
+        flags |= NodeRecordFlag::HasClipType;
     if (locked)
-        flags |= Locked;
+        flags |= NodeRecordFlag::Locked;
     if (operationGroup)
-        flags |= OperationGroup;
-    flags |= (static_cast<unsigned int>(operationKind) << OperationKindShift) & OperationKindMask;
+        flags |= NodeRecordFlag::OperationGroup;
+    flags |= (static_cast<unsigned int>(operationKind) << NodeRecordFlag::OperationKindShift) & NodeRecordFlag::OperationKindMask;
     if (laserSettings.op != LaserSettings::None)
-        flags |= HasLaser;
+        flags |= NodeRecordFlag::HasLaser;
     QList<CarvingNode*> written_children;
     for (CarvingNode* child : children)
         if (!filter || filter->contains(child))
@@ -282,11 +284,11 @@ bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
     for (const CarvingNode* child : std::as_const(written_children))
         if (!child->save(fio))
             return false;
-    if ((flags & HasName) && !fio->writeString(name))
+    if ((flags & NodeRecordFlag::HasName) && !fio->writeString(name))
         return false;
-    if ((flags & HasClipType) && !fio->writeByte(static_cast<unsigned char>(clipType)))
+    if ((flags & NodeRecordFlag::HasClipType) && !fio->writeByte(static_cast<unsigned char>(clipType)))
         return false;
-    if ((flags & HasLaser) && !laserSettings.saveTo(fio))
+    if ((flags & NodeRecordFlag::HasLaser) && !laserSettings.saveTo(fio))
         return false;
     return fio->errorText.isEmpty();
 }
@@ -327,12 +329,12 @@ CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short 
     if (!fio->readInt(&flags) || !fio->readByte(&merge) || !fio->readInt(&count))
         return fail();
     group->mergeType = static_cast<int>(merge);
-    group->expanded = (flags & Expanded) != 0;
-    group->selected = (flags & Selected) != 0;
-    group->locked = (flags & Locked) != 0;
-    group->operationGroup = (flags & OperationGroup) != 0;
-    group->operationKind = static_cast<int>((flags & OperationKindMask) >> OperationKindShift);
-    if (flags & OldClipInclusive)
+    group->expanded = (flags & NodeRecordFlag::Expanded) != 0;
+    group->selected = (flags & NodeRecordFlag::Selected) != 0;
+    group->locked = (flags & NodeRecordFlag::Locked) != 0;
+    group->operationGroup = (flags & NodeRecordFlag::OperationGroup) != 0;
+    group->operationKind = static_cast<int>((flags & NodeRecordFlag::OperationKindMask) >> NodeRecordFlag::OperationKindShift);
+    if (flags & NodeRecordFlag::OldClipInclusive)
         group->clipType = ClipInclusive;
     if (count < 0)
         return fail();
@@ -347,19 +349,19 @@ CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short 
         child->parent = group;
         group->children.append(child);
     }
-    if (flags & HasName) {
+    if (flags & NodeRecordFlag::HasName) {
         if (!fio->readString(&group->name))
             return fail();
     } else {
         group->name.clear();
     }
-    if (flags & HasClipType) {
+    if (flags & NodeRecordFlag::HasClipType) {
         unsigned int clip = 0;
         if (!fio->readByte(&clip))
             return fail();
         group->clipType = clip <= ClipExclusive ? static_cast<ClipType>(clip) : ClipNone;
     }
-    if ((flags & HasLaser) && !group->laserSettings.loadFrom(fio))
+    if ((flags & NodeRecordFlag::HasLaser) && !group->laserSettings.loadFrom(fio))
         return fail();
     CarvingRecordScope::lastFresh = true;
     return group;

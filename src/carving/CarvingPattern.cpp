@@ -6,6 +6,7 @@
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGuiPost.h"
 #include "carving/CarvingHost.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingShapeOps.h"
 #include "carving/Cut.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-constexpr double DimTolerance = 0.01;
+using CarvingMeasure::DimTolerance;
+
 constexpr int MaskFull = 1048576;
 // The widest mask grid made of an outline: a corrupt outline far off the face
 // must not ask for gigabytes.

@@ -5,6 +5,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/Cut.h"
 
 #include "bits/Bit.h"
@@ -22,11 +23,11 @@
 
 namespace {
 
+using CarvingMeasure::DimTolerance;
+
 constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2 * std::numbers::pi;
 // Lengths closer than this are the same length.
-constexpr double DimTolerance = 0.01;
-
 double handleX(const ConsPoint* h)
 {
     return h ? h->x : 0.0;

@@ -7,6 +7,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/CarvingPatternData.h"
 #include "carving/CarvingScript.h"
 #include "carving/Cut.h"
@@ -109,13 +110,10 @@ private:
 
 namespace {
 
+using CarvingMeasure::roundHalf;
+
 using CarvingPatternData::splineDataOf;
 using CarvingPatternData::textPatternLike;
-
-int roundHalf(double v)
-{
-    return TykMath::roundHalfAway(v);
-}
 
 // The stored cell a position falls in: q - (q mod f) with q = round(p) + f/2.
 int snapToCell(double p, int f)

@@ -3,6 +3,7 @@
 
 #include "carving/Carving.h"
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 
 #include "constraints/EditCheckPoint.h"
 #include "constraints/Vertex.h"
@@ -11,17 +12,10 @@
 
 namespace {
 
+using CarvingMeasure::along;
+using CarvingMeasure::same;
+
 int moveBatches = 0;
-
-bool same(double a, double b)
-{
-    return std::fabs(a - b) < 0.01;
-}
-
-double along(const Vertex* v, bool horizontal)
-{
-    return horizontal ? v->ConsPoint::x : v->ConsPoint::y;
-}
 
 // The outline points with the smallest and the largest coordinate; ties go
 // to the earlier vertex. False when there are none.

@@ -4,6 +4,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/Cut.h"
 
 #include "core/UndoEv.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-bool sameLength(double a, double b)
-{
-    return Dim(a).isEqual(Dim(b));
-}
+using CarvingMeasure::sameLength;
 
 } // namespace
 

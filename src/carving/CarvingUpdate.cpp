@@ -6,6 +6,7 @@
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingShapeOps.h"
 #include "carving/CarvingVectorGroup.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr double DimTolerance = 0.01;
+using CarvingMeasure::DimTolerance;
 
 bool surfaceFollowsOutline(int type)
 {

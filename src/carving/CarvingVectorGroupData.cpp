@@ -5,7 +5,7 @@
 
 namespace {
 CarvingVectorGroupData::Maker s_maker = nullptr;
-CarvingVectorGroupData::Loader s_loader = nullptr;
+CarvingVectorGroupData::Loader s_groupLoader = nullptr;
 }
 
 CarvingVectorGroupData* CarvingVectorGroupData::make()
@@ -15,11 +15,11 @@ CarvingVectorGroupData* CarvingVectorGroupData::make()
 
 CarvingVectorGroupData* CarvingVectorGroupData::load(Fio* fio, CarvingBoard* board)
 {
-    if (!s_loader) {
+    if (!s_groupLoader) {
         fio->setError(QStringLiteral("Vector group data cannot be read here"));
         return nullptr;
     }
-    return s_loader(fio, board);
+    return s_groupLoader(fio, board);
 }
 
 void CarvingVectorGroupData::setMaker(Maker maker)
@@ -29,5 +29,5 @@ void CarvingVectorGroupData::setMaker(Maker maker)
 
 void CarvingVectorGroupData::setLoader(Loader loader)
 {
-    s_loader = loader;
+    s_groupLoader = loader;
 }

@@ -16,6 +16,7 @@ namespace {
 constexpr unsigned short Magic = 30311;
 constexpr unsigned short Version = 2;
 
+namespace GroupRecordFlag {
 enum Flag : unsigned int {
     HasName = 1u << 0,
     Expanded = 1u << 1,
@@ -26,6 +27,7 @@ enum Flag : unsigned int {
     Conform = 1u << 5,
     HasLaser = 1u << 9,
 };
+} // namespace GroupRecordFlag
 
 CarvingVectorGroup::MemberReader s_memberReader = nullptr;
 
@@ -46,26 +48,26 @@ bool CarvingVectorGroup::save(Fio* fio) const
         return true;
     unsigned int flags = 0;
     if (!name.isEmpty())
-        flags |= HasName;
+        flags |= GroupRecordFlag::HasName;
     if (expanded)
-        flags |= Expanded;
+        flags |= GroupRecordFlag::Expanded;
     if (selected)
-        flags |= Selected;
+        flags |= GroupRecordFlag::Selected;
     if (clipType != ClipNone)
-        flags |= HasClipType;
+        flags |= GroupRecordFlag::HasClipType;
     if (conform)
-        flags |= Conform;
+        flags |= GroupRecordFlag::Conform;
     if (laserSettings.op != LaserSettings::None)
-        flags |= HasLaser;
+        flags |= GroupRecordFlag::HasLaser;
     if (!fio->writeInt(static_cast<int>(flags)) || !fio->writeByte(static_cast<unsigned char>(mergeType)) ||
         !fio->writeInt(static_cast<int>(children.size())))
         return false;
     for (const CarvingNode* member : children)
         if (!member->save(fio))
             return false;
-    if ((flags & HasName) && !fio->writeString(name))
+    if ((flags & GroupRecordFlag::HasName) && !fio->writeString(name))
         return false;
-    if ((flags & HasClipType) && !fio->writeByte(static_cast<unsigned char>(clipType)))
+    if ((flags & GroupRecordFlag::HasClipType) && !fio->writeByte(static_cast<unsigned char>(clipType)))
         return false;
     if (!vectorGroupData) {
         fio->setError(QStringLiteral("Vector group has no region data"));
@@ -73,7 +75,7 @@ bool CarvingVectorGroup::save(Fio* fio) const
     }
     if (!vectorGroupData->save(fio))
         return false;
-    if ((flags & HasLaser) && !laserSettings.saveTo(fio))
+    if ((flags & GroupRecordFlag::HasLaser) && !laserSettings.saveTo(fio))
         return false;
     return fio->errorText.isEmpty();
 }
@@ -134,10 +136,10 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
     if (!fio->readInt(&flags) || !fio->readByte(&merge) || !fio->readInt(&count))
         return fail();
     group->mergeType = int(merge);
-    group->expanded = (flags & Expanded) != 0;
-    group->selected = (flags & Selected) != 0;
-    group->conform = (flags & Conform) != 0;
-    if (flags & OldClipInclusive)
+    group->expanded = (flags & GroupRecordFlag::Expanded) != 0;
+    group->selected = (flags & GroupRecordFlag::Selected) != 0;
+    group->conform = (flags & GroupRecordFlag::Conform) != 0;
+    if (flags & GroupRecordFlag::OldClipInclusive)
         group->clipType = ClipInclusive;
     if (count < 0) {
         fio->setError(QString::fromLatin1(Fio::corruptedText()));
@@ -161,13 +163,13 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
             group->refusedMembers.append(member);
         }
     }
-    if (flags & HasName) {
+    if (flags & GroupRecordFlag::HasName) {
         if (!fio->readString(&group->name))
             return fail();
     } else {
         group->name.clear();
     }
-    if (flags & HasClipType) {
+    if (flags & GroupRecordFlag::HasClipType) {
         unsigned int clip = 0;
         if (!fio->readByte(&clip))
             return fail();
@@ -178,7 +180,7 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
         return fail();
     group->vectorGroupData = data;
     data->bind(group);
-    if ((flags & HasLaser) && !group->laserSettings.loadFrom(fio))
+    if ((flags & GroupRecordFlag::HasLaser) && !group->laserSettings.loadFrom(fio))
         return fail();
     CarvingRecordScope::lastFresh = true;
     return group;

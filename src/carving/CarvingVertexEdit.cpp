@@ -7,6 +7,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMeasure.h"
 #include "carving/Cut.h"
 
 #include "constraints/ConsValue.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr double DimTolerance = 0.01;
+using CarvingMeasure::DimTolerance;
 
 Vertex* atIndex(const Carving* c, int index)
 {

@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t distance(const CutPoint& a, const CutPoint& b)
+uint32_t cutDistance(const CutPoint& a, const CutPoint& b)
 {
     const long long dx = std::llabs((long long)a.x - b.x);
     const long long dy = std::llabs((long long)a.y - b.y);
@@ -113,7 +113,7 @@ void OrderCutList::sortByDist(List list, CutElement*& last, Done* done)
         CutElement* best = nullptr;
         uint32_t bestD = 0;
         for (CutElement* c : candidates) {
-            const uint32_t d = distance(rotary ? c->endPoint() : c->startPoint(), ref);
+            const uint32_t d = cutDistance(rotary ? c->endPoint() : c->startPoint(), ref);
             if (!best) {
                 best = c;
                 bestD = d;
@@ -208,7 +208,7 @@ CutElement* OrderCutList::takeClosest(CutElement* last)
     OrderCutNode* best = nullptr;
     uint32_t bestD = 0;
     for (OrderCutNode* n : freeNodes) {
-        const uint32_t d = distance(n->element->startPoint(), ref);
+        const uint32_t d = cutDistance(n->element->startPoint(), ref);
         if (!best || d < bestD) {
             best = n;
             bestD = d;

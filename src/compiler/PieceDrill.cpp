@@ -4,6 +4,7 @@
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "compiler/PieceLimits.h"
 #include "geometry/Rounding.h"
 
 #include <QDebug>
@@ -13,11 +14,12 @@
 
 namespace {
 
-constexpr double ApproachHeight = -0.1;
-constexpr double TravelHeight = -0.25;
-constexpr double AirVelocity = 3.0;
-constexpr double MaxOvercut = 0.05;
-constexpr double RotaryCircumference = double(8.497f);
+using PieceLimits::AirVelocity;
+using PieceLimits::ApproachHeight;
+using PieceLimits::MaxOvercut;
+using PieceLimits::RotaryCircumference;
+using PieceLimits::TravelHeight;
+
 constexpr double Pi = 3.14159265358979323846;
 // More pecks or passes than this is a broken element or bit, not a cut.
 constexpr double MaxSteps = 10000;

@@ -6,6 +6,7 @@
 #include "compiler/Piece.h"
 
 #include "compiler/CompileSwitches.h"
+#include "compiler/PieceLimits.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"
@@ -20,6 +21,11 @@
 
 namespace {
 
+using PieceLimits::AirVelocity;
+using PieceLimits::FourthAxisCircumference;
+using PieceLimits::MaxOvercut;
+using PieceLimits::MaxPasses;
+
 // How deep a sample may dive below what the previous row cut, inches.
 constexpr double DiveMargin = 0.125;
 constexpr double RotaryDiveMargin = 0.02;
@@ -28,18 +34,13 @@ constexpr double PassSlack = 0.04;
 constexpr double RotaryStepFactor = 0.2;
 constexpr double WindowDiameters = 2.5;
 constexpr double RotaryXFactor = 8.497;
-constexpr double FourthAxisCircumference = 18.84955592153876;
 constexpr double RotaryReferenceRadius = 2.125;
 constexpr double RotaryRadiusMargin = 0.1;
 constexpr double ThroughThreshold = 0.0005;
-constexpr double MaxOvercut = 0.05;
-constexpr double AirVelocity = 3.0;
 constexpr int MaxScans = 32;
 constexpr double NoneEmitted = -1e9;
 constexpr double DeadbandEpsilon = 1e-9;
 constexpr double TwoPi = 6.283185307179586;
-// More passes than this is a broken element or bit, not a relief.
-constexpr double MaxPasses = 10000;
 
 bool noStepoverLogged = false;
 

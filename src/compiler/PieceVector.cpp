@@ -5,6 +5,7 @@
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "compiler/PieceLimits.h"
 #include "geometry/Path.h"
 #include "machine/stream/OpGCode.h"
 #include "machine/stream/ProjectWriter.h"
@@ -22,11 +23,12 @@ using TykMath::Point3d;
 
 namespace {
 
-// Heights above the surface (negative depths) and the velocity of moves in
-// the air, inches and inches per second.
-constexpr double ApproachHeight = -0.1;
-constexpr double TravelHeight = -0.25;
-constexpr double AirVelocity = 3.0;
+using PieceLimits::AirVelocity;
+using PieceLimits::ApproachHeight;
+using PieceLimits::MaxOvercut;
+using PieceLimits::MaxPasses;
+using PieceLimits::TravelHeight;
+
 // Keeps a depth per pass that divides the depth exactly from needing one
 // more pass.
 constexpr double PassFudge = 1.0001;
@@ -34,10 +36,7 @@ constexpr double MinStepSquared = 1e-12;
 constexpr double KeepDeviation = 0.001;
 constexpr double DefaultVectorTolerance = 0.001;
 constexpr double MaxVectorTolerance = 0.01;
-constexpr double MaxOvercut = 0.05;
 constexpr double WideTabFallback = 0.125;
-// More passes than this is a broken element or bit, not a cut.
-constexpr double MaxPasses = 10000;
 
 double envDouble(const char* name, bool* set = nullptr)
 {

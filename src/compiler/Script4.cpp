@@ -1,6 +1,7 @@
 #include "compiler/Script4.h"
 
 #include "compiler/Piece.h"
+#include "compiler/PieceLimits.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"
@@ -25,9 +26,8 @@ bool Script4::lastCompileBlank = false;
 
 namespace {
 
-// One turn of the rotary stock and of the fourth axis, in inches.
-constexpr double RotaryCircumference = double(8.497f);
-constexpr double FourthAxisCircumference = 18.84955592153876;
+using PieceLimits::FourthAxisCircumference;
+using PieceLimits::RotaryCircumference;
 
 QByteArray latin1Or(const QString& text, const char* fallback)
 {

@@ -7,6 +7,7 @@
 #include "editor/EditorUnits.h"
 
 #include "editor/EditorHost.h"
+#include "editor/EditorUtil.h"
 
 #include "bits/BitManager.h"
 #include "board/Board.h"
@@ -31,15 +32,11 @@
 
 namespace {
 
+using EditorUtil::isTextCarving;
+
 bool hasData(const Pattern& p)
 {
     return p.body && (p.body->grid || p.body->vdata) && p.width() > 0 && p.height() > 0;
-}
-
-bool isTextCarving(const Carving* c)
-{
-    const Pattern::Data* body = c->pattern.body;
-    return c->carvingType() == Carving::PatternCarving && body && body->text && !body->text->isEmpty();
 }
 
 // The render mode of the carving's text, 0 without text.

@@ -24,6 +24,8 @@
 
 namespace {
 
+using EditorUtil::isTextCarving;
+
 void collectTop(const QList<CarvingNode*>& list, QList<CarvingNode*>& out)
 {
     for (CarvingNode* n : list) {
@@ -35,12 +37,6 @@ void collectTop(const QList<CarvingNode*>& list, QList<CarvingNode*>& out)
         if (group && !dynamic_cast<CarvingVectorGroup*>(n))
             collectTop(group->children, out);
     }
-}
-
-bool isTextCarving(const Carving* c)
-{
-    const Pattern::Data* body = c->pattern.body;
-    return c->carvingType() == Carving::PatternCarving && body && body->text && !body->text->isEmpty();
 }
 
 double polylineLength(const QList<QPointF>& points)

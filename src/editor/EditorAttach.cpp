@@ -26,10 +26,7 @@
 
 namespace {
 
-Board* boardOf(const Carving* c)
-{
-    return c ? static_cast<Board*>(c->board()) : nullptr;
-}
+using EditorUtil::boardOf;
 
 double along(const ConsPoint* p, int axis)
 {

@@ -24,10 +24,7 @@
 
 namespace {
 
-Carving* carvingOf(const Vertex* v)
-{
-    return v && v->carving ? static_cast<Carving*>(v->carving) : nullptr;
-}
+using EditorUtil::carvingOf;
 
 bool curved(const Vertex* v)
 {

@@ -37,9 +37,9 @@ bool overlaps(const QRect& a, const QRect& b)
 }
 
 // The busy cursor for the length of a scope.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+struct CropBusyCursor {
+    CropBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CropBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -78,7 +78,7 @@ bool BoardEditor::replaceSelectedPattern(const Pattern& pattern)
         return false;
     if (Undo* history = selBoard->undoHistory())
         history->checkPoint(QStringLiteral("Replace Pattern"));
-    BusyCursor busy;
+    CropBusyCursor busy;
     const bool replaced = c->replacePattern(pattern);
     if (replaced) {
         selBoard->render(false, true);
@@ -97,7 +97,7 @@ bool BoardEditor::cleanUpSelectedPattern()
         return false;
     if (Undo* history = selBoard->undoHistory())
         history->checkPoint(QStringLiteral("Clean Up Pattern"));
-    BusyCursor busy;
+    CropBusyCursor busy;
     const bool set = c->setPattern(cleaned);
     if (set) {
         selBoard->render(false, true);

@@ -24,15 +24,9 @@
 
 namespace {
 
-Carving* carvingOf(const Vertex* v)
-{
-    return v && v->carving ? static_cast<Carving*>(v->carving) : nullptr;
-}
-
-Board* boardOf(const Carving* c)
-{
-    return c ? static_cast<Board*>(c->board()) : nullptr;
-}
+using EditorUtil::boardOf;
+using EditorUtil::carvingOf;
+using EditorUtil::nextOutline;
 
 QList<Vertex*> ofType(Carving* c, Vertex::Type type)
 {
@@ -41,14 +35,6 @@ QList<Vertex*> ofType(Carving* c, Vertex::Type type)
         if (v->vertexType == type)
             out.append(v);
     return out;
-}
-
-Vertex* nextOutline(const Vertex* v)
-{
-    Vertex* prev = nullptr;
-    Vertex* next = nullptr;
-    v->findPeers(&prev, &next);
-    return next;
 }
 
 // Each listed point's midpoint handle goes to the middle of its segment

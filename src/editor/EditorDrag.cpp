@@ -45,7 +45,7 @@ double len(P2 a)
     return std::hypot(a.x, a.y);
 }
 
-QList<Vertex*> ofType(const Carving* c, Vertex::Type type)
+QList<Vertex*> verticesOfType(const Carving* c, Vertex::Type type)
 {
     QList<Vertex*> out;
     for (Vertex* v : c->vertices())
@@ -148,8 +148,8 @@ bool BoardEditor::moveVertex(Vertex* vertex, double x, double y, SnapShot* shot)
             shot->clear();
         return true;
     };
-    QList<Vertex*> L = ofType(c, Vertex::OutlinePoint);
-    QList<Vertex*> C = ofType(c, Vertex::ConstructionPoint);
+    QList<Vertex*> L = verticesOfType(c, Vertex::OutlinePoint);
+    QList<Vertex*> C = verticesOfType(c, Vertex::ConstructionPoint);
     const bool closed = closedFigure(c);
 
     // Rounded or scalloped rectangle.

@@ -28,6 +28,9 @@
 
 namespace {
 
+using EditorUtil::carvingOf;
+using EditorUtil::roundHalfAway;
+
 constexpr double Pi = 3.14159265358979323846;
 
 Undo* historyOf(Board* b)
@@ -38,16 +41,6 @@ Undo* historyOf(Board* b)
 Board* boardOf(const Vertex* v)
 {
     return v && v->carving ? static_cast<Board*>(static_cast<Carving*>(v->carving)->board()) : nullptr;
-}
-
-Carving* carvingOf(const Vertex* v)
-{
-    return v ? static_cast<Carving*>(v->carving) : nullptr;
-}
-
-double roundHalfAway(double v)
-{
-    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }
 
 // A figure of one construction point whose outline is all arcs, more than three.

@@ -29,6 +29,8 @@
 
 namespace {
 
+using EditorUtil::roundHalfAway;
+
 using T = BoardTool;
 
 using EditorUtil::dimEqual;
@@ -63,11 +65,6 @@ bool activate(Constraint* c, Undo* history)
 }
 
 // Lengths are whole units; a drag shorter than half a unit still makes a figure.
-double roundHalfAway(double v)
-{
-    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-}
-
 double upi(const Carving* c)
 {
     const auto* b = static_cast<const Board*>(c->board());

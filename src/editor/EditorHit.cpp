@@ -24,6 +24,8 @@
 
 namespace {
 
+using EditorUtil::carvingOf;
+
 using EditorUtil::dimEqual;
 
 // An outline end of a figure that is not closed.
@@ -284,11 +286,6 @@ int kindFor(const ConsPoint* p, const BoardPixel& pixel)
 {
     const double ax = std::fabs(pixel.x - p->x), ay = std::fabs(pixel.y - p->y);
     return (ay > ax && !dimEqual(ax, ay)) ? 1 : 2;
-}
-
-Carving* carvingOf(const Vertex* v)
-{
-    return v ? static_cast<Carving*>(v->carving) : nullptr;
 }
 
 } // namespace

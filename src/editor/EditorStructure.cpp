@@ -21,23 +21,9 @@
 
 namespace {
 
-Carving* carvingOf(const Vertex* v)
-{
-    return v && v->carving ? static_cast<Carving*>(v->carving) : nullptr;
-}
-
-Board* boardOf(const Carving* c)
-{
-    return c ? static_cast<Board*>(c->board()) : nullptr;
-}
-
-Vertex* nextOutline(const Vertex* v)
-{
-    Vertex* prev = nullptr;
-    Vertex* next = nullptr;
-    v->findPeers(&prev, &next);
-    return next;
-}
+using EditorUtil::boardOf;
+using EditorUtil::carvingOf;
+using EditorUtil::nextOutline;
 
 Vertex* prevOutline(const Vertex* v)
 {

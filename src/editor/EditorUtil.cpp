@@ -4,8 +4,33 @@
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "constraints/Vertex.h"
+#include "patterns/Pattern.h"
 
 namespace EditorUtil {
+
+Carving* carvingOf(const Vertex* v)
+{
+    return v && v->carving ? static_cast<Carving*>(v->carving) : nullptr;
+}
+
+Board* boardOf(const Carving* c)
+{
+    return c ? static_cast<Board*>(c->board()) : nullptr;
+}
+
+Vertex* nextOutline(const Vertex* v)
+{
+    Vertex* prev = nullptr;
+    Vertex* next = nullptr;
+    v->findPeers(&prev, &next);
+    return next;
+}
+
+bool isTextCarving(const Carving* c)
+{
+    const Pattern::Data* body = c->pattern.body;
+    return c->carvingType() == Carving::PatternCarving && body && body->text && !body->text->isEmpty();
+}
 
 QList<Carving*> selectedCarvings(Board* board, int face)
 {

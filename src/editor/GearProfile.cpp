@@ -5,15 +5,15 @@
 
 namespace {
 
-struct P2 {
+struct GearVec {
     double x = 0, y = 0;
 };
 
-P2 operator+(P2 a, P2 b) { return {a.x + b.x, a.y + b.y}; }
-P2 operator-(P2 a, P2 b) { return {a.x - b.x, a.y - b.y}; }
-P2 operator*(double s, P2 a) { return {s * a.x, s * a.y}; }
-double dot(P2 a, P2 b) { return a.x * b.x + a.y * b.y; }
-double norm(P2 a) { return std::hypot(a.x, a.y); }
+GearVec operator+(GearVec a, GearVec b) { return {a.x + b.x, a.y + b.y}; }
+GearVec operator-(GearVec a, GearVec b) { return {a.x - b.x, a.y - b.y}; }
+GearVec operator*(double s, GearVec a) { return {s * a.x, s * a.y}; }
+double dot(GearVec a, GearVec b) { return a.x * b.x + a.y * b.y; }
+double norm(GearVec a) { return std::hypot(a.x, a.y); }
 
 GearPoint point(double r, double t, bool arc)
 {
@@ -29,28 +29,28 @@ struct Flank {
     double psi, rb, thetaB;
 
     // The involute point at radius r (its angle taken at the base circle below it).
-    P2 at(double r) const
+    GearVec at(double r) const
     {
         const double rr = std::max(rb, r);
         const double t = psi + side * (thetaB - gearInvolute(std::acos(std::min(rb / rr, 1.0))));
         return {r * std::cos(t), r * std::sin(t)};
     }
     // The unit tangent at radius r, pointing toward growing radius.
-    P2 tangent(double r) const
+    GearVec tangent(double r) const
     {
         const double h = std::max(1e-4, std::fabs(r) * 1e-4);
         const double lo = std::max(rb, r - h), hi = std::max(rb, r + h);
-        const P2 d = at(hi) - at(lo);
+        const GearVec d = at(hi) - at(lo);
         const double n = norm(d);
-        return n > 0 ? (1.0 / n) * d : P2{std::cos(psi), std::sin(psi)};
+        return n > 0 ? (1.0 / n) * d : GearVec{std::cos(psi), std::sin(psi)};
     }
 };
 
 // The centre of the arc through p, tangent to t there, that passes through j.
-bool arcCentre(P2 p, P2 t, P2 j, P2& centre)
+bool arcCentre(GearVec p, GearVec t, GearVec j, GearVec& centre)
 {
-    const P2 n{-t.y, t.x};
-    const P2 d = p - j;
+    const GearVec n{-t.y, t.x};
+    const GearVec d = p - j;
     const double k = dot(n, d);
     if (std::fabs(k) < 1e-12)
         return false;
@@ -113,10 +113,10 @@ void gearToothRun(GearRun& out, int side, double psi, double r0, double r1, doub
 {
     const Flank f{side, psi, rb, thetaB};
     for (;;) {
-        const P2 p0 = f.at(r0), p1 = f.at(r1);
+        const GearVec p0 = f.at(r0), p1 = f.at(r1);
         const double dir = r1 >= r0 ? 1 : -1;
-        const P2 t0 = dir * f.tangent(r0), t1 = dir * f.tangent(r1);
-        const P2 v = p1 - p0;
+        const GearVec t0 = dir * f.tangent(r0), t1 = dir * f.tangent(r1);
+        const GearVec v = p1 - p0;
         const double c = 1 - dot(t0, t1), vt = dot(v, t0 + t1), vv = dot(v, v);
         double delta = 0;
         if (std::fabs(2 * c) < 1e-12) {
@@ -125,14 +125,14 @@ void gearToothRun(GearRun& out, int side, double psi, double r0, double r1, doub
         } else {
             delta = (std::sqrt(vt * vt + 2 * c * vv) - vt) / (2 * c);
         }
-        P2 c1, c2;
-        P2 j = 0.5 * ((p0 + delta * t0) + (p1 - delta * t1));
+        GearVec c1, c2;
+        GearVec j = 0.5 * ((p0 + delta * t0) + (p1 - delta * t1));
         const bool fitted = delta > 0 && arcCentre(p0, t0, j, c1) && arcCentre(p1, t1, j, c2);
         double error = 0;
         if (fitted) {
             const double R1 = norm(p0 - c1), R2 = norm(p1 - c2);
             for (int k = 1; k <= 7; ++k) {
-                const P2 q = f.at(r0 + (r1 - r0) * k / 8);
+                const GearVec q = f.at(r0 + (r1 - r0) * k / 8);
                 const double e = std::min(std::fabs(norm(q - c1) - R1), std::fabs(norm(q - c2) - R2));
                 error = std::max(error, e);
             }

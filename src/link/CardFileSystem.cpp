@@ -1,5 +1,6 @@
 #include "link/CardFileSystem.h"
 
+#include "link/ByteOrder.h"
 #include "link/CardWriterPackets.h"
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 
 namespace {
 
+using LinkBytes::be32;
+using LinkBytes::putBe32;
+
 constexpr quint32 None = 0xFFFFFFFF;
-constexpr quint32 MaxSectors = 256;
 constexpr int MaxChain = 128;
 constexpr quint32 HeaderBytes = 64;
 constexpr quint32 HeaderWithSlot = 68;
@@ -25,8 +28,8 @@ struct State {
     quint32 current = 0;
     quint32 currentNext = 0;
     quint32 nextId = 1;
-    quint16 used[MaxSectors] = {};
-    quint8 opens[MaxSectors] = {};
+    quint16 used[FLS_MAX_SECTORS] = {};
+    quint8 opens[FLS_MAX_SECTORS] = {};
 };
 
 State fs;
@@ -40,19 +43,6 @@ int fail(int code, int line)
     return code;
 }
 #define FAIL(code) fail((code), __LINE__)
-
-quint32 be32(const unsigned char* p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-}
-
-void putBe32(unsigned char* p, quint32 v)
-{
-    p[0] = (unsigned char)(v >> 24);
-    p[1] = (unsigned char)(v >> 16);
-    p[2] = (unsigned char)(v >> 8);
-    p[3] = (unsigned char)v;
-}
 
 // Card bytes through the packet layer's cache: true when all were read.
 bool readCard(quint32 address, quint32 count, unsigned char* to)
@@ -221,7 +211,7 @@ int layout()
     if (S <= 0 || T <= 0 || T % S != 0)
         return FAIL(FLASH_IO);
     const qint64 N = T / S;
-    if (N > qint64(MaxSectors))
+    if (N > qint64(FLS_MAX_SECTORS))
         return FAIL(FLASH_MEMORY);
     const qint64 F = (qint64(FLS_FIRMWARE_AREA) + S - 1) / S;
     if (F >= N)
@@ -919,3 +909,5 @@ int flash_usedblocks(quint32 sector)
 {
     return fs.mounted && sector >= fs.F && sector < fs.N ? fs.used[sector] : 0;
 }
+
+#undef FAIL

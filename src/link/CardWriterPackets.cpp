@@ -1,6 +1,7 @@
 #include "link/CardWriterPackets.h"
 
 #include "core/LogStream.h"
+#include "link/ByteOrder.h"
 #include "platform/cardwriter/CardWriterTransport.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ qint32 FLS_totalsize = 0;
 
 namespace {
 
+using LinkBytes::be32;
+using LinkBytes::putBe32;
+
 constexpr int VendorId = 0x1716;
 constexpr int ProductId = 0x4457;
 constexpr int ReportSize = CardWriterTransport::ReportSize;
@@ -27,8 +31,6 @@ constexpr quint32 MaxChecksumPiece = 32736;
 constexpr quint32 MaxCount = 0xFFFF;
 constexpr int StatusTimeoutMs = 5000;
 constexpr int EraseTimeoutMs = 30000;
-// The file system mounts at most this many sectors.
-constexpr qint64 MaxSectors = 256;
 
 enum Command : unsigned char {
     Information = 1,
@@ -48,19 +50,6 @@ unsigned char readBuffer[MaxRef];
 CardWriterTransport* transport()
 {
     return CardWriterTransport::instance();
-}
-
-quint32 be32(const unsigned char* p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-}
-
-void putBe32(unsigned char* p, quint32 v)
-{
-    p[0] = (unsigned char)(v >> 24);
-    p[1] = (unsigned char)(v >> 16);
-    p[2] = (unsigned char)(v >> 8);
-    p[3] = (unsigned char)v;
 }
 
 void putBe16(unsigned char* p, quint32 v)
@@ -215,7 +204,7 @@ constexpr qint32 MaxCached = 128 * 1024 * 1024;
 bool mountable(qint32 total, qint32 sector)
 {
     return sector > 0 && total > qint32(FLS_FIRMWARE_AREA) && total % sector == 0
-        && total / sector <= MaxSectors && total <= MaxCached;
+        && total / sector <= qint64(FLS_MAX_SECTORS) && total <= MaxCached;
 }
 
 void seedSequence()

@@ -15,6 +15,9 @@ extern qint32 FLS_totalsize;
 
 // The first 0x40000 bytes are the machine's firmware area, never cached.
 constexpr quint32 FLS_FIRMWARE_AREA = 0x40000;
+// The card file system mounts at most this many sectors; the read cache is
+// made only for a card it can mount.
+constexpr quint32 FLS_MAX_SECTORS = 256;
 // FLS_init flag: no read cache.
 constexpr int FLS_NOCACHE = 2;
 // The result of a reply that breaks the rules.

@@ -1,15 +1,13 @@
 #include "link/FirmwareImage.h"
 
+#include "link/ByteOrder.h"
 #include "link/CardFileSystem.h"
 
 namespace FirmwareImage {
 
 namespace {
 
-quint32 be32(const unsigned char* p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-}
+using LinkBytes::be32;
 
 } // namespace
 

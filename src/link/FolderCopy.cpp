@@ -15,7 +15,7 @@
 
 namespace {
 
-QByteArray local(const QString& path)
+QByteArray encoded(const QString& path)
 {
     return QFile::encodeName(path);
 }
@@ -37,7 +37,7 @@ QFileInfoList entries(const QString& folder)
 bool copyLink(const QString& source, const QString& destination, bool move)
 {
     char text[4096];
-    const ssize_t n = ::readlink(local(source).constData(), text, sizeof text - 1);
+    const ssize_t n = ::readlink(encoded(source).constData(), text, sizeof text - 1);
     if (n < 0)
         return false;
     text[n] = '\0';
@@ -45,31 +45,31 @@ bool copyLink(const QString& source, const QString& destination, bool move)
     const QFileInfo dst(destination);
     if (dst.isDir() && !dst.isSymLink())
         target = destination + QLatin1Char('/') + QFileInfo(source).fileName();
-    const QByteArray temp = local(target + QStringLiteral(".link-partial"));
+    const QByteArray temp = encoded(target + QStringLiteral(".link-partial"));
     ::unlink(temp.constData());
     if (::symlink(text, temp.constData()) != 0)
         return false;
-    if (::rename(temp.constData(), local(target).constData()) != 0) {
+    if (::rename(temp.constData(), encoded(target).constData()) != 0) {
         ::unlink(temp.constData());
         return false;
     }
-    return !move || ::unlink(local(source).constData()) == 0;
+    return !move || ::unlink(encoded(source).constData()) == 0;
 }
 
 } // namespace
 
 bool copyDir(const QString& source, const QString& destination, bool move)
 {
-    logPrintf("in copyDir: src = %s, dst = %s\n", local(source).constData(),
-              local(destination).constData());
+    logPrintf("in copyDir: src = %s, dst = %s\n", encoded(source).constData(),
+              encoded(destination).constData());
     const QFileInfo src(source);
     if (src.isSymLink())
         return copyLink(source, destination, move);
     if (src.isDir()) {
         logPrintf("source is a directory\n");
         if (pathAtOrBelow(resolvedPath(destination), src.canonicalFilePath())) {
-            logPrintf("copyDir: %s lies inside %s\n", local(destination).constData(),
-                      local(source).constData());
+            logPrintf("copyDir: %s lies inside %s\n", encoded(destination).constData(),
+                      encoded(source).constData());
             return false;
         }
         if (!QDir().mkpath(destination))
@@ -79,7 +79,7 @@ bool copyDir(const QString& source, const QString& destination, bool move)
             const QString name = entry.fileName();
             const QString to = destination + QLatin1Char('/') + name;
             if (entry.isDir() && !entry.isSymLink())
-                logPrintf("copying directory %s\n", local(to).constData());
+                logPrintf("copying directory %s\n", encoded(to).constData());
             if (!copyDir(source + QLatin1Char('/') + name, to, move))
                 ok = false;
         }
@@ -95,15 +95,15 @@ bool copyDir(const QString& source, const QString& destination, bool move)
     if (QFileInfo(destination).isDir()) {
         logPrintf("dest is a directory\n");
         target = destination + QLatin1Char('/') + src.fileName();
-        logPrintf("updated dst = %s\n", local(target).constData());
+        logPrintf("updated dst = %s\n", encoded(target).constData());
     }
     if (resolvedPath(target) == src.canonicalFilePath()) {
-        logPrintf("copyDir: %s is the source itself\n", local(target).constData());
+        logPrintf("copyDir: %s is the source itself\n", encoded(target).constData());
         return false;
     }
     const QString failure = fileCopy(source, target);
     if (!failure.isEmpty()) {
-        logPrintf("copyDir: %s\n", local(failure).constData());
+        logPrintf("copyDir: %s\n", encoded(failure).constData());
         return false;
     }
     QFile::setPermissions(target, src.permissions());
@@ -129,7 +129,7 @@ void clearDir(const QString& path)
     const QString canonical = info.canonicalFilePath();
     if (canonical == QFileInfo(QDir::rootPath()).canonicalFilePath()
         || canonical == QFileInfo(QDir::homePath()).canonicalFilePath()) {
-        logPrintf("clearDir: refusing %s\n", local(path).constData());
+        logPrintf("clearDir: refusing %s\n", encoded(path).constData());
         return;
     }
     for (const QFileInfo& entry : entries(path)) {

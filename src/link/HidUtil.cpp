@@ -1,5 +1,6 @@
 #include "link/HidUtil.h"
 
+#include "link/ByteOrder.h"
 #include "link/CardFileSystem.h"
 #include "link/CardWriterPackets.h"
 #include "link/FirmwareImage.h"
@@ -21,17 +22,14 @@ bool HidUtil::_cancel = false;
 
 namespace {
 
-constexpr int Piece = 4096;
+using LinkBytes::be32;
+
+constexpr int TransferPiece = 4096;
 const QString MountPoint = QStringLiteral("HB:");
 
 TransferProgress* display()
 {
     return TransferProgress::instance();
-}
-
-quint32 be32(const unsigned char* p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
 }
 
 QString hexId(quint32 header)
@@ -296,10 +294,10 @@ bool HidUtil::_verifyFile(quint32 header, const QByteArray& expected)
     if (flash_open(header, &h) != 0)
         return false;
     bool same = h.size == quint32(expected.size());
-    QByteArray back(Piece, '\0');
+    QByteArray back(TransferPiece, '\0');
     qsizetype at = 0;
     while (same && at < expected.size()) {
-        const quint32 want = quint32(std::min<qsizetype>(Piece, expected.size() - at));
+        const quint32 want = quint32(std::min<qsizetype>(TransferPiece, expected.size() - at));
         quint32 n = want;
         if (flash_read(&h, back.data(), &n, nullptr) != 0 || n != want
             || std::memcmp(back.constData(), expected.constData() + at, n) != 0)
@@ -330,12 +328,12 @@ QByteArray HidUtil::read(const QString&, const QString& path, int count)
     }
     const qint64 size = h.size;
     const qint64 want = count > 0 ? std::min<qint64>(count, size) : size;
-    _startProgress(QStringLiteral("Reading file..."), size > 0x7FFFFFFF ? Piece : int(size));
+    _startProgress(QStringLiteral("Reading file..."), size > 0x7FFFFFFF ? TransferPiece : int(size));
     QByteArray out;
-    QByteArray piece(Piece, '\0');
+    QByteArray piece(TransferPiece, '\0');
     bool failed = false;
     while (out.size() < want) {
-        quint32 n = quint32(std::min<qint64>(Piece, want - out.size()));
+        quint32 n = quint32(std::min<qint64>(TransferPiece, want - out.size()));
         rc = flash_read(&h, piece.data(), &n, nullptr);
         out.append(piece.constData(), n);
         if (rc && rc != FLASH_EOF) {
@@ -379,7 +377,7 @@ QByteArray HidUtil::_readFirmware(int count)
     QByteArray out;
     bool lengthKnown = false;
     while (out.size() < limit) {
-        int n = int(std::min<qint64>(Piece, limit - out.size()));
+        int n = int(std::min<qint64>(TransferPiece, limit - out.size()));
         const unsigned char* p = FLS_ref(quint32(out.size()), &n);
         if (!p || n <= 0) {
             _lastError = QStringLiteral("HID Err: no answer from the machine");
@@ -621,7 +619,7 @@ bool HidUtil::burnFirmware(const QString&, const QString& source)
     if (!ok)
         _lastError = QStringLiteral("HID Err: no answer from the machine");
     while (ok && written < total) {
-        const quint32 n = std::min<quint32>(Piece, total - written);
+        const quint32 n = std::min<quint32>(TransferPiece, total - written);
         const qint64 sector = (written + n - 1) / quint32(FLS_sectorsize);
         if (sector != erased) {
             const int rc = FLS_erase(quint32(sector * FLS_sectorsize));
@@ -646,7 +644,7 @@ bool HidUtil::burnFirmware(const QString&, const QString& source)
     if (ok) {
         // The firmware area is never cached: this reads the card itself.
         for (quint32 at = 0; ok && at < total;) {
-            int n = int(std::min<quint32>(Piece, total - at));
+            int n = int(std::min<quint32>(TransferPiece, total - at));
             const unsigned char* p = FLS_ref(at, &n);
             if (!p || n <= 0 || std::memcmp(p, data + at, size_t(n)) != 0) {
                 _setError(FLASH_DATA, "Unable to verify firmware");

@@ -1,6 +1,7 @@
 #include "link/Packager.h"
 
 #include "core/Md5.h"
+#include "link/ByteOrder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -15,16 +16,12 @@
 
 namespace {
 
+using LinkBytes::be32;
+
 constexpr char Magic[4] = {'H', 'B', 'P', 'K'};
 constexpr quint32 NullString = 0xFFFFFFFF;
 // A file is packaged in pieces of this size, hashed as they go.
 constexpr qint64 Piece = 1 << 20;
-
-quint32 be32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
-}
 
 QByteArray be32Bytes(quint32 v)
 {

@@ -9,6 +9,7 @@
 #include "bits/dialogs/CarvingCutDialog.h"
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
+#include "board/BoardCarvingSteps.h"
 #include "board/CarvingInfo.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
@@ -88,10 +89,7 @@ QList<Carving*> selectedCarvings(Board* board, int face)
     return out;
 }
 
-Cut* cutOf(Carving* c)
-{
-    return c->currentCut ? c->currentCut : c->defaultCut;
-}
+using BoardCarving::cutOf;
 
 // The value of the triggered action in its table, or -1 when it is none of them.
 int valueOf(const MainForm& form, QAction* triggered, std::initializer_list<std::pair<const char*, int>> table)

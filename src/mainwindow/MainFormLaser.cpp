@@ -42,7 +42,7 @@ namespace {
 
 LaserProvider* g_laserProvider = nullptr;
 
-constexpr QSize largeIcon(40, 40);
+constexpr QSize largeLaserIcon(40, 40);
 
 // A field's value, kept when its text still shows the value (so showing
 // four decimals never changes a value nobody typed) or does not parse.
@@ -102,7 +102,7 @@ QGridLayout* buttonGrid(QWidget* holder)
 QToolButton* toolButton(QAction* action, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIconSize(largeIcon);
+    button->setIconSize(largeLaserIcon);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     if (action)
         button->setDefaultAction(action);
@@ -181,7 +181,7 @@ void MainForm::createLaserControls(RibbonPage* page)
             }
         m_laser.dither = new ComboToolButton(kinds, holder);
         m_laser.dither->setObjectName(QStringLiteral("laserDitherButton"));
-        m_laser.dither->setIconSize(largeIcon);
+        m_laser.dither->setIconSize(largeLaserIcon);
         m_laser.dither->disableDefaultActions(ActionIcons::icon(QStringLiteral(":/Laser Dither")));
         connect(m_laser.dither, &QToolButton::triggered, this, &MainForm::ditherSelected);
         grid->addWidget(m_laser.dither, 0, 0, 2, 1, Qt::AlignCenter);

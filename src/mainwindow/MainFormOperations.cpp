@@ -8,6 +8,7 @@
 #include "bits/dialogs/BitSelect.h"
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
+#include "board/BoardCarvingSteps.h"
 #include "board/CarvingInfo.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
@@ -41,10 +42,7 @@ int faceOf(const BoardWin* view)
     return face >= 0 && face < Board::FaceCount ? face : 0;
 }
 
-Cut* cutOf(Carving* c)
-{
-    return c->currentCut ? c->currentCut : c->defaultCut;
-}
+using BoardCarving::cutOf;
 
 int surfaceKind(const Carving* c)
 {

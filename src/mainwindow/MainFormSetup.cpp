@@ -45,20 +45,16 @@
 
 namespace {
 
+using BoardEntry::CmPerInch;
+using BoardEntry::MinLength;
+using BoardEntry::MinThickness;
+using BoardEntry::number;
+
 const char* const InvalidEntryStyle = "background-color:#F0C000; color:black; border:none;";
 const char* const BadSkinStyle = "background-color:#C0392B; color:white;";
-constexpr double CmPerInch = 2.54;
-// Smallest sizes the entries take, in inches.
-constexpr double MinLength = 0.25;
-constexpr double MinThickness = 0.016;
 constexpr MessageID CustomBoardMessage = 36;
 constexpr MessageID BoardTooLargeMessage = 73;
 constexpr MessageID BlankTooLargeMessage = 75;
-
-QString number(double value)
-{
-    return QString::number(value, 'g', 6);
-}
 
 // A typed size in board units as an int: rounded (plus a half, then cut) or
 // cut, saturating so that absurd entries cannot overflow.

@@ -30,12 +30,12 @@
 
 namespace {
 
+using BoardEntry::CmPerInch;
+using BoardEntry::MinLength;
+using BoardEntry::MinThickness;
+using BoardEntry::number;
+
 constexpr double Pi = std::numbers::pi;
-constexpr double CmPerInch = 2.54;
-// Minimums, in inches, of lengths, widths and diameters, and of the
-// thickness and the part-off diameter.
-constexpr double MinLength = 0.25;
-constexpr double MinThickness = 0.016;
 
 // Message catalogue entries of the form.
 constexpr MessageID MissingDimension = 72;
@@ -62,11 +62,6 @@ constexpr int LumberCount = int(std::size(LumberSizes)) - 1;
 constexpr const char* BoardKeys[] = {"/new/width", "/new/height", "/new/depth"};
 constexpr const char* RotaryKeys[] = {"/new/length", "/new/diameter", "/new/partoff"};
 constexpr const char* FourthAxisKeys[] = {"/new/fourthaxislength", "/new/fourthaxisdiameter"};
-
-QString number(double value)
-{
-    return QString::number(value, 'g', 6);
-}
 
 // A typed size; anything that is not a finite number counts as 0.
 double valueOf(const QLineEdit* edit)

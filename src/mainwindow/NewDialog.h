@@ -8,6 +8,21 @@
 #include <QDialog>
 #include <QHash>
 
+// The sizes the new-board form and the setup page's board entries share.
+namespace BoardEntry {
+constexpr double CmPerInch = 2.54;
+// Minimums, in inches, of lengths, widths and diameters, and of the
+// thickness and the part-off diameter.
+constexpr double MinLength = 0.25;
+constexpr double MinThickness = 0.016;
+
+// A size as an entry shows it.
+inline QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+} // namespace BoardEntry
+
 class QComboBox;
 class QLabel;
 class QLineEdit;

@@ -48,7 +48,7 @@ void appendPoint(Polygon::Ring& ring, double x, double y)
     ring.push_back(Polygon::Point{std::round(x), std::round(y)});
 }
 
-double arcSweep(double a0, double a1, bool clockwise)
+double polygonSweep(double a0, double a1, bool clockwise)
 {
     if (!clockwise) {
         double s = std::fmod(a1 - a0, TwoPi);
@@ -180,7 +180,7 @@ Polygon::Ring carvingToPolygon(VertexCarving* carving, PointKeySet& arcPoints, Q
             s.r = std::hypot(sx - c.dx, sy - c.dy);
             s.a0 = std::atan2(sy - c.dy, sx - c.dx);
             const double a1 = std::atan2(e->y() - c.dy, e->x() - c.dx);
-            s.sweep = arcSweep(s.a0, a1, v->isArcReversed());
+            s.sweep = polygonSweep(s.a0, a1, v->isArcReversed());
             const double n = std::ceil(std::fabs(s.sweep) * s.r);
             s.count = n < 3 ? 2 : (n > MaxSamples ? qint64(MaxSamples) + 1 : qint64(n));
         }

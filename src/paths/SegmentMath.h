@@ -30,6 +30,12 @@ inline QPointF unit(const QPointF& v)
     return l > 1e-12 ? v / l : QPointF();
 }
 
+// The unit vector a quarter turn anticlockwise of v.
+inline QPointF leftNormal(const QPointF& v)
+{
+    return unit(QPointF(-v.y(), v.x()));
+}
+
 inline double angleOf(const QPointF& v)
 {
     return std::atan2(v.y(), v.x());

@@ -18,11 +18,6 @@ using namespace SegmentMath;
 
 namespace {
 
-QPointF leftNormal(const QPointF& v)
-{
-    return unit(QPointF(-v.y(), v.x()));
-}
-
 double shoelace(const QList<QPointF>& p)
 {
     double sum = 0;

@@ -40,11 +40,6 @@ double arcSweep(double a0, double a1, bool clockwise)
     return clockwise ? -reduceAngle(a0 - a1) : reduceAngle(a1 - a0);
 }
 
-QPointF leftNormal(const QPointF& v)
-{
-    return unit(QPointF(-v.y(), v.x()));
-}
-
 // Distance from q to the polyline, by clamped projection onto each edge.
 double distanceToPolyline(const QPointF& q, const QList<QPointF>& line)
 {

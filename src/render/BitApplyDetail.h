@@ -4,9 +4,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class OfflineTask;
+
+namespace BitApplication {
+
+// The depth of a cell the bit never reaches.
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+} // namespace BitApplication
 
 namespace BitApplication::Detail {
 

@@ -33,7 +33,6 @@ namespace BitApplication {
 
 namespace {
 
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 // Depths and cross-section values stay well inside a float's whole numbers.
 constexpr float Largest = 4194304.0f; // 2^22
 

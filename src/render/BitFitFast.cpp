@@ -25,12 +25,6 @@
 
 namespace BitApplication {
 
-namespace {
-
-constexpr float Infinity = std::numeric_limits<float>::infinity();
-
-} // namespace
-
 namespace Detail {
 
 namespace {

@@ -16,7 +16,7 @@
 
 namespace {
 
-int r(double v) { return int(std::lround(v)); }
+int rounded(double v) { return int(std::lround(v)); }
 
 constexpr double Degree = std::numbers::pi / 180;
 
@@ -39,7 +39,7 @@ void BoardWin::drawToolPreview(Carving* figure)
     const double dx = cx - px, dy = cy - py;
     const int tool = currentTool();
     setColor(White);
-    auto line = [&](double x1, double y1, double x2, double y2) { drawLine(1.5f, r(x1), r(y1), 1, r(x2), r(y2), 1); };
+    auto line = [&](double x1, double y1, double x2, double y2) { drawLine(1.5f, rounded(x1), rounded(y1), 1, rounded(x2), rounded(y2), 1); };
     auto rectangle = [&](double x2, double y2) {
         line(px, py, x2, py);
         line(x2, py, x2, y2);
@@ -78,17 +78,17 @@ void BoardWin::drawToolPreview(Carving* figure)
     }
     case BoardTool::ArcTool: {
         double xc = 0, yc = 0;
-        const int dir = start->getCenterForTangentArc(r(cx), r(cy), &xc, &yc, false);
+        const int dir = start->getCenterForTangentArc(rounded(cx), rounded(cy), &xc, &yc, false);
         if (dir == 0) {
             Board* b = dynamic_cast<Board*>(figure->board());
             const int f = figure->face();
-            start->getCenterForFreeArc(r(cx), r(cy), b ? b->faceWidthUnits(f) : 0, b ? b->faceHeightUnits(f) : 0,
+            start->getCenterForFreeArc(rounded(cx), rounded(cy), b ? b->faceWidthUnits(f) : 0, b ? b->faceHeightUnits(f) : 0,
                                        &xc, &yc);
         }
         if (dir < 0)
-            drawArc(cx, cy, xc, yc, r(px), r(py), 1, 1.5f, Solid);
+            drawArc(cx, cy, xc, yc, rounded(px), rounded(py), 1, 1.5f, Solid);
         else
-            drawArc(px, py, xc, yc, r(cx), r(cy), 1, 1.5f, Solid);
+            drawArc(px, py, xc, yc, rounded(cx), rounded(cy), 1, 1.5f, Solid);
         break;
     }
     case BoardTool::CoveTool:
@@ -118,11 +118,11 @@ void BoardWin::drawToolPreview(Carving* figure)
         }
         break;
     case BoardTool::CircleTool: {
-        const int rad = r(std::hypot(dx, dy));
-        drawEllipse(1.5f, r(px), r(py), 1, rad, rad);
+        const int rad = rounded(std::hypot(dx, dy));
+        drawEllipse(1.5f, rounded(px), rounded(py), 1, rad, rad);
         break;
     }
-    case BoardTool::BezierOvalTool: drawEllipse(1.5f, r(px), r(py), 1, r(std::fabs(dx)), r(std::fabs(dy))); break;
+    case BoardTool::BezierOvalTool: drawEllipse(1.5f, rounded(px), rounded(py), 1, rounded(std::fabs(dx)), rounded(std::fabs(dy))); break;
     case BoardTool::SquareTool: {
         const double side = std::max(std::fabs(dx), std::fabs(dy));
         rectangle(px + (dx < 0 ? -side : side), py + (dy < 0 ? -side : side));

@@ -8,7 +8,7 @@ namespace {
 
 // Lit by light 1, the light the views set up from the user's light direction
 // and ambient level.
-const char* const Vertex = R"(#version 120
+const char* const LaminateVertex = R"(#version 120
 varying float zDepth;
 void main()
 {
@@ -45,7 +45,7 @@ void main()
 )";
 
 LaminateShader::LaminateShader(const QString& file0, const QString& file1, float depth1, float depth2)
-    : LaminateShader(Laminate, Vertex, file0, file1, depth1, depth2)
+    : LaminateShader(Laminate, LaminateVertex, file0, file1, depth1, depth2)
 {}
 
 LaminateShader::LaminateShader(int kind, const char* vertexSource, const QString& file0, const QString& file1,

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const Vertex = R"(#version 120
+const char* const LithopaneVertex = R"(#version 120
 uniform float contrast;
 uniform float brightness;
 uniform float thickness;
@@ -32,7 +32,7 @@ void main()
 }
 )";
 
-LithopaneShader::LithopaneShader(float t, float c, float b) : LithopaneShader(Lithophane, Vertex, t, c, b) {}
+LithopaneShader::LithopaneShader(float t, float c, float b) : LithopaneShader(Lithophane, LithopaneVertex, t, c, b) {}
 
 LithopaneShader::LithopaneShader(int kind, const char* vertexSource, float t, float c, float b)
     : Shader(kind), thickness(t), contrast(c), brightness(b)

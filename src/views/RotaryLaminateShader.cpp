@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const Vertex = R"(#version 120
+const char* const RotaryLaminateVertex = R"(#version 120
 uniform float radius;
 varying float zDepth;
 void main()
@@ -31,7 +31,7 @@ void main()
 
 RotaryLaminateShader::RotaryLaminateShader(const QString& file0, const QString& file1, float r, float depth1,
                                            float depth2)
-    : LaminateShader(RotaryLaminate, Vertex, file0, file1, depth1, depth2), radius(r)
+    : LaminateShader(RotaryLaminate, RotaryLaminateVertex, file0, file1, depth1, depth2), radius(r)
 {}
 
 void RotaryLaminateShader::setup()

@@ -4,7 +4,7 @@
 namespace {
 
 // The axis lies at half the unrolled width, x = pi * radius.
-const char* const Vertex = R"(#version 120
+const char* const RotaryLithopaneVertex = R"(#version 120
 uniform float radius;
 uniform float contrast;
 uniform float brightness;
@@ -27,7 +27,7 @@ void main()
 } // namespace
 
 RotaryLithopaneShader::RotaryLithopaneShader(float r, float t, float c, float b)
-    : LithopaneShader(RotaryLithophane, Vertex, t, c, b), radius(r)
+    : LithopaneShader(RotaryLithophane, RotaryLithopaneVertex, t, c, b), radius(r)
 {}
 
 void RotaryLithopaneShader::setup()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace argumentstest {
+
 using AppArguments::ToolMode;
 
 namespace {
@@ -97,3 +99,5 @@ TEST(AppArguments, PathsKeepNonLatinLettersAndCommas)
     const AppArguments::Desktop d = AppArguments::parseDesktop(args, QStringLiteral("/w"));
     EXPECT_EQ(d.files, QStringList{QStringLiteral("/w/Brett, groß.hbp")});
 }
+
+} // namespace argumentstest

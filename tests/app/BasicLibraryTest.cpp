@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace basiclibrarytest {
+
 namespace {
 
 const QString Archive = QStringLiteral("/downloads/basic-library-6.zip");
@@ -224,3 +226,5 @@ TEST_F(BasicLibraryTest, BadArchiveInstallsNothing)
         EXPECT_FALSE(QFileInfo::exists("/tmp/outside.ptn"));
     }
 }
+
+} // namespace basiclibrarytest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace datafoldertest {
+
 namespace {
 
 void touch(const QString& path)
@@ -89,3 +91,5 @@ TEST_F(DataFolderTest, NeitherShowsTheInstallErrorAndLogsNothing)
     EXPECT_EQ(text, "Files required for the Hobbelstane Plankwise have been moved or are missing.  Please re-install.");
     EXPECT_EQ(logStream(), nullptr);
 }
+
+} // namespace datafoldertest

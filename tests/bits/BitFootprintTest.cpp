@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace bitfootprinttest {
+
 namespace {
 
 // The cell at row i, column j of a table of half size n.
@@ -244,3 +246,5 @@ TEST(BitFootprint, DepthAtHalfWidth)
     vee.description.angle = 60;
     EXPECT_NEAR(vee.findDepth(0.1), 0.1 * std::sqrt(3.0), 1e-6);
 }
+
+} // namespace bitfootprinttest

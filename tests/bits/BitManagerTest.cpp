@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 #include "TestBoard.h"
 
+namespace bitmanagertest {
+
 namespace {
 
 using BitManagerTest = LibraryFixture;
@@ -328,3 +330,5 @@ TEST_F(BitManagerTest, PartlyReadUserLibraryIsNeverSavedOver)
     EXPECT_TRUE(manager()->lastError().isEmpty());
     EXPECT_TRUE(manager()->save());
 }
+
+} // namespace bitmanagertest

@@ -4,6 +4,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace bitconfiguretest {
+
 namespace {
 
 QTreeWidgetItem* itemNamed(const BitTreeDialog& dialog, const QString& name)
@@ -400,3 +402,5 @@ TEST_F(BitConfigureTest, FeedFieldsCarryPerMinuteLabels)
     EXPECT_TRUE(clean->text().isEmpty());
     EXPECT_EQ(dialog.CleanFeedDefLabel->text(), "Cleaning Feed (cm/s)");
 }
+
+} // namespace bitconfiguretest

@@ -3,6 +3,8 @@
 
 #include <QListWidget>
 
+namespace bitselectdialogtest {
+
 namespace {
 
 QStringList entries(const BitSelectDialog& dialog)
@@ -196,3 +198,5 @@ TEST_F(BitSelectDialogTest, DisabledSettingsStayHidden)
     l.dialog.setBit(nullptr, BitSelect::VectorBit);
     EXPECT_FALSE(l.dialog.SettingsGroupBox->isVisibleTo(&l.dialog));
 }
+
+} // namespace bitselectdialogtest

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QTreeWidgetItemIterator>
 
+namespace bittreedialogtest {
+
 namespace {
 
 // Top-level texts, with the children of a heading indented by two spaces.
@@ -330,3 +332,5 @@ TEST(BitTreeTint, StrokesKeepOpacityShadingFadesWhiteVanishes)
     EXPECT_EQ(qAlpha(tinted.pixel(3, 0)), 0);
     EXPECT_TRUE(tintPixmap(dir.filePath("missing.png"), Qt::black).isNull());
 }
+
+} // namespace bittreedialogtest

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace boardbandcompletiontest {
+
 using namespace BandCutOuts;
 
 namespace {
@@ -571,3 +573,5 @@ TEST_F(TiledProject, TileBoardsWithoutCutOutsGetSupportCuts)
 }
 
 } // namespace
+
+} // namespace boardbandcompletiontest

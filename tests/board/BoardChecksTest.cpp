@@ -25,6 +25,8 @@
 #include <limits>
 #include <memory>
 
+namespace boardcheckstest {
+
 namespace {
 
 std::unique_ptr<Board> makeBoard()
@@ -502,3 +504,5 @@ TEST(BoardJig, OptionsAreNotPartOfTheProjectRecord)
     EXPECT_FALSE(copy->generateGCodeOutput);
     EXPECT_TRUE(copy->gCodeMachineType().isEmpty());
 }
+
+} // namespace boardcheckstest

@@ -23,6 +23,8 @@
 #include <memory>
 #include <thread>
 
+namespace boardlasertest {
+
 namespace {
 
 std::unique_ptr<Board> plank(const char* target = tarvishTargetName)
@@ -406,3 +408,5 @@ TEST(BoardDirty, RebuildsNestedVectorGroupsRegionsAndMarksEveryCarving)
     EXPECT_TRUE(member->dirty);
     EXPECT_TRUE(onBack->dirty);
 }
+
+} // namespace boardlasertest

@@ -27,6 +27,8 @@
 #include <memory>
 #include <thread>
 
+namespace boardnodestest {
+
 namespace {
 
 // Counts the renders the board asks for.
@@ -465,3 +467,5 @@ TEST_F(BoardNodes, EditableCarvingsFollowTheLaserEditMode)
 }
 
 } // namespace
+
+} // namespace boardnodestest

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace boardplacementtest {
+
 namespace {
 
 std::unique_ptr<Board> makeBoard(int upm, bool editor = false)
@@ -147,3 +149,5 @@ TEST_F(BoardPlacement, DesignWithoutACentreLockIsNeverMoved)
 }
 
 } // namespace
+
+} // namespace boardplacementtest

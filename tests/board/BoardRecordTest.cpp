@@ -36,6 +36,8 @@
 #include <memory>
 #include <sys/resource.h>
 
+namespace boardrecordtest {
+
 namespace {
 
 std::unique_ptr<Board> defaultBoard()
@@ -697,3 +699,5 @@ TEST(ProjectFile, AFileOfAnotherKindIsRefused)
 }
 
 } // namespace
+
+} // namespace boardrecordtest

@@ -17,6 +17,8 @@
 #include <malloc.h>
 #include <memory>
 
+namespace boardresolutiontest {
+
 namespace {
 
 class StepView : public BoardViewLink {
@@ -281,3 +283,5 @@ TEST(Resolution, FaceSourceReadsTheWorkingGrid)
 }
 
 } // namespace
+
+} // namespace boardresolutiontest

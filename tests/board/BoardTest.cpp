@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace boardtest {
+
 namespace {
 
 class CountingView : public BoardViewLink {
@@ -360,3 +362,5 @@ TEST(BoardDocument, ClosingABoardFreesItsTreesAndTheirConstraints)
 }
 
 } // namespace
+
+} // namespace boardtest

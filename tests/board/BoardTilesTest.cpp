@@ -22,6 +22,8 @@ void PrintTo(const Board::TileLayout& t, std::ostream* os)
         << "}";
 }
 
+namespace boardtilestest {
+
 namespace {
 
 std::unique_ptr<Board> makeBoard(int width, int height, int thickness = 96)
@@ -454,3 +456,5 @@ TEST_F(TileBoard, TheDefaultCopyGoesThroughTheProjectRecord)
 }
 
 } // namespace
+
+} // namespace boardtilestest

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace boardupkeeptest {
+
 namespace {
 
 std::unique_ptr<Board> makeBoard(int width = 1536, int height = 1024, int thickness = 96)
@@ -184,3 +186,5 @@ TEST(BoardUpkeepOps, LaserOrTheNewerModel)
 }
 
 } // namespace
+
+} // namespace boardupkeeptest

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+namespace carvingdragtest {
+
 namespace {
 
 std::unique_ptr<Board> makeBoard(int upm, bool editor = false)
@@ -308,3 +310,5 @@ TEST_F(CarvingDragTest, AHalfReadPayloadLeavesNothingBehind)
 }
 
 } // namespace
+
+} // namespace carvingdragtest

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace carvingedittest {
+
 namespace {
 
 class CountingRenderer : public NullRenderService {
@@ -279,3 +281,5 @@ TEST_F(CarvingEdit, RendersAskedDuringTheEditCollapseIntoOne)
 }
 
 } // namespace
+
+} // namespace carvingedittest

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <memory>
 
+namespace designtipstest {
+
 namespace {
 
 std::unique_ptr<Board> makeBoard(int upi, int width, int height, int thickness)
@@ -443,3 +445,5 @@ TEST(DesignTips, WhatWouldBeLostNamesHiddenItemsAndLeavesTheHistoryAsItWas)
     EXPECT_EQ(renderer.renders, 0);
     EXPECT_TRUE(DesignTips::whatWouldBeLost(nullptr, outer, 0.1).isEmpty());
 }
+
+} // namespace designtipstest

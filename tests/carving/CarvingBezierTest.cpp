@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace carvingbeziertest {
+
 namespace {
 
 class CarvingBezier : public ::testing::Test {
@@ -126,3 +128,5 @@ TEST_F(CarvingBezier, AutoClosedOutlineWrapsToItsFirstVertex)
 }
 
 } // namespace
+
+} // namespace carvingbeziertest

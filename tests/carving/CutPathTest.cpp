@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace cutpathtest {
+
 namespace {
 
 class IdleScript : public CarvingScript {
@@ -218,3 +220,5 @@ TEST_F(CutPath, OvalCutLiesOutsideHoweverDrawn)
         EXPECT_NEAR(p->maxY() - p->minY(), h + 32, 2) << k.label;
     }
 }
+
+} // namespace cutpathtest

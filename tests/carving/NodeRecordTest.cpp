@@ -22,6 +22,8 @@
 #include <functional>
 #include <vector>
 
+namespace noderecordtest {
+
 namespace {
 
 Pattern flatPattern(int w, int h, float rise)
@@ -561,3 +563,5 @@ TEST_F(NodeRecords, CropSourcesAreNumberedOverEveryNodeOfTheFace)
 }
 
 } // namespace
+
+} // namespace noderecordtest

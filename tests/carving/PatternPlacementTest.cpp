@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace patternplacementtest {
+
 namespace {
 
 Pattern flatPattern(int w, int h, float rise = 0.25f, const QString& name = QStringLiteral("Relief"))
@@ -279,3 +281,5 @@ TEST_F(PatternPlacement, TextGainingALineKeepsTheTopEdge)
     EXPECT_EQ(h, 100);
     EXPECT_FALSE(c->setTextPattern(Pattern()));
 }
+
+} // namespace patternplacementtest

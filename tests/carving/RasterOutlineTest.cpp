@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+namespace rasteroutlinetest {
+
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -584,3 +586,5 @@ TEST_F(RasterOutline, SmoothPathConstructorKeepsACopy)
     EXPECT_NEAR(centre.dx, 100, 1e-9);
     EXPECT_NEAR(centre.dy, 50, 1e-9);
 }
+
+} // namespace rasteroutlinetest

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace textoutlinetest {
+
 using TykMath::Point3d;
 
 namespace {
@@ -225,3 +227,5 @@ TEST_F(TextOutline, OnlyTextCarvingsConvert)
     TykMath::Transform3d t;
     EXPECT_EQ(c->textSplinesPlaced(t), nullptr);
 }
+
+} // namespace textoutlinetest

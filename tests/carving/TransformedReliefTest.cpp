@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace transformedrelieftest {
+
 namespace {
 
 Pattern flatPattern(int w, int h)
@@ -154,3 +156,5 @@ TEST_F(TransformedRelief, PhasesLoggedOnlyWhenAsked)
     }
     qunsetenv("HB_TRANSFORM_PHASES");
 }
+
+} // namespace transformedrelieftest

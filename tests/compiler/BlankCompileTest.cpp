@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace blankcompiletest {
+
 using namespace scriptfx;
 
 TEST(BlankCompile, NothingToCarveIsBlankAFailureIsNot)
@@ -58,3 +60,5 @@ TEST(BlankCompile, NothingToCarveIsBlankAFailureIsNot)
         }
     }
 }
+
+} // namespace blankcompiletest

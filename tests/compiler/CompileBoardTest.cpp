@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace compileboardtest {
+
 using namespace scriptfx;
 
 TEST(CompileBoard, ASmallBoardThroughTheRealBuilder)
@@ -31,3 +33,5 @@ TEST(CompileBoard, ASmallBoardThroughTheRealBuilder)
     EXPECT_EQ(board->boardScript(), nullptr);
     BoardScript::setFactory({});
 }
+
+} // namespace compileboardtest

@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 
+namespace gcodeinterpretertest {
+
 using namespace gcodefx;
 using rs274::interpret;
 using rs274::Canon;
@@ -222,3 +224,5 @@ TEST_F(GCodeInterpreter, ABitNameAddsNoMotion)
         EXPECT_GE(t.args.at(2), 0.0);
     EXPECT_EQ(run.of("STRAIGHT_FEED").size(), 2u);
 }
+
+} // namespace gcodeinterpretertest

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <functional>
 
+namespace gcodeoutputtest {
+
 using namespace gcodefx;
 
 namespace {
@@ -834,3 +836,5 @@ TEST(GCodeOutput, FeedsMissingFromTheBitTakeTheTablesOwn)
         EXPECT_FALSE(readText(backFile()).contains(QLatin1String("F0.000000")));
     }
 }
+
+} // namespace gcodeoutputtest

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace insetpathtest {
+
 using namespace PocketTest;
 
 namespace {
@@ -125,3 +127,5 @@ TEST_F(InsetPaths, RegionTheBitCannotEnterGivesNothing)
     EXPECT_TRUE(inset({rect(0, 0, 14, 14)})->getPaths(1, 128, false, false, false).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("have 0 insets")));
 }
+
+} // namespace insetpathtest

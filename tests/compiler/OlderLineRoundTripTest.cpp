@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+namespace olderlineroundtriptest {
+
 using namespace KT;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(OlderLineRoundTrip, PassDepthBelowASixteenthIsRaised)
     ASSERT_TRUE(edge);
     EXPECT_FLOAT_EQ(edge->edgeRout.minSize, 2.0f / 32);
 }
+
+} // namespace olderlineroundtriptest

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+namespace ordercuttest {
+
 using namespace scriptfx;
 
 namespace {
@@ -256,3 +258,5 @@ TEST(OrderCutList, SameOrderEveryRun)
         EXPECT_EQ(order(in), in) << run;
     }
 }
+
+} // namespace ordercuttest

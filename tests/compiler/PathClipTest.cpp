@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pathcliptest {
+
 using namespace scriptfx;
 using TykMath::Point3d;
 
@@ -355,3 +357,5 @@ TEST(PathClip, BuilderTrimsToTheBoardAndTheBand)
 }
 
 } // namespace
+
+} // namespace pathcliptest

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <vector>
 
+namespace piecepointstest {
+
 using namespace scriptfx;
 
 namespace {
@@ -529,3 +531,5 @@ TEST(PointReduce, WithoutAmortisingRunsEndWithin511Points)
         }
     }
 }
+
+} // namespace piecepointstest

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace pocketpathtest {
+
 using namespace PocketTest;
 
 namespace {
@@ -316,3 +318,5 @@ TEST_F(PocketPaths, CacheFollowsScaleAndDirtyFlag)
     path->markDirty();
     EXPECT_NE(path->getPaths(32, 128, false, false, false).at(0), fine.at(0));
 }
+
+} // namespace pocketpathtest

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+namespace pocketregiondatatest {
+
 using namespace PocketTest;
 
 namespace {
@@ -417,3 +419,5 @@ TEST_F(PocketData, CarvingRecordReadsThroughTheInstalledLoader)
     EXPECT_EQ(static_cast<PocketRegionData*>(loaded.get())->strategy, 2);
     CarvingPocketData::setLoader(nullptr);
 }
+
+} // namespace pocketregiondatatest

@@ -16,6 +16,8 @@
 #include <limits>
 #include <vector>
 
+namespace pointreducetest {
+
 namespace {
 
 // The rules written out once, slowly: every segment measured up front, every
@@ -298,3 +300,5 @@ TEST(PointReduceReference, OddFloats)
 }
 
 } // namespace
+
+} // namespace pointreducetest

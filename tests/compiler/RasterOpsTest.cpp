@@ -17,6 +17,8 @@
 #include <functional>
 #include <set>
 
+namespace rasteropstest {
+
 using namespace scriptfx;
 
 namespace {
@@ -771,3 +773,5 @@ TEST_F(RasterOps, AReducedReliefStaysOnItsPathAndWithinThePointRate)
         EXPECT_GT(worst, 0.0) << "nothing was reduced within the band";
     }
 }
+
+} // namespace rasteropstest

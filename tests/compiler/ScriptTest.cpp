@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace scripttest {
+
 using namespace scriptfx;
 using StreamFormat::KIND_BIT;
 using StreamFormat::KIND_FACE;
@@ -472,3 +474,5 @@ TEST(ScriptGCodeFolder, RemovesOnlyFilesAndLinksInside)
     // An unknown library folder empties nothing (not "/gcode").
     Script4::clearGCodeFolder(QString());
 }
+
+} // namespace scripttest

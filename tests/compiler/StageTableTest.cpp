@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace stagetabletest {
+
 using namespace scriptfx;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(StageTable, EveryGeneratorCallIsCountedInItsRow)
     EXPECT_GE(failed[2], 1);
     EXPECT_EQ(failed[0] + failed[1] + failed[3] + failed[4] + failed[5], 0);
 }
+
+} // namespace stagetabletest

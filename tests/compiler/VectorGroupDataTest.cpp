@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+namespace vectorgroupdatatest {
+
 using namespace PocketTest;
 
 namespace {
@@ -551,3 +553,5 @@ TEST_F(VectorGroups, ASignOfBorderAndTextCutsItsRegionsAndReloadsThemOn)
     for (unsigned short id : d.regions.keys())
         EXPECT_EQ(loaded->state(id), d.state(id)) << id;
 }
+
+} // namespace vectorgroupdatatest

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 
+namespace vectoropstest {
+
 using namespace scriptfx;
 
 namespace {
@@ -685,3 +687,5 @@ TEST_F(VectorOps, BoardWithEveryKindReadsBack)
 }
 
 } // namespace
+
+} // namespace vectoropstest

@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 
+namespace constraintrecordtest {
+
 namespace {
 
 class ConstraintRecordTest : public ConsFixture {
@@ -296,3 +298,5 @@ TEST_F(ConstraintRecordTest, UnsatisfiableConstraintLoadsSwitchedOff)
 }
 
 } // namespace
+
+} // namespace constraintrecordtest

@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 
+namespace vertexrecordtest {
+
 namespace {
 
 QByteArray hex(const char* text)
@@ -468,3 +470,5 @@ TEST_F(VertexRecordTest, AHandleBelongingToAnotherVertexIsRefused)
 }
 
 } // namespace
+
+} // namespace vertexrecordtest

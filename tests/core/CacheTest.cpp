@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace cachetest {
+
 namespace {
 
 // Which test items were deleted, by key.
@@ -263,3 +265,5 @@ TEST(Cache, ManyThreadsShareTheCache)
     EXPECT_GT(hits, 0);
     EXPECT_LE(cache.size, 64 * 100);
 }
+
+} // namespace cachetest

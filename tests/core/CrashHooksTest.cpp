@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+namespace crashhookstest {
+
 namespace {
 
 QString readFile(const QString& path)
@@ -136,3 +138,5 @@ TEST(Log, EarlyFileDoesNotFollowAPlantedLink)
     ASSERT_EQ(runChild(root.path(), {"log"}).exitCode, 0);
     EXPECT_EQ(readFile(victim), "keep me");
 }
+
+} // namespace crashhookstest

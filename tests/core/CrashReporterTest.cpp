@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+namespace crashreportertest {
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& data)
@@ -194,3 +196,5 @@ TEST(CrashReporter, UploadForm)
     EXPECT_TRUE(form.fields[2].second.startsWith("Automatic crash report -- Plankwise 6.000.00055 -- "));
     EXPECT_EQ(form.files, (QList<QString>{"/a", "/b"}));
 }
+
+} // namespace crashreportertest

@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+namespace fiofuzztest {
+
 namespace {
 
 constexpr unsigned short itemMagic = 0x4954;
@@ -230,3 +232,5 @@ TEST(FioFuzz, TruncatedFilesFailCleanly)
     Fio fio(path, Fio::Read);
     EXPECT_TRUE(readStream(&fio)) << fio.errorText.toStdString();
 }
+
+} // namespace fiofuzztest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fioheadertest {
+
 namespace {
 
 QByteArray hex(const char* text)
@@ -146,3 +148,5 @@ TEST(FioHeader, PropertyEditing)
     header.setProperty(0, QStringLiteral("would end the list"));
     EXPECT_TRUE(header.properties.isEmpty());
 }
+
+} // namespace fioheadertest

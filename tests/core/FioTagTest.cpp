@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fiotagtest {
+
 namespace {
 
 QByteArray hex(const char* text)
@@ -207,3 +209,5 @@ TEST(FioTag, KeptObjectsLiveUntilTheNextOpenOrTheStreamsEnd)
     }
     EXPECT_TRUE(second.expired());
 }
+
+} // namespace fiotagtest

@@ -16,6 +16,8 @@
 #include <limits>
 #include <sys/stat.h>
 
+namespace fiotest {
+
 namespace {
 
 // The bytes a writer puts into a fresh buffer.
@@ -539,3 +541,5 @@ TEST(Fio, DirectoryTimestampLeavesNoFile)
     EXPECT_FALSE(QFile::exists(dir.path() + "/TYK_TEMP_FILE"));
     EXPECT_FALSE(Fio::updateDirectoryTimestamp(QStringLiteral("/nonexistent-folder/board.hbp")));
 }
+
+} // namespace fiotest

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 
+namespace geometryrecordtest {
+
 namespace {
 
 QByteArray written(const std::function<bool(Fio&)>& write)
@@ -174,3 +176,5 @@ TEST(PathSplineRecord, BadRecords)
     Reader c(good.left(5));
     EXPECT_FALSE(PathSplineRecord::load(&c.fio, &out));
 }
+
+} // namespace geometryrecordtest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace machinedefinitionstest {
+
 namespace {
 
 const QByteArray kValid = R"({"machine": {"name": "Router", "extension": "nc", "header": ["G20"]}})";
@@ -138,3 +140,5 @@ TEST(MachineDefinitions, NamesAndLookup)
     EXPECT_EQ(QFileInfo(TykSettings::machineFilePath("grbl")).canonicalFilePath(),
               QFileInfo(data + "/grbl.pp").canonicalFilePath());
 }
+
+} // namespace machinedefinitionstest

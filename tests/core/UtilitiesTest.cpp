@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+namespace utilitiestest {
+
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -137,3 +139,5 @@ TEST(Utilities, VenturaStartsAtDarwin22)
 #endif
     EXPECT_EQ(isOSXVentura(), isOSXVentura());
 }
+
+} // namespace utilitiestest

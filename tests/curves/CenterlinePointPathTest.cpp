@@ -18,6 +18,8 @@
 #include <memory>
 #include <typeinfo>
 
+namespace centerlinepointpathtest {
+
 using TykMath::Point2d;
 using TykMath::Point3d;
 
@@ -252,3 +254,5 @@ TEST(VectorGroupPointPath, SettersRebuildOnlyOnChange)
     region.setDepthLimit(0.05);
     EXPECT_NE(region.getPaths(32, 128, false, false, false).at(0), second.at(0));
 }
+
+} // namespace centerlinepointpathtest

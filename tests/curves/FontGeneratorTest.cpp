@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace fontgeneratortest {
+
 namespace {
 
 struct Release {
@@ -250,3 +252,5 @@ TEST(GeneratorLock, TextReliefGlyphsWhileTheToolHoldsTheGenerator)
     ASSERT_TRUE(outline);
     EXPECT_FALSE(outline->items().isEmpty());
 }
+
+} // namespace fontgeneratortest

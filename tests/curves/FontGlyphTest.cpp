@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace fontglyphtest {
+
 namespace {
 
 const QString sans = QStringLiteral("DejaVu Sans");
@@ -313,3 +315,5 @@ TEST(FontGlyphSwitches, ElementLinesAndBlankMoveTo)
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
 }
+
+} // namespace fontglyphtest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace offsetcleanuptest {
+
 using nurbs::Spline;
 using nurbs::Vec3;
 
@@ -75,3 +77,5 @@ TEST(OffsetCleanup, ChainsClosingWithinTwoTenthsAreClosedExactly)
     EXPECT_EQ(p.front().startPoint(), p.back().endPoint());
     EXPECT_NEAR(p.front().startPoint().x, 0.05, 1e-12);
 }
+
+} // namespace offsetcleanuptest

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace pathtoolstest {
+
 using TykMath::Point3d;
 using Voronoi::Segment;
 using Voronoi::SegmentChain;
@@ -373,3 +375,5 @@ TEST(PathTools, ADepthLimitNarrowsTheBit)
         deepest = std::max(deepest, p.z);
     EXPECT_EQ(deepest, 8 * 32); // 1/16 inch
 }
+
+} // namespace pathtoolstest

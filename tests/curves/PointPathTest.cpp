@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace pointpathtest {
+
 using TykMath::Point2d;
 using TykMath::Point3d;
 
@@ -172,3 +174,5 @@ TEST(PointPath, MaskLabelsFollowTheAreaOffset)
     EXPECT_EQ(mask[3 * 8 + 3], 3u); // (1, 1), inside
     EXPECT_EQ(mask[6 * 8 + 6], 2u); // (4, 4), outside again
 }
+
+} // namespace pointpathtest

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace smcenterlinetest {
+
 using nurbs::Spline;
 using nurbs::Vec3;
 
@@ -280,3 +282,5 @@ TEST(SmCenterline, CentreLinesOfOtherShapesStayInside)
         expectInsideAndBalanced(k.shape, flat, k.name);
     }
 }
+
+} // namespace smcenterlinetest

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace smcompositecurvetest {
+
 using nurbs::Spline;
 using nurbs::Vec3;
 
@@ -221,3 +223,5 @@ TEST(SmCompositeCurve, FewRawPiecesAreReturnedUnchanged)
     EXPECT_EQ(path.offset(5, false, true, &result), 2);
     EXPECT_EQ(path.offset(5, false, true, nullptr), 2);
 }
+
+} // namespace smcompositecurvetest

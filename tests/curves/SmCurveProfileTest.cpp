@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace smcurveprofiletest {
+
 using nurbs::Spline;
 using nurbs::Vec3;
 
@@ -295,3 +297,5 @@ TEST(SmCurveProfile, NarrowProfilesWriteNothingAndDivideByNothing)
     for (double v : grid)
         EXPECT_TRUE(v == -1.0 || v == 8.0);
 }
+
+} // namespace smcurveprofiletest

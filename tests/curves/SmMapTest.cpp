@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace smmaptest {
+
 using nurbs::Spline;
 using nurbs::Vec3;
 
@@ -111,3 +113,5 @@ TEST(SmMap, PointOutsideByEvenOdd)
     EXPECT_FALSE(SmMap::isOutside(&sq, {5, 10}));
     EXPECT_TRUE(SmMap::isOutside(nullptr, {5, 5}));
 }
+
+} // namespace smmaptest

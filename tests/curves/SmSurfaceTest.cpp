@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace smsurfacetest {
+
 using nurbs::SplineSurface;
 using nurbs::Vec3;
 
@@ -88,3 +90,5 @@ TEST(SmSurface, FileRoundTripAndBadFiles)
     empty.evaluateForHeightData(x0, y0, w, h, data);
     EXPECT_EQ(data, nullptr);
 }
+
+} // namespace smsurfacetest

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace textonpathtest {
+
 using TykMath::Point2d;
 using TykMath::Point3d;
 
@@ -180,3 +182,5 @@ TEST(TextOnPath, TransformPoint)
     EXPECT_NEAR(SplineData::transformPoint(straightPath(101), box, Point3d(-3, 0, 0), -3).x, 0, 1e-12);
     EXPECT_NEAR(SplineData::transformPoint(straightPath(11), box, Point3d(60, 0, 0), 60).x, 10, 1e-12);
 }
+
+} // namespace textonpathtest

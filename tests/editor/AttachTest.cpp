@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace attachtest {
+
 namespace {
 
 using T = BoardTool;
@@ -286,3 +288,5 @@ TEST_F(Attach, EquallingARectangleSideKeepsItsRightAngles)
 }
 
 } // namespace
+
+} // namespace attachtest

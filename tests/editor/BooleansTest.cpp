@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace booleanstest {
+
 namespace {
 
 Pattern flatRelief(int w, int h)
@@ -212,3 +214,5 @@ TEST_F(Mirror, ASecondRunWarnsThatALineMirrorExistsAndUndoRemovesTheFirst)
 }
 
 } // namespace
+
+} // namespace booleanstest

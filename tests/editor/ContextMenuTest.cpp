@@ -17,6 +17,8 @@
 #include <cmath>
 #include <functional>
 
+namespace contextmenutest {
+
 namespace {
 
 using T = BoardTool;
@@ -270,3 +272,5 @@ TEST_F(ContextMenu, TheSelectionMenuEndsWithDeselectAll)
 }
 
 } // namespace
+
+} // namespace contextmenutest

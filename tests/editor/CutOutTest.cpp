@@ -16,6 +16,8 @@
 #include <cmath>
 #include <vector>
 
+namespace cutouttest {
+
 namespace {
 
 Pattern flatRelief(int w, int h)
@@ -247,3 +249,5 @@ TEST_F(Scale, DoublingASquareKeepsItsCornerAndUndoes)
 }
 
 } // namespace
+
+} // namespace cutouttest

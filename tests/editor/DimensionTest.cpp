@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace dimensiontest {
+
 namespace {
 
 using T = BoardTool;
@@ -321,3 +323,5 @@ TEST_F(RoundCornerPress, AltClicksCycleTheCornerKindAtTheSameSize)
 }
 
 } // namespace
+
+} // namespace dimensiontest

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace draggesturestest {
+
 namespace {
 
 using T = BoardTool;
@@ -388,3 +390,5 @@ TEST_F(DragMouse, ControlHoldsADraggedEndOnItsNeighboursAxis)
 }
 
 } // namespace
+
+} // namespace draggesturestest

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace dragtest {
+
 namespace {
 
 using T = BoardTool;
@@ -206,3 +208,5 @@ TEST_F(Drag, JoinedPointsAreNotJoinedAgain)
 }
 
 } // namespace
+
+} // namespace dragtest

@@ -26,6 +26,8 @@
 #include <cmath>
 #include <vector>
 
+namespace droptest {
+
 namespace {
 
 // A w x h cell relief at the resolution (cells per inch), half high everywhere.
@@ -518,3 +520,5 @@ TEST(SvgIds, OnlyPlainNamesInsideTheUserFolderAreRead)
 }
 
 } // namespace
+
+} // namespace droptest

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace figuretest {
+
 namespace {
 
 using T = BoardTool;
@@ -322,3 +324,5 @@ TEST(EditorTools, TheToolTable)
 }
 
 } // namespace
+
+} // namespace figuretest

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace gesturestroketest {
+
 namespace {
 
 using T = BoardTool;
@@ -440,3 +442,5 @@ TEST_F(Gesture, ASmartBezierDragOntoTheFirstPointClosesItSmoothly)
 }
 
 } // namespace
+
+} // namespace gesturestroketest

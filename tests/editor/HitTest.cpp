@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+namespace hittest {
+
 namespace {
 
 using T = BoardTool;
@@ -242,3 +244,5 @@ TEST_F(EditorHit, DoSelectionMovesTheSelectionFace)
 }
 
 } // namespace
+
+} // namespace hittest

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+namespace holestest {
+
 namespace {
 
 using T = BoardTool;
@@ -441,3 +443,5 @@ TEST_F(Circles, ACancelledDialogChangesNothing)
 }
 
 } // namespace
+
+} // namespace holestest

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <memory>
 
+namespace keystest {
+
 namespace {
 
 using T = BoardTool;
@@ -351,3 +353,5 @@ TEST(EditorCursor, HoverShowsWhatAPressWouldDo)
 }
 
 } // namespace
+
+} // namespace keystest

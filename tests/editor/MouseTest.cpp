@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mousetest {
+
 namespace {
 
 using T = BoardTool;
@@ -158,3 +160,5 @@ TEST_F(Mouse, AVertexDragIsOneStepThatUndoesExactly)
 }
 
 } // namespace
+
+} // namespace mousetest

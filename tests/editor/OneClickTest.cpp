@@ -31,6 +31,8 @@
 
 #include <memory>
 
+namespace oneclicktest {
+
 namespace {
 
 using T = BoardTool;
@@ -733,3 +735,5 @@ TEST_F(OneClick, ASmartHandleDragLeavesTheFigureGoingWithMirroredHandles)
 }
 
 } // namespace
+
+} // namespace oneclicktest

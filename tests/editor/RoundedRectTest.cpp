@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace roundedrecttest {
+
 namespace {
 
 using T = BoardTool;
@@ -129,3 +131,5 @@ TEST_F(RoundedRect, FixupTakesTheKindFromTheFirstCornerArc)
 }
 
 } // namespace
+
+} // namespace roundedrecttest

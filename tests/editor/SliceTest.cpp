@@ -22,6 +22,8 @@
 #include <cmath>
 #include <functional>
 
+namespace slicetest {
+
 namespace {
 
 Path* rectPath(double x, double y, double w, double h)
@@ -505,3 +507,5 @@ TEST_F(Slicing, TheWizardsOutcomes)
 }
 
 } // namespace
+
+} // namespace slicetest

@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 
+namespace structuretest {
+
 namespace {
 
 using T = BoardTool;
@@ -355,3 +357,5 @@ TEST_F(Structure, EndingTheSmartBezierToolReturnsToThePointerAndHidesHandles)
 }
 
 } // namespace
+
+} // namespace structuretest

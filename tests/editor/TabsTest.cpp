@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace tabstest {
+
 namespace {
 
 using T = BoardTool;
@@ -315,3 +317,5 @@ TEST_F(TabView, ADraggedTabMovesAlongThePathAsOneStep)
 }
 
 } // namespace
+
+} // namespace tabstest

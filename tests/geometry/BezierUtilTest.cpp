@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bezierutiltest {
+
 using namespace TykMath;
 
 TEST(BezierUtil, BoundingBoxIsTight)
@@ -93,3 +95,5 @@ TEST(BezierClip, FatLineHoldsTheCurve)
     EXPECT_EQ(flat.dmin, 0);
     EXPECT_EQ(flat.dmax, 0);
 }
+
+} // namespace bezierutiltest

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace curvefittest {
+
 using P = Point3d<double>;
 
 TEST(CurveFit, TwoPointsAreStraight)
@@ -102,3 +104,5 @@ TEST(CurveFit, ZRunsLinearlyAlongCubic)
     EXPECT_NEAR(out[1].z, 10.0 / 3, 1e-12);
     EXPECT_NEAR(out[2].z, 20.0 / 3, 1e-12);
 }
+
+} // namespace curvefittest

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace fillettest {
+
 using namespace TykMath;
 
 namespace {
@@ -87,3 +89,5 @@ TEST(Fillet, RoundIsTangentToBothEnds)
         EXPECT_GT(a2.x * d2.x + a2.y * d2.y, 0);
     }
 }
+
+} // namespace fillettest

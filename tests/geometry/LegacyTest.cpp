@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace legacytest {
+
 using P = Point3d<double>;
 using S = Vector3d<double>;
 
@@ -201,3 +203,5 @@ TEST(ArcBall, DragTurnsAndMatrixIsConjugate)
     ball.setRotation(TykMath::Quaternion());
     EXPECT_EQ(ball.matrix()[0], 1);
 }
+
+} // namespace legacytest

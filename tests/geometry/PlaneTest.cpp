@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace planetest {
+
 using namespace TykMath;
 
 namespace {
@@ -84,3 +86,5 @@ TEST(Line3d, ShortestSpan)
         EXPECT_NEAR(s.end().distanceTo(c.to), 0, 1e-12);
     }
 }
+
+} // namespace planetest

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pointtest {
+
 using namespace TykMath;
 
 constexpr double Pi = std::numbers::pi;
@@ -104,3 +106,5 @@ TEST(FatalDeathTest, FatalLogsAndAborts)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(tykFatal("invariant broken: 42"), "invariant broken: 42");
 }
+
+} // namespace pointtest

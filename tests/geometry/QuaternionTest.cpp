@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace quaterniontest {
+
 using namespace TykMath;
 
 namespace {
@@ -206,3 +208,5 @@ TEST(Transform3dMatrix, InverseAndRows)
         EXPECT_NEAR(v, 0, 1e-12);
     EXPECT_EQ(Transform3dMatrix(0, 0, 0, 0, 0, 0, 0, 0, 0).inverse(), Transform3dMatrix());
 }
+
+} // namespace quaterniontest

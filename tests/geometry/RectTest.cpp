@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace recttest {
+
 using namespace TykMath;
 
 TEST(Rect2d, ConstructsFromOriginAndSize)
@@ -146,3 +148,5 @@ TEST(RectDeathTest, DivisionByZeroIsFatal)
     Rect2di i(0, 0, 1, 1);
     EXPECT_DEATH(i /= 0, "Rect2di::operator /=\\(\\): division by zero!");
 }
+
+} // namespace recttest

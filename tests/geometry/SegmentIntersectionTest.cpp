@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace segmentintersectiontest {
+
 using namespace TykMath;
 
 namespace {
@@ -197,3 +199,5 @@ TEST(SegmentIntersection, PolyBezierSetsHitPiece)
     EXPECT_TRUE(findIntersection(&l, &poly, &at));
     EXPECT_EQ(poly.hitPiece, 0);
 }
+
+} // namespace segmentintersectiontest

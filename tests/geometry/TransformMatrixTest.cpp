@@ -7,6 +7,8 @@
 
 #include <numbers>
 
+namespace transformmatrixtest {
+
 using namespace TykMath;
 
 namespace {
@@ -165,3 +167,5 @@ TEST(TransformMatrix, LoadRoundTripAndRefusals)
     TransformMatrix out;
     EXPECT_FALSE(TransformMatrix::load(shortStream, &out));
 }
+
+} // namespace transformmatrixtest

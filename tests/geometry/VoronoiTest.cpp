@@ -8,6 +8,8 @@
 #include <memory>
 #include <numbers>
 
+namespace voronoitest {
+
 using namespace Voronoi;
 using TP = TykMath::Point2d;
 
@@ -327,3 +329,5 @@ TEST(SegmentChainDeathTest, EmptyChainHasNoEnds)
     EXPECT_DEATH(empty.startPoint(), "startPoint of empty SegmentChain");
     EXPECT_DEATH(empty.endPoint(), "endPoint of empty SegmentChain");
 }
+
+} // namespace voronoitest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dataindextest {
+
 namespace {
 
 QByteArray png(int side)
@@ -166,3 +168,5 @@ TEST_F(DataIndexLoad, LoadsOnceAndKeepsTheEntries)
     EXPECT_TRUE(DataIndex::load(file("foreign.bin", QByteArray("PTNC\0\0\0\1\0\0\0\0", 12))).isEmpty());
     EXPECT_TRUE(quiet.lines().filter("ptn_data_index").isEmpty());
 }
+
+} // namespace dataindextest

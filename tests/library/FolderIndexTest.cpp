@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace folderindextest {
+
 namespace {
 
 // The reading as a data stream does it, field by field.
@@ -157,3 +159,5 @@ TEST(FolderIndexRead, ForeignHeadersGiveNothing)
 }
 
 } // namespace
+
+} // namespace folderindextest

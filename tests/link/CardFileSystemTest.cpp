@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+namespace cardfilesystemtest {
+
 namespace {
 
 QByteArray pattern(int size, int seed)
@@ -405,3 +407,5 @@ TEST_F(CardFiles, FormatEmptiesCard)
 }
 
 } // namespace
+
+} // namespace cardfilesystemtest

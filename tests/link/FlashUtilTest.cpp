@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace flashutiltest {
+
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -322,3 +324,5 @@ TEST_F(FirmwareFolder, AShortOrMissingImageFailsWithZeros)
 }
 
 } // namespace
+
+} // namespace flashutiltest

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 
+namespace hidutiltest {
+
 namespace {
 
 const QString Writer = QStringLiteral("Hobbelstane Flash Programmer");
@@ -312,3 +314,5 @@ TEST_F(CardWriter, AnErasedFirmwareAreaReadsTheHeaderAlone)
 }
 
 } // namespace
+
+} // namespace hidutiltest

@@ -14,6 +14,8 @@
 #include <random>
 #include <sys/stat.h>
 
+namespace packagertest {
+
 namespace {
 
 QByteArray be32(quint32 v)
@@ -405,3 +407,5 @@ TEST_F(Packages, MutatedArchivesNeverWriteOutside)
 }
 
 } // namespace
+
+} // namespace packagertest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace gcodetests {
+
 namespace {
 
 // Point data as it lies in the stream: little-endian floats.
@@ -466,3 +468,5 @@ TEST(GCode, realMotionCostsTheStretchPlusTheApproach)
 }
 
 } // namespace
+
+} // namespace gcodetests

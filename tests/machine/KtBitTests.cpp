@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace ktbittests {
+
 using namespace KT;
 
 namespace {
@@ -271,3 +273,5 @@ TEST_F(KtBits, VelocityTableRebuiltOnlyOnChange)
     calcVelArray(16, 24, 199);
     EXPECT_NE(velArray[3], -1);
 }
+
+} // namespace ktbittests

@@ -17,6 +17,8 @@
 
 #include <vector>
 
+namespace ktboardtests {
+
 using namespace KT;
 
 namespace {
@@ -449,3 +451,5 @@ TEST_F(KtRunner, EndClearsTheMaximumPassOverride)
     ProjectMenu::executeProject(file);
     EXPECT_EQ(Bit_t::_tempMaxPass, 0.0f);
 }
+
+} // namespace ktboardtests

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ktdrilltests {
+
 using namespace KT;
 
 namespace {
@@ -320,3 +322,5 @@ TEST_F(KtDrill, EdgeRoutSidesAndDepth)
     EXPECT_GE(deepest, path.depth);
     EXPECT_LE(deepest, path.depth + int32_t(0.004f * 6580));
 }
+
+} // namespace ktdrilltests

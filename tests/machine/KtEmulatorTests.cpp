@@ -19,6 +19,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace ktemulatortests {
+
 using namespace KT;
 
 namespace {
@@ -259,3 +261,5 @@ TEST_F(KtEmulate, AnswererSeesTitleAndChoices)
     emulator_init();
     EXPECT_EQ(ui_getSelect("^Another", {"A", "B", "C"}), 2);
 }
+
+} // namespace ktemulatortests

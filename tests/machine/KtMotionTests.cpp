@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace ktmotiontests {
+
 using namespace KT;
 
 namespace {
@@ -326,3 +328,5 @@ TEST_F(KtMotion, ControlDiveReachesTheDepthInSteps)
     EXPECT_EQ(CurrentEncoder[2], 468);
     EXPECT_FALSE(traj.pending());
 }
+
+} // namespace ktmotiontests

@@ -18,6 +18,8 @@
 #include <set>
 #include <vector>
 
+namespace ktrastertests {
+
 using namespace KT;
 
 namespace {
@@ -318,3 +320,5 @@ TEST_F(KtRaster, DeepReliefIsTakenDownInSweeps)
         deepest = std::max(deepest, q.z - kSurfaceZ);
     EXPECT_EQ(deepest, full);
 }
+
+} // namespace ktrastertests

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ktreadertests {
+
 using namespace KT;
 
 namespace {
@@ -527,3 +529,5 @@ TEST(KtFileUtil, ReadsAndResults)
     EXPECT_TRUE(file.seek(3));
     EXPECT_FALSE(FileUtil().open());
 }
+
+} // namespace ktreadertests

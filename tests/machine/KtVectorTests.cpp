@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ktvectortests {
+
 using namespace KT;
 
 namespace {
@@ -337,3 +339,5 @@ TEST_F(KtVector, CurveIsRoutedThroughItsSteps)
     EXPECT_GT(between, 10);
     EXPECT_LE(fastest * 256.0f, float(velArray[20]) + 0.5f);
 }
+
+} // namespace ktvectortests

@@ -13,6 +13,8 @@
 
 #include <set>
 
+namespace ktwholeprogramtests {
+
 using namespace KT;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(KtWholeProgram, RotaryBoardSkipsWhatACylinderCannotTake)
     for (int c : {CMD_VECTOR_THROUGH, CMD_DRILL, CMD_KEYHOLE, CMD_EDGE_ROUT})
         EXPECT_FALSE(moving.count(c)) << "command " << c << " ran on a rotary board";
 }
+
+} // namespace ktwholeprogramtests

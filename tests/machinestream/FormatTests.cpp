@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace formattests {
+
 using namespace StreamFormat;
 
 TEST(Crc32, MatchesZlibOnRandomBuffers)
@@ -189,3 +191,5 @@ TEST(StreamFormat, SecondPointFormatNeedsSwitchModelAndAxis)
         GTEST_SKIP() << "HB_POINT_FORMAT_V2 is set in this environment";
     EXPECT_FALSE(usePointFormatV2(MACHINE_TARVISH2, true, true));
 }
+
+} // namespace formattests

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace goldentests {
+
 using namespace StreamFormat;
 using namespace fixtures;
 
@@ -137,3 +139,5 @@ TEST(GoldenStreams, CutOffAndRandomStreamsEndInAnError)
         EXPECT_TRUE(bool(e) || cut >= good.size() - 4) << cut;
     }
 }
+
+} // namespace goldentests

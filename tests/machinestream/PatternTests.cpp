@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace patterntests {
+
 using HB2::Pattern;
 using HB2::Point;
 
@@ -246,3 +248,5 @@ TEST(PatternDecode, RandomBytesEndInBoundedTime)
         }
     }
 }
+
+} // namespace patterntests

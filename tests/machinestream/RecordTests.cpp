@@ -22,6 +22,8 @@
 #include <cstring>
 #include <vector>
 
+namespace recordtests {
+
 using namespace StreamFormat;
 
 namespace {
@@ -545,3 +547,5 @@ TEST(Operations, RasterHeadAndEncoderChoice)
     other->setData(heights.data(), 12, 0);
     EXPECT_EQ(other->dataLen(), 5u);
 }
+
+} // namespace recordtests

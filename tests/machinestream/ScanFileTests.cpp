@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace scanfiletests {
+
 namespace {
 QByteArray hex(const char* h)
 {
@@ -122,3 +124,5 @@ TEST(ScanFile, CreateRefusesEmptyGrids)
     EXPECT_FALSE(scan.create(0, 5, 1000, 10, 20));
     EXPECT_FALSE(QFile::exists(dir.path() + "/scan0001.tvs"));
 }
+
+} // namespace scanfiletests

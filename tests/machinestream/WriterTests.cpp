@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+namespace writertests {
+
 using namespace StreamFormat;
 using namespace fixtures;
 
@@ -371,3 +373,5 @@ TEST(ProjectWriter, WritesIntoAFileToo)
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), expected);
 }
+
+} // namespace writertests

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QToolButton>
 
+namespace actionstatestests {
+
 namespace {
 
 class QuietRenderer : public NullRenderService {
@@ -361,3 +363,5 @@ TEST_F(ActionStates, EachKeyReachesOneAction)
         EXPECT_EQ(entry->toolTip().count(suffix), 1) << entry->toolTip().toStdString();
     }
 }
+
+} // namespace actionstatestests

@@ -18,6 +18,8 @@
 #include <QSplitter>
 #include <QToolButton>
 
+namespace activeviewtests {
+
 namespace {
 
 // A document page: a view host with a board view on a board the test keeps.
@@ -225,3 +227,5 @@ TEST_F(ActiveEditor, EveryToolChoiceEndsThePickAndTheEqualReference)
         EXPECT_EQ(form.currentTool(), tool == MainForm::CircleTool ? MainForm::CircleTool : MainForm::RectangleTool);
     }
 }
+
+} // namespace activeviewtests

@@ -32,6 +32,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace boardpagetests {
+
 namespace {
 
 // Counts render requests per board instead of rendering.
@@ -537,3 +539,5 @@ TEST_F(BoardPages, CancellingTheSecondBoardKeepsItAndTheWindow)
     EXPECT_EQ(form().activeWin()->board(), second);
     second->undoHistory()->setState(false, false, false);
 }
+
+} // namespace boardpagetests

@@ -41,6 +41,8 @@
 
 #include <functional>
 
+namespace carvingcommandstests {
+
 namespace {
 
 // The window, keeping every record it was asked to send and its controls flag.
@@ -1068,3 +1070,5 @@ TEST_F(CarvingCommands, ACancelledEdgeRoutChangesNothing)
     EXPECT_DOUBLE_EQ(double(form.lastRoutMaxPassDepth), 9);
     EXPECT_EQ(form.lastProfile, 3);
 }
+
+} // namespace carvingcommandstests

@@ -33,6 +33,8 @@
 
 #include <functional>
 
+namespace carvinginfotests {
+
 namespace {
 
 // The window, keeping a copy of every record it was asked to send (with the
@@ -852,3 +854,5 @@ TEST_F(CarvingInfoTest, BitButtonsShowAndWidenForNewerLineBoardsOnly)
     form.updateCarvingBitButtons(nullptr);
     EXPECT_TRUE(roughing->isHidden());
 }
+
+} // namespace carvinginfotests

@@ -30,6 +30,8 @@
 #include <array>
 #include <functional>
 
+namespace carvingpagestests {
+
 namespace {
 
 // The window, keeping every record it was asked to send.
@@ -585,3 +587,5 @@ TEST_F(CarvingPagesTest, FollowingTheSelectionNeverChangesTheProject)
     EXPECT_EQ(history->modified, modified);
     EXPECT_FALSE(MainForm::fillingControls);
 }
+
+} // namespace carvingpagestests

@@ -58,6 +58,8 @@
 #include <map>
 #include <memory>
 
+namespace compiletests {
+
 namespace {
 
 constexpr unsigned long long GiB = 1024ULL * 1024ULL * 1024ULL;
@@ -1333,3 +1335,4 @@ TEST_F(CompileEndToEnd, EachStripsGCodeStaysWithinItsStrip)
     }
 }
 
+} // namespace compiletests

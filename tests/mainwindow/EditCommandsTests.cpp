@@ -11,6 +11,8 @@
 #include "editor/CommandDialogs.h"
 #include "editor/LayerSliceDialogs.h"
 
+namespace editcommandstests {
+
 namespace {
 
 Carving* rectangle(Board* board, double x, double y)
@@ -154,3 +156,5 @@ TEST_F(EditCommands, MirrorAcrossLineAndTheLayerSlicerRunOnTheActiveView)
     LayerSliceWizard::setInstance(nullptr);
     CommandDialogs::setInstance(nullptr);
 }
+
+} // namespace editcommandstests

@@ -22,6 +22,8 @@
 
 #include <numbers>
 
+namespace geardialogtests {
+
 namespace {
 
 class QuietRenderer : public NullRenderService {
@@ -357,3 +359,5 @@ TEST_F(GearTool, TheCutBitChosenInTheDialogCutsTheGearOut)
     }
     EXPECT_GE(cutWithIt, 1);
 }
+
+} // namespace geardialogtests

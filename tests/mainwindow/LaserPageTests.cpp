@@ -27,6 +27,8 @@
 #include <array>
 #include <functional>
 
+namespace laserpagetests {
+
 namespace {
 
 // The window, keeping every record it was asked to send.
@@ -582,3 +584,5 @@ TEST_F(LaserPage, EditModeFollowsTheLaserPage)
     bar->setCurrentPageIndex(2);
     EXPECT_TRUE(laserBoard->inLaserEditMode());
 }
+
+} // namespace laserpagetests

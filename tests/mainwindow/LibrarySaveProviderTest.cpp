@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace librarysaveprovidertest {
+
 namespace {
 
 // The library's own questions: every confirmation answered alike.
@@ -97,3 +99,5 @@ TEST_F(LibrarySave, ANameInUseAsksAgainUntilANewOneIsGiven)
     EXPECT_TRUE(LibrarySaveProvider::shared()->saveToLibrary(&pattern, QStringLiteral("x")));
     EXPECT_EQ(prompts.asked.size(), 3);
 }
+
+} // namespace librarysaveprovidertest

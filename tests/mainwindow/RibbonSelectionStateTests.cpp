@@ -25,6 +25,8 @@
 #include <memory>
 #include <type_traits>
 
+namespace ribbonselectionstatetests {
+
 namespace {
 
 // The window, keeping every record it was asked to send.
@@ -463,5 +465,7 @@ TEST_F(RibbonSelectionState, RenderQualityAndLightingFollowTheActiveView)
         page.board.get()->*kind = false;
     }
 }
+
+} // namespace ribbonselectionstatetests
 
 #include "RibbonSelectionStateTests.moc"

@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+namespace sculpttests {
+
 namespace {
 
 // Collects the log lines while it lives.
@@ -575,3 +577,5 @@ TEST_F(SculptTest, AKeptResultIsOfferedSoonAfterStartUp)
     ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     EXPECT_EQ(prompts.asked.size(), 1);
 }
+
+} // namespace sculpttests

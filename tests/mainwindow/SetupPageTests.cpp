@@ -22,6 +22,8 @@
 #include <QSaveFile>
 #include <QTest>
 
+namespace setuppagetests {
+
 namespace {
 
 const QString Invalid = QStringLiteral("background-color:#F0C000; color:black; border:none;");
@@ -610,3 +612,5 @@ TEST_F(SetupPage, WorkRotatedFollowsTheBoardsSpin)
     EXPECT_FALSE(rotated->isChecked());
     EXPECT_FALSE(form.ribbonPage(0)->isEnabled());
 }
+
+} // namespace setuppagetests

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+namespace vectorgrouppaneltests {
+
 namespace {
 
 Carving* square(Board* board, double x, double y, double side)
@@ -118,3 +120,5 @@ TEST_F(VectorGroupPanelInWindow, OkAfterAMemberChangeGivesTheGroupTheRebuiltRegi
     EXPECT_EQ(group->vectorGroupData, copy);
     EXPECT_FALSE(group->changed);
 }
+
+} // namespace vectorgrouppaneltests

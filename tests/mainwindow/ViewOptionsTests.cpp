@@ -27,6 +27,8 @@
 
 #include <numbers>
 
+namespace viewoptionstests {
+
 namespace {
 
 class QuietRenderer : public NullRenderService {
@@ -287,3 +289,5 @@ TEST_F(ViewOptions, TheProfileEditorSwapsTheShapeButton)
     EXPECT_TRUE(form().polygonEntry()->isVisible());
     EXPECT_FALSE(form().profileEntry()->isVisible());
 }
+
+} // namespace viewoptionstests

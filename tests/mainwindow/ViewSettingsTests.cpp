@@ -30,6 +30,8 @@
 
 #include <cmath>
 
+namespace viewsettingstests {
+
 namespace {
 
 class NullRenderer : public NullRenderService {
@@ -393,3 +395,5 @@ TEST(TextDialogTheme, TheRealDialogTakesTheThemeCallByName)
     TextDialog dialog;
     EXPECT_GE(dialog.metaObject()->indexOfMethod("refreshFontIcons()"), 0);
 }
+
+} // namespace viewsettingstests

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace curvequeriestest {
+
 using nurbs::CurveQueries;
 using nurbs::OffsetBuilder;
 using nurbs::Spline;
@@ -183,3 +185,5 @@ TEST(OffsetBuilder, OpenChainGivesOneRawPiecePerCurve)
     EXPECT_NEAR(pieces[0].startPoint().y, -2.0, 1e-6);
     EXPECT_NEAR(pieces[1].startPoint().x, 12.0, 1e-6);
 }
+
+} // namespace curvequeriestest

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace splinetest {
+
 using nurbs::Spline;
 using nurbs::Vec3;
 
@@ -235,3 +237,5 @@ TEST(Spline, OverflowingLengthAndNanParametersStayInBounds)
     }
     EXPECT_NEAR(plain.length(), 10.0, 1e-9);
 }
+
+} // namespace splinetest

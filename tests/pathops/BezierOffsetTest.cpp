@@ -6,6 +6,8 @@
 #include "paths/ops/BezierOffset.h"
 #include "paths/ops/Offset.h"
 
+namespace bezieroffsettest {
+
 namespace {
 
 class EnvSwitch {
@@ -294,3 +296,5 @@ TEST_F(BezierOffset, PolygonStageRefitsOutlinesWithBeziers)
     // Both the source and the result are measured on whole-unit samples.
     expectOnCircle(r, 200, 200, 40, 1.5);
 }
+
+} // namespace bezieroffsettest

@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 
+namespace offsettest {
+
 namespace {
 
 // Sets an environment switch for one scope.
@@ -441,3 +443,5 @@ TEST_F(CarvingOffset, OpenOutlinesAreOffsetSidewaysAndNeverBezierFitted)
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains(QStringLiteral("bezier fit"))) << line.toStdString();
 }
+
+} // namespace offsettest

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace bezierfittest {
+
 namespace {
 
 void expectNear(const QPointF& a, const QPointF& b, double tol)
@@ -110,3 +112,5 @@ TEST(BezierFit, HandlesAreCappedAtHalfTheChord)
     EXPECT_NEAR(q[1].y(), 5, 1e-12);
     EXPECT_NEAR(q[2].y(), 5, 1e-12);
 }
+
+} // namespace bezierfittest

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace polygontest {
+
 using namespace Polygon;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(Polygon, BooleansByFillRule)
                                   FillRule::NonZero)),
                 50.0, 1e-9);
 }
+
+} // namespace polygontest

@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <vector>
 
+namespace smpathqueriestest {
+
 namespace {
 
 SmCurve* line(double x0, double y0, double x1, double y1)
@@ -226,3 +228,5 @@ TEST(SmPathQueries, JoinMakesOneCurve)
     EXPECT_TRUE(none);
     EXPECT_EQ(none->getCurve(), nullptr);
 }
+
+} // namespace smpathqueriestest

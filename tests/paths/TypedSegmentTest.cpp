@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace typedsegmenttest {
+
 namespace {
 
 TypedSegment line(QPointF a, QPointF b)
@@ -218,3 +220,5 @@ TEST(TypedSegment, CubicSubsegment)
     expectNear(out[3], cubicPointAt(p, 0.75), 1e-12);
     expectNear(cubicPointAt(out, 0.5), cubicPointAt(p, 0.5), 1e-12);
 }
+
+} // namespace typedsegmenttest

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace filtertest {
+
 namespace {
 
 using Grid = std::vector<float>;
@@ -412,3 +414,5 @@ TEST(Filter, DestroyedWhileRunningStopsAndNeverReports)
     EXPECT_EQ(reports, 0);
     EXPECT_LT(clock.elapsed(), 5000) << "the cancel flag stops the job early";
 }
+
+} // namespace filtertest

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace materialtest {
+
 namespace {
 
 struct FreeDeleter {
@@ -273,3 +275,5 @@ TEST(Material, DamagedRecordsFailTheRead)
             EXPECT_EQ(fio.errorText, c.error) << c.what;
     }
 }
+
+} // namespace materialtest

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace medianfamilytest {
+
 namespace {
 
 using Grid = std::vector<float>;
@@ -215,3 +217,5 @@ TEST(MedianFamily, WindowsWiderThanTheGridOnBothSidesOfTheTiledRadius)
             }
     }
 }
+
+} // namespace medianfamilytest

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace patopcachetest {
+
 namespace {
 
 Pattern grid(int w, int h, float value)
@@ -161,3 +163,5 @@ TEST(PatOpCache, StoredAfterExpansionUnderTheNewSerial)
     EXPECT_NE(p.body->serial, reducedSerial) << "trim expands its source";
     EXPECT_EQ(findCachedPattern("trm", p).body, t.body);
 }
+
+} // namespace patopcachetest

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace patterncleanuptest {
+
 using namespace ReliefGrid;
 
 namespace {
@@ -295,3 +297,5 @@ TEST(PatternCleanupMemory, ReducedBodyThatCannotExpandStaysReduced)
     EXPECT_EQ(p.width(), 8000);
     EXPECT_EQ(std::memcmp(p.body->grid, small.data(), small.size() * sizeof(float)), 0);
 }
+
+} // namespace patterncleanuptest

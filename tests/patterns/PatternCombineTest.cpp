@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace patterncombinetest {
+
 namespace {
 
 using ReliefGrid::cells;
@@ -108,3 +110,5 @@ TEST(PatternTrace, ReducedBodyIsExpandedFirst)
     EXPECT_EQ(p.body->reduceShift, 0);
     EXPECT_EQ(paths.count(), 1);
 }
+
+} // namespace patterncombinetest

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace patternexchangetest {
+
 namespace {
 
 QByteArray exchange(const Pattern& p, const QString& key, bool legacy)
@@ -298,3 +300,5 @@ TEST(PatternDrag, DataWithoutAPatternLeavesTheTarget)
     PatternDrag empty(Pattern("empty"));
     EXPECT_TRUE(empty.formats().isEmpty());
 }
+
+} // namespace patternexchangetest

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace patternimagetest {
+
 namespace {
 
 using ReliefGrid::cells;
@@ -201,3 +203,5 @@ TEST(PatternImage, DigestReadsTheLowByteOfEachCell)
     bare.body = new Pattern::Data(2, 2, nullptr, false);
     EXPECT_EQ(bare.md5Sum(), QString());
 }
+
+} // namespace patternimagetest

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace patternrecordtest {
+
 namespace {
 
 QByteArray write(const Pattern& p, int version = 0)
@@ -497,3 +499,5 @@ TEST(PatternFile, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(bad.load(broken.fileName(), true));
     EXPECT_EQ(bad.body, nullptr);
 }
+
+} // namespace patternrecordtest

@@ -14,6 +14,8 @@
 #include <numbers>
 #include <vector>
 
+namespace patternscaletest {
+
 namespace {
 
 using ReliefGrid::at;
@@ -329,3 +331,5 @@ TEST(PatternSetters, RiseAndDepthReachEveryHolder)
     EXPECT_FLOAT_EQ(shared.body->rise, 0.8f);
     EXPECT_EQ(shared.body->depth, 77);
 }
+
+} // namespace patternscaletest

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace patterntexttest {
+
 namespace {
 
 constexpr float full = 1048576.0f;
@@ -378,3 +380,5 @@ TEST_F(PatternText, VectorReliefKeepsItsOwnThumbnail)
     ASSERT_NE(r.body->thumb, nullptr);
     EXPECT_EQ(r.body->thumb->pixel(5, 5), 0xFFC00000u);
 }
+
+} // namespace patterntexttest

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace patterntransformtest {
+
 namespace {
 
 using ReliefGrid::at;
@@ -287,3 +289,5 @@ TEST(PatternBounds, NonZeroBoundsRules)
     EXPECT_TRUE(Pattern("none").boundsRect().isNull());
     EXPECT_EQ(make(3, 2, {0, 0, 0, 0, 4, 4}).boundsRect(), QRect(1, 1, 2, 1));
 }
+
+} // namespace patterntransformtest

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace surfacerecordtest {
+
 namespace {
 
 QByteArray write(const Surface& s, bool separateDetail = false, QByteArray* detailOut = nullptr)
@@ -455,3 +457,5 @@ TEST(SurfaceRecord, SurfaceFiles)
     EXPECT_FALSE(Surface::load(file("project.mps", projectFile), true));
     EXPECT_FALSE(Surface::load(dir.filePath("missing.mps"), true));
 }
+
+} // namespace surfacerecordtest

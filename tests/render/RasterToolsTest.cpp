@@ -11,6 +11,8 @@
 #include <set>
 #include <utility>
 
+namespace rastertoolstest {
+
 namespace {
 
 std::unique_ptr<Board> faceBoard(int w, int h, int factor = 1)
@@ -315,3 +317,5 @@ TEST(HidePiece, OpenOutlineSpanningTheFaceDown)
 }
 
 } // namespace
+
+} // namespace rastertoolstest

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reliefslicetest {
+
 namespace {
 
 // Records what it was given; answers the prepared slices or fails with a message.
@@ -263,3 +265,5 @@ TEST_F(Slicing, FullResolutionThatDoesNotFit)
 }
 
 } // namespace
+
+} // namespace reliefslicetest

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace throughmasktest {
+
 namespace {
 
 float& z(Board& board, int face, int column, int row)
@@ -239,3 +241,5 @@ TEST(EdgeFaces, ExtrudeLineStaysOnTheWorkingGrid)
 }
 
 } // namespace
+
+} // namespace throughmasktest

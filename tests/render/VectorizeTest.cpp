@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace vectorizetest {
+
 namespace {
 
 // A grid of heights with rectangles set to a value.
@@ -453,3 +455,5 @@ TEST_F(VectorizeBoard, FullResolutionThatDoesNotFit)
 }
 
 } // namespace
+
+} // namespace vectorizetest

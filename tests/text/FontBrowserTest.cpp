@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace fontbrowsertest {
+
 namespace {
 
 const QString DejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
@@ -552,3 +554,5 @@ TEST_F(FontBrowserService, DownloadingThePreviewedFamilyRemovesItsPreviewFontFir
 }
 
 } // namespace
+
+} // namespace fontbrowsertest

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fontinstallertest {
+
 namespace {
 
 const QString DejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
@@ -309,3 +311,5 @@ TEST_F(FontDownload, AStalledServiceTimesOut)
 }
 
 } // namespace
+
+} // namespace fontinstallertest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace spellcheckertest {
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -93,3 +95,5 @@ TEST(SpellChecker, MissingResourcesFailTheLoad)
                                     dir.filePath(QStringLiteral("spell")),
                                     dir.filePath(QStringLiteral("p.dic"))));
 }
+
+} // namespace spellcheckertest

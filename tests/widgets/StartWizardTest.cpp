@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace startwizardtest {
+
 namespace {
 
 class FakeHost : public StartWizardHost {
@@ -218,3 +220,5 @@ TEST(StartWizard, BackupCheckAtStartKeepsWhatDidNotReopen)
     EXPECT_EQ(StartWizard::backupFiles(folder), QStringList{"backupFile0"});
     QDir(folder).removeRecursively();
 }
+
+} // namespace startwizardtest

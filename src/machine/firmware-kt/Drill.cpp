@@ -23,7 +23,7 @@ int32_t Keyhole::_exitZ = 0;
 
 namespace {
 
-constexpr int32_t kPlungeFeed = 102;
+constexpr int32_t kDrillPlungeFeed = 102;
 constexpr int32_t kOuterRingFeed = 64;
 constexpr int32_t kEscapeFeed = 128;
 constexpr int32_t kDrillLine = 173;
@@ -52,9 +52,9 @@ int32_t quarter(uint32_t w)
     return t[pos] * 256 + (t[pos + 1] - t[pos]) * frac;
 }
 
-int32_t xCounts(float inches) { return int32_t(inches * float(config.xEncPerInch)); }
-int32_t yCounts(float inches) { return int32_t(inches * float(config.yEncPerInch)); }
-int32_t zCounts(float inches) { return int32_t(inches * float(config.zEncPerInch)); }
+int32_t rawXCounts(float inches) { return int32_t(inches * float(config.xEncPerInch)); }
+int32_t rawYCounts(float inches) { return int32_t(inches * float(config.yEncPerInch)); }
+int32_t rawZCounts(float inches) { return int32_t(inches * float(config.zEncPerInch)); }
 
 // Rises to `z` at the current X and Y when the tool is below it.
 void riseTo(int32_t z)
@@ -125,19 +125,19 @@ void drill(int x, int y, int bottomZ, float diameter, float minimumSize)
         float w = diameter - 2.0f * r;
         if (w < minimumSize)
             w = 0.0f;
-        const int32_t clearance = ZeroPosition.z - zCounts(0.25f);
+        const int32_t clearance = ZeroPosition.z - rawZCounts(0.25f);
         riseTo(clearance);
         MoveToPoint(Point{x, y, clearance}, kFeedMedium);
         if (w == 0.0f)
             xyAxesEnabled = false;
         const float most = currBit.getPassDepth(PASS_MAX);
-        const int32_t step = std::max<int32_t>(1, zCounts(most));
+        const int32_t step = std::max<int32_t>(1, rawZCounts(most));
         int32_t z = ZeroPosition.z;
         const double half = double(w) / 2.0;
         const int32_t yBacklashHalf = config.yBacklash / 2;
         while (z < bottomZ) {
             z = int32_t(std::min<int64_t>(int64_t(z) + step, bottomZ));
-            MoveToPointP(Point{x, y, z}, kPlungeFeed);
+            MoveToPointP(Point{x, y, z}, kDrillPlungeFeed);
             if (w == 0.0f)
                 continue;
             // An Archimedean spiral out to the hole's radius, s per turn,
@@ -146,7 +146,7 @@ void drill(int x, int y, int bottomZ, float diameter, float minimumSize)
             for (int ring = 1; ring < 10000; ++ring) {
                 const double rho = last ? half : std::min(half, ring * double(s));
                 const int n = std::max(8, int(rho * 628.31854));
-                const int32_t feed = rho < (double(w) - 0.125) / 2.0 ? kPlungeFeed : kOuterRingFeed;
+                const int32_t feed = rho < (double(w) - 0.125) / 2.0 ? kDrillPlungeFeed : kOuterRingFeed;
                 for (int j = 0; j < n; ++j) {
                     const auto angle = uint16_t(uint32_t(65536LL * j / n));
                     const double grown = (ring - 1) * double(s) + double(s) * j / n;
@@ -201,7 +201,7 @@ int ProjectMenu::execDrillhole(drill_hole_cmd_type& cmd)
     applyPassOverride(cmd.flags, cmd.minSize);
     emu_printf("Drilling Hole...");
     try {
-        drill(centre.x, centre.y, ZeroPosition.z + zCounts(depth), diameter, 1.0f / float(cmd.upi));
+        drill(centre.x, centre.y, ZeroPosition.z + rawZCounts(depth), diameter, 1.0f / float(cmd.upi));
     } catch (const Exception& e) {
         Bit_t::_tempMaxPass = 0.0f;
         exthrow(e.code, kDrillCommandLine);
@@ -215,19 +215,19 @@ Keyhole::Keyhole(Point entry_, float depth_, KeyDirEnum dir_, float length_, Key
 {
     _error = 0;
     const float d = std::min(depth_, currBit.profileLength);
-    depth = zCounts(d);
+    depth = rawZCounts(d);
     switch (dir) {
     case KEY_PLUS_Y:
-        length = yCounts(length_);
+        length = rawYCounts(length_);
         break;
     case KEY_MINUS_Y:
-        length = -yCounts(length_);
+        length = -rawYCounts(length_);
         break;
     case KEY_MINUS_X:
-        length = -xCounts(length_);
+        length = -rawXCounts(length_);
         break;
     case KEY_PLUS_X:
-        length = xCounts(length_);
+        length = rawXCounts(length_);
         break;
     default:
         _error = 29;
@@ -241,7 +241,7 @@ int Keyhole::run()
 {
     if (_error != 0)
         return _error;
-    const int32_t clearance = ZeroPosition.z - zCounts(0.25f);
+    const int32_t clearance = ZeroPosition.z - rawZCounts(0.25f);
     try {
         const uint16_t code = currBit.velCode;
         const int32_t v = (code & 0x10) ? ((code & 0x20) ? 128 : 256) : cutVelocity(code);
@@ -300,8 +300,8 @@ EdgeRoutPath::EdgeRoutPath(unsigned short unitsPerInch, Point& origin_, Point& s
       offset(offset_)
 {
     const float inset = std::max(0.0f, currBit.innerRadius - offset);
-    const int32_t dx = xCounts(inset);
-    const int32_t dy = yCounts(inset);
+    const int32_t dx = rawXCounts(inset);
+    const int32_t dy = rawYCounts(inset);
     const int32_t x0 = origin.x;
     const int32_t y0 = origin.y;
     a = Point{x0 - dx, y0 - dy, origin.z};
@@ -309,7 +309,7 @@ EdgeRoutPath::EdgeRoutPath(unsigned short unitsPerInch, Point& origin_, Point& s
     c = Point{x0 + dx + sizeX, y0 + dy + sizeY, origin.z};
     d = Point{x0 + dx + sizeX, y0 - dy, origin.z};
     // No deeper than the bit reaches below the surface.
-    const int32_t reach = ZeroPosition.z + zCounts(currBit.profileLength) - origin.z;
+    const int32_t reach = ZeroPosition.z + rawZCounts(currBit.profileLength) - origin.z;
     depth = std::max(0, std::min(depth, reach));
 }
 
@@ -327,9 +327,9 @@ bool EdgeRoutPath::gotoNextDepth(cutout_flags_e side)
 
 void EdgeRoutPath::doRoutPass(Point& position, cutout_flags_e side, bool clean)
 {
-    const int32_t clearance = std::min(origin.z, ZeroPosition.z) - zCounts(0.1f);
+    const int32_t clearance = std::min(origin.z, ZeroPosition.z) - rawZCounts(0.1f);
     riseTo(clearance);
-    const int32_t lead = xCounts(0.25f);
+    const int32_t lead = rawXCounts(0.25f);
     Point from;
     Point to;
     switch (side) {
@@ -413,8 +413,8 @@ int ProjectMenu::execEdgeRout(edge_rout_cmd_type& cmd)
     // The command carries the edge offset (inches) before the depth (board units).
     const float depth = std::min(float(int16_t(cmd.count)) / float(std::max<uint16_t>(cmd.upi, 1)), currBit.profileLength);
     Point origin{ZeroPosition.x + carveOriginX - SizeVector.x, ZeroPosition.y + carveOriginY,
-                 ZeroPosition.z - (dryrun ? zCounts(0.75f) : 0)};
-    Point size{SizeVector.x, SizeVector.y, zCounts(depth)};
+                 ZeroPosition.z - (dryrun ? rawZCounts(0.75f) : 0)};
+    Point size{SizeVector.x, SizeVector.y, rawZCounts(depth)};
     CarveEdgeRout(cmd.upi, origin, size, cmd.depth, &cutOutFlags, const_cast<Bit_t*>(ProjectNew::cuttingBit));
     Bit_t::_tempMaxPass = 0.0f;
     return 0;

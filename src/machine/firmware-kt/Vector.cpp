@@ -20,7 +20,7 @@ namespace KT {
 
 namespace {
 
-constexpr int32_t kPlungeFeed = 256;
+constexpr int32_t kVectorPlungeFeed = 256;
 constexpr int32_t kDiveFeed = 38;
 constexpr int32_t kOneElementFeed = 64;
 
@@ -51,7 +51,7 @@ struct PassState {
 };
 PassState s_pass;
 
-const std::array<int32_t, 2048>& rootTable()
+const std::array<int32_t, 2048>& vectorRootTable()
 {
     static const auto table = [] {
         std::array<int32_t, 2048> t{};
@@ -241,7 +241,7 @@ void pointStep(Point p, int32_t velocity)
         // Entering the material: over the point at the clearance, down to
         // the plunge start, then in slowly.
         MoveToPoint(Point{p.x, p.y, s.clearance}, kFeedMedium);
-        MoveToPoint(Point{p.x, p.y, s.plungeStart}, kPlungeFeed);
+        MoveToPoint(Point{p.x, p.y, s.plungeStart}, kVectorPlungeFeed);
         if (p.z > s.plungeStart + int32_t(0.15f * float(config.zEncPerInch)))
             controlDive(p.z, kDiveFeed);
         MoveToPointP(p, kDiveFeed);
@@ -290,7 +290,7 @@ int64_t pathLength(int64_t dx, int64_t dy)
         factor *= 8;
     }
     // The table holds 1024 √i; a length is carried in 1/256 count.
-    return int64_t(rootTable()[size_t(v)]) * factor / 4;
+    return int64_t(vectorRootTable()[size_t(v)]) * factor / 4;
 }
 
 void resetVector() { s_pass = PassState{}; }

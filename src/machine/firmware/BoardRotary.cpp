@@ -10,7 +10,7 @@
 
 namespace {
 
-int enc(Axis axis, float inches) { return Machine::inToEncoder(axis, inches); }
+int toEncoder(Axis axis, float inches) { return Machine::inToEncoder(axis, inches); }
 
 constexpr float kLift = 0.25f;     // above the surface for Z 0
 constexpr float kPastAxis = 0.0625f; // past the axis for the full depth
@@ -76,7 +76,7 @@ Error BoardRotary::load(FaceEnum face)
         if (home.homeAll(false)) {
             _loaded = true;
             clearSurface();
-            _origin.y = enc(AXIS_Y, Machine::ROTARY_Y_ORIGIN);
+            _origin.y = toEncoder(AXIS_Y, Machine::ROTARY_Y_ORIGIN);
         } else {
             result = ERR_NOT_HOMED;
         }
@@ -91,7 +91,7 @@ Error BoardRotary::load(FaceEnum face)
 Error BoardRotary::measureEdge(Axis axis, HB2::Point<float>)
 {
     if (axis == AXIS_Y)
-        _origin.y = enc(AXIS_Y, Machine::ROTARY_Y_ORIGIN);
+        _origin.y = toEncoder(AXIS_Y, Machine::ROTARY_Y_ORIGIN);
     return ERR_NONE;
 }
 
@@ -124,8 +124,8 @@ Error BoardRotary::findSurface(HB2::Point<float>, HB2::Bit*)
 
 void BoardRotary::_findYFar(float y)
 {
-    _far.y = _origin.y + enc(AXIS_Y, y);
-    _sizeCounts.y = enc(AXIS_Y, y);
+    _far.y = _origin.y + toEncoder(AXIS_Y, y);
+    _sizeCounts.y = toEncoder(AXIS_Y, y);
 }
 
 void BoardRotary::_setRotaryLength(int n)
@@ -144,7 +144,7 @@ void BoardRotary::_load()
 
 void BoardRotary::setSurfaceOffset(float offset)
 {
-    _surfaceOffset = enc(AXIS_Z, offset) + (offset != 0 ? 1 : 0);
+    _surfaceOffset = toEncoder(AXIS_Z, offset) + (offset != 0 ? 1 : 0);
 }
 
 void BoardRotary::clearSurface() { _origin.z = Home::_homePoint.z; }
@@ -168,8 +168,8 @@ HB2::Point<int> BoardRotary::_target(HB2::Point<float> p, bool depthRules) const
         z -= kLift;
     else if (depthRules && p.z == _size.z)
         z += kPastAxis;
-    HB2::Point<int> t(0, _origin.x + enc(AXIS_X, p.x - _offset.x), _origin.y + enc(AXIS_Y, _offset.y + p.y),
-                      _origin.z + enc(AXIS_Z, z));
+    HB2::Point<int> t(0, _origin.x + toEncoder(AXIS_X, p.x - _offset.x), _origin.y + toEncoder(AXIS_Y, _offset.y + p.y),
+                      _origin.z + toEncoder(AXIS_Z, z));
     t.z = std::max(t.z, Home::_homePoint.z);
     return t;
 }
@@ -192,7 +192,7 @@ void BoardRotary::moveTo(HB2::Point<float> p, float power, float velocity, bool 
     if (!_canMove())
         return;
     HB2::Point<int> t = _target(p, false);
-    t.x -= enc(AXIS_X, _size.x);
+    t.x -= toEncoder(AXIS_X, _size.x);
     _motion->moveToPoint(t, std::max(power, 0.0f), velocity, mode(flush));
 }
 
@@ -211,7 +211,7 @@ void BoardRotary::axisMoveTo(Axis axis, float x, bool flush)
     else if (axis == AXIS_Z && x >= _size.z)
         inches = _size.z + kPastAxis;
     HB2::Point<int> target = _motion->endingPosition();
-    HB2::axisOf(target, axis) = HB2::axisOf(_origin, axis) + enc(axis, inches);
+    HB2::axisOf(target, axis) = HB2::axisOf(_origin, axis) + toEncoder(axis, inches);
     target.z = std::max(target.z, Home::_homePoint.z);
     _motion->moveToPoint(target, _source->velocity(), mode(flush));
 }
@@ -220,7 +220,7 @@ bool BoardRotary::axisMoveBy(Axis axis, float x, bool flush)
 {
     if (!_canMove() || axis < AXIS_W || axis > AXIS_Z)
         return false;
-    return _motion->axisMoveBy(axis, enc(axis, x), _source->velocity(), mode(flush));
+    return _motion->axisMoveBy(axis, toEncoder(axis, x), _source->velocity(), mode(flush));
 }
 
 void BoardRotary::flush(bool aux)

@@ -4,10 +4,6 @@
 #include "machine/firmware/Machine.h"
 #include "machine/firmware/Motion.h"
 
-namespace {
-bool isAxis(Axis axis) { return axis >= AXIS_W && axis <= AXIS_Z; }
-} // namespace
-
 bool Home::homeAxis(Axis axis, bool force)
 {
     if (!_motion || !isAxis(axis))

@@ -1,9 +1,5 @@
 #include "machine/firmware/StallHandler.h"
 
-namespace {
-bool isAxis(Axis axis) { return axis >= AXIS_W && axis <= AXIS_Z; }
-} // namespace
-
 StallHandler::~StallHandler()
 {
     _disableStall(AXIS_ALL);

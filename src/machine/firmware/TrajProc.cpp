@@ -14,7 +14,7 @@ const HB2::Point<float> TrajProc::ACCEL_LIMITS{0.1f, 3.0f, 2.0f, 2.0f};
 const HB2::Point<float> TrajProc::VELOCITY_LIMITS{3.0f, 60.0f, 60.0f, 30.0f};
 
 namespace {
-float comp(const HB2::Point<float>& p, int axis)
+float component(const HB2::Point<float>& p, int axis)
 {
     return axis == 0 ? p.w : axis == 1 ? p.x : axis == 2 ? p.y : p.z;
 }
@@ -66,9 +66,9 @@ void TrajProc::_calcVMax(const HB2::Point<float>& direction, unsigned& velocity)
 {
     const HB2::Point<float>& limits = _ramp->velocityLimits();
     for (int axis = 0; axis < 4; ++axis) {
-        float d = std::fabs(comp(direction, axis));
+        float d = std::fabs(component(direction, axis));
         if (d != 0)
-            velocity = std::min(velocity, unsigned(comp(limits, axis) / d));
+            velocity = std::min(velocity, unsigned(component(limits, axis) / d));
     }
 }
 
