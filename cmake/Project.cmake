@@ -21,9 +21,9 @@ target_precompile_headers(hb_pch PRIVATE <QtGlobal> <QString> <QByteArray> <QLis
 # file; a single file that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION.
 option(HB_UNITY "Compile sources in small batches" ON)
 set(HB_UNITY_EXCLUDED)
-function(hb_unity TARGET)
-  if(HB_UNITY AND NOT TARGET IN_LIST HB_UNITY_EXCLUDED)
-    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+function(hb_unity TGT)
+  if(HB_UNITY AND NOT TGT IN_LIST HB_UNITY_EXCLUDED)
+    set_target_properties(${TGT} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()
 
@@ -83,6 +83,9 @@ function(hb_test NAME)
     list(APPEND _props RESOURCE_LOCK ${ARG_LOCK})
   endif()
   hb_unity(${_exe})
+  if(HB_UNITY)
+    target_compile_options(${_exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>) # in a batch GCC takes each test file for a header and flags its anonymous-namespace fixtures
+  endif()
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -16,7 +16,6 @@
 
 #include <mutex>
 
-using TykMath::Point3d;
 
 namespace {
 
@@ -57,7 +56,7 @@ void FontGenerator::fatalError(const QString& text)
     tykFatal(text.toUtf8().constData());
 }
 
-void FontGenerator::makeSpline(SplineData* data, const Point3d* p, int n)
+void FontGenerator::makeSpline(SplineData* data, const TykMath::Point3d* p, int n)
 {
     switch (n) {
     case 2: data->splines->append(new VLinearSpline(p[0], p[1])); return;
@@ -200,12 +199,12 @@ void FontGenerator::parseGlyphText(const QString& text, SplineData* data)
 {
     QString source = text;
     QTextStream in(&source, QIODevice::ReadOnly);
-    Point3d p[4];
+    TykMath::Point3d p[4];
     int n = 0;
     bool pending = false;
     bool open = false;
-    Point3d start;
-    Point3d last;
+    TykMath::Point3d start;
+    TykMath::Point3d last;
     bool needSpacer = false;
     QList<VSplineBase*>& items = data->splines->items;
 
@@ -224,7 +223,7 @@ void FontGenerator::parseGlyphText(const QString& text, SplineData* data)
     };
     auto closeContour = [&]() {
         if (last != start) {
-            const Point3d closing[2] = {last, start};
+            const TykMath::Point3d closing[2] = {last, start};
             makeSpline(data, closing, 2);
         }
     };
@@ -243,7 +242,7 @@ void FontGenerator::parseGlyphText(const QString& text, SplineData* data)
         in >> x >> y;
         if (in.status() != QTextStream::Ok)
             break;
-        const Point3d at(x, y, 0);
+        const TykMath::Point3d at(x, y, 0);
         switch (code) {
         case FontGlyph::LineStart:
         case FontGlyph::LineEnd: data->splines->append(new VMarkerSpline(at, at)); break;

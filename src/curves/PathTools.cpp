@@ -12,7 +12,6 @@
 #include <numbers>
 
 using TykMath::Point2d;
-using TykMath::Point3d;
 using Voronoi::Segment;
 using Voronoi::SegmentChain;
 
@@ -69,27 +68,27 @@ private:
     bool m_failed = false;
 };
 
-Point3d startOf(const Segment& s)
+TykMath::Point3d startOf(const Segment& s)
 {
     return {s.startX, s.startY, s.startZ};
 }
 
-Point3d endOf(const Segment& s)
+TykMath::Point3d endOf(const Segment& s)
 {
     return {s.endX, s.endY, s.endZ};
 }
 
-Point3d chainStart(const SegmentChain* c)
+TykMath::Point3d chainStart(const SegmentChain* c)
 {
     return startOf(c->segments.first());
 }
 
-Point3d chainEnd(const SegmentChain* c)
+TykMath::Point3d chainEnd(const SegmentChain* c)
 {
     return endOf(c->segments.last());
 }
 
-Segment makeSegment(const Point3d& a, const Point3d& b, const Segment& sites)
+Segment makeSegment(const TykMath::Point3d& a, const TykMath::Point3d& b, const Segment& sites)
 {
     Segment s = sites;
     s.startX = a.x;
@@ -101,13 +100,13 @@ Segment makeSegment(const Point3d& a, const Point3d& b, const Segment& sites)
     return s;
 }
 
-double xyDistance(const Point3d& a, const Point3d& b)
+double xyDistance(const TykMath::Point3d& a, const TykMath::Point3d& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 // The bit's centre when its flank touches the outline at site a, towards p.
-Point3d offsetPoint(double ax, double ay, const Point3d& p, double radius, double depth)
+TykMath::Point3d offsetPoint(double ax, double ay, const TykMath::Point3d& p, double radius, double depth)
 {
     double dx = p.x - ax, dy = p.y - ay;
     const double n = std::hypot(dx, dy);
@@ -127,7 +126,7 @@ void freeAll(QList<SegmentChain*>& chains)
 } // namespace
 
 PathList PathTools::genPaths(const QList<SegmentChain*>& chains, int scale, Bit* bit, double unitsPerInch,
-                             Point3d* position, double depthLimit, QString* error)
+                             TykMath::Point3d* position, double depthLimit, QString* error)
 {
     Gauge gauge(bit, unitsPerInch, depthLimit, error);
     if (gauge.failed())
@@ -141,7 +140,7 @@ PathList PathTools::genPaths(const QList<SegmentChain*>& chains, int scale, Bit*
         QList<SegmentChain*> joined = connectNearbyEndpoints(divided);
         EndCounts counts;
         for (const SegmentChain* c : std::as_const(joined)) {
-            const Point3d s = chainStart(c), e = chainEnd(c);
+            const TykMath::Point3d s = chainStart(c), e = chainEnd(c);
             ++counts[Point2d(s.x, s.y)];
             ++counts[Point2d(e.x, e.y)];
         }
@@ -174,7 +173,7 @@ QList<SegmentChain*> PathTools::divideAtRadius(const QList<SegmentChain*>& chain
                 continue;
             if ((s.startZ > radius && s.endZ <= radius) || (s.startZ <= radius && s.endZ > radius)) {
                 const double u = (radius - s.startZ) / (s.endZ - s.startZ);
-                const Point3d x(s.startX + u * (s.endX - s.startX), s.startY + u * (s.endY - s.startY),
+                const TykMath::Point3d x(s.startX + u * (s.endX - s.startX), s.startY + u * (s.endY - s.startY),
                                 radius);
                 copy->addSegment(makeSegment(startOf(s), x, s));
                 copy->addSegment(makeSegment(x, endOf(s), s));
@@ -223,10 +222,10 @@ QList<SegmentChain*> PathTools::genCircle(const QList<SegmentChain*>& chains, Bi
     if (gauge.failed() || chains.isEmpty())
         return {};
     const double n = double(chains.size());
-    Point3d s, e;
+    TykMath::Point3d s, e;
     double rMax = -std::numeric_limits<double>::infinity();
     for (const SegmentChain* c : chains) {
-        const Point3d a = chainStart(c), b = chainEnd(c);
+        const TykMath::Point3d a = chainStart(c), b = chainEnd(c);
         s.x += a.x / n;
         s.y += a.y / n;
         e.x += b.x / n;
@@ -242,13 +241,13 @@ QList<SegmentChain*> PathTools::genCircle(const QList<SegmentChain*>& chains, Bi
         const auto at = [&](int k) {
             // The last point is the first one again, exactly: the circle closes.
             const double a = k == count ? 0.0 : 2 * std::numbers::pi * k / count;
-            return Point3d(cx + r * std::cos(a), cy + r * std::sin(a), depth);
+            return TykMath::Point3d(cx + r * std::cos(a), cy + r * std::sin(a), depth);
         };
         for (int k = 0; k < count; ++k)
             circle->addSegment(makeSegment(at(k), at(k + 1), Segment()));
     } else {
         const double depth = gauge.depth(rMax);
-        circle->addSegment(makeSegment(Point3d(s.x, s.y, depth), Point3d(e.x, e.y, depth), Segment()));
+        circle->addSegment(makeSegment(TykMath::Point3d(s.x, s.y, depth), TykMath::Point3d(e.x, e.y, depth), Segment()));
     }
     if (gauge.failed()) {
         delete circle;
@@ -395,31 +394,31 @@ QList<SegmentChain*> PathTools::addPathDepth(const QList<SegmentChain*>& chains,
         auto* right = new SegmentChain();
         const Segment& first = chain->segments.first();
         const Segment& last = chain->segments.last();
-        const Point3d p0 = startOf(first), pn = endOf(last);
+        const TykMath::Point3d p0 = startOf(first), pn = endOf(last);
         const double r0 = first.startZ, rn = last.endZ;
         Point2d lastLeft(0, 0);
-        Point3d leftPt, rightPt, middlePt;
+        TykMath::Point3d leftPt, rightPt, middlePt;
         bool wide = r0 >= R;
         if (wide) {
             leftPt = offsetPoint(first.leftX, first.leftY, p0, R, gauge.full);
             rightPt = offsetPoint(first.rightX, first.rightY, p0, R, gauge.full);
             lastLeft = Point2d(leftPt.x, leftPt.y);
         } else {
-            middlePt = Point3d(p0.x, p0.y, gauge.depth(r0));
+            middlePt = TykMath::Point3d(p0.x, p0.y, gauge.depth(r0));
         }
         for (const Segment& s : chain->segments) {
-            const Point3d e = endOf(s);
+            const TykMath::Point3d e = endOf(s);
             if (s.endZ > R) {
                 if (!middle->isEmpty())
                     keep(middle);
-                const Point3d oa = offsetPoint(s.leftX, s.leftY, e, R, gauge.full);
-                const Point3d ob = offsetPoint(s.rightX, s.rightY, e, R, gauge.full);
+                const TykMath::Point3d oa = offsetPoint(s.leftX, s.leftY, e, R, gauge.full);
+                const TykMath::Point3d ob = offsetPoint(s.rightX, s.rightY, e, R, gauge.full);
                 const bool aLeft = std::hypot(s.leftX - lastLeft.x, s.leftY - lastLeft.y) <=
                                    std::hypot(s.rightX - lastLeft.x, s.rightY - lastLeft.y);
-                const Point3d newLeft = aLeft ? oa : ob;
-                const Point3d newRight = aLeft ? ob : oa;
-                const Point3d fromLeft = wide ? leftPt : middlePt;
-                const Point3d fromRight = wide ? rightPt : middlePt;
+                const TykMath::Point3d newLeft = aLeft ? oa : ob;
+                const TykMath::Point3d newRight = aLeft ? ob : oa;
+                const TykMath::Point3d fromLeft = wide ? leftPt : middlePt;
+                const TykMath::Point3d fromRight = wide ? rightPt : middlePt;
                 left->addSegment(makeSegment(fromLeft, newLeft, s));
                 right->addSegment(makeSegment(fromRight, newRight, s));
                 leftPt = newLeft;
@@ -427,7 +426,7 @@ QList<SegmentChain*> PathTools::addPathDepth(const QList<SegmentChain*>& chains,
                 lastLeft = Point2d(newLeft.x, newLeft.y);
                 wide = true;
             } else {
-                const Point3d end(e.x, e.y, gauge.depth(s.endZ));
+                const TykMath::Point3d end(e.x, e.y, gauge.depth(s.endZ));
                 if (wide) {
                     left->addSegment(makeSegment(leftPt, end, s));
                     right->addSegment(makeSegment(rightPt, end, s));
@@ -449,7 +448,7 @@ QList<SegmentChain*> PathTools::addPathDepth(const QList<SegmentChain*>& chains,
             const Voronoi::ChainPoint rs = right->startPoint(), re = right->endPoint();
             keep(left);
             keep(right);
-            const auto freeEnd = [&](const Point3d& p) {
+            const auto freeEnd = [&](const TykMath::Point3d& p) {
                 const auto it = endCounts.find(Point2d(p.x, p.y));
                 return it != endCounts.end() && it->second == 1;
             };
@@ -457,13 +456,13 @@ QList<SegmentChain*> PathTools::addPathDepth(const QList<SegmentChain*>& chains,
                                           (r0 - rn) * (r0 - rn));
             if (freeEnd(p0) && r0 > R && span > 1) {
                 SegmentChain* cap =
-                    genArc(Point3d(p0.x, p0.y, r0), Point3d(ls.x, ls.y, ls.z), Point3d(rs.x, rs.y, rs.z));
+                    genArc(TykMath::Point3d(p0.x, p0.y, r0), TykMath::Point3d(ls.x, ls.y, ls.z), TykMath::Point3d(rs.x, rs.y, rs.z));
                 keep(cap);
                 delete cap;
             }
             if (freeEnd(pn) && rn > R && span > 1) {
                 SegmentChain* cap =
-                    genArc(Point3d(pn.x, pn.y, rn), Point3d(le.x, le.y, le.z), Point3d(re.x, re.y, re.z));
+                    genArc(TykMath::Point3d(pn.x, pn.y, rn), TykMath::Point3d(le.x, le.y, le.z), TykMath::Point3d(re.x, re.y, re.z));
                 keep(cap);
                 delete cap;
             }
@@ -479,11 +478,11 @@ QList<SegmentChain*> PathTools::addPathDepth(const QList<SegmentChain*>& chains,
     return result;
 }
 
-SegmentChain* PathTools::genArc(const Point3d& centre, const Point3d& from, const Point3d& to)
+SegmentChain* PathTools::genArc(const TykMath::Point3d& centre, const TykMath::Point3d& from, const TykMath::Point3d& to)
 {
     auto* arc = new SegmentChain();
     const double r = xyDistance(centre, from);
-    const auto angleOf = [&](const Point3d& p) {
+    const auto angleOf = [&](const TykMath::Point3d& p) {
         double a = std::atan2(p.y - centre.y, p.x - centre.x);
         if (a <= 0)
             a += 2 * std::numbers::pi;
@@ -499,14 +498,14 @@ SegmentChain* PathTools::genArc(const Point3d& centre, const Point3d& from, cons
     const int n = int(2 * r * span);
     const auto at = [&](int k) {
         const double a = start + span * k / n;
-        return Point3d(centre.x + r * std::cos(a), centre.y + r * std::sin(a), from.z);
+        return TykMath::Point3d(centre.x + r * std::cos(a), centre.y + r * std::sin(a), from.z);
     };
     for (int k = 0; k < n; ++k)
         arc->addSegment(makeSegment(at(k), at(k + 1), Segment()));
     return arc;
 }
 
-void PathTools::pathMove(Path* path, const Point3d& from, const Point3d& to, bool allowShallow)
+void PathTools::pathMove(Path* path, const TykMath::Point3d& from, const TykMath::Point3d& to, bool allowShallow)
 {
     const double length = from.distanceTo(to);
     const int n = int(path->scale() * length);
@@ -535,8 +534,8 @@ void PathTools::rampZ(Path* path, double depth)
 void PathTools::pathBackTrack(Path* path, const QList<EndPoint*>& route, const EndsMap& ends)
 {
     Path retrace(path->scale());
-    const auto travel = [&](Point3d& at, const Point3d& to) {
-        const Point3d target(to.x, to.y, MinDepth);
+    const auto travel = [&](TykMath::Point3d& at, const TykMath::Point3d& to) {
+        const TykMath::Point3d target(to.x, to.y, MinDepth);
         const int n = int(path->scale() * xyDistance(at, target));
         for (int i = 1; i <= n; ++i) {
             const double u = double(i) / (n + 1);
@@ -558,11 +557,11 @@ void PathTools::pathBackTrack(Path* path, const QList<EndPoint*>& route, const E
             continue;
         const Ends chainEnds = ends.value(chain);
         if (to != chainEnds.end) {
-            Point3d at = chainEnds.end->position;
+            TykMath::Point3d at = chainEnds.end->position;
             for (qsizetype k = chain->segments.size() - 1; k >= 0; --k)
                 travel(at, startOf(chain->segments[k]));
         } else {
-            Point3d at = chainEnds.start->position;
+            TykMath::Point3d at = chainEnds.start->position;
             for (const Segment& s : chain->segments)
                 travel(at, endOf(s));
         }
@@ -572,7 +571,7 @@ void PathTools::pathBackTrack(Path* path, const QList<EndPoint*>& route, const E
     rampZ(path, route.last()->position.z);
 }
 
-PathList PathTools::outputPaths(const QList<SegmentChain*>& chains, int scale, Point3d* position)
+PathList PathTools::outputPaths(const QList<SegmentChain*>& chains, int scale, TykMath::Point3d* position)
 {
     PathList result;
     QList<EndPoint*> endpoints;
@@ -582,7 +581,7 @@ PathList PathTools::outputPaths(const QList<SegmentChain*>& chains, int scale, P
             continue;
         EndPoint* startEp = nullptr;
         EndPoint* endEp = nullptr;
-        const Point3d s = chainStart(chain), e = chainEnd(chain);
+        const TykMath::Point3d s = chainStart(chain), e = chainEnd(chain);
         for (EndPoint* ep : std::as_const(endpoints)) {
             if (!startEp && xyDistance(ep->position, s) <= 0.01)
                 startEp = ep;
@@ -618,7 +617,7 @@ PathList PathTools::outputPaths(const QList<SegmentChain*>& chains, int scale, P
     auto* path = new Path(scale);
     QList<EndPoint*> stack;
     EndPoint* current = nullptr;
-    Point3d at = *position;
+    TykMath::Point3d at = *position;
     for (;;) {
         EndPoint* next = nullptr;
         if (current) {
@@ -686,8 +685,8 @@ PathList PathTools::outputPaths(const QList<SegmentChain*>& chains, int scale, P
         }
         const Ends chainEnds = ends.value(chain);
         const bool forward = chainEnds.start == next;
-        Point3d from = next->position;
-        const auto stretch = [&](const Point3d& to) {
+        TykMath::Point3d from = next->position;
+        const auto stretch = [&](const TykMath::Point3d& to) {
             pathMove(path, from, to, false);
             from = to;
         };

@@ -20,7 +20,6 @@
 
 #include <QtDebug>
 
-using TykMath::Point3d;
 
 namespace {
 
@@ -101,7 +100,7 @@ SplineData::SplineData(PathList* paths) : splines(new SplineList())
             const double nx = x + d.dx / r;
             const double ny = y + d.dy / r;
             // Traced outlines are not charged to the recorded size.
-            splines->items.append(new VLinearSpline(Point3d(x, y, 0), Point3d(nx, ny, 0)));
+            splines->items.append(new VLinearSpline(TykMath::Point3d(x, y, 0), TykMath::Point3d(nx, ny, 0)));
             x = nx;
             y = ny;
         }
@@ -126,7 +125,7 @@ SplineData* SplineData::deepCopy() const
     auto* copy = new SplineData(*this);
     auto* list = new SplineList();
     for (const VSplineBase* item : std::as_const(splines->items))
-        list->append(copyItem(item, [](const Point3d& p) { return p; }));
+        list->append(copyItem(item, [](const TykMath::Point3d& p) { return p; }));
     SplineList::release(copy->splines);
     copy->splines = list;
     return copy;
@@ -136,7 +135,7 @@ SplineData* SplineData::deepCopyWithTransform() const
 {
     SplineData* copy = deepCopy();
     for (VSplineBase*& item : copy->splines->items) {
-        VSplineBase* mapped = copyItem(item, [this](const Point3d& p) { return transform.mapped(p); });
+        VSplineBase* mapped = copyItem(item, [this](const TykMath::Point3d& p) { return transform.mapped(p); });
         delete item;
         item = mapped;
     }
@@ -219,8 +218,8 @@ TykMath::Rect2d SplineData::getBoundingBox() const
     update();
     TykMath::Rect2d box = pointPath->boundingBox();
     if (markerBoxValid) {
-        const Point3d a = transform.mapped(Point3d(markerBox.x1, markerBox.y1, 0));
-        const Point3d b = transform.mapped(Point3d(markerBox.x2, markerBox.y2, 0));
+        const TykMath::Point3d a = transform.mapped(TykMath::Point3d(markerBox.x1, markerBox.y1, 0));
+        const TykMath::Point3d b = transform.mapped(TykMath::Point3d(markerBox.x2, markerBox.y2, 0));
         box |= TykMath::Rect2d(TykMath::Point2d(a.x, a.y), TykMath::Point2d(b.x, b.y));
     }
     return box;

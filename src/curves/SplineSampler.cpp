@@ -10,13 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-using TykMath::Point3d;
 
 namespace {
 
 // Flattening pieces per Bezier: enough that the chord error stays far below
 // the sampling step of the point paths (0.4 units) at any size.
-int flatCount(const Point3d* p, int n)
+int flatCount(const TykMath::Point3d* p, int n)
 {
     double hull = 0;
     for (int i = 1; i < n; ++i)
@@ -24,16 +23,16 @@ int flatCount(const Point3d* p, int n)
     return std::clamp(int(std::ceil(hull * 4)), 4, 4096);
 }
 
-void flatten(const VSplineBase* item, const TykMath::Transform3d& t, std::vector<Point3d>& out)
+void flatten(const VSplineBase* item, const TykMath::Transform3d& t, std::vector<TykMath::Point3d>& out)
 {
-    const Point3d s = t.mapped(item->start);
-    const Point3d e = t.mapped(item->end);
+    const TykMath::Point3d s = t.mapped(item->start);
+    const TykMath::Point3d e = t.mapped(item->end);
     if (out.empty() || out.back() != s)
         out.push_back(s);
     switch (item->type()) {
     case VSplineBase::Linear: out.push_back(e); break;
     case VSplineBase::Quadratic: {
-        const Point3d p[3] = {s, t.mapped(static_cast<const VQuadraticSpline*>(item)->control), e};
+        const TykMath::Point3d p[3] = {s, t.mapped(static_cast<const VQuadraticSpline*>(item)->control), e};
         const int n = flatCount(p, 3);
         for (int i = 1; i <= n; ++i) {
             const double u = double(i) / n, v = 1 - u;
@@ -45,7 +44,7 @@ void flatten(const VSplineBase* item, const TykMath::Transform3d& t, std::vector
     }
     case VSplineBase::Cubic: {
         const auto* c3 = static_cast<const VCubicSpline*>(item);
-        const Point3d p[4] = {s, t.mapped(c3->control1), t.mapped(c3->control2), e};
+        const TykMath::Point3d p[4] = {s, t.mapped(c3->control1), t.mapped(c3->control2), e};
         const int n = flatCount(p, 4);
         for (int i = 1; i <= n; ++i) {
             const double u = double(i) / n, v = 1 - u;
@@ -67,7 +66,7 @@ SplineSampler::SplineSampler(const SplineData* data) : m_data(data) {}
 void SplineSampler::evaluate(double step)
 {
     m_points.clear();
-    std::vector<Point3d> flat;
+    std::vector<TykMath::Point3d> flat;
     for (const VSplineBase* item : std::as_const(m_data->splines->items))
         if (item->type() == VSplineBase::Linear || item->type() == VSplineBase::Quadratic ||
             item->type() == VSplineBase::Cubic)
@@ -87,8 +86,8 @@ void SplineSampler::evaluate(double step)
             ++j;
         const double span = at[j] - at[j - 1];
         const double u = span > 0 ? std::clamp((d - at[j - 1]) / span, 0.0, 1.0) : 1.0;
-        const Point3d& a = flat[j - 1];
-        const Point3d& b = flat[j];
+        const TykMath::Point3d& a = flat[j - 1];
+        const TykMath::Point3d& b = flat[j];
         m_points.push_back(a.x + u * (b.x - a.x));
         m_points.push_back(a.y + u * (b.y - a.y));
         m_points.push_back(a.z + u * (b.z - a.z));

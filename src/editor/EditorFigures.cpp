@@ -29,11 +29,10 @@
 
 namespace {
 
-using EditorUtil::roundHalfAway;
-
 using T = BoardTool;
 
 using EditorUtil::dimEqual;
+using EditorUtil::roundHalfAway;
 
 Vertex* add(Carving* c, double x, double y, Vertex::Type type, Vertex::Form form, Vertex::Intersect join,
             Vertex* before = nullptr)

@@ -25,7 +25,6 @@
 namespace {
 
 using EditorUtil::carvingOf;
-
 using EditorUtil::dimEqual;
 
 // An outline end of a figure that is not closed.

@@ -672,8 +672,9 @@ TEST_F(CardDialog, FirmwareChecksAndButtonTexts)
         LogCapture log;
         child<QComboBox>(d, "deviceComboBox")->setCurrentText(volumeA);
         SCOPED_TRACE(c.label);
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.contains(QLatin1String(c.log)));
+        }
         EXPECT_EQ(child<QLabel>(d, "fwInstalledLabel")->text(), QLatin1String(c.label));
         EXPECT_EQ(child<QPushButton>(d, "fwUpdateButton")->text(), QLatin1String(c.button));
     }
