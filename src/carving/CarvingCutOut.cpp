@@ -275,7 +275,7 @@ void Carving::renderCut(const Path* path, unsigned short flags)
     double stepLength[8];
     for (int code = 0; code < 8; ++code) {
         const double dx = table[code].dx, dy = table[code].dy;
-        stepLength[code] = inverse > 0 ? std::sqrt(dx * dx + dy * dy) * inverse : -1;
+        stepLength[code] = std::sqrt(dx * dx + dy * dy) * inverse;
     }
 
     // The placed positions of a mirror copy, else the cut's own anchors.
@@ -333,41 +333,53 @@ void Carving::renderCut(const Path* path, unsigned short flags)
         }
     }
 
-    double length = 0;
+    // One rout per unit cell, with the depth of the last point in it.
     bool pending = false;
     int px = 0, py = 0, pd = 0;
-    int gx = path->startX(), gy = path->startY();
-    double lastX = 0, lastY = 0;
-    for (int i = 0; i <= steps; ++i) {
-        int code = 0;
-        if (i > 0) {
-            code = Path::stepCode(bytes[i - 1]);
-            gx += table[code].dx;
-            gy += table[code].dy;
-        }
-        const double x = units(gx), y = units(gy);
-        if (script)
-            script->vectorOptimal(x, y, 0, 0);
-        if (i > 0) {
-            if (stepLength[code] >= 0) {
-                length += stepLength[code];
-            } else {
-                const double dx = x - lastX, dy = y - lastY;
-                length += std::sqrt(dx * dx + dy * dy);
-            }
-        }
-        lastX = x;
-        lastY = y;
-        int depth = tabs.depthAt(length, T);
+    auto cutAt = [&](int rx, int ry, int depth) {
         if (depth < 1)
             depth = 0;
-        const int rx = rounded(gx), ry = rounded(gy);
         if (pending && (rx != px || ry != py))
             board->rout(px, py, pd, id, bit, face);
         px = rx;
         py = ry;
         pd = depth;
         pending = true;
+    };
+    int gx = path->startX(), gy = path->startY();
+    double length = 0;
+    if (exact) {
+        for (int i = 0;; ++i) {
+            if (script)
+                script->vectorOptimal(gx * inverse, gy * inverse, 0, 0);
+            cutAt(roundCutGrid(gx, shift), roundCutGrid(gy, shift), tabs.depthAt(length, T));
+            if (i == steps)
+                break;
+            const int code = Path::stepCode(bytes[i]);
+            gx += table[code].dx;
+            gy += table[code].dy;
+            length += stepLength[code];
+        }
+    } else {
+        // The running length adds up the straight distances between points.
+        double lastX = 0, lastY = 0;
+        for (int i = 0; i <= steps; ++i) {
+            if (i > 0) {
+                const int code = Path::stepCode(bytes[i - 1]);
+                gx += table[code].dx;
+                gy += table[code].dy;
+            }
+            const double x = units(gx), y = units(gy);
+            if (script)
+                script->vectorOptimal(x, y, 0, 0);
+            if (i > 0) {
+                const double dx = x - lastX, dy = y - lastY;
+                length += std::sqrt(dx * dx + dy * dy);
+            }
+            lastX = x;
+            lastY = y;
+            cutAt(roundHalf(x), roundHalf(y), tabs.depthAt(length, T));
+        }
     }
     if (pending)
         board->rout(px, py, pd, id, bit, face);

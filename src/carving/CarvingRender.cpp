@@ -558,20 +558,15 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
     // the walk leaves it.
     bool pending = false;
     int pu = 0, pv = 0, pd = 0;
-    // The walk, once for a depth that changes along the section and once for
-    // the common constant one, which is worked out before the walk.
-    auto walkSection = [&](auto varying) {
-        double pointDepth = std::max(0.0, cutDepth - zOffset) + w.floor;
-        int d16 = roundHalf(pointDepth * 16);
+    // The walk point by point, for any path and profile.
+    auto walkSection = [&] {
         // round(distance) < end, for a distance that never falls below 0.
         while (w.distance + 0.5 < end) {
-            if constexpr (decltype(varying)::value) {
-                const double pathDepth = w.hasDepth ? w.z() : cutDepth;
-                const double depth =
-                    profiled ? profileDepth(cut, mirror, (w.distance - d0) / (end - d0), pathDepth, upm) : pathDepth;
-                pointDepth = std::max(0.0, depth - zOffset) + w.floor;
-                d16 = roundHalf(pointDepth * 16);
-            }
+            const double pathDepth = w.hasDepth ? w.z() : cutDepth;
+            const double depth =
+                profiled ? profileDepth(cut, mirror, (w.distance - d0) / (end - d0), pathDepth, upm) : pathDepth;
+            const double pointDepth = std::max(0.0, depth - zOffset) + w.floor;
+            const int d16 = roundHalf(pointDepth * 16);
             if (script) {
                 const double x = w.x();
                 script->vectorOptimal(rotary ? width0 - x : x, w.y(), pointDepth, w.ride);
@@ -594,11 +589,72 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
             w.step();
         }
     };
-    // Floors and rides change from point to point as well.
-    if (profiled || w.hasDepth || w.floors || w.rides)
-        walkSection(std::true_type());
+    // The common case, the same walk for a constant depth (no profile, no
+    // depths along the path, no floor or ride) on a path at a power-of-two
+    // scale, with the builder's calls or without them: the depth is worked
+    // out once and the running values stay in plain variables. A path
+    // without depths has no height to follow.
+    auto walkConstant = [&](auto building) {
+        const double pointDepth = std::max(0.0, cutDepth - zOffset) + w.floor;
+        const int d16 = roundHalf(pointDepth * 16);
+        const double ride = w.ride;
+        const unsigned char* bytes = w.bytes;
+        const PathIterator::Delta* table = w.table;
+        const int steps = w.steps;
+        const double inverse = w.inverse;
+        const int shift = w.shift;
+        const long long half = (1LL << shift) >> 1;
+        auto cell = [shift, half, f](long long g) {
+            const int r = static_cast<int>(g >= 0 ? (g + half) >> shift : -((half - g) >> shift));
+            if (f == 1)
+                return r;
+            const int q = r + f / 2;
+            return q - q % f;
+        };
+        int gx = w.gx, gy = w.gy, index = w.index;
+        double distance = w.distance;
+        // The cell whose rout is pending; none before the first point.
+        bool held = false;
+        int hu = 0, hv = 0;
+        while (distance + 0.5 < end) {
+            if constexpr (decltype(building)::value) {
+                const double x = gx * inverse;
+                script->vectorOptimal(rotary ? width0 - x : x, gy * inverse, pointDepth, ride);
+                if (path->getMark(index) == 0)
+                    script->vectorFlush();
+            }
+            const int u = cell(gx);
+            const int v = cell(gy);
+            if (held && (u != hu || v != hv))
+                board->routScaled(hu, hv, d16, id, bit, face);
+            hu = u;
+            hv = v;
+            held = true;
+            if (index >= steps)
+                break;
+            const PathIterator::Delta& d = table[Path::stepCode(bytes[index])];
+            gx += d.dx;
+            gy += d.dy;
+            distance += d.length * inverse;
+            ++index;
+        }
+        if (held) {
+            pending = true;
+            pu = hu;
+            pv = hv;
+            pd = d16;
+        }
+        w.gx = gx;
+        w.gy = gy;
+        w.index = index;
+        w.distance = distance;
+    };
+    if (profiled || w.hasDepth || w.floors || w.rides || w.shift < 0)
+        walkSection();
+    else if (script)
+        walkConstant(std::true_type());
     else
-        walkSection(std::false_type());
+        walkConstant(std::false_type());
     walk = w;
     if (pending)
         board->routScaled(pu, pv, pd, id, bit, face);
