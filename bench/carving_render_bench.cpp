@@ -1,5 +1,6 @@
-// Carvings cut into a face: 200 closed outlines (rectangles of lines and
-// ovals of arcs) and 20 tabbed cut-outs rendered into a 1536 x 1024 face, in a
+// Carvings cut into a face: 200 closed outlines (rectangles of lines, ovals of
+// arcs and rounded shapes of Bezier pieces) and 20 tabbed cut-outs rendered
+// into a 1536 x 1024 face, in a
 // preview (paths at scale 1) and while compiling (scale 32, into a builder
 // that only counts what it is handed), next to a bare walk over the same
 // raster paths in the same run.
@@ -142,19 +143,33 @@ struct Scene {
             const double x = 20 + (i % 20) * 74;
             const double y = 20 + (i / 20) * 98;
             Carving* c = nullptr;
-            if (i % 2 == 0) {
+            if (i % 3 == 0) {
                 c = new Carving(&board, 0, Carving::VectorOutline);
                 const double at[4][2] = {{x, y}, {x + 60, y}, {x + 60, y + 80}, {x, y + 80}};
                 for (const auto& p : at)
                     add(c, Vertex::OutlinePoint, p[0], p[1]);
                 c->closed = true;
-            } else {
+            } else if (i % 3 == 1) {
                 c = new Carving(&board, 0, Carving::OvalOutline);
                 add(c, Vertex::ConstructionPoint, x + 30, y + 40);
                 add(c, Vertex::OutlinePoint, x + 60, y + 40);
                 add(c, Vertex::OutlinePoint, x + 30, y + 80);
+            } else {
+                // A lopsided ring of Bezier pieces with automatic handles.
+                c = new Carving(&board, 0, Carving::VectorOutline);
+                const double at[5][2] = {
+                    {x + 30, y}, {x + 60, y + 30}, {x + 50, y + 80}, {x + 10, y + 70}, {x, y + 25}};
+                for (const auto& p : at) {
+                    Vertex* v = add(c, Vertex::OutlinePoint, p[0], p[1]);
+                    v->form = Vertex::BezierForm;
+                    v->join = Vertex::TangentJoin;
+                }
+                c->closed = true;
+                c->autoClose = true;
             }
             c->updateVertices(false);
+            if (i % 3 == 2)
+                c->calcBezier();
             c->defaultCut->bit = &bit;
             c->defaultCut->depth = 4;
             c->renderId = i + 1;
@@ -182,11 +197,12 @@ struct Scene {
         render();
     }
 
-    static void add(Carving* c, Vertex::Type type, double x, double y)
+    static Vertex* add(Carving* c, Vertex::Type type, double x, double y)
     {
         auto* v = new Vertex(c, type, x, y);
         c->vertices().append(v);
         v->inList = true;
+        return v;
     }
 
     void render()

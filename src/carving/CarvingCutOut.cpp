@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // ---- The extent of a compiled cut-out ----
 
@@ -109,6 +110,54 @@ void extendCutExtent(CutExtent& e, int x, int y)
 }
 
 namespace {
+
+// round(g / 2^shift), as roundHalf would give for the exact quotient.
+int roundCutGrid(int g, int shift)
+{
+    const long long half = (1LL << shift) >> 1;
+    const long long v = g;
+    return static_cast<int>(v >= 0 ? (v + half) >> shift : -((half - v) >> shift));
+}
+
+// The tab depth along a cut path whose length only grows: the nearest tab
+// distance is one of the two about the length, so a cursor over the sorted
+// distances finds it.
+struct CutTabWalk {
+    void setDistances(const QList<double>& list)
+    {
+        sorted.clear();
+        for (double d : list)
+            if (!std::isnan(d))
+                sorted.push_back(d);
+        std::sort(sorted.begin(), sorted.end());
+        next = 0;
+    }
+
+    int depthAt(double length, int T)
+    {
+        if (sorted.empty())
+            return T;
+        while (next < sorted.size() && sorted[next] < length)
+            ++next;
+        // |length - d| grows with the distance from the length on either side.
+        double e = std::numeric_limits<double>::infinity();
+        if (next < sorted.size())
+            e = std::fabs(length - sorted[next]);
+        if (next > 0)
+            e = std::min(e, std::fabs(length - sorted[next - 1]));
+        if (e <= flat)
+            return T - static_cast<int>(depth);
+        if (ramp > 0 && e <= flat + ramp)
+            return T - static_cast<int>((1 - (e - flat) / ramp) * depth);
+        return T;
+    }
+
+    double ramp = 0;
+    double flat = 0;
+    double depth = 0;
+    std::vector<double> sorted;
+    size_t next = 0;
+};
 
 // The distance along the path's polyline (points in units) of the point
 // nearest each anchor.
@@ -201,23 +250,30 @@ void Carving::renderCut(const Path* path, unsigned short flags)
     Cut* cut = currentCut;
     if (!_board || !cut || !path || path->isEmpty())
         return;
+    CarvingBoard* board = _board;
+    const int id = renderId;
+    const int face = _face;
     Bit* bit = cut->cutBit;
-    const double upm = _board->unitsPerInch();
-    const int T = static_cast<int>(_board->faceDepth(0));
+    const double upm = board->unitsPerInch();
+    const int T = static_cast<int>(board->faceDepth(0));
     const double k = path->scale() > 0 ? path->scale() : 1;
     // The path's points in units: a power of two divides exactly as a
-    // multiplication by its reciprocal.
+    // multiplication by its reciprocal, and rounds as a shift.
     int exponent = 0;
-    const double inverse = std::frexp(k, &exponent) == 0.5 ? 1 / k : 0.0;
+    const bool exact = std::frexp(k, &exponent) == 0.5;
+    const double inverse = exact ? 1 / k : 0.0;
+    const int shift = exact ? exponent - 1 : 0;
     auto units = [k, inverse](int g) { return inverse > 0 ? g * inverse : g / k; };
+    auto rounded = [exact, shift, &units](int g) { return exact ? roundCutGrid(g, shift) : roundHalf(units(g)); };
     const PathIterator::Delta* table = PathIterator::deltaArray(PathIterator::Plain);
     const int steps = path->stepCount();
+    const unsigned char* bytes = path->steps();
     // The length of a step in units: at a power-of-two scale the distance
     // between two points is the step's own length over the scale exactly.
     double stepLength[8];
     for (int code = 0; code < 8; ++code) {
         const double dx = table[code].dx, dy = table[code].dy;
-        stepLength[code] = inverse > 0 ? std::sqrt(dx * dx + dy * dy) * inverse : -1;
+        stepLength[code] = std::sqrt(dx * dx + dy * dy) * inverse;
     }
 
     // The placed positions of a mirror copy, else the cut's own anchors.
@@ -228,18 +284,18 @@ void Carving::renderCut(const Path* path, unsigned short flags)
         return cut->tabAnchors;
     };
 
-    CarvingScript* script = _board->script();
+    CarvingScript* script = board->script();
     if (script) {
         const int r = bit ? bit->unitWidth(upm) : 0;
-        CutExtent extent(_board, _face, r);
+        CutExtent extent(board, face, r);
         if (T != 0) {
             int gx = path->startX(), gy = path->startY();
-            int cx = roundHalf(units(gx)), cy = roundHalf(units(gy));
+            int cx = rounded(gx), cy = rounded(gy);
             for (int i = 0; i < steps; ++i) {
-                const PathIterator::Delta& d = table[Path::stepCode(path->step(i))];
+                const PathIterator::Delta& d = table[Path::stepCode(bytes[i])];
                 gx += d.dx;
                 gy += d.dy;
-                const int x = roundHalf(units(gx)), y = roundHalf(units(gy));
+                const int x = rounded(gx), y = rounded(gy);
                 if (x != cx || y != cy) {
                     extendCutExtent(extent, cx, cy);
                     cx = x;
@@ -258,8 +314,7 @@ void Carving::renderCut(const Path* path, unsigned short flags)
 
     // Holding tabs: the depth falls short of the board's thickness by the tab
     // height over a flat stretch about each anchor and ramps back beyond it.
-    QList<double> tabs;
-    double ramp = 0, flat = 0, tabDepth = 0;
+    CutTabWalk tabs;
     if (flags & 4) {
         const QList<TykMath::Point2d>* anchors = tabList();
         if (anchors && !anchors->isEmpty()) {
@@ -268,61 +323,64 @@ void Carving::renderCut(const Path* path, unsigned short flags)
             const double H = (cut->tabHeight + 1) / 16.0;
             const double l = L * upm / 2;
             const double h = H * upm / 2;
-            ramp = std::min(l, h);
-            flat = b + std::max(0.0, l - h);
-            tabDepth = H * upm;
-            if (ramp > 0 || flat > 0)
-                tabs = cutTabDistances(path, *anchors);
+            tabs.ramp = std::min(l, h);
+            tabs.flat = b + std::max(0.0, l - h);
+            tabs.depth = H * upm;
+            if (tabs.ramp > 0 || tabs.flat > 0)
+                tabs.setDistances(cutTabDistances(path, *anchors));
         }
     }
 
-    double length = 0;
+    // One rout per unit cell, with the depth of the last point in it.
     bool pending = false;
     int px = 0, py = 0, pd = 0;
-    int gx = path->startX(), gy = path->startY();
-    double lastX = 0, lastY = 0;
-    for (int i = 0; i <= steps; ++i) {
-        int code = 0;
-        if (i > 0) {
-            code = Path::stepCode(path->step(i - 1));
-            gx += table[code].dx;
-            gy += table[code].dy;
-        }
-        const double x = units(gx), y = units(gy);
-        if (script)
-            script->vectorOptimal(x, y, 0, 0);
-        if (i > 0) {
-            if (stepLength[code] >= 0) {
-                length += stepLength[code];
-            } else {
-                const double dx = x - lastX, dy = y - lastY;
-                length += std::sqrt(dx * dx + dy * dy);
-            }
-        }
-        lastX = x;
-        lastY = y;
-        int depth = T;
-        if (!tabs.isEmpty()) {
-            double e = std::numeric_limits<double>::infinity();
-            for (double d : std::as_const(tabs))
-                e = std::min(e, std::fabs(length - d));
-            if (e <= flat)
-                depth = T - static_cast<int>(tabDepth);
-            else if (ramp > 0 && e <= flat + ramp)
-                depth = T - static_cast<int>((1 - (e - flat) / ramp) * tabDepth);
-        }
+    auto cutAt = [&](int rx, int ry, int depth) {
         if (depth < 1)
             depth = 0;
-        const int rx = roundHalf(x), ry = roundHalf(y);
         if (pending && (rx != px || ry != py))
-            _board->rout(px, py, pd, renderId, bit, _face);
+            board->rout(px, py, pd, id, bit, face);
         px = rx;
         py = ry;
         pd = depth;
         pending = true;
+    };
+    int gx = path->startX(), gy = path->startY();
+    double length = 0;
+    if (exact) {
+        for (int i = 0;; ++i) {
+            if (script)
+                script->vectorOptimal(gx * inverse, gy * inverse, 0, 0);
+            cutAt(roundCutGrid(gx, shift), roundCutGrid(gy, shift), tabs.depthAt(length, T));
+            if (i == steps)
+                break;
+            const int code = Path::stepCode(bytes[i]);
+            gx += table[code].dx;
+            gy += table[code].dy;
+            length += stepLength[code];
+        }
+    } else {
+        // The running length adds up the straight distances between points.
+        double lastX = 0, lastY = 0;
+        for (int i = 0; i <= steps; ++i) {
+            if (i > 0) {
+                const int code = Path::stepCode(bytes[i - 1]);
+                gx += table[code].dx;
+                gy += table[code].dy;
+            }
+            const double x = units(gx), y = units(gy);
+            if (script)
+                script->vectorOptimal(x, y, 0, 0);
+            if (i > 0) {
+                const double dx = x - lastX, dy = y - lastY;
+                length += std::sqrt(dx * dx + dy * dy);
+            }
+            lastX = x;
+            lastY = y;
+            cutAt(roundHalf(x), roundHalf(y), tabs.depthAt(length, T));
+        }
     }
     if (pending)
-        _board->rout(px, py, pd, renderId, bit, _face);
+        board->rout(px, py, pd, id, bit, face);
     if (script)
         script->cutEnd();
 }

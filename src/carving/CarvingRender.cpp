@@ -25,24 +25,39 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
-// A walk along one raster path: the position, the depth the path carries and
-// the distance travelled (board units), with the floor and ride values of a
-// conforming cut at the current point.
+// A walk along one raster path: the grid position, the depth the path
+// carries and the distance travelled (board units), with the floor and ride
+// values of a conforming cut at the current point. Positions in units are
+// worked out from the grid position when asked for.
 struct Carving::SectionWalk {
     SectionWalk(const Path* p, const std::vector<double>* floorValues, const std::vector<double>* rideValues)
-        : path(p), table(PathIterator::deltaArray(PathIterator::Plain)), k(p->scale() > 0 ? p->scale() : 1),
-          gx(p->startX()), gy(p->startY()), gz(p->startZ()), floors(floorValues), rides(rideValues)
+        : path(p), bytes(p->steps()), table(PathIterator::deltaArray(PathIterator::Plain)),
+          k(p->scale() > 0 ? p->scale() : 1), steps(p->stepCount()), gx(p->startX()), gy(p->startY()),
+          gz(p->startZ()), floors(floorValues), rides(rideValues)
     {
         hasDepth = p->minZ() != 0 || p->maxZ() != 0;
-        // Dividing by a power of two is multiplying by its exact reciprocal.
+        // Dividing by a power of two is multiplying by its exact reciprocal,
+        // and rounding the quotient is a shift.
         int exponent = 0;
-        if (std::frexp(k, &exponent) == 0.5)
+        if (std::frexp(k, &exponent) == 0.5) {
             inverse = 1 / k;
-        steps = p->stepCount();
+            shift = exponent - 1;
+        }
         place();
     }
+
+    double x() const { return units(gx); }
+    double y() const { return units(gy); }
+    // A path without depth holds z = 0 throughout.
+    double z() const { return hasDepth ? units(gz) : 0.0; }
+
+    // The stored cell of the current point: q - (q mod f) with
+    // q = round(p) + f/2.
+    int cellX(int f) const { return snapRounded(rounded(gx), f); }
+    int cellY(int f) const { return snapRounded(rounded(gy), f); }
 
     bool atEnd() const { return index >= steps; }
 
@@ -61,10 +76,12 @@ struct Carving::SectionWalk {
     }
 
     const Path* path;
+    const unsigned char* bytes;
     const PathIterator::Delta* table;
     double k;
     double inverse = 0;
-    int steps = 0;
+    int shift = -1;
+    int steps;
     int gx;
     int gy;
     int gz;
@@ -72,35 +89,46 @@ struct Carving::SectionWalk {
     const std::vector<double>* rides;
     int index = 0;
     double distance = 0;
-    double x = 0;
-    double y = 0;
-    double z = 0;
     double floor = 0;
     double ride = 0;
     bool hasDepth = false;
 
 private:
-    double units(double grid) const { return inverse > 0 ? grid * inverse : grid / k; }
+    double units(int grid) const { return inverse > 0 ? grid * inverse : grid / k; }
+
+    // round(units), taken from the grid value when the scale is a power of two.
+    int rounded(int grid) const
+    {
+        if (shift < 0)
+            return TykMath::roundHalfAway(grid / k);
+        const long long half = (1LL << shift) >> 1;
+        const long long g = grid;
+        return static_cast<int>(g >= 0 ? (g + half) >> shift : -((half - g) >> shift));
+    }
+
+    static int snapRounded(int r, int f)
+    {
+        if (f == 1)
+            return r;
+        const int q = r + f / 2;
+        return q - q % f;
+    }
 
     // One step along the path: position, depth and distance, without placing.
     void advance()
     {
-        const unsigned char s = path->step(index);
+        const unsigned char s = bytes[index];
         const PathIterator::Delta& d = table[Path::stepCode(s)];
         gx += d.dx;
         gy += d.dy;
         gz += Path::stepDz(s);
-        distance += units(d.length);
+        distance += inverse > 0 ? d.length * inverse : d.length / k;
         ++index;
     }
 
+    // The floor and ride of the point reached.
     void place()
     {
-        x = units(gx);
-        y = units(gy);
-        // A path without depth holds z = 0 throughout.
-        if (hasDepth)
-            z = units(gz);
         if (floors && index < static_cast<int>(floors->size()))
             floor = (*floors)[index];
         if (rides && index < static_cast<int>(rides->size()))
@@ -114,15 +142,6 @@ using CarvingMeasure::roundHalf;
 
 using CarvingPatternData::splineDataOf;
 using CarvingPatternData::textPatternLike;
-
-// The stored cell a position falls in: q - (q mod f) with q = round(p) + f/2.
-int snapToCell(double p, int f)
-{
-    if (f == 1)
-        return roundHalf(p);
-    const int q = roundHalf(p) + f / 2;
-    return q - q % f;
-}
 
 unsigned short passDepth16(Dim depth)
 {
@@ -389,8 +408,8 @@ void Carving::renderRouts()
             if (end != 0) {
                 render(inUse, inUse ? inUse->bit : nullptr, walk, end, 0, flags);
             } else if (inUse) {
-                const double z = walk.hasDepth ? walk.z : double(inUse->depth);
-                renderPoint(inUse, inUse->bit, roundHalf(walk.x), roundHalf(walk.y),
+                const double z = walk.hasDepth ? walk.z() : double(inUse->depth);
+                renderPoint(inUse, inUse->bit, roundHalf(walk.x()), roundHalf(walk.y()),
                             roundHalf(roundHalf(z) + walk.floor));
             }
         };
@@ -403,7 +422,7 @@ void Carving::renderRouts()
         for (;;) {
             while (pending >= 0) {
                 const Vertex* v = _vertices[pending];
-                if (!(std::fabs(scan.x - v->x()) < 0.7 && std::fabs(scan.y - v->y()) < 0.7))
+                if (!(std::fabs(scan.x() - v->x()) < 0.7 && std::fabs(scan.y() - v->y()) < 0.7))
                     break;
                 render(inUse, inUse ? inUse->bit : nullptr, walk, roundHalf(scan.distance), 0, flags);
                 inUse = v->cut;
@@ -450,8 +469,8 @@ void Carving::conformValues(const Path& path, std::vector<double>* floors, std::
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             walk.step();
-        const int u = snapToCell(walk.x, f);
-        const int v = snapToCell(walk.y, f);
+        const int u = walk.cellX(f);
+        const int v = walk.cellY(f);
         const bool inside = u >= 0 && u < W && v >= 0 && v < H;
         const double h = inside ? _board->snapshotDepth(_face, u, v) : 0.0;
         const double P = inside ? _board->pocketFloorZ(u, v) : 0.0;
@@ -501,7 +520,7 @@ void Carving::conformValues(const Path& path, std::vector<double>* floors, std::
         }
         (*floors)[i] = S;
         (*rides)[i] = ride / 16;
-        const double depth = hasDepth ? walk.z : cutDepth;
+        const double depth = hasDepth ? walk.z() : cutDepth;
         const double clearance = static_cast<double>(static_cast<long long>(ride + 15) / 16);
         if (depth + S - clearance > maxDepth || depth + S > thickness)
             conformFailed = true;
@@ -515,48 +534,128 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
             walk.step();
         return;
     }
-    CarvingScript* script = _board->script();
+    CarvingBoard* board = _board;
+    CarvingScript* script = board->script();
     if (script)
         script->vectorBegin(bit, flags | (cut->cleanPassEnabled ? 0x800 : 0), cut->routMaxPassDepth);
-    const double upm = _board->unitsPerInch();
-    const bool rotary = _board->isRotary();
-    const double width0 = _board->faceWidth(0);
-    const int f = std::max(1, _board->cellFactor());
-    const double d0 = walk.distance;
+    const double upm = board->unitsPerInch();
+    const bool rotary = board->isRotary();
+    const double width0 = board->faceWidth(0);
+    const int f = std::max(1, board->cellFactor());
+    const int id = renderId;
+    const int face = _face;
+    const int mirror = _mirrorType;
+    const Path* path = walk.path;
+    // The walk runs on a copy of its own: the calls out to the builder and
+    // the board then leave its running values where they are.
+    SectionWalk w = walk;
+    const double d0 = w.distance;
     const bool profiled = cut->profile >= CutProfile::MidStraight && cut->profile <= CutProfile::Leaf;
     const double cutDepth = double(cut->depth);
     // One rout per stored cell: the deepest point of the cell is kept until
     // the walk leaves it.
     bool pending = false;
     int pu = 0, pv = 0, pd = 0;
-    while (roundHalf(walk.distance) < end) {
-        const double pathDepth = walk.hasDepth ? walk.z : cutDepth;
-        const double depth =
-            profiled ? profileDepth(cut, _mirrorType, (walk.distance - d0) / (end - d0), pathDepth, upm) : pathDepth;
-        const double pointDepth = std::max(0.0, depth - zOffset) + walk.floor;
-        if (script) {
-            script->vectorOptimal(rotary ? width0 - walk.x : walk.x, walk.y, pointDepth, walk.ride);
-            // The outline marks the corners where the run breaks.
-            if (walk.path->getMark(walk.index) == 0)
-                script->vectorFlush();
+    // The walk point by point, for any path and profile.
+    auto walkSection = [&] {
+        // round(distance) < end, for a distance that never falls below 0.
+        while (w.distance + 0.5 < end) {
+            const double pathDepth = w.hasDepth ? w.z() : cutDepth;
+            const double depth =
+                profiled ? profileDepth(cut, mirror, (w.distance - d0) / (end - d0), pathDepth, upm) : pathDepth;
+            const double pointDepth = std::max(0.0, depth - zOffset) + w.floor;
+            const int d16 = roundHalf(pointDepth * 16);
+            if (script) {
+                const double x = w.x();
+                script->vectorOptimal(rotary ? width0 - x : x, w.y(), pointDepth, w.ride);
+                // The outline marks the corners where the run breaks.
+                if (path->getMark(w.index) == 0)
+                    script->vectorFlush();
+            }
+            const int u = w.cellX(f);
+            const int v = w.cellY(f);
+            if (pending && (u != pu || v != pv)) {
+                board->routScaled(pu, pv, pd, id, bit, face);
+                pending = false;
+            }
+            pd = pending ? std::max(pd, d16) : d16;
+            pu = u;
+            pv = v;
+            pending = true;
+            if (w.atEnd())
+                break;
+            w.step();
         }
+    };
+    // The common case, the same walk for a constant depth (no profile, no
+    // depths along the path, no floor or ride) on a path at a power-of-two
+    // scale, with the builder's calls or without them: the depth is worked
+    // out once and the running values stay in plain variables. A path
+    // without depths has no height to follow.
+    auto walkConstant = [&](auto building) {
+        const double pointDepth = std::max(0.0, cutDepth - zOffset) + w.floor;
         const int d16 = roundHalf(pointDepth * 16);
-        const int u = snapToCell(walk.x, f);
-        const int v = snapToCell(walk.y, f);
-        if (pending && (u != pu || v != pv)) {
-            _board->routScaled(pu, pv, pd, renderId, bit, _face);
-            pending = false;
+        const double ride = w.ride;
+        const unsigned char* bytes = w.bytes;
+        const PathIterator::Delta* table = w.table;
+        const int steps = w.steps;
+        const double inverse = w.inverse;
+        const int shift = w.shift;
+        const long long half = (1LL << shift) >> 1;
+        auto cell = [shift, half, f](long long g) {
+            const int r = static_cast<int>(g >= 0 ? (g + half) >> shift : -((half - g) >> shift));
+            if (f == 1)
+                return r;
+            const int q = r + f / 2;
+            return q - q % f;
+        };
+        int gx = w.gx, gy = w.gy, index = w.index;
+        double distance = w.distance;
+        // The cell whose rout is pending; none before the first point.
+        bool held = false;
+        int hu = 0, hv = 0;
+        while (distance + 0.5 < end) {
+            if constexpr (decltype(building)::value) {
+                const double x = gx * inverse;
+                script->vectorOptimal(rotary ? width0 - x : x, gy * inverse, pointDepth, ride);
+                if (path->getMark(index) == 0)
+                    script->vectorFlush();
+            }
+            const int u = cell(gx);
+            const int v = cell(gy);
+            if (held && (u != hu || v != hv))
+                board->routScaled(hu, hv, d16, id, bit, face);
+            hu = u;
+            hv = v;
+            held = true;
+            if (index >= steps)
+                break;
+            const PathIterator::Delta& d = table[Path::stepCode(bytes[index])];
+            gx += d.dx;
+            gy += d.dy;
+            distance += d.length * inverse;
+            ++index;
         }
-        pd = pending ? std::max(pd, d16) : d16;
-        pu = u;
-        pv = v;
-        pending = true;
-        if (walk.atEnd())
-            break;
-        walk.step();
-    }
+        if (held) {
+            pending = true;
+            pu = hu;
+            pv = hv;
+            pd = d16;
+        }
+        w.gx = gx;
+        w.gy = gy;
+        w.index = index;
+        w.distance = distance;
+    };
+    if (profiled || w.hasDepth || w.floors || w.rides || w.shift < 0)
+        walkSection();
+    else if (script)
+        walkConstant(std::true_type());
+    else
+        walkConstant(std::false_type());
+    walk = w;
     if (pending)
-        _board->routScaled(pu, pv, pd, renderId, bit, _face);
+        board->routScaled(pu, pv, pd, id, bit, face);
     if (script)
         script->vectorEnd();
 }

@@ -723,6 +723,96 @@ TEST_F(CarvingRender, TabsOnACutOut)
     }
 }
 
+TEST_F(CarvingRender, TabsTakeTheNearestAnchorWhateverTheirOrder)
+{
+    // Flat 12, ramp 8, tab depth 16 as above; the anchors are listed out of
+    // order along the path, two of them close together and one far off it
+    // (it lands on the path's start).
+    RenderBoard board(260, 48);
+    board.upi = 128;
+    Carving* c = routed(board, {});
+    c->currentCut->cutBit = &cutter;
+    c->currentCut->tabWidth = 2;
+    c->currentCut->tabHeight = 1;
+    c->currentCut->setTabAnchors({TykMath::Point2d(150, 10), TykMath::Point2d(45, 30), TykMath::Point2d(-400, 12),
+                                  TykMath::Point2d(40, 10)},
+                                 false);
+    std::unique_ptr<Path> path(line(0, 10, 200, 10));
+    c->renderCut(path.get(), 4);
+    std::map<int, int> depth;
+    for (const ToolCall& r : board.of('r'))
+        depth[r.x] = r.depth;
+    const int T = 96;
+    struct Case {
+        int x;
+        int depth;
+    } const cases[] = {
+        {0, T - 16},   {12, T - 16}, {16, T - 8},  {20, T},      {24, T - 8}, {28, T - 16}, {42, T - 16},
+        {57, T - 16},  {60, T - 10}, {65, T},      {100, T},     {130, T},    {134, T - 8}, {138, T - 16},
+        {162, T - 16}, {166, T - 8}, {170, T},     {200, T},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(depth[k.x], k.depth) << "at " << k.x;
+}
+
+TEST_F(CarvingRender, WalkCellsRoundHalfAwayFromZeroOnEitherSide)
+{
+    // A path crossing x = 0 and lying at y = -1: cell borders at -2.5, -1.5,
+    // -0.5 and 0.5 are points of the path at scale 32 (not at scale 3).
+    struct Case {
+        int scale;
+        int factor;
+        std::vector<int> routs;
+        std::vector<int> cuts;
+        int y;
+    } const cases[] = {
+        {32, 1, {-3, -2, -1, 0, 1}, {-3, -2, -1, 0, 1, 2}, -1},
+        {32, 2, {-2, 0, 2}, {-3, -2, -1, 0, 1, 2}, 0},
+        {3, 1, {-3, -2, -1, 0, 1}, {-3, -2, -1, 0, 1, 2}, -1},
+        {1, 1, {-3, -2, -1, 0, 1}, {-3, -2, -1, 0, 1, 2}, -1},
+    };
+    for (const Case& k : cases) {
+        RenderBoard board;
+        board.factor = k.factor;
+        Carving* c = routed(board, {line(-3.25, -1, 2, -1, k.scale)});
+        c->renderRouts();
+        std::vector<int> routs;
+        for (const ToolCall& r : board.of('s')) {
+            routs.push_back(r.x);
+            EXPECT_EQ(r.y, k.y) << "scale " << k.scale << " factor " << k.factor;
+        }
+        EXPECT_EQ(routs, k.routs) << "scale " << k.scale << " factor " << k.factor;
+
+        c->currentCut->cutBit = &cutter;
+        std::unique_ptr<Path> cut(line(-3.25, -1, 2, -1, k.scale));
+        c->renderCut(cut.get(), 4);
+        std::vector<int> cuts;
+        for (const ToolCall& r : board.of('r')) {
+            cuts.push_back(r.x);
+            EXPECT_EQ(r.y, -1);
+        }
+        EXPECT_EQ(cuts, k.cuts) << "scale " << k.scale;
+    }
+}
+
+TEST_F(CarvingRender, MarkedCornersFlushTheRun)
+{
+    RenderBoard board;
+    RecordingScript script;
+    board.activeScript = &script;
+    Path* path = line(0, 5, 10, 5, 32);
+    // Steps 40 and 100 are corners; a mark of another value is not.
+    path->setMark(100, 0);
+    path->setMark(40, 0);
+    path->setMark(70, 1);
+    path->setMark(5000, 0); // beyond the walk
+    Carving* c = routed(board, {path});
+    c->renderRouts();
+    EXPECT_EQ(script.flushes, 2);
+    c->renderRouts();
+    EXPECT_EQ(script.flushes, 4) << "the same corners on the next walk";
+}
+
 TEST_F(CarvingRender, CompiledCutOutHandsItsExtentAndTabs)
 {
     RenderBoard board(64, 48);
