@@ -23,6 +23,7 @@
 #include "paths/SmPath.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -46,6 +47,17 @@ struct Carving::SectionWalk {
             inverse = 1 / k;
             shift = exponent - 1;
         }
+        // The steps whose mark is 0, the corners where the builder's run
+        // breaks, in order: a walk follows them with a cursor.
+        for (const auto& m : p->marks()) {
+            if (m.second != 0)
+                continue;
+            if (!corners)
+                corners = std::make_shared<std::vector<int>>();
+            corners->push_back(m.first);
+        }
+        if (corners)
+            std::sort(corners->begin(), corners->end());
         place();
     }
 
@@ -92,6 +104,9 @@ struct Carving::SectionWalk {
     double floor = 0;
     double ride = 0;
     bool hasDepth = false;
+    std::shared_ptr<std::vector<int>> corners;
+    // The first corner not yet passed.
+    size_t corner = 0;
 
 private:
     double units(int grid) const { return inverse > 0 ? grid * inverse : grid / k; }
@@ -545,10 +560,18 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
     const int id = renderId;
     const int face = _face;
     const int mirror = _mirrorType;
-    const Path* path = walk.path;
     // The walk runs on a copy of its own: the calls out to the builder and
     // the board then leave its running values where they are.
     SectionWalk w = walk;
+    // Whether step i is a corner; the steps asked about never go back.
+    const int* cornerSteps = w.corners ? w.corners->data() : nullptr;
+    const size_t cornerCount = w.corners ? w.corners->size() : 0;
+    size_t nextCorner = w.corner;
+    auto cornerAt = [&](int i) {
+        while (nextCorner < cornerCount && cornerSteps[nextCorner] < i)
+            ++nextCorner;
+        return nextCorner < cornerCount && cornerSteps[nextCorner] == i;
+    };
     const double d0 = w.distance;
     const bool profiled = cut->profile >= CutProfile::MidStraight && cut->profile <= CutProfile::Leaf;
     const double cutDepth = double(cut->depth);
@@ -569,7 +592,7 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
                 const double x = w.x();
                 script->vectorOptimal(rotary ? width0 - x : x, w.y(), pointDepth, w.ride);
                 // The outline marks the corners where the run breaks.
-                if (path->getMark(w.index) == 0)
+                if (cornerAt(w.index))
                     script->vectorFlush();
             }
             const int u = w.cellX(f);
@@ -618,7 +641,7 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
             if constexpr (decltype(building)::value) {
                 const double x = gx * inverse;
                 script->vectorOptimal(rotary ? width0 - x : x, gy * inverse, pointDepth, ride);
-                if (path->getMark(index) == 0)
+                if (cornerAt(index))
                     script->vectorFlush();
             }
             const int u = cell(gx);
@@ -653,6 +676,7 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
         walkConstant(std::true_type());
     else
         walkConstant(std::false_type());
+    w.corner = nextCorner;
     walk = w;
     if (pending)
         board->routScaled(pu, pv, pd, id, bit, face);

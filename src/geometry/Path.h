@@ -35,6 +35,8 @@ public:
 
     void setMark(int key, int value);
     int getMark(int key) const; // -1 when missing
+    // Every mark as (key, value), one per key, in no particular order.
+    const std::vector<std::pair<int, int>>& marks() const { return m_marks; }
     void clrMark(int key, int value);
 
     // Moves a path of scale 1 by whole cells (other scales come back empty).
