@@ -21,8 +21,8 @@
 
 namespace {
 
-using CarvingMeasure::DimTolerance;
 using CarvingMeasure::along;
+using CarvingMeasure::DimTolerance;
 using CarvingMeasure::same;
 
 // Raised while a search moves the vertices of an edge: a search started from

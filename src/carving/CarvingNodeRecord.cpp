@@ -271,7 +271,8 @@ bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
         flags |= NodeRecordFlag::Locked;
     if (operationGroup)
         flags |= NodeRecordFlag::OperationGroup;
-    flags |= (static_cast<unsigned int>(operationKind) << NodeRecordFlag::OperationKindShift) & NodeRecordFlag::OperationKindMask;
+    flags |= (static_cast<unsigned int>(operationKind) << NodeRecordFlag::OperationKindShift) &
+             NodeRecordFlag::OperationKindMask;
     if (laserSettings.op != LaserSettings::None)
         flags |= NodeRecordFlag::HasLaser;
     QList<CarvingNode*> written_children;
@@ -333,7 +334,8 @@ CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short 
     group->selected = (flags & NodeRecordFlag::Selected) != 0;
     group->locked = (flags & NodeRecordFlag::Locked) != 0;
     group->operationGroup = (flags & NodeRecordFlag::OperationGroup) != 0;
-    group->operationKind = static_cast<int>((flags & NodeRecordFlag::OperationKindMask) >> NodeRecordFlag::OperationKindShift);
+    group->operationKind =
+        static_cast<int>((flags & NodeRecordFlag::OperationKindMask) >> NodeRecordFlag::OperationKindShift);
     if (flags & NodeRecordFlag::OldClipInclusive)
         group->clipType = ClipInclusive;
     if (count < 0)

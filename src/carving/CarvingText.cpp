@@ -19,7 +19,6 @@
 #include <cmath>
 
 using CarvingPatternData::splineDataOf;
-using TykMath::Point3d;
 
 namespace {
 
@@ -29,9 +28,9 @@ struct PlacedItem {
     QPointF start, end, control1, control2;
 };
 
-QPointF onBoard(const TykMath::Transform3d& t, const Point3d& p)
+QPointF onBoard(const TykMath::Transform3d& t, const TykMath::Point3d& p)
 {
-    const Point3d m = t.mapped(p);
+    const TykMath::Point3d m = t.mapped(p);
     return QPointF(m.x, m.y);
 }
 
@@ -71,7 +70,7 @@ TykMath::Transform3d scaledAndMoved(const TykMath::Transform3d& t, double sx, do
     TykMath::Transform3d out = t;
     const TykMath::Transform3dMatrix scale = TykMath::Transform3dMatrix::scaleFactory(sx, sy, 1);
     out.matrix = scale * t.matrix;
-    const Point3d moved = scale.mapped(Point3d(t.translation.x, t.translation.y, t.translation.z));
+    const TykMath::Point3d moved = scale.mapped(TykMath::Point3d(t.translation.x, t.translation.y, t.translation.z));
     out.translation = TykMath::Vector3d(moved.x + dx, moved.y + dy, moved.z);
     return out;
 }

@@ -19,7 +19,6 @@
 #include <limits>
 
 using TykMath::Point2d;
-using TykMath::Point3d;
 
 namespace {
 
@@ -240,7 +239,7 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         double lastX = 0, lastY = 0, dirX = 0, dirY = 0;
         bool haveDir = false;
         for (qsizetype i = 0; i < n; ++i) {
-            const Point3d& pt = e->points[i];
+            const TykMath::Point3d& pt = e->points[i];
             const double x = pt.x / upi, y = pt.y / upi;
             const double off = (i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0) / upi;
             const double zIn = pt.z / upi;
@@ -330,14 +329,14 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->pointBlock, error);
 }
 
-QList<double> Piece::_tabPositions(const QList<Point3d>& path, const QList<Point2d>& tabs)
+QList<double> Piece::_tabPositions(const QList<TykMath::Point3d>& path, const QList<Point2d>& tabs)
 {
     QList<double> out;
     for (const Point2d& tab : tabs) {
         double best = std::numeric_limits<double>::infinity(), at = 0, before = 0;
         for (qsizetype j = 1; j < path.size(); ++j) {
-            const Point3d& a = path[j - 1];
-            const Point3d& b = path[j];
+            const TykMath::Point3d& a = path[j - 1];
+            const TykMath::Point3d& b = path[j];
             const double dx = b.x - a.x, dy = b.y - a.y;
             const double len2 = dx * dx + dy * dy;
             const double len = std::sqrt(len2);
@@ -412,7 +411,7 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
 
     QList<VelPoint> list;
     double prevLimit = 0;
-    auto cutPass = [&](const QList<Point3d>& path, const QList<double>& tabs, int k, bool clearance) {
+    auto cutPass = [&](const QList<TykMath::Point3d>& path, const QList<double>& tabs, int k, bool clearance) {
         bit->setRelativeOrigin(true, float(prevLimit));
         const double depthLimit = std::min({I, k * step, double(bit->maxDepth())});
         qDebug("pass %d: depthLimit = %f", k, depthLimit);
@@ -420,14 +419,14 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
         const double approach = clearance ? depthLimit + ApproachHeight : ApproachHeight;
         const bool tabsHere = depthLimit >= tabDepth;
         qsizetype cursor = tabs.isEmpty() ? -1 : 0;
-        const Point3d& p0 = path.first();
+        const TykMath::Point3d& p0 = path.first();
         list.append({p0.x / upi, p0.y / upi, approach, AirVelocity, -1});
         list.append({p0.x / upi, p0.y / upi, approach, AirVelocity, -1});
         list.append({p0.x / upi, p0.y / upi, depthLimit, d.plungeVel, -1});
         double arcStart = 0;
         for (qsizetype j = 1; j < path.size(); ++j) {
-            const Point3d& a = path[j - 1];
-            const Point3d& b = path[j];
+            const TykMath::Point3d& a = path[j - 1];
+            const TykMath::Point3d& b = path[j];
             const double segment = a.distanceTo(b);
             const double arcEnd = arcStart + segment;
             if (tabsHere) {
@@ -475,10 +474,10 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
 
     if (doClean && e->clearancePath && !e->clearancePath->isEmpty()) {
         const double scale = std::max(1, e->clearancePath->scale());
-        QList<Point3d> path;
+        QList<TykMath::Point3d> path;
         double length = 0;
         for (const Path::GridPoint& g : e->clearancePath->gridPoints()) {
-            const Point3d p(g.x / scale, g.y / scale + e->bandShiftY, g.z / scale);
+            const TykMath::Point3d p(g.x / scale, g.y / scale + e->bandShiftY, g.z / scale);
             if (!path.isEmpty())
                 length += path.last().distanceTo(p);
             path.append(p);

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-using TykMath::Point3d;
 
 namespace {
 
@@ -20,49 +19,49 @@ constexpr double ClosureTolerance = 1e-6;
 // A segment's entry point this close to a piece's last point continues it.
 constexpr double JoinTolerance = 1e-6;
 
-double along(const Point3d& p, int axis)
+double along(const TykMath::Point3d& p, int axis)
 {
     return axis == 0 ? p.x : p.y;
 }
 
-void setAlong(Point3d& p, int axis, double v)
+void setAlong(TykMath::Point3d& p, int axis, double v)
 {
     (axis == 0 ? p.x : p.y) = v;
 }
 
-bool outside(const Point3d& p, int axis, double lo, double hi)
+bool outside(const TykMath::Point3d& p, int axis, double lo, double hi)
 {
     // A NaN coordinate compares false both ways and never counts as outside.
     const double v = along(p, axis);
     return v < lo - RangeSlack || v > hi + RangeSlack;
 }
 
-Point3d lerp(const Point3d& a, const Point3d& b, double t)
+TykMath::Point3d lerp(const TykMath::Point3d& a, const TykMath::Point3d& b, double t)
 {
-    return Point3d(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
+    return TykMath::Point3d(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
 }
 
 } // namespace
 
-void Script4::_clipLoopAtBound(const QList<Point3d>& points, const QList<double>& offsets, int axis, int side,
-                               QList<Point3d>& outPoints, QList<double>& outOffsets, double bound)
+void Script4::_clipLoopAtBound(const QList<TykMath::Point3d>& points, const QList<double>& offsets, int axis, int side,
+                               QList<TykMath::Point3d>& outPoints, QList<double>& outOffsets, double bound)
 {
     const qsizetype n = points.size();
     if (n < 1)
         return;
-    auto inside = [&](const Point3d& p) {
+    auto inside = [&](const TykMath::Point3d& p) {
         const double v = along(p, axis);
         return side == 0 ? v >= bound : v <= bound;
     };
     auto offsetAt = [&](qsizetype i) { return i < offsets.size() ? offsets[i] : 0.0; };
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype prev = (i + n - 1) % n;
-        const Point3d& a = points[prev];
-        const Point3d& b = points[i];
+        const TykMath::Point3d& a = points[prev];
+        const TykMath::Point3d& b = points[i];
         const bool inB = inside(b);
         if (inB != inside(a)) {
             const double t = (bound - along(a, axis)) / (along(b, axis) - along(a, axis));
-            Point3d c = lerp(a, b, t);
+            TykMath::Point3d c = lerp(a, b, t);
             setAlong(c, axis, bound);
             outPoints.append(c);
             outOffsets.append(offsetAt(prev) + t * (offsetAt(i) - offsetAt(prev)));
@@ -74,11 +73,11 @@ void Script4::_clipLoopAtBound(const QList<Point3d>& points, const QList<double>
     }
 }
 
-void Script4::_clipRunToRange(const QList<Point3d>& points, const QList<double>& offsets, int axis,
-                              QList<QList<Point3d>>& pieces, QList<QList<double>>& pieceOffsets, double lo,
+void Script4::_clipRunToRange(const QList<TykMath::Point3d>& points, const QList<double>& offsets, int axis,
+                              QList<QList<TykMath::Point3d>>& pieces, QList<QList<double>>& pieceOffsets, double lo,
                               double hi)
 {
-    QList<Point3d> piece;
+    QList<TykMath::Point3d> piece;
     QList<double> pieceOffs;
     auto close = [&] {
         if (piece.size() >= 2) {
@@ -90,8 +89,8 @@ void Script4::_clipRunToRange(const QList<Point3d>& points, const QList<double>&
     };
     auto offsetAt = [&](qsizetype i) { return i < offsets.size() ? offsets[i] : 0.0; };
     for (qsizetype j = 1; j < points.size(); ++j) {
-        const Point3d& p0 = points[j - 1];
-        const Point3d& p1 = points[j];
+        const TykMath::Point3d& p0 = points[j - 1];
+        const TykMath::Point3d& p1 = points[j];
         const double a0 = along(p0, axis);
         const double d = along(p1, axis) - a0;
         double tEnter = 0, tExit = 1;
@@ -122,8 +121,8 @@ void Script4::_clipRunToRange(const QList<Point3d>& points, const QList<double>&
                 continue;
             }
         }
-        Point3d e = lerp(p0, p1, tEnter);
-        Point3d x = lerp(p0, p1, tExit);
+        TykMath::Point3d e = lerp(p0, p1, tEnter);
+        TykMath::Point3d x = lerp(p0, p1, tExit);
         if (enterBound)
             setAlong(e, axis, *enterBound);
         if (exitBound)
@@ -153,9 +152,9 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
     const qsizetype n = element->points.size();
     if (n < 2)
         return;
-    const QList<Point3d>& points = element->points;
+    const QList<TykMath::Point3d>& points = element->points;
     bool any = false;
-    for (const Point3d& p : points)
+    for (const TykMath::Point3d& p : points)
         if (outside(p, axis, lo, hi)) {
             any = true;
             break;
@@ -170,7 +169,7 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
             bounds.append(f);
     bounds.append(n);
 
-    QList<Point3d> newPoints;
+    QList<TykMath::Point3d> newPoints;
     QList<double> newOffsets;
     QList<int> newFlushes;
     const bool cutOut = element->kind == CutElement::CutThru;
@@ -178,7 +177,7 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
         const qsizetype s = bounds[r], e = bounds[r + 1];
         if (e - s < 2)
             continue;
-        QList<Point3d> run = points.mid(s, e - s);
+        QList<TykMath::Point3d> run = points.mid(s, e - s);
         QList<double> offs;
         offs.reserve(run.size());
         for (qsizetype i = s; i < e; ++i)
@@ -187,7 +186,7 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
         bool onlyIntoSupport = false;
         if (supportLo || supportHi) {
             bool below = false, above = false;
-            for (const Point3d& p : run) {
+            for (const TykMath::Point3d& p : run) {
                 const double v = along(p, axis);
                 below = below || v < lo - RangeSlack;
                 above = above || v > hi + RangeSlack;
@@ -197,12 +196,12 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
         const bool closed = std::abs(run.first().x - run.last().x) < ClosureTolerance &&
                             std::abs(run.first().y - run.last().y) < ClosureTolerance;
 
-        QList<QList<Point3d>> pieces;
+        QList<QList<TykMath::Point3d>> pieces;
         QList<QList<double>> pieceOffsets;
         if (closed && (!cutOut || onlyIntoSupport)) {
             run.removeLast();
             offs.removeLast();
-            QList<Point3d> low, both;
+            QList<TykMath::Point3d> low, both;
             QList<double> lowOffs, bothOffs;
             _clipLoopAtBound(run, offs, axis, 0, low, lowOffs, lo);
             _clipLoopAtBound(low, lowOffs, axis, 1, both, bothOffs, hi);
@@ -220,7 +219,7 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
                 for (qsizetype c = 0; c < m; ++c) {
                     if (!outside(run[c], axis, lo, hi))
                         continue;
-                    QList<Point3d> turned;
+                    QList<TykMath::Point3d> turned;
                     QList<double> turnedOffs;
                     for (qsizetype k = 0; k < m; ++k) {
                         turned.append(run[(c + k) % m]);

@@ -16,7 +16,6 @@
 
 #include <mutex>
 
-
 namespace {
 
 FontGenerator* instance = nullptr;

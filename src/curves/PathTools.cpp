@@ -173,8 +173,8 @@ QList<SegmentChain*> PathTools::divideAtRadius(const QList<SegmentChain*>& chain
                 continue;
             if ((s.startZ > radius && s.endZ <= radius) || (s.startZ <= radius && s.endZ > radius)) {
                 const double u = (radius - s.startZ) / (s.endZ - s.startZ);
-                const TykMath::Point3d x(s.startX + u * (s.endX - s.startX), s.startY + u * (s.endY - s.startY),
-                                radius);
+                const TykMath::Point3d x(s.startX + u * (s.endX - s.startX),
+                                         s.startY + u * (s.endY - s.startY), radius);
                 copy->addSegment(makeSegment(startOf(s), x, s));
                 copy->addSegment(makeSegment(x, endOf(s), s));
             } else {
@@ -247,7 +247,8 @@ QList<SegmentChain*> PathTools::genCircle(const QList<SegmentChain*>& chains, Bi
             circle->addSegment(makeSegment(at(k), at(k + 1), Segment()));
     } else {
         const double depth = gauge.depth(rMax);
-        circle->addSegment(makeSegment(TykMath::Point3d(s.x, s.y, depth), TykMath::Point3d(e.x, e.y, depth), Segment()));
+        circle->addSegment(
+            makeSegment(TykMath::Point3d(s.x, s.y, depth), TykMath::Point3d(e.x, e.y, depth), Segment()));
     }
     if (gauge.failed()) {
         delete circle;
@@ -456,13 +457,15 @@ QList<SegmentChain*> PathTools::addPathDepth(const QList<SegmentChain*>& chains,
                                           (r0 - rn) * (r0 - rn));
             if (freeEnd(p0) && r0 > R && span > 1) {
                 SegmentChain* cap =
-                    genArc(TykMath::Point3d(p0.x, p0.y, r0), TykMath::Point3d(ls.x, ls.y, ls.z), TykMath::Point3d(rs.x, rs.y, rs.z));
+                    genArc(TykMath::Point3d(p0.x, p0.y, r0), TykMath::Point3d(ls.x, ls.y, ls.z),
+                           TykMath::Point3d(rs.x, rs.y, rs.z));
                 keep(cap);
                 delete cap;
             }
             if (freeEnd(pn) && rn > R && span > 1) {
                 SegmentChain* cap =
-                    genArc(TykMath::Point3d(pn.x, pn.y, rn), TykMath::Point3d(le.x, le.y, le.z), TykMath::Point3d(re.x, re.y, re.z));
+                    genArc(TykMath::Point3d(pn.x, pn.y, rn), TykMath::Point3d(le.x, le.y, le.z),
+                           TykMath::Point3d(re.x, re.y, re.z));
                 keep(cap);
                 delete cap;
             }
@@ -478,7 +481,8 @@ QList<SegmentChain*> PathTools::addPathDepth(const QList<SegmentChain*>& chains,
     return result;
 }
 
-SegmentChain* PathTools::genArc(const TykMath::Point3d& centre, const TykMath::Point3d& from, const TykMath::Point3d& to)
+SegmentChain* PathTools::genArc(const TykMath::Point3d& centre, const TykMath::Point3d& from,
+                                const TykMath::Point3d& to)
 {
     auto* arc = new SegmentChain();
     const double r = xyDistance(centre, from);
@@ -505,7 +509,8 @@ SegmentChain* PathTools::genArc(const TykMath::Point3d& centre, const TykMath::P
     return arc;
 }
 
-void PathTools::pathMove(Path* path, const TykMath::Point3d& from, const TykMath::Point3d& to, bool allowShallow)
+void PathTools::pathMove(Path* path, const TykMath::Point3d& from, const TykMath::Point3d& to,
+                         bool allowShallow)
 {
     const double length = from.distanceTo(to);
     const int n = int(path->scale() * length);

@@ -20,7 +20,6 @@
 
 #include <QtDebug>
 
-
 namespace {
 
 // A copy of one item, its points passed through map; spacers come out at the origin.
@@ -135,7 +134,8 @@ SplineData* SplineData::deepCopyWithTransform() const
 {
     SplineData* copy = deepCopy();
     for (VSplineBase*& item : copy->splines->items) {
-        VSplineBase* mapped = copyItem(item, [this](const TykMath::Point3d& p) { return transform.mapped(p); });
+        VSplineBase* mapped =
+            copyItem(item, [this](const TykMath::Point3d& p) { return transform.mapped(p); });
         delete item;
         item = mapped;
     }

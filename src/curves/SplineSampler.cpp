@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 // Flattening pieces per Bezier: enough that the chord error stays far below

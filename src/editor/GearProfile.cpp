@@ -9,11 +9,26 @@ struct GearVec {
     double x = 0, y = 0;
 };
 
-GearVec operator+(GearVec a, GearVec b) { return {a.x + b.x, a.y + b.y}; }
-GearVec operator-(GearVec a, GearVec b) { return {a.x - b.x, a.y - b.y}; }
-GearVec operator*(double s, GearVec a) { return {s * a.x, s * a.y}; }
-double dot(GearVec a, GearVec b) { return a.x * b.x + a.y * b.y; }
-double norm(GearVec a) { return std::hypot(a.x, a.y); }
+GearVec operator+(GearVec a, GearVec b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+GearVec operator-(GearVec a, GearVec b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+GearVec operator*(double s, GearVec a)
+{
+    return {s * a.x, s * a.y};
+}
+double dot(GearVec a, GearVec b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double norm(GearVec a)
+{
+    return std::hypot(a.x, a.y);
+}
 
 GearPoint point(double r, double t, bool arc)
 {

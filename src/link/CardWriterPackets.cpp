@@ -203,8 +203,8 @@ constexpr qint32 MaxCached = 128 * 1024 * 1024;
 // A geometry the card file system can mount: the mirror is made only for one.
 bool mountable(qint32 total, qint32 sector)
 {
-    return sector > 0 && total > qint32(FLS_FIRMWARE_AREA) && total % sector == 0
-        && total / sector <= qint64(FLS_MAX_SECTORS) && total <= MaxCached;
+    return sector > 0 && total > qint32(FLS_FIRMWARE_AREA) && total % sector == 0 &&
+           total / sector <= qint64(FLS_MAX_SECTORS) && total <= MaxCached;
 }
 
 void seedSequence()

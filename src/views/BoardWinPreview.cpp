@@ -16,7 +16,10 @@
 
 namespace {
 
-int rounded(double v) { return int(std::lround(v)); }
+int rounded(double v)
+{
+    return int(std::lround(v));
+}
 
 constexpr double Degree = std::numbers::pi / 180;
 
@@ -39,7 +42,9 @@ void BoardWin::drawToolPreview(Carving* figure)
     const double dx = cx - px, dy = cy - py;
     const int tool = currentTool();
     setColor(White);
-    auto line = [&](double x1, double y1, double x2, double y2) { drawLine(1.5f, rounded(x1), rounded(y1), 1, rounded(x2), rounded(y2), 1); };
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        drawLine(1.5f, rounded(x1), rounded(y1), 1, rounded(x2), rounded(y2), 1);
+    };
     auto rectangle = [&](double x2, double y2) {
         line(px, py, x2, py);
         line(x2, py, x2, y2);
@@ -82,8 +87,8 @@ void BoardWin::drawToolPreview(Carving* figure)
         if (dir == 0) {
             Board* b = dynamic_cast<Board*>(figure->board());
             const int f = figure->face();
-            start->getCenterForFreeArc(rounded(cx), rounded(cy), b ? b->faceWidthUnits(f) : 0, b ? b->faceHeightUnits(f) : 0,
-                                       &xc, &yc);
+            start->getCenterForFreeArc(rounded(cx), rounded(cy), b ? b->faceWidthUnits(f) : 0,
+                                       b ? b->faceHeightUnits(f) : 0, &xc, &yc);
         }
         if (dir < 0)
             drawArc(cx, cy, xc, yc, rounded(px), rounded(py), 1, 1.5f, Solid);
@@ -122,7 +127,9 @@ void BoardWin::drawToolPreview(Carving* figure)
         drawEllipse(1.5f, rounded(px), rounded(py), 1, rad, rad);
         break;
     }
-    case BoardTool::BezierOvalTool: drawEllipse(1.5f, rounded(px), rounded(py), 1, rounded(std::fabs(dx)), rounded(std::fabs(dy))); break;
+    case BoardTool::BezierOvalTool:
+        drawEllipse(1.5f, rounded(px), rounded(py), 1, rounded(std::fabs(dx)), rounded(std::fabs(dy)));
+        break;
     case BoardTool::SquareTool: {
         const double side = std::max(std::fabs(dx), std::fabs(dy));
         rectangle(px + (dx < 0 ? -side : side), py + (dy < 0 ? -side : side));

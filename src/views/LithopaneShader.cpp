@@ -32,7 +32,9 @@ void main()
 }
 )";
 
-LithopaneShader::LithopaneShader(float t, float c, float b) : LithopaneShader(Lithophane, LithopaneVertex, t, c, b) {}
+LithopaneShader::LithopaneShader(float t, float c, float b)
+    : LithopaneShader(Lithophane, LithopaneVertex, t, c, b)
+{}
 
 LithopaneShader::LithopaneShader(int kind, const char* vertexSource, float t, float c, float b)
     : Shader(kind), thickness(t), contrast(c), brightness(b)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tesselatortest {
+
 using TykMath::Point2d;
 using TykMath::Point3d;
 
@@ -97,3 +99,5 @@ TEST(Tesselator, CombineCallbackMakesAVertexThatTheRunFrees)
     // The next run frees it (the destructor would otherwise).
     EXPECT_TRUE(tess.triangulate({}, 0).isEmpty());
 }
+
+} // namespace tesselatortest

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace splinedatatest {
+
 using TykMath::Point3d;
 
 namespace {
@@ -279,3 +281,5 @@ TEST(SplineData, DrawingSkipsPointsWithinThreeQuartersOfAPixel)
     EXPECT_GT(sampled, 10);
     EXPECT_EQ(fine.strips[0].size(), sampled);
 }
+
+} // namespace splinedatatest

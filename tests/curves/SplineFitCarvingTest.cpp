@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace splinefitcarvingtest {
+
 namespace {
 
 // A figure that appends the vertices the fit adds.
@@ -113,3 +115,5 @@ TEST_F(SplineFitCarving, NothingForOnePointOrNoFigure)
     QList<Point3d<double>> two{Point3d<double>(1, 1, 0), Point3d<double>(5, 1, 0)};
     SplineUtil::splineFit(two, static_cast<VertexCarving*>(nullptr), false, 0.5, 0.1);
 }
+
+} // namespace splinefitcarvingtest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace splinerecordtest {
+
 using TykMath::Point3d;
 
 namespace {
@@ -383,3 +385,5 @@ TEST(SplineRecord, ADestroyedBitIsDroppedNotWritten)
     EXPECT_EQ(data.bit, nullptr);
     EXPECT_TRUE(log.contains("SplineData::save: DEAD bit"));
 }
+
+} // namespace splinerecordtest

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace splineutiltest {
+
 TEST(SplineUtil, PlotLine)
 {
     QList<TykMath::Point3d> l;
@@ -174,3 +176,5 @@ TEST(SplineUtilFit, TooFewPointsGiveNothing)
     SplineUtil::splineFit(none, &out, 0.5);
     EXPECT_TRUE(out.isEmpty());
 }
+
+} // namespace splineutiltest

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace fiotests {
+
 using HB2::Fio;
 using HB2::FioMem;
 
@@ -184,3 +186,5 @@ TEST(FioFile, NamesArePerObject)
     EXPECT_STREQ(a.getFilename(), "first.tvp");
     EXPECT_STREQ(b.getFilename(), "second.tvp");
 }
+
+} // namespace fiotests

@@ -4,6 +4,10 @@
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "carving/Carving.h"
+#include "constraints/Vertex.h"
+#include "render/ThroughMask.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,11 +192,6 @@ TEST(RasterTools, WritesGoToTheWorkingCell)
 }
 
 } // namespace
-
-#include "carving/Carving.h"
-#include "constraints/Vertex.h"
-#include "render/ThroughMask.h"
-#include "support/LogCapture.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <GL/glu.h>
 
 using TykMath::Point2d;
-using TykMath::Point3d;
 
 namespace {
 using TessCallback = void (*)();
@@ -19,7 +18,7 @@ Tesselator::~Tesselator()
     freeVertices();
 }
 
-QList<Point3d> Tesselator::triangulate(const QList<Point2d>& outline, double z)
+QList<TykMath::Point3d> Tesselator::triangulate(const QList<Point2d>& outline, double z)
 {
     m_count = 0;
     m_combined = 0;
@@ -68,7 +67,7 @@ double* Tesselator::newVertex(double x, double y, double z)
 
 void Tesselator::addVertex(const double* v)
 {
-    m_current[m_count] = Point3d(v[0], v[1], v[2]);
+    m_current[m_count] = TykMath::Point3d(v[0], v[1], v[2]);
     if (++m_count == 3) {
         m_triangles.append(m_current[0]);
         m_triangles.append(m_current[1]);

@@ -52,9 +52,18 @@ int32_t quarter(uint32_t w)
     return t[pos] * 256 + (t[pos + 1] - t[pos]) * frac;
 }
 
-int32_t rawXCounts(float inches) { return int32_t(inches * float(config.xEncPerInch)); }
-int32_t rawYCounts(float inches) { return int32_t(inches * float(config.yEncPerInch)); }
-int32_t rawZCounts(float inches) { return int32_t(inches * float(config.zEncPerInch)); }
+int32_t rawXCounts(float inches)
+{
+    return int32_t(inches * float(config.xEncPerInch));
+}
+int32_t rawYCounts(float inches)
+{
+    return int32_t(inches * float(config.yEncPerInch));
+}
+int32_t rawZCounts(float inches)
+{
+    return int32_t(inches * float(config.zEncPerInch));
+}
 
 // Rises to `z` at the current X and Y when the tool is below it.
 void riseTo(int32_t z)
@@ -217,18 +226,10 @@ Keyhole::Keyhole(Point entry_, float depth_, KeyDirEnum dir_, float length_, Key
     const float d = std::min(depth_, currBit.profileLength);
     depth = rawZCounts(d);
     switch (dir) {
-    case KEY_PLUS_Y:
-        length = rawYCounts(length_);
-        break;
-    case KEY_MINUS_Y:
-        length = -rawYCounts(length_);
-        break;
-    case KEY_MINUS_X:
-        length = -rawXCounts(length_);
-        break;
-    case KEY_PLUS_X:
-        length = rawXCounts(length_);
-        break;
+    case KEY_PLUS_Y: length = rawYCounts(length_); break;
+    case KEY_MINUS_Y: length = -rawYCounts(length_); break;
+    case KEY_MINUS_X: length = -rawXCounts(length_); break;
+    case KEY_PLUS_X: length = rawXCounts(length_); break;
     default:
         _error = 29;
     }

@@ -15,4 +15,7 @@ enum Axis : int {
 constexpr int AXIS_COUNT = 4;
 
 // One of the four axes, not AXIS_ALL or AXIS_NONE.
-inline bool isAxis(Axis axis) { return axis >= AXIS_W && axis <= AXIS_Z; }
+inline bool isAxis(Axis axis)
+{
+    return axis >= AXIS_W && axis <= AXIS_Z;
+}

@@ -10,7 +10,10 @@
 
 namespace {
 
-int toEncoder(Axis axis, float inches) { return Machine::inToEncoder(axis, inches); }
+int toEncoder(Axis axis, float inches)
+{
+    return Machine::inToEncoder(axis, inches);
+}
 
 constexpr float kLift = 0.25f;     // above the surface for Z 0
 constexpr float kPastAxis = 0.0625f; // past the axis for the full depth
@@ -168,8 +171,8 @@ HB2::Point<int> BoardRotary::_target(HB2::Point<float> p, bool depthRules) const
         z -= kLift;
     else if (depthRules && p.z == _size.z)
         z += kPastAxis;
-    HB2::Point<int> t(0, _origin.x + toEncoder(AXIS_X, p.x - _offset.x), _origin.y + toEncoder(AXIS_Y, _offset.y + p.y),
-                      _origin.z + toEncoder(AXIS_Z, z));
+    HB2::Point<int> t(0, _origin.x + toEncoder(AXIS_X, p.x - _offset.x),
+                      _origin.y + toEncoder(AXIS_Y, _offset.y + p.y), _origin.z + toEncoder(AXIS_Z, z));
     t.z = std::max(t.z, Home::_homePoint.z);
     return t;
 }
