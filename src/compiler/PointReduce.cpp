@@ -405,13 +405,16 @@ namespace {
 // helper that starts only after the work is done still finds it alive; it
 // then claims nothing and touches neither the chunks nor the results.
 struct Job {
-    Job(const std::vector<GDataType>& c)
+    explicit Job(const std::vector<GDataType>& c)
         : chunks(c)
+        , count(int(c.size()))
         , results(c.size())
     {
     }
     const std::vector<GDataType>& chunks;
+    const int count;
     std::vector<GDataType> results;
+    // The next chunk to claim, and how many are finished.
     std::atomic<int> next{0};
     std::atomic<int> done{0};
 };
@@ -421,7 +424,7 @@ struct Job {
 // still the caller's.
 void work(Job& job)
 {
-    const int n = int(job.results.size());
+    const int n = job.count;
     for (;;) {
         const int i = job.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= n)
@@ -451,16 +454,18 @@ GDataType reduceChunks(const std::vector<GDataType>& chunks)
     for (int i = 0; i < helpers; ++i)
         pool->start([job] { work(*job); });
     work(*job);
-    const int n = int(chunks.size());
-    for (int d = job->done.load(std::memory_order_acquire); d < n; d = job->done.load(std::memory_order_acquire))
+    for (int d = job->done.load(std::memory_order_acquire); d < job->count;
+         d = job->done.load(std::memory_order_acquire))
         job->done.wait(d, std::memory_order_acquire);
-    // Joined in chunk order into room for all of them.
+    // Joined in chunk order into room for all of them. The reduced chunks
+    // leave the job here: a helper still queued keeps only the job itself.
+    const std::vector<GDataType> results = std::move(job->results);
     size_t total = 0;
-    for (const GDataType& r : job->results)
+    for (const GDataType& r : results)
         total += size_t(std::max(r.count, 0));
     GDataType result;
     result.own.reserve(total);
-    for (const GDataType& r : job->results)
+    for (const GDataType& r : results)
         mergeFn(result, r);
     return result;
 }
