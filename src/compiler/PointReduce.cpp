@@ -437,12 +437,14 @@ void work(Job& job)
 
 } // namespace
 
-GDataType reduceChunks(const std::vector<GDataType>& chunks)
+std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
 {
-    if (chunks.empty())
-        return {};
-    if (chunks.size() == 1)
-        return reduceFn(chunks.front());
+    if (chunks.size() <= 1) {
+        std::vector<GDataType> results;
+        if (!chunks.empty())
+            results.push_back(reduceFn(chunks.front()));
+        return results;
+    }
     // The helpers are asked for at once, and the caller starts on the first
     // chunk without waiting for any of them: a helper slow to wake leaves
     // its chunk to whoever is free first. The caller waits only for chunks
@@ -457,9 +459,17 @@ GDataType reduceChunks(const std::vector<GDataType>& chunks)
     for (int d = job->done.load(std::memory_order_acquire); d < job->count;
          d = job->done.load(std::memory_order_acquire))
         job->done.wait(d, std::memory_order_acquire);
-    // Joined in chunk order into room for all of them. The reduced chunks
-    // leave the job here: a helper still queued keeps only the job itself.
-    const std::vector<GDataType> results = std::move(job->results);
+    // The reduced chunks leave the job here: a helper still queued keeps
+    // only the job itself.
+    return std::move(job->results);
+}
+
+GDataType reduceChunks(const std::vector<GDataType>& chunks)
+{
+    std::vector<GDataType> results = reduceEach(chunks);
+    if (results.size() == 1)
+        return std::move(results.front());
+    // Joined in chunk order into room for all of them.
     size_t total = 0;
     for (const GDataType& r : results)
         total += size_t(std::max(r.count, 0));
