@@ -145,14 +145,26 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
         chunks.push_back(g);
         first += take;
     }
-    const GDataType result = reduceChunks(chunks);
+    // The reduced chunks are joined straight into the block returned, in
+    // chunk order: one copy, into storage sized once.
+    const std::vector<GDataType> parts = reduceEach(chunks);
+    qsizetype floatsKept = 0;
+    for (const GDataType& r : parts)
+        floatsKept += r.count;
+    QByteArray reduced(floatsKept * 4, Qt::Uninitialized);
+    char* to = reduced.data();
+    for (const GDataType& r : parts) {
+        if (r.count > 0)
+            std::memcpy(to, r.data(), size_t(r.count) * 4);
+        to += qsizetype(r.count) * 4;
+    }
     const qint64 ms = timer.elapsed();
     _reduceMs += ms;
     _reducePts += n;
     ++_reduceCalls;
     if (!qgetenv("HB_COMPILE_PHASES").isEmpty() && ms > 50)
         qDebug("  REDUCE %6lld ms  %9d pts  threads=%d  stride=%d", static_cast<long long>(ms), n, threads, stride);
-    return QByteArray(reinterpret_cast<const char*>(result.data()), qsizetype(result.count) * 4);
+    return reduced;
 }
 
 int Piece::_capPointRate(float* data, int bytes, int stride, bool formatV2, bool wAxis, bool laser, int& merged,

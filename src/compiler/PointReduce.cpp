@@ -2,13 +2,14 @@
 
 #include "compiler/CompileSwitches.h"
 
-#include <QList>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -398,12 +399,83 @@ void mergeFn(GDataType& result, const GDataType& part)
     result.tolerance = part.tolerance;
 }
 
+namespace {
+
+// One parallel reduction. The pool's helpers share it with the caller, so a
+// helper that starts only after the work is done still finds it alive; it
+// then claims nothing and touches neither the chunks nor the results.
+struct Job {
+    explicit Job(const std::vector<GDataType>& c)
+        : chunks(c)
+        , count(int(c.size()))
+        , results(c.size())
+    {
+    }
+    const std::vector<GDataType>& chunks;
+    const int count;
+    std::vector<GDataType> results;
+    // The next chunk to claim, and how many are finished.
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+};
+
+// Claims chunks one at a time until none is left. A chunk claimed here is
+// finished before the caller stops waiting, so the chunks it reads are
+// still the caller's.
+void work(Job& job)
+{
+    const int n = job.count;
+    for (;;) {
+        const int i = job.next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= n)
+            return;
+        job.results[size_t(i)] = reduceFn(job.chunks[size_t(i)]);
+        if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == n)
+            job.done.notify_all();
+    }
+}
+
+} // namespace
+
+std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
+{
+    if (chunks.size() <= 1) {
+        std::vector<GDataType> results;
+        if (!chunks.empty())
+            results.push_back(reduceFn(chunks.front()));
+        return results;
+    }
+    // The helpers are asked for at once, and the caller starts on the first
+    // chunk without waiting for any of them: a helper slow to wake leaves
+    // its chunk to whoever is free first. The caller waits only for chunks
+    // another thread has already begun, so a reduction run on a pool thread
+    // finishes even when every other pool thread is busy.
+    const auto job = std::make_shared<Job>(chunks);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int helpers = std::min(int(chunks.size()) - 1, std::max(1, pool->maxThreadCount()));
+    for (int i = 0; i < helpers; ++i)
+        pool->start([job] { work(*job); });
+    work(*job);
+    for (int d = job->done.load(std::memory_order_acquire); d < job->count;
+         d = job->done.load(std::memory_order_acquire))
+        job->done.wait(d, std::memory_order_acquire);
+    // The reduced chunks leave the job here: a helper still queued keeps
+    // only the job itself.
+    return std::move(job->results);
+}
+
 GDataType reduceChunks(const std::vector<GDataType>& chunks)
 {
-    if (chunks.size() == 1)
-        return reduceFn(chunks.front());
-    const QList<GDataType> list(chunks.begin(), chunks.end());
-    return QtConcurrent::blockingMappedReduced<GDataType>(list, reduceFn, mergeFn,
-                                                         QtConcurrent::OrderedReduce |
-                                                             QtConcurrent::SequentialReduce);
+    std::vector<GDataType> results = reduceEach(chunks);
+    if (results.size() == 1)
+        return std::move(results.front());
+    // Joined in chunk order into room for all of them.
+    size_t total = 0;
+    for (const GDataType& r : results)
+        total += size_t(std::max(r.count, 0));
+    GDataType result;
+    result.own.reserve(total);
+    for (const GDataType& r : results)
+        mergeFn(result, r);
+    return result;
 }

@@ -30,3 +30,6 @@ GDataType reduceFn(const GDataType& chunk);
 void mergeFn(GDataType& result, const GDataType& part);
 // Reduces the chunks in parallel and joins them in order; waits for the result.
 GDataType reduceChunks(const std::vector<GDataType>& chunks);
+// The chunks reduced in parallel, each as by reduceFn, in chunk order; waits
+// for all of them. For a caller that joins them into storage of its own.
+std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks);

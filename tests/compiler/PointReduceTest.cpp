@@ -7,12 +7,17 @@
 #include "compiler/PointReduce.h"
 
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <latch>
 #include <limits>
 #include <vector>
 
@@ -297,6 +302,89 @@ TEST(PointReduceReference, OddFloats)
     }
     for (double tol : {0.0, 0.001})
         EXPECT_TRUE(sameFloats(reduceFn(chunkOf(in, 4, 3, tol)), plainReduce(in, 4, 3, tol))) << tol;
+}
+
+// A block cut into consecutive chunks of the given numbers of points.
+std::vector<GDataType> cut(const std::vector<float>& f, int stride, const std::vector<int>& points, double tolerance)
+{
+    std::vector<GDataType> chunks;
+    size_t first = 0;
+    for (int n : points) {
+        GDataType g = chunkOf(f, stride, 3, tolerance);
+        g.view = f.data() + first * size_t(stride);
+        g.count = n * stride;
+        chunks.push_back(g);
+        first += size_t(n);
+    }
+    return chunks;
+}
+
+// The chunks reduced one after another and joined in order.
+std::vector<float> oneByOne(const std::vector<GDataType>& chunks)
+{
+    std::vector<float> out;
+    for (const GDataType& g : chunks) {
+        const GDataType r = reduceFn(g);
+        out.insert(out.end(), r.data(), r.data() + r.count);
+    }
+    return out;
+}
+
+// Whoever reduces which chunk, and whenever, the reduced chunks come back
+// joined in chunk order: more chunks than the pool has threads, chunks of a
+// point or two, uneven ones.
+TEST(PointReduceChunks, JoinedInChunkOrderWhoeverReducesThem)
+{
+    const std::vector<float> in = makeBlock(0, 20000, 4, 5);
+    const struct {
+        const char* name;
+        std::vector<int> points;
+    } cases[] = {
+        {"none", {}},
+        {"one", {20000}},
+        {"two", {10000, 10000}},
+        {"eight", std::vector<int>(8, 2500)},
+        {"forty", std::vector<int>(40, 500)},
+        {"tiny ones between", {1, 2, 9000, 1, 2, 3, 10990, 1}},
+        {"uneven", {17000, 100, 2900}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<GDataType> chunks = cut(in, 4, c.points, 0.0005);
+        const std::vector<float> want = oneByOne(chunks);
+        for (int run = 0; run < 5; ++run) {
+            const GDataType got = reduceChunks(chunks);
+            EXPECT_TRUE(sameFloats(got, want)) << c.name << " run " << run << ": " << got.count << " floats, "
+                                               << want.size() << " one chunk after another";
+            EXPECT_EQ(got.stride, 4) << c.name;
+        }
+    }
+}
+
+// Every pool thread reduces a block of its own at the same moment, so no
+// helper can be had: each caller reduces its own chunks, and none waits for
+// one that no thread has begun.
+TEST(PointReduceChunks, ReductionsOnEveryPoolThreadAtOnceFinish)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int callers = std::max(1, pool->maxThreadCount());
+    const std::vector<float> in = makeBlock(1, 16000, 4, 3);
+    const std::vector<GDataType> chunks = cut(in, 4, std::vector<int>(8, 2000), 0.001);
+    const std::vector<float> want = oneByOne(chunks);
+    std::latch together(callers);
+    std::atomic<int> same{0};
+    QSemaphore finished;
+    for (int i = 0; i < callers; ++i)
+        pool->start([&] {
+            together.arrive_and_wait();
+            if (sameFloats(reduceChunks(chunks), want))
+                ++same;
+            finished.release();
+        });
+    if (!finished.tryAcquire(callers, 60000)) {
+        ADD_FAILURE() << "reductions on the pool's threads did not finish";
+        std::abort(); // they still use this frame
+    }
+    EXPECT_EQ(same.load(), callers);
 }
 
 } // namespace
