@@ -349,6 +349,84 @@ bool exactMargin(float a)
 
 namespace {
 
+// Good, bad and the required level of tip depth t over a cell's footprint
+// in the strip buffers, and whether every margin is exact (else the counts
+// are not used). Four cells at a time; the margins of exact values are
+// whole-number differences of floor(a) and ceil(a).
+struct LevelScan {
+    qint64 good = 0, bad = 0;
+    int level = 0;
+    bool exact = true;
+};
+
+LevelScan scanLevels(const float* P, int R, const float* surface, const quint8* entries, int w, int h, int lo,
+                     int cy, int cx, int t)
+{
+    LevelScan scan;
+    const size_t side = static_cast<size_t>(2 * R + 1);
+    const int j0 = std::max(-R, -cx), j1 = std::min(R, w - 1 - cx);
+    auto one = [&](float p, float s, int e) {
+        if (p == 0)
+            return;
+        const float a = p + s;
+        if (!Detail::exactMargin(a)) {
+            scan.exact = false;
+            return;
+        }
+        const qint64 m = static_cast<qint64>(static_cast<double>(a) - 1.0 - t);
+        if (m >= 0) {
+            scan.good += m + 1;
+        } else {
+            scan.bad += -m;
+            scan.level = std::max(scan.level, e);
+        }
+    };
+    for (int dy = std::max(-R, -cy); dy <= std::min(R, h - 1 - cy); ++dy) {
+        const float* prow = P + static_cast<size_t>(dy + R) * side + R;
+        const size_t row = static_cast<size_t>(cy + dy - lo) * w + cx;
+        const float* srow = surface + row;
+        const quint8* erow = entries + row;
+        int j = j0;
+#if defined(__GNUC__)
+        using Detail::F4;
+        using Detail::I4;
+        const I4 tt = {t, t, t, t};
+        const I4 ones = {1, 1, 1, 1};
+        I4 good = {0, 0, 0, 0}, bad = {0, 0, 0, 0}, level = {0, 0, 0, 0}, inexact = {0, 0, 0, 0};
+        // A row holds at most 2R + 1 <= 2^8 cells of margins below 2^23:
+        // its lane sums stay within 32 bits.
+        for (; j + 4 <= j1 + 1; j += 4) {
+            const F4 p = Detail::load4<F4>(prow + j);
+            const F4 a = p + Detail::load4<F4>(srow + j);
+            const I4 valid = p != 0;
+            const F4 size = a < 0 ? -a : a;
+            const I4 exact = (a == 0) | ((size >= 0.03125f) & (size < 4194304.0f));
+            inexact |= valid & ~exact;
+            const F4 safe = exact ? a : F4{0, 0, 0, 0};
+            const I4 whole = __builtin_convertvector(safe, I4); // toward zero
+            const F4 back = __builtin_convertvector(whole, F4);
+            const I4 fa = whole + (back > safe); // floor: the masks are -1
+            const I4 ca = whole - (back < safe); // ceil
+            const I4 damaged = valid & (ca <= tt);
+            const I4 g = fa - tt;
+            good += (valid & ~damaged) & (g < ones ? ones : g);
+            bad += damaged & (tt + ones - ca);
+            const I4 e = {erow[j], erow[j + 1], erow[j + 2], erow[j + 3]};
+            const I4 de = damaged & e;
+            level = de > level ? de : level;
+        }
+        if (inexact[0] | inexact[1] | inexact[2] | inexact[3])
+            scan.exact = false;
+        scan.good += static_cast<qint64>(good[0]) + good[1] + good[2] + good[3];
+        scan.bad += static_cast<qint64>(bad[0]) + bad[1] + bad[2] + bad[3];
+        scan.level = std::max({scan.level, level[0], level[1], level[2], level[3]});
+#endif
+        for (; j <= j1; ++j)
+            one(prow[j], srow[j], erow[j]);
+    }
+    return scan;
+}
+
 // The least float above v.
 float floatAbove(int v)
 {
@@ -471,7 +549,8 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
         };
 
         std::atomic<qint64> lowered{0};
-        std::atomic<qint64> counted{0}; // cells whose levels were counted
+        std::atomic<qint64> counted{0};  // cells whose levels were counted
+        std::atomic<qint64> searched{0}; // of them, cells searched below their deepest candidate
         std::atomic<bool> failed{false};
         int previousStrip = -1; // first row of the strip waiting to be written back
         int previousEnd = 0;
@@ -531,7 +610,7 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
             const bool ok = Detail::runJobs(jobRows * jobCols, [&](int job) {
                 const int ry0 = s + (job / jobCols) * 8, ry1 = std::min(e, ry0 + 8);
                 const int cx0 = (job % jobCols) * 256, cx1 = std::min(w, cx0 + 256);
-                qint64 lowerHere = 0, countedHere = 0;
+                qint64 lowerHere = 0, countedHere = 0, searchedHere = 0;
                 int outOfRangeHere = 0;
                 auto T = [&](int y, int x) { return target[static_cast<size_t>(y - lo) * w + x]; };
                 const bool direct = directSearch;
@@ -562,6 +641,20 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                     if (eAll >= eHard)
                         return static_cast<int>(std::max(0.0, eHard));
                     ++countedHere;
+                    const int lowest = static_cast<int>(std::max(0.0, eAll));
+                    int highest = static_cast<int>(std::max(0.0, eHard));
+                    if (zc < 4194304 && highest > lowest) {
+                        // The deepest candidate first: where a level accepts
+                        // its damage, one count of the footprint decides.
+                        const LevelScan scan =
+                            scanLevels(P, R, surface.data(), entries.data(), w, h, lo, cy, cx, highest);
+                        if (scan.exact) {
+                            if (scan.good + scan.bad > 0 &&
+                                scan.good * 100 / (scan.good + scan.bad) >= scan.level)
+                                return highest;
+                            --highest;
+                        }
+                    }
                     std::vector<Detail::LevelCell>& footprint = *footprintBuffer;
                     footprint.clear();
                     bool exact = zc < 4194304;
@@ -579,8 +672,8 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                     }
                     if (!exact)
                         return Detail::bisectLevels(footprint, zc, true);
-                    return Detail::searchLevels(footprint, static_cast<int>(std::max(0.0, eAll)),
-                                                static_cast<int>(std::max(0.0, eHard)));
+                    ++searchedHere;
+                    return Detail::searchLevels(footprint, lowest, highest);
                 };
 
                 for (int cy = ry0; cy < ry1; ++cy) {
@@ -605,7 +698,14 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                             }
                         }
                     };
-                    if (direct)
+                    // A run of untouched board has nothing to fit.
+                    bool anyWorked = false;
+                    for (int cx = cx0; cx < cx1 && !anyWorked; ++cx) {
+                        const qsizetype at = static_cast<qsizetype>(y0 + cy) * columns + x0 + cx;
+                        const int idx = owner[at] & 0x7fff;
+                        anyWorked = static_cast<int>(z[at]) > 0 && idx < optSize && opt[idx] != 255;
+                    }
+                    if (direct && anyWorked)
                         directRow(target.data(), directBest);
                     for (int cx = cx0; cx < cx1; ++cx) {
                         const qsizetype at = static_cast<qsizetype>(y0 + cy) * columns + x0 + cx;
@@ -686,6 +786,7 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                 }
                 lowered.fetch_add(lowerHere, std::memory_order_relaxed);
                 counted.fetch_add(countedHere, std::memory_order_relaxed);
+                searched.fetch_add(searchedHere, std::memory_order_relaxed);
                 Detail::countOutOfRange(outOfRangeHere);
             });
             if (!ok) {
@@ -749,10 +850,11 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
         }
 
         if (levels)
-            qDebug("optimizeBitFast: %dx%d, bit radius %d, %lld cells lowered, %lld by their levels, %.2f s "
-                   "on %d "
-                   "threads",
-                   w, h, R, lowered.load(), counted.load(), timer.nsecsElapsed() / 1e9, bandCount());
+            qDebug("optimizeBitFast: %dx%d, bit radius %d, %lld cells lowered, %lld by their levels (%lld "
+                   "searched), "
+                   "%.2f s on %d threads",
+                   w, h, R, lowered.load(), counted.load(), searched.load(), timer.nsecsElapsed() / 1e9,
+                   bandCount());
         else
             qDebug("fitBitFast (%s): %dx%d, bit radius %d, %lld cells lowered, %.2f s on %d threads",
                    mode == Board::BitFit ? "roughing" : "pattern bit", w, h, R, lowered.load(),
