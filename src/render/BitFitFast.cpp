@@ -498,6 +498,11 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
         const size_t levelCells = levels ? bufferCells : 0;
         Detail::Scratch<float> hardTarget(levelCells), surface(levelCells);
         Detail::Scratch<quint8> entries(levelCells);
+        // Counts of the cells of carvings with a level (1 to 99) over the
+        // rectangles from the strip's first row and column: a cell with none
+        // in its footprint's square needs no count of good and bad cells.
+        const size_t levelTableCells = levels ? static_cast<size_t>(bufferRows + 1) * (w + 1) : 0;
+        Detail::Scratch<int> levelTable(levelTableCells);
         const size_t hardWindowCells = levels ? windowCells : 0;
         Detail::Scratch<float> m16Hard(hardWindowCells), m4Hard(hardWindowCells);
         // The last strip is fitted straight into the z map (no later strip
@@ -589,9 +594,26 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                             entries[row + x] = static_cast<quint8>(entry);
                             hardTarget[row + x] = entry >= 100 ? v : Infinity;
                         }
+                        int* table = levelTable.data() + static_cast<size_t>(y - lo + 1) * (w + 1);
+                        table[0] = 0;
+                        for (int x = 0; x < w; ++x)
+                            table[x + 1] =
+                                table[x] + (entries[row + x] >= 1 && entries[row + x] <= 99 ? 1 : 0);
                     }
                 }
             });
+            if (levels) {
+                std::fill(levelTable.data(), levelTable.data() + w + 1, 0);
+                Detail::runJobs((w + 256) / 256, [&](int chunk) {
+                    const int c0 = chunk * 256, c1 = std::min(w + 1, c0 + 256);
+                    for (int r = 1; r <= rows; ++r) {
+                        int* table = levelTable.data() + static_cast<size_t>(r) * (w + 1);
+                        const int* above = table - (w + 1);
+                        for (int x = c0; x < c1; ++x)
+                            table[x] += above[x];
+                    }
+                });
+            }
             if (!directSearch) {
                 Detail::windowMinima(target.data(), tmp.data(), m16.data(), rows, w, 16);
                 Detail::windowMinima(target.data(), tmp.data(), m4.data(), rows, w, 4);
@@ -632,7 +654,37 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                 // A BitOptimize fit whose closed form over every worked
                 // carving, `best`, is not above z; `hard` is the least value
                 // over the cells that allow no damage when it is not above z.
-                auto levelFit = [&](int cy, int cx, int zc, float best, float hard) -> int {
+                // Whether a cell of a carving with a level lies within R of
+                // the cell along both axes.
+                auto levelsNear = [&](int cy, int cx) {
+                    const size_t r0 = static_cast<size_t>(std::max(0, cy - R) - lo);
+                    const size_t r1 = static_cast<size_t>(std::min(h - 1, cy + R) - lo) + 1;
+                    const size_t c0 = static_cast<size_t>(std::max(0, cx - R));
+                    const size_t c1 = static_cast<size_t>(std::min(w - 1, cx + R)) + 1;
+                    const size_t stride = static_cast<size_t>(w) + 1;
+                    const int* t = levelTable.data();
+                    return t[r1 * stride + c1] - t[r0 * stride + c1] - t[r1 * stride + c0] +
+                               t[r0 * stride + c0] >
+                           0;
+                };
+                // Whether the whole depth z is accepted, when its margins are
+                // exact; `rejected` is then z or else -1.
+                auto acceptsWhole = [&](int cy, int cx, int zc, int& rejected) {
+                    rejected = -1;
+                    if (zc >= 4194304)
+                        return false;
+                    ++countedHere;
+                    const LevelScan scan =
+                        scanLevels(P, R, surface.data(), entries.data(), w, h, lo, cy, cx, zc);
+                    if (!scan.exact)
+                        return false;
+                    if (scan.good + scan.bad > 0 && scan.good * 100 / (scan.good + scan.bad) >= scan.level)
+                        return true;
+                    rejected = zc;
+                    return false;
+                };
+
+                auto levelFit = [&](int cy, int cx, int zc, float best, float hard, int rejected) -> int {
                     const double eHard =
                         static_cast<double>(hard) <= zc ? std::ceil(static_cast<double>(hard)) - 1 : zc;
                     const double eAll = std::ceil(static_cast<double>(best)) - 1;
@@ -640,10 +692,11 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                     // 0; every depth above E_hard damages one that allows none.
                     if (eAll >= eHard)
                         return static_cast<int>(std::max(0.0, eHard));
-                    ++countedHere;
                     const int lowest = static_cast<int>(std::max(0.0, eAll));
                     int highest = static_cast<int>(std::max(0.0, eHard));
-                    if (zc < 4194304 && highest > lowest) {
+                    if (highest == rejected && highest > lowest) {
+                        --highest;
+                    } else if (zc < 4194304 && highest > lowest) {
                         // The deepest candidate first: where a level accepts
                         // its damage, one count of the footprint decides.
                         const LevelScan scan =
@@ -726,12 +779,18 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                         int by = cy, bx = cx;
                         if (direct) {
                             best = directBest[cx - cx0];
-                            if (levels && static_cast<double>(best) <= zc) {
-                                if (!hardReady) {
-                                    directRow(hardTarget.data(), directHard);
-                                    hardReady = true;
+                            int rejected = -1;
+                            if (levels && static_cast<double>(best) <= zc && levelsNear(cy, cx)) {
+                                if (acceptsWhole(cy, cx, zc, rejected)) {
+                                    result = static_cast<float>(zc);
+                                } else {
+                                    if (!hardReady) {
+                                        directRow(hardTarget.data(), directHard);
+                                        hardReady = true;
+                                    }
+                                    result = static_cast<float>(
+                                        levelFit(cy, cx, zc, best, directHard[cx - cx0], rejected));
                                 }
-                                result = static_cast<float>(levelFit(cy, cx, zc, best, directHard[cx - cx0]));
                             } else if (best < Infinity) {
                                 const double E = std::ceil(static_cast<double>(best)) - 1;
                                 if (E < zc)
@@ -760,7 +819,11 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                         warm = best < Infinity;
                         qy = by;
                         qx = bx;
-                        if (levels && static_cast<double>(best) <= zc) {
+                        int rejected = -1;
+                        if (levels && static_cast<double>(best) <= zc && levelsNear(cy, cx) &&
+                            acceptsWhole(cy, cx, zc, rejected)) {
+                            result = static_cast<float>(zc);
+                        } else if (levels && static_cast<double>(best) <= zc && levelsNear(cy, cx)) {
                             // The least value is also the least over the cells
                             // allowing no damage when such a cell gave it.
                             float hard = best;
@@ -770,7 +833,7 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                                 Detail::searchTiles<true>(supers, tiles, m16Hard.data(), m4Hard.data(), P, R,
                                                           hardTarget.data(), lo, w, h, cy, cx, hard, hy, hx);
                             }
-                            result = static_cast<float>(levelFit(cy, cx, zc, best, hard));
+                            result = static_cast<float>(levelFit(cy, cx, zc, best, hard, rejected));
                         } else if (best < Infinity) {
                             const double E = std::ceil(static_cast<double>(best)) - 1;
                             if (E < zc)
