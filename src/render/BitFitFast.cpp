@@ -503,6 +503,44 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
         // in its footprint's square needs no count of good and bad cells.
         const size_t levelTableCells = levels ? static_cast<size_t>(bufferRows + 1) * (w + 1) : 0;
         Detail::Scratch<int> levelTable(levelTableCells);
+        // Whole-depth acceptance without counting: where no carving allows
+        // more than half its footprint damaged (levels up to 50), every cell
+        // of a bit's row is in one run and the starting depths are whole,
+        // good - bad >= sum over the footprint of floor(P) + S' - (z + 1);
+        // when that is not negative and no undamageable cell is cut, z is
+        // accepted. Row sums of S' and of floor(P) make the bound a few
+        // additions a footprint row.
+        bool quickLevels = levels;
+        std::vector<int> runFirst(levels ? side : 0), runLast(levels ? side : 0);
+        std::vector<qint64> floorPrefix(levels ? static_cast<size_t>(side) * (side + 1) : 0);
+        if (levels) {
+            for (const quint8 e : opt)
+                if (e > 50 && e < 100)
+                    quickLevels = false;
+            for (int i = 0; i < side; ++i) {
+                int first = side, last = -1;
+                qint64* prefix = floorPrefix.data() + static_cast<size_t>(i) * (side + 1);
+                prefix[0] = 0;
+                for (int j = 0; j < side; ++j) {
+                    const float p = P[static_cast<size_t>(i) * side + j];
+                    if (p != 0) {
+                        first = std::min(first, j);
+                        last = j;
+                        if (!(p >= 0.03125f && p < 4194304.0f))
+                            quickLevels = false;
+                    }
+                    prefix[j + 1] =
+                        prefix[j] + (p != 0 && quickLevels ? static_cast<qint64>(std::floor(p)) : 0);
+                }
+                for (int j = first; j <= last; ++j)
+                    if (P[static_cast<size_t>(i) * side + j] == 0)
+                        quickLevels = false; // a row in more than one run
+                runFirst[i] = first - R;
+                runLast[i] = last - R;
+            }
+        }
+        Detail::Scratch<qint64> surfacePrefix(quickLevels ? static_cast<size_t>(bufferRows) * (w + 1) : 0);
+        std::atomic<bool> wholeSurface{true};
         const size_t hardWindowCells = levels ? windowCells : 0;
         Detail::Scratch<float> m16Hard(hardWindowCells), m4Hard(hardWindowCells);
         // The last strip is fitted straight into the z map (no later strip
@@ -599,6 +637,19 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                         for (int x = 0; x < w; ++x)
                             table[x + 1] =
                                 table[x] + (entries[row + x] >= 1 && entries[row + x] <= 99 ? 1 : 0);
+                        if (quickLevels) {
+                            qint64* sums = surfacePrefix.data() + static_cast<size_t>(y - lo) * (w + 1);
+                            sums[0] = 0;
+                            bool whole = true;
+                            for (int x = 0; x < w; ++x) {
+                                const float v = surface[row + x];
+                                const bool ok = v >= 0 && v < 4194304.0f && v == std::floor(v);
+                                whole = whole && ok;
+                                sums[x + 1] = sums[x] + (ok ? static_cast<qint64>(v) : 0);
+                            }
+                            if (!whole)
+                                wholeSurface = false;
+                        }
                     }
                 }
             });
@@ -669,6 +720,25 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                 };
                 // Whether the whole depth z is accepted, when its margins are
                 // exact; `rejected` is then z or else -1.
+                auto wholeByBound = [&](int cy, int cx, int zc, float hard) {
+                    if (!quickLevels || !wholeSurface.load(std::memory_order_relaxed) ||
+                        !(static_cast<double>(hard) > zc) || zc >= 4194304)
+                        return false;
+                    qint64 bound = 0;
+                    for (int dy = std::max(-R, -cy); dy <= std::min(R, h - 1 - cy); ++dy) {
+                        const int jl = std::max(runFirst[dy + R], -cx),
+                                  jh = std::min(runLast[dy + R], w - 1 - cx);
+                        if (jl > jh)
+                            continue;
+                        const qint64* prefix =
+                            floorPrefix.data() + static_cast<size_t>(dy + R) * (side + 1) + R;
+                        const qint64* sums =
+                            surfacePrefix.data() + static_cast<size_t>(cy + dy - lo) * (w + 1) + cx;
+                        bound += prefix[jh + 1] - prefix[jl] + sums[jh + 1] - sums[jl] -
+                                 static_cast<qint64>(jh - jl + 1) * (zc + 1);
+                    }
+                    return bound >= 0;
+                };
                 auto acceptsWhole = [&](int cy, int cx, int zc, int& rejected) {
                     rejected = -1;
                     if (zc >= 4194304)
@@ -781,7 +851,12 @@ bool fastFit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, B
                             best = directBest[cx - cx0];
                             int rejected = -1;
                             if (levels && static_cast<double>(best) <= zc && levelsNear(cy, cx)) {
-                                if (acceptsWhole(cy, cx, zc, rejected)) {
+                                if (quickLevels && !hardReady) {
+                                    directRow(hardTarget.data(), directHard);
+                                    hardReady = true;
+                                }
+                                if ((hardReady && wholeByBound(cy, cx, zc, directHard[cx - cx0])) ||
+                                    acceptsWhole(cy, cx, zc, rejected)) {
                                     result = static_cast<float>(zc);
                                 } else {
                                     if (!hardReady) {

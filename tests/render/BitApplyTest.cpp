@@ -411,6 +411,20 @@ TEST_F(BitApplyTest, OptimiseWithLevelsGivesTheBisectionsDepthsOnEveryPath)
             const std::vector<float> want =
                 reference(*bit, BitApplication::optTable(*board, 0, Board::BitOptimize), 4)
                     .run(Board::BitOptimize, 0, 0, W, H);
+            {
+                // Whole depths, none below 0: levels up to 50 accept the
+                // whole depth by a bound on good - bad where it holds.
+                std::vector<float> whole = z;
+                for (float& v : whole)
+                    v = std::max(0.0f, std::round(v));
+                setMaps(whole, owner);
+                const std::vector<float> wholeWant =
+                    reference(*bit, BitApplication::optTable(*board, 0, Board::BitOptimize), 4)
+                        .run(Board::BitOptimize, 0, 0, W, H);
+                const std::vector<float> got = applied(whole, owner, *bit, Board::BitOptimize, 4);
+                EXPECT_EQ(got, wholeWant)
+                    << "whole depths " << firstDifference(got, wholeWant, W).toStdString();
+            }
             LogCapture log;
             EnvGuard verify("HB_FAST_FIT_VERIFY", "64");
             const std::vector<float> got = applied(z, owner, *bit, Board::BitOptimize, 4);
