@@ -201,7 +201,7 @@ struct Case {
     int kind;
     int R;
     Board::BitMode mode;
-    int level; // the third carving's level: 50 sends BitOptimize to the bisection
+    int level; // the third carving's level: 50 makes BitOptimize count damaged cells
 };
 
 std::map<std::string, double> oneThreadSeconds;
@@ -244,7 +244,7 @@ void run(benchmark::State& state, Case c, int threads, bool check)
     // Once per case, on the last thread count: the sweep of the large face
     // takes minutes.
     // BitApply's fast dilation against its sweep likewise, owners too.
-    const bool fastFit = c.R > 0 && c.level != 50;
+    const bool fastFit = c.R > 0;
     if (fastFit && check) {
         const FaceGrid& g = f.board->grids[0];
         const std::vector<float> fast(g.z.get(), g.z.get() + size_t(c.w) * c.h);

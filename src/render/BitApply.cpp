@@ -355,10 +355,6 @@ bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
         auto start = [&](int row, int col) -> float {
             return ring[static_cast<size_t>(row % ringRows) * W + (col - gxs)];
         };
-        auto startSurface = [&](int row, int col) -> float {
-            const float v = start(row, col);
-            return v == 0 ? static_cast<float>(zSurface) : v;
-        };
 
         // The closed form: min over the footprint of ceil(P' + S') - 1, as a
         // float minimum of the sums (ceil is monotone).
@@ -389,70 +385,71 @@ bool applyBitRange(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
         };
 
         // The bisection over the tip depth, with the optimisation levels.
+        // One scan finds the least a = P' + S' over the cells of carvings
+        // with a limit (level above 0) and over those that allow no damage
+        // (100 and 255): every depth up to the first closed form damages
+        // only cells of level 0 and is accepted, every depth past the
+        // second is rejected, and only a cell whose first bound lies below
+        // the second has its footprint counted between them.
+        std::vector<Detail::LevelCell> levelCells;
+        if (fits)
+            levelCells.reserve(static_cast<size_t>(k.n) * k.n);
         auto bisectAt = [&](int cy, int cx, int zc) -> int {
             const int i0 = std::max(-rk, gys - cy), i1 = std::min(rk, gye - 1 - cy);
             const int j0 = std::max(-rk, gxs - cx), j1 = std::min(rk, gxe - 1 - cx);
-            int hi = zc, lo = 0, t = zc;
-            int known = -1;
-            bool firstEval = true;
-            for (;;) {
-                qint64 good = 0, bad = 0;
-                int level = 0;
-                for (int i = i0; i <= i1; ++i) {
-                    const qsizetype orow = static_cast<qsizetype>(cy + i) * columns;
-                    for (int j = j0; j <= j1; ++j) {
-                        const float p = k.at(i, j);
-                        if (p == 0)
-                            continue;
-                        const float a = p + startSurface(cy + i, cx + j);
-                        const qint64 m = static_cast<qint64>(static_cast<double>(a) - 1.0 - t);
-                        if (m >= 0) {
-                            good += m + 1;
-                        } else {
-                            bad += -m;
-                            if (known < 0)
-                                level = std::max(level, entryOf(owner[orow + cx + j]));
-                        }
-                    }
+            const float infinity = std::numeric_limits<float>::infinity();
+            float leastAll = infinity, leastHard = infinity;
+            bool any = false;
+            bool exact = zc < 4194304;
+            auto rowsOf = [&](int i, const float*& prow, const float*& srow, const quint16*& orow) {
+                prow = k.p.data() + static_cast<size_t>(i + rk) * k.n + rk;
+                srow = ring.data() + static_cast<size_t>((cy + i) % ringRows) * W + (cx - gxs);
+                orow = owner + static_cast<qsizetype>(cy + i) * columns + cx;
+            };
+            const float surface = static_cast<float>(zSurface);
+            for (int i = i0; i <= i1; ++i) {
+                const float *prow, *srow;
+                const quint16* orow;
+                rowsOf(i, prow, srow, orow);
+                for (int j = j0; j <= j1; ++j) {
+                    const float p = prow[j];
+                    if (p == 0)
+                        continue;
+                    const float a = p + (srow[j] == 0 ? surface : srow[j]);
+                    const int e = entryOf(orow[j]);
+                    any = true;
+                    exact = exact && Detail::exactMargin(a);
+                    if (e != 0 && a < leastAll)
+                        leastAll = a;
+                    if (e >= 100 && a < leastHard)
+                        leastHard = a;
                 }
-                if (known >= 0)
-                    level = bad > 0 ? known : 0;
-                if (good + bad == 0) {
-                    qWarning("ApplyBit: Bit '%s' is empty (good+bad == 0)!",
-                             bit->description.name.toLatin1().constData());
-                    return t;
-                }
-                if (good * 100 / (good + bad) < level) {
-                    hi = t;
-                    if (firstEval && M == 1) {
-                        int same = -2;
-                        qint64 f = std::numeric_limits<qint64>::max();
-                        for (int i = i0; i <= i1; ++i) {
-                            const qsizetype orow = static_cast<qsizetype>(cy + i) * columns;
-                            for (int j = j0; j <= j1; ++j) {
-                                const float p = k.at(i, j);
-                                if (p == 0)
-                                    continue;
-                                const int e = entryOf(owner[orow + cx + j]);
-                                same = same == -2 || same == e ? e : -1;
-                                const float a = p + startSurface(cy + i, cx + j);
-                                f = std::min(f, static_cast<qint64>(static_cast<double>(a) - 1.0));
-                            }
-                        }
-                        if (same >= 0)
-                            known = same;
-                        f -= 2;
-                        if (t > f)
-                            lo = static_cast<int>(std::max<qint64>(lo, f));
-                    }
-                } else {
-                    lo = t;
-                }
-                firstEval = false;
-                t = (hi + lo) / 2;
-                if (!(lo < t))
-                    return lo;
             }
+            if (!any) {
+                qWarning("ApplyBit: Bit '%s' is empty (good+bad == 0)!",
+                         bit->description.name.toLatin1().constData());
+                return zc;
+            }
+            const double eHard =
+                static_cast<double>(leastHard) <= zc ? std::ceil(static_cast<double>(leastHard)) - 1 : zc;
+            const double eAll = std::ceil(static_cast<double>(leastAll)) - 1;
+            if (exact && eAll >= eHard)
+                return static_cast<int>(std::max(0.0, eHard));
+            levelCells.clear();
+            for (int i = i0; i <= i1; ++i) {
+                const float *prow, *srow;
+                const quint16* orow;
+                rowsOf(i, prow, srow, orow);
+                for (int j = j0; j <= j1; ++j) {
+                    const float p = prow[j];
+                    if (p != 0)
+                        levelCells.push_back({p + (srow[j] == 0 ? surface : srow[j]), entryOf(orow[j])});
+                }
+            }
+            if (!exact)
+                return Detail::bisectLevels(levelCells, zc, M == 1);
+            return Detail::searchLevels(levelCells, static_cast<int>(std::max(0.0, eAll)),
+                                        static_cast<int>(std::max(0.0, eHard)));
         };
 
         ApplyBitTask* const progressTask = (!band || band->isFirst) ? bitTask(task) : nullptr;
@@ -713,10 +710,16 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
         if (bit && board.resolutionShift == 0 && !Detail::envIsZero("HB_CF_STRICT") &&
             !Detail::envIsZero("HB_FAST_FIT")) {
             int R = -1;
-            if (bit->getData(board.unitsPerInch(), &R, 16) && R > 0)
-                done = fitBitFast(board, face, std::max(0, x0 - R), std::max(0, y0 - R),
-                                  std::min(x1 + R, board.faceWidthUnits(face)),
-                                  std::min(y1 + R, board.faceHeightUnits(face)), bit, mode, task, zSurface);
+            if (bit->getData(board.unitsPerInch(), &R, 16) && R > 0) {
+                const int wx0 = std::max(0, x0 - R), wy0 = std::max(0, y0 - R);
+                const int wx1 = std::min(x1 + R, board.faceWidthUnits(face));
+                const int wy1 = std::min(y1 + R, board.faceHeightUnits(face));
+                done = fitBitFast(board, face, wx0, wy0, wx1, wy1, bit, mode, task, zSurface);
+                // Levels between 0 and 100 need the search that counts the
+                // damaged cells.
+                if (!done && mode == Board::BitOptimize)
+                    done = optimizeBitFast(board, face, wx0, wy0, wx1, wy1, bit, task, zSurface);
+            }
         }
     }
     if (!done && mode == Board::BitApply && M == 1 && bit && !grid.isEmpty() && board.resolutionShift == 0 &&

@@ -56,6 +56,12 @@ bool applyBit(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, 
 bool fitBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, Board::BitMode mode,
                 OfflineTask* task, int zSurface);
 
+// The fast fit of BitOptimize when carvings have levels between 0 and 100,
+// over an already widened rectangle; false when it did not handle the
+// request (the caller then sweeps).
+bool optimizeBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, OfflineTask* task,
+                     int zSurface);
+
 // The fast dilation of BitApply over the rectangle on parallel jobs; false
 // when it did not handle the request (the caller then sweeps).
 bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bit, OfflineTask* task,

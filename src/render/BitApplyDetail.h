@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class OfflineTask;
@@ -34,6 +35,21 @@ bool runJobs(int n, const std::function<void(int)>& job);
 // 16, clipped at the right edge and the last row; `tmp` as large as `src`.
 void windowMinima(const float* src, float* tmp, float* dst, int rows, int w, int K);
 
+// A buffer left unset: every cell is written before it is read, and setting
+// tens of megabytes to zero first costs more than a small bit's whole fit.
+template <typename T> class Scratch {
+public:
+    Scratch() = default;
+    explicit Scratch(std::size_t n) : cells(n ? std::make_unique_for_overwrite<T[]>(n) : nullptr) {}
+    T* data() { return cells.get(); }
+    const T* data() const { return cells.get(); }
+    T& operator[](std::size_t i) { return cells[i]; }
+    const T& operator[](std::size_t i) const { return cells[i]; }
+
+private:
+    std::unique_ptr<T[]> cells;
+};
+
 // Up to this radius the searches take every cell of the footprint, a row of
 // the cross-section at a time over a run of cells: cheaper than the tiles'
 // bounds when the footprint is small.
@@ -42,6 +58,24 @@ constexpr int DirectRadius = 16;
 void minPlus(float* out, const float* in, float q, int n);
 // Where row[x] < best[x]: best[x] = row[x] and which[x] = tag.
 void takeSmaller(float* best, int* which, const float* row, int tag, int n);
+
+// One footprint cell of a BitOptimize fit: a = P'(d) + S'(c + d), and the
+// opt-table entry of its owner (255 for an owner outside the table).
+struct LevelCell {
+    float a;
+    int entry;
+};
+// The sweep's bisection over the tip depth, step for step, over a cell's
+// whole footprint; `shortcut` takes the first rejection's scan (at M = 1).
+int bisectLevels(const std::vector<LevelCell>& cells, int zc, bool shortcut);
+// The largest accepted tip depth in [lo, hi], lo accepted (or 0) and every
+// depth above hi rejected. With exact margins a deeper tip only damages more
+// cells, takes from good and adds to bad, so acceptance falls as the depth
+// rises and halving finds the bisection's depth. Reorders `cells`.
+int searchLevels(std::vector<LevelCell>& cells, int lo, int hi);
+// The margins a - 1 - t are exact in doubles for every t below 2^22: a is
+// 0 or of a size between 2^-5 and 2^22.
+bool exactMargin(float a);
 
 // A square of at most 4 x 4 cells of a bit's cross-section table, and one of
 // at most 16 x 16 holding a run of them; offsets from the worked cell (the
@@ -73,9 +107,9 @@ void buildTiles(const float* table, int side, bool zeroIsOutside, std::vector<Ti
 // still beat best. Table cells of 0 are outside the footprint when
 // ZeroIsOutside.
 template <bool ZeroIsOutside>
-inline void searchTiles(const std::vector<SuperTile>& supers, const std::vector<Tile>& tiles, const float* m16,
-                        const float* m4, const float* table, int R, const float* grid, int lo, int w, int h,
-                        int cy, int cx, float& best, int& by, int& bx)
+inline void searchTiles(const std::vector<SuperTile>& supers, const std::vector<Tile>& tiles,
+                        const float* m16, const float* m4, const float* table, int R, const float* grid,
+                        int lo, int w, int h, int cy, int cx, float& best, int& by, int& bx)
 {
     const std::size_t side = static_cast<std::size_t>(2 * R + 1);
     for (const SuperTile& st : supers) {

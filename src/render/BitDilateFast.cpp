@@ -66,12 +66,19 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
 
     // Depths below -1 (never written by the renderer) keep the sweep's
     // order of updates; so do depths too large for whole floats.
-    for (int y = y0; y < y1; ++y) {
-        const float* row = z + static_cast<qsizetype>(y) * columns;
-        for (int x = x0; x < x1; ++x)
-            if (!(row[x] > -2.0f && row[x] < Largest))
-                return false;
-    }
+    std::atomic<bool> plain{true};
+    Detail::runJobs((h + 31) / 32, [&](int job) {
+        for (int y = y0 + job * 32; y < std::min(y1, y0 + job * 32 + 32); ++y) {
+            const float* row = z + static_cast<qsizetype>(y) * columns;
+            bool inside = true;
+            for (int x = x0; x < x1; ++x)
+                inside = inside && row[x] > -2.0f && row[x] < Largest;
+            if (!inside)
+                plain = false;
+        }
+    });
+    if (!plain)
+        return false;
 
     try {
         // The mirrored whole cross-section: Q(d) = ceil(p(-d)), +infinity
@@ -95,8 +102,9 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
         std::vector<int> bandStarts; // first super tile of each band of 16 rows, in position order
         Detail::buildTiles(Q.data(), side, false, tiles, supers, &bandStarts);
         std::vector<Detail::SuperTile> byMin = supers;
-        std::stable_sort(byMin.begin(), byMin.end(),
-                         [](const Detail::SuperTile& a, const Detail::SuperTile& b) { return a.min < b.min; });
+        std::stable_sort(
+            byMin.begin(), byMin.end(),
+            [](const Detail::SuperTile& a, const Detail::SuperTile& b) { return a.min < b.min; });
         const float tip = Q[static_cast<size_t>(R) * side + R];
 
         // Everything is allocated before the first strip is written back:
@@ -106,22 +114,30 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
         const bool directSearch = R <= Detail::DirectRadius;
         const int S = std::max(std::max(384, 2 * R + 32), directSearch ? std::min(h, (1 << 22) / w) : 0);
         const int bufferRows = S + 16 + 2 * R;
-        std::vector<float> N(static_cast<size_t>(bufferRows) * w);
-        const size_t windowCells = directSearch ? 0 : N.size();
-        std::vector<float> tmp(windowCells), m16(windowCells), m4(windowCells);
-        std::vector<float> outZ[2] = {std::vector<float>(static_cast<size_t>(S) * w),
-                                      std::vector<float>(static_cast<size_t>(S) * w)};
-        std::vector<quint16> outOwner[2] = {std::vector<quint16>(static_cast<size_t>(S) * w),
-                                            std::vector<quint16>(static_cast<size_t>(S) * w)};
+        const size_t bufferCells = static_cast<size_t>(bufferRows) * w;
+        Detail::Scratch<float> N(bufferCells);
+        const size_t windowCells = directSearch ? 0 : bufferCells;
+        Detail::Scratch<float> tmp(windowCells), m16(windowCells), m4(windowCells);
+        // The last strip's depths go straight into the z map (no later strip
+        // reads its starting rows); its owners wait, since a cell's new owner
+        // is read from the cell that cuts it.
+        const int strips = (h + S - 1) / S;
+        const size_t stripCells = static_cast<size_t>(S) * w;
+        Detail::Scratch<float> outZ[2] = {Detail::Scratch<float>(strips > 1 ? stripCells : 0),
+                                          Detail::Scratch<float>(strips > 2 ? stripCells : 0)};
+        Detail::Scratch<quint16> outOwner[2] = {Detail::Scratch<quint16>(stripCells),
+                                                Detail::Scratch<quint16>(strips > 1 ? stripCells : 0)};
 
         std::atomic<qint64> deepened{0};
         int previousStrip = -1; // first row of the strip waiting to be written back
         int previousEnd = 0;
         int current = 0;
-        auto writeBack = [&](int s, int e, int buffer) {
+        auto writeBack = [&](int s, int e, int buffer, bool depths) {
             for (int y = s; y < e; ++y) {
                 const qsizetype at = static_cast<qsizetype>(y0 + y) * columns + x0;
-                std::memcpy(z + at, outZ[buffer].data() + static_cast<size_t>(y - s) * w, sizeof(float) * w);
+                if (depths)
+                    std::memcpy(z + at, outZ[buffer].data() + static_cast<size_t>(y - s) * w,
+                                sizeof(float) * w);
                 std::memcpy(owner + at, outOwner[buffer].data() + static_cast<size_t>(y - s) * w,
                             sizeof(quint16) * w);
             }
@@ -143,22 +159,27 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
             const int hi = std::min(e + R, h);
             const int readEnd = std::min(hi + 16, h);
             const int rows = readEnd - lo;
-            // On the calling thread: a round of jobs costs more than it saves here.
-            for (int r = 0; r < rows; ++r) {
-                const qsizetype at = static_cast<qsizetype>(y0 + lo + r) * columns + x0;
-                float* dst = N.data() + static_cast<size_t>(r) * w;
-                for (int x = 0; x < w; ++x) {
-                    const int zc = static_cast<int>(z[at + x]);
-                    const int idx = owner[at + x] & 0x7fff;
-                    dst[x] = zc > 0 && idx < optSize && opt[idx] != 255 ? -static_cast<float>(zc) : Infinity;
+            Detail::runJobs((rows + 7) / 8, [&](int job) {
+                for (int r = job * 8; r < std::min(rows, job * 8 + 8); ++r) {
+                    const qsizetype at = static_cast<qsizetype>(y0 + lo + r) * columns + x0;
+                    float* dst = N.data() + static_cast<size_t>(r) * w;
+                    for (int x = 0; x < w; ++x) {
+                        const int zc = static_cast<int>(z[at + x]);
+                        const int idx = owner[at + x] & 0x7fff;
+                        dst[x] =
+                            zc > 0 && idx < optSize && opt[idx] != 255 ? -static_cast<float>(zc) : Infinity;
+                    }
                 }
-            }
+            });
             if (!directSearch) {
                 Detail::windowMinima(N.data(), tmp.data(), m16.data(), rows, w, 16);
                 Detail::windowMinima(N.data(), tmp.data(), m4.data(), rows, w, 4);
             }
 
-            float* const resultZ = outZ[current].data();
+            const bool lastStrip = e == h;
+            float* const resultZ =
+                lastStrip ? z + static_cast<qsizetype>(y0 + s) * columns + x0 : outZ[current].data();
+            const size_t zStride = lastStrip ? static_cast<size_t>(columns) : static_cast<size_t>(w);
             quint16* const resultOwner = outOwner[current].data();
             const int jobRows = (e - s + 7) / 8;
             const int jobCols = (w + 255) / 256;
@@ -205,8 +226,9 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                     for (int cx = cx0; cx < cx1; ++cx) {
                         const qsizetype at = static_cast<qsizetype>(y0 + cy) * columns + x0 + cx;
                         const size_t out = static_cast<size_t>(cy - s) * w + cx;
+                        float& depth = resultZ[static_cast<size_t>(cy - s) * zStride + cx];
                         const float start = z[at];
-                        resultZ[out] = start;
+                        depth = start;
                         resultOwner[out] = owner[at];
                         if ((owner[at] & 0x7fff) >= optSize)
                             ++outOfRangeHere;
@@ -233,7 +255,7 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                                     hx = x;
                                     break;
                                 }
-                            resultZ[out] = 1.0f - best;
+                            depth = 1.0f - best;
                             resultOwner[out] = owner[static_cast<qsizetype>(y0 + hy) * columns + x0 + hx];
                             ++deepenedHere;
                             continue;
@@ -252,8 +274,8 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                                 bx = qx;
                             }
                         }
-                        Detail::searchTiles<false>(byMin, tiles, m16.data(), m4.data(), Q.data(), R, N.data(), lo,
-                                                   w, h, cy, cx, best, by, bx);
+                        Detail::searchTiles<false>(byMin, tiles, m16.data(), m4.data(), Q.data(), R, N.data(),
+                                                   lo, w, h, cy, cx, best, by, bx);
                         warm = best < bound;
                         qy = by;
                         qx = bx;
@@ -297,7 +319,7 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                                 }
                             }
                         }
-                        resultZ[out] = 1.0f - best;
+                        depth = 1.0f - best;
                         resultOwner[out] = owner[static_cast<qsizetype>(y0 + hy) * columns + x0 + hx];
                         ++deepenedHere;
                     }
@@ -306,13 +328,15 @@ bool dilateBitFast(Board& board, int face, int x0, int y0, int x1, int y1, Bit* 
                 Detail::countOutOfRange(outOfRangeHere);
             });
             if (previousStrip >= 0)
-                writeBack(previousStrip, previousEnd, 1 - current);
-            previousStrip = s;
+                writeBack(previousStrip, previousEnd, 1 - current, true);
+            if (lastStrip)
+                writeBack(s, e, current, false);
+            previousStrip = lastStrip ? -1 : s;
             previousEnd = e;
             current = 1 - current;
         }
         if (previousStrip >= 0)
-            writeBack(previousStrip, previousEnd, 1 - current);
+            writeBack(previousStrip, previousEnd, 1 - current, true);
         if (!cancelled)
             Detail::reportRow(task, y1 - 1);
 

@@ -381,6 +381,90 @@ TEST_F(BitApplyTest, TheWaysOfComputingAFitAgreeCellForCell)
     }
 }
 
+// BitOptimize with levels between 0 and 100: the fast search gives the
+// bisection's depths cell for cell (its check refits every row by the
+// bisection over the whole footprint), and so do the sweep on one band and
+// on several, for small bits taken cell by cell and large ones taken by
+// tiles, and for levels that accept much damage and little.
+TEST_F(BitApplyTest, OptimiseWithLevelsGivesTheBisectionsDepthsOnEveryPath)
+{
+    const BitCase cases[] = {
+        {"ball r4", Bit::BallnoseType, 4, 0}, {"flat r3", Bit::Straight, 3, 0},
+        {"v90 r5", Bit::VGroove, 5, 90},      {"ball r20", Bit::BallnoseType, 20, 0},
+        {"v90 r17", Bit::VGroove, 17, 90},
+    };
+    for (const BitCase& bc : cases) {
+        auto bit = makeBit(bc);
+        for (const int level : {1, 50, 99}) {
+            SCOPED_TRACE(std::string(bc.label) + " level " + std::to_string(level));
+            carvings[1]->optLevel = level;
+            randomRelief(19 + bc.radius + level);
+            // A carving with a level beside the others' walls and pits.
+            FaceGrid& g = grid();
+            for (int y = 20; y < 44; ++y)
+                for (int x = 10; x < 38; ++x) {
+                    g.owner[size_t(y) * W + x] = 2;
+                    g.z[size_t(y) * W + x] = 30 + float((x * 7 + y * 3) % 11);
+                }
+            const std::vector<float> z = zMap();
+            const std::vector<quint16> owner = ownerMap();
+            const std::vector<float> want =
+                reference(*bit, BitApplication::optTable(*board, 0, Board::BitOptimize), 4)
+                    .run(Board::BitOptimize, 0, 0, W, H);
+            {
+                // Whole depths, none below 0: levels up to 50 accept the
+                // whole depth by a bound on good - bad where it holds.
+                std::vector<float> whole = z;
+                for (float& v : whole)
+                    v = std::max(0.0f, std::round(v));
+                setMaps(whole, owner);
+                const std::vector<float> wholeWant =
+                    reference(*bit, BitApplication::optTable(*board, 0, Board::BitOptimize), 4)
+                        .run(Board::BitOptimize, 0, 0, W, H);
+                const std::vector<float> got = applied(whole, owner, *bit, Board::BitOptimize, 4);
+                EXPECT_EQ(got, wholeWant)
+                    << "whole depths " << firstDifference(got, wholeWant, W).toStdString();
+            }
+            LogCapture log;
+            EnvGuard verify("HB_FAST_FIT_VERIFY", "64");
+            const std::vector<float> got = applied(z, owner, *bit, Board::BitOptimize, 4);
+            EXPECT_EQ(got, want) << firstDifference(got, want, W).toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("optimizeBitFast: 48x64, bit radius %1").arg(bc.radius)));
+            EXPECT_FALSE(log.contains(QStringLiteral(", 0 by their levels")));
+            if (bc.radius < 16) // the large bits' footprints accept their damage at the deepest candidate
+                EXPECT_FALSE(log.contains(QStringLiteral("(0 searched)")));
+            EXPECT_TRUE(log.contains(QStringLiteral("fitted cells, 0 differ")));
+            for (const char* bands : {"1", "3"}) {
+                EnvGuard sweep("HB_FAST_FIT", "0");
+                EnvGuard split("HB_BIT_BANDS", bands);
+                const std::vector<float> swept = applied(z, owner, *bit, Board::BitOptimize, 4);
+                EXPECT_EQ(swept, want) << bands << " bands " << firstDifference(swept, want, W).toStdString();
+            }
+        }
+    }
+    carvings[1]->optLevel = 50;
+}
+
+// Depths whose margins doubles would round (a cross-section value plus a
+// starting depth within 2^-5 of 0) take the bisection step for step.
+TEST_F(BitApplyTest, OptimiseTakesTheBisectionWhereMarginsWouldRound)
+{
+    auto bit = makeBit({"ball r4", Bit::BallnoseType, 4, 0});
+    randomRelief(23);
+    FaceGrid& g = grid();
+    for (int y = 16; y < 40; y += 3)
+        for (int x = 8; x < 40; x += 5)
+            g.z[size_t(y) * W + x] = -0.99f;
+    const std::vector<float> z = zMap();
+    const std::vector<quint16> owner = ownerMap();
+    const std::vector<float> want =
+        reference(*bit, BitApplication::optTable(*board, 0, Board::BitOptimize), 0)
+            .run(Board::BitOptimize, 0, 0, W, H);
+    EXPECT_EQ(applied(z, owner, *bit, Board::BitOptimize, 0), want);
+    EnvGuard sweep("HB_FAST_FIT", "0");
+    EXPECT_EQ(applied(z, owner, *bit, Board::BitOptimize, 0), want);
+}
+
 // The fast fit over a cross-section of several 16 x 16 super tiles.
 TEST_F(BitApplyTest, FastFitOfALargeBitMatchesTheFormula)
 {
