@@ -63,6 +63,7 @@ public:
     void infoChanged(CarvingNode*) override {}
     void incSelectState() override {}
     void setNeedsRender() override {}
+    void discardNode(CarvingNode*) override {}
     double faceDepth(int) const override { return 96; }
     bool isRotary() const override { return false; }
     Bit* patternBit() const override { return nullptr; }

@@ -110,7 +110,9 @@ Board::~Board()
     freeBoard();
     BitManager::getInstance()->deleteBits(this);
     // The trees go last: a closed project must not leave its carvings and the
-    // constraints on their vertices and on the anchor points behind.
+    // constraints on their vertices and on the anchor points behind. The
+    // history was cleared above, so every node it kept is discarded by now.
+    deleteDiscarded();
     deleteTrees();
     // A history the board made itself dies with it; one handed over by a view
     // belongs to the view.
@@ -135,6 +137,25 @@ void Board::destroyTree(CarvingNode* node)
     node->parent = nullptr;
     node->setBoard(nullptr);
     delete node;
+}
+
+void Board::discardNode(CarvingNode* node)
+{
+    if (node && !discarded.contains(node))
+        discarded.append(node);
+}
+
+void Board::deleteDiscarded()
+{
+    // Which ones are orphans is settled before any is deleted: a discarded
+    // group may be the parent another discarded node still points at.
+    QList<CarvingNode*> orphans;
+    for (CarvingNode* node : std::as_const(discarded))
+        if (!node->isListed())
+            orphans.append(node);
+    discarded.clear();
+    for (CarvingNode* node : std::as_const(orphans))
+        destroyTree(node);
 }
 
 void Board::deleteTrees()

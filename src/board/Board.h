@@ -548,6 +548,9 @@ public:
     bool takeNode(CarvingNode* node, int index, bool recordUndo) override;
     void postAdd(CarvingNode* node) override;
     void postTake(CarvingNode* node) override;
+    // Kept until the board closes, since a render walk on its thread may
+    // still hold the node.
+    void discardNode(CarvingNode* node) override;
     int findNode(const CarvingNode* node) const override;
     CarvingNode* nodeAt(int face, int index) const override;
     QReadWriteLock& nodeTreeLock() override { return _nodeTreeLock; }
@@ -853,6 +856,9 @@ private:
     bool allocateGridsAt(int shift, std::array<FaceGrid, FaceCount>& out) const;
     bool allocateGrids();
     void deleteTrees();
+    // Deletes the discarded nodes that stand in no list (one that joined a
+    // list again goes with its tree).
+    void deleteDiscarded();
     // Deletes a node taken from the board with its subtree.
     static void destroyTree(CarvingNode* node);
     Bit* orDefault(Bit* bit) const { return bit ? bit : defaultBit(); }
@@ -875,6 +881,8 @@ private:
     bool ownsHistory = false;
     BoardScript* _script = nullptr;
     QReadWriteLock _nodeTreeLock;
+    // Nodes no history can bring back; see discardNode.
+    QList<CarvingNode*> discarded;
     LaserMaterial _laserMaterial;
     FaceSource _faceSource{this};
     // The band state the band render and the view share.

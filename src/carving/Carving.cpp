@@ -155,6 +155,10 @@ Carving::~Carving()
     const bool ownCut = ownsDefaultCut();
     leaveFamily();
     forgetPendingWork();
+    // The splines and pocket data replaced under undo live in the history's
+    // events; release them now, as the history can no longer give them back.
+    Undo::finalizeEvents(this, PathSplineEvent);
+    Undo::finalizeEvents(this, PocketDataEvent);
 
     for (Vertex* v : std::as_const(_vertices))
         v->removeConstraints(false);

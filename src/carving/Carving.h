@@ -454,8 +454,6 @@ public:
     void split(SmPath* first, SmPath* second);
     // Takes the copy off the copies list (event 356); whether it was there.
     bool delChild(Carving* copy, bool recordUndo);
-    // Whether the node stands in its group's or its face's list.
-    bool isListed() const;
     // The carving behind a surface's carving link (null for any other).
     static Carving* fromSurfaceCarving(SurfaceCarving* s);
     // A union's first source that is not a reflection.

@@ -48,6 +48,9 @@ public:
     virtual void incSelectState() = 0;
     // Set by every handled node or carving undo: the view renders again.
     virtual void setNeedsRender() = 0;
+    // Takes over a node that no history can bring back any more: its removal
+    // can no longer be undone, or its entry into the tree no longer redone.
+    virtual void discardNode(CarvingNode* node) = 0;
 
     // ---- Sizes and settings ----
     // The board's thickness as seen from the face, in board units.

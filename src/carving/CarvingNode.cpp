@@ -342,6 +342,23 @@ bool CarvingNode::undo(UndoEvent* event, bool redo)
     return true;
 }
 
-void CarvingNode::finalize(UndoEvent*, bool)
+void CarvingNode::finalize(UndoEvent* event, bool undone)
 {
+    // A removal that can no longer be undone, or an entry into the tree that
+    // can no longer be redone, leaves the node to nobody, unless it has joined
+    // a list again since.
+    const bool dropped = (event->code == RemoveEvent && !undone) || (event->code == EnteredTreeEvent && undone);
+    if (!dropped || isListed())
+        return;
+    if (_board)
+        _board->discardNode(this);
+    else
+        delete this;
+}
+
+bool CarvingNode::isListed() const
+{
+    if (parent)
+        return parent->findNode(this) >= 0;
+    return _board && _board->findNode(this) >= 0;
 }

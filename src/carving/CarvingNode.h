@@ -59,7 +59,10 @@ public:
     // A copy of the list icon.
     virtual QImage icon();
     // Takes the node out of its list (it stays alive for undo); event 305.
+    // Once no history can undo the removal, the node is discarded.
     virtual bool remove(bool recordUndo);
+    // Whether the node stands in its group's or its face's list.
+    bool isListed() const;
     virtual bool canPlaceTabs() const;
     // Writes the node's whole record: save(fio, null).
     virtual bool save(Fio* fio) const;

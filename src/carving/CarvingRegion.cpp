@@ -259,13 +259,6 @@ bool Carving::delChild(Carving* copy, bool recordUndo)
     return found;
 }
 
-bool Carving::isListed() const
-{
-    if (parent)
-        return parent->findNode(this) >= 0;
-    return _board && _board->findNode(this) >= 0;
-}
-
 bool Carving::remove(bool recordUndo)
 {
     // Nothing is touched unless the node can leave its list: a refusal half-way would leave

@@ -208,6 +208,44 @@ TEST_F(BoardNodes, TheCarvingTreeMovesRunOnTheBoard)
     EXPECT_EQ(board->rootList(0), (QList<CarvingNode*>{g, a}));
 }
 
+// A carving that counts its destruction.
+class Watched : public Carving {
+public:
+    Watched(Board* board, int* deaths) : Carving(board, 0, Carving::VectorOutline), deaths(deaths) {}
+    ~Watched() override { ++*deaths; }
+    int* deaths;
+};
+
+TEST_F(BoardNodes, NodesNoHistoryCanBringBackGoOnceWhenTheBoardCloses)
+{
+    int deaths = 0;
+    new Watched(board.get(), &deaths); // stays in the tree
+    auto* back = new Watched(board.get(), &deaths);
+    auto* removed = new Watched(board.get(), &deaths);
+
+    // A removal undone (and its redo dropped later) leaves the carving in the tree.
+    history.checkPoint(QStringLiteral("before"));
+    ASSERT_TRUE(back->remove(true));
+    history.checkPoint(QStringLiteral("Delete"));
+    ASSERT_TRUE(history.undo(nullptr, false));
+    // A removal still in effect when the board closes.
+    history.checkPoint(QStringLiteral("again"));
+    ASSERT_TRUE(removed->remove(true));
+    // A creation undone.
+    history.checkPoint(QStringLiteral("Delete"));
+    new Watched(board.get(), &deaths);
+    history.checkPoint(QStringLiteral("New"));
+    ASSERT_TRUE(history.undo(nullptr, false));
+    EXPECT_EQ(board->rootList(0).size(), 2);
+
+    // Dropped from the history, they stay while the board lives: a render
+    // walk may still hold them.
+    history.clear();
+    EXPECT_EQ(deaths, 0);
+    board.reset();
+    EXPECT_EQ(deaths, 4);
+}
+
 TEST_F(BoardNodes, TheTreesSelectionAndRemovalReachTheBoardsNotices)
 {
     auto* g = new CarvingGroup(board.get(), 0, nullptr);

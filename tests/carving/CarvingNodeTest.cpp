@@ -290,6 +290,76 @@ TEST_F(NodeTree, RemovingAGroupRemovesItsChildrenAndUndoPutsThemBack)
     EXPECT_EQ(g->children, (QList<CarvingNode*>{b, a}));
 }
 
+// The history hands a node to the board once it can no longer bring it back:
+// a removal it can no longer undo, or an entry into the tree it can no longer
+// redo. A node that stands in a list again is not handed over.
+TEST_F(NodeTree, TheBoardGetsOnlyTheNodesNoHistoryCanBringBack)
+{
+    Undo& h = *board.history;
+    auto step = [&](const char* label) { h.checkPoint(QString::fromLatin1(label)); };
+    struct Row {
+        const char* label;
+        std::function<CarvingNode*()> run;
+        bool discarded;
+    };
+    const Row rows[] = {
+        {"a removal in effect",
+         [&] {
+             Carving* c = carving();
+             step("Delete");
+             EXPECT_TRUE(c->remove(true));
+             return c;
+         },
+         true},
+        {"an undone removal",
+         [&] {
+             Carving* c = carving();
+             step("before");
+             EXPECT_TRUE(c->remove(true));
+             step("Delete");
+             EXPECT_TRUE(h.undo(nullptr, false));
+             return c;
+         },
+         false},
+        {"an undone creation",
+         [&] {
+             step("before");
+             Carving* c = carving();
+             step("New");
+             EXPECT_TRUE(h.undo(nullptr, false));
+             EXPECT_EQ(board.findNode(c), -1);
+             return c;
+         },
+         true},
+        {"a removed carving moved back in",
+         [&] {
+             Carving* c = carving();
+             step("Delete");
+             EXPECT_TRUE(c->remove(true));
+             EXPECT_TRUE(c->moveTo(nullptr, nullptr));
+             return c;
+         },
+         false},
+        {"a removed group's carving",
+         [&] {
+             CarvingGroup* g = group();
+             Carving* c = carving(g);
+             step("Delete");
+             EXPECT_TRUE(g->remove(true));
+             return c;
+         },
+         true},
+        {"a carving that stays", [&] { return carving(); }, false},
+    };
+    for (const Row& row : rows) {
+        h.clear();
+        board.discarded.clear();
+        CarvingNode* node = row.run();
+        h.clear();
+        EXPECT_EQ(board.discarded.contains(node), row.discarded) << row.label;
+    }
+}
+
 TEST_F(NodeTree, MakeBufferReusesAndFrees)
 {
     CarvingGroup* g = group();

@@ -587,7 +587,7 @@ TEST_F(CarvingRender, VectorReliefInsideAVectorGroupRendersNothing)
 {
     RenderBoard board;
     auto* group = keep(board, new CarvingVectorGroup(&board, 0, nullptr));
-    auto* c = new Carving(nullptr, 0, Carving::PatternCarving);
+    auto* c = keep(board, new Carving(nullptr, 0, Carving::PatternCarving));
     c->setBoard(&board);
     c->pattern = Pattern(QStringLiteral("r"));
     c->pattern.body = new Pattern::Data(4, 4, nullptr, true);

@@ -93,6 +93,8 @@ public:
     void infoChanged(CarvingNode*) override { ++infoChanges; }
     void incSelectState() override { ++selectChanges; }
     void setNeedsRender() override { needsRender = true; }
+    // The fixtures own every node they make: a discarded one is only noted.
+    void discardNode(CarvingNode* node) override { discarded.append(node); }
 
     double faceDepth(int) const override { return 96; }
     bool isRotary() const override { return rotary; }
@@ -139,6 +141,7 @@ public:
     int infoChanges = 0;
     int selectChanges = 0;
     CarvingNode* lastTaken = nullptr;
+    QList<CarvingNode*> discarded;
     std::array<QList<CarvingNode*>, 6> roots;
     std::array<std::array<std::unique_ptr<ConsPoint>, 5>, 6> points;
     QReadWriteLock treeLock;
