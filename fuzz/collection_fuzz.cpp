@@ -16,9 +16,8 @@
 
 namespace {
 
-// SQLite syncs each transaction to the disk, which on a busy machine costs
-// tens of milliseconds an input; on a memory file system, where there is one,
-// the same reading runs without them.
+// SQLite syncs each transaction to the disk; on a memory file system, where
+// there is one, the same reading runs without waiting for the disk.
 QString scratchTemplate()
 {
     const QFileInfo memory(QStringLiteral("/dev/shm"));
