@@ -3,14 +3,15 @@
 # make test  install what is missing, build, run every test
 # make bench build and run the benchmarks (not part of make test)
 # make fuzz  build the fuzz targets with clang into build-fuzz/ and run each for
-#            FUZZ_SECONDS (or FUZZ_RUNS inputs); FUZZ_TARGETS picks some by name
+#            FUZZ_SECONDS (default 60) or FUZZ_RUNS inputs, whichever ends first
+#            when both are given; FUZZ_TARGETS picks some by name
 # SANITIZE=thread (or address, undefined) builds in build-SANITIZE/ with that sanitizer.
 
 SANITIZE ?=
 BUILD_TYPE ?= RelWithDebInfo
 BUILD_DIR := $(if $(SANITIZE),build-$(SANITIZE),build)
 JOBS ?= $(shell nproc)
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?=
 FUZZ_RUNS ?=
 FUZZ_TARGETS ?=
 

@@ -1,11 +1,13 @@
 // Reads pattern collection files and the encoded item texts stored in them.
+#include "FuzzSupport.h"
+
 #include "library/Database.h"
 #include "library/LibraryCollection.h"
 #include "patterns/CollectionItem.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -14,14 +16,13 @@
 
 namespace {
 
-// The SQL drivers load as plugins, which needs an application object.
-void application()
+// SQLite syncs each transaction to the disk; on a memory file system, where
+// there is one, the same reading runs without waiting for the disk.
+QString scratchTemplate()
 {
-    static int argc = 1;
-    static char name[] = "collection_fuzz";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString parent = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return parent + QStringLiteral("/collection_fuzz-XXXXXX");
 }
 
 // Everything a library browser does with a file: walk the categories up to
@@ -48,8 +49,9 @@ void walk(LibraryCollection* collection)
 // of an item of type "Pattern", "Texture" or "Material".
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    application();
-    static QTemporaryDir dir;
+    // The SQL drivers load as plugins, which needs the application object.
+    FuzzSupport::application();
+    static QTemporaryDir dir(scratchTemplate());
     if (size < 1 || !dir.isValid())
         return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));

@@ -37,6 +37,28 @@ QString newerVersion()
     return QString::fromLatin1(Fio::newerVersionText());
 }
 
+// A grid of 2^31 cells or more is past what a pattern indexes or allocates:
+// a header that promises one is damaged.
+bool tooManyCells(int w, int h)
+{
+    return static_cast<long long>(w) * h >= (1LL << 31);
+}
+
+// An outline's box becomes the pattern's sides and, for raster text, the
+// corners of its grid, all of them ints: an outline that reaches past them
+// (or is not finite) is no outline a writer made.
+bool outlineFits(const PatternOutline* outline)
+{
+    if (!outline)
+        return true;
+    constexpr double reach = 1 << 29;
+    const TykMath::Rect2d box = outline->boundingBox();
+    for (const double v : {box.x1, box.y1, box.x2, box.y2})
+        if (!(std::abs(v) < reach))
+            return false;
+    return true;
+}
+
 using Buffer = std::unique_ptr<char, MallocFree>;
 
 // Reads n raw bytes into a malloc'd buffer that grows only as bytes really
@@ -405,7 +427,7 @@ Pattern::Data* Pattern::Data::load(Data* body, Fio* fio, bool header, bool detai
                  fio->readImage(&thumb);
             if (ok && version >= 10)
                 ok = fio->readInt(&shift);
-            if (ok && (w < 0 || h < 0 || shift < 0 || shift > 30)) {
+            if (ok && (w < 0 || h < 0 || tooManyCells(w, h) || shift < 0 || shift > 30)) {
                 fio->setError(corrupted());
                 ok = false;
             }
@@ -564,6 +586,11 @@ Pattern::Data* Pattern::Data::load(Data* body, Fio* fio, bool header, bool detai
             delete outline;
             return fail();
         }
+        if (!outlineFits(outline)) {
+            fio->setError(corrupted());
+            delete outline;
+            return fail();
+        }
         delete body->vdata;
         body->vdata = outline;
         body->points = offsets;
@@ -576,6 +603,14 @@ Pattern::Data* Pattern::Data::load(Data* body, Fio* fio, bool header, bool detai
     for (qsizetype k = 0; k < characters; ++k)
         body->points.append(QPoint(body->spacing, 0));
     body->generateOutline();
+    // The text, font, spacing or arc of a damaged record can lay the glyphs
+    // out past any grid.
+    if (!outlineFits(body->vdata)) {
+        fio->setError(corrupted());
+        delete body->vdata;
+        body->vdata = nullptr;
+        return fail();
+    }
     return body;
 }
 
@@ -642,7 +677,7 @@ Pattern::Data* Pattern::Data::loadOldVers(unsigned short version, Data* body, Fi
             ok = ok && fio->readInt(&w) && fio->readInt(&h) && fio->readInt(&depth);
             if (ok && version >= 2)
                 ok = fio->readImage(&thumb);
-            if (ok && (w < 0 || h < 0)) {
+            if (ok && (w < 0 || h < 0 || tooManyCells(w, h))) {
                 fio->setError(corrupted());
                 ok = false;
             }
@@ -687,6 +722,13 @@ Pattern::Data* Pattern::Data::loadOldVers(unsigned short version, Data* body, Fi
         for (qsizetype k = 0; k < body->text->size(); ++k)
             body->points.append(QPoint(body->spacing, 0));
         body->generateOutline();
+        if (!outlineFits(body->vdata)) {
+            fio->setError(corrupted());
+            delete body->vdata;
+            body->vdata = nullptr;
+            delete made;
+            return nullptr;
+        }
         if (body->vdata)
             body->initVdata(body->vdata, body->renderMode, true);
         return body;

@@ -115,3 +115,20 @@ TEST_F(TextRelief, OldTextRecordIsGeneratedAgain)
     EXPECT_EQ(outline->data()->centerline, 1);
     EXPECT_GT(r.width(), 20);
 }
+
+// A damaged text record (letter spacing 0x6b002d44) whose outline, made again
+// from its text, is about 3.6e9 cells wide: refused instead of becoming a
+// pattern of that extent.
+TEST_F(TextRelief, DamagedTextRecordIsRefused)
+{
+    QByteArray bytes = QByteArray::fromHex(
+        "47fe000200056d6f74746f774f00070000000000000a484250415448445230310005302e313235ffffffff001a374d4c"
+        "5151344a32524742424c415445394c533435474b555a430001ffff000a484250415444544c30310000000000034f616b"
+        "002d44656a6156752053616e732c312c322d312c352c3430302c302c302c302c302c302c302c302c302c302c302c3100"
+        "0000006b002d44000000000000000000000132000132");
+    QBuffer buffer(&bytes);
+    Fio fio(buffer, Fio::Read);
+    const Pattern r = Pattern::load(&fio);
+    EXPECT_EQ(r.body, nullptr);
+    EXPECT_EQ(fio.errorText, QStringLiteral("Corrupted or not a recognized format."));
+}

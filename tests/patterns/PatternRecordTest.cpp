@@ -288,12 +288,22 @@ TEST(PatternRecord, DamagedInputFailsCleanly)
     const QByteArray huge =
         patternRecord("h", heightRecord(9, 20000, 20000, 1, RecordBytes().u32(1600000000u).bytes));
     const QByteArray lying = patternRecord("h", heightRecord(9, 2, 2, 1, RecordBytes().u32(4).bytes));
+    // Sides whose cells reach 2^31, past what a pattern indexes: the fuzzer's
+    // 2147382973 x 1458503685 made the length check overflow.
+    const QByteArray fuzzed =
+        patternRecord("h", heightRecord(9, 0x7FFE76BD, 0x56EF0005, 1, RecordBytes().u32(4).bytes));
+    const QByteArray atCap = patternRecord("h", heightRecord(9, 65536, 32768, 1, RecordBytes().u32(4).bytes));
+    RecordBytes oldAtCap;
+    oldAtCap.u16(0x774F).u16(0).u32(0).u8(0).str("0.5").u32(65536).u32(32768).u32(4).raw("abcd");
     const Case cases[] = {
         {wrongMagic.bytes, Fio::corruptedText()},
         {newer.bytes, Fio::newerVersionText()},
         {badKind.bytes, Fio::newerVersionText()},
         {huge, QString()}, // the stream ends long before
         {lying, "Internal error: length mismatch"},
+        {fuzzed, Fio::corruptedText()},
+        {atCap, Fio::corruptedText()},
+        {patternRecord("h", oldAtCap.bytes), Fio::corruptedText()},
         {patternRecord("z", heightRecord(6, 2, 2, 1, RecordBytes().u32(3).raw("abc").bytes)),
          "Decompression Failure"},
         {patternRecord("z", heightRecord(6, 2, 2, 1, RecordBytes().u32(0).bytes)), "Decompression Failure"},
