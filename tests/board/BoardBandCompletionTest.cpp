@@ -286,8 +286,9 @@ TEST_F(BandCompletion, ARectangleAcrossTheLowEdgeGetsDefaultAndSeamTabs)
     const Point2dList t = tabs(piece);
     ASSERT_EQ(tabsOnRow(piece, Low), 1);
     for (const auto& p : t)
-        if (std::fabs(p.y - Low) <= 1.28)
+        if (std::fabs(p.y - Low) <= 1.28) {
             EXPECT_NEAR(p.x, 768, 1e-6);
+        }
     EXPECT_GE(t.size() - 1, 2);
     EXPECT_LE(t.size() - 1, 3);
     EXPECT_TRUE(log.contains(QStringLiteral("completeCutOutsAtBand: \"Box\" piece keeps 0 of the 0 placed tab(s) -- "

@@ -333,8 +333,9 @@ TEST(BoardChecks, TooThickAtOneInchAndAHundredthShownOncePerThickness)
         EXPECT_EQ(messages.shown.size(), row.tooThick ? 1 : 0);
         EXPECT_EQ(board.tooThickToCut(true), row.tooThick);
         EXPECT_EQ(messages.shown.size(), row.tooThick ? 2 : 0);
-        if (row.tooThick)
+        if (row.tooThick) {
             EXPECT_EQ(messages.shown.first(), 7);
+        }
     }
 }
 

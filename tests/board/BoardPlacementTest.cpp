@@ -133,10 +133,11 @@ TEST_F(BoardPlacement, PastedDesignReturnsToTheCentreLineBeyondTheTolerance)
         for (QPointF p : otherBefore)
             otherWant.append(p + QPointF(dx, 0));
         expectNear(points(other), otherWant);
-        if (k.upm == 128 && k.moves)
+        if (k.upm == 128 && k.moves) {
             EXPECT_TRUE(log.contains(QStringLiteral(
                 "paste: design arrived off this board's centre line; moved by (0.023, 0.000) in")))
                 << log.lines().join(QStringLiteral(" | ")).toStdString();
+        }
     }
 }
 

@@ -219,8 +219,9 @@ void expectTidy(QMenu* menu, const std::string& where)
         if (entry->isSeparator()) {
             EXPECT_NE(i, 0) << where << " starts with a separator";
             EXPECT_NE(i, entries.size() - 1) << where << " ends with a separator";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(entries[i - 1]->isSeparator()) << where << " two separators at " << i;
+            }
         }
         if (QMenu* sub = entry->menu()) {
             EXPECT_FALSE(sub->actions().isEmpty()) << where << " empty submenu " << sub->title().toStdString();

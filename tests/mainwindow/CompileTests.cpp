@@ -668,8 +668,9 @@ TEST_F(CompileEndToEnd, GCodeFilesAreNamedFromTheAnswerAndNameTheirOwnGCode)
         const QString gcode = out.filePath(QString::fromLatin1(row.gcode));
         ASSERT_TRUE(QFileInfo::exists(gcode)) << asked.join(',').toStdString();
         for (const auto& a : prompts.asked)
-            if (a.what == QLatin1String("save"))
+            if (a.what == QLatin1String("save")) {
                 EXPECT_TRUE(a.text.endsWith(QLatin1Char('/') + QLatin1String(row.proposed))) << a.text.toStdString();
+            }
         QFile file(gcode);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');

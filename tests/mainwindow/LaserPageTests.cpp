@@ -301,8 +301,9 @@ TEST_F(LaserPage, ShowsTheSelectionsPageAndTooltip)
         m_form->showLaserSettings(&info);
         EXPECT_EQ(c.pages->currentIndex(), each.page) << each.op;
         EXPECT_EQ(c.pages->toolTip(), QLatin1String(each.tip)) << each.op;
-        if (each.page > 0)
+        if (each.page > 0) {
             EXPECT_EQ(c.pages->widget(each.page)->isEnabled(), each.enabled) << each.op;
+        }
         EXPECT_EQ(c.cutPower->text(), QStringLiteral("77"));
     }
     CarvingInfo none;
