@@ -180,6 +180,7 @@ TEST_F(PatternToolsTest, TenWheelStepsWithin16MsGiveOneSnapshot)
     host.main.show();
     tools->show();
     // The preview is made, then its first snapshot (slow on a loaded machine).
+    // Waits at most 5 s; the assertions below say what was missing.
     (void)QTest::qWaitFor([this] { return tools->preview() && tools->snapshotCount > 0; }, 5000);
     ASSERT_NE(tools->preview(), nullptr);
     ASSERT_GT(tools->snapshotCount, 0);

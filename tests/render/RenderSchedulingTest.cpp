@@ -126,8 +126,9 @@ TEST_F(Scheduling, BackgroundRenderBlocksInputTracksAndCompletes)
     // The closing task posts the completion event, which refreshes the view
     // and signals a second time (it may already have arrived while the
     // render's own wait turned the event loop).
-    if (rendered.count() < 2)
+    if (rendered.count() < 2) {
         EXPECT_TRUE(rendered.wait(5000));
+    }
     EXPECT_EQ(rendered.count(), 2);
     EXPECT_GE(view.updates, 2);
     EXPECT_EQ(host.offThread, 0);
@@ -154,8 +155,9 @@ TEST_F(Scheduling, UpdateInformationRefreshesTheSummaryAfterTheRender)
         board.render(false, c.update);
         EXPECT_EQ(host.infoBoards.size(), c.summaries) << c.envelope << c.update;
         EXPECT_EQ(renderedBefore, 0) << "the summary follows the rendered signal";
-        if (c.summaries)
+        if (c.summaries) {
             EXPECT_EQ(host.infoBoards.first(), nullptr);
+        }
         board.cancelTasks();
         QCoreApplication::processEvents();
     }

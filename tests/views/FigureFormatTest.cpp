@@ -123,8 +123,9 @@ TEST(ProfileFigure, EveryProfileRunsFromStartToEndOnTrueArcs)
                     EXPECT_NEAR(s[i].startX, s[i - 1].endX, 1e-9) << qPrintable(label) << " " << i;
                     EXPECT_NEAR(s[i].startY, s[i - 1].endY, 1e-9) << qPrintable(label) << " " << i;
                 }
-                if (s[i].arc)
+                if (s[i].arc) {
                     EXPECT_NEAR(radius(s[i], false), radius(s[i], true), 1e-9) << qPrintable(label) << " " << i;
+                }
             }
             if (Profiles[t] == BoardTool::ClassicOgeeTool || Profiles[t] == BoardTool::RomanOgeeTool) {
                 // The two arcs meet in the middle with equal radii and turn opposite ways.

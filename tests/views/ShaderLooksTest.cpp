@@ -133,8 +133,9 @@ TEST_F(ShaderLooks, ReconfiguringReplacesAndDisablingRemoves)
     ASSERT_NE(view.shader(), nullptr);
     view.makeCurrent();
     QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
-    if (view.shader()->program() != first)
+    if (view.shader()->program() != first) {
         EXPECT_FALSE(f->glIsProgram(first));
+    }
     view.disableShader();
     EXPECT_EQ(view.shader(), nullptr);
     // Fixed-function drawing again: the flat field is no grey of the look.
