@@ -312,6 +312,13 @@ bool start(QString* error)
     int display = -1;
     if (!pooledDisplay(&display) && !startServer(false, &display, error))
         return false;
+#ifdef HB_SHADER_CACHE
+    // Mesa's compile cache is the driver's, not the user data the private HOME
+    // protects: shared by the build tree's GL processes, it spares each of them
+    // compiling the same shaders again (half a CPU-second in a typical view test).
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
+        qputenv("MESA_SHADER_CACHE_DIR", HB_SHADER_CACHE);
+#endif
     qputenv("DISPLAY", QByteArray(":") + QByteArray::number(display));
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     qputenv("GALLIUM_DRIVER", "llvmpipe");
