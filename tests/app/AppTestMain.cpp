@@ -11,16 +11,28 @@
 
 #include <cstdio>
 
-QString g_displayError;
+// Only the few tests that start the program on a display need the X server:
+// it starts on the first ask, and the tests' own platform stays as it was.
+QString programDisplayError()
+{
+    static bool asked = false;
+    static QString error;
+    if (!asked) {
+        asked = true;
+        const QByteArray ownPlatform = qgetenv("QT_QPA_PLATFORM");
+        if (!GlEnvironment::start(&error))
+            std::fprintf(stderr, "app_tests: no X server for the program: %s\n", qPrintable(error));
+        qputenv("QT_QPA_PLATFORM", ownPlatform);
+    }
+    return error;
+}
 
 int main(int argc, char** argv)
 {
     TestEnvironment::isolate();
     ::testing::InitGoogleTest(&argc, argv);
-    const QByteArray ownPlatform = qgetenv("QT_QPA_PLATFORM");
-    if (!GlEnvironment::start(&g_displayError))
-        std::fprintf(stderr, "app_tests: no X server for the program: %s\n", qPrintable(g_displayError));
-    qputenv("QT_QPA_PLATFORM", ownPlatform.isEmpty() ? QByteArray("offscreen") : ownPlatform);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     CredentialStore::usePrivateFileOnly(true);
     TykApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -21,8 +21,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-// Why the private X server did not start; empty when it runs.
-extern QString g_displayError;
+// Starts the private X server on the first call: why it did not start, empty when it runs.
+QString programDisplayError();
 
 namespace {
 
@@ -47,7 +47,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
+        ASSERT_TRUE(programDisplayError().isEmpty()) << programDisplayError().toStdString();
         ASSERT_TRUE(service.start()) << service.error().toStdString();
         RunProfile profile(QDir::tempPath());
         profile.setServiceBase(service.base());

@@ -29,7 +29,8 @@
 #include <memory>
 #include <vector>
 
-extern QString g_displayError;
+// Starts the private X server on the first call: why it did not start, empty when it runs.
+QString programDisplayError();
 
 namespace {
 
@@ -427,7 +428,7 @@ TEST_F(ToolModeTest, ScanQualityOfACollection)
 
 TEST_F(ToolModeTest, ThumbOfOneFileIsOneJob)
 {
-    ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
+    ASSERT_TRUE(programDisplayError().isEmpty()) << programDisplayError().toStdString();
     writePattern(at("one.ptn"), 40, 30, bumps);
     // A width of 0 puts both sides back to 500.
     const ToolRun run = runTool({"--thumb", "one.ptn", "one.png", "0", "64"}, launch.path(), {}, true);
@@ -440,7 +441,7 @@ TEST_F(ToolModeTest, ThumbOfOneFileIsOneJob)
 
 TEST_F(ToolModeTest, ThumbOverAFolderSkipsWhatExists)
 {
-    ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
+    ASSERT_TRUE(programDisplayError().isEmpty()) << programDisplayError().toStdString();
     writePattern(at("src/a.ptn"), 20, 20, bumps);
     writePattern(at("src/deep/b.PTN"), 20, 20, bumps);
     QFile(at("src/notes.txt")).open(QIODevice::WriteOnly);
@@ -460,7 +461,7 @@ TEST_F(ToolModeTest, ThumbOverAFolderSkipsWhatExists)
 
 TEST_F(ToolModeTest, ThumbCountsFailuresAndEmptySources)
 {
-    ASSERT_TRUE(g_displayError.isEmpty()) << g_displayError.toStdString();
+    ASSERT_TRUE(programDisplayError().isEmpty()) << programDisplayError().toStdString();
     const QString dir = QDir(launch.path()).canonicalPath();
     writePattern(at("src/good.ptn"), 20, 20, bumps);
     QFile bad(at("src/bad.ptn"));

@@ -7,9 +7,11 @@
 
 namespace GlEnvironment {
 
-// Before the QApplication: starts Xvfb on a free display (stopped at exit), points
-// DISPLAY at it, selects llvmpipe and sets the default surface format (2.1
-// compatibility profile, depth and stencil). False with a reason when Xvfb fails.
+// Before the QApplication: takes a display of its own for the life of the process
+// (a pooled Xvfb of the build tree, or a private one stopped at exit), points
+// DISPLAY at it, selects llvmpipe and its shared shader cache and sets the
+// default surface format (2.1 compatibility profile, depth and stencil). False
+// with a reason when Xvfb fails.
 bool start(QString* error);
 
 // After the QApplication: makes a context and checks that llvmpipe renders it.
