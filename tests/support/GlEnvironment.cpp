@@ -108,11 +108,12 @@ void touchSlot()
     utime(s_slotPath.constData(), nullptr);
 }
 
-bool readFully(int fd, void* data, size_t size)
+// Reads or writes all of size bytes, going on after interruptions.
+template <typename Io, typename Byte>
+bool transferFully(Io io, int fd, Byte* p, size_t size)
 {
-    auto* p = static_cast<char*>(data);
     while (size > 0) {
-        const ssize_t r = read(fd, p, size);
+        const ssize_t r = io(fd, p, size);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -123,19 +124,14 @@ bool readFully(int fd, void* data, size_t size)
     return true;
 }
 
+bool readFully(int fd, void* data, size_t size)
+{
+    return transferFully(::read, fd, static_cast<char*>(data), size);
+}
+
 bool writeFully(int fd, const void* data, size_t size)
 {
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t r = write(fd, p, size);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        size -= size_t(r);
-    }
-    return true;
+    return transferFully(::write, fd, static_cast<const char*>(data), size);
 }
 
 void put16(unsigned char* p, unsigned v)
