@@ -11,8 +11,7 @@ float* allocPatternData(int w, int h, const char* tag)
     if (w <= 0 || h <= 0)
         return nullptr;
     const long long cells = static_cast<long long>(w) * h;
-    // Every cell index must fit a signed 32-bit integer.
-    if (cells >= (1LL << 31)) {
+    if (tooManyPatternCells(w, h)) {
         logPrintf("%s: %d x %d is %lld cells -- more than a pattern can index; refused\n", tag, w, h, cells);
         return nullptr;
     }

@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <memory>
 
+// Whether a grid of w x h cells is past what a pattern can index: every cell
+// index must fit a signed 32-bit integer, so 2^31 cells or more.
+inline bool tooManyPatternCells(long long w, long long h)
+{
+    return w * h >= (1LL << 31);
+}
+
 // An uninitialised grid of w x h floats (free with std::free), or null: for a
 // side of 0 or less, for 2^31 cells or more (logged), or when memory runs out
 // (logged with a memory report). Never throws.

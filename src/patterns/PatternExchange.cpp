@@ -5,6 +5,7 @@
 
 #include "core/Lfsr64.h"
 #include "patterns/Pattern.h"
+#include "patterns/PatternAlloc.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -114,7 +115,7 @@ Pattern* Pattern::fromPtr(QDataStream& stream, const QString& patternName, const
     // An empty grid has both sides 0; one side 0 and the other not is no grid
     // at all, and a grid of 2^31 cells or more is past what a pattern indexes.
     const long long cells = static_cast<long long>(w) * h;
-    if (quint32(version) > 2 || w < 0 || h < 0 || (w == 0) != (h == 0) || cells >= (1LL << 31)) {
+    if (quint32(version) > 2 || w < 0 || h < 0 || (w == 0) != (h == 0) || tooManyPatternCells(w, h)) {
         qWarning("Pattern::fromPtr: version %d with %d x %d cells is no exchange stream", version, w, h);
         return nullptr;
     }

@@ -37,13 +37,6 @@ QString newerVersion()
     return QString::fromLatin1(Fio::newerVersionText());
 }
 
-// A grid of 2^31 cells or more is past what a pattern indexes or allocates:
-// a header that promises one is damaged.
-bool tooManyCells(int w, int h)
-{
-    return static_cast<long long>(w) * h >= (1LL << 31);
-}
-
 // An outline's box becomes the pattern's sides and, for raster text, the
 // corners of its grid, all of them ints: an outline that reaches past them
 // (or is not finite) is no outline a writer made.
@@ -427,7 +420,7 @@ Pattern::Data* Pattern::Data::load(Data* body, Fio* fio, bool header, bool detai
                  fio->readImage(&thumb);
             if (ok && version >= 10)
                 ok = fio->readInt(&shift);
-            if (ok && (w < 0 || h < 0 || tooManyCells(w, h) || shift < 0 || shift > 30)) {
+            if (ok && (w < 0 || h < 0 || tooManyPatternCells(w, h) || shift < 0 || shift > 30)) {
                 fio->setError(corrupted());
                 ok = false;
             }
@@ -677,7 +670,7 @@ Pattern::Data* Pattern::Data::loadOldVers(unsigned short version, Data* body, Fi
             ok = ok && fio->readInt(&w) && fio->readInt(&h) && fio->readInt(&depth);
             if (ok && version >= 2)
                 ok = fio->readImage(&thumb);
-            if (ok && (w < 0 || h < 0 || tooManyCells(w, h))) {
+            if (ok && (w < 0 || h < 0 || tooManyPatternCells(w, h))) {
                 fio->setError(corrupted());
                 ok = false;
             }

@@ -138,7 +138,7 @@ QImage Pattern::Data::drawSplineData()
     const TykMath::Rect2di rect(TykMath::Rect2di(box, 0), 3);
     const int w = rect.width();
     const int h = rect.height();
-    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > (1LL << 31) - 1)
+    if (w <= 0 || h <= 0 || tooManyPatternCells(w, h))
         return QImage();
     const std::vector<uint32_t> codes = vdata->genMask(rect, true);
     if (codes.size() != static_cast<size_t>(w) * h)
