@@ -431,8 +431,10 @@ TEST_F(BitApplyTest, OptimiseWithLevelsGivesTheBisectionsDepthsOnEveryPath)
             EXPECT_EQ(got, want) << firstDifference(got, want, W).toStdString();
             EXPECT_TRUE(log.contains(QStringLiteral("optimizeBitFast: 48x64, bit radius %1").arg(bc.radius)));
             EXPECT_FALSE(log.contains(QStringLiteral(", 0 by their levels")));
-            if (bc.radius < 16) // the large bits' footprints accept their damage at the deepest candidate
+            // The large bits' footprints accept their damage at the deepest candidate.
+            if (bc.radius < 16) {
                 EXPECT_FALSE(log.contains(QStringLiteral("(0 searched)")));
+            }
             EXPECT_TRUE(log.contains(QStringLiteral("fitted cells, 0 differ")));
             for (const char* bands : {"1", "3"}) {
                 EnvGuard sweep("HB_FAST_FIT", "0");
