@@ -30,6 +30,25 @@ double squaredLimit(double tol)
     return t;
 }
 
+// Room for a chunk's columns, kept by each thread from one chunk to the
+// next and never cleared (each column is written before it is read). Fresh
+// room for every chunk costs a page fault per page on a pool thread, whose
+// allocator hands freed memory straight back, and those faults cost more
+// than the columns' arithmetic. A larger request replaces the room, so no
+// columns of an earlier chunk may still be in use.
+double* columnRoom(size_t count)
+{
+    thread_local std::unique_ptr<double[]> room;
+    thread_local size_t size = 0;
+    if (size < count) {
+        size = 0;
+        room.reset();
+        room.reset(new double[count]);
+        size = count;
+    }
+    return room.get();
+}
+
 // One chunk's reduction. D is the number of coordinates when known at
 // compile time (3 or 4, the point formats), else 0 and `dims` holds it.
 template <int D>
@@ -197,14 +216,16 @@ private:
     // coordinate k; column D, their d.d raised by more than the error of a
     // product in place of the division (a few units in its last place).
     // They stay the same for every check of a run.
-    const double* column(int k) const { return m_columns.data() + size_t(k) * m_capacity; }
+    const double* column(int k) const { return m_columns + size_t(k) * m_capacity; }
 
     // Works the columns out up to point b - 1.
     void fill(int a, int b)
     {
         if (b - a - 1 > m_capacity) {
-            m_capacity = std::max(2 * (b - a), 64);
-            m_columns.assign(size_t(m_capacity) * (D + 1), 0.0);
+            // No check spans more than the longest run allowed, nor more
+            // than the chunk: room for that much is taken once.
+            m_capacity = std::max({std::min(m_maxSpan, m_n), b - a, 64});
+            m_columns = columnRoom(size_t(m_capacity) * (D + 1));
             m_cacheAnchor = -1;
         }
         if (m_cacheAnchor != a) {
@@ -212,7 +233,7 @@ private:
             m_filled = a + 1;
         }
         const float* pa = at(a);
-        double* col = m_columns.data();
+        double* col = m_columns;
         const size_t cap = size_t(m_capacity);
         for (; m_filled < b; ++m_filled) {
             const float* q = at(m_filled);
@@ -240,8 +261,8 @@ private:
     bool m_compareValue = false;
     std::vector<float>& m_out;
     // The columns of the points after m_cacheAnchor up to m_filled, each
-    // m_capacity long.
-    std::vector<double> m_columns;
+    // m_capacity long, in the calling thread's room.
+    double* m_columns = nullptr;
     int m_capacity = 0;
     int m_cacheAnchor = -1;
     int m_filled = 0;
