@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -456,6 +461,28 @@ void work(Job& job)
     }
 }
 
+// Waits until every chunk is finished. A chunk still running elsewhere
+// began about when the caller's own did and mostly ends soon after them,
+// while a thread put to sleep wakes a long while (a tenth of a millisecond
+// or more on a virtual machine) after it is called: so the caller first
+// watches for a quarter of the time its own chunks took, at most 2 ms, and
+// sleeps only then.
+void waitForAll(Job& job, std::chrono::steady_clock::duration own)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::min<Clock::duration>(own / 4, std::chrono::milliseconds(2));
+    for (int spins = 1; job.done.load(std::memory_order_acquire) < job.count; ++spins) {
+        if (spins % 64 == 0 && Clock::now() >= until)
+            break;
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+    }
+    for (int d = job.done.load(std::memory_order_acquire); d < job.count;
+         d = job.done.load(std::memory_order_acquire))
+        job.done.wait(d, std::memory_order_acquire);
+}
+
 } // namespace
 
 std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
@@ -476,10 +503,9 @@ std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
     const int helpers = std::min(int(chunks.size()) - 1, std::max(1, pool->maxThreadCount()));
     for (int i = 0; i < helpers; ++i)
         pool->start([job] { work(*job); });
+    const auto began = std::chrono::steady_clock::now();
     work(*job);
-    for (int d = job->done.load(std::memory_order_acquire); d < job->count;
-         d = job->done.load(std::memory_order_acquire))
-        job->done.wait(d, std::memory_order_acquire);
+    waitForAll(*job, std::chrono::steady_clock::now() - began);
     // The reduced chunks leave the job here: a helper still queued keeps
     // only the job itself.
     return std::move(job->results);
