@@ -391,16 +391,30 @@ void Reducer<D>::run()
     }
 }
 
+// The room a chunk's kept points start with: an eighth of its points.
+size_t keptRoom(const GDataType& chunk)
+{
+    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
+    return size_t(std::max(chunk.stride, 0)) * size_t(std::clamp(n / 8, 2, 1 << 16));
+}
+
 } // namespace
 
 GDataType reduceFn(const GDataType& chunk)
 {
     GDataType out;
+    out.own.reserve(keptRoom(chunk));
+    reduceFn(chunk, out);
+    return out;
+}
+
+void reduceFn(const GDataType& chunk, GDataType& out)
+{
+    out.view = nullptr;
+    out.own.clear();
     out.stride = chunk.stride;
     out.dims = chunk.dims;
     out.tolerance = 0;
-    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
-    out.own.reserve(size_t(std::max(chunk.stride, 0)) * size_t(std::clamp(n / 8, 2, 1 << 16)));
     const int used = std::min({chunk.dims, chunk.stride, 8});
     if (used == 3)
         Reducer<3>(chunk, out.own).run();
@@ -409,7 +423,6 @@ GDataType reduceFn(const GDataType& chunk)
     else
         Reducer<0>(chunk, out.own).run();
     out.count = int(out.own.size());
-    return out;
 }
 
 void mergeFn(GDataType& result, const GDataType& part)
@@ -430,12 +443,18 @@ namespace {
 // One parallel reduction. The pool's helpers share it with the caller, so a
 // helper that starts only after the work is done still finds it alive; it
 // then claims nothing and touches neither the chunks nor the results.
+// The room for every chunk's kept points is taken here, on the caller's
+// thread, whose allocator keeps the pages it has had: taken on a pool
+// thread, whose allocator hands them back on every free, it costs a page
+// fault per page written on each reduction.
 struct Job {
     explicit Job(const std::vector<GDataType>& c)
         : chunks(c)
         , count(int(c.size()))
         , results(c.size())
     {
+        for (size_t i = 0; i < c.size(); ++i)
+            results[i].own.reserve(keptRoom(c[i]));
     }
     const std::vector<GDataType>& chunks;
     const int count;
@@ -455,7 +474,7 @@ void work(Job& job)
         const int i = job.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= n)
             return;
-        job.results[size_t(i)] = reduceFn(job.chunks[size_t(i)]);
+        reduceFn(job.chunks[size_t(i)], job.results[size_t(i)]);
         if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == n)
             job.done.notify_all();
     }
