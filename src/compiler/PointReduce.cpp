@@ -489,7 +489,8 @@ void work(Job& job)
 void waitForAll(Job& job, std::chrono::steady_clock::duration own)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point until = Clock::now() + std::min<Clock::duration>(own / 4, std::chrono::milliseconds(2));
+    const Clock::time_point until =
+        Clock::now() + std::min<Clock::duration>(own / 4, std::chrono::milliseconds(2));
     for (int spins = 1; job.done.load(std::memory_order_acquire) < job.count; ++spins) {
         if (spins % 64 == 0 && Clock::now() >= until)
             break;
