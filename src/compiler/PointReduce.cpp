@@ -228,8 +228,11 @@ private:
     {
         if (b - a - 1 > m_capacity) {
             // No check spans more than the longest run allowed, nor more
-            // than the chunk: room for that much is taken once.
-            m_capacity = std::max({std::min(m_maxSpan, m_n), b - a, 64});
+            // than the chunk: room for that much is taken once. Eight more
+            // keep the columns from starting at the same place in a page (a
+            // span limit is a power of two), where a point's values would
+            // all compete for the same cache sets.
+            m_capacity = std::max({std::min(m_maxSpan, m_n), b - a, 64}) + 8;
             m_columns = columnRoom(size_t(m_capacity) * (D + 1));
             m_cacheAnchor = -1;
         }
