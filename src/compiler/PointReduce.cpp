@@ -413,19 +413,24 @@ GDataType reduceFn(const GDataType& chunk)
 
 void reduceFn(const GDataType& chunk, GDataType& out)
 {
+    // The points are kept in a vector of this thread's own and handed over
+    // at the end: out may share a cache line with another chunk's result,
+    // which another thread is filling at the same time.
+    std::vector<float> kept = std::move(out.own);
+    kept.clear();
+    const int used = std::min({chunk.dims, chunk.stride, 8});
+    if (used == 3)
+        Reducer<3>(chunk, kept).run();
+    else if (used == 4)
+        Reducer<4>(chunk, kept).run();
+    else
+        Reducer<0>(chunk, kept).run();
     out.view = nullptr;
-    out.own.clear();
+    out.own = std::move(kept);
+    out.count = int(out.own.size());
     out.stride = chunk.stride;
     out.dims = chunk.dims;
     out.tolerance = 0;
-    const int used = std::min({chunk.dims, chunk.stride, 8});
-    if (used == 3)
-        Reducer<3>(chunk, out.own).run();
-    else if (used == 4)
-        Reducer<4>(chunk, out.own).run();
-    else
-        Reducer<0>(chunk, out.own).run();
-    out.count = int(out.own.size());
 }
 
 void mergeFn(GDataType& result, const GDataType& part)
