@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -28,6 +33,25 @@ double squaredLimit(double tol)
         t = up;
     }
     return t;
+}
+
+// Room for a chunk's columns, kept by each thread from one chunk to the
+// next and never cleared (each column is written before it is read). Fresh
+// room for every chunk costs a page fault per page on a pool thread, whose
+// allocator hands freed memory straight back, and those faults cost more
+// than the columns' arithmetic. A larger request replaces the room, so no
+// columns of an earlier chunk may still be in use.
+double* columnRoom(size_t count)
+{
+    thread_local std::unique_ptr<double[]> room;
+    thread_local size_t size = 0;
+    if (size < count) {
+        size = 0;
+        room.reset();
+        room.reset(new double[count]);
+        size = count;
+    }
+    return room.get();
 }
 
 // One chunk's reduction. D is the number of coordinates when known at
@@ -197,14 +221,19 @@ private:
     // coordinate k; column D, their d.d raised by more than the error of a
     // product in place of the division (a few units in its last place).
     // They stay the same for every check of a run.
-    const double* column(int k) const { return m_columns.data() + size_t(k) * m_capacity; }
+    const double* column(int k) const { return m_columns + size_t(k) * m_capacity; }
 
     // Works the columns out up to point b - 1.
     void fill(int a, int b)
     {
         if (b - a - 1 > m_capacity) {
-            m_capacity = std::max(2 * (b - a), 64);
-            m_columns.assign(size_t(m_capacity) * (D + 1), 0.0);
+            // No check spans more than the longest run allowed, nor more
+            // than the chunk: room for that much is taken once. Eight more
+            // keep the columns from starting at the same place in a page (a
+            // span limit is a power of two), where a point's values would
+            // all compete for the same cache sets.
+            m_capacity = std::max({std::min(m_maxSpan, m_n), b - a, 64}) + 8;
+            m_columns = columnRoom(size_t(m_capacity) * (D + 1));
             m_cacheAnchor = -1;
         }
         if (m_cacheAnchor != a) {
@@ -212,7 +241,7 @@ private:
             m_filled = a + 1;
         }
         const float* pa = at(a);
-        double* col = m_columns.data();
+        double* col = m_columns;
         const size_t cap = size_t(m_capacity);
         for (; m_filled < b; ++m_filled) {
             const float* q = at(m_filled);
@@ -240,8 +269,8 @@ private:
     bool m_compareValue = false;
     std::vector<float>& m_out;
     // The columns of the points after m_cacheAnchor up to m_filled, each
-    // m_capacity long.
-    std::vector<double> m_columns;
+    // m_capacity long, in the calling thread's room.
+    double* m_columns = nullptr;
     int m_capacity = 0;
     int m_cacheAnchor = -1;
     int m_filled = 0;
@@ -365,25 +394,43 @@ void Reducer<D>::run()
     }
 }
 
+// The room a chunk's kept points start with: an eighth of its points.
+size_t keptRoom(const GDataType& chunk)
+{
+    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
+    return size_t(std::max(chunk.stride, 0)) * size_t(std::clamp(n / 8, 2, 1 << 16));
+}
+
 } // namespace
 
 GDataType reduceFn(const GDataType& chunk)
 {
     GDataType out;
+    out.own.reserve(keptRoom(chunk));
+    reduceFn(chunk, out);
+    return out;
+}
+
+void reduceFn(const GDataType& chunk, GDataType& out)
+{
+    // The points are kept in a vector of this thread's own and handed over
+    // at the end: out may share a cache line with another chunk's result,
+    // which another thread is filling at the same time.
+    std::vector<float> kept = std::move(out.own);
+    kept.clear();
+    const int used = std::min({chunk.dims, chunk.stride, 8});
+    if (used == 3)
+        Reducer<3>(chunk, kept).run();
+    else if (used == 4)
+        Reducer<4>(chunk, kept).run();
+    else
+        Reducer<0>(chunk, kept).run();
+    out.view = nullptr;
+    out.own = std::move(kept);
+    out.count = int(out.own.size());
     out.stride = chunk.stride;
     out.dims = chunk.dims;
     out.tolerance = 0;
-    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
-    out.own.reserve(size_t(std::max(chunk.stride, 0)) * size_t(std::clamp(n / 8, 2, 1 << 16)));
-    const int used = std::min({chunk.dims, chunk.stride, 8});
-    if (used == 3)
-        Reducer<3>(chunk, out.own).run();
-    else if (used == 4)
-        Reducer<4>(chunk, out.own).run();
-    else
-        Reducer<0>(chunk, out.own).run();
-    out.count = int(out.own.size());
-    return out;
 }
 
 void mergeFn(GDataType& result, const GDataType& part)
@@ -404,12 +451,18 @@ namespace {
 // One parallel reduction. The pool's helpers share it with the caller, so a
 // helper that starts only after the work is done still finds it alive; it
 // then claims nothing and touches neither the chunks nor the results.
+// The room for every chunk's kept points is taken here, on the caller's
+// thread, whose allocator keeps the pages it has had: taken on a pool
+// thread, whose allocator hands them back on every free, it costs a page
+// fault per page written on each reduction.
 struct Job {
     explicit Job(const std::vector<GDataType>& c)
         : chunks(c)
         , count(int(c.size()))
         , results(c.size())
     {
+        for (size_t i = 0; i < c.size(); ++i)
+            results[i].own.reserve(keptRoom(c[i]));
     }
     const std::vector<GDataType>& chunks;
     const int count;
@@ -429,10 +482,33 @@ void work(Job& job)
         const int i = job.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= n)
             return;
-        job.results[size_t(i)] = reduceFn(job.chunks[size_t(i)]);
+        reduceFn(job.chunks[size_t(i)], job.results[size_t(i)]);
         if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == n)
             job.done.notify_all();
     }
+}
+
+// Waits until every chunk is finished. A chunk still running elsewhere
+// began about when the caller's own did and mostly ends soon after them,
+// while a thread put to sleep wakes a long while (a tenth of a millisecond
+// or more on a virtual machine) after it is called: so the caller first
+// watches for a quarter of the time its own chunks took, at most 2 ms, and
+// sleeps only then.
+void waitForAll(Job& job, std::chrono::steady_clock::duration own)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until =
+        Clock::now() + std::min<Clock::duration>(own / 4, std::chrono::milliseconds(2));
+    for (int spins = 1; job.done.load(std::memory_order_acquire) < job.count; ++spins) {
+        if (spins % 64 == 0 && Clock::now() >= until)
+            break;
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+    }
+    for (int d = job.done.load(std::memory_order_acquire); d < job.count;
+         d = job.done.load(std::memory_order_acquire))
+        job.done.wait(d, std::memory_order_acquire);
 }
 
 } // namespace
@@ -455,10 +531,9 @@ std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
     const int helpers = std::min(int(chunks.size()) - 1, std::max(1, pool->maxThreadCount()));
     for (int i = 0; i < helpers; ++i)
         pool->start([job] { work(*job); });
+    const auto began = std::chrono::steady_clock::now();
     work(*job);
-    for (int d = job->done.load(std::memory_order_acquire); d < job->count;
-         d = job->done.load(std::memory_order_acquire))
-        job->done.wait(d, std::memory_order_acquire);
+    waitForAll(*job, std::chrono::steady_clock::now() - began);
     // The reduced chunks leave the job here: a helper still queued keeps
     // only the job itself.
     return std::move(job->results);

@@ -25,6 +25,9 @@ struct GDataType {
 // tolerance 0. The first and last point always survive; a change of the
 // value after the coordinates ends a run.
 GDataType reduceFn(const GDataType& chunk);
+// The same into out, whose storage is reused: its floats are replaced (it
+// must hold none of chunk's).
+void reduceFn(const GDataType& chunk, GDataType& out);
 // Appends part's floats to result and takes part's stride, dims and
 // tolerance.
 void mergeFn(GDataType& result, const GDataType& part);

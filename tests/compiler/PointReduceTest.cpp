@@ -304,6 +304,40 @@ TEST(PointReduceReference, OddFloats)
         EXPECT_TRUE(sameFloats(reduceFn(chunkOf(in, 4, 3, tol)), plainReduce(in, 4, 3, tol))) << tol;
 }
 
+// Reduced into a chunk result that already holds points (its own, or a view
+// of others), only the chunk's kept points and layout remain.
+TEST(PointReduceReference, IntoUsedStorageKeepsOnlyTheChunksPoints)
+{
+    const std::vector<float> in = makeBlock(0, 3000, 4, 9);
+    const GDataType chunk = chunkOf(in, 4, 3, 0.0005);
+    const GDataType want = reduceFn(chunk);
+    const std::vector<float> stale(size_t(want.count) * 3 + 8, 7.0f);
+    const struct {
+        const char* name;
+        std::vector<float> own;
+        const float* view;
+    } cases[] = {
+        {"empty", {}, nullptr},
+        {"more floats than kept", stale, nullptr},
+        {"fewer floats than kept", {1, 2, 3, 4}, nullptr},
+        {"a view of other points", {}, stale.data()},
+    };
+    for (const auto& c : cases) {
+        GDataType out;
+        out.own = c.own;
+        out.view = c.view;
+        out.count = c.view ? 12 : int(c.own.size());
+        out.stride = 5;
+        out.dims = 4;
+        out.tolerance = 0.1;
+        reduceFn(chunk, out);
+        EXPECT_TRUE(sameFloats(out, std::vector<float>(want.data(), want.data() + want.count))) << c.name;
+        EXPECT_EQ(out.stride, 4) << c.name;
+        EXPECT_EQ(out.dims, 3) << c.name;
+        EXPECT_EQ(out.tolerance, 0) << c.name;
+    }
+}
+
 // A block cut into consecutive chunks of the given numbers of points.
 std::vector<GDataType> cut(const std::vector<float>& f, int stride, const std::vector<int>& points, double tolerance)
 {
