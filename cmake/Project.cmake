@@ -27,6 +27,18 @@ function(hb_unity TGT)
   endif()
 endfunction()
 
+# The test programs share one of their own: GoogleTest, GoogleMock and the Qt
+# basics, which every test batch would otherwise read again.
+if(NOT HB_FUZZ)
+  file(WRITE ${CMAKE_BINARY_DIR}/hb_test_pch.cpp "// Only here to carry the test programs' precompiled header.\n")
+  add_library(hb_test_pch OBJECT ${CMAKE_BINARY_DIR}/hb_test_pch.cpp)
+  target_link_libraries(hb_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+  target_compile_options(hb_test_pch PRIVATE ${HB_WARNINGS} $<$<AND:$<BOOL:${HB_UNITY}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
+  set_target_properties(hb_test_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_precompile_headers(hb_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <QtGlobal> <QString>
+    <QByteArray> <QList> <QObject> <vector> <memory>)
+endif()
+
 # hb_library(NAME [LINKS lib...] [SOURCES extra...])
 # A static library of every .cpp/.h directly in the calling folder (and any
 # extra sources), named after the folder. LINKS names exactly what the code
@@ -78,6 +90,9 @@ function(hb_test NAME)
     message(FATAL_ERROR "hb_test: unknown MAIN ${ARG_MAIN}")
   endif()
   target_compile_definitions(${_exe} PRIVATE HB_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(NOT ARG_MAIN STREQUAL "gtest") # the plain entry brings no Qt, which the header needs
+    target_precompile_headers(${_exe} REUSE_FROM hb_test_pch)
+  endif()
   set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_LOCK)
     list(APPEND _props RESOURCE_LOCK ${ARG_LOCK})
