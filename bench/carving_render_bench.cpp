@@ -99,6 +99,26 @@ public:
     void edgeRout(int, int, int, Bit*, int, int, int) override {}
     int pocketFloorZ(int, int) const override { return 0; }
     double zDepthCacheFloor(int, int, int, int) override { return 1e9; }
+    // The face's depths as the board reads them for a cut-out's extent; the
+    // other faces are uncut.
+    float cellDepth(int face, int x, int y) const override
+    {
+        if (face != 0 || x < 0 || y < 0 || x >= faceW || y >= faceH)
+            return 0;
+        return z[static_cast<size_t>(y) * faceW + x];
+    }
+    void cellDepths(int face, const CellRun* runs, size_t count, float* out) const override
+    {
+        for (size_t i = 0; i < count; ++i) {
+            const CellRun& run = runs[i];
+            if (run.x1 < run.x0)
+                continue;
+            const bool row = face == 0 && run.y >= 0 && run.y < faceH;
+            const float* cells = row ? z.data() + static_cast<size_t>(run.y) * faceW : nullptr;
+            for (int x = run.x0; x <= run.x1; ++x)
+                *out++ = row && x >= 0 && x < faceW ? cells[x] : 0.0f;
+        }
+    }
 
     std::vector<float> z;
     long routs = 0;

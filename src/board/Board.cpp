@@ -677,6 +677,30 @@ float Board::cellDepth(int face, int x, int y) const
     return g.z[static_cast<size_t>(row) * g.columns() + column];
 }
 
+void Board::cellDepths(int face, const CellRun* runs, size_t count, float* out) const
+{
+    const bool known = face >= 0 && face < FaceCount;
+    const FaceGrid* g = known ? &grids[face] : nullptr;
+    const int width = known ? _faceWidth[face] : 0;
+    const int height = known ? _faceHeight[face] : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const CellRun& run = runs[i];
+        if (run.x1 < run.x0)
+            continue;
+        const int row = run.y >> resolutionShift;
+        // A row off the face or the grid reads 0 throughout, as cellDepth does.
+        if (!g || g->isEmpty() || run.y < 0 || run.y >= height || row >= g->rows()) {
+            out = std::fill_n(out, run.x1 - run.x0 + 1, 0.0f);
+            continue;
+        }
+        const float* z = g->z.get() + static_cast<size_t>(row) * g->columns();
+        for (int x = run.x0; x <= run.x1; ++x) {
+            const int column = x >> resolutionShift;
+            *out++ = x < 0 || x >= width || column >= g->columns() ? 0.0f : z[column];
+        }
+    }
+}
+
 double Board::zDepthCacheFloor(int x, int y, int radius, int face)
 {
     if (face < 0 || face >= FaceCount)

@@ -669,6 +669,7 @@ public:
     int cellFactor() const override { return subsampleFactor; }
     float snapshotDepth(int face, int x, int y) const override;
     float cellDepth(int face, int x, int y) const override;
+    void cellDepths(int face, const CellRun* runs, size_t count, float* out) const override;
     bool resolutionChangedSinceRender() const override { return resolutionChanged; }
 
     // ---- Document fields ----

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 class Bit;
 class Board;
 class LaserMaterial;
@@ -17,6 +19,13 @@ class CarvingNode;
 class CarvingScript;
 class QReadWriteLock;
 class Vertex;
+
+// A run of unit cells of one row: x0 .. x1 of row y.
+struct CellRun {
+    int y;
+    int x0;
+    int x1;
+};
 
 class CarvingBoard : public VertexBoard {
 public:
@@ -109,6 +118,15 @@ public:
     // The face's present depth at the unit cell, in sixteenths (-1 through);
     // 0 outside the face.
     virtual float cellDepth(int, int, int) const { return 0; }
+    // The present depths of the cells of the runs, run after run, into out
+    // (one value a cell, as cellDepth answers it): a whole path's cells in
+    // one call instead of one call a cell.
+    virtual void cellDepths(int face, const CellRun* runs, size_t count, float* out) const
+    {
+        for (size_t i = 0; i < count; ++i)
+            for (int x = runs[i].x0; x <= runs[i].x1; ++x)
+                *out++ = cellDepth(face, x, runs[i].y);
+    }
     // Whether the working resolution changed since the last render.
     virtual bool resolutionChangedSinceRender() const { return false; }
 };

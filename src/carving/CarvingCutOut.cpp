@@ -40,29 +40,118 @@ namespace {
 
 using CarvingMeasure::roundHalf;
 
-// Reads the cells x0 .. x1 of row y into the depth bounds.
-void readCutExtentRow(CutExtent& e, int y, int x0, int x1)
+// Runs gathered before the board reads them: a few thousand, so that a
+// long path needs little room.
+constexpr size_t cutExtentBatch = 4096;
+
+// Queues the cells x0 .. x1 of row y. A run that continues one of the last
+// two runs of its row joins it: along a path the disc adds a cell or two
+// to each row per step, next to the ones it added before.
+void queueCutExtentRow(CutExtent& e, int y, int x0, int x1)
 {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, e.width - 1);
-    const int flipped = e.height - 1 - y;
-    for (int x = x0; x <= x1; ++x) {
-        const float d = e.board->cellDepth(e.face, x, y);
-        const float o = e.board->cellDepth(e.opposite, x, flipped);
-        if (e.firstCell) {
-            e.faceLow = e.faceHigh = d;
-            e.oppositeLow = e.oppositeHigh = o;
-            e.firstCell = false;
-        } else {
-            e.faceLow = std::min(e.faceLow, d);
-            e.faceHigh = std::max(e.faceHigh, d);
-            e.oppositeLow = std::min(e.oppositeLow, o);
-            e.oppositeHigh = std::max(e.oppositeHigh, o);
+    if (x0 > x1)
+        return;
+    if (!e.inOrder) {
+        if (e.rowRuns.empty())
+            e.rowRuns.assign(2 * static_cast<size_t>(e.height), -1);
+        int* slot = &e.rowRuns[2 * static_cast<size_t>(y)];
+        for (int k = 0; k < 2; ++k) {
+            if (slot[k] < 0)
+                continue;
+            CellRun& run = e.faceRuns[static_cast<size_t>(slot[k])];
+            if (run.x1 + 1 == x0) {
+                run.x1 = x1;
+                return;
+            }
+            if (x1 + 1 == run.x0) {
+                run.x0 = x0;
+                return;
+            }
         }
+        slot[1] = slot[0];
+        slot[0] = static_cast<int>(e.faceRuns.size());
     }
+    e.faceRuns.push_back({y, x0, x1});
+}
+
+// Folds the depths into a low and a high bound, the first depth setting both
+// when the bounds hold none yet. Without a NaN among them the order of the
+// folds leaves both bounds' values as they are, so four lanes fold side by
+// side; with one (min and max then keep the operand that came first) the
+// depths are taken in order. Answers whether a NaN was met.
+bool foldDepths(const float* depths, size_t count, bool first, float& lowBound, float& highBound)
+{
+    if (count == 0)
+        return false;
+    size_t start = 0;
+    if (first) {
+        lowBound = highBound = depths[0];
+        start = 1;
+    }
+    float low = lowBound, high = highBound;
+    size_t i = start;
+    bool unordered = low != low || high != high;
+    if (!unordered && count - start >= 4) {
+        float lo0 = low, lo1 = low, lo2 = low, lo3 = low;
+        float hi0 = high, hi1 = high, hi2 = high, hi3 = high;
+        bool nan = false;
+        for (; i + 4 <= count; i += 4) {
+            const float d0 = depths[i], d1 = depths[i + 1], d2 = depths[i + 2], d3 = depths[i + 3];
+            lo0 = std::min(lo0, d0);
+            lo1 = std::min(lo1, d1);
+            lo2 = std::min(lo2, d2);
+            lo3 = std::min(lo3, d3);
+            hi0 = std::max(hi0, d0);
+            hi1 = std::max(hi1, d1);
+            hi2 = std::max(hi2, d2);
+            hi3 = std::max(hi3, d3);
+            nan |= (d0 != d0) | (d1 != d1) | (d2 != d2) | (d3 != d3);
+        }
+        low = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
+        high = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
+        unordered = nan;
+    }
+    if (unordered) {
+        low = lowBound;
+        high = highBound;
+        i = start;
+    }
+    for (; i < count; ++i) {
+        unordered |= depths[i] != depths[i];
+        low = std::min(low, depths[i]);
+        high = std::max(high, depths[i]);
+    }
+    lowBound = low;
+    highBound = high;
+    return unordered;
 }
 
 } // namespace
+
+void readCutExtent(CutExtent& e)
+{
+    if (e.faceRuns.empty())
+        return;
+    size_t cells = 0;
+    e.flippedRuns.clear();
+    for (const CellRun& run : e.faceRuns) {
+        cells += static_cast<size_t>(run.x1 - run.x0 + 1);
+        e.flippedRuns.push_back({e.height - 1 - run.y, run.x0, run.x1});
+        if (!e.rowRuns.empty())
+            e.rowRuns[2 * static_cast<size_t>(run.y)] = e.rowRuns[2 * static_cast<size_t>(run.y) + 1] = -1;
+    }
+    e.depths.resize(cells);
+    e.board->cellDepths(e.face, e.faceRuns.data(), e.faceRuns.size(), e.depths.data());
+    bool nan = foldDepths(e.depths.data(), cells, e.firstCell, e.faceLow, e.faceHigh);
+    e.board->cellDepths(e.opposite, e.flippedRuns.data(), e.flippedRuns.size(), e.depths.data());
+    nan |= foldDepths(e.depths.data(), cells, e.firstCell, e.oppositeLow, e.oppositeHigh);
+    e.firstCell = false;
+    e.faceRuns.clear();
+    if (nan && !e.inOrder)
+        e.unordered = true;
+}
 
 void extendCutExtent(CutExtent& e, int x, int y)
 {
@@ -93,20 +182,22 @@ void extendCutExtent(CutExtent& e, int x, int y)
         // The span of this row the previous disc covered, if any.
         const int k = cy - py;
         if (!hadLast || k < -r || k > r) {
-            readCutExtentRow(e, cy, a, b);
+            queueCutExtentRow(e, cy, a, b);
             continue;
         }
         const int v = e.halfWidth[static_cast<size_t>(k + r)];
         const int c = px - v, d = px + v;
         if (d < a || c > b) {
-            readCutExtentRow(e, cy, a, b);
+            queueCutExtentRow(e, cy, a, b);
             continue;
         }
         if (a < c)
-            readCutExtentRow(e, cy, a, c - 1);
+            queueCutExtentRow(e, cy, a, c - 1);
         if (b > d)
-            readCutExtentRow(e, cy, d + 1, b);
+            queueCutExtentRow(e, cy, d + 1, b);
     }
+    if (e.faceRuns.size() >= cutExtentBatch)
+        readCutExtent(e);
 }
 
 namespace {
@@ -287,8 +378,10 @@ void Carving::renderCut(const Path* path, unsigned short flags)
     CarvingScript* script = board->script();
     if (script) {
         const int r = bit ? bit->unitWidth(upm) : 0;
-        CutExtent extent(board, face, r);
-        if (T != 0) {
+        // The cells under the bit's disc along the path. A NaN among their
+        // depths makes the order of the reads count: such a path is gathered
+        // again with its cells in the order they were met.
+        auto gather = [&](CutExtent& extent) {
             int gx = path->startX(), gy = path->startY();
             int cx = rounded(gx), cy = rounded(gy);
             for (int i = 0; i < steps; ++i) {
@@ -303,6 +396,16 @@ void Carving::renderCut(const Path* path, unsigned short flags)
                 }
             }
             extendCutExtent(extent, cx, cy);
+            readCutExtent(extent);
+        };
+        CutExtent extent(board, face, r);
+        if (T != 0) {
+            gather(extent);
+            if (extent.unordered) {
+                extent = CutExtent(board, face, r);
+                extent.inOrder = true;
+                gather(extent);
+            }
         }
         script->cutBegin(flags, static_cast<int>(extent.faceLow / 16), static_cast<int>(extent.oppositeLow / 16),
                          static_cast<int>(extent.oppositeHigh / 16), extent.xMin, extent.xMax, extent.yMin,
@@ -331,17 +434,24 @@ void Carving::renderCut(const Path* path, unsigned short flags)
         }
     }
 
-    // One rout per unit cell, with the depth of the last point in it.
+    // One rout per unit cell, with the depth of the last point in it: the
+    // depth is worked out from that point's length when the rout is made
+    // (the lengths asked for only grow, as the tab cursor needs).
     bool pending = false;
-    int px = 0, py = 0, pd = 0;
-    auto cutAt = [&](int rx, int ry, int depth) {
+    int px = 0, py = 0;
+    double pl = 0;
+    auto routPending = [&] {
+        int depth = tabs.depthAt(pl, T);
         if (depth < 1)
             depth = 0;
+        board->rout(px, py, depth, id, bit, face);
+    };
+    auto cutAt = [&](int rx, int ry, double at) {
         if (pending && (rx != px || ry != py))
-            board->rout(px, py, pd, id, bit, face);
+            routPending();
         px = rx;
         py = ry;
-        pd = depth;
+        pl = at;
         pending = true;
     };
     int gx = path->startX(), gy = path->startY();
@@ -350,7 +460,7 @@ void Carving::renderCut(const Path* path, unsigned short flags)
         for (int i = 0;; ++i) {
             if (script)
                 script->vectorOptimal(gx * inverse, gy * inverse, 0, 0);
-            cutAt(roundCutGrid(gx, shift), roundCutGrid(gy, shift), tabs.depthAt(length, T));
+            cutAt(roundCutGrid(gx, shift), roundCutGrid(gy, shift), length);
             if (i == steps)
                 break;
             const int code = Path::stepCode(bytes[i]);
@@ -376,11 +486,11 @@ void Carving::renderCut(const Path* path, unsigned short flags)
             }
             lastX = x;
             lastY = y;
-            cutAt(roundHalf(x), roundHalf(y), tabs.depthAt(length, T));
+            cutAt(roundHalf(x), roundHalf(y), length);
         }
     }
     if (pending)
-        board->rout(px, py, pd, id, bit, face);
+        routPending();
     if (script)
         script->cutEnd();
 }

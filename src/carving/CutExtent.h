@@ -3,9 +3,9 @@
 // disc around it, for the program builder's through cut.
 #pragma once
 
-#include <vector>
+#include "carving/CarvingBoard.h"
 
-class CarvingBoard;
+#include <vector>
 
 struct CutExtent {
     // The disc of the radius (a cell is inside when i² + j² ≤ r²).
@@ -37,8 +37,27 @@ struct CutExtent {
     bool hasLast = false;
     int lastX = 0;
     int lastY = 0;
+    // The cells still to read as runs of the face's rows, the board reading
+    // many at a time; the opposite face's (flipped) runs and the depths read
+    // are made room for here.
+    std::vector<CellRun> faceRuns;
+    std::vector<CellRun> flippedRuns;
+    std::vector<float> depths;
+    // Per row, the index in faceRuns of its last two runs (-1: none): a run
+    // that continues one of them joins it.
+    std::vector<int> rowRuns;
+    // Runs kept as the cells came, none joined: the bounds then take the
+    // depths in the order of a cell-by-cell read, which only a NaN among
+    // them tells apart.
+    bool inOrder = false;
+    // A NaN was met among joined runs: the bounds may differ from an
+    // in-order read's.
+    bool unordered = false;
 };
 
-// Grows the extent by the path cell (x, y): reads only the cells of its disc
-// that the previous cell's disc did not cover.
+// Grows the extent by the path cell (x, y): adds the cells of its disc that
+// the previous cell's disc did not cover. The depth bounds take them in when
+// they are read: in batches, and by readCutExtent.
 void extendCutExtent(CutExtent& extent, int x, int y);
+// Reads the cells added since the last read into the depth bounds.
+void readCutExtent(CutExtent& extent);

@@ -16,6 +16,7 @@
 #include <limits>
 #include <malloc.h>
 #include <memory>
+#include <vector>
 
 namespace boardresolutiontest {
 
@@ -128,6 +129,35 @@ TEST(Resolution, SwitchingFactors)
     EXPECT_EQ(renderer.renders, 1);
 
     board->setView(nullptr);
+    BoardRenderService::setInstance(nullptr);
+}
+
+TEST(Resolution, RunsOfCellsReadAsCellByCell)
+{
+    // The face grids at factor 2: a unit cell reads the working cell it lies
+    // in; runs reaching off the face, off the grid, an empty run and faces
+    // that do not exist read as cellDepth answers them.
+    CountingRenderer renderer;
+    BoardRenderService::setInstance(&renderer);
+    auto board = inchBoard(128, 63, 31);
+    ASSERT_TRUE(board->setResolutionSubsampleFactor(2, false));
+    for (int face : {0, 3}) {
+        FaceGrid& g = board->grids[face];
+        for (int i = 0; i < g.columns() * g.rows(); ++i)
+            g.z[i] = static_cast<float>(i * 3 + face);
+    }
+    const std::vector<CellRun> runs = {{0, 0, 62}, {5, -3, 4}, {30, 60, 66}, {-1, 0, 3},
+                                       {31, 0, 3}, {12, 9, 8}, {17, 20, 20}, {29, -2, 70}};
+    for (int face : {0, 3, 1, -1, 6}) {
+        std::vector<float> expected;
+        for (const CellRun& run : runs)
+            for (int x = run.x0; x <= run.x1; ++x)
+                expected.push_back(board->cellDepth(face, x, run.y));
+        std::vector<float> read(expected.size(), -7.0f);
+        board->cellDepths(face, runs.data(), runs.size(), read.data());
+        EXPECT_EQ(read, expected) << "face " << face;
+    }
+    EXPECT_EQ(board->cellDepth(0, 3, 5), board->grids[0].z[2 * board->grids[0].columns() + 1]);
     BoardRenderService::setInstance(nullptr);
 }
 

@@ -28,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -859,8 +860,10 @@ TEST_F(CarvingRender, CutExtentFirstCellOffTheFace)
     std::fill(board.heights[0].begin(), board.heights[0].end(), 32.0f);
     CutExtent extent(&board, 0, 1);
     extendCutExtent(extent, -5, -5); // no cell of its disc on the face
+    readCutExtent(extent);
     EXPECT_TRUE(extent.firstCell);
     extendCutExtent(extent, 3, 4);
+    readCutExtent(extent);
     EXPECT_EQ(extent.xMin, -5) << "the box keeps the first point";
     EXPECT_EQ(extent.yMax, 4);
     EXPECT_FLOAT_EQ(extent.faceLow, 32.0f);
@@ -901,6 +904,7 @@ TEST_F(CarvingRender, CutExtentReadsEachDiscCellAsAFullScanWould)
         float faceLow = 1e9f, faceHigh = -1e9f, oppositeLow = 1e9f, oppositeHigh = -1e9f;
         for (const QPoint& at : cells) {
             extendCutExtent(extent, at.x(), at.y());
+            readCutExtent(extent);
             for (int j = -radius; j <= radius; ++j)
                 for (int i = -radius; i <= radius; ++i) {
                     const int x = at.x() + i, y = at.y() + j;
@@ -925,8 +929,84 @@ TEST_F(CarvingRender, CutExtentReadsEachDiscCellAsAFullScanWould)
         // disc, on both faces.
         board.reads = 0;
         extendCutExtent(extent, 21, 14);
+        readCutExtent(extent);
         EXPECT_EQ(board.reads, 2 * (2 * radius + 1)) << "radius " << radius;
     }
+}
+
+TEST_F(CarvingRender, CutExtentOfALongPathReadsInBatchesAsAFullScanWould)
+{
+    // A path of a few thousand cells (straight runs both ways, diagonals,
+    // returns over itself), its runs joined where a step adds cells next to
+    // earlier ones, or kept in order: then more runs than one batch holds.
+    std::vector<QPoint> cells;
+    QPoint at(2, 3);
+    const QPoint moves[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    for (int leg = 0; leg < 60; ++leg)
+        for (int k = 0; k < 3 + leg % 9; ++k) {
+            at += moves[(leg * 3) % 8];
+            at.setX(std::clamp(at.x(), -3, 42));
+            at.setY(std::clamp(at.y(), -3, 32));
+            cells.push_back(at);
+        }
+    for (int radius : {2, 5})
+        for (bool inOrder : {false, true}) {
+            CountingBoard board;
+            CutExtent extent(&board, 0, radius);
+            extent.inOrder = inOrder;
+            float faceLow = 1e9f, faceHigh = -1e9f, oppositeLow = 1e9f, oppositeHigh = -1e9f;
+            for (int round = 0; round < 10; ++round)
+                for (const QPoint& p : cells) {
+                    extendCutExtent(extent, p.x(), p.y());
+                    for (int j = -radius; j <= radius; ++j)
+                        for (int i = -radius; i <= radius; ++i) {
+                            const int x = p.x() + i, y = p.y() + j;
+                            if (i * i + j * j > radius * radius || x < 0 || y < 0 || x >= 40 || y >= 30)
+                                continue;
+                            faceLow = std::min(faceLow, board.at(board.heights[0], x, y));
+                            faceHigh = std::max(faceHigh, board.at(board.heights[0], x, y));
+                            oppositeLow = std::min(oppositeLow, board.at(board.heights[3], x, 29 - y));
+                            oppositeHigh = std::max(oppositeHigh, board.at(board.heights[3], x, 29 - y));
+                        }
+                }
+            if (inOrder) {
+                EXPECT_GT(board.reads, 0) << "read in batches on the way";
+            }
+            readCutExtent(extent);
+            EXPECT_FLOAT_EQ(extent.faceLow, faceLow) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.faceHigh, faceHigh) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.oppositeLow, oppositeLow) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.oppositeHigh, oppositeHigh) << "radius " << radius;
+            EXPECT_FALSE(extent.unordered);
+        }
+}
+
+TEST_F(CarvingRender, CutExtentWithANaNDepthTakesTheCellsInOrder)
+{
+    // Read cell by cell, a NaN met after the first cell leaves the bounds as
+    // they were (min and max keep their first operand). Joined runs lose
+    // that order: the compiled cut-out then gathers its cells again in order
+    // and hands over what a cell-by-cell read gives.
+    RenderBoard board(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            board.set(board.heights[0], x, y, static_cast<float>(16 + x));
+    board.set(board.heights[0], 20, 10, std::numeric_limits<float>::quiet_NaN());
+    CutExtent joined(&board, 0, 0);
+    for (int x = 10; x <= 30; ++x)
+        extendCutExtent(joined, x, 10);
+    readCutExtent(joined);
+    EXPECT_TRUE(joined.unordered);
+
+    Carving* c = routed(board, {});
+    Bit point;
+    point.description.diameter = 0.25f / 128.0f; // a disc of one cell
+    c->currentCut->cutBit = &point;
+    RecordingScript script;
+    board.activeScript = &script;
+    std::unique_ptr<Path> path(line(10, 10, 30, 10));
+    c->renderCut(path.get(), 4);
+    EXPECT_EQ(script.cut.faceLow, 1) << "26 / 16, the NaN passed over";
 }
 
 TEST_F(CarvingRender, CompileReusesTheCutPathsUntilTheCutChanges)
