@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -435,6 +437,45 @@ void work(Job& job)
     }
 }
 
+// The reductions that asked the pool for a helper, one entry per helper
+// asked for. A helper takes an entry under this lock instead of carrying
+// the job in its task: the pool hands a task to its thread under Qt's own
+// lock, which the thread sanitizer does not see, so the helper's first
+// reads of the job would look unordered against the caller's writes. Any
+// helper may take any entry; each takes exactly one.
+struct Posted {
+    std::mutex lock;
+    std::deque<std::shared_ptr<Job>> jobs;
+};
+
+Posted& posted()
+{
+    static Posted p;
+    return p;
+}
+
+void post(const std::shared_ptr<Job>& job, int helpers)
+{
+    Posted& p = posted();
+    std::lock_guard<std::mutex> lock(p.lock);
+    for (int i = 0; i < helpers; ++i)
+        p.jobs.push_back(job);
+}
+
+void helpOne()
+{
+    std::shared_ptr<Job> job;
+    {
+        Posted& p = posted();
+        std::lock_guard<std::mutex> lock(p.lock);
+        if (p.jobs.empty())
+            return;
+        job = std::move(p.jobs.front());
+        p.jobs.pop_front();
+    }
+    work(*job);
+}
+
 } // namespace
 
 std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
@@ -453,8 +494,9 @@ std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
     const auto job = std::make_shared<Job>(chunks);
     QThreadPool* pool = QThreadPool::globalInstance();
     const int helpers = std::min(int(chunks.size()) - 1, std::max(1, pool->maxThreadCount()));
+    post(job, helpers);
     for (int i = 0; i < helpers; ++i)
-        pool->start([job] { work(*job); });
+        pool->start(helpOne);
     work(*job);
     for (int d = job->done.load(std::memory_order_acquire); d < job->count;
          d = job->done.load(std::memory_order_acquire))
