@@ -408,12 +408,15 @@ namespace {
 // then claims nothing and touches neither the chunks nor the results.
 struct Job {
     explicit Job(const std::vector<GDataType>& c)
-        : chunks(c)
+        : chunks(c.data())
         , count(int(c.size()))
         , results(c.size())
     {
     }
-    const std::vector<GDataType>& chunks;
+    // The caller's chunks, whose storage outlives every claim. The helpers
+    // read them through this copy of their address, made before the job is
+    // posted, never through the caller's own vector on its stack.
+    const GDataType* const chunks;
     const int count;
     std::vector<GDataType> results;
     // The next chunk to claim, and how many are finished.
