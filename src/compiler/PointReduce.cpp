@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -457,14 +459,17 @@ namespace {
 // fault per page written on each reduction.
 struct Job {
     explicit Job(const std::vector<GDataType>& c)
-        : chunks(c)
+        : chunks(c.data())
         , count(int(c.size()))
         , results(c.size())
     {
         for (size_t i = 0; i < c.size(); ++i)
             results[i].own.reserve(keptRoom(c[i]));
     }
-    const std::vector<GDataType>& chunks;
+    // The caller's chunks, whose storage outlives every claim. The helpers
+    // read them through this copy of their address, made before the job is
+    // posted, never through the caller's own vector on its stack.
+    const GDataType* const chunks;
     const int count;
     std::vector<GDataType> results;
     // The next chunk to claim, and how many are finished.
@@ -511,6 +516,45 @@ void waitForAll(Job& job, std::chrono::steady_clock::duration own)
         job.done.wait(d, std::memory_order_acquire);
 }
 
+// The reductions that asked the pool for a helper, one entry per helper
+// asked for. A helper takes an entry under this lock instead of carrying
+// the job in its task: the pool hands a task to its thread under Qt's own
+// lock, which the thread sanitizer does not see, so the helper's first
+// reads of the job would look unordered against the caller's writes. Any
+// helper may take any entry; each takes exactly one.
+struct Posted {
+    std::mutex lock;
+    std::deque<std::shared_ptr<Job>> jobs;
+};
+
+Posted& posted()
+{
+    static Posted p;
+    return p;
+}
+
+void post(const std::shared_ptr<Job>& job, int helpers)
+{
+    Posted& p = posted();
+    std::lock_guard<std::mutex> lock(p.lock);
+    for (int i = 0; i < helpers; ++i)
+        p.jobs.push_back(job);
+}
+
+void helpOne()
+{
+    std::shared_ptr<Job> job;
+    {
+        Posted& p = posted();
+        std::lock_guard<std::mutex> lock(p.lock);
+        if (p.jobs.empty())
+            return;
+        job = std::move(p.jobs.front());
+        p.jobs.pop_front();
+    }
+    work(*job);
+}
+
 } // namespace
 
 std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
@@ -529,8 +573,9 @@ std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
     const auto job = std::make_shared<Job>(chunks);
     QThreadPool* pool = QThreadPool::globalInstance();
     const int helpers = std::min(int(chunks.size()) - 1, std::max(1, pool->maxThreadCount()));
+    post(job, helpers);
     for (int i = 0; i < helpers; ++i)
-        pool->start([job] { work(*job); });
+        pool->start(helpOne);
     const auto began = std::chrono::steady_clock::now();
     work(*job);
     waitForAll(*job, std::chrono::steady_clock::now() - began);

@@ -404,21 +404,32 @@ TEST(PointReduceChunks, ReductionsOnEveryPoolThreadAtOnceFinish)
     const std::vector<float> in = makeBlock(1, 16000, 4, 3);
     const std::vector<GDataType> chunks = cut(in, 4, std::vector<int>(8, 2000), 0.001);
     const std::vector<float> want = oneByOne(chunks);
-    std::latch together(callers);
-    std::atomic<int> same{0};
-    QSemaphore finished;
+    // The callers find what they share through an atomic, not a capture:
+    // the pool hands a task to its thread under Qt's own lock, which the
+    // thread sanitizer does not see.
+    struct Shared {
+        const std::vector<GDataType>& chunks;
+        const std::vector<float>& want;
+        std::latch together;
+        std::atomic<int> same{0};
+        QSemaphore finished;
+    };
+    static std::atomic<Shared*> shared{nullptr};
+    Shared s{chunks, want, std::latch(callers)};
+    shared.store(&s, std::memory_order_release);
     for (int i = 0; i < callers; ++i)
-        pool->start([&] {
-            together.arrive_and_wait();
-            if (sameFloats(reduceChunks(chunks), want))
-                ++same;
-            finished.release();
+        pool->start([] {
+            Shared* s = shared.load(std::memory_order_acquire);
+            s->together.arrive_and_wait();
+            if (sameFloats(reduceChunks(s->chunks), s->want))
+                ++s->same;
+            s->finished.release();
         });
-    if (!finished.tryAcquire(callers, 60000)) {
+    if (!s.finished.tryAcquire(callers, 60000)) {
         ADD_FAILURE() << "reductions on the pool's threads did not finish";
         std::abort(); // they still use this frame
     }
-    EXPECT_EQ(same.load(), callers);
+    EXPECT_EQ(s.same.load(), callers);
 }
 
 } // namespace

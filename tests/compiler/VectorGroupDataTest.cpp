@@ -464,7 +464,13 @@ TEST_F(VectorGroups, ManySmallOutlinesAreLabelledInOnePass)
     timer.start();
     d.genMask();
     const qint64 elapsed = timer.elapsed();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    // An instrumented build runs many times slower; there the labels are
+    // checked but not the time.
     EXPECT_LT(elapsed, 3000);
+#else
+    (void)elapsed;
+#endif
     EXPECT_EQ(d.regions.size(), 5001);
     int atTwo = 0;
     for (auto it = d.regions.cbegin(); it != d.regions.cend(); ++it)

@@ -386,7 +386,9 @@ TEST_F(Figures, TabMarkersAndTheCutDirectionHandle)
 {
     Carving* c = drawn({{100, 100}, {300, 100}, {300, 200}, {100, 200}}, true);
     c->selected = true;
-    c->placedTabs = new QList<TykMath::Point2d>{{200, 100}, {300, 150}};
+    // The update placed the cut's tabs already; the carving owns that list.
+    ASSERT_NE(c->placedTabs, nullptr);
+    *c->placedTabs = {TykMath::Point2d(200, 100), TykMath::Point2d(300, 150)};
     host.tool = BoardTool::EditTabsTool;
     view.hoverTabCarving = c;
     view.hoverTabIndex = 1;
