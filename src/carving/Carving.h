@@ -737,6 +737,11 @@ public:
     // Owned unless shared with the mirror source (linked copies share it).
     Cut* defaultCut = nullptr;
     Cut* currentCut = nullptr;
+    // The cuts of distance points this carving made or read for its own
+    // vertices (never the default cut), each freed once, with the carving: a
+    // removed point can come back under undo, and the mate of another cut or
+    // a mirror image may still name its cut after the point itself is gone.
+    QSet<Cut*> ownCuts;
     short angle = 0;
     bool hFlipped = false;
     bool vFlipped = false;
