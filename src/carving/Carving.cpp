@@ -165,10 +165,16 @@ Carving::~Carving()
 
     for (Vertex* v : std::as_const(_vertices))
         v->removeConstraints(false);
-    for (Vertex* v : std::as_const(_vertices))
+    // Each cut once: those kept for the points, and any other cut of this
+    // carving a listed point holds (one handed to it directly).
+    QSet<Cut*> cuts = ownCuts;
+    for (Vertex* v : std::as_const(_vertices)) {
+        if (v->cut && v->cut->carving == this)
+            cuts.insert(v->cut);
         delete v;
+    }
     _vertices.clear();
-    for (Cut* cut : std::as_const(ownCuts))
+    for (Cut* cut : std::as_const(cuts))
         if (cut != defaultCut)
             delete cut;
     ownCuts.clear();

@@ -463,8 +463,9 @@ public:
 
     // ---- Centring and alignment (CarvingCentre.cpp) ----
     // How align() lines carvings up: the whole set on the face (0, 1), or
-    // every carving on the reference's edge or middle (2 to 7).
-    enum Alignment {
+    // every carving on the reference's edge or middle (2 to 7); any other
+    // value moves nothing, so the type holds every int.
+    enum Alignment : int {
         CentreSetHorizontally = 0,
         CentreSetVertically = 1,
         AlignMinY = 2,
