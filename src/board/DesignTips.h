@@ -13,7 +13,8 @@ class Board;
 class Carving;
 
 struct DesignTip {
-    enum Kind {
+    // Any other value is applied as nothing, so the type holds every int.
+    enum Kind : int {
         TextureHeight = 0,   // percent
         TextureKind = 1,     // texture kind number (applied only, never proposed)
         TextureInterval = 2, // inches

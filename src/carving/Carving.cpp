@@ -121,8 +121,11 @@ void adoptSharedCuts(Carving* member, Carving* from, Carving* owner, QHash<Cut*,
     else if (member->currentCut == from->defaultCut)
         member->currentCut = member->defaultCut;
     for (Vertex* v : member->vertices())
-        if (v->cut && v->cut->carving == from)
+        if (v->cut && v->cut->carving == from) {
             v->cut = copyOf(v->cut);
+            if (v->cut != owner->defaultCut)
+                owner->ownCuts.insert(v->cut);
+        }
     for (Carving* c : std::as_const(member->mirrorCopies))
         adoptSharedCuts(c, from, owner, copies);
 }
@@ -162,12 +165,19 @@ Carving::~Carving()
 
     for (Vertex* v : std::as_const(_vertices))
         v->removeConstraints(false);
+    // Each cut once: those kept for the points, and any other cut of this
+    // carving a listed point holds (one handed to it directly).
+    QSet<Cut*> cuts = ownCuts;
     for (Vertex* v : std::as_const(_vertices)) {
-        if (v->cut && v->cut->carving == this && v->cut != defaultCut)
-            delete v->cut;
+        if (v->cut && v->cut->carving == this)
+            cuts.insert(v->cut);
         delete v;
     }
     _vertices.clear();
+    for (Cut* cut : std::as_const(cuts))
+        if (cut != defaultCut)
+            delete cut;
+    ownCuts.clear();
 
     delete pathSpline;
     // A render may still read the smooth path.

@@ -463,8 +463,9 @@ public:
 
     // ---- Centring and alignment (CarvingCentre.cpp) ----
     // How align() lines carvings up: the whole set on the face (0, 1), or
-    // every carving on the reference's edge or middle (2 to 7).
-    enum Alignment {
+    // every carving on the reference's edge or middle (2 to 7); any other
+    // value moves nothing, so the type holds every int.
+    enum Alignment : int {
         CentreSetHorizontally = 0,
         CentreSetVertically = 1,
         AlignMinY = 2,
@@ -737,6 +738,11 @@ public:
     // Owned unless shared with the mirror source (linked copies share it).
     Cut* defaultCut = nullptr;
     Cut* currentCut = nullptr;
+    // The cuts of distance points this carving made or read for its own
+    // vertices (never the default cut), each freed once, with the carving: a
+    // removed point can come back under undo, and the mate of another cut or
+    // a mirror image may still name its cut after the point itself is gone.
+    QSet<Cut*> ownCuts;
     short angle = 0;
     bool hFlipped = false;
     bool vFlipped = false;

@@ -32,7 +32,9 @@ bool Carving::closest(double x, double y, int* distance)
 
 Cut* Carving::makeCut()
 {
-    return new Cut(this, nullptr, 0, 0, 0, 0);
+    Cut* cut = new Cut(this, nullptr, 0, 0, 0, 0);
+    ownCuts.insert(cut);
+    return cut;
 }
 
 bool Carving::saveCut(const Cut* cut, Fio* fio) const
@@ -42,5 +44,11 @@ bool Carving::saveCut(const Cut* cut, Fio* fio) const
 
 Cut* Carving::loadCut(Fio* fio)
 {
-    return Cut::load(fio, this);
+    // A cut found by its tag may be another carving's (a mirror image shares
+    // its source's); only one read for this carving becomes its own, and so
+    // does the mate read inside its record, whose point may never follow.
+    Cut* cut = Cut::load(fio, this);
+    for (Cut* c = cut; c && c->carving == this && c != defaultCut && !ownCuts.contains(c); c = c->mate)
+        ownCuts.insert(c);
+    return cut;
 }

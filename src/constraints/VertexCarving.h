@@ -96,7 +96,8 @@ public:
     virtual void genPath(Path* path, int flags, double offset, Vertex* piece) = 0;
 
     // The own cut of a distance point: a new one with no bit and zero lengths,
-    // and its record.
+    // and its record. The carving keeps the cuts it makes or reads for its
+    // own points and frees them with itself, not with the point.
     virtual Cut* makeCut() = 0;
     virtual bool saveCut(const Cut* cut, Fio* fio) const = 0;
     virtual Cut* loadCut(Fio* fio) = 0;

@@ -114,8 +114,8 @@ TEST_F(BoardPlacement, PastedDesignReturnsToTheCentreLineBeyondTheTolerance)
     };
     // The tolerance is the larger of 2 units and a hundredth of an inch.
     for (const Case& k : {Case{128, 1, false}, Case{128, 3, true}, Case{512, 5, false}, Case{512, 6, true}}) {
+        Undo undo{50}; // outlives the board, which clears it as it goes
         auto b = makeBoard(k.upm);
-        Undo undo{50};
         b->setUndo(&undo);
         const double w = 200;
         // Left of the centre line (768) by `off`.

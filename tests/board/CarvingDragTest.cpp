@@ -206,8 +206,8 @@ TEST_F(CarvingDragTest, ANegativeCountOtherThanTheMarkerChangesNothing)
 
 TEST_F(CarvingDragTest, AnEditorBoardRefusesAReliefAndStaysAsItWas)
 {
+    Undo history{50}; // outlives the board, which clears it as it goes
     auto editor = makeBoard(128, true);
-    Undo history{50};
     editor->setUndo(&history);
     std::vector<float> cells(100 * 50, 1000.0f);
     Pattern pattern(QStringLiteral("Relief"), 100, 50, cells.data(), 1048576, 0, 0, 0, 0);
@@ -286,8 +286,8 @@ TEST_F(CarvingDragTest, AHalfReadPayloadLeavesNothingBehind)
     ASSERT_FALSE(bytes.isEmpty());
 
     for (qsizetype n = 0; n < bytes.size(); ++n) {
+        Undo history{50}; // outlives the board, which clears it as it goes
         auto board = makeBoard(128);
-        Undo history{50};
         board->setUndo(&history);
         const int before = registered();
         EXPECT_FALSE(CarvingDrag::decodeBytes(bytes.left(n), board.get(), 0, nullptr)) << n;

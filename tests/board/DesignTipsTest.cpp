@@ -298,8 +298,8 @@ TEST(DesignTips, ThinSectionsCountTallAndProudRuns)
 
 TEST(DesignTips, ThinReliefsAreDraftedToTheLevelAfterTheLeastDrafted)
 {
+    Undo history(20); // outlives the board, which clears it as it goes
     auto board = makeBoard(32, 384, 256, 24);
-    Undo history(20);
     board->setUndo(&history);
     Carving* a = box(board.get(), 10, 10, 100, 1, Carving::PatternCarving);
     Carving* b = box(board.get(), 10, 40, 100, 1, Carving::PatternCarving);
@@ -331,8 +331,8 @@ TEST(DesignTips, ThinReliefsAreDraftedToTheLevelAfterTheLeastDrafted)
 
 TEST(DesignTips, ApplyChangesTheCutOrSurfaceAndRefusesGoneCarvings)
 {
+    Undo history(20); // outlives the board, which clears it as it goes
     auto board = makeBoard(32, 384, 256, 24);
-    Undo history(20);
     board->setUndo(&history);
     Carving* c = box(board.get(), 10, 10, 50, 50);
     texture(c, 0.2f, 80);
@@ -401,9 +401,10 @@ TEST(DesignTips, VisibleHeightsRendersOncePerBatchOfNonOverlappingBoxes)
 TEST(DesignTips, WhatWouldBeLostNamesHiddenItemsAndLeavesTheHistoryAsItWas)
 {
     BoxRenderer renderer;
-    auto board = makeBoard(32, 384, 256, 24);
-    // A history that keeps two steps, both taken by the user's edits.
+    // A history that keeps two steps, both taken by the user's edits; it
+    // outlives the board, which clears it as it goes.
     Undo history(2);
+    auto board = makeBoard(32, 384, 256, 24);
     board->setUndo(&history);
     Carving* outer = box(board.get(), 10, 10, 100, 100);
     Carving* inner = box(board.get(), 30, 30, 20, 20);

@@ -539,15 +539,15 @@ TEST_F(CarvingRender, SectionsFollowTheCutPoints)
         Carving* c = routed(board, {line(0, 5, 40, 5)});
         c->closed = true;
         Vertex* v = vertex(c, Vertex::DistancePoint, 20, 5);
-        std::unique_ptr<Cut> own(c->makeCut());
+        // The carving keeps the cuts it makes and frees them.
+        Cut* own = c->makeCut();
         own->bit = k.otherBit ? &other : &bit;
         own->depth = 9;
-        v->cut = own.get();
+        v->cut = own;
         c->dirty = false; // keep the handed-in path
         RecordingScript script;
         board.activeScript = &script;
         c->renderRouts();
-        v->cut = nullptr;
         ASSERT_EQ(script.begins.size(), 2u) << k.label;
         EXPECT_EQ(script.begins[0].flags, k.flags | 0x800) << k.label;
         EXPECT_EQ(script.begins[1].flags, k.flags | 0x800) << k.label;

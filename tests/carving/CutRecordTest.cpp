@@ -544,6 +544,70 @@ TEST_F(CutRecord, DroppingTheMateDeletesTheFollowersVertex)
     EXPECT_EQ(own->cut, cut);
 }
 
+// A marker deleted while another cut still names its cut as the mate: the
+// cut outlives the marker (undo brings the marker back with it, and the
+// leader still reads it once the history has let the marker go) and is freed
+// once, with its carving. The address run checks both: a cut freed with the
+// marker is read after free here, one freed by nobody is a leak.
+TEST_F(CutRecord, DeletedMarkersCutGoesOnceWithItsCarving)
+{
+    Carving* c = line(1280);
+    ASSERT_TRUE(c->getSmPath());
+    Vertex* own = c->addVertex(Vertex::DistancePoint, 2000);
+    ASSERT_TRUE(own && own->cut);
+    Cut* cut = own->cut;
+    ASSERT_TRUE(cut->setProfile(CutProfile::MidStraight));
+    Cut* mate = cut->mate;
+    ASSERT_TRUE(mate);
+    Vertex* marker = nullptr;
+    for (Vertex* v : c->vertices())
+        if (v->cut == mate)
+            marker = v;
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(c->ownCuts, (QSet<Cut*>{cut, mate}));
+
+    UndoEvent* step = board.history->checkPoint(QStringLiteral("Delete"));
+    ASSERT_TRUE(c->delVertex(marker));
+    EXPECT_FALSE(marker->inList);
+    ASSERT_TRUE(board.history->undo(step, false));
+    EXPECT_TRUE(marker->inList);
+    EXPECT_EQ(marker->cut, mate);
+    ASSERT_TRUE(board.history->redo(nullptr));
+    EXPECT_FALSE(c->vertices().contains(marker));
+
+    // The history deletes the marker itself.
+    board.history->clear();
+    EXPECT_EQ(cut->mate, mate);
+    EXPECT_EQ(mate->mate, cut);
+    EXPECT_EQ(c->ownCuts, (QSet<Cut*>{cut, mate}));
+}
+
+// A mirror image shares its source's cut and owns none; when the master goes,
+// the image's cut becomes a copy the image's carving owns and frees.
+TEST_F(CutRecord, MirrorImagesCutIsTheMastersUntilTheMasterGoes)
+{
+    Carving* master = line(1280);
+    ASSERT_TRUE(master->getSmPath());
+    auto copy = std::make_unique<Carving>(master, Carving::MirrorX, D<double>(), nullptr, -1);
+    Vertex* own = master->addVertex(Vertex::DistancePoint, 2000);
+    ASSERT_TRUE(own && own->cut);
+    own->cut->depth = 24;
+    Vertex* image = nullptr;
+    for (Vertex* v : copy->vertices())
+        if (v->vertexType == Vertex::DistancePoint)
+            image = v;
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->cut, own->cut);
+    EXPECT_TRUE(copy->ownCuts.isEmpty());
+    EXPECT_EQ(master->ownCuts, (QSet<Cut*>{own->cut}));
+
+    owned.clear();
+    ASSERT_TRUE(image->cut);
+    EXPECT_EQ(image->cut->carving, copy.get());
+    EXPECT_EQ(image->cut->depth, 24);
+    EXPECT_EQ(copy->ownCuts, (QSet<Cut*>{image->cut}));
+}
+
 TEST_F(CutRecord, LeafOnAPathOfNoLengthDividesNothing)
 {
     Carving* c = line(0);
