@@ -22,11 +22,15 @@ FUZZ_TARGETS ?=
 # the C library (their copies, frees, event-descriptor writes): their own locks
 # are futexes the sanitizer never sees, so those accesses cannot be ordered.
 # Their pthread locks still count, and every access our code makes is checked.
+# QProcess starts a child that shares the parent's memory until it execs (a
+# vfork-like clone); the thread run takes the child's mark of having forked
+# for the parent's own and would stop the next thread the parent starts, so
+# the run does not die after a fork (die_after_fork=0).
 SUPP := $(CURDIR)/tests/sanitizer
 SANITIZER_ENV := $(if $(SANITIZE),\
 	LSAN_OPTIONS="suppressions=$(SUPP)/lsan.supp:print_suppressions=0$${LSAN_OPTIONS:+:$$LSAN_OPTIONS}" \
 	UBSAN_OPTIONS="suppressions=$(SUPP)/ubsan.supp:print_stacktrace=1:halt_on_error=1$${UBSAN_OPTIONS:+:$$UBSAN_OPTIONS}" \
-	TSAN_OPTIONS="suppressions=$(SUPP)/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1$${TSAN_OPTIONS:+:$$TSAN_OPTIONS}")
+	TSAN_OPTIONS="suppressions=$(SUPP)/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0$${TSAN_OPTIONS:+:$$TSAN_OPTIONS}")
 
 # The compiler cache must not see the checkout's path, so that a fresh clone
 # elsewhere (as in CI) still hits the cache.
