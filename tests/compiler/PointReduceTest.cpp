@@ -408,6 +408,12 @@ TEST(PointReduceChunks, ReductionsOnEveryPoolThreadAtOnceFinish)
     // the pool hands a task to its thread under Qt's own lock, which the
     // thread sanitizer does not see.
     struct Shared {
+        Shared(const std::vector<GDataType>& c, const std::vector<float>& w, int n)
+            : chunks(c)
+            , want(w)
+            , together(n)
+        {
+        }
         const std::vector<GDataType>& chunks;
         const std::vector<float>& want;
         std::latch together;
@@ -415,7 +421,7 @@ TEST(PointReduceChunks, ReductionsOnEveryPoolThreadAtOnceFinish)
         QSemaphore finished;
     };
     static std::atomic<Shared*> shared{nullptr};
-    Shared s{chunks, want, std::latch(callers)};
+    Shared s(chunks, want, callers);
     shared.store(&s, std::memory_order_release);
     for (int i = 0; i < callers; ++i)
         pool->start([] {
