@@ -300,7 +300,8 @@ bool withinReach(const SplineList* list, const TykMath::Transform3d& transform)
     for (const VSplineBase* item : list->items) {
         if (!fits(item->start) || !fits(item->end))
             return false;
-        if (item->type() == VSplineBase::Quadratic && !fits(static_cast<const VQuadraticSpline*>(item)->control))
+        if (item->type() == VSplineBase::Quadratic &&
+            !fits(static_cast<const VQuadraticSpline*>(item)->control))
             return false;
         if (item->type() == VSplineBase::Cubic) {
             const auto* cubic = static_cast<const VCubicSpline*>(item);

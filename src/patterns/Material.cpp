@@ -184,7 +184,8 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
             auto at = [](const float* row, int k) -> double { return row && k >= 0 ? double(row[k]) : 0.0; };
             for (int k = 0; k < n; ++k) {
                 const int l = left[size_t(k)], r = right[size_t(k)];
-                const double v = at(centre, k) / 4 + (at(centre, l) + at(centre, r) + at(above, k) + at(below, k)) / 8 +
+                const double v = at(centre, k) / 4 +
+                                 (at(centre, l) + at(centre, r) + at(above, k) + at(below, k)) / 8 +
                                  (at(above, l) + at(above, r) + at(below, l) + at(below, r)) / 16;
                 out[k] = float(v);
             }
@@ -246,7 +247,7 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
                 nextRaw = (nextRaw + 1) % 4;
                 lastRow = L;
             }
-        const double fy = cosineWeight(Y);
+            const double fy = cosineWeight(Y);
             float* line = g + static_cast<size_t>(i) * W;
             int checked = -1;
             for (int j = 0; j < W; ++j) {

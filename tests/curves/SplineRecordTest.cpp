@@ -322,7 +322,14 @@ TEST(SplineRecord, PointsBeyondTheOutlineReachAreRefused)
     auto record = [](std::initializer_list<const char*> matrix, std::initializer_list<const char*> item,
                      bool base = false) {
         Bytes b;
-        b.head(0x5344, 3).i32(0).i32(0).i32(0).i32(0).reals(matrix).reals({"1", "0", "0", "0"}).reals({"0", "0", "0"});
+        b.head(0x5344, 3)
+            .i32(0)
+            .i32(0)
+            .i32(0)
+            .i32(0)
+            .reals(matrix)
+            .reals({"1", "0", "0", "0"})
+            .reals({"0", "0", "0"});
         b.head(0x534C, 2).i32(1).i32(1).i32(1).reals(item);
         if (!base)
             return b.i32(0).data;
@@ -336,7 +343,8 @@ TEST(SplineRecord, PointsBeyondTheOutlineReachAreRefused)
     const Case cases[] = {
         {"end at 10^9", record(identity, {"0", "0", "0", "1e9", "0", "0"})},
         {"start at -2^29", record(identity, {"0", "-536870912", "0", "1", "1", "0"})},
-        {"scaled past the bound", record({"1e6", "0", "0", "0", "1", "0", "0", "0", "1"}, {"0", "0", "0", "1000", "0", "0"})},
+        {"scaled past the bound",
+         record({"1e6", "0", "0", "0", "1", "0", "0", "0", "1"}, {"0", "0", "0", "1000", "0", "0"})},
         {"not a number", record(identity, {"0", "0", "0", "nan", "0", "0"})},
         {"infinite depth", record(identity, {"0", "0", "inf", "1", "0", "0"})},
         {"base list past the bound", record(identity, {"0", "0", "0", "1", "0", "0"}, true)},

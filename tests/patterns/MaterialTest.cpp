@@ -50,7 +50,9 @@ std::vector<float> wholeLatticeGrid(const Material& m, int W, int H)
 {
     constexpr double pi = 3.14159265358979323846;
     auto weight = [](double t) { return (1.0 - std::cos((t - std::trunc(t)) * pi)) * 0.5; };
-    auto side = [](double density, int cells) { return std::max(1LL, (long long)std::ceil(density * cells)); };
+    auto side = [](double density, int cells) {
+        return std::max(1LL, (long long)std::ceil(density * cells));
+    };
     std::vector<float> g(static_cast<size_t>(W) * H, 0.0f);
     long long Lx = side(m.gridHDensity, W), Ly = side(m.gridVDensity, H);
     double amplitude = 1.0;
@@ -133,9 +135,10 @@ std::vector<float> wholeLatticeGrid(const Material& m, int W, int H)
                 auto at = [&](int y, int x) -> double {
                     return y >= 0 && y < H && x >= 0 && x < W ? double(g[size_t(y) * W + x]) : c;
                 };
-                g[size_t(i) * W + j] = float((4 * c + 2 * (at(i, j - 1) + at(i, j + 1) + at(i - 1, j) + at(i + 1, j)) +
-                                              at(i - 1, j - 1) + at(i - 1, j + 1) + at(i + 1, j - 1) + at(i + 1, j + 1)) /
-                                             16);
+                g[size_t(i) * W + j] =
+                    float((4 * c + 2 * (at(i, j - 1) + at(i, j + 1) + at(i - 1, j) + at(i + 1, j)) +
+                           at(i - 1, j - 1) + at(i - 1, j + 1) + at(i + 1, j - 1) + at(i + 1, j + 1)) /
+                          16);
             }
     return g;
 }
@@ -250,10 +253,11 @@ TEST(Material, SampledColumnsGiveTheWholeLatticeResult)
     };
     // Lattices coarser and finer than the texture, one-point and one-row
     // lattices, with and without smoothing and blur.
-    for (const Case c : {Case{40, 30, 0.015625, 0.03125, 4, true, 1}, Case{40, 30, 0.015625, 0.03125, 4, false, 0},
-                         Case{8, 8, 3.0, 5.0, 6, true, 0}, Case{8, 8, 3.0, 5.0, 6, false, 2},
-                         Case{17, 5, 0.5, 64.0, 5, true, 1}, Case{1, 9, 7.0, 0.1, 3, true, 0},
-                         Case{9, 1, 0.0, 2.0, 8, true, 0}, Case{33, 21, 1.0, 1.0, 3, true, 0}}) {
+    for (const Case c :
+         {Case{40, 30, 0.015625, 0.03125, 4, true, 1}, Case{40, 30, 0.015625, 0.03125, 4, false, 0},
+          Case{8, 8, 3.0, 5.0, 6, true, 0}, Case{8, 8, 3.0, 5.0, 6, false, 2},
+          Case{17, 5, 0.5, 64.0, 5, true, 1}, Case{1, 9, 7.0, 0.1, 3, true, 0},
+          Case{9, 1, 0.0, 2.0, 8, true, 0}, Case{33, 21, 1.0, 1.0, 3, true, 0}}) {
         const Material m(c.hDensity, c.vDensity, c.octaves, c.smoothing, 0.5, 0.1, 3, c.blur, true);
         Material copy(m);
         Grid g(copy.generate(c.w, c.h, nullptr));
