@@ -2,7 +2,9 @@
 // written bytes of a record writer and the seed list.
 #include "FuzzSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -18,6 +20,15 @@ void dropMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
     }
 }
 
+// The parent of the private folders: a memory file system where there is one,
+// so that readers which write and sync files (settings, indexes, unpacked
+// archives) do not wait for the disk on every input.
+QString scratchParent()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+}
+
 } // namespace
 
 void FuzzSupport::application()
@@ -25,7 +36,7 @@ void FuzzSupport::application()
     static QGuiApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Settings, libraries and caches go to a private folder, never the user's.
-        static QTemporaryDir home;
+        static QTemporaryDir home(scratchParent() + QStringLiteral("/hb-fuzz-home-XXXXXX"));
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
             qputenv(name, home.path().toLocal8Bit());
         if (qEnvironmentVariableIsEmpty("HB_FUZZ_VERBOSE"))
@@ -40,7 +51,7 @@ void FuzzSupport::application()
 
 QString FuzzSupport::file(const QByteArray& input, const QString& suffix)
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(scratchParent() + QStringLiteral("/hb-fuzz-input-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("input") + suffix);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())

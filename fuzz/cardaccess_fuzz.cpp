@@ -74,10 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (input.isEmpty() || input.size() > 64 * 1024)
             break;
         static SimulatedCardWriter card(1024 * 1024, 16 * 1024);
-        card.image().fill(char(0xFF));
+        // The card is formatted once; each input starts from a copy of that
+        // image (formatting erases every sector through the transport, a
+        // fixed cost that is not the metadata reader).
+        static const QByteArray formatted = [] {
+            card.image().fill(char(0xFF));
+            CardWriterTransport::setInstance(&card);
+            flash_format(0);
+            CardWriterTransport::setInstance(nullptr);
+            return card.image();
+        }();
+        card.image() = formatted;
         card.clearLog();
         CardWriterTransport::setInstance(&card);
-        flash_format(0);
         if (flash_mount() == 0) {
             file_info info{};
             std::memcpy(info.name, "p", 1);

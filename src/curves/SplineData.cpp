@@ -20,6 +20,8 @@
 
 #include <QtDebug>
 
+#include <cmath>
+
 namespace {
 
 // A copy of one item, its points passed through map; spacers come out at the origin.
@@ -280,6 +282,38 @@ bool SplineData::save(Fio* fio) const
     return !baseSplines || baseSplines->save(fio);
 }
 
+namespace {
+
+// Spline data is sampled along its drawn length and becomes a pattern's
+// outline, whose sides are ints: a point beyond 2^29 under the transform (or
+// not finite) is none a writer made, and the same bound as the pattern
+// readers' outline check refuses it.
+bool withinReach(const SplineList* list, const TykMath::Transform3d& transform)
+{
+    if (!list)
+        return true;
+    constexpr double reach = 1 << 29;
+    auto fits = [&](const TykMath::Point3d& p) {
+        const TykMath::Point3d q = transform.mapped(p);
+        return std::abs(q.x) < reach && std::abs(q.y) < reach && std::abs(q.z) < reach;
+    };
+    for (const VSplineBase* item : list->items) {
+        if (!fits(item->start) || !fits(item->end))
+            return false;
+        if (item->type() == VSplineBase::Quadratic &&
+            !fits(static_cast<const VQuadraticSpline*>(item)->control))
+            return false;
+        if (item->type() == VSplineBase::Cubic) {
+            const auto* cubic = static_cast<const VCubicSpline*>(item);
+            if (!fits(cubic->control1) || !fits(cubic->control2))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 SplineData* SplineData::load(Fio* fio, Board* board)
 {
     const unsigned short version = fio->readVerifyMagic(RecordMagic, RecordVersion);
@@ -338,6 +372,10 @@ SplineData* SplineData::load(Fio* fio, Board* board)
             if (!data->baseSplines)
                 return fail();
         }
+    }
+    if (!withinReach(data->splines, transform) || !withinReach(data->baseSplines, transform)) {
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        return fail();
     }
     data->centerline = mode;
     data->warpToFit = warp != 0;

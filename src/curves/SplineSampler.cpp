@@ -76,7 +76,13 @@ void SplineSampler::evaluate(double step)
     const double length = flat.empty() ? 0.0 : at.back();
     if (!(length > 0) || !(step > 0))
         return;
-    const long n = std::max(1L, long(std::lround(length / step)));
+    // A path longer than maxSamples steps (about 420,000 units at the point
+    // paths' step, far beyond any outline a pattern can hold) is sampled at
+    // longer steps: its points would otherwise cost time and memory without
+    // bound.
+    constexpr long maxSamples = 1L << 20;
+    const double steps = length / step;
+    const long n = steps >= double(maxSamples) ? maxSamples : std::max(1L, long(std::lround(steps)));
     m_points.reserve(size_t(3 * (n + 1)));
     size_t j = 1;
     for (long k = 0; k <= n; ++k) {

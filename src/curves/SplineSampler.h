@@ -13,7 +13,8 @@ public:
 
     // Samples the items about every step units of their length into the point
     // list (x, y, z per point), first and last point included; items of no
-    // length leave it empty.
+    // length leave it empty. A path of more than 2^20 steps is sampled in
+    // 2^20 longer ones.
     void evaluate(double step);
     // Three numbers per point.
     long size() const { return long(m_points.size()); }

@@ -128,6 +128,8 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
     std::vector<int> colX0(static_cast<size_t>(W));
     std::vector<int> colX1(static_cast<size_t>(W));
     std::vector<double> colFx(static_cast<size_t>(W));
+    std::vector<int> colSlot0(static_cast<size_t>(W));
+    std::vector<int> colSlot1(static_cast<size_t>(W));
 
     for (int octave = 0; octave < octaves; ++octave) {
         if (Lx > maxLatticeSide || Ly > maxLatticeSide) {
@@ -137,29 +139,12 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
         }
         const int lx = static_cast<int>(Lx);
         const int ly = static_cast<int>(Ly);
-        PatternGrid rows(static_cast<float*>(std::malloc(static_cast<size_t>(lx) * 6 * sizeof(float))));
-        if (!rows) {
-            qDebug("Material::generate: out of memory for lattice rows of %d points", lx);
-            logMemory("material generation failed");
-            return nullptr;
-        }
-        float* raw[4];
-        float* smoothed[2];
-        for (int k = 0; k < 4; ++k)
-            raw[k] = rows.get() + static_cast<size_t>(k) * lx;
-        for (int k = 0; k < 2; ++k)
-            smoothed[k] = rows.get() + static_cast<size_t>(4 + k) * lx;
-        for (int x = 0; x < lx; ++x) {
-            raw[0][x] = float(noise(x, 0));
-            raw[1][x] = float(noise(x, 1));
-        }
-        if (useNoiseSmoothing) {
-            smooth(smoothed[0], nullptr, raw[0], raw[1], lx);
-            // A one-row lattice never smooths a second row below; it takes the
-            // second noise row smoothed on its own.
-            smooth(smoothed[1], raw[0], raw[1], nullptr, lx);
-        }
 
+        // Only the lattice columns the texture samples are computed (and,
+        // for smoothing, their neighbours): a fine lattice over a small
+        // texture would otherwise cost a whole lattice row per texture row.
+        std::vector<int> used;
+        used.reserve(static_cast<size_t>(W) * 2);
         for (int j = 0; j < W; ++j) {
             // Positions divide by the cell count, not by the count less one.
             const double X = double(j) * double(lx - 1) / double(W);
@@ -167,6 +152,66 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
             colX0[size_t(j)] = x0;
             colX1[size_t(j)] = X < lx - 1 ? x0 + 1 : 0;
             colFx[size_t(j)] = cosineWeight(X);
+            used.push_back(x0);
+            used.push_back(colX1[size_t(j)]);
+        }
+        std::vector<int> cols;
+        cols.reserve(used.size() * 3);
+        for (const int x : used)
+            for (int d = useNoiseSmoothing ? -1 : 0; d <= (useNoiseSmoothing ? 1 : 0); ++d)
+                if (x + d >= 0 && x + d < lx)
+                    cols.push_back(x + d);
+        std::sort(cols.begin(), cols.end());
+        cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+        const int n = static_cast<int>(cols.size());
+        auto slot = [&cols](int x) {
+            return static_cast<int>(std::lower_bound(cols.begin(), cols.end(), x) - cols.begin());
+        };
+        for (int j = 0; j < W; ++j) {
+            colSlot0[size_t(j)] = slot(colX0[size_t(j)]);
+            colSlot1[size_t(j)] = slot(colX1[size_t(j)]);
+        }
+        // A slot's neighbours in the lattice, or -1 where the lattice ends
+        // (or the neighbour is not kept, which only happens for columns no
+        // sample reads).
+        std::vector<int> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            left[size_t(k)] = k > 0 && cols[size_t(k - 1)] == cols[size_t(k)] - 1 ? k - 1 : -1;
+            right[size_t(k)] = k + 1 < n && cols[size_t(k + 1)] == cols[size_t(k)] + 1 ? k + 1 : -1;
+        }
+        // The same sums, in the same order, as smooth() over a whole row.
+        auto smoothKept = [&](float* out, const float* above, const float* centre, const float* below) {
+            auto at = [](const float* row, int k) -> double { return row && k >= 0 ? double(row[k]) : 0.0; };
+            for (int k = 0; k < n; ++k) {
+                const int l = left[size_t(k)], r = right[size_t(k)];
+                const double v = at(centre, k) / 4 +
+                                 (at(centre, l) + at(centre, r) + at(above, k) + at(below, k)) / 8 +
+                                 (at(above, l) + at(above, r) + at(below, l) + at(below, r)) / 16;
+                out[k] = float(v);
+            }
+        };
+
+        PatternGrid rows(static_cast<float*>(std::malloc(static_cast<size_t>(n) * 6 * sizeof(float))));
+        if (!rows) {
+            qDebug("Material::generate: out of memory for lattice rows of %d points", n);
+            logMemory("material generation failed");
+            return nullptr;
+        }
+        float* raw[4];
+        float* smoothed[2];
+        for (int k = 0; k < 4; ++k)
+            raw[k] = rows.get() + static_cast<size_t>(k) * n;
+        for (int k = 0; k < 2; ++k)
+            smoothed[k] = rows.get() + static_cast<size_t>(4 + k) * n;
+        for (int k = 0; k < n; ++k) {
+            raw[0][k] = float(noise(cols[size_t(k)], 0));
+            raw[1][k] = float(noise(cols[size_t(k)], 1));
+        }
+        if (useNoiseSmoothing) {
+            smoothKept(smoothed[0], nullptr, raw[0], raw[1]);
+            // A one-row lattice never smooths a second row below; it takes the
+            // second noise row smoothed on its own.
+            smoothKept(smoothed[1], raw[0], raw[1], nullptr);
         }
 
         long long lastRow = -1;
@@ -182,11 +227,11 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
             const long long L = static_cast<long long>(std::floor(Y));
             if (L > lastRow) {
                 const int noiseRow = static_cast<int>((L + 2) % ly);
-                for (int x = 0; x < lx; ++x)
-                    raw[nextRaw][x] = float(noise(x, noiseRow));
+                for (int k = 0; k < n; ++k)
+                    raw[nextRaw][k] = float(noise(cols[size_t(k)], noiseRow));
                 if (useNoiseSmoothing && L < ly - 1) {
                     const int s = smoothStart;
-                    smooth(smoothed[nextSmooth], raw[s], raw[(s + 1) % 4], raw[(s + 2) % 4], lx);
+                    smoothKept(smoothed[nextSmooth], raw[s], raw[(s + 1) % 4], raw[(s + 2) % 4]);
                     nextSmooth = 1 - nextSmooth;
                     smoothStart = (s + 1) % 4;
                 }
@@ -207,9 +252,10 @@ float* Material::generateGrid(int W, int H, bool keepResponsive)
             int checked = -1;
             for (int j = 0; j < W; ++j) {
                 const int x0 = colX0[size_t(j)];
-                const int x1 = colX1[size_t(j)];
+                const int k0 = colSlot0[size_t(j)];
+                const int k1 = colSlot1[size_t(j)];
                 const double fx = colFx[size_t(j)];
-                const double a = upper[x0], b = upper[x1], c = lower[x0], d = lower[x1];
+                const double a = upper[k0], b = upper[k1], c = lower[k0], d = lower[k1];
                 const double v = a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
                 line[j] = float(double(line[j]) + v * amplitude);
                 if (keepResponsive && x0 > checked) {

@@ -4,6 +4,7 @@
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
 #include "core/Fio.h"
+#include "curves/PointPath.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
 #include "curves/VCubicSpline.h"
@@ -311,6 +312,60 @@ TEST(SplineRecord, DamagedRecordsAreRefused)
         EXPECT_TRUE(r.fio.errorText.contains(QLatin1String(c.error)))
             << c.name << ": " << qPrintable(r.fio.errorText);
     }
+}
+
+// Spline data is sampled along its length into an outline with int sides: a
+// point beyond 2^29 under the transform is refused as the outline readers
+// refuse such boxes, and a long path inside the bound samples in bounded time.
+TEST(SplineRecord, PointsBeyondTheOutlineReachAreRefused)
+{
+    auto record = [](std::initializer_list<const char*> matrix, std::initializer_list<const char*> item,
+                     bool base = false) {
+        Bytes b;
+        b.head(0x5344, 3)
+            .i32(0)
+            .i32(0)
+            .i32(0)
+            .i32(0)
+            .reals(matrix)
+            .reals({"1", "0", "0", "0"})
+            .reals({"0", "0", "0"});
+        b.head(0x534C, 2).i32(1).i32(1).i32(1).reals(item);
+        if (!base)
+            return b.i32(0).data;
+        return b.i32(1).head(0x534C, 2).i32(2).i32(1).i32(1).reals({"0", "0", "0", "1e9", "0", "0"}).data;
+    };
+    const std::initializer_list<const char*> identity = {"1", "0", "0", "0", "1", "0", "0", "0", "1"};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"end at 10^9", record(identity, {"0", "0", "0", "1e9", "0", "0"})},
+        {"start at -2^29", record(identity, {"0", "-536870912", "0", "1", "1", "0"})},
+        {"scaled past the bound",
+         record({"1e6", "0", "0", "0", "1", "0", "0", "0", "1"}, {"0", "0", "0", "1000", "0", "0"})},
+        {"not a number", record(identity, {"0", "0", "0", "nan", "0", "0"})},
+        {"infinite depth", record(identity, {"0", "0", "inf", "1", "0", "0"})},
+        {"base list past the bound", record(identity, {"0", "0", "0", "1", "0", "0"}, true)},
+    };
+    for (const Case& c : cases) {
+        Reader r(c.bytes);
+        EXPECT_EQ(r.next(), nullptr) << c.name;
+        EXPECT_EQ(r.fio.errorText, QLatin1String("Corrupted or not a recognized format.")) << c.name;
+    }
+
+    // Just inside the bound: read, and sampled in at most 2^20 steps.
+    Reader r(record(identity, {"0", "0", "0", "536870911", "0", "0"}));
+    SplineData* data = r.next();
+    ASSERT_NE(data, nullptr) << qPrintable(r.fio.errorText);
+    data->update();
+    ASSERT_NE(data->getPointPath(), nullptr);
+    ASSERT_EQ(data->getPointPath()->polylines().size(), 1);
+    const QList<TykMath::Point2d>& line = data->getPointPath()->polylines().first();
+    EXPECT_LE(line.size(), (1 << 20) + 1);
+    EXPECT_EQ(line.last().x, 536870911.0);
+    SplineData::release(data);
 }
 
 // A record that refers back to a spline data object whose reading failed

@@ -247,6 +247,48 @@ TEST_F(KtDrill, KeyholeSlotAndWayOut)
     }
 }
 
+TEST_F(KtDrill, KeyholeOffTheBoardIsRefused)
+{
+    // The 12 x 8 inch board at 1000 units per inch: entry (x, y) and slot
+    // length in units. Past the board the slot would run to the travel
+    // clamp, hundreds of thousands of planner pieces.
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        int32_t x, y;
+        uint16_t slot;
+        int result;
+    };
+    const Case cases[] = {
+        {"on the board", 3, 2000, 2000, 500, 0},
+        {"slot as long as the board", 3, 2000, 2000, 12000, 0},
+        {"slot longer than the board", 3, 2000, 2000, 12001, 29},
+        {"slot across longer than the width", 0, 2000, 2000, 8001, 29},
+        {"entry past the end", 2, 12001, 2000, 500, 29},
+        {"entry past the side", 1, 2000, -8001, 500, 29},
+        {"entry at the travel clamp", 3, 8388607, 2000, 500, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KtProgram p = board(0x4000, 11, 0.234375, 0.2, 0.3, 0.45);
+        p.cmd(14).u16(c.flags).s24(c.x).s24(c.y).u16(300).u16(c.slot).end();
+        EXPECT_EQ(run(p, CMD_KEYHOLE), c.result) << c.name;
+        if (c.result != 0)
+            EXPECT_EQ(s_moves.size(), 2u) << c.name; // only the runner's return home
+    }
+
+    // At 32 units per inch a slot of 65535 units is 2048 inches, past the
+    // travel clamp: refused at once, not cut along the whole travel. (The
+    // bit entry's sizes are in the board's units too.)
+    KtProgram p;
+    p.info(8).quality(2).board(32, 0.75, 8, 12, 0x0011, 0x2000);
+    p.cmd(11).u8(1);
+    p.cmd(12).u8(0).u16(15).u32(0x4000).u16(11).u16(13).u16(19).u16(14);
+    p.load();
+    p.cmd(14).u16(3).s24(64).s24(64).u16(10).u16(65535).end();
+    EXPECT_EQ(run(p, CMD_KEYHOLE), 29);
+}
+
 TEST_F(KtDrill, KeyholeKeepsACurrentKeyholeBit)
 {
     KtProgram plain = board(0x4000, 11, 0.234375, 0.2, 0.3, 0.45);

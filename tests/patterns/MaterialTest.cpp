@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +42,105 @@ QByteArray standardRecord()
     r.u16(0x6D61).u16(1).u32(0);
     r.str("0.015625").str("0.015625").u32(4).u32(1).str("0.25").str("0").u32(20).u32(0).u32(0);
     return r.bytes;
+}
+
+// The texture computed over whole lattice rows, as generation did before it
+// kept only the sampled columns: every cell must come out the same.
+std::vector<float> wholeLatticeGrid(const Material& m, int W, int H)
+{
+    constexpr double pi = 3.14159265358979323846;
+    auto weight = [](double t) { return (1.0 - std::cos((t - std::trunc(t)) * pi)) * 0.5; };
+    auto side = [](double density, int cells) {
+        return std::max(1LL, (long long)std::ceil(density * cells));
+    };
+    std::vector<float> g(static_cast<size_t>(W) * H, 0.0f);
+    long long Lx = side(m.gridHDensity, W), Ly = side(m.gridVDensity, H);
+    double amplitude = 1.0;
+    for (int octave = 0; octave < m.octaves; ++octave) {
+        const int lx = int(Lx), ly = int(Ly);
+        std::vector<std::vector<float>> raw(4, std::vector<float>(size_t(lx)));
+        std::vector<std::vector<float>> smoothed(2, std::vector<float>(size_t(lx)));
+        for (int x = 0; x < lx; ++x) {
+            raw[0][size_t(x)] = float(Material::noise(x, 0));
+            raw[1][size_t(x)] = float(Material::noise(x, 1));
+        }
+        if (m.useNoiseSmoothing) {
+            Material::smooth(smoothed[0].data(), nullptr, raw[0].data(), raw[1].data(), lx);
+            Material::smooth(smoothed[1].data(), raw[0].data(), raw[1].data(), nullptr, lx);
+        }
+        long long lastRow = -1;
+        int nextRaw = 2, smoothStart = 0, nextSmooth = 1, smoothPair = 0, rawPair = 0;
+        const float* upper = raw[0].data();
+        const float* lower = raw[1].data();
+        for (int i = 0; i < H; ++i) {
+            const double Y = double(i) * double(ly - 1) / double(H);
+            const long long L = (long long)std::floor(Y);
+            if (L > lastRow) {
+                for (int x = 0; x < lx; ++x)
+                    raw[size_t(nextRaw)][size_t(x)] = float(Material::noise(x, int((L + 2) % ly)));
+                if (m.useNoiseSmoothing && L < ly - 1) {
+                    const int s = smoothStart;
+                    Material::smooth(smoothed[size_t(nextSmooth)].data(), raw[size_t(s)].data(),
+                                     raw[size_t((s + 1) % 4)].data(), raw[size_t((s + 2) % 4)].data(), lx);
+                    nextSmooth = 1 - nextSmooth;
+                    smoothStart = (s + 1) % 4;
+                }
+                if (m.useNoiseSmoothing) {
+                    upper = smoothed[size_t(smoothPair)].data();
+                    lower = smoothed[size_t(1 - smoothPair)].data();
+                    smoothPair = 1 - smoothPair;
+                } else {
+                    upper = raw[size_t(rawPair)].data();
+                    lower = raw[size_t((rawPair + 1) % 4)].data();
+                    rawPair = (rawPair + 1) % 4;
+                }
+                nextRaw = (nextRaw + 1) % 4;
+                lastRow = L;
+            }
+            const double fy = weight(Y);
+            for (int j = 0; j < W; ++j) {
+                const double X = double(j) * double(lx - 1) / double(W);
+                const int x0 = int(std::trunc(X));
+                const int x1 = X < lx - 1 ? x0 + 1 : 0;
+                const double fx = weight(X);
+                const double a = upper[x0], b = upper[x1], c = lower[x0], d = lower[x1];
+                const double v = a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
+                float& cell = g[size_t(i) * W + j];
+                cell = float(double(cell) + v * amplitude);
+            }
+        }
+        Lx *= 2;
+        Ly *= 2;
+        amplitude *= m.persistence;
+    }
+    const float lo = *std::min_element(g.begin(), g.end());
+    const float hi = *std::max_element(g.begin(), g.end());
+    const double range = double(hi) - double(lo);
+    for (float& cell : g) {
+        double v = 0;
+        if (range > 0) {
+            const double t = (double(cell) - double(lo)) / range;
+            v = t >= m.threshold ? t * m.scale : 0.0;
+        }
+        if (v <= 0.999)
+            v = v - std::floor(v);
+        if (m.useCosFilter)
+            v = (1.0 - std::cos(v * pi)) * 0.5;
+        cell = float(v);
+    }
+    for (int pass = 0; pass < m.blur; ++pass)
+        for (int i = 0; i < H; ++i)
+            for (int j = 0; j < W; ++j) {
+                const double c = g[size_t(i) * W + j];
+                auto at = [&](int y, int x) -> double {
+                    return y >= 0 && y < H && x >= 0 && x < W ? double(g[size_t(y) * W + x]) : c;
+                };
+                g[size_t(i) * W + j] =
+                    float((4 * c + 2 * (at(i, j - 1) + at(i, j + 1) + at(i - 1, j) + at(i + 1, j)) +
+                           at(i - 1, j - 1) + at(i - 1, j + 1) + at(i + 1, j - 1) + at(i + 1, j + 1)) /
+                          16);
+            }
+    return g;
 }
 
 } // namespace
@@ -139,6 +240,44 @@ TEST(Material, ThinGridsAndSingleRowLattices)
         for (float v : cellsOf(g.get(), c.w, c.h))
             EXPECT_TRUE(std::isfinite(v)) << c.w << " x " << c.h;
     }
+}
+
+TEST(Material, SampledColumnsGiveTheWholeLatticeResult)
+{
+    struct Case {
+        int w, h;
+        double hDensity, vDensity;
+        int octaves;
+        bool smoothing;
+        int blur;
+    };
+    // Lattices coarser and finer than the texture, one-point and one-row
+    // lattices, with and without smoothing and blur.
+    for (const Case c :
+         {Case{40, 30, 0.015625, 0.03125, 4, true, 1}, Case{40, 30, 0.015625, 0.03125, 4, false, 0},
+          Case{8, 8, 3.0, 5.0, 6, true, 0}, Case{8, 8, 3.0, 5.0, 6, false, 2},
+          Case{17, 5, 0.5, 64.0, 5, true, 1}, Case{1, 9, 7.0, 0.1, 3, true, 0},
+          Case{9, 1, 0.0, 2.0, 8, true, 0}, Case{33, 21, 1.0, 1.0, 3, true, 0}}) {
+        const Material m(c.hDensity, c.vDensity, c.octaves, c.smoothing, 0.5, 0.1, 3, c.blur, true);
+        Material copy(m);
+        Grid g(copy.generate(c.w, c.h, nullptr));
+        ASSERT_TRUE(g);
+        EXPECT_EQ(cellsOf(g.get(), c.w, c.h), wholeLatticeGrid(m, c.w, c.h))
+            << c.w << " x " << c.h << " densities " << c.hDensity << ", " << c.vDensity;
+    }
+}
+
+TEST(Material, SixteenOctavesOverASmallTextureAreQuick)
+{
+    // The finest lattice has 2^24 points a side; an 8 x 8 texture samples 16 of them.
+    Material m(Material::maxDensity, Material::maxDensity, Material::maxOctaves, true, 0.5, 0, 1, 1, false);
+    const auto started = std::chrono::steady_clock::now();
+    Grid g(m.getMaterial(8, 8));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(g);
+    for (float v : cellsOf(g.get(), 8, 8))
+        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST(Material, RefusesSizesNoGridCanIndex)

@@ -293,6 +293,18 @@ int ProjectMenu::execKeyhole(keyhole_cmd_type& cmd)
     emu_printf("Carving keyhole...");
     Keyhole k(boardPosition(cmd.x, cmd.y, cmd.upi), cmd.length1, KeyDirEnum(cmd.flags & 3), cmd.length2,
               KeyTypeEnum((cmd.flags >> 4) & 1));
+    // A keyhole is cut into the board: an entry off the board, or a slot
+    // longer than the board along its direction, is refused like any other
+    // keyhole the bit cannot cut. Otherwise a damaged program could send the
+    // head along the whole travel, hundreds of thousands of planner pieces.
+    const float x = std::abs(float(cmd.x) / float(cmd.upi));
+    const float y = std::abs(float(cmd.y) / float(cmd.upi));
+    const auto dir = KeyDirEnum(cmd.flags & 3);
+    const float along = dir == KEY_MINUS_X || dir == KEY_PLUS_X ? length : width;
+    if (!(x <= length && y <= width && cmd.length2 <= along)) {
+        Keyhole::_error = 29;
+        return Keyhole::_error;
+    }
     return k.run();
 }
 
