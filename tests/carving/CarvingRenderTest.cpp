@@ -890,6 +890,27 @@ public:
     mutable long reads = 0;
 };
 
+// What a full scan finds in the disc of cells around each cell visited: on
+// the face, and on the opposite face with its rows flipped; cells off the
+// face are left out.
+struct ScannedBounds {
+    float faceLow = 1e9f, faceHigh = -1e9f, oppositeLow = 1e9f, oppositeHigh = -1e9f;
+
+    void add(const CountingBoard& board, QPoint at, int radius)
+    {
+        for (int j = -radius; j <= radius; ++j)
+            for (int i = -radius; i <= radius; ++i) {
+                const int x = at.x() + i, y = at.y() + j;
+                if (i * i + j * j > radius * radius || x < 0 || y < 0 || x >= 40 || y >= 30)
+                    continue;
+                faceLow = std::min(faceLow, board.at(board.heights[0], x, y));
+                faceHigh = std::max(faceHigh, board.at(board.heights[0], x, y));
+                oppositeLow = std::min(oppositeLow, board.at(board.heights[3], x, 29 - y));
+                oppositeHigh = std::max(oppositeHigh, board.at(board.heights[3], x, 29 - y));
+            }
+    }
+};
+
 } // namespace
 
 TEST_F(CarvingRender, CutExtentReadsEachDiscCellAsAFullScanWould)
@@ -901,24 +922,15 @@ TEST_F(CarvingRender, CutExtentReadsEachDiscCellAsAFullScanWould)
     for (int radius : {0, 1, 3, 6}) {
         CountingBoard board;
         CutExtent extent(&board, 0, radius);
-        float faceLow = 1e9f, faceHigh = -1e9f, oppositeLow = 1e9f, oppositeHigh = -1e9f;
+        ScannedBounds scan;
         for (const QPoint& at : cells) {
             extendCutExtent(extent, at.x(), at.y());
             readCutExtent(extent);
-            for (int j = -radius; j <= radius; ++j)
-                for (int i = -radius; i <= radius; ++i) {
-                    const int x = at.x() + i, y = at.y() + j;
-                    if (i * i + j * j > radius * radius || x < 0 || y < 0 || x >= 40 || y >= 30)
-                        continue;
-                    faceLow = std::min(faceLow, board.at(board.heights[0], x, y));
-                    faceHigh = std::max(faceHigh, board.at(board.heights[0], x, y));
-                    oppositeLow = std::min(oppositeLow, board.at(board.heights[3], x, 29 - y));
-                    oppositeHigh = std::max(oppositeHigh, board.at(board.heights[3], x, 29 - y));
-                }
-            EXPECT_FLOAT_EQ(extent.faceLow, faceLow) << "radius " << radius << " at " << at.x() << "," << at.y();
-            EXPECT_FLOAT_EQ(extent.faceHigh, faceHigh) << "radius " << radius;
-            EXPECT_FLOAT_EQ(extent.oppositeLow, oppositeLow) << "radius " << radius;
-            EXPECT_FLOAT_EQ(extent.oppositeHigh, oppositeHigh) << "radius " << radius;
+            scan.add(board, at, radius);
+            EXPECT_FLOAT_EQ(extent.faceLow, scan.faceLow) << "radius " << radius << " at " << at.x() << "," << at.y();
+            EXPECT_FLOAT_EQ(extent.faceHigh, scan.faceHigh) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.oppositeLow, scan.oppositeLow) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.oppositeHigh, scan.oppositeHigh) << "radius " << radius;
         }
         EXPECT_EQ(extent.xMin, -3);
         EXPECT_EQ(extent.xMax, 39);
@@ -954,29 +966,20 @@ TEST_F(CarvingRender, CutExtentOfALongPathReadsInBatchesAsAFullScanWould)
             CountingBoard board;
             CutExtent extent(&board, 0, radius);
             extent.inOrder = inOrder;
-            float faceLow = 1e9f, faceHigh = -1e9f, oppositeLow = 1e9f, oppositeHigh = -1e9f;
+            ScannedBounds scan;
             for (int round = 0; round < 10; ++round)
                 for (const QPoint& p : cells) {
                     extendCutExtent(extent, p.x(), p.y());
-                    for (int j = -radius; j <= radius; ++j)
-                        for (int i = -radius; i <= radius; ++i) {
-                            const int x = p.x() + i, y = p.y() + j;
-                            if (i * i + j * j > radius * radius || x < 0 || y < 0 || x >= 40 || y >= 30)
-                                continue;
-                            faceLow = std::min(faceLow, board.at(board.heights[0], x, y));
-                            faceHigh = std::max(faceHigh, board.at(board.heights[0], x, y));
-                            oppositeLow = std::min(oppositeLow, board.at(board.heights[3], x, 29 - y));
-                            oppositeHigh = std::max(oppositeHigh, board.at(board.heights[3], x, 29 - y));
-                        }
+                    scan.add(board, p, radius);
                 }
             if (inOrder) {
                 EXPECT_GT(board.reads, 0) << "read in batches on the way";
             }
             readCutExtent(extent);
-            EXPECT_FLOAT_EQ(extent.faceLow, faceLow) << "radius " << radius;
-            EXPECT_FLOAT_EQ(extent.faceHigh, faceHigh) << "radius " << radius;
-            EXPECT_FLOAT_EQ(extent.oppositeLow, oppositeLow) << "radius " << radius;
-            EXPECT_FLOAT_EQ(extent.oppositeHigh, oppositeHigh) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.faceLow, scan.faceLow) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.faceHigh, scan.faceHigh) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.oppositeLow, scan.oppositeLow) << "radius " << radius;
+            EXPECT_FLOAT_EQ(extent.oppositeHigh, scan.oppositeHigh) << "radius " << radius;
             EXPECT_FALSE(extent.unordered);
         }
 }
