@@ -273,8 +273,9 @@ TEST_F(KtDrill, KeyholeOffTheBoardIsRefused)
         KtProgram p = board(0x4000, 11, 0.234375, 0.2, 0.3, 0.45);
         p.cmd(14).u16(c.flags).s24(c.x).s24(c.y).u16(300).u16(c.slot).end();
         EXPECT_EQ(run(p, CMD_KEYHOLE), c.result) << c.name;
-        if (c.result != 0)
+        if (c.result != 0) {
             EXPECT_EQ(s_moves.size(), 2u) << c.name; // only the runner's return home
+        }
     }
 
     // At 32 units per inch a slot of 65535 units is 2048 inches, past the
