@@ -17,6 +17,7 @@
 #include "geometry/PathIterator.h"
 #include "geometry/PathList.h"
 #include "geometry/Quaternion.h"
+#include "patterns/PatternAlloc.h"
 
 #include <QtDebug>
 
@@ -292,10 +293,9 @@ bool withinReach(const SplineList* list, const TykMath::Transform3d& transform)
 {
     if (!list)
         return true;
-    constexpr double reach = 1 << 29;
     auto fits = [&](const TykMath::Point3d& p) {
         const TykMath::Point3d q = transform.mapped(p);
-        return std::abs(q.x) < reach && std::abs(q.y) < reach && std::abs(q.z) < reach;
+        return withinOutlineReach(q.x) && withinOutlineReach(q.y) && withinOutlineReach(q.z);
     };
     for (const VSplineBase* item : list->items) {
         if (!fits(item->start) || !fits(item->end))

@@ -2,6 +2,7 @@
 // and the clamps the relief code shares.
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,15 @@
 inline bool tooManyPatternCells(long long w, long long h)
 {
     return w * h >= (1LL << 31);
+}
+
+// Whether a coordinate of an outline lies within what a pattern can hold:
+// the outline's box becomes the pattern's sides and, for raster text, the
+// corners of its grid, all ints. A value past 2^29 or not finite is no
+// outline a writer made.
+inline bool withinOutlineReach(double v)
+{
+    return std::abs(v) < double(1 << 29);
 }
 
 // An uninitialised grid of w x h floats (free with std::free), or null: for a

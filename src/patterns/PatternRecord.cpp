@@ -44,10 +44,9 @@ bool outlineFits(const PatternOutline* outline)
 {
     if (!outline)
         return true;
-    constexpr double reach = 1 << 29;
     const TykMath::Rect2d box = outline->boundingBox();
     for (const double v : {box.x1, box.y1, box.x2, box.y2})
-        if (!(std::abs(v) < reach))
+        if (!withinOutlineReach(v))
             return false;
     return true;
 }
