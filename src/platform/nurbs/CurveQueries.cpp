@@ -1,76 +1,34 @@
-// Geometric questions about the curve kernel layer's splines, answered with OpenCASCADE where
-// it does the work well and with our own code for the rest.
+// Geometric questions about the curve kernel layer's splines, answered by the geometric kernel
+// where it does the work well and with our own code for the rest.
 #include "platform/nurbs/CurveQueries.h"
 
-#include "platform/nurbs/OcctConvert.h"
-
-#include <BndLib_Add3dCurve.hxx>
-#include <Bnd_Box.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
-#include <Geom2dAPI_InterCurveCurve.hxx>
-#include <Geom2dInt_GInter.hxx>
-#include <GeomAPI_IntCS.hxx>
-#include <GeomAPI_Interpolate.hxx>
-#include <GeomAPI_PointsToBSpline.hxx>
-#include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomAdaptor_Curve.hxx>
-#include <Geom_Plane.hxx>
-#include <IntRes2d_IntersectionPoint.hxx>
-#include <IntRes2d_IntersectionSegment.hxx>
-#include <Standard_Failure.hxx>
-#include <TColgp_Array1OfPnt.hxx>
-#include <TColgp_HArray1OfPnt.hxx>
+#include "platform/nurbs/CurveKernel.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nurbs {
 
-namespace {
-
-gp_Pnt pnt(const Vec3& v)
-{
-    return gp_Pnt(v.x, v.y, v.z);
-}
-
-} // namespace
-
 std::vector<Intersection> CurveQueries::intersect(const Spline& a, const Spline& b, double tolerance)
 {
     std::vector<Intersection> out;
-    try {
-        Handle(Geom2d_BSplineCurve) ca = OcctConvert::toGeom2d(a);
-        Handle(Geom2d_BSplineCurve) cb = OcctConvert::toGeom2d(b);
-        if (ca.IsNull() || cb.IsNull())
-            return out;
-        // Crossings are located precisely whatever the caller's tolerance: a loose tolerance
-        // would report near misses as crossings and place true ones roughly.
-        Geom2dAPI_InterCurveCurve inter(ca, cb, std::min(tolerance, 1e-6));
-        const Geom2dInt_GInter& g = inter.Intersector();
-        if (!g.IsDone())
-            return out;
-        for (int i = 1; i <= g.NbPoints(); ++i) {
-            const IntRes2d_IntersectionPoint& ip = g.Point(i);
-            Intersection s;
-            s.kind = 1;
-            s.first = a.toOuter(ip.ParamOnFirst());
-            s.second = b.toOuter(ip.ParamOnSecond());
-            s.point = a.point(s.first);
-            out.push_back(s);
+    const CurveKernel* kernel = CurveKernel::instance();
+    if (!kernel || !a.isValid() || !b.isValid())
+        return out;
+    // Crossings are located precisely whatever the caller's tolerance: a loose tolerance
+    // would report near misses as crossings and place true ones roughly.
+    std::vector<KernelCrossing> found;
+    if (!kernel->intersect(KernelCurve::of(a), KernelCurve::of(b), std::min(tolerance, 1e-6), &found))
+        return out;
+    for (const KernelCrossing& k : found) {
+        Intersection s;
+        s.kind = k.kind;
+        if (k.hasParams) {
+            s.first = a.toOuter(k.first);
+            s.second = b.toOuter(k.second);
         }
-        for (int i = 1; i <= g.NbSegments(); ++i) {
-            const IntRes2d_IntersectionSegment& seg = g.Segment(i);
-            Intersection s;
-            s.kind = 2;
-            if (seg.HasFirstPoint()) {
-                s.first = a.toOuter(seg.FirstPoint().ParamOnFirst());
-                s.second = b.toOuter(seg.FirstPoint().ParamOnSecond());
-            }
-            s.point = a.point(s.first);
-            out.push_back(s);
-        }
-    } catch (const Standard_Failure&) {
-        out.clear();
+        s.point = a.point(s.first);
+        out.push_back(s);
     }
     return out;
 }
@@ -78,46 +36,32 @@ std::vector<Intersection> CurveQueries::intersect(const Spline& a, const Spline&
 std::vector<Intersection> CurveQueries::intersectSelf(const Spline& s, double tolerance)
 {
     std::vector<Intersection> out;
-    try {
-        Handle(Geom2d_BSplineCurve) c = OcctConvert::toGeom2d(s);
-        if (c.IsNull())
-            return out;
-        Geom2dAPI_InterCurveCurve inter(c, std::min(tolerance, 1e-6));
-        const Geom2dInt_GInter& g = inter.Intersector();
-        if (!g.IsDone())
-            return out;
-        double a = s.startParam(), b = s.endParam();
-        double span = b - a;
-        for (int i = 1; i <= g.NbPoints(); ++i) {
-            const IntRes2d_IntersectionPoint& ip = g.Point(i);
-            Intersection x;
-            x.first = s.toOuter(ip.ParamOnFirst());
-            x.second = s.toOuter(ip.ParamOnSecond());
+    const CurveKernel* kernel = CurveKernel::instance();
+    if (!kernel || !s.isValid())
+        return out;
+    std::vector<KernelCrossing> found;
+    if (!kernel->intersectSelf(KernelCurve::of(s), std::min(tolerance, 1e-6), &found))
+        return out;
+    double a = s.startParam(), b = s.endParam();
+    double span = b - a;
+    for (const KernelCrossing& k : found) {
+        if (!k.hasParams)
+            continue;
+        Intersection x;
+        x.kind = k.kind;
+        x.first = s.toOuter(k.first);
+        x.second = s.toOuter(k.second);
+        if (x.kind == 1) {
             // The two ends of a closed curve meeting is no crossing.
             double lo = std::min(x.first, x.second), hi = std::max(x.first, x.second);
             if (lo - a <= 1e-9 * (1 + span) && b - hi <= 1e-9 * (1 + span))
                 continue;
-            if (std::fabs(x.first - x.second) <= 1e-9 * (1 + span))
-                continue;
-            x.point = s.point(x.first);
-            out.push_back(x);
         }
-        for (int i = 1; i <= g.NbSegments(); ++i) {
-            Intersection x;
-            x.kind = 2;
-            const IntRes2d_IntersectionSegment& seg = g.Segment(i);
-            if (!seg.HasFirstPoint())
-                continue;
-            x.first = s.toOuter(seg.FirstPoint().ParamOnFirst());
-            x.second = s.toOuter(seg.FirstPoint().ParamOnSecond());
-            // The curve running along itself is no crossing.
-            if (std::fabs(x.first - x.second) <= 1e-9 * (1 + span))
-                continue;
-            x.point = s.point(x.first);
-            out.push_back(x);
-        }
-    } catch (const Standard_Failure&) {
-        out.clear();
+        // Nor is the curve running along itself.
+        if (std::fabs(x.first - x.second) <= 1e-9 * (1 + span))
+            continue;
+        x.point = s.point(x.first);
+        out.push_back(x);
     }
     return out;
 }
@@ -129,17 +73,14 @@ std::vector<std::pair<double, double>> CurveQueries::nearestPoints(const Spline&
         return out;
     out.emplace_back(s.startPoint().distanceTo(p), s.startParam());
     out.emplace_back(s.endPoint().distanceTo(p), s.endParam());
-    try {
-        Handle(Geom_BSplineCurve) c = OcctConvert::toGeom(s);
-        if (!c.IsNull()) {
-            GeomAPI_ProjectPointOnCurve proj(pnt(p), c);
-            for (int i = 1; i <= proj.NbPoints(); ++i) {
-                double t = s.toOuter(proj.Parameter(i));
-                out.emplace_back(s.point(t).distanceTo(p), t);
-            }
+    // Without the kernel the ends still answer.
+    std::vector<double> feet;
+    if (const CurveKernel* kernel = CurveKernel::instance();
+        kernel && kernel->project(KernelCurve::of(s), p, &feet)) {
+        for (double u : feet) {
+            double t = s.toOuter(u);
+            out.emplace_back(s.point(t).distanceTo(p), t);
         }
-    } catch (const Standard_Failure&) {
-        // The ends still answer.
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -190,80 +131,48 @@ double CurveQueries::length(const Spline& s, double a, double b, double toleranc
 {
     if (!s.isValid())
         return 0.0;
-    try {
-        Handle(Geom_BSplineCurve) c = OcctConvert::toGeom(s);
-        if (c.IsNull())
-            return 0.0;
-        GeomAdaptor_Curve ad(c);
-        double ua = s.toInner(a), ub = s.toInner(b);
-        return std::fabs(GCPnts_AbscissaPoint::Length(ad, std::min(ua, ub), std::max(ua, ub), tolerance));
-    } catch (const Standard_Failure&) {
-        return s.lengthBetween(a, b);
-    }
+    double measured = 0.0;
+    const CurveKernel* kernel = CurveKernel::instance();
+    if (kernel && kernel->length(KernelCurve::of(s), s.toInner(a), s.toInner(b), tolerance, &measured))
+        return measured;
+    return s.lengthBetween(a, b);
 }
 
 bool CurveQueries::tightBox(const Spline& s, Box* box)
 {
     if (!s.isValid())
         return false;
-    try {
-        Handle(Geom_BSplineCurve) c = OcctConvert::toGeom(s);
-        if (c.IsNull())
-            return false;
-        GeomAdaptor_Curve ad(c);
-        Bnd_Box b;
-        BndLib_Add3dCurve::AddOptimal(ad, 0.0, b);
-        if (b.IsVoid())
-            return false;
-        b.SetGap(0.0);
-        double x0, y0, z0, x1, y1, z1;
-        b.Get(x0, y0, z0, x1, y1, z1);
-        *box = Box();
-        box->add({x0, y0, z0});
-        box->add({x1, y1, z1});
-        return true;
-    } catch (const Standard_Failure&) {
+    const CurveKernel* kernel = CurveKernel::instance();
+    Vec3 lo, hi;
+    if (!kernel || !kernel->tightBox(KernelCurve::of(s), &lo, &hi))
         return false;
-    }
+    *box = Box();
+    box->add(lo);
+    box->add(hi);
+    return true;
 }
 
 bool CurveQueries::crossingAtX(const Spline& s, double c, double start, double* param)
 {
     if (!s.isValid())
         return false;
-    try {
-        Handle(Geom_BSplineCurve) g = OcctConvert::toGeom(s);
-        if (g.IsNull())
-            return false;
-        Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(c, 0, 0), gp_Dir(1, 0, 0));
-        GeomAPI_IntCS inter(g, plane);
-        if (!inter.IsDone())
-            return false;
-        std::vector<double> ts;
-        for (int i = 1; i <= inter.NbPoints(); ++i) {
-            double u, v, w;
-            inter.Parameters(i, u, v, w);
-            ts.push_back(s.toOuter(w));
-        }
-        for (int i = 1; i <= inter.NbSegments(); ++i) {
-            double u1, v1, u2, v2;
-            inter.Parameters(i, u1, v1, u2, v2);
-            ts.push_back(s.toOuter(u1));
-        }
-        // Ends lying on the plane are crossings too.
-        if (std::fabs(s.startPoint().x - c) < 1e-9)
-            ts.push_back(s.startParam());
-        if (std::fabs(s.endPoint().x - c) < 1e-9)
-            ts.push_back(s.endParam());
-        if (ts.empty())
-            return false;
-        std::sort(ts.begin(), ts.end());
-        auto it = std::lower_bound(ts.begin(), ts.end(), start - 1e-12);
-        *param = it != ts.end() ? *it : ts.back();
-        return true;
-    } catch (const Standard_Failure&) {
+    const CurveKernel* kernel = CurveKernel::instance();
+    std::vector<double> ts;
+    if (!kernel || !kernel->crossingsAtX(KernelCurve::of(s), c, &ts))
         return false;
-    }
+    for (double& t : ts)
+        t = s.toOuter(t);
+    // Ends lying on the plane are crossings too.
+    if (std::fabs(s.startPoint().x - c) < 1e-9)
+        ts.push_back(s.startParam());
+    if (std::fabs(s.endPoint().x - c) < 1e-9)
+        ts.push_back(s.endParam());
+    if (ts.empty())
+        return false;
+    std::sort(ts.begin(), ts.end());
+    auto it = std::lower_bound(ts.begin(), ts.end(), start - 1e-12);
+    *param = it != ts.end() ? *it : ts.back();
+    return true;
 }
 
 Spline CurveQueries::interpolate(const std::vector<Vec3>& pointsIn, const Vec3* startTangent,
@@ -277,22 +186,15 @@ Spline CurveQueries::interpolate(const std::vector<Vec3>& pointsIn, const Vec3* 
         return {};
     if (points.size() == 2)
         return Spline::line(points[0], points[1]);
-    try {
-        Handle(TColgp_HArray1OfPnt) arr = new TColgp_HArray1OfPnt(1, int(points.size()));
-        for (size_t i = 0; i < points.size(); ++i)
-            arr->SetValue(int(i) + 1, pnt(points[i]));
-        GeomAPI_Interpolate interp(arr, false, 1e-9);
-        if (startTangent && endTangent && startTangent->squaredLength() > 1e-24 &&
-            endTangent->squaredLength() > 1e-24)
-            interp.Load(gp_Vec(startTangent->x, startTangent->y, startTangent->z),
-                        gp_Vec(endTangent->x, endTangent->y, endTangent->z), true);
-        interp.Perform();
-        if (!interp.IsDone())
-            return {};
-        return OcctConvert::fromGeom(interp.Curve());
-    } catch (const Standard_Failure&) {
+    const CurveKernel* kernel = CurveKernel::instance();
+    // Tangents count only in pairs, and only with a direction.
+    bool tangents = startTangent && endTangent && startTangent->squaredLength() > 1e-24 &&
+                    endTangent->squaredLength() > 1e-24;
+    KernelCurve c;
+    if (!kernel ||
+        !kernel->interpolate(points, tangents ? startTangent : nullptr, tangents ? endTangent : nullptr, &c))
         return {};
-    }
+    return c.toSpline();
 }
 
 Spline CurveQueries::approximate(const std::vector<Vec3>& pointsIn)
@@ -305,17 +207,11 @@ Spline CurveQueries::approximate(const std::vector<Vec3>& pointsIn)
         return {};
     if (points.size() == 2)
         return Spline::line(points[0], points[1]);
-    try {
-        TColgp_Array1OfPnt arr(1, int(points.size()));
-        for (size_t i = 0; i < points.size(); ++i)
-            arr.SetValue(int(i) + 1, pnt(points[i]));
-        GeomAPI_PointsToBSpline fit(arr, 3, 3, GeomAbs_C2, 1e-3);
-        if (!fit.IsDone())
-            return {};
-        return OcctConvert::fromGeom(fit.Curve());
-    } catch (const Standard_Failure&) {
+    const CurveKernel* kernel = CurveKernel::instance();
+    KernelCurve c;
+    if (!kernel || !kernel->approximate(points, &c))
         return {};
-    }
+    return c.toSpline();
 }
 
 std::vector<double> CurveQueries::tangentBreaks(const Spline& s, double angleDeg)
