@@ -27,13 +27,21 @@ function(hb_unity TGT)
   endif()
 endfunction()
 
+# The test programs' own sources compile with less optimisation than the
+# libraries: they are about half of the build's compile time, and -O1 saves
+# about a quarter of it, while the code under test (the libraries) stays as the
+# program runs it. Test code at -O1 runs its own loops a little slower, which
+# the test run does not feel (process start-up and library code dominate).
+set(HB_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
+set(HB_TEST_OPT $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HB_TEST_OPTIMIZE}>)
+
 # The test programs share one of their own: GoogleTest, GoogleMock and the Qt
 # basics, which every test batch would otherwise read again.
 if(NOT HB_FUZZ)
   file(WRITE ${CMAKE_BINARY_DIR}/hb_test_pch.cpp "// Only here to carry the test programs' precompiled header.\n")
   add_library(hb_test_pch OBJECT ${CMAKE_BINARY_DIR}/hb_test_pch.cpp)
   target_link_libraries(hb_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
-  target_compile_options(hb_test_pch PRIVATE ${HB_WARNINGS} $<$<AND:$<BOOL:${HB_UNITY}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
+  target_compile_options(hb_test_pch PRIVATE ${HB_WARNINGS} ${HB_TEST_OPT} $<$<AND:$<BOOL:${HB_UNITY}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   set_target_properties(hb_test_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_precompile_headers(hb_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <QtGlobal> <QString>
     <QByteArray> <QList> <QObject> <vector> <memory>)
@@ -74,7 +82,7 @@ function(hb_test NAME)
     set(ARG_MAIN gtest)
   endif()
   add_executable(${_exe} ${_src})
-  target_compile_options(${_exe} PRIVATE ${HB_WARNINGS})
+  target_compile_options(${_exe} PRIVATE ${HB_WARNINGS} ${HB_TEST_OPT})
   target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_MAIN STREQUAL "gtest")
     target_link_libraries(${_exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
