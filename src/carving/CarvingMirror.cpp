@@ -14,8 +14,30 @@
 #include "geometry/PathSpline.h"
 #include "patterns/Surface.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A cut `owner` owns with the settings of a cut of the source, its mate
+// copied with it so that a pair stays a pair; `made` maps each source cut to
+// its copy.
+Cut* plainCopyOfCut(Carving* owner, Cut* cut, QHash<Cut*, Cut*>& made)
+{
+    if (Cut* mine = made.value(cut))
+        return mine;
+    auto* mine = new Cut(owner, cut->bit, cut->depth, cut->rise, cut->inset, cut->cutInset);
+    mine->copySettingsFrom(cut);
+    made.insert(cut, mine);
+    owner->ownCuts.insert(mine);
+    if (cut->mate)
+        mine->mate = plainCopyOfCut(owner, cut->mate, made);
+    return mine;
+}
+
+} // namespace
 
 int Carving::composeMirror(int a, int b)
 {
@@ -251,8 +273,13 @@ void Carving::initVerticesForMCopy(Carving* source)
 {
     if (_carvingType == PatternCarving)
         return;
+    // The copy is no family member: the cuts its points would share with the
+    // source (freed with the source's family) become its own.
+    QHash<Cut*, Cut*> cuts;
     for (Vertex* sv : std::as_const(source->_vertices)) {
         auto* v = new Vertex(this, sv, PlainCopy, nullptr, nullptr);
+        if (v->cut && v->cut->carving != this && v->cut != source->defaultCut)
+            v->cut = plainCopyOfCut(this, v->cut, cuts);
         if (const Vertex::CenterPt* sc = sv->centerPt; sc && !v->centerPt) {
             // The arc keeps its centre: a centre of its own with the same
             // place and values, owned by the copy's vertex, so that the

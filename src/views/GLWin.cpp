@@ -2,6 +2,7 @@
 // colours, line styles, textures and the cached GL state.
 #include "views/GLWin.h"
 
+#include "core/LoadedModules.h"
 #include "geometry/Fatal.h"
 #include "widgets/Cursors.h"
 #include "widgets/ViewArea.h"
@@ -64,8 +65,11 @@ void GLWin::initializeGL()
 {
     const bool before = m_glInitialized;
     m_glInitialized = true;
-    if (s_glVersion == 0.0f)
+    if (s_glVersion == 0.0f) {
         s_glVersion = getGLVersion();
+        // The driver the first context loaded stays until the process ends.
+        keepLoadedModules();
+    }
 
     m_primOpen = false;
     m_batch = NoBatch;

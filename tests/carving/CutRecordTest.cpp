@@ -608,6 +608,42 @@ TEST_F(CutRecord, MirrorImagesCutIsTheMastersUntilTheMasterGoes)
     EXPECT_EQ(copy->ownCuts, (QSet<Cut*>{image->cut}));
 }
 
+// A plain copy is no family member: its points get cuts of their own, with
+// the source's settings and mates, and the source can go first.
+TEST_F(CutRecord, PlainCopysPointsOwnTheirCutsAndOutliveTheSource)
+{
+    Carving* source = line(1280);
+    ASSERT_TRUE(source->getSmPath());
+    Vertex* own = source->addVertex(Vertex::DistancePoint, 2000);
+    ASSERT_TRUE(own && own->cut);
+    own->cut->depth = 24;
+    ASSERT_TRUE(own->cut->setProfile(CutProfile::MidStraight));
+    ASSERT_TRUE(own->cut->mate);
+
+    qsizetype markerAt = -1;
+    for (qsizetype i = 0; i < source->vertices().size(); ++i)
+        if (source->vertices()[i]->cut == own->cut->mate)
+            markerAt = i;
+    ASSERT_GE(markerAt, 0);
+
+    auto copy = std::make_unique<Carving>(source, Carving::PlainCopy, D<double>(), nullptr, -1);
+    ASSERT_EQ(copy->vertices().size(), source->vertices().size());
+    Cut* leader = copy->vertices()[source->vertices().indexOf(own)]->cut;
+    Cut* mate = copy->vertices()[markerAt]->cut;
+    ASSERT_TRUE(leader && mate);
+    EXPECT_NE(leader, own->cut);
+    EXPECT_NE(mate, own->cut->mate);
+    EXPECT_EQ(leader->mate, mate);
+    EXPECT_EQ(mate->mate, leader);
+    EXPECT_EQ(copy->ownCuts, (QSet<Cut*>{leader, mate}));
+
+    owned.clear();
+    EXPECT_EQ(leader->carving, copy.get());
+    EXPECT_EQ(mate->carving, copy.get());
+    EXPECT_EQ(leader->depth, 24);
+    EXPECT_EQ(leader->profile, CutProfile::MidStraight);
+}
+
 TEST_F(CutRecord, LeafOnAPathOfNoLengthDividesNothing)
 {
     Carving* c = line(0);

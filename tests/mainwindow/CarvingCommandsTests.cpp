@@ -40,6 +40,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <memory>
 
 namespace carvingcommandstests {
 
@@ -234,21 +235,28 @@ public:
     bool fall = false;
 };
 
+// What the window handed a drill dialog. The window deletes the dialog when
+// it is done with it, so the test reads this record, never the dialog.
+struct DrillGiven {
+    Bit* givenBit = nullptr;
+    double givenDepth = -1, givenDiameter = -1, givenPass = -1;
+    bool through = false;
+};
+
 class FakeDrillDialog : public QDialog, public DrillDialogIF {
 public:
-    void setCurrentBit(Bit* b) override { givenBit = b; }
-    void setDepth(double d) override { givenDepth = d; }
-    void setThruDrill(bool on) override { through = on; }
-    void setDiameter(double d) override { givenDiameter = d; }
-    void setPassDepth(double d) override { givenPass = d; }
+    explicit FakeDrillDialog(std::shared_ptr<DrillGiven> given_) : given(std::move(given_)) {}
+    void setCurrentBit(Bit* b) override { given->givenBit = b; }
+    void setDepth(double d) override { given->givenDepth = d; }
+    void setThruDrill(bool on) override { given->through = on; }
+    void setDiameter(double d) override { given->givenDiameter = d; }
+    void setPassDepth(double d) override { given->givenPass = d; }
     double depth() const override { return newDepth; }
     double diameter() const override { return newDiameter; }
     double passDepth() const override { return newPass; }
     Bit* currentBit() const override { return newBit; }
 
-    Bit* givenBit = nullptr;
-    double givenDepth = -1, givenDiameter = -1, givenPass = -1;
-    bool through = false;
+    std::shared_ptr<DrillGiven> given;
     double newDepth = 0.625, newDiameter = 0.25, newPass = 0.125;
     Bit* newBit = nullptr;
 };
@@ -288,10 +296,10 @@ public:
     ~FakeOperationDialogs() override { OperationDialogProvider::setInstance(nullptr); }
     std::unique_ptr<DrillDialogIF> createDrillDialog(Board*, int, QWidget*) override
     {
-        auto made = std::make_unique<FakeDrillDialog>();
+        lastDrill = std::make_shared<DrillGiven>();
+        auto made = std::make_unique<FakeDrillDialog>(lastDrill);
         if (drill)
             drill(*made);
-        lastDrill = made.get();
         ++made_;
         return made;
     }
@@ -310,7 +318,8 @@ public:
     }
     std::function<void(FakeDrillDialog&)> drill;
     std::function<void(FakeKeyholeDialog&)> keyhole;
-    FakeDrillDialog* lastDrill = nullptr;
+    // What the window gave the last drill dialog made; outlives the dialog.
+    std::shared_ptr<DrillGiven> lastDrill;
     int made_ = 0;
 };
 

@@ -1,7 +1,8 @@
 #include "GlEnvironment.h"
 
+#include "core/LoadedModules.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -17,9 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <link.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -66,25 +65,6 @@ bool readDisplay(int fd, int* display)
         return false;
     *display = int(v);
     return true;
-}
-
-// The GLX vendor library and Mesa's driver that the first context loaded are
-// unloaded when the display closes at exit, and with them their globals, which
-// still point at blocks they allocated: the leak check would report those
-// blocks from a module it can no longer name. Every module loaded by now stays
-// until the process ends.
-void keepModulesLoaded()
-{
-    QList<QByteArray> paths;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && info->dlpi_name[0] == '/')
-                static_cast<QList<QByteArray>*>(out)->append(QByteArray(info->dlpi_name));
-            return 0;
-        },
-        &paths);
-    for (const QByteArray& path : std::as_const(paths))
-        dlopen(path.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 // Test processes share their virtual X servers. Starting Xvfb costs about a
@@ -373,7 +353,7 @@ bool checkContext(QString* error)
         *error = QStringLiteral("the OpenGL context could not be made current");
         return false;
     }
-    keepModulesLoaded();
+    keepLoadedModules();
     const auto* text = context.functions()->glGetString(GL_RENDERER);
     s_renderer = text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QString();
     context.doneCurrent();
