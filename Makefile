@@ -4,7 +4,8 @@
 # make bench build and run the benchmarks (not part of make test)
 # make fuzz  build the fuzz targets with clang into build-fuzz/ and run each for
 #            FUZZ_SECONDS (default 60) or FUZZ_RUNS inputs, whichever ends first
-#            when both are given; FUZZ_TARGETS picks some by name
+#            when both are given; FUZZ_TARGETS picks some by name, FUZZ_TIMEOUT
+#            sets the seconds an input may take (default 10)
 # SANITIZE=thread (or address, undefined) builds in build-SANITIZE/ with that sanitizer.
 
 SANITIZE ?=
@@ -14,6 +15,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?=
 FUZZ_RUNS ?=
 FUZZ_TARGETS ?=
+FUZZ_TIMEOUT ?=
 
 # Sanitizer runs read their suppressions from tests/sanitizer/: library frames
 # only (Debian's Qt and GLib are not built with the sanitizer), each with its
@@ -69,7 +71,7 @@ fuzz: deps
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > build-fuzz.configure.log \
 		|| (cat build-fuzz.configure.log; exit 1)
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_all
-	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) scripts/run-fuzz build-fuzz $(FUZZ_TARGETS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) scripts/run-fuzz build-fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build build-* build*.configure.log

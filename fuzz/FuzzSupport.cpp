@@ -54,7 +54,9 @@ QString FuzzSupport::file(const QByteArray& input, const QString& suffix)
     static QTemporaryDir dir(scratchParent() + QStringLiteral("/hb-fuzz-input-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("input") + suffix);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
+    // Unbuffered: one write, without a buffer set up and dropped per input.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        file.write(input) != input.size())
         return {};
     return path;
 }

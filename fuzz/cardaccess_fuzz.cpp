@@ -84,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CardWriterTransport::setInstance(nullptr);
             return card.image();
         }();
-        card.image() = formatted;
+        // Copied into the card's own bytes: sharing the formatted image would
+        // make the first erase copy the whole card into a fresh allocation.
+        std::memcpy(card.image().data(), formatted.constData(), size_t(formatted.size()));
         card.clearLog();
         CardWriterTransport::setInstance(&card);
         if (flash_mount() == 0) {

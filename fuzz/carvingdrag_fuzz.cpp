@@ -26,11 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const bool editorBoard = data[0] & 1;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-    Board board(100, 1200, 800, 75, Board::Inches, QStringLiteral("Fuzz"), false, editorBoard, false, false);
+    // One board of each kind per process, emptied after every input: making
+    // the six face grids anew costs far more than the reading. They live
+    // until the process ends (no destructor runs after the application's).
+    static Board* const plain =
+        new Board(100, 1200, 800, 75, Board::Inches, QStringLiteral("Fuzz"), false, false, false, false);
+    static Board* const editor =
+        new Board(100, 1200, 800, 75, Board::Inches, QStringLiteral("Fuzz"), false, true, false, false);
+    Board& board = editorBoard ? *editor : *plain;
     const int constraints = Constraint::constraints().count;
     if (!CarvingDrag::decodeBytes(bytes, &board, 0, nullptr) &&
         (!board.rootList(0).isEmpty() || Constraint::constraints().count != constraints))
         std::abort();
+    board.removeAllNodes();
     return 0;
 }
 

@@ -13,14 +13,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("import.ptn"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(FuzzSupport::bytes(data, size));
-    }
+    // The scratch file lies on the memory file system where there is one.
+    const QString path = FuzzSupport::file(FuzzSupport::bytes(data, size), QStringLiteral(".ptn"));
+    if (path.isEmpty())
+        return 0;
     std::unique_ptr<Pattern> pattern(LibraryImport::loadPatternFile(path));
     // An imported pattern always has a picture to show in the library.
     if (pattern && (!pattern->thumbnail(false, true) || pattern->thumbnail(false, true)->isNull()))

@@ -121,6 +121,18 @@ Board::~Board()
     _undoHistory = nullptr;
 }
 
+void Board::removeAllNodes()
+{
+    cancelTasks();
+    if (_undoHistory)
+        _undoHistory->clear();
+    ghostArray.reset();
+    BitManager::getInstance()->deleteBits(this);
+    deleteDiscarded();
+    deleteTrees();
+    setDirty();
+}
+
 void Board::destroyTree(CarvingNode* node)
 {
     // Children go before their group: a group only detaches its children.

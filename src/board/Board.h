@@ -111,6 +111,11 @@ public:
     // Stops and waits for the board's tasks, clears its history, then deletes
     // the nodes of its trees with the constraints on their vertices.
     ~Board() override;
+    // Empties the board as closing it would, but keeps it for use: stops its
+    // tasks, clears its history, lets go of the bits read for it and deletes
+    // the nodes of its trees with the constraints on their vertices. Sizes,
+    // settings and the grids (until the next render) stay.
+    void removeAllNodes();
 
     // The bit a board starts with and uses wherever its pattern bit is null;
     // the program's start-up sets it from the bit library.

@@ -87,9 +87,9 @@ QSet<const Constraint*> registeredConstraints()
     return out;
 }
 
-// Deletes every registered constraint that is not in `known`. Those tied to
-// vertices of rolled-back nodes went with the vertices already; what is left
-// ties the face's fixed points or shared values only.
+// Deletes every registered constraint that is not in `known`: those on the
+// vertices of rolled-back nodes (which wait among the board's discarded
+// nodes) and those that tie the face's fixed points or shared values.
 void removeConstraintsSince(const QSet<const Constraint*>& known)
 {
     // A deletion may take others with it, so the list is searched afresh.
@@ -131,9 +131,17 @@ bool CarvingDrag::decodeBytes(const QByteArray& payload, Board* board, int face,
     // rolling the board back does not take them away: whatever the payload
     // registered is removed by hand.
     const QSet<const Constraint*> known = registeredConstraints();
+    QList<CarvingNode*> added;
     auto rollBack = [&] {
-        if (history && history->position > before)
+        if (history && history->position > before) {
+            // Dropping the undone entries hands each node back to the board
+            // to delete.
             history->undo(mark, true);
+        } else if (!history) {
+            for (CarvingNode* node : std::as_const(added))
+                board->takeNode(node, board->findNode(node), false);
+            CarvingNode::destroyNodes(added);
+        }
         removeConstraintsSince(known);
         fio.close();
         return false;
@@ -161,6 +169,10 @@ bool CarvingDrag::decodeBytes(const QByteArray& payload, Board* board, int face,
         CarvingNode* node = CarvingNode::load(&fio, board, face, true);
         if (!node)
             return rollBack();
+        // A record that names a node read before (by its tag) would list that
+        // node twice.
+        if (CarvingNode::isPlaced(node))
+            return rollBack();
         if (board->editorBoard && !fitsEditorBoard(node)) {
             CarvingNode::destroyNodes({node});
             return rollBack();
@@ -169,6 +181,12 @@ bool CarvingDrag::decodeBytes(const QByteArray& payload, Board* board, int face,
             CarvingNode::destroyNodes({node});
             return rollBack();
         }
+        added.append(node);
+        // As for any node that enters the tree: once the history drops the
+        // paste undone (rolled back here, or undone and replaced by a later
+        // edit), the node goes to the board's discarded nodes.
+        if (history)
+            history->add(new UndoEvent(node, CarvingNode::EnteredTreeEvent), true);
     }
     if (!Constraint::loadAll(&fio))
         return rollBack();

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QtEndian>
 
 namespace {
 
@@ -14,6 +15,31 @@ State& state()
 {
     static State s;
     return s;
+}
+
+// Whether the length in front of the next string or byte field fits in what
+// is left of the index (the null field's 0xFFFFFFFF always does). A length
+// past the end is damage the read would report anyway, but only after Qt has
+// set aside up to a megabyte for the field.
+bool lengthFits(QDataStream& in)
+{
+    QIODevice* device = in.device();
+    const QByteArray head = device->peek(4);
+    if (head.size() < 4)
+        return true;
+    const quint32 length = qFromBigEndian<quint32>(head.constData());
+    return length == 0xFFFFFFFFu || qint64(length) <= device->bytesAvailable() - 4;
+}
+
+template <typename T> void readField(QDataStream& in, T& value)
+{
+    if (in.status() != QDataStream::Ok)
+        return;
+    if (!lengthFits(in)) {
+        in.setStatus(QDataStream::ReadPastEnd);
+        return;
+    }
+    in >> value;
 }
 
 } // namespace
@@ -42,7 +68,10 @@ QList<DataIndexEntry> decode(const QByteArray& bytes)
         return out;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         DataIndexEntry entry;
-        in >> entry.name >> entry.category >> entry.relPath >> entry.png;
+        readField(in, entry.name);
+        readField(in, entry.category);
+        readField(in, entry.relPath);
+        readField(in, entry.png);
         // A half-read entry would list a garbled name over a wrong file.
         if (in.status() != QDataStream::Ok)
             break;

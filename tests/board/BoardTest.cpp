@@ -331,6 +331,26 @@ void PrintTo(const Census& c, std::ostream* os)
     *os << c.constraints << " constraints, " << c.globals << " global and " << c.vars << " live variables";
 }
 
+// A group with a carving on face 0 and a carving on face 1, tied to the
+// face's origin and to each other.
+void fillWithTiedCarvings(Board* board, ConsValue* ten, ConsValue* five)
+{
+    auto* group = new CarvingGroup(board, 0, nullptr);
+    auto* inner = new Carving(board, 0, Carving::VectorOutline);
+    ASSERT_TRUE(inner->moveTo(group, nullptr));
+    auto* outer = new Carving(board, 1, Carving::VectorOutline);
+    for (auto* c : {inner, outer}) {
+        for (QPointF p : {QPointF(10, 10), QPointF(60, 10), QPointF(60, 40)}) {
+            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+            c->vertices().append(v);
+            v->inList = true;
+        }
+        c->updateVertices(false);
+    }
+    new DistanceCons(board->anchorPoint(Board::AnchorOrigin, 1), outer->vertices()[0], ten, 1, nullptr);
+    new DistanceCons(inner->vertices()[1], outer->vertices()[1], five, 0, nullptr);
+}
+
 TEST(BoardDocument, ClosingABoardFreesItsTreesAndTheirConstraints)
 {
     initConstraintGlobals();
@@ -339,26 +359,35 @@ TEST(BoardDocument, ClosingABoardFreesItsTreesAndTheirConstraints)
     const Census before;
     {
         auto board = defaultBoard();
-        auto* group = new CarvingGroup(board.get(), 0, nullptr);
-        auto* inner = new Carving(board.get(), 0, Carving::VectorOutline);
-        ASSERT_TRUE(inner->moveTo(group, nullptr));
-        auto* outer = new Carving(board.get(), 1, Carving::VectorOutline);
-        for (auto* c : {inner, outer}) {
-            for (QPointF p : {QPointF(10, 10), QPointF(60, 10), QPointF(60, 40)}) {
-                auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-                c->vertices().append(v);
-                v->inList = true;
-            }
-            c->updateVertices(false);
-        }
-        // A carving tied to an anchor point, and two carvings tied together.
-        new DistanceCons(board->anchorPoint(Board::AnchorOrigin, 1), outer->vertices()[0], &ten, 1,
-                         nullptr);
-        new DistanceCons(inner->vertices()[1], outer->vertices()[1], &five, 0, nullptr);
+        fillWithTiedCarvings(board.get(), &ten, &five);
         EXPECT_GT(Constraint::constraints().count, before.constraints);
         board->undoHistory()->checkPoint(QStringLiteral("made"));
     }
     EXPECT_EQ(Census(), before);
+}
+
+TEST(BoardDocument, RemovingAllNodesEmptiesTheBoardAndKeepsItForUse)
+{
+    initConstraintGlobals();
+    ConsValue ten(10), five(5);
+    auto board = defaultBoard();
+    const Census before;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        fillWithTiedCarvings(board.get(), &ten, &five);
+        board->undoHistory()->checkPoint(QStringLiteral("made"));
+        ASSERT_FALSE(board->rootList(0).isEmpty());
+        board->removeAllNodes();
+        for (int f = 0; f < Board::FaceCount; ++f)
+            EXPECT_TRUE(board->rootList(f).isEmpty()) << "face " << f;
+        EXPECT_EQ(Census(), before);
+        EXPECT_EQ(board->undoHistory()->position, 0);
+    }
+    // Sizes and the anchors stay; the board takes new nodes.
+    EXPECT_EQ(board->faceWidthUnits(0), 1536);
+    EXPECT_DOUBLE_EQ(board->anchorPoint(Board::AnchorCentre, 0)->x, 768);
+    auto* fresh = new Carving(board.get(), 2, Carving::VectorOutline);
+    EXPECT_EQ(board->rootList(2), QList<CarvingNode*>{fresh});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingVectorGroup.h"
 #include "constraints/ConsValue.h"
+#include "constraints/ConsVar.h"
 #include "constraints/Constraint.h"
 #include "constraints/DistanceCons.h"
 #include "constraints/Vertex.h"
@@ -62,6 +63,13 @@ QList<qint32> ints(const QByteArray& bytes, int n)
 int registered()
 {
     return Constraint::constraints().count;
+}
+
+// The live constraint variables that are not global values (those stay until
+// the constraint system is cleared).
+size_t ownedVars()
+{
+    return ConsVar::liveVars().size() - size_t(ConsVar::globals().count);
 }
 
 // The constraints a vertex takes part in.
@@ -307,6 +315,61 @@ TEST_F(CarvingDragTest, AHalfReadPayloadLeavesNothingBehind)
             EXPECT_EQ(registered(), before) << round;
         }
     }
+}
+
+// The nodes a paste read are freed with the board whichever way the paste
+// goes away: refused half-way (with or without a history), refused for
+// naming one node twice, or undone and then dropped by a later edit.
+TEST_F(CarvingDragTest, NodesOfARefusedOrUndonePasteAreFreed)
+{
+    Carving* a = outline(source.get(), {{100, 100}, {300, 100}, {300, 200}});
+    Carving* b = outline(source.get(), {{400, 100}, {500, 100}, {500, 200}});
+    tieToOrigin(source.get(), b);
+    const QByteArray bytes = CarvingDrag::encode({a, b});
+    const QByteArray twice = CarvingDrag::encode({a, a});
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_FALSE(twice.isEmpty());
+    const size_t live = ownedVars();
+    const int before = registered();
+
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        bool withHistory;
+    } cases[] = {
+        {"last byte cut", bytes.left(bytes.size() - 1), true},
+        {"last byte cut, no history", bytes.left(bytes.size() - 1), false},
+        {"one node named twice", twice, true},
+        {"one node named twice, no history", twice, false},
+    };
+    for (const Case& c : cases) {
+        {
+            Undo history{50};
+            auto board = makeBoard(128);
+            board->setUndo(c.withHistory ? &history : nullptr);
+            EXPECT_FALSE(CarvingDrag::decodeBytes(c.bytes, board.get(), 0, nullptr)) << c.label;
+            EXPECT_TRUE(board->rootList(0).isEmpty()) << c.label;
+            EXPECT_EQ(registered(), before) << c.label;
+        }
+        EXPECT_EQ(ownedVars(), live) << c.label;
+    }
+
+    {
+        Undo history{50};
+        auto board = makeBoard(128);
+        board->setUndo(&history);
+        history.checkPoint(QStringLiteral("paste"));
+        ASSERT_TRUE(CarvingDrag::decodeBytes(bytes, board.get(), 0, nullptr));
+        ASSERT_EQ(board->rootList(0).size(), 2);
+        ASSERT_TRUE(history.undo(nullptr, false));
+        EXPECT_TRUE(board->rootList(0).isEmpty());
+        // A new paste drops the undone one from the history for good.
+        history.checkPoint(QStringLiteral("paste again"));
+        ASSERT_TRUE(CarvingDrag::decodeBytes(bytes, board.get(), 0, nullptr));
+        EXPECT_EQ(board->rootList(0).size(), 2);
+    }
+    EXPECT_EQ(ownedVars(), live);
+    EXPECT_EQ(registered(), before);
 }
 
 } // namespace

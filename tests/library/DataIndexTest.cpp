@@ -100,6 +100,9 @@ TEST(DataIndexBytes, DamagedOrForeignFilesGiveWhatIsWhole)
 {
     const QByteArray good = QByteArray::fromHex(rootEntryHex);
     const QByteArray two = DataIndex::encode({entry("A", {}, "a.ptn", {}), entry("B", {}, "b.ptn", {})});
+    // The root entry with a count of two, and the second entry up to its thumbnail.
+    const QByteArray pair = good.left(8) + QByteArray::fromHex("00000002") + good.mid(12);
+    const QByteArray secondHead = QByteArray::fromHex("000000020042ffffffff0000000a0062002e00700074006e");
     struct Case {
         const char* label;
         QByteArray bytes;
@@ -113,6 +116,13 @@ TEST(DataIndexBytes, DamagedOrForeignFilesGiveWhatIsWhole)
         {"last entry cut", two.left(two.size() - 2), 1},
         {"count beyond the entries", two.left(8) + QByteArray::fromHex("7fffffff") + two.mid(12), 2},
         {"string length beyond the file", good.left(12) + QByteArray::fromHex("7ffffff0"), 0},
+        // A second entry whose field claims more than the file holds: the
+        // first entry stays; one that ends exactly at the end is read.
+        {"name beyond the file", pair + QByteArray::fromHex("7ffffffe0041"), 1},
+        {"category beyond the file", pair + QByteArray::fromHex("000000020042001000000043"), 1},
+        {"path a byte beyond the file", pair + QByteArray::fromHex("000000020042ffffffff000000060061006200"), 1},
+        {"thumbnail beyond the file", pair + secondHead + QByteArray::fromHex("7fffffff89504e47"), 1},
+        {"thumbnail ending at the end", pair + secondHead + QByteArray::fromHex("0000000489504e47"), 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DataIndex::decode(c.bytes).size(), c.entries) << c.label;
