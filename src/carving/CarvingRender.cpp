@@ -26,7 +26,6 @@
 #include <memory>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
 // A walk along one raster path: the grid position, the depth the path
@@ -222,6 +221,141 @@ int nextCutPoint(const QList<Vertex*>& vertices, int from)
         if (vertices[i]->vertexType == Vertex::DistancePoint && vertices[i]->cut)
             return i;
     return -1;
+}
+
+// A section of constant depth walked point by point on a path at a
+// power-of-two scale, handing every point to the builder: the values fixed
+// for the walk, and where it stands.
+struct ConstantWalk {
+    CarvingScript* script;
+    CarvingBoard* board;
+    Bit* bit;
+    int id;
+    int face;
+    const unsigned char* bytes;
+    const PathIterator::Delta* table;
+    int steps;
+    double inverse;
+    int shift;
+    int factor;
+    double end;
+    bool rotary;
+    double width0;
+    double pointDepth;
+    double ride;
+    int depth16;
+    const int* corners;
+    size_t cornerCount;
+};
+
+struct WalkPlace {
+    int gx;
+    int gy;
+    int index;
+    double distance;
+    size_t corner;
+    // After the walk: the cell whose rout is pending, if it walked a point.
+    bool held;
+    int hu;
+    int hv;
+};
+
+// Kept out of line with its running values in registers of its own. Each
+// point makes a builder call, and no double stays in a register across a
+// call: a distance added up between calls would go through memory at every
+// step, and that chain would set the pace. So the walk goes a stretch at a
+// time: first the distance alone over up to `stretch` steps (where the
+// section ends), then the stretch's points with their calls, in the order a
+// step-by-step walk makes them. Unit is a cell factor of 1.
+template <bool Unit>
+[[gnu::noinline]] void walkConstantBuilding(const ConstantWalk& c, WalkPlace& at)
+{
+    const int shift = c.shift;
+    const long long half = (1LL << shift) >> 1;
+    const int f = c.factor;
+    auto cell = [shift, half, f](long long g) {
+        const int r = static_cast<int>(g >= 0 ? (g + half) >> shift : -((half - g) >> shift));
+        if constexpr (Unit)
+            return r;
+        const int q = r + f / 2;
+        return q - q % f;
+    };
+    // The step table split by field, with the lengths in units.
+    int dxs[8], dys[8];
+    double lengths[8];
+    for (int code = 0; code < 8; ++code) {
+        dxs[code] = c.table[code].dx;
+        dys[code] = c.table[code].dy;
+        lengths[code] = c.table[code].length * c.inverse;
+    }
+    const unsigned char* bytes = c.bytes;
+    const int steps = c.steps;
+    const double end = c.end;
+    int gx = at.gx, gy = at.gy, index = at.index;
+    double distance = at.distance;
+    if (!(distance + 0.5 < end))
+        return;
+    // Whether step i is a corner where the builder's run breaks: a cursor
+    // over the sorted corner steps, moved on only once the walk reaches the
+    // corner it stands at.
+    size_t corner = at.corner;
+    auto cornerStep = [&c](size_t k) {
+        return k < c.cornerCount ? c.corners[k] : std::numeric_limits<int>::max();
+    };
+    int nextCorner = cornerStep(corner);
+    // No rout is pending before the first point: the held cell starts as its own.
+    int hu = cell(gx);
+    int hv = cell(gy);
+    constexpr int stretch = 32;
+    for (bool last = false; !last;) {
+        // The points index .. to - 1 are walked; `index` then moves on to
+        // `to` unless the walk stops at the path's end.
+        int to = index;
+        for (;;) {
+            if (!(distance + 0.5 < end)) {
+                last = true;
+                break;
+            }
+            ++to;
+            if (to > steps) {
+                last = true;
+                break;
+            }
+            distance += lengths[Path::stepCode(bytes[to - 1])];
+            if (to - index == stretch)
+                break;
+        }
+        for (; index < to; ++index) {
+            const double x = gx * c.inverse;
+            c.script->vectorOptimal(c.rotary ? c.width0 - x : x, gy * c.inverse, c.pointDepth, c.ride);
+            if (index >= nextCorner) {
+                while (corner < c.cornerCount && c.corners[corner] < index)
+                    ++corner;
+                nextCorner = cornerStep(corner);
+                if (nextCorner == index)
+                    c.script->vectorFlush();
+            }
+            const int u = cell(gx);
+            const int v = cell(gy);
+            if (u != hu || v != hv)
+                c.board->routScaled(hu, hv, c.depth16, c.id, c.bit, c.face);
+            hu = u;
+            hv = v;
+            if (index >= steps)
+                break;
+            const int code = Path::stepCode(bytes[index]);
+            gx += dxs[code];
+            gy += dys[code];
+        }
+    }
+    at.gx = gx;
+    at.gy = gy;
+    at.index = index;
+    at.distance = distance;
+    at.corner = corner;
+    at.held = true;
+    at.hu = hu;
+    at.hv = hv;
 }
 
 } // namespace
@@ -610,15 +744,13 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
             w.step();
         }
     };
-    // The common case, the same walk for a constant depth (no profile, no
-    // depths along the path, no floor or ride) on a path at a power-of-two
-    // scale, with the builder's calls or without them: the depth is worked
-    // out once and the running values stay in plain variables. A path
-    // without depths has no height to follow.
-    auto walkConstant = [&](auto building) {
+    // The common case in a preview, the same walk for a constant depth (no
+    // profile, no depths along the path, no floor or ride) on a path at a
+    // power-of-two scale: the depth is worked out once and the running values
+    // stay in plain variables. A path without depths has no height to follow.
+    auto walkConstant = [&] {
         const double pointDepth = std::max(0.0, cutDepth - zOffset) + w.floor;
         const int d16 = roundHalf(pointDepth * 16);
-        const double ride = w.ride;
         const unsigned char* bytes = w.bytes;
         const PathIterator::Delta* table = w.table;
         const int steps = w.steps;
@@ -638,12 +770,6 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
         bool held = false;
         int hu = 0, hv = 0;
         while (distance + 0.5 < end) {
-            if constexpr (decltype(building)::value) {
-                const double x = gx * inverse;
-                script->vectorOptimal(rotary ? width0 - x : x, gy * inverse, pointDepth, ride);
-                if (cornerAt(index))
-                    script->vectorFlush();
-            }
             const int u = cell(gx);
             const int v = cell(gy);
             if (held && (u != hu || v != hv))
@@ -670,12 +796,49 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
         w.index = index;
         w.distance = distance;
     };
-    if (profiled || w.hasDepth || w.floors || w.rides || w.shift < 0)
+    if (profiled || w.hasDepth || w.floors || w.rides || w.shift < 0) {
         walkSection();
-    else if (script)
-        walkConstant(std::true_type());
-    else
-        walkConstant(std::false_type());
+    } else if (script) {
+        // The same constant-depth walk handing every point to the builder.
+        const double pointDepth = std::max(0.0, cutDepth - zOffset) + w.floor;
+        const ConstantWalk c{.script = script,
+                             .board = board,
+                             .bit = bit,
+                             .id = id,
+                             .face = face,
+                             .bytes = w.bytes,
+                             .table = w.table,
+                             .steps = w.steps,
+                             .inverse = w.inverse,
+                             .shift = w.shift,
+                             .factor = f,
+                             .end = double(end),
+                             .rotary = rotary,
+                             .width0 = width0,
+                             .pointDepth = pointDepth,
+                             .ride = w.ride,
+                             .depth16 = roundHalf(pointDepth * 16),
+                             .corners = cornerSteps,
+                             .cornerCount = cornerCount};
+        WalkPlace at{w.gx, w.gy, w.index, w.distance, nextCorner, false, 0, 0};
+        if (f == 1)
+            walkConstantBuilding<true>(c, at);
+        else
+            walkConstantBuilding<false>(c, at);
+        w.gx = at.gx;
+        w.gy = at.gy;
+        w.index = at.index;
+        w.distance = at.distance;
+        nextCorner = at.corner;
+        if (at.held) {
+            pending = true;
+            pu = at.hu;
+            pv = at.hv;
+            pd = c.depth16;
+        }
+    } else {
+        walkConstant();
+    }
     w.corner = nextCorner;
     walk = w;
     if (pending)

@@ -814,6 +814,102 @@ TEST_F(CarvingRender, MarkedCornersFlushTheRun)
     EXPECT_EQ(script.flushes, 4) << "the same corners on the next walk";
 }
 
+TEST_F(CarvingRender, CompiledWalkHandsEachPointOnceWithItsFlushAndRoutInStepOrder)
+{
+    // A builder logging into the board's list, so that points, flushes,
+    // section ends and routs come in one order. A point logs its grid x.
+    class LoggingScript : public RecordingScript {
+    public:
+        explicit LoggingScript(RenderBoard& b) : board(b) {}
+        void vectorOptimal(double x, double, double, double) override
+        {
+            board.calls.push_back({'p', static_cast<int>(std::lround(x * 32)), 0, 0, 0, 0, nullptr});
+        }
+        void vectorFlush() override { board.calls.push_back({'f', 0, 0, 0, 0, 0, nullptr}); }
+        void vectorEnd() override { board.calls.push_back({'E', 0, 0, 0, 0, 0, nullptr}); }
+        RenderBoard& board;
+    };
+    // Lines at scale 32 (32 steps a unit), with corners about multiples of
+    // 32 steps and cut points that each start a section of their own.
+    struct Case {
+        double length;
+        std::vector<int> corners;
+        std::vector<double> cutPoints;
+    } const cases[] = {
+        {1, {0, 15}, {}},
+        {2, {31, 32, 33}, {}},
+        {3, {63, 64, 65, 79}, {1.5}},
+        {4, {1, 95, 96}, {1.5, 3}},
+        {6, {127, 128, 150}, {1.75, 3.25, 5}},
+    };
+    for (const Case& k : cases) {
+        RenderBoard board;
+        LoggingScript script(board);
+        board.activeScript = &script;
+        Path* path = line(0, 5, k.length, 5, 32);
+        for (int step : k.corners)
+            path->setMark(step, 0);
+        Carving* c = routed(board, {path});
+        for (double at : k.cutPoints) {
+            Cut* own = c->makeCut();
+            own->bit = &bit;
+            own->depth = 4;
+            vertex(c, Vertex::DistancePoint, at, 5)->cut = own;
+        }
+        c->dirty = false;
+        c->renderRouts();
+
+        const std::string label = "length " + std::to_string(k.length);
+        auto cell = [](int g) { return (g + 16) >> 5; };
+        // Every point once, in step order, up to half a unit short of the end.
+        std::vector<int> points;
+        for (const ToolCall& e : board.calls)
+            if (e.kind == 'p')
+                points.push_back(e.x);
+        ASSERT_EQ(points.size(), static_cast<size_t>(k.length * 32 - 16)) << label;
+        for (size_t i = 0; i < points.size(); ++i)
+            ASSERT_EQ(points[i], static_cast<int>(i)) << label;
+        // A flush right after each corner's point; a rout of the cell left
+        // right after the first point in the next one, and of the last cell
+        // at each section's end.
+        int flushes = 0, sections = 0, last = -1;
+        bool open = false;
+        for (size_t i = 0; i < board.calls.size(); ++i) {
+            const ToolCall& e = board.calls[i];
+            if (e.kind == 'p') {
+                if (open && cell(e.x) != cell(last)) {
+                    ASSERT_LT(i + 1, board.calls.size()) << label;
+                    size_t r = i + 1;
+                    if (board.calls[r].kind == 'f')
+                        ++r;
+                    ASSERT_EQ(board.calls[r].kind, 's') << label << " at " << e.x;
+                    EXPECT_EQ(board.calls[r].x, cell(last)) << label << " at " << e.x;
+                }
+                last = e.x;
+                open = true;
+            } else if (e.kind == 'f') {
+                ++flushes;
+                EXPECT_NE(std::find(k.corners.begin(), k.corners.end(), last), k.corners.end())
+                    << label << " flush after " << last;
+                EXPECT_EQ(board.calls[i - 1].kind, 'p') << label;
+            } else if (e.kind == 's') {
+                const char before = board.calls[i - 1].kind;
+                const char after = i + 1 < board.calls.size() ? board.calls[i + 1].kind : 'E';
+                if (after == 'E')
+                    EXPECT_EQ(e.x, cell(last)) << label << " the section's last cell";
+                else
+                    EXPECT_TRUE(before == 'p' || before == 'f') << label;
+            } else if (e.kind == 'E') {
+                ++sections;
+                EXPECT_EQ(board.calls[i - 1].kind, 's') << label << " the last cell is routed before the end";
+                open = false;
+            }
+        }
+        EXPECT_EQ(flushes, static_cast<int>(k.corners.size())) << label;
+        EXPECT_EQ(sections, static_cast<int>(k.cutPoints.size()) + 1) << label;
+    }
+}
+
 TEST_F(CarvingRender, CompiledCutOutHandsItsExtentAndTabs)
 {
     RenderBoard board(64, 48);
