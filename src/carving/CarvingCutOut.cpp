@@ -46,17 +46,16 @@ constexpr size_t cutExtentBatch = 4096;
 
 // Queues the cells x0 .. x1 of row y. A run that continues one of the last
 // two runs of its row joins it: along a path the disc adds a cell or two
-// to each row per step, next to the ones it added before.
-void queueCutExtentRow(CutExtent& e, int y, int x0, int x1)
+// to each row per step, next to the ones it added before. rowRuns is the
+// extent's, made ready unless the runs are kept in order.
+[[gnu::always_inline]] inline void queueCutExtentRow(CutExtent& e, int* rowRuns, int y, int x0, int x1)
 {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, e.width - 1);
     if (x0 > x1)
         return;
-    if (!e.inOrder) {
-        if (e.rowRuns.empty())
-            e.rowRuns.assign(2 * static_cast<size_t>(e.height), -1);
-        int* slot = &e.rowRuns[2 * static_cast<size_t>(y)];
+    if (rowRuns) {
+        int* slot = rowRuns + 2 * static_cast<size_t>(y);
         for (int k = 0; k < 2; ++k) {
             if (slot[k] < 0)
                 continue;
@@ -167,6 +166,14 @@ void extendCutExtent(CutExtent& e, int x, int y)
     }
     if (!e.board)
         return;
+    int* rowRuns = nullptr;
+    if (!e.inOrder) {
+        if (e.rowRuns.empty())
+            e.rowRuns.assign(2 * static_cast<size_t>(e.height), -1);
+        rowRuns = e.rowRuns.data();
+    }
+    const int* halfWidth = e.halfWidth.data();
+    const int height = e.height;
     const int r = e.radius;
     const bool hadLast = e.hasLast;
     const int px = e.lastX, py = e.lastY;
@@ -175,26 +182,26 @@ void extendCutExtent(CutExtent& e, int x, int y)
     e.lastY = y;
     for (int j = -r; j <= r; ++j) {
         const int cy = y + j;
-        if (cy < 0 || cy >= e.height)
+        if (cy < 0 || cy >= height)
             continue;
-        const int w = e.halfWidth[static_cast<size_t>(j + r)];
+        const int w = halfWidth[j + r];
         const int a = x - w, b = x + w;
         // The span of this row the previous disc covered, if any.
         const int k = cy - py;
         if (!hadLast || k < -r || k > r) {
-            queueCutExtentRow(e, cy, a, b);
+            queueCutExtentRow(e, rowRuns, cy, a, b);
             continue;
         }
-        const int v = e.halfWidth[static_cast<size_t>(k + r)];
+        const int v = halfWidth[k + r];
         const int c = px - v, d = px + v;
         if (d < a || c > b) {
-            queueCutExtentRow(e, cy, a, b);
+            queueCutExtentRow(e, rowRuns, cy, a, b);
             continue;
         }
         if (a < c)
-            queueCutExtentRow(e, cy, a, c - 1);
+            queueCutExtentRow(e, rowRuns, cy, a, c - 1);
         if (b > d)
-            queueCutExtentRow(e, cy, d + 1, b);
+            queueCutExtentRow(e, rowRuns, cy, d + 1, b);
     }
     if (e.faceRuns.size() >= cutExtentBatch)
         readCutExtent(e);
@@ -208,6 +215,57 @@ int roundCutGrid(int g, int shift)
     const long long half = (1LL << shift) >> 1;
     const long long v = g;
     return static_cast<int>(v >= 0 ? (v + half) >> shift : -((half - v) >> shift));
+}
+
+// The grid values that round to the unit cell c at 2^shift grid steps a
+// unit (as roundCutGrid rounds): lo .. hi. A point stays in its cell while
+// its grid value stays between them, so a walk need not round every step.
+struct CutCellSpan {
+    CutCellSpan(int c, int shift)
+    {
+        const long long unit = 1LL << shift;
+        const long long half = unit >> 1;
+        // Halves round away from zero: a cell right of zero reaches half a
+        // unit down, one left of it half a unit up.
+        const long long inner = unit - 1 - half;
+        const long long at = c * unit;
+        lo = c > 0 ? at - half : at - inner;
+        hi = c < 0 ? at + half : at + inner;
+    }
+    bool holds(long long g) const
+    {
+        return static_cast<unsigned long long>(g - lo) <= static_cast<unsigned long long>(hi - lo);
+    }
+
+    long long lo;
+    long long hi;
+};
+
+// Hands the extent each unit cell a path at a power-of-two scale enters, in
+// the order it enters them, as the rounded points of its steps give them.
+void gatherCutCells(CutExtent& extent, const unsigned char* bytes, int steps,
+                    const PathIterator::Delta* table, int gx, int gy, int shift)
+{
+    int stepX[8], stepY[8];
+    for (int code = 0; code < 8; ++code) {
+        stepX[code] = table[code].dx;
+        stepY[code] = table[code].dy;
+    }
+    int cx = roundCutGrid(gx, shift), cy = roundCutGrid(gy, shift);
+    CutCellSpan spanX(cx, shift), spanY(cy, shift);
+    for (int i = 0; i < steps; ++i) {
+        const int code = Path::stepCode(bytes[i]);
+        gx += stepX[code];
+        gy += stepY[code];
+        if (spanX.holds(gx) && spanY.holds(gy))
+            continue;
+        extendCutExtent(extent, cx, cy);
+        cx = roundCutGrid(gx, shift);
+        cy = roundCutGrid(gy, shift);
+        spanX = CutCellSpan(cx, shift);
+        spanY = CutCellSpan(cy, shift);
+    }
+    extendCutExtent(extent, cx, cy);
 }
 
 // The tab depth along a cut path whose length only grows: the nearest tab
@@ -383,6 +441,11 @@ void Carving::renderCut(const Path* path, unsigned short flags)
         // again with its cells in the order they were met.
         auto gather = [&](CutExtent& extent) {
             int gx = path->startX(), gy = path->startY();
+            if (exact) {
+                gatherCutCells(extent, bytes, steps, table, gx, gy, shift);
+                readCutExtent(extent);
+                return;
+            }
             int cx = rounded(gx), cy = rounded(gy);
             for (int i = 0; i < steps; ++i) {
                 const PathIterator::Delta& d = table[Path::stepCode(bytes[i])];
@@ -457,10 +520,18 @@ void Carving::renderCut(const Path* path, unsigned short flags)
     int gx = path->startX(), gy = path->startY();
     double length = 0;
     if (exact) {
+        int rx = roundCutGrid(gx, shift), ry = roundCutGrid(gy, shift);
+        CutCellSpan spanX(rx, shift), spanY(ry, shift);
         for (int i = 0;; ++i) {
             if (script)
                 script->vectorOptimal(gx * inverse, gy * inverse, 0, 0);
-            cutAt(roundCutGrid(gx, shift), roundCutGrid(gy, shift), length);
+            if (!spanX.holds(gx) || !spanY.holds(gy)) {
+                rx = roundCutGrid(gx, shift);
+                ry = roundCutGrid(gy, shift);
+                spanX = CutCellSpan(rx, shift);
+                spanY = CutCellSpan(ry, shift);
+            }
+            cutAt(rx, ry, length);
             if (i == steps)
                 break;
             const int code = Path::stepCode(bytes[i]);

@@ -950,6 +950,57 @@ TEST_F(CarvingRender, CompiledCutOutHandsItsExtentAndTabs)
     EXPECT_EQ(script.points.size(), 5u);
 }
 
+TEST_F(CarvingRender, CompiledCutOutRoutsEachCellItsPointsRoundToAcrossZeroAndHalves)
+{
+    // Scale 32 lines through negative places and half units: a point on a
+    // half rounds away from zero, so the cells about zero differ in width.
+    // Lines that end on a half have their last point alone in its cell.
+    struct Case {
+        double x0, y0, x1, y1;
+    } const cases[] = {
+        {-1.5, -0.5, 1.5, -0.5}, {1.5, 0.5, -1.5, 0.5},       {-1.5, -1.5, 1.5, 1.5},
+        {0.5, 2.5, 0.5, -2.5},   {-2.5, 0.25, 0.75, -1.25},   {1.5, 0.25, -0.5, 0.25},
+        {-1.5, 0.25, 0.5, 0.25}, {0.25, 1.5, 0.25, -0.5},     {0.25, -1.5, 0.25, 0.5},
+        {2.25, 1.25, 1.5, 1.25}, {-2.25, -1.25, -1.5, -1.25},
+    };
+    for (const Case& k : cases) {
+        RenderBoard board(16, 16);
+        Carving* c = routed(board, {});
+        Bit narrow;
+        narrow.description.diameter = 2 / 128.0f;
+        c->currentCut->cutBit = &narrow;
+        RecordingScript script;
+        board.activeScript = &script;
+        std::unique_ptr<Path> path(line(k.x0, k.y0, k.x1, k.y1, 32));
+        c->renderCut(path.get(), 4);
+
+        const std::string label = "from " + std::to_string(k.x0) + "," + std::to_string(k.y0);
+        std::vector<QPoint> expected;
+        for (const Path::GridPoint& g : path->gridPoints()) {
+            const QPoint cell(static_cast<int>(std::round(g.x / 32.0)),
+                              static_cast<int>(std::round(g.y / 32.0)));
+            if (expected.empty() || expected.back() != cell)
+                expected.push_back(cell);
+        }
+        std::vector<QPoint> routs;
+        for (const ToolCall& e : board.calls)
+            if (e.kind == 'r')
+                routs.emplace_back(e.x, e.y);
+        EXPECT_EQ(routs, expected) << label;
+        int xMin = expected[0].x(), xMax = xMin, yMin = expected[0].y(), yMax = yMin;
+        for (const QPoint& p : expected) {
+            xMin = std::min(xMin, p.x());
+            xMax = std::max(xMax, p.x());
+            yMin = std::min(yMin, p.y());
+            yMax = std::max(yMax, p.y());
+        }
+        EXPECT_EQ(script.cut.xMin, xMin) << label;
+        EXPECT_EQ(script.cut.xMax, xMax) << label;
+        EXPECT_EQ(script.cut.yMin, yMin) << label;
+        EXPECT_EQ(script.cut.yMax, yMax) << label;
+    }
+}
+
 TEST_F(CarvingRender, CutExtentFirstCellOffTheFace)
 {
     RenderBoard board(16, 16);
