@@ -49,7 +49,7 @@ struct KernelEdge {
 
 // One edge of an offset loop: the curve, to be cut to [first, last] when trim is set, and to
 // be run backwards when reversed is set.
-struct KernelPiece {
+struct KernelLoopEdge {
     KernelCurve curve;
     bool trim = false;
     double first = 0.0;
@@ -86,7 +86,7 @@ public:
     // The planar offset of a closed loop by value (positive grows it), with round or sharp
     // corners: the edges of each resulting loop.
     virtual bool offsetLoop(const std::vector<KernelEdge>& loop, bool roundCorners, double value,
-                            std::vector<std::vector<KernelPiece>>* loops) const = 0;
+                            std::vector<std::vector<KernelLoopEdge>>* loops) const = 0;
 
     // The kernel, loaded on the first call: the module beside the program, else the one this
     // build made. Null when neither loads; the reason is written to standard error once.

@@ -111,12 +111,12 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
     // A positive offset of a face grows it; toward the side normal is outward for a
     // counter-clockwise loop.
     double value = distance * sign * (ccw ? 1.0 : -1.0);
-    std::vector<std::vector<KernelPiece>> loops;
+    std::vector<std::vector<KernelLoopEdge>> loops;
     if (!kernel->offsetLoop(edges, corner == Round, value, &loops))
         return false;
-    for (const std::vector<KernelPiece>& pieces : loops) {
+    for (const std::vector<KernelLoopEdge>& pieces : loops) {
         std::vector<Spline> loop;
-        for (const KernelPiece& p : pieces) {
+        for (const KernelLoopEdge& p : pieces) {
             Spline s = p.curve.toSpline();
             if (!s.isValid())
                 continue;

@@ -70,7 +70,7 @@ bool crossings(const Geom2dAPI_InterCurveCurve& inter, std::vector<KernelCrossin
 }
 
 // An edge of an offset loop as a B-spline over [first, last] of the edge's curve.
-bool piece(const Handle(Geom_Curve) & c, double first, double last, KernelPiece* out)
+bool loopEdge(const Handle(Geom_Curve) & c, double first, double last, KernelLoopEdge* out)
 {
     if (c.IsNull() || !(first < last))
         return false;
@@ -261,7 +261,7 @@ public:
     }
 
     bool offsetLoop(const std::vector<KernelEdge>& loop, bool roundCorners, double value,
-                    std::vector<std::vector<KernelPiece>>* loops) const override
+                    std::vector<std::vector<KernelLoopEdge>>* loops) const override
     {
         try {
             BRepBuilderAPI_MakeWire mw;
@@ -293,10 +293,10 @@ public:
             mo.Perform(value);
             if (!mo.IsDone())
                 return false;
-            std::vector<std::vector<KernelPiece>> found;
+            std::vector<std::vector<KernelLoopEdge>> found;
             for (TopExp_Explorer wx(mo.Shape(), TopAbs_WIRE); wx.More(); wx.Next()) {
                 TopoDS_Wire w = TopoDS::Wire(wx.Current());
-                std::vector<KernelPiece> pieces;
+                std::vector<KernelLoopEdge> pieces;
                 for (BRepTools_WireExplorer ex(w); ex.More(); ex.Next()) {
                     TopoDS_Edge e = ex.Current();
                     // BRepAdaptor_Curve rather than BRep_Tool: Debian's headers for the latter
@@ -306,8 +306,8 @@ public:
                     if (c.IsNull())
                         continue;
                     c = Handle(Geom_Curve)::DownCast(c->Transformed(ad.Trsf()));
-                    KernelPiece p;
-                    if (!piece(c, ad.FirstParameter(), ad.LastParameter(), &p))
+                    KernelLoopEdge p;
+                    if (!loopEdge(c, ad.FirstParameter(), ad.LastParameter(), &p))
                         continue;
                     p.reversed = e.Orientation() == TopAbs_REVERSED;
                     pieces.push_back(std::move(p));
