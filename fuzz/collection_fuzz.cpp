@@ -42,6 +42,18 @@ void walk(LibraryCollection* collection)
     collection->tagList();
 }
 
+// The bytes of an empty collection file, made once: creating its tables
+// costs more than the rest of an input that reads item texts.
+QByteArray emptyCollection(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("empty.mpn5"));
+    if (!LibraryCollection::open(QUrl::fromLocalFile(path), true))
+        return {};
+    LibraryCollection::closeCurrent();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 // The first byte picks the reading: 0 the bytes as a whole collection file;
@@ -68,9 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Database::binaryDecode(QString::fromLatin1(rest));
+    static const QByteArray empty = emptyCollection(dir);
     const QString path = dir.filePath(QStringLiteral("texts.mpn5"));
-    QFile::remove(path);
-    LibraryCollection* collection = LibraryCollection::open(QUrl::fromLocalFile(path), true);
+    {
+        QFile file(path);
+        if (empty.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(empty) != empty.size())
+            return 0;
+    }
+    LibraryCollection* collection = LibraryCollection::open(QUrl::fromLocalFile(path), false);
     if (!collection)
         return 0;
     const qsizetype split = rest.indexOf('\0');

@@ -120,7 +120,8 @@ TEST(DataIndexBytes, DamagedOrForeignFilesGiveWhatIsWhole)
         // first entry stays; one that ends exactly at the end is read.
         {"name beyond the file", pair + QByteArray::fromHex("7ffffffe0041"), 1},
         {"category beyond the file", pair + QByteArray::fromHex("000000020042001000000043"), 1},
-        {"path a byte beyond the file", pair + QByteArray::fromHex("000000020042ffffffff000000060061006200"), 1},
+        {"path a byte beyond the file", pair + QByteArray::fromHex("000000020042ffffffff000000060061006200"),
+         1},
         {"thumbnail beyond the file", pair + secondHead + QByteArray::fromHex("7fffffff89504e47"), 1},
         {"thumbnail ending at the end", pair + secondHead + QByteArray::fromHex("0000000489504e47"), 2},
     };
