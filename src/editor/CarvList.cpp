@@ -139,6 +139,10 @@ CarvList::CarvList(QWidget* parent) : DragList(parent, "CarvList")
 
 CarvList::~CarvList()
 {
+    // The rows go in the base list's destructor, after this part is gone;
+    // the selection signals their removal raises must not reach it (they
+    // would deselect the board's carvings through a destroyed list).
+    disconnect(this, nullptr, this, nullptr);
     dragValidator = nullptr;
 }
 
