@@ -298,7 +298,14 @@ void CarvList::setBoardWin(BoardWin* w)
 void CarvList::connectBoard(Board* b, bool unique)
 {
     const Qt::ConnectionType type = unique ? Qt::UniqueConnection : Qt::AutoConnection;
-    connect(b, &QObject::destroyed, this, &CarvList::boardDestroyed, type);
+    // The board is named by the pointer taken while it is whole: by the time
+    // it says it is destroyed, it is only a QObject.
+    if (unique)
+        disconnect(b, &QObject::destroyed, this, nullptr);
+    connect(b, &QObject::destroyed, this, [this, b] {
+        dyingBoard = b;
+        boardDestroyed();
+    });
     connect(b, &Board::selectionChanged, this, qOverload<>(&CarvList::refresh), type);
     connect(b, &Board::infoChanged, this, qOverload<CarvingNode*>(&CarvList::refresh), type);
     connect(b, &Board::nodeInserted, this, &CarvList::nodeInserted, type);
@@ -334,8 +341,7 @@ void CarvList::winDestroyed()
 
 void CarvList::boardDestroyed()
 {
-    // The guard is already empty: the board going is the sender.
-    dyingBoard = static_cast<Board*>(sender());
+    // The guard is already empty; dyingBoard names the board going.
     qDebug("CarvList: boardDestroyed (board %p face %d, win %p, %d items)", static_cast<void*>(dyingBoard), face,
            static_cast<void*>(view.data()), topLevelItemCount());
     board = nullptr;
