@@ -139,6 +139,10 @@ CarvList::CarvList(QWidget* parent) : DragList(parent, "CarvList")
 
 CarvList::~CarvList()
 {
+    // The rows go in the base list's destructor, after this part is gone;
+    // the selection signals their removal raises must not reach it (they
+    // would deselect the board's carvings through a destroyed list).
+    disconnect(this, nullptr, this, nullptr);
     dragValidator = nullptr;
 }
 
@@ -294,7 +298,14 @@ void CarvList::setBoardWin(BoardWin* w)
 void CarvList::connectBoard(Board* b, bool unique)
 {
     const Qt::ConnectionType type = unique ? Qt::UniqueConnection : Qt::AutoConnection;
-    connect(b, &QObject::destroyed, this, &CarvList::boardDestroyed, type);
+    // The board is named by the pointer taken while it is whole: by the time
+    // it says it is destroyed, it is only a QObject.
+    if (unique)
+        disconnect(b, &QObject::destroyed, this, nullptr);
+    connect(b, &QObject::destroyed, this, [this, b] {
+        dyingBoard = b;
+        boardDestroyed();
+    });
     connect(b, &Board::selectionChanged, this, qOverload<>(&CarvList::refresh), type);
     connect(b, &Board::infoChanged, this, qOverload<CarvingNode*>(&CarvList::refresh), type);
     connect(b, &Board::nodeInserted, this, &CarvList::nodeInserted, type);
@@ -330,8 +341,7 @@ void CarvList::winDestroyed()
 
 void CarvList::boardDestroyed()
 {
-    // The guard is already empty: the board going is the sender.
-    dyingBoard = static_cast<Board*>(sender());
+    // The guard is already empty; dyingBoard names the board going.
     qDebug("CarvList: boardDestroyed (board %p face %d, win %p, %d items)", static_cast<void*>(dyingBoard), face,
            static_cast<void*>(view.data()), topLevelItemCount());
     board = nullptr;
