@@ -220,6 +220,7 @@ public:
     // The mirror source (not the family's root, which master() gives).
     Carving* mirrorSource() const { return _master; }
     bool isDirty() const override { return dirty; }
+    bool isUpdating() const override { return updating; }
     bool aspectDrag() const override { return aspectDragOn; }
     void setAspectDrag(bool on) override { aspectDragOn = on; }
     Sibling master() const override;

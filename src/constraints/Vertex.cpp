@@ -254,23 +254,30 @@ Vertex* Vertex::masterVertex() const
     return i < list.size() ? list[i] : nullptr;
 }
 
-double Vertex::x() const
+// Handles and distance points are placed by their carving's update: reading
+// one of a dirty carving brings the carving up to date first. A carving whose
+// update reads its own handle (an outline list holding one, as a damaged
+// record can) gets the position the handle holds, not a second update of
+// itself without end.
+void Vertex::refreshCarving() const
 {
-    if ((vertexType == RotationHandle || vertexType == DistancePoint) && carving && carving->isDirty()) {
+    if ((vertexType == RotationHandle || vertexType == DistancePoint) && carving &&
+        carving->isDirty() && !carving->isUpdating()) {
         VertexBoard* b = board();
         if (!b || !b->refreshSuppressed())
             carving->updateCarving(0);
     }
+}
+
+double Vertex::x() const
+{
+    refreshCarving();
     return ConsPoint::x;
 }
 
 double Vertex::y() const
 {
-    if ((vertexType == RotationHandle || vertexType == DistancePoint) && carving && carving->isDirty()) {
-        VertexBoard* b = board();
-        if (!b || !b->refreshSuppressed())
-            carving->updateCarving(0);
-    }
+    refreshCarving();
     return ConsPoint::y;
 }
 

@@ -176,6 +176,7 @@ public:
 
 private:
     void ellipseUpkeep() const;
+    void refreshCarving() const;
     // Puts the vertex into (takes it out of) its carving's list without undo;
     // used by undo and redo of list events.
     bool listInsert(int index);

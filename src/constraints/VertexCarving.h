@@ -42,6 +42,9 @@ public:
     virtual int mirrorType() const = 0;
     virtual VertexCarving* masterCarving() const = 0;
     virtual bool isDirty() const = 0;
+    // Set while the carving is being rebuilt: its handles and distance points
+    // then answer with the positions they hold.
+    virtual bool isUpdating() const = 0;
     // Set while a drag that keeps the aspect ratio runs.
     virtual bool aspectDrag() const = 0;
     virtual void setAspectDrag(bool on) = 0;

@@ -10,6 +10,7 @@
 
 #include "core/Fio.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
     int mirrorType() const override { return mirror; }
     VertexCarving* masterCarving() const override { return masterPtr; }
     bool isDirty() const override { return dirty; }
+    bool isUpdating() const override { return updating; }
     bool aspectDrag() const override { return aspect; }
     void setAspectDrag(bool on) override { aspect = on; }
 
@@ -156,9 +158,14 @@ public:
                 i + 1 < outline.size() ? outline[i + 1] : (closed ? outline.first() : nullptr);
         }
     }
+    // Like the carving's own update, clears the flag only once rebuilt.
     void updateCarving(int) override
     {
         ++rebuilds;
+        updating = true;
+        if (duringUpdate)
+            duringUpdate();
+        updating = false;
         dirty = false;
     }
     void setDirty() override { dirty = true; }
@@ -224,6 +231,8 @@ public:
     bool vflip = false;
     bool closed = false;
     bool dirty = false;
+    bool updating = false;
+    std::function<void()> duringUpdate;
     bool aspect = false;
     bool hasOutline = true;
     bool recenterResult = true;

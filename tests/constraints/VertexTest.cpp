@@ -73,6 +73,24 @@ TEST_F(VertexTest, ReadingDerivedPointsRebuildsADirtyCarving)
     EXPECT_EQ(c->rebuilds, 2);
 }
 
+TEST_F(VertexTest, AnUpdateReadingItsOwnHandleGetsTheHeldPosition)
+{
+    // A damaged outline can list a handle among its points: the update that
+    // walks the outline reads it while the carving is still dirty.
+    FakeCarving* c = newCarving();
+    c->add(1, 1);
+    Vertex* handle = c->add(2, 4, Vertex::RotationHandle);
+    Vertex* along = c->add(3, 3, Vertex::DistancePoint);
+    double seen = 0;
+    c->duringUpdate = [&] { seen = handle->x() + along->y(); };
+
+    c->dirty = true;
+    EXPECT_EQ(handle->y(), 4);
+    EXPECT_EQ(c->rebuilds, 1);
+    EXPECT_EQ(seen, 5);
+    EXPECT_FALSE(c->dirty);
+}
+
 TEST_F(VertexTest, WalksAndEnds)
 {
     FakeCarving* c = newCarving();
