@@ -26,19 +26,18 @@ void knotRuns(const KernelCurve& c, TColStd_Array1OfReal& values, TColStd_Array1
     }
 }
 
-} // namespace
-
-Handle(Geom_BSplineCurve) OcctConvert::toGeom(const KernelCurve& c)
+// The curve as OpenCASCADE's B-spline in space or in the plane (the pole
+// made by `pole`); null for an inconsistent curve or one OpenCASCADE refuses.
+template <class Curve, class PoleArray, class MakePole>
+Handle(Curve) bspline(const KernelCurve& c, MakePole pole)
 {
     if (!consistent(c))
         return nullptr;
     try {
         int n = int(c.poles.size());
-        TColgp_Array1OfPnt poles(1, n);
-        for (int i = 0; i < n; ++i) {
-            const Vec3& p = c.poles[size_t(i)];
-            poles.SetValue(i + 1, gp_Pnt(p.x, p.y, p.z));
-        }
+        PoleArray poles(1, n);
+        for (int i = 0; i < n; ++i)
+            poles.SetValue(i + 1, pole(c.poles[size_t(i)]));
         int d = int(c.knots.size());
         TColStd_Array1OfReal values(1, d);
         TColStd_Array1OfInteger mults(1, d);
@@ -47,39 +46,26 @@ Handle(Geom_BSplineCurve) OcctConvert::toGeom(const KernelCurve& c)
             TColStd_Array1OfReal w(1, n);
             for (int i = 0; i < n; ++i)
                 w.SetValue(i + 1, c.weights[size_t(i)]);
-            return new Geom_BSplineCurve(poles, w, values, mults, c.degree);
+            return new Curve(poles, w, values, mults, c.degree);
         }
-        return new Geom_BSplineCurve(poles, values, mults, c.degree);
+        return new Curve(poles, values, mults, c.degree);
     } catch (const Standard_Failure&) {
         return nullptr;
     }
 }
 
+} // namespace
+
+Handle(Geom_BSplineCurve) OcctConvert::toGeom(const KernelCurve& c)
+{
+    return bspline<Geom_BSplineCurve, TColgp_Array1OfPnt>(
+        c, [](const Vec3& p) { return gp_Pnt(p.x, p.y, p.z); });
+}
+
 Handle(Geom2d_BSplineCurve) OcctConvert::toGeom2d(const KernelCurve& c)
 {
-    if (!consistent(c))
-        return nullptr;
-    try {
-        int n = int(c.poles.size());
-        TColgp_Array1OfPnt2d poles(1, n);
-        for (int i = 0; i < n; ++i) {
-            const Vec3& p = c.poles[size_t(i)];
-            poles.SetValue(i + 1, gp_Pnt2d(p.x, p.y));
-        }
-        int d = int(c.knots.size());
-        TColStd_Array1OfReal values(1, d);
-        TColStd_Array1OfInteger mults(1, d);
-        knotRuns(c, values, mults);
-        if (!c.weights.empty()) {
-            TColStd_Array1OfReal w(1, n);
-            for (int i = 0; i < n; ++i)
-                w.SetValue(i + 1, c.weights[size_t(i)]);
-            return new Geom2d_BSplineCurve(poles, w, values, mults, c.degree);
-        }
-        return new Geom2d_BSplineCurve(poles, values, mults, c.degree);
-    } catch (const Standard_Failure&) {
-        return nullptr;
-    }
+    return bspline<Geom2d_BSplineCurve, TColgp_Array1OfPnt2d>(
+        c, [](const Vec3& p) { return gp_Pnt2d(p.x, p.y); });
 }
 
 bool OcctConvert::fromGeom(const Handle(Geom_BSplineCurve) & c, KernelCurve* out)
