@@ -130,7 +130,9 @@ TEST_F(TextDialogTest, RouteModesAndTheShapeBox)
     d.setMode(Pattern::Raster);
     EXPECT_TRUE(d.shapeGroupBox->isVisibleTo(&d));
     d.setMode(Pattern::Centerline);
-    d.setMode(Pattern::RenderMode(7));
+    // A mode no entry of the list stands for (3 is still a value of the
+    // enumeration, so the check itself is well defined).
+    d.setMode(Pattern::RenderMode(3));
     EXPECT_EQ(d.mode, Pattern::Raster);
     EXPECT_EQ(d.ui.routModeComboBox->currentText(), QStringLiteral("Raster"));
     EXPECT_TRUE(d.shapeGroupBox->isVisibleTo(&d));
