@@ -319,6 +319,10 @@ bool Carving::mvVertex(Vertex* v, VertexCarving* target, Vertex* before)
     // refusal half-way would leave the vertex in neither carving.
     if (!v || !t || v->carving != this || !v->inList || t->_carvingType != _carvingType || t->_board != _board)
         return false;
+    // A point's own cut (a distance point's, with its mate) belongs to this
+    // carving and is freed with it: the point cannot leave without it.
+    if (v->cut && v->cut->carving == this && v->cut != defaultCut)
+        return false;
     EditCheckPoint checkPoint(history());
     const int index = v->index();
     if (!v->remove(true, true, false))

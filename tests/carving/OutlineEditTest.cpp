@@ -261,6 +261,24 @@ TEST_F(OutlineEdit, RefusedMoveChangesNothing)
     EXPECT_FALSE(c->vertices().contains(v));
 }
 
+// A distance point's cut belongs to its carving, which frees it: moved alone
+// into another carving the point would keep a cut freed with its old carving.
+TEST_F(OutlineEdit, ADistancePointWithItsOwnCutStaysWithItsCarving)
+{
+    Carving* c = drawn({{0, 0}, {1000, 0}, {1000, 1000}});
+    ASSERT_TRUE(c->getSmPath());
+    Vertex* marker = c->addVertex(Vertex::DistancePoint, 200);
+    ASSERT_TRUE(marker && marker->cut);
+    ASSERT_EQ(marker->cut->carving, c);
+    Carving* target = drawn({{3000, 3000}, {4000, 3000}});
+    const qsizetype count = c->vertices().size();
+    EXPECT_FALSE(c->mvVertex(marker, target, nullptr));
+    EXPECT_EQ(marker->carving, c);
+    EXPECT_TRUE(marker->inList);
+    EXPECT_EQ(c->vertices().size(), count);
+    EXPECT_FALSE(target->vertices().contains(marker));
+}
+
 // A copy's edits are made on its master and repeated in every member.
 TEST_F(OutlineEdit, CopiesFollowTheMaster)
 {
