@@ -139,23 +139,24 @@ PathList PointPath::getPaths(int scale, double, bool, bool, bool) const
     return m_paths;
 }
 
-unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching)
-{
-    const qint64 wide = qint64(area.x2) - area.x1;
-    const qint64 high = qint64(area.y2) - area.y1;
-    if (wide <= 0 || high <= 0)
-        return new unsigned int[1]{0}; // nothing to label; still an array the caller frees
-    if (wide > MaxMaskCells || high > MaxMaskCells || wide * high > MaxMaskCells) {
-        qWarning("outline mask of %lld x %lld cells is too large", wide, high);
-        return nullptr;
-    }
-    const int w = int(wide);
-    const int h = int(high);
-    const int n = w * h;
-    auto* cells = new (std::nothrow) unsigned int[size_t(n)]();
-    if (!cells)
-        return nullptr;
+namespace {
 
+// Whether an area of that many cells is too large to label (logged).
+bool tooLargeMask(qint64 wide, qint64 high)
+{
+    if (wide > PointPath::MaxMaskCells || high > PointPath::MaxMaskCells || wide * high > PointPath::MaxMaskCells) {
+        qWarning("outline mask of %lld x %lld cells is too large", wide, high);
+        return true;
+    }
+    return false;
+}
+
+// Labels the w x h cells (all 0 on entry) as genMask describes; false when
+// checkTouching is set and two outlines touch.
+bool labelMask(const PointPath::Polylines& polylines, TykMath::Rect2di area, int w, int h, bool checkTouching,
+               unsigned int* cells)
+{
+    const int n = w * h;
     unsigned int label = 2;
     for (const QList<Point2d>& line : polylines) {
         int fx = 0, fy = 0, px = 0, py = 0;
@@ -188,10 +189,8 @@ unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di ar
             continue;
         for (int d = 0; d < 8; ++d) {
             const int j = ix.neighborOf(i, Indexer::Neighbors(d));
-            if (j >= 0 && cells[j] >= 2 && cells[j] != own) {
-                delete[] cells;
-                return nullptr;
-            }
+            if (j >= 0 && cells[j] >= 2 && cells[j] != own)
+                return false;
         }
     }
 
@@ -242,5 +241,54 @@ unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di ar
         if (!seeded)
             break;
     }
+    return true;
+}
+
+} // namespace
+
+unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching)
+{
+    const qint64 wide = qint64(area.x2) - area.x1;
+    const qint64 high = qint64(area.y2) - area.y1;
+    if (wide <= 0 || high <= 0)
+        return new unsigned int[1]{0}; // nothing to label; still an array the caller frees
+    if (tooLargeMask(wide, high))
+        return nullptr;
+    const int w = int(wide);
+    const int h = int(high);
+    auto* cells = new (std::nothrow) unsigned int[size_t(w) * size_t(h)]();
+    if (!cells)
+        return nullptr;
+    if (!labelMask(polylines, area, w, h, checkTouching, cells)) {
+        delete[] cells;
+        return nullptr;
+    }
     return cells;
+}
+
+bool PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching,
+                        std::vector<unsigned int>* cells)
+{
+    cells->clear();
+    const qint64 wide = qint64(area.x2) - area.x1;
+    const qint64 high = qint64(area.y2) - area.y1;
+    if (wide <= 0 || high <= 0) {
+        cells->assign(1, 0); // nothing to label, as the array form gives
+        return true;
+    }
+    if (tooLargeMask(wide, high))
+        return false;
+    const int w = int(wide);
+    const int h = int(high);
+    try {
+        cells->assign(size_t(w) * size_t(h), 0);
+    } catch (const std::bad_alloc&) {
+        cells->clear();
+        return false;
+    }
+    if (!labelMask(polylines, area, w, h, checkTouching, cells->data())) {
+        cells->clear();
+        return false;
+    }
+    return true;
 }
