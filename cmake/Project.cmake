@@ -12,19 +12,53 @@ target_compile_options(hb_pch PRIVATE ${HB_WARNINGS})
 set_target_properties(hb_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 target_precompile_headers(hb_pch PRIVATE <QtGlobal> <QString> <QByteArray> <QList> <vector>)
 
-# Libraries, test programs and benchmarks compile their sources in batches of
-# a few files each (one compiler run reads the Qt and GoogleTest headers once
-# for the batch); a compile error still names its own file. Names local to a
+# Programs the build runs or ships beside the libraries (data writers, the
+# launcher, the fuzz targets' code) use the same one: loading it costs about
+# half of what parsing its headers in each file would.
+function(hb_shared_pch TGT)
+  target_precompile_headers(${TGT} REUSE_FROM hb_pch)
+endfunction()
+
+# Libraries, test programs and benchmarks compile their sources in batches
+# (one compiler run reads the Qt, GoogleTest and our own widely used headers
+# once for the batch); a compile error still names its own file. Most of a
+# small batch's time goes to what every batch repeats: loading the precompiled
+# header and parsing the headers the files share (the main window's test files
+# spend half their compile time there at 8 files a batch). Names local to a
 # file (static, or in an anonymous namespace) must then be unique within their
 # target, and a file-scope `using namespace` must not meet a name of the files
 # batched after it. Targets listed in HB_UNITY_EXCLUDED still compile file by
 # file; a single file that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION.
-option(HB_UNITY "Compile sources in small batches" ON)
+option(HB_UNITY "Compile sources in batches" ON)
+set(HB_UNITY_BATCH_SIZE 32 CACHE STRING "Source files per batch")
 set(HB_UNITY_EXCLUDED)
 function(hb_unity TGT)
   if(HB_UNITY AND NOT TGT IN_LIST HB_UNITY_EXCLUDED)
-    set_target_properties(${TGT} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${TGT} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HB_UNITY_BATCH_SIZE})
+    hb_moc_in_batch(${TGT})
   endif()
+endfunction()
+
+# The meta-object code moc writes for a target's headers (AUTOMOC) is compiled
+# in the target's last batch instead of on its own: CMake would compile the
+# target's mocs_compilation.cpp as a separate step that loads the precompiled
+# header and parses the headers again, which costs a second or two even when
+# the target has no class for moc at all (most targets). The batch includes
+# the generated file, so a change of a header's moc output still rebuilds it.
+function(hb_moc_in_batch TGT)
+  get_target_property(_automoc ${TGT} AUTOMOC)
+  if(NOT _automoc)
+    return()
+  endif()
+  get_target_property(_autogen ${TGT} AUTOGEN_BUILD_DIR)
+  if(NOT _autogen)
+    set(_autogen ${CMAKE_CURRENT_BINARY_DIR}/${TGT}_autogen)
+  endif()
+  set(_in_batch ${CMAKE_CURRENT_BINARY_DIR}/${TGT}_metaobjects.cpp)
+  file(CONFIGURE OUTPUT ${_in_batch} CONTENT "// The meta-object code of ${TGT}'s headers, written by moc.\n#include \"${_autogen}/mocs_compilation.cpp\"\n")
+  set_source_files_properties(${_autogen}/mocs_compilation.cpp PROPERTIES HEADER_FILE_ONLY ON)
+  set_source_files_properties(${_in_batch} PROPERTIES SKIP_AUTOGEN ON)
+  target_sources(${TGT} PRIVATE ${_in_batch})
 endfunction()
 
 # The test programs' own sources compile with less optimisation than the
@@ -35,15 +69,16 @@ endfunction()
 set(HB_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
 set(HB_TEST_OPT $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HB_TEST_OPTIMIZE}>)
 
-# The test programs share one of their own: GoogleTest, GoogleMock and the Qt
-# basics, which every test batch would otherwise read again.
+# The test programs share one of their own: GoogleTest and the Qt basics,
+# which every test batch would otherwise read again. GoogleMock stays out (no
+# test uses its matchers; it would add a tenth to what every batch loads).
 if(NOT HB_FUZZ)
   file(WRITE ${CMAKE_BINARY_DIR}/hb_test_pch.cpp "// Only here to carry the test programs' precompiled header.\n")
   add_library(hb_test_pch OBJECT ${CMAKE_BINARY_DIR}/hb_test_pch.cpp)
-  target_link_libraries(hb_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+  target_link_libraries(hb_test_pch PRIVATE Qt6::Core GTest::gtest)
   target_compile_options(hb_test_pch PRIVATE ${HB_WARNINGS} ${HB_TEST_OPT} $<$<AND:$<BOOL:${HB_UNITY}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   set_target_properties(hb_test_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-  target_precompile_headers(hb_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <QtGlobal> <QString>
+  target_precompile_headers(hb_test_pch PRIVATE <gtest/gtest.h> <QtGlobal> <QString>
     <QByteArray> <QList> <QObject> <vector> <memory>)
 endif()
 

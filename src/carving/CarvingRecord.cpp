@@ -417,7 +417,11 @@ Carving* Carving::load(Fio* fio, unsigned short magic, unsigned short version, C
             if (version <= 4 && (c->_mirrorType == MirrorX || c->_mirrorType == MirrorY) &&
                 v->form == Vertex::ArcForm)
                 v->reverseArc(!v->isArcReversed(), false);
-            if (previous && board && Dim(v->x()).isEqual(previous->x()) && Dim(v->y()).isEqual(previous->y()))
+            // The positions as stored: reading a handle's through x() would
+            // rebuild the half-read carving from whatever links its records
+            // gave, before its outline is linked.
+            if (previous && board && Dim(v->ConsPoint::x).isEqual(previous->ConsPoint::x) &&
+                Dim(v->ConsPoint::y).isEqual(previous->ConsPoint::y))
                 board->flagDuplicateVertex(v);
             c->appendVertex(v);
             previous = v;

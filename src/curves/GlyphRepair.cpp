@@ -13,7 +13,7 @@ namespace {
 
 constexpr double tiny = 1e-9;
 
-struct Segment {
+struct RepairSegment {
     QPointF p1;
     QPointF p2;
     double minX, maxX, minY, maxY;
@@ -26,7 +26,7 @@ double cross(const QPointF& u, const QPointF& v)
 
 bool segmentsCross(const QList<QPolygonF>& polygons)
 {
-    std::vector<Segment> segments;
+    std::vector<RepairSegment> segments;
     for (const QPolygonF& polygon : polygons) {
         for (qsizetype k = 1; k < polygon.size(); ++k) {
             const QPointF a = polygon[k - 1];
@@ -42,9 +42,9 @@ bool segmentsCross(const QList<QPolygonF>& polygons)
     std::sort(order.begin(), order.end(),
               [&](size_t l, size_t r) { return segments[l].minX < segments[r].minX; });
     for (size_t i = 0; i < order.size(); ++i) {
-        const Segment& a = segments[order[i]];
+        const RepairSegment& a = segments[order[i]];
         for (size_t j = i + 1; j < order.size(); ++j) {
-            const Segment& b = segments[order[j]];
+            const RepairSegment& b = segments[order[j]];
             if (b.minX > a.maxX)
                 break;
             if (a.minX > b.maxX || b.minY > a.maxY || a.minY > b.maxY)

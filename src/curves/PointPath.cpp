@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 using TykMath::Point2d;
@@ -139,23 +140,24 @@ PathList PointPath::getPaths(int scale, double, bool, bool, bool) const
     return m_paths;
 }
 
-unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching)
-{
-    const qint64 wide = qint64(area.x2) - area.x1;
-    const qint64 high = qint64(area.y2) - area.y1;
-    if (wide <= 0 || high <= 0)
-        return new unsigned int[1]{0}; // nothing to label; still an array the caller frees
-    if (wide > MaxMaskCells || high > MaxMaskCells || wide * high > MaxMaskCells) {
-        qWarning("outline mask of %lld x %lld cells is too large", wide, high);
-        return nullptr;
-    }
-    const int w = int(wide);
-    const int h = int(high);
-    const int n = w * h;
-    auto* cells = new (std::nothrow) unsigned int[size_t(n)]();
-    if (!cells)
-        return nullptr;
+namespace {
 
+// Whether an area of that many cells is too large to label (logged).
+bool tooLargeMask(qint64 wide, qint64 high)
+{
+    if (wide > PointPath::MaxMaskCells || high > PointPath::MaxMaskCells || wide * high > PointPath::MaxMaskCells) {
+        qWarning("outline mask of %lld x %lld cells is too large", wide, high);
+        return true;
+    }
+    return false;
+}
+
+// Labels the w x h cells (all 0 on entry) as genMask describes; false when
+// checkTouching is set and two outlines touch.
+bool labelMask(const PointPath::Polylines& polylines, TykMath::Rect2di area, int w, int h, bool checkTouching,
+               unsigned int* cells)
+{
+    const int n = w * h;
     unsigned int label = 2;
     for (const QList<Point2d>& line : polylines) {
         int fx = 0, fy = 0, px = 0, py = 0;
@@ -188,36 +190,43 @@ unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di ar
             continue;
         for (int d = 0; d < 8; ++d) {
             const int j = ix.neighborOf(i, Indexer::Neighbors(d));
-            if (j >= 0 && cells[j] >= 2 && cells[j] != own) {
-                delete[] cells;
-                return nullptr;
-            }
+            if (j >= 0 && cells[j] >= 2 && cells[j] != own)
+                return false;
         }
     }
 
-    static constexpr Indexer::Neighbors sides[4] = {Indexer::Left, Indexer::Right, Indexer::Top,
-                                                    Indexer::Bottom};
-    const auto touches = [&](int i, unsigned int l) {
-        for (Indexer::Neighbors d : sides) {
-            const int j = ix.neighborOf(i, d);
-            if (j >= 0 && cells[j] == l)
-                return true;
-        }
-        return false;
+    // Whether a side neighbour (left, right, above, below) of (x, y) holds l.
+    const auto touches = [&](int x, int y, unsigned int l) {
+        const unsigned int* at = cells + static_cast<size_t>(y) * w + x;
+        return (x > 0 && at[-1] == l) || (x + 1 < w && at[1] == l) || (y > 0 && at[-w] == l) ||
+               (y + 1 < h && at[w] == l);
     };
-    std::vector<int> stack;
-    const auto fill = [&](int seed, unsigned int l) {
-        cells[seed] = l;
-        stack.push_back(seed);
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            for (Indexer::Neighbors d : sides) {
-                const int j = ix.neighborOf(i, d);
-                if (j >= 0 && cells[j] == 0) {
-                    cells[j] = l;
-                    stack.push_back(j);
-                }
+    // Labels the unreached cells joined to (x, y) through their sides with l,
+    // a row run at a time: the stack holds one cell per run still to label,
+    // not one per cell.
+    std::vector<std::pair<int, int>> runs;
+    const auto fill = [&](int x, int y, unsigned int l) {
+        runs.assign(1, {x, y});
+        while (!runs.empty()) {
+            const auto [sx, sy] = runs.back();
+            runs.pop_back();
+            unsigned int* row = cells + static_cast<size_t>(sy) * w;
+            if (row[sx] != 0)
+                continue;
+            int x0 = sx, x1 = sx;
+            while (x0 > 0 && row[x0 - 1] == 0)
+                --x0;
+            while (x1 + 1 < w && row[x1 + 1] == 0)
+                ++x1;
+            for (int k = x0; k <= x1; ++k)
+                row[k] = l;
+            for (const int ny : {sy - 1, sy + 1}) {
+                if (ny < 0 || ny >= h)
+                    continue;
+                const unsigned int* next = cells + static_cast<size_t>(ny) * w;
+                for (int k = x0; k <= x1; ++k)
+                    if (next[k] == 0 && (k == x0 || next[k - 1] != 0))
+                        runs.emplace_back(k, ny);
             }
         }
     };
@@ -226,21 +235,76 @@ unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di ar
         bool seeded = false;
         if (l == 2) {
             if (cells[0] == 0) {
-                fill(0, l);
+                fill(0, 0, l);
                 seeded = true;
             }
         } else {
-            for (int i = 0; i < n; ++i)
-                if (cells[i] == 0 && touches(i, l - 1)) {
-                    fill(i, l);
-                    seeded = true;
-                }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (cells[static_cast<size_t>(y) * w + x] == 0 && touches(x, y, l - 1)) {
+                        fill(x, y, l);
+                        seeded = true;
+                    }
         }
-        for (int i = 0; i < n; ++i)
-            if (cells[i] == 1 && touches(i, l))
-                cells[i] = l;
+        // In place and in row order: an outline cell takes the label of a
+        // neighbour that took it earlier in the same sweep.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                unsigned int& cell = cells[static_cast<size_t>(y) * w + x];
+                if (cell == 1 && touches(x, y, l))
+                    cell = l;
+            }
         if (!seeded)
             break;
     }
+    return true;
+}
+
+} // namespace
+
+unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching)
+{
+    const qint64 wide = qint64(area.x2) - area.x1;
+    const qint64 high = qint64(area.y2) - area.y1;
+    if (wide <= 0 || high <= 0)
+        return new unsigned int[1]{0}; // nothing to label; still an array the caller frees
+    if (tooLargeMask(wide, high))
+        return nullptr;
+    const int w = int(wide);
+    const int h = int(high);
+    auto* cells = new (std::nothrow) unsigned int[size_t(w) * size_t(h)]();
+    if (!cells)
+        return nullptr;
+    if (!labelMask(polylines, area, w, h, checkTouching, cells)) {
+        delete[] cells;
+        return nullptr;
+    }
     return cells;
+}
+
+bool PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching,
+                        std::vector<unsigned int>* cells)
+{
+    cells->clear();
+    const qint64 wide = qint64(area.x2) - area.x1;
+    const qint64 high = qint64(area.y2) - area.y1;
+    if (wide <= 0 || high <= 0) {
+        cells->assign(1, 0); // nothing to label, as the array form gives
+        return true;
+    }
+    if (tooLargeMask(wide, high))
+        return false;
+    const int w = int(wide);
+    const int h = int(high);
+    try {
+        cells->assign(size_t(w) * size_t(h), 0);
+    } catch (const std::bad_alloc&) {
+        cells->clear();
+        return false;
+    }
+    if (!labelMask(polylines, area, w, h, checkTouching, cells->data())) {
+        cells->clear();
+        return false;
+    }
+    return true;
 }

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class SplineData;
 
 class PointPath {
@@ -50,6 +52,11 @@ public:
     // for an unbounded grid.
     static constexpr qint64 MaxMaskCells = qint64(1) << 28;
     static unsigned int* genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching);
+    // The same labels into cells (resized to width x height); false where
+    // genMask gives null. The vector form spares a caller that keeps the
+    // labels in one a copy of the whole grid.
+    static bool genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching,
+                        std::vector<unsigned int>* cells);
 
 protected:
     // Member by member; the cached paths are shared until either side rebuilds.

@@ -90,9 +90,8 @@ std::vector<uint32_t> SplineOutline::genMask(const TykMath::Rect2di& rect, bool)
     if (!path || rect.width() <= 0 || rect.height() <= 0)
         return {};
     // The outline is filled whether or not its polylines touch.
-    std::unique_ptr<unsigned int[]> codes(PointPath::genMask(path->polylines(), rect, false));
-    if (!codes)
+    std::vector<uint32_t> codes;
+    if (!PointPath::genMask(path->polylines(), rect, false, &codes))
         return {};
-    const size_t n = static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height());
-    return std::vector<uint32_t>(codes.get(), codes.get() + n);
+    return codes;
 }

@@ -18,6 +18,8 @@
 #include <QVector3D>
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 class BoardFaceSource;
 class Fio;
@@ -73,9 +75,11 @@ public:
         // Attaches a copy of the outline and derives the extent and, for a
         // raster relief, the grid.
         void initVdata(const PatternOutline* outline, RenderMode mode, bool buildGrid);
-        // The outline as a black-and-white image, one pixel per cell, white
-        // inside; also makes the body that size. Null without an outline.
-        QImage drawSplineData();
+        // The outline's region labels, one per cell over its padded box (a
+        // cell is inside where the low two bits are both set, see
+        // PatternOutline::genMask); also makes the body that size. Empty
+        // without an outline or when the mask cannot be made.
+        std::vector<uint32_t> outlineMask();
 
         bool save(Fio* header, Fio* detail, int version) const;
         static Data* load(Data* body, Fio* fio, bool header, bool detail);

@@ -710,6 +710,8 @@ Pattern::Data* Pattern::Data::loadOldVers(unsigned short version, Data* body, Fi
     }
     if (textKind) {
         // Old text records hold no outline: it is made again from the text.
+        // Pattern::load derives the extent and grid from it, as for every
+        // record with an outline.
         body->points.clear();
         for (qsizetype k = 0; k < body->text->size(); ++k)
             body->points.append(QPoint(body->spacing, 0));
@@ -721,8 +723,6 @@ Pattern::Data* Pattern::Data::loadOldVers(unsigned short version, Data* body, Fi
             delete made;
             return nullptr;
         }
-        if (body->vdata)
-            body->initVdata(body->vdata, body->renderMode, true);
         return body;
     }
     const long long cells = static_cast<long long>(body->gridWidth) * body->gridHeight;

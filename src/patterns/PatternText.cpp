@@ -91,11 +91,11 @@ void Pattern::Data::initVdata(const PatternOutline* outline, RenderMode mode, bo
     if (mode != Raster)
         return;
 
-    const QImage image = drawSplineData();
-    if (!buildGrid || image.isNull())
+    const std::vector<uint32_t> codes = outlineMask();
+    if (!buildGrid || codes.empty())
         return;
-    const int iw = image.width();
-    const int ih = image.height();
+    const int iw = gridWidth;
+    const int ih = gridHeight;
     float* cells = allocPatternData(iw, ih, "Pattern::Data::initVdata");
     std::free(grid);
     grid = cells;
@@ -105,9 +105,7 @@ void Pattern::Data::initVdata(const PatternOutline* outline, RenderMode mode, bo
         gridHeight = 0;
         return;
     }
-    auto inside = [&](int x, int y) {
-        return qRed(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]) != 0;
-    };
+    auto inside = [&](int x, int y) { return (codes[static_cast<size_t>(y) * iw + x] & 3) == 3; };
     for (int y = 0; y < ih; ++y) {
         float* row = cells + static_cast<long long>(y) * iw;
         for (int x = 0; x < iw; ++x) {
@@ -130,31 +128,22 @@ void Pattern::Data::initVdata(const PatternOutline* outline, RenderMode mode, bo
     serial = nextSerial();
 }
 
-QImage Pattern::Data::drawSplineData()
+std::vector<uint32_t> Pattern::Data::outlineMask()
 {
     if (!vdata)
-        return QImage();
+        return {};
     const TykMath::Rect2d box = vdata->boundingBox().padded(1);
     const TykMath::Rect2di rect(TykMath::Rect2di(box, 0), 3);
     const int w = rect.width();
     const int h = rect.height();
     if (w <= 0 || h <= 0 || tooManyPatternCells(w, h))
-        return QImage();
-    const std::vector<uint32_t> codes = vdata->genMask(rect, true);
+        return {};
+    std::vector<uint32_t> codes = vdata->genMask(rect, true);
     if (codes.size() != static_cast<size_t>(w) * h)
-        return QImage();
-    QImage image(w, h, QImage::Format_ARGB32);
-    if (image.isNull())
-        return QImage();
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const uint32_t* code = codes.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x)
-            line[x] = (code[x] & 3) == 3 ? 0xFFFFFFFFu : 0xFF000000u;
-    }
+        return {};
     gridWidth = w;
     gridHeight = h;
-    return image;
+    return codes;
 }
 
 bool Pattern::Data::genOutlineThumbnail(QImage& out, int size) const

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr qsizetype readChunk = 1 << 20;
+constexpr qsizetype profileReadChunk = 1 << 20;
 
 // Reads n profile bytes into a buffer that grows only as bytes arrive, so a
 // damaged length cannot make the reader allocate more than the stream holds.
@@ -26,7 +26,7 @@ QByteArray* readProfile(Fio* fio, unsigned int n)
     auto bytes = std::make_unique<QByteArray>();
     qsizetype done = 0;
     while (done < qsizetype(n)) {
-        const qsizetype step = std::min(readChunk, qsizetype(n) - done);
+        const qsizetype step = std::min(profileReadChunk, qsizetype(n) - done);
         bytes->resize(done + step);
         if (!fio->readData(bytes->data() + done, int(step)))
             return nullptr;

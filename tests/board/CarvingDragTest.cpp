@@ -21,11 +21,13 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -370,6 +372,57 @@ TEST_F(CarvingDragTest, NodesOfARefusedOrUndonePasteAreFreed)
     }
     EXPECT_EQ(ownedVars(), live);
     EXPECT_EQ(registered(), before);
+}
+
+// A pasted outline whose record links each outline point to the next inside
+// the point's own record (the reader takes links on any vertex), whose curves
+// have handles near the range of doubles, and that lists a distance point.
+// Reading the distance point's position once rebuilt the half-read outline
+// from those links, and every curve's length was refined to the bottom
+// (seconds for a paste). The paste now reads in moments: the check for
+// repeated points reads the positions as stored, and a length that cannot be
+// a number is not refined.
+TEST_F(CarvingDragTest, AnOutlineOfUnmeasurableCurvesPastesAtOnce)
+{
+    constexpr int count = 24;
+    auto* c = new Carving(source.get(), 0, Carving::VectorOutline);
+    QList<Vertex*> points;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2 * M_PI * i / count;
+        // Written as midpoints, the only kind whose links the writer stores.
+        auto* v = new Vertex(c, Vertex::MidPoint, 500 + 300 * std::cos(a), 500 + 300 * std::sin(a));
+        v->form = Vertex::BezierForm;
+        v->nextHandle->x = 1e200;
+        v->prevHandle->y = -1e200;
+        points.append(v);
+    }
+    for (int i = 0; i < count; ++i)
+        points[i]->nextLink = points[(i + 1) % count];
+    points.append(new Vertex(c, Vertex::DistancePoint, 5000));
+    for (Vertex* v : points) {
+        c->vertices().append(v);
+        v->inList = true;
+    }
+    QByteArray bytes = CarvingDrag::encode({c});
+    ASSERT_FALSE(bytes.isEmpty());
+    // Every vertex record (head 38e9 0009, its tag, then its type) turned
+    // into an outline point.
+    int patched = 0;
+    for (qsizetype at = bytes.indexOf(QByteArray::fromHex("38e90009")); at >= 0;
+         at = bytes.indexOf(QByteArray::fromHex("38e90009"), at + 1)) {
+        if (at + 8 < bytes.size() && bytes[at + 8] == char(Vertex::MidPoint)) {
+            bytes[at + 8] = char(Vertex::OutlinePoint);
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, count);
+
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(CarvingDrag::decodeBytes(bytes, target.get(), 0, nullptr));
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_EQ(target->rootList(0).size(), 1);
+    EXPECT_EQ(static_cast<Carving*>(target->rootList(0).first())->vertices().size(), count + 1);
 }
 
 } // namespace

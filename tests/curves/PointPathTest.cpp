@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace pointpathtest {
 
@@ -173,6 +175,41 @@ TEST(PointPath, MaskLabelsFollowTheAreaOffset)
     EXPECT_EQ(mask[2 * 8 + 2], 2u); // the corner (0, 0)
     EXPECT_EQ(mask[3 * 8 + 3], 3u); // (1, 1), inside
     EXPECT_EQ(mask[6 * 8 + 6], 2u); // (4, 4), outside again
+}
+
+// The vector form gives the array form's labels, and fails where it gives null.
+TEST(PointPath, VectorMaskMatchesTheArrayMask)
+{
+    QList<Point2d> inner = square(4, 4, 8, 8);
+    struct Case {
+        const char* label;
+        PointPath::Polylines lines;
+        TykMath::Rect2di area;
+        bool checkTouching;
+    } cases[] = {
+        {"nested squares", {square(1, 1, 11, 11), inner}, TykMath::Rect2di(0, 0, 13, 13), true},
+        {"offset area", {square(0, 0, 3, 3)}, TykMath::Rect2di(-2, -2, 8, 8), true},
+        {"touching, unchecked", {square(1, 1, 4, 4), square(5, 5, 8, 8)}, TykMath::Rect2di(0, 0, 10, 10), false},
+        {"touching, checked", {square(1, 1, 4, 4), square(5, 5, 8, 8)}, TykMath::Rect2di(0, 0, 10, 10), true},
+        {"empty area", {square(1, 1, 4, 4)}, TykMath::Rect2di(0, 0, 0, 5), true},
+        {"above the budget", {square(1, 1, 4, 4)}, TykMath::Rect2di(0, 0, 1 << 14, (1 << 14) + 1), false},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::unique_ptr<unsigned int[]> array(PointPath::genMask(c.lines, c.area, c.checkTouching));
+        std::vector<unsigned int> cells(3, 7u);
+        const bool made = PointPath::genMask(c.lines, c.area, c.checkTouching, &cells);
+        EXPECT_EQ(made, array != nullptr) << c.label;
+        if (!array) {
+            EXPECT_TRUE(cells.empty()) << c.label;
+            continue;
+        }
+        const size_t n = c.area.width() > 0 && c.area.height() > 0
+                             ? size_t(c.area.width()) * size_t(c.area.height())
+                             : 1;
+        ASSERT_EQ(cells.size(), n) << c.label;
+        EXPECT_TRUE(std::equal(cells.begin(), cells.end(), array.get())) << c.label;
+    }
 }
 
 } // namespace pointpathtest

@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QFontDatabase>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,4 +133,55 @@ TEST_F(TextRelief, DamagedTextRecordIsRefused)
     const Pattern r = Pattern::load(&fio);
     EXPECT_EQ(r.body, nullptr);
     EXPECT_EQ(fio.errorText, QStringLiteral("Corrupted or not a recognized format."));
+}
+
+// The oldest text record (version 3, kind 5) holds the text, font, spacing
+// and mode only: its raster relief is made again from the glyphs and comes
+// out cell for cell as the current record's.
+TEST_F(TextRelief, OldestRasterTextRecordGetsTheCurrentGrid)
+{
+    const QFont font(QStringLiteral("DejaVu Sans"), 60);
+    QByteArray oldest;
+    {
+        QBuffer buffer(&oldest);
+        Fio fio(buffer, Fio::Write);
+        ASSERT_TRUE(fio.writeMagic(0x47fe, 2) && fio.writeString(QStringLiteral("old")));
+        // The body: its head and a new tag, kind 5, the rise, an empty id
+        // list and its check value, then text, font, alignment, spacing and
+        // the raster mode.
+        ASSERT_TRUE(fio.writeMagic(0x774f, 3) && fio.writeInt(0) && fio.writeByte(5) && fio.writeFloat(0.125) &&
+                    fio.writeShort(0) && fio.writeInt(0) && fio.writeString(QStringLiteral("Oak")) &&
+                    fio.writeFont(font) && fio.writeInt(0) && fio.writeInt(0) && fio.writeByte(Pattern::Raster));
+        fio.close();
+    }
+    QByteArray current;
+    {
+        Pattern p(QStringLiteral("new"));
+        p.body = new Pattern::Data(QStringLiteral("Oak"), font, 0, false, 0, Pattern::Raster, false, nullptr, false);
+        QBuffer buffer(&current);
+        Fio fio(buffer, Fio::Write);
+        ASSERT_TRUE(p.save(&fio, nullptr));
+        fio.close();
+    }
+    auto load = [](QByteArray bytes) {
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Read);
+        Pattern r = Pattern::load(&fio);
+        EXPECT_TRUE(fio.errorText.isEmpty()) << qPrintable(fio.errorText);
+        return r;
+    };
+    const Pattern a = load(oldest);
+    const Pattern b = load(current);
+    ASSERT_NE(a.body, nullptr);
+    ASSERT_NE(b.body, nullptr);
+    EXPECT_EQ(a.body->recordVersion, 3);
+    EXPECT_EQ(b.body->recordVersion, 7);
+    ASSERT_NE(a.body->grid, nullptr);
+    ASSERT_NE(b.body->grid, nullptr);
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    EXPECT_GT(a.width(), 100);
+    const size_t cells = size_t(a.width()) * size_t(a.height());
+    EXPECT_GT(std::count(a.body->grid, a.body->grid + cells, 1048576.0f), 1000);
+    EXPECT_TRUE(std::equal(a.body->grid, a.body->grid + cells, b.body->grid));
 }

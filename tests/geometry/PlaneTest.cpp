@@ -5,7 +5,11 @@
 
 namespace planetest {
 
-using namespace TykMath;
+// The older global classes of the same names share a compile with this file.
+using TykMath::Line3d;
+using TykMath::Plane3d;
+using TykMath::Point3d;
+using TykMath::Vector3d;
 
 namespace {
 

@@ -9,6 +9,9 @@
 namespace pointtest {
 
 using namespace TykMath;
+// The older global classes of the same names share a compile with this file.
+using TykMath::Point3d;
+using TykMath::Vector3d;
 
 constexpr double Pi = std::numbers::pi;
 

@@ -10,6 +10,10 @@
 namespace quaterniontest {
 
 using namespace TykMath;
+// The older global classes of the same names share a compile with this file.
+using TykMath::Point3d;
+using TykMath::Vector3d;
+using TykMath::TransformMatrix;
 
 namespace {
 

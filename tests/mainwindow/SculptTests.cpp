@@ -120,6 +120,39 @@ bool waitUntil(const std::function<bool()>& done, int ms = 10000)
     return true;
 }
 
+// The sculpting programs this process started that still exist, running or
+// ended but never waited for, as "pid name (state)"; `names` are the file
+// names they were started under. None may outlive the window that started
+// them: a job left running, or a child never reaped, would still be there
+// while the process ends.
+QStringList leftoverPrograms(const QStringList& names)
+{
+    // The kernel keeps the first 15 bytes of a program's name: the wrapper
+    // script's file name until it hands over to the fake, then the fake's.
+    QList<QByteArray> programs = {QFileInfo(QStringLiteral(FAKE_SCULPTOR)).fileName().toLocal8Bit().left(15)};
+    for (const QString& name : names)
+        programs.append(name.toLocal8Bit().left(15));
+    QStringList left;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QByteArray name = line.mid(open + 1, close - open - 1);
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (rest.size() >= 2 && rest[1] == self && programs.contains(name))
+            left.append(QStringLiteral("%1 %2 (%3)").arg(pid, QString::fromLocal8Bit(name), QString::fromLatin1(rest[0])));
+    }
+    return left;
+}
+
 auto readName(QString* into)
 {
     return [into](QDialog* dialog) { *into = static_cast<SaveItemDialog*>(dialog)->file_textbox->text(); };
@@ -132,6 +165,8 @@ protected:
     QTemporaryDir programs;
     QTemporaryDir apps;
     QString library;
+    // The file names the fake was installed under.
+    QStringList installed;
 
     void SetUp() override
     {
@@ -149,6 +184,8 @@ protected:
         if (m_form)
             m_form->cleanup();
         MainFormTest::TearDown();
+        const QStringList left = leftoverPrograms(installed);
+        EXPECT_TRUE(left.isEmpty()) << "still there: " << left.join(QStringLiteral(", ")).toStdString();
         removeJobFiles();
         QDir(TykSettings::myPatternsDir()).removeRecursively();
         qunsetenv("FAKE_SCULPTOR_LOG");
@@ -165,6 +202,7 @@ protected:
     QString install(const QString& mode, const QString& fileName = QStringLiteral("sculptor"))
     {
         const QString path = programs.filePath(fileName);
+        installed.append(fileName);
         QFile script(path);
         EXPECT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
         script.write(QStringLiteral("#!/bin/sh\nexec '%1' \"$@\" %2\n").arg(QStringLiteral(FAKE_SCULPTOR), mode).toUtf8());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -236,6 +237,37 @@ TEST(Spline, OverflowingLengthAndNanParametersStayInBounds)
         s->derivatives(std::numeric_limits<double>::infinity(), &p, &d);
     }
     EXPECT_NEAR(plain.length(), 10.0, 1e-9);
+}
+
+// A curve whose speed overflows or is not a number anywhere (control points
+// near the range of doubles, or not numbers) has no length to refine: the
+// measure gives up at once instead of halving every span to the bottom (which
+// took about a second per curve, and an outline read from a file can hold
+// hundreds). A finite curve is measured as before.
+TEST(Spline, LengthOfACurveWithoutAFiniteSpeedEndsAtOnce)
+{
+    struct Case {
+        const char* label;
+        Spline spline;
+    } cases[] = {
+        {"overflowing cubic", Spline::cubicBezier({0, 0, 0}, {1e200, 0, 0}, {0, -1e200, 0}, {10, 10, 0})},
+        {"arc of an overflowing radius", Spline::arc({0, 0, 0}, 1e300, 10, 350)},
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (Case& c : cases) {
+        ASSERT_TRUE(c.spline.isValid()) << c.label;
+        // An outline update builds, bounds and measures each curve a few times.
+        for (int pass = 0; pass < 4; ++pass) {
+            EXPECT_FALSE(std::isfinite(c.spline.length())) << c.label;
+            EXPECT_FALSE(c.spline.reparametrizeByArcLength()) << c.label;
+        }
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 0.5);
+
+    Spline finite = Spline::cubicBezier({0, 0, 0}, {0, 1e6, 0}, {10, -1e6, 0}, {10, 0, 0});
+    EXPECT_TRUE(std::isfinite(finite.length()));
+    EXPECT_GT(finite.length(), 1e6);
+    EXPECT_TRUE(finite.reparametrizeByArcLength());
 }
 
 } // namespace splinetest

@@ -27,12 +27,12 @@ QString folderLabel(const QString& folderName)
     return QString(folderName).remove(prefix);
 }
 
-QString centred(const QString& text)
+QString centredText(const QString& text)
 {
     return QStringLiteral("<p align=\"center\">") + text + QStringLiteral("</p>");
 }
 
-QVariant actionData(QObject* sender)
+QVariant senderActionData(QObject* sender)
 {
     auto* action = qobject_cast<QAction*>(sender);
     return action ? action->data() : QVariant();
@@ -280,9 +280,9 @@ void SaveItemDialog::catContextMenu(const QPoint& pos)
 
 void SaveItemDialog::delCategoryPrompt()
 {
-    const int id = actionData(sender()).toInt();
+    const int id = senderActionData(sender()).toInt();
     if (LibraryPrompts::instance()->confirm(
-            centred(tr("Are you sure you want to delete this category and all its contents?")), tr("Delete"),
+            centredText(tr("Are you sure you want to delete this category and all its contents?")), tr("Delete"),
             QString(), tr("Cancel"), tr("Confirm Delete Category")) != 1)
         return;
     deleteCategory(id);
@@ -346,8 +346,8 @@ void SaveItemDialog::itemContextMenu(const QPoint& pos)
 
 void SaveItemDialog::deleteItem()
 {
-    const QString path = actionData(sender()).toString();
-    if (LibraryPrompts::instance()->confirm(centred(tr("Are you sure you want to delete this item?")),
+    const QString path = senderActionData(sender()).toString();
+    if (LibraryPrompts::instance()->confirm(centredText(tr("Are you sure you want to delete this item?")),
                                             tr("Delete"), QString(), tr("Cancel"),
                                             tr("Confirm Delete Item")) != 1)
         return;
@@ -398,7 +398,7 @@ bool SaveItemDialog::save(CollectionItem* item)
         const QString question =
             tr("A pattern named \"%1\" already exists.<br>Replace it, or choose a new name?")
                 .arg(item->itemName.toHtmlEscaped());
-        if (LibraryPrompts::instance()->confirm(centred(question), tr("Replace"), QString(),
+        if (LibraryPrompts::instance()->confirm(centredText(question), tr("Replace"), QString(),
                                                 tr("Choose New Name"), tr("Pattern Name In Use")) != 1) {
             pickNewName = true;
             return false;

@@ -15,7 +15,7 @@ Cmd::~Cmd() = default;
 namespace {
 // Built on first use rather than by static registration, which a static
 // library's linker could drop.
-const std::array<std::unique_ptr<Cmd>, 6>& prototypes()
+const std::array<std::unique_ptr<Cmd>, 6>& cmdPrototypes()
 {
     static const std::array<std::unique_ptr<Cmd>, 6> list = {
         std::make_unique<CmdProject>(), std::make_unique<CmdPiece>(), std::make_unique<CmdFace>(),
@@ -27,7 +27,7 @@ const std::array<std::unique_ptr<Cmd>, 6>& prototypes()
 
 const Cmd* Cmd::prototype(uint16_t tag)
 {
-    for (const auto& p : prototypes())
+    for (const auto& p : cmdPrototypes())
         if (p->is(tag))
             return p.get();
     return nullptr;

@@ -15,7 +15,7 @@
 Op::~Op() = default;
 
 namespace {
-const std::array<std::unique_ptr<Op>, 7>& prototypes()
+const std::array<std::unique_ptr<Op>, 7>& opPrototypes()
 {
     static const std::array<std::unique_ptr<Op>, 7> list = {
         std::make_unique<OpGCode>(),  std::make_unique<OpDisplay>(),    std::make_unique<OpRaster>(),
@@ -28,7 +28,7 @@ const std::array<std::unique_ptr<Op>, 7>& prototypes()
 
 std::unique_ptr<Op> Op::create(OperationsEnum kind)
 {
-    for (const auto& p : prototypes())
+    for (const auto& p : opPrototypes())
         if (p->is(kind)) {
             auto op = p->_make();
             op->init();

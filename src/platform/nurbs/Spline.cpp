@@ -356,7 +356,10 @@ double Spline::adaptiveLength(double lo, double hi, double whole, int depth) con
     double mid = 0.5 * (lo + hi);
     double left = gaussLength(lo, mid), right = gaussLength(mid, hi);
     double both = left + right;
-    if (depth >= 12 || std::fabs(both - whole) <= 1e-12 * (1.0 + std::fabs(both)))
+    // A speed that overflows or is not a number makes no estimate closer:
+    // halving down to the depth bound would cost thousands of evaluations
+    // per span for a length that stays unusable.
+    if (depth >= 12 || !std::isfinite(both) || std::fabs(both - whole) <= 1e-12 * (1.0 + std::fabs(both)))
         return both;
     return adaptiveLength(lo, mid, left, depth + 1) + adaptiveLength(mid, hi, right, depth + 1);
 }
