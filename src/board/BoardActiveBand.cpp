@@ -6,8 +6,8 @@
 #include "board/BoardRenderService.h"
 #include "board/BoardViewLink.h"
 #include "core/OfflineTask.h"
+#include "core/QueuedCall.h"
 
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -84,13 +84,10 @@ bool Board::publishActiveBand(int serial, std::shared_ptr<const ActiveBand> band
     }
     // The view redraws on the board's own thread; a board closed meanwhile
     // drops the call.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (view)
-                view->update(false);
-        },
-        Qt::QueuedConnection);
+    QueuedCall::post(this, [this] {
+        if (view)
+            view->update(false);
+    });
     return true;
 }
 

@@ -3,9 +3,10 @@
 
 #include "carving/Carving.h"
 
+#include "core/QueuedCall.h"
+
 #include <QCoreApplication>
 #include <QHash>
-#include <QMetaObject>
 #include <QMutex>
 #include <QThread>
 
@@ -50,8 +51,7 @@ bool post(Carving* carving, Kind kind)
         if (queued)
             return true;
     }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [carving] { runPending(carving); }, Qt::QueuedConnection);
+    QueuedCall::post(QCoreApplication::instance(), [carving] { runPending(carving); });
     return true;
 }
 

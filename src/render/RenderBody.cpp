@@ -10,6 +10,7 @@
 #include "board/BoardScript.h"
 #include "board/BoardViewLink.h"
 #include "core/PerfPrint.h"
+#include "core/QueuedCall.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -293,13 +294,10 @@ void renderReal(Board& board)
         } else {
             // The render thread hands the group to the host on the board's
             // (the window's) thread; a board deleted meanwhile drops the call.
-            QMetaObject::invokeMethod(
-                &board,
-                [tasks] {
-                    if (BoardHost* host = BoardHost::instance())
-                        host->trackTask(tasks);
-                },
-                Qt::QueuedConnection);
+            QueuedCall::post(&board, [tasks] {
+                if (BoardHost* host = BoardHost::instance())
+                    host->trackTask(tasks);
+            });
         }
     }
     board.previewChanged = false;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <mutex>
+#include <utility>
+
+namespace QueuedCall {
+
+// Held by the sender while Qt copies a call into its event and by the call
+// before it reads what it carries.
+std::mutex& handOverLock();
+
+// Runs f on the receiver's thread from its event queue; dropped when the
+// receiver is deleted first. Qt hands the event from thread to thread under a
+// lock of its own that thread checkers cannot see; the hand-over lock orders
+// the sender's copy of f before the receiver's first read of it in a way they
+// can (the cost is one uncontended lock each side).
+template <typename F>
+void post(QObject* receiver, F f)
+{
+    std::lock_guard<std::mutex> lock(handOverLock());
+    QMetaObject::invokeMethod(
+        receiver,
+        [call = std::move(f)]() mutable {
+            { std::lock_guard<std::mutex> received(handOverLock()); }
+            call();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace QueuedCall
