@@ -30,11 +30,13 @@ TEST(QueuedCall, CallsFromAnotherThreadArriveInOrderWithTheirCaptures)
             });
         }
     });
-    sender.join();
+    // The calls run while the sender still posts: joining it first would
+    // order everything it wrote before the reads.
     QElapsedTimer clock;
     clock.start();
     while (int(got.size()) < kCalls && clock.elapsed() < 10000)
         QCoreApplication::processEvents();
+    sender.join();
     ASSERT_EQ(int(got.size()), kCalls);
     for (int i = 0; i < kCalls; ++i) {
         EXPECT_EQ(got[size_t(i)], QString::number(i).repeated(3) + QLatin1Char('/') + QString::number(i));
