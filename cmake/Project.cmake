@@ -137,6 +137,19 @@ function(hb_test NAME)
     target_precompile_headers(${_exe} REUSE_FROM hb_test_pch)
   endif()
   set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_MAIN STREQUAL "gl")
+    # One run that starts the program and makes no test checks for all of its
+    # tests that a context can be made on llvmpipe; when it fails, ctest runs
+    # none of them and reports them failed. The test processes then load the
+    # driver (Mesa and LLVM, 0.3 to 0.35 CPU-seconds) only when they draw,
+    # which most tests of the main window and the editor and 68 of the 169
+    # view and compile-panel tests never do: 0.18 to 0.35 CPU-seconds less per
+    # test, about 220 CPU-seconds a run.
+    add_test(NAME ${NAME}_gl_context COMMAND ${_exe} --gtest_filter=-*)
+    set_tests_properties(${NAME}_gl_context PROPERTIES FIXTURES_SETUP ${NAME}_gl
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    list(APPEND _props FIXTURES_REQUIRED ${NAME}_gl ENVIRONMENT_MODIFICATION HB_GL_CONTEXT_CHECKED=set:1)
+  endif()
   if(ARG_LOCK)
     list(APPEND _props RESOURCE_LOCK ${ARG_LOCK})
   endif()
