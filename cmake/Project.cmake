@@ -61,12 +61,13 @@ function(hb_moc_in_batch TGT)
   target_sources(${TGT} PRIVATE ${_in_batch})
 endfunction()
 
-# The test programs' own sources compile with less optimisation than the
-# libraries: they are about half of the build's compile time, and -O1 saves
-# about a quarter of it, while the code under test (the libraries) stays as the
-# program runs it. Test code at -O1 runs its own loops a little slower, which
-# the test run does not feel (process start-up and library code dominate).
-set(HB_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
+# The test programs' own sources compile without optimisation: they are
+# about half of the build's compile time, and the code under test (the
+# libraries) stays as the program runs it. -O0 against -O1 compiles a test
+# batch a third faster (8 batches: 389 -> 257 CPU-s, about 350 CPU-s over all
+# of them) and costs the test run about 50 CPU-s, where a test's own loops
+# (brute-force references) run slower: every sixth test, 272 -> 280 CPU-s.
+set(HB_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
 set(HB_TEST_OPT $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HB_TEST_OPTIMIZE}>)
 
 # The test programs share one of their own: GoogleTest and the Qt basics,
