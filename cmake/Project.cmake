@@ -61,12 +61,13 @@ function(hb_moc_in_batch TGT)
   target_sources(${TGT} PRIVATE ${_in_batch})
 endfunction()
 
-# The test programs' own sources compile with less optimisation than the
-# libraries: they are about half of the build's compile time, and -O1 saves
-# about a quarter of it, while the code under test (the libraries) stays as the
-# program runs it. Test code at -O1 runs its own loops a little slower, which
-# the test run does not feel (process start-up and library code dominate).
-set(HB_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
+# The test programs' own sources compile without optimisation: they are
+# about half of the build's compile time, and the code under test (the
+# libraries) stays as the program runs it. -O0 against -O1 compiles a test
+# batch a third faster (8 batches: 389 -> 257 CPU-s, about 350 CPU-s over all
+# of them) and costs the test run about 50 CPU-s, where a test's own loops
+# (brute-force references) run slower: every sixth test, 272 -> 280 CPU-s.
+set(HB_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
 set(HB_TEST_OPT $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HB_TEST_OPTIMIZE}>)
 
 # The test programs share one of their own: GoogleTest and the Qt basics,
@@ -137,6 +138,19 @@ function(hb_test NAME)
     target_precompile_headers(${_exe} REUSE_FROM hb_test_pch)
   endif()
   set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_MAIN STREQUAL "gl")
+    # One run that starts the program and makes no test checks for all of its
+    # tests that a context can be made on llvmpipe; when it fails, ctest runs
+    # none of them and reports them failed. The test processes then load the
+    # driver (Mesa and LLVM, 0.3 to 0.35 CPU-seconds) only when they draw,
+    # which most tests of the main window and the editor and 68 of the 169
+    # view and compile-panel tests never do: 0.18 to 0.35 CPU-seconds less per
+    # test, about 220 CPU-seconds a run.
+    add_test(NAME ${NAME}_gl_context COMMAND ${_exe} --gtest_filter=-*)
+    set_tests_properties(${NAME}_gl_context PROPERTIES FIXTURES_SETUP ${NAME}_gl
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    list(APPEND _props FIXTURES_REQUIRED ${NAME}_gl ENVIRONMENT_MODIFICATION HB_GL_CONTEXT_CHECKED=set:1)
+  endif()
   if(ARG_LOCK)
     list(APPEND _props RESOURCE_LOCK ${ARG_LOCK})
   endif()

@@ -3,6 +3,8 @@
 #include "GlEnvironment.h"
 #include "TestEnvironment.h"
 
+#include "core/LoadedModules.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -22,9 +24,18 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
-    if (!GlEnvironment::checkContext(&error)) {
+    // Under ctest one run of the program checks the context for all of its
+    // tests (the fixture hb_test sets up), and the test processes after it
+    // leave the driver unloaded unless they draw: loading Mesa and LLVM is
+    // most of a GL test process's start-up, and most tests of the GL programs
+    // never make a context. Run any other way, each process checks.
+    if (!qEnvironmentVariableIsSet("HB_GL_CONTEXT_CHECKED") && !GlEnvironment::checkContext(&error)) {
         std::fprintf(stderr, "OpenGL test set-up failed: %s\n", qPrintable(error));
         return 1;
     }
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The driver a test's context loaded stays until the process ends (as
+    // checkContext keeps it): the display closes with the application.
+    keepLoadedModules();
+    return result;
 }
