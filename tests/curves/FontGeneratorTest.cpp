@@ -246,6 +246,14 @@ TEST_F(Generator, NoThreadOutlivesASynchronousRequestOrShutdown)
     EXPECT_TRUE(waiting);
 }
 
+TEST_F(Generator, SizePastTheFontEnginesYieldsNoOutline)
+{
+    LogCapture log;
+    EXPECT_FALSE(Data(gen->genFontGlyphs(QStringLiteral("Oak"), {}, QStringLiteral("DejaVu Sans"), 80000, 400,
+                                         QString(), false, false, 48, 0)));
+    EXPECT_TRUE(generate(QStringLiteral("Oak")));
+}
+
 TEST_F(Generator, FontSplinesKeepsTheNewest)
 {
     Receiver receiver;
