@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QElapsedTimer>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -19,7 +22,13 @@ int replay(const QString& path)
         return 1;
     }
     const QByteArray input = file.readAll();
+    // HB_FUZZ_TIMES=1 prints the time each input took, to find the slow ones.
+    static const bool timed = std::getenv("HB_FUZZ_TIMES") != nullptr;
+    QElapsedTimer clock;
+    clock.start();
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
+    if (timed)
+        fprintf(stderr, "%10.3f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, qUtf8Printable(path));
     return 0;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -29,53 +30,60 @@ enum Reader : unsigned char {
     ReaderCount
 };
 
-void setUp()
+// The bits the library holds before any input.
+const QSet<const Bit*>& libraryBits()
 {
-    static const bool done = [] {
+    static const QSet<const Bit*> held = [] {
         // A pocket record carries its bit; stock bits come from the library.
         QDir::setCurrent(QStringLiteral(HB_BITS_DIR));
-        BitManager::getInstance();
-        return true;
+        BitManager* manager = BitManager::getInstance();
+        QSet<const Bit*> bits;
+        for (const Bit* bit : manager->getBitList())
+            if (manager->holds(bit))
+                bits.insert(bit);
+        return bits;
     }();
-    (void)done;
+    return held;
 }
 
-// Bits a record brought into the library leave it again.
-void dropReadBits(const std::vector<Bit*>& bits)
+void setUp()
+{
+    libraryBits();
+}
+
+// Bits the input brought into the library leave it again, also those of a
+// record that failed after its bit was read (the caller never saw them):
+// left there, the library grows with every input and each bit lookup walks
+// all of them.
+void dropReadBits()
 {
     BitManager* manager = BitManager::getInstance();
-    for (Bit* bit : bits)
-        if (manager->holds(bit) && !bit->isStockBit())
+    const QSet<const Bit*>& before = libraryBits();
+    for (Bit* bit : manager->getBitList())
+        if (!before.contains(bit) && manager->holds(bit) && !bit->isStockBit())
             manager->deleteBit(bit);
 }
 
 void readPockets(Fio* fio)
 {
     std::vector<std::unique_ptr<PocketRegionData>> read;
-    std::vector<Bit*> bits;
     for (int i = 0; i < 4; ++i) {
         std::unique_ptr<PocketRegionData> data(PocketRegionData::load(fio, nullptr));
         if (!data)
             break;
-        bits.push_back(data->bit);
         data->setStepOver(data->stepOver);
         read.push_back(std::move(data));
     }
     read.clear();
-    dropReadBits(bits);
 }
 
 void readVectorGroups(Fio* fio)
 {
     std::vector<std::unique_ptr<VectorGroupData>> read;
-    std::vector<Bit*> bits;
     for (int i = 0; i < 4; ++i) {
         std::unique_ptr<VectorGroupData> data(VectorGroupData::load(fio, nullptr));
         if (!data)
             break;
-        bits.push_back(data->boundaryBit);
-        if (data->pocketBit)
-            bits.push_back(data->pocketBit);
         // What the group asks of a loaded record before its outlines exist.
         data->cutRegions();
         data->fillParity();
@@ -83,7 +91,6 @@ void readVectorGroups(Fio* fio)
         read.push_back(std::move(data));
     }
     read.clear();
-    dropReadBits(bits);
 }
 
 // The carve times and quality patched into a program read back from a card;
@@ -144,13 +151,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setUp();
     if (size == 0)
         return 0;
-    FuzzSupport::Stream fio(data + 1, size - 1);
-    switch (data[0] % ReaderCount) {
-    case PocketReader: readPockets(fio.get()); break;
-    case VectorGroupReader: readVectorGroups(fio.get()); break;
-    case OlderLinePatchReader: patchOlderLineProgram(FuzzSupport::bytes(data + 1, size - 1)); break;
-    case MachineDefinitionReader: compileWithDefinition(FuzzSupport::bytes(data + 1, size - 1)); break;
+    {
+        // What the stream delivered lives until it ends; the bits go after.
+        FuzzSupport::Stream fio(data + 1, size - 1);
+        switch (data[0] % ReaderCount) {
+        case PocketReader: readPockets(fio.get()); break;
+        case VectorGroupReader: readVectorGroups(fio.get()); break;
+        case OlderLinePatchReader: patchOlderLineProgram(FuzzSupport::bytes(data + 1, size - 1)); break;
+        case MachineDefinitionReader: compileWithDefinition(FuzzSupport::bytes(data + 1, size - 1)); break;
+        }
     }
+    dropReadBits();
     return 0;
 }
 

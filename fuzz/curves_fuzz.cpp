@@ -3,6 +3,7 @@
 
 #include "bits/BitManager.h"
 #include "curves/FontGenerator.h"
+#include "curves/PointPath.h"
 #include "curves/SmCurve.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -21,16 +23,46 @@ namespace {
 
 enum Reader : unsigned char { DataReader, ListReader, ItemReader, CurveReader, OutlineReader, ReaderCount };
 
+// The bits the library holds before any input.
+const QSet<const Bit*>& libraryBits()
+{
+    static const QSet<const Bit*> held = [] {
+        // Spline data may carry a bit, which stock bits find in the library.
+        QDir::setCurrent(QStringLiteral(HB_BITS_DIR));
+        BitManager* manager = BitManager::getInstance();
+        QSet<const Bit*> bits;
+        for (const Bit* bit : manager->getBitList())
+            if (manager->holds(bit))
+                bits.insert(bit);
+        return bits;
+    }();
+    return held;
+}
+
 void setUp()
 {
     static const bool done = [] {
-        // Spline data may carry a bit, which stock bits find in the library.
-        QDir::setCurrent(QStringLiteral(HB_BITS_DIR));
-        BitManager::getInstance();
+        libraryBits();
         SplineOutlineProvider::installSplineOutlines();
+        // A relief outline at the full mask budget (2^28 cells) is a minute
+        // of linear work under the sanitizers; a million cells run the same
+        // code, and the refusal above the budget is reached the same way.
+        PointPath::limitMaskCells(qint64(1) << 20);
         return true;
     }();
     (void)done;
+}
+
+// Bits the input brought into the library leave it again, also those of a
+// record that failed after its bit was read: left there, the library grows
+// with every input and each bit lookup walks all of them.
+void dropReadBits()
+{
+    BitManager* manager = BitManager::getInstance();
+    const QSet<const Bit*>& before = libraryBits();
+    for (Bit* bit : manager->getBitList())
+        if (!before.contains(bit) && manager->holds(bit) && !bit->isStockBit())
+            manager->deleteBit(bit);
 }
 
 void readData(Fio* fio)
@@ -46,16 +78,8 @@ void readData(Fio* fio)
         data->update();
         data->getBoundingBox();
     }
-    std::vector<Bit*> bits;
-    for (SplineData* data : read) {
-        if (data->bit)
-            bits.push_back(data->bit);
+    for (SplineData* data : read)
         SplineData::release(data);
-    }
-    BitManager* manager = BitManager::getInstance();
-    for (Bit* bit : bits)
-        if (manager->holds(bit) && !bit->isStockBit())
-            manager->deleteBit(bit);
 }
 
 void readLists(Fio* fio)
@@ -108,19 +132,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setUp();
     if (size == 0)
         return 0;
-    FuzzSupport::Stream fio(data + 1, size - 1);
-    switch (data[0] % ReaderCount) {
-    case DataReader: readData(fio.get()); break;
-    case ListReader: readLists(fio.get()); break;
-    case ItemReader: readItems(fio.get()); break;
-    case CurveReader: readCurve(fio.get()); break;
-    case OutlineReader: {
-        const Pattern pattern = Pattern::load(fio.get());
-        if (pattern.body)
-            pattern.md5Sum();
-        break;
+    {
+        // What the stream delivered lives until it ends; the bits go after.
+        FuzzSupport::Stream fio(data + 1, size - 1);
+        switch (data[0] % ReaderCount) {
+        case DataReader: readData(fio.get()); break;
+        case ListReader: readLists(fio.get()); break;
+        case ItemReader: readItems(fio.get()); break;
+        case CurveReader: readCurve(fio.get()); break;
+        case OutlineReader: {
+            const Pattern pattern = Pattern::load(fio.get());
+            if (pattern.body)
+                pattern.md5Sum();
+            break;
+        }
+        }
     }
-    }
+    dropReadBits();
     return 0;
 }
 

@@ -134,6 +134,7 @@ void shutdown(int rc, AppWindow* window, bool exitProcess)
     NetworkManager::shutdown();
     OfflineTask::shutdownPool(3000);
     PixmapManager::shutdown(3000);
+    FontGenerator::shutdown(3000);
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->clear();
     const bool joined = pool->waitForDone(3000);

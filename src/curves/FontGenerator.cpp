@@ -12,6 +12,7 @@
 #include "geometry/Fatal.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTextStream>
 
 #include <mutex>
@@ -40,6 +41,11 @@ void FontGenerator::unlockInstance()
 bool FontGenerator::generatorRunning()
 {
     return instance && instance->isRunning();
+}
+
+bool FontGenerator::shutdown(int timeoutMs)
+{
+    return !instance || instance->wait(QDeadlineTimer(timeoutMs));
 }
 
 FontGenerator::~FontGenerator()
@@ -126,17 +132,25 @@ SplineData* FontGenerator::genFontGlyphs(const QString& text, const QList<QPoint
                                alignment, arcDegrees);
     if (id == 0)
         return fontSplines();
-    std::unique_lock lock(resultLock);
-    finished.wait(lock, [&] { return doneId >= id; });
-    // Only this request's own outline answers it.
+    bool idle = false;
     SplineData* own = nullptr;
-    for (const Result& r : results) {
-        if (r.id == id)
-            own = r.data;
-        else
-            delete r.data;
+    {
+        std::unique_lock lock(resultLock);
+        finished.wait(lock, [&] { return doneId >= id; });
+        // Only this request's own outline answers it.
+        for (const Result& r : results) {
+            if (r.id == id)
+                own = r.data;
+            else
+                delete r.data;
+        }
+        results.clear();
+        idle = !hasPending;
     }
-    results.clear();
+    // Nothing else to run: the thread is on its way out; see it gone, so that
+    // it never outlives a caller that ends the process next.
+    if (idle)
+        wait();
     return own;
 }
 

@@ -30,6 +30,11 @@ public:
     static void unlockInstance();
     // Whether the generator thread exists and still runs (shutdown reports it).
     static bool generatorRunning();
+    // Waits up to timeoutMs for the generator thread to finish what it was
+    // asked and end; true when no thread is left. The program calls it before
+    // the process ends: a thread still tearing down its font cache while the
+    // process destroys the font library's globals crashes the exit.
+    static bool shutdown(int timeoutMs);
 
     // Returns at once; the receiver gets the completion event when the result
     // waits. A request made while a generation runs is run after it: the
@@ -39,6 +44,8 @@ public:
                        bool strikeOut, int alignment, int arcDegrees);
     // Waits for this text's own outline; the caller owns it. Null when the
     // text yields nothing; an empty text answers any result still waiting.
+    // When no other request waits, the thread has ended on return, so a
+    // program that only asks synchronously can end at any time after.
     SplineData* genFontGlyphs(const QString& text, const QList<QPoint>& offsets, const QString& family,
                               int pointSize, int weight, const QString& style, bool underline, bool strikeOut,
                               int alignment, int arcDegrees);

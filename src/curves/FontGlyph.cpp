@@ -60,6 +60,14 @@ FontGlyph::FontGlyph(const QList<QPoint>& offsets, const QString& family, int po
         m_embolden = true;
         m_emboldenWidth = pointSize * 0.04;
     }
+    // The stand-in engine reports no pixel size; asking it for its family
+    // name reads past an empty list.
+    m_renderable = m_rawFont.isValid() && m_rawFont.pixelSize() > 0;
+    if (!m_renderable) {
+        qWarning("text glyphs: family \"%s\" %dpt is past the sizes the font engines render -- no glyphs",
+                 qUtf8Printable(family), pointSize);
+        return;
+    }
     qDebug("text glyphs: family \"%s\" %dpt weight %d%s -> face \"%s\" \"%s\" weight %d%s",
            qUtf8Printable(family), pointSize, weight, italic ? " italic" : "",
            qUtf8Printable(m_rawFont.familyName()), qUtf8Printable(m_rawFont.styleName()), m_rawFont.weight(),
@@ -93,6 +101,8 @@ QList<int> FontGlyph::glyphCounts(const QString& line) const
 
 QString FontGlyph::glyphs(const QList<QString>& lines)
 {
+    if (!m_renderable)
+        return QString();
     auto dxAt = [&](qsizetype k) { return k < m_offsets.size() ? m_offsets[k].x() : 0; };
 
     // Line widths, with the per-character moves of each line's own characters.

@@ -43,7 +43,12 @@ public:
 
     // For each UTF-16 unit of the line, how many glyphs the font draws it with.
     QList<int> glyphCounts(const QString& line) const;
+    // The glyph outline text; empty when the font cannot be rendered.
     QString glyphs(const QList<QString>& lines);
+    // Whether the font engines render the font at its size: past a pixel size
+    // of 65535 (a point size from a damaged record) they hand out a stand-in
+    // without a face, which has no outlines and no family name to ask for.
+    bool renderable() const { return m_renderable; }
 
     const QFont& font() const { return m_font; }
     const QRawFont& rawFont() const { return m_rawFont; }
@@ -56,6 +61,7 @@ public:
 private:
     QFont m_font;
     QRawFont m_rawFont;
+    bool m_renderable = false;
     bool m_embolden = false;
     double m_emboldenWidth = 0;
     QList<QPoint> m_offsets;

@@ -8,6 +8,7 @@
 #include "curves/VSplineBase.h"
 #include "geometry/Rounding.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -142,10 +143,13 @@ PathList PointPath::getPaths(int scale, double, bool, bool, bool) const
 
 namespace {
 
+std::atomic<qint64> maskCellBudget{PointPath::MaxMaskCells};
+
 // Whether an area of that many cells is too large to label (logged).
 bool tooLargeMask(qint64 wide, qint64 high)
 {
-    if (wide > PointPath::MaxMaskCells || high > PointPath::MaxMaskCells || wide * high > PointPath::MaxMaskCells) {
+    const qint64 budget = maskCellBudget.load(std::memory_order_relaxed);
+    if (wide > budget || high > budget || wide * high > budget) {
         qWarning("outline mask of %lld x %lld cells is too large", wide, high);
         return true;
     }
@@ -261,6 +265,16 @@ bool labelMask(const PointPath::Polylines& polylines, TykMath::Rect2di area, int
 }
 
 } // namespace
+
+void PointPath::limitMaskCells(qint64 cells)
+{
+    maskCellBudget.store(cells >= 1 && cells <= MaxMaskCells ? cells : MaxMaskCells, std::memory_order_relaxed);
+}
+
+qint64 PointPath::maskCellLimit()
+{
+    return maskCellBudget.load(std::memory_order_relaxed);
+}
 
 unsigned int* PointPath::genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching)
 {

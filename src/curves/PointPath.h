@@ -46,11 +46,17 @@ public:
     // with delete[]): 0 unreached, 1 an outline cell joined to no region, 2 the
     // region around everything, 3 inside the outermost outlines, 4 holes, and
     // so on. Null when checkTouching is set and two outlines touch, or the
-    // area exceeds MaxMaskCells.
+    // area exceeds maskCellLimit() (MaxMaskCells by default).
     // Masks above this many cells (1 GiB) are refused with a log line: a
     // stray far-off point in an outline read from a file would otherwise ask
     // for an unbounded grid.
     static constexpr qint64 MaxMaskCells = qint64(1) << 28;
+    // The budget genMask applies: MaxMaskCells unless a process lowered it.
+    // A tool that must bound the work per input (the fuzz targets, where one
+    // outline at the full budget takes a minute under the sanitizers) lowers
+    // it once at start; values outside 1 to MaxMaskCells restore the default.
+    static void limitMaskCells(qint64 cells);
+    static qint64 maskCellLimit();
     static unsigned int* genMask(const Polylines& polylines, TykMath::Rect2di area, bool checkTouching);
     // The same labels into cells (resized to width x height); false where
     // genMask gives null. The vector form spares a caller that keeps the

@@ -226,6 +226,34 @@ TEST_F(Generator, SynchronousRequestAnswersItsOwnText)
     EXPECT_EQ(kinds(waiting.get()).count(QLatin1Char('S')), 1);
 }
 
+// A program that ends right after its last glyphs must not find the thread
+// still tearing down its fonts while the process destroys the font library.
+TEST_F(Generator, NoThreadOutlivesASynchronousRequestOrShutdown)
+{
+    // The thread used to end a moment after the answer; repeated, so that
+    // the window shows.
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(generate(QStringLiteral("AB")));
+        ASSERT_FALSE(FontGenerator::generatorRunning()) << "after request " << i;
+    }
+
+    Receiver receiver;
+    gen->genFontGlyphs(&receiver, QStringLiteral("Several words\n").repeated(10), {}, QStringLiteral("DejaVu Sans"),
+                       30, 400, QString(), false, false, 48, 0);
+    EXPECT_TRUE(FontGenerator::shutdown(30000));
+    EXPECT_FALSE(FontGenerator::generatorRunning());
+    const Data waiting(gen->fontSplines());
+    EXPECT_TRUE(waiting);
+}
+
+TEST_F(Generator, SizePastTheFontEnginesYieldsNoOutline)
+{
+    LogCapture log;
+    EXPECT_FALSE(Data(gen->genFontGlyphs(QStringLiteral("Oak"), {}, QStringLiteral("DejaVu Sans"), 80000, 400,
+                                         QString(), false, false, 48, 0)));
+    EXPECT_TRUE(generate(QStringLiteral("Oak")));
+}
+
 TEST_F(Generator, FontSplinesKeepsTheNewest)
 {
     Receiver receiver;

@@ -137,6 +137,22 @@ TEST_F(FontGlyphTest, MovesFromADamagedRecordDoNotOverflowTheLineWidth)
     EXPECT_FALSE(text.isEmpty());
 }
 
+// A damaged text record's point size can lie past the largest pixel size
+// the font engines take (65535); the font then gives no glyphs, where it
+// used to crash asking the stand-in engine for its family name.
+TEST_F(FontGlyphTest, SizePastTheFontEnginesGivesNoGlyphs)
+{
+    LogCapture log;
+    for (const int size : {80000, 1000000}) {
+        FontGlyph glyph({}, sans, size, 400, QString(), false, false, FontGlyph::AlignLeft, -8);
+        EXPECT_FALSE(glyph.renderable()) << size;
+        EXPECT_TRUE(glyph.glyphs({QStringLiteral("Oak")}).isEmpty()) << size;
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("80000pt is past the sizes the font engines render")));
+    FontGlyph usual({}, sans, 20, 400, QString(), false, false, FontGlyph::AlignLeft, 0);
+    EXPECT_TRUE(usual.renderable());
+}
+
 TEST_F(FontGlyphTest, SpacesAreWrittenAsUnderscores)
 {
     FontGlyph glyph({}, sans, 20, 400, QString(), false, false, FontGlyph::AlignLeft, 0);

@@ -158,6 +158,35 @@ TEST(PointPath, MaskAboveTheCellBudgetIsRefused)
     EXPECT_EQ(PointPath::genMask({square(1, 1, 4, 4)}, hugeSide, false), nullptr);
 }
 
+// A process may lower the budget (the fuzz targets do, to bound the work per
+// input); what lies above it is then refused the same way, and a value
+// outside 1 to the default restores the default.
+TEST(PointPath, LoweredCellBudgetRefusesWhatLiesAbove)
+{
+    struct Restore {
+        ~Restore() { PointPath::limitMaskCells(PointPath::MaxMaskCells); }
+    } restore;
+    const PointPath::Polylines lines = {square(1, 1, 8, 8)};
+    PointPath::limitMaskCells(100);
+    EXPECT_EQ(PointPath::maskCellLimit(), 100);
+    std::unique_ptr<unsigned int[]> fits(PointPath::genMask(lines, TykMath::Rect2di(0, 0, 10, 10), true));
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits[5 * 10 + 5], 3u);
+    {
+        LogCapture log;
+        EXPECT_EQ(PointPath::genMask(lines, TykMath::Rect2di(0, 0, 10, 11), true), nullptr);
+        std::vector<unsigned int> cells;
+        EXPECT_FALSE(PointPath::genMask(lines, TykMath::Rect2di(0, 0, 101, 1), true, &cells));
+        EXPECT_TRUE(cells.empty());
+        EXPECT_TRUE(log.contains(QStringLiteral("outline mask of 10 x 11 cells is too large")));
+    }
+    for (const qint64 outside : {qint64(0), qint64(-5), PointPath::MaxMaskCells + 1}) {
+        PointPath::limitMaskCells(100);
+        PointPath::limitMaskCells(outside);
+        EXPECT_EQ(PointPath::maskCellLimit(), PointPath::MaxMaskCells) << outside;
+    }
+}
+
 TEST(PointPath, MaskWithoutOutlinesIsAllOutside)
 {
     std::unique_ptr<unsigned int[]> mask(PointPath::genMask({}, TykMath::Rect2di(-3, -3, 4, 2), true));
