@@ -28,8 +28,18 @@ FUZZ_TIMEOUT ?=
 # vfork-like clone); the thread run takes the child's mark of having forked
 # for the parent's own and would stop the next thread the parent starts, so
 # the run does not die after a fork (die_after_fork=0).
+# The address run does not follow __tls_get_addr (intercept_tls_get_addr=0).
+# Following it, the runtime guesses where a library's thread-local block
+# starts from the 16 bytes before it, as an old C library laid them out; a
+# block of the GL driver that lands 16 bytes past a page boundary makes the
+# guess read the heap's own chunk header, and the leak check at exit then
+# scans from a small bogus address and dies ("Tracer caught signal 11") after
+# a test that passed. Without it the leak check still reaches what those
+# blocks hold through the threads' own thread-local areas and the dynamic
+# linker's allocations.
 SUPP := $(CURDIR)/tests/sanitizer
 SANITIZER_ENV := $(if $(SANITIZE),\
+	ASAN_OPTIONS="intercept_tls_get_addr=0$${ASAN_OPTIONS:+:$$ASAN_OPTIONS}" \
 	LSAN_OPTIONS="suppressions=$(SUPP)/lsan.supp:print_suppressions=0$${LSAN_OPTIONS:+:$$LSAN_OPTIONS}" \
 	UBSAN_OPTIONS="suppressions=$(SUPP)/ubsan.supp:print_stacktrace=1:halt_on_error=1$${UBSAN_OPTIONS:+:$$UBSAN_OPTIONS}" \
 	TSAN_OPTIONS="suppressions=$(SUPP)/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0$${TSAN_OPTIONS:+:$$TSAN_OPTIONS}")
