@@ -35,10 +35,17 @@ namespace carvingdragtest {
 
 namespace {
 
-std::unique_ptr<Board> makeBoard(int upm, bool editor = false)
+std::unique_ptr<Board> makeBoard(int upm, bool editor = false, int wide = 1536, int high = 1024)
 {
-    return std::make_unique<Board>(upm, 1536, 1024, 96, Board::Inches, QString(), false, editor, false,
+    return std::make_unique<Board>(upm, wide, high, 96, Board::Inches, QString(), false, editor, false,
                                    false);
+}
+
+// A board just large enough for the outlines below, for the tests that make
+// one per input: the face grids a board clears are most of their time.
+std::unique_ptr<Board> makeSmallBoard()
+{
+    return makeBoard(128, false, 640, 384);
 }
 
 Carving* outline(Board* board, std::initializer_list<QPointF> points)
@@ -297,7 +304,7 @@ TEST_F(CarvingDragTest, AHalfReadPayloadLeavesNothingBehind)
 
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         Undo history{50}; // outlives the board, which clears it as it goes
-        auto board = makeBoard(128);
+        auto board = makeSmallBoard();
         board->setUndo(&history);
         const int before = registered();
         EXPECT_FALSE(CarvingDrag::decodeBytes(bytes.left(n), board.get(), 0, nullptr)) << n;
@@ -310,7 +317,7 @@ TEST_F(CarvingDragTest, AHalfReadPayloadLeavesNothingBehind)
         QByteArray noisy = bytes;
         for (int k = 0; k < 3; ++k)
             noisy[random.bounded(int(noisy.size()))] = char(random.bounded(256));
-        auto board = makeBoard(128);
+        auto board = makeSmallBoard();
         const int before = registered();
         if (!CarvingDrag::decodeBytes(noisy, board.get(), 0, nullptr)) {
             EXPECT_TRUE(board->rootList(0).isEmpty()) << round;
