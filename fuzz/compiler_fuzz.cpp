@@ -1,6 +1,7 @@
 // Reads the compiler's records inside a project's carving records (pocket region data, vector group region
 // data), older-line programs read back from a card, through the patches of their metadata and quality, and
 // the machine definitions that shape G-code output.
+#include "FuzzBits.h"
 #include "FuzzSupport.h"
 
 #include "bits/Bit.h"
@@ -30,38 +31,9 @@ enum Reader : unsigned char {
     ReaderCount
 };
 
-// The bits the library holds before any input.
-const QSet<const Bit*>& libraryBits()
-{
-    static const QSet<const Bit*> held = [] {
-        // A pocket record carries its bit; stock bits come from the library.
-        QDir::setCurrent(QStringLiteral(HB_BITS_DIR));
-        BitManager* manager = BitManager::getInstance();
-        QSet<const Bit*> bits;
-        for (const Bit* bit : manager->getBitList())
-            if (manager->holds(bit))
-                bits.insert(bit);
-        return bits;
-    }();
-    return held;
-}
-
 void setUp()
 {
-    libraryBits();
-}
-
-// Bits the input brought into the library leave it again, also those of a
-// record that failed after its bit was read (the caller never saw them):
-// left there, the library grows with every input and each bit lookup walks
-// all of them.
-void dropReadBits()
-{
-    BitManager* manager = BitManager::getInstance();
-    const QSet<const Bit*>& before = libraryBits();
-    for (Bit* bit : manager->getBitList())
-        if (!before.contains(bit) && manager->holds(bit) && !bit->isStockBit())
-            manager->deleteBit(bit);
+    FuzzBits::libraryBits();
 }
 
 void readPockets(Fio* fio)
@@ -161,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case MachineDefinitionReader: compileWithDefinition(FuzzSupport::bytes(data + 1, size - 1)); break;
         }
     }
-    dropReadBits();
+    FuzzBits::dropReadBits();
     return 0;
 }
 

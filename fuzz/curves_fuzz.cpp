@@ -1,4 +1,5 @@
 // Reads curves and outlines: spline data records, spline lists, spline items, kernel curve records, and relief patterns whose outlines are spline data.
+#include "FuzzBits.h"
 #include "FuzzSupport.h"
 
 #include "bits/BitManager.h"
@@ -23,26 +24,10 @@ namespace {
 
 enum Reader : unsigned char { DataReader, ListReader, ItemReader, CurveReader, OutlineReader, ReaderCount };
 
-// The bits the library holds before any input.
-const QSet<const Bit*>& libraryBits()
-{
-    static const QSet<const Bit*> held = [] {
-        // Spline data may carry a bit, which stock bits find in the library.
-        QDir::setCurrent(QStringLiteral(HB_BITS_DIR));
-        BitManager* manager = BitManager::getInstance();
-        QSet<const Bit*> bits;
-        for (const Bit* bit : manager->getBitList())
-            if (manager->holds(bit))
-                bits.insert(bit);
-        return bits;
-    }();
-    return held;
-}
-
 void setUp()
 {
     static const bool done = [] {
-        libraryBits();
+        FuzzBits::libraryBits();
         SplineOutlineProvider::installSplineOutlines();
         // A relief outline at the full mask budget (2^28 cells) is a minute
         // of linear work under the sanitizers; a million cells run the same
@@ -51,18 +36,6 @@ void setUp()
         return true;
     }();
     (void)done;
-}
-
-// Bits the input brought into the library leave it again, also those of a
-// record that failed after its bit was read: left there, the library grows
-// with every input and each bit lookup walks all of them.
-void dropReadBits()
-{
-    BitManager* manager = BitManager::getInstance();
-    const QSet<const Bit*>& before = libraryBits();
-    for (Bit* bit : manager->getBitList())
-        if (!before.contains(bit) && manager->holds(bit) && !bit->isStockBit())
-            manager->deleteBit(bit);
 }
 
 void readData(Fio* fio)
@@ -148,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         }
     }
-    dropReadBits();
+    FuzzBits::dropReadBits();
     return 0;
 }
 
