@@ -4,10 +4,9 @@
 #include "FuzzSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstdlib>

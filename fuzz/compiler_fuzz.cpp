@@ -14,9 +14,7 @@
 #include "compiler/VectorGroupData.h"
 #include "core/TykSettings.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSet>
 
 #include <memory>
 #include <vector>

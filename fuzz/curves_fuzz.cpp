@@ -2,7 +2,6 @@
 #include "FuzzBits.h"
 #include "FuzzSupport.h"
 
-#include "bits/BitManager.h"
 #include "curves/FontGenerator.h"
 #include "curves/PointPath.h"
 #include "curves/SmCurve.h"
@@ -13,9 +12,7 @@
 #include "curves/VSplineFactory.h"
 #include "patterns/Pattern.h"
 
-#include <QDir>
 #include <QFont>
-#include <QSet>
 
 #include <memory>
 #include <vector>
