@@ -1,12 +1,16 @@
-// Stand-in tiles are drawn once per name and kept.
+// Stand-in tiles are drawn once per name, the first time something shows
+// them, and kept.
 #include "mainwindow/ActionIcons.h"
 
 #include <QColor>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 
@@ -50,6 +54,49 @@ QPixmap tile(const QString& resource)
     return pixmap;
 }
 
+// The window makes a few hundred commands at start and shows a handful of
+// them: the tile is drawn when the icon is first asked for a picture, then
+// answered as an icon made from that one picture would answer. Copies of
+// the icon share the engine, so each name is drawn once.
+class TileEngine : public QIconEngine {
+public:
+    explicit TileEngine(QString resource) : m_resource(std::move(resource)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return drawn().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new TileEngine(*this); }
+    QString key() const override { return QStringLiteral("tile"); }
+
+private:
+    QIcon& drawn()
+    {
+        if (m_drawn.isNull())
+            m_drawn = QIcon(tile(m_resource));
+        return m_drawn;
+    }
+
+    QString m_resource;
+    QIcon m_drawn;
+};
+
 } // namespace
 
 namespace ActionIcons {
@@ -68,7 +115,7 @@ QIcon icon(const QString& resource)
     if (found != made.constEnd())
         return *found;
     const QString file = pictureFile(resource);
-    const QIcon result = file.isEmpty() ? QIcon(tile(resource)) : QIcon(file);
+    const QIcon result = file.isEmpty() ? QIcon(new TileEngine(resource)) : QIcon(file);
     made.insert(resource, result);
     return result;
 }

@@ -90,6 +90,10 @@ void connectIfPresent(QObject* sender, const char* signal, QObject* receiver, co
 MainForm::MainForm(bool startedWithoutFiles)
     : RibbonMainWindow(nullptr, Qt::Window)
 {
+    // 30. The separators' style sheet, set before any part is made: set on
+    // a finished window, it restyles every widget the window holds again.
+    setStyleSheet(QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; height: 6px; "
+                                 "border: none; }"));
     // 2. The window form.
     buildForm();
     // 3.
@@ -245,9 +249,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     installCrashHandlers();
     qInstallMessageHandler(qtMessageHandler);
 
-    // 30.
-    setStyleSheet(QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; height: 6px; "
-                                 "border: none; }"));
+    // 30. The style sheet went on first (above).
 
     // 31.
     connectIfPresent(panel(QLatin1String(CarvListWinKey)), SIGNAL(editOperation(CarvingNode*)), this,

@@ -63,8 +63,7 @@ bool TestEditor::showAt(int w, int h)
 void TestEditor::pass()
 {
     setGoodStepSize(1);
-    for (int i = 0; i < 2; ++i)
-        renderPixmap(0, 0);
+    renderPixmap(0, 0);
 }
 
 QPoint TestEditor::pixelAt(double x, double y) const

@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -113,6 +114,10 @@ TEST_F(MainFormTest, DocumentAreaMenusAndStatus)
     EXPECT_TRUE(form.toolAction(MainForm::PointerTool)->isChecked());
     EXPECT_FALSE(form.action(QStringLiteral("Look At"))->isVisible());
     EXPECT_NE(form.machineTargets(), nullptr);
+    // The separators between the docks are a clear gap of 6 pixels.
+    EXPECT_EQ(form.styleSheet(), QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; "
+                                                "height: 6px; border: none; }"));
+    EXPECT_EQ(form.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &form), 6);
 }
 
 TEST_F(MainFormTest, WindowIsPublishedOnlyAfterTheCatalogueAndRibbon)
