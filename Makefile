@@ -6,6 +6,8 @@
 #            FUZZ_SECONDS (default 60) or FUZZ_RUNS inputs, whichever ends first
 #            when both are given; FUZZ_TARGETS picks some by name, FUZZ_TIMEOUT
 #            sets the seconds an input may take (default 10)
+# make fuzz-replay  build the fuzz targets' replay programs into build/fuzz/ (not
+#            part of make test; CI builds them so that they cannot rot)
 # SANITIZE=thread (or address, undefined) builds in build-SANITIZE/ with that sanitizer.
 
 SANITIZE ?=
@@ -52,7 +54,7 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
 
-.PHONY: deps configure build test run bench fuzz clean
+.PHONY: deps configure build test run bench fuzz fuzz-replay clean
 
 deps:
 	@scripts/install-deps
@@ -75,6 +77,9 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do \
 		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
 	done
+
+fuzz-replay: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzz_all
 
 fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_FUZZ=ON \
