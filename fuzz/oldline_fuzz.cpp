@@ -1,9 +1,8 @@
-// Reads older-line machine programs: the framed commands, their payloads and data blocks (pattern rows and vector paths), the board-size query, and a whole emulation of the program per quality (every carving operation).
+// Reads older-line machine programs: the framed commands, their payloads and data blocks (pattern rows and vector paths), the board-size query, and a whole emulation of the program at one quality (every carving operation).
 #include "FuzzSupport.h"
 
 #include "KtProgram.h"
 
-#include "machine/firmware-kt/EmulateKT.h"
 #include "machine/firmware-kt/Emulator.h"
 #include "machine/firmware-kt/FileUtil.h"
 #include "machine/firmware-kt/ProjectMenu.h"
@@ -57,6 +56,22 @@ void readCommands(const uint8_t* data, size_t size)
     float w = 0, l = 0, t = 0;
     KT::projectType_enum type = KT::PROJECT_FLAT;
     KT::ProjectMenu::projectGetBoardSize(again, &w, &l, &t, &type);
+}
+
+// The program at one quality, picked by the input's length so that every
+// quality stays within one added byte: the emulation's motion planning is
+// most of an input's time, and the carve-time estimate's four runs (one a
+// quality, each from a fresh firmware state) would spend four times as long
+// on the same reader.
+void emulateOneQuality(const uint8_t* data, size_t size)
+{
+    KT::emulator_init();
+    KT::emulator_quality(int16_t(1 + size % 4));
+    if (KT::emulator_run(data, int32_t(size)) == 0)
+        KT::emulator_flush();
+    KT::em_status status{};
+    KT::emulator_status(&status);
+    KT::emulator_init();
 }
 
 } // namespace
@@ -133,6 +148,6 @@ HB_FUZZ_SEEDS(seeds)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     readCommands(data, size);
-    emulateKT(FuzzSupport::bytes(data, size));
+    emulateOneQuality(data, size);
     return 0;
 }
