@@ -58,6 +58,22 @@ void readCommands(const uint8_t* data, size_t size)
     KT::ProjectMenu::projectGetBoardSize(again, &w, &l, &t, &type);
 }
 
+// The emulation plans every step of the motion a program asks for, so its
+// time follows the carve's length: a few hundred bytes can ask for hours of
+// drilling (the corpus holds programs of up to 200 million points, seconds
+// each even in the ordinary build). Past a budget of planned points the
+// harness ends the run as an operator's abort does; every later point would
+// run the same planner. The seed of a hole, a keyhole and an edge rout plans
+// about 270,000 and runs whole.
+constexpr long kPointBudget = 300000;
+long s_points = 0;
+
+void countPoint(int32_t, int32_t, int32_t)
+{
+    if (++s_points == kPointBudget)
+        KT::exthrow(12, 0);
+}
+
 // The program at one quality, picked by the input's length so that every
 // quality stays within one added byte: the emulation's motion planning is
 // most of an input's time, and the carve-time estimate's four runs (one a
@@ -66,6 +82,8 @@ void readCommands(const uint8_t* data, size_t size)
 void emulateOneQuality(const uint8_t* data, size_t size)
 {
     KT::emulator_init();
+    s_points = 0;
+    KT::emulator_callback(KT::EM_OUTPUT_POINT, reinterpret_cast<KT::em_fn>(&countPoint));
     KT::emulator_quality(int16_t(1 + size % 4));
     if (KT::emulator_run(data, int32_t(size)) == 0)
         KT::emulator_flush();
