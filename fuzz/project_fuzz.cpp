@@ -6,6 +6,7 @@
 
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
+#include "constraints/Constraint.h"
 #include "constraints/Vertex.h"
 #include "core/Fio.h"
 
@@ -42,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The open command offers to remove the vertices the load flagged.
     if (board)
         board->removeDuplicateVertices();
+    board.reset();
+    // What the stream read into the constraint system's own lists outlives
+    // the board (a mirrored copy's offsets, variables a failed record left):
+    // left there, every input adds to a list each removal walks.
+    Constraint::clearAll();
     return 0;
 }
 
