@@ -70,6 +70,18 @@ endfunction()
 set(HB_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
 set(HB_TEST_OPT $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HB_TEST_OPTIMIZE}>)
 
+# hb_test_reference_sources(FILE...): test sources whose own brute-force
+# references are most of their tests' time compile as the libraries do. At
+# -O0 the five slowest tests of the suite (a bit's depth reference, the median
+# references, the point-reduction reference) spent over 100 CPU-s in their
+# references' uninlined vector and sort calls. Each such file compiles on its
+# own, without the tests' precompiled header (built at -O0, it does not match).
+function(hb_test_reference_sources)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES
+    COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O2>"
+    SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # The test programs share one of their own: GoogleTest and the Qt basics,
 # which every test batch would otherwise read again. GoogleMock stays out (no
 # test uses its matchers; it would add a tenth to what every batch loads).
