@@ -389,7 +389,9 @@ Board* Board::load(Fio* fio)
     bool spinFromFence = false;
     if (version >= 32) {
         float spin = 0;
-        if (!fio->readFloat(&spin))
+        // Whole degrees held as an int: a turn past what an int holds, or not
+        // a number at all, comes only from a damaged file.
+        if (!fio->readFloat(&spin) || !std::isfinite(spin) || std::fabs(spin) >= 2147483648.0f)
             return fail();
         board->viewSpin = static_cast<int>(spin);
     } else if (board->isFence) {

@@ -103,6 +103,41 @@ TEST(ProjectRecord, ADefaultBoardIsTheBytesWorkedByHand)
     EXPECT_EQ(bytes.toHex(), expected.toHex());
 }
 
+// The view's turn is stored as a number's text and held as whole degrees: a
+// damaged file's infinite, not-a-number or too-large turn is refused, a real
+// one kept. The cases keep the written text's length, padded with the spaces
+// a number may end with.
+TEST(ProjectRecord, AViewTurnNoIntHoldsIsRefused)
+{
+    auto board = defaultBoard();
+    board->viewSpin = 1234567890;
+    const QByteArray record = recordOf(board.get());
+    const QByteArray written("1234567890");
+    const qsizetype at = record.indexOf(written);
+    ASSERT_GE(at, 0);
+    auto withTurn = [&](const char* turn) {
+        QByteArray patched = record;
+        QByteArray text(turn);
+        text = text.leftJustified(written.size(), ' ');
+        patched.replace(at, written.size(), text);
+        return patched;
+    };
+    for (const char* bad : {"inf", "-inf", "nan", "3e+09", "-2.15e+09", "2147483648"}) {
+        QString error;
+        EXPECT_EQ(readRecord(withTurn(bad), &error), nullptr) << bad;
+        EXPECT_EQ(error, QString::fromLatin1(Fio::corruptedText())) << bad;
+    }
+    const struct {
+        const char* text;
+        int turn;
+    } kept[] = {{"-90.5", -90}, {"2147483520", 2147483520}};
+    for (const auto& c : kept) {
+        auto loaded = readRecord(withTurn(c.text));
+        ASSERT_NE(loaded, nullptr) << c.text;
+        EXPECT_EQ(loaded->viewSpin, c.turn) << c.text;
+    }
+}
+
 TEST(ProjectRecord, NotesMakeVersionThirtyThree)
 {
     auto board = defaultBoard();
