@@ -35,6 +35,11 @@ QByteArray record(Board* board)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::application();
+    // Each board read clears heightmaps sized by its record (18 MiB for the
+    // seeds' 1536 x 1024 top), most of an input's time; at the lowest budget
+    // the same boards work at a coarser resolution through the same code.
+    static const bool budget = (Board::limitGridBytes(Board::MinGridBytes), true);
+    (void)budget;
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

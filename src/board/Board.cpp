@@ -23,12 +23,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <mutex>
 
 namespace {
+
+std::atomic<qint64> gridByteBudget{Board::MaxGridBytes};
 
 Bit*& defaultBitSlot()
 {
@@ -273,6 +276,17 @@ void Board::setUpm(int upm_, MeasureSystem measureSystem_)
     }
 }
 
+void Board::limitGridBytes(qint64 bytes)
+{
+    gridByteBudget.store(bytes >= MinGridBytes && bytes <= MaxGridBytes ? bytes : MaxGridBytes,
+                         std::memory_order_relaxed);
+}
+
+qint64 Board::gridByteLimit()
+{
+    return gridByteBudget.load(std::memory_order_relaxed);
+}
+
 bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height, int thickness, bool recordUndo)
 {
     if (upm_ < 0 || width < 0 || height < 0 || thickness < 0)
@@ -307,14 +321,15 @@ bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height
     static const bool oldWorkShift = !qEnvironmentVariableIsEmpty("HB_OLD_WORKSHIFT");
     if (!oldWorkShift || resolutionShift == 0) {
         // Twelve bytes a cell of the largest face (it and the face opposite)
-        // against 512 MiB: a thick board's sides may outgrow its top.
+        // against the budget: a thick board's sides may outgrow its top.
+        const double budget = double(gridByteLimit());
         double x = 0;
         for (int f = 0; f < FaceCount; ++f)
             x = std::max(x, double(_faceWidth[f]) * double(_faceHeight[f]));
         int s = 10;
         for (int k = 0; k <= 9; ++k) {
             const double cells = x / std::pow(4.0, k);
-            if (cells <= 2147483647.0 && 12 * cells <= 536870912.0) {
+            if (cells <= 2147483647.0 && 12 * cells <= budget) {
                 s = k;
                 break;
             }

@@ -77,6 +77,19 @@ public:
     // The largest width, height or thickness in board units that a project
     // record holds; a board beyond it saves but cannot be read back.
     static constexpr int MaxRecordUnits = 200000;
+    // The heightmap memory a board works within: twelve bytes a cell of its
+    // largest face (it and the face opposite). A larger board works at a
+    // coarser resolution, halved until it fits.
+    static constexpr qint64 MaxGridBytes = qint64(512) << 20;
+    // The budget resize applies: MaxGridBytes unless a process lowered it. A
+    // tool that must bound the work per input (the fuzz targets, where each
+    // record read clears grids sized by the record's board) lowers it once at
+    // start. Values below MinGridBytes, where the largest board a record
+    // holds would fit at no resolution, or above MaxGridBytes restore the
+    // default.
+    static constexpr qint64 MinGridBytes = qint64(2) << 20;
+    static void limitGridBytes(qint64 bytes);
+    static qint64 gridByteLimit();
     // How a bit is applied to a rectangle of a face.
     enum BitMode { BitApply = 0, BitOptimize = 1, BitFit = 2 };
 

@@ -67,6 +67,37 @@ TEST(BoardResize, TheWorkingShiftKeepsTheLargestFaceWithinItsBudget)
     }
 }
 
+TEST(BoardResize, ALoweredGridBudgetWorksCoarserAndTheLargestRecordStillFits)
+{
+    struct Restore {
+        ~Restore() { Board::limitGridBytes(0); }
+    } restore;
+    struct Case {
+        qint64 budget;
+        int width, height, shift;
+    };
+    const Case cases[] = {
+        // 1536 x 1024 is 18 MiB at full resolution, 1.1 MiB at 1/4.
+        {Board::MinGridBytes, 1536, 1024, 2},
+        {qint64(24) << 20, 1536, 1024, 0},
+        // The largest board a record holds, at the lowest budget: 1/512.
+        {Board::MinGridBytes, Board::MaxRecordUnits, Board::MaxRecordUnits, 9},
+        // Out of range: the default again.
+        {Board::MinGridBytes - 1, 6689, 6689, 1},
+        {Board::MaxGridBytes + 1, 6689, 6689, 1},
+    };
+    for (const Case& k : cases) {
+        Board::limitGridBytes(k.budget);
+        LogCapture log;
+        auto board = makeBoard(k.width, k.height, 96);
+        EXPECT_EQ(board->resolutionShift, k.shift) << k.budget << " " << k.width;
+        EXPECT_FALSE(board->grids[0].isEmpty()) << k.budget;
+        EXPECT_FALSE(log.contains(QStringLiteral("cannot be worked at any resolution"))) << k.budget;
+    }
+    Board::limitGridBytes(0);
+    EXPECT_EQ(Board::gridByteLimit(), Board::MaxGridBytes);
+}
+
 TEST(BoardResize, AGridThatCannotBeHadFallsBackToACoarserOne)
 {
     if (!MemoryLimit::usable())
