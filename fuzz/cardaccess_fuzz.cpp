@@ -73,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3: {
         if (input.isEmpty() || input.size() > 64 * 1024)
             break;
-        static SimulatedCardWriter card(1024 * 1024, 16 * 1024);
+        // A card just past the firmware area: mounting mirrors every byte
+        // above it in the read cache and each input refills the image, so
+        // the card's size is a per-input cost; 256 KiB of files still hold
+        // the largest input.
+        static SimulatedCardWriter card(SimulatedCardWriter::FirmwareAreaSize + 256 * 1024, 16 * 1024);
         // The card is formatted once; each input starts from a copy of that
         // image (formatting erases every sector through the transport, a
         // fixed cost that is not the metadata reader).
