@@ -276,6 +276,8 @@ Board* Board::load(Fio* fio)
     }
     auto board = std::make_unique<Board>();
     fio->setTag(Magic, board.get());
+    // Root unions read, to be dropped once every record is read (see below).
+    QList<CarvingNode*> droppedUnions;
     auto fail = [&](const QString& text = QString()) -> Board* {
         if (!text.isEmpty())
             fio->setError(text);
@@ -287,6 +289,7 @@ Board* Board::load(Fio* fio)
         QList<CarvingNode*> roots;
         for (int f = 0; f < Board::FaceCount; ++f)
             roots += board->rootList(f);
+        roots += droppedUnions;
         CarvingNode::destroyNodes(roots);
         board.reset();
         return nullptr;
@@ -445,8 +448,11 @@ Board* Board::load(Fio* fio)
                 return fail();
             if (node->type == CarvingNode::CarvingNodeType &&
                 static_cast<Carving*>(node)->carvingType() == Carving::Union) {
-                // Unions are rebuilt from their sources.
-                CarvingNode::destroyNodes({node});
+                // Unions are rebuilt from their sources. It goes after the
+                // last record: a later one may still refer by its tag to it
+                // or to the master read inside it, which a group places.
+                if (!droppedUnions.contains(node))
+                    droppedUnions.append(node);
                 continue;
             }
             board->addNode(node, -1, false);
@@ -523,6 +529,20 @@ Board* Board::load(Fio* fio)
     }
     if (version <= 10)
         board->clearUndo();
+
+    // The dropped unions that no later record placed go, with the masters
+    // and sweep mates read inside them that are placed nowhere.
+    QList<CarvingNode*> unplacedUnions;
+    for (CarvingNode* u : std::as_const(droppedUnions))
+        if (!isPlacedOn(board.get(), u))
+            unplacedUnions.append(u);
+    droppedUnions.clear();
+    if (!unplacedUnions.isEmpty()) {
+        for (Carving* c : allCarvings(board.get()))
+            if (unplacedUnions.contains(c->sweepMate))
+                c->sweepMate = nullptr;
+        CarvingNode::destroyNodes(unplacedUnions);
+    }
 
     // Masters and sweep mates read inside records but placed nowhere: their
     // copies become carvings of their own, and they go.

@@ -365,6 +365,71 @@ TEST(ProjectRecord, OlderVersionsRead)
     }
 }
 
+// Our writer leaves root unions out (they are rebuilt from their sources);
+// a record that holds one anyway, as a linked copy whose master a later group
+// names by its tag, loses the union but keeps the master where the group put it.
+TEST(ProjectRecord, ARootUnionGoesButTheMasterReadInsideItStaysInTheGroupThatHoldsIt)
+{
+    auto scratch = defaultBoard();
+    auto* master = new Carving(scratch.get(), 0, Carving::Union);
+    master->name = QStringLiteral("Master");
+    for (QPointF p : {QPointF(10, 10), QPointF(100, 10), QPointF(100, 90)}) {
+        auto* v = new Vertex(master, Vertex::OutlinePoint, p.x(), p.y());
+        master->vertices().append(v);
+        v->inList = true;
+    }
+    master->updateVertices(false);
+    auto* group = new CarvingGroup(scratch.get(), 0, nullptr);
+    master->moveTo(group, nullptr);
+    auto* copy = new Carving(master, Carving::MirrorX, D<double>(), nullptr, -1);
+    ASSERT_EQ(copy->carvingType(), Carving::Union);
+    ASSERT_EQ(copy->mirrorSource(), master);
+
+    Old o;
+    o.face0 = [&](Fio* f) {
+        // The copy first: its record holds the master's.
+        f->writeInt(2);
+        copy->save(f);
+        group->save(f);
+        return 0;
+    };
+    QString error;
+    auto read = readRecord(oldRecord(o), &error);
+    ASSERT_NE(read, nullptr) << error.toStdString();
+    ASSERT_EQ(read->rootList(0).size(), 1);
+    auto* g = dynamic_cast<CarvingGroup*>(read->rootList(0).first());
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->children.size(), 1);
+    auto* kept = static_cast<Carving*>(g->children.first());
+    EXPECT_EQ(kept->name, QStringLiteral("Master"));
+    EXPECT_EQ(kept->parent, g);
+    EXPECT_EQ(kept->vertices().size(), 3);
+    EXPECT_EQ(kept->mirrorSource(), nullptr);
+}
+
+// A root union no later record names goes, and so does the master read
+// inside it that nothing placed.
+TEST(ProjectRecord, ARootUnionAndTheMasterOnlyItHeldGo)
+{
+    auto scratch = defaultBoard();
+    auto* master = new Carving(scratch.get(), 0, Carving::Union);
+    auto* copy = new Carving(master, Carving::MirrorX, D<double>(), nullptr, -1);
+    auto* line = new Carving(scratch.get(), 0, Carving::VectorOutline);
+    line->name = QStringLiteral("Line");
+    Old o;
+    o.face0 = [&](Fio* f) {
+        f->writeInt(2);
+        copy->save(f);
+        line->save(f);
+        return 0;
+    };
+    QString error;
+    auto read = readRecord(oldRecord(o), &error);
+    ASSERT_NE(read, nullptr) << error.toStdString();
+    ASSERT_EQ(read->rootList(0).size(), 1);
+    EXPECT_EQ(read->rootList(0).first()->name, QStringLiteral("Line"));
+}
+
 TEST(ProjectRecord, AnEmptyTargetBecomesTheDefault)
 {
     Old o;
