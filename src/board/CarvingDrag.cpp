@@ -173,13 +173,13 @@ bool CarvingDrag::decodeBytes(const QByteArray& payload, Board* board, int face,
         // node twice.
         if (CarvingNode::isPlaced(node))
             return rollBack();
-        if (board->editorBoard && !fitsEditorBoard(node)) {
+        // A node refused here goes after the roll-back: what reading it
+        // recorded in the history (older path joins become curves) is
+        // undone while it is whole.
+        if ((board->editorBoard && !fitsEditorBoard(node)) || !board->addNode(node, -1, true)) {
+            rollBack();
             CarvingNode::destroyNodes({node});
-            return rollBack();
-        }
-        if (!board->addNode(node, -1, true)) {
-            CarvingNode::destroyNodes({node});
-            return rollBack();
+            return false;
         }
         added.append(node);
         // As for any node that enters the tree: once the history drops the

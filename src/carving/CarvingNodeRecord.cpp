@@ -6,8 +6,9 @@
 #include "carving/CarvingRecordScope.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
-
+#include "constraints/FigureEdit.h"
 #include "core/Fio.h"
+#include "core/Undo.h"
 
 #include <QSet>
 
@@ -84,6 +85,13 @@ bool CarvingRecordScope::tooDeep() const
 
 void CarvingRecordScope::made(CarvingNode* node, unsigned short magic)
 {
+    if (!own) {
+        // Where the node's vertices record their changes.
+        history = FigureEdit::activeHistory();
+        if (!history && node->board())
+            history = node->board()->undoHistory();
+        historyAt = history ? history->position : 0;
+    }
     own = node;
     t_made.push_back(Made{node, magic});
     t_reading.push_back(node);
@@ -92,6 +100,7 @@ void CarvingRecordScope::made(CarvingNode* node, unsigned short magic)
 void CarvingRecordScope::fail(Fio* fio)
 {
     setCorrupted(fio);
+    undoRecorded();
     // A carving frees only the default cut it made: one it shares with the
     // carving that made it is left to that one.
     for (size_t i = static_cast<size_t>(mark); i < t_made.size(); ++i)
@@ -115,6 +124,12 @@ void CarvingRecordScope::fail(Fio* fio)
             b = b->first == m.node ? t_borrowers.erase(b) : b + 1;
         delete m.node;
     }
+}
+
+void CarvingRecordScope::undoRecorded()
+{
+    if (history && history->position > historyAt)
+        history->undoTo(historyAt, true);
 }
 
 bool CarvingRecordScope::madeHere(const CarvingNode* node) const

@@ -9,6 +9,7 @@ class Carving;
 class CarvingNode;
 class Cut;
 class Fio;
+class Undo;
 
 class CarvingRecordScope {
 public:
@@ -27,8 +28,14 @@ public:
     // being read until the level ends.
     void made(CarvingNode* node, unsigned short magic);
     // Destroys every node made since this level began (the latest first),
-    // unhooks their tags, and makes sure the stream carries an error.
+    // unhooks their tags, and makes sure the stream carries an error. What
+    // the reading recorded in the history since this level made its node
+    // (older path joins become curves as a carving is read) is undone
+    // first: undone later, it would reach the destroyed nodes.
     void fail(Fio* fio);
+    // That undo alone, for a reader that destroys nodes of its own before
+    // fail(); fail() then finds nothing more to undo.
+    void undoRecorded();
 
     // Whether this level (or one inside it) made the node.
     bool madeHere(const CarvingNode* node) const;
@@ -46,4 +53,7 @@ public:
 private:
     int mark;
     CarvingNode* own = nullptr;
+    // The history the level's node records into, and its position then.
+    Undo* history = nullptr;
+    int historyAt = 0;
 };

@@ -123,6 +123,7 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
     auto fail = [&]() -> CarvingVectorGroup* {
         const QList<CarvingNode*> read = group->children + group->refusedMembers;
         group->refusedMembers.clear();
+        scope.undoRecorded();
         for (CarvingNode* member : read)
             if (!scope.madeHere(member))
                 delete member;

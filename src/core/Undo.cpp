@@ -160,6 +160,28 @@ bool Undo::undo(void* to, bool dropRedo)
             return false;
     }
 
+    if (!undoAbove(goal))
+        return false;
+    if (dropRedo)
+        dropUndone();
+    if (isCheckPoint(events[goal]))
+        storeState(false, !dropRedo, true);
+    return true;
+}
+
+bool Undo::undoTo(int at, bool dropRedo)
+{
+    if (at < 0 || at >= position)
+        return false;
+    if (!undoAbove(at - 1))
+        return false;
+    if (dropRedo)
+        dropUndone();
+    return true;
+}
+
+bool Undo::undoAbove(int goal)
+{
     const int start = position;
     while (position - 1 > goal) {
         UndoEvent* event = events[position - 1];
@@ -178,11 +200,6 @@ bool Undo::undo(void* to, bool dropRedo)
         }
         --position;
     }
-
-    if (dropRedo)
-        dropUndone();
-    if (isCheckPoint(events[goal]))
-        storeState(false, !dropRedo, true);
     return true;
 }
 

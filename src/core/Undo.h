@@ -27,6 +27,10 @@ public:
     // Undoes back to `to` (an event of this history) or, with null, to the
     // previous check point.
     bool undo(void* to, bool dropRedo);
+    // Undoes every done event past the first `at` (a `position` taken
+    // earlier), check points or not; false when there is none or one fails
+    // (what was undone then is put back).
+    bool undoTo(int at, bool dropRedo);
     // Redoes up to `to` or, with null, up to and including the next check point.
     bool redo(void* to);
     bool canUndo(void* to);
@@ -69,6 +73,8 @@ private:
     // Disposes one event and keeps checkPointCount in step.
     void disposeCounted(UndoEvent* event, bool undone);
     void dropUndone();
+    // Undoes the done events above index `goal` (-1: all of them).
+    bool undoAbove(int goal);
     void logFailure(const char* format, int code) const;
     void storeState(bool canUndo, bool canRedo, bool modified);
 };

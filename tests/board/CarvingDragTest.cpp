@@ -326,6 +326,57 @@ TEST_F(CarvingDragTest, AHalfReadPayloadLeavesNothingBehind)
     }
 }
 
+// Path joins of older records become curves as the record is read, recorded in
+// the board's history with the paste. A group record that fails after such a
+// carving takes the carving away, and a board may refuse the group whole;
+// either way what the reading recorded is undone while the nodes are whole,
+// so no roll-back reaches a node that is gone.
+TEST_F(CarvingDragTest, AGroupFailingAfterACarvingWithPathJoinsRollsBackWhole)
+{
+    auto* c = new Carving(source.get(), 0, Carving::VectorOutline);
+    for (QPointF p : {QPointF(100, 100), QPointF(300, 100), QPointF(300, 200), QPointF(100, 200)})
+        c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PathJoin, nullptr);
+    c->setAutoClose(true);
+    auto* group = new CarvingGroup(source.get(), 0, nullptr);
+    c->moveTo(group, nullptr);
+    group->setSelected(true, false);
+    const QByteArray bytes = CarvingDrag::encode({group, c});
+    ASSERT_FALSE(bytes.isEmpty());
+
+    ASSERT_TRUE(CarvingDrag::decodeBytes(bytes, target.get(), 0, nullptr));
+    ASSERT_EQ(target->rootList(0).size(), 1);
+    auto* pasted = dynamic_cast<CarvingGroup*>(target->rootList(0).first());
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->children.size(), 1);
+    auto* read = static_cast<Carving*>(pasted->children.first());
+    int curves = 0;
+    for (Vertex* v : read->vertices())
+        curves += v->form == Vertex::BezierForm;
+    EXPECT_GT(curves, 0);
+
+    // Cut short inside the group, after the carving: the group's record
+    // fails and takes the carving; the paste rolls back over its own events.
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        Undo history{50};
+        auto board = makeSmallBoard();
+        board->setUndo(&history);
+        EXPECT_FALSE(CarvingDrag::decodeBytes(bytes.left(n), board.get(), 0, nullptr)) << n;
+        EXPECT_TRUE(board->rootList(0).isEmpty()) << n;
+        EXPECT_LE(history.position, 1) << n;
+    }
+
+    // Whole, but refused by an editor's board (it takes no groups): the group
+    // goes after the paste is rolled back.
+    Undo history{50};
+    auto editor = makeBoard(128, true);
+    editor->setUndo(&history);
+    const int before = registered();
+    EXPECT_FALSE(CarvingDrag::decodeBytes(bytes, editor.get(), 0, nullptr));
+    EXPECT_TRUE(editor->rootList(0).isEmpty());
+    EXPECT_LE(history.position, 1);
+    EXPECT_EQ(registered(), before);
+}
+
 // The nodes a paste read are freed with the board whichever way the paste
 // goes away: refused half-way (with or without a history), refused for
 // naming one node twice, or undone and then dropped by a later edit.

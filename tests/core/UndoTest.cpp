@@ -265,6 +265,39 @@ TEST(Undo, FailedEditRollsBackToBookmark)
     EXPECT_TRUE(history.undo(bookmark, true)); // already the last done event
 }
 
+TEST(Undo, UndoToAPositionPassesCheckPointsAndReachesAnEmptyStart)
+{
+    Undo history(5);
+    Value v;
+    v.set(history, 1, 11);
+    history.checkPoint("B");
+    v.set(history, 2, 12);
+    v.calls.clear();
+
+    // From the very start: every event and the check point between them.
+    EXPECT_TRUE(history.undoTo(0, true));
+    EXPECT_EQ(v.value, 0);
+    EXPECT_EQ(history.position, 0);
+    EXPECT_TRUE(history.events.isEmpty());
+    EXPECT_EQ(v.calls, (QStringList{"undo 12", "undo 11", "final 12 undone", "final 11 undone"}));
+    // Nothing past the position: nothing to do.
+    EXPECT_FALSE(history.undoTo(0, true));
+
+    v.set(history, 3, 13);
+    const int at = history.position;
+    v.set(history, 4, 14);
+    v.failUndo = 14;
+    LogStreamCapture log;
+    EXPECT_FALSE(history.undoTo(at, true));
+    EXPECT_EQ(history.position, at + 1);
+    EXPECT_EQ(v.value, 4);
+    v.failUndo = -1;
+    EXPECT_FALSE(history.undoTo(-1, true));
+    EXPECT_TRUE(history.undoTo(at, false));
+    EXPECT_EQ(v.value, 3);
+    EXPECT_EQ(history.events.size(), at + 1) << "the undone event kept for redo";
+}
+
 TEST(Undo, AddAfterUndoDisposesUndoneNewestFirst)
 {
     Undo history(5);
