@@ -365,6 +365,22 @@ TEST(ProjectRecord, OlderVersionsRead)
     }
 }
 
+// A record whose face 0 holds the nodes, written in this order, read back.
+std::unique_ptr<Board> readWithRoots(const QList<CarvingNode*>& nodes)
+{
+    Old o;
+    o.face0 = [&](Fio* f) {
+        f->writeInt(static_cast<int>(nodes.size()));
+        for (CarvingNode* n : nodes)
+            n->save(f);
+        return 0;
+    };
+    QString error;
+    auto read = readRecord(oldRecord(o), &error);
+    EXPECT_NE(read, nullptr) << error.toStdString();
+    return read;
+}
+
 // Our writer leaves root unions out (they are rebuilt from their sources);
 // a record that holds one anyway, as a linked copy whose master a later group
 // names by its tag, loses the union but keeps the master where the group put it.
@@ -385,17 +401,9 @@ TEST(ProjectRecord, ARootUnionGoesButTheMasterReadInsideItStaysInTheGroupThatHol
     ASSERT_EQ(copy->carvingType(), Carving::Union);
     ASSERT_EQ(copy->mirrorSource(), master);
 
-    Old o;
-    o.face0 = [&](Fio* f) {
-        // The copy first: its record holds the master's.
-        f->writeInt(2);
-        copy->save(f);
-        group->save(f);
-        return 0;
-    };
-    QString error;
-    auto read = readRecord(oldRecord(o), &error);
-    ASSERT_NE(read, nullptr) << error.toStdString();
+    // The copy first: its record holds the master's.
+    auto read = readWithRoots({copy, group});
+    ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->rootList(0).size(), 1);
     auto* g = dynamic_cast<CarvingGroup*>(read->rootList(0).first());
     ASSERT_NE(g, nullptr);
@@ -416,16 +424,8 @@ TEST(ProjectRecord, ARootUnionAndTheMasterOnlyItHeldGo)
     auto* copy = new Carving(master, Carving::MirrorX, D<double>(), nullptr, -1);
     auto* line = new Carving(scratch.get(), 0, Carving::VectorOutline);
     line->name = QStringLiteral("Line");
-    Old o;
-    o.face0 = [&](Fio* f) {
-        f->writeInt(2);
-        copy->save(f);
-        line->save(f);
-        return 0;
-    };
-    QString error;
-    auto read = readRecord(oldRecord(o), &error);
-    ASSERT_NE(read, nullptr) << error.toStdString();
+    auto read = readWithRoots({copy, line});
+    ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->rootList(0).size(), 1);
     EXPECT_EQ(read->rootList(0).first()->name, QStringLiteral("Line"));
 }
