@@ -530,23 +530,14 @@ Board* Board::load(Fio* fio)
     if (version <= 10)
         board->clearUndo();
 
-    // The dropped unions that no later record placed go, with the masters
-    // and sweep mates read inside them that are placed nowhere.
-    QList<CarvingNode*> unplacedUnions;
+    // Masters and sweep mates read inside records but placed nowhere: their
+    // copies become carvings of their own, and they go, as do the dropped
+    // unions no later record placed (with what was read inside them).
+    QList<CarvingNode*> loose;
     for (CarvingNode* u : std::as_const(droppedUnions))
         if (!isPlacedOn(board.get(), u))
-            unplacedUnions.append(u);
-    droppedUnions.clear();
-    if (!unplacedUnions.isEmpty()) {
-        for (Carving* c : allCarvings(board.get()))
-            if (unplacedUnions.contains(c->sweepMate))
-                c->sweepMate = nullptr;
-        CarvingNode::destroyNodes(unplacedUnions);
-    }
-
-    // Masters and sweep mates read inside records but placed nowhere: their
-    // copies become carvings of their own, and they go.
-    QList<CarvingNode*> loose;
+            loose.append(u);
+    const qsizetype unions = loose.size();
     const QList<Carving*> carvings = allCarvings(board.get());
     for (Carving* c : carvings)
         for (Carving* linked : {c->mirrorSource(), c->sweepMate})
@@ -556,8 +547,9 @@ Board* Board::load(Fio* fio)
         for (Carving* c : carvings)
             if (loose.contains(c->sweepMate))
                 c->sweepMate = nullptr;
-        qWarning("Board::load: %d carving(s) referred to outside the board's trees were dropped",
-                 int(loose.size()));
+        if (loose.size() > unions)
+            qWarning("Board::load: %d carving(s) referred to outside the board's trees were dropped",
+                     int(loose.size() - unions));
         CarvingNode::destroyNodes(loose);
     }
     board->upgradeAfterLoad(version);
