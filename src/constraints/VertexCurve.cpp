@@ -14,6 +14,7 @@
 #include "geometry/legacy/SpaceFunctions.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -177,10 +178,13 @@ double Vertex::pos2Theta(double px, double py) const
         t = dy / (-k * std::sin(phi));
     else
         return phi;
-    const int n = TykMath::roundHalfAway((t - phi) / TwoPi);
-    if (n < 0)
+    // Whole turns before this one. A pitch a damaged record made too fine (or
+    // not a number) gives no count an int holds: read as before the first
+    // turn, as a count below zero is.
+    const double turns = (t - phi) / TwoPi;
+    if (!(turns > -0.5 && turns < double(std::numeric_limits<int>::max()) - 1))
         return 0.0;
-    return n * TwoPi + phi;
+    return TykMath::roundHalfAway(turns) * TwoPi + phi;
 }
 
 void Vertex::theta2Pos(double theta, double* px, double* py) const

@@ -113,6 +113,21 @@ TEST_F(VertexCurveTest, SpiralPhaseCountsWholeTurns)
     EXPECT_NEAR(y, 100, 1e-9);
 }
 
+// A damaged record can give a spiral a pitch that is not a number, or a point
+// so far out that its turns cannot be counted in an int: the point reads as
+// before the first turn (the count was an undefined conversion before).
+TEST_F(VertexCurveTest, SpiralTurnsNoIntHoldsReadAsTheStart)
+{
+    Vertex* nan = curve(Vertex::SpiralForm, std::nan(""), 0, 100, 100);
+    EXPECT_EQ(nan->pos2Theta(120, 100), 0.0);
+    EXPECT_EQ(nan->pos2Theta(100, 75), 0.0);
+    Vertex* v = curve(Vertex::SpiralForm, 20, 0, 100, 100);
+    EXPECT_EQ(v->pos2Theta(100 + 1e15, 100), 0.0);
+    EXPECT_EQ(v->pos2Theta(100, 100 - 1e15), 0.0);
+    // Far out, but within what an int counts.
+    EXPECT_NEAR(v->pos2Theta(100 + 20e6, 100), 1e6 * TwoPi, 1e-3);
+}
+
 TEST_F(VertexCurveTest, SinePhaseRunsAlongXAndFlipsWithTheCarving)
 {
     Vertex* v = curve(Vertex::SineForm, 10, 80, 40, 50);
