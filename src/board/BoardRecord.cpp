@@ -367,8 +367,11 @@ Board* Board::load(Fio* fio)
         for (int i = 0; i < tiles; ++i) {
             // Each length is read before the list grows, so a count larger
             // than the bytes left fails at the end of the bytes.
+            // A tile is at most the board's length and its support rows: a
+            // negative length, or one past twice the longest board a record
+            // holds, comes only from a damaged file.
             int length = 0;
-            if (!fio->readInt(&length))
+            if (!fio->readInt(&length) || length < 0 || length > 2 * MaxSize)
                 return fail();
             board->tileLengths.append(length);
         }

@@ -452,6 +452,33 @@ TEST(ProjectRecord, TilesOfOlderRecordsGainTheirSupport)
     EXPECT_EQ(board->tileLengths, (QList<int>{564, 628, 564}));
 }
 
+// A tile length a damaged file gives (negative, or so long that adding the
+// support rows of older records overflowed) is refused, for every version
+// that keeps tiles; the longest a record can hold is read.
+TEST(ProjectRecord, ATileLengthPastAnyBoardIsRefused)
+{
+    struct Case {
+        int version, length;
+        bool read;
+    };
+    const Case cases[] = {
+        {28, -1, false}, {28, 2147483647, false}, {28, 2 * Board::MaxRecordUnits + 1, false},
+        {32, -1, false}, {32, 2 * Board::MaxRecordUnits + 1, false},
+        {28, 2 * Board::MaxRecordUnits, true}, {32, 0, true},
+    };
+    for (const Case& k : cases) {
+        Old o;
+        o.version = k.version;
+        o.tiles = {500, k.length};
+        QString error;
+        auto board = readRecord(oldRecord(o), &error);
+        EXPECT_EQ(board != nullptr, k.read) << k.version << " " << k.length;
+        if (!k.read) {
+            EXPECT_EQ(error, QString::fromLatin1(Fio::corruptedText())) << k.version << " " << k.length;
+        }
+    }
+}
+
 TEST(ProjectRecord, AFenceOfVersionThirtyOneIsWorkedTurned)
 {
     Old o;
