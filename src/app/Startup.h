@@ -15,7 +15,8 @@ namespace Startup {
 // exit() after the shutdown sequence.
 int run(int argc, char** argv);
 
-// Step 9's failure: the catalogue's "Install Error" box; the status -1.
+// Step 9's failure: the catalogue's "Install Error" box, naming the required
+// files the program's folder lacks; the status -1.
 int reportMissingDataFiles();
 
 // "Hobbelstane Version ..." as the log's first lines.

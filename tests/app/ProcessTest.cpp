@@ -145,3 +145,41 @@ TEST_F(ProgramTest, LiveSilentInstanceInTheMarkerIsWaitedForThenTakenOver)
     EXPECT_GE(clock.elapsed(), 1500);
     EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
 }
+
+// The program in a folder of its own that lacks the stock bit library: it
+// says so (the box's text goes to standard error too) and waits on the box,
+// alive, without starting the rest.
+TEST_F(ProgramTest, AFolderWithoutARequiredFileGetsTheInstallErrorAndNoCrash)
+{
+    QTemporaryDir folder;
+    const QString built = QFileInfo(HB_PROGRAM).absolutePath();
+    const QString program = folder.path() + "/hobbelstane";
+    ASSERT_TRUE(QFile::copy(HB_PROGRAM, program));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("data"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("woods1"));
+    for (const char* file : {"data/surfaces.mpn", "woods1/Pine_Natural.jpg"})
+        ASSERT_TRUE(QFile::copy(built + "/" + file, folder.path() + "/" + file)) << file;
+
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QString errors;
+    const bool told = waitFor(
+        [&] {
+            first.waitForReadyRead(50);
+            errors += QString::fromLocal8Bit(first.readAllStandardError());
+            return errors.contains("hbbits.xml");
+        },
+        60000);
+    ASSERT_TRUE(told) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("have been moved or are missing.  Please re-install.")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Missing from " + QDir(folder.path()).absolutePath())) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("data/surfaces.mpn")) << errors.toStdString();
+    // Still showing the box a moment later: no crash, and no main window.
+    EXPECT_FALSE(first.waitForFinished(1500));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_FALSE(log().contains("startup: main window shown"));
+}
+
