@@ -183,3 +183,32 @@ TEST_F(ProgramTest, AFolderWithoutARequiredFileGetsTheInstallErrorAndNoCrash)
     EXPECT_FALSE(log().contains("startup: main window shown"));
 }
 
+// "cmake --install" into a fresh prefix gives a program that finds its data
+// there: the window opens, and the data folder is the installed one.
+TEST_F(ProgramTest, AnInstalledCopyRunsFromItsPrefix)
+{
+    QTemporaryDir prefix;
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(HB_CMAKE, {"--install", HB_BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QString folder = prefix.path() + "/lib/hobbelstane";
+    for (const char* file : {"hobbelstane", "hb_occt.so", "hbbits.xml", "data/surfaces.mpn", "data/materials.src",
+                             "woods1/Pine_Natural.jpg", "data/Generic_Inch_G-code.pp", "data/LinuxCNC.pp",
+                             "data/GRBL_1.1.pp", "data/01_Basic/03_Stars/01_Five Point Star.ptn"})
+        EXPECT_TRUE(QFileInfo(folder + "/" + file).isFile()) << file;
+    EXPECT_FALSE(QDir(folder + "/fonts").isEmpty());
+    EXPECT_EQ(QFileInfo(prefix.path() + "/bin/hobbelstane").canonicalFilePath(),
+              QFileInfo(folder + "/hobbelstane").canonicalFilePath());
+
+    first.setProcessEnvironment(environment());
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(prefix.path() + "/bin/hobbelstane", {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(logHas("startup: main window shown")) << log().toStdString();
+    // The library browser lists the shipped patterns from the working
+    // folder, which start-up set to the installed program's folder.
+    EXPECT_TRUE(logHas("cwd=\"" + QDir(folder).canonicalPath() + "\"", 30000)) << log().toStdString();
+}
+
