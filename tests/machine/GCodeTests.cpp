@@ -360,9 +360,11 @@ TEST(GCode, pointsPastWhatTheMachineCanDoEndTheOperation)
         OpRun r = runOp(board, bit, f, 0);
         EXPECT_EQ(int(r.error), int(ERR_INVALID_PARAMETERS)) << c.label;
         EXPECT_EQ(r.points, 3u) << c.label;
-        for (const Move& m : board.log)
-            if (m.kind == "move")
+        for (const Move& m : board.log) {
+            if (m.kind == "move") {
                 EXPECT_LE(m.point.x, 2.0f) << c.label;
+            }
+        }
     }
     // The edges themselves are carried out.
     RecordingBoard board;
