@@ -347,9 +347,8 @@ TEST(GCode, pointsPastWhatTheMachineCanDoEndTheOperation)
         {{1, 1, 0.1f, nan}, "feed that is no number"},
         {{169, 1, 0.1f, 1}, "past the longest travel"},
         {{1, -1e30f, 0.1f, 1}, "far past the travel"},
-        {{1, 1, 0.1f, 0}, "no feed"},
         {{1, 1, 0.1f, -2}, "negative feed"},
-        {{1, 1, 0.1f, 0.02f}, "slower than one count per tick"},
+        {{1, 1, 0.1f, -1e-30f}, "a feed just below none"},
     };
     for (const Case& c : cases) {
         RecordingBoard board;
@@ -366,12 +365,14 @@ TEST(GCode, pointsPastWhatTheMachineCanDoEndTheOperation)
             }
         }
     }
-    // The edges themselves are carried out.
+    // The edges themselves are carried out; a feed of none (the compiler
+    // writes it) or below a count per tick runs at the slowest.
     RecordingBoard board;
     StubBit bit;
-    OpRun r = runOp(board, bit, {0, 0, 0.1f, 1, 168, 0, 0.1f, Machine::slowestFeed(), -168, 1, 0.1f, 1000}, 0);
+    OpRun r = runOp(board, bit,
+                    {0, 0, 0.1f, 1, 168, 0, 0.1f, 0, -168, 1, 0.1f, 1000, 1, 1, 2.84f, 0.02f, 1, 1, -2.84f, 1}, 0);
     EXPECT_FALSE(r.error);
-    EXPECT_EQ(r.points, 3u);
+    EXPECT_EQ(r.points, 5u);
 }
 
 TEST(GCode, pointDataEndingEarlyFailsTheOperation)

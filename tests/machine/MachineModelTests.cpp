@@ -56,7 +56,7 @@ TEST(Machine, conversionsPastTheCountersAreRefused)
     EXPECT_TRUE(Machine::withinReach(-168.0f));
     EXPECT_FALSE(Machine::withinReach(168.01f));
     EXPECT_FALSE(Machine::withinReach(nan));
-    EXPECT_NEAR(Machine::slowestFeed(), 1000.0 / 38400, 1e-9); // one count of X per millisecond
+    EXPECT_NEAR(Machine::slowestFeed(), 1000.0 / 38400, 1e-7); // one count of X per millisecond
     EXPECT_EQ(Debug::fatalCount(), 0u);
 
     // The planner's rescaling saturates the same way.

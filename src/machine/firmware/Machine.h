@@ -97,8 +97,8 @@ public:
     // point's coordinate) lies within the machine's longest travel (X's)
     // either side of zero: no board it takes is longer. False for NaN.
     static bool withinReach(float inches);
-    // The slowest feed the planner can follow, inches per second: one
-    // normalized count per servo tick (a slower feed truncates to none).
+    // The slowest feed the planner follows, inches per second: one
+    // normalized count per servo tick (a slower feed, or none, runs at it).
     static float slowestFeed();
     // Servo ticks of the longest move the machine makes: the diagonal of
     // its travel at the slowest feed.

@@ -100,8 +100,9 @@ bool TrajProc::addSegment(HB2::Point<int> start, float startPower, HB2::Point<in
     float slope = length > 0 ? (endPower - startPower) / length : 0;
 
     // Clamped before the conversion: a feed past the top speed runs at it,
-    // one that is no number plans no speed (never an undefined cast), and
-    // one at the slowest feed that rounds below a count per tick plans one.
+    // one that is no number plans none (never an undefined cast), and one
+    // that rounds below a count per tick plans one. The planner runs a
+    // speed of none at one count per tick as well.
     const float perTick = speed * (NormalizedEncoder::s_maxEncodersPerInch / 1000.0f);
     unsigned velocity = perTick >= float(MAX_VELOCITY) ? MAX_VELOCITY
                         : perTick > 0                  ? std::max(1u, unsigned(perTick))
