@@ -1,4 +1,6 @@
-// Reads pictures into reliefs: a picture file decoded as the image import does, then turned into heights by the relief import (dark is high, with or without its alpha as a cut) and by the sampled import at a size and steps.
+// Reads pictures into reliefs: a picture file decoded as the image import does, then turned into heights by
+// the relief import (dark is high, with or without its alpha as a cut) and by the sampled import at a size
+// and steps.
 #include "FuzzSupport.h"
 
 #include "patterns/Pattern.h"
@@ -32,7 +34,8 @@ QByteArray params(unsigned char w, unsigned char h, float stepX, float stepY, bo
 {
     QByteArray p;
     p.append(char(w)).append(char(h));
-    p.append(reinterpret_cast<const char*>(&stepX), sizeof stepX).append(reinterpret_cast<const char*>(&stepY), sizeof stepY);
+    p.append(reinterpret_cast<const char*>(&stepX), sizeof stepX)
+        .append(reinterpret_cast<const char*>(&stepY), sizeof stepY);
     p.append(char(alphaCut));
     return p;
 }

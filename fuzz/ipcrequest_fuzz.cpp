@@ -1,4 +1,6 @@
-// Reads what a second start of the program sends over the single-instance link: the admission of a request line against the expected proof, its log form, and the queue's reading of an admitted line (command, mode, percent-encoded paths).
+// Reads what a second start of the program sends over the single-instance link: the admission of a request
+// line against the expected proof, its log form, and the queue's reading of an admitted line (command, mode,
+// percent-encoded paths).
 #include "FuzzSupport.h"
 
 #include "core/IpcRequest.h"
@@ -17,11 +19,14 @@ HB_FUZZ_SEEDS(seeds)
         line.chop(1); // the line feed the link strips
         return line;
     };
-    seeds.add(QStringLiteral("open"), chomp(IpcRequest::openLine(kProof, 3, {QStringLiteral("/home/a/Oak leaf.hbp")})));
+    seeds.add(QStringLiteral("open"),
+              chomp(IpcRequest::openLine(kProof, 3, {QStringLiteral("/home/a/Oak leaf.hbp")})));
     seeds.add(QStringLiteral("open-paths"),
-              chomp(IpcRequest::openLine(kProof, 0, {QStringLiteral("/tmp/a,b.hbp"), QStringLiteral("/tmp/\u00e9t\u00e9\n.ptn")})));
+              chomp(IpcRequest::openLine(
+                  kProof, 0, {QStringLiteral("/tmp/a,b.hbp"), QStringLiteral("/tmp/\u00e9t\u00e9\n.ptn")})));
     seeds.add(QStringLiteral("notify"), chomp(IpcRequest::commandLine(kProof, QStringLiteral("notify"))));
-    seeds.add(QStringLiteral("greeting"), QByteArray("Hobbelstane 1.0 (pid 12) 0123456789abcdef0123456789abcdef"));
+    seeds.add(QStringLiteral("greeting"),
+              QByteArray("Hobbelstane 1.0 (pid 12) 0123456789abcdef0123456789abcdef"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,4 +1,5 @@
-// Reads the resume tracker file kept beside a program on the memory card: the largest restart offset among its last 20 bytes (decimal digits, each ended by a zero byte).
+// Reads the resume tracker file kept beside a program on the memory card: the largest restart offset among
+// its last 20 bytes (decimal digits, each ended by a zero byte).
 #include "FuzzSupport.h"
 
 #include "machine/firmware/ProjectTracker.h"
@@ -28,7 +29,8 @@ HB_FUZZ_SEEDS(seeds)
 {
     FuzzSupport::application();
     // Offsets as a run records them, through the tracker's own writer.
-    for (const auto& offsets : {QList<unsigned>{16}, QList<unsigned>{512, 4096, 70000, 1234567}, QList<unsigned>{}}) {
+    for (const auto& offsets :
+         {QList<unsigned>{16}, QList<unsigned>{512, 4096, 70000, 1234567}, QList<unsigned>{}}) {
         const QString path = FuzzSupport::file({}, QStringLiteral(".tvr"));
         QFile::remove(path);
         const QByteArray program = programIn(path);
@@ -40,7 +42,8 @@ HB_FUZZ_SEEDS(seeds)
         }
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        seeds.add(QStringLiteral("offsets-%1").arg(offsets.size()), file.readAll() + QByteArray(offsets.isEmpty() ? "0" : ""));
+        seeds.add(QStringLiteral("offsets-%1").arg(offsets.size()),
+                  file.readAll() + QByteArray(offsets.isEmpty() ? "0" : ""));
     }
 }
 

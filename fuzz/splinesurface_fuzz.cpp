@@ -1,4 +1,6 @@
-// Reads B-spline surface files as a board's surface carving does: the text form (degrees, counts, knots, weighted points) through the curve kernel layer, then its range, a height, and the scaling, move and height grid a board makes of it.
+// Reads B-spline surface files as a board's surface carving does: the text form (degrees, counts, knots,
+// weighted points) through the curve kernel layer, then its range, a height, and the scaling, move and height
+// grid a board makes of it.
 #include "FuzzSupport.h"
 
 #include "curves/SmSurface.h"
@@ -39,7 +41,8 @@ nurbs::SplineSurface patch(int degree, int count, double scale, bool weighted)
             points.emplace_back(scale * u, scale * v, (u * v) % 3);
             weights.push_back(weighted ? 1.0 + 0.25 * ((u + v) % 2) : 1.0);
         }
-    return nurbs::SplineSurface(degree, degree, count, count, std::move(points), knots, knots, std::move(weights));
+    return nurbs::SplineSurface(degree, degree, count, count, std::move(points), knots, knots,
+                                std::move(weights));
 }
 
 } // namespace

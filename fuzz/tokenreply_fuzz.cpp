@@ -1,4 +1,5 @@
-// Reads the sign-in provider's token endpoint replies: the JSON of the code exchange and of a refresh (id token, refresh token, error and its description).
+// Reads the sign-in provider's token endpoint replies: the JSON of the code exchange and of a refresh (id
+// token, refresh token, error and its description).
 #include "FuzzSupport.h"
 
 #include "account/GoogleSignIn.h"
@@ -13,11 +14,13 @@ HB_FUZZ_SEEDS(seeds)
 {
     // The answers the web services' stand-in writes for its identity provider.
     auto json = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
-    seeds.add(QStringLiteral("tokens"), json({{QStringLiteral("id_token"), QStringLiteral("eyJhbGciOi.eyJzdWIi.c2ln")},
-                                              {QStringLiteral("refresh_token"), QStringLiteral("1//0refresh")},
-                                              {QStringLiteral("expires_in"), 3599}}));
-    seeds.add(QStringLiteral("invalid-grant"), json({{QStringLiteral("error"), QStringLiteral("invalid_grant")},
-                                                     {QStringLiteral("error_description"), QStringLiteral("Bad Request")}}));
+    seeds.add(QStringLiteral("tokens"),
+              json({{QStringLiteral("id_token"), QStringLiteral("eyJhbGciOi.eyJzdWIi.c2ln")},
+                    {QStringLiteral("refresh_token"), QStringLiteral("1//0refresh")},
+                    {QStringLiteral("expires_in"), 3599}}));
+    seeds.add(QStringLiteral("invalid-grant"),
+              json({{QStringLiteral("error"), QStringLiteral("invalid_grant")},
+                    {QStringLiteral("error_description"), QStringLiteral("Bad Request")}}));
     seeds.add(QStringLiteral("error"), json({{QStringLiteral("error"), QStringLiteral("invalid_client")}}));
 }
 

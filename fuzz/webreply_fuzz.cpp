@@ -1,4 +1,6 @@
-// Reads web replies as the HTTP client decodes them: gzip bodies (within a small reply cap), and whole replies from their Content-Encoding, Content-Type and Content-Disposition headers and body (JSON objects, files, compressed bodies).
+// Reads web replies as the HTTP client decodes them: gzip bodies (within a small reply cap), and whole
+// replies from their Content-Encoding, Content-Type and Content-Disposition headers and body (JSON objects,
+// files, compressed bodies).
 #include "FuzzSupport.h"
 
 #include "web/NetworkManager.h"
@@ -54,9 +56,11 @@ HB_FUZZ_SEEDS(seeds)
     const QByteArray json = QJsonDocument(reply).toJson(QJsonDocument::Compact);
     seeds.add(QStringLiteral("gzip"), GunzipReader, gzip(json));
     seeds.add(QStringLiteral("json"), ReplyReader, FuzzSupport::joined("\napplication/json\n", json));
-    seeds.add(QStringLiteral("json-gzip"), ReplyReader, FuzzSupport::joined("gzip\napplication/json\n", gzip(json)));
-    seeds.add(QStringLiteral("file"), ReplyReader,
-              FuzzSupport::joined("\napplication/zip\nattachment; filename=\"Oak Leaf.zip\"", "PK\x03\x04rest"));
+    seeds.add(QStringLiteral("json-gzip"), ReplyReader,
+              FuzzSupport::joined("gzip\napplication/json\n", gzip(json)));
+    seeds.add(
+        QStringLiteral("file"), ReplyReader,
+        FuzzSupport::joined("\napplication/zip\nattachment; filename=\"Oak Leaf.zip\"", "PK\x03\x04rest"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,12 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray rest = FuzzSupport::bytes(data + 1, size - 1);
     switch (data[0] % ReaderCount) {
-    case GunzipReader:
-        NetworkManager::gunzip(rest, nullptr, kCap);
-        break;
-    case ReplyReader:
-        decode(rest);
-        break;
+    case GunzipReader: NetworkManager::gunzip(rest, nullptr, kCap); break;
+    case ReplyReader: decode(rest); break;
     }
     return 0;
 }

@@ -69,8 +69,8 @@ void SmSurface::evaluateForHeightData(int& x0, int& y0, int& w, int& h, double*&
     // is checked as doubles before any cast.
     const double spanX = b.max.x - b.min.x, spanY = b.max.y - b.min.y;
     const double reach = double(INT_MAX) / 2;
-    if (!(std::fabs(b.min.x) < reach && std::fabs(b.min.y) < reach && spanX >= 0 && spanY >= 0
-          && (spanX + 1) * (spanY + 1) <= double(kMaxCells)))
+    if (!(std::fabs(b.min.x) < reach && std::fabs(b.min.y) < reach && spanX >= 0 && spanY >= 0 &&
+          (spanX + 1) * (spanY + 1) <= double(kMaxCells)))
         return;
     x0 = int(b.min.x);
     y0 = int(b.min.y);

@@ -218,8 +218,8 @@ void NetworkManager::limitReply(QNetworkReply* reply, qint64 received)
     if (it == m_pending.constEnd() || received <= it->replyCap)
         return;
     // Ends as an aborted reply (OperationCanceledError) before it is held whole.
-    qDebug("NetworkManager: reply of %lld bytes past its cap of %lld, aborted", static_cast<long long>(received),
-           static_cast<long long>(it->replyCap));
+    qDebug("NetworkManager: reply of %lld bytes past its cap of %lld, aborted",
+           static_cast<long long>(received), static_cast<long long>(it->replyCap));
     reply->abort();
 }
 
@@ -342,7 +342,8 @@ QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok, qint64 cap)
         // A few bytes can inflate to gigabytes: past the cap it is no reply.
         if (qint64(out.size()) + qint64(produced) > cap) {
             inflateEnd(&zs);
-            qDebug("NetworkManager: gzip body inflates past %lld bytes, refused", static_cast<long long>(cap));
+            qDebug("NetworkManager: gzip body inflates past %lld bytes, refused",
+                   static_cast<long long>(cap));
             return {};
         }
         out.append(reinterpret_cast<const char*>(chunk), qsizetype(produced));
@@ -365,7 +366,8 @@ VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArra
                                       qint64 cap)
 {
     if (rawBody.size() > cap) {
-        qDebug("NetworkManager: reply of %lld bytes past its cap, refused", static_cast<long long>(rawBody.size()));
+        qDebug("NetworkManager: reply of %lld bytes past its cap, refused",
+               static_cast<long long>(rawBody.size()));
         return {};
     }
     QByteArray body = rawBody;

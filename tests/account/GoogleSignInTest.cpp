@@ -257,4 +257,3 @@ TEST(GoogleSignInTokenReply, ReadsTheTokensOrTheReason)
         EXPECT_EQ(r.invalidGrant, c.invalidGrant) << c.body.constData();
     }
 }
-

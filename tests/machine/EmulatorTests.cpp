@@ -658,8 +658,8 @@ TEST(EmulatorEndToEnd, programsPastWhatTheMachineCanDoCannotBeTimed)
 // added). Each ends within a second with the firmware's error.
 TEST(EmulatorEndToEnd, fuzzerFindingsEndQuicklyWithTheFirmwaresError)
 {
-    const char* const names[] = {"fcast-calcsize.bin", "fcast-normalized.bin", "fcast-target.bin",
-                                 "fcast-velocity.bin", "fcast-vmax.bin",       "hang-original-1050b.bin",
+    const char* const names[] = {"fcast-calcsize.bin",   "fcast-normalized.bin", "fcast-target.bin",
+                                 "fcast-velocity.bin",   "fcast-vmax.bin",       "hang-original-1050b.bin",
                                  "hang-servo-points.bin"};
     for (const char* name : names) {
         QFile file(QStringLiteral(HB_TEST_DATA "/") + QLatin1String(name));
@@ -673,7 +673,8 @@ TEST(EmulatorEndToEnd, fuzzerFindingsEndQuicklyWithTheFirmwaresError)
         Emulator run(withTrailer(raw.startsWith(magic) ? raw : magic + raw));
         const Error e = run.run(Emulator::QUAL_DRAFT);
         EXPECT_LT(timer.elapsed(), 1000) << name;
-        EXPECT_TRUE(e.code() == ERR_BOARD_SIZE || e.code() == ERR_INVALID_PARAMETERS) << name << ": " << e.message();
+        EXPECT_TRUE(e.code() == ERR_BOARD_SIZE || e.code() == ERR_INVALID_PARAMETERS)
+            << name << ": " << e.message();
         EXPECT_FALSE(Error::aborted()) << name;
     }
 }

@@ -369,8 +369,9 @@ TEST(GCode, pointsPastWhatTheMachineCanDoEndTheOperation)
     // writes it) or below a count per tick runs at the slowest.
     RecordingBoard board;
     StubBit bit;
-    OpRun r = runOp(board, bit,
-                    {0, 0, 0.1f, 1, 168, 0, 0.1f, 0, -168, 1, 0.1f, 1000, 1, 1, 2.84f, 0.02f, 1, 1, -2.84f, 1}, 0);
+    OpRun r =
+        runOp(board, bit,
+              {0, 0, 0.1f, 1, 168, 0, 0.1f, 0, -168, 1, 0.1f, 1000, 1, 1, 2.84f, 0.02f, 1, 1, -2.84f, 1}, 0);
     EXPECT_FALSE(r.error);
     EXPECT_EQ(r.points, 5u);
 }

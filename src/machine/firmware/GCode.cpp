@@ -133,8 +133,8 @@ bool GCode::_parse(const unsigned char* b, HB2::Point<float>& point, float& powe
 
 bool GCode::_plannable(const HB2::Point<float>& point, float velocity)
 {
-    return Machine::withinReach(point.w) && Machine::withinReach(point.x) && Machine::withinReach(point.y)
-           && Machine::withinReach(point.z) && velocity >= 0;
+    return Machine::withinReach(point.w) && Machine::withinReach(point.x) && Machine::withinReach(point.y) &&
+           Machine::withinReach(point.z) && velocity >= 0;
 }
 
 float GCode::_clearance() const

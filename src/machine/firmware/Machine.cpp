@@ -47,9 +47,15 @@ int Machine::inToEncoder(Axis axis, float inches)
     return counts;
 }
 
-bool Machine::withinReach(float inches) { return std::fabs(inches) <= MACHINE_LIM_X; }
+bool Machine::withinReach(float inches)
+{
+    return std::fabs(inches) <= MACHINE_LIM_X;
+}
 
-float Machine::slowestFeed() { return float(1.0 / double(SERVO_TICK_SECONDS) / double(MACHINE_ENC_X)); }
+float Machine::slowestFeed()
+{
+    return float(1.0 / double(SERVO_TICK_SECONDS) / double(MACHINE_ENC_X));
+}
 
 double Machine::longestMoveTicks()
 {

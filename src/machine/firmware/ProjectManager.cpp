@@ -60,8 +60,9 @@ float inches(uint32_t value, uint16_t upi) { return upi ? float(value) / float(u
 bool pieceFitsMachine(const CmdPiece::DataType& piece)
 {
     const uint16_t upi = piece.upi();
-    for (uint32_t v : {piece.length(), piece.width(), piece.depth(), piece.xMin(), piece.xMax(), piece.zMax(),
-                       piece.jigWidthOfs1(), piece.jigWidthOfs2(), piece.jigLengthOfs(), piece.jigCornerOfs()})
+    for (uint32_t v :
+         {piece.length(), piece.width(), piece.depth(), piece.xMin(), piece.xMax(), piece.zMax(),
+          piece.jigWidthOfs1(), piece.jigWidthOfs2(), piece.jigLengthOfs(), piece.jigCornerOfs()})
         if (!Machine::withinReach(inches(v, upi)))
             return false;
     return true;

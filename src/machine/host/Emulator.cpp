@@ -129,9 +129,10 @@ Error Emulator::run(QualEnum quality)
         QMutexLocker lock(&_mutex);
         _info = monitor->report();
         if (_endedByBudget)
-            _info += QStringLiteral("Stopped after %1 hours of planned motion: no program of this size on the "
-                                    "largest board the machine takes needs more.\n")
-                         .arg(double(driver->ticks()) / 3.6e6, 0, 'f', 1);
+            _info +=
+                QStringLiteral("Stopped after %1 hours of planned motion: no program of this size on the "
+                               "largest board the machine takes needs more.\n")
+                    .arg(double(driver->ticks()) / 3.6e6, 0, 'f', 1);
         _runtime = monitor->runtimes();
     }
     {
