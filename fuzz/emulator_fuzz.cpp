@@ -8,10 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+// The emulation plans a servo point per emulated millisecond, so its time
+// follows the carve's length; a program's own bound (a longest move per four
+// of its bytes) allows days. Lowered to 50 minutes of motion, a run ends as
+// the bound ends any, through the same code, within the input's time.
+constexpr qint64 kTickBudget = 3'000'000;
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
+    Emulator::limitTicks(kTickBudget);
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     {
         Emulator dump(raw);

@@ -3,6 +3,7 @@
 #include "account/AccountAddress.h"
 #include "account/CredentialStore.h"
 #include "core/TykSettings.h"
+#include "web/NetworkManager.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -297,22 +298,41 @@ void GoogleSignIn::onTokenReply()
     if (!reply)
         return;
     m_reply = nullptr;
-    const QByteArray body = reply->readAll();
+    // One byte past the cap tells a reply that is too large.
+    const QByteArray body = reply->read(NetworkManager::DefaultReplyCap + 1);
     reply->deleteLater();
     m_access->deleteLater();
     m_access = nullptr;
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
-    const QString idToken = object.value(QStringLiteral("id_token")).toString();
-    if (!idToken.isEmpty()) {
-        m_refreshToken = object.value(QStringLiteral("refresh_token")).toString();
-        finish(true, idToken);
+    const TokenReply answer = parseTokenReply(body);
+    if (!answer.idToken.isEmpty()) {
+        m_refreshToken = answer.refreshToken;
+        finish(true, answer.idToken);
         return;
+    }
+    finish(false, answer.failure);
+}
+
+GoogleSignIn::TokenReply GoogleSignIn::parseTokenReply(const QByteArray& body)
+{
+    TokenReply answer;
+    answer.failure = QStringLiteral("Google did not return an ID token.");
+    if (body.size() > NetworkManager::DefaultReplyCap)
+        return answer;
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    answer.idToken = object.value(QStringLiteral("id_token")).toString();
+    if (!answer.idToken.isEmpty()) {
+        answer.refreshToken = object.value(QStringLiteral("refresh_token")).toString();
+        answer.failure.clear();
+        return answer;
     }
     const QJsonValue description = object.value(QStringLiteral("error_description"));
     const QJsonValue error = object.value(QStringLiteral("error"));
-    finish(false, description.isString() ? shown(description.toString())
-                  : error.isString()     ? shown(error.toString())
-                                         : QStringLiteral("Google did not return an ID token."));
+    if (description.isString())
+        answer.failure = shown(description.toString());
+    else if (error.isString())
+        answer.failure = shown(error.toString());
+    answer.invalidGrant = error.toString() == QLatin1String("invalid_grant");
+    return answer;
 }
 
 QString GoogleSignIn::refreshIdToken(const QString& refreshToken, bool* invalidGrant)
@@ -339,10 +359,10 @@ QString GoogleSignIn::refreshIdToken(const QString& refreshToken, bool* invalidG
     loop.exec();
     QString idToken;
     if (reply->isFinished()) {
-        const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
-        idToken = object.value(QStringLiteral("id_token")).toString();
+        const TokenReply answer = parseTokenReply(reply->read(NetworkManager::DefaultReplyCap + 1));
+        idToken = answer.idToken;
         if (idToken.isEmpty() && invalidGrant)
-            *invalidGrant = object.value(QStringLiteral("error")).toString() == QLatin1String("invalid_grant");
+            *invalidGrant = answer.invalidGrant;
     } else {
         reply->abort();
     }

@@ -53,6 +53,18 @@ public:
     // the refresh token for good.
     static QString refreshIdToken(const QString& refreshToken, bool* invalidGrant);
 
+    // What the token endpoint answered: the id token (empty when there is
+    // none), the refresh token, and when there is no id token the text to
+    // show and whether the provider refused the refresh token for good. A
+    // body past the reply cap, or that is no JSON object, gives no token.
+    struct TokenReply {
+        QString idToken;
+        QString refreshToken;
+        QString failure;
+        bool invalidGrant = false;
+    };
+    static TokenReply parseTokenReply(const QByteArray& body);
+
     // The query of the browser's request line ("GET /?code=...&state=...
     // HTTP/1.1"), percent-decoded.
     struct Redirect {

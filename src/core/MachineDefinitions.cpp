@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -59,6 +60,39 @@ bool readMachineDefinition(const QString& path)
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
     return err.error == QJsonParseError::NoError && doc.isObject() &&
            doc.object().value("machine").isObject();
+}
+
+bool parseGCodeMachineDefinition(const QByteArray& bytes, GCodeMachineDefinition& out)
+{
+    if (bytes.size() > MaxMachineDefinitionBytes)
+        return false;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonValue machine = doc.object().value(QStringLiteral("machine"));
+    if (!machine.isObject())
+        return false;
+    const QJsonObject m = machine.toObject();
+    const QString extension = m.value(QStringLiteral("extension")).toString();
+    if (extension.size() > 16)
+        return false;
+    for (const QChar c : extension)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('-'))
+            return false;
+    auto lines = [](const QJsonValue& value) {
+        QStringList list;
+        for (const QJsonValue& line : value.toArray())
+            list << line.toString();
+        return list;
+    };
+    out.name = m.value(QStringLiteral("name")).toString();
+    out.extension = extension;
+    out.lineEnding = m.value(QStringLiteral("line-ending")).toString();
+    out.header = lines(m.value(QStringLiteral("header")));
+    out.footer = lines(m.value(QStringLiteral("footer")));
+    out.toolChange = lines(m.value(QStringLiteral("toolChange")));
+    return true;
 }
 
 QString machineNameAlias(const QString& baseName)

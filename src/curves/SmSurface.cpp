@@ -5,6 +5,7 @@
 #include "curves/CurveView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 using nurbs::Vec3;
@@ -64,10 +65,17 @@ void SmSurface::evaluateForHeightData(int& x0, int& y0, int& w, int& h, double*&
     if (!m_surface)
         return;
     nurbs::Box b = box();
+    // A surface read from a file may lie anywhere, or nowhere (NaN): its box
+    // is checked as doubles before any cast.
+    const double spanX = b.max.x - b.min.x, spanY = b.max.y - b.min.y;
+    const double reach = double(INT_MAX) / 2;
+    if (!(std::fabs(b.min.x) < reach && std::fabs(b.min.y) < reach && spanX >= 0 && spanY >= 0 &&
+          (spanX + 1) * (spanY + 1) <= double(kMaxCells)))
+        return;
     x0 = int(b.min.x);
     y0 = int(b.min.y);
-    w = int(b.max.x - b.min.x) + 1;
-    h = int(b.max.y - b.min.y) + 1;
+    w = int(spanX) + 1;
+    h = int(spanY) + 1;
     if (w <= 0 || h <= 0 || long(w) * long(h) > kMaxCells)
         return;
     data = new double[size_t(w) * size_t(h)]();
@@ -82,6 +90,10 @@ void SmSurface::evaluateForHeightData(int& x0, int& y0, int& w, int& h, double*&
         double u = u0 + (u1 - u0) * i / nu;
         for (int j = 0; j <= nv; ++j) {
             Vec3 p = m_surface->point(u, v0 + (v1 - v0) * j / nv);
+            // Inside the box as doubles first: a point past it (or NaN) is never cast.
+            const double dc = std::floor(p.x) - x0, dr = std::floor(p.y) - y0;
+            if (!(dc >= 0 && dr >= 0 && dc < w && dr < h))
+                continue;
             int c = int(p.x) - x0, r = int(p.y) - y0;
             if (c < 0 || r < 0 || c >= w || r >= h)
                 continue;

@@ -13,6 +13,7 @@
 #include "compiler/Script.h"
 #include "compiler/Script4.h"
 #include "core/FileCopy.h"
+#include "core/MachineDefinitions.h"
 #include "core/MachineTargets.h"
 #include "core/MemoryStatus.h"
 #include "core/MessageCatalogue.h"
@@ -814,31 +815,22 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
         return;
     }
     qDebug("opened machine definition file %s", qPrintable(definitionPath));
-    QJsonParseError parseError;
-    const QJsonDocument definition = QJsonDocument::fromJson(definitionFile.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !definition.isObject()) {
+    GCodeMachineDefinition definition;
+    if (!parseGCodeMachineDefinition(definitionFile.read(MaxMachineDefinitionBytes + 1), definition)) {
         qDebug("Parser failed reading machine definition");
         ask(Prompts::Kind::Critical, this, kInvalidMachine);
         return;
     }
-    const QJsonObject machineObject = definition.object().value(QStringLiteral("machine")).toObject();
-    auto lines = [](const QJsonValue& value) {
-        QStringList out;
-        for (const QJsonValue& line : value.toArray())
-            out << line.toString();
-        return out.join(QLatin1Char('\n'));
-    };
-    const QString extension = machineObject.value(QStringLiteral("extension")).toString();
-    qDebug("machine name from definition is: %s",
-           qPrintable(machineObject.value(QStringLiteral("name")).toString()));
+    const QString extension = definition.extension;
+    qDebug("machine name from definition is: %s", qPrintable(definition.name));
     qDebug("file extension is %s", qPrintable(extension));
     QString ending;
-    for (const QChar c : machineObject.value(QStringLiteral("line-ending")).toString())
+    for (const QChar c : definition.lineEnding)
         ending += QStringLiteral(" %1").arg(c.unicode());
     qDebug("line-ending:%s", qPrintable(ending));
-    qDebug("header:\n%s", qPrintable(lines(machineObject.value(QStringLiteral("header")))));
-    qDebug("footer:\n%s", qPrintable(lines(machineObject.value(QStringLiteral("footer")))));
-    qDebug("toolChange:\n%s", qPrintable(lines(machineObject.value(QStringLiteral("toolChange")))));
+    qDebug("header:\n%s", qPrintable(definition.header.join(QLatin1Char('\n'))));
+    qDebug("footer:\n%s", qPrintable(definition.footer.join(QLatin1Char('\n'))));
+    qDebug("toolChange:\n%s", qPrintable(definition.toolChange.join(QLatin1Char('\n'))));
     const QString dotExtension = QLatin1Char('.') + extension;
 
     board->clearJig();

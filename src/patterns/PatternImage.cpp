@@ -72,6 +72,8 @@ void Pattern::importImage(const QImage& image, const QString& newName, bool alph
 
 void Pattern::importImg(const QImage& image, int width, int height, float stepX, float stepY)
 {
+    // Steps that are no number or below zero sample nothing: no cast of them.
+    const bool steps = std::isfinite(stepX) && std::isfinite(stepY) && stepX >= 0 && stepY >= 0;
     const bool sampled = width != 0 && height != 0;
     release();
     body = sampled ? new Data(width, height, nullptr, true)
@@ -82,13 +84,14 @@ void Pattern::importImg(const QImage& image, int width, int height, float stepX,
     auto grey = [](QRgb p) { return std::max(1, rgbToGrey(qRed(p), qGreen(p), qBlue(p))); };
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     const int w = body->gridWidth;
-    if (sampled) {
+    if (sampled && steps) {
         float yi = 0;
         for (int i = 0; i < body->gridHeight; ++i, yi += stepY) {
-            const int py = static_cast<int>(yi + 0.5f);
+            // Past the picture (and past any int) a sample finds no picture.
+            const int py = yi + 0.5f < float(argb.height()) ? static_cast<int>(yi + 0.5f) : argb.height();
             float xj = 0;
             for (int j = 0; j < w; ++j, xj += stepX) {
-                const int px = static_cast<int>(xj + 0.5f);
+                const int px = xj + 0.5f < float(argb.width()) ? static_cast<int>(xj + 0.5f) : argb.width();
                 // Samples beyond the picture find no picture there.
                 const bool inside = px >= 0 && py >= 0 && px < argb.width() && py < argb.height();
                 body->grid[j + static_cast<long long>(i) * w] =

@@ -23,6 +23,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 NetworkManager* NetworkManager::_pSelf = nullptr;
 
 namespace {
@@ -133,6 +135,8 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
 
     auto refresh = [this, reply](qint64, qint64) { refreshDeadline(reply); };
     connect(reply, &QNetworkReply::downloadProgress, this, refresh);
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply](qint64 received, qint64) { limitReply(reply, received); });
     connect(reply, &QNetworkReply::uploadProgress, this, refresh);
 
     PendingRequest entry;
@@ -164,7 +168,7 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
     const int code = loop.exec(QEventLoop::AllEvents);
     if (code != 0)
         return {};
-    const VariantMap map = decodeReply(reply);
+    const VariantMap map = decodeReply(reply, entry);
     m_pending.remove(reply);
     return map;
 }
@@ -190,7 +194,7 @@ void NetworkManager::inetFinished(QNetworkReply* reply)
         return;
     }
     const QUrl url = reply->request().url();
-    const VariantMap map = decodeReply(reply);
+    const VariantMap map = decodeReply(reply, entry);
     const qint64 ticket = ++m_ticket;
     m_deliveries.append({ticket, entry.receiver, url});
     QTimer::singleShot(0, this, [this, ticket, url, map] { deliverFinished(ticket, url, map); });
@@ -206,6 +210,17 @@ void NetworkManager::deliverFinished(qint64 ticket, QUrl url, VariantMap map)
             return;
         }
     }
+}
+
+void NetworkManager::limitReply(QNetworkReply* reply, qint64 received)
+{
+    const auto it = m_pending.constFind(reply);
+    if (it == m_pending.constEnd() || received <= it->replyCap)
+        return;
+    // Ends as an aborted reply (OperationCanceledError) before it is held whole.
+    qDebug("NetworkManager: reply of %lld bytes past its cap of %lld, aborted",
+           static_cast<long long>(received), static_cast<long long>(it->replyCap));
+    reply->abort();
 }
 
 void NetworkManager::inetProgress(qint64 received, qint64 total)
@@ -298,7 +313,7 @@ void NetworkManager::abortAll()
     }
 }
 
-QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok)
+QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok, qint64 cap)
 {
     if (ok)
         *ok = false;
@@ -306,11 +321,16 @@ QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok)
     if (inflateInit2(&zs, 15 + 32) != Z_OK)
         return {};
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
-    zs.avail_in = uInt(body.size());
+    // zlib counts input in 32 bits: a larger body is handed over in parts.
+    qint64 left = body.size();
     QByteArray out;
-    unsigned char chunk[1024];
+    unsigned char chunk[16384];
     int ret = Z_OK;
     for (;;) {
+        if (zs.avail_in == 0 && left > 0) {
+            zs.avail_in = uInt(std::min<qint64>(left, 1 << 30));
+            left -= zs.avail_in;
+        }
         zs.next_out = chunk;
         zs.avail_out = sizeof chunk;
         ret = inflate(&zs, Z_NO_FLUSH);
@@ -319,8 +339,16 @@ QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok)
             inflateEnd(&zs);
             return {};
         }
+        // A few bytes can inflate to gigabytes: past the cap it is no reply.
+        if (qint64(out.size()) + qint64(produced) > cap) {
+            inflateEnd(&zs);
+            qDebug("NetworkManager: gzip body inflates past %lld bytes, refused",
+                   static_cast<long long>(cap));
+            return {};
+        }
         out.append(reinterpret_cast<const char*>(chunk), qsizetype(produced));
-        if (!(ret == Z_OK && produced == sizeof chunk))
+        // Z_BUF_ERROR: no progress is possible, the input ended early.
+        if (ret == Z_STREAM_END || (ret == Z_BUF_ERROR && produced == 0))
             break;
     }
     inflateEnd(&zs);
@@ -333,23 +361,22 @@ QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok)
     return out;
 }
 
-VariantMap NetworkManager::decodeReply(QNetworkReply* reply)
+VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArray& contentEncoding,
+                                      const QByteArray& contentType, const QByteArray& contentDisposition,
+                                      qint64 cap)
 {
-    if (!reply)
-        return {};
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "NetworkManager: request failed:" << reply->url()
-                 << "error:" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())
-                 << reply->errorString();
-        const auto it = m_pending.constFind(reply);
-        _setError(reply->url(), reply->error(), it == m_pending.constEnd() ? nullptr : it->receiver);
+    if (rawBody.size() > cap) {
+        qDebug("NetworkManager: reply of %lld bytes past its cap, refused",
+               static_cast<long long>(rawBody.size()));
         return {};
     }
-    QByteArray body = reply->readAll();
-    if (reply->rawHeader("Content-Encoding").contains("gzip"))
-        body = gunzip(body);
-    const QByteArray contentType = reply->rawHeader("Content-Type");
+    QByteArray body = rawBody;
+    if (contentEncoding.contains("gzip")) {
+        bool ok = false;
+        body = gunzip(rawBody, &ok, cap);
+        if (!ok)
+            return {};
+    }
     if (contentType.isEmpty())
         return {};
     if (contentType == "application/json") {
@@ -362,12 +389,32 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply)
         }
         return doc.isObject() ? doc.object().toVariantMap() : VariantMap();
     }
-    const QList<QByteArray> quoted = reply->rawHeader("Content-Disposition").split('"');
+    const QList<QByteArray> quoted = contentDisposition.split('"');
     VariantMap map;
     map.insert(QStringLiteral("mime"), QString::fromLatin1(contentType));
     map.insert(QStringLiteral("filename"), quoted.size() > 1 ? QString::fromUtf8(quoted[1]) : QString());
     map.insert(QStringLiteral("data"), body);
     return map;
+}
+
+VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingRequest& entry)
+{
+    if (!reply)
+        return {};
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << "NetworkManager: request failed:" << reply->url()
+                 << "error:" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())
+                 << reply->errorString();
+        // A receiver still pending hears of it; a finished one is told by its caller.
+        const auto it = m_pending.constFind(reply);
+        _setError(reply->url(), reply->error(), it == m_pending.constEnd() ? nullptr : it->receiver);
+        return {};
+    }
+    // One byte past the cap tells a reply that is too large.
+    const QByteArray body = reply->read(entry.replyCap + 1);
+    return decodeBody(body, reply->rawHeader("Content-Encoding"), reply->rawHeader("Content-Type"),
+                      reply->rawHeader("Content-Disposition"), entry.replyCap);
 }
 
 QString NetworkManager::errorName(QNetworkReply::NetworkError code)

@@ -56,8 +56,23 @@ public:
     static void getOS(QString& name, QString& version);
     static QStringList ipAddress();
 
-    // Static helpers of the decoding, usable on their own.
-    static QByteArray gunzip(const QByteArray& body, bool* ok = nullptr);
+    // The most a reply may hold, as received and once inflated: no answer
+    // of the web services comes near it. A request may later set a cap of
+    // its own (PendingRequest::replyCap); this is every request's default.
+    static constexpr qint64 DefaultReplyCap = qint64(64) * 1024 * 1024;
+
+    // Static helpers of the decoding, usable on their own. gunzip answers
+    // nothing (ok false) for a stream that does not inflate whole or
+    // inflates past `cap` bytes.
+    static QByteArray gunzip(const QByteArray& body, bool* ok = nullptr, qint64 cap = DefaultReplyCap);
+    // A reply's body as its headers describe it: inflated when its
+    // Content-Encoding names gzip, a JSON object as its keys, anything else
+    // as "mime", "filename" (from the Content-Disposition) and "data". Empty
+    // for a body past `cap`, one that does not inflate, JSON that does not
+    // parse, or no Content-Type.
+    static VariantMap decodeBody(const QByteArray& body, const QByteArray& contentEncoding,
+                                 const QByteArray& contentType, const QByteArray& contentDisposition,
+                                 qint64 cap = DefaultReplyCap);
     static QString errorName(QNetworkReply::NetworkError code);
 
 public slots:
@@ -82,12 +97,15 @@ private:
         NetworkResponse* receiver = nullptr;
         QEventLoop* loop = nullptr;
         qint64 timeout = 0;
+        // A reply growing past it is aborted and never decoded.
+        qint64 replyCap = DefaultReplyCap;
     };
 
     NetworkManager();
     ~NetworkManager() override;
 
-    VariantMap decodeReply(QNetworkReply* reply);
+    VariantMap decodeReply(QNetworkReply* reply, const PendingRequest& entry);
+    void limitReply(QNetworkReply* reply, qint64 received);
     void _setError(const QUrl& url, QNetworkReply::NetworkError code, NetworkResponse* receiver);
     void _cancelPending(const QUrl& url, NetworkResponse* receiver);
     void refreshDeadline(QNetworkReply* reply);

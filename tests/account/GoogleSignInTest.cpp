@@ -230,3 +230,30 @@ TEST_F(GoogleSignInTest, RenewalKeepsTheRefreshTokenWhenTheProviderStalls)
 }
 
 } // namespace
+
+TEST(GoogleSignInTokenReply, ReadsTheTokensOrTheReason)
+{
+    const struct {
+        QByteArray body;
+        const char* idToken;
+        const char* refresh;
+        const char* failure;
+        bool invalidGrant;
+    } cases[] = {
+        {R"({"id_token":"id","refresh_token":"r"})", "id", "r", "", false},
+        {R"({"id_token":"id"})", "id", "", "", false},
+        {R"({"error":"invalid_grant","error_description":"Token has been\nrevoked."})", "", "",
+         "Token has been revoked.", true},
+        {R"({"error":"invalid_client"})", "", "", "invalid_client", false},
+        {R"({"id_token":7})", "", "", "Google did not return an ID token.", false},
+        {"<html>busy</html>", "", "", "Google did not return an ID token.", false},
+        {"", "", "", "Google did not return an ID token.", false},
+    };
+    for (const auto& c : cases) {
+        const GoogleSignIn::TokenReply r = GoogleSignIn::parseTokenReply(c.body);
+        EXPECT_EQ(r.idToken, QString::fromLatin1(c.idToken)) << c.body.constData();
+        EXPECT_EQ(r.refreshToken, QString::fromLatin1(c.refresh)) << c.body.constData();
+        EXPECT_EQ(r.failure, QString::fromLatin1(c.failure)) << c.body.constData();
+        EXPECT_EQ(r.invalidGrant, c.invalidGrant) << c.body.constData();
+    }
+}

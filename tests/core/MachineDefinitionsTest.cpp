@@ -141,4 +141,44 @@ TEST(MachineDefinitions, NamesAndLookup)
               QFileInfo(data + "/grbl.pp").canonicalFilePath());
 }
 
+// The G-code route's reading: the extension ends the names of the files it
+// writes, so only a plain file-name ending passes.
+TEST(MachineDefinitions, GCodeDefinitionAndItsExtension)
+{
+    const struct {
+        QByteArray content;
+        bool read;
+        const char* label;
+    } cases[] = {
+        {R"({"machine": {"name": "Router", "extension": "nc", "line-ending": "\r\n",
+             "header": ["G20", "G90"], "footer": ["M30"], "toolChange": ["M6"]}})",
+         true, "whole"},
+        {R"({"machine": {}})", true, "no extension"},
+        {R"({"machine": {"extension": "Tap_2-x"}})", true, "letters, digits, _ and -"},
+        {R"({"machine": {"extension": "abcdefghijklmnop"}})", true, "16 characters"},
+        {R"({"machine": {"extension": "abcdefghijklmnopq"}})", false, "17 characters"},
+        {R"({"machine": {"extension": "../../.bashrc"}})", false, "a way out of the folder"},
+        {R"({"machine": {"extension": "nc/x"}})", false, "a separator"},
+        {R"({"machine": {"extension": "n.c"}})", false, "a dot"},
+        {R"({"machine": {"extension": "n\u0000c"}})", false, "a zero character"},
+        {R"({"machine": {"extension": "\u00e9"}})", false, "a letter outside ASCII"},
+        {R"({"machine": "Router"})", false, "machine is no object"},
+        {R"([1, 2])", false, "no object"},
+        {"{\"machine\": {", false, "cut short"},
+        {R"({"machine": {}, "notes": ")" + QByteArray(1 << 20, 'a') + R"("})", false, "past 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        GCodeMachineDefinition d;
+        EXPECT_EQ(parseGCodeMachineDefinition(c.content, d), c.read) << c.label;
+    }
+    GCodeMachineDefinition d;
+    ASSERT_TRUE(parseGCodeMachineDefinition(cases[0].content, d));
+    EXPECT_EQ(d.name, "Router");
+    EXPECT_EQ(d.extension, "nc");
+    EXPECT_EQ(d.lineEnding, "\r\n");
+    EXPECT_EQ(d.header, (QStringList{"G20", "G90"}));
+    EXPECT_EQ(d.footer, QStringList{"M30"});
+    EXPECT_EQ(d.toolChange, QStringList{"M6"});
+}
+
 } // namespace machinedefinitionstest

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <limits>
 
 namespace smsurfacetest {
 
@@ -38,6 +39,23 @@ TEST(SmSurface, HeightGridOfASurfaceBox)
     EXPECT_EQ(h, 4);
     EXPECT_EQ(data[size_t(1 * w + 5)], 1.0);
     delete[] data;
+}
+
+// A surface read from a file may lie past any int, or be no number: it
+// gives no grid instead of a cast out of range.
+TEST(SmSurface, NoHeightGridForASurfaceBeyondTheCounters)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const SplineSurface surfaces[] = {patch(1e300, 0, 4, 4, 0, 1, 2, 3), patch(-3e9, 5, 4, 4, 0, 1, 2, 3),
+                                      patch(0, 0, 1e12, 1e12, 0, 1, 2, 3), patch(nan, 0, 4, 4, 0, 1, 2, 3)};
+    for (const SplineSurface& surface : surfaces) {
+        SmSurface s;
+        s.setSurface(surface);
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        double* data = reinterpret_cast<double*>(&x0);
+        s.evaluateForHeightData(x0, y0, w, h, data);
+        EXPECT_EQ(data, nullptr);
+    }
 }
 
 TEST(SmSurface, ScaleAndMove)

@@ -17,13 +17,16 @@
 #include "machine/stream/OpGCode.h"
 #include "machine/stream/ProjectFile.h"
 #include "machine/stream/ProjectWriter.h"
+#include "machine/stream/StreamFormat.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -50,6 +53,7 @@ struct PieceSpec {
     const char* name;
     std::vector<FaceSpec> faces;
     unsigned short upi = 1000;
+    unsigned length = 0; // units; 0: 30 inches
 };
 
 // Keeps the point buffers alive until the writer has written them.
@@ -58,7 +62,8 @@ QByteArray program(const std::vector<PieceSpec>& pieces, QualityEnum quality = Q
     ProjectWriter w("Sign", "2026-01-02T03:04:05", MACHINE_TARVISH, quality);
     std::vector<Points> keep;
     for (const PieceSpec& p : pieces) {
-        w.addPiece(p.name, BOARD_FLAT, p.upi, 12 * std::max<unsigned>(p.upi, 1), 30 * std::max<unsigned>(p.upi, 1),
+        w.addPiece(p.name, BOARD_FLAT, p.upi, 12 * std::max<unsigned>(p.upi, 1),
+                   p.length ? p.length : 30 * std::max<unsigned>(p.upi, 1),
                    unsigned(0.75f * std::max<unsigned>(p.upi, 1)), "", 0, 0, 0, 0, 100);
         for (const FaceSpec& f : p.faces) {
             w.addFace(f.face, 50);
@@ -606,6 +611,102 @@ TEST(EmulatorEndToEnd, bitChangeAddsTheOperationsTimes)
     Emulator first(program({onePiece({a})}));
     ASSERT_EQ(first.run(Emulator::QUAL_DEFAULT), ERR_NONE);
     EXPECT_EQ(opMs(first.getInfo()).value(0), ops[0]);
+}
+
+// A program the machine cannot carry out ends the estimate with the
+// firmware's error, at once: a coordinate that is no number, an infinite
+// feed, a board longer than any the machine takes (the record holds whole
+// units: 2^32 - 1 inches is the longest it can say). The same board's
+// program as the project writes it times as before.
+TEST(EmulatorEndToEnd, programsPastWhatTheMachineCanDoCannotBeTimed)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    PieceSpec huge = onePiece({line(2, 12, 2, 1)});
+    huge.upi = 1;
+    huge.length = 0xFFFFFFFFu;
+    struct Case {
+        QByteArray program;
+        ErrEnum expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        {program({onePiece({{2, 2, 0.1f, 1, nan, 2, 0.1f, 1}})}), ERR_INVALID_PARAMETERS, "NaN coordinate"},
+        {program({onePiece({{2, 2, 0.1f, 1, 12, 2, 0.1f, inf}})}), ERR_INVALID_PARAMETERS, "infinite feed"},
+        {program({huge}), ERR_BOARD_SIZE, "board of 4e9 inches"},
+    };
+    for (const Case& c : cases) {
+        Emulator e(c.program);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(int(e.run(Emulator::QUAL_DEFAULT)), int(c.expected)) << c.label;
+        EXPECT_LT(timer.elapsed(), 1000) << c.label;
+        EXPECT_FALSE(e.endedByBudget()) << c.label;
+    }
+
+    // The straight cut above: 39,226 ms before the checks came (the
+    // hand-worked 38.776 s and the ramps).
+    Emulator good(program({onePiece({line(2, 12, 2, 1)})}));
+    ASSERT_EQ(good.run(Emulator::QUAL_DEFAULT), ERR_NONE);
+    ASSERT_FALSE(good.getRuntime().isEmpty());
+    EXPECT_EQ(good.getRuntime()[0], 39);
+    EXPECT_TRUE(good.getInfo().contains(QStringLiteral("took 39226 ms"))) << good.getInfo().toStdString();
+}
+
+// The inputs the fuzzer found, in the emulator target's own form: a program
+// without its magic (added when missing) and without its checksum (always
+// added). Each ends within a second with the firmware's error.
+TEST(EmulatorEndToEnd, fuzzerFindingsEndQuicklyWithTheFirmwaresError)
+{
+    const char* const names[] = {"fcast-calcsize.bin",   "fcast-normalized.bin", "fcast-target.bin",
+                                 "fcast-velocity.bin",   "fcast-vmax.bin",       "hang-original-1050b.bin",
+                                 "hang-servo-points.bin"};
+    for (const char* name : names) {
+        QFile file(QStringLiteral(HB_TEST_DATA "/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray raw = file.readAll();
+        const QByteArray magic(reinterpret_cast<const char*>(StreamFormat::MAGIC), 4);
+        QElapsedTimer timer;
+        timer.start();
+        Emulator dump(raw);
+        dump.info();
+        Emulator run(withTrailer(raw.startsWith(magic) ? raw : magic + raw));
+        const Error e = run.run(Emulator::QUAL_DRAFT);
+        EXPECT_LT(timer.elapsed(), 1000) << name;
+        EXPECT_TRUE(e.code() == ERR_BOARD_SIZE || e.code() == ERR_INVALID_PARAMETERS)
+            << name << ": " << e.message();
+        EXPECT_FALSE(Error::aborted()) << name;
+    }
+}
+
+// Past its budget of servo ticks a run ends as an abort would, and says why.
+TEST(EmulatorEndToEnd, theTickBudgetEndsARunAndTheReportSaysSo)
+{
+    const QByteArray bytes = longProgram(); // about 2,000 s of motion
+    // What a real program of this size may plan: one longest move (the
+    // travel's diagonal, about 238 inches, at one count per tick) per four
+    // bytes and 16 for the run's own moves.
+    const double longest = std::sqrt(168.0 * 168 * 2 + 15.75 * 15.75 + 2.84 * 2.84) * 38400;
+    EXPECT_NEAR(double(Emulator::tickBudget(bytes.size())), (bytes.size() / 4 + 16) * longest,
+                1e-6 * (bytes.size() / 4 + 16) * longest);
+    Emulator whole(bytes);
+    ASSERT_EQ(whole.run(Emulator::QUAL_DEFAULT), ERR_NONE);
+    EXPECT_FALSE(whole.endedByBudget());
+
+    Emulator::limitTicks(100000);
+    EXPECT_EQ(Emulator::tickBudget(bytes.size()), 100000);
+    Emulator cut(bytes);
+    QElapsedTimer timer;
+    timer.start();
+    const Error e = cut.run(Emulator::QUAL_DEFAULT);
+    Emulator::limitTicks(0);
+    EXPECT_EQ(e.code(), ERR_MOTION_FAILURE);
+    EXPECT_TRUE(cut.endedByBudget());
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(cut.getInfo().contains(QStringLiteral("Stopped after 0.0 hours of planned motion")))
+        << cut.getInfo().toStdString();
+    EXPECT_FALSE(Error::aborted());
+    EXPECT_GT(Emulator::tickBudget(bytes.size()), 100000);
 }
 
 } // namespace

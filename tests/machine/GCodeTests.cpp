@@ -3,6 +3,7 @@
 #include "machine/firmware/Bit.h"
 #include "machine/firmware/Board.h"
 #include "machine/firmware/GCode.h"
+#include "machine/firmware/Machine.h"
 #include "machine/firmware/ProjectTracker.h"
 #include "machine/stream/DataAccessor.h"
 #include "machine/stream/OpGCode.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -328,6 +330,52 @@ TEST(GCode, failuresAnswerTheirCodeWithoutMoving)
     }
 }
 
+// A point the machine cannot carry out ends the operation at that point with
+// the firmware's error: nothing of it, nor of what follows, is moved.
+TEST(GCode, pointsPastWhatTheMachineCanDoEndTheOperation)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::vector<float> bad; // x, y, z, feed
+        const char* label;
+    };
+    const Case cases[] = {
+        {{nan, 1, 0.1f, 1}, "coordinate that is no number"},
+        {{1, 1, -inf, 1}, "infinite depth"},
+        {{1, 1, 0.1f, inf}, "infinite feed"},
+        {{1, 1, 0.1f, nan}, "feed that is no number"},
+        {{169, 1, 0.1f, 1}, "past the longest travel"},
+        {{1, -1e30f, 0.1f, 1}, "far past the travel"},
+        {{1, 1, 0.1f, -2}, "negative feed"},
+        {{1, 1, 0.1f, -1e-30f}, "a feed just below none"},
+    };
+    for (const Case& c : cases) {
+        RecordingBoard board;
+        StubBit bit;
+        std::vector<float> f = {0, 0, 0.1f, 1, 2, 0, 0.1f, 1};
+        f.insert(f.end(), c.bad.begin(), c.bad.end());
+        f.insert(f.end(), {3, 0, 0.1f, 1});
+        OpRun r = runOp(board, bit, f, 0);
+        EXPECT_EQ(int(r.error), int(ERR_INVALID_PARAMETERS)) << c.label;
+        EXPECT_EQ(r.points, 3u) << c.label;
+        for (const Move& m : board.log) {
+            if (m.kind == "move") {
+                EXPECT_LE(m.point.x, 2.0f) << c.label;
+            }
+        }
+    }
+    // The edges themselves are carried out; a feed of none (the compiler
+    // writes it) or below a count per tick runs at the slowest.
+    RecordingBoard board;
+    StubBit bit;
+    OpRun r =
+        runOp(board, bit,
+              {0, 0, 0.1f, 1, 168, 0, 0.1f, 0, -168, 1, 0.1f, 1000, 1, 1, 2.84f, 0.02f, 1, 1, -2.84f, 1}, 0);
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.points, 5u);
+}
+
 TEST(GCode, pointDataEndingEarlyFailsTheOperation)
 {
     RecordingBoard board;
@@ -351,9 +399,10 @@ TEST(GCode, pointsSpanningSeveralBlocksAreAllMoved)
     RecordingBoard board;
     StubBit bit;
     std::vector<float> f;
-    // 200 second-format points of 5 floats (20 bytes; blocks of 1,200).
+    // 200 second-format points of 5 floats (20 bytes; blocks of 1,200),
+    // half an inch apart (all within the machine's reach).
     for (int i = 0; i < 200; ++i)
-        f.insert(f.end(), {float(i), float(i % 7), 0.1f, 0.5f, 2});
+        f.insert(f.end(), {0.5f * float(i), float(i % 7), 0.1f, 0.5f, 2});
     OpRun r = runOp(board, bit, f, StreamFormat::GCODE_POINT_FORMAT_V2 | StreamFormat::GCODE_USES_LASER);
     EXPECT_FALSE(r.error);
     EXPECT_EQ(r.points, 200u);
@@ -362,7 +411,7 @@ TEST(GCode, pointsSpanningSeveralBlocksAreAllMoved)
     for (const Move& m : board.log) {
         if (m.kind != "move" || m.point.z < 0)
             continue;
-        EXPECT_EQ(m.point.x, float(expected)) << expected;
+        EXPECT_EQ(m.point.x, 0.5f * float(expected)) << expected;
         ++expected;
     }
 }

@@ -1,10 +1,13 @@
+#include "machine/firmware/Debug.h"
 #include "machine/firmware/Locale.h"
 #include "machine/firmware/Machine.h"
 #include "machine/firmware/NormalizedEncoder.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -17,6 +20,53 @@ TEST(Machine, tableConversionsNeedNoInstance)
     EXPECT_EQ(Machine::encoderToIn(AXIS_Z, 3290), 0.5f);
     EXPECT_EQ(Machine::axisLimitIn(AXIS_Z), 2.84f);
     EXPECT_EQ(Machine::inToEncoder(HB2::Point<float>(1, 1, 1, 1)), HB2::Point<int>(550, 38400, 6580, 6580));
+}
+
+// A length the counts cannot hold is refused by the checked conversion and
+// saturated by the plain one, which marks the run fatal; never a cast out
+// of range.
+TEST(Machine, conversionsPastTheCountersAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float inches;
+        int saturated;
+        const char* label;
+    };
+    const Case cases[] = {
+        {1e30f, INT_MAX, "a board of 1e30 inches"},
+        {-1e30f, INT_MIN, "far below"},
+        {std::numeric_limits<float>::infinity(), INT_MAX, "infinite"},
+        {nan, 0, "no number"},
+        {55925.0f, INT_MAX, "2^31 counts and more"},
+    };
+    for (const Case& c : cases) {
+        Debug::resetFatal();
+        int counts = 7;
+        EXPECT_FALSE(Machine::inToEncoder(AXIS_X, c.inches, counts)) << c.label;
+        EXPECT_EQ(counts, 7) << c.label;
+        EXPECT_EQ(Machine::inToEncoder(AXIS_X, c.inches), c.saturated) << c.label;
+        EXPECT_EQ(Debug::fatalCount(), 1u) << c.label;
+    }
+    Debug::resetFatal();
+    int counts = 0;
+    EXPECT_TRUE(Machine::inToEncoder(AXIS_X, 55924.0f, counts));
+    EXPECT_EQ(counts, 2147481600);
+    EXPECT_TRUE(Machine::withinReach(168.0f));
+    EXPECT_TRUE(Machine::withinReach(-168.0f));
+    EXPECT_FALSE(Machine::withinReach(168.01f));
+    EXPECT_FALSE(Machine::withinReach(nan));
+    EXPECT_NEAR(Machine::slowestFeed(), 1000.0 / 38400, 1e-7); // one count of X per millisecond
+    EXPECT_EQ(Debug::fatalCount(), 0u);
+
+    // The planner's rescaling saturates the same way.
+    NormalizedEncoder::init({550, 38400, 6580, 6580});
+    const HB2::Point<int> far = NormalizedEncoder::machineToNormalized({INT_MAX, 1, INT_MIN, 0});
+    EXPECT_EQ(far.w, INT_MAX);
+    EXPECT_EQ(far.x, 1);
+    EXPECT_EQ(far.y, INT_MIN);
+    EXPECT_EQ(Debug::fatalCount(), 2u);
+    Debug::resetFatal();
 }
 
 TEST(Machine, instanceLimitsAndAuxFollowTheMode)

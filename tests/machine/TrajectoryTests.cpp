@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 namespace {
@@ -144,6 +146,36 @@ TEST(TrajProc, longMovesAreCutIntoBoundedSegments)
         }
         EXPECT_EQ(at, end.x) << c.label;
         EXPECT_EQ(rig.proc.endPoint(), end) << c.label;
+    }
+}
+
+// A feed becomes a speed in counts per tick without an undefined cast: past
+// the top speed it runs at the axis's limit, below a count per tick at one,
+// and one that is no number plans no speed; a direction with a component
+// near zero caps nothing.
+TEST(TrajProc, feedsOfEverySizePlanADefinedSpeed)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float feed;
+        HB2::Point<int> end;
+        unsigned short maxVelocity;
+        const char* label;
+    };
+    const Case cases[] = {
+        {2.0f, {0, 9600, 0, 0}, 60, "2 in/s: X's limit"},
+        {1e22f, {0, 9600, 0, 0}, 60, "far past the top speed"},
+        {inf, {0, 9600, 0, 0}, 60, "infinite"},
+        {nan, {0, 9600, 0, 0}, 0, "no number"},
+        {0.02f, {0, 9600, 0, 0}, 1, "below a count per tick"},
+        {1.0f, {0, 9600, 1, 0}, 38, "a component of one count"},
+    };
+    for (const Case& c : cases) {
+        ChunkRig rig;
+        EXPECT_TRUE(rig.proc.addSegment({}, 0, c.end, 0, 0, c.feed)) << c.label;
+        ASSERT_EQ(rig.proc.queued.size(), 1u) << c.label;
+        EXPECT_EQ(rig.proc.queued[0].maxVelocity, c.maxVelocity) << c.label;
     }
 }
 

@@ -380,6 +380,8 @@ TEST_F(CompileTest, GCodeRouteRefusalsByMessage)
         {"no definitions", "Tarvish", false, nullptr, {}, "", 91},
         {"machine deleted since", "Tarvish", false, "Test Router", kDefinition, "Old Router", 92},
         {"definition does not parse", "Tarvish", false, "Test Router", "{\"machine\": ", "Test Router", 93},
+        {"extension that leaves the chosen folder", "Tarvish", false, "Test Router",
+         R"({"machine": {"name": "Test Router", "extension": "nc/../../x"}})", "Test Router", 93},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

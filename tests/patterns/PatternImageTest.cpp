@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -100,6 +102,28 @@ TEST(PatternImage, ResampledImportPicksPixelsAndLightIsHigh)
     Pattern beyond;
     beyond.importImg(image, 3, 1, 3.0f, 1.0f);
     EXPECT_EQ(beyond.body->grid[2], 0) << "a sample past the picture stays empty";
+}
+
+// Steps that are no number, infinite, below zero or far past the picture
+// sample nothing (no cast of them): the grid is made and stays empty.
+TEST(PatternImage, ResampledImportWithStepsPastThePicture)
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(qRgb(200, 200, 200));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float steps[][2] = {{nan, 1}, {1, inf}, {-1, 1}, {1e30f, 1e30f}};
+    for (const auto& step : steps) {
+        Pattern p;
+        p.importImg(image, 3, 2, step[0], step[1]);
+        ASSERT_EQ(p.body->gridWidth, 3);
+        ASSERT_EQ(p.body->gridHeight, 2);
+        int filled = 0;
+        for (float v : cells(p))
+            filled += v != 0;
+        // Only a step far past the picture still finds its first pixel.
+        EXPECT_EQ(filled, step[0] == 1e30f ? 1 : 0) << step[0] << " " << step[1];
+    }
 }
 
 TEST(PatternImage, GreyLevels)

@@ -153,6 +153,42 @@ TEST(NetworkManager, ReplyDecoding)
     EXPECT_TRUE(nm()->get(server.url("/cutgzip"), {}, 5).value("data").toByteArray().isEmpty());
 }
 
+// The reply cap bounds what a body may hold as received and once inflated:
+// a few kilobytes of gzip that inflate past it are no reply.
+TEST(NetworkManager, RepliesPastTheirCapAreRefused)
+{
+    EXPECT_EQ(NetworkManager::DefaultReplyCap, 64 * 1024 * 1024);
+    // Long enough to compress below its own size.
+    const QByteArray json = R"({"title":"Oak leaf","notes":")" + QByteArray(400, 'a') + R"("})";
+    ASSERT_LT(gzip(json).size(), json.size());
+    const QByteArray bomb = gzip(QByteArray(8 * 1024 * 1024, '\0'));
+    ASSERT_LT(bomb.size(), 64 * 1024);
+    struct Case {
+        QByteArray body, encoding;
+        qint64 cap;
+        bool decoded;
+        const char* label;
+    };
+    const Case cases[] = {
+        {json, "", json.size(), true, "plain, at the cap"},
+        {json, "", json.size() - 1, false, "plain, a byte past"},
+        {gzip(json), "gzip", json.size(), true, "inflates to the cap"},
+        {gzip(json), "gzip", json.size() - 1, false, "inflates a byte past"},
+        {bomb, "gzip", 1024 * 1024, false, "8 MiB from a few kilobytes, cap 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        const VariantMap map = NetworkManager::decodeBody(c.body, c.encoding, "application/json", {}, c.cap);
+        EXPECT_EQ(map.value("title").toString() == "Oak leaf", c.decoded) << c.label;
+    }
+    bool ok = true;
+    EXPECT_TRUE(NetworkManager::gunzip(bomb, &ok, 1024 * 1024).isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(NetworkManager::gunzip(bomb, &ok).size(), 8 * 1024 * 1024); // within the default
+    EXPECT_TRUE(ok);
+    // A body that does not inflate is no reply of any type.
+    EXPECT_TRUE(NetworkManager::decodeBody("not gzip", "gzip", "application/zip", {}).isEmpty());
+}
+
 TEST(NetworkManager, ErrorStatusReachesTheReceiverAsAnEmptyReply)
 {
     TestHttpServer server;

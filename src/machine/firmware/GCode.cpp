@@ -4,12 +4,14 @@
 #include "machine/firmware/Board.h"
 #include "machine/firmware/Debug.h"
 #include "machine/firmware/ICarveInterrupt.h"
+#include "machine/firmware/Machine.h"
 #include "machine/firmware/Motion.h"
 #include "machine/firmware/ProjectTracker.h"
 #include "machine/stream/DataAccessor.h"
 #include "machine/stream/OpGCode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -98,8 +100,11 @@ Error GCode::skip(unsigned bytes)
 bool GCode::_parse(const unsigned char* b, HB2::Point<float>& point, float& power, float& velocity) const
 {
     float f[6];
-    for (unsigned i = 0; i < _floatsPerPoint; ++i)
+    for (unsigned i = 0; i < _floatsPerPoint; ++i) {
         f[i] = floatAt(b + 4 * i);
+        if (!std::isfinite(f[i]))
+            return false;
+    }
     point = {};
     power = -1; // none
     if (_formatV2) {
@@ -112,7 +117,7 @@ bool GCode::_parse(const unsigned char* b, HB2::Point<float>& point, float& powe
         if (_laser)
             power = std::max(0.0f, f[i++]);
         velocity = f[i];
-        return true;
+        return _plannable(point, velocity);
     }
     point.x = f[0];
     (_wAxis ? point.w : point.y) = f[1];
@@ -123,7 +128,13 @@ bool GCode::_parse(const unsigned char* b, HB2::Point<float>& point, float& powe
         point.z = f[2];
     }
     velocity = f[3];
-    return true;
+    return _plannable(point, velocity);
+}
+
+bool GCode::_plannable(const HB2::Point<float>& point, float velocity)
+{
+    return Machine::withinReach(point.w) && Machine::withinReach(point.x) && Machine::withinReach(point.y) &&
+           Machine::withinReach(point.z) && velocity >= 0;
 }
 
 float GCode::_clearance() const
@@ -185,7 +196,10 @@ Error GCode::run(int& progress, unsigned* trackerOffset, unsigned skipBytes)
 
         HB2::Point<float> point;
         float power = 0, velocity = 0;
-        _parse(_blocks[_consume].bytes + at, point, power, velocity);
+        if (!_parse(_blocks[_consume].bytes + at, point, power, velocity)) {
+            error = ERR_INVALID_PARAMETERS;
+            break;
+        }
 
         if (_wAxis) {
             float size = _board->getSizePhys().z;

@@ -58,7 +58,13 @@ private:
         uint32_t count = 0;
     };
 
+    // False for a point the machine cannot carry out: a value that is no
+    // number or an infinity, a coordinate past the machine's reach, or a
+    // feed below zero (the run ends with ERR_INVALID_PARAMETERS). A feed
+    // of 0, which the compiler writes, or one slower than a count per tick
+    // runs at the slowest the planner follows, as it always has.
     bool _parse(const unsigned char* bytes, HB2::Point<float>& point, float& power, float& velocity) const;
+    static bool _plannable(const HB2::Point<float>& point, float velocity);
     float _clearance() const;
 
     HB2::Bit* _bit;

@@ -1,7 +1,11 @@
 #include "machine/firmware/Machine.h"
 
+#include "machine/firmware/CountCast.h"
+#include "machine/firmware/Debug.h"
 #include "machine/firmware/FirmwarePoint.h"
 #include "machine/firmware/Settings.h"
+
+#include <cmath>
 
 const int Machine::_inToEncoder[AXIS_COUNT] = {MACHINE_ENC_W, MACHINE_ENC_X, MACHINE_ENC_Y, MACHINE_ENC_Z};
 const float Machine::_limitInches[AXIS_COUNT] = {MACHINE_LIM_W, MACHINE_LIM_X, MACHINE_LIM_Y, MACHINE_LIM_Z};
@@ -27,9 +31,40 @@ Machine::~Machine()
         s_instance = nullptr;
 }
 
+bool Machine::inToEncoder(Axis axis, float inches, int& counts)
+{
+    return CountCast::toInt(float(_inToEncoder[axisIndex(axis)]) * inches, counts);
+}
+
 int Machine::inToEncoder(Axis axis, float inches)
 {
-    return int(float(_inToEncoder[axisIndex(axis)]) * inches);
+    int counts = 0;
+    if (!inToEncoder(axis, inches, counts)) {
+        // Saturated rather than cast: the fatal mark fails the run's estimate.
+        counts = CountCast::toIntSaturated(float(_inToEncoder[axisIndex(axis)]) * inches);
+        Debug::fatal("Machine::inToEncoder() %g in past the counters", double(inches));
+    }
+    return counts;
+}
+
+bool Machine::withinReach(float inches)
+{
+    return std::fabs(inches) <= MACHINE_LIM_X;
+}
+
+float Machine::slowestFeed()
+{
+    return float(1.0 / double(SERVO_TICK_SECONDS) / double(MACHINE_ENC_X));
+}
+
+double Machine::longestMoveTicks()
+{
+    // The diagonal of the travel in normalized counts (every axis at the
+    // finest resolution, X's), one count per tick at the slowest feed.
+    double sum = 0;
+    for (float limit : _limitInches)
+        sum += double(limit) * double(limit);
+    return std::sqrt(sum) * double(MACHINE_ENC_X);
 }
 
 HB2::Point<int> Machine::inToEncoder(const HB2::Point<float>& inches)

@@ -51,9 +51,10 @@ public:
     static constexpr float MACHINE_AUX_ENC = 1101.19f; // counts per inch
     static constexpr float MACHINE_ROTARY_AUX_ENC = 1297.66f;
     static constexpr uint16_t MACHINE_ENC_W = 550; // counts per inch
-    static constexpr uint16_t MACHINE_ENC_X = 38400;
+    static constexpr uint16_t MACHINE_ENC_X = 38400; // the finest: the planner's normalized counts
     static constexpr uint16_t MACHINE_ENC_Y = 6580;
     static constexpr uint16_t MACHINE_ENC_Z = 6580;
+    static constexpr float SERVO_TICK_SECONDS = 0.001f; // one servo point
     static constexpr float DFLT_SURFACE_OFFSET = -0.01294f;
     static constexpr float DFLT_Y_EDGE_OFFSET = 0.15f;
     static constexpr float DFLT_AUX_EDGE_ADJ_ON = 255.0f;
@@ -82,12 +83,26 @@ public:
 
     static Machine* instance() { return s_instance; }
 
-    // Truncated toward zero.
+    // Truncated toward zero; false (counts untouched) for a length that is
+    // no number or whose counts no int holds.
+    static bool inToEncoder(Axis axis, float inches, int& counts);
+    // Truncated toward zero. A length the counts cannot hold is saturated
+    // and marks the run fatal (Debug::fatal): callers bound what they convert.
     static int inToEncoder(Axis axis, float inches);
     static HB2::Point<int> inToEncoder(const HB2::Point<float>& inches);
     static float encoderToIn(Axis axis, int counts);
     static HB2::Point<float> encoderToIn(const HB2::Point<int>& counts);
     static float axisLimitIn(Axis axis);
+    // Whether a length of a program (a board's size, margin or jig offset, a
+    // point's coordinate) lies within the machine's longest travel (X's)
+    // either side of zero: no board it takes is longer. False for NaN.
+    static bool withinReach(float inches);
+    // The slowest feed the planner follows, inches per second: one
+    // normalized count per servo tick (a slower feed, or none, runs at it).
+    static float slowestFeed();
+    // Servo ticks of the longest move the machine makes: the diagonal of
+    // its travel at the slowest feed.
+    static double longestMoveTicks();
     int axisLimitEnc(Axis axis) const;
 
     int inToAux(float inches) const;

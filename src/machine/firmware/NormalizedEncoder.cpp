@@ -1,8 +1,22 @@
 #include "machine/firmware/NormalizedEncoder.h"
 
+#include "machine/firmware/CountCast.h"
+#include "machine/firmware/Debug.h"
+
 #include <algorithm>
 
 namespace {
+// The planner's points come from bounded board moves; one that still does
+// not fit saturates and marks the run fatal instead of an undefined cast.
+int scaled(int counts, float factor)
+{
+    bool fitted = true;
+    const int out = CountCast::toIntSaturated(float(counts) * factor, &fitted);
+    if (!fitted)
+        Debug::fatal("NormalizedEncoder: %d counts past the counters", counts);
+    return out;
+}
+
 // Per component: value * factor(axis counts per inch).
 template<class Out, class In, class F>
 HB2::Point<Out> perAxis(const HB2::Point<In>& v, F factor)
@@ -27,15 +41,13 @@ void NormalizedEncoder::init(const HB2::Point<float>& encodersPerInch)
 HB2::Point<int> NormalizedEncoder::machineToNormalized(const HB2::Point<int>& counts)
 {
     const HB2::Point<float>& f = s_toNormalized;
-    return {int(float(counts.w) * f.w), int(float(counts.x) * f.x), int(float(counts.y) * f.y),
-            int(float(counts.z) * f.z)};
+    return {scaled(counts.w, f.w), scaled(counts.x, f.x), scaled(counts.y, f.y), scaled(counts.z, f.z)};
 }
 
 HB2::Point<int> NormalizedEncoder::normalizedToMachine(const HB2::Point<int>& counts)
 {
     const HB2::Point<float>& f = s_toMachine;
-    return {int(float(counts.w) * f.w), int(float(counts.x) * f.x), int(float(counts.y) * f.y),
-            int(float(counts.z) * f.z)};
+    return {scaled(counts.w, f.w), scaled(counts.x, f.x), scaled(counts.y, f.y), scaled(counts.z, f.z)};
 }
 
 HB2::Point<float> NormalizedEncoder::normalizedLimits(const HB2::Point<float>& limits)

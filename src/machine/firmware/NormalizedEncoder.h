@@ -7,7 +7,8 @@
 class NormalizedEncoder {
 public:
     static void init(const HB2::Point<float>& encodersPerInch);
-    // Truncated toward zero.
+    // Truncated toward zero; a component past the int range saturates and
+    // marks the run fatal (Debug::fatal).
     static HB2::Point<int> machineToNormalized(const HB2::Point<int>& counts);
     static HB2::Point<int> normalizedToMachine(const HB2::Point<int>& counts);
     static HB2::Point<float> normalizedLimits(const HB2::Point<float>& limits);

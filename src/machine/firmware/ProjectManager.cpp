@@ -54,6 +54,20 @@ bool countsTime(const Cmd* record)
 
 float inches(uint32_t value, uint16_t upi) { return upi ? float(value) / float(upi) : float(value); }
 
+// Whether every length of a piece record fits the largest board the machine
+// takes: its size, carve margins and jig offsets. A longer one would make
+// counts no int holds, or motion no real program asks for.
+bool pieceFitsMachine(const CmdPiece::DataType& piece)
+{
+    const uint16_t upi = piece.upi();
+    for (uint32_t v :
+         {piece.length(), piece.width(), piece.depth(), piece.xMin(), piece.xMax(), piece.zMax(),
+          piece.jigWidthOfs1(), piece.jigWidthOfs2(), piece.jigLengthOfs(), piece.jigCornerOfs()})
+        if (!Machine::withinReach(inches(v, upi)))
+            return false;
+    return true;
+}
+
 void formatRemaining(char* out, const char* label, unsigned elapsed, unsigned target)
 {
     const unsigned r = target > elapsed ? target - elapsed : 0;
@@ -340,6 +354,8 @@ Error ProjectManager::_execPiece(Cmd* record)
         if (o <= int64_t(_resumeOffset) && int64_t(_resumeOffset) <= o + n && !(_runFlags & RUN_FORCE_BIT_LOAD))
             _keepBoard = true;
     }
+    if (!pieceFitsMachine(piece))
+        return ERR_BOARD_SIZE;
     _piece = piece;
     if (_ui)
         _ui->uiProgressSetTitle(_project.name());

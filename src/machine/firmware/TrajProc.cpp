@@ -2,6 +2,7 @@
 
 #include "machine/stream/Error.h"
 
+#include "machine/firmware/CountCast.h"
 #include "machine/firmware/Debug.h"
 #include "machine/firmware/Machine.h"
 #include "machine/firmware/NormalizedEncoder.h"
@@ -67,8 +68,13 @@ void TrajProc::_calcVMax(const HB2::Point<float>& direction, unsigned& velocity)
     const HB2::Point<float>& limits = _ramp->velocityLimits();
     for (int axis = 0; axis < 4; ++axis) {
         float d = std::fabs(component(direction, axis));
-        if (d != 0)
-            velocity = std::min(velocity, unsigned(component(limits, axis) / d));
+        // Compared as floats: a direction component near zero gives a cap
+        // no unsigned holds, and only a cap below `velocity` is converted.
+        if (d != 0) {
+            const float cap = component(limits, axis) / d;
+            if (cap < float(velocity))
+                velocity = unsigned(std::max(0.0f, cap));
+        }
     }
 }
 
@@ -84,24 +90,34 @@ bool TrajProc::addSegment(HB2::Point<int> start, float startPower, HB2::Point<in
 
     HB2::Point<int> s = NormalizedEncoder::machineToNormalized(start);
     HB2::Point<int> e = NormalizedEncoder::machineToNormalized(end);
-    HB2::Point<float> diff{float(e.w - s.w), float(e.x - s.x), float(e.y - s.y), float(e.z - s.z)};
+    // In 64 bits: the ends of a refused (saturated) move may lie the whole int range apart.
+    auto delta = [](int to, int from) { return float(int64_t(to) - int64_t(from)); };
+    HB2::Point<float> diff{delta(e.w, s.w), delta(e.x, s.x), delta(e.y, s.y), delta(e.z, s.z)};
     float length = std::sqrt(diff.w * diff.w + diff.x * diff.x + diff.y * diff.y + diff.z * diff.z);
     HB2::Point<float> dir = length > 0 ? HB2::Point<float>(diff.w / length, diff.x / length, diff.y / length,
                                                            diff.z / length)
                                        : HB2::Point<float>();
     float slope = length > 0 ? (endPower - startPower) / length : 0;
 
-    float perTick = speed * (NormalizedEncoder::s_maxEncodersPerInch / 1000.0f);
-    unsigned velocity = perTick > 0 ? unsigned(perTick) : 0;
-    velocity = std::min(velocity, MAX_VELOCITY);
+    // Clamped before the conversion: a feed past the top speed runs at it,
+    // one that is no number plans none (never an undefined cast), and one
+    // that rounds below a count per tick plans one. The planner runs a
+    // speed of none at one count per tick as well.
+    const float perTick = speed * (NormalizedEncoder::s_maxEncodersPerInch / 1000.0f);
+    unsigned velocity = perTick >= float(MAX_VELOCITY) ? MAX_VELOCITY
+                        : perTick > 0                  ? std::max(1u, unsigned(perTick))
+                                                       : 0;
     _calcVMax(dir, velocity);
     auto maxVelocity = static_cast<unsigned short>(velocity);
 
     const float chunk = _maxChunkLen;
     const auto midFlags = static_cast<unsigned short>(flags & ~TrajSegment::FLAG_STOP);
+    // Between two points that fit an int, so the conversion cannot overflow.
     auto along = [&dir](const HB2::Point<int>& from, float distance) {
-        return HB2::Point<int>(int(float(from.w) + dir.w * distance), int(float(from.x) + dir.x * distance),
-                               int(float(from.y) + dir.y * distance), int(float(from.z) + dir.z * distance));
+        return HB2::Point<int>(CountCast::toIntSaturated(float(from.w) + dir.w * distance),
+                               CountCast::toIntSaturated(float(from.x) + dir.x * distance),
+                               CountCast::toIntSaturated(float(from.y) + dir.y * distance),
+                               CountCast::toIntSaturated(float(from.z) + dir.z * distance));
     };
 
     if (length <= chunk)

@@ -4,6 +4,7 @@
 #include "machine/firmware/ConsoleUI.h"
 #include "machine/firmware/Debug.h"
 #include "machine/firmware/Home.h"
+#include "machine/firmware/Machine.h"
 #include "machine/host/EmulatorGlue.h"
 #include "machine/host/OpMonitor.h"
 #include "machine/stream/CmdBit.h"
@@ -20,6 +21,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QMutexLocker>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -101,18 +105,34 @@ Error Emulator::run(QualEnum quality)
     else if (quality != QUAL_DEFAULT)
         pm->setQuality(QUALITY_DRAFT);
 
+    _endedByBudget = false;
+    driver->setTickBudget(tickBudget(_fio->length()));
     Error e = pm->open(_fio.get());
     if (!e)
         e = pm->run(0, true);
     _ranQuality = int(pm->quality());
-    // The abort flag reads every error as "Aborted": keep the code it shows.
-    const ErrEnum code = ErrEnum(int(e));
+    // The abort flag reads every error as "Aborted": keep the code it shows,
+    // unless the budget raised the flag.
+    ErrEnum code = ErrEnum(int(e));
+    if (driver->overBudget()) {
+        code = ERR_MOTION_FAILURE;
+        _endedByBudget = true;
+    } else if (code == ERR_NONE && Debug::fatalCount() != 0) {
+        // The firmware dropped motion it could not represent: no time to trust.
+        code = ERR_FATAL;
+        qWarning("Emulator::run()-E %s", Debug::firstFatal().c_str());
+    }
     if (code)
         qWarning("Emulator::run()-E %s", Error::message(code));
 
     {
         QMutexLocker lock(&_mutex);
         _info = monitor->report();
+        if (_endedByBudget)
+            _info +=
+                QStringLiteral("Stopped after %1 hours of planned motion: no program of this size on the "
+                               "largest board the machine takes needs more.\n")
+                    .arg(double(driver->ticks()) / 3.6e6, 0, 'f', 1);
         _runtime = monitor->runtimes();
     }
     {
@@ -126,6 +146,17 @@ Error Emulator::run(QualEnum quality)
     _fio->close();
     Error::abort(false);
     return Error(code);
+}
+
+qint64 Emulator::tickBudget(qint64 programBytes)
+{
+    // The loading, touch-offs and parking of a run: a few moves besides the points.
+    constexpr qint64 kRunMoves = 16;
+    const double moves = double(std::max<qint64>(0, programBytes) / 4 + kRunMoves);
+    const double derived = std::min(moves * Machine::longestMoveTicks(), double(INT64_MAX / 2));
+    const qint64 limit = s_tickLimit.load();
+    const auto budget = qint64(derived);
+    return limit > 0 ? std::min(budget, limit) : budget;
 }
 
 void Emulator::abort()

@@ -55,6 +55,21 @@ public:
     // The firmware quality (0 Draft to 3 Optimal) the last run used.
     int firmwareQuality() const { return _ranQuality; }
 
+    // The servo ticks (emulated milliseconds) a run of `programBytes` may
+    // plan: what a real program of that size could ask of the largest
+    // board the machine takes. Each of its points moves at most the
+    // diagonal of the machine's travel at the slowest feed the planner
+    // follows (a point has four floats, a record at least as many bytes, so
+    // one such move per four bytes, and a few for the loading and parking
+    // of the run), within the process's lowered limit when there is one.
+    static qint64 tickBudget(qint64 programBytes);
+    // Lowers the budget of every later run in the process (0: back to the
+    // derived one). The fuzz harness keeps each input within its time.
+    static void limitTicks(qint64 ticks) { s_tickLimit = ticks; }
+    // The run the budget ended: its error, ERR_MOTION_FAILURE, and the
+    // report's last line say so.
+    bool endedByBudget() const { return _endedByBudget; }
+
     // "Quality: Good", and while a run is under way its piece, face,
     // operation and the operation's elapsed time ("mm:ss", "hh:mm:ss" from
     // one hour on).
@@ -75,4 +90,6 @@ private:
     std::atomic<int> _quality{QUAL_DEFAULT};
     std::atomic<bool> _waiting{false};
     std::atomic<int> _ranQuality{-1};
+    std::atomic<bool> _endedByBudget{false};
+    static inline std::atomic<qint64> s_tickLimit{0};
 };

@@ -8,6 +8,7 @@
 #include "machine/stream/CmdOp.h"
 #include "machine/stream/CmdPiece.h"
 #include "machine/stream/CmdProject.h"
+#include "machine/stream/Error.h"
 #include "machine/stream/Op.h"
 
 void TrajThread::run()
@@ -51,6 +52,13 @@ void MotionDriverEmu::drain()
     while (_chain->proc.nextServoPoint(&point)) {
         _chain->servo.updateState(point);
         OSCore::servoPointTaken();
+        if (_overBudget)
+            continue; // the planned rest drains untimed
+        if (++_ticks > _budget && _budget > 0) {
+            _overBudget = true;
+            Error::abort(true);
+            continue;
+        }
         if (_monitor)
             _monitor->tick();
     }

@@ -90,9 +90,18 @@ public:
     void drain() override;
     Motion& motion() { return _chain->motion; }
 
+    // The servo points (ticks) the run may take; past them the run ends as
+    // an operator's abort would and overBudget() tells why. 0: no bound.
+    void setTickBudget(qint64 ticks) { _budget = ticks; }
+    qint64 ticks() const { return _ticks; }
+    bool overBudget() const { return _overBudget; }
+
 private:
     iOpMonitorData* _monitor;
     ServoPointQUnthreaded<50>* _chain;
+    qint64 _budget = 0;
+    qint64 _ticks = 0;
+    bool _overBudget = false;
 };
 
 class ProjectManagerMonitor : public ProjectManager {
