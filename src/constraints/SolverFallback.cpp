@@ -7,6 +7,22 @@
 // matrix is kept and eliminated as a band, so the cost of an iteration grows
 // with the number of columns times the square of the band, not the cube of
 // the number of columns.
+#include "constraints/Solver.h"
+
+#include "constraints/ConsMath.h"
+#include "constraints/ConsPoint.h"
+#include "constraints/ConsValue.h"
+#include "constraints/Constraint.h"
+
+#include <QElapsedTimer>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The fallback takes a system when one iteration's elimination costs no more
@@ -173,7 +189,10 @@ struct Band {
         store->assign(static_cast<size_t>(n) * static_cast<size_t>(width), 0.0);
     }
     void clear() { std::fill(store->begin(), store->end(), 0.0); }
-    double& at(int p, int q) { return (*store)[static_cast<size_t>(p) * width + static_cast<size_t>(q - p + lower)]; }
+    double& at(int p, int q)
+    {
+        return (*store)[static_cast<size_t>(p) * width + static_cast<size_t>(q - p + lower)];
+    }
     int lastStored(int p) const { return std::min(n - 1, p + lower + upper); }
 };
 
@@ -273,8 +292,8 @@ void Solver::nrSolve(int maxIter, int ms)
                 columns[c].first = narrowFirst[c];
         }
     }
-    const double allowed =
-        std::max(eliminationWork(denseColumns, denseColumns - 1, denseColumns - 1), workPerMs * std::max(ms, 0));
+    const double allowed = std::max(eliminationWork(denseColumns, denseColumns - 1, denseColumns - 1),
+                                    workPerMs * std::max(ms, 0));
     if (eliminationWork(n, band, band) > allowed) {
         if (skipMessages < 5) {
             ++skipMessages;

@@ -109,7 +109,8 @@ TEST_F(Drag, AUserConstraintSendsTheRectangleToTheSolver)
     // user set hands the drag to the solver instead, and the length holds.
     Carving* c = make(T::RectangleTool, 128, 64, 256, 192);
     QList<Vertex*> v = outlinePoints(c);
-    ASSERT_TRUE(typedLength(v[1], v[2], 128, board->undoHistory())->activate(SolveThorough, board->undoHistory()));
+    ASSERT_TRUE(
+        typedLength(v[1], v[2], 128, board->undoHistory())->activate(SolveThorough, board->undoHistory()));
     view.keyButtonUpdate(Qt::ControlModifier);
     const bool moved = view.moveVertex(v[2], 300, 250, nullptr);
     view.keyButtonUpdate(0);
@@ -175,19 +176,20 @@ TEST_P(UserConstraintDrag, HoldsThroughARandomWalkOrTheMoveIsRefused)
 INSTANTIATE_TEST_SUITE_P(
     Drag, UserConstraintDrag,
     ::testing::Values(
-        UserConstraintCase{"length", T::RectangleTool, 2,
-                           [](QList<Vertex*>& v, Board* b) { return typedLength(v[1], v[2], 128, b->undoHistory()); },
-                           [](const Constraint* k) { return length(k->point(0), k->point(1)); }, 128},
+        UserConstraintCase{
+            "length", T::RectangleTool, 2,
+            [](QList<Vertex*>& v, Board* b) { return typedLength(v[1], v[2], 128, b->undoHistory()); },
+            [](const Constraint* k) { return length(k->point(0), k->point(1)); }, 128},
         // A corner of a triangle typed to 50 degrees.
-        UserConstraintCase{"angle", T::PolygonTool, 2,
-                           [](QList<Vertex*>& v, Board* b) -> Constraint* {
-                               // The inside angle, as the popup offers it.
-                               const bool inside = AngleCons::angle(v[0], v[1], v[2]) < 180;
-                               return new AngleCons(inside ? v[0] : v[2], v[1], inside ? v[2] : v[0],
-                                                    ConsValue::global(50, true), b->undoHistory());
-                           },
-                           [](const Constraint* k) { return AngleCons::angle(k->point(0), k->point(1), k->point(2)); },
-                           50},
+        UserConstraintCase{
+            "angle", T::PolygonTool, 2,
+            [](QList<Vertex*>& v, Board* b) -> Constraint* {
+                // The inside angle, as the popup offers it.
+                const bool inside = AngleCons::angle(v[0], v[1], v[2]) < 180;
+                return new AngleCons(inside ? v[0] : v[2], v[1], inside ? v[2] : v[0],
+                                     ConsValue::global(50, true), b->undoHistory());
+            },
+            [](const Constraint* k) { return AngleCons::angle(k->point(0), k->point(1), k->point(2)); }, 50},
         // The first corner attached at 128 units right of the board's origin.
         UserConstraintCase{"attachment", T::RectangleTool, 2,
                            [](QList<Vertex*>& v, Board* b) -> Constraint* {
