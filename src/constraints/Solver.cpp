@@ -39,6 +39,9 @@ bool targetMoved(const ConsVar* var)
     return !Cons::dimEqual(v->targetValue, v->resetValue);
 }
 
+// More violated constraints than the interactive search's level limit.
+constexpr int searchHandOver = 50;
+
 // Direct solves applied one after another may keep handing a coordinate
 // between two constraints at the same level; the pass count is bounded so
 // such a pair cannot hold the solver forever.
@@ -290,6 +293,13 @@ bool Solver::solve(SolveType type, int ms, SnapShot* snapshot)
             protectedVars.push_back(var);
         }
     }
+    const int iterations = type == SolveInteractive ? 20 : 60;
+    // The search repairs a few constraints at a time, and its cost grows
+    // with the square of the violated ones; a system further from solved
+    // than its narrow form's level limit (a figure perturbed as a whole) is
+    // first brought near by the fallback, and the search repairs the rest.
+    if (broken.count > searchHandOver)
+        nrSolve(iterations, ms);
     if (!broken.isEmpty()) {
         if (type == SolveInteractive)
             treeSolve(2, 50, 5, ms);
@@ -297,7 +307,7 @@ bool Solver::solve(SolveType type, int ms, SnapShot* snapshot)
             treeSolve(8, 250, 12, ms);
     }
     if (!broken.isEmpty())
-        nrSolve(type == SolveInteractive ? 20 : 60, ms);
+        nrSolve(iterations, ms);
     breakComposites();
     restoreMidpoints();
     // The composites stood in for corners whose other angles they only model

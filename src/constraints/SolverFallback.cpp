@@ -1,8 +1,12 @@
 // The solver's last resort: damped Gauss-Newton least squares over every free
-// coordinate, with a numerical Jacobian and dense normal equations. A residual
-// row reads only its own constraint's variables, so each coordinate's nudge
-// re-evaluates just the rows that use it and the products skip the entries
-// that are zero by structure; the sums come out bit for bit as the full ones.
+// coordinate, with a numerical Jacobian. A residual row reads only its own
+// constraint's variables, so the Jacobian is kept row by row over the columns
+// each row reads, and the normal matrix is banded: two coordinates meet in it
+// only through a shared row. The columns are numbered so that the band stays
+// narrow (a figure's points mostly meet only their neighbours'), and the
+// matrix is kept and eliminated as a band, so the cost of an iteration grows
+// with the number of columns times the square of the band, not the cube of
+// the number of columns.
 #include "constraints/Solver.h"
 
 #include "constraints/ConsMath.h"
@@ -16,11 +20,16 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int freeLimit = 600;
+// The fallback takes a system when one iteration's elimination costs no more
+// than that of the largest dense system it has always taken (600 columns), or
+// than the solve's time budget allows at a rate any machine reaches.
+constexpr double denseColumns = 600;
+constexpr double workPerMs = 1e6;
 constexpr double lambdaStart = 1e-6;
 constexpr double lambdaMin = 1e-10;
 constexpr double lambdaMax = 1e6;
@@ -92,6 +101,101 @@ double sumSquares(const std::vector<double>& r)
     return s;
 }
 
+// Multiply-adds of one banded elimination: each of the n pivots updates up to
+// `lower` rows over `lower + upper + 1` columns.
+double eliminationWork(double n, double lower, double upper)
+{
+    return n * (lower + 1) * (lower + upper + 1);
+}
+
+// A numbering of the variables that keeps neighbours close (reverse
+// Cuthill-McKee): breadth first from a far end of each connected part,
+// neighbours by rising degree, then reversed.
+std::vector<int> narrowOrder(const std::vector<std::vector<int>>& adj)
+{
+    const int n = static_cast<int>(adj.size());
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(n));
+    std::vector<char> seen(static_cast<size_t>(n), 0);
+    std::vector<int> level(static_cast<size_t>(n), -1);
+    const auto degree = [&](int v) { return adj[v].size(); };
+    const auto farthest = [&](int from) {
+        // The last level of a breadth-first walk, its lowest-degree member.
+        std::vector<int> front{from}, all{from};
+        level[from] = 0;
+        int last = from;
+        for (size_t head = 0; head < all.size(); ++head) {
+            const int v = all[head];
+            for (int w : adj[v])
+                if (level[w] < 0) {
+                    level[w] = level[v] + 1;
+                    all.push_back(w);
+                }
+        }
+        const int deepest = level[all.back()];
+        for (int v : all)
+            if (level[v] == deepest && degree(v) < degree(last))
+                last = v;
+        if (level[last] != deepest)
+            last = all.back();
+        for (int v : all)
+            level[v] = -1;
+        return std::pair<int, int>(last, deepest);
+    };
+    for (int s = 0; s < n; ++s) {
+        if (seen[s])
+            continue;
+        // A start of low degree, moved out to a far end of its part.
+        int start = s;
+        int depth = -1;
+        for (int round = 0; round < 4; ++round) {
+            const auto [far, d] = farthest(start);
+            if (d <= depth)
+                break;
+            depth = d;
+            start = far;
+        }
+        const size_t first = order.size();
+        order.push_back(start);
+        seen[start] = 1;
+        for (size_t head = first; head < order.size(); ++head) {
+            std::vector<int> next;
+            for (int w : adj[order[head]])
+                if (!seen[w]) {
+                    seen[w] = 1;
+                    next.push_back(w);
+                }
+            std::stable_sort(next.begin(), next.end(), [&](int a, int b) { return degree(a) < degree(b); });
+            order.insert(order.end(), next.begin(), next.end());
+        }
+    }
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+// A band matrix of n rows: row p holds columns p - lower .. p + lower + upper
+// (room for the fill of partial pivoting); everything outside is zero.
+struct Band {
+    int n = 0, lower = 0, upper = 0, width = 1;
+    std::vector<double>* store = nullptr;
+
+    void shape(int rows, int lo, int up, std::vector<double>& s)
+    {
+        n = rows;
+        lower = lo;
+        upper = up;
+        width = 2 * lower + upper + 1;
+        store = &s;
+        store->assign(static_cast<size_t>(n) * static_cast<size_t>(width), 0.0);
+    }
+    void clear() { std::fill(store->begin(), store->end(), 0.0); }
+    double& at(int p, int q)
+    {
+        return (*store)[static_cast<size_t>(p) * width + static_cast<size_t>(q - p + lower)];
+    }
+    int lastStored(int p) const { return std::min(n - 1, p + lower + upper); }
+};
+
 } // namespace
 
 void Solver::nrSolve(int maxIter, int ms)
@@ -112,25 +216,6 @@ void Solver::nrSolve(int maxIter, int ms)
         columns.push_back({var, var->isPoint(), n});
         n += var->isPoint() ? 2 : 1;
     }
-    if (n > freeLimit) {
-        if (skipMessages < 5) {
-            ++skipMessages;
-            qDebug(
-                "Solver::nrSolve: %d free variables (%d unsolved constraint(s)) -- too large for the dense "
-                "fallback, skipped",
-                n, broken.count);
-        }
-        return;
-    }
-    // Which coordinate each column index stands for.
-    std::vector<std::pair<int, int>> coordOf(static_cast<size_t>(n));
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-        coordOf[static_cast<size_t>(columns[c].first)] = {c, 0};
-        if (columns[c].point)
-            coordOf[static_cast<size_t>(columns[c].first + 1)] = {c, 1};
-    }
-    const auto get = [&](int j) { return getCoord(columns[coordOf[j].first], coordOf[j].second); };
-    const auto put = [&](int j, double v) { setCoord(columns[coordOf[j].first], coordOf[j].second, v); };
 
     Rows rows;
     for (int i = 0; i < cons.count; ++i) {
@@ -149,35 +234,103 @@ void Solver::nrSolve(int maxIter, int ms)
     }
     const int m = static_cast<int>(rows.cons.size());
 
-    // The coordinates each row reads and the rows that read each coordinate,
-    // both ascending, so the sparse sums add their terms in the full order.
+    // The variables each row reads, by their place among the columns.
     std::unordered_map<const ConsVar*, int> columnOf;
     for (int c = 0; c < static_cast<int>(columns.size()); ++c)
         columnOf.emplace(columns[c].var, c);
-    std::vector<std::vector<int>> colsOf(static_cast<size_t>(m));
-    std::vector<std::vector<int>> rowsOf(static_cast<size_t>(n));
+    std::vector<std::vector<int>> varsOf(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) {
         const Constraint* c = rows.cons[i];
-        std::vector<int>& cols = colsOf[i];
         for (int k = 0; k < c->count; ++k) {
             const auto it = columnOf.find(c->vars[k]);
-            if (it == columnOf.end())
-                continue;
-            const Column& col = columns[it->second];
-            for (int e = 0; e < (col.point ? 2 : 1); ++e)
-                if (std::find(cols.begin(), cols.end(), col.first + e) == cols.end())
-                    cols.push_back(col.first + e);
+            if (it != columnOf.end() &&
+                std::find(varsOf[i].begin(), varsOf[i].end(), it->second) == varsOf[i].end())
+                varsOf[i].push_back(it->second);
         }
-        std::sort(cols.begin(), cols.end());
-        for (int j : cols)
-            rowsOf[j].push_back(i);
     }
-    // Two coordinates meet in the normal equations only through a shared row,
-    // so no entry lies further than this from the diagonal.
-    int band = 0;
-    for (const std::vector<int>& cols : colsOf)
-        if (!cols.empty())
-            band = std::max(band, cols.back() - cols.front());
+    // The band of a numbering: the widest span of one row's coordinates.
+    const auto bandOf = [&](const std::vector<int>& firstOf) {
+        int band = 0;
+        for (const std::vector<int>& vs : varsOf) {
+            int lo = n, hi = -1;
+            for (int v : vs) {
+                lo = std::min(lo, firstOf[v]);
+                hi = std::max(hi, firstOf[v] + (columns[v].point ? 1 : 0));
+            }
+            if (hi >= lo)
+                band = std::max(band, hi - lo);
+        }
+        return band;
+    };
+    std::vector<int> listFirst(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        listFirst[c] = columns[c].first;
+    int band = bandOf(listFirst);
+    // The list order stands unless another numbering narrows the band.
+    if (band > 2) {
+        std::vector<std::vector<int>> adj(columns.size());
+        for (const std::vector<int>& vs : varsOf)
+            for (int a : vs)
+                for (int b : vs)
+                    if (a != b)
+                        adj[a].push_back(b);
+        for (std::vector<int>& nb : adj) {
+            std::sort(nb.begin(), nb.end());
+            nb.erase(std::unique(nb.begin(), nb.end()), nb.end());
+        }
+        const std::vector<int> order = narrowOrder(adj);
+        std::vector<int> narrowFirst(columns.size());
+        int next = 0;
+        for (int v : order) {
+            narrowFirst[v] = next;
+            next += columns[v].point ? 2 : 1;
+        }
+        const int narrowed = bandOf(narrowFirst);
+        if (narrowed < band) {
+            band = narrowed;
+            for (size_t c = 0; c < columns.size(); ++c)
+                columns[c].first = narrowFirst[c];
+        }
+    }
+    const double allowed = std::max(eliminationWork(denseColumns, denseColumns - 1, denseColumns - 1),
+                                    workPerMs * std::max(ms, 0));
+    if (eliminationWork(n, band, band) > allowed) {
+        if (skipMessages < 5) {
+            ++skipMessages;
+            qDebug(
+                "Solver::nrSolve: %d free variables (%d unsolved constraint(s)) -- too large for the dense "
+                "fallback, skipped",
+                n, broken.count);
+        }
+        return;
+    }
+
+    // Which coordinate each column index stands for.
+    std::vector<std::pair<int, int>> coordOf(static_cast<size_t>(n));
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        coordOf[static_cast<size_t>(columns[c].first)] = {c, 0};
+        if (columns[c].point)
+            coordOf[static_cast<size_t>(columns[c].first + 1)] = {c, 1};
+    }
+    const auto get = [&](int j) { return getCoord(columns[coordOf[j].first], coordOf[j].second); };
+    const auto put = [&](int j, double v) { setCoord(columns[coordOf[j].first], coordOf[j].second, v); };
+
+    // The Jacobian row by row: the columns each row reads, ascending, with
+    // their slopes; and for each column the rows that read it with the slot
+    // of the column in that row.
+    std::vector<std::vector<int>> colsOf(static_cast<size_t>(m));
+    std::vector<std::vector<double>> slopes(static_cast<size_t>(m));
+    std::vector<std::vector<std::pair<int, int>>> rowsOf(static_cast<size_t>(n));
+    for (int i = 0; i < m; ++i) {
+        std::vector<int>& cols = colsOf[i];
+        for (int v : varsOf[i])
+            for (int e = 0; e < (columns[v].point ? 2 : 1); ++e)
+                cols.push_back(columns[v].first + e);
+        std::sort(cols.begin(), cols.end());
+        slopes[i].assign(cols.size(), 0.0);
+        for (int k = 0; k < static_cast<int>(cols.size()); ++k)
+            rowsOf[cols[k]].push_back({i, k});
+    }
 
     std::vector<double> x0(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j)
@@ -185,23 +338,13 @@ void Solver::nrSolve(int maxIter, int ms)
 
     std::vector<double> r(static_cast<size_t>(m)), rPlus(static_cast<size_t>(m)),
         rMinus(static_cast<size_t>(m));
-    // The two matrices run to megabytes on a large figure and a drag asks
-    // for them several times a step; their storage stays with the thread,
-    // so a solve clears it instead of mapping fresh pages.
-    thread_local std::vector<double> jacStore;
-    thread_local std::vector<double> aStore;
-    std::vector<double>& jac = jacStore;
-    std::vector<double>& a = aStore;
-    jac.assign(static_cast<size_t>(m) * static_cast<size_t>(n), 0.0);
-    a.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
+    // A drag asks for the band several times a step; its storage stays with
+    // the thread, so a solve clears it instead of mapping fresh pages.
+    thread_local std::vector<double> bandStore;
+    Band a;
+    a.shape(n, band, band, bandStore);
     std::vector<double> g(static_cast<size_t>(n)), d(static_cast<size_t>(n));
-    // The columns of each row of `a` that may hold anything but +0; rows
-    // carry their span when swapped, so clearing it clears the row.
-    std::vector<int> spanLo(static_cast<size_t>(n), 0), spanHi(static_cast<size_t>(n), -1);
     double lambda = lambdaStart;
-    // Whether the last Jacobian filled every entry (non-finite residuals),
-    // leaving entries the sparse fill does not clear.
-    bool jacFull = false;
 
     for (int iter = 0; iter < maxIter && !broken.isEmpty(); ++iter) {
         if (timeUp())
@@ -210,153 +353,85 @@ void Solver::nrSolve(int maxIter, int ms)
         const double s = sumSquares(r);
         if (s < converged)
             break;
-        // Skipping a structural zero leaves a sum unchanged only while every
-        // other factor is finite; otherwise this step takes the full path.
-        bool sparse = allFinite(r);
-        if (sparse) {
-            if (jacFull) {
-                std::fill(jac.begin(), jac.end(), 0.0);
-                jacFull = false;
-            }
-            for (int j = 0; j < n; ++j) {
-                const std::vector<int>& touched = rowsOf[j];
-                put(j, x0[j] + step);
-                for (int i : touched)
-                    rPlus[i] = rows.row(i);
-                put(j, x0[j] - step);
-                for (int i : touched)
-                    rMinus[i] = rows.row(i);
-                put(j, x0[j]);
-                for (int i : touched) {
-                    const double v = (rPlus[i] - rMinus[i]) / (2 * step);
-                    jac[static_cast<size_t>(i) * n + j] = v;
-                    sparse = sparse && std::isfinite(v);
-                }
+        // A residual or slope that is no number gives no step to trust.
+        if (!allFinite(r))
+            break;
+        bool finite = true;
+        for (int j = 0; j < n; ++j) {
+            const std::vector<std::pair<int, int>>& touched = rowsOf[j];
+            put(j, x0[j] + step);
+            for (const auto& [i, k] : touched)
+                rPlus[i] = rows.row(i);
+            put(j, x0[j] - step);
+            for (const auto& [i, k] : touched)
+                rMinus[i] = rows.row(i);
+            put(j, x0[j]);
+            for (const auto& [i, k] : touched) {
+                const double v = (rPlus[i] - rMinus[i]) / (2 * step);
+                slopes[i][k] = v;
+                finite = finite && std::isfinite(v);
             }
         }
-        if (!sparse) {
-            jacFull = true;
-            for (int j = 0; j < n; ++j) {
-                put(j, x0[j] + step);
-                rows.evaluate(rPlus);
-                put(j, x0[j] - step);
-                rows.evaluate(rMinus);
-                put(j, x0[j]);
-                for (int i = 0; i < m; ++i)
-                    jac[static_cast<size_t>(i) * n + j] = (rPlus[i] - rMinus[i]) / (2 * step);
-            }
-        }
+        if (!finite)
+            break;
+        a.clear();
         bool stop = false;
         for (int p = 0; p < n; ++p) {
-            if (sparse) {
-                std::fill(a.begin() + static_cast<ptrdiff_t>(p) * n + spanLo[p],
-                          a.begin() + static_cast<ptrdiff_t>(p) * n + spanHi[p] + 1, 0.0);
-                spanLo[p] = std::max(0, p - band);
-                spanHi[p] = std::min(n - 1, p + band);
-            } else {
-                spanLo[p] = 0;
-                spanHi[p] = n - 1;
-            }
-        }
-        for (int p = 0; p < n && !stop; ++p) {
             if (p % 32 == 0 && timeUp()) {
                 stop = true;
                 break;
             }
-            double* ap = &a[static_cast<size_t>(p) * n];
             double gs = 0.0;
-            if (sparse) {
-                for (int i : rowsOf[p]) {
-                    const double* ji = &jac[static_cast<size_t>(i) * n];
-                    const double jp = ji[p];
-                    for (int q : colsOf[i])
-                        ap[q] += jp * ji[q];
-                    gs += jp * r[i];
-                }
-                ap[p] += lambda;
-            } else {
-                for (int q = 0; q < n; ++q) {
-                    double sum = 0.0;
-                    for (int i = 0; i < m; ++i)
-                        sum += jac[static_cast<size_t>(i) * n + p] * jac[static_cast<size_t>(i) * n + q];
-                    ap[q] = sum + (p == q ? lambda : 0.0);
-                }
-                for (int i = 0; i < m; ++i)
-                    gs += jac[static_cast<size_t>(i) * n + p] * r[i];
+            for (const auto& [i, k] : rowsOf[p]) {
+                const double jp = slopes[i][k];
+                const std::vector<int>& cols = colsOf[i];
+                const std::vector<double>& js = slopes[i];
+                for (size_t q = 0; q < cols.size(); ++q)
+                    a.at(p, cols[q]) += jp * js[q];
+                gs += jp * r[i];
             }
+            a.at(p, p) += lambda;
             g[p] = -gs;
         }
         if (stop)
             break;
-        // Gaussian elimination with partial pivoting. A figure's coordinates
-        // mostly meet only their neighbours', so the matrix is banded: more
-        // than `lower` rows under the diagonal a column holds exact zeros,
-        // which neither win a pivot search nor change a row, and a pivot row
-        // holds exact zeros beyond `lower + upper` columns right of the
-        // diagonal. With a non-finite entry a zero no longer stays one, so the
-        // whole matrix is swept then.
-        int lower = n - 1;
-        int upper = n - 1;
-        if (sparse) {
-            bool finite = true;
-            for (int p = 0; p < n && finite; ++p)
-                for (int k = spanLo[p]; k <= spanHi[p]; ++k)
-                    finite = finite && std::isfinite(a[static_cast<size_t>(p) * n + k]);
-            if (finite)
-                lower = upper = band;
-        }
+        // Gaussian elimination with partial pivoting inside the band: more
+        // than `lower` rows under the diagonal a column holds zeros, and a
+        // pivot row holds zeros more than `lower + upper` columns right of it.
         for (int col = 0; col < n && !stop; ++col) {
-            const int lastRow = std::min(n - 1, col + lower);
-            const int lastCol = std::min(n - 1, col + lower + upper);
+            const int lastRow = std::min(n - 1, col + a.lower);
+            const int lastCol = a.lastStored(col);
             int pivot = col;
             for (int row = col + 1; row <= lastRow; ++row)
-                if (std::fabs(a[static_cast<size_t>(row) * n + col]) >
-                    std::fabs(a[static_cast<size_t>(pivot) * n + col]))
+                if (std::fabs(a.at(row, col)) > std::fabs(a.at(pivot, col)))
                     pivot = row;
-            if (std::fabs(a[static_cast<size_t>(pivot) * n + col]) < pivotMin) {
+            if (!(std::fabs(a.at(pivot, col)) >= pivotMin)) {
                 stop = true;
                 break;
             }
             if (pivot != col) {
-                const int lo = std::min(spanLo[pivot], spanLo[col]);
-                const int hi = std::max(spanHi[pivot], spanHi[col]);
-                for (int k = lo; k <= hi; ++k)
-                    std::swap(a[static_cast<size_t>(pivot) * n + k], a[static_cast<size_t>(col) * n + k]);
+                for (int k = col; k <= lastCol; ++k)
+                    std::swap(a.at(pivot, k), a.at(col, k));
                 std::swap(g[pivot], g[col]);
-                std::swap(spanLo[pivot], spanLo[col]);
-                std::swap(spanHi[pivot], spanHi[col]);
             }
-            const double diag = a[static_cast<size_t>(col) * n + col];
+            const double diag = a.at(col, col);
             for (int row = col + 1; row <= lastRow; ++row) {
-                const double f = a[static_cast<size_t>(row) * n + col] / diag;
+                const double f = a.at(row, col) / diag;
                 if (f == 0.0)
                     continue;
                 for (int k = col; k <= lastCol; ++k)
-                    a[static_cast<size_t>(row) * n + k] -= f * a[static_cast<size_t>(col) * n + k];
+                    a.at(row, k) -= f * a.at(col, k);
                 g[row] -= f * g[col];
-                spanLo[row] = std::min(spanLo[row], col);
-                spanHi[row] = std::max(spanHi[row], lastCol);
             }
         }
         if (stop)
             break;
-        // Past its span a row holds +0, whose products with finite values
-        // leave a non-zero sum as it is; a zero sum may still change sign,
-        // so that case and non-finite values take the whole row.
-        bool dFinite = true;
         for (int row = n - 1; row >= 0; --row) {
-            const double* ar = &a[static_cast<size_t>(row) * n];
             double sum = g[row];
-            const int last = std::min(n - 1, spanHi[row]);
+            const int last = a.lastStored(row);
             for (int k = row + 1; k <= last; ++k)
-                sum -= ar[k] * d[k];
-            if (sum == 0.0 || !dFinite) {
-                sum = g[row];
-                for (int k = row + 1; k < n; ++k)
-                    sum -= ar[k] * d[k];
-            }
-            d[row] = sum / ar[row];
-            dFinite = dFinite && std::isfinite(d[row]);
+                sum -= a.at(row, k) * d[k];
+            d[row] = sum / a.at(row, row);
         }
         bool accepted = false;
         double t = 1.0;

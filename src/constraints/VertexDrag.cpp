@@ -304,24 +304,16 @@ D<double> Vertex::offset(const QList<Vertex*>& vertices, D<double> delta, bool, 
         solver.reset();
         const int nBefore = solver.broken.count;
         QList<const Constraint*> brokenBefore;
-        if (reportsLogged < MaxReports)
+        for (int i = 0; i < solver.broken.count; ++i)
+            brokenBefore.append(solver.broken.at(i));
+        // A pass may leave what was already violated, never break more.
+        const auto breaksNothing = [&] {
             for (int i = 0; i < solver.broken.count; ++i)
-                brokenBefore.append(solver.broken.at(i));
-
-        for (Vertex* v : vertices) {
-            v->anchorX = v->ConsPoint::x + pdx;
-            v->anchorY = v->ConsPoint::y + pdy;
-            solver.set(v, v->anchorX, v->anchorY);
-            if (pin)
-                solver.pin(v);
-            if (hasSetCentre(v)) {
-                solver.set(v->centerPt, v->centerPt->x + pdx, v->centerPt->y + pdy);
-                if (pin)
-                    solver.pin(v->centerPt);
-            }
-        }
-        const bool ok = solver.solve(SolveInteractive) || solver.broken.count <= nBefore;
-        if (!ok) {
+                if (!brokenBefore.contains(solver.broken.at(i)))
+                    return false;
+            return true;
+        };
+        const auto refuse = [&] {
             if (reportsLogged < MaxReports) {
                 report += QStringLiteral(" pass%1(dx=%2,dy=%3):FAILED unsolved %4->%5")
                               .arg(p)
@@ -339,12 +331,29 @@ D<double> Vertex::offset(const QList<Vertex*>& vertices, D<double> delta, bool, 
                 }
             }
             solver.finish(false, h);
+        };
+
+        for (Vertex* v : vertices) {
+            v->anchorX = v->ConsPoint::x + pdx;
+            v->anchorY = v->ConsPoint::y + pdy;
+            solver.set(v, v->anchorX, v->anchorY);
+            if (pin)
+                solver.pin(v);
+            if (hasSetCentre(v)) {
+                solver.set(v->centerPt, v->centerPt->x + pdx, v->centerPt->y + pdy);
+                if (pin)
+                    solver.pin(v->centerPt);
+            }
+        }
+        const bool ok = solver.solve(SolveInteractive) || breaksNothing();
+        if (!ok) {
+            refuse();
             continue;
         }
-        moved = true;
-        applied = D<double>(pdx, pdy, false);
         if (vertices.size() == 1) {
             solver.finish(true, h);
+            moved = true;
+            applied = D<double>(pdx, pdy, false);
             break;
         }
         const double ax = first->ConsPoint::x - first->resetX;
@@ -358,21 +367,28 @@ D<double> Vertex::offset(const QList<Vertex*>& vertices, D<double> delta, bool, 
                 break;
             }
         }
-        if (!bent) {
-            solver.finish(true, h);
-            break;
+        if (bent) {
+            // The solver bent the set out of shape: move it as a plain
+            // translation instead, unless that breaks what ties the set to
+            // the rest (the figure then stays as it was).
+            solver.finish(false, h);
+            solver.reset();
+            for (Vertex* v : vertices) {
+                solver.set(v, v->anchorX, v->anchorY);
+                if (hasSetCentre(v))
+                    solver.set(v->centerPt, v->centerPt->x + pdx, v->centerPt->y + pdy);
+            }
+            solver.solve(SolveCommit);
+            solver.updateCons(solver.cons);
+            if (!breaksNothing()) {
+                refuse();
+                continue;
+            }
         }
-        // The solver bent the set out of shape: move it as a plain
-        // translation instead.
-        solver.finish(false, h);
-        solver.reset();
-        for (Vertex* v : vertices) {
-            solver.set(v, v->anchorX, v->anchorY);
-            if (hasSetCentre(v))
-                solver.set(v->centerPt, v->centerPt->x + pdx, v->centerPt->y + pdy);
-        }
-        solver.solve(SolveCommit);
         solver.finish(true, h);
+        moved = true;
+        applied = D<double>(pdx, pdy, false);
+        break;
     }
 
     if (!moved && !report.isEmpty() && reportsLogged < MaxReports) {

@@ -1,4 +1,4 @@
-// The least-squares fallback: its size limit, residual rows and locks.
+// The least-squares fallback: its work limit, residual rows and locks.
 #include "ConsFixture.h"
 
 #include "constraints/ConsValue.h"
@@ -7,6 +7,9 @@
 #include "constraints/Solver.h"
 
 #include <QtGlobal>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -18,17 +21,43 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& text)
 
 class FallbackTest : public ConsFixture {};
 
-TEST_F(FallbackTest, LargeSystemsAreSkippedWithAMessageAtMostFiveTimes)
+TEST_F(FallbackTest, ALongChainIsSolvedWhateverItsSize)
 {
-    // 301 free points (602 coordinates) in a chain, one link violated.
+    // 3001 free points (6002 coordinates) in a chain, one link violated: its
+    // coordinates meet only their neighbours', so the band stays narrow.
     std::vector<ConsPoint*> points;
-    for (int i = 0; i < 301; ++i)
+    for (int i = 0; i < 3001; ++i)
         points.push_back(pt(i, 0));
-    auto* first = new DistanceCons(points[0], points[1], val(5, true), 1, nullptr);
-    first->active = true;
-    for (int i = 1; i < 300; ++i)
-        (new DistanceCons(points[i], points[i + 1], val(1, true), 1, nullptr))->active = true;
-    Solver solver(points[0]);
+    std::vector<DistanceCons*> links;
+    links.push_back(new DistanceCons(points[0], points[1], val(5, true), 1, nullptr));
+    for (int i = 1; i < 3000; ++i)
+        links.push_back(new DistanceCons(points[i], points[i + 1], val(1, true), 1, nullptr));
+    for (DistanceCons* d : links)
+        d->active = true;
+    Solver solver(points[1500]);
+    solver.reset();
+    solver.level = 1;
+    solver.updateCons(solver.cons);
+    ASSERT_EQ(solver.broken.count, 1);
+    solver.nrSolve(20, 0);
+    EXPECT_TRUE(solver.broken.isEmpty());
+    for (const DistanceCons* d : links)
+        ASSERT_LT(std::fabs(d->error()), 0.01);
+}
+
+TEST_F(FallbackTest, SystemsBeyondTheWorkLimitAreSkippedWithAMessageAtMostFiveTimes)
+{
+    // 1000 free points all tied to one free hub (2002 coordinates): every
+    // coordinate meets the hub's, so no numbering gives a narrow band and
+    // one elimination would cost some 2000 cubed.
+    ConsPoint* hub = pt(0, 0);
+    std::vector<ConsPoint*> points;
+    for (int i = 0; i < 1000; ++i)
+        points.push_back(pt(i + 1, 0));
+    (new DistanceCons(hub, points[0], val(5, true), 1, nullptr))->active = true;
+    for (int i = 1; i < 1000; ++i)
+        (new DistanceCons(hub, points[i], val(i + 1, true), 1, nullptr))->active = true;
+    Solver solver(hub);
     solver.reset();
     solver.level = 1;
     solver.updateCons(solver.cons);
@@ -41,10 +70,10 @@ TEST_F(FallbackTest, LargeSystemsAreSkippedWithAMessageAtMostFiveTimes)
         EXPECT_EQ(solver.level, level); // skipped: nothing changed
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(points[1]->x, 1);
+    EXPECT_EQ(points[0]->x, 1);
     ASSERT_EQ(messages.size(), 5);
     EXPECT_EQ(messages[0],
-              QStringLiteral("Solver::nrSolve: 602 free variables (1 unsolved constraint(s)) -- too "
+              QStringLiteral("Solver::nrSolve: 2002 free variables (1 unsolved constraint(s)) -- too "
                              "large for the dense fallback, skipped"));
 }
 

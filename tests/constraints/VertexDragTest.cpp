@@ -203,9 +203,11 @@ TEST_F(VertexDragTest, OffsetThatBendsTheSetBecomesAPlainTranslation)
 {
     EditCarving* c = figure({{0, 0}, {10, 0}, {20, 0}});
     QList<Vertex*> all = c->list;
-    // The middle vertex is held on the line x = 10; left free, the solver
-    // would move the other two and put it back.
-    hold(pt(10, 50, true), all[1], ConsValue::zero(), 1);
+    // A length between two of the set that was already off by 5: left free,
+    // the solver repairs it and bends the set; the translation keeps the set's
+    // shape and breaks nothing that held.
+    auto* off = new DistanceCons(all[0], all[1], val(15, true), 1, nullptr);
+    off->active = true;
     const D<double> got = Vertex::offset(all, D<double>(6, 0), false, true);
     EXPECT_TRUE(got.moved());
     expectAt(all[0], 6, 0);
@@ -235,6 +237,25 @@ TEST_F(VertexDragTest, RefusedOffsetsAreReportedAtMostEightTimes)
     EXPECT_TRUE(lines[0].contains("pass2(dx=0,dy=4)"));
     EXPECT_FALSE(lines[6].contains("not reporting further refusals"));
     EXPECT_TRUE(lines[7].endsWith("   (not reporting further refusals)"));
+}
+
+TEST_F(VertexDragTest, ATranslationThatWouldBreakATieIsRefused)
+{
+    // (After the report count's own test: this refusal is reported too.)
+    EditCarving* c = figure({{0, 0}, {10, 0}, {20, 0}});
+    QList<Vertex*> all = c->list;
+    // The middle vertex is held on the line x = 10: the solver moves the
+    // other two and leaves it, and a plain translation would break the hold.
+    auto* hold = new DistanceCons(pt(10, 50, true), all[1], ConsValue::zero(), 1, nullptr);
+    ASSERT_TRUE(hold->activate(SolveThorough, nullptr));
+    const int before = events();
+    const D<double> got = Vertex::offset(all, D<double>(6, 0), false, true);
+    EXPECT_FALSE(got.moved());
+    expectAt(all[0], 0, 0);
+    expectAt(all[1], 10, 0);
+    expectAt(all[2], 20, 0);
+    EXPECT_LT(std::fabs(hold->error()), 0.01);
+    EXPECT_EQ(events(), before);
 }
 
 TEST_F(VertexDragTest, ExtentOfOutlinePointsOnly)

@@ -2,13 +2,19 @@
 // constraints, and the join of dragged end points.
 #include "EditorFixture.h"
 
+#include "constraints/AngleCons.h"
 #include "constraints/CenterPt.h"
+#include "constraints/ConsMath.h"
 #include "constraints/ConsValue.h"
 #include "constraints/DistanceCons.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
+#include <string>
 
 namespace dragtest {
 
@@ -63,27 +69,135 @@ TEST_F(Drag, AFreeRectangleTurnsInsideOut)
     expectAt(v[3], 100, 64);
 }
 
+// The user's constraints of a figure, made as the value popup makes them: a
+// typed value is a fixed variable of its own.
+DistanceCons* typedLength(Vertex* from, Vertex* to, double length, Undo* u)
+{
+    return new DistanceCons(from, to, ConsValue::global(length, true), 0, u);
+}
+
+// Every active constraint on the figure's points, and the worst error among
+// them (0 when all hold).
+double worstError(const Carving* c)
+{
+    double worst = 0;
+    for (const Vertex* v : c->vertices())
+        for (int i = 0; i < v->constraints.count; ++i) {
+            const Constraint* k = v->constraints.at(i);
+            if (k->isActive())
+                worst = std::max(worst, std::fabs(k->error()));
+        }
+    return worst;
+}
+
+QList<QPointF> figure(const Carving* c)
+{
+    QList<QPointF> at;
+    for (const Vertex* v : c->vertices())
+        at.append(QPointF(v->x(), v->y()));
+    return at;
+}
+
+double length(const ConsPoint* a, const ConsPoint* b)
+{
+    return std::hypot(b->x - a->x, b->y - a->y);
+}
+
 TEST_F(Drag, AUserConstraintSendsTheRectangleToTheSolver)
 {
     // With Control the rectangle handler would make a square; a length the
-    // user set hands the drag to the solver instead, as on a twin figure.
+    // user set hands the drag to the solver instead, and the length holds.
     Carving* c = make(T::RectangleTool, 128, 64, 256, 192);
-    Carving* twin = make(T::RectangleTool, 128, 64, 256, 192);
-    QList<Vertex*> v = outlinePoints(c), w = outlinePoints(twin);
-    for (const QList<Vertex*>& p : {v, w}) {
-        auto* length = new DistanceCons(p[1], p[2], new ConsValue(128, false), 0, board->undoHistory());
-        ASSERT_TRUE(length->activate(SolveThorough, board->undoHistory()));
-    }
-    w[2]->move2(300, 250, nullptr);
+    QList<Vertex*> v = outlinePoints(c);
+    ASSERT_TRUE(
+        typedLength(v[1], v[2], 128, board->undoHistory())->activate(SolveThorough, board->undoHistory()));
     view.keyButtonUpdate(Qt::ControlModifier);
-    view.moveVertex(v[2], 300, 250, nullptr);
+    const bool moved = view.moveVertex(v[2], 300, 250, nullptr);
     view.keyButtonUpdate(0);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(v[i]->x(), w[i]->x()) << i;
-        EXPECT_DOUBLE_EQ(v[i]->y(), w[i]->y()) << i;
-    }
-    EXPECT_NE(v[2]->x(), 292);
+    EXPECT_TRUE(moved);
+    EXPECT_NEAR(length(v[1], v[2]), 128, 0.01);
+    EXPECT_NEAR(v[2]->x(), 300, 0.01);
+    EXPECT_NEAR(v[2]->y(), 250, 0.01);
+    EXPECT_FALSE(Cons::violated(worstError(c)));
 }
+
+// A figure with one constraint of the user's, dragged by one corner along a
+// random walk: after every move each constraint holds, or the move was
+// refused and the figure is as it was.
+struct UserConstraintCase {
+    const char* label;
+    T::Tool tool;
+    int dragged;
+    // Adds the user's constraint; answers what it holds and its wanted value.
+    std::function<Constraint*(QList<Vertex*>&, Board*)> add;
+    std::function<double(const Constraint*)> measure;
+    double wanted;
+};
+
+class UserConstraintDrag : public Drag, public ::testing::WithParamInterface<UserConstraintCase> {
+protected:
+    void SetUp() override
+    {
+        Drag::SetUp();
+        view.setPolygonSides(3);
+    }
+};
+
+TEST_P(UserConstraintDrag, HoldsThroughARandomWalkOrTheMoveIsRefused)
+{
+    const UserConstraintCase& row = GetParam();
+    Carving* c = make(row.tool, 128, 64, 256, 192);
+    QList<Vertex*> v = outlinePoints(c);
+    Constraint* user = row.add(v, board);
+    ASSERT_TRUE(user->activate(SolveThorough, board->undoHistory()));
+    ASSERT_NEAR(row.measure(user), row.wanted, 0.01);
+
+    std::mt19937 rng(135);
+    std::uniform_real_distribution<double> step(-60, 60);
+    double tx = v[row.dragged]->x(), ty = v[row.dragged]->y();
+    int refused = 0;
+    view.snapshot.clear();
+    for (int move = 0; move < 200; ++move) {
+        tx = std::clamp(tx + step(rng), 10.0, 700.0);
+        ty = std::clamp(ty + step(rng), 10.0, 500.0);
+        const QList<QPointF> before = figure(c);
+        const bool moved = view.moveVertex(v[row.dragged], tx, ty, &view.snapshot);
+        if (!moved && figure(c) == before) {
+            ++refused;
+            continue;
+        }
+        ASSERT_FALSE(Cons::violated(std::fabs(row.measure(user) - row.wanted)))
+            << "move " << move << " to " << tx << ", " << ty << ": " << row.measure(user);
+        ASSERT_FALSE(Cons::violated(worstError(c))) << "move " << move;
+    }
+    EXPECT_LT(refused, 200) << "the figure never moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drag, UserConstraintDrag,
+    ::testing::Values(
+        UserConstraintCase{
+            "length", T::RectangleTool, 2,
+            [](QList<Vertex*>& v, Board* b) { return typedLength(v[1], v[2], 128, b->undoHistory()); },
+            [](const Constraint* k) { return length(k->point(0), k->point(1)); }, 128},
+        // A corner of a triangle typed to 50 degrees.
+        UserConstraintCase{
+            "angle", T::PolygonTool, 2,
+            [](QList<Vertex*>& v, Board* b) -> Constraint* {
+                // The inside angle, as the popup offers it.
+                const bool inside = AngleCons::angle(v[0], v[1], v[2]) < 180;
+                return new AngleCons(inside ? v[0] : v[2], v[1], inside ? v[2] : v[0],
+                                     ConsValue::global(50, true), b->undoHistory());
+            },
+            [](const Constraint* k) { return AngleCons::angle(k->point(0), k->point(1), k->point(2)); }, 50},
+        // The first corner attached at 128 units right of the board's origin.
+        UserConstraintCase{"attachment", T::RectangleTool, 2,
+                           [](QList<Vertex*>& v, Board* b) -> Constraint* {
+                               return new DistanceCons(b->fixedPoint(0, VertexBoard::Origin), v[0],
+                                                       ConsValue::global(128, true), 1, b->undoHistory());
+                           },
+                           [](const Constraint* k) { return k->point(1)->x - k->point(0)->x; }, 128}),
+    [](const ::testing::TestParamInfo<UserConstraintCase>& info) { return std::string(info.param.label); });
 
 TEST_F(Drag, ASquareStopsAtTheSmallestScale)
 {
