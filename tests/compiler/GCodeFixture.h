@@ -71,14 +71,15 @@ inline QStringList linesOf(const QString& path)
 }
 
 struct Pt {
-    float x, y, z; // inches, depth positive down
+    float x, y, z;  // inches, depth positive down
+    float v = 0;    // inches per second; 0: none (the bit's feed by depth)
 };
 
 inline QByteArray block(const std::vector<Pt>& pts)
 {
     QByteArray out;
     for (const Pt& p : pts) {
-        const float f[4] = {p.x, p.y, p.z, 1.0f};
+        const float f[4] = {p.x, p.y, p.z, p.v};
         out.append(reinterpret_cast<const char*>(f), sizeof f);
     }
     return out;
