@@ -71,8 +71,13 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
     // 2. Radius, clearance and stepover in cells.
     const double r = bit->width(float(depth)) * 0.5 * res;
     const int R = TykMath::roundHalfAway(outlineOffset != 0 ? outlineOffset * res - 1 : wallAllowance * res + r);
-    // A stepover of 0 would put one loop on every ring of cells.
-    const int S = std::max(1, static_cast<int>(std::ceil(r * stepOver / 100.0)));
+    // A stepover of 0 would put one loop on every ring of cells. Loops lie
+    // S + 1 cells apart (the next is traced beyond the S cleared), the first
+    // a cell off the exact wall, and the bit reaches a little under r cells
+    // each way: on a coarse mask the rounding would leave a ring of floor
+    // between two loops, so the stepover is held to 2r - 3 cells there.
+    const int S = std::max(1, std::min(static_cast<int>(std::ceil(r * stepOver / 100.0)),
+                                       static_cast<int>(std::floor(2 * r - 3))));
     const QString roughingNote = wallAllowance > 0 ? QStringLiteral(" (roughing: wall allowance %1 in = %2 px)")
                                                          .arg(wallAllowance, 0, 'f', 4)
                                                          .arg(wallAllowance * res, 0, 'f', 1)
@@ -131,8 +136,18 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
                             exact = exactWall(walls, loop, ccw);
                         if (!exact.empty()) {
                             list.push_back(exact);
+                            // The next loop is traced S + 1 cells inside the
+                            // traced one, which lies a cell inside the exact
+                            // wall: where the bit cannot span that, the traced
+                            // loop is cut as well.
+                            if (S + 2 > 2 * r - 2)
+                                list.push_back(Pocket::smoothLoop(loop, scale, 0.5));
                         } else {
-                            const double tolerance = round == 0 ? 0.5 : (outlineOffset != 0 ? 1.5 : 5.0);
+                            // The inner loops' tolerances are lengths on
+                            // the 128-cell mask: on a coarser one, as many
+                            // cells would leave floor between the loops.
+                            const double inner = (outlineOffset != 0 ? 1.5 : 5.0) * std::min(1.0, res / 128.0);
+                            const double tolerance = round == 0 ? 0.5 : inner;
                             list.push_back(Pocket::smoothLoop(loop, scale, tolerance));
                         }
                     }
