@@ -164,6 +164,23 @@ TEST_F(GCodeInterpreter, ABoardCompiledWithGCodeOutput)
         for (double r : rates)
             EXPECT_GT(r, 0);
 
+        // The program whose emulation gives the carve time runs every move at
+        // the feed the controller runs it at.
+        {
+            double feed = 0;
+            size_t k = 0;
+            for (const Canon& c : run.calls) {
+                if (c.name == QLatin1String("SET_FEED_RATE") && !c.args.empty()) {
+                    feed = c.args[0];
+                } else if (c.name == QLatin1String("STRAIGHT_FEED") && k < points.size()) {
+                    SCOPED_TRACE(k);
+                    EXPECT_NEAR(points[k][3] * 60 * unit, feed, 1e-3 * unit);
+                    ++k;
+                }
+            }
+            EXPECT_EQ(k, points.size());
+        }
+
         // Two tools, each loaded once, each spindle start after its speed.
         const auto changes = run.of("CHANGE_TOOL");
         ASSERT_EQ(changes.size(), 2u);
