@@ -83,6 +83,11 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
                                                          .arg(wallAllowance * res, 0, 'f', 1)
                                                    : QString();
     qDebug().noquote() << QString::asprintf("Bit Radius = %d, stepOver = %d", R, S) + roughingNote;
+    // The inner loops' smoothing tolerance is a length on the 128-cell mask,
+    // and no more than the bit's reach leaves between two loops S + 1 cells
+    // apart: a loop smoothed further off its trace leaves floor uncut.
+    const double inner = std::max(0.5, std::min((outlineOffset != 0 ? 1.5 : 5.0) * std::min(1.0, res / 128.0),
+                                                2 * r - 2 - S));
 
     // 3, 4. Grid and mask.
     Pocket::Grid grid;
@@ -130,7 +135,7 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
                         continue;
                     traced = true;
                     const Loop loop = Pocket::traceLoop(grid, grid.trace(i, label, stop), ccw);
-                    if (Pocket::loopLength(loop) >= R) {
+                    if (Pocket::loopLength(loop) >= (round == 0 ? R : 0)) {
                         Loop exact;
                         if (round == 0 && outlineOffset == 0)
                             exact = exactWall(walls, loop, ccw);
@@ -143,10 +148,6 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
                             if (S + 2 > 2 * r - 2)
                                 list.push_back(Pocket::smoothLoop(loop, scale, 0.5));
                         } else {
-                            // The inner loops' tolerances are lengths on
-                            // the 128-cell mask: on a coarser one, as many
-                            // cells would leave floor between the loops.
-                            const double inner = (outlineOffset != 0 ? 1.5 : 5.0) * std::min(1.0, res / 128.0);
                             const double tolerance = round == 0 ? 0.5 : inner;
                             list.push_back(Pocket::smoothLoop(loop, scale, tolerance));
                         }
