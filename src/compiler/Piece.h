@@ -294,8 +294,8 @@ private:
     // Writes an operation over `block` (owned by the caller's element: the
     // operation keeps a pointer to it). With G-code output on, the block's
     // velocities become the feeds the file was written with (outputGCode).
-    void _addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis, bool formatV2,
-                     QByteArray& block, Error& error);
+    void _addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis,
+                     bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
 

@@ -128,8 +128,8 @@ void Piece::_cannotCut(const Bit* bit, const QString& why, Error& error)
     error |= ERR_FATAL;
 }
 
-void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis, bool formatV2,
-                        QByteArray& block, Error& error)
+void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis,
+                        bool formatV2, QByteArray& block, Error& error)
 {
     // Raster blocks go out with their own quality's feeds (PieceRaster.cpp).
     // The operation carries the feeds the G-code file was written with.

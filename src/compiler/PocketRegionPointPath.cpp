@@ -86,8 +86,8 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
     // The inner loops' smoothing tolerance is a length on the 128-cell mask,
     // and no more than the bit's reach leaves between two loops S + 1 cells
     // apart: a loop smoothed further off its trace leaves floor uncut.
-    const double inner = std::max(0.5, std::min((outlineOffset != 0 ? 1.5 : 5.0) * std::min(1.0, res / 128.0),
-                                                2 * r - 2 - S));
+    const double inner =
+        std::max(0.5, std::min((outlineOffset != 0 ? 1.5 : 5.0) * std::min(1.0, res / 128.0), 2 * r - 2 - S));
 
     // 3, 4. Grid and mask.
     Pocket::Grid grid;

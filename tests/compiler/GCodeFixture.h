@@ -72,8 +72,8 @@ inline QStringList linesOf(const QString& path)
 }
 
 struct Pt {
-    float x, y, z;  // inches, depth positive down
-    float v = 0;    // inches per second; 0: none (the bit's feed by depth)
+    float x, y, z; // inches, depth positive down
+    float v = 0;   // inches per second; 0: none (the bit's feed by depth)
 };
 
 inline QByteArray block(const std::vector<Pt>& pts)

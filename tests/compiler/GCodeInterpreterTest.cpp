@@ -259,7 +259,8 @@ TEST_F(GCodeInterpreter, HolesPlungeAtThePlungeFeed)
         for (const Canon& c : run.calls) {
             if (c.name == QLatin1String("SET_FEED_RATE") && !c.args.empty()) {
                 feed = c.args[0];
-            } else if ((c.name == QLatin1String("STRAIGHT_TRAVERSE") || c.name == QLatin1String("STRAIGHT_FEED")) &&
+            } else if ((c.name == QLatin1String("STRAIGHT_TRAVERSE") ||
+                        c.name == QLatin1String("STRAIGHT_FEED")) &&
                        c.args.size() >= 3) {
                 const double horizontal = std::hypot(c.args[0] - x, c.args[1] - y);
                 const double descent = z - c.args[2];

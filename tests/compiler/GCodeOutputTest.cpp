@@ -271,10 +271,12 @@ TEST(GCodeOutput, NoFloatNoise)
         bool metric;
         QStringList expected; // the block's moves after its G0
     } rows[] = {
-        {"inches", false,
-         {"F42.000000", "G1 X1.100000 Y6.900000 Z-0.100000", "F102.000000", "G1 X2.300000 Y6.900000 Z-0.100000",
-          "F89.250000", "G1 X2.300000 Y5.700000 Z-0.100000"}},
-        {"millimetres", true,
+        {"inches",
+         false,
+         {"F42.000000", "G1 X1.100000 Y6.900000 Z-0.100000", "F102.000000",
+          "G1 X2.300000 Y6.900000 Z-0.100000", "F89.250000", "G1 X2.300000 Y5.700000 Z-0.100000"}},
+        {"millimetres",
+         true,
          {"F1066.800000", "G1 X27.940000 Y172.060000 Z-2.540000", "F2590.800000",
           "G1 X58.420000 Y172.060000 Z-2.540000", "F2266.950000", "G1 X58.420000 Y141.580000 Z-2.540000"}},
     };
@@ -290,9 +292,9 @@ TEST(GCodeOutput, NoFloatNoise)
         board->setGCodeMachineType(QStringLiteral("TestMill"));
         auto bit = feedBit(1);
         bit->description.plungeVel = 0.7f;
-        const QStringList lines = compileOne(board.get(), baseMachine(), bit.get(),
-                                             {{1.1f, 1.1f, 0.1f, 1.7f}, {2.3f, 1.1f, 0.1f, 1.7f},
-                                              {2.3f, 2.3f, 0.1f, worked}});
+        const QStringList lines =
+            compileOne(board.get(), baseMachine(), bit.get(),
+                       {{1.1f, 1.1f, 0.1f, 1.7f}, {2.3f, 1.1f, 0.1f, 1.7f}, {2.3f, 2.3f, 0.1f, worked}});
         qsizetype at = -1;
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (lines[i].startsWith(QLatin1String("G0 X")) && !lines[i].startsWith(QLatin1String("G0 X ")))
@@ -463,7 +465,8 @@ TEST(GCodeOutput, SimulatorProject)
         const char* max;
     } rows[] = {
         // 60 degree V-bit 0.25 in wide: length = 0.125 / tan(30 degrees).
-        {"inches", false, 32, 384, 256, 24, "imperial", 0.02, 0.25, 0.216506, "[0, 0, -19.05]", "[304.8, 203.2, 0]"},
+        {"inches", false, 32, 384, 256, 24, "imperial", 0.02, 0.25, 0.216506, "[0, 0, -19.05]",
+         "[304.8, 203.2, 0]"},
         // 397 / 32 in = 315.11875 mm, 263 / 32 in = 208.75625 mm, 30 / 32 in
         // = 23.8125 mm.
         {"inches, six digits", false, 32, 397, 263, 30, "imperial", 0.02, 0.25, 0.216506, "[0, 0, -23.8125]",
@@ -478,8 +481,8 @@ TEST(GCodeOutput, SimulatorProject)
         SCOPED_TRACE(row.label);
         writeDefinition(QStringLiteral("TestMill"), baseMachine());
         auto board = std::make_unique<Board>(row.upm, row.width, row.length, row.thickness,
-                                             row.metric ? Board::Metric : Board::Inches, QStringLiteral("Sign"),
-                                             false, false, false, false);
+                                             row.metric ? Board::Metric : Board::Inches,
+                                             QStringLiteral("Sign"), false, false, false, false);
         board->setGenerateGCodeOutput(true);
         board->setGCodeMachineType(QStringLiteral("TestMill"));
         // Names that plain quoting would break.
@@ -526,8 +529,10 @@ TEST(GCodeOutput, SimulatorProject)
         EXPECT_EQ(numbers(min), numbers(QJsonDocument::fromJson(row.min).array()));
         EXPECT_EQ(numbers(max), numbers(QJsonDocument::fromJson(row.max).array()));
         const QString text = readText(backFile(QStringLiteral(".camotics")));
-        EXPECT_TRUE(text.contains(QStringLiteral("\"min\": %1,\n").arg(QLatin1String(row.min)))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("\"max\": %1\n").arg(QLatin1String(row.max)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"min\": %1,\n").arg(QLatin1String(row.min))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"max\": %1\n").arg(QLatin1String(row.max))))
+            << text.toStdString();
         EXPECT_EQ(o.value(QStringLiteral("files")).toArray(),
                   QJsonArray{QStringLiteral("Sign_Back_Best.nc")});
     }

@@ -5,10 +5,10 @@
 #include "GCodeFixture.h"
 #include "PocketFixture.h"
 
-#include "core/Fio.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
 #include "compiler/OperationGenerator.h"
+#include "core/Fio.h"
 #include "render/BoardRenderer.h"
 
 #include <QBuffer>
