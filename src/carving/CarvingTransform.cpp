@@ -79,8 +79,10 @@ Pattern Carving::transformed()
         if (angle != 0)
             W = W.rotate(angle, _board && _board->previewsTrajectory());
         const qint64 rotMs = timer.restart();
-        if (Wd > 0 && Ht > 0 && (W.width() != Wd || W.height() != Ht))
-            W = W.scaleToSize(Wd, Ht);
+        // Laid on the board's cells: the heights are those of the design at
+        // any board resolution.
+        if (Wd > 0 && Ht > 0)
+            W = W.placeToSize(Wd, Ht, _board ? double(_board->unitsPerInch()) : 0.0);
         const qint64 scaleMs = timer.restart();
         if (log)
             qDebug().noquote() << QString::asprintf(

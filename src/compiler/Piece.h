@@ -194,15 +194,28 @@ public:
         double plunge = 0;
     };
     // Writes one block of tool-path points (stride floats a point: x, y,
-    // depth in inches from float `offset`) with the tool change, spindle and
-    // feed lines it needs; nothing unless a G-code file is open. Depths are
-    // multiplied by zScale; raster blocks take their feeds from the bit's
-    // schedule for `quality`, others from its vector feeds.
+    // depth in inches from float `offset`, the velocity in inches per second
+    // last) with the tool change, spindle and feed lines it needs; nothing
+    // unless a G-code file is open. Depths are multiplied by zScale. Each
+    // move runs at its point's velocity, the machine program's own feed, so
+    // that the carve time of the program is the time of the file; a plunge
+    // (gcodePlunge) at the bit's plunge feed; a point without a velocity at
+    // the feed by depth of the bit's schedule for `quality` (raster blocks)
+    // or of its vector feeds. With `stream` (the same layout as `points`),
+    // each point's velocity there becomes the feed its move was written at.
     // A block holding a coordinate, or a bit feed, that is not a finite
     // number is refused whole: nothing of it is written, the face's files
     // are dropped, and the answer is false with the reason in fail().
     bool outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
-                     QualityEnum quality, int stride, int offset);
+                     QualityEnum quality, int stride, int offset, QByteArray* stream = nullptr);
+    // Whether a move is a plunge: its horizontal travel is shorter than the
+    // output's precision, or shorter than a tenth of its descent (both in
+    // output units; a rise has a negative descent).
+    static bool gcodePlunge(double horizontal, double descent, double precision);
+    // The value a single-precision number was written as (its shortest
+    // decimal form), as a double: 1.7f gives 1.7, not 1.70000005, so that
+    // feeds and coordinates scaled from it carry no float noise.
+    static double decimalOf(float value);
     // The safe Z height in output units.
     double safeHeight() const;
     // The feed at a depth: linear between the table's depths, the last feed
@@ -278,9 +291,11 @@ private:
     // and writes the operation; the block is kept in `keep`.
     void _writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin, bool chainEnd,
                              QByteArray& keep, Error& error);
-    // Writes an operation over `block` (owned by the caller's element).
-    void _addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis, bool formatV2,
-                     const QByteArray& block, Error& error);
+    // Writes an operation over `block` (owned by the caller's element: the
+    // operation keeps a pointer to it). With G-code output on, the block's
+    // velocities become the feeds the file was written with (outputGCode).
+    void _addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis,
+                     bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
 
@@ -297,6 +312,11 @@ private:
     QString _stopSpindleLine() const;
     // Inches or millimetres per board unit.
     double _outputUnitsPerBoardUnit() const;
+    // The board's carve length: the carve band with its margins when one is
+    // set, else the board's length; board units.
+    int _carveLengthUnits() const;
+    // Millimetres per board unit, whatever the board's units.
+    double _millimetresPerBoardUnit() const;
     std::unique_ptr<QSaveFile> _gcodeFile;
     std::unique_ptr<QSaveFile> _simulatorFile;
     bool _simulatorHasTool = false;
@@ -306,4 +326,5 @@ private:
     double _lastFeed = 0;
     double _lastX = 0;
     double _lastY = 0;
+    double _lastZ = 0;
 };

@@ -19,14 +19,21 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr double MinSafeHeight = 0.25;                   // inches
 constexpr double MinToolDiameter = 0.007874015748031498; // 0.2 mm, in inches
 constexpr double MmPerInch = 25.4;
+// The output's precision: six decimals of its unit.
+constexpr double OutputPrecision = 1e-6;
+// A move plunges when it descends more than this many times its horizontal
+// travel.
+constexpr double PlungeSteepness = 10;
 
 // Fixed notation with six decimals; never "-0.000000".
 QString fixed6(double v)
@@ -34,6 +41,38 @@ QString fixed6(double v)
     if (std::fabs(v) < 5e-7)
         v = 0;
     return QString::number(v, 'f', 6);
+}
+
+// A value as the file writes it: rounded to the output's precision.
+double written(double v)
+{
+    return std::round(v / OutputPrecision) * OutputPrecision;
+}
+
+// A value held to a number of significant digits.
+double significant(double v, int digits)
+{
+    if (!std::isfinite(v) || v == 0)
+        return v;
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr;
+    double out = v;
+    std::from_chars(text, end, out);
+    return out;
+}
+
+// A point's coordinate, from single precision, carries seven significant
+// digits (a millimetre value worked out in inches comes back as 187.000001
+// otherwise); a velocity that the bit's schedule works out in single
+// precision six; the rest is float noise.
+double coordinate(double v)
+{
+    return significant(v, 7);
+}
+
+double sixDigits(double v)
+{
+    return significant(v, 6);
 }
 
 // The shortest form with six significant digits (JSON numbers, template values).
@@ -77,6 +116,22 @@ const char* simulatorShape(int toolType)
 }
 
 } // namespace
+
+double Piece::decimalOf(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    double out = double(value);
+    std::from_chars(text, end, out);
+    return out;
+}
+
+bool Piece::gcodePlunge(double horizontal, double descent, double precision)
+{
+    return horizontal < precision || horizontal * PlungeSteepness < descent;
+}
 
 double Piece::safeHeight() const
 {
@@ -169,6 +224,25 @@ double Piece::_outputUnitsPerBoardUnit() const
     if (metric)
         return board->unitsPerCm() > 0 ? 10.0 / board->unitsPerCm() : 0;
     return board->unitsPerInch() > 0 ? 1.0 / board->unitsPerInch() : 0;
+}
+
+int Piece::_carveLengthUnits() const
+{
+    if (!board)
+        return 0;
+    int lo = 0, hi = 0, supportLo = 0, supportHi = 0;
+    if (board->carveBandBoardY(lo, hi, &supportLo, &supportHi) && lo < hi)
+        return hi - lo + supportLo + supportHi;
+    return board->faceHeightUnits(0);
+}
+
+double Piece::_millimetresPerBoardUnit() const
+{
+    if (!board)
+        return 0;
+    if (metric)
+        return board->unitsPerCm() > 0 ? 10.0 / board->unitsPerCm() : 0;
+    return board->unitsPerInch() > 0 ? MmPerInch / board->unitsPerInch() : 0;
 }
 
 void Piece::_gcode(const QString& text)
@@ -287,6 +361,7 @@ bool Piece::_openGCodeFiles()
     _lastFeed = 0;
     _lastX = 0;
     _lastY = 0;
+    _lastZ = 0;
     gcodeFeeds = {};
     _simulatorHasTool = false;
     _gcodeRefused = false;
@@ -307,12 +382,7 @@ bool Piece::_openGCodeFiles()
         _simulatorFile.reset();
     }
 
-    const double unit = _outputUnitsPerBoardUnit();
-    int lo = 0, hi = 0, supportLo = 0, supportHi = 0;
-    int carveLength = board->faceHeightUnits(0);
-    if (board->carveBandBoardY(lo, hi, &supportLo, &supportHi) && lo < hi)
-        carveLength = hi - lo + supportLo + supportHi;
-    yOffset = carveLength * unit;
+    yOffset = _carveLengthUnits() * _outputUnitsPerBoardUnit();
     qDebug("yOffset = %f", yOffset);
 
     if (_gcodeFile) {
@@ -381,10 +451,11 @@ void Piece::_closeGCodeFiles(bool keep)
     }
     const QString gcodeName = QFileInfo(gcodeFilePath()).fileName();
     if (_simulatorFile) {
-        const double unit = _outputUnitsPerBoardUnit();
-        const double thickness = board ? board->faceDepthUnits(0) * unit : 0;
-        const double width = board ? board->faceWidthUnits(0) * unit : 0;
-        const double length = yOffset;
+        // The simulator reads its workpiece in millimetres on inch boards too.
+        const double mm = _millimetresPerBoardUnit();
+        const double thickness = board ? board->faceDepthUnits(0) * mm : 0;
+        const double width = board ? board->faceWidthUnits(0) * mm : 0;
+        const double length = _carveLengthUnits() * mm;
         QString tail = QStringLiteral("\n\t},\n");
         tail += QStringLiteral("\t\"workpiece\": {\n\t\t\"automatic\": false,\n\t\t\"bounds\": {\n");
         tail += QStringLiteral("\t\t\t\"min\": [0, 0, %1],\n").arg(short6(-thickness));
@@ -409,7 +480,7 @@ void Piece::_closeGCodeFiles(bool keep)
 }
 
 bool Piece::outputGCode(const unsigned char* points, int byteCount, double zScale, bool raster,
-                        QualityEnum quality, int stride, int offset)
+                        QualityEnum quality, int stride, int offset, QByteArray* stream)
 {
     if (!_gcodeFile)
         return true;
@@ -428,10 +499,10 @@ bool Piece::outputGCode(const unsigned char* points, int byteCount, double zScal
     const float depths[3] = {table.depth0, table.depth1, table.depth2};
     const float speeds[3] = {table.vel0, table.vel1, table.vel2};
     for (int i = 0; i < 3; ++i) {
-        f.depth[i] = depths[i] * scale;
-        f.feed[i] = speeds[i] * 60.0 * scale;
+        f.depth[i] = decimalOf(depths[i]) * scale;
+        f.feed[i] = decimalOf(speeds[i]) * 60.0 * scale;
     }
-    f.plunge = bit->description.plungeVel * 60.0 * scale;
+    f.plunge = decimalOf(bit->description.plungeVel) * 60.0 * scale;
 
     const int n = stride > 0 && offset >= 0 && offset + 3 <= stride && byteCount > 0
                       ? byteCount / (stride * int(sizeof(float)))
@@ -439,7 +510,14 @@ bool Piece::outputGCode(const unsigned char* points, int byteCount, double zScal
     auto at = [&](int i, int k) {
         float v;
         std::memcpy(&v, points + (size_t(i) * stride + offset + k) * sizeof(float), sizeof v);
-        return double(v);
+        return decimalOf(v);
+    };
+    // The velocity is each point's last float, after its coordinates.
+    const bool hasVelocity = stride > offset + 3;
+    auto velocityOf = [&](int i) {
+        float v;
+        std::memcpy(&v, points + (size_t(i) * stride + stride - 1) * sizeof(float), sizeof v);
+        return decimalOf(v);
     };
 
     // Another controller takes whatever it is sent: a move or a feed that is
@@ -525,26 +603,53 @@ bool Piece::outputGCode(const unsigned char* points, int byteCount, double zScal
     _lastFeed = f.feed[0];
     QString lastFeedText = fixed6(_lastFeed);
 
+    // Output units per minute of a velocity in inches per second.
+    const double perMinute = 60.0 * scale;
+    const double plungeVelocity = f.plunge / perMinute;
+    std::vector<float> velocities;
+    if (stream)
+        velocities.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
-        const double x = at(i, 0) * scale;
-        const double y = yOffset - at(i, 1) * scale;
-        const double depth = at(i, 2) * scale * zScale;
+        // Every comparison is of the values as written.
+        const double x = written(coordinate(at(i, 0) * scale));
+        const double y = written(yOffset - coordinate(at(i, 1) * scale));
+        const double z = written(-coordinate(at(i, 2) * scale * zScale));
         if (i == 0) {
             _gcodeLine(QStringLiteral("G0 X%1 Y%2 Z%3").arg(fixed6(x), fixed6(y), fixed6(safeHeight())));
             _lastX = x;
             _lastY = y;
+            _lastZ = written(safeHeight());
         }
-        const double feed = (x == _lastX && y == _lastY) ? f.plunge : feedByDepth(f, depth);
+        const double horizontal = std::hypot(x - _lastX, y - _lastY);
+        double velocity = hasVelocity ? velocityOf(i) : 0;
+        if (gcodePlunge(horizontal, _lastZ - z, OutputPrecision))
+            velocity = plungeVelocity;
+        else if (!(velocity > 0) || !std::isfinite(velocity))
+            velocity = feedByDepth(f, -z) / perMinute;
+        velocity = sixDigits(velocity);
+        const double feed = velocity * perMinute;
         const QString feedText = fixed6(feed);
         if (feedText != lastFeedText) {
             _gcodeLine(QStringLiteral("F") + feedText);
             _lastFeed = feed;
             lastFeedText = feedText;
         }
-        _gcodeLine(QStringLiteral("G1 X%1 Y%2 Z%3").arg(fixed6(x), fixed6(y), fixed6(-depth)));
+        _gcodeLine(QStringLiteral("G1 X%1 Y%2 Z%3").arg(fixed6(x), fixed6(y), fixed6(z)));
         _lastX = x;
         _lastY = y;
+        _lastZ = z;
+        if (stream)
+            velocities.push_back(float(velocity));
     }
     _gcodeLine(safe);
+
+    // The machine program of a G-code compile only gives the carve time:
+    // its moves run at the feeds of the file.
+    if (stream && hasVelocity && stream->size() >= qsizetype(size_t(n) * stride * sizeof(float))) {
+        char* out = stream->data();
+        for (int i = 0; i < n; ++i)
+            std::memcpy(out + (size_t(i) * stride + stride - 1) * sizeof(float), &velocities[size_t(i)],
+                        sizeof(float));
+    }
     return true;
 }

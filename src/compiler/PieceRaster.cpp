@@ -553,7 +553,8 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     // A laser's depths are fractions of its pass; the G-code scales them by
     // the board's thickness.
     if (!outputGCode(reinterpret_cast<const unsigned char*>(e->points.constData()), int(e->points.size()),
-                     laser ? thickness : 1.0, true, quality, per, formatV2 && fourthAxis ? 1 : 0)) {
+                     laser ? thickness : 1.0, true, quality, per, formatV2 && fourthAxis ? 1 : 0,
+                     &e->points)) {
         error |= ERR_FATAL;
         return;
     }

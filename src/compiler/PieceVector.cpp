@@ -128,14 +128,16 @@ void Piece::_cannotCut(const Bit* bit, const QString& why, Error& error)
     error |= ERR_FATAL;
 }
 
-void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis, bool formatV2,
-                        const QByteArray& block, Error& error)
+void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool laser, bool wAxis,
+                        bool formatV2, QByteArray& block, Error& error)
 {
     // Raster blocks go out with their own quality's feeds (PieceRaster.cpp).
+    // The operation carries the feeds the G-code file was written with.
     if (kind != GCODE_RASTER) {
         const bool shifted = formatV2 && wAxis;
         if (!outputGCode(reinterpret_cast<const unsigned char*>(block.constData()), int(block.size()), 1.0,
-                         false, QUALITY_DRAFT, floatsPerPoint(formatV2, wAxis, laser), shifted ? 1 : 0)) {
+                         false, QUALITY_DRAFT, floatsPerPoint(formatV2, wAxis, laser), shifted ? 1 : 0,
+                         &block)) {
             error |= ERR_FATAL;
             return;
         }

@@ -71,13 +71,23 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
     // 2. Radius, clearance and stepover in cells.
     const double r = bit->width(float(depth)) * 0.5 * res;
     const int R = TykMath::roundHalfAway(outlineOffset != 0 ? outlineOffset * res - 1 : wallAllowance * res + r);
-    // A stepover of 0 would put one loop on every ring of cells.
-    const int S = std::max(1, static_cast<int>(std::ceil(r * stepOver / 100.0)));
+    // A stepover of 0 would put one loop on every ring of cells. Loops lie
+    // S + 1 cells apart (the next is traced beyond the S cleared), the first
+    // a cell off the exact wall, and the bit reaches a little under r cells
+    // each way: on a coarse mask the rounding would leave a ring of floor
+    // between two loops, so the stepover is held to 2r - 3 cells there.
+    const int S = std::max(1, std::min(static_cast<int>(std::ceil(r * stepOver / 100.0)),
+                                       static_cast<int>(std::floor(2 * r - 3))));
     const QString roughingNote = wallAllowance > 0 ? QStringLiteral(" (roughing: wall allowance %1 in = %2 px)")
                                                          .arg(wallAllowance, 0, 'f', 4)
                                                          .arg(wallAllowance * res, 0, 'f', 1)
                                                    : QString();
     qDebug().noquote() << QString::asprintf("Bit Radius = %d, stepOver = %d", R, S) + roughingNote;
+    // The inner loops' smoothing tolerance is a length on the 128-cell mask,
+    // and no more than the bit's reach leaves between two loops S + 1 cells
+    // apart: a loop smoothed further off its trace leaves floor uncut.
+    const double inner =
+        std::max(0.5, std::min((outlineOffset != 0 ? 1.5 : 5.0) * std::min(1.0, res / 128.0), 2 * r - 2 - S));
 
     // 3, 4. Grid and mask.
     Pocket::Grid grid;
@@ -125,14 +135,20 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
                         continue;
                     traced = true;
                     const Loop loop = Pocket::traceLoop(grid, grid.trace(i, label, stop), ccw);
-                    if (Pocket::loopLength(loop) >= R) {
+                    if (Pocket::loopLength(loop) >= (round == 0 ? R : 0)) {
                         Loop exact;
                         if (round == 0 && outlineOffset == 0)
                             exact = exactWall(walls, loop, ccw);
                         if (!exact.empty()) {
                             list.push_back(exact);
+                            // The next loop is traced S + 1 cells inside the
+                            // traced one, which lies a cell inside the exact
+                            // wall: where the bit cannot span that, the traced
+                            // loop is cut as well.
+                            if (S + 2 > 2 * r - 2)
+                                list.push_back(Pocket::smoothLoop(loop, scale, 0.5));
                         } else {
-                            const double tolerance = round == 0 ? 0.5 : (outlineOffset != 0 ? 1.5 : 5.0);
+                            const double tolerance = round == 0 ? 0.5 : inner;
                             list.push_back(Pocket::smoothLoop(loop, scale, tolerance));
                         }
                     }

@@ -213,8 +213,16 @@ public:
     QRect boundsRect() const;
     static QRect nonZeroBounds(const float* grid, int w, int h);
 
+    // Scaling as a change of the design: the rise follows the size in cells.
     Pattern scaleToSize(int width, int height) const;
     Pattern scale2(int width, int height, bool binary) const;
+    // The relief laid on width x height board cells of cellsPerInch: its
+    // rise follows the size in inches against the pattern's own (cells over
+    // its resolution), so that the heights on the board do not depend on how
+    // many cells carry them. A resolution within one of cellsPerInch is the
+    // board's own (resolutions are whole numbers); then, and for outline
+    // reliefs, this is scaleToSize (or the pattern itself at its own size).
+    Pattern placeToSize(int width, int height, double cellsPerInch) const;
     Pattern capResolution(int maximum) const;
     Pattern invert() const;
     Pattern floorEdges();

@@ -69,6 +69,29 @@ Pattern Pattern::scaleToSize(int width, int height) const
     return result;
 }
 
+Pattern Pattern::placeToSize(int width, int height, double cellsPerInch) const
+{
+    const bool sameSize = body && body->width() == width && body->height() == height;
+    const bool ownResolution = !body || !body->grid || isOutlineBody(body) || !(cellsPerInch > 0) ||
+                               body->resolution <= 0 || std::fabs(body->resolution - cellsPerInch) < 1;
+    if (ownResolution || width <= 0 || height <= 0)
+        return sameSize || width <= 0 || height <= 0 ? *this : scaleToSize(width, height);
+    const QString op = QStringLiteral("plc%1.%2.%3").arg(width).arg(height).arg(cellsPerInch, 0, 'g', 9);
+    Pattern hit = findCachedPattern(op, *this);
+    if (hit.body)
+        return hit;
+    const long long start = Cache::getTimer();
+    // Resampled as a design scaling would, then the cells taken from the
+    // pattern's inches to the board's.
+    Pattern result = scale2(width, height, false);
+    if (!result.body)
+        return result;
+    result.body->rise = static_cast<float>(result.body->rise * (body->resolution / cellsPerInch));
+    result.body->resolution = static_cast<int>(std::lround(cellsPerInch));
+    storeCachedPattern(op, *this, result, Cache::getTimer() - start);
+    return result;
+}
+
 Pattern Pattern::scale2(int width, int height, bool binary) const
 {
     Pattern result;

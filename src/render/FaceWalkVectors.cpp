@@ -189,7 +189,10 @@ void nonRasterAndPockets(Board& board, Board::Face face)
         CarvingPocketData* P = c->pocketData;
         if (!P)
             continue;
-        const int step = script ? 32 : 1;
+        // The preview walks the paths the compile cuts: at whole units a
+        // depth such as 0.25 in on a board of 127 units an inch (31.75
+        // units) would show half a unit too deep.
+        const int step = 32;
         PathCut cut;
         cut.bit = P->cutBit();
         cut.depth = P->cutDepth();

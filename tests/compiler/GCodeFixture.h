@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -72,13 +73,14 @@ inline QStringList linesOf(const QString& path)
 
 struct Pt {
     float x, y, z; // inches, depth positive down
+    float v = 0;   // inches per second; 0: none (the bit's feed by depth)
 };
 
 inline QByteArray block(const std::vector<Pt>& pts)
 {
     QByteArray out;
     for (const Pt& p : pts) {
-        const float f[4] = {p.x, p.y, p.z, 1.0f};
+        const float f[4] = {p.x, p.y, p.z, p.v};
         out.append(reinterpret_cast<const char*>(f), sizeof f);
     }
     return out;
@@ -147,6 +149,32 @@ inline std::unique_ptr<Board> gcodeBoard(const QString& type = QStringLiteral("T
     board->setGenerateGCodeOutput(true);
     board->setGCodeMachineType(type);
     return board;
+}
+
+// The first-format points of every operation of a stream, in order.
+inline std::vector<std::array<float, 4>> streamPoints(QByteArray bytes)
+{
+    std::vector<std::array<float, 4>> out;
+    HB2::FioMem mem(bytes.data(), int(bytes.size()));
+    ProjectFile file;
+    if (file.init(&mem, 0, false))
+        return out;
+    for (Cmd* c = nullptr;;) {
+        if (file.getNextCmd(c) || c->type() == StreamFormat::KIND_END)
+            break;
+        if (c->type() != StreamFormat::KIND_OP)
+            continue;
+        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
+        if (!op)
+            continue;
+        std::vector<float> f(op->length() / 4);
+        if (!f.empty()) {
+            EXPECT_FALSE(op->data(&file, f.data(), int(op->length())));
+        }
+        for (size_t i = 0; i + 3 < f.size(); i += 4)
+            out.push_back({f[i], f[i + 1], f[i + 2], f[i + 3]});
+    }
+    return out;
 }
 
 // The value of the word `letter` in a G-code line, or NaN.

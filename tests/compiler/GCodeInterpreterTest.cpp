@@ -23,32 +23,6 @@ using rs274::RsRun;
 
 namespace {
 
-// The first-format points of every operation of a stream, in order.
-std::vector<std::array<float, 4>> streamPoints(QByteArray bytes)
-{
-    std::vector<std::array<float, 4>> out;
-    HB2::FioMem mem(bytes.data(), int(bytes.size()));
-    ProjectFile file;
-    if (file.init(&mem, 0, false))
-        return out;
-    for (Cmd* c = nullptr;;) {
-        if (file.getNextCmd(c) || c->type() == StreamFormat::KIND_END)
-            break;
-        if (c->type() != StreamFormat::KIND_OP)
-            continue;
-        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
-        if (!op)
-            continue;
-        std::vector<float> f(op->length() / 4);
-        if (!f.empty()) {
-            EXPECT_FALSE(op->data(&file, f.data(), int(op->length())));
-        }
-        for (size_t i = 0; i + 3 < f.size(); i += 4)
-            out.push_back({f[i], f[i + 1], f[i + 2], f[i + 3]});
-    }
-    return out;
-}
-
 QStringList startingWith(const QStringList& lines, const char* prefix)
 {
     QStringList out;
@@ -190,6 +164,23 @@ TEST_F(GCodeInterpreter, ABoardCompiledWithGCodeOutput)
         for (double r : rates)
             EXPECT_GT(r, 0);
 
+        // The program whose emulation gives the carve time runs every move at
+        // the feed the controller runs it at.
+        {
+            double feed = 0;
+            size_t k = 0;
+            for (const Canon& c : run.calls) {
+                if (c.name == QLatin1String("SET_FEED_RATE") && !c.args.empty()) {
+                    feed = c.args[0];
+                } else if (c.name == QLatin1String("STRAIGHT_FEED") && k < points.size()) {
+                    SCOPED_TRACE(k);
+                    EXPECT_NEAR(points[k][3] * 60 * unit, feed, 1e-3 * unit);
+                    ++k;
+                }
+            }
+            EXPECT_EQ(k, points.size());
+        }
+
         // Two tools, each loaded once, each spindle start after its speed.
         const auto changes = run.of("CHANGE_TOOL");
         ASSERT_EQ(changes.size(), 2u);
@@ -223,6 +214,79 @@ TEST_F(GCodeInterpreter, ABitNameAddsNoMotion)
     for (const Canon& t : traverses)
         EXPECT_GE(t.args.at(2), 0.0);
     EXPECT_EQ(run.of("STRAIGHT_FEED").size(), 2u);
+}
+
+} // namespace gcodeinterpretertest
+
+namespace gcodeinterpretertest {
+
+// A drill and a spiral hole through the real generators, levels entered at
+// each peck: as the controller reads the file, every move that descends more
+// than ten times its horizontal travel runs at the bit's plunge feed, and
+// every move at the feed the machine program carries for its point, so that
+// the program's carve time is the file's.
+TEST_F(GCodeInterpreter, HolesPlungeAtThePlungeFeed)
+{
+    REQUIRE_RS274();
+    writeDefinition(QStringLiteral("TestMill"), baseMachine());
+    struct Row {
+        const char* label;
+        double diameter; // inches; the bit is 1/4 in
+    } rows[] = {{"drill", 0.25}, {"spiral hole", 0.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto board = gcodeBoard();
+        const double upi = board->unitsPerInch();
+        auto bit = feedBit(8, QStringLiteral("Flat 1/4"), Bit::Endmill);
+        // Feeds whose single-precision values are not their decimals.
+        bit->description.vectorVel = {0.1f, 1.7f, 0.3f, 0.85f, 0.0f, 0.0f};
+        bit->description.plungeVel = 0.7f;
+        bit->description.maxPass = 0.125f;
+        QList<int> times;
+        Script4 script(QStringLiteral("Sign"), 0, 0, QUALITY_GOOD, &times);
+        script.addBoard(board.get(), BOARD_FLAT);
+        script.addFace(0);
+        script.drill(0, bit.get(), row.diameter * upi, 6 * upi, 5 * upi, 0.5 * upi, 0.125 * upi);
+        const QByteArray bytes = script.data();
+        ASSERT_FALSE(bytes.isEmpty()) << script.errorText().toStdString();
+        const auto points = streamPoints(bytes);
+
+        const QString file = gcodeFolder() + QStringLiteral("/Sign_Front_Best.nc");
+        const RsRun run = interpret(file);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        double feed = 0, x = 0, y = 0, z = 0;
+        size_t moves = 0, plunges = 0;
+        for (const Canon& c : run.calls) {
+            if (c.name == QLatin1String("SET_FEED_RATE") && !c.args.empty()) {
+                feed = c.args[0];
+            } else if ((c.name == QLatin1String("STRAIGHT_TRAVERSE") ||
+                        c.name == QLatin1String("STRAIGHT_FEED")) &&
+                       c.args.size() >= 3) {
+                const double horizontal = std::hypot(c.args[0] - x, c.args[1] - y);
+                const double descent = z - c.args[2];
+                if (c.name == QLatin1String("STRAIGHT_FEED")) {
+                    SCOPED_TRACE(moves);
+                    if (descent > 10 * horizontal) {
+                        EXPECT_DOUBLE_EQ(feed, 42.0);
+                        ++plunges;
+                    }
+                    // The program's feed for the same point.
+                    ASSERT_LT(moves, points.size());
+                    EXPECT_NEAR(points[moves][3] * 60.0, feed, 1e-4);
+                    ++moves;
+                }
+                x = c.args[0], y = c.args[1], z = c.args[2];
+            }
+        }
+        EXPECT_EQ(moves, points.size());
+        // A plunge into each of the four levels at least.
+        EXPECT_GE(plunges, 4u);
+        // The feeds as the bit gives them: no float noise.
+        for (const QString& l : startingWith(linesOf(file), "F")) {
+            const double f = word(l, QLatin1Char('F'));
+            EXPECT_NEAR(f * 1000, std::round(f * 1000), 1e-6) << l.toStdString();
+        }
+    }
 }
 
 } // namespace gcodeinterpretertest

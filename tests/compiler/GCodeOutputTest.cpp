@@ -227,6 +227,83 @@ TEST(GCodeOutput, PointsWithPlungeAndDepthFeeds)
     EXPECT_EQ(lines.mid(at + 1, expected.size()), expected);
 }
 
+// A move is a plunge when its horizontal travel is below the output's
+// precision or below a tenth of its descent; every other move runs at its
+// point's velocity (1.7 in/s: F102, the plunge 0.2 in/s: F12).
+TEST(GCodeOutput, NearVerticalMovesPlunge)
+{
+    struct Row {
+        const char* label;
+        float dx, depth; // the second point: sideways from (1, 1), at a depth
+        const char* feed;
+    } rows[] = {
+        {"straight down", 0, 0.25f, "F12.000000"},
+        {"down 1/8 in with 0.0003 in sideways", 0.0003f, 0.25f, "F12.000000"},
+        {"down 1/8 in with just under a tenth sideways", 0.0124f, 0.25f, "F12.000000"},
+        {"down 1/8 in with just over a tenth sideways", 0.0126f, 0.25f, "F102.000000"},
+        {"straight up", 0, 0.0625f, "F12.000000"},
+        {"up with 0.001 in sideways", 0.001f, 0.0625f, "F102.000000"},
+        {"level, sideways below the output's precision", 0.0000004f, 0.125f, "F12.000000"},
+        {"level", 1, 0.125f, "F102.000000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto board = gcodeBoard();
+        auto bit = feedBit(1);
+        const QStringList lines = compileOne(board.get(), baseMachine(), bit.get(),
+                                             {{1, 1, 0.125f, 1.7f}, {1 + row.dx, 1, row.depth, 1.7f}});
+        const qsizetype first = lines.indexOf(QLatin1String("G1 X1.000000 Y7.000000 Z-0.125000"));
+        ASSERT_GE(first, 1) << shown(lines);
+        EXPECT_EQ(lines[first - 1], QLatin1String("F12.000000")); // from the G0 above
+        const QString second = lines.value(first + 1);
+        const QString feed = second.startsWith(QLatin1Char('F')) ? second : QStringLiteral("F12.000000");
+        EXPECT_EQ(feed, QLatin1String(row.feed)) << shown(lines);
+    }
+}
+
+// Feeds and coordinates as the bit and the design give them: 1.7 in/s is
+// 102 in/min, 1.1 in is 27.94 mm, not what their single-precision values
+// scale to (101.999999, 27.940001).
+TEST(GCodeOutput, NoFloatNoise)
+{
+    struct Row {
+        const char* label;
+        bool metric;
+        QStringList expected; // the block's moves after its G0
+    } rows[] = {
+        {"inches",
+         false,
+         {"F42.000000", "G1 X1.100000 Y6.900000 Z-0.100000", "F102.000000",
+          "G1 X2.300000 Y6.900000 Z-0.100000", "F89.250000", "G1 X2.300000 Y5.700000 Z-0.100000"}},
+        {"millimetres",
+         true,
+         {"F1066.800000", "G1 X27.940000 Y172.060000 Z-2.540000", "F2590.800000",
+          "G1 X58.420000 Y172.060000 Z-2.540000", "F2266.950000", "G1 X58.420000 Y141.580000 Z-2.540000"}},
+    };
+    // A velocity the bit's schedule works out in single precision.
+    const float worked = 1.7f - (1.7f - 0.85f) * 0.25f; // 1.4875 in/s
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        // 200 mm long at 10 units per centimetre.
+        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 20, Board::Metric,
+                                                          QStringLiteral("Sign"), false, false, false, false)
+                                : gcodeBoard();
+        board->setGenerateGCodeOutput(true);
+        board->setGCodeMachineType(QStringLiteral("TestMill"));
+        auto bit = feedBit(1);
+        bit->description.plungeVel = 0.7f;
+        const QStringList lines =
+            compileOne(board.get(), baseMachine(), bit.get(),
+                       {{1.1f, 1.1f, 0.1f, 1.7f}, {2.3f, 1.1f, 0.1f, 1.7f}, {2.3f, 2.3f, 0.1f, worked}});
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(QLatin1String("G0 X")) && !lines[i].startsWith(QLatin1String("G0 X ")))
+                at = i;
+        ASSERT_GE(at, 0) << shown(lines);
+        EXPECT_EQ(lines.mid(at + 1, row.expected.size()), row.expected);
+    }
+}
+
 TEST(GCodeOutput, FeedByDepth)
 {
     Piece::GCodeFeeds three;
@@ -372,26 +449,40 @@ TEST(GCodeOutput, TwoQualitiesNameTheirFilesByQuality)
     EXPECT_FALSE(QFileInfo::exists(gcodeFolder() + QStringLiteral("/Sign_Front_Draft.nc")));
 }
 
+// The workpiece is in millimetres whatever the board's units (the simulator
+// reads its bounds so), each number in its shortest form with six
+// significant digits.
 TEST(GCodeOutput, SimulatorProject)
 {
     struct Row {
         const char* label;
         bool metric;
+        int upm, width, length, thickness; // the board, in its units
         const char* units;
         double resolution;
-        double diameter, length; // of the V-bit entry
-        double width, carveLength, thickness;
+        double diameter, toolLength; // of the V-bit entry
+        const char* min;             // the bounds as written
+        const char* max;
     } rows[] = {
         // 60 degree V-bit 0.25 in wide: length = 0.125 / tan(30 degrees).
-        {"inches", false, "imperial", 0.02, 0.25, 0.216506, 12, 8, 0.75},
-        {"metric", true, "metric", 0.508, 6.35, 5.49926, 300, 200, 20},
+        {"inches", false, 32, 384, 256, 24, "imperial", 0.02, 0.25, 0.216506, "[0, 0, -19.05]",
+         "[304.8, 203.2, 0]"},
+        // 397 / 32 in = 315.11875 mm, 263 / 32 in = 208.75625 mm, 30 / 32 in
+        // = 23.8125 mm.
+        {"inches, six digits", false, 32, 397, 263, 30, "imperial", 0.02, 0.25, 0.216506, "[0, 0, -23.8125]",
+         "[315.119, 208.756, 0]"},
+        // 10 units per centimetre.
+        {"metric", true, 10, 300, 200, 20, "metric", 0.508, 6.35, 5.49926, "[0, 0, -20]", "[300, 200, 0]"},
+        // 4 units per centimetre: 1234 units = 3085 mm, 77 units = 192.5 mm.
+        {"metric, coarse", true, 4, 1234, 77, 3, "metric", 0.508, 6.35, 5.49926, "[0, 0, -7.5]",
+         "[3085, 192.5, 0]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         writeDefinition(QStringLiteral("TestMill"), baseMachine());
-        auto board = row.metric ? std::make_unique<Board>(10, 300, 200, 20, Board::Metric,
-                                                          QStringLiteral("Sign"), false, false, false, false)
-                                : scriptfx::makeBoard();
+        auto board = std::make_unique<Board>(row.upm, row.width, row.length, row.thickness,
+                                             row.metric ? Board::Metric : Board::Inches,
+                                             QStringLiteral("Sign"), false, false, false, false);
         board->setGenerateGCodeOutput(true);
         board->setGCodeMachineType(QStringLiteral("TestMill"));
         // Names that plain quoting would break.
@@ -425,7 +516,7 @@ TEST(GCodeOutput, SimulatorProject)
         const QJsonObject t2 = tools.value(QStringLiteral("2")).toObject();
         EXPECT_EQ(t2.value(QStringLiteral("shape")).toString(), QLatin1String("conical"));
         EXPECT_NEAR(t2.value(QStringLiteral("diameter")).toDouble(), row.diameter, 1e-4);
-        EXPECT_NEAR(t2.value(QStringLiteral("length")).toDouble(), row.length, 1e-4);
+        EXPECT_NEAR(t2.value(QStringLiteral("length")).toDouble(), row.toolLength, 1e-4);
         EXPECT_EQ(t2.value(QStringLiteral("description")).toString(), QStringLiteral("V 60°"));
         const QJsonObject t4 = tools.value(QStringLiteral("4")).toObject();
         EXPECT_EQ(t4.value(QStringLiteral("shape")).toString(), QLatin1String("cylindrical"));
@@ -433,9 +524,15 @@ TEST(GCodeOutput, SimulatorProject)
         const QJsonObject wp = o.value(QStringLiteral("workpiece")).toObject();
         EXPECT_EQ(wp.value(QStringLiteral("automatic")), QJsonValue(false));
         const QJsonObject bounds = wp.value(QStringLiteral("bounds")).toObject();
-        EXPECT_EQ(numbers(bounds.value(QStringLiteral("min"))), (std::vector<double>{0, 0, -row.thickness}));
-        EXPECT_EQ(numbers(bounds.value(QStringLiteral("max"))),
-                  (std::vector<double>{row.width, row.carveLength, 0}));
+        const QJsonArray min = bounds.value(QStringLiteral("min")).toArray();
+        const QJsonArray max = bounds.value(QStringLiteral("max")).toArray();
+        EXPECT_EQ(numbers(min), numbers(QJsonDocument::fromJson(row.min).array()));
+        EXPECT_EQ(numbers(max), numbers(QJsonDocument::fromJson(row.max).array()));
+        const QString text = readText(backFile(QStringLiteral(".camotics")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\"min\": %1,\n").arg(QLatin1String(row.min))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"max\": %1\n").arg(QLatin1String(row.max))))
+            << text.toStdString();
         EXPECT_EQ(o.value(QStringLiteral("files")).toArray(),
                   QJsonArray{QStringLiteral("Sign_Back_Best.nc")});
     }
@@ -467,8 +564,8 @@ TEST(GCodeOutput, SimulatorProjectLayout)
                              "\t\"workpiece\": {\n"
                              "\t\t\"automatic\": false,\n"
                              "\t\t\"bounds\": {\n"
-                             "\t\t\t\"min\": [0, 0, -0.75],\n"
-                             "\t\t\t\"max\": [12, 8, 0]\n"
+                             "\t\t\t\"min\": [0, 0, -19.05],\n"
+                             "\t\t\t\"max\": [304.8, 203.2, 0]\n"
                              "\t\t}\n"
                              "\t},\n"
                              "\t\"files\": [\n"

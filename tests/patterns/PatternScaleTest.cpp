@@ -63,6 +63,44 @@ TEST(PatternScale, RiseFollowsTheAreaAndEmptySizesGiveNoGrid)
     EXPECT_EQ(Pattern("x").scale2(4, 4, false).body, nullptr);
 }
 
+// Laid on the board, a relief keeps its height in inches whatever the cells
+// per inch: a 1 in pattern of 64 cells (rise 0.5 in) placed 1 in wide on 16,
+// 64 or 256 cells an inch, and 2 in wide, where the design scaling doubles it.
+TEST(PatternScale, PlacedReliefKeepsItsHeightInInches)
+{
+    RenderCacheScope scope;
+    struct Row {
+        const char* label;
+        int cells;
+        double cellsPerInch;
+        float rise;
+        bool same; // the pattern itself
+    } rows[] = {
+        {"its own resolution, its own size", 64, 64, 0.5f, true},
+        {"reduced 4:1", 16, 16, 0.5f, false},
+        {"enlarged 1:4", 256, 256, 0.5f, false},
+        {"twice the size, reduced", 32, 16, 1.0f, false},
+        {"twice the size at its own resolution", 128, 64, 1.0f, false},
+        {"a resolution within one of its own", 64, 64.4, 0.5f, true},
+    };
+    Pattern p = filled(64, 64, 100);
+    p.body->rise = 0.5f;
+    p.body->depth = 100;
+    p.body->resolution = 64;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const Pattern placed = p.placeToSize(row.cells, row.cells, row.cellsPerInch);
+        ASSERT_NE(placed.body, nullptr);
+        EXPECT_EQ(placed.body == p.body, row.same);
+        EXPECT_EQ(placed.width(), row.cells);
+        EXPECT_FLOAT_EQ(placed.body->rise, row.rise);
+        for (float v : cells(placed))
+            EXPECT_EQ(v, 100);
+    }
+    // At its own resolution it is the design scaling, shared from its cache.
+    EXPECT_EQ(p.placeToSize(128, 128, 64).body, p.scaleToSize(128, 128).body);
+}
+
 TEST(PatternScale, LoneCellSpreadsOnlyWhereItsWeightReachesHalf)
 {
     // Doubling: destination cell k samples source cell k / 2. Cell (1, 1) of

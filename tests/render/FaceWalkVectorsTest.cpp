@@ -153,14 +153,16 @@ TEST_F(Vectors, PocketOnTheOlderLineIsOnePass)
     EXPECT_EQ(pocket->asked, (QStringList{"32 0 0"}));
 }
 
-TEST_F(Vectors, PreviewPocketRoutsAtFullStep)
+// The preview routs the paths the compile cuts (at 32 steps a unit, so that
+// a depth between whole units shows as it is cut).
+TEST_F(Vectors, PreviewPocketRoutsTheCompilesPaths)
 {
     auto* c = new Carving(&board, 0, Carving::VectorOutline);
     auto* pocket = new RecordingPocket;
     pocket->bit = &bit;
     c->pocketData = pocket;
     FaceWalkVectors::nonRasterAndPockets(board, Board::Face0);
-    EXPECT_EQ(pocket->asked, (QStringList{"1 0 0"}));
+    EXPECT_EQ(pocket->asked, (QStringList{"32 0 0"}));
     EXPECT_GT(z(15, 10), 0) << "the loop is routed into the face";
 }
 
