@@ -7,6 +7,7 @@
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "core/MachineDefinitions.h"
 #include "core/TykSettings.h"
 
 #include <QDebug>
@@ -301,12 +302,18 @@ bool Piece::_readMachineDefinition()
         return false;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    const QByteArray bytes = file.read(MaxMachineDefinitionBytes + 1);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (bytes.size() > MaxMachineDefinitionBytes || error.error != QJsonParseError::NoError || !doc.isObject()) {
         qDebug("Parser failed reading machine definition");
         return false;
     }
     const QJsonObject m = doc.object().value(QStringLiteral("machine")).toObject();
+    // The extension ends the names of the files written beside the project.
+    if (!isPlainMachineExtension(m.value(QStringLiteral("extension")).toString())) {
+        qDebug("Parser failed reading machine definition");
+        return false;
+    }
     machineName = m.value(QStringLiteral("name")).toString();
     gcodeExtension = QLatin1Char('.') + m.value(QStringLiteral("extension")).toString();
     // A definition without a line ending would run every line into one.

@@ -75,11 +75,8 @@ bool parseGCodeMachineDefinition(const QByteArray& bytes, GCodeMachineDefinition
         return false;
     const QJsonObject m = machine.toObject();
     const QString extension = m.value(QStringLiteral("extension")).toString();
-    if (extension.size() > 16)
+    if (!isPlainMachineExtension(extension))
         return false;
-    for (const QChar c : extension)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('-'))
-            return false;
     auto lines = [](const QJsonValue& value) {
         QStringList list;
         for (const QJsonValue& line : value.toArray())
@@ -92,6 +89,16 @@ bool parseGCodeMachineDefinition(const QByteArray& bytes, GCodeMachineDefinition
     out.header = lines(m.value(QStringLiteral("header")));
     out.footer = lines(m.value(QStringLiteral("footer")));
     out.toolChange = lines(m.value(QStringLiteral("toolChange")));
+    return true;
+}
+
+bool isPlainMachineExtension(const QString& extension)
+{
+    if (extension.size() > 16)
+        return false;
+    for (const QChar c : extension)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('-'))
+            return false;
     return true;
 }
 

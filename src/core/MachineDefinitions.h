@@ -28,6 +28,11 @@ constexpr qint64 MaxMachineDefinitionBytes = 1 << 20;
 // written, so a separator or a dot would place them elsewhere.
 bool parseGCodeMachineDefinition(const QByteArray& bytes, GCodeMachineDefinition& out);
 
+// Whether an "extension" value is a plain file-name ending: at most 16 ASCII
+// letters, digits, '_' or '-'. It ends the names of the files written, so a
+// separator or a dot would place them elsewhere.
+bool isPlainMachineExtension(const QString& extension);
+
 // The name shown for a file's base name.
 QString machineNameAlias(const QString& baseName);
 

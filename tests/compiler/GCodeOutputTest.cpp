@@ -625,6 +625,12 @@ TEST(GCodeOutput, NoFilesWithoutGCodeOutputOrAUsableDefinition)
         {"folder", true, "sub/TestMill", nullptr, "is not a machine definition name"},
         {"backslash", true, "..\\TestMill", nullptr, "is not a machine definition name"},
         {"empty", true, "", nullptr, "is not a machine definition name"},
+        // The extension ends the written file's name: one that climbs out of
+        // the folder, or carries a dot, is no extension.
+        {"extension out of the folder", true, "TestMill", "{\"machine\": {\"extension\": \"/../../x\"}}",
+         "Parser failed reading machine definition"},
+        {"extension with a dot", true, "TestMill", "{\"machine\": {\"extension\": \"nc.sh\"}}",
+         "Parser failed reading machine definition"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
