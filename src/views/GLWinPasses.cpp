@@ -131,8 +131,10 @@ bool GLWin::draw(int stepX, int stepY, bool interruptible)
 {
     clearLabels();
     bool wanted = false;
+    ++m_surfacePass;
     const bool result = drawScene(stepX, stepY, interruptible, &wanted);
     endDraw();
+    trimSurfaces();
     m_labelsWanted = wanted;
     bool anyInGL = false;
     for (const Label* label : m_labels)
