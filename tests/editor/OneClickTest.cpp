@@ -241,6 +241,37 @@ TEST_F(OneClick, ATextsOutlineIsDrawnOnItsOwnHandles)
     }
 }
 
+TEST_F(OneClick, ACircleNarrowerThanEveryBitIsNotMadeSilently)
+{
+    StockBits stock;
+    ASSERT_TRUE(stock.ok);
+    host.tool = T::CircleTool;
+    // A plain click starts the circle about the click, to follow the pointer.
+    click(300, 240);
+    ASSERT_NE(view.newFigure, nullptr);
+    Carving* circle = view.newFigure;
+    const auto outline = [circle] {
+        int n = 0;
+        for (Vertex* v : circle->vertices())
+            n += v->vertexType == Vertex::OutlinePoint;
+        return n;
+    };
+    EXPECT_EQ(outline(), 0);
+    // A second click on the same spot would make it a unit across: refused, with a word.
+    host.status.clear();
+    click(300, 240);
+    EXPECT_EQ(view.newFigure, circle);
+    EXPECT_EQ(outline(), 0);
+    EXPECT_TRUE(host.status.contains(QStringLiteral("smallest bit"))) << host.status.toStdString();
+    // Farther out it is made.
+    click(380, 240);
+    EXPECT_EQ(view.newFigure, nullptr);
+    EXPECT_EQ(outline(), 5);
+    double x = 0, y = 0, w = 0, h = 0;
+    circle->dimensions(&x, &y, &w, &h);
+    EXPECT_GT(w, 0.25 * board->unitsPerInch());
+}
+
 TEST_F(OneClick, ARejectedOrEmptyTextDialogPlacesNothing)
 {
     host.tool = T::TextTool;
