@@ -195,6 +195,8 @@ public:
     void setCapture(Capture* capture) { m_capture = capture; }
     // How many surface tiles this view has built into buffer objects.
     size_t surfaceTilesBuilt() const { return m_tilesBuilt; }
+    // How many surface triangles it has drawn from them.
+    size_t surfaceTrianglesDrawn() const { return m_trianglesDrawn; }
 
     // ViewObject
     int viewportWidth() override { return viewWidth(); }
@@ -431,9 +433,9 @@ private:
                    float n, Wrap wrap);
     void tileRowNormals(Point3d<float>* out, const float* grid, int W, int H, const SurfaceLevel& level, size_t i,
                         size_t j0, size_t j1, float k, float n, Wrap wrap);
-    // The sample step at which one lattice cell covers about a pixel of the
-    // current model-view, projection and viewport (a power of two).
-    int densityStep(int W, int H) const;
+    // The sample step at which one lattice cell spans at least the given
+    // pixels of the current model-view, projection and viewport.
+    int densityStep(int W, int H, double pixelsPerSample) const;
     void freeSurfaceLevel(SurfaceLevel& level);
     // Frees the levels not drawn lately while the buffers hold more than their budget.
     void trimSurfaces();
@@ -441,10 +443,13 @@ private:
     std::vector<SurfaceEntry> m_surfaces;
     quint64 m_surfacePass = 0;
     size_t m_tilesBuilt = 0;
+    size_t m_trianglesDrawn = 0;
     size_t m_surfaceBytes = 0;
     // Set while tiles are built: their normals are unit length and GL
     // normalises them after the view's scale.
     float m_normalScale = 0.0f;
+    // Set during a coarse pass that a finer one will follow.
+    bool m_coarsePass = false;
 
     std::vector<GridPos> m_cols, m_rows;
     int m_cullEnd = 0;

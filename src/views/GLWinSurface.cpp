@@ -228,8 +228,10 @@ bool GLWin::drawSurface(const void* data, int W, int H, int elementSize, float k
         return true;
     endDraw();
     if (stepX == stepY && surfaceBuffersUsable()) {
-        // Never finer than the screen shows: about one sample a pixel.
-        const int step = std::max(stepX, densityStep(W, H));
+        // Never finer than the screen shows: samples at least a pixel and a
+        // half apart, three in a coarse pass that the fine one follows (the
+        // frames a drag or a zoom draws).
+        const int step = std::max(stepX, densityStep(W, H, m_coarsePass ? 3.0 : 1.5));
         return drawGridBuffered(static_cast<const float*>(data), W, H, k, n, step, Wrap::Flat, texture,
                                 interruptible || interruptible2);
     }

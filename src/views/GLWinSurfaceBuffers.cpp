@@ -92,7 +92,7 @@ bool GLWin::surfaceBuffersUsable() const
     return context && context->functions()->hasOpenGLFeature(QOpenGLFunctions::Buffers);
 }
 
-int GLWin::densityStep(int W, int H) const
+int GLWin::densityStep(int W, int H, double pixelsPerSample) const
 {
     double mv[16], pr[16];
     GLint vp[4] = {0, 0, 0, 0};
@@ -116,9 +116,11 @@ int GLWin::densityStep(int W, int H) const
     }
     if (!(pixelsPerCell > 0))
         return 1;
+    // The steps 1, 2, 3, 4, 6, 8, 12, ...: few enough that a zoom seldom
+    // needs a new level, close enough that none is much coarser than asked.
     int step = 1;
-    while (step * 2 * pixelsPerCell <= 1.0 && step < (1 << 12))
-        step *= 2;
+    while (step * pixelsPerCell < pixelsPerSample && step < (1 << 12))
+        step = (step & (step - 1)) == 0 && step >= 2 ? step / 2 * 3 : (step < 2 ? 2 : step / 3 * 4);
     return step;
 }
 
@@ -468,6 +470,7 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
         if (textured)
             glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
         glDrawElements(GL_TRIANGLES, tile.indexCount, GL_UNSIGNED_INT, nullptr);
+        m_trianglesDrawn += size_t(tile.indexCount / 3);
     }
     f->glBindBuffer(GL_ARRAY_BUFFER, 0);
     f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

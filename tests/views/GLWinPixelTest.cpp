@@ -280,6 +280,9 @@ TEST_F(GLWinPixels, BufferedSurfacesDrawWhatTheStripsDraw)
     constexpr int W = 120, H = 100;
     const std::vector<float> grid = reliefWithHoles(W, H);
     GLWin::_lightPos = 3;
+    // Two pixels a sample: finer than the surfaces ever decimate to.
+    ASSERT_TRUE(view.showAt(300, 260));
+    view.m_viewScale = 2.0f;
     for (const int step : {1, 3}) {
         view.scene = [&](TestView& v, int, bool) {
             glPushMatrix();
@@ -313,6 +316,8 @@ TEST_F(GLWinPixels, AChangedPatchRebuildsOnlyItsTilesAndShows)
 {
     constexpr int W = 120, H = 100;
     std::vector<float> grid = reliefWithHoles(W, H);
+    ASSERT_TRUE(view.showAt(300, 260));
+    view.m_viewScale = 2.0f;
     view.scene = [&](TestView& v, int, bool) {
         glPushMatrix();
         glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
@@ -320,8 +325,9 @@ TEST_F(GLWinPixels, AChangedPatchRebuildsOnlyItsTilesAndShows)
         glPopMatrix();
         return done;
     };
-    view.render();
+    const QImage before = view.render();
     const size_t first = view.surfaceTilesBuilt();
+    ASSERT_EQ(first, 4u); // two by two tiles of 64 quads
     view.render();
     EXPECT_EQ(view.surfaceTilesBuilt(), first) << "an unchanged field builds nothing";
     // A pit well inside the first tile (columns and rows 0 to 64).
@@ -330,7 +336,44 @@ TEST_F(GLWinPixels, AChangedPatchRebuildsOnlyItsTilesAndShows)
             grid[size_t(r) * W + c] = -1.0f;
     const QImage after = view.render();
     EXPECT_EQ(view.surfaceTilesBuilt(), first + 1);
-    // The pit shows: world (c - 60, r - 50) at pixel (c + 4, 113 - r).
-    EXPECT_TRUE(isClear(after.pixel(37 + 4, 113 - 20)));
-    EXPECT_FALSE(isClear(after.pixel(90 + 4, 113 - 20)));
+    // The pit shows, nothing else changed: world (c - 60, r - 50) at pixel
+    // (150 + 2 (c - 60), 129 - 2 (r - 50)).
+    const auto pixel = [](int c, int r) { return QPoint(150 + 2 * (c - 60), 129 - 2 * (r - 50)); };
+    EXPECT_FALSE(isClear(before.pixel(pixel(37, 20))));
+    EXPECT_TRUE(isClear(after.pixel(pixel(37, 20))));
+    EXPECT_EQ(after.pixel(pixel(90, 20)), before.pixel(pixel(90, 20)));
+    EXPECT_EQ(after.pixel(pixel(37, 80)), before.pixel(pixel(37, 80)));
+}
+
+TEST_F(GLWinPixels, SurfacesAreDecimatedToThePixelsAndCulledToTheView)
+{
+    // 512 x 512 samples into 128 x 128 pixels: at most about one sample in
+    // every pixel and a half each way is drawn.
+    constexpr int Size = 512;
+    const std::vector<float> grid(size_t(Size) * Size, 4.0f);
+    const auto drawn = [&](float scale, float shiftX) {
+        view.m_viewScale = scale;
+        view.scene = [&](TestView& v, int, bool) {
+            glPushMatrix();
+            glTranslatef(-Size / 2.0f + shiftX, -Size / 2.0f, 0.0f);
+            const bool done = v.drawSurface(grid.data(), Size, Size, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, true);
+            glPopMatrix();
+            return done;
+        };
+        const size_t before = view.surfaceTrianglesDrawn();
+        const QImage image = view.render();
+        EXPECT_FALSE(isClear(image.pixel(64, 64)));
+        return view.surfaceTrianglesDrawn() - before;
+    };
+    const size_t whole = drawn(0.25f, 0.0f);
+    EXPECT_GT(whole, 0u);
+    EXPECT_LE(whole, size_t(2 * (128 / 1.5 + 2) * (128 / 1.5 + 2)));
+    // Zoomed in 8 times on the middle: only the tiles in view, at full density.
+    const size_t middle = drawn(2.0f, 0.0f);
+    EXPECT_LT(middle, size_t(2 * Size * Size) / 4);
+    // The field moved so that only its last column of tiles is in view: the
+    // others are not drawn.
+    const size_t side = drawn(2.0f, -Size / 2.0f + 16.0f);
+    EXPECT_LE(side, size_t(2 * 2 * 64 * 64));
+    EXPECT_LT(side, middle);
 }
