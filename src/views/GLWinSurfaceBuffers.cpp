@@ -25,7 +25,8 @@ constexpr double FullTurn = 2.0 * std::numbers::pi;
 // Position, unit normal, texture coordinate.
 constexpr int VertexFloats = 8;
 // The buffers of surfaces not drawn in the last passes go beyond this.
-constexpr size_t SurfaceBudget = size_t(384) << 20;
+constexpr size_t SurfaceBudget = size_t(256) << 20;
+constexpr quint64 StaleAfterPasses = 600;
 // A refinement pass builds tiles for about this long before it hands back to
 // the event loop (the coarse frame stays on screen; the next pass goes on).
 constexpr qint64 BuildBudgetMs = 25;
@@ -502,7 +503,16 @@ void GLWin::freeSurfaceLevel(SurfaceLevel& level)
 
 void GLWin::trimSurfaces()
 {
-    // Oldest first, never what this pass drew.
+    // Levels not drawn for a long while go (the fields of closed bands, old
+    // levels of detail); then, over the budget, the oldest first, never what
+    // this pass drew.
+    for (SurfaceEntry& e : m_surfaces)
+        std::erase_if(e.levels, [this](SurfaceLevel& level) {
+            if (level.lastUsed + StaleAfterPasses >= m_surfacePass)
+                return false;
+            freeSurfaceLevel(level);
+            return true;
+        });
     while (m_surfaceBytes > SurfaceBudget) {
         SurfaceEntry* oldestEntry = nullptr;
         size_t oldestLevel = 0;
