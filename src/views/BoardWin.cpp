@@ -409,12 +409,12 @@ QRect BoardWin::objectRect(float scale, int panX, int panY)
     calcFaceMatrix(face, m_board, 0, 0, 0, 0, TykMath::Quaternion(1, 0, 0, 0));
     multiply(m, m, face);
     multiply(m, projection, m);
-    const double L = m_board->faceWidthUnits(0) - 1.0, W = m_board->faceHeightUnits(0) - 1.0;
-    const double Z = 1.0 - m_board->faceDepthUnits(0);
+    double lo[3], hi[3];
+    objectBox(lo, hi);
     double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
-    for (const double x : {0.0, L})
-        for (const double y : {0.0, W})
-            for (const double z : {0.0, Z}) {
+    for (const double x : {lo[0], hi[0]})
+        for (const double y : {lo[1], hi[1]})
+            for (const double z : {lo[2], hi[2]}) {
                 const double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
                 if (!(cw > 1e-9))
                     continue; // behind the eye: no window position
@@ -430,6 +430,28 @@ QRect BoardWin::objectRect(float scale, int panX, int panY)
         return {};
     return QRect(QPoint(TykMath::roundHalfAway(xmin), h - 1 - TykMath::roundHalfAway(ymax)),
                  QPoint(TykMath::roundHalfAway(xmax), h - 1 - TykMath::roundHalfAway(ymin)));
+}
+
+void BoardWin::objectBox(double* lo, double* hi) const
+{
+    lo[0] = lo[1] = hi[2] = 0;
+    hi[0] = m_board->faceWidthUnits(0) - 1.0;
+    hi[1] = m_board->faceHeightUnits(0) - 1.0;
+    lo[2] = 1.0 - m_board->faceDepthUnits(0);
+}
+
+void BoardWin::wrappedBox(bool heightAxis, double* lo, double* hi) const
+{
+    // Face 0 rolled into a cylinder whose circumference is the wrapped side,
+    // centred on the face's middle column; a relief only cuts into it.
+    const double W = m_board->faceWidthUnits(0), H = m_board->faceHeightUnits(0);
+    const double R = (heightAxis ? W : H) / (2.0 * M_PI);
+    lo[0] = W / 2.0 - R;
+    hi[0] = W / 2.0 + R;
+    lo[1] = 0.0;
+    hi[1] = heightAxis ? H : W;
+    lo[2] = -R;
+    hi[2] = R;
 }
 
 ViewObject::ObjectPoint BoardWin::objectCoord(int x, int y)

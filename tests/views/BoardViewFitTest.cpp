@@ -4,6 +4,8 @@
 #include "BoardTestSupport.h"
 
 #include "views/BoardWin.h"
+#include "views/FourthAxisBoardWin.h"
+#include "views/RotaryBoardWin.h"
 
 #include "board/Board.h"
 #include "geometry/Quaternion.h"
@@ -193,5 +195,41 @@ TEST_F(BoardViewFit, ATiltedBoardShowsNoPlankAboveItsTopEdge)
             }
         EXPECT_GT(wood, 1000) << "tilt " << tilt;
         EXPECT_EQ(above, 0) << "tilt " << tilt;
+    }
+}
+
+TEST(WrappedViewFit, TheTurnedBlankFillsItsView)
+{
+    // The rotary and fourth-axis views fit the cylinder they draw, not the
+    // unrolled board (which would leave the blank a sliver in the middle).
+    FakeHost host;
+    for (const bool rotary : {true, false}) {
+        ViewArea area;
+        area.resize(800, 500);
+        BoardWin* view = rotary ? static_cast<BoardWin*>(new RotaryBoardWin(&area, "rotary"))
+                                : static_cast<BoardWin*>(new FourthAxisBoardWin(&area, "fourth axis"));
+        view->setCubeShown(false);
+        area.setChild(view, view);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        std::unique_ptr<Board> board(makeBoard(12 * 128, 4 * 128));
+        view->setBoard(board.get());
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        area.resetView();
+        view->setGoodStepSize(1);
+        const QImage image = view->renderPixmap(0, 0).toImage().convertToFormat(QImage::Format_RGB32);
+        const WoodBounds b = woodBounds(image);
+        const char* label = rotary ? "rotary" : "fourth axis";
+        ASSERT_GT(b.count, 1000) << label;
+        EXPECT_GT(b.left, 0) << label;
+        EXPECT_GT(b.top, 0) << label;
+        EXPECT_LT(b.right, image.width() - 1) << label;
+        EXPECT_LT(b.bottom, image.height() - 1) << label;
+        const double across =
+            std::max(double(b.right - b.left) / image.width(), double(b.bottom - b.top) / image.height());
+        EXPECT_GT(across, 0.55) << label;
+        view->setBoard(nullptr);
+        delete view;
     }
 }
