@@ -7,6 +7,8 @@
 #include "editor/EditorTools.h"
 #include "editor/EditorUtil.h"
 
+#include "bits/Bit.h"
+#include "bits/BitManager.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "constraints/CenterPt.h"
@@ -15,7 +17,9 @@
 #include "widgets/Cursors.h"
 #include "widgets/ViewArea.h"
 
+#include <QCursor>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -43,6 +47,47 @@ bool sizedTool(int t)
 bool draggableFigureTool(int t)
 {
     return (t >= T::SegmentsTool && t <= T::StarTool) || t == T::ArcTool || EditorTools::isProfileTool(t);
+}
+
+// The narrowest bit of the bit library, in inches; 0 when none is known.
+double smallestBitDiameter()
+{
+    BitManager* bits = BitManager::getInstance();
+    double smallest = 0;
+    if (bits)
+        for (const Bit* bit : bits->getBitList())
+            if (bit && bit->width() > 0 && (smallest == 0 || bit->width() < smallest))
+                smallest = bit->width();
+    return smallest;
+}
+
+// Whether the sized figure about its centre, ending at p, would be narrower
+// than every bit: no bit could cut it, so it is not made. The user is told
+// at the pointer and in the status bar; the figure stays under construction
+// for the next click.
+bool refuseTinyFigure(BoardEditor& view, Carving* figure, const BoardPixel& p, int tool)
+{
+    if (!figure || !(tool == T::CircleTool || tool == T::BezierOvalTool || tool == T::PolygonTool ||
+                     tool == T::StarTool))
+        return false;
+    const Vertex* centre = figure->first(Vertex::ConstructionPoint);
+    auto* board = static_cast<Board*>(figure->board());
+    const double bit = smallestBitDiameter();
+    if (!centre || !board || bit <= 0)
+        return false;
+    const double dx = std::fabs(p.x - centre->x()), dy = std::fabs(p.y - centre->y());
+    const double across = 2 * (tool == T::BezierOvalTool ? std::max(dx, dy) : std::hypot(dx, dy));
+    const double bitUnits = bit * board->unitsPerInch();
+    if (across >= bitUnits)
+        return false;
+    const QString text = QObject::tr("Too small to carve: a figure %1 in across is narrower than the smallest bit "
+                                     "(%2 in). Click farther from the centre.")
+                             .arg(across / board->unitsPerInch(), 0, 'f', 3)
+                             .arg(bit, 0, 'f', 3);
+    if (ViewHost* h = ViewHost::instance())
+        h->setStatus(text);
+    QToolTip::showText(QCursor::pos(), text, &view);
+    return true;
 }
 
 Vertex* pickedVertex(const BoardEditor& view, const BoardPixel& p)
@@ -643,6 +688,11 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
         return true;
     case ModeExtendPressed: return true;
     case ModeFigureSize:
+        if (newFigure && refuseTinyFigure(*this, newFigure, rubberPixel, tool)) {
+            // It follows the pointer until a click sizes it.
+            update(true);
+            return true;
+        }
         if (newFigure) {
             makeCarving(newFigure, nullptr, &rubberPixel, Tool(tool), false);
             if (auto* b = static_cast<Board*>(newFigure->board()))
@@ -715,6 +765,8 @@ bool BoardEditor::figureClick(const QPoint& at)
             }
         }
         if (p.board != b || p.face != newFigure->face())
+            return true;
+        if (refuseTinyFigure(*this, newFigure, p, int(tool)))
             return true;
         if ((tool == Tool::SquareTool || tool == Tool::RectangleTool) && dragVertex) {
             BoardPixel r = mapCoord(at.x(), at.y(), b, newFigure->face());

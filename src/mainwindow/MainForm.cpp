@@ -438,6 +438,12 @@ void MainForm::buildSideDock()
     // Tab 0 collapses and expands the dock.
     tabs->addTab(new QWidget, m_minimizeIcon, QString());
     connect(tabs, &QTabWidget::currentChanged, this, &MainForm::dockTabWidgetChanged);
+    // A collapsed dock opens again at a click on any page's tab: the tab it
+    // leaves current after collapsing (the carving list) sends no change.
+    connect(tabs, &QTabWidget::tabBarClicked, this, [this](int index) {
+        if (index > 0 && m_dockCollapsed)
+            dockTabWidgetChanged(0);
+    });
     tabs->setIconSize(QSize(40, 40));
 
     auto addTab = [&](const char* key, const QString& icon, const QString& tip) {

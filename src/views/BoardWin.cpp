@@ -8,6 +8,7 @@
 #include "views/ViewHost.h"
 
 #include "board/Board.h"
+#include "geometry/Rounding.h"
 #include "core/TykSettings.h"
 #include "core/Undo.h"
 #include "widgets/Cursors.h"
@@ -22,6 +23,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 BoardWin::BoardWin(ViewArea* host_, const char* name, Qt::WindowFlags flags) : GLWin(host_, name, flags)
@@ -274,21 +276,23 @@ void BoardWin::calcFaceMatrix(double* m, const Board* board, int face, float tx,
                               const TykMath::Quaternion& rotation)
 {
     using TykMath::Quaternion;
+    // The two turns of an edge face are made one after the other about the
+    // board's fixed axes: the product puts the second on the left. (The other
+    // order stands faces 2 and 5 upright through the board, and lays face 1
+    // on face 4.)
+    const auto turns = [](const Quaternion& first, const Quaternion& second) { return second * first; };
     Quaternion q(1, 0, 0, 0);
     switch (face) {
     case 1:
-        q *= Quaternion::rotationDegrees(90, 1, 0, 0);
-        q *= Quaternion::rotationDegrees(180, 0, 1, 0);
+        q = turns(Quaternion::rotationDegrees(90, 1, 0, 0), Quaternion::rotationDegrees(180, 0, 1, 0));
         break;
     case 2:
-        q *= Quaternion::rotationDegrees(90, 0, 0, 1);
-        q *= Quaternion::rotationDegrees(90, 0, 1, 0);
+        q = turns(Quaternion::rotationDegrees(90, 0, 0, 1), Quaternion::rotationDegrees(90, 0, 1, 0));
         break;
-    case 3: q *= Quaternion::rotationDegrees(180, 1, 0, 0); break;
-    case 4: q *= Quaternion::rotationDegrees(-90, 1, 0, 0); break;
+    case 3: q = Quaternion::rotationDegrees(180, 1, 0, 0); break;
+    case 4: q = Quaternion::rotationDegrees(-90, 1, 0, 0); break;
     case 5:
-        q *= Quaternion::rotationDegrees(-90, 0, 0, 1);
-        q *= Quaternion::rotationDegrees(-90, 0, 1, 0);
+        q = turns(Quaternion::rotationDegrees(-90, 0, 0, 1), Quaternion::rotationDegrees(-90, 0, 1, 0));
         break;
     default: break;
     }
@@ -342,12 +346,112 @@ void BoardWin::endLaserOverlay(bool textureWas)
     setColor(m_textureEnabled ? White : Wood);
 }
 
-QRect BoardWin::objectRect(float scale, int, int)
+namespace {
+
+// Column-major 4 x 4 product a · b, as GL composes its matrices.
+void multiply(double* out, const double* a, const double* b)
+{
+    double r[16];
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 4; ++i) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + i] * b[c * 4 + k];
+            r[c * 4 + i] = sum;
+        }
+    std::copy(r, r + 16, out);
+}
+
+} // namespace
+
+QRect BoardWin::objectRect(float scale, int panX, int panY)
 {
     if (!m_board)
         return {};
-    const int w = int(m_board->faceWidthUnits(0) * scale), h = int(m_board->faceHeightUnits(0) * scale);
-    return {-w / 2, -h / 2, w, h};
+    // The widget rectangle of the board's box drawn at this scale and pan:
+    // the same projection and model matrices a pass sets up, computed here so
+    // that the host can ask outside a pass (and before the context exists).
+    const int w = viewWidth() > 0 ? viewWidth() : width();
+    const int h = viewHeight() > 0 ? viewHeight() : height();
+    if (w <= 0 || h <= 0 || !(scale > 0.0f))
+        return {};
+    double projection[16] = {0};
+    double eye = 0;
+    if (m_ortho) {
+        projection[0] = 2.0 / w;
+        projection[5] = 2.0 / h;
+        projection[10] = -2.0 / 10000.0;
+        projection[15] = 1.0;
+    } else {
+        const int level = _perspectiveLevel == -1 ? 3 : _perspectiveLevel;
+        const double fov = 10.0 * level * M_PI / 180.0;
+        eye = (h / 2.0) / std::tan(fov / 2.0);
+        const double f = 1.0 / std::tan(fov / 2.0), nearZ = 5.0, farZ = 10000.0;
+        projection[0] = f / (double(w) / double(h));
+        projection[5] = f;
+        projection[10] = (farZ + nearZ) / (nearZ - farZ);
+        projection[11] = -1.0;
+        projection[14] = 2.0 * farZ * nearZ / (nearZ - farZ);
+    }
+    double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m[12] = panX;
+    m[13] = -panY;
+    m[14] = -eye;
+    const double s[16] = {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 1};
+    multiply(m, m, s);
+    multiply(m, m, m_arcBall.matrix());
+    if (m_zRotation != 0.0f) {
+        const double a = m_zRotation * M_PI / 180.0, c = std::cos(a), sn = std::sin(a);
+        const double rz[16] = {c, sn, 0, 0, -sn, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        multiply(m, m, rz);
+    }
+    double face[16];
+    calcFaceMatrix(face, m_board, 0, 0, 0, 0, TykMath::Quaternion(1, 0, 0, 0));
+    multiply(m, m, face);
+    multiply(m, projection, m);
+    double lo[3], hi[3];
+    objectBox(lo, hi);
+    double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+    for (const double x : {lo[0], hi[0]})
+        for (const double y : {lo[1], hi[1]})
+            for (const double z : {lo[2], hi[2]}) {
+                const double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+                if (!(cw > 1e-9))
+                    continue; // behind the eye: no window position
+                const double cx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / cw;
+                const double cy = (m[1] * x + m[5] * y + m[9] * z + m[13]) / cw;
+                const double wx = (cx + 1.0) * w / 2.0, wy = (cy + 1.0) * h / 2.0;
+                xmin = std::min(xmin, wx);
+                xmax = std::max(xmax, wx);
+                ymin = std::min(ymin, wy);
+                ymax = std::max(ymax, wy);
+            }
+    if (xmin > xmax)
+        return {};
+    return QRect(QPoint(TykMath::roundHalfAway(xmin), h - 1 - TykMath::roundHalfAway(ymax)),
+                 QPoint(TykMath::roundHalfAway(xmax), h - 1 - TykMath::roundHalfAway(ymin)));
+}
+
+void BoardWin::objectBox(double* lo, double* hi) const
+{
+    lo[0] = lo[1] = hi[2] = 0;
+    hi[0] = m_board->faceWidthUnits(0) - 1.0;
+    hi[1] = m_board->faceHeightUnits(0) - 1.0;
+    lo[2] = 1.0 - m_board->faceDepthUnits(0);
+}
+
+void BoardWin::wrappedBox(bool heightAxis, double* lo, double* hi) const
+{
+    // Face 0 rolled into a cylinder whose circumference is the wrapped side,
+    // centred on the face's middle column; a relief only cuts into it.
+    const double W = m_board->faceWidthUnits(0), H = m_board->faceHeightUnits(0);
+    const double R = (heightAxis ? W : H) / (2.0 * M_PI);
+    lo[0] = W / 2.0 - R;
+    hi[0] = W / 2.0 + R;
+    lo[1] = 0.0;
+    hi[1] = heightAxis ? H : W;
+    lo[2] = -R;
+    hi[2] = R;
 }
 
 ViewObject::ObjectPoint BoardWin::objectCoord(int x, int y)

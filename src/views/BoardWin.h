@@ -312,6 +312,13 @@ protected:
 
     // Labels are wanted: the view-labels action, or a racing-car body board.
     bool labelsShown() const;
+    // The box the view draws its board in, in face 0's coordinates (what
+    // objectRect projects for the host's fit): the board's own box here, the
+    // turned cylinder in the views that wrap face 0 round an axis.
+    virtual void objectBox(double* lo, double* hi) const;
+    // The cylinder of a wrapped board: round the axis along its rows
+    // (heightAxis) or its columns.
+    void wrappedBox(bool heightAxis, double* lo, double* hi) const;
 
     // The views of a rotary or fourth-axis board: face 0's relief wrapped
     // round the axis along the rows (heightAxis) or along the columns, with

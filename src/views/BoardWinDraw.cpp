@@ -86,13 +86,16 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
                 computeViewBoardRect(W, H, x0, y0, x1, y1);
                 board->renderActiveBand(0, y0, y1);
             }
+            // A coarser working grid holds a cell every 2^k units: the pass's
+            // step, in units, is that many times fewer cells.
+            const int gridStep = std::max(1, stepX >> k);
             bool done;
             if (k > 0) {
                 glPushMatrix();
                 glScalef(float(1 << k), float(1 << k), 1);
                 glEnable(GL_NORMALIZE);
-                done = drawSurface(grid.z.get(), grid.columns(), grid.rows(), 4, -1.0f / 16, -1, 1, 1, woodTexture,
-                                   interruptible, interruptible, true);
+                done = drawSurface(grid.z.get(), grid.columns(), grid.rows(), 4, -1.0f / 16, -1, gridStep, gridStep,
+                                   woodTexture, interruptible, interruptible, true);
                 glDisable(GL_NORMALIZE);
                 glPopMatrix();
             } else {
@@ -113,8 +116,8 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
                         glPushMatrix();
                         glScalef(float(1 << k), float(1 << k), 1);
                         glEnable(GL_NORMALIZE);
-                        drawSurface(grid.z.get(), grid.columns(), grid.rows(), 4, -1.0f / 16, -1, 1, 1,
-                                    overlayTexture, false, false, true);
+                        drawSurface(grid.z.get(), grid.columns(), grid.rows(), 4, -1.0f / 16, -1, gridStep,
+                                    gridStep, overlayTexture, false, false, true);
                         glDisable(GL_NORMALIZE);
                         glPopMatrix();
                     } else {

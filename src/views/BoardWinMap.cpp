@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
+#include "widgets/ViewArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,9 @@ bool BoardWin::squareBoard()
         }
     }
     m_arcBall.setRotation(target);
+    // Squared, the board is fitted to the view again: the whole board in sight.
+    if (host)
+        host->childResize(nullptr);
     update(false);
     return true;
 }

@@ -79,6 +79,26 @@ void BoardWin::drawPath(Carving* c)
         const bool splineKind = (c->carvingType() == Carving::PatternCarving && splineDataOf(own)) ||
                                 (own.body && own.body->renderMode != Pattern::Raster);
         if (splineKind) {
+            // A text's splines are the font's, at the font's size and origin:
+            // drawn where the carving is, scaled into its rectangle (or laid
+            // on its path) as its cuts are, so that they meet its handles.
+            TykMath::Transform3d placement;
+            if (SplineData* placed = own.body && own.body->text ? c->textSplinesPlaced(placement) : nullptr) {
+                placed->transform = placement;
+                placed->setDirty();
+                endDraw();
+                if (isLaser)
+                    setColor(laserColour);
+                else
+                    setColor(White);
+                setLighting(false);
+                setLineType(Solid);
+                setLineWidth(1.5f);
+                placed->draw(this);
+                endDraw();
+                SplineData::release(placed);
+                return;
+            }
             // The placed outline is the render's; before the first render the pattern's own.
             const Pattern& outline = splineDataOf(c->renderPattern) ? c->renderPattern : own;
             if (SplineData* data = splineDataOf(outline)) {

@@ -62,10 +62,12 @@ bool BoardWin::drawWrappedBoard(Board* board, bool heightAxis, int stepX, int st
         glScalef(float(f), float(f), float(f));
         glEnable(GL_NORMALIZE);
         const float k = -1.0f / (16.0f * f);
+        // The pass's step is in units; the reduced grid has a cell every 2^s.
+        const int g = std::max(1, stepX >> s);
         const bool done =
-            heightAxis ? drawRadialSurfaceHeightAxis(grid.z.get(), w, h, 4, k, -1, 1, 1, texture, canStop, canStop,
+            heightAxis ? drawRadialSurfaceHeightAxis(grid.z.get(), w, h, 4, k, -1, g, g, texture, canStop, canStop,
                                                      false)
-                       : drawRadialSurfaceWidthAxis(grid.z.get(), w, h, 4, k, -1, 1, 1, texture, canStop, canStop,
+                       : drawRadialSurfaceWidthAxis(grid.z.get(), w, h, 4, k, -1, g, g, texture, canStop, canStop,
                                                     false);
         glDisable(GL_NORMALIZE);
         glPopMatrix();

@@ -47,6 +47,11 @@ GLWin::~GLWin()
     m_flipTimer = 0;
     clearLabels();
     disableShader();
+    if (!m_surfaces.empty() && m_glInitialized && context()) {
+        QOpenGLWidget::makeCurrent();
+        freeSurfaces();
+        doneCurrent();
+    }
 }
 
 void GLWin::makeCurrent()
@@ -95,6 +100,9 @@ void GLWin::initializeGL()
     }
     if (before) {
         qInfo("GLWin::initializeGL: GL context recreated");
+        // The old context took the surfaces' buffers with it.
+        m_surfaces.clear();
+        m_surfaceBytes = 0;
         onGLContextRecreated();
     }
     installEventFilter(this);

@@ -190,8 +190,13 @@ public:
     // major and minor number).
     static bool shadersAvailable(const char* versionText);
 
-    // While set, every immediate-mode batch is also recorded there.
+    // While set, every immediate-mode batch is also recorded there (and
+    // height fields are drawn in immediate mode, so that it sees them).
     void setCapture(Capture* capture) { m_capture = capture; }
+    // How many surface tiles this view has built into buffer objects.
+    size_t surfaceTilesBuilt() const { return m_tilesBuilt; }
+    // How many surface triangles it has drawn from them.
+    size_t surfaceTrianglesDrawn() const { return m_trianglesDrawn; }
 
     // ViewObject
     int viewportWidth() override { return viewWidth(); }
@@ -384,6 +389,67 @@ private:
     void viewPlaneCorners(double* minX, double* minY, double* maxX, double* maxY) const;
     void startRefineTimer();
     void stopRefineTimer();
+
+    // ---- Height fields kept in buffer objects ----
+    // A surface is cut into tiles of TileQuads x TileQuads quads of its
+    // decimated lattice; each tile holds its vertices (position, unit normal,
+    // texture coordinate) and triangles in two buffer objects, built when the
+    // samples it reads change (a digest of them says so) and drawn only when
+    // its box is in the view frustum.
+    static constexpr int TileQuads = 64;
+    struct SurfaceTile {
+        unsigned vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+        size_t bytes = 0;
+        quint64 digest = 0;
+        bool built = false;
+        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    };
+    // One level of detail of a surface: its lattice and its tiles.
+    struct SurfaceLevel {
+        int step = 0;
+        std::vector<GridPos> cols, rows;
+        int tilesX = 0, tilesY = 0;
+        std::vector<SurfaceTile> tiles;
+        quint64 lastUsed = 0;
+        size_t bytes = 0;
+    };
+    struct SurfaceEntry {
+        const float* data = nullptr;
+        int W = 0, H = 0;
+        float k = 0, n = 0;
+        Wrap wrap = Wrap::Flat;
+        std::vector<SurfaceLevel> levels;
+    };
+    // Whether drawGrid may draw from buffer objects (a current context that has them).
+    bool surfaceBuffersUsable() const;
+    bool drawGridBuffered(const float* grid, int W, int H, float k, float n, int step, Wrap wrap, Texture* texture,
+                          bool interruptible);
+    SurfaceLevel& surfaceLevel(const float* grid, int W, int H, float k, float n, int step, Wrap wrap);
+    // The digest of the samples a tile's build reads, and their height range.
+    quint64 tileDigest(const SurfaceLevel& level, const float* grid, int W, int ti, int tj, Wrap wrap, float k,
+                       float n, float* zLo, float* zHi) const;
+    void buildTile(SurfaceLevel& level, SurfaceTile& tile, const float* grid, int W, int H, int ti, int tj, float k,
+                   float n, Wrap wrap);
+    void tileRowNormals(Point3d<float>* out, const float* grid, int W, int H, const SurfaceLevel& level, size_t i,
+                        size_t j0, size_t j1, float k, float n, Wrap wrap);
+    // The sample step at which one lattice cell spans at least the given
+    // pixels of the current model-view, projection and viewport.
+    int densityStep(int W, int H, double pixelsPerSample) const;
+    void freeSurfaceLevel(SurfaceLevel& level);
+    // Frees the levels not drawn lately while the buffers hold more than their budget.
+    void trimSurfaces();
+    void freeSurfaces();
+    std::vector<SurfaceEntry> m_surfaces;
+    quint64 m_surfacePass = 0;
+    size_t m_tilesBuilt = 0;
+    size_t m_trianglesDrawn = 0;
+    size_t m_surfaceBytes = 0;
+    // Set while tiles are built: their normals are unit length and GL
+    // normalises them after the view's scale.
+    float m_normalScale = 0.0f;
+    // Set during a coarse pass that a finer one will follow.
+    bool m_coarsePass = false;
 
     std::vector<GridPos> m_cols, m_rows;
     int m_cullEnd = 0;

@@ -131,8 +131,12 @@ bool GLWin::draw(int stepX, int stepY, bool interruptible)
 {
     clearLabels();
     bool wanted = false;
+    ++m_surfacePass;
+    m_coarsePass = !m_offscreen && stepX >= m_fastStep && m_fastStep > m_goodStep;
     const bool result = drawScene(stepX, stepY, interruptible, &wanted);
+    m_coarsePass = false;
     endDraw();
+    trimSurfaces();
     m_labelsWanted = wanted;
     bool anyInGL = false;
     for (const Label* label : m_labels)

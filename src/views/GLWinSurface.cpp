@@ -28,7 +28,7 @@ const float* gridRow(const float* grid, int W, int r)
 void GLWin::calcNormals(Point3d<float>* out, const float* prevRow, const float* row, const float* nextRow, int count,
                         int first, int end, float k, int step, float n) const
 {
-    const float scale = glScale();
+    const float scale = m_normalScale > 0.0f ? m_normalScale : glScale();
     const float s = float(step);
     for (int i = 0; i < count; ++i) {
         const int c = first + i * step;
@@ -227,6 +227,14 @@ bool GLWin::drawSurface(const void* data, int W, int H, int elementSize, float k
     if (!checkedGrid(data, W, H, elementSize, &stepX, &stepY))
         return true;
     endDraw();
+    if (stepX == stepY && surfaceBuffersUsable()) {
+        // Never finer than the screen shows: samples at least a pixel and a
+        // half apart, three in a coarse pass that the fine one follows (the
+        // frames a drag or a zoom draws).
+        const int step = std::max(stepX, densityStep(W, H, m_coarsePass ? 3.0 : 1.5));
+        return drawGridBuffered(static_cast<const float*>(data), W, H, k, n, step, Wrap::Flat, texture,
+                                interruptible || interruptible2);
+    }
     int c0 = 0, c1 = W, r0 = 0, r1 = H;
     if (cull) {
         double minX, minY, maxX, maxY;
@@ -259,6 +267,9 @@ bool GLWin::drawRadialSurfaceHeightAxis(const void* data, int W, int H, int elem
     if (!checkedGrid(data, W, H, elementSize, &stepX, &stepY))
         return true;
     endDraw();
+    if (stepX == stepY && surfaceBuffersUsable())
+        return drawGridBuffered(static_cast<const float*>(data), W, H, k, n, stepX, Wrap::HeightAxis, texture,
+                                interruptible || interruptible2);
     m_cols.clear();
     int j = 0;
     for (int c = 0; c < W; c += stepX, ++j)
@@ -278,6 +289,9 @@ bool GLWin::drawRadialSurfaceWidthAxis(const void* data, int W, int H, int eleme
     if (!checkedGrid(data, W, H, elementSize, &stepX, &stepY))
         return true;
     endDraw();
+    if (stepX == stepY && surfaceBuffersUsable())
+        return drawGridBuffered(static_cast<const float*>(data), W, H, k, n, stepX, Wrap::WidthAxis, texture,
+                                interruptible || interruptible2);
     m_cols.clear();
     for (int c = 0; c < W; c += stepX)
         m_cols.push_back({c, float(c), float(c) / W});

@@ -15,6 +15,9 @@ public:
     bool drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx, float ty,
                    float tz, const TykMath::Quaternion& rotation) override;
 
+protected:
+    void objectBox(double* lo, double* hi) const override { wrappedBox(true, lo, hi); }
+
 public slots:
     // Repaints through the board view's update.
     void doDrawScene() { update(false); }

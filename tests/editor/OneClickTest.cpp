@@ -27,6 +27,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -191,6 +193,83 @@ TEST_F(OneClick, TheTextToolPlacesTheDialogsTextAsOneStep)
 
     board->undoHistory()->undo(nullptr, false);
     EXPECT_TRUE(roots().isEmpty());
+}
+
+TEST_F(OneClick, ATextsOutlineIsDrawnOnItsOwnHandles)
+{
+    // The font's outline fills the box the carving's handles frame, within
+    // a pixel, in each render mode (run again at device pixel ratio 2).
+    double y = 150;
+    for (const int mode : {int(Pattern::Raster), int(Pattern::Outline)}) {
+        host.tool = T::TextTool;
+        answerText(QStringLiteral("OAK"), 300, 120, mode);
+        click(300, y += 120);
+        Carving* c = top();
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(c->selected);
+        GLWin::Capture capture;
+        view.setCapture(&capture);
+        view.renderPixmap(0, 0);
+        view.setCapture(nullptr);
+        double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+        for (const auto& b : capture.batches)
+            if (b.mode == GL_LINE_STRIP && b.color == qRgb(255, 255, 255))
+                for (const auto& v : b.vertices)
+                    for (int a = 0; a < 2; ++a) {
+                        lo[a] = std::min(lo[a], double(v[a]));
+                        hi[a] = std::max(hi[a], double(v[a]));
+                    }
+        double hlo[2] = {1e9, 1e9}, hhi[2] = {-1e9, -1e9};
+        int handles = 0;
+        // The scaling handles stand two handle sizes outside the box they frame.
+        for (const auto& m : capture.marks)
+            if (m.handle) {
+                ++handles;
+                const double p[2] = {m.x, m.y};
+                for (int a = 0; a < 2; ++a) {
+                    hlo[a] = std::min(hlo[a], p[a] + 2 * m.size);
+                    hhi[a] = std::max(hhi[a], p[a] - 2 * m.size);
+                }
+            }
+        ASSERT_GT(handles, 3) << mode;
+        ASSERT_LT(lo[0], hi[0]) << mode;
+        const double pixel = view.unitsPerPixel();
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_NEAR(lo[a], hlo[a], pixel) << "mode " << mode << " axis " << a;
+            EXPECT_NEAR(hi[a], hhi[a], pixel) << "mode " << mode << " axis " << a;
+        }
+    }
+}
+
+TEST_F(OneClick, ACircleNarrowerThanEveryBitIsNotMadeSilently)
+{
+    StockBits stock;
+    ASSERT_TRUE(stock.ok);
+    host.tool = T::CircleTool;
+    // A plain click starts the circle about the click, to follow the pointer.
+    click(300, 240);
+    ASSERT_NE(view.newFigure, nullptr);
+    Carving* circle = view.newFigure;
+    const auto outline = [circle] {
+        int n = 0;
+        for (Vertex* v : circle->vertices())
+            n += v->vertexType == Vertex::OutlinePoint;
+        return n;
+    };
+    EXPECT_EQ(outline(), 0);
+    // A second click on the same spot would make it a unit across: refused, with a word.
+    host.status.clear();
+    click(300, 240);
+    EXPECT_EQ(view.newFigure, circle);
+    EXPECT_EQ(outline(), 0);
+    EXPECT_TRUE(host.status.contains(QStringLiteral("smallest bit"))) << host.status.toStdString();
+    // Farther out it is made.
+    click(380, 240);
+    EXPECT_EQ(view.newFigure, nullptr);
+    EXPECT_EQ(outline(), 5);
+    double x = 0, y = 0, w = 0, h = 0;
+    circle->dimensions(&x, &y, &w, &h);
+    EXPECT_GT(w, 0.25 * board->unitsPerInch());
 }
 
 TEST_F(OneClick, ARejectedOrEmptyTextDialogPlacesNothing)

@@ -16,7 +16,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -143,4 +145,31 @@ TEST_F(MainFormTest, DockTabZeroCollapsesAndRestores)
     EXPECT_EQ(tabs->currentIndex(), 1);
     form.locationDockTabWidget(Qt::LeftDockWidgetArea);
     EXPECT_TRUE(form.dockOnLeft());
+}
+
+TEST_F(MainFormTest, AClickOnAPagesTabOpensACollapsedDock)
+{
+    MainForm& form = build();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QDockWidget* dock = form.form().dockWidget;
+    QTabWidget* tabs = form.form().dockTabWidget;
+    QTabBar* bar = tabs->tabBar();
+    const int maximum = dock->maximumWidth();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    ASSERT_TRUE(form.dockCollapsed());
+    // The carving list's tab is current already: clicking it changes no page.
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_FALSE(form.dockCollapsed());
+    EXPECT_EQ(dock->maximumWidth(), maximum);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    // Another page's tab opens it too, on that page.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    ASSERT_TRUE(form.dockCollapsed());
+    if (tabs->count() > 2) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        EXPECT_FALSE(form.dockCollapsed());
+        EXPECT_EQ(tabs->currentIndex(), 2);
+    }
 }

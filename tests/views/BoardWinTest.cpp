@@ -75,6 +75,47 @@ TEST(BoardFaceMatrix, EveryFaceNormalPointsOutwards)
     }
 }
 
+TEST(BoardFaceMatrix, EveryFaceCoversItsOwnSideOfTheBox)
+{
+    // A face drawn off its side stands through the board as a plank: each of
+    // the six faces spans one whole side of the box, no two the same side.
+    std::unique_ptr<Board> board(makeBoard(300, 200));
+    const double L = board->faceWidthUnits(0), Wd = board->faceHeightUnits(0), T = board->faceDepthUnits(0);
+    ASSERT_GT(T, 1);
+    const double half[3] = {(L - 1) / 2, (Wd - 1) / 2, (T - 1) / 2};
+    std::set<int> sides;
+    for (int f = 0; f < 6; ++f) {
+        double m[16];
+        BoardWin::calcFaceMatrix(m, board.get(), f, 0, 0, 0, TykMath::Quaternion(1, 0, 0, 0));
+        const double W = board->faceWidthUnits(f), H = board->faceHeightUnits(f);
+        double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+        for (const double x : {0.0, W - 1})
+            for (const double y : {0.0, H - 1}) {
+                const auto p = apply(m, x, y, 0);
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = std::min(lo[a], p[a]);
+                    hi[a] = std::max(hi[a], p[a]);
+                }
+            }
+        int side = -1, spanned = 0;
+        for (int a = 0; a < 3; ++a) {
+            if (std::fabs(lo[a] + half[a]) < 1e-6 && std::fabs(hi[a] - half[a]) < 1e-6)
+                ++spanned;
+            else if (std::fabs(lo[a] - hi[a]) < 1e-6 && std::fabs(std::fabs(lo[a]) - half[a]) < 1e-6)
+                side = 2 * a + (lo[a] > 0 ? 1 : 0);
+        }
+        EXPECT_EQ(spanned, 2) << "face " << f;
+        EXPECT_GE(side, 0) << "face " << f;
+        sides.insert(side);
+        // The face's depth runs into the board: its far side is the opposite one.
+        if (side >= 0) {
+            const auto back = apply(m, 0, 0, -(board->faceDepthUnits(f) - 1));
+            EXPECT_NEAR(back[side / 2], -lo[side / 2], 1e-6) << "face " << f;
+        }
+    }
+    EXPECT_EQ(sides.size(), 6u);
+}
+
 TEST(BoardRenderQuality, StepsByQualityRefinementAndSubsampling)
 {
     struct Case {

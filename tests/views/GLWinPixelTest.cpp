@@ -255,3 +255,125 @@ TEST_F(GLWinPixels, WrappedBoardsAreClosedByTheirEndDiscs)
         EXPECT_TRUE(isClear(at(image, 24, 24))) << c.label; // beyond the rim on the diagonal
     }
 }
+
+namespace {
+
+// A relief over several tiles with holes across a tile edge and a lone
+// sample: what the buffered surfaces must draw as the strips do.
+std::vector<float> reliefWithHoles(int W, int H)
+{
+    std::vector<float> grid(size_t(W) * H);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c)
+            grid[size_t(r) * W + c] = 8.0f + 6.0f * float(std::sin(c / 7.0) * std::cos(r / 9.0));
+    for (int r = 40; r < 80; ++r)
+        for (int c = 55; c < 75; ++c)
+            grid[size_t(r) * W + c] = -1.0f;
+    grid[size_t(20) * W + 20] = -1.0f;
+    return grid;
+}
+
+} // namespace
+
+TEST_F(GLWinPixels, BufferedSurfacesDrawWhatTheStripsDraw)
+{
+    constexpr int W = 120, H = 100;
+    const std::vector<float> grid = reliefWithHoles(W, H);
+    GLWin::_lightPos = 3;
+    // Two pixels a sample: finer than the surfaces ever decimate to.
+    ASSERT_TRUE(view.showAt(300, 260));
+    view.m_viewScale = 2.0f;
+    for (const int step : {1, 3}) {
+        view.scene = [&](TestView& v, int, bool) {
+            glPushMatrix();
+            glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
+            const bool done = v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, step, step, nullptr, false, false, false);
+            glPopMatrix();
+            return done;
+        };
+        const size_t before = view.surfaceTilesBuilt();
+        const QImage buffered = view.render();
+        EXPECT_GT(view.surfaceTilesBuilt(), before) << "step " << step; // it did draw from buffers
+        GLWin::Capture capture;
+        capture.keepVertices = false;
+        view.setCapture(&capture);
+        const QImage strips = view.render();
+        view.setCapture(nullptr);
+        ASSERT_GT(capture.vertexCount, 0u);
+        int worst = 0, lit = 0;
+        for (int y = 0; y < strips.height(); ++y)
+            for (int x = 0; x < strips.width(); ++x) {
+                worst = std::max(worst, maxChannelDifference(buffered.pixel(x, y), strips.pixel(x, y)));
+                lit += !isClear(strips.pixel(x, y));
+            }
+        EXPECT_GT(lit, 100 * 80) << "step " << step;
+        // Normals normalised by GL rather than scaled by hand: rounding apart, the same.
+        EXPECT_LE(worst, 2) << "step " << step;
+    }
+}
+
+TEST_F(GLWinPixels, AChangedPatchRebuildsOnlyItsTilesAndShows)
+{
+    constexpr int W = 120, H = 100;
+    std::vector<float> grid = reliefWithHoles(W, H);
+    ASSERT_TRUE(view.showAt(300, 260));
+    view.m_viewScale = 2.0f;
+    view.scene = [&](TestView& v, int, bool) {
+        glPushMatrix();
+        glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
+        const bool done = v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, false);
+        glPopMatrix();
+        return done;
+    };
+    const QImage before = view.render();
+    const size_t first = view.surfaceTilesBuilt();
+    ASSERT_EQ(first, 4u); // two by two tiles of 64 quads
+    view.render();
+    EXPECT_EQ(view.surfaceTilesBuilt(), first) << "an unchanged field builds nothing";
+    // A pit well inside the first tile (columns and rows 0 to 64).
+    for (int r = 10; r < 30; ++r)
+        for (int c = 30; c < 45; ++c)
+            grid[size_t(r) * W + c] = -1.0f;
+    const QImage after = view.render();
+    EXPECT_EQ(view.surfaceTilesBuilt(), first + 1);
+    // The pit shows, nothing else changed: world (c - 60, r - 50) at pixel
+    // (150 + 2 (c - 60), 129 - 2 (r - 50)).
+    const auto pixel = [](int c, int r) { return QPoint(150 + 2 * (c - 60), 129 - 2 * (r - 50)); };
+    EXPECT_FALSE(isClear(before.pixel(pixel(37, 20))));
+    EXPECT_TRUE(isClear(after.pixel(pixel(37, 20))));
+    EXPECT_EQ(after.pixel(pixel(90, 20)), before.pixel(pixel(90, 20)));
+    EXPECT_EQ(after.pixel(pixel(37, 80)), before.pixel(pixel(37, 80)));
+}
+
+TEST_F(GLWinPixels, SurfacesAreDecimatedToThePixelsAndCulledToTheView)
+{
+    // 512 x 512 samples into 128 x 128 pixels: at most about one sample in
+    // every pixel and a half each way is drawn.
+    constexpr int Size = 512;
+    const std::vector<float> grid(size_t(Size) * Size, 4.0f);
+    const auto drawn = [&](float scale, float shiftX) {
+        view.m_viewScale = scale;
+        view.scene = [&](TestView& v, int, bool) {
+            glPushMatrix();
+            glTranslatef(-Size / 2.0f + shiftX, -Size / 2.0f, 0.0f);
+            const bool done = v.drawSurface(grid.data(), Size, Size, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, true);
+            glPopMatrix();
+            return done;
+        };
+        const size_t before = view.surfaceTrianglesDrawn();
+        const QImage image = view.render();
+        EXPECT_FALSE(isClear(image.pixel(64, 64)));
+        return view.surfaceTrianglesDrawn() - before;
+    };
+    const size_t whole = drawn(0.25f, 0.0f);
+    EXPECT_GT(whole, 0u);
+    EXPECT_LE(whole, size_t(2 * (128 / 1.5 + 2) * (128 / 1.5 + 2)));
+    // Zoomed in 8 times on the middle: only the tiles in view, at full density.
+    const size_t middle = drawn(2.0f, 0.0f);
+    EXPECT_LT(middle, size_t(2 * Size * Size) / 4);
+    // The field moved so that only its last column of tiles is in view: the
+    // others are not drawn.
+    const size_t side = drawn(2.0f, -Size / 2.0f + 16.0f);
+    EXPECT_LE(side, size_t(2 * 2 * 64 * 64));
+    EXPECT_LT(side, middle);
+}
