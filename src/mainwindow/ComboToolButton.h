@@ -5,12 +5,12 @@
 
 #include <QIcon>
 #include <QList>
-#include <QToolButton>
+#include "platform/ribbon/RibbonButton.h"
 
 class QAction;
 class QActionGroup;
 
-class ComboToolButton : public QToolButton {
+class ComboToolButton : public RibbonButton {
     Q_OBJECT
 public:
     // The icon size of large (ribbon) buttons; every other size is compact.
