@@ -4,6 +4,7 @@
 #include "bits/Bit.h"
 
 #include "bits/BitManager.h"
+#include "core/LogCategories.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -118,7 +119,7 @@ Bit& Bit::operator=(const Bit& other)
 Bit::~Bit()
 {
     magic = 0;
-    qDebug("Bit::~Bit %p \"%s\"", static_cast<void*>(this), description.name.toLatin1().constData());
+    qCDebug(lcTrace, "Bit::~Bit %p \"%s\"", static_cast<void*>(this), description.name.toLatin1().constData());
     liveBits().removeAll(this);
     releaseOwned();
 }

@@ -11,6 +11,7 @@
 #include "constraints/Constraint.h"
 #include "constraints/DistanceCons.h"
 #include "constraints/Vertex.h"
+#include "core/LogCategories.h"
 #include "core/Undo.h"
 #include "geometry/Path.h"
 #include "geometry/Rounding.h"
@@ -233,7 +234,7 @@ void CarvingRotate::rotateCarvingTo(Carving* carving, double a)
         }
     }
     if (!axial.isEmpty()) {
-        qDebug("rotate: dropping %d board-axis constraint(s) from carving %p", int(axial.size()),
+        qCDebug(lcTrace, "rotate: dropping %d board-axis constraint(s) from carving %p", int(axial.size()),
                static_cast<void*>(carving));
         for (Constraint* c : std::as_const(axial))
             c->remove(undo);

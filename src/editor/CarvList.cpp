@@ -2,6 +2,7 @@
 // list's selection to the board, and applying the edits made in its cells,
 // its context menu and its drags to the nodes, each as one undo step.
 #include "editor/CarvList.h"
+#include "core/LogCategories.h"
 #include "editor/CarvListItem.h"
 #include "editor/EditorHost.h"
 #include "editor/MergeClipIconDelegate.h"
@@ -253,7 +254,7 @@ Board* CarvList::listedBoard() const
 
 void CarvList::setBoardWin(BoardWin* w)
 {
-    qDebug("CarvList: setBoardWin(%p) (was %p, board %p face %d, %d items)", static_cast<void*>(w),
+    qCDebug(lcTrace, "CarvList: setBoardWin(%p) (was %p, board %p face %d, %d items)", static_cast<void*>(w),
            static_cast<void*>(view.data()), static_cast<void*>(board.data()), face, topLevelItemCount());
     auto selectionOf = [](BoardWin* v, Board** b, int* f) {
         *b = v->selBoard ? v->selBoard : v->board();
@@ -270,7 +271,7 @@ void CarvList::setBoardWin(BoardWin* w)
     }
     if (!w) {
         if (board) {
-            qDebug("CarvList:   ignoring a null window -- board %p is still live", static_cast<void*>(board.data()));
+            qCDebug(lcTrace, "CarvList:   ignoring a null window -- board %p is still live", static_cast<void*>(board.data()));
             return;
         }
         if (view) {
@@ -342,7 +343,7 @@ void CarvList::winDestroyed()
 void CarvList::boardDestroyed()
 {
     // The guard is already empty; dyingBoard names the board going.
-    qDebug("CarvList: boardDestroyed (board %p face %d, win %p, %d items)", static_cast<void*>(dyingBoard), face,
+    qCDebug(lcTrace, "CarvList: boardDestroyed (board %p face %d, win %p, %d items)", static_cast<void*>(dyingBoard), face,
            static_cast<void*>(view.data()), topLevelItemCount());
     board = nullptr;
     face = -1;
@@ -355,7 +356,7 @@ void CarvList::boardDestroyed()
     Board* own = view ? view->board() : nullptr;
     if (own && own != dyingBoard) {
         const int f = view->selFaceIndex >= 0 && view->selFaceIndex <= 5 ? view->selFaceIndex : 0;
-        qDebug("CarvList:   falling back to the window's board %p face %d", static_cast<void*>(own), f);
+        qCDebug(lcTrace, "CarvList:   falling back to the window's board %p face %d", static_cast<void*>(own), f);
         setFace(own, f);
     } else {
         repopulate();
@@ -370,7 +371,7 @@ void CarvList::repopulate()
     if ((!board || face > 5) && view && view->board() && view->board() != dyingBoard) {
         Board* own = view->board();
         const int f = view->selFaceIndex >= 0 && view->selFaceIndex <= 5 ? view->selFaceIndex : 0;
-        qDebug("CarvList: repopulate with no board -- taking the window's %p face %d", static_cast<void*>(own), f);
+        qCDebug(lcTrace, "CarvList: repopulate with no board -- taking the window's %p face %d", static_cast<void*>(own), f);
         board = own;
         connectBoard(own, true);
         face = f;
@@ -383,7 +384,7 @@ void CarvList::repopulate()
             popList(board->rootList(face), nullptr);
         blockSignals(was);
     }
-    qDebug("CarvList: repopulated board %p face %d -> %d top-level items", static_cast<void*>(board.data()), face,
+    qCDebug(lcTrace, "CarvList: repopulated board %p face %d -> %d top-level items", static_cast<void*>(board.data()), face,
            topLevelItemCount());
 }
 

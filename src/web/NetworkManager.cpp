@@ -1,5 +1,6 @@
 #include "web/NetworkManager.h"
 
+#include "core/LogCategories.h"
 #include "core/LogStream.h"
 #include "core/Version.h"
 
@@ -241,7 +242,7 @@ void NetworkManager::timerEvent(QTimerEvent* event)
         else if (entry.receiver)
             entry.receiver->netError(url, QStringLiteral("request timed out"));
         reply->deleteLater();
-        qDebug("TIMEOUT: removed %p", static_cast<void*>(reply));
+        qCDebug(lcTrace, "TIMEOUT: removed %p", static_cast<void*>(reply));
     }
 }
 
@@ -293,7 +294,7 @@ void NetworkManager::abortAll()
             entry.loop->exit(1);
         reply->abort();
         delete entry.body;
-        qDebug("ABORT: removed %p", static_cast<void*>(reply));
+        qCDebug(lcTrace, "ABORT: removed %p", static_cast<void*>(reply));
         reply->deleteLater();
     }
 }

@@ -21,7 +21,9 @@ namespace {
 QString screenshotPath(const QString& name)
 {
     QDir().mkpath(QStringLiteral(HB_SCREENSHOT_DIR));
-    return QDir(QStringLiteral(HB_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
+    // A second run at another pixel ratio names its pictures apart.
+    const QString suffix = qEnvironmentVariable("HB_SCREENSHOT_SUFFIX");
+    return QDir(QStringLiteral(HB_SCREENSHOT_DIR)).filePath(name + suffix + QStringLiteral(".png"));
 }
 
 // The label a button stands for, as its text shows it (a lone '&' of an
