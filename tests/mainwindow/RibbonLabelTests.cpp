@@ -1,15 +1,17 @@
 // The ribbon at the smallest common screen: every page shown in turn, every
-// button showing its whole label (on two lines where it is long), never cut.
-// Each page is written as a picture into the test's screenshot folder, for a
-// person to look at.
+// button showing its whole label (on two lines where it is long), never cut;
+// and the start screen. Each is written as a picture into the test's
+// screenshot folder, for a person to look at.
 #include "MainFormFixture.h"
 
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonButton.h"
 #include "platform/ribbon/RibbonPage.h"
+#include "widgets/StartWizard.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QStyleOptionToolButton>
@@ -123,4 +125,26 @@ TEST(RibbonButtonText, LongLabelsBreakOnceAtTheSpaceThatMakesTheWiderLineNarrowe
         EXPECT_EQ(RibbonButton::wrapped(QString::fromUtf8(c.label), metrics, c.lineWidth), QString::fromUtf8(c.expected))
             << c.label;
     }
+}
+
+TEST_F(RibbonLabels, TheStartScreenHoldsItsChoicesInsideItsPanel)
+{
+    MainForm& form = build(true);
+    form.setFixedSize(1366, 768);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    StartWizard* start = form.findChild<StartWizard*>();
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->isVisible());
+    QCheckBox* again = start->findChild<QCheckBox*>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), QStringLiteral("Show on Startup"));
+    // On the panel's picture, not below it on the window.
+    QWidget* panel = again->parentWidget();
+    ASSERT_NE(panel, start);
+    EXPECT_TRUE(panel->rect().contains(again->geometry())) << again->geometry().y() << " in " << panel->height();
+    EXPECT_TRUE(start->rect().contains(panel->geometry()));
+    EXPECT_GE(again->width(), again->sizeHint().width());
+    EXPECT_TRUE(form.grab().save(screenshotPath(QStringLiteral("start-screen"))));
 }
