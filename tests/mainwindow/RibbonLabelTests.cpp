@@ -80,6 +80,11 @@ TEST_F(RibbonLabels, EveryPageAt1366x768ShowsEveryButtonsWholeLabel)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     RibbonBar* bar = form.ribbonBar();
     ASSERT_GE(bar->pageCount(), 5);
+    // A board with its own roughing and carving bits shows their buttons
+    // too: the page fits them in after it was first laid out.
+    QApplication::processEvents();
+    form.roughingBitButton()->show();
+    form.individualBitButton()->show();
     int checked = 0;
     for (int index = 0; index < bar->pageCount(); ++index) {
         RibbonPage* page = bar->page(index);

@@ -107,6 +107,18 @@ void RibbonPage::fitGroups()
     m_fitting = false;
 }
 
+// A group's content changes (a button shown, a field widened) reach the page
+// as a layout request: a row that no longer fits is fitted again.
+bool RibbonPage::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && !m_fitting && isVisible() && rowWidth() > width()) {
+        m_fittedWidth = -1;
+        fitGroups();
+    }
+    return handled;
+}
+
 void RibbonPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
