@@ -4,7 +4,6 @@
 #include "bits/Bit.h"
 
 #include "bits/BitManager.h"
-#include "core/LogCategories.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -119,7 +118,7 @@ Bit& Bit::operator=(const Bit& other)
 Bit::~Bit()
 {
     magic = 0;
-    qCDebug(lcTrace, "Bit::~Bit %p \"%s\"", static_cast<void*>(this), description.name.toLatin1().constData());
+    qDebug("Bit::~Bit \"%s\"", description.name.toLatin1().constData());
     liveBits().removeAll(this);
     releaseOwned();
 }

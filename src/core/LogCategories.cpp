@@ -4,7 +4,6 @@
 
 Q_LOGGING_CATEGORY(lcPerf, "hb.perf", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcMemory, "hb.memory", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcTrace, "hb.trace", QtInfoMsg)
 
 void applyLogRules(const QString& rules)
 {

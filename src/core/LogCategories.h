@@ -10,8 +10,6 @@
 Q_DECLARE_LOGGING_CATEGORY(lcPerf)
 // Memory totals around failed allocations.
 Q_DECLARE_LOGGING_CATEGORY(lcMemory)
-// Object traces by identity (addresses): list upkeep, connections, vertex dumps.
-Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 
 // The settings key of the user's own logging rules.
 inline constexpr const char* logRulesKey = "/log/rules";

@@ -5,7 +5,6 @@
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
-#include "core/LogCategories.h"
 #include "core/MachineTargets.h"
 #include "core/TykSettings.h"
 #include "core/Undo.h"
@@ -448,7 +447,7 @@ void MainForm::setBoardControls(Board* board)
     if (QAction* rotated = action(QStringLiteral("Work Rotated 90°"))) {
         const QSignalBlocker block(rotated);
         rotated->setChecked(spin != 0);
-        qCDebug(lcTrace, "work rotated: board %p spin %.0f -> %s%s", static_cast<void*>(board), spin,
+        qDebug("work rotated: board spin %.0f -> %s%s", spin,
                spin == 0 ? "upright" : "turned", qPrintable(note));
     }
 }

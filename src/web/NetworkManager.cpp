@@ -1,6 +1,5 @@
 #include "web/NetworkManager.h"
 
-#include "core/LogCategories.h"
 #include "core/LogStream.h"
 #include "core/Version.h"
 
@@ -242,7 +241,7 @@ void NetworkManager::timerEvent(QTimerEvent* event)
         else if (entry.receiver)
             entry.receiver->netError(url, QStringLiteral("request timed out"));
         reply->deleteLater();
-        qCDebug(lcTrace, "TIMEOUT: removed %p", static_cast<void*>(reply));
+        qDebug("TIMEOUT: removed %s", qPrintable(reply->url().path()));
     }
 }
 
@@ -294,7 +293,7 @@ void NetworkManager::abortAll()
             entry.loop->exit(1);
         reply->abort();
         delete entry.body;
-        qCDebug(lcTrace, "ABORT: removed %p", static_cast<void*>(reply));
+        qDebug("ABORT: removed %s", qPrintable(reply->url().path()));
         reply->deleteLater();
     }
 }

@@ -56,10 +56,10 @@ int logChild(const QString& mode, int argc, char** argv)
     QCoreApplication app(argc, argv);
     // A user who asked for the memory lines in the settings gets them.
     if (mode == "log-rules")
-        TykSettings().setValue(QLatin1String(logRulesKey), QStringLiteral("hb.memory.debug=true;hb.trace.debug=true"));
+        TykSettings().setValue(QLatin1String(logRulesKey), QStringLiteral("hb.memory.debug=true;hb.perf.debug=true"));
     initUtil();
     qDebug("line between: %s", qPrintable(logFilePath()));
-    qCDebug(lcTrace, "trace line %p", static_cast<void*>(&app));
+    qCDebug(lcPerf, "perf line");
     if (mode == "tool")
         return 0;
     installCrashHandlers();

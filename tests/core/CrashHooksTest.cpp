@@ -103,7 +103,7 @@ TEST(Log, MessagesGoWhereTheStartHasGot)
     EXPECT_FALSE(early.contains("line after"));
     // The debug categories stay out of the user's log.
     EXPECT_FALSE(log.contains("memory (startup): "));
-    EXPECT_FALSE(log.contains("trace line"));
+    EXPECT_FALSE(log.contains("perf line"));
     EXPECT_TRUE(log.contains("line between: " + root.path() + "/home/Hobbelstane6/hblog.txt\n"));
     EXPECT_FALSE(log.contains("line before"));
     const QRegularExpression stamped("\\n\\[ {0,6}\\d{1,7}\\] line after the main window\\n");
@@ -133,14 +133,14 @@ TEST(Log, DebugCategoriesComeOnWithTheEnvironmentOrTheSetting)
         const QString log = logOf(root);
         EXPECT_TRUE(log.contains("memory (startup): ")) << log.toStdString();
         EXPECT_TRUE(log.contains("MB total, available unknown\n"));
-        EXPECT_FALSE(log.contains("trace line"));
+        EXPECT_FALSE(log.contains("perf line"));
     }
     {
         QTemporaryDir root;
         ASSERT_EQ(runChild(root.path(), {"log-rules"}).exitCode, 0);
         const QString log = logOf(root);
         EXPECT_TRUE(log.contains("memory (startup): ")) << log.toStdString();
-        EXPECT_TRUE(log.contains("trace line 0x"));
+        EXPECT_TRUE(log.contains("perf line"));
     }
 }
 

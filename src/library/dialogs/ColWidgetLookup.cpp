@@ -3,7 +3,6 @@
 // double-clicks and the context menus.
 #include "library/dialogs/ColWidget.h"
 
-#include "core/LogCategories.h"
 #include "library/LibraryCollection.h"
 #include "library/dialogs/ColWidgetItem.h"
 #include "library/dialogs/DragList.h"
@@ -114,7 +113,7 @@ bool ColWidget::fetchItem(QTreeWidgetItem* item, LibraryCollection** collection,
             qDebug("cache hit, using cached Pattern");
             *out = new Pattern(*static_cast<Pattern*>(hit));
         } else {
-            qCDebug(lcTrace, "itm = %p, not cached - downloading", static_cast<void*>(hit));
+            qDebug("itm not cached - downloading");
             LibraryStore* store = LibraryStore::instance();
             CollectionItem* downloaded = store ? store->downloadItem(url) : nullptr;
             if (downloaded && downloaded->itemIsA("Pattern")) {
