@@ -108,6 +108,21 @@ TEST_F(RibbonLabels, EveryPageAt1366x768ShowsEveryButtonsWholeLabel)
         EXPECT_TRUE(form.grab().save(screenshotPath(QStringLiteral("ribbon-") + page->title().replace(' ', '-'))));
     }
     EXPECT_GT(checked, 40);
+
+    // The window the program opens on such a screen is narrower still
+    // (1161 px): every page, its groups collapsed as far as they go, fits.
+    form.setFixedSize(1161, 650);
+    for (int index = 0; index < bar->pageCount(); ++index) {
+        bar->setCurrentPageIndex(index);
+        QApplication::processEvents();
+        EXPECT_LE(bar->page(index)->minimumWidth(), bar->width()) << qPrintable(bar->page(index)->title());
+        for (QToolButton* button : bar->page(index)->findChildren<QToolButton*>()) {
+            if (button->isVisibleTo(bar->page(index))) {
+                EXPECT_TRUE(cutText(button).isEmpty())
+                    << qPrintable(bar->page(index)->title()) << ": \"" << qPrintable(labelOf(button)) << "\"";
+            }
+        }
+    }
 }
 
 TEST(RibbonButtonText, LongLabelsBreakOnceAtTheSpaceThatMakesTheWiderLineNarrowest)

@@ -148,16 +148,18 @@ void RibbonGroup::setTitleWidth(int width)
     updateGeometry();
 }
 
+// A collapsed group shows no title below its button: the title's width no
+// longer holds it open.
 QSize RibbonGroup::sizeHint() const
 {
     const QSize hint = QWidget::sizeHint();
-    return {std::max(hint.width(), m_titleWidth), hint.height()};
+    return {std::max(hint.width(), m_collapsed ? 0 : m_titleWidth), hint.height()};
 }
 
 QSize RibbonGroup::minimumSizeHint() const
 {
     const QSize hint = QWidget::minimumSizeHint();
-    return {std::max(hint.width(), m_titleWidth), hint.height()};
+    return {std::max(hint.width(), m_collapsed ? 0 : m_titleWidth), hint.height()};
 }
 
 QFont RibbonGroup::titleFont() const

@@ -30,9 +30,10 @@ public:
     QFont titleFont() const;
     void setTitleFont(const QFont& font);
     QLabel* titleLabel() const { return m_title; }
-    // The least width the group takes for its title's sake. It only widens
-    // the group: the buttons keep their own widths (an explicit minimum
-    // width would let the layout squeeze them and cut their labels).
+    // The least width the group takes for its title's sake, while the title
+    // shows (not when collapsed). It only widens the group: the buttons keep
+    // their own widths (an explicit minimum width would let the layout
+    // squeeze them and cut their labels).
     void setTitleWidth(int width);
     int titleWidth() const { return m_titleWidth; }
 

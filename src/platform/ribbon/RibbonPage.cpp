@@ -54,8 +54,22 @@ void RibbonPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+// Nested layouts pass a changed size hint upwards only as their layout
+// requests are handled: to measure the row at once, every widget of the
+// groups drops its cached hints, from the deepest up.
 int RibbonPage::rowWidth()
 {
+    for (RibbonGroup* group : m_groups) {
+        QList<QWidget*> widgets = group->findChildren<QWidget*>();
+        for (qsizetype i = widgets.size() - 1; i >= 0; --i) {
+            if (QLayout* layout = widgets.at(i)->layout())
+                layout->invalidate();
+            widgets.at(i)->updateGeometry();
+        }
+        if (group->layout())
+            group->layout()->invalidate();
+        group->updateGeometry();
+    }
     m_row->invalidate();
     return m_row->minimumSize().width();
 }
