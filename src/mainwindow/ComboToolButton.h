@@ -3,9 +3,10 @@
 // fixed icon (a click opens the menu).
 #pragma once
 
+#include "platform/ribbon/RibbonButton.h"
+
 #include <QIcon>
 #include <QList>
-#include "platform/ribbon/RibbonButton.h"
 
 class QAction;
 class QActionGroup;

@@ -447,8 +447,8 @@ void MainForm::setBoardControls(Board* board)
     if (QAction* rotated = action(QStringLiteral("Work Rotated 90°"))) {
         const QSignalBlocker block(rotated);
         rotated->setChecked(spin != 0);
-        qDebug("work rotated: board spin %.0f -> %s%s", spin,
-               spin == 0 ? "upright" : "turned", qPrintable(note));
+        qDebug("work rotated: board spin %.0f -> %s%s", spin, spin == 0 ? "upright" : "turned",
+               qPrintable(note));
     }
 }
 
