@@ -42,7 +42,10 @@ TextDialog::TextDialog(QWidget* parent, const char*, bool) : QDialog(parent)
     ui.charSpacingSpinBox->setRange(-100, 100);
     ui.lineSpacingSpinBox->setRange(-100, 100);
     ui.ptSizeSpinBox->setRange(12, ptSizeCeiling);
+    // The size is the font's, in points; the arc's bend in degrees.
+    ui.ptSizeSpinBox->setSuffix(QStringLiteral(" pt"));
     ui.arcSpinBox->setRange(-360, 360);
+    ui.arcSpinBox->setSuffix(QStringLiteral("\u00b0"));
     // 6.
     connect(ui.textBox->document(), &QTextDocument::contentsChange, this, &TextDialog::textChanged);
     // 7.
@@ -83,7 +86,11 @@ void TextDialog::_buildShapeBox()
 {
     shapeGroupBox = new QGroupBox(QStringLiteral("Shape"), this);
     shapeGroupBox->setObjectName(QStringLiteral("shapeGroupBox"));
-    shapeGroupBox->setSizePolicy(ui.RoutModeGroupBox->sizePolicy());
+    // Hidden outside raster mode, it keeps its place: the dialog's layout
+    // stays still as the rout mode changes.
+    QSizePolicy policy = ui.RoutModeGroupBox->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    shapeGroupBox->setSizePolicy(policy);
     auto* layout = new QVBoxLayout(shapeGroupBox);
     layout->setSpacing(0);
     layout->setContentsMargins(3, 0, 3, 3);

@@ -126,7 +126,8 @@ TEST(LaserPreviewMemory, AnOverlayWithoutRoomIsLoggedAndSkipped)
     EXPECT_TRUE(board.laserOverlay.isNull());
     EXPECT_TRUE(log.contains(QStringLiteral("ensureLaserPreview: no room for a 2560 x 2560 overlay (25 MB)")))
         << log.lines().join("\n").toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("laser preview alloc failed")));
+    // The memory figures are a debug line (hb.memory), off by default.
+    EXPECT_FALSE(log.contains(QStringLiteral("laser preview alloc failed")));
     EXPECT_FALSE(board.laserPainted);
 }
 
