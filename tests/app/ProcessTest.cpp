@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -102,7 +103,9 @@ TEST_F(ProgramTest, SignedInStartShowsTheWindowAndHandsOverASecondStart)
 {
     startFirst();
     ASSERT_TRUE(logHas("startup: main window shown")) << log().toStdString();
-    EXPECT_TRUE(log().contains("\nHobbelstane Version "));
+    // The banner begins a line: the first, now that the start-up's debug
+    // lines stay in their categories, or one after the early messages.
+    EXPECT_TRUE(log().contains(QRegularExpression("(^|\\n)Hobbelstane Version "))) << log().toStdString();
     // The crash marker names this run.
     EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
 
