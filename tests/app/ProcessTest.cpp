@@ -109,6 +109,7 @@ TEST_F(ProgramTest, SignedInStartShowsTheWindowAndHandsOverASecondStart)
     QTemporaryDir launch;
     QDir(launch.path()).mkpath("rel");
     second.setProcessEnvironment(environment());
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     second.setWorkingDirectory(launch.path());
     second.start(HB_PROGRAM, {"-t", "rel/board.hbp"});
     ASSERT_TRUE(second.waitForFinished(30000));
