@@ -19,6 +19,7 @@
 #include "core/CrashReporter.h"
 #include "core/IpcRequestQueue.h"
 #include "core/IpcServerThread.h"
+#include "core/LoadedModules.h"
 #include "core/Log.h"
 #include "core/LogStream.h"
 #include "core/MessageCatalogue.h"
@@ -174,6 +175,11 @@ int run(int argc, char** argv)
 
     // 3 to 5: the application object, the program's own fonts and the web client.
     TykApplication app(argc, argv);
+    // With shared contexts the application object has made the global share
+    // context, and with it loaded the GL driver. A start that ends before any
+    // view draws (a hand-over to the running instance, a tool run) would
+    // unload it at exit with blocks its globals still hold.
+    keepLoadedModules();
     QCoreApplication::addLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     FontInstaller::loadInstalledFonts();
     NetworkManager::instance();

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "support/Absent.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +85,7 @@ TEST(CrashHooks, FatalMessagesEndTheProcessWithCodeOne)
 TEST(CrashHooks, ToolRunsGetNoSignalHook)
 {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's own signal handler ends the child normally";
+    HB_ABSENT("the sanitizer's own signal handler ends the child normally");
 #endif
     QTemporaryDir root;
     const ChildResult r = runChild(root.path(), {"plain-segv"});

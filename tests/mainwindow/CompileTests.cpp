@@ -7,6 +7,8 @@
 #include "../link/CardVolumeWorld.h"
 #include "ScriptedPrompts.h"
 #include "Rs274.h"
+#include "support/LogCapture.h"
+#include "support/Absent.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -264,8 +266,7 @@ TEST_F(CompileTest, PendingTypingIsAppliedBeforeTheBoardIsRead)
     edit->show();
     edit->setFocus();
     QApplication::setActiveWindow(&form);
-    if (QApplication::focusWidget() != edit)
-        GTEST_SKIP() << "no focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), edit);
     form.commitPendingEdits();
     EXPECT_FALSE(edit->hasFocus());
 }
@@ -402,19 +403,28 @@ TEST_F(CompileTest, GCodeRouteRefusalsByMessage)
     }
 }
 
+// A definition that is listed but cannot be read, even by the superuser (CI
+// runs as root): the machine is listed from its file under the older base
+// name, while a folder stands where the file of its shown name would be, and
+// the lookup by that name finds the folder.
 TEST_F(CompileTest, UnreadableDefinitionIsReportedNotPassedOver)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
     MainForm& form = build();
-    const QString path = definition(QStringLiteral("Test Router"));
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    const QString listed = definition(QStringLiteral("Sienci_LongMill"));
+    ASSERT_FALSE(listed.isEmpty());
+    const QString folder = TykSettings::machinesDir() + QStringLiteral("/Sienci LongMill.pp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(TykSettings::machineFilePath(QStringLiteral("Sienci LongMill")), folder);
     ScriptedPrompts prompts;
+    LogCapture log;
     auto board = plank(QStringLiteral("Tarvish"));
-    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    form.fileCompileGCode(board.get(), QStringLiteral("Sienci LongMill"));
     const auto shown = messages(prompts);
-    ASSERT_EQ(shown.size(), 1);
+    QDir(folder).removeRecursively();
+    ASSERT_EQ(shown.size(), 1) << whatWasAsked(prompts).join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(shown[0].id, 92);
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: machine definition file %1 cannot be read").arg(folder)))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- End to end ----
@@ -1241,7 +1251,7 @@ TEST_F(CompileEndToEnd, GCodeOfTheRealToolPathsStaysOnTheBoardAndRuns)
         written << gcode;
     }
     if (!QFileInfo(rs274::rs274Binary()).isExecutable())
-        GTEST_SKIP() << "rs274 is not unpacked in " << rs274::rs274Root().toStdString();
+        HB_ABSENT("rs274 is not unpacked in " << rs274::rs274Root().toStdString());
     for (const QString& gcode : std::as_const(written)) {
         SCOPED_TRACE(gcode.toStdString());
         const rs274::RsRun run = rs274::interpret(gcode);
@@ -1331,7 +1341,7 @@ TEST_F(CompileEndToEnd, EachStripsGCodeStaysWithinItsStrip)
     }
     EXPECT_FALSE(board->hasCarveBand());
     if (!QFileInfo(rs274::rs274Binary()).isExecutable())
-        GTEST_SKIP() << "rs274 is not unpacked in " << rs274::rs274Root().toStdString();
+        HB_ABSENT("rs274 is not unpacked in " << rs274::rs274Root().toStdString());
     for (const QString& gcode : std::as_const(files)) {
         const rs274::RsRun run = rs274::interpret(gcode);
         EXPECT_EQ(run.exitCode, 0) << gcode.toStdString() << run.errors.toStdString();
