@@ -217,6 +217,8 @@ TEST_F(ProgramTest, AnInstalledCopyRunsFromItsPrefix)
     // The library browser lists the shipped patterns from the working
     // folder, which start-up set to the installed program's folder.
     EXPECT_TRUE(logHas("cwd=\"" + QDir(folder).canonicalPath() + "\"", 30000)) << log().toStdString();
+}
+
 namespace {
 
 // The program as "make run" starts it, in a profile folder of its own.
