@@ -86,6 +86,10 @@ QString Mesh3mf::openZipModelPart(const QString& path, QByteArray* bytes)
             *bytes = std::move(data);
         return modelPart;
     }
+    // A model part that is there but cannot be read (damaged, or too large)
+    // still makes the file a 3MF: the read then says why it failed.
+    if (!missing)
+        return modelPart;
     QByteArray rels;
     if (!readZipEntry(path, QStringLiteral("_rels/.rels"), &rels, &missing))
         return QString();
@@ -337,9 +341,10 @@ void Mesh3mf::addNote(const QString& note)
 
 bool Mesh3mf::atLimit()
 {
-    // Emitted objects count with the triangles: a fan of components that
-    // places nothing must end too.
-    if (triangles.size() + emitted < MeshLimits::triangleLimit())
+    // Emitted objects have the same bound as the triangles: a fan of
+    // components that places little or nothing must end too.
+    const qsizetype limit = MeshLimits::triangleLimit();
+    if (triangles.size() < limit && emitted < limit)
         return false;
     if (!limitNoted) {
         limitNoted = true;
@@ -366,8 +371,10 @@ void Mesh3mf::emitObject(int id, const Xform& transform, int depth)
     const qsizetype vertexCount = object.vertices.size() / 3;
     const double* v = object.vertices.constData();
     for (qsizetype t = 0; t + 2 < object.indices.size(); t += 3) {
-        if (atLimit())
+        if (triangles.size() >= MeshLimits::triangleLimit()) {
+            atLimit(); // gives the note
             return;
+        }
         const int i = object.indices[t], j = object.indices[t + 1], k = object.indices[t + 2];
         if (i < 0 || j < 0 || k < 0 || i >= vertexCount || j >= vertexCount || k >= vertexCount)
             continue;
