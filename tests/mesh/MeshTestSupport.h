@@ -43,8 +43,11 @@ inline QString writeFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = QDir::temp().filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // A new file each time: a file truncated and written again is flushed to
+    // the disk when it is closed (ext4), which made the edit tests wait on it.
+    QFile::remove(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
 }
