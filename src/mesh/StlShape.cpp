@@ -42,12 +42,21 @@ private:
     int pending = 0;
 };
 
-Point3d<double> mapped(const TransformMatrix& m, const Point3d<double>& p)
-{
-    // p' = p M with the nine elements in storage order m0 .. m8.
-    return {p.x * m.at(0) + p.y * m.at(3) + p.z * m.at(6), p.x * m.at(1) + p.y * m.at(4) + p.z * m.at(7),
-            p.x * m.at(2) + p.y * m.at(5) + p.z * m.at(8)};
-}
+// p' = p M with the nine elements in storage order m0 .. m8, as
+// TransformMatrix::transform maps it, taken out of the matrix once per pass.
+struct Mapping {
+    explicit Mapping(const TransformMatrix& t)
+    {
+        for (int i = 0; i < 9; ++i)
+            m[i] = t.at(i);
+    }
+    Point3d<double> operator()(const Point3d<double>& p) const
+    {
+        return {p.x * m[0] + p.y * m[3] + p.z * m[6], p.x * m[1] + p.y * m[4] + p.z * m[7],
+                p.x * m[2] + p.y * m[5] + p.z * m[8]};
+    }
+    double m[9];
+};
 
 // The plane normal through the corners in facet order; zero without area.
 Point3d<double> planeNormal(const Point3d<double>& p1, const Point3d<double>& p2, const Point3d<double>& p3)
@@ -78,18 +87,23 @@ StlShape::StlShape(StlFile* file, MeshProgress* progress)
     Steps steps(progress);
     bool canceled = false;
     StlFile::Facet facet;
+    // The facets are appended without growing the extents one by one: the
+    // transform below (or, after a cancel, updateExtents) sets them from the
+    // same vertices, with the same result as append.
     for (;;) {
         facet.attribute = 0;
         if (!file->readFacet(&facet))
             break;
-        append(facet);
+        facets.append(facet);
         if (!steps.done()) {
             canceled = true;
             break;
         }
     }
-    if (canceled)
+    if (canceled) {
+        updateExtents(); // the extents reached before the cancel
         facets.clear();
+    }
     if (!facets.isEmpty()) {
         TransformMatrix identity;
         identity.factory(0);
@@ -130,10 +144,11 @@ void StlShape::append(const StlFile::Facet& facet)
 
 void StlShape::transform(const TransformMatrix& m)
 {
+    const Mapping mapped(m);
     bool first = true;
     for (StlFile::Facet& facet : facets) {
         for (Point3d<double>& p : facet.vertex) {
-            p = mapped(m, p);
+            p = mapped(p);
             if (first) {
                 minX = maxX = p.x;
                 minY = maxY = p.y;
