@@ -90,10 +90,15 @@ bool MeshObj::read(const QString& path, QString& error, MeshProgress* progress)
     int split = 0;
     bool limitReached = false;
 
-    // Read with a bound: a line is never longer than MaxLineBytes in memory.
+    // Read with a bound, into one buffer for the whole file: a line is never
+    // longer than MaxLineBytes in memory.
+    QByteArray buffer(MaxLineBytes + 2, Qt::Uninitialized);
     QByteArray line;
-    while (!file.atEnd()) {
-        line = file.readLine(MaxLineBytes + 2);
+    for (;;) {
+        const qint64 n = file.readLine(buffer.data(), buffer.size());
+        if (n <= 0)
+            break;
+        line = QByteArray(buffer.constData(), n);
         if ((line.endsWith('\n') ? line.size() - 1 : line.size()) > MaxLineBytes) {
             error = QStringLiteral("Line %1 of %2 is too long to be OBJ.").arg(lines + 1).arg(QFileInfo(path).fileName());
             triangles.clear();
