@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {QStringLiteral("2 faces had more than three corners and were split into triangles.")}},
         ObjCase{"one_refused", kFourVertices + "f 1 2 5\nf 1 2 3\n", 1,
                 {QStringLiteral("1 face referred to a vertex that is not in the file.")}},
+        ObjCase{"two_refused", kFourVertices + "f 1 2 5\nf 1 2 3\nf 5 1 2\n", 1,
+                {QStringLiteral("2 faces referred to a vertex that is not in the file.")}},
         ObjCase{"three_refused", kFourVertices + "f 1 2 5\nf 0 1 2\nf -5 1 2\nf 1 2 3\n", 1,
                 {QStringLiteral("3 faces referred to a vertex that is not in the file.")}},
         ObjCase{"later_vertex", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\nf 1 2 3\n", 1,
