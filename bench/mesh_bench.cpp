@@ -28,8 +28,8 @@ StlShape torus()
     constexpr double big = 50, small = 15;
     const auto point = [](int i, int j) {
         const double u = 2 * M_PI * (i % around) / around, v = 2 * M_PI * (j % across) / across;
-        return Point3d<double>((big + small * std::cos(v)) * std::cos(u), (big + small * std::cos(v)) * std::sin(u),
-                               small * std::sin(v));
+        return Point3d<double>((big + small * std::cos(v)) * std::cos(u),
+                               (big + small * std::cos(v)) * std::sin(u), small * std::sin(v));
     };
     StlShape shape;
     shape.facets.reserve(2 * around * across);

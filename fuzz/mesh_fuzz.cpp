@@ -1,4 +1,5 @@
-// Reads model files and the mesh record: text and binary STL (from a file and a buffer), 3MF packages, OBJ files and the "STLs" record.
+// Reads model files and the mesh record: text and binary STL (from a file and a buffer), 3MF packages, OBJ
+// files and the "STLs" record.
 #include "FuzzSupport.h"
 
 #include "mesh/MeshTriangle.h"
@@ -93,8 +94,8 @@ void checkShape(const StlShape& shape)
         return;
     for (const StlFile::Facet& facet : shape.facets)
         for (const Point3d<double>& p : facet.vertex)
-            if (p.x < shape.minX || p.x > shape.maxX || p.y < shape.minY || p.y > shape.maxY || p.z < shape.minZ ||
-                p.z > shape.maxZ)
+            if (p.x < shape.minX || p.x > shape.maxX || p.y < shape.minY || p.y > shape.maxY ||
+                p.z < shape.minZ || p.z > shape.maxZ)
                 std::abort();
 }
 
@@ -126,7 +127,8 @@ HB_FUZZ_SEEDS(seeds)
     seeds.add(QStringLiteral("record"), MeshRecord,
               FuzzSupport::written([&](Fio* fio) { return shape.save(fio, nullptr); }));
     seeds.add(QStringLiteral("3mf"), Package3mf, package({{"3D/3dmodel.model", kModel}}));
-    seeds.add(QStringLiteral("3mf-rels"), Package3mf, package({{"_rels/.rels", kRels}, {"3D/other.model", kModel}}));
+    seeds.add(QStringLiteral("3mf-rels"), Package3mf,
+              package({{"_rels/.rels", kRels}, {"3D/other.model", kModel}}));
     seeds.add(QStringLiteral("obj"), ObjText,
               "# a wedge\nv 0 0 0\nv 1 0 0\nv 0 1 0 1\nv 0 0 1 2\nvt 0 0\nvn 0 0 1\n"
               "f 1 3 2\nf 1/1 2/1 4/1\nf -4//1 -1//1 -2//1\nf 2 3 4 1\nf 1 2 9\ng part\n");
@@ -142,9 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray input = FuzzSupport::bytes(data + 1, size - 1);
     switch (data[0] % ReaderCount) {
-    case StlFromFile:
-        readPath(input, QStringLiteral(".stl"));
-        break;
+    case StlFromFile: readPath(input, QStringLiteral(".stl")); break;
     case StlFromBuffer: {
         QByteArray bytes = input;
         QBuffer buffer(&bytes);
@@ -153,12 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             checkShape(StlShape(&file, nullptr));
         break;
     }
-    case Package3mf:
-        readPath(input, QStringLiteral(".3mf"));
-        break;
-    case ObjText:
-        readPath(input, QStringLiteral(".obj"));
-        break;
+    case Package3mf: readPath(input, QStringLiteral(".3mf")); break;
+    case ObjText: readPath(input, QStringLiteral(".obj")); break;
     case MeshRecord: {
         FuzzSupport::Stream stream(input);
         const std::unique_ptr<StlShape> shape(StlShape::load(stream.get(), nullptr));

@@ -125,7 +125,8 @@ bool Mesh3mf::readZipEntry(const QString& path, const QString& entry, QByteArray
     QByteArray name = entry.toUtf8();
     while (name.startsWith('/'))
         name.remove(0, 1);
-    if (unzLocateFile(zip, name.constData(), 1) != UNZ_OK && unzLocateFile(zip, name.constData(), 2) != UNZ_OK) {
+    if (unzLocateFile(zip, name.constData(), 1) != UNZ_OK &&
+        unzLocateFile(zip, name.constData(), 2) != UNZ_OK) {
         unzClose(zip);
         return false;
     }
@@ -255,15 +256,16 @@ bool Mesh3mf::parseModel(const QByteArray& data, QString& error)
                 if (unitName.isEmpty())
                     unitName = QStringLiteral("millimeter");
                 static const QMap<QString, double> scales = {
-                    {QStringLiteral("micron"), 0.001}, {QStringLiteral("millimeter"), 1.0},
+                    {QStringLiteral("micron"), 0.001},    {QStringLiteral("millimeter"), 1.0},
                     {QStringLiteral("centimeter"), 10.0}, {QStringLiteral("inch"), 25.4},
-                    {QStringLiteral("foot"), 304.8},  {QStringLiteral("meter"), 1000.0}};
+                    {QStringLiteral("foot"), 304.8},      {QStringLiteral("meter"), 1000.0}};
                 const auto it = scales.constFind(unitName);
                 if (it != scales.cend()) {
                     unitScale = it.value();
                 } else {
                     unitScale = 1.0;
-                    notes.append(QStringLiteral("Unknown unit \"%1\"; treated as millimetres.").arg(unitName));
+                    notes.append(
+                        QStringLiteral("Unknown unit \"%1\"; treated as millimetres.").arg(unitName));
                 }
             } else if (element == QLatin1String("object")) {
                 const int id = integer(attributes.value(QLatin1String("id")));
@@ -297,9 +299,10 @@ bool Mesh3mf::parseModel(const QByteArray& data, QString& error)
                     current->components.append(component);
                 }
             } else if (element == QLatin1String("item")) {
-                if (attributes.hasAttribute(QLatin1String("p:path")) || attributes.hasAttribute(QLatin1String("path"))) {
-                    notes.append(QStringLiteral(
-                        "An item refers to geometry in another file (production extension) and was skipped."));
+                if (attributes.hasAttribute(QLatin1String("p:path")) ||
+                    attributes.hasAttribute(QLatin1String("path"))) {
+                    notes.append(QStringLiteral("An item refers to geometry in another file (production "
+                                                "extension) and was skipped."));
                 } else {
                     Component item;
                     if (attributes.hasAttribute(QLatin1String("transform")))

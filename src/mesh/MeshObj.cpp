@@ -100,7 +100,9 @@ bool MeshObj::read(const QString& path, QString& error, MeshProgress* progress)
             break;
         line = QByteArray(buffer.constData(), n);
         if ((line.endsWith('\n') ? line.size() - 1 : line.size()) > MaxLineBytes) {
-            error = QStringLiteral("Line %1 of %2 is too long to be OBJ.").arg(lines + 1).arg(QFileInfo(path).fileName());
+            error = QStringLiteral("Line %1 of %2 is too long to be OBJ.")
+                        .arg(lines + 1)
+                        .arg(QFileInfo(path).fileName());
             triangles.clear();
             return false;
         }
@@ -156,7 +158,8 @@ bool MeshObj::read(const QString& path, QString& error, MeshProgress* progress)
                     limitReached = true;
                     break;
                 }
-                triangles.append(MeshTriangle::make(v + 3 * qsizetype(corners[0]), v + 3 * qsizetype(corners[k - 1]),
+                triangles.append(MeshTriangle::make(v + 3 * qsizetype(corners[0]),
+                                                    v + 3 * qsizetype(corners[k - 1]),
                                                     v + 3 * qsizetype(corners[k])));
             }
         }

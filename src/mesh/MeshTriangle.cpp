@@ -26,5 +26,6 @@ void MeshLimits::setTriangleLimit(qsizetype limit)
 
 QString MeshLimits::triangleLimitNote()
 {
-    return QStringLiteral("The model has more than %1 triangles; the rest were left out.").arg(grouped(g_triangleLimit));
+    return QStringLiteral("The model has more than %1 triangles; the rest were left out.")
+        .arg(grouped(g_triangleLimit));
 }

@@ -269,7 +269,8 @@ bool StlShape::saveBinary(const QString& path, MeshProgress* progress) const
     Steps steps(progress);
     for (const StlFile::Facet& facet : facets) {
         char record[RecordBytes] = {};
-        const Point3d<double>* points[4] = {&facet.normal, &facet.vertex[0], &facet.vertex[1], &facet.vertex[2]};
+        const Point3d<double>* points[4] = {&facet.normal, &facet.vertex[0], &facet.vertex[1],
+                                            &facet.vertex[2]};
         for (int i = 0; i < 4; ++i) {
             putFloat(record + 12 * i, points[i]->x);
             putFloat(record + 12 * i + 4, points[i]->y);
@@ -291,13 +292,15 @@ bool StlShape::saveBinary(const QString& path, MeshProgress* progress) const
 
 bool StlShape::save(Fio* fio, MeshProgress* progress) const
 {
-    if (!fio->writeInt(RecordMagic) || !fio->writeInt(RecordVersion) || !TransformMatrixRecord::save(fio, matrix) ||
-        !fio->writeString(name) || !fio->writeInt(int(quint32(facets.size()))))
+    if (!fio->writeInt(RecordMagic) || !fio->writeInt(RecordVersion) ||
+        !TransformMatrixRecord::save(fio, matrix) || !fio->writeString(name) ||
+        !fio->writeInt(int(quint32(facets.size()))))
         return false;
     Steps steps(progress);
     bool ok = true;
     for (const StlFile::Facet& facet : facets) {
-        const Point3d<double>* points[4] = {&facet.normal, &facet.vertex[0], &facet.vertex[1], &facet.vertex[2]};
+        const Point3d<double>* points[4] = {&facet.normal, &facet.vertex[0], &facet.vertex[1],
+                                            &facet.vertex[2]};
         for (const Point3d<double>* p : points)
             ok = ok && fio->writeFloat(p->x) && fio->writeFloat(p->y) && fio->writeFloat(p->z);
         if (!ok || !steps.done()) {

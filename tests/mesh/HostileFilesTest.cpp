@@ -67,10 +67,13 @@ QList<Fixture> fixtures()
     shape.saveAscii(text);
     const QByteArray model =
         "<?xml version=\"1.0\"?><model unit=\"millimeter\" "
-        "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources><object id=\"1\"><mesh>"
-        "<vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"10\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"10\" z=\"0\"/>"
+        "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources><object "
+        "id=\"1\"><mesh>"
+        "<vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"10\" y=\"0\" z=\"0\"/><vertex x=\"0\" "
+        "y=\"10\" z=\"0\"/>"
         "<vertex x=\"0\" y=\"0\" z=\"10\"/></vertices><triangles><triangle v1=\"0\" v2=\"2\" v3=\"1\"/>"
-        "<triangle v1=\"0\" v2=\"1\" v3=\"3\"/><triangle v1=\"0\" v2=\"3\" v3=\"2\"/><triangle v1=\"1\" v2=\"2\" "
+        "<triangle v1=\"0\" v2=\"1\" v3=\"3\"/><triangle v1=\"0\" v2=\"3\" v3=\"2\"/><triangle v1=\"1\" "
+        "v2=\"2\" "
         "v3=\"3\"/></triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>";
     // Vertex lines that each hold a 0: no one-byte edit turns one into a usable face.
     const QByteArray obj = "v 0 0 0\nv 10 0 0\nv 0 10 0\nv 0 0 10\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
@@ -109,9 +112,7 @@ QByteArray mutated(const QByteArray& good, std::mt19937& random)
         if (!bytes.isEmpty())
             bytes[at(bytes.size())] = byte;
         break;
-    case 1:
-        bytes.insert(at(bytes.size() + 1), byte);
-        break;
+    case 1: bytes.insert(at(bytes.size() + 1), byte); break;
     default:
         if (!bytes.isEmpty())
             bytes.remove(at(bytes.size()), 1);
@@ -123,7 +124,8 @@ QByteArray mutated(const QByteArray& good, std::mt19937& random)
 TEST(HostileFiles, EveryPrefixFailsOrReadsFewer)
 {
     for (const Fixture& f : fixtures()) {
-        const QString path = writeFile(QStringLiteral("prefix-%1%2").arg(QLatin1String(f.kind), f.suffix), f.bytes);
+        const QString path =
+            writeFile(QStringLiteral("prefix-%1%2").arg(QLatin1String(f.kind), f.suffix), f.bytes);
         ASSERT_EQ(facetsRead(path), 4) << f.kind;
         for (qsizetype n = 0; n < f.bytes.size(); ++n) {
             writeFile(QStringLiteral("prefix-%1%2").arg(QLatin1String(f.kind), f.suffix), f.bytes.left(n));
@@ -155,7 +157,8 @@ TEST_P(SeededEdits, FailOrReadFewer)
         return;
     }
     const Fixture f = fixtures().at(GetParam());
-    const QString path = QDir::temp().filePath(QStringLiteral("edit-%1%2").arg(QLatin1String(f.kind), f.suffix));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("edit-%1%2").arg(QLatin1String(f.kind), f.suffix));
     // One edit can join two OBJ faces into one of six corners (a newline made
     // a "/"), which fans into four triangles: two more than before.
     const int most = QLatin1String(f.kind) == QLatin1String("obj") ? 6 : 4;

@@ -19,12 +19,14 @@ const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 QByteArray triangleObject(int id, const QByteArray& extraTriangles = {})
 {
     return "<object id=\"" + QByteArray::number(id) +
-           "\" name=\"Tri\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" z=\"0\"/>"
+           "\" name=\"Tri\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" "
+           "z=\"0\"/>"
            "<vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>" +
            extraTriangles + "</triangles></mesh></object>";
 }
 
-QByteArray model(const QByteArray& resources, const QByteArray& build, const QByteArray& unit = "unit=\"millimeter\"")
+QByteArray model(const QByteArray& resources, const QByteArray& build,
+                 const QByteArray& unit = "unit=\"millimeter\"")
 {
     return QString::fromUtf8(kHead).arg(QString::fromUtf8(unit)).toUtf8() + "<resources>" + resources +
            "</resources>" + build + "</model>";
@@ -62,12 +64,13 @@ struct LimitGuard {
 
 TEST(Mesh3mf, ModelPartThroughRelationshipsWithLeadingSlash)
 {
-    const QByteArray rels = "<?xml version=\"1.0\"?><Relationships><Relationship Target=\"/3D/Part.model\" Id=\"r\" "
-                            "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3DModel\"/></Relationships>";
-    const QString path = package(QStringLiteral("rels.3mf"), {TestZipEntry("_rels/.rels", rels),
-                                                              TestZipEntry("3D/Part.model",
-                                                                           model(triangleObject(1),
-                                                                                 "<build><item objectid=\"1\"/></build>"))});
+    const QByteArray rels =
+        "<?xml version=\"1.0\"?><Relationships><Relationship Target=\"/3D/Part.model\" Id=\"r\" "
+        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3DModel\"/></Relationships>";
+    const QString path = package(
+        QStringLiteral("rels.3mf"),
+        {TestZipEntry("_rels/.rels", rels),
+         TestZipEntry("3D/Part.model", model(triangleObject(1), "<build><item objectid=\"1\"/></build>"))});
     EXPECT_TRUE(Mesh3mf::looksLike3mf(path));
     EXPECT_EQ(Mesh3mf::openZipModelPart(path), QStringLiteral("/3D/Part.model"));
     const auto r = read3mf(path);
@@ -80,10 +83,11 @@ TEST(Mesh3mf, ModelPartThroughRelationshipsWithLeadingSlash)
 
 TEST(Mesh3mf, InchesScaleCoordinatesAndTranslations)
 {
-    const auto r = read3mf(modelPackage(
-        QStringLiteral("inch.3mf"),
-        model(triangleObject(1), "<build><item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/></build>",
-              "unit=\"inch\"")));
+    const auto r = read3mf(
+        modelPackage(QStringLiteral("inch.3mf"),
+                     model(triangleObject(1),
+                           "<build><item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/></build>",
+                           "unit=\"inch\"")));
     ASSERT_TRUE(r->ok) << qPrintable(r->error);
     EXPECT_EQ(r->reader.unitName, QStringLiteral("inch"));
     EXPECT_EQ(r->reader.unitScale, 25.4);
@@ -107,10 +111,10 @@ TEST(Mesh3mf, ItemTransforms)
                                    {"spaces", "  1 0 0\t0 1 0 0 0 1   10 20 30 ", 10, 20, 30},
                                    {"not_a_number", "1 0 0 0 1 0 0 0 1 10 x 30", 10, 0, 0}};
     for (const TransformCase& c : cases) {
-        const auto r = read3mf(modelPackage(
-            QStringLiteral("xf-%1.3mf").arg(QLatin1String(c.label)),
-            model(triangleObject(1), QByteArray("<build><item objectid=\"1\" transform=\"") + c.transform +
-                                         "\"/></build>")));
+        const auto r = read3mf(
+            modelPackage(QStringLiteral("xf-%1.3mf").arg(QLatin1String(c.label)),
+                         model(triangleObject(1), QByteArray("<build><item objectid=\"1\" transform=\"") +
+                                                      c.transform + "\"/></build>")));
         ASSERT_TRUE(r->ok) << c.label;
         const MeshTriangle& t = r->reader.triangles.at(0);
         EXPECT_EQ(t.a[0], c.dx) << c.label;
@@ -159,10 +163,11 @@ TEST(Mesh3mf, InnerComponentActsFirst)
 QByteArray chain(int levels)
 {
     // Object 0 holds a triangle and starts a chain of components `levels` deep.
-    QByteArray resources = "<object id=\"0\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" "
-                           "z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle v1=\"0\" "
-                           "v2=\"1\" v3=\"2\"/></triangles></mesh><components><component objectid=\"1\"/>"
-                           "</components></object>";
+    QByteArray resources =
+        "<object id=\"0\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" "
+        "z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle v1=\"0\" "
+        "v2=\"1\" v3=\"2\"/></triangles></mesh><components><component objectid=\"1\"/>"
+        "</components></object>";
     for (int k = 1; k < levels; ++k)
         resources += "<object id=\"" + QByteArray::number(k) + "\"><components><component objectid=\"" +
                      QByteArray::number(k + 1) + "\"/></components></object>";
@@ -180,13 +185,15 @@ TEST(Mesh3mf, NestingLimit)
     const auto seventeen = read3mf(modelPackage(QStringLiteral("deep17.3mf"), chain(17)));
     ASSERT_TRUE(seventeen->ok);
     EXPECT_EQ(seventeen->reader.triangles.size(), 1);
-    EXPECT_EQ(seventeen->reader.notes, QStringList{QStringLiteral("Components nest too deeply; stopped following them.")});
+    EXPECT_EQ(seventeen->reader.notes,
+              QStringList{QStringLiteral("Components nest too deeply; stopped following them.")});
 }
 
 TEST(Mesh3mf, NoBuildSection)
 {
-    const QByteArray resources = triangleObject(2) + triangleObject(1, "<triangle v1=\"0\" v2=\"2\" v3=\"1\"/>") +
-                                 "<object id=\"3\"><components><component objectid=\"1\"/></components></object>";
+    const QByteArray resources =
+        triangleObject(2) + triangleObject(1, "<triangle v1=\"0\" v2=\"2\" v3=\"1\"/>") +
+        "<object id=\"3\"><components><component objectid=\"1\"/></components></object>";
     const auto r = read3mf(modelPackage(QStringLiteral("nobuild.3mf"), model(resources, "")));
     ASSERT_TRUE(r->ok) << qPrintable(r->error);
     EXPECT_EQ(r->reader.triangles.size(), 3) << "every mesh object once, assemblies not";
@@ -206,26 +213,32 @@ TEST(Mesh3mf, NotesStopAtEight)
     const auto r = read3mf(modelPackage(QStringLiteral("absent.3mf"), model(triangleObject(1), build)));
     ASSERT_TRUE(r->ok);
     ASSERT_EQ(r->reader.notes.size(), 8);
-    EXPECT_EQ(r->reader.notes.first(), QStringLiteral("An item refers to object 100, which is not in the file."));
-    EXPECT_EQ(r->reader.notes.last(), QStringLiteral("An item refers to object 107, which is not in the file."));
+    EXPECT_EQ(r->reader.notes.first(),
+              QStringLiteral("An item refers to object 100, which is not in the file."));
+    EXPECT_EQ(r->reader.notes.last(),
+              QStringLiteral("An item refers to object 107, which is not in the file."));
     EXPECT_EQ(r->reader.placedCount, 21) << "absent objects count as placed";
 }
 
 TEST(Mesh3mf, UnknownUnitProductionItemAndBadIndices)
 {
-    const QByteArray object = triangleObject(1, "<triangle v1=\"0\" v2=\"1\" v3=\"3\"/><triangle v1=\"-1\" v2=\"1\" "
-                                                "v3=\"2\"/><triangle v1=\"2\" v2=\"1\" v3=\"0\"/>");
-    const auto r = read3mf(modelPackage(
-        QStringLiteral("furlong.3mf"),
-        model(object, "<build><item p:path=\"/3D/other.model\" objectid=\"1\"/></build>", "unit=\"furlong\"")));
+    const QByteArray object =
+        triangleObject(1, "<triangle v1=\"0\" v2=\"1\" v3=\"3\"/><triangle v1=\"-1\" v2=\"1\" "
+                          "v3=\"2\"/><triangle v1=\"2\" v2=\"1\" v3=\"0\"/>");
+    const auto r =
+        read3mf(modelPackage(QStringLiteral("furlong.3mf"),
+                             model(object, "<build><item p:path=\"/3D/other.model\" objectid=\"1\"/></build>",
+                                   "unit=\"furlong\"")));
     ASSERT_TRUE(r->ok) << qPrintable(r->error);
     EXPECT_EQ(r->reader.unitScale, 1.0);
-    EXPECT_EQ(r->reader.triangles.size(), 2) << "an index equal to the vertex count, or negative, drops that triangle";
+    EXPECT_EQ(r->reader.triangles.size(), 2)
+        << "an index equal to the vertex count, or negative, drops that triangle";
     EXPECT_EQ(r->reader.notes,
-              (QStringList{QStringLiteral("Unknown unit \"furlong\"; treated as millimetres."),
-                           QStringLiteral("An item refers to geometry in another file (production extension) and was "
-                                          "skipped."),
-                           QStringLiteral("No build section; every object was taken where it stands.")}));
+              (QStringList{
+                  QStringLiteral("Unknown unit \"furlong\"; treated as millimetres."),
+                  QStringLiteral("An item refers to geometry in another file (production extension) and was "
+                                 "skipped."),
+                  QStringLiteral("No build section; every object was taken where it stands.")}));
 }
 
 struct ErrorCase {
@@ -239,24 +252,33 @@ TEST(Mesh3mf, Errors)
     const QByteArray relsToAbsent = "<Relationships><Relationship Target=\"/3D/absent.model\" "
                                     "Type=\"http://x/3dmodel\"/></Relationships>";
     const ErrorCase cases[] = {
-        {"no_model", {TestZipEntry("readme.txt", "hello")},
+        {"no_model",
+         {TestZipEntry("readme.txt", "hello")},
          QStringLiteral("This is not a 3MF file, or it has no model inside it.")},
-        {"absent_part", {TestZipEntry("_rels/.rels", relsToAbsent)},
+        {"absent_part",
+         {TestZipEntry("_rels/.rels", relsToAbsent)},
          QStringLiteral("The 3MF is missing its model part (/3D/absent.model).")},
-        {"bad_crc", {TestZipEntry("3D/3dmodel.model", model(triangleObject(1), ""), false, {}, 0x12345678u)},
+        {"bad_crc",
+         {TestZipEntry("3D/3dmodel.model", model(triangleObject(1), ""), false, {}, 0x12345678u)},
          QStringLiteral("The model inside this 3MF could not be read.")},
-        {"declares_4_gib", {TestZipEntry("3D/3dmodel.model", model(triangleObject(1), ""), false, 0xFFFFFFFFu)},
+        {"declares_4_gib",
+         {TestZipEntry("3D/3dmodel.model", model(triangleObject(1), ""), false, 0xFFFFFFFFu)},
          QStringLiteral("The model inside this 3MF could not be read.")},
-        {"malformed", {TestZipEntry("3D/3dmodel.model", "<model><resources>")},
+        {"malformed",
+         {TestZipEntry("3D/3dmodel.model", "<model><resources>")},
          QStringLiteral("The model inside this 3MF is malformed: ")},
-        {"no_objects", {TestZipEntry("3D/3dmodel.model", model("", "<build/>"))},
+        {"no_objects",
+         {TestZipEntry("3D/3dmodel.model", model("", "<build/>"))},
          QStringLiteral("This 3MF declares no objects.")},
-        {"no_triangles", {TestZipEntry("3D/3dmodel.model", model("<object id=\"1\"/>", "<build><item objectid=\"1\"/></build>"))},
+        {"no_triangles",
+         {TestZipEntry("3D/3dmodel.model",
+                       model("<object id=\"1\"/>", "<build><item objectid=\"1\"/></build>"))},
          QStringLiteral("This 3MF holds no triangles.")},
         {"external_entity",
-         {TestZipEntry("3D/3dmodel.model", "<?xml version=\"1.0\"?><!DOCTYPE model [<!ENTITY e SYSTEM "
-                                           "\"file:///etc/passwd\">]><model><resources><object id=\"1\" name=\"&e;\"/>"
-                                           "</resources></model>")},
+         {TestZipEntry("3D/3dmodel.model",
+                       "<?xml version=\"1.0\"?><!DOCTYPE model [<!ENTITY e SYSTEM "
+                       "\"file:///etc/passwd\">]><model><resources><object id=\"1\" name=\"&e;\"/>"
+                       "</resources></model>")},
          QStringLiteral("The model inside this 3MF is malformed: ")},
     };
     for (const ErrorCase& c : cases) {
@@ -278,7 +300,8 @@ TEST(Mesh3mf, Errors)
 TEST(Mesh3mf, TooManyEntries)
 {
     QList<TestZipEntry> entries;
-    entries.append(TestZipEntry("3D/3dmodel.model", model(triangleObject(1), "<build><item objectid=\"1\"/></build>")));
+    entries.append(
+        TestZipEntry("3D/3dmodel.model", model(triangleObject(1), "<build><item objectid=\"1\"/></build>")));
     for (int i = 0; i < 10000; ++i)
         entries.append(TestZipEntry("pad/" + QByteArray::number(i), {}, false));
     const auto r = read3mf(package(QStringLiteral("entries.3mf"), entries));
@@ -291,14 +314,15 @@ TEST(Mesh3mf, ComponentCycleAndWideFanEndQuickly)
     const QString nesting = QStringLiteral("Components nest too deeply; stopped following them.");
     {
         // An object that holds itself.
-        const QByteArray self = "<object id=\"1\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" "
-                                "y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle "
-                                "v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh><components><component objectid=\"1\" "
-                                "transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/></components></object>";
+        const QByteArray self =
+            "<object id=\"1\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" "
+            "y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle "
+            "v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh><components><component objectid=\"1\" "
+            "transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/></components></object>";
         QElapsedTimer timer;
         timer.start();
-        const auto r =
-            read3mf(modelPackage(QStringLiteral("cycle.3mf"), model(self, "<build><item objectid=\"1\"/></build>")));
+        const auto r = read3mf(
+            modelPackage(QStringLiteral("cycle.3mf"), model(self, "<build><item objectid=\"1\"/></build>")));
         EXPECT_LT(timer.elapsed(), 1000);
         ASSERT_TRUE(r->ok);
         EXPECT_EQ(r->reader.triangles.size(), 1);
@@ -318,8 +342,9 @@ TEST(Mesh3mf, ComponentCycleAndWideFanEndQuickly)
         resources += "<object id=\"" + QByteArray::number(levels + 1) + "\"/>";
         QElapsedTimer timer;
         timer.start();
-        const auto r = read3mf(modelPackage(QStringLiteral("fan%1.3mf").arg(levels),
-                                            model(resources, "<build><item objectid=\"1\"/><item objectid=\"100\"/></build>")));
+        const auto r = read3mf(
+            modelPackage(QStringLiteral("fan%1.3mf").arg(levels),
+                         model(resources, "<build><item objectid=\"1\"/><item objectid=\"100\"/></build>")));
         EXPECT_LT(timer.elapsed(), 1000) << levels;
         ASSERT_TRUE(r->ok) << levels;
         EXPECT_EQ(r->reader.triangles.size(), 1) << levels;
@@ -339,8 +364,9 @@ TEST(Mesh3mf, TriangleLimitNote)
     QByteArray twelve;
     for (int i = 0; i < 11; ++i)
         twelve += "<triangle v1=\"0\" v2=\"1\" v3=\"2\"/>";
-    const auto one = read3mf(
-        modelPackage(QStringLiteral("limit.3mf"), model(triangleObject(1, twelve), "<build><item objectid=\"1\"/></build>")));
+    const auto one =
+        read3mf(modelPackage(QStringLiteral("limit.3mf"),
+                             model(triangleObject(1, twelve), "<build><item objectid=\"1\"/></build>")));
     ASSERT_TRUE(one->ok);
     EXPECT_EQ(one->reader.triangles.size(), 10);
     EXPECT_EQ(one->reader.notes, QStringList{note});
@@ -351,8 +377,8 @@ TEST(Mesh3mf, TriangleLimitNote)
     for (int i = 0; i < 12; ++i)
         resources += "<component objectid=\"1\"/>";
     resources += "</components></object>";
-    const auto fan =
-        read3mf(modelPackage(QStringLiteral("limit-fan.3mf"), model(resources, "<build><item objectid=\"2\"/></build>")));
+    const auto fan = read3mf(modelPackage(QStringLiteral("limit-fan.3mf"),
+                                          model(resources, "<build><item objectid=\"2\"/></build>")));
     ASSERT_TRUE(fan->ok);
     EXPECT_EQ(fan->reader.triangles.size(), 9);
     EXPECT_EQ(fan->reader.notes, QStringList{note});

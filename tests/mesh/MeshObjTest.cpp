@@ -24,7 +24,8 @@ TEST_P(ObjTable, TrianglesAndNotes)
     const ObjCase& c = GetParam();
     MeshObj reader;
     QString error;
-    ASSERT_TRUE(reader.read(writeFile(QStringLiteral("%1.obj").arg(QLatin1String(c.label)), c.text), error, nullptr))
+    ASSERT_TRUE(
+        reader.read(writeFile(QStringLiteral("%1.obj").arg(QLatin1String(c.label)), c.text), error, nullptr))
         << qPrintable(error);
     EXPECT_EQ(reader.triangles.size(), c.triangles);
     EXPECT_EQ(reader.notes, c.notes);
@@ -37,22 +38,39 @@ INSTANTIATE_TEST_SUITE_P(
         ObjCase{"one", kFourVertices + "f 1 2 3\n", 1, {}},
         ObjCase{"negative", kFourVertices + "f -4 -3 -2\n", 1, {}},
         ObjCase{"slashes", kFourVertices + "vt 0 0\nvn 0 0 1\nf 1/4/7 2//7 3/1\n", 1, {}},
-        ObjCase{"quad", kFourVertices + "f 1 2 3 4\n", 2,
+        ObjCase{"quad",
+                kFourVertices + "f 1 2 3 4\n",
+                2,
                 {QStringLiteral("1 face had more than three corners and was split into triangles.")}},
-        ObjCase{"two_quads", kFourVertices + "f 1 2 3 4\nf 4 3 2 1\n", 4,
+        ObjCase{"two_quads",
+                kFourVertices + "f 1 2 3 4\nf 4 3 2 1\n",
+                4,
                 {QStringLiteral("2 faces had more than three corners and were split into triangles.")}},
-        ObjCase{"one_refused", kFourVertices + "f 1 2 5\nf 1 2 3\n", 1,
+        ObjCase{"one_refused",
+                kFourVertices + "f 1 2 5\nf 1 2 3\n",
+                1,
                 {QStringLiteral("1 face referred to a vertex that is not in the file.")}},
-        ObjCase{"two_refused", kFourVertices + "f 1 2 5\nf 1 2 3\nf 5 1 2\n", 1,
+        ObjCase{"two_refused",
+                kFourVertices + "f 1 2 5\nf 1 2 3\nf 5 1 2\n",
+                1,
                 {QStringLiteral("2 faces referred to a vertex that is not in the file.")}},
-        ObjCase{"three_refused", kFourVertices + "f 1 2 5\nf 0 1 2\nf -5 1 2\nf 1 2 3\n", 1,
+        ObjCase{"three_refused",
+                kFourVertices + "f 1 2 5\nf 0 1 2\nf -5 1 2\nf 1 2 3\n",
+                1,
                 {QStringLiteral("3 faces referred to a vertex that is not in the file.")}},
-        ObjCase{"later_vertex", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\nf 1 2 3\n", 1,
+        ObjCase{"later_vertex",
+                "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\nf 1 2 3\n",
+                1,
                 {QStringLiteral("1 face referred to a vertex that is not in the file.")}},
-        ObjCase{"crlf_comments_tabs", "# made by hand\r\nv\t0 0 0 # origin\r\nv 1 0 0\r\nv 0 1 0\r\n\r\nf\t1 2 3 # the face\r\n",
-                1, {}},
-        ObjCase{"ignored_lines", kFourVertices + "o part\ng side\ns 1\nusemtl wood\nmtllib a.mtl\nl 1 2\np 1\nf 1 2\nf 1 2 3\n",
-                1, {}},
+        ObjCase{"crlf_comments_tabs",
+                "# made by hand\r\nv\t0 0 0 # origin\r\nv 1 0 0\r\nv 0 1 0\r\n\r\nf\t1 2 3 # the face\r\n",
+                1,
+                {}},
+        ObjCase{"ignored_lines",
+                kFourVertices +
+                    "o part\ng side\ns 1\nusemtl wood\nmtllib a.mtl\nl 1 2\np 1\nf 1 2\nf 1 2 3\n",
+                1,
+                {}},
         ObjCase{"short_vertex_dropped", "v 9 9\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 1, {}}),
     [](const ::testing::TestParamInfo<ObjCase>& info) { return std::string(info.param.label); });
 
@@ -60,8 +78,8 @@ TEST(MeshObj, Coordinates)
 {
     MeshObj reader;
     QString error;
-    ASSERT_TRUE(reader.read(writeFile(QStringLiteral("w.obj"), "v 1 2 3 0\nv 2 4 6 2\nv 0 0 x\nf 1 2 3\n"), error,
-                            nullptr));
+    ASSERT_TRUE(reader.read(writeFile(QStringLiteral("w.obj"), "v 1 2 3 0\nv 2 4 6 2\nv 0 0 x\nf 1 2 3\n"),
+                            error, nullptr));
     const MeshTriangle& t = reader.triangles.at(0);
     EXPECT_EQ(t.a[0], 1.0);
     EXPECT_EQ(t.a[2], 3.0) << "a w of 0 counts as 1";
@@ -70,7 +88,8 @@ TEST(MeshObj, Coordinates)
     EXPECT_EQ(t.b[2], 3.0) << "divided by w";
     EXPECT_EQ(t.c[2], 0.0) << "a number that does not convert reads as 0";
 
-    ASSERT_TRUE(reader.read(writeFile(QStringLiteral("fan.obj"), kFourVertices + "f 1 2 3 4\n"), error, nullptr));
+    ASSERT_TRUE(
+        reader.read(writeFile(QStringLiteral("fan.obj"), kFourVertices + "f 1 2 3 4\n"), error, nullptr));
     ASSERT_EQ(reader.triangles.size(), 2);
     // (1, 2, 3) and (1, 3, 4), both facing +z.
     EXPECT_EQ(reader.triangles[1].b[0], 1.0);
@@ -82,8 +101,8 @@ TEST(MeshObj, Coordinates)
 
 TEST(MeshObj, Resolve)
 {
-    const int cases[][3] = {{1, 4, 0}, {4, 4, 3}, {5, 4, -1}, {0, 4, -1}, {-1, 4, 3}, {-4, 4, 0}, {-5, 4, -1},
-                            {INT_MIN, 4, -1}, {-1, 0, -1}};
+    const int cases[][3] = {{1, 4, 0},  {4, 4, 3},   {5, 4, -1},       {0, 4, -1}, {-1, 4, 3},
+                            {-4, 4, 0}, {-5, 4, -1}, {INT_MIN, 4, -1}, {-1, 0, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(MeshObj::resolve(c[0], c[1]), c[2]) << c[0] << " of " << c[1];
 }
@@ -92,7 +111,8 @@ TEST(MeshObj, Errors)
 {
     MeshObj reader;
     QString error;
-    EXPECT_FALSE(reader.read(writeFile(QStringLiteral("vertices.obj"), kFourVertices + "f 1 2\n"), error, nullptr));
+    EXPECT_FALSE(
+        reader.read(writeFile(QStringLiteral("vertices.obj"), kFourVertices + "f 1 2\n"), error, nullptr));
     EXPECT_EQ(error, QStringLiteral("This OBJ has vertices but no usable faces."));
     EXPECT_FALSE(reader.read(writeFile(QStringLiteral("empty.obj"), ""), error, nullptr));
     EXPECT_EQ(error, QStringLiteral("This OBJ has no vertices in it."));
@@ -123,7 +143,8 @@ TEST(MeshObj, LooksLikeObj)
     };
     int i = 0;
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(MeshObj::looksLikeObj(writeFile(QStringLiteral("sniff%1.txt").arg(i++), text)), expected) << i;
+        EXPECT_EQ(MeshObj::looksLikeObj(writeFile(QStringLiteral("sniff%1.txt").arg(i++), text)), expected)
+            << i;
     EXPECT_FALSE(MeshObj::looksLikeObj(QDir::temp().filePath(QStringLiteral("absent.txt"))));
 }
 
@@ -152,14 +173,15 @@ TEST(MeshObj, TriangleLimitNote)
     MeshLimits::setTriangleLimit(3);
     MeshObj reader;
     QString error;
-    const bool ok = reader.read(writeFile(QStringLiteral("limit.obj"), kFourVertices + "f 1 2 3 4\nf 1 2 3 4\n"),
-                                error, nullptr);
+    const bool ok = reader.read(
+        writeFile(QStringLiteral("limit.obj"), kFourVertices + "f 1 2 3 4\nf 1 2 3 4\n"), error, nullptr);
     MeshLimits::setTriangleLimit(0);
     ASSERT_TRUE(ok);
     EXPECT_EQ(reader.triangles.size(), 3);
-    EXPECT_EQ(reader.notes,
-              (QStringList{QStringLiteral("2 faces had more than three corners and were split into triangles."),
-                           QStringLiteral("The model has more than 3 triangles; the rest were left out.")}));
+    EXPECT_EQ(
+        reader.notes,
+        (QStringList{QStringLiteral("2 faces had more than three corners and were split into triangles."),
+                     QStringLiteral("The model has more than 3 triangles; the rest were left out.")}));
 }
 
 } // namespace

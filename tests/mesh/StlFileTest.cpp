@@ -65,14 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"count_wraps_int", binaryStl("hdr", 85899346, {}) + QByteArray(4, '\0'), false, 0, false},
         OpenCase{"binary_header_solid", binaryStl("solid binary part", 1, {kFacet}), true, 1, false},
         OpenCase{"text", textStl(kTextFacet + kTextFacet), true, 2, true},
-        OpenCase{"text_crlf_tabs_blank_lines",
-                 "solid part\r\n\r\n\tfacet normal 0 0 1\r\n\t\touter loop\r\n\t\t\tvertex 0 0 0\r\n"
-                 "\t\t\tvertex 1 0 0\r\n\n\n\t\t\tvertex 0 1 0\r\n\t\tendloop \r\n\tendfacet\r\nendsolid part\r\n",
-                 true, 1, true},
+        OpenCase{
+            "text_crlf_tabs_blank_lines",
+            "solid part\r\n\r\n\tfacet normal 0 0 1\r\n\t\touter loop\r\n\t\t\tvertex 0 0 0\r\n"
+            "\t\t\tvertex 1 0 0\r\n\n\n\t\t\tvertex 0 1 0\r\n\t\tendloop \r\n\tendfacet\r\nendsolid part\r\n",
+            true, 1, true},
         OpenCase{"solid_without_name", "solid\n" + kTextFacet + "endsolid\n", false, 0, false},
         OpenCase{"empty_file", QByteArray(), false, 0, false},
-        OpenCase{"two_solids_first_only", textStl(kTextFacet) + textStl(kTextFacet + kTextFacet, "second"), true, 1,
-                 true}),
+        OpenCase{"two_solids_first_only", textStl(kTextFacet) + textStl(kTextFacet + kTextFacet, "second"),
+                 true, 1, true}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.label); });
 
 TEST(StlFile, BinaryFacetsAndTitle)
@@ -80,8 +81,8 @@ TEST(StlFile, BinaryFacetsAndTitle)
     QByteArray header = "  my   part \t name";
     header.append('\0');
     header.append("ignored");
-    const QString path =
-        writeFile(QStringLiteral("title.stl"), binaryStl(header, 1, {{0, 0, 9, 1.5f, 2, 3, 4, 5, 6, 7, 8, -9}}));
+    const QString path = writeFile(QStringLiteral("title.stl"),
+                                   binaryStl(header, 1, {{0, 0, 9, 1.5f, 2, 3, 4, 5, 6, 7, 8, -9}}));
     StlFile file(path, StlFile::Read);
     ASSERT_TRUE(file.isOpen());
     EXPECT_EQ(file.title, QStringLiteral("my part name"));
@@ -155,7 +156,8 @@ QByteArray longVertexLine(int length)
 
 QByteArray facetWithVertexLine(const QByteArray& vertexLine)
 {
-    return "facet normal 0 0 1\nouter loop\n" + vertexLine + "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n";
+    return "facet normal 0 0 1\nouter loop\n" + vertexLine +
+           "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,8 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"two_number_normal_ends_quietly", kTextFacet + "facet normal 0 1\n", 1, QString()},
         SyntaxCase{"missing_outer_loop", "facet normal 0 0 1\nvertex 0 0 0\n", 0,
                    QStringLiteral("Syntax error at line 3")},
-        SyntaxCase{"missing_endloop", "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
-                                      "vertex 0 1 0\nendfacet\n",
+        SyntaxCase{"missing_endloop",
+                   "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                   "vertex 0 1 0\nendfacet\n",
                    0, QStringLiteral("Syntax error at line 7")},
         SyntaxCase{"line_of_1024_accepted", facetWithVertexLine(longVertexLine(1024)), 1, QString()},
         // A full-precision line of about 90 characters, which the old 78-character limit cut short.
@@ -247,12 +250,13 @@ TEST(StlFile, Buffer)
 
 TEST(StlFile, DispatchToMeshReaders)
 {
-    const QByteArray model = "<?xml version=\"1.0\"?>\n"
-                             "<model unit=\"millimeter\" xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">"
-                             "<resources><object id=\"1\" name=\"Box\"><mesh><vertices>"
-                             "<vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/>"
-                             "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object>"
-                             "</resources><build><item objectid=\"1\"/></build></model>";
+    const QByteArray model =
+        "<?xml version=\"1.0\"?>\n"
+        "<model unit=\"millimeter\" xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">"
+        "<resources><object id=\"1\" name=\"Box\"><mesh><vertices>"
+        "<vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/>"
+        "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object>"
+        "</resources><build><item objectid=\"1\"/></build></model>";
     const QString zipAsStl = QDir::temp().filePath(QStringLiteral("package.stl"));
     ASSERT_TRUE(TestZip::write(zipAsStl, {TestZipEntry("3D/3dmodel.model", model)}));
     StlFile package(zipAsStl, StlFile::Read);
@@ -280,7 +284,8 @@ TEST(StlFile, DispatchToMeshReaders)
 
     StlFile namedObj(writeFile(QStringLiteral("text.obj"), textStl(kTextFacet)), StlFile::Read);
     EXPECT_FALSE(namedObj.isOpen());
-    EXPECT_EQ(namedObj.errorText, QStringLiteral("This OBJ has no vertices in it.")) << "a .obj goes to the OBJ reader";
+    EXPECT_EQ(namedObj.errorText, QStringLiteral("This OBJ has no vertices in it."))
+        << "a .obj goes to the OBJ reader";
 
     StlFile objByContent(writeFile(QStringLiteral("mesh.stl"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
                          StlFile::Read);

@@ -83,7 +83,8 @@ TEST(StlShape, BinaryRoundTripKeepsFloatsAndRecomputesNormals)
     ASSERT_TRUE(shape.saveBinary(out, nullptr));
     const QByteArray bytes = readBytes(out);
     ASSERT_EQ(bytes.size(), 84 + 2 * 50);
-    EXPECT_EQ(bytes.left(out.toLatin1().left(80).size()), out.toLatin1().left(80)) << "the header is the path";
+    EXPECT_EQ(bytes.left(out.toLatin1().left(80).size()), out.toLatin1().left(80))
+        << "the header is the path";
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 80), 2u);
     const QList<QList<float>> expected = {a, b};
     for (int f = 0; f < 2; ++f) {
@@ -135,10 +136,10 @@ const char* kOneFacetRecord = "53544C73 00000001"
                               " 5472616E 00000001"
                               " 000131 000130 000130 000130 000131 000130 000130 000130 000131"
                               " FFFF 00000001"
-                              " 000130 000130 000131"                       // normal 0 0 1
+                              " 000130 000130 000131"                        // normal 0 0 1
                               " 000C 302E33333333333333333333 000130 000130" // 1/3 0 0
                               " 000131 000C 302E36363636363636363637 000130" // 1 2/3 0
-                              " 000130 000131 0004 2D322E35";               // 0 1 -2.5
+                              " 000130 000131 0004 2D322E35";                // 0 1 -2.5
 
 StlShape oneFacetShape()
 {
@@ -359,8 +360,8 @@ struct StepCase {
 
 TEST(StlShape, StepProgress)
 {
-    const StepCase cases[] = {{100, 98, 5, false, 99}, {100, 98, 5, true, 103}, {100, 10, 5, false, 15},
-                              {2000, 0, 2, false, 2}};
+    const StepCase cases[] = {
+        {100, 98, 5, false, 99}, {100, 98, 5, true, 103}, {100, 10, 5, false, 15}, {2000, 0, 2, false, 2}};
     for (const StepCase& c : cases) {
         FakeProgress progress(c.maximum, c.value);
         StlShape::stepProgress(&progress, c.count, c.old);
@@ -369,14 +370,15 @@ TEST(StlShape, StepProgress)
     }
     FakeProgress progress(100, 98);
     StlShape::stepProgress(&progress, 5);
-    EXPECT_EQ(progress.values[0], qEnvironmentVariable("HB_OLD_STLPROGRESS") == QLatin1String("1") ? 103 : 99);
+    EXPECT_EQ(progress.values[0],
+              qEnvironmentVariable("HB_OLD_STLPROGRESS") == QLatin1String("1") ? 103 : 99);
     StlShape::stepProgress(nullptr, 5); // nothing to advance
 }
 
 TEST(StlShape, ProgressStep)
 {
-    const std::pair<int, int> cases[] = {{500, 1}, {999, 1}, {-999, 1}, {1000, 1}, {1999, 1}, {2000, 2},
-                                         {2500000, 2500}};
+    const std::pair<int, int> cases[] = {{500, 1},  {999, 1},  {-999, 1},      {1000, 1},
+                                         {1999, 1}, {2000, 2}, {2500000, 2500}};
     for (const auto& [maximum, step] : cases) {
         FakeProgress progress(maximum);
         EXPECT_EQ(StlShape::progressStep(&progress), step) << maximum;
