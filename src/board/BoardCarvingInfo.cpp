@@ -10,6 +10,7 @@
 #include "board/CarvingInfo.h"
 
 #include "carving/Carving.h"
+#include "carving/CarvingHost.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingPocketData.h"
@@ -618,8 +619,9 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
             board->render(false, true);
         }
     }
-    if (BoardEditorLauncher::refreshCarvingList)
-        BoardEditorLauncher::refreshCarvingList(board);
+    // The list is rebuilt after every edit, a rolled-back one too: a roll-back
+    // restores flags (hidden, locked, clip type) without telling the list.
+    CarvingHost::refreshList();
 
     if (--board->renderDeferral == 0 && board->renderRequested) {
         board->renderRequested = false;
