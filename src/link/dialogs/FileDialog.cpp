@@ -8,6 +8,7 @@
 #include "link/dialogs/CentreOnParentScreen.h"
 #include "link/dialogs/FormPage.h"
 #include "link/dialogs/QualityNames.h"
+#include "link/dialogs/TransferProgressDialog.h"
 #include "widgets/DropButton.h"
 
 #include <QApplication>
@@ -138,10 +139,18 @@ FileDialog::FileDialog(QWidget* parent)
 FileDialog::~FileDialog()
 {
     _stopTimer();
+    if (transferDisplay && TransferProgress::instance() == transferDisplay.get())
+        TransferProgress::setInstance(nullptr);
 }
 
 void FileDialog::_buildForm()
 {
+    // Card-writer reads and writes show their progress, and Abort stops a
+    // write between packets.
+    if (!TransferProgress::instance()) {
+        transferDisplay = std::make_unique<TransferProgressDialog>();
+        TransferProgress::setInstance(transferDisplay.get());
+    }
     mode = Browse;
     projectSize = 0;
     MyUiLoader loader;
