@@ -319,6 +319,32 @@ TEST_F(CardDialog, TheFirstItemDisablesEveryCardButton)
         EXPECT_FALSE(child<QPushButton>(d, name)->isEnabled()) << name;
 }
 
+TEST_F(CardDialog, AWriterThatMayNotBeOpenedIsNamedNotMissing)
+{
+    // A writer that is attached but refused, as a hidraw node without access.
+    struct Refused final : CardWriterTransport {
+        int open(int, int) override { return 13; }
+        void close() override {}
+        bool isOpen() const override { return false; }
+        int send(const unsigned char*) override { return -1; }
+        int receive(unsigned char*, int) override { return -1; }
+        qint64 clockMs() const override { return 0; }
+        QString problem() const override { return QStringLiteral("The card writer is attached but may not be opened."); }
+    } refused;
+    FileDialog d(nullptr, "Browse", false);
+    d.setMode(FileDialog::Browse);
+    poll(d);
+    CardWriterTransport::setInstance(&refused);
+    child<QComboBox>(d, "deviceComboBox")->setCurrentText(FlashUtil::getFlashDevice());
+    QStringList shown;
+    for (QLabel* label : d.findChildren<QLabel*>())
+        if (label->isVisible())
+            shown << label->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("The card writer is attached but may not be opened."))) << shown.join('|').toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("No Devices Found\nPlease insert a memory card")));
+    CardWriterTransport::setInstance(writer.get());
+}
+
 TEST_F(CardDialog, TheFileTreeByMode)
 {
     writeFile(cardA() + QStringLiteral("/empty.tvp"), QByteArray());

@@ -9,6 +9,7 @@
 #include "link/dialogs/FormPage.h"
 #include "link/dialogs/QualityNames.h"
 #include "link/dialogs/TransferProgressDialog.h"
+#include "platform/cardwriter/CardWriterTransport.h"
 #include "widgets/DropButton.h"
 
 #include <QApplication>
@@ -400,7 +401,9 @@ void FileDialog::on_deviceComboBox_currentIndexChanged(const QString& text)
     }
     _showMsg(tr("Please wait while we read the memory cards"));
     if (!flash->driveValid(text, true)) {
-        _showMsg(tr("No Devices Found\nPlease insert a memory card"));
+        // A card writer that is there but may not be opened says so.
+        const QString problem = _isWriter(text) ? CardWriterTransport::instance()->problem() : QString();
+        _showMsg(problem.isEmpty() ? tr("No Devices Found\nPlease insert a memory card") : problem);
         const QSignalBlocker block(deviceComboBox);
         deviceComboBox->setCurrentIndex(0);
         return;
