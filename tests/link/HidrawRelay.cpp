@@ -14,7 +14,7 @@
 
 HidrawRelay::HidrawRelay(SimulatedCardWriter& card, const QString& node)
     : card(card)
-    , transport(root.path() + QStringLiteral("/sys"), root.path() + QStringLiteral("/dev"))
+    , transport(*this, root.path() + QStringLiteral("/sys"), root.path() + QStringLiteral("/dev"))
 {
     EXPECT_TRUE(root.isValid());
     addDevice(QStringLiteral("hidraw0"), "HID_ID=0003:0000046D:0000C52B\n");
@@ -34,14 +34,11 @@ HidrawRelay::HidrawRelay(SimulatedCardWriter& card, const QString& node)
     ::cfmakeraw(&raw);
     ::tcsetattr(slaveKeep, TCSANOW, &raw);
     EXPECT_TRUE(QFile::link(slave, root.path() + QStringLiteral("/dev/") + node));
-    relay = std::thread([this] { run(); });
 }
 
 HidrawRelay::~HidrawRelay()
 {
     transport.close();
-    stop = true;
-    relay.join();
     ::close(slaveKeep);
     ::close(master);
 }
@@ -55,39 +52,26 @@ void HidrawRelay::addDevice(const QString& name, const QByteArray& uevent)
     f.write(uevent);
 }
 
-bool HidrawRelay::readReport(unsigned char* report)
+void HidrawRelay::pump()
 {
-    int got = 0;
-    while (got < CardWriterTransport::ReportSize) {
+    for (;;) {
         pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) {
-            if (stop)
-                return false;
-            continue;
-        }
-        const ssize_t n = ::read(master, report + got, size_t(CardWriterTransport::ReportSize - got));
+        if (::poll(&p, 1, 0) <= 0)
+            return;
+        const ssize_t n = ::read(master, pending + pendingBytes, size_t(CardWriterTransport::ReportSize - pendingBytes));
         if (n <= 0)
-            return false;
-        got += int(n);
-    }
-    return true;
-}
-
-void HidrawRelay::run()
-{
-    unsigned char report[CardWriterTransport::ReportSize];
-    while (!stop) {
-        if (!readReport(report))
+            return;
+        pendingBytes += int(n);
+        if (pendingBytes < CardWriterTransport::ReportSize)
             continue;
-        std::lock_guard<std::mutex> lock(cardLock);
+        pendingBytes = 0;
         if (!card.isOpen())
             card.open(SimulatedCardWriter::VendorId, SimulatedCardWriter::ProductId);
-        card.send(report);
+        card.send(pending);
         // Every reply the writer has for this report, in order.
         unsigned char reply[CardWriterTransport::ReportSize];
         while (card.receive(reply, 0) == CardWriterTransport::Received)
             if (::write(master, reply + 1, CardWriterTransport::ReportSize - 1) != CardWriterTransport::ReportSize - 1)
-                break;
+                return;
     }
 }
-

@@ -1,8 +1,10 @@
 // A card writer behind a fake hidraw node: a sysfs tree under a temporary
 // folder names the node of the writer's USB ids, the node is the slave end of
-// a pseudo-terminal in raw mode, and a thread on the master end hands every
-// 65-byte output report to a simulated writer and writes each of its replies
-// back as a 64-byte input report, as the kernel's hidraw driver does.
+// a pseudo-terminal in raw mode, and the master end hands every 65-byte
+// output report to a simulated writer and writes each of its replies back as
+// a 64-byte input report, as the kernel's hidraw driver does. The relay runs
+// on the caller's thread, each time the transport waits for a report, so the
+// simulated writer is never shared between threads.
 #pragma once
 
 #include "platform/cardwriter/HidrawCardWriter.h"
@@ -11,9 +13,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 class HidrawRelay {
 public:
@@ -26,16 +25,33 @@ public:
     QString path(const QString& relative) const { return root.path() + QLatin1Char('/') + relative; }
 
 private:
+    // The hidraw transport that lets the device answer before it waits.
+    class Pumped : public HidrawCardWriter {
+    public:
+        Pumped(HidrawRelay& relay, const QString& sysfs, const QString& dev)
+            : HidrawCardWriter(sysfs, dev)
+            , relay(relay)
+        {
+        }
+        int receive(unsigned char* report, int timeoutMs) override
+        {
+            relay.pump();
+            return HidrawCardWriter::receive(report, timeoutMs);
+        }
+
+    private:
+        HidrawRelay& relay;
+    };
+
     void addDevice(const QString& name, const QByteArray& uevent);
-    bool readReport(unsigned char* report);
-    void run();
+    // Hands every whole report waiting on the master end to the writer.
+    void pump();
 
     QTemporaryDir root;
     SimulatedCardWriter& card;
-    HidrawCardWriter transport;
+    Pumped transport;
     int master = -1;
     int slaveKeep = -1;
-    std::mutex cardLock;
-    std::atomic<bool> stop{false};
-    std::thread relay;
+    unsigned char pending[CardWriterTransport::ReportSize] = {};
+    int pendingBytes = 0;
 };
