@@ -95,7 +95,6 @@ public:
     using SaveInto = std::function<bool(const Pattern& pattern, const QString& category)>;
     using Rescan = std::function<void()>;
     using TextEditor = std::function<bool(Board*, Carving*)>;
-    using ListRefresh = std::function<void(Board*)>;
 
     static ArrayDialog arrayDialog;
     static PuffDialog puffDialog;
@@ -111,7 +110,6 @@ public:
     static SaveInto savePatternInto;
     static Rescan rescanPatterns;
     static TextEditor editText;
-    static ListRefresh refreshCarvingList;
 
     // Takes every entry away again.
     static void clear();

@@ -21,6 +21,7 @@
 #include "compiler/Script4.h"
 #include "core/TykSettings.h"
 #include "link/CardFileSources.h"
+#include "link/EmulatorProgramInfo.h"
 #include "link/dialogs/ChooseMachineDialog.h"
 #include "link/dialogs/FileDialog.h"
 #include "link/dialogs/QualityNames.h"
@@ -54,6 +55,7 @@
 #include <QProgressDialog>
 #include <QSet>
 #include <QTimer>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -1097,6 +1099,114 @@ TEST_F(CompileEndToEnd, TheCardGetsTheProgramTheSlotReturned)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), returned);
     EXPECT_TRUE(ReadBack(returned).crcOk);
+}
+
+TEST_F(CompileEndToEnd, TheCardShowsEachWrittenProgramsInformationFromTheEmulator)
+{
+    FileDialog::clearProcessState();
+    CardVolumeWorld world;
+    world.addDisk(QStringLiteral("sdb"), CardVolumeWorld::Usb, false);
+    const QString volume = world.folder(QStringLiteral("media/A"));
+    world.setMounts({QStringLiteral("/dev/sdb1 %1 vfat").arg(volume)});
+    QTemporaryDir firmwareRoot;
+    FolderFirmwareStore store(firmwareRoot.path());
+    FirmwareStore::setInstance(&store);
+    EmulatorProgramInfo::install();
+
+    MainForm& form = build();
+    StandInGenerator generator;
+    struct Model {
+        const char* target;
+        const char* project;
+        const char* name;
+        const char* file;
+        QByteArray written;
+    };
+    Model models[] = {{"Tarvish", "/Sign.tvn", "Sign", "/TARVISH/Sign.tvp", {}},
+                      {"Tarvish2", "/Tag.tbn", "Tag", "/TARVISH/Tag.tbp", {}}};
+    for (Model& model : models) {
+        SCOPED_TRACE(model.target);
+        NamedPrompts prompts;
+        for (const char* page : {"Use Jig", "Keep Under Rollers", "Margin Required", "Jig Needed"})
+            prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
+        auto board = plank(QString::fromLatin1(model.target));
+        generator.board = board.get();
+        board->setFilePath(QDir::tempPath() + QString::fromLatin1(model.project));
+        square(*board, &bit, 64, 64, 192, 160);
+        prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Accepted), [&](QDialog* d) {
+            auto* card = qobject_cast<FileDialog*>(d);
+            ASSERT_TRUE(card);
+            QObject::connect(card, &FileDialog::myCompile, card,
+                             [&](unsigned, QByteArray& program, const QString&, QList<int>, QualityEnum,
+                                 QString&) { model.written = program; });
+            card->show();
+            card->tick();
+            card->tick();
+            card->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"))->setText(QString::fromLatin1(model.name));
+            if (auto* tree = card->findChild<QTreeWidget*>(QStringLiteral("fileTreeWidget")))
+                tree->setCurrentItem(nullptr);
+            QTimer answerBoxes;
+            QObject::connect(&answerBoxes, &QTimer::timeout, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->buttons().isEmpty() ? box->reject() : box->buttons().first()->click();
+            });
+            answerBoxes.start(0);
+            QTimer::singleShot(0, card, [card] {
+                card->findChild<QPushButton*>(QStringLiteral("acceptPushButton"))->click();
+            });
+            card->exec();
+        }};
+        form.fileCompileProject(board.get());
+        generator.board = nullptr;
+        ASSERT_FALSE(model.written.isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
+    }
+    FirmwareStore::setInstance(nullptr);
+
+    // Browsing the card: each program's information is the emulator's dump
+    // of what was written, with its name, board size, quality and times.
+    FileDialog::clearProcessState();
+    FileDialog browse(nullptr, "Browse", false);
+    browse.setMode(FileDialog::Browse);
+    browse.show();
+    browse.tick();
+    browse.tick();
+    browse.findChild<QComboBox*>(QStringLiteral("deviceComboBox"))->setCurrentText(volume);
+    auto* tree = browse.findChild<QTreeWidget*>(QStringLiteral("fileTreeWidget"));
+    auto* info = browse.findChild<QTextEdit*>(QStringLiteral("infoTextEdit"));
+    ASSERT_TRUE(tree && info);
+    const QString card = QFileInfo(volume).canonicalFilePath();
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.target);
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(QString::fromLatin1(model.name), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found.first());
+        const QString shown = info->toPlainText();
+
+        QFile file(card + QString::fromLatin1(model.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(file.readAll(), model.written);
+        Emulator emulator(card + QString::fromLatin1(model.file));
+        EXPECT_FALSE(emulator.info());
+        EXPECT_EQ(shown.toStdString(), emulator.getInfo().toStdString());
+
+        ReadBack back(model.written);
+        EXPECT_TRUE(shown.contains(QStringLiteral("\tName: %1\n").arg(QString::fromLatin1(model.name))))
+            << shown.toStdString();
+        // The plank is 12 by 8 inches.
+        EXPECT_TRUE(shown.contains(QStringLiteral("(12\")\n"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("(8\")\n"))) << shown.toStdString();
+        // The quality the card was written with and the piece's emulated time.
+        ASSERT_TRUE(back.ended);
+        ASSERT_GE(back.quality, 0);
+        ASSERT_LE(back.quality, 3);
+        const char* const qualities[] = {"Draft", "Good", "Best", "Optimal"};
+        EXPECT_TRUE(shown.contains(QStringLiteral("\tQuality: %1\n").arg(QLatin1String(qualities[back.quality]))))
+            << shown.toStdString();
+        EXPECT_GT(back.pieceTime, 0);
+        EXPECT_TRUE(shown.contains(QStringLiteral("\tTime: %1\n").arg(back.pieceTime))) << shown.toStdString();
+    }
+    ProgramInfoReader::setInstance(nullptr);
 }
 
 TEST_F(CompileEndToEnd, StripThatFailsToCompileStopsTheStripsWithTheBandCleared)
