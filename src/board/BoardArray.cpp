@@ -42,10 +42,7 @@ QRect boxOf(Carving* c)
 
 BoardEditorLauncher::ArrayParams storedParams(const Carving* c)
 {
-    const Carving::ArrayParams* a = c->arrayParams;
-    return BoardEditorLauncher::ArrayParams{a->hCopies,  a->vCopies,  a->hSpacing, a->vSpacing,
-                                            a->vIndent,  a->vIndentAlt, a->hReverse, a->vReverse,
-                                            a->cCopies,  a->cDiameter, a->cIndent};
+    return *c->arrayParams;
 }
 
 void storeParams(Carving* c, const BoardEditorLauncher::ArrayParams& p)

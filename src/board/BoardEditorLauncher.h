@@ -7,6 +7,7 @@
 // changes nothing and answers as a rejected dialog.
 #pragma once
 
+#include "carving/Carving.h"
 #include "core/TykPtr.h"
 
 #include <QList>
@@ -16,28 +17,14 @@
 #include <functional>
 
 class Board;
-class Carving;
 class CarvingPocketData;
 class Pattern;
 class Surface;
 
 class BoardEditorLauncher {
 public:
-    // The eleven values of an array of copies, in the order they are kept.
-    struct ArrayParams {
-        int hCopies = 0;
-        int vCopies = 0;
-        double hSpacing = 0;
-        double vSpacing = 0;
-        double vIndent = 0;
-        bool vIndentAlt = false;
-        bool hReverse = false;
-        bool vReverse = false;
-        int cCopies = 0;
-        double cDiameter = 0;
-        double cIndent = 0;
-        bool operator==(const ArrayParams&) const = default;
-    };
+    // The eleven values of an array of copies, as the carving keeps them.
+    using ArrayParams = Carving::ArrayParams;
     // What the array dialog is opened with. `preview` is called with the
     // whole-unit offsets of the copies every time the user changes them.
     struct ArrayRequest {
