@@ -95,6 +95,7 @@ public:
     int mirrorType() const override { return masterPtr ? 1 : 0; }
     VertexCarving* masterCarving() const override { return masterPtr; }
     bool isDirty() const override { return dirty; }
+    bool isUpdating() const override { return false; }
     bool aspectDrag() const override { return aspect; }
     void setAspectDrag(bool on) override { aspect = on; }
     Sibling master() const override
