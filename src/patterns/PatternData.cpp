@@ -4,6 +4,7 @@
 #include "patterns/Pattern.h"
 #include "patterns/PatternAlloc.h"
 #include "patterns/PatternOutline.h"
+#include "patterns/RowThreads.h"
 
 #include <QColor>
 
@@ -275,8 +276,12 @@ bool Pattern::Data::tryEnsureFullRes()
     float* full = allocPatternData(gridWidth, gridHeight, "Pattern::ensureFullRes");
     if (!full)
         return false;
-    for (int y = 0; y < gridHeight; ++y)
-        expandRow(y, full + static_cast<long long>(y) * gridWidth);
+    // Each row is drawn from the reduced grid alone, so bands of rows run on
+    // threads, each faulting in its own share of the fresh grid.
+    RowThreads::run(gridHeight, static_cast<long long>(gridWidth) * gridHeight, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            expandRow(y, full + static_cast<long long>(y) * gridWidth);
+    });
     std::free(grid);
     grid = full;
     reduceShift = 0;

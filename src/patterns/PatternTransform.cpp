@@ -9,6 +9,7 @@
 #include "patterns/PatOpCache.h"
 #include "patterns/PatternAlloc.h"
 #include "patterns/PatternOutline.h"
+#include "patterns/RowThreads.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -29,17 +30,23 @@ PatternGrid paddedGrid(const Pattern::Data* body, const char* tag)
     if (!padded)
         return padded;
     float* out = padded.get();
-    std::memset(out, 0, static_cast<size_t>(pw) * (h + 2) * sizeof(float));
-    for (int y = 0; y < h; ++y) {
-        float* line = out + static_cast<long long>(y + 1) * pw + 1;
-        if (body->isReduced()) {
-            for (int x = 0; x < w; ++x)
-                line[x] = body->sampleBicubic(x, y);
-        } else {
-            std::memcpy(line, body->grid + static_cast<long long>(y) * w,
-                        static_cast<size_t>(w) * sizeof(float));
+    // A border of one empty cell all round; rows copied in bands on threads.
+    std::memset(out, 0, static_cast<size_t>(pw) * sizeof(float));
+    std::memset(out + static_cast<long long>(h + 1) * pw, 0, static_cast<size_t>(pw) * sizeof(float));
+    RowThreads::run(h, static_cast<long long>(w) * h, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            float* line = out + static_cast<long long>(y + 1) * pw + 1;
+            line[-1] = 0;
+            line[w] = 0;
+            if (body->isReduced()) {
+                for (int x = 0; x < w; ++x)
+                    line[x] = body->sampleBicubic(x, y);
+            } else {
+                std::memcpy(line, body->grid + static_cast<long long>(y) * w,
+                            static_cast<size_t>(w) * sizeof(float));
+            }
         }
-    }
+    });
     return padded;
 }
 
@@ -87,10 +94,12 @@ Pattern Pattern::rotate(int degrees, bool clipEdges)
     padded.reset();
     result.body = derivedBody(body, r.width(), r.height());
     if (result.body->grid) {
-        for (int y = 0; y < r.height(); ++y)
-            std::memcpy(result.body->grid + static_cast<long long>(y) * r.width(),
-                        canvas.get() + static_cast<long long>(y + r.top()) * n + r.left(),
-                        static_cast<size_t>(r.width()) * sizeof(float));
+        RowThreads::run(r.height(), static_cast<long long>(r.width()) * r.height(), [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                std::memcpy(result.body->grid + static_cast<long long>(y) * r.width(),
+                            canvas.get() + static_cast<long long>(y + r.top()) * n + r.left(),
+                            static_cast<size_t>(r.width()) * sizeof(float));
+        });
     } else if (!r.isEmpty()) {
         return result; // out of memory: not worth remembering
     }

@@ -1,7 +1,10 @@
 // Rotation of relief grids by bilinear resampling with incremental steps.
 #include "patterns/RotateResampler.h"
+#include "patterns/RowThreads.h"
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -60,30 +63,44 @@ QRect RotateResampler::rotate(float degrees, const float* src, int w, int h, flo
     const float my = static_cast<float>((dh + 1) / 2);
     const float sx = static_cast<float>((w + 1) / 2);
     const float sy = static_cast<float>((h + 1) / 2);
+    // The rows' starting points are stepped one after the other as before;
+    // each row then steps along itself alone, so bands of rows run on threads
+    // with the very same sums.
+    std::vector<float> rowXs(static_cast<size_t>(dh)), rowYs(static_cast<size_t>(dh));
     float rowX = sx - my * rowDx - mx * columnDx + 0.000001f;
     float rowY = sy - my * rowDy - mx * columnDy + 0.000001f;
     for (int i = 0; i < dh; ++i) {
-        float x = rowX;
-        float y = rowY;
-        float* line = dst ? dst + static_cast<long long>(i) * dw : nullptr;
-        int first = -1;
-        int last = -1;
-        for (int j = 0; j < dw; ++j) {
-            const float v = sampleAt(src, w, h, x, y, clipEdges);
-            if (line)
-                line[j] = v;
-            if (v != 0) { // a NaN compares unequal too
-                if (first < 0)
-                    first = j;
-                last = j;
-            }
-            x += columnDx;
-            y += columnDy;
-        }
-        if (first >= 0)
-            bounds |= QRect(QPoint(first, i), QPoint(last, i));
+        rowXs[size_t(i)] = rowX;
+        rowYs[size_t(i)] = rowY;
         rowX += rowDx;
         rowY += rowDy;
     }
+    std::mutex bandsDone;
+    RowThreads::run(dh, static_cast<long long>(dw) * dh, [&](int firstRow, int lastRow) {
+        QRect band;
+        for (int i = firstRow; i < lastRow; ++i) {
+            float x = rowXs[size_t(i)];
+            float y = rowYs[size_t(i)];
+            float* line = dst ? dst + static_cast<long long>(i) * dw : nullptr;
+            int first = -1;
+            int last = -1;
+            for (int j = 0; j < dw; ++j) {
+                const float v = sampleAt(src, w, h, x, y, clipEdges);
+                if (line)
+                    line[j] = v;
+                if (v != 0) { // a NaN compares unequal too
+                    if (first < 0)
+                        first = j;
+                    last = j;
+                }
+                x += columnDx;
+                y += columnDy;
+            }
+            if (first >= 0)
+                band |= QRect(QPoint(first, i), QPoint(last, i));
+        }
+        const std::lock_guard<std::mutex> lock(bandsDone);
+        bounds |= band;
+    });
     return bounds;
 }
