@@ -64,10 +64,8 @@ Pattern::Data::Data(int w, int h, Data* src, bool alloc)
       detailCode(QString::fromLatin1(defaultDetailCode))
 {
     if (alloc) {
-        grid = allocPatternData(w, h, "Pattern::Data");
-        if (grid) {
-            std::memset(grid, 0, static_cast<size_t>(w) * h * sizeof(float));
-        } else {
+        grid = allocZeroedPatternData(w, h, "Pattern::Data");
+        if (!grid) {
             gridWidth = 0;
             gridHeight = 0;
         }
