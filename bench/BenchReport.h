@@ -11,16 +11,17 @@
 
 namespace BenchReport {
 
-enum class GoalEnum { AtMost, AtLeast };
+// A figure without a target is shown for what it tells, never judged.
+enum class GoalEnum { AtMost, AtLeast, None };
 
 inline bool met(double value, GoalEnum goal, double target)
 {
-    return goal == GoalEnum::AtMost ? value <= target : value >= target;
+    return goal == GoalEnum::AtMost ? value <= target : goal == GoalEnum::AtLeast ? value >= target : true;
 }
 
 // Shows the figure among the benchmark's counters and, when `make bench` names a report
 // file in HB_BENCH_REPORT, appends one tab-separated line to it:
-//   figure <program> <name> <value> <reference> <at-most|at-least> <target>
+//   figure <program> <name> <value> <reference> <at-most|at-least|none> <target>
 // Google Benchmark may run a body more than once while it settles the iteration count;
 // the table keeps the last line of each program and name. Names and references must
 // not hold tabs or line ends.
@@ -34,7 +35,8 @@ inline void figure(benchmark::State& state, const std::string& name, double valu
     if (FILE* f = std::fopen(path, "a")) {
         std::fprintf(f, "figure\t%s\t%s\t%.4g\t%s\t%s\t%.4g\n", program_invocation_short_name,
                      name.c_str(), value, reference.c_str(),
-                     goal == GoalEnum::AtMost ? "at-most" : "at-least", target);
+                     goal == GoalEnum::AtMost ? "at-most" : goal == GoalEnum::AtLeast ? "at-least" : "none",
+                     target);
         std::fclose(f);
     }
 }
@@ -49,6 +51,11 @@ inline void atLeast(benchmark::State& state, const std::string& name, double val
                     const std::string& reference, double target)
 {
     figure(state, name, value, reference, GoalEnum::AtLeast, target);
+}
+
+inline void shown(benchmark::State& state, const std::string& name, double value, const std::string& reference)
+{
+    figure(state, name, value, reference, GoalEnum::None, 0);
 }
 
 } // namespace BenchReport
