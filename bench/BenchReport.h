@@ -33,9 +33,11 @@ inline void figure(benchmark::State& state, const std::string& name, double valu
     if (!path || !*path)
         return;
     if (FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "figure\t%s\t%s\t%.4g\t%s\t%s\t%.4g\n", program_invocation_short_name,
-                     name.c_str(), value, reference.c_str(),
-                     goal == GoalEnum::AtMost ? "at-most" : goal == GoalEnum::AtLeast ? "at-least" : "none",
+        std::fprintf(f, "figure\t%s\t%s\t%.4g\t%s\t%s\t%.4g\n", program_invocation_short_name, name.c_str(),
+                     value, reference.c_str(),
+                     goal == GoalEnum::AtMost    ? "at-most"
+                     : goal == GoalEnum::AtLeast ? "at-least"
+                                                 : "none",
                      target);
         std::fclose(f);
     }
@@ -53,7 +55,8 @@ inline void atLeast(benchmark::State& state, const std::string& name, double val
     figure(state, name, value, reference, GoalEnum::AtLeast, target);
 }
 
-inline void shown(benchmark::State& state, const std::string& name, double value, const std::string& reference)
+inline void shown(benchmark::State& state, const std::string& name, double value,
+                  const std::string& reference)
 {
     figure(state, name, value, reference, GoalEnum::None, 0);
 }

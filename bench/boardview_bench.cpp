@@ -211,7 +211,8 @@ void BoardPass(benchmark::State& state)
     if (ms <= 0)
         return;
     if (anchorMs > 0) {
-        BenchReport::atLeast(state, "step " + std::to_string(step) + (zoomed ? " zoomed" : " whole") + " x_anchor",
+        BenchReport::atLeast(state,
+                             "step " + std::to_string(step) + (zoomed ? " zoomed" : " whole") + " x_anchor",
                              anchorMs / ms, "the full field as flat triangles", step * step / 2.0);
     }
     if (!zoomed)
@@ -270,7 +271,8 @@ void Picking(benchmark::State& state)
     if (size != Size)
         smallP95 = p95;
     else if (smallP95 > 0)
-        BenchReport::atMost(state, "picking large over small p95", p95 / smallP95, "the 256 x 256 board", 1.2);
+        BenchReport::atMost(state, "picking large over small p95", p95 / smallP95, "the 256 x 256 board",
+                            1.2);
 }
 
 } // namespace

@@ -72,7 +72,8 @@ SmCompositeCurve textOutline(Polygon::Ring* polygon = nullptr)
             piece.makeBezier(p.x, p.y, 0, c1.x, c1.y, 0, c2.x, c2.y, 0, q.x, q.y, 0);
             for (int k = 1; polygon && k < 16; ++k) {
                 const double t = k / 16.0, u = 1 - t;
-                const Vec3 b = p * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + q * (t * t * t);
+                const Vec3 b =
+                    p * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + q * (t * t * t);
                 polygon->push_back({b.x, b.y});
             }
         }

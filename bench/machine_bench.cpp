@@ -361,17 +361,25 @@ void CompileOverRender(benchmark::State& state)
     state.counters["compile_s"] = compileSeconds;
     const std::string figure = std::to_string(outlines) + " outlines compile over render";
     if (outlines == 400) {
-        BenchReport::atMost(state, figure, compileSeconds / renderSeconds, "render at the compile resolution", 2);
+        BenchReport::atMost(state, figure, compileSeconds / renderSeconds, "render at the compile resolution",
+                            2);
         if (compileAt.count(0) && compileAt.count(100) && compileAt[100] > compileAt[0])
             BenchReport::atMost(state, "compile per outline 100-400 over 0-100",
-                                ((compileAt[400] - compileAt[100]) / 300) / ((compileAt[100] - compileAt[0]) / 100),
+                                ((compileAt[400] - compileAt[100]) / 300) /
+                                    ((compileAt[100] - compileAt[0]) / 100),
                                 "the same from 0 to 100 outlines", 1.3);
     } else {
         BenchReport::shown(state, figure, compileSeconds / renderSeconds, "render at the compile resolution");
     }
 }
 
-BENCHMARK(CompileOverRender)->Arg(0)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CompileOverRender)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK(CompiledBoardAtEachQuality)
     ->DenseRange(QUALITY_DRAFT, QUALITY_OPTIMAL)

@@ -242,11 +242,15 @@ void registerAll()
         const RingSet b{randomSimplePolygon(edges, 1300, 1100, unsigned(edges) + 1)};
         for (const Op& op : ops) {
             const std::string name = "Boolean/" + std::string(op.name) + "/" + std::to_string(edges);
-            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
-                compare(
-                    s, name, [&] { return Polygon::boolean(op.ours, a, b, Polygon::FillRule::NonZero); },
-                    [&] { return directBoolean(op.direct, a, b); });
-            })->UseManualTime()->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [=](benchmark::State& s) {
+                    compare(
+                        s, name, [&] { return Polygon::boolean(op.ours, a, b, Polygon::FillRule::NonZero); },
+                        [&] { return directBoolean(op.direct, a, b); });
+                })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         }
     }
 
@@ -291,11 +295,15 @@ void registerAll()
     }
 
     const RingSet grid = squareGrid();
-    benchmark::RegisterBenchmark("GridUnion/10000", [=](benchmark::State& s) {
-        compare(
-            s, "GridUnion/10000", [&] { return Polygon::unite(grid, Polygon::FillRule::NonZero); },
-            [&] { return directBoolean(CL::ctUnion, grid, {}); });
-    })->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GridUnion/10000",
+                                 [=](benchmark::State& s) {
+                                     compare(
+                                         s, "GridUnion/10000",
+                                         [&] { return Polygon::unite(grid, Polygon::FillRule::NonZero); },
+                                         [&] { return directBoolean(CL::ctUnion, grid, {}); });
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
     // Raster path union and offset at scale 32 over the same at scale 1. Target: at most 64
     // (twice the perimeter's growth).
@@ -304,8 +312,8 @@ void registerAll()
         if (scale == 1)
             scaleOneSeconds[what] = perRun;
         else if (scaleOneSeconds[what] > 0)
-            BenchReport::atMost(s, what + " scale 32 over 1", perRun / scaleOneSeconds[what], "the same at scale 1",
-                                64);
+            BenchReport::atMost(s, what + " scale 32 over 1", perRun / scaleOneSeconds[what],
+                                "the same at scale 1", 64);
     };
     for (int scale : {1, 32}) {
         benchmark::RegisterBenchmark(("RasterUnion/scale" + std::to_string(scale)).c_str(), [=](benchmark::State& s) {

@@ -85,12 +85,18 @@ void PocketSquare(benchmark::State& state)
     if (inches == 8)
         secondsPerSquareInch[8] = perSquareInch;
     else if (secondsPerSquareInch[8] > 0)
-        BenchReport::figure(state, std::to_string(inches) + " in per sq in", perSquareInch / secondsPerSquareInch[8],
-                            "the 8 in square per sq in",
+        BenchReport::figure(state, std::to_string(inches) + " in per sq in",
+                            perSquareInch / secondsPerSquareInch[8], "the 8 in square per sq in",
                             inches == 32 ? BenchReport::GoalEnum::AtMost : BenchReport::GoalEnum::None, 1.3);
 }
 
 } // namespace
 
 // In this order: the 8 in reference first.
-BENCHMARK(PocketSquare)->Arg(8)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PocketSquare)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -149,8 +149,8 @@ void MedianFamilyVsCopy(benchmark::State& state)
     state.counters["copy_ms"] = copy * 1e3;
     // Target: at most 20 at radius 10 for every filter of the family; the
     // smaller radii are shown.
-    const std::string figure = Filter::effectName(effect).toStdString() + (low ? " to 4096" : "") + " r" +
-                               std::to_string(radius);
+    const std::string figure =
+        Filter::effectName(effect).toStdString() + (low ? " to 4096" : "") + " r" + std::to_string(radius);
     if (radius == 10)
         BenchReport::atMost(state, figure, op / copy, "copy of the bytes into fresh memory", 20);
     else
@@ -185,7 +185,8 @@ void UndoCopyOf64MBVsCopy(benchmark::State& state)
         applyTime += seconds(t2 - t1);
         state.counters["diff_KB"] = double(copy.difference().size()) / 1024.0;
     }
-    BenchReport::shown(state, "undo_copy_64MB", beginEndTime / copyTime, "copy of the bytes into fresh memory");
+    BenchReport::shown(state, "undo_copy_64MB", beginEndTime / copyTime,
+                       "copy of the bytes into fresh memory");
     state.counters["undo_ratio"] = applyTime / copyTime;
 }
 

@@ -17,9 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <thread>
 #include <locale.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 

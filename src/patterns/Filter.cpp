@@ -15,9 +15,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -480,28 +480,31 @@ bool averageInOrder(const Disc& disc, const float* src, float* dst, int w, int h
                     const Filter* filter, bool lanes)
 {
     if (!lanes) {
-        return forRows(w, h, disc.cells, filter, [] { return 0; }, [&](int y, int) {
-            const int dyFirst = disc.first(y), dyLast = disc.last(y);
-            for (int x = 0; x < w; ++x) {
-                const long long index = at(x, y, w);
-                if (!mask.passes(x, y)) {
-                    dst[index] = src[index];
-                    continue;
-                }
-                float sum = 0;
-                int count = 0;
-                for (int dy = dyFirst; dy <= dyLast; ++dy) {
-                    const int half = disc.half(dy);
-                    const float* line = src + at(0, y + dy, w);
-                    for (int xx = std::max(x - half, 0), end = std::min(x + half, w - 1); xx <= end; ++xx) {
-                        sum = std::trunc(sum + whole(line[xx]));
-                        ++count;
+        return forRows(
+            w, h, disc.cells, filter, [] { return 0; },
+            [&](int y, int) {
+                const int dyFirst = disc.first(y), dyLast = disc.last(y);
+                for (int x = 0; x < w; ++x) {
+                    const long long index = at(x, y, w);
+                    if (!mask.passes(x, y)) {
+                        dst[index] = src[index];
+                        continue;
                     }
+                    float sum = 0;
+                    int count = 0;
+                    for (int dy = dyFirst; dy <= dyLast; ++dy) {
+                        const int half = disc.half(dy);
+                        const float* line = src + at(0, y + dy, w);
+                        for (int xx = std::max(x - half, 0), end = std::min(x + half, w - 1); xx <= end;
+                             ++xx) {
+                            sum = std::trunc(sum + whole(line[xx]));
+                            ++count;
+                        }
+                    }
+                    const long long total = static_cast<long long>(sum);
+                    dst[index] = static_cast<float>((total + count / 2) / count);
                 }
-                const long long total = static_cast<long long>(sum);
-                dst[index] = static_cast<float>((total + count / 2) / count);
-            }
-        });
+            });
     }
     const int r = disc.r;
     const AddTruncated step = addTruncated();
@@ -760,7 +763,8 @@ bool medianFamily(int effect, int radius, const float* src, float* dst, int w, i
         // grids keep the defining summation.
         const long long largest = std::max(high, low == LLONG_MIN ? LLONG_MAX : -low);
         if (!finite || largest >= (1LL << 24) / disc.cells)
-            return averageInOrder(disc, src, dst, w, h, mask, filter, finite && largest < (1LL << 30) / disc.cells);
+            return averageInOrder(disc, src, dst, w, h, mask, filter,
+                                  finite && largest < (1LL << 30) / disc.cells);
         return averageRunning(disc, src, dst, w, h, mask, filter);
     }
 

@@ -11,11 +11,11 @@ namespace {
 
 // Cell (ix, iy) of the source; a framed source reads as if it had one empty
 // cell more on every side, (ix, iy) counted on that larger grid.
-template <bool framed>
-inline float cell(const float* src, int w, int h, int ix, int iy)
+template <bool framed> inline float cell(const float* src, int w, int h, int ix, int iy)
 {
     if constexpr (framed)
-        return ix >= 1 && ix <= w && iy >= 1 && iy <= h ? src[static_cast<long long>(iy - 1) * w + ix - 1] : 0.0f;
+        return ix >= 1 && ix <= w && iy >= 1 && iy <= h ? src[static_cast<long long>(iy - 1) * w + ix - 1]
+                                                        : 0.0f;
     else
         return src[static_cast<long long>(iy) * w + ix];
 }
@@ -23,8 +23,7 @@ inline float cell(const float* src, int w, int h, int ix, int iy)
 // The bilinear value of the source at (x, y); whole numbers except at the
 // very last cell, which is taken as it is. A framed source of w x h cells is
 // sampled as the (w + 2) x (h + 2) grid with its empty frame.
-template <bool framed>
-inline float sampleAt(const float* src, int w, int h, float x, float y, bool clipEdges)
+template <bool framed> inline float sampleAt(const float* src, int w, int h, float x, float y, bool clipEdges)
 {
     const int sw = framed ? w + 2 : w;
     const int sh = framed ? h + 2 : h;
@@ -99,56 +98,58 @@ QRect sweep(float degrees, const float* src, int w, int h, int dw, int dh, int r
         rowY += rowDy;
     }
     std::mutex bandsDone;
-    RowThreads::run(rowLast - rowFirst, static_cast<long long>(colLast) * (rowLast - rowFirst),
-                    [&](int firstBand, int lastBand) {
-        QRect band;
-        // Without an output only each row's first and last non-zero cells
-        // count: the row's positions are stepped once and stored, then
-        // sampled inward from both ends until a non-zero value.
-        std::vector<float> xs(out ? 0 : size_t(colLast)), ys(out ? 0 : size_t(colLast));
-        for (int i = rowFirst + firstBand; i < rowFirst + lastBand; ++i) {
-            float x = rowXs[size_t(i)];
-            float y = rowYs[size_t(i)];
-            int j = 0;
-            for (; j < colFirst; ++j) {
-                x += columnDx;
-                y += columnDy;
-            }
-            int first = -1;
-            int last = -1;
-            if (!out) {
-                for (; j < colLast; ++j) {
-                    xs[size_t(j)] = x;
-                    ys[size_t(j)] = y;
+    RowThreads::run(
+        rowLast - rowFirst, static_cast<long long>(colLast) * (rowLast - rowFirst),
+        [&](int firstBand, int lastBand) {
+            QRect band;
+            // Without an output only each row's first and last non-zero cells
+            // count: the row's positions are stepped once and stored, then
+            // sampled inward from both ends until a non-zero value.
+            std::vector<float> xs(out ? 0 : size_t(colLast)), ys(out ? 0 : size_t(colLast));
+            for (int i = rowFirst + firstBand; i < rowFirst + lastBand; ++i) {
+                float x = rowXs[size_t(i)];
+                float y = rowYs[size_t(i)];
+                int j = 0;
+                for (; j < colFirst; ++j) {
                     x += columnDx;
                     y += columnDy;
                 }
-                for (j = colFirst; j < colLast && first < 0; ++j)
-                    if (sampleAt<framed>(src, w, h, xs[size_t(j)], ys[size_t(j)], clipEdges) != 0) // a NaN too
-                        first = j;
-                for (j = colLast - 1; first >= 0 && j >= first && last < 0; --j)
-                    if (sampleAt<framed>(src, w, h, xs[size_t(j)], ys[size_t(j)], clipEdges) != 0)
-                        last = j;
-            } else {
-                float* line = out + (i - rowFirst) * stride - colFirst;
-                for (; j < colLast; ++j) {
-                    const float v = sampleAt<framed>(src, w, h, x, y, clipEdges);
-                    line[j] = v;
-                    if (v != 0) { // a NaN compares unequal too
-                        if (first < 0)
-                            first = j;
-                        last = j;
+                int first = -1;
+                int last = -1;
+                if (!out) {
+                    for (; j < colLast; ++j) {
+                        xs[size_t(j)] = x;
+                        ys[size_t(j)] = y;
+                        x += columnDx;
+                        y += columnDy;
                     }
-                    x += columnDx;
-                    y += columnDy;
+                    for (j = colFirst; j < colLast && first < 0; ++j)
+                        if (sampleAt<framed>(src, w, h, xs[size_t(j)], ys[size_t(j)], clipEdges) !=
+                            0) // a NaN too
+                            first = j;
+                    for (j = colLast - 1; first >= 0 && j >= first && last < 0; --j)
+                        if (sampleAt<framed>(src, w, h, xs[size_t(j)], ys[size_t(j)], clipEdges) != 0)
+                            last = j;
+                } else {
+                    float* line = out + (i - rowFirst) * stride - colFirst;
+                    for (; j < colLast; ++j) {
+                        const float v = sampleAt<framed>(src, w, h, x, y, clipEdges);
+                        line[j] = v;
+                        if (v != 0) { // a NaN compares unequal too
+                            if (first < 0)
+                                first = j;
+                            last = j;
+                        }
+                        x += columnDx;
+                        y += columnDy;
+                    }
                 }
+                if (first >= 0)
+                    band |= QRect(QPoint(first, i), QPoint(last, i));
             }
-            if (first >= 0)
-                band |= QRect(QPoint(first, i), QPoint(last, i));
-        }
-        const std::lock_guard<std::mutex> lock(bandsDone);
-        bounds |= band;
-    });
+            const std::lock_guard<std::mutex> lock(bandsDone);
+            bounds |= band;
+        });
     return bounds;
 }
 

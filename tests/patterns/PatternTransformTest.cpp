@@ -98,7 +98,8 @@ TEST(PatternRotate, SameAsTheWholeCanvasCroppedToItsHeights)
             heights[size_t(y) * w + x] = 0;
     std::vector<float> padded(size_t(w + 2) * (h + 2), 0.0f);
     for (int y = 0; y < h; ++y)
-        std::copy_n(heights.begin() + std::ptrdiff_t(y) * w, w, padded.begin() + std::ptrdiff_t(y + 1) * (w + 2) + 1);
+        std::copy_n(heights.begin() + std::ptrdiff_t(y) * w, w,
+                    padded.begin() + std::ptrdiff_t(y + 1) * (w + 2) + 1);
     const int n = int(std::sqrt(double(w + 2) * (w + 2) + double(h + 2) * (h + 2))) + 1;
     std::vector<float> canvas(size_t(n) * n);
     for (bool clipEdges : {false, true}) {
