@@ -36,7 +36,9 @@ Pattern Pattern::rotate(int degrees, bool clipEdges)
 {
     if (!body)
         return *this;
-    const QString op = QStringLiteral("rot%1").arg(degrees);
+    // Clipped and unclipped turns of one source differ, so they are cached
+    // apart.
+    const QString op = (clipEdges ? QStringLiteral("rot%1c") : QStringLiteral("rot%1")).arg(degrees);
     Pattern hit = findCachedPattern(op, *this);
     if (hit.body)
         return hit;

@@ -117,6 +117,30 @@ TEST(PatternRotate, SameAsTheWholeCanvasCroppedToItsHeights)
     }
 }
 
+TEST(PatternRotate, ClippedAndUnclippedTurnsAreCachedApart)
+{
+    // A ring of heights round an empty hole: clipping empties the cells
+    // beside the hole, so the two turns differ wherever the hole's edge is.
+    const int w = 40, h = 30;
+    std::vector<float> heights(size_t(w) * h, 5.0f);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 15; x < 25; ++x)
+            heights[size_t(y) * w + x] = 0;
+    const Pattern p = make(w, h, heights);
+    std::vector<float> plain, clipped;
+    {
+        const RenderCacheScope noCache(0);
+        plain = cells(Pattern(p).rotate(37, false));
+        clipped = cells(Pattern(p).rotate(37, true));
+    }
+    ASSERT_NE(plain, clipped);
+    RenderCacheScope scope;
+    Pattern source = p;
+    EXPECT_EQ(cells(source.rotate(37, false)), plain);
+    EXPECT_EQ(cells(source.rotate(37, true)), clipped);
+    EXPECT_EQ(cells(source.rotate(37, false)), plain);
+}
+
 TEST(PatternRotate, WithoutBodyOrHeightsAnswersTheSource)
 {
     Pattern none("none");
