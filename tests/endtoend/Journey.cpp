@@ -1,0 +1,354 @@
+#include "Journey.h"
+
+#include "views/BoardWin.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QTabBar>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// The board of the journey, in inches, as the New Board form takes it.
+constexpr double BoardLength = 12;
+constexpr double BoardWidth = 8;
+
+} // namespace
+
+QStringList Journey::sessionNames()
+{
+    return {QStringLiteral("design"), QStringLiteral("reopen")};
+}
+
+Journey::Journey(QWidget* mainWindow, const QString& session, const QString& outputFolder)
+    : m_ui(mainWindow, outputFolder + QLatin1Char('/') + session), m_session(session), m_folder(outputFolder),
+      m_report(outputFolder + QStringLiteral("/report-") + session + QStringLiteral(".txt"))
+{
+    QDir().mkpath(outputFolder);
+    m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+}
+
+std::vector<Journey::Step> Journey::_steps() const
+{
+    if (m_session == QLatin1String("design"))
+        return {
+            {"new board", &Journey::newBoard},
+            {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
+            {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
+            {"V-carved text", &Journey::vCarvedText},
+            {"basic library pattern", &Journey::basicLibraryPattern},
+            {"compile G-code", &Journey::compileGCode},
+            {"save", &Journey::save},
+            {"quit", &Journey::quit},
+        };
+    return {
+        {"open", &Journey::openSaved},
+        {"carving list", &Journey::readCarvingList},
+        {"quit", &Journey::quit},
+    };
+}
+
+void Journey::run()
+{
+    // A window of a known size on the test's screen, as a user would size it.
+    m_ui.main()->setGeometry(0, 0, 1280, 1000);
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("start"));
+    for (const Step& step : _steps()) {
+        const QString failure = (this->*step.run)();
+        m_ui.clearExpectations();
+        const QString name = QString::fromLatin1(step.name);
+        m_ui.screenshot(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        if (!failure.isEmpty()) {
+            _line(QStringLiteral("step %1 failed: %2").arg(name, failure));
+            _line(QStringLiteral("windows:\n") + Ui::describeWindows());
+            m_report.flush();
+            // What the user could not do leaves the program as it is: end it.
+            QCoreApplication::exit(3);
+            return;
+        }
+        _line(QStringLiteral("step %1 ok").arg(name));
+    }
+}
+
+void Journey::_line(const QString& line)
+{
+    m_report.write(line.toUtf8() + '\n');
+    m_report.flush();
+}
+
+void Journey::_fact(const QString& key, const QString& value)
+{
+    _line(QStringLiteral("fact %1 %2").arg(key, value));
+}
+
+// ---- Helpers ----
+
+QWidget* Journey::_boardView() const
+{
+    for (BoardWin* view : m_ui.main()->findChildren<BoardWin*>())
+        if (view->isVisible())
+            return view;
+    return nullptr;
+}
+
+QString Journey::_pickTool(const QString& action)
+{
+    if (!m_ui.press(action))
+        return QStringLiteral("no enabled button for \"%1\"").arg(action);
+    Ui::settle();
+    return {};
+}
+
+QString Journey::_setField(const QString& toolTip, int index, const QString& text)
+{
+    int seen = 0;
+    for (QLineEdit* edit : m_ui.main()->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->toolTip() != toolTip)
+            continue;
+        if (seen++ != index)
+            continue;
+        if (!edit->isEnabled())
+            return QStringLiteral("the field \"%1\" is disabled").arg(toolTip);
+        Ui::enter(edit, text);
+        Ui::settle(300);
+        return {};
+    }
+    return QStringLiteral("no field \"%1\"").arg(toolTip);
+}
+
+// ---- Design ----
+
+QString Journey::newBoard()
+{
+    QString problem;
+    auto filled = m_ui.whenShown(QStringLiteral("NewDialog"), [this, &problem](QWidget* form) {
+        const char* const fields[][2] = {{"widthBox", "12"}, {"heightBox", "8"}, {"depthBox", "0.75"}};
+        for (const auto& [name, value] : fields) {
+            auto* edit = Ui::child<QLineEdit>(form, QString::fromLatin1(name));
+            if (!edit) {
+                problem = QStringLiteral("the New Board form has no field %1").arg(QString::fromLatin1(name));
+                return;
+            }
+            Ui::fill(edit, QString::fromLatin1(value));
+        }
+        m_ui.screenshot(QStringLiteral("new-board-form"));
+        if (!m_ui.press(QStringLiteral("OK"), form))
+            problem = QStringLiteral("the New Board form has no OK button");
+    });
+    // The start screen's "New Board" is a picture button.
+    if (!m_ui.press(QStringLiteral("new")))
+        return QStringLiteral("the start screen shows no \"New Board\"");
+    if (!Ui::waitFor([&] { return *filled && (_boardView() || !problem.isEmpty()); }, 30000))
+        return *filled ? QStringLiteral("no board view after the New Board form") : QStringLiteral("no New Board form");
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(1500);
+    return {};
+}
+
+QRect Journey::_boardOnScreen() const
+{
+    QWidget* view = _boardView();
+    if (!view)
+        return {};
+    // What the user sees: the wooden board on the view's dark background.
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage shot = screen->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage();
+    shot.save(m_folder + QStringLiteral("/board-grab.png"));
+    auto wood = [](QRgb c) { return qRed(c) > 110 && qRed(c) > qGreen(c) + 10 && qGreen(c) > qBlue(c) + 10; };
+    // Rows and columns with wood, then those mostly of wood within what the
+    // others span, so that slivers drawn beside the board do not count.
+    int left = 0, right = shot.width() - 1, top = 0, bottom = shot.height() - 1;
+    for (int pass = 0; pass < 3; ++pass) {
+        int t = shot.height(), b = -1, l = shot.width(), r = -1;
+        for (int y = 0; y < shot.height(); ++y) {
+            int run = 0;
+            for (int x = left; x <= right; ++x)
+                run += wood(shot.pixel(x, y)) ? 1 : 0;
+            if (pass == 0 ? run >= 40 : run * 10 >= (right - left + 1) * 6) {
+                t = std::min(t, y);
+                b = std::max(b, y);
+            }
+        }
+        for (int x = 0; x < shot.width(); ++x) {
+            int run = 0;
+            for (int y = top; y <= bottom; ++y)
+                run += wood(shot.pixel(x, y)) ? 1 : 0;
+            if (pass == 0 ? run >= 40 : run * 10 >= (bottom - top + 1) * 6) {
+                l = std::min(l, x);
+                r = std::max(r, x);
+            }
+        }
+        if (r < l && b < t)
+            return {};
+        if (b >= t) {
+            top = t;
+            bottom = b;
+        }
+        if (r >= l) {
+            left = l;
+            right = r;
+        }
+    }
+    if (right < left || bottom < top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QRect Journey::_area(int column, int row) const
+{
+    // The visible board in a two-by-two layout, each cell kept clear of the
+    // others and of the edges.
+    const QRect board = m_board;
+    const int w = board.width() / 2, h = board.height() / 2;
+    return QRect(board.left() + column * w, board.top() + row * h, w, h).adjusted(w / 6, h / 6, -w / 6, -h / 6);
+}
+
+QString Journey::_openDockTab(const QString& toolTip)
+{
+    for (QTabBar* bar : m_ui.main()->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabToolTip(i) == toolTip) {
+                if (bar->currentIndex() != i)
+                    Ui::click(bar, bar->tabRect(i).center());
+                Ui::settle(300);
+                return {};
+            }
+    }
+    return QStringLiteral("no dock tab \"%1\"").arg(toolTip);
+}
+
+QStringList Journey::_carvingList()
+{
+    QStringList names;
+    if (!_openDockTab(QStringLiteral("Carving List")).isEmpty())
+        return names;
+    for (QTreeWidget* list : m_ui.main()->findChildren<QTreeWidget*>()) {
+        if (!list->isVisible() || !list->inherits("CarvList"))
+            continue;
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            if ((*it)->childCount() == 0)
+                names << (*it)->text(0);
+    }
+    return names;
+}
+
+QString Journey::_waitForNewCarving(int before, const QString& what)
+{
+    QStringList now;
+    const bool appeared = Ui::waitFor([&] {
+        now = _carvingList();
+        return now.size() > before;
+    }, 60000);
+    if (!appeared)
+        return QStringLiteral("no new carving in the list after the %1 (list: %2)").arg(what, now.join(QStringLiteral(", ")));
+    return {};
+}
+
+QString Journey::rectangleWithCarveRegion()
+{
+    m_board = _boardOnScreen();
+    if (m_board.width() < 120 || m_board.height() < 120)
+        return QStringLiteral("the board is not in view (%1 x %2 pixels of it)").arg(m_board.width()).arg(m_board.height());
+    _fact(QStringLiteral("board-on-screen"), QStringLiteral("%1,%2 %3x%4").arg(m_board.x()).arg(m_board.y()).arg(m_board.width()).arg(m_board.height()));
+    const int before = int(_carvingList().size());
+    if (QString failed = _pickTool(QStringLiteral("Rectangle Tool")); !failed.isEmpty())
+        return failed;
+    const QRect cell = _area(0, 0);
+    Ui::drag(_boardView(), cell.topLeft(), cell.bottomRight());
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("rectangle-drawn"));
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("rectangle")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Carve Region")))
+        return QStringLiteral("no enabled \"Carve Region\" for the new rectangle");
+    Ui::settle(500);
+    return _setField(QStringLiteral("Set Carving Depth"), 0, QStringLiteral("0.25"));
+}
+
+QString Journey::circleCutOutWithTabs()
+{
+    const int before = int(_carvingList().size());
+    if (QString failed = _pickTool(QStringLiteral("Circle Tool")); !failed.isEmpty())
+        return failed;
+    const QRect cell = _area(1, 0);
+    const int r = std::min(cell.width(), cell.height()) / 2;
+    Ui::drag(_boardView(), cell.center(), cell.center() + QPoint(r, 0));
+    Ui::settle(500);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("circle")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Carving Cutout")))
+        return QStringLiteral("no enabled \"Carving Cutout\" for the new circle");
+    Ui::settle(800);
+    if (!m_ui.press(QStringLiteral("Place Tabs")))
+        return QStringLiteral("no enabled \"Place Tabs\" for the cut-out circle");
+    Ui::settle(800);
+    return {};
+}
+
+QString Journey::vCarvedText()
+{
+    // Nothing selected, or the text tool would run the text along the circle.
+    Ui::key(_boardView(), Qt::Key_Escape);
+    Ui::settle(300);
+    const int before = int(_carvingList().size());
+    QString problem;
+    auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem](QWidget* dialog) {
+        auto* box = dialog->findChild<QWidget*>(QStringLiteral("textBox"));
+        auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+        if (!box || !mode) {
+            problem = QStringLiteral("the text dialog has no text box or route mode");
+            return;
+        }
+        Ui::click(box);
+        Ui::type(box, QStringLiteral("OAK"));
+        // V-carved: the outline cut along its centre line with a V-bit.
+        Ui::click(mode);
+        Ui::settle(300);
+        const int index = mode->findText(QStringLiteral("Centerline"));
+        for (int i = mode->currentIndex(); i < index; ++i)
+            Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Down);
+        Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Return);
+        Ui::settle(1500);
+        m_ui.screenshot(QStringLiteral("text-dialog"));
+        auto* ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
+        if (!ok || !ok->isEnabled()) {
+            auto* reason = dialog->findChild<QLabel*>(QStringLiteral("okReasonLabel"));
+            problem = QStringLiteral("OK is disabled: ") + (reason ? reason->text() : QString());
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        Ui::click(ok);
+    });
+    if (QString failed = _pickTool(QStringLiteral("Text Tool")); !failed.isEmpty())
+        return failed;
+    Ui::click(_boardView(), _area(0, 1).center());
+    if (!Ui::waitFor([&] { return *typed && !Ui::window(QStringLiteral("TextDialog")); }, 30000))
+        return *typed ? QStringLiteral("the text dialog stayed open") : QStringLiteral("no text dialog");
+    if (!problem.isEmpty())
+        return problem;
+    return _waitForNewCarving(before, QStringLiteral("text"));
+}
+
+QString Journey::basicLibraryPattern() { return QStringLiteral("not written yet"); }
+QString Journey::compileGCode() { return QStringLiteral("not written yet"); }
+QString Journey::save() { return QStringLiteral("not written yet"); }
+QString Journey::openSaved() { return QStringLiteral("not written yet"); }
+QString Journey::readCarvingList() { return QStringLiteral("not written yet"); }
+QString Journey::quit() { return QStringLiteral("not written yet"); }
