@@ -27,6 +27,8 @@
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
 
+#include <QVBoxLayout>
+
 namespace {
 
 void reportConversion(unsigned char percent)
@@ -75,6 +77,22 @@ void installPanels()
         bool accepted = false;
         return editor && editor->editTextOf(carving, &accepted) && accepted;
     };
+    // The "Libraries" dock tab: the pattern tool window, with the library
+    // browser that lists the shipped basic library, until the libraries
+    // panel with its Projects and SVG tabs comes to hold it.
+    PanelRegistry::registerFactory(QLatin1String(MainForm::LibrariesPanelKey),
+                                   [](MainForm& window, QWidget* parent) -> QObject* {
+                                       auto* tools = qobject_cast<QWidget*>(
+                                           window.panel(QLatin1String(MainForm::PatternToolsKey)));
+                                       if (!tools)
+                                           return nullptr;
+                                       auto* page = new QWidget(parent);
+                                       auto* layout = new QVBoxLayout(page);
+                                       layout->setContentsMargins(0, 0, 0, 0);
+                                       layout->addWidget(tools);
+                                       tools->setVisible(true); // shown with its tab
+                                       return page;
+                                   });
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);

@@ -25,7 +25,7 @@
 #include "core/TykSettings.h"
 #include "core/Version.h"
 #include "core/dialogs/CrashReportPrompt.h"
-#include "core/dialogs/TykMessageBox.h"
+#include "core/MessageCatalogue.h"
 #include "curves/FontGenerator.h"
 #include "library/dialogs/PixmapManager.h"
 #include "text/FontInstaller.h"
@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QSurfaceFormat>
 #include <QThreadPool>
 #include <QTimer>
@@ -107,7 +108,14 @@ HandOver::Waits instanceWaits()
 
 int reportMissingDataFiles()
 {
-    TykMessageBox::critical(nullptr, 0, QString(), QString(), QString(), QString(), 0, -1);
+    // The catalogue's "Install Error", with the files that are missing named
+    // under it so that the user (or whoever packed the program) knows what
+    // to put back.
+    const QString missing = DataFolder::missingReport();
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(MessageCatalogue::text(0)), qPrintable(missing));
+    QMessageBox box(QMessageBox::Critical, MessageCatalogue::title(0), MessageCatalogue::text(0), QMessageBox::Ok);
+    box.setInformativeText(missing);
+    box.exec();
     return -1;
 }
 
@@ -187,8 +195,10 @@ int run(int argc, char** argv, const Options& options)
     installStyle();
 
     // 9, 10: the data folder and the crash marker.
-    if (!DataFolder::enterDataFolder(QCoreApplication::applicationDirPath()))
+    if (!DataFolder::enterDataFolder(QCoreApplication::applicationDirPath())) {
+        delete splash; // the box must not open behind it
         return reportMissingDataFiles();
+    }
     long long otherPid = 0;
     bool crashArmed = CrashReporter::checkAndArm(&otherPid, false);
 

@@ -27,7 +27,8 @@ struct Options {
 int run(int argc, char** argv);
 int run(int argc, char** argv, const Options& options);
 
-// Step 9's failure: the catalogue's "Install Error" box; the status -1.
+// Step 9's failure: the catalogue's "Install Error" box, naming the required
+// files the program's folder lacks; the status -1.
 int reportMissingDataFiles();
 
 // "Hobbelstane Version ..." as the log's first lines.

@@ -77,6 +77,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
+        touch(root.path() + "/hbbits.xml");
         touch(root.path() + "/data/surfaces.mpn");
         touch(root.path() + "/woods1/Pine_Natural.jpg");
         const QString cwd = QDir::currentPath();
@@ -178,7 +179,7 @@ TEST_F(BasicLibraryTest, CancelRemovesThePartFileAndShowsNoBox)
     watcher.cancel = true;
     EXPECT_FALSE(BasicLibrary::ensureInstalled(nullptr));
     EXPECT_TRUE(watcher.boxes.isEmpty());
-    EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "woods1", "woods1/Pine_Natural.jpg"}));
+    EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
 }
 
 TEST_F(BasicLibraryTest, FailedDownloadIsReported)
@@ -187,7 +188,7 @@ TEST_F(BasicLibraryTest, FailedDownloadIsReported)
     Watcher watcher;
     EXPECT_FALSE(BasicLibrary::ensureInstalled(nullptr));
     EXPECT_EQ(text(watcher.boxes), text({CouldNotDownload}));
-    EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "woods1", "woods1/Pine_Natural.jpg"}));
+    EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
 }
 
 TEST_F(BasicLibraryTest, PlainHttpToAnotherHostIsRefused)
@@ -222,7 +223,7 @@ TEST_F(BasicLibraryTest, BadArchiveInstallsNothing)
         Watcher watcher;
         EXPECT_FALSE(BasicLibrary::ensureInstalled(nullptr));
         EXPECT_EQ(text(watcher.boxes), text({CouldNotInstall}));
-        EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "woods1", "woods1/Pine_Natural.jpg"}));
+        EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
         EXPECT_FALSE(QFileInfo::exists("/tmp/outside.ptn"));
     }
 }

@@ -145,3 +145,70 @@ TEST_F(ProgramTest, LiveSilentInstanceInTheMarkerIsWaitedForThenTakenOver)
     EXPECT_GE(clock.elapsed(), 1500);
     EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
 }
+
+// The program in a folder of its own that lacks the stock bit library: it
+// says so (the box's text goes to standard error too) and waits on the box,
+// alive, without starting the rest.
+TEST_F(ProgramTest, AFolderWithoutARequiredFileGetsTheInstallErrorAndNoCrash)
+{
+    QTemporaryDir folder;
+    const QString built = QFileInfo(HB_PROGRAM).absolutePath();
+    const QString program = folder.path() + "/hobbelstane";
+    ASSERT_TRUE(QFile::copy(HB_PROGRAM, program));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("data"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("woods1"));
+    for (const char* file : {"data/surfaces.mpn", "woods1/Pine_Natural.jpg"})
+        ASSERT_TRUE(QFile::copy(built + "/" + file, folder.path() + "/" + file)) << file;
+
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QString errors;
+    const bool told = waitFor(
+        [&] {
+            first.waitForReadyRead(50);
+            errors += QString::fromLocal8Bit(first.readAllStandardError());
+            return errors.contains("hbbits.xml");
+        },
+        60000);
+    ASSERT_TRUE(told) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("have been moved or are missing.  Please re-install.")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Missing from " + QDir(folder.path()).absolutePath())) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("data/surfaces.mpn")) << errors.toStdString();
+    // Still showing the box a moment later: no crash, and no main window.
+    EXPECT_FALSE(first.waitForFinished(1500));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_FALSE(log().contains("startup: main window shown"));
+}
+
+// "cmake --install" into a fresh prefix gives a program that finds its data
+// there: the window opens, and the data folder is the installed one.
+TEST_F(ProgramTest, AnInstalledCopyRunsFromItsPrefix)
+{
+    QTemporaryDir prefix;
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(HB_CMAKE, {"--install", HB_BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QString folder = prefix.path() + "/lib/hobbelstane";
+    for (const char* file : {"hobbelstane", "hb_occt.so", "hbbits.xml", "data/surfaces.mpn", "data/materials.src",
+                             "woods1/Pine_Natural.jpg", "data/Generic_Inch_G-code.pp", "data/LinuxCNC.pp",
+                             "data/GRBL_1.1.pp", "data/01_Basic/03_Stars/01_Five Point Star.ptn"})
+        EXPECT_TRUE(QFileInfo(folder + "/" + file).isFile()) << file;
+    EXPECT_FALSE(QDir(folder + "/fonts").isEmpty());
+    EXPECT_EQ(QFileInfo(prefix.path() + "/bin/hobbelstane").canonicalFilePath(),
+              QFileInfo(folder + "/hobbelstane").canonicalFilePath());
+
+    first.setProcessEnvironment(environment());
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(prefix.path() + "/bin/hobbelstane", {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(logHas("startup: main window shown")) << log().toStdString();
+    // The library browser lists the shipped patterns from the working
+    // folder, which start-up set to the installed program's folder.
+    EXPECT_TRUE(logHas("cwd=\"" + QDir(folder).canonicalPath() + "\"", 30000)) << log().toStdString();
+}
+
