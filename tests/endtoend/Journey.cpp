@@ -3,7 +3,9 @@
 #include "views/BoardWin.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -15,6 +17,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QAbstractItemView>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <algorithm>
@@ -64,6 +69,10 @@ void Journey::run()
 {
     // A window of a known size on the test's screen, as a user would size it.
     m_ui.main()->setGeometry(0, 0, 1280, 1000);
+    // No window manager runs on the test's display: the window is made the
+    // active one, as a user's first click would, so that its shortcuts work.
+    m_ui.main()->activateWindow();
+    Ui::waitFor([this] { return QApplication::activeWindow() == m_ui.main(); }, 5000);
     Ui::settle(500);
     m_ui.screenshot(QStringLiteral("start"));
     for (const Step& step : _steps()) {
@@ -218,6 +227,22 @@ QRect Journey::_area(int column, int row) const
     return QRect(board.left() + column * w, board.top() + row * h, w, h).adjusted(w / 6, h / 6, -w / 6, -h / 6);
 }
 
+QString Journey::_openRibbonPage(const QString& title)
+{
+    for (QTabBar* bar : m_ui.main()->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i).remove(QLatin1Char('&')) == title) {
+                if (bar->currentIndex() != i)
+                    Ui::click(bar, bar->tabRect(i).center());
+                Ui::settle(300);
+                return bar->currentIndex() == i ? QString() : QStringLiteral("the ribbon page \"%1\" did not open").arg(title);
+            }
+    }
+    return QStringLiteral("no ribbon page \"%1\"").arg(title);
+}
+
 QString Journey::_openDockTab(const QString& toolTip)
 {
     for (QTabBar* bar : m_ui.main()->findChildren<QTabBar*>()) {
@@ -293,20 +318,30 @@ QString Journey::circleCutOutWithTabs()
     Ui::settle(500);
     if (QString failed = _waitForNewCarving(before, QStringLiteral("circle")); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Carving Cutout")))
-        return QStringLiteral("no enabled \"Carving Cutout\" for the new circle");
+    // Cut out: the outline becomes a cut path through the board.
+    if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Cut Path")))
+        return QStringLiteral("no enabled \"Cut Path\" for the new circle");
     Ui::settle(800);
-    if (!m_ui.press(QStringLiteral("Place Tabs")))
-        return QStringLiteral("no enabled \"Place Tabs\" for the cut-out circle");
+    // A new cut path gets its holding tabs spread along it; the tab tool
+    // shows them.
+    if (!m_ui.press(QStringLiteral("Edit Tabs")))
+        return QStringLiteral("no enabled \"Edit Tabs\" for the cut-out circle");
     Ui::settle(800);
-    return {};
+    m_ui.screenshot(QStringLiteral("circle-tabs"));
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    Ui::settle(300);
+    return _openRibbonPage(QStringLiteral("Carving"));
 }
 
 QString Journey::vCarvedText()
 {
-    // Nothing selected, or the text tool would run the text along the circle.
-    Ui::key(_boardView(), Qt::Key_Escape);
-    Ui::settle(300);
+    // Nothing selected (a click on bare wood), or the text tool would run
+    // the text along the selected circle.
+    Ui::click(_boardView(), _area(1, 1).center());
+    Ui::settle(500);
     const int before = int(_carvingList().size());
     QString problem;
     auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem](QWidget* dialog) {
@@ -346,9 +381,236 @@ QString Journey::vCarvedText()
     return _waitForNewCarving(before, QStringLiteral("text"));
 }
 
-QString Journey::basicLibraryPattern() { return QStringLiteral("not written yet"); }
-QString Journey::compileGCode() { return QStringLiteral("not written yet"); }
-QString Journey::save() { return QStringLiteral("not written yet"); }
-QString Journey::openSaved() { return QStringLiteral("not written yet"); }
-QString Journey::readCarvingList() { return QStringLiteral("not written yet"); }
-QString Journey::quit() { return QStringLiteral("not written yet"); }
+QTreeWidgetItem* Journey::_libraryRow(QTreeWidget** list, const QString& text) const
+{
+    for (QTreeWidget* tree : m_ui.main()->findChildren<QTreeWidget*>()) {
+        if (!tree->isVisible() || tree->inherits("CarvList"))
+            continue;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            QTreeWidgetItem* row = *it;
+            // Rows under a closed folder are not shown.
+            bool shown = true;
+            for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+                shown = shown && up->isExpanded();
+            if (shown && row->text(0).contains(text)) {
+                *list = tree;
+                return row;
+            }
+        }
+    }
+    return nullptr;
+}
+
+QString Journey::_clickLibraryRow(const QString& text, bool open)
+{
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor([&] { return (row = _libraryRow(&tree, text)) != nullptr; }, 20000))
+        return QStringLiteral("the library shows no \"%1\"").arg(text);
+    tree->scrollToItem(row);
+    Ui::settle(200);
+    const QRect r = tree->visualItemRect(row);
+    Ui::click(tree->viewport(), r.center());
+    Ui::settle(300);
+    if (open) {
+        // Folders open with a double click, as in any tree.
+        if (!row->isExpanded())
+            Ui::doubleClick(tree->viewport(), r.center());
+        if (!Ui::waitFor([&] { return row->isExpanded() && row->childCount() > 0; }, 20000))
+            return QStringLiteral("the library row \"%1\" did not open").arg(text);
+        Ui::settle(300);
+    }
+    return {};
+}
+
+QString Journey::basicLibraryPattern()
+{
+    // Counted first: the carving list shares the dock with the library, and
+    // the library's tool ends when its tab is left.
+    const int before = int(_carvingList().size());
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    for (const char* folder : {"Basic", "Stars"})
+        if (QString failed = _clickLibraryRow(QString::fromLatin1(folder), true); !failed.isEmpty())
+            return failed;
+    if (QString failed = _clickLibraryRow(QStringLiteral("Five Point Star"), false); !failed.isEmpty())
+        return failed;
+    m_ui.screenshot(QStringLiteral("library-pattern-chosen"));
+    // Dragged from the library onto the board.
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* row = _libraryRow(&tree, QStringLiteral("Five Point Star"));
+    if (!row)
+        return QStringLiteral("the chosen pattern's row went away");
+    const QPoint from = tree->viewport()->mapToGlobal(tree->visualItemRect(row).center());
+    const QPoint to = _boardView()->mapToGlobal(_area(1, 1).center());
+    if (QString failed = Ui::pointerDrag(from, to); !failed.isEmpty())
+        return failed;
+    Ui::settle(1000);
+    return _waitForNewCarving(before, QStringLiteral("pattern"));
+}
+
+QString Journey::_fileMenu(const QString& entry)
+{
+    if (!m_ui.press(QStringLiteral("File")))
+        return QStringLiteral("no File button");
+    QMenu* menu = nullptr;
+    if (!Ui::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                    menu = m;
+            return menu != nullptr;
+        }, 5000))
+        return QStringLiteral("the File menu did not open");
+    for (QAction* a : menu->actions()) {
+        if (a->text().remove(QLatin1Char('&')) != entry)
+            continue;
+        if (!a->isEnabled())
+            return QStringLiteral("\"%1\" is disabled in the File menu").arg(entry);
+        Ui::click(menu, menu->actionGeometry(a).center());
+        return {};
+    }
+    Ui::key(menu, Qt::Key_Escape);
+    return QStringLiteral("the File menu has no \"%1\"").arg(entry);
+}
+
+QString Journey::_chooseInCombo(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    if (index < 0) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return QStringLiteral("\"%1\" is not offered (%2)").arg(text, items.join(QStringLiteral(", ")));
+    }
+    Ui::click(combo);
+    Ui::settle(300);
+    QAbstractItemView* list = combo->view();
+    if (!list || !list->isVisible())
+        return QStringLiteral("the list of \"%1\" did not open").arg(text);
+    const QRect r = list->visualRect(combo->model()->index(index, 0));
+    Ui::click(list->viewport(), r.center());
+    Ui::settle(300);
+    return combo->currentIndex() == index ? QString() : QStringLiteral("\"%1\" was not taken").arg(text);
+}
+
+void Journey::_fillFileDialog(QWidget* dialog, const QString& path)
+{
+    // The file name field of the dialog; Return accepts it.
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        Ui::fill(edit, path);
+        Ui::key(edit, Qt::Key_Return);
+    }
+}
+
+QString Journey::compileGCode()
+{
+    QString problem;
+    const QString answer = m_folder + QStringLiteral("/sign");
+    auto machine = m_ui.whenShown(QStringLiteral("Choose Machine"), [this, &problem](QWidget* page) {
+        auto* combo = page->findChild<QComboBox*>(QStringLiteral("machineComboBox"));
+        problem = combo ? _chooseInCombo(combo, QStringLiteral("Generic Inch G-code"))
+                        : QStringLiteral("the machine page has no machine list");
+        m_ui.screenshot(QStringLiteral("choose-machine"));
+        if (problem.isEmpty() && !m_ui.press(QStringLiteral("OK"), page) && !m_ui.press(QStringLiteral("Ok"), page))
+            problem = QStringLiteral("the machine page has no OK");
+        if (!problem.isEmpty())
+            m_ui.press(QStringLiteral("Cancel"), page);
+    });
+    QString estimate;
+    auto quality = m_ui.whenShown(QStringLiteral("Choose Quality"), [this, &estimate](QWidget* page) {
+        // The carve-time estimate, as the page shows it.
+        if (auto* combo = page->findChild<QComboBox*>(QStringLiteral("qualityComboBox")))
+            for (int i = 0; i < combo->count(); ++i)
+                estimate += (i ? QStringLiteral(" | ") : QString()) + combo->itemText(i);
+        m_ui.screenshot(QStringLiteral("carve-time"));
+        auto* accept = page->findChild<QAbstractButton*>(QStringLiteral("acceptPushButton"));
+        if (accept)
+            Ui::click(accept);
+    });
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, answer](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("gcode-file"));
+        _fillFileDialog(dialog, answer);
+    });
+    // Any message box on the way is a failure that says what went wrong.
+    QString message;
+    auto box = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &message](QWidget* w) {
+        m_ui.screenshot(QStringLiteral("compile-message"));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                message += l->text() + QLatin1Char(' ');
+        Ui::key(w, Qt::Key_Return);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Compile Board")); !failed.isEmpty())
+        return failed;
+    const QDir folder(m_folder);
+    QStringList written;
+    Ui::waitFor([&] {
+        written = folder.entryList({QStringLiteral("sign*.nc")}, QDir::Files);
+        return !written.isEmpty() || !message.isEmpty() || !problem.isEmpty();
+    }, 300000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!message.isEmpty())
+        return QStringLiteral("the compile said: ") + message;
+    if (!*machine)
+        return QStringLiteral("no machine page");
+    if (!*quality)
+        return QStringLiteral("no carve-time page");
+    if (written.isEmpty())
+        return *file ? QStringLiteral("no .nc file was written") : QStringLiteral("no file dialog for the G-code");
+    if (estimate.isEmpty())
+        return QStringLiteral("no carve-time estimate was shown");
+    _fact(QStringLiteral("estimate"), estimate);
+    _fact(QStringLiteral("gcode"), folder.filePath(written.first()));
+    return {};
+}
+
+QString Journey::save()
+{
+    const QString path = m_folder + QStringLiteral("/journey.tbn");
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("save-file"));
+        _fillFileDialog(dialog, path);
+    });
+    if (!m_ui.press(QStringLiteral("Save Board")))
+        return QStringLiteral("no enabled \"Save Board\"");
+    if (!Ui::waitFor([&] { return QFileInfo::exists(path); }, 60000))
+        return *file ? QStringLiteral("nothing was saved at ") + path : QStringLiteral("no file dialog to save in");
+    _fact(QStringLiteral("saved"), path);
+    return {};
+}
+
+QString Journey::openSaved()
+{
+    const QString path = m_folder + QStringLiteral("/journey.tbn");
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("the design session saved nothing at ") + path;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("open-file"));
+        _fillFileDialog(dialog, path);
+    });
+    // The start screen's "Open Board" picture button.
+    if (!m_ui.press(QStringLiteral("open")))
+        return QStringLiteral("the start screen shows no \"Open Board\"");
+    if (!Ui::waitFor([&] { return *file && _boardView(); }, 60000))
+        return *file ? QStringLiteral("no board view after opening") : QStringLiteral("no file dialog to open from");
+    Ui::settle(1500);
+    return {};
+}
+
+QString Journey::readCarvingList()
+{
+    QStringList names;
+    Ui::waitFor([&] { return !(names = _carvingList()).isEmpty(); }, 30000);
+    if (names.isEmpty())
+        return QStringLiteral("the reopened board lists no carvings");
+    _fact(QStringLiteral("carvings"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+QString Journey::quit()
+{
+    return _fileMenu(QStringLiteral("Exit"));
+}
+

@@ -15,6 +15,10 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
 class Journey {
 public:
     // The two sessions: "design" (new board to quit) and "reopen" (start
@@ -58,6 +62,14 @@ private:
     QString _pickTool(const QString& action);
     QString _setField(const QString& toolTip, int index, const QString& text);
     QString _openDockTab(const QString& toolTip);
+    QString _openRibbonPage(const QString& title);
+    // The shown row of the library browser whose name holds the text.
+    QTreeWidgetItem* _libraryRow(QTreeWidget** list, const QString& text) const;
+    QString _clickLibraryRow(const QString& text, bool open);
+    // Runs an entry of the File menu.
+    QString _fileMenu(const QString& entry);
+    QString _chooseInCombo(QComboBox* combo, const QString& text);
+    static void _fillFileDialog(QWidget* dialog, const QString& path);
     // The carving list's rows (its leaves), as the list shows them.
     QStringList _carvingList();
     QString _waitForNewCarving(int before, const QString& what);

@@ -85,7 +85,8 @@ protected:
                    output});
         if (!run.waitForStarted(20000))
             return {{}, QStringLiteral("hb-run did not start"), {}, {}};
-        if (!run.waitForFinished(240000)) {
+        // Generous: on a loaded machine and software GL each edit re-renders the board.
+        if (!run.waitForFinished(900000)) {
             run.kill();
             run.waitForFinished(5000);
         }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -41,7 +42,7 @@ void Ui::settle(int ms)
 QWidget* Ui::window(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (w->windowTitle() == name || w->objectName() == name))
+        if (w->isVisible() && (w->windowTitle() == name || w->objectName() == name || w->inherits(name.toLatin1())))
             return w;
     return nullptr;
 }
@@ -102,6 +103,29 @@ void Ui::drag(QWidget* widget, QPoint from, QPoint to)
         QTest::mouseMove(widget, p, 15);
     }
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to, 15);
+}
+
+QString Ui::pointerDrag(QPoint from, QPoint to)
+{
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint p = from + (to - from) * i / 10;
+        steps << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << QString::number(p.x())
+              << QString::number(p.y());
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), steps);
+    if (!xdotool.waitForStarted(5000))
+        return QStringLiteral("xdotool did not start (scripts/install-deps installs it)");
+    // The drop runs in this process's event loop while xdotool moves the pointer.
+    if (!waitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30000)) {
+        xdotool.kill();
+        return QStringLiteral("xdotool did not finish");
+    }
+    settle(500);
+    return xdotool.exitCode() == 0 ? QString() : QString::fromLocal8Bit(xdotool.readAllStandardError());
 }
 
 void Ui::type(QWidget* widget, const QString& text)

@@ -26,8 +26,8 @@ public:
     // Lets the program settle: events, then a short pause of `ms`.
     static void settle(int ms = 150);
 
-    // The visible top-level window (dialog, box, the main window) whose title
-    // or object name is `name`, or null.
+    // The visible top-level window (dialog, box, the main window) whose title,
+    // object name or class is `name`, or null.
     static QWidget* window(const QString& name);
     // The visible widget of type T inside `in` with the object name, or null.
     template <typename T>
@@ -43,6 +43,10 @@ public:
     static void doubleClick(QWidget* widget, QPoint at);
     static void drag(QWidget* widget, QPoint from, QPoint to);
     static void type(QWidget* widget, const QString& text);
+    // A drag with the X server's own pointer (xdotool), for drag and drop,
+    // whose loop reads the server's events only; global coordinates. The
+    // event loop runs meanwhile. Empty, or why it could not run.
+    static QString pointerDrag(QPoint from, QPoint to);
     static void key(QWidget* widget, int key, int modifiers = 0);
     // Clears a line edit with the keyboard and types the text; `enter` then
     // presses Return.
