@@ -177,7 +177,6 @@ QRect Journey::_boardOnScreen() const
     const QPoint origin = view->mapToGlobal(QPoint(0, 0));
     QScreen* screen = QGuiApplication::primaryScreen();
     const QImage shot = screen->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage();
-    shot.save(m_folder + QStringLiteral("/board-grab.png"));
     auto wood = [](QRgb c) { return qRed(c) > 110 && qRed(c) > qGreen(c) + 10 && qGreen(c) > qBlue(c) + 10; };
     // Rows and columns with wood, then those mostly of wood within what the
     // others span, so that slivers drawn beside the board do not count.
@@ -425,8 +424,7 @@ QString Journey::_clickLibraryRow(const QString& text, bool open)
 
 QString Journey::basicLibraryPattern()
 {
-    // Counted first: the carving list shares the dock with the library, and
-    // the library's tool ends when its tab is left.
+    // Counted first: the carving list shares the dock with the library.
     const int before = int(_carvingList().size());
     if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
         return failed;
@@ -452,26 +450,27 @@ QString Journey::basicLibraryPattern()
 
 QString Journey::_fileMenu(const QString& entry)
 {
+    // The menu runs its own loop inside the click that opens it: its entry
+    // is clicked from there.
+    QString problem;
+    auto chosen = m_ui.whenShown(QStringLiteral("QMenu"), [entry, &problem](QWidget* w) {
+        auto* menu = static_cast<QMenu*>(w);
+        for (QAction* a : menu->actions()) {
+            if (a->text().remove(QLatin1Char('&')) != entry)
+                continue;
+            if (!a->isEnabled())
+                break;
+            Ui::click(menu, menu->actionGeometry(a).center());
+            return;
+        }
+        problem = QStringLiteral("the File menu has no enabled \"%1\"").arg(entry);
+        menu->close();
+    });
     if (!m_ui.press(QStringLiteral("File")))
         return QStringLiteral("no File button");
-    QMenu* menu = nullptr;
-    if (!Ui::waitFor([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-                    menu = m;
-            return menu != nullptr;
-        }, 5000))
+    if (!Ui::waitFor([&] { return *chosen; }, 10000))
         return QStringLiteral("the File menu did not open");
-    for (QAction* a : menu->actions()) {
-        if (a->text().remove(QLatin1Char('&')) != entry)
-            continue;
-        if (!a->isEnabled())
-            return QStringLiteral("\"%1\" is disabled in the File menu").arg(entry);
-        Ui::click(menu, menu->actionGeometry(a).center());
-        return {};
-    }
-    Ui::key(menu, Qt::Key_Escape);
-    return QStringLiteral("the File menu has no \"%1\"").arg(entry);
+    return problem;
 }
 
 QString Journey::_chooseInCombo(QComboBox* combo, const QString& text)
@@ -483,13 +482,10 @@ QString Journey::_chooseInCombo(QComboBox* combo, const QString& text)
             items << combo->itemText(i);
         return QStringLiteral("\"%1\" is not offered (%2)").arg(text, items.join(QStringLiteral(", ")));
     }
-    Ui::click(combo);
-    Ui::settle(300);
-    QAbstractItemView* list = combo->view();
-    if (!list || !list->isVisible())
-        return QStringLiteral("the list of \"%1\" did not open").arg(text);
-    const QRect r = list->visualRect(combo->model()->index(index, 0));
-    Ui::click(list->viewport(), r.center());
+    // The arrow keys on the list step through its entries, as a user's do.
+    combo->setFocus();
+    for (int guard = 0; combo->currentIndex() != index && guard < combo->count(); ++guard)
+        Ui::key(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
     Ui::settle(300);
     return combo->currentIndex() == index ? QString() : QStringLiteral("\"%1\" was not taken").arg(text);
 }
