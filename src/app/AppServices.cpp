@@ -80,19 +80,18 @@ void installPanels()
     // The "Libraries" dock tab: the pattern tool window, with the library
     // browser that lists the shipped basic library, until the libraries
     // panel with its Projects and SVG tabs comes to hold it.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::LibrariesPanelKey),
-                                   [](MainForm& window, QWidget* parent) -> QObject* {
-                                       auto* tools = qobject_cast<QWidget*>(
-                                           window.panel(QLatin1String(MainForm::PatternToolsKey)));
-                                       if (!tools)
-                                           return nullptr;
-                                       auto* page = new QWidget(parent);
-                                       auto* layout = new QVBoxLayout(page);
-                                       layout->setContentsMargins(0, 0, 0, 0);
-                                       layout->addWidget(tools);
-                                       tools->setVisible(true); // shown with its tab
-                                       return page;
-                                   });
+    PanelRegistry::registerFactory(
+        QLatin1String(MainForm::LibrariesPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
+            auto* tools = qobject_cast<QWidget*>(window.panel(QLatin1String(MainForm::PatternToolsKey)));
+            if (!tools)
+                return nullptr;
+            auto* page = new QWidget(parent);
+            auto* layout = new QVBoxLayout(page);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(tools);
+            tools->setVisible(true); // shown with its tab
+            return page;
+        });
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);

@@ -21,11 +21,11 @@
 #include "core/IpcServerThread.h"
 #include "core/Log.h"
 #include "core/LogStream.h"
+#include "core/MessageCatalogue.h"
 #include "core/OfflineTask.h"
 #include "core/TykSettings.h"
 #include "core/Version.h"
 #include "core/dialogs/CrashReportPrompt.h"
-#include "core/MessageCatalogue.h"
 #include "curves/FontGenerator.h"
 #include "library/dialogs/PixmapManager.h"
 #include "text/FontInstaller.h"
@@ -113,7 +113,8 @@ int reportMissingDataFiles()
     // to put back.
     const QString missing = DataFolder::missingReport();
     std::fprintf(stderr, "%s\n%s\n", qPrintable(MessageCatalogue::text(0)), qPrintable(missing));
-    QMessageBox box(QMessageBox::Critical, MessageCatalogue::title(0), MessageCatalogue::text(0), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, MessageCatalogue::title(0), MessageCatalogue::text(0),
+                    QMessageBox::Ok);
     box.setInformativeText(missing);
     box.exec();
     return -1;

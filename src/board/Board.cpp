@@ -10,6 +10,7 @@
 
 #include "bits/BitManager.h"
 #include "bits/BoardBitInfo.h"
+#include "bits/Prefs.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
@@ -66,7 +67,12 @@ void registerServices()
 
 Bit* Board::defaultBit()
 {
-    return defaultBitSlot();
+    // The program's default bit is the one start-up (and each tool mode that
+    // builds a board) picks from the bit library into prefs; a bit set here
+    // stands in for it.
+    if (Bit* set = defaultBitSlot())
+        return set;
+    return prefs.selBit;
 }
 
 void Board::setDefaultBit(Bit* bit)

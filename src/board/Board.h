@@ -130,8 +130,9 @@ public:
     // settings and the grids (until the next render) stay.
     void removeAllNodes();
 
-    // The bit a board starts with and uses wherever its pattern bit is null;
-    // the program's start-up sets it from the bit library.
+    // The bit a board starts with and uses wherever its pattern bit is null:
+    // the bit set here, else the program's default bit `prefs.selBit`, which
+    // start-up picks from the bit library.
     static Bit* defaultBit();
     static void setDefaultBit(Bit* bit);
 

@@ -179,7 +179,8 @@ TEST_F(BasicLibraryTest, CancelRemovesThePartFileAndShowsNoBox)
     watcher.cancel = true;
     EXPECT_FALSE(BasicLibrary::ensureInstalled(nullptr));
     EXPECT_TRUE(watcher.boxes.isEmpty());
-    EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
+    EXPECT_EQ(text(tree()),
+              text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
 }
 
 TEST_F(BasicLibraryTest, FailedDownloadIsReported)
@@ -188,7 +189,8 @@ TEST_F(BasicLibraryTest, FailedDownloadIsReported)
     Watcher watcher;
     EXPECT_FALSE(BasicLibrary::ensureInstalled(nullptr));
     EXPECT_EQ(text(watcher.boxes), text({CouldNotDownload}));
-    EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
+    EXPECT_EQ(text(tree()),
+              text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
 }
 
 TEST_F(BasicLibraryTest, PlainHttpToAnotherHostIsRefused)
@@ -223,7 +225,8 @@ TEST_F(BasicLibraryTest, BadArchiveInstallsNothing)
         Watcher watcher;
         EXPECT_FALSE(BasicLibrary::ensureInstalled(nullptr));
         EXPECT_EQ(text(watcher.boxes), text({CouldNotInstall}));
-        EXPECT_EQ(text(tree()), text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
+        EXPECT_EQ(text(tree()),
+                  text({"data", "data/surfaces.mpn", "hbbits.xml", "woods1", "woods1/Pine_Natural.jpg"}));
         EXPECT_FALSE(QFileInfo::exists("/tmp/outside.ptn"));
     }
 }

@@ -98,8 +98,9 @@ TEST_F(DataFolderTest, NeitherShowsTheInstallErrorAndLogsNothing)
     EXPECT_EQ(Startup::reportMissingDataFiles(), -1);
     EXPECT_EQ(answer.boxes, 1);
     EXPECT_EQ(answer.title, "Install Error");
-    EXPECT_EQ(answer.text,
-              "Files required for the Hobbelstane Plankwise have been moved or are missing.  Please re-install.");
+    EXPECT_EQ(
+        answer.text,
+        "Files required for the Hobbelstane Plankwise have been moved or are missing.  Please re-install.");
     EXPECT_EQ(logStream(), nullptr);
 }
 
@@ -125,7 +126,8 @@ TEST_F(DataFolderTest, EachMissingRequiredFileIsNamedInTheMessage)
         EXPECT_EQ(Startup::reportMissingDataFiles(), -1);
         EXPECT_EQ(answer.boxes, 1);
         EXPECT_EQ(answer.title, "Install Error");
-        EXPECT_TRUE(answer.informative.contains(QDir::toNativeSeparators(program))) << answer.informative.toStdString();
+        EXPECT_TRUE(answer.informative.contains(QDir::toNativeSeparators(program)))
+            << answer.informative.toStdString();
         EXPECT_TRUE(answer.informative.endsWith("\n" + file)) << answer.informative.toStdString();
         QDir::setCurrent(saved);
     }

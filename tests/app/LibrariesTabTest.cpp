@@ -94,7 +94,8 @@ TEST(LibrariesTab, ShowsTheShippedBasicLibrary)
         ASSERT_NE(stars, nullptr);
         stars->setExpanded(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return stars->childCount() > 0; }, 10000));
-        EXPECT_EQ(namesUnder(stars), QStringList({"Five Point Star", "Six Point Star", "Compass Rose", "Sunburst"}));
+        EXPECT_EQ(namesUnder(stars),
+                  QStringList({"Five Point Star", "Six Point Star", "Compass Rose", "Sunburst"}));
     }
     PanelRegistry::clear();
     LibraryPrompts::setInstance(nullptr);

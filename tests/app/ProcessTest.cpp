@@ -174,8 +174,10 @@ TEST_F(ProgramTest, AFolderWithoutARequiredFileGetsTheInstallErrorAndNoCrash)
         },
         60000);
     ASSERT_TRUE(told) << errors.toStdString();
-    EXPECT_TRUE(errors.contains("have been moved or are missing.  Please re-install.")) << errors.toStdString();
-    EXPECT_TRUE(errors.contains("Missing from " + QDir(folder.path()).absolutePath())) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("have been moved or are missing.  Please re-install."))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Missing from " + QDir(folder.path()).absolutePath()))
+        << errors.toStdString();
     EXPECT_FALSE(errors.contains("data/surfaces.mpn")) << errors.toStdString();
     // Still showing the box a moment later: no crash, and no main window.
     EXPECT_FALSE(first.waitForFinished(1500));
@@ -194,9 +196,10 @@ TEST_F(ProgramTest, AnInstalledCopyRunsFromItsPrefix)
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
     const QString folder = prefix.path() + "/lib/hobbelstane";
-    for (const char* file : {"hobbelstane", "hb_occt.so", "hbbits.xml", "data/surfaces.mpn", "data/materials.src",
-                             "woods1/Pine_Natural.jpg", "data/Generic_Inch_G-code.pp", "data/LinuxCNC.pp",
-                             "data/GRBL_1.1.pp", "data/01_Basic/03_Stars/01_Five Point Star.ptn"})
+    for (const char* file :
+         {"hobbelstane", "hb_occt.so", "hbbits.xml", "data/surfaces.mpn", "data/materials.src",
+          "woods1/Pine_Natural.jpg", "data/Generic_Inch_G-code.pp", "data/LinuxCNC.pp", "data/GRBL_1.1.pp",
+          "data/01_Basic/03_Stars/01_Five Point Star.ptn"})
         EXPECT_TRUE(QFileInfo(folder + "/" + file).isFile()) << file;
     EXPECT_FALSE(QDir(folder + "/fonts").isEmpty());
     EXPECT_EQ(QFileInfo(prefix.path() + "/bin/hobbelstane").canonicalFilePath(),
@@ -211,4 +214,3 @@ TEST_F(ProgramTest, AnInstalledCopyRunsFromItsPrefix)
     // folder, which start-up set to the installed program's folder.
     EXPECT_TRUE(logHas("cwd=\"" + QDir(folder).canonicalPath() + "\"", 30000)) << log().toStdString();
 }
-

@@ -235,7 +235,7 @@ TEST_F(ToolModeTest, GenIndexIntoAMissingFolderFailsAfterTheWalk)
               QStringList({"gen-index: cannot write " + QDir(launch.path()).canonicalPath() + "/nowhere/index.bin"}));
 }
 
-TEST(BuiltInIndex, TheProgramCarriesTheSamplesIndex)
+TEST(BuiltInIndex, TheProgramCarriesTheBasicLibraryIndex)
 {
     QFile resource(DataIndex::resourcePath);
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
@@ -246,7 +246,7 @@ TEST(BuiltInIndex, TheProgramCarriesTheSamplesIndex)
         categories << e.category;
         EXPECT_FALSE(e.image.isNull());
     }
-    EXPECT_TRUE(categories.contains("Birds/Owls"));
+    EXPECT_TRUE(categories.contains("Basic/Stars"));
 }
 
 // ---- "--scan-quality" ----

@@ -7,11 +7,12 @@
 
 #include "bits/Bit.h"
 #include "bits/BoardBitInfo.h"
+#include "bits/Prefs.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/Cut.h"
-#include "constraints/Constraint.h"
 #include "constraints/ConsValue.h"
+#include "constraints/Constraint.h"
 #include "constraints/DistanceCons.h"
 #include "constraints/Vertex.h"
 #include "core/MachineTargets.h"
@@ -39,6 +40,25 @@ std::unique_ptr<Board> defaultBoard()
 {
     return std::make_unique<Board>(128, 1536, 1024, 96, Board::Inches, QStringLiteral("A"), false, false, false,
                                    false);
+}
+
+// Start-up picks the program's default bit from the bit library into prefs:
+// a new board carves with it, and a null pattern bit falls back to it.
+TEST(BoardDocument, ANewBoardTakesTheProgramsDefaultBit)
+{
+    Bit selected, standIn;
+    prefs.selBit = &selected;
+    auto board = defaultBoard();
+    EXPECT_EQ(board->patternBit(), &selected);
+    EXPECT_EQ(board->roughBit(), &selected);
+    board->setPatternBit(nullptr, false);
+    EXPECT_EQ(board->patternBit(), &selected);
+    // A bit set on the board class stands in for it.
+    Board::setDefaultBit(&standIn);
+    EXPECT_EQ(Board::defaultBit(), &standIn);
+    Board::setDefaultBit(nullptr);
+    prefs.selBit = nullptr;
+    EXPECT_EQ(Board::defaultBit(), nullptr);
 }
 
 TEST(BoardDocument, ANewDefaultBoard)

@@ -112,9 +112,9 @@ WordList grbl11()
     // GRBL 1.1's G-code parser: no tool change (M6), no canned cycles, 80
     // characters to a line once comments and spaces are gone.
     return {QStringLiteral("FGIJKLMNPRSTXYZ"),
-            {"0", "1", "2", "3", "4", "10", "17", "18", "19", "20", "21", "28", "28.1", "30", "30.1", "38.2",
-             "38.3", "38.4", "38.5", "40", "43.1", "49", "53", "54", "55", "56", "57", "58", "59", "61", "80", "90",
-             "91", "91.1", "92", "92.1", "93", "94"},
+            {"0",  "1",    "2",    "3",    "4",    "10",   "17", "18",   "19", "20",   "21", "28", "28.1",
+             "30", "30.1", "38.2", "38.3", "38.4", "38.5", "40", "43.1", "49", "53",   "54", "55", "56",
+             "57", "58",   "59",   "61",   "80",   "90",   "91", "91.1", "92", "92.1", "93", "94"},
             {"0", "1", "2", "3", "4", "5", "7", "8", "9", "30", "56"},
             80};
 }
@@ -122,11 +122,11 @@ WordList grbl11()
 WordList mach3()
 {
     return {QStringLiteral("ABCDFGHIJKLMNOPQRSTXYZ"),
-            {"0",  "1",  "2",  "3",  "4",  "10", "12", "13", "15", "16", "17", "18", "19", "20", "21",
-             "28", "28.1", "30", "31", "40", "41", "42", "43", "44", "49", "50", "51", "52", "53", "54",
-             "55", "56", "57", "58", "59", "61", "64", "68", "69", "70", "71", "73", "80", "81", "82",
-             "83", "84", "85", "86", "87", "88", "89", "90", "91", "91.1", "92", "92.1", "92.2", "92.3", "93",
-             "94", "95", "98", "99"},
+            {"0",  "1",  "2",    "3",    "4",    "10",   "12",   "13", "15", "16", "17", "18", "19",
+             "20", "21", "28",   "28.1", "30",   "31",   "40",   "41", "42", "43", "44", "49", "50",
+             "51", "52", "53",   "54",   "55",   "56",   "57",   "58", "59", "61", "64", "68", "69",
+             "70", "71", "73",   "80",   "81",   "82",   "83",   "84", "85", "86", "87", "88", "89",
+             "90", "91", "91.1", "92",   "92.1", "92.2", "92.3", "93", "94", "95", "98", "99"},
             {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "30", "47", "48", "49", "98", "99"},
             0};
 }
@@ -151,8 +151,9 @@ QString checkWords(const QStringList& lines, const WordList& list)
             length += 1 + int(w.number.size());
             if (!list.letters.contains(w.letter))
                 return QStringLiteral("letter %1 unknown: %2").arg(w.letter).arg(line);
-            const std::set<QString>* codes =
-                w.letter == QLatin1Char('G') ? &list.g : w.letter == QLatin1Char('M') ? &list.m : nullptr;
+            const std::set<QString>* codes = w.letter == QLatin1Char('G')   ? &list.g
+                                             : w.letter == QLatin1Char('M') ? &list.m
+                                                                            : nullptr;
             if (codes && !codes->count(codeNumber(w.number)))
                 return QStringLiteral("%1%2 unknown: %3").arg(w.letter).arg(w.number, line);
         }
@@ -217,11 +218,11 @@ protected:
 // A 12 x 8 x 0.75 in board (or 300 x 200 x 19 mm) with a relief bowl of the
 // 1/8 in ballnose, a vector cut and a drill hole of the 1/8 in end mill,
 // compiled for `machine`: the lines of the face's G-code file.
-QStringList compileSmallBoard(const Shipped& machine, bool metric, QString* path, double* width, double* length,
-                              double* thickness)
+QStringList compileSmallBoard(const Shipped& machine, bool metric, QString* path, double* width,
+                              double* length, double* thickness)
 {
-    auto board = metric ? std::make_unique<Board>(10, 300, 200, 19, Board::Metric, QStringLiteral("Sign"), false,
-                                                  false, false, false)
+    auto board = metric ? std::make_unique<Board>(10, 300, 200, 19, Board::Metric, QStringLiteral("Sign"),
+                                                  false, false, false, false)
                         : scriptfx::makeBoard();
     board->machineTarget = QStringLiteral("Tarvish");
     board->setGenerateGCodeOutput(true);
@@ -251,8 +252,8 @@ QStringList compileSmallBoard(const Shipped& machine, bool metric, QString* path
     e->heights.resize(cells * cells);
     for (int y = 0; y < cells; ++y)
         for (int x = 0; x < cells; ++x)
-            e->heights[y * cells + x] =
-                int16_t(std::lround((0.05 + 0.01 * std::min({x, y, cells - 1 - x, cells - 1 - y})) * 16 * upi));
+            e->heights[y * cells + x] = int16_t(
+                std::lround((0.05 + 0.01 * std::min({x, y, cells - 1 - x, cells - 1 - y})) * 16 * upi));
     p->addElement(e);
     script.vectorBegin(cutter, 0, 0);
     for (int i = 0; i < 4; ++i)
@@ -277,7 +278,8 @@ TEST_F(ShippedMachines, TheTableNamesEveryShippedFile)
         rows << QLatin1String(s.base) + QStringLiteral(".pp");
     rows.sort();
     EXPECT_EQ(files, rows);
-    EXPECT_EQ(QStringLiteral(HB_SHIPPED_MACHINES).split(QLatin1Char('|')).size(), qsizetype(std::size(kShipped)));
+    EXPECT_EQ(QStringLiteral(HB_SHIPPED_MACHINES).split(QLatin1Char('|')).size(),
+              qsizetype(std::size(kShipped)));
 }
 
 TEST_F(ShippedMachines, EachIsAValidDefinitionInstalledAndListedByItsShownName)
@@ -285,12 +287,14 @@ TEST_F(ShippedMachines, EachIsAValidDefinitionInstalledAndListedByItsShownName)
     const QStringList names = TykSettings::machineNames();
     for (const Shipped& s : kShipped) {
         SCOPED_TRACE(s.base);
-        const QString shipped = shippedDir() + QLatin1Char('/') + QLatin1String(s.base) + QStringLiteral(".pp");
+        const QString shipped =
+            shippedDir() + QLatin1Char('/') + QLatin1String(s.base) + QStringLiteral(".pp");
         ASSERT_TRUE(readMachineDefinition(shipped));
         QFile f(shipped);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        const QJsonObject m = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("machine")).toObject();
+        const QJsonObject m =
+            QJsonDocument::fromJson(bytes).object().value(QStringLiteral("machine")).toObject();
         EXPECT_EQ(m.value(QStringLiteral("name")).toString(), QLatin1String(s.shown));
         EXPECT_EQ(m.value(QStringLiteral("extension")).toString(), QLatin1String(s.extension));
         EXPECT_EQ(m.value(QStringLiteral("line-ending")).toString(), QLatin1String(s.lineEnding));
@@ -341,10 +345,11 @@ TEST_F(ShippedMachines, EachWritesOnlyWordsItsControllerTakes)
             }
             // The program ends with a program end.
             const std::set<QString> end = lastLineMCodes(code);
-            EXPECT_TRUE(end.count(QStringLiteral("2")) || end.count(QStringLiteral("30"))) << shown(code.mid(code.size() - 3));
+            EXPECT_TRUE(end.count(QStringLiteral("2")) || end.count(QStringLiteral("30")))
+                << shown(code.mid(code.size() - 3));
             // Two tools, each changed to once, as the controller can.
             const int changes = s.dialect == Dialect::Grbl11 ? countWord(code, QLatin1Char('M'), "0")
-                                                              : countWord(code, QLatin1Char('M'), "6");
+                                                             : countWord(code, QLatin1Char('M'), "6");
             EXPECT_EQ(changes, 2);
 
             if (s.dialect == Dialect::Rs274) {
@@ -360,9 +365,13 @@ TEST_F(ShippedMachines, EachWritesOnlyWordsItsControllerTakes)
                 {
                     QFile f(TykSettings::machineFilePath(QLatin1String(s.shown)));
                     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-                    definition = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("machine")).toObject();
+                    definition = QJsonDocument::fromJson(f.readAll())
+                                     .object()
+                                     .value(QStringLiteral("machine"))
+                                     .toObject();
                 }
-                const double safe = definition.value(QStringLiteral("safe-height")).toDouble() * (metric ? 25.4 : 1.0);
+                const double safe =
+                    definition.value(QStringLiteral("safe-height")).toDouble() * (metric ? 25.4 : 1.0);
                 for (const Canon& c : feeds) {
                     ASSERT_GE(c.args.size(), 3u);
                     EXPECT_GE(c.args[0], -slack);
@@ -398,7 +407,8 @@ TEST(ShippedMachineWordLists, RefuseWhatTheControllerRefuses)
         {"G1 Xnan", false, false},
         {"G1 X1 (open comment", false, false},
         {"G1 X1 (a (nested) comment)", false, false},
-        {"G1 X1.000000 Y1.000000 Z-0.100000 F60.000000 S18000 I0.000000 J0.000000 K0.000000 R1.000000", false, true},
+        {"G1 X1.000000 Y1.000000 Z-0.100000 F60.000000 S18000 I0.000000 J0.000000 K0.000000 R1.000000", false,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
