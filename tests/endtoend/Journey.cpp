@@ -508,8 +508,8 @@ QString Journey::compileGCode()
         problem = combo ? _chooseInCombo(combo, QStringLiteral("Generic Inch G-code"))
                         : QStringLiteral("the machine page has no machine list");
         m_ui.screenshot(QStringLiteral("choose-machine"));
-        if (problem.isEmpty() && !m_ui.press(QStringLiteral("OK"), page) && !m_ui.press(QStringLiteral("Ok"), page))
-            problem = QStringLiteral("the machine page has no OK");
+        if (problem.isEmpty() && !m_ui.press(QStringLiteral("Next"), page))
+            problem = QStringLiteral("the machine page has no Next");
         if (!problem.isEmpty())
             m_ui.press(QStringLiteral("Cancel"), page);
     });
