@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTabBar>
@@ -74,6 +75,7 @@ void Journey::run()
     m_ui.main()->activateWindow();
     Ui::waitFor([this] { return QApplication::activeWindow() == m_ui.main(); }, 5000);
     Ui::settle(500);
+    _answerStartQuestions();
     m_ui.screenshot(QStringLiteral("start"));
     for (const Step& step : _steps()) {
         const QString failure = (this->*step.run)();
@@ -90,6 +92,37 @@ void Journey::run()
         }
         _line(QStringLiteral("step %1 ok").arg(name));
     }
+}
+
+void Journey::_answerStartQuestions()
+{
+    // The notices a start may put up over the window (a library to migrate,
+    // the last run not ended cleanly): answered "No" / "Not now" as a user
+    // who wants to get on would, each noted as a fact.
+    static const char* const answers[][2] = {{"can be migrated", "No"}, {"didn't shut down properly", "Not now"}};
+    auto* timer = new QTimer(m_ui.main());
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog") || w->property("journeyAnswered").toBool())
+                continue;
+            QString text;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                text += l->text().simplified() + QLatin1Char(' ');
+            for (const auto& [words, button] : answers) {
+                if (!text.contains(QLatin1String(words)))
+                    continue;
+                w->setProperty("journeyAnswered", true);
+                _fact(QStringLiteral("start-question"), text.trimmed());
+                QTimer::singleShot(0, w, [w, button] {
+                    if (QAbstractButton* b = Ui::button(QString::fromLatin1(button), w))
+                        Ui::click(b);
+                });
+                return;
+            }
+        }
+    });
+    timer->start();
 }
 
 void Journey::_line(const QString& line)
@@ -607,6 +640,23 @@ QString Journey::readCarvingList()
 
 QString Journey::quit()
 {
+    // Questions on the way out are answered as a user who has saved what
+    // they want would answer them ("Don't Save", "No"), and kept as facts.
+    QList<std::shared_ptr<bool>> answered;
+    for (int i = 0; i < 3; ++i)
+        answered << m_ui.whenShown(QStringLiteral("QDialog"), [this](QWidget* w) {
+            if (!w->isVisible() || w->property("journeyAnswered").toBool())
+                return;
+            w->setProperty("journeyAnswered", true);
+            QString text;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    text += l->text().simplified() + QLatin1Char(' ');
+            _fact(QStringLiteral("quit-question"), text.trimmed());
+            m_ui.screenshot(QStringLiteral("quit-question"));
+            if (!m_ui.press(QStringLiteral("Don't Save"), w))
+                m_ui.press(QStringLiteral("No"), w);
+        });
     return _fileMenu(QStringLiteral("Exit"));
 }
 

@@ -73,6 +73,7 @@ private:
     // The carving list's rows (its leaves), as the list shows them.
     QStringList _carvingList();
     QString _waitForNewCarving(int before, const QString& what);
+    void _answerStartQuestions();
     void _fact(const QString& key, const QString& value);
     void _line(const QString& line);
 
