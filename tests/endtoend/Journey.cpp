@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -32,11 +33,6 @@ constexpr double BoardLength = 12;
 constexpr double BoardWidth = 8;
 
 } // namespace
-
-QStringList Journey::sessionNames()
-{
-    return {QStringLiteral("design"), QStringLiteral("reopen")};
-}
 
 Journey::Journey(QWidget* mainWindow, const QString& session, const QString& outputFolder)
     : m_ui(mainWindow, outputFolder + QLatin1Char('/') + session), m_session(session), m_folder(outputFolder),
@@ -657,6 +653,13 @@ QString Journey::quit()
             if (!m_ui.press(QStringLiteral("Don't Save"), w))
                 m_ui.press(QStringLiteral("No"), w);
         });
-    return _fileMenu(QStringLiteral("Exit"));
+    const QPointer<QWidget> window = m_ui.main();
+    if (QString failed = _fileMenu(QStringLiteral("Exit")); !failed.isEmpty())
+        return failed;
+    // The command may run after the menu has closed: the answers above stay
+    // ready until the window has gone.
+    if (!Ui::waitFor([&] { return !window || !window->isVisible(); }, 120000))
+        return QStringLiteral("the window did not close");
+    return {};
 }
 

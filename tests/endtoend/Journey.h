@@ -19,12 +19,10 @@ class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The two sessions: "design" (new board to quit) and "reopen" (start again,
+// open the saved board, read the carving list, quit).
 class Journey {
 public:
-    // The two sessions: "design" (new board to quit) and "reopen" (start
-    // again, open the saved board, read the carving list, quit).
-    static QStringList sessionNames();
-
     Journey(QWidget* mainWindow, const QString& session, const QString& outputFolder);
 
     // Runs the session's steps; stops at the first that fails. The report is

@@ -14,6 +14,7 @@
 #include "board/ProjectFile.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "curves/SplineOutlineProvider.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,6 +104,9 @@ protected:
 // The names of the carvings a project file holds, read by the project's reader.
 QStringList savedCarvings(const QString& path, QString* error)
 {
+    // The reader takes text and vector outlines through the curve layer, as
+    // the program's start-up installs it.
+    SplineOutlineProvider::installSplineOutlines();
     std::unique_ptr<Board> board(ProjectFile::open(path, error));
     QStringList names;
     if (!board)
@@ -126,8 +130,8 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
                                           << output.toStdString();
     ASSERT_TRUE(design.okSteps.contains(QStringLiteral("quit"))) << design.text.toStdString();
 
-    // The G-code: LinuxCNC's interpreter accepts it, and every move lies on
-    // the 12 x 8 x 0.75 in board (or above it).
+    // The G-code: LinuxCNC's interpreter accepts it, and every feed move lies
+    // on the 12 x 8 x 0.75 in board.
     const QString gcode = design.facts.value(QStringLiteral("gcode"));
     ASSERT_TRUE(QFileInfo::exists(gcode)) << gcode.toStdString();
     ASSERT_TRUE(QFileInfo(rs274::rs274Binary()).isExecutable())
@@ -145,7 +149,9 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
             EXPECT_LE(c.args[0], 12 + 1e-3) << kind;
             EXPECT_GE(c.args[1], -1e-3) << kind;
             EXPECT_LE(c.args[1], 8 + 1e-3) << kind;
-            EXPECT_GE(c.args[2], -0.75 - 1e-3) << kind;
+            // A cut-out pierces the board: its last pass may go a little
+            // below the bottom (0.75 in), into the spoil board, never deeper.
+            EXPECT_GE(c.args[2], -0.75 - 0.1) << kind;
         }
     EXPECT_GT(moves, 0);
     EXPECT_FALSE(design.facts.value(QStringLiteral("estimate")).isEmpty());
