@@ -638,21 +638,30 @@ QString Journey::quit()
 {
     // Questions on the way out are answered as a user who has saved what
     // they want would answer them ("Don't Save", "No"), and kept as facts.
-    QList<std::shared_ptr<bool>> answered;
-    for (int i = 0; i < 3; ++i)
-        answered << m_ui.whenShown(QStringLiteral("QDialog"), [this](QWidget* w) {
-            if (!w->isVisible() || w->property("journeyAnswered").toBool())
-                return;
-            w->setProperty("journeyAnswered", true);
+    // Every question still open is answered, each once: a notice left from
+    // the start (the library migration) may lie under the save question.
+    auto* answers = new QTimer(m_ui.main());
+    answers->setInterval(250);
+    QObject::connect(answers, &QTimer::timeout, answers, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog") || w->property("journeyQuit").toBool())
+                continue;
+            QAbstractButton* answer = Ui::button(QStringLiteral("Don't Save"), w);
+            if (!answer)
+                answer = Ui::button(QStringLiteral("No"), w);
+            if (!answer)
+                continue;
+            w->setProperty("journeyQuit", true);
             QString text;
             for (QLabel* l : w->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty())
                     text += l->text().simplified() + QLatin1Char(' ');
             _fact(QStringLiteral("quit-question"), text.trimmed());
-            m_ui.screenshot(QStringLiteral("quit-question"));
-            if (!m_ui.press(QStringLiteral("Don't Save"), w))
-                m_ui.press(QStringLiteral("No"), w);
-        });
+            QTimer::singleShot(0, answer, [answer] { Ui::click(answer); });
+            return;
+        }
+    });
+    answers->start();
     const QPointer<QWidget> window = m_ui.main();
     if (QString failed = _fileMenu(QStringLiteral("Exit")); !failed.isEmpty())
         return failed;
