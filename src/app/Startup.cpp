@@ -160,6 +160,11 @@ void shutdown(int rc, AppWindow* window, bool exitProcess)
 
 int run(int argc, char** argv)
 {
+    return run(argc, argv, Options());
+}
+
+int run(int argc, char** argv, const Options& options)
+{
     const QStringList args = AppArguments::fromArgv(argc, argv);
     AppWindow::setImporter(&CollectionImport::import);
     AppArguments::setLaunchFolder(QDir::currentPath());
@@ -281,6 +286,8 @@ int run(int argc, char** argv)
         // does not have yet.
         QTimer::singleShot(2500, main, [] {});
         QTimer::singleShot(0, main, [] { HbTheme::apply(HbTheme::savedMode()); });
+        if (options.whenShown)
+            QTimer::singleShot(0, main, [main, &options] { options.whenShown(main); });
         rc = app.exec();
     }
     shutdown(rc, window);

@@ -1,5 +1,10 @@
 #include "text/TextDialog.h"
 
+#include "bits/Bit.h"
+#include "bits/BitManager.h"
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+
 #include "core/dialogs/TykMessageBox.h"
 #include "curves/FontGenerator.h"
 #include "curves/SplineData.h"
@@ -126,6 +131,30 @@ void TextDialog::setMode(Pattern::RenderMode m)
     mode = m;
     ui.routModeComboBox->setCurrentIndex(_modeToIndex(m));
     _updateShapeVisibility();
+    _updateOkState();
+}
+
+QString TextDialog::outlineProblem() const
+{
+    if (pathFollow && path.size() < 2)
+        return QStringLiteral("The figure has no outline for the text to follow.");
+    if (mode == Pattern::Centerline) {
+        const Cut* cut = editedCarving ? editedCarving->defaultCut : nullptr;
+        const BitManager* bits = BitManager::getInstance();
+        const Bit* bit = cut && cut->bit ? cut->bit : bits ? bits->getBit(QStringLiteral("90 Degree V")) : nullptr;
+        if (!bit)
+            return QStringLiteral("A centre line is cut with a V-bit, and the bit library has no \"90 Degree V\".  "
+                                  "Choose Raster or Outline.");
+    }
+    return {};
+}
+
+void TextDialog::_updateOkState()
+{
+    const QString problem = outlineProblem();
+    ui.buttonOk->setEnabled(problem.isEmpty() && ui.textBox->toPlainText() != s_defaultText);
+    ui.okReasonLabel->setText(problem);
+    ui.okReasonLabel->setVisible(!problem.isEmpty());
 }
 
 void TextDialog::on_routModeComboBox_currentIndexChanged(int index)
@@ -356,6 +385,7 @@ void TextDialog::setPathFollowMode(bool on)
 {
     pathFollow = on;
     ui.ptSizeGroupBox->setVisible(on);
+    _updateOkState();
 }
 
 // ---- Spacing ----
@@ -381,7 +411,7 @@ void TextDialog::textChanged(int position, int removed, int added)
         }
     }
     lastPlainText = plain;
-    ui.buttonOk->setEnabled(plain != s_defaultText);
+    _updateOkState();
     updatePreview();
 }
 
@@ -526,6 +556,11 @@ void TextDialog::_selectPlaceholder()
 
 void TextDialog::on_buttonOk_clicked(bool)
 {
+    // The caller would place nothing: keep the dialog, with the reason shown.
+    if (!outlineProblem().isEmpty()) {
+        _updateOkState();
+        return;
+    }
     _saveRecentFont(currentFont.family());
     accept();
 }
@@ -561,6 +596,8 @@ int TextDialog::exec(BoardWin* win)
     }
     // 7.
     ui.arcWarpStack->setCurrentIndex(pathFollow ? 1 : 0);
+    // The caller has set the path and the edited carving by now.
+    _updateOkState();
     // 8.
     if (FontListItem::paletteChanged())
         refreshFontIcons();

@@ -204,6 +204,12 @@ void Ui_TextDialog::setupUi(QDialog* dialog)
     buttonOk->setFocusPolicy(Qt::TabFocus);
     buttonOk->setShortcut(QKeySequence());
     buttonOk->setEnabled(false);
+    okReasonLabel = new QLabel(dialog);
+    okReasonLabel->setObjectName(QStringLiteral("okReasonLabel"));
+    okReasonLabel->setWordWrap(true);
+    okReasonLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
+    okReasonLabel->setVisible(false);
+    sizeRow->addWidget(okReasonLabel, 1);
     sizeRow->addWidget(buttonCancel);
     sizeRow->addWidget(buttonOk);
     controlVLayout->addLayout(sizeRow);

@@ -1458,4 +1458,60 @@ TEST_F(CompileEndToEnd, EachStripsGCodeStaysWithinItsStrip)
     }
 }
 
+
+// A compile that writes no cut is "Project Blank" only when the board holds
+// no carving meant to cut. Outlines whose bits are missing (the stock bit
+// library was not found) wrote nothing: a failure that names them and says
+// why, on the card route and on the G-code route alike.
+TEST_F(CompileEndToEnd, CarvingsThatWroteNoCutFailByNameNotAsABlankProject)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Test Router"));
+    const struct {
+        const char* label;
+        bool withOutlines;
+        bool gcode;
+    } rows[] = {
+        {"outlines without bits, card", true, false},
+        {"outlines without bits, G-code", true, true},
+        {"an empty board, card", false, false},
+        {"an empty board, G-code", false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        NamedPrompts prompts;
+        for (const char* page :
+             {"Choose Machine", "Use Jig", "Keep Under Rollers", "Margin Required", "Jig Needed", "Choose Quality"})
+            prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
+        QTemporaryDir out;
+        prompts.answer(out.filePath(QStringLiteral("sign")));
+        auto board = plank(QStringLiteral("Tarvish2"));
+        board->setFilePath(QDir::tempPath() + QStringLiteral("/Sign.tbn"));
+        if (row.withOutlines) {
+            square(*board, nullptr, 64, 64, 192, 160)->name = QStringLiteral("Circle");
+            square(*board, nullptr, 200, 64, 300, 160)->name = QStringLiteral("OAK");
+        }
+        if (row.gcode)
+            form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+        else
+            form.fileCompileProject(board.get());
+        const QStringList asked = whatWasAsked(prompts);
+        const std::string trace = asked.join(',').toStdString();
+        if (!row.withOutlines) {
+            EXPECT_TRUE(asked.contains(QStringLiteral("message 52"))) << trace;
+            continue;
+        }
+        EXPECT_FALSE(asked.contains(QStringLiteral("message 52"))) << trace;
+        QString failure;
+        for (const auto& a : prompts.asked)
+            if (a.what == QLatin1String("box") && a.title == QLatin1String("Cannot Compile"))
+                failure = a.text;
+        ASSERT_FALSE(failure.isEmpty()) << trace;
+        EXPECT_TRUE(failure.contains(QStringLiteral("\"Circle\""))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("\"OAK\""))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("no bit to cut with"))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("hbbits.xml"))) << failure.toStdString();
+    }
+}
+
 } // namespace compiletests
