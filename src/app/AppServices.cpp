@@ -14,6 +14,7 @@
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
 #include "laser/dialogs/LaserDialogProvider.h"
+#include "laser/dialogs/LaserSliceDialog.h"
 #include "library/LibraryCollectionDB.h"
 #include "library/dialogs/LibraryBoardEntry.h"
 #include "link/EmulatorProgramInfo.h"
@@ -62,8 +63,9 @@ void installModelServices()
     LibraryBoardEntry::install();
     GroupPatternRender::install();
     BoardDialogs::install();
-    // The Laser page's material test.
+    // The Laser page's dialogs, and the slicing settings of the board view's "Slice to Layers".
     LaserDialogProvider::install();
+    LaserSliceDialog::installLauncher();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
 }

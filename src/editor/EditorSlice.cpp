@@ -22,7 +22,7 @@
 #include <cmath>
 
 namespace {
-LaserSliceDialog* s_sliceDialog = nullptr;
+LaserSliceDialogLauncher* s_sliceDialog = nullptr;
 LayerSliceWizard* s_wizard = nullptr;
 
 const int MaxLayers = 64;
@@ -57,18 +57,18 @@ int nearest(double v)
 
 } // namespace
 
-LaserSliceDialog::~LaserSliceDialog()
+LaserSliceDialogLauncher::~LaserSliceDialogLauncher()
 {
     if (s_sliceDialog == this)
         s_sliceDialog = nullptr;
 }
 
-LaserSliceDialog* LaserSliceDialog::instance()
+LaserSliceDialogLauncher* LaserSliceDialogLauncher::instance()
 {
     return s_sliceDialog;
 }
 
-void LaserSliceDialog::setInstance(LaserSliceDialog* dialog)
+void LaserSliceDialogLauncher::setInstance(LaserSliceDialogLauncher* dialog)
 {
     s_sliceDialog = dialog;
 }
@@ -151,7 +151,7 @@ bool BoardEditor::sliceToLayers()
         return false;
     }
 
-    LaserSliceDialog* dialog = LaserSliceDialog::instance();
+    LaserSliceDialogLauncher* dialog = LaserSliceDialogLauncher::instance();
     if (!dialog)
         return false;
     const LaserMaterial& material = board->laserMaterial();

@@ -22,12 +22,12 @@ struct LaserSliceValues {
     bool hideSource = false;
 };
 
-class LaserSliceDialog {
+class LaserSliceDialogLauncher {
 public:
-    virtual ~LaserSliceDialog();
-    static LaserSliceDialog* instance();
+    virtual ~LaserSliceDialogLauncher();
+    static LaserSliceDialogLauncher* instance();
     // Not owned; null removes it.
-    static void setInstance(LaserSliceDialog* dialog);
+    static void setInstance(LaserSliceDialogLauncher* dialog);
 
     // Runs the dialog for a relief of the height (inches) on a metric or inch
     // board, with the board's laser material when it has a name (else null);

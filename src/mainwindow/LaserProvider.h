@@ -42,5 +42,8 @@ public:
     virtual QDialog* makeUseSettingsDialog(const LaserSettings& settings, const LaserMaterial& material,
                                            QWidget* parent) = 0;
     virtual int useSettingsTarget(QDialog* dialog) = 0;
+    // The name the settings are saved under: the material's own, or the one
+    // typed for a material that had none.
+    virtual QString useSettingsMaterialName(QDialog* dialog) = 0;
     virtual bool useSettingsPhoto(QDialog* dialog, QByteArray* photo, QString* name) = 0;
 };

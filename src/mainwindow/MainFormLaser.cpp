@@ -541,6 +541,12 @@ void MainForm::laserUseSettings()
         return;
     }
     LaserMaterial saved = material;
+    // A material without a name would be kept by neither the library nor the project.
+    const QString name = provider->useSettingsMaterialName(dialog.get());
+    if (!name.isEmpty())
+        saved.name = name;
+    if (saved.name.isEmpty())
+        return;
     QByteArray photo;
     QString photoName;
     if (provider->useSettingsPhoto(dialog.get(), &photo, &photoName)) {

@@ -85,7 +85,7 @@ public:
 };
 
 // The slicing dialog's stand-in: fixed answers, what it was shown recorded.
-class FixedSliceDialog : public LaserSliceDialog {
+class FixedSliceDialog : public LaserSliceDialogLauncher {
 public:
     FixedSliceDialog() { setInstance(this); }
     ~FixedSliceDialog() override { setInstance(nullptr); }

@@ -85,6 +85,8 @@ public:
     }
     int useSettingsTarget(QDialog*) override { return target; }
     bool useSettingsPhoto(QDialog*, QByteArray*, QString*) override { return false; }
+    QString useSettingsMaterialName(QDialog*) override { return materialName; }
+    QString materialName;
 
     LaserMaterial offered;
     LaserMaterial material;
@@ -536,6 +538,34 @@ TEST_F(LaserPage, UseSettingsSavesIntoTheMaterialAndMarksTheProject)
     bool saved = false;
     for (const LaserMaterial& m : LaserMaterialLib::all())
         saved = saved || (m.name == material.name && m.etch.power == 33);
+    EXPECT_TRUE(saved);
+}
+
+// A material without a name is kept by neither the library nor the project:
+// the settings are saved under the name the dialog gives, or not at all.
+TEST_F(LaserPage, UseSettingsSavesAnUnnamedMaterialUnderItsNewName)
+{
+    MainForm& form = build();
+    FakeLaser laser;
+    laser.target = 0;
+    Board* board = openLaser(form);
+    ASSERT_TRUE(board->laserMaterial().name.isEmpty());
+    LaserSettings s = LaserSettings::fromMaterial(board->laserMaterial(), LaserSettings::Etch);
+    s.etch = {41, 3.5f};
+    ASSERT_TRUE(square(board)->setLaserSettings(s, false));
+    const qsizetype before = LaserMaterialLib::all().size();
+    prompts().answer(int(QDialog::Accepted));
+    form.laserUseSettings();
+    EXPECT_EQ(LaserMaterialLib::all().size(), before) << "nothing saved without a name";
+
+    laser.materialName = QStringLiteral("Poplar");
+    prompts().answer(int(QDialog::Accepted));
+    form.laserUseSettings();
+    EXPECT_EQ(board->laserMaterial().name, QStringLiteral("Poplar"));
+    EXPECT_EQ(board->laserMaterial().etch.power, 41);
+    bool saved = false;
+    for (const LaserMaterial& m : LaserMaterialLib::all())
+        saved = saved || (m.name == QStringLiteral("Poplar") && m.etch.power == 41);
     EXPECT_TRUE(saved);
 }
 

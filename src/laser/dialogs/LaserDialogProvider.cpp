@@ -2,7 +2,9 @@
 
 #include "carving/LaserMaterial.h"
 #include "laser/LaserTestGrid.h"
+#include "laser/dialogs/LaserMaterialDialog.h"
 #include "laser/dialogs/LaserTestDialog.h"
+#include "laser/dialogs/LaserUseSettingsDialog.h"
 
 namespace {
 
@@ -19,14 +21,15 @@ void LaserDialogProvider::install()
     LaserProvider::setInstance(&provider);
 }
 
-QDialog* LaserDialogProvider::makeMaterialDialog(const LaserMaterial&, QWidget*)
+QDialog* LaserDialogProvider::makeMaterialDialog(const LaserMaterial& material, QWidget* parent)
 {
-    return nullptr;
+    return new LaserMaterialDialog(material, parent);
 }
 
-LaserMaterial LaserDialogProvider::dialogMaterial(QDialog*)
+LaserMaterial LaserDialogProvider::dialogMaterial(QDialog* dialog)
 {
-    return {};
+    const auto* editor = qobject_cast<const LaserMaterialDialog*>(dialog);
+    return editor ? editor->material() : LaserMaterial();
 }
 
 QDialog* LaserDialogProvider::makeTestDialog(const LaserMaterial& material, QWidget* parent)
@@ -59,17 +62,31 @@ bool LaserDialogProvider::buildTest(QDialog* dialog, Board* board, const LaserMa
     return test && LaserTestGrid::generate(board, test->spec(), material) != nullptr;
 }
 
-QDialog* LaserDialogProvider::makeUseSettingsDialog(const LaserSettings&, const LaserMaterial&, QWidget*)
+QDialog* LaserDialogProvider::makeUseSettingsDialog(const LaserSettings& settings, const LaserMaterial& material,
+                                                    QWidget* parent)
 {
-    return nullptr;
+    // The page's command may apply the settings to its selection.
+    return new LaserUseSettingsDialog(settings, material, true, parent);
 }
 
-int LaserDialogProvider::useSettingsTarget(QDialog*)
+int LaserDialogProvider::useSettingsTarget(QDialog* dialog)
 {
-    return 0;
+    const auto* use = qobject_cast<const LaserUseSettingsDialog*>(dialog);
+    return use ? use->target() : 0;
 }
 
-bool LaserDialogProvider::useSettingsPhoto(QDialog*, QByteArray*, QString*)
+QString LaserDialogProvider::useSettingsMaterialName(QDialog* dialog)
 {
-    return false;
+    const auto* use = qobject_cast<const LaserUseSettingsDialog*>(dialog);
+    return use ? use->materialName() : QString();
+}
+
+bool LaserDialogProvider::useSettingsPhoto(QDialog* dialog, QByteArray* photo, QString* name)
+{
+    const auto* use = qobject_cast<const LaserUseSettingsDialog*>(dialog);
+    if (!use || !use->photoChanged())
+        return false;
+    *photo = use->photoData();
+    *name = use->photoName();
+    return true;
 }

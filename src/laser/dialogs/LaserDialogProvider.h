@@ -1,6 +1,5 @@
-// The laser work dialogs as the Laser page asks for them. The material test
-// is built here; the material editor and the use-settings dialog answer null
-// (the page then does nothing) until they are built.
+// The laser work dialogs as the Laser page asks for them: the material
+// editor, the material test and taking a burned cell's settings.
 #pragma once
 
 #include "mainwindow/LaserProvider.h"
@@ -21,5 +20,6 @@ public:
     QDialog* makeUseSettingsDialog(const LaserSettings& settings, const LaserMaterial& material,
                                    QWidget* parent) override;
     int useSettingsTarget(QDialog* dialog) override;
+    QString useSettingsMaterialName(QDialog* dialog) override;
     bool useSettingsPhoto(QDialog* dialog, QByteArray* photo, QString* name) override;
 };
