@@ -389,6 +389,14 @@ RasterTiming rasterGroups(Board& board, Board::Face face, bool analysis, Offline
 
 } // namespace
 
+void renderLaserLayer(Board& board, Board::Face face)
+{
+    QReadLocker lock(&board.nodeTreeLock());
+    if (board.grids[face].isEmpty())
+        return;
+    LayerMerge::renderLayer(board.rootList(face), faceTarget(board, face), LayerMerge::LaserOnly);
+}
+
 void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** chain)
 {
     QReadLocker lock(&board.nodeTreeLock());

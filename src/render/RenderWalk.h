@@ -21,6 +21,10 @@ struct Lists {
 };
 
 void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** chain);
+// Composites the laser reliefs of the face into its maps, over what they
+// hold: a preview paints them into the laser overlay instead, so a relief
+// that is measured or sliced needs them in the maps.
+void renderLaserLayer(Board& board, Board::Face face);
 
 // The parts of the walk, for the walk and its tests.
 // Steps through the face's carvings: render indices, raster rectangles and

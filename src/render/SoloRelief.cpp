@@ -1,4 +1,5 @@
 #include "render/SoloRelief.h"
+#include "render/RenderWalk.h"
 
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
@@ -36,6 +37,9 @@ SoloRelief::SoloRelief(Board& board, const QList<Carving*>& carvings) : board(bo
     std::fill(grid.z.get(), grid.z.get() + cells, 0.0f);
     std::fill(grid.owner.get(), grid.owner.get() + cells, quint16(0));
     board.render(_face, false, nullptr);
+    // Laser reliefs reach the maps only in a compile; here they are wanted.
+    if ((board.laser || board.isTarvish2()) && _face == Board::Face0)
+        RenderWalk::renderLaserLayer(board, _face);
     _rendered = true;
 }
 

@@ -8,6 +8,7 @@
 #include "board/BoardLayerSlicer.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
+#include "carving/LaserMaterial.h"
 #include "core/Undo.h"
 #include "geometry/Path.h"
 
@@ -238,6 +239,24 @@ TEST_F(Slicing, ReliefHeightSlicesOneThickLayer)
     EXPECT_EQ(slicer.frees, 2);
     EXPECT_EQ(BoardState(board), before);
     EXPECT_EQ(board.reliefHeight({}), 0);
+}
+
+// Slice to Layers is a laser command: a relief on a laser board, which the
+// view paints in laser colours, measures and slices like any other.
+TEST_F(Slicing, ALaserBoardsReliefHasItsHeight)
+{
+    board.setLaser(true);
+    Carving* c = steps(board);
+    c->setLaserSettings(LaserSettings::fromMaterial(board.laserMaterial(), LaserSettings::Raster), false);
+    board.applyLaserSettings();
+    ASSERT_TRUE(c->usesLaserBit());
+    double height = 0;
+    QString error;
+    board.sliceRelief({c}, spec, slices, &height, error);
+    // The laser settings give the relief its depth, within the board's thickness.
+    EXPECT_GT(height, 0) << error.toStdString();
+    EXPECT_LE(height, 16.0 / 128 + 1e-6);
+    EXPECT_DOUBLE_EQ(board.reliefHeight({c}), height);
 }
 
 TEST_F(Slicing, FullResolutionThatDoesNotFit)
