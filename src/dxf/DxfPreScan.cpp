@@ -97,6 +97,12 @@ bool DxfPreScan::check(const QByteArray& text, QString* reason)
         const qint64 left = pairs - pair - 1;
         const int code = groupCode(codeBegin, codeEnd);
         if (code == 0 || code == 9) {
+            // The tokeniser keeps its arrays from one entity to the next: a polyline or spline
+            // ended without its counts would come out with the previous one's vertices.
+            if (kind == LwPolyline && !lwCount)
+                return refuse(QStringLiteral("a light-weight polyline without its count before pair %1").arg(pair + 1));
+            if (kind == Spline && !(splineKnots && splinePoints))
+                return refuse(QStringLiteral("a spline without its counts before pair %1").arg(pair + 1));
             if (++objects > kMaxEntities)
                 return refuse(QStringLiteral("more than 2,000,000 entities"));
             kind = kindOf(valueBegin, valueEnd);

@@ -1,7 +1,8 @@
 // A linear pass over the group pairs of a DXF text that refuses, before the tokeniser sees
 // it, what the tokeniser cannot read safely: it sizes arrays from counts in the file, writes
-// a bulge met before a light-weight polyline's first vertex in front of its array, and never
-// ends on a line of 1,024 bytes or more.
+// a bulge met before a light-weight polyline's first vertex in front of its array, keeps a
+// polyline's or spline's arrays for the next one that lacks its counts, and never ends on a
+// line of 1,024 bytes or more.
 #pragma once
 
 #include <QByteArray>

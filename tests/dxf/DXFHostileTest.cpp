@@ -79,6 +79,8 @@ TEST(DXFHostile, PreScanRefusals)
         {entity("0\nSPLINE\n71\n1\n10\n0\n20\n0\n72\n4\n73\n2\n"), "spline data before its count"},
         {entity("0\nLEADER\n76\n50000\n10\n0\n20\n0\n"), "a leader count above the pairs left"},
         {entity("0\n lwpolyline \n90\n-3\n"), "blanks and case do not hide a polyline"},
+        {entity("0\nLWPOLYLINE\n70\n1\n"), "a polyline without its count"},
+        {entity("0\nSPLINE\n71\n3\n72\n0\n"), "a spline without its control point count"},
     };
     for (const Case& c : cases) {
         QString reason;
@@ -91,6 +93,8 @@ TEST(DXFHostile, PreScanRefusals)
     // Right at the limits: a line of 1,023 bytes and a count equal to the pairs left pass.
     EXPECT_TRUE(DxfPreScan::check(entity("0\nTEXT\n1\n" + QByteArray(1023, 'x') + "\n"), nullptr));
     EXPECT_TRUE(DxfPreScan::check("0\nLWPOLYLINE\n90\n2\n10\n0\n20\n0\n", nullptr));
+    // A file cut inside a polyline: the tokeniser never emits it, so nothing is stale.
+    EXPECT_TRUE(DxfPreScan::check("0\nLWPOLYLINE\n70\n1\n", nullptr));
     EXPECT_TRUE(DxfPreScan::check(goodDrawing(), nullptr));
 }
 
