@@ -130,6 +130,8 @@ HB_FUZZ_SEEDS(seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Quiet: the readers log every refusal.
+    FuzzSupport::application();
     if (size < 1)
         return 0;
     const QByteArray input = FuzzSupport::bytes(data + 1, size - 1);

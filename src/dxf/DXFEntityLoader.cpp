@@ -38,12 +38,26 @@ DXFEntity* DXFEntityLoader::load(Fio* fio, bool* fresh)
     unsigned short magic = 0, version = 0;
     if (!fio->readMagic(&magic, &version))
         return nullptr;
+    // The kind first: a tag read under any other magic could hand back an object of another
+    // class (an entity list shares the stream's tags).
+    std::unique_ptr<DXFEntity> e;
+    switch (magic) {
+    case DXFBezierSpline::kMagic:
+    case DXFCircularArc::kMagic:
+    case DXFEllipse::kMagic:
+    case DXFLine::kMagic:
+    case DXFSpline::kMagic:
+        break;
+    default:
+        qWarning("DXFEntityLoader::load() Unhandled magic %x", magic);
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        return nullptr;
+    }
     void* previous = nullptr;
     if (!fio->readTag(magic, &previous))
         return nullptr;
     if (previous)
         return static_cast<DXFEntity*>(previous);
-    std::unique_ptr<DXFEntity> e;
     switch (magic) {
     case DXFBezierSpline::kMagic:
         e = std::make_unique<DXFBezierSpline>();
@@ -57,13 +71,9 @@ DXFEntity* DXFEntityLoader::load(Fio* fio, bool* fresh)
     case DXFLine::kMagic:
         e = std::make_unique<DXFLine>();
         break;
-    case DXFSpline::kMagic:
+    default:
         e = std::make_unique<DXFSpline>();
         break;
-    default:
-        qWarning("DXFEntityLoader::load() Unhandled magic %x", magic);
-        fio->setError(QString::fromLatin1(Fio::corruptedText()));
-        return nullptr;
     }
     if (!fio->setTag(magic, e.get()))
         return nullptr;

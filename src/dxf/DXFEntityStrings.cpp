@@ -53,17 +53,19 @@ QString flagLines(int flags, const char* const* texts)
 
 QString DXFEntityStrings::getEntityTypeName(E_DXF_ENTITY_TYPE type) const
 {
-    if (type >= 0 && type <= 7)
-        return stringsTr(kEntityNames[type]);
-    if (type == 8)
+    const int kind = int(type); // any value a record holds
+    if (kind >= 0 && kind <= 7)
+        return stringsTr(kEntityNames[kind]);
+    if (kind == 8)
         return stringsTr(kEntityNames[0]);
     return QStringLiteral("Invalid entityType passed to DXFConsts::getEntityTypeName");
 }
 
 QString DXFEntityStrings::getPolylineEntityTypeStr(E_DXF_POLYLINE_ENTITY_TYPE type) const
 {
-    if (type >= 0 && type <= 2)
-        return stringsTr(kPolylineKinds[type]);
+    const int kind = int(type);
+    if (kind >= 0 && kind <= 2)
+        return stringsTr(kPolylineKinds[kind]);
     return QStringLiteral("Invalid polylineEntityType passed to DXFConsts::getPolylineEntityTypeStr().");
 }
 

@@ -13,8 +13,11 @@
 #include <algorithm>
 
 namespace {
-// The chord tolerance of the approximation of rational and high-degree splines, in drawing units.
+// The chord tolerance of the approximation of rational and high-degree splines: 1e-4 drawing
+// units, or 1e-7 of the control polygon's extent when that is larger, so that a spline that
+// spans kilometres is not cut into millions of pieces (the samples grow with extent / tolerance).
 constexpr double kApproximation = 1e-4;
+constexpr double kRelativeApproximation = 1e-7;
 } // namespace
 
 void DXFSpline::DXFControlPoint::_dump(QTextStream* out) const
@@ -127,10 +130,13 @@ QList<DXFBezierSpline*> DXFSpline::convertToBeziers() const
                 piece(b.points[0], b.points[1], b.points[2], b.points[3]);
         return out;
     }
+    const DoubleRect box = _controlBox();
+    const double extent = std::max(box.maxX - box.minX, box.maxY - box.minY);
+    const double tolerance = std::max(kApproximation, kRelativeApproximation * extent);
     SmCurve curve;
     curve.setCurve(new nurbs::Spline(spline));
     SmPointArray points;
-    curve.getBezierControlPoints(kApproximation, std::max<long>(4, long(_controlPointList.size())), &points);
+    curve.getBezierControlPoints(tolerance, std::max<long>(4, long(_controlPointList.size())), &points);
     const long n = points.getNumberOfPoints();
     if (n % 4 != 0) {
         qWarning("totalNumBezierControlPoints = %lu, is not a multiple of %lu.", (unsigned long)n, 4ul);
@@ -160,6 +166,11 @@ void DXFSpline::_dump(QTextStream* out)
 }
 
 DoubleRect DXFSpline::getBoundingBox()
+{
+    return _controlBox();
+}
+
+DoubleRect DXFSpline::_controlBox() const
 {
     if (_controlPointList.isEmpty())
         return DoubleRect();

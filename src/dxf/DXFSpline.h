@@ -79,4 +79,5 @@ public:
 private:
     // The kernel's spline of the data held; invalid when it refuses it.
     nurbs::Spline _kernelSpline() const;
+    DoubleRect _controlBox() const;
 };

@@ -171,6 +171,16 @@ TEST(DXFRecords, UnknownAndPolylineMagicsFail)
     }
 }
 
+TEST(DXFRecords, AnEntityRecordCannotNameTheListItIsIn)
+{
+    // A list of one entity whose record claims the list's own magic and tag.
+    Reader r(written([](Fio* f) {
+        return f->writeMagic(0x4554, 1) && f->writeInt(0) && f->writeInt(1) && f->writeMagic(0x4554, 1) &&
+               f->writeInt(0);
+    }));
+    EXPECT_EQ(DXFEntityList::load(&r.fio), nullptr);
+}
+
 TEST(DXFRecords, MismatchedTypeFails)
 {
     QByteArray bytes = arcRecord(2);
