@@ -48,7 +48,10 @@ void readText(const QByteArray& input)
     for (DXFEntity* e : list) {
         if (!e->isValid())
             std::abort();
-        e->getBoundingBox();
+        // What the reader hands over is finite: boxes feed the view and the board sizes.
+        const DoubleRect b = e->getBoundingBox();
+        if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+            std::abort();
         convert(e);
     }
     list.getBoundingBox();

@@ -31,8 +31,10 @@ void DXFEllipse::validateEntityData()
             addError(E_DXF_ERROR_NOT_FINITE);
         return;
     }
+    // Whatever the z values: a major axis seen end-on has no extent in the drawing's plane,
+    // and its box and hit test would divide by its length.
     if (std::fabs(_centerPoint.x - _majorAxisEndPoint.x) < 1e-6 &&
-        std::fabs(_centerPoint.y - _majorAxisEndPoint.y) < 1e-6 && _centerPointZ == _majorAxisEndPointZ)
+        std::fabs(_centerPoint.y - _majorAxisEndPoint.y) < 1e-6)
         addError(E_DXF_ERROR_ELLIPSE_MAJOR_POINT_AT_CENTER);
     if (_ratio == 0.0)
         addError(E_DXF_ERROR_ELLIPSE_ZERO_RATIO);

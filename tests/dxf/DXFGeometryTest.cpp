@@ -187,6 +187,9 @@ TEST(DXFEntities, Validation)
     good.angle2 = 2 * kPi;
     DxfEllipseData huge = good;
     huge.cx = 1e300;
+    DxfEllipseData endOn = good; // the axis point straight above the centre
+    endOn.mx = 0;
+    endOn.mz = 3;
     const Case cases[] = {
         {new DXFLine(DxfLineData{1, 1, 0, 1, 1, 0}), {E_DXF_ERROR_LINE_POINTS_EQUAL}, "zero-length line"},
         {new DXFLine(DxfLineData{1, 1, 0, 1, 1, 5}), {}, "vertical line"},
@@ -199,6 +202,7 @@ TEST(DXFEntities, Validation)
         {new DXFEllipse(zero), {E_DXF_ERROR_ELLIPSE_ZERO_RATIO, E_DXF_ERROR_ELLIPSE_EQUAL_ANGLES}, "flat ellipse"},
         {new DXFEllipse(good), {}, "ellipse"},
         {new DXFEllipse(huge), {E_DXF_ERROR_NOT_FINITE}, "far ellipse"},
+        {new DXFEllipse(endOn), {E_DXF_ERROR_ELLIPSE_MAJOR_POINT_AT_CENTER}, "major axis seen end-on"},
     };
     for (const Case& c : cases) {
         c.entity->validateEntityData();
