@@ -886,10 +886,12 @@ long SmCurve::getBezierControlPoints(double tolerance, long count, SmPointArray*
             double dt = tess.params[i] - tess.params[i - 1];
             Vec3 a = tess.points[i - 1], b = tess.points[i];
             Vec3 c1 = a + tess.derivatives[i - 1] * (dt / 3.0), c2 = b - tess.derivatives[i] * (dt / 3.0);
-            out->addPoint(a.x, a.y, a.z);
-            out->addPoint(c1.x, c1.y, c1.z);
-            out->addPoint(c2.x, c2.y, c2.z);
-            out->addPoint(b.x, b.y, b.z);
+            // Appended as they are: four points per piece, however close (addPoint would drop
+            // near ones and break the grouping the callers read).
+            out->appendPoint(a.x, a.y, a.z);
+            out->appendPoint(c1.x, c1.y, c1.z);
+            out->appendPoint(c2.x, c2.y, c2.z);
+            out->appendPoint(b.x, b.y, b.z);
         }
     }
     return long(n) - 1;

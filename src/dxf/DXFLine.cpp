@@ -1,0 +1,119 @@
+#include "dxf/DXFLine.h"
+
+#include "core/Fio.h"
+#include "dxf/DXFGeometry.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+DXFLine::DXFLine() : DXFEntity(E_DXF_ENTITY_TYPE_LINE) {}
+
+DXFLine::DXFLine(DxfLineData d)
+    : DXFEntity(E_DXF_ENTITY_TYPE_LINE), _startPoint(d.x1, d.y1), _startPointZ(d.z1), _endPoint(d.x2, d.y2),
+      _endPointZ(d.z2)
+{
+}
+
+void DXFLine::validateEntityData()
+{
+    if (!_checkRange({_startPoint.x, _startPoint.y, _startPointZ, _endPoint.x, _endPoint.y, _endPointZ}))
+        return;
+    if (std::fabs(_startPoint.x - _endPoint.x) < 1e-6 && std::fabs(_startPoint.y - _endPoint.y) < 1e-6 &&
+        _startPointZ == _endPointZ)
+        addError(E_DXF_ERROR_LINE_POINTS_EQUAL);
+}
+
+void DXFLine::_dump(QTextStream* out)
+{
+    _dumpHead(out, "DXFLine");
+    *out << "\t_startPoint = " << _startPoint.x << ", " << _startPoint.y << "\n\t_startPointZ = " << _startPointZ
+         << "\n\t_endPoint = " << _endPoint.x << ", " << _endPoint.y << "\n\t_endPointZ = " << _endPointZ << "\n";
+    _dumpBox(out);
+}
+
+DoubleRect DXFLine::getBoundingBox()
+{
+    return DoubleRect{std::min(_startPoint.x, _endPoint.x), std::min(_startPoint.y, _endPoint.y),
+                      std::max(_startPoint.x, _endPoint.x), std::max(_startPoint.y, _endPoint.y)};
+}
+
+void DXFLine::flipY()
+{
+    _startPoint.y = -_startPoint.y;
+    _endPoint.y = -_endPoint.y;
+}
+
+void DXFLine::rotate(const DoublePoint& centre, double angle)
+{
+    _startPoint.rotate(centre, angle);
+    _endPoint.rotate(centre, angle);
+}
+
+void DXFLine::flip(double v, DoublePoint::Axis axis)
+{
+    _startPoint.flip(v, axis);
+    _endPoint.flip(v, axis);
+}
+
+void DXFLine::scale(double sx, double sy)
+{
+    _startPoint.scale(sx, sy);
+    _endPoint.scale(sx, sy);
+}
+
+void DXFLine::translate(double dx, double dy)
+{
+    _startPoint.x += dx;
+    _startPoint.y += dy;
+    _endPoint.x += dx;
+    _endPoint.y += dy;
+}
+
+void DXFLine::setEndPoint(bool first, DoublePoint p)
+{
+    DoublePoint& target = first ? _startPoint : _endPoint;
+    target.x = p.x;
+    target.y = p.y;
+}
+
+void DXFLine::swapEndPoints()
+{
+    std::swap(_startPoint.x, _endPoint.x);
+    std::swap(_startPoint.y, _endPoint.y);
+}
+
+bool DXFLine::hit(DoublePoint p, double* distance, double tolerance)
+{
+    if (!distance)
+        return false;
+    *distance = DXFGeometry::distanceToLine(_startPoint, _endPoint, p);
+    return tolerance > *distance;
+}
+
+bool DXFLine::save(Fio* fio) const
+{
+    bool already = false;
+    if (!DXFEntity::save(fio, kMagic, kVersion, &already))
+        return false;
+    if (already)
+        return true;
+    return fio->writeFloat(_startPoint.x) && fio->writeFloat(_startPoint.y) && fio->writeFloat(_startPointZ) &&
+           fio->writeFloat(_endPoint.x) && fio->writeFloat(_endPoint.y) && fio->writeFloat(_endPointZ);
+}
+
+bool DXFLine::load(Fio* fio)
+{
+    if (!_loadHead(fio, kMagic, kVersion))
+        return false;
+    double v[6];
+    for (double& x : v)
+        if (!fio->readFloat(&x))
+            return false;
+    _startPoint = DoublePoint(v[0], v[1]);
+    _startPointZ = v[2];
+    _endPoint = DoublePoint(v[3], v[4]);
+    _endPointZ = v[5];
+    return true;
+}

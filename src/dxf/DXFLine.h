@@ -1,0 +1,35 @@
+// A straight DXF line from its start point to its end point (z carried, never changed).
+#pragma once
+
+#include "dxf/DXFEntity.h"
+#include "dxf/DxfRecords.h"
+
+class DXFLine : public DXFEntity {
+public:
+    static constexpr unsigned short kMagic = 0x4C49; // "LI"
+    static constexpr unsigned short kVersion = 1;
+
+    DXFLine();
+    explicit DXFLine(DxfLineData data);
+    DXFLine(const DXFLine&) = default;
+
+    void validateEntityData() override;
+    void _dump(QTextStream* out) override;
+    DoubleRect getBoundingBox() override;
+    void flipY() override;
+    void rotate(const DoublePoint& centre, double angle) override;
+    void flip(double v, DoublePoint::Axis axis) override;
+    void scale(double sx, double sy) override;
+    void translate(double dx, double dy) override;
+    std::pair<DoublePoint, DoublePoint> getEndPoints() override { return {_startPoint, _endPoint}; }
+    void setEndPoint(bool first, DoublePoint p) override;
+    void swapEndPoints() override;
+    bool hit(DoublePoint p, double* distance, double tolerance) override;
+    bool save(Fio* fio) const override;
+    bool load(Fio* fio) override;
+
+    DoublePoint _startPoint;
+    double _startPointZ = 0.0;
+    DoublePoint _endPoint;
+    double _endPointZ = 0.0;
+};

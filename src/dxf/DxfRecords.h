@@ -1,0 +1,48 @@
+// The items the DXF tokeniser hands to the creator, in our own form: only the fields the
+// reader uses, so that nothing outside the adapter sees the tokeniser's headers.
+#pragma once
+
+#include <string>
+
+struct DxfLineData {
+    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+};
+
+// Angles in degrees, counter-clockwise about the entity's extrusion direction.
+struct DxfArcData {
+    double cx = 0, cy = 0, cz = 0, radius = 0, angle1 = 0, angle2 = 0;
+    // Extrusion (0, 0, -1): the arc was drawn seen from below (a mirrored copy).
+    bool mirrored = false;
+};
+
+struct DxfCircleData {
+    double cx = 0, cy = 0, cz = 0, radius = 0;
+    bool mirrored = false;
+};
+
+// (mx, my, mz): the end of the major axis relative to the centre; parameters in radians.
+struct DxfEllipseData {
+    double cx = 0, cy = 0, cz = 0, mx = 0, my = 0, mz = 0, ratio = 0, angle1 = 0, angle2 = 0;
+    bool mirrored = false;
+};
+
+struct DxfPolylineData {
+    int number = 0;
+    int flags = 0;
+    bool mirrored = false;
+};
+
+struct DxfVertexData {
+    double x = 0, y = 0, z = 0, bulge = 0;
+};
+
+struct DxfSplineData {
+    unsigned int degree = 0;
+    unsigned int nKnots = 0;
+    unsigned int nControl = 0;
+    int flags = 0;
+};
+
+struct DxfControlPointData {
+    double x = 0, y = 0, z = 0, w = 1;
+};
