@@ -18,6 +18,7 @@ public:
         QByteArray body;
         int delayMs = 0;
         bool noLength = false;
+        bool cutShort = false;
     };
 
     explicit ServiceControl(IdentityRoutes* identity) : m_identity(identity) {}
