@@ -48,6 +48,8 @@ public:
     QImage image() const { return m_image; }
     double balance() const { return m_balance; }
     bool busy() const { return m_busy; }
+    // The last picture or change request's own keys, kept for its retry.
+    VariantMap lastRequest() const { return m_lastRequest; }
 
     void setLineArtOffered(bool offered);
 

@@ -19,6 +19,7 @@ public:
         int delayMs = 0;
         bool noLength = false;
         bool cutShort = false;
+        qint64 declaredLength = 0;
     };
 
     explicit ServiceControl(IdentityRoutes* identity) : m_identity(identity) {}

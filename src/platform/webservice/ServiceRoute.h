@@ -33,6 +33,7 @@ struct ServiceReply {
     // A Content-Length above the bytes sent, then the connection closed: a
     // reply cut short in transfer.
     bool cutShort = false;
+    qint64 declaredLength = 0; // of a reply cut short; 0: twice the body and some
 
     static ServiceReply json(const QJsonObject& object, int status = 200);
     static ServiceReply html(const QString& page, int status = 200);

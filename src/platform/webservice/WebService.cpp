@@ -127,6 +127,7 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
             reply = answer(call);
         reply.noLength = isScripted && scripted.noLength;
         reply.cutShort = isScripted && scripted.cutShort;
+        reply.declaredLength = isScripted ? scripted.declaredLength : 0;
         send(socket, call, reply);
         return true;
     }
@@ -142,6 +143,7 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
                                  : answer(call);
         reply.noLength = scripted.noLength;
         reply.cutShort = scripted.cutShort;
+        reply.declaredLength = scripted.declaredLength;
         send(guard, call, reply);
     });
     return true;
@@ -172,10 +174,13 @@ void WebService::send(QTcpSocket* socket, const ServiceCall& call, const Service
     head += "Content-Type: " + reply.contentType + "\r\n";
     // Without a length the body ends where the connection closes; a reply cut
     // short promises more than it sends before the close.
-    if (reply.cutShort)
-        head += "Content-Length: " + QByteArray::number(2 * reply.body.size() + 64) + "\r\n";
-    else if (!reply.noLength)
+    if (reply.cutShort) {
+        const qint64 declared =
+            reply.declaredLength > reply.body.size() ? reply.declaredLength : 2 * qint64(reply.body.size()) + 64;
+        head += "Content-Length: " + QByteArray::number(declared) + "\r\n";
+    } else if (!reply.noLength) {
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    }
     head += "Cache-Control: no-store\r\n";
     for (const auto& header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
