@@ -12,13 +12,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
-class QProgressDialog;
 class QTemporaryDir;
 class QWidget;
 
