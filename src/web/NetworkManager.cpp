@@ -107,6 +107,9 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
     request.setRawHeader("Accept-Encoding", "gzip");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setRawHeader("Expect", QByteArray());
+    // Tokens travel in the bodies: a redirect may never lead from https to
+    // plain http (Qt's default, kept here on purpose).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
     QNetworkReply* reply = nullptr;
     QBuffer* buffer = nullptr;
