@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
@@ -41,7 +42,10 @@ void application()
 {
     static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/hb-fuzz-ai-XXXXXX"));
+        // In memory where it can be: each job makes and removes a folder.
+        const QFileInfo memory(QStringLiteral("/dev/shm"));
+        static QTemporaryDir home((memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath()) +
+                                  QStringLiteral("/hb-fuzz-ai-XXXXXX"));
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
             qputenv(name, home.path().toLocal8Bit());
         if (qEnvironmentVariableIsEmpty("HB_FUZZ_VERBOSE"))
@@ -66,7 +70,8 @@ VariantMap replyOf(const QByteArray& part)
     return NetworkManager::decodeBody(part, {}, "application/json", {}, kCap);
 }
 
-const QUrl kEndpoint(QStringLiteral("https://127.0.0.1:9/genpattern_stl.php"));
+// Loopback, so the rule lets it carry the token, and closed.
+const QUrl kEndpoint(QStringLiteral("http://127.0.0.1:9/genpattern_stl.php"));
 
 void job(const QByteArray& input)
 {
@@ -108,7 +113,10 @@ void job(const QByteArray& input)
 
 void dialog(const QByteArray& input)
 {
-    AiGeneratePatternDialog dialog;
+    // One dialog for the process (its widgets cost more than a reply): each
+    // input goes on from the state the last one left.
+    // Made once and never destroyed: it must not outlive the application at exit.
+    static auto* dialog = new AiGeneratePatternDialog;
     // A missing-credits reply shows a message box: close it at once.
     QTimer closer;
     closer.setInterval(0);
@@ -122,7 +130,7 @@ void dialog(const QByteArray& input)
         qsizetype end = input.indexOf(kSeparator, at);
         if (end < 0)
             end = input.size();
-        dialog.netFinished(kEndpoint, replyOf(input.mid(at, end - at)));
+        dialog->netFinished(kEndpoint, replyOf(input.mid(at, end - at)));
         at = end + kSeparator.size();
     }
 }
@@ -151,14 +159,16 @@ QByteArray gzip(const QByteArray& data)
 
 HB_FUZZ_SEEDS(seeds)
 {
-    const QString stl = QString::fromLatin1(GenPatternRoutes::reliefStl().toBase64());
+    // Small results: every size runs the same code, and large seeds slow each input down.
+    QByteArray header(80, ' ');
+    const QString stl = QString::fromLatin1((header + QByteArray(4, '\0')).toBase64());
     const QString png = QString::fromLatin1(GenPatternRoutes::greyPng(16, 16, 1).toBase64());
     const QString svg = QString::fromLatin1(GenPatternRoutes::outlineSvg(1).toBase64());
     const QByteArray pendingTask = json({{"type", "pending"}, {"hitem_task", "task-1-00"}});
     const QByteArray pendingPrediction = json({{"type", "pending"}, {"replicate_pred", "pred-1-00"}});
     seeds.add(QStringLiteral("job-task-download"), JobReader,
               pendingTask + kSeparator + json({{"type", "3mf"}, {"stl_url", "https://127.0.0.1:9/m.3mf"}}) + kSeparator +
-                  "D" + GenPatternRoutes::relief3mf());
+                  "D" + QByteArray("PK\x03\x04 a model"));
     seeds.add(QStringLiteral("job-prediction-stl"), JobReader, pendingPrediction + kSeparator + json({{"stl", stl}}));
     seeds.add(QStringLiteral("job-lineart"), JobReader, json({{"svg", svg}, {"source", png}}));
     seeds.add(QStringLiteral("job-heightmap"), JobReader, json({{"heightmap", png}}));

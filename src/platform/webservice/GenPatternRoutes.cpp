@@ -8,6 +8,7 @@
 #include <QList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <zlib.h>
@@ -288,15 +289,22 @@ QByteArray GenPatternRoutes::greyPng(int width, int height, unsigned seed)
 
 QByteArray GenPatternRoutes::picturePng(int width, int height, unsigned seed)
 {
-    const int hue = int(seed % 6);
+    // A six-petalled flower on a pale ground; the seed turns it and tints it.
+    const double turn = (seed % 60) / 10.0;
+    const int tint = int((seed >> 8) % 80);
     const double radius = 0.45 * std::min(width, height);
     return png(width, height, 3, [=](int x, int y, uchar* p) {
-        const double r = std::hypot(x - width / 2.0, y - height / 2.0) / radius;
-        const double petals = 0.5 + 0.5 * std::cos(6 * std::atan2(y - height / 2.0, x - width / 2.0) + hue);
-        const int light = int(std::lround(255 * std::clamp(1.0 - r * (0.8 + 0.2 * petals), 0.0, 1.0)));
-        p[0] = uchar(hue % 2 ? light : 240 - light / 2);
-        p[1] = uchar(hue % 3 ? light / 2 + 60 : light);
-        p[2] = uchar(std::min(255, light / 3 + 90));
+        const double dx = x - width / 2.0, dy = y - height / 2.0;
+        const double r = std::hypot(dx, dy) / radius;
+        const double petals = 0.5 + 0.5 * std::cos(6 * std::atan2(dy, dx) + turn);
+        const double flower = std::clamp((0.55 + 0.45 * petals - r) * 6, 0.0, 1.0);
+        const double heart = std::clamp((0.18 - r) * 12, 0.0, 1.0);
+        const auto mix = [&](int ground, int petal, int centre) {
+            return uchar(std::lround(ground + (petal - ground) * flower + (centre - petal) * heart));
+        };
+        p[0] = mix(236, 170 + tint / 2, 240);
+        p[1] = mix(230, 40 + tint, 190);
+        p[2] = mix(218, 70, 60);
     });
 }
 
