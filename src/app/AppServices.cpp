@@ -13,6 +13,7 @@
 #include "curves/SplineOutlineProvider.h"
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
+#include "laser/dialogs/LaserDialogProvider.h"
 #include "library/LibraryCollectionDB.h"
 #include "library/dialogs/LibraryBoardEntry.h"
 #include "link/EmulatorProgramInfo.h"
@@ -61,6 +62,8 @@ void installModelServices()
     LibraryBoardEntry::install();
     GroupPatternRender::install();
     BoardDialogs::install();
+    // The Laser page's material test.
+    LaserDialogProvider::install();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
 }

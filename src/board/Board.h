@@ -658,6 +658,9 @@ public:
     QString notes() const override { return _notes; }
     void setNotes(const QString& notes) override { _notes = notes; }
     QString filePath() const override { return _filePath; }
+    // The name the compile gives its program files: the file's name less its
+    // last extension, "UnNamed" while the board has no file.
+    QString programName() const;
     Undo* undoHistory() const override { return _undoHistory; }
 
     // ---- VertexBoard ----

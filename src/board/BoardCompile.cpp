@@ -43,11 +43,6 @@ bool scanRelief(const Carving* c)
     return c->countsAsRelief();
 }
 
-QString baseName(const QString& path)
-{
-    return QFileInfo(path).completeBaseName();
-}
-
 // The builder's error, if any, to the log and to the caller.
 void takeError(const BoardScript& script, QString& error)
 {
@@ -124,13 +119,18 @@ void Board::verifyFonts()
     }
 }
 
+QString Board::programName() const
+{
+    return _filePath.isEmpty() ? QStringLiteral("UnNamed") : QFileInfo(_filePath).completeBaseName();
+}
+
 QByteArray Board::compile(QString& error, int version)
 {
     qDebug() << "Board::Compiling for version" << version;
     verifyFonts();
     BoardScript::Params params;
     params.version = static_cast<unsigned>(version);
-    params.name = baseName(_filePath);
+    params.name = programName();
     params.quality = QUALITY_DRAFT;
     QList<int> noQualities;
     params.times = &noQualities;
@@ -160,7 +160,7 @@ QList<QByteArray> Board::compileMulti(QString& error, int version)
     verifyFonts();
     BoardScript::Params params;
     params.version = static_cast<unsigned>(version);
-    params.name = baseName(_filePath);
+    params.name = programName();
     params.quality = QUALITY_DRAFT;
     params.times = nullptr;
     std::unique_ptr<BoardScript> builder(BoardScript::create(params));

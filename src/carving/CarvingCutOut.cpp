@@ -589,8 +589,13 @@ void Carving::genSurfacePattern()
     const bool heightFromCut = kind == Surface::TypePuff || kind == Surface::TypeEdgeProfile;
     int sweepX = 0, sweepY = 0;
 
+    // A relief rebuilt for a changed region over an earlier one changes the
+    // document; the first fill after a load, a refill at another render
+    // resolution and a carving without a surface change nothing.
+    bool refilled = false;
     if (s && kind != Surface::TypeNone && sw >= 0 && sh >= 0 &&
         (s->regionChanged || _board->resolutionChangedSinceRender())) {
+        refilled = s->regionChanged && s->pattern && s->pattern->body;
         if (profile && sweep) {
             profile->setSweepOrigin(ox, oy);
             if (!profile->patternSizeKnown())
@@ -687,11 +692,13 @@ void Carving::genSurfacePattern()
         renderY = oy;
     }
 
-    // The relief changed the document; the history lives on the GUI thread.
-    if (CarvingGuiPost::onGuiThread())
-        runGuiWork(CarvingGuiPost::SurfaceModified);
-    else
-        CarvingGuiPost::post(this, CarvingGuiPost::SurfaceModified);
+    // The history lives on the GUI thread.
+    if (refilled) {
+        if (CarvingGuiPost::onGuiThread())
+            runGuiWork(CarvingGuiPost::SurfaceModified);
+        else
+            CarvingGuiPost::post(this, CarvingGuiPost::SurfaceModified);
+    }
     if (s)
         s->regionChanged = false;
 

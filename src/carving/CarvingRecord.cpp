@@ -472,7 +472,10 @@ Carving* Carving::load(Fio* fio, unsigned short magic, unsigned short version, C
         if (!read.body)
             return fail();
         if (read.body->conform) {
-            c->defaultCut->setConform(true);
+            // Read state, not an edit: no undo event, the board stays unchanged.
+            c->defaultCut->conform = true;
+            if (c->defaultCut->mate)
+                c->defaultCut->mate->conform = true;
             read.body->conform = false;
         }
         c->pattern = read;

@@ -164,6 +164,18 @@ bool createDefaultCollection(const QString& library)
     return true;
 }
 
+bool collectionHasPatterns(const QString& file)
+{
+    // Read through a connection of its own: opening the file as a collection
+    // would replace the current collection under its browser.
+    LibraryCollectionDB db;
+    if (!db.openDB(QUrl::fromLocalFile(file), false, true))
+        return false;
+    const bool any = !db.getIntList(QStringLiteral("Item"), QStringLiteral("ID"), QString()).isEmpty();
+    db.closeDB();
+    return any;
+}
+
 bool hasOrderPrefixes(const QString& folder)
 {
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.ptn")}, QDir::Files, QDir::Unsorted);

@@ -39,6 +39,8 @@ void moveLoosePatterns(const QString& folder);
 // Makes the default collection with one category "My Patterns" when the user
 // has neither a "My Patterns" folder nor the file; true when it was made.
 bool createDefaultCollection(const QString& library);
+// True when the collection file opens and holds at least one pattern.
+bool collectionHasPatterns(const QString& file);
 
 bool hasOrderPrefixes(const QString& folder);
 // Renames the prefixed pattern files and folders below `folder` to their

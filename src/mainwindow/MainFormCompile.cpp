@@ -929,10 +929,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
 
     // The destination: never inside the compile output folder, which the
     // next compile empties.
-    QString proposed = board->filePath();
-    if (const qsizetype dot = proposed.lastIndexOf(QLatin1Char('.')); dot >= 0)
-        proposed.truncate(dot);
-    proposed = proposed.mid(proposed.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString proposed = board->programName();
     QString answer;
     for (;;) {
         answer = prompts.saveFileName(this, tr("Choose File"), TykSettings::libraryDir() + QLatin1Char('/') + proposed,
@@ -954,7 +951,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     const QString outputFolder = TykSettings::libraryDir() + QStringLiteral("/gcode/");
     // The compile names its files after the board file's name less its last
     // extension ("my.board.tvn" gives "my.board_Front_Good.nc").
-    const QString sourceBase = outputFolder + QFileInfo(board->filePath()).completeBaseName();
+    const QString sourceBase = outputFolder + board->programName();
 
     // Copies one side's two files; answers whether its G-code file was there.
     QStringList failures;

@@ -1345,9 +1345,18 @@ TEST_F(CarvingRender, NothingReachesTheHistoryFromARenderThread)
     region->pattern.body = new Pattern::Data(4, 4, nullptr, true);
     region->hTiltAngle = 10;
     region->setRiseOnce = true;
+    region->surface = TykPtr<Surface>(new PlacedPuff);
     Undo* history = board.undoHistory();
     const qsizetype before = history->events.size();
     history->modified = false;
+    // The first fill after a load changes nothing the file holds.
+    region->surface->regionChanged = true;
+    region->genSurfacePattern();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(history->modified) << "the first fill";
+    // A refill for a changed region does, marked by the GUI thread.
+    region->surface->regionChanged = true;
+    region->setRiseOnce = true;
     std::thread worker([&] {
         outline->render();
         outline->renderCutOut();
@@ -1362,4 +1371,20 @@ TEST_F(CarvingRender, NothingReachesTheHistoryFromARenderThread)
     QCoreApplication::processEvents();
     EXPECT_TRUE(history->modified) << "the GUI thread marks the document";
     EXPECT_EQ(history->events.size(), before);
+}
+
+// Renders of an unchanged board, a plain region among them, leave it unchanged.
+TEST_F(CarvingRender, ARenderOfAPlainRegionLeavesTheBoardUnchanged)
+{
+    RenderBoard board(1536, 1024);
+    Carving* region = square(board, false);
+    region->region = true;
+    region->pattern = Pattern(QStringLiteral("r"));
+    region->pattern.body = new Pattern::Data(4, 4, nullptr, true);
+    Undo* history = board.undoHistory();
+    history->modified = false;
+    region->genSurfacePattern();
+    region->genSurfacePattern();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(history->modified);
 }

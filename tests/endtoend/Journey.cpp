@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QImage>
@@ -53,6 +54,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
+            {"laser material test", &Journey::laserMaterialTest},
             {"quit", &Journey::quit},
         };
     return {
@@ -603,6 +605,39 @@ QString Journey::save()
     if (!Ui::waitFor([&] { return QFileInfo::exists(path); }, 60000))
         return *file ? QStringLiteral("nothing was saved at ") + path : QStringLiteral("no file dialog to save in");
     _fact(QStringLiteral("saved"), path);
+    return {};
+}
+
+// The Laser page's material test on a new board: the set-up dialog with its
+// cell count and board size, then a page of its own holding the sheet.
+QString Journey::laserMaterialTest()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Laser")); !failed.isEmpty())
+        return failed;
+    QString shown;
+    auto dialog = m_ui.whenShown(QStringLiteral("Laser Material Test"), [this, &shown](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->text().contains(QStringLiteral("cells, needing a board")))
+                shown = l->text();
+        m_ui.screenshot(QStringLiteral("material-test"));
+        m_ui.press(QStringLiteral("Create Test"), w);
+    });
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    if (!m_ui.press(QStringLiteral("Material Test")) && !(m_ui.press(QStringLiteral("Test")) && Ui::waitFor([this] {
+            return m_ui.press(QStringLiteral("Material Test"));
+        }, 3000)))
+        return QStringLiteral("the Laser page shows no \"Material Test\"");
+    if (!Ui::waitFor([&] { return *dialog && tabs && tabs->count() == pages + 1; }, 60000))
+        return *dialog ? QStringLiteral("no page for the test sheet") : QStringLiteral("no material test dialog");
+    if (!shown.startsWith(QStringLiteral("36 cells")))
+        return QStringLiteral("the dialog said: ") + shown;
+    _fact(QStringLiteral("material-test"), shown);
+    Ui::settle(1500);
+    m_ui.screenshot(QStringLiteral("test-sheet"));
     return {};
 }
 

@@ -44,6 +44,7 @@ private:
     QString basicLibraryPattern();
     QString compileGCode();
     QString save();
+    QString laserMaterialTest();
     // Reopen.
     QString openSaved();
     QString readCarvingList();

@@ -165,6 +165,12 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     QStringList shown = reopen.facts.value(QStringLiteral("carvings")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     shown.sort();
     EXPECT_EQ(shown, saved);
+    // A board opened and looked at is unchanged, and a second start of a new
+    // profile has nothing to migrate: neither session's end nor start asks.
+    EXPECT_FALSE(reopen.facts.contains(QStringLiteral("quit-question")))
+        << reopen.facts.value(QStringLiteral("quit-question")).toStdString();
+    EXPECT_FALSE(reopen.facts.contains(QStringLiteral("start-question")))
+        << reopen.facts.value(QStringLiteral("start-question")).toStdString();
 
     // The screenshots are kept only when something failed.
     if (!HasFailure()) {

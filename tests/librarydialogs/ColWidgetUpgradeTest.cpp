@@ -139,6 +139,22 @@ TEST_F(UpgradeFixture, NoSetsTheFlagAndTheQuestionIsAskedOnce)
     EXPECT_EQ(prompts.asked.size(), 1) << "asked once per run";
 }
 
+// The second start of a new user: the first made the default collection,
+// empty. Nothing is offered, and the flag stays unset for the day it fills.
+TEST_F(UpgradeFixture, TheEmptyDefaultCollectionIsNotOffered)
+{
+    ASSERT_TRUE(LibraryUpgrade::createDefaultCollection(lib()));
+    LibraryCollection::closeCurrent();
+    browser->checkMigration(lib());
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_FALSE(get(migratedKey));
+
+    makeDefault([](LibraryCollection* c) { add(c, "Rose", 0); });
+    prompts.button(0);
+    browser->checkMigration(lib());
+    EXPECT_EQ(prompts.asked, QStringList({"question|Upgrade Pattern Library"}));
+}
+
 TEST_F(UpgradeFixture, AStaleFlagIsClearedOnceAndTheOfferReturns)
 {
     makeDefault([](LibraryCollection* c) { add(c, "Rose", 0); });

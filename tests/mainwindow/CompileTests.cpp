@@ -664,13 +664,16 @@ TEST_F(CompileEndToEnd, GCodeFilesAreNamedFromTheAnswerAndNameTheirOwnGCode)
         {"part.tvn", "part.nc", "part_Front_Good.nc", "part"},
         {"part.tvn", "part.NC", "part.NC_Front_Good.nc", "part"},
         {"my.board.tvn", "my.board", "my.board_Front_Good.nc", "my.board"},
+        // A board never saved: its files and the proposed name are "UnNamed".
+        {"", "first", "first_Front_Good.nc", "UnNamed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer);
         NamedPrompts prompts;
         auto board = plank(QStringLiteral("Tarvish"));
         generator.board = board.get();
-        board->setFilePath(QDir::tempPath() + QLatin1Char('/') + QLatin1String(row.file));
+        if (*row.file)
+            board->setFilePath(QDir::tempPath() + QLatin1Char('/') + QLatin1String(row.file));
         square(*board, &bit, 64, 64, 192, 160);
         prompts.byName[QStringLiteral("Choose Machine")] = {int(QDialog::Accepted), [](QDialog* d) {
             static_cast<ChooseMachineDialog*>(d)->setMachine(QStringLiteral("Test Router"));

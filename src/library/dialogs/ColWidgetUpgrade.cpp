@@ -82,7 +82,10 @@ void ColWidget::checkMigration(const QString& library)
     if (offer) {
         if (migrationOffered)
             return;
-        if (!folderWithPatterns && hasDefault && !hasBackup) {
+        // The empty default collection this program makes on a first start
+        // holds nothing to migrate: asking would only puzzle a new user.
+        if (!folderWithPatterns && hasDefault && !hasBackup &&
+            LibraryUpgrade::collectionHasPatterns(LibraryUpgrade::defaultCollection(library))) {
             migrationOffered = true;
             const bool yes = LibraryPrompts::instance()->question(
                 this, tr("Upgrade Pattern Library"),
