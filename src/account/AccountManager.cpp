@@ -1,12 +1,12 @@
 #include "account/AccountManager.h"
 
-#include "account/AccountAddress.h"
 #include "account/CredentialStore.h"
 #include "account/GoogleSignIn.h"
 #include "core/Base32.h"
 #include "core/Lfsr.h"
 #include "core/TykSettings.h"
 #include "core/Version.h"
+#include "web/AccountAddress.h"
 #include "widgets/SplashStatus.h"
 #include "widgets/StatusButton.h"
 

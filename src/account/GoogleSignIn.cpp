@@ -1,8 +1,8 @@
 #include "account/GoogleSignIn.h"
 
-#include "account/AccountAddress.h"
 #include "account/CredentialStore.h"
 #include "core/TykSettings.h"
+#include "web/AccountAddress.h"
 #include "web/NetworkManager.h"
 
 #include <QCryptographicHash>

@@ -1,9 +1,9 @@
 #include "app/BasicLibrary.h"
 
-#include "account/AccountAddress.h"
 #include "app/DataFolder.h"
 #include "core/TykSettings.h"
 #include "core/Unzip.h"
+#include "web/AccountAddress.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,11 +1,11 @@
 #include "app/RunProfile.h"
 
-#include "account/AccountAddress.h"
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
 #include "account/CredentialStore.h"
 #include "app/BasicLibrary.h"
 #include "core/TykSettings.h"
+#include "web/AccountAddress.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -119,6 +119,7 @@ QList<QPair<QString, QString>> RunProfile::serviceSettings(const QUrl& base)
         {QStringLiteral("google/clientId"), QString::fromLatin1(DemoClientId)},
         {QStringLiteral("google/authEndpoint"), joinedPath(base, "/o/oauth2/v2/auth")},
         {QStringLiteral("google/tokenEndpoint"), joinedPath(base, "/token")},
+        {QStringLiteral("genpattern/stl_endpoint"), joinedPath(base, "/genpattern_stl.php")},
     };
 }
 

@@ -69,36 +69,36 @@ NetworkManager::~NetworkManager()
 }
 
 VariantMap NetworkManager::get(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                               NetworkResponse* response)
+                               NetworkResponse* response, qint64 replyCap)
 {
     QUrl withQuery(url);
     QUrlQuery query(withQuery);
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         query.addQueryItem(it.key(), it.value().toString());
     withQuery.setQuery(query);
-    return _callInternet(Get, withQuery, values, timeoutSeconds, response);
+    return _callInternet(Get, withQuery, values, timeoutSeconds, response, replyCap);
 }
 
 VariantMap NetworkManager::put(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                               NetworkResponse* response)
+                               NetworkResponse* response, qint64 replyCap)
 {
-    return _callInternet(Put, url, values, timeoutSeconds, response);
+    return _callInternet(Put, url, values, timeoutSeconds, response, replyCap);
 }
 
 VariantMap NetworkManager::post(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                                NetworkResponse* response)
+                                NetworkResponse* response, qint64 replyCap)
 {
-    return _callInternet(Post, url, values, timeoutSeconds, response);
+    return _callInternet(Post, url, values, timeoutSeconds, response, replyCap);
 }
 
 VariantMap NetworkManager::del(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                               NetworkResponse* response)
+                               NetworkResponse* response, qint64 replyCap)
 {
-    return _callInternet(Delete, url, values, timeoutSeconds, response);
+    return _callInternet(Delete, url, values, timeoutSeconds, response, replyCap);
 }
 
 VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const VariantMap& values,
-                                         int timeoutSeconds, NetworkResponse* response)
+                                         int timeoutSeconds, NetworkResponse* response, qint64 replyCap)
 {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", QStringLiteral("Hobbelstane Plankwise %1")
@@ -107,6 +107,9 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
     request.setRawHeader("Accept-Encoding", "gzip");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setRawHeader("Expect", QByteArray());
+    // Tokens travel in the bodies: a redirect may never lead from https to
+    // plain http (Qt's default, kept here on purpose).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
     QNetworkReply* reply = nullptr;
     QBuffer* buffer = nullptr;
@@ -136,13 +139,14 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
     auto refresh = [this, reply](qint64, qint64) { refreshDeadline(reply); };
     connect(reply, &QNetworkReply::downloadProgress, this, refresh);
     connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64) { limitReply(reply, received); });
+            [this, reply](qint64 received, qint64 total) { limitReply(reply, received, total); });
     connect(reply, &QNetworkReply::uploadProgress, this, refresh);
 
     PendingRequest entry;
     entry.timeout = qint64(timeoutSeconds) * 1000;
     entry.deadline = nowMs() + entry.timeout;
     entry.body = buffer;
+    entry.replyCap = replyCap > 0 ? replyCap : DefaultReplyCap;
 
     if (response) {
         entry.receiver = response;
@@ -212,14 +216,16 @@ void NetworkManager::deliverFinished(qint64 ticket, QUrl url, VariantMap map)
     }
 }
 
-void NetworkManager::limitReply(QNetworkReply* reply, qint64 received)
+void NetworkManager::limitReply(QNetworkReply* reply, qint64 received, qint64 total)
 {
     const auto it = m_pending.constFind(reply);
-    if (it == m_pending.constEnd() || received <= it->replyCap)
+    // A declared length past the cap ends the transfer before its first bytes.
+    const qint64 size = std::max(received, total);
+    if (it == m_pending.constEnd() || size <= it->replyCap)
         return;
     // Ends as an aborted reply (OperationCanceledError) before it is held whole.
-    qDebug("NetworkManager: reply of %lld bytes past its cap of %lld, aborted",
-           static_cast<long long>(received), static_cast<long long>(it->replyCap));
+    qDebug("NetworkManager: reply of %lld bytes past its cap of %lld, aborted", static_cast<long long>(size),
+           static_cast<long long>(it->replyCap));
     reply->abort();
 }
 

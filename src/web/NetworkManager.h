@@ -28,19 +28,27 @@ class NetworkManager : public QObject {
 public:
     enum CallType { Get = 0, Put = 1, Post = 2, Delete = 3 };
 
+    // The most a reply may hold, as received and once inflated, unless its
+    // request sets a cap of its own: no JSON answer of the web services
+    // comes near it.
+    static constexpr qint64 DefaultReplyCap = qint64(64) * 1024 * 1024;
+
     static NetworkManager* instance();
     static void shutdown();
 
+    // `replyCap` bounds the reply as received (past it the transfer is
+    // aborted and fails) and once inflated; a request that expects more (a
+    // downloaded model) sets its own.
     VariantMap get(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                   NetworkResponse* response = nullptr);
+                   NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
     VariantMap put(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                   NetworkResponse* response = nullptr);
+                   NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
     VariantMap post(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                    NetworkResponse* response = nullptr);
+                    NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
     VariantMap del(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                   NetworkResponse* response = nullptr);
+                   NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
     VariantMap _callInternet(CallType type, const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                             NetworkResponse* response);
+                             NetworkResponse* response, qint64 replyCap = DefaultReplyCap);
 
     // Forgets the receiver's requests (every one of them when it is given,
     // else every request for `url`) and their queued deliveries.
@@ -55,11 +63,6 @@ public:
 
     static void getOS(QString& name, QString& version);
     static QStringList ipAddress();
-
-    // The most a reply may hold, as received and once inflated: no answer
-    // of the web services comes near it. A request may later set a cap of
-    // its own (PendingRequest::replyCap); this is every request's default.
-    static constexpr qint64 DefaultReplyCap = qint64(64) * 1024 * 1024;
 
     // Static helpers of the decoding, usable on their own. gunzip answers
     // nothing (ok false) for a stream that does not inflate whole or
@@ -105,7 +108,7 @@ private:
     ~NetworkManager() override;
 
     VariantMap decodeReply(QNetworkReply* reply, const PendingRequest& entry);
-    void limitReply(QNetworkReply* reply, qint64 received);
+    void limitReply(QNetworkReply* reply, qint64 received, qint64 total);
     void _setError(const QUrl& url, QNetworkReply::NetworkError code, NetworkResponse* receiver);
     void _cancelPending(const QUrl& url, NetworkResponse* receiver);
     void refreshDeadline(QNetworkReply* reply);

@@ -6,7 +6,6 @@
 #include "StandInBrowser.h"
 
 #include "account/AccountManager.h"
-#include "account/AccountAddress.h"
 #include "account/CredentialStore.h"
 #include "account/GoogleSignIn.h"
 #include "core/AccountService.h"
@@ -242,21 +241,7 @@ TEST_F(AccountManagerTest, OlderScrambledLoginSignsInOnceAndIsRemoved)
 
 TEST_F(AccountManagerTest, CredentialsGoOnlyToSecureAddresses)
 {
-    struct Case {
-        const char* address;
-        bool allowed;
-    };
-    const Case cases[] = {
-        {"http://accounts.example.test", false},
-        {"ftp://127.0.0.1:21", false},
-        {"http://user@127.0.0.1:9", false},
-        {"http://127.0.0.1:9", true},
-        {"http://[::1]:9", true},
-        {"https://accounts.example.test", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(AccountAddress::mayCarryCredentials(QUrl(QLatin1String(c.address))), c.allowed) << c.address;
-
+    // The rule itself is the web client's (tests/web); here the account keeps to it.
     LogCapture log;
     TykSettings().setValue(QLatin1String(AccountManager::BaseUrlKey), QStringLiteral("http://accounts.example.test"));
     AccountManager* account = AccountManager::getInstance();

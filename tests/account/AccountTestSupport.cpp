@@ -1,11 +1,11 @@
 #include "AccountTestSupport.h"
 
-#include "account/AccountAddress.h"
 #include "account/AccountManager.h"
 #include "account/CredentialStore.h"
 #include "account/GoogleSignIn.h"
 #include "core/TykSettings.h"
 #include "platform/webservice/IdentityRoutes.h"
+#include "web/AccountAddress.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -159,7 +159,9 @@ WebServiceProcess::Reply WebServiceProcess::send(const QByteArray& method, const
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.body = reply->readAll();
         result.headers = reply->rawHeaderPairs();
-        if (result.status == 0)
+        // A transfer that broke off after the status line (a reply cut short)
+        // has a status and an error.
+        if (result.status == 0 || reply->error() == QNetworkReply::RemoteHostClosedError)
             result.error = reply->errorString();
     }
     delete reply;

@@ -189,6 +189,37 @@ TEST(NetworkManager, RepliesPastTheirCapAreRefused)
     EXPECT_TRUE(NetworkManager::decodeBody("not gzip", "gzip", "application/zip", {}).isEmpty());
 }
 
+// Each request may set its own cap: a reply past it is aborted while it is
+// received (its declared length is enough) and reaches the receiver as a
+// failed transfer; within it, the same reply decodes.
+TEST(NetworkManager, ARequestsOwnCapEndsALargerTransfer)
+{
+    TestHttpServer server;
+    const QByteArray body = R"({"title":"Oak leaf","notes":")" + QByteArray(200 * 1024, 'a') + R"("})";
+    server.answer("/big", {200, {kJson}, body});
+    server.answer("/gzip", {200, {kJson, {"Content-Encoding", "gzip"}}, gzip(body)});
+    struct Case {
+        const char* path;
+        qint64 cap;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"/big", 64 * 1024, false},
+        {"/big", body.size(), true},
+        {"/gzip", 64 * 1024, false}, // small on the wire, past the cap once inflated
+        {"/gzip", NetworkManager::DefaultReplyCap, true},
+    };
+    for (const Case& c : cases) {
+        Receiver r;
+        nm()->get(server.url(c.path), {}, 5, &r, c.cap);
+        ASSERT_TRUE(waitFor([&] { return !r.finished.isEmpty(); })) << c.path << " " << c.cap;
+        EXPECT_EQ(r.finished[0].second.value("title").toString() == "Oak leaf", c.decoded) << c.path << " " << c.cap;
+        EXPECT_TRUE(r.errors.isEmpty());
+        // Blocking calls keep the same cap.
+        EXPECT_EQ(nm()->get(server.url(c.path), {}, 5, nullptr, c.cap).isEmpty(), !c.decoded) << c.path;
+    }
+}
+
 TEST(NetworkManager, ErrorStatusReachesTheReceiverAsAnEmptyReply)
 {
     TestHttpServer server;

@@ -26,7 +26,9 @@ bool ServiceControl::take(const QString& path, Scripted* scripted)
 
 // {"path": "/api.php/auth", "replies": [{"status": 429, "body": {...} or "text",
 //  "contentType": "...", "delay": ms}, ...]}; "bodyBase64" gives a binary body,
-// "noLength": true sends it without a Content-Length.
+// "noLength": true sends it without a Content-Length, "cutShort": true declares
+// a length above the bytes sent ("length", or twice the body and some) and then
+// closes the connection (with status 0 the route's own reply is cut short).
 ServiceReply ServiceControl::script(const ServiceCall& call)
 {
     const QJsonObject request = call.json();
@@ -46,6 +48,8 @@ ServiceReply ServiceControl::script(const ServiceCall& call)
         if (reply.contains(QStringLiteral("bodyBase64")))
             scripted.body = QByteArray::fromBase64(reply.value(QStringLiteral("bodyBase64")).toString().toLatin1());
         scripted.noLength = reply.value(QStringLiteral("noLength")).toBool();
+        scripted.cutShort = reply.value(QStringLiteral("cutShort")).toBool();
+        scripted.declaredLength = qint64(reply.value(QStringLiteral("length")).toDouble());
         if (reply.contains(QStringLiteral("contentType")))
             scripted.contentType = reply.value(QStringLiteral("contentType")).toString().toLatin1();
         m_scripts[path].append(scripted);

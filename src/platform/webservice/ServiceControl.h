@@ -18,6 +18,8 @@ public:
         QByteArray body;
         int delayMs = 0;
         bool noLength = false;
+        bool cutShort = false;
+        qint64 declaredLength = 0;
     };
 
     explicit ServiceControl(IdentityRoutes* identity) : m_identity(identity) {}

@@ -30,6 +30,10 @@ struct ServiceReply {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool noLength = false; // no Content-Length: the client learns no total size
+    // A Content-Length above the bytes sent, then the connection closed: a
+    // reply cut short in transfer.
+    bool cutShort = false;
+    qint64 declaredLength = 0; // of a reply cut short; 0: twice the body and some
 
     static ServiceReply json(const QJsonObject& object, int status = 200);
     static ServiceReply html(const QString& page, int status = 200);

@@ -64,8 +64,9 @@ void logLine(const ServiceCall& call, int status)
 WebService::WebService(const Options& options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(options), m_state(options.stateFolder), m_identity(m_state),
       m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; }),
-      m_downloads(options.downloadsFolder)
+      m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; })
 {
+    m_genPattern.install(m_routes);
     m_fonts.install(m_routes);
     m_downloads.install(m_routes);
     m_accounts.install(m_routes);
@@ -121,10 +122,12 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     if (!isScripted || scripted.delayMs == 0) {
         ServiceReply reply;
         if (isScripted && scripted.status != 0)
-            reply = {scripted.status, scripted.contentType, scripted.body, {}, false};
+            reply = {scripted.status, scripted.contentType, scripted.body, {}, false, false};
         else
             reply = answer(call);
         reply.noLength = isScripted && scripted.noLength;
+        reply.cutShort = isScripted && scripted.cutShort;
+        reply.declaredLength = isScripted ? scripted.declaredLength : 0;
         send(socket, call, reply);
         return true;
     }
@@ -136,9 +139,11 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
             return;
         }
         ServiceReply reply = scripted.status != 0
-                                 ? ServiceReply{scripted.status, scripted.contentType, scripted.body, {}, false}
+                                 ? ServiceReply{scripted.status, scripted.contentType, scripted.body, {}, false, false}
                                  : answer(call);
         reply.noLength = scripted.noLength;
+        reply.cutShort = scripted.cutShort;
+        reply.declaredLength = scripted.declaredLength;
         send(guard, call, reply);
     });
     return true;
@@ -167,9 +172,15 @@ void WebService::send(QTcpSocket* socket, const ServiceCall& call, const Service
     logLine(call, reply.status);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
-    // Without a length the body ends where the connection closes.
-    if (!reply.noLength)
+    // Without a length the body ends where the connection closes; a reply cut
+    // short promises more than it sends before the close.
+    if (reply.cutShort) {
+        const qint64 declared =
+            reply.declaredLength > reply.body.size() ? reply.declaredLength : 2 * qint64(reply.body.size()) + 64;
+        head += "Content-Length: " + QByteArray::number(declared) + "\r\n";
+    } else if (!reply.noLength) {
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    }
     head += "Cache-Control: no-store\r\n";
     for (const auto& header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";

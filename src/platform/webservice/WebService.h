@@ -1,12 +1,13 @@
 // The local stand-in of the maker's web services: an HTTP/1.1 server on the
 // loopback interface that answers the account service, the identity provider,
-// the web font service, the download site and, for tests, the control path. Each service adds
-// its routes from its own file.
+// the web font service, the download site, the AI relief service and, for
+// tests, the control path. Each service adds its routes from its own file.
 #pragma once
 
 #include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/DownloadRoutes.h"
 #include "platform/webservice/FontRoutes.h"
+#include "platform/webservice/GenPatternRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
@@ -58,5 +59,6 @@ private:
     AccountRoutes m_accounts;
     FontRoutes m_fonts;
     DownloadRoutes m_downloads;
+    GenPatternRoutes m_genPattern;
     std::unique_ptr<ServiceControl> m_control;
 };

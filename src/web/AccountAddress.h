@@ -1,6 +1,8 @@
-// The rule for where credentials may go: https anywhere, plain http only to
-// the loopback interface (the local stand-in of the services and the sign-in
-// listener). Anything else is refused and logged by host only.
+// The rule for where credentials (the account token, the computer id, logins)
+// may go: https anywhere, plain http only to the loopback interface (the local
+// stand-in of the services and the sign-in listener). Anything else is refused
+// and logged by host only. Every sender of credentials asks it, whatever its
+// layer, so there is one rule.
 #pragma once
 
 #include <QString>

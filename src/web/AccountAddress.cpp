@@ -1,4 +1,4 @@
-#include "account/AccountAddress.h"
+#include "web/AccountAddress.h"
 
 #include <QDebug>
 #include <QHostAddress>
