@@ -24,20 +24,6 @@ void refuse(double w, double h)
              w, h);
 }
 
-// The side of the edge a -> b on which p lies: the 2-D cross product of the
-// edge direction with the vector from a to p.
-inline double side(double ax, double ay, double bx, double by, double px, double py)
-{
-    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-}
-
-// Whether a sample's side matches the triangle's; a zero on either side matches,
-// so a triangle holds its edges and corners.
-inline bool sameSide(double triangle, double sample)
-{
-    return triangle > 0 ? sample >= 0 : (triangle < 0 ? sample <= 0 : true);
-}
-
 } // namespace
 
 bool StlShape::patternGridSize(double dx, double dy, double dz, double cellsPerUnit, double* width, double* height)
@@ -88,38 +74,68 @@ Pattern StlShape::makePattern(PatternFace face, double resolution, double unitSc
             py[k] = (facet.vertex[k].y - minY) * sy;
             pz[k] = (facet.vertex[k].z - minZ) * sz;
         }
-        // The plane nx x + ny y + nz z + nd = 0 through the three, unit normal.
+        // The plane nx x + ny y + nz z + nd = 0 through the three. The height
+        // divides by nz, so the normal's length drops out and is never taken:
+        // the edge-on test of the unit normal, |nz| < 1e-9, is made squared.
         const double ux = px[1] - px[0], uy = py[1] - py[0], uz = pz[1] - pz[0];
         const double vx = px[2] - px[0], vy = py[2] - py[0], vz = pz[2] - pz[0];
-        double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (!(length > 0))
-            continue;
-        nx /= length;
-        ny /= length;
-        nz /= length;
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double length2 = nx * nx + ny * ny + nz * nz;
         // Seen edge-on (a wall), or without area: nothing to see from above.
-        if (std::fabs(nz) < 1e-9)
+        if (!(length2 > 0) || nz * nz < 1e-18 * length2)
             continue;
-        const double nd = -(nx * px[0] + ny * py[0] + nz * pz[0]);
-
-        const double s0 = side(px[0], py[0], px[1], py[1], px[2], py[2]);
-        const double s1 = side(px[1], py[1], px[2], py[2], px[0], py[0]);
-        const double s2 = side(px[2], py[2], px[0], py[0], px[1], py[1]);
-
-        const int i0 = std::max(0, int(std::floor(std::min({px[0], px[1], px[2]}))));
-        const int i1 = std::min(W - 1, int(std::ceil(std::max({px[0], px[1], px[2]}))));
-        const int j0 = std::max(0, int(std::floor(std::min({py[0], py[1], py[2]}))));
-        const int j1 = std::min(H - 1, int(std::ceil(std::max({py[0], py[1], py[2]}))));
         const double invNz = 1.0 / nz;
+        // v = 1 - (nx i + ny j + nd) / nz = c + a i + b j.
+        const double a = -nx * invNz, b = -ny * invNz;
+        const double c = 1.0 + (nx * px[0] + ny * py[0] + nz * pz[0]) * invNz;
+
+        // The side of an edge a -> b on which a point p lies is the 2-D cross
+        // product (b - a) x (p - a). Each edge is taken from the lower of its
+        // two ends (by x, then y) whichever way the facet runs, so the facets
+        // that share an edge compute the same numbers for a sample, and a
+        // sample on the edge is never lost between them to rounding. As
+        // (b - a) x (p - a) = ex py - ey px + k, its terms are negated where
+        // the triangle lies on the negative side (exact, so zeros stay zeros):
+        // a sample is covered when all three are >= 0, a zero counting as a
+        // match, so a triangle holds its edges and corners.
+        double ex[3], ey[3], ek[3];
+        bool sliver = false;
+        for (int e = 0; e < 3; ++e) {
+            int from = e, to = (e + 1) % 3;
+            const int opposite = (e + 2) % 3;
+            if (px[to] < px[from] || (px[to] == px[from] && py[to] < py[from]))
+                std::swap(from, to);
+            ex[e] = px[to] - px[from];
+            ey[e] = py[to] - py[from];
+            ek[e] = ey[e] * px[from] - ex[e] * py[from];
+            const double triangle = ex[e] * py[opposite] - ey[e] * px[opposite] + ek[e];
+            if (triangle < 0) {
+                ex[e] = -ex[e];
+                ey[e] = -ey[e];
+                ek[e] = -ek[e];
+            } else if (!(triangle > 0)) {
+                sliver = true;
+            }
+        }
+        // A corner on the opposite edge after rounding: no area to sample.
+        if (sliver)
+            continue;
+
+        // The samples of the triangle's box: none outside it can be covered.
+        const int i0 = std::max(0, int(std::ceil(std::min({px[0], px[1], px[2]}))));
+        const int i1 = std::min(W - 1, int(std::floor(std::max({px[0], px[1], px[2]}))));
+        const int j0 = std::max(0, int(std::ceil(std::min({py[0], py[1], py[2]}))));
+        const int j1 = std::min(H - 1, int(std::floor(std::max({py[0], py[1], py[2]}))));
         for (int j = j0; j <= j1; ++j) {
             float* row = grid.data() + size_t(j) * size_t(W);
+            const double r0 = ex[0] * j + ek[0], r1 = ex[1] * j + ek[1], r2 = ex[2] * j + ek[2];
+            const double rowHeight = c + b * j;
             for (int i = i0; i <= i1; ++i) {
-                if (!sameSide(s0, side(px[0], py[0], px[1], py[1], i, j)) ||
-                    !sameSide(s1, side(px[1], py[1], px[2], py[2], i, j)) ||
-                    !sameSide(s2, side(px[2], py[2], px[0], py[0], i, j)))
+                const double x = i;
+                const bool covered = (r0 - ey[0] * x >= 0) & (r1 - ey[1] * x >= 0) & (r2 - ey[2] * x >= 0);
+                if (!covered)
                     continue;
-                const double v = std::max(1.0, 1.0 - (nx * i + ny * j + nd) * invNz);
+                const double v = std::max(1.0, rowHeight + a * x);
                 // Ties leave the cell: the first facet of equal height stays.
                 if (v > row[i]) {
                     const float stored = float(std::min(v, double(PatternTop)));
