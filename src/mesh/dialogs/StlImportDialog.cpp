@@ -38,6 +38,28 @@ namespace {
 // The catalogue's "Format Error": not a valid STL, 3MF or OBJ model.
 constexpr MessageID ModelFormatError = 24;
 
+// Whether a relief of a x b cells (fractions counted whole, as the
+// rasteriser takes them) stays within the cell limit. The margin keeps a
+// size that rounds the other way after the mesh is scaled on the right side.
+bool withinCells(double a, double b)
+{
+    return std::ceil(a * (1 + 1e-9)) * std::ceil(b * (1 + 1e-9)) <= StlImportDialog::MaxCells;
+}
+
+// The factor that brings a relief of a x b cells within the limit. The
+// square root alone lands on the limit itself, where the whole cells of the
+// grid lie over it and the rasteriser would refuse the relief (a 100 x 100
+// model would import as nothing): it shrinks a little further until they fit.
+double areaFactor(double a, double b)
+{
+    if (!(a * b > StlImportDialog::MaxCells))
+        return 1.0;
+    double s = std::sqrt(StlImportDialog::MaxCells / (a * b));
+    for (int i = 0; i < 100 && !withinCells(a * s, b * s); ++i)
+        s *= 0.99995;
+    return s;
+}
+
 // The red text of a refused size.
 QString red(const char* text)
 {
@@ -229,8 +251,7 @@ bool StlImportDialog::set3dImage()
         return false;
     const double u = _unitsPerInch;
     const double dx = _shape.maxX - _shape.minX, dy = _shape.maxY - _shape.minY, dz = _shape.maxZ - _shape.minZ;
-    const double cells = dx * u * dy * u;
-    const double s = cells > MaxCells ? std::sqrt(MaxCells / cells) : 1.0;
+    const double s = areaFactor(dx * u, dy * u);
     const double t = dz > MaxDepth ? MaxDepth / dz : 1.0;
     TransformMatrix scale;
     scale.scaleFactory(s, s, t);
@@ -459,7 +480,9 @@ bool StlImportDialog::validate()
     const double u = _unitsPerInch;
     // Negated tests: a NaN typed in fails them as well.
     const char* message = nullptr;
-    if (!(w * (h * u) * u <= MaxCells))
+    // Counted in whole cells as the rasteriser counts them: a size just
+    // under the limit by area can still be over it in cells.
+    if (!(w * (h * u) * u <= MaxCells) || !withinCells(w * u, h * u))
         message = "Pattern Too Large For Import";
     else if (!(h * u >= 1) || !(u * w >= 1))
         message = "Pattern Too Small For Import";
