@@ -127,9 +127,6 @@ TEST_F(ModelImport, SizesOutsideTheLimitsShowTheirRedMessageAndChangeNothing)
     };
     const Row rows[] = {
         {dialog->ui.widthEdit, "100", "Pattern Too Large For Import"},
-        // 3464.05 x 1732.03 cells is under the limit by area, but its whole
-        // cells, 3465 x 1733, are not: the rasteriser would refuse it.
-        {dialog->ui.widthEdit, "27.0629", "Pattern Too Large For Import"},
         {dialog->ui.widthEdit, "0.001", "Pattern Too Small For Import"},
         {dialog->ui.depthEdit, "0", "Pattern Too Shallow For Import"},
         {dialog->ui.depthEdit, "3", "Pattern Too Deep For Import"},
@@ -146,6 +143,17 @@ TEST_F(ModelImport, SizesOutsideTheLimitsShowTheirRedMessageAndChangeNothing)
         dialog->ui.heightEdit->setText(QStringLiteral("5"));
         dialog->ui.depthEdit->setText(QStringLiteral("1"));
     }
+    // 10 x 36.62 in is 1280 x 4687.36 cells, under the limit by area, but its
+    // whole cells, 1280 x 4688, are not: the rasteriser would refuse it.
+    dialog->ui.lockAspectButton->click();
+    type(dialog->ui.heightEdit, QStringLiteral("36.62"));
+    EXPECT_EQ(error(), QStringLiteral("<font color=\"red\">Pattern Too Large For Import</font>"));
+    EXPECT_EQ(Probe::height(*dialog), 5);
+    type(dialog->ui.heightEdit, QStringLiteral("36.55"));
+    EXPECT_TRUE(error().isEmpty());
+    EXPECT_EQ(dialog->_pattern.height(), 4679 + 2);
+    type(dialog->ui.heightEdit, QStringLiteral("5"));
+
     type(dialog->ui.depthEdit, QStringLiteral("0.5"));
     EXPECT_TRUE(error().isEmpty());
     EXPECT_EQ(Probe::depth(*dialog), 0.5);

@@ -39,8 +39,9 @@ namespace {
 constexpr MessageID ModelFormatError = 24;
 
 // Whether a relief of a x b cells (fractions counted whole, as the
-// rasteriser takes them) stays within the cell limit. The margin keeps a
-// size that rounds the other way after the mesh is scaled on the right side.
+// rasteriser takes them) stays within the cell limit. The margin: the scaled
+// mesh's extents can come out a rounding over a whole number of cells, which
+// the rasteriser's ceiling counts as one more.
 bool withinCells(double a, double b)
 {
     return std::ceil(a * (1 + 1e-9)) * std::ceil(b * (1 + 1e-9)) <= StlImportDialog::MaxCells;
