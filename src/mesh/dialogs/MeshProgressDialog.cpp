@@ -19,7 +19,10 @@ void MeshProgressDialog::setValue(int value)
         return;
     // Out of range is ignored by the dialog itself.
     m_dialog->setValue(value);
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < EventIntervalMs)
+        return;
     QCoreApplication::processEvents();
+    m_sinceEvents.start();
 }
 
 bool MeshProgressDialog::wasCanceled() const

@@ -4,6 +4,8 @@
 
 #include "mesh/MeshProgress.h"
 
+#include <QElapsedTimer>
+
 class QProgressDialog;
 
 class MeshProgressDialog : public MeshProgress {
@@ -16,6 +18,11 @@ public:
     void setValue(int value) override;
     bool wasCanceled() const override;
 
+    // Pending events run at most this often: a loop steps about a thousand
+    // times whatever the model's size, and each round of events repaints.
+    static constexpr int EventIntervalMs = 40;
+
 private:
     QProgressDialog* m_dialog;
+    QElapsedTimer m_sinceEvents;
 };
