@@ -27,21 +27,23 @@ BOTTOM = [(8, 36), (16, 28), (36, 28), (28, 36)]
 LEFT = [(8, 16), (16, 8), (16, 28), (8, 36)]
 
 
-def poly(points, fill, stroke, dashed=False):
+def poly(points, fill, stroke, dashed=False, opacity=1.0):
     p = " ".join(f"{x},{y}" for x, y in points)
     dash = ' stroke-dasharray="2 2"' if dashed else ""
-    return (f'<polygon points="{p}" fill="{fill}" stroke="{stroke}" stroke-width="1.5" '
+    alpha = f' fill-opacity="{opacity}"' if opacity < 1 else ""
+    return (f'<polygon points="{p}" fill="{fill}"{alpha} stroke="{stroke}" stroke-width="1.5" '
             f'stroke-linejoin="round"{dash}/>')
 
 
 def face_icon(chosen, hidden):
+    # A face at the back shows through the see-through wood, dashed.
     body = ""
-    if hidden:
-        body += poly(chosen, BLUE_FILL, BLUE, dashed=True)
     for face in (FRONT, TOP, RIGHT):
-        fill = BLUE_FILL if (face is chosen and not hidden) else WOOD
-        stroke = BLUE if (face is chosen and not hidden) else WOOD_EDGE
-        body += poly(face, fill, stroke)
+        mine = face is chosen and not hidden
+        body += poly(face, BLUE_FILL if mine else WOOD, BLUE if mine else WOOD_EDGE,
+                     opacity=0.45 if hidden else 1.0)
+    if hidden:
+        body += poly(chosen, BLUE_FILL, BLUE, dashed=True, opacity=0.8)
     return svg(42, 42, body)
 
 
