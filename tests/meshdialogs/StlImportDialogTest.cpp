@@ -98,6 +98,25 @@ TEST_F(ModelImport, ASmallModelGrowsToSixInchesWithTheLockButNotItsDepth)
     EXPECT_EQ(dialog->_pattern.height(), 768 + 2);
 }
 
+TEST_F(ModelImport, ACallersTargetSizeGoesToTheLargerSide)
+{
+    struct Row {
+        double w, h;
+        const char* width;
+        const char* height;
+    };
+    const Row rows[] = {{2, 1, "8", "4"}, {1, 3, "2.667", "8"}, {12, 6, "8", "4"}};
+    for (const Row& r : rows) {
+        dialog = std::make_unique<StlImportDialog>(nullptr, nullptr, false);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->_targetSize = 8;
+        openBox(r.w, r.h, 0.5);
+        EXPECT_EQ(dialog->ui.widthEdit->text(), QString::fromLatin1(r.width)) << r.w << " x " << r.h;
+        EXPECT_EQ(dialog->ui.heightEdit->text(), QString::fromLatin1(r.height)) << r.w << " x " << r.h;
+    }
+}
+
 TEST_F(ModelImport, AHugeModelIsCappedInAreaAndDepth)
 {
     openBox(100, 100, 100);
