@@ -204,6 +204,29 @@ TEST_F(MeshView, ThumbnailsAreFramedAndLeaveTheViewAsItWas)
     EXPECT_EQ(area->panY(), -5);
 }
 
+TEST_F(MeshView, EachGuideDrawsOnlyBehindItsSwitch)
+{
+    ASSERT_TRUE(showMesh(boxMesh(-1, -2, -0.5, 1, 2, 0.5)));
+    view->setRotation(TykMath::Quaternion(0.92, 0.3, 0.2, 0.1));
+    view->setRotaryRadius(1.5);
+    view->setPlaneHeight(0.25);
+    view->setTilt(10);
+    view->setSpin(20);
+    const QImage bare = render();
+    using Setter = void (STLWin::*)(bool);
+    const std::pair<Setter, const char*> guides[] = {
+        {&STLWin::setShowRefPlane, "reference plane"}, {&STLWin::setShowCylinder, "stock cylinder"},
+        {&STLWin::setShowRefAxis, "reference axis"},   {&STLWin::setShowBox, "bounding box"},
+        {&STLWin::setShowPlane, "slicing plane"},
+    };
+    for (const auto& [set, label] : guides) {
+        (view->*set)(true);
+        EXPECT_NE(render(), bare) << label;
+        (view->*set)(false);
+        EXPECT_EQ(render(), bare) << label << " off again";
+    }
+}
+
 TEST_F(MeshView, CameraModesSetTheirCursorsAndRotatingKeepsIt)
 {
     view->setMode(4);
