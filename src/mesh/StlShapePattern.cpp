@@ -26,7 +26,8 @@ void refuse(double w, double h)
 
 } // namespace
 
-bool StlShape::patternGridSize(double dx, double dy, double dz, double cellsPerUnit, double* width, double* height)
+bool StlShape::patternGridSize(double dx, double dy, double dz, double cellsPerUnit, double* width,
+                               double* height)
 {
     // In double first: an int conversion of a NaN or of 1e30 cells is
     // undefined, and the product must be judged before anything is allocated.
@@ -178,16 +179,16 @@ Pattern StlShape::makePattern(PatternFace face, double resolution, double unitSc
                 float& cell = grid[size_t(j) * W + i];
                 if (cell == 0.0f)
                     continue;
-                const bool outline = i == 0 || j == 0 || i == W - 1 || j == H - 1 || grid[size_t(j) * W + i - 1] == 0 ||
-                                     grid[size_t(j) * W + i + 1] == 0 || grid[size_t(j - 1) * W + i] == 0 ||
-                                     grid[size_t(j + 1) * W + i] == 0;
+                const bool outline = i == 0 || j == 0 || i == W - 1 || j == H - 1 ||
+                                     grid[size_t(j) * W + i - 1] == 0 || grid[size_t(j) * W + i + 1] == 0 ||
+                                     grid[size_t(j - 1) * W + i] == 0 || grid[size_t(j + 1) * W + i] == 0;
                 if (outline)
                     cell = 1.0f;
             }
     }
 
-    Pattern pattern(QStringLiteral("Face%1").arg(int(face)), W, H, keepHeights ? grid.data() : nullptr, 0, 0, 0,
-                    0, 0);
+    Pattern pattern(QStringLiteral("Face%1").arg(int(face)), W, H, keepHeights ? grid.data() : nullptr, 0, 0,
+                    0, 0, 0);
     pattern.setRise(float(((maxZ - minZ) / unitScale * double(PatternTop)) / maxCell));
     if (pattern.body)
         pattern.body->fullDepth = fullDepth;

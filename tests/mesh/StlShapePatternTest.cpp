@@ -123,7 +123,8 @@ TEST(MeshRelief, FacesMirrorTheShapeAndOtherFacesLeaveIt)
     EXPECT_EQ(side.facets[0].vertex[0], original.facets[0].vertex[0]);
 
     StlShape top = original;
-    EXPECT_EQ(top.makePattern(StlShape::TopFace, 10, 1, true, nullptr, false, false).name, QStringLiteral("Face0"));
+    EXPECT_EQ(top.makePattern(StlShape::TopFace, 10, 1, true, nullptr, false, false).name,
+              QStringLiteral("Face0"));
     EXPECT_EQ(top.minY, -6);
     EXPECT_EQ(top.maxY, -2);
     EXPECT_EQ(top.minZ, 3);
@@ -140,7 +141,8 @@ TEST(MeshRelief, FacesMirrorTheShapeAndOtherFacesLeaveIt)
 TEST(MeshRelief, HighestPointIsFullScaleAndLowestCoveredIsTheFloor)
 {
     // A ramp rising along x from z 0 to z 10; 11 x 5 samples at one a unit.
-    const QList<StlFile::Facet> ramp = {tri({0, 0, 0}, {10, 0, 10}, {10, 4, 10}), tri({0, 0, 0}, {10, 4, 10}, {0, 4, 0})};
+    const QList<StlFile::Facet> ramp = {tri({0, 0, 0}, {10, 0, 10}, {10, 4, 10}),
+                                        tri({0, 0, 0}, {10, 4, 10}, {0, 4, 0})};
     StlShape fromTop = shapeOf(ramp);
     const Pattern top = fromTop.makePattern(StlShape::TopFace, 1.05, 1, true, nullptr, false, false);
     ASSERT_TRUE(top.body);
@@ -160,7 +162,8 @@ TEST(MeshRelief, ASharedEdgeTakesTheHigherFacetInEitherOrder)
 {
     // Two flat squares meeting at x 2 seen from above, one at z 0, one at z 10
     // (a cliff with no wall): column 2 lies on both.
-    const QList<StlFile::Facet> low = {tri({0, 0, 0}, {2, 0, 0}, {2, 2, 0}), tri({0, 0, 0}, {2, 2, 0}, {0, 2, 0})};
+    const QList<StlFile::Facet> low = {tri({0, 0, 0}, {2, 0, 0}, {2, 2, 0}),
+                                       tri({0, 0, 0}, {2, 2, 0}, {0, 2, 0})};
     const QList<StlFile::Facet> high = {tri({2, 0, 10}, {4, 0, 10}, {4, 2, 10}),
                                         tri({2, 0, 10}, {4, 2, 10}, {2, 2, 10})};
     for (const bool highFirst : {false, true}) {
@@ -178,7 +181,8 @@ TEST(MeshRelief, ASharedEdgeTakesTheHigherFacetInEitherOrder)
 
 TEST(MeshRelief, AVerticalWallAddsNothingAndIsNotCounted)
 {
-    const QList<StlFile::Facet> roof = {tri({0, 0, 5}, {4, 0, 5}, {4, 4, 0}), tri({0, 0, 5}, {4, 4, 0}, {0, 4, 0})};
+    const QList<StlFile::Facet> roof = {tri({0, 0, 5}, {4, 0, 5}, {4, 4, 0}),
+                                        tri({0, 0, 5}, {4, 4, 0}, {0, 4, 0})};
     const StlFile::Facet wall = tri({0, 0, 0}, {4, 0, 0}, {4, 0, 5});
     StlShape bare = shapeOf(roof);
     StlShape walled = shapeOf(roof + QList<StlFile::Facet>{wall});
@@ -197,8 +201,9 @@ TEST(MeshRelief, FloorRimOfAStripAndOfABlock)
 {
     // A ridge one unit wide about x 5 between two walls that set the extents
     // (0 .. 10): at one cell a unit it covers column 5 alone.
-    StlShape strip = shapeOf({tri({4.5, 0, 1}, {5.5, 0, 1}, {5.5, 5, 1}), tri({4.5, 0, 1}, {5.5, 5, 1}, {4.5, 5, 1}),
-                              tri({0, 0, 0}, {0, 5, 0}, {0, 5, 1}), tri({10, 0, 0}, {10, 5, 0}, {10, 5, 1})});
+    StlShape strip =
+        shapeOf({tri({4.5, 0, 1}, {5.5, 0, 1}, {5.5, 5, 1}), tri({4.5, 0, 1}, {5.5, 5, 1}, {4.5, 5, 1}),
+                 tri({0, 0, 0}, {0, 5, 0}, {0, 5, 1}), tri({10, 0, 0}, {10, 5, 0}, {10, 5, 1})});
     const Pattern s = strip.makePattern(StlShape::TopFace, 1.05, 1, true, nullptr, true, false);
     ASSERT_TRUE(s.body);
     ASSERT_EQ(s.width(), 13);

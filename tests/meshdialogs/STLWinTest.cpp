@@ -107,9 +107,9 @@ TEST_F(MeshView, RotaryColouringJudgesFacetsAgainstTheStockAxis)
     // The axis runs along y through the box's centre (0, ., 0). A facet whose
     // centroid lies on it is an undercut; one above it facing up is not, one
     // below it facing up faces the axis and is.
-    const StlShape mesh = meshOf({triangle({-1, -1, 0}, {1, -1, 0}, {0, 2, 0}),
-                                  triangle({-1, -1, 1}, {1, -1, 1}, {0, 2, 1}),
-                                  triangle({-1, -1, -1}, {1, -1, -1}, {0, 2, -1})});
+    const StlShape mesh =
+        meshOf({triangle({-1, -1, 0}, {1, -1, 0}, {0, 2, 0}), triangle({-1, -1, 1}, {1, -1, 1}, {0, 2, 1}),
+                triangle({-1, -1, -1}, {1, -1, -1}, {0, 2, -1})});
     view->setShape(mesh);
     view->setRotary(true);
     EXPECT_TRUE(view->isUndercut(0)) << "centroid on the axis";

@@ -152,7 +152,8 @@ TEST_F(ModelImport, SizesOutsideTheLimitsShowTheirRedMessageAndChangeNothing)
     };
     for (const Row& r : rows) {
         type(r.edit, QString::fromLatin1(r.text));
-        EXPECT_EQ(error(), QStringLiteral("<font color=\"red\">%1</font>").arg(QString::fromLatin1(r.message)))
+        EXPECT_EQ(error(),
+                  QStringLiteral("<font color=\"red\">%1</font>").arg(QString::fromLatin1(r.message)))
             << r.text;
         EXPECT_EQ(dialog->_pattern.width(), 1282) << r.text;
         EXPECT_EQ(Probe::width(*dialog), 10) << r.text;
@@ -249,7 +250,8 @@ TEST_F(ModelImport, TheFloorLoweringDropsTheLowestTwoPercent)
         grid.insert(grid.end(), size_t(r.lowCount), float(r.low));
         grid.insert(grid.end(), size_t(r.highCount), float(r.high));
         grid.insert(grid.end(), 20, 0.0f); // background is not counted
-        dialog->_pattern = Pattern(QStringLiteral("known"), 10, int(grid.size() / 10), grid.data(), 0, 0, 0, 0, 0);
+        dialog->_pattern =
+            Pattern(QStringLiteral("known"), 10, int(grid.size() / 10), grid.data(), 0, 0, 0, 0, 0);
         dialog->ui.raiseLowerSlider->setRange(-1000, 1000);
         dialog->ui.raiseLowerSlider->setValue(0);
         Probe::autoLowerToFloor(*dialog);
@@ -305,14 +307,16 @@ TEST_F(ModelImport, AFailedSecondLoadKeepsTheFirstModelNameAndRelief)
     openBox(10, 5, 1);
     dialog->back();
     ASSERT_EQ(dialog->currentId(), 0);
-    const QByteArray facet = "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 9 0 0\nvertex 0 9 3\nendloop\nendfacet\n";
+    const QByteArray facet =
+        "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 9 0 0\nvertex 0 9 3\nendloop\nendfacet\n";
     struct Row {
         const char* name;
         QByteArray text;
     };
     const Row rows[] = {
         {"broken.stl", "solid b\n" + facet + "facet normal 0 0 1\nouter loop\nvertex 1 2\n"},
-        {"nan.stl", "solid n\n" + QByteArray(facet).replace("vertex 9 0 0", "vertex 9 nan 0") + "endsolid n\n"},
+        {"nan.stl",
+         "solid n\n" + QByteArray(facet).replace("vertex 9 0 0", "vertex 9 nan 0") + "endsolid n\n"},
         {"empty.stl", "solid e\nendsolid e\n"},
         {"missing.stl", QByteArray()},
     };
@@ -335,9 +339,9 @@ TEST_F(ModelImport, AFailedSecondLoadKeepsTheFirstModelNameAndRelief)
 TEST_F(ModelImport, AModelWithoutWidthKeepsItsEditsUnapplied)
 {
     // A wall in the xz plane: it loads, but has no extent along y.
-    const QString path = writeModel(QStringLiteral("wall.stl"),
-                                    meshOf({triangle({0, 0, 0}, {3, 0, 0}, {3, 0, 1}),
-                                            triangle({0, 0, 0}, {3, 0, 1}, {0, 0, 1})}));
+    const QString path = writeModel(
+        QStringLiteral("wall.stl"),
+        meshOf({triangle({0, 0, 0}, {3, 0, 0}, {3, 0, 1}), triangle({0, 0, 0}, {3, 0, 1}, {0, 0, 1})}));
     ASSERT_TRUE(dialog->loadStlFile(path));
     dialog->next();
     ASSERT_EQ(dialog->currentId(), 1);

@@ -268,7 +268,8 @@ bool STLWin::isUndercut(int index) const
         return false;
     Pointd a1, a2;
     rotaryAxis(&a1, &a2);
-    return undercutByRule(m_shape.facets[index], cutDirection(m_tilt, m_spin), std::sin(m_undercutAngle), a1, a2);
+    return undercutByRule(m_shape.facets[index], cutDirection(m_tilt, m_spin), std::sin(m_undercutAngle), a1,
+                          a2);
 }
 
 bool STLWin::drawScene(int, int, bool, bool* labelsWanted)
@@ -432,8 +433,9 @@ void STLWin::drawGuides(float zoom)
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
         const double s = S * DegToRad, t = T * DegToRad;
         const double W = 1.1 * (hx * std::fabs(std::cos(s)) + hz * std::fabs(std::sin(s)));
-        const double H = 1.1 * (hy * std::fabs(std::cos(t)) +
-                                std::fabs(std::sin(t)) * (hx * std::fabs(std::sin(s)) + hz * std::fabs(std::cos(s))));
+        const double H =
+            1.1 * (hy * std::fabs(std::cos(t)) +
+                   std::fabs(std::sin(t)) * (hx * std::fabs(std::sin(s)) + hz * std::fabs(std::cos(s))));
         // Cut-frame points into model coordinates: C^-1 = Ry(-S) Rx(-T), then + m.
         const auto carry = [&](double x, double y, double zz) {
             const Pointd p = rotY(rotX({x, y, zz}, -t), -s);
@@ -441,7 +443,7 @@ void STLWin::drawGuides(float zoom)
         };
         const auto dir = [&](double x, double y, double zz) { return rotY(rotX({x, y, zz}, -t), -s); };
         const double top = d - mz, bottom = d - mz - 3 * k;
-        const auto quad = [&](const Pointd& n, const Pointd (&p)[4]) {
+        const auto quad = [&](const Pointd& n, const Pointd(&p)[4]) {
             normal(float(n.x * zoom), float(n.y * zoom), float(n.z * zoom));
             for (const Pointd& v : p)
                 vertex(float(v.x), float(v.y), float(v.z));

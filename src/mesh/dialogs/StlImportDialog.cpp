@@ -124,9 +124,7 @@ void StlImportDialog::netFinished(QUrl, QMap<QString, QVariant>)
     // No regenerate request is sent from this dialog yet.
 }
 
-void StlImportDialog::netError(QUrl, QString)
-{
-}
+void StlImportDialog::netError(QUrl, QString) {}
 
 QString StlImportDialog::_setSize(double inches) const
 {
@@ -149,10 +147,11 @@ void StlImportDialog::openFile()
 {
     TykSettings settings(QStringLiteral("Board Editor"));
     const QString dir = settings.getLastDir(TykSettings::Model);
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr, tr("Import 3D Model"), dir,
-        tr("3D models (*.stl *.STL *.3mf *.3MF *.obj *.OBJ);;Stl (*.stl *.STL);;3MF (*.3mf *.3MF);;Wavefront OBJ "
-           "(*.obj *.OBJ);;"));
+    const QString path =
+        QFileDialog::getOpenFileName(nullptr, tr("Import 3D Model"), dir,
+                                     tr("3D models (*.stl *.STL *.3mf *.3MF *.obj *.OBJ);;Stl (*.stl "
+                                        "*.STL);;3MF (*.3mf *.3MF);;Wavefront OBJ "
+                                        "(*.obj *.OBJ);;"));
     if (path.isEmpty())
         return;
     if (loadStlFile(path))
@@ -168,8 +167,8 @@ bool StlImportDialog::loadStlFile(const QString& path)
     bool ok = false;
     if (file.open(path, StlFile::Read)) {
         const QFileInfo info(path);
-        QProgressDialog progress(tr("Loading 3D Model"), tr("Cancel"), 0, int(std::min<qint64>(info.size() / 100, INT_MAX)),
-                                 this);
+        QProgressDialog progress(tr("Loading 3D Model"), tr("Cancel"), 0,
+                                 int(std::min<qint64>(info.size() / 100, INT_MAX)), this);
         progress.setWindowTitle(QStringLiteral("Hobbelstane"));
         progress.setMinimumDuration(0);
         progress.setValue(0);
@@ -182,8 +181,9 @@ bool StlImportDialog::loadStlFile(const QString& path)
         // A "nan" or "inf" in the file would poison every size: not a model.
         ok = file.errorText.isEmpty() && !canceled && !loaded.facets.isEmpty() && loaded.hasFiniteExtents();
         qDebug("STL dialog: read \"%s\": %d facet(s), X %.4f..%.4f  Y %.4f..%.4f  Z %.4f..%.4f%s%s",
-               QFile::encodeName(path).constData(), int(loaded.facets.size()), loaded.minX, loaded.maxX, loaded.minY,
-               loaded.maxY, loaded.minZ, loaded.maxZ, canceled ? "  [progress reported CANCELLED]" : "",
+               QFile::encodeName(path).constData(), int(loaded.facets.size()), loaded.minX, loaded.maxX,
+               loaded.minY, loaded.maxY, loaded.minZ, loaded.maxZ,
+               canceled ? "  [progress reported CANCELLED]" : "",
                file.errorText.isEmpty() ? "" : qPrintable(QStringLiteral("  error: ") + file.errorText));
         file.close();
         progress.close();
@@ -251,7 +251,8 @@ bool StlImportDialog::set3dImage()
     if (_shape.facets.isEmpty())
         return false;
     const double u = _unitsPerInch;
-    const double dx = _shape.maxX - _shape.minX, dy = _shape.maxY - _shape.minY, dz = _shape.maxZ - _shape.minZ;
+    const double dx = _shape.maxX - _shape.minX, dy = _shape.maxY - _shape.minY,
+                 dz = _shape.maxZ - _shape.minZ;
     const double s = areaFactor(dx * u, dy * u);
     const double t = dz > MaxDepth ? MaxDepth / dz : 1.0;
     TransformMatrix scale;
@@ -268,10 +269,11 @@ bool StlImportDialog::set3dImage()
     StlShape copy = _shape;
     _pattern = copy.makePattern(StlShape::TopFace, _unitsPerInch, 1.0, true, nullptr, true, false);
     const bool empty = !_pattern.body || _pattern.width() < 2 || _pattern.height() < 2;
-    qDebug("STL dialog: set3dImage  shape=%d facet(s) [%.4f x %.4f x %.4f]  scale(%.4f,%.4f,%.4f) upi=%.1f -> "
-           "pattern %d x %d depth %d%s",
-           int(_shape.facets.size()), _width, _height, _depth, s, s, t, _unitsPerInch, _pattern.width(),
-           _pattern.height(), _pattern.body ? _pattern.body->depth : 0, empty ? "   *** EMPTY ***" : "");
+    qDebug(
+        "STL dialog: set3dImage  shape=%d facet(s) [%.4f x %.4f x %.4f]  scale(%.4f,%.4f,%.4f) upi=%.1f -> "
+        "pattern %d x %d depth %d%s",
+        int(_shape.facets.size()), _width, _height, _depth, s, s, t, _unitsPerInch, _pattern.width(),
+        _pattern.height(), _pattern.body ? _pattern.body->depth : 0, empty ? "   *** EMPTY ***" : "");
 
     const Pattern shown = makePattern();
     if (shown.body)
@@ -389,8 +391,8 @@ Pattern StlImportDialog::makePattern()
     }
     if (ui.roundEdgesCheckBox->isChecked())
         result = result.roundEdges();
-    qDebug("STL dialog: makePattern  invert=%d raise=%d roundEdges=%d -> %d x %d depth %d", int(_invert), raise,
-           int(ui.roundEdgesCheckBox->isChecked()), result.width(), result.height(),
+    qDebug("STL dialog: makePattern  invert=%d raise=%d roundEdges=%d -> %d x %d depth %d", int(_invert),
+           raise, int(ui.roundEdgesCheckBox->isChecked()), result.width(), result.height(),
            result.body ? result.body->depth : 0);
     return result;
 }
@@ -498,7 +500,8 @@ bool StlImportDialog::validate()
     ui.errorTextLabel->clear();
     if (_shape.facets.isEmpty())
         return true;
-    const double dx = _shape.maxX - _shape.minX, dy = _shape.maxY - _shape.minY, dz = _shape.maxZ - _shape.minZ;
+    const double dx = _shape.maxX - _shape.minX, dy = _shape.maxY - _shape.minY,
+                 dz = _shape.maxZ - _shape.minZ;
     // A model without extent along an axis cannot be stretched to a size:
     // the factor would be unbounded. Its edits stay unapplied.
     if (!(dx > 0) || !(dy > 0) || !(dz > 0))

@@ -127,7 +127,8 @@ void Ui_AImportDialog::setupUi(QWizard* wizard)
     sizeGroupBox->setObjectName(QStringLiteral("sizeGroupBox"));
     sizeGroupBox->setMaximumWidth(240);
     auto* sizeGrid = new QGridLayout(sizeGroupBox);
-    const auto sizeRow = [&](int r, QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName) {
+    const auto sizeRow = [&](int r, QLabel*& label, QLineEdit*& edit, const char* labelName,
+                             const char* editName) {
         label = new QLabel(sizeGroupBox);
         label->setObjectName(QString::fromLatin1(labelName));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -279,13 +280,14 @@ void Ui_AImportDialog::retranslateUi(QWizard* wizard)
     heightEdit->setWhatsThis(tr("Use this control to enter the desired pattern height in inches."));
     depthTextLabel->setText(tr("Depth"));
     depthEdit->setToolTip(tr("Adjust pattern depth"));
-    depthEdit->setWhatsThis(tr("Use this control to enter the desired pattern depth in inches.\nThe depth must be a "
-                               "positive number less than 0.8 inches."));
+    depthEdit->setWhatsThis(
+        tr("Use this control to enter the desired pattern depth in inches.\nThe depth must be a "
+           "positive number less than 0.8 inches."));
     lockAspectButton->setToolTip(tr("Lock / Unlock aspect ratio"));
-    lockAspectButton->setWhatsThis(
-        tr("This control determines whether width and height change together\nin such a way that the ratio of "
-           "width to height remains constant (Locked),\nor if width and height can be changed independently "
-           "(Unlocked)."));
+    lockAspectButton->setWhatsThis(tr(
+        "This control determines whether width and height change together\nin such a way that the ratio of "
+        "width to height remains constant (Locked),\nor if width and height can be changed independently "
+        "(Unlocked)."));
     inRadioButton->setText(tr("in"));
     cmRadioButton->setText(tr("cm"));
     optionsGroupBox->setTitle(tr("Options"));
