@@ -1,8 +1,12 @@
 // Cost of reading models: a closed mesh of 1,000,000 triangles (a torus made
 // here) as binary and as text STL, read through the STL reader and built into
-// the mesh, against a plain read of the same file's bytes in the same run.
+// the mesh, against a plain read of the same file's bytes in the same run; and
+// the relief of that mesh against the least any rasteriser must do.
+#include "BenchReport.h"
+
 #include "mesh/StlFile.h"
 #include "mesh/StlShape.h"
+#include "patterns/Pattern.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +15,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -133,3 +139,110 @@ void MeshReadVsPlainRead(benchmark::State& state)
 } // namespace
 
 BENCHMARK(MeshReadVsPlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+namespace {
+
+// The bare lower bound of any rasteriser of the mesh: one pass that reads every
+// facet's three vertices and its z extent, and one fill of the float grid.
+double lowerBound(const StlShape& shape, int cells)
+{
+    const auto t0 = Clock::now();
+    double sum = 0, lo = 0, hi = 0;
+    for (const StlFile::Facet& f : shape.facets) {
+        const double z0 = f.vertex[0].z, z1 = f.vertex[1].z, z2 = f.vertex[2].z;
+        lo = std::min({z0, z1, z2});
+        hi = std::max({z0, z1, z2});
+        sum += f.vertex[0].x + f.vertex[1].x + f.vertex[2].x + f.vertex[0].y + f.vertex[1].y + f.vertex[2].y + hi - lo;
+    }
+    std::vector<float> grid(size_t(cells), 0.0f);
+    benchmark::DoNotOptimize(grid.data());
+    benchmark::DoNotOptimize(sum);
+    return msSince(t0);
+}
+
+// The brute-force reference at a 32 x 32 sample of the cells: each cell's
+// vertical ray against every facet of the mirrored mesh, the highest hit
+// kept, by barycentric coordinates in the grid's own scaled frame. Counts the
+// sampled cells where it and the relief disagree.
+int bruteForceMismatches(const StlShape& mirrored, const Pattern& pattern)
+{
+    const int W = pattern.width(), H = pattern.height();
+    const double sx = (W - 1) / (mirrored.maxX - mirrored.minX), sy = (H - 1) / (mirrored.maxY - mirrored.minY);
+    const double sz = 16383.0 / (mirrored.maxZ - mirrored.minZ);
+    constexpr int N = 32;
+    std::vector<int> cols(N), rows(N);
+    for (int k = 0; k < N; ++k) {
+        cols[k] = k * (W - 1) / (N - 1);
+        rows[k] = k * (H - 1) / (N - 1);
+    }
+    std::vector<double> best(N * N, 0.0);
+    for (const StlFile::Facet& f : mirrored.facets) {
+        double x[3], y[3], z[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = (f.vertex[k].x - mirrored.minX) * sx;
+            y[k] = (f.vertex[k].y - mirrored.minY) * sy;
+            z[k] = (f.vertex[k].z - mirrored.minZ) * sz;
+        }
+        const double det = (y[1] - y[2]) * (x[0] - x[2]) + (x[2] - x[1]) * (y[0] - y[2]);
+        if (std::fabs(det) < 1e-12)
+            continue;
+        for (int r = 0; r < N; ++r)
+            for (int c = 0; c < N; ++c) {
+                const double px = cols[c], py = rows[r];
+                const double a = ((y[1] - y[2]) * (px - x[2]) + (x[2] - x[1]) * (py - y[2])) / det;
+                const double b = ((y[2] - y[0]) * (px - x[2]) + (x[0] - x[2]) * (py - y[2])) / det;
+                const double g = 1 - a - b;
+                if (a < -1e-12 || b < -1e-12 || g < -1e-12)
+                    continue;
+                const double v = std::min(16384.0, std::max(1.0, 1 + a * z[0] + b * z[1] + g * z[2]));
+                best[r * N + c] = std::max(best[r * N + c], v);
+            }
+    }
+    int mismatches = 0;
+    for (int r = 0; r < N; ++r)
+        for (int c = 0; c < N; ++c) {
+            const double v = pattern.body->grid[size_t(rows[r]) * W + cols[c]];
+            if (std::fabs(v - best[r * N + c]) > 0.01)
+                ++mismatches;
+        }
+    return mismatches;
+}
+
+void MeshReliefVsLowerBound(benchmark::State& state)
+{
+    const StlShape shape = torus();
+    // 1024 cells across the torus's 130 units (its width and depth).
+    const double resolution = 1023.5 / (shape.maxX - shape.minX);
+    constexpr int Cells = 1024 * 1024;
+    lowerBound(shape, Cells);
+    double bound = 0, relief = 0;
+    Pattern pattern;
+    for (auto _ : state) {
+        bound = lowerBound(shape, Cells);
+        StlShape copy = shape;
+        copy.facets.detach(); // the copy of the facets is not the relief's work
+        const auto t0 = Clock::now();
+        pattern = copy.makePattern(StlShape::TopFace, resolution, 1.0, true, nullptr, false, false);
+        relief = msSince(t0);
+        state.SetIterationTime((bound + relief) / 1000.0);
+    }
+    if (!pattern.body || pattern.width() != 1024 || pattern.height() != 1024) {
+        state.SkipWithError("the relief is not 1024 x 1024 cells");
+        return;
+    }
+    StlShape mirrored = shape;
+    TransformMatrix flip;
+    flip.factory(TransformMatrix::FlipY);
+    mirrored.transform(flip);
+    const int mismatches = bruteForceMismatches(mirrored, pattern);
+    if (mismatches != 0)
+        state.SkipWithError("the relief disagrees with the brute-force ray cast");
+    state.counters["bound_ms"] = bound;
+    state.counters["relief_ms"] = relief;
+    state.counters["sample_mismatches"] = mismatches;
+    BenchReport::atMost(state, "ratio_relief", relief / bound, "one pass over the facets' vertices and z extents plus a grid fill", 15);
+}
+
+} // namespace
+
+BENCHMARK(MeshReliefVsLowerBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

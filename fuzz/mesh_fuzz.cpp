@@ -1,10 +1,11 @@
 // Reads model files and the mesh record: text and binary STL (from a file and a buffer), 3MF packages, OBJ
-// files and the "STLs" record.
+// files and the "STLs" record; every mesh read is also rasterised into a relief, as the import dialog does.
 #include "FuzzSupport.h"
 
 #include "mesh/MeshTriangle.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlShape.h"
+#include "patterns/Pattern.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -86,10 +87,35 @@ const char* kRels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<Relationship Target=\"/3D/other.model\" Id=\"rel0\" "
                     "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
 
+// The relief of a mesh at a small resolution: a hostile extent (a NaN, 1e30
+// in a wrong unit) must be refused before the grid is allocated, and what is
+// made holds the promised sizes and cell range.
+void checkRelief(const StlShape& shape, StlShape::PatternFace face)
+{
+    StlShape copy = shape;
+    const Pattern pattern = copy.makePattern(face, 1.0, 1.0, true, nullptr, face == StlShape::TopFace, false);
+    if (!pattern.body)
+        return;
+    const int w = pattern.width(), h = pattern.height();
+    if (w < 1 || h < 1 || double(w) * h > StlShape::MaxPatternCells + 2.0 * (w + h))
+        std::abort();
+    bool covered = false;
+    for (long long i = 0; i < (long long)w * h; ++i) {
+        const float v = pattern.body->grid[i];
+        if (!(v == 0.0f || (v >= 1.0f && v <= StlShape::PatternTop)))
+            std::abort();
+        covered = covered || v != 0.0f;
+    }
+    if (!covered || !std::isfinite(pattern.body->rise))
+        std::abort();
+}
+
 // Facets the reader handed over: the extents of a mesh with finite
-// coordinates hold every vertex.
+// coordinates hold every vertex; its reliefs from both faces are sound.
 void checkShape(const StlShape& shape)
 {
+    checkRelief(shape, StlShape::TopFace);
+    checkRelief(shape, StlShape::BottomFace);
     if (!shape.hasFiniteExtents())
         return;
     for (const StlFile::Facet& facet : shape.facets)

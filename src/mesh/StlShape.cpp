@@ -145,20 +145,41 @@ void StlShape::append(const StlFile::Facet& facet)
 void StlShape::transform(const TransformMatrix& m)
 {
     const Mapping mapped(m);
+    // The extents grow in locals: members would be reloaded after every
+    // store into a facet, which may alias them as far as the compiler knows.
+    double lo[3] = {minX, minY, minZ}, hi[3] = {maxX, maxY, maxZ};
     bool first = true;
     for (StlFile::Facet& facet : facets) {
         for (Point3d<double>& p : facet.vertex) {
             p = mapped(p);
             if (first) {
-                minX = maxX = p.x;
-                minY = maxY = p.y;
-                minZ = maxZ = p.z;
+                lo[0] = hi[0] = p.x;
+                lo[1] = hi[1] = p.y;
+                lo[2] = hi[2] = p.z;
                 first = false;
             }
-            grow(p);
+            // The comparisons of grow: a NaN moves no extent.
+            if (p.x < lo[0])
+                lo[0] = p.x;
+            if (p.x > hi[0])
+                hi[0] = p.x;
+            if (p.y < lo[1])
+                lo[1] = p.y;
+            if (p.y > hi[1])
+                hi[1] = p.y;
+            if (p.z < lo[2])
+                lo[2] = p.z;
+            if (p.z > hi[2])
+                hi[2] = p.z;
         }
         facet.normal = planeNormal(facet.vertex[0], facet.vertex[1], facet.vertex[2]);
     }
+    minX = lo[0];
+    minY = lo[1];
+    minZ = lo[2];
+    maxX = hi[0];
+    maxY = hi[1];
+    maxZ = hi[2];
     TransformMatrix accumulated = m;
     accumulated *= matrix;
     matrix = accumulated;

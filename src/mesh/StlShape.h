@@ -11,11 +11,19 @@
 
 class Fio;
 class MeshProgress;
+class Pattern;
 
 class StlShape {
 public:
     static constexpr int RecordMagic = 0x53544C73; // "STLs"
     static constexpr int RecordVersion = 1;
+
+    // The face a relief of the mesh is seen from, numbered like the board faces.
+    enum PatternFace { TopFace = 0, BottomFace = 3 };
+    // The most cells a relief of a mesh may have (24 MB of floats).
+    static constexpr double MaxPatternCells = 6000000.0;
+    // The highest cell value of a mesh relief: the floor level 1 and 16383 levels above it.
+    static constexpr float PatternTop = 16384.0f;
 
     StlShape() = default;
     // Every facet of an open file, normals recomputed from the vertex order; a
@@ -46,6 +54,22 @@ public:
     // "inf" in a model would poison every size computed from the mesh, so a
     // mesh that fails it counts as not loaded.
     bool hasFiniteExtents() const;
+
+    // The height field seen from `face` (0 looking down, 3 looking up) at
+    // `resolution` cells per output unit, the model holding `unitScale` of
+    // its units in one output unit. Mirrors this mesh in y (face 0) or z
+    // (face 3) first, and leaves it so: callers that keep the mesh pass a
+    // copy. Covered cells hold 1 .. 16384, 0 is background; the rise is the
+    // model's height in output units over the highest cell. With `floorRim`
+    // the grid grows by one empty cell a side and the relief's outline drops
+    // to 1. An empty pattern for another face, a degenerate, oversize or
+    // non-finite mesh, a mesh that covers no cell, or a cancel.
+    Pattern makePattern(PatternFace face, double resolution, double unitScale, bool keepHeights,
+                        MeshProgress* progress, bool floorRim, bool fullDepth);
+    // The grid size makePattern takes for these extents, as doubles; false
+    // (with the ceilings still given) when it refuses them.
+    static bool patternGridSize(double dx, double dy, double dz, double cellsPerUnit, double* width,
+                                double* height);
 
     // Facets per progress step: a thousandth of the maximum, at least one.
     static int progressStep(const MeshProgress* progress);

@@ -83,6 +83,13 @@ public:
     float maxScale() const { return m_maxScale; }
     float knownDefaultScale() const { return m_defaultScale; }
     float zoomDragDivisor() const { return m_zoomDragDivisor; }
+    // The pixels of vertical drag that add 1 to the zoom scale in the zoom
+    // input mode (300 by default); a value that is not positive is ignored.
+    void setZoomDragDivisor(float divisor)
+    {
+        if (divisor > 0.0f)
+            m_zoomDragDivisor = divisor;
+    }
     int panX() const { return m_panX; }
     int panY() const { return m_panY; }
     int minPanX() const { return m_minPanX; }

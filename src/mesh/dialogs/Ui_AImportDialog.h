@@ -1,0 +1,78 @@
+// The shared form of the two import dialogs (one model, one picture): a source
+// page with the file buttons, the six orientation faces and the model or picture
+// preview, and a relief page with size, options, smoothing and the relief view.
+#pragma once
+
+#include <QtCore/QCoreApplication>
+
+class ImageEdit;
+class QCheckBox;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class QWizard;
+class QWizardPage;
+class ViewArea;
+
+class Ui_AImportDialog {
+public:
+    QWizardPage* TwoDPage = nullptr;
+    QLabel* subtitleLabel = nullptr;
+    QGroupBox* sourceGroupBox = nullptr;
+    QPushButton* filePushButton = nullptr;
+    QPushButton* clipboardPushButton = nullptr;
+    QGroupBox* orientationGroupBox = nullptr;
+    QPushButton* pushButton_1 = nullptr;
+    QPushButton* pushButton_2 = nullptr;
+    QPushButton* pushButton_3 = nullptr;
+    QPushButton* pushButton_4 = nullptr;
+    QPushButton* pushButton_5 = nullptr;
+    QPushButton* pushButton_6 = nullptr;
+    QButtonGroup* orientationButtonGroup = nullptr;
+    QStackedWidget* selectStackedWidget = nullptr;
+    QWidget* imagePage = nullptr;
+    ImageEdit* _2dva = nullptr;
+    QWidget* stlPage = nullptr;
+    ViewArea* StlPreview = nullptr;
+
+    QWizardPage* ThreeDPage = nullptr;
+    QLabel* errorTextLabel = nullptr;
+    QGroupBox* sizeGroupBox = nullptr;
+    QLabel* widthTextLabel = nullptr;
+    QLineEdit* widthEdit = nullptr;
+    QLabel* heightTextLabel = nullptr;
+    QLineEdit* heightEdit = nullptr;
+    QLabel* depthTextLabel = nullptr;
+    QLineEdit* depthEdit = nullptr;
+    QPushButton* lockAspectButton = nullptr;
+    QRadioButton* inRadioButton = nullptr;
+    QRadioButton* cmRadioButton = nullptr;
+    QButtonGroup* unitsButtonGroup = nullptr;
+    QGroupBox* optionsGroupBox = nullptr;
+    QLabel* raiseLowerTextLabel = nullptr;
+    QSlider* raiseLowerSlider = nullptr;
+    QPushButton* raisePushButton = nullptr;
+    QPushButton* centerPushButton = nullptr;
+    QPushButton* lowerPushButton = nullptr;
+    QPushButton* invertPushButton = nullptr;
+    QCheckBox* roundEdgesCheckBox = nullptr;
+    QGroupBox* smoothingGroupBox = nullptr;
+    QLabel* smoothStepsLabel = nullptr;
+    QSlider* smoothStepsSlider = nullptr;
+    QLabel* kernelSizeLabel = nullptr;
+    QSlider* kernelSizeSlider = nullptr;
+    ViewArea* preview = nullptr;
+
+    // Builds the widgets on the wizard and connects its slots by object name.
+    void setupUi(QWizard* wizard);
+    void retranslateUi(QWizard* wizard);
+};
+
+namespace Ui {
+class AImportDialog : public Ui_AImportDialog {};
+} // namespace Ui
