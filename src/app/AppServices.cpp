@@ -20,6 +20,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
+#include "shapes/ShapeSurfaces.h"
 #include "text/FontBrowserDialog.h"
 #include "text/TextDialog.h"
 #include "views/BoardWin.h"
@@ -47,6 +48,8 @@ void installModelServices()
     if (done)
         return;
     done = true;
+    // The profile surface kinds, before any project is read.
+    ShapeSurfaces::install();
     BoardRenderer::install();
     ConstraintDirectory::install();
     Script::install();

@@ -1,0 +1,34 @@
+// A profile laid by distance from a round region's outline, so that the
+// region becomes a turned shape (surface type 4, "Revolve").
+#pragma once
+
+#include "shapes/ProfileSurface.h"
+
+#include <vector>
+
+class RevolveSurface : public ProfileSurface {
+public:
+    RevolveSurface();
+    RevolveSurface(const RevolveSurface& other);
+    ~RevolveSurface() override;
+    RevolveSurface& operator=(const RevolveSurface& other);
+    Surface& operator=(const Surface& other) override;
+
+    using ProfileSurface::fill;
+    using ProfileSurface::load;
+    using ProfileSurface::save;
+    bool save(Fio* header, Fio* detail) const override;
+    Surface* clone(SurfaceCarving* carving) const override;
+    bool operator==(const Surface& other) const override;
+    bool operator!=(const Surface& other) const override { return !(*this == other); }
+    Pattern* fill(float resolution, int width, int height, int* x, int* y) override;
+    bool load(Fio* fio, bool header, bool detail, int version, int flags) override;
+
+    // The distance from (px, py) to the nearest of the samples, which are
+    // sorted by x; negative without samples.
+    struct Sample {
+        double x;
+        double y;
+    };
+    static double nearestDistance(const std::vector<Sample>& sorted, double px, double py, long* hint);
+};
