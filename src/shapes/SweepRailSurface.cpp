@@ -240,6 +240,58 @@ std::vector<std::pair<long, long>> SweepRailSurface::rungs(long j, long i)
     return out;
 }
 
+std::vector<double> SweepRailSurface::profileTable(const std::vector<QPointF>& prof, double depth, double* minD,
+                                                   double* maxD)
+{
+    *minD = depth;
+    *maxD = 0;
+    double pmin = DBL_MAX, pmax = -DBL_MAX;
+    for (const QPointF& p : prof) {
+        pmin = std::min(pmin, p.x());
+        pmax = std::max(pmax, p.x());
+    }
+    const double span = (pmax - pmin) * 10 + 1;
+    // A profile wider than 1.6 million units is no drawing; it is not tabulated.
+    if (!(span >= 1) || span > double(1 << 24))
+        return {};
+    const long e = long(span);
+    std::vector<double> table(size_t(e), 0.0);
+    auto put = [&](const QPointF& b) {
+        const double at = (b.x() - pmin) * 10;
+        if (at < 0 || at >= double(e))
+            return false;
+        table[size_t(long(at))] = b.y();
+        return true;
+    };
+    for (size_t n = 0; n < prof.size(); ++n) {
+        const QPointF p = prof[n];
+        const QPointF q = n + 1 < prof.size() ? prof[n + 1] : p;
+        if (put(p)) {
+            *minD = std::max(0.0, std::min(*minD, p.y()));
+            *maxD = std::min(depth, std::max(*maxD, p.y()));
+        }
+        for (int s = 1; s <= 9; ++s)
+            put((p * (10 - s) + q * s) / 10);
+    }
+    // 6. Gaps (a stored 0 counts as one) take their neighbours' line.
+    {
+        long last = -1;
+        for (long n = 0; n < e; ++n) {
+            if (table[size_t(n)] == 0)
+                continue;
+            const double from = last < 0 ? 0 : table[size_t(last)];
+            for (long g = last + 1; g < n; ++g)
+                table[size_t(g)] = from + (table[size_t(n)] - from) * double(g - last) / double(n - last);
+            last = n;
+        }
+        if (last >= 0)
+            for (long g = last + 1; g < e; ++g)
+                table[size_t(g)] = table[size_t(last)];
+    }
+
+    return table;
+}
+
 Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
 {
     perfPrintMillis("starting new fill: initial position (%d, %d)", *x, *y);
@@ -289,51 +341,13 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
     }
     if (prof.empty())
         return emptyResult();
-    double pmin = DBL_MAX, pmax = -DBL_MAX;
-    for (const QPointF& p : prof) {
-        pmin = std::min(pmin, p.x());
-        pmax = std::max(pmax, p.x());
-    }
-    const double span = (pmax - pmin) * 10 + 1;
-    if (!(span >= 1) || span > double(ShapeLimits::MaxCells))
-        return emptyResult();
-    const long e = long(span);
-    std::vector<double> table(size_t(e), 0.0);
     const double depth = _depth;
     double minD = depth, maxD = 0;
-    auto put = [&](const QPointF& b) {
-        const double at = (b.x() - pmin) * 10;
-        if (at < 0 || at >= double(e))
-            return false;
-        table[size_t(long(at))] = b.y();
-        return true;
-    };
-    for (size_t n = 0; n < prof.size(); ++n) {
-        const QPointF p = prof[n];
-        const QPointF q = n + 1 < prof.size() ? prof[n + 1] : p;
-        if (put(p)) {
-            minD = std::max(0.0, std::min(minD, p.y()));
-            maxD = std::min(depth, std::max(maxD, p.y()));
-        }
-        for (int s = 1; s <= 9; ++s)
-            put((p * (10 - s) + q * s) / 10);
-    }
+    const std::vector<double> table = profileTable(prof, depth, &minD, &maxD);
+    if (table.empty())
+        return emptyResult();
+    const long e = long(table.size());
     qDebug("Profile: minDepth = %f, maxDepth = %f", minD, maxD);
-    // 6. Gaps (a stored 0 counts as one) take their neighbours' line.
-    {
-        long last = -1;
-        for (long n = 0; n < e; ++n) {
-            if (table[size_t(n)] == 0)
-                continue;
-            const double from = last < 0 ? 0 : table[size_t(last)];
-            for (long g = last + 1; g < n; ++g)
-                table[size_t(g)] = from + (table[size_t(n)] - from) * double(g - last) / double(n - last);
-            last = n;
-        }
-        if (last >= 0)
-            for (long g = last + 1; g < e; ++g)
-                table[size_t(g)] = table[size_t(last)];
-    }
 
     // 7. The reference rung length of the depth scaling.
     auto rungLength = [&](long a, long b) { return length(second[size_t(b)] - first[size_t(a)]); };

@@ -38,6 +38,13 @@ public:
     // the first and second rail.
     static std::vector<std::pair<long, long>> rungs(long j, long i);
 
+    // The profile (board units) as a table of depths every 0.1 unit from its
+    // smallest x, gaps (a stored 0 among them) filled; minD and maxD are the
+    // depth range of the points, within 0.._depth. Empty when the profile is
+    // too wide to tabulate.
+    static std::vector<double> profileTable(const std::vector<QPointF>& profile, double depth, double* minD,
+                                            double* maxD);
+
     // Not owned: the second rail.
     Carving* _rail = nullptr;
     bool _reverseRail = false;

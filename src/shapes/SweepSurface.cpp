@@ -328,6 +328,12 @@ int SweepSurface::gridStep(int u, int upm, int w, int h, bool* coarsened)
     return s;
 }
 
+int SweepSurface::tableEntries(double lo, double hi)
+{
+    const double n = std::floor(hi - lo + 1.5);
+    return std::isfinite(n) ? int(std::clamp(n, 2.0, 16384.0)) : 2;
+}
+
 Pattern* SweepSurface::fill(float, int, int, int* x, int* y)
 {
     perfPrintMillis("starting fill (closest point algorithm)");
@@ -664,7 +670,7 @@ Pattern* SweepSurface::fill(float, int, int, int* x, int* y)
 
     if (!heights) {
         // 16. The profile table the pattern maps positions through.
-        const int entries = int(std::clamp(std::floor(hi - lo + 1.5), 2.0, 16384.0));
+        const int entries = tableEntries(lo, hi);
         std::vector<double> entry(static_cast<size_t>(entries));
         double tmin = DBL_MAX, tmax = -DBL_MAX;
         for (int i = 0; i < entries; ++i) {

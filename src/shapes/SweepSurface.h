@@ -43,6 +43,9 @@ public:
     // (or the cell cap of HB_SWEEP_CELL_CAP is met); *coarsened tells whether
     // the budget changed it.
     static int gridStep(int u, int upm, int w, int h, bool* coarsened);
+    // The entries of the profile table a position pattern maps through: one
+    // per unit of the band lo..hi, at least 2 and at most 16,384.
+    static int tableEntries(double lo, double hi);
 
     // Profile board units: x of the profile's centre guide.
     double _reference = 0;

@@ -44,6 +44,8 @@ inline Carving* disc(CarvingBoard* board, double cx, double cy, double r)
         c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     c->addVertex(cx, cy, Vertex::ConstructionPoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     c->closed = true;
+    // As a project read turns it: four arcs about the centre.
+    c->convertToArcCLines();
     return c;
 }
 
