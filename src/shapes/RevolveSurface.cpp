@@ -7,6 +7,7 @@
 #include "core/PerfPrint.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
+#include "shapes/NearestSamples.h"
 #include "shapes/ProfileTable.h"
 #include "shapes/ProfileWindow.h"
 #include "shapes/ShapeLimits.h"
@@ -103,47 +104,6 @@ bool RevolveSurface::load(Fio* fio, bool header, bool detail, int version, int f
     return true;
 }
 
-double RevolveSurface::nearestDistance(const std::vector<Sample>& s, double px, double py, long* hint)
-{
-    if (s.empty())
-        return -1;
-    // Exact nearest sample: start from the last answer (neighbouring probes
-    // have neighbouring answers), then walk outward in x while the x gap
-    // alone stays below the best distance.
-    const long n = long(s.size());
-    long start = hint ? std::clamp(*hint, 0L, n - 1) : 0;
-    double best2 = (s[size_t(start)].x - px) * (s[size_t(start)].x - px) +
-                   (s[size_t(start)].y - py) * (s[size_t(start)].y - py);
-    long bestAt = start;
-    const auto at = std::lower_bound(s.begin(), s.end(), px, [](const Sample& a, double v) { return a.x < v; });
-    const long mid = long(at - s.begin());
-    for (long i = mid; i < n; ++i) {
-        const double dx = s[size_t(i)].x - px;
-        if (dx * dx >= best2)
-            break;
-        const double dy = s[size_t(i)].y - py;
-        const double d2 = dx * dx + dy * dy;
-        if (d2 < best2) {
-            best2 = d2;
-            bestAt = i;
-        }
-    }
-    for (long i = mid - 1; i >= 0; --i) {
-        const double dx = px - s[size_t(i)].x;
-        if (dx * dx >= best2)
-            break;
-        const double dy = s[size_t(i)].y - py;
-        const double d2 = dx * dx + dy * dy;
-        if (d2 < best2) {
-            best2 = d2;
-            bestAt = i;
-        }
-    }
-    if (hint)
-        *hint = bestAt;
-    return std::sqrt(best2);
-}
-
 Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
 {
     perfPrintMillis("starting fill (closest point algorithm)");
@@ -162,10 +122,10 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
     const int W = win.W, H = win.H;
     qDebug("startX = %d, startY = %d, w = %d, h = %d, size = %d", win.originX, win.originY, W, H, W * H);
 
-    // The outline every 0.4 units, with the midpoints between, sorted by x.
-    // A copy is sampled: the carving's own path keeps the sampling others read.
+    // The outline every 0.4 units, with the midpoints between. A copy is
+    // sampled: the carving's own path keeps the sampling others read.
     SmPath path(*own);
-    std::vector<Sample> samples;
+    std::vector<NearestSamples::Point> samples;
     if (path.evaluate(0.4)) {
         const long n = path.sampleCount();
         if (!ShapeLimits::fits(n, 2))
@@ -178,12 +138,12 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
                 path.getPoint(j + 1, bx, by);
             else
                 bx = ax, by = ay;
-            samples.push_back(Sample{ax, ay});
-            samples.push_back(Sample{(ax + bx) / 2, (ay + by) / 2});
+            samples.push_back({ax, ay});
+            samples.push_back({(ax + bx) / 2, (ay + by) / 2});
         }
-        std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.x < b.x; });
     }
-    if (samples.empty())
+    const NearestSamples outline(std::move(samples));
+    if (outline.isEmpty())
         return emptyResult();
 
     std::vector<unsigned short> mask;
@@ -204,14 +164,14 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
     const double depth = _depth;
     double lo = DBL_MAX, hi = -DBL_MAX;
     int processed = 0;
-    long hint = 0;
+    int hint = 0;
     for (int r0 = 0; r0 < H; r0 += u) {
         const int r1 = std::min(H, r0 + u);
         for (int c0 = 0; c0 < W; c0 += u) {
             if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
                 continue;
             const double px = int(c0 + 0.5 + win.x), py = int(r0 + 0.5 + win.y);
-            const double d = nearestDistance(samples, px, py, &hint);
+            const double d = outline.distance(px, py, &hint);
             const double S = R - d;
             if (S < 0 || S < first || S > last)
                 continue;

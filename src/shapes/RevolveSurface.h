@@ -4,8 +4,6 @@
 
 #include "shapes/ProfileSurface.h"
 
-#include <vector>
-
 class RevolveSurface : public ProfileSurface {
 public:
     RevolveSurface();
@@ -23,12 +21,4 @@ public:
     bool operator!=(const Surface& other) const override { return !(*this == other); }
     Pattern* fill(float resolution, int width, int height, int* x, int* y) override;
     bool load(Fio* fio, bool header, bool detail, int version, int flags) override;
-
-    // The distance from (px, py) to the nearest of the samples, which are
-    // sorted by x; negative without samples.
-    struct Sample {
-        double x;
-        double y;
-    };
-    static double nearestDistance(const std::vector<Sample>& sorted, double px, double py, long* hint);
 };
