@@ -37,19 +37,19 @@ TEST(ShapeProject, EveryKindIsSavedAndOpened)
 
     auto* extrude = new ExtrudeSurface();
     extrude->_angle = 37;
-    extrude->_depth = 96;
+    extrude->_depth = 60;
     extrude->_profiles = {ramp};
     regionWith(rectangle(board.get(), 100, 100, 400, 300), extrude)->name = QStringLiteral("Extrude");
 
     auto* revolve = new RevolveSurface();
-    revolve->_depth = 96;
+    revolve->_depth = 60;
     revolve->_profiles = {dome};
     regionWith(disc(board.get(), 800, 260, 150), revolve)->name = QStringLiteral("Revolve");
 
     for (Surface::Type type : {Surface::TypeSweepCorner, Surface::TypeSweepRound}) {
         auto* sweep = new SweepSurface();
         sweep->type = type;
-        sweep->_depth = 96;
+        sweep->_depth = 60;
         sweep->_reference = 20;
         sweep->_profiles = {bead};
         const double x = type == Surface::TypeSweepCorner ? 1080 : 1080;
@@ -64,7 +64,7 @@ TEST(ShapeProject, EveryKindIsSavedAndOpened)
     second->name = QStringLiteral("Rail mate");
     auto* rail = new SweepRailSurface();
     rail->type = Surface::TypeSweepRail;
-    rail->_depth = 96;
+    rail->_depth = 60;
     rail->_profiles = {bead};
     rail->setRegion(second->surfaceCarving(), false);
     first->region = true;
