@@ -119,8 +119,11 @@ bool SweepRailSurface::save(Fio* header, Fio* detail) const
     if (!writeCarvings(header, _profiles))
         return false;
     Carving* region = regionCarvingObject();
-    if (!region)
-        return corrupt(header);
+    if (!region) {
+        // The record must carry the first rail.
+        header->setError(QStringLiteral("A two-rail sweep without its first rail cannot be saved."));
+        return false;
+    }
     if (!region->save(header))
         return false;
     if (built && !pattern->save(header, nullptr))

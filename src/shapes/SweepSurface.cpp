@@ -179,9 +179,14 @@ bool SweepSurface::save(Fio* header, Fio* detail) const
     }
     Carving* region = regionCarvingObject();
     long at = header->tell();
-    if (!region || !region->save(header)) {
+    if (!region) {
+        // The record must carry the carving the sweep follows.
+        header->setError(QStringLiteral("A sweep surface without its carving cannot be saved."));
+        return false;
+    }
+    if (!region->save(header)) {
         report("region carving", at);
-        return corrupt(header);
+        return false;
     }
     report("region carving", at);
     at = header->tell();
