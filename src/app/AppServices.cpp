@@ -22,6 +22,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
+#include "shapes/ShapeSurfaces.h"
 #include "text/FontBrowserDialog.h"
 #include "text/TextDialog.h"
 #include "views/BoardWin.h"
@@ -49,6 +50,8 @@ void installModelServices()
     if (done)
         return;
     done = true;
+    // The profile surface kinds, before any project is read.
+    ShapeSurfaces::install();
     BoardRenderer::install();
     ConstraintDirectory::install();
     Script::install();

@@ -165,6 +165,43 @@ bool CarvingRecordScope::isReading(const CarvingNode* node)
     return std::find(t_reading.begin(), t_reading.end(), node) != t_reading.end();
 }
 
+int CarvingRecordScope::madeCount()
+{
+    // Outside every read the next one starts the bookkeeping afresh.
+    return t_depth == 0 ? 0 : static_cast<int>(t_made.size());
+}
+
+QList<CarvingNode*> CarvingRecordScope::takeMadeSince(int count)
+{
+    QList<CarvingNode*> taken;
+    if (count < 0)
+        count = 0;
+    for (size_t i = static_cast<size_t>(count); i < t_made.size(); ++i)
+        taken.append(t_made[i].node);
+    if (static_cast<size_t>(count) < t_made.size())
+        t_made.resize(static_cast<size_t>(count));
+    for (CarvingNode* node : std::as_const(taken))
+        for (auto b = t_borrowers.begin(); b != t_borrowers.end();)
+            b = b->first == node ? t_borrowers.erase(b) : b + 1;
+    return taken;
+}
+
+void CarvingRecordScope::destroyTaken(const QList<CarvingNode*>& nodes, Fio* fio)
+{
+    for (CarvingNode* node : nodes)
+        if (node->type == CarvingNode::CarvingNodeType) {
+            auto* c = static_cast<Carving*>(node);
+            if (c->defaultCut && c->defaultCut->carving != c)
+                c->defaultCut = c->currentCut = nullptr;
+        }
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
+        CarvingNode* node = nodes[i];
+        if (fio)
+            fio->forgetTag(node->type == CarvingNode::CarvingNodeType ? Carving::RecordMagic : GroupMagic, node);
+        delete node;
+    }
+}
+
 // ---- Dispatch ----
 
 CarvingNode* CarvingNode::load(Fio* fio, CarvingBoard* board, int face, bool allowGroups)

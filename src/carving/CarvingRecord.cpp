@@ -247,7 +247,12 @@ bool Carving::save(Fio* fio, const QList<CarvingNode*>* filter) const
             return false;
     } else {
         qWarning("Carving::save: carving \"%s\" has no defCut -- writing a default", qPrintable(name));
-        const std::unique_ptr<Cut> fresh(new Cut(const_cast<Carving*>(this), nullptr, 0, 0, 0, 0));
+        // The stream keeps the stand-in alive: its cut tag is keyed by its
+        // address, and a later stand-in at the same address would be written
+        // as a reference to this one (a carving without a cut of its own, a
+        // profile carving, then reads back another carving's cut).
+        Cut* fresh = new Cut(const_cast<Carving*>(this), nullptr, 0, 0, 0, 0);
+        fio->keepTagObject(std::shared_ptr<void>(fresh, [](void* p) { delete static_cast<Cut*>(p); }));
         if (!fresh->save(fio))
             return false;
     }

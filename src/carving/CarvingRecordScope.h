@@ -5,6 +5,8 @@
 // whether the last node handed out was made fresh or found by its tag.
 #pragma once
 
+#include <QList>
+
 class Carving;
 class CarvingNode;
 class Cut;
@@ -46,6 +48,17 @@ public:
     static bool settleBorrowers(Carving* owner);
     // Whether the node's record is still being read.
     static bool isReading(const CarvingNode* node);
+    // The number of nodes this thread's reads have made so far, and the
+    // nodes made since such a count taken out of the bookkeeping (the
+    // earliest first): an owner outside the node tree (a surface holding its
+    // profile carvings) takes them, so a failing record around it no longer
+    // destroys them. Their tags stay with the stream.
+    static int madeCount();
+    static QList<CarvingNode*> takeMadeSince(int count);
+    // Destroys nodes taken so, the latest first, as a failed record would
+    // (a carving frees only the default cut it made); with a stream, their
+    // tags are forgotten too.
+    static void destroyTaken(const QList<CarvingNode*>& nodes, Fio* fio);
     // Set by the kind readers: the node they answered was made by this read
     // (false: found by its tag).
     static bool lastFresh;

@@ -166,6 +166,11 @@ void Carving::updateSelf(int resolution)
                 pattern = patternize();
                 if ((kind == Surface::TypeEdgeProfile || kind == Surface::TypePuff) && surfaceDirty)
                     pattern = placeholder;
+                // An open outline has no mask, but its profile surface builds a
+                // relief all the same (a sweep along a line, the rails of a
+                // two-rail sweep): without the stand-in the render passes it by.
+                if (rendered && !pattern.body)
+                    pattern = placeholder;
             }
         }
         cutPathList.clear();

@@ -398,3 +398,30 @@ TEST_F(CarvingUpdate, TabsFollowTheExtent)
     c->updateCarving(0);
     EXPECT_DOUBLE_EQ((*c->placedTabs)[0].x, 100);
 }
+
+namespace {
+
+class OpenRegion : public CarvingUpdate {};
+
+} // namespace
+
+// A profile surface on an open outline (the rails of a two-rail sweep) keeps
+// the stand-in relief after its fill: the outline gives no mask, and without
+// a pattern the render would pass the region by.
+TEST_F(OpenRegion, AProfileSurfaceOnAnOpenOutlineKeepsItsStandIn)
+{
+    for (Surface::Type type : {Surface::TypeSweepRail, Surface::TypeSweepCorner}) {
+        Carving* rail = outline({{100, 100}, {300, 120}});
+        rail->region = true;
+        rail->surface = TykPtr<Surface>(new Surface(type));
+        rail->surface->regionChanged = false;
+        rail->dirty = true;
+        rail->updateSelf(1);
+        EXPECT_TRUE(rail->pattern.body) << type;
+    }
+    Carving* plain = outline({{100, 100}, {300, 120}});
+    plain->region = true;
+    plain->dirty = true;
+    plain->updateSelf(1);
+    EXPECT_FALSE(plain->pattern.body && plain->pattern.body->grid) << "a region without profile surface has no mask";
+}

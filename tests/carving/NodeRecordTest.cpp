@@ -565,3 +565,41 @@ TEST_F(NodeRecords, CropSourcesAreNumberedOverEveryNodeOfTheFace)
 } // namespace
 
 } // namespace noderecordtest
+
+namespace noderecordtest {
+
+// Carvings without a cut of their own (the profile carvings of a surface) are
+// written with a stand-in cut each; stand-ins made one after another must not
+// be taken for one object, or the second carving reads back the first's cut.
+TEST(NodeRecord, CarvingsWithoutCutsEachGetTheirOwnStandIn)
+{
+    std::vector<std::unique_ptr<Carving>> drawn;
+    std::vector<std::unique_ptr<Cut>> taken;
+    for (int i = 0; i < 3; ++i) {
+        drawn.push_back(std::make_unique<Carving>(nullptr, 0, Carving::VectorOutline));
+        drawn.back()->addVertex(0, 0, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        drawn.back()->addVertex(10 + i, 5, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        taken.emplace_back(drawn.back()->defaultCut);
+        drawn.back()->defaultCut = drawn.back()->currentCut = nullptr;
+    }
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Write);
+        for (const auto& c : drawn)
+            ASSERT_TRUE(c->save(&fio)) << qPrintable(fio.errorText);
+    }
+    QBuffer buffer(&bytes);
+    Fio fio(buffer, Fio::Read);
+    std::vector<std::unique_ptr<CarvingNode>> read;
+    for (int i = 0; i < 3; ++i) {
+        CarvingNode* node = CarvingNode::load(&fio, nullptr, 0, false);
+        ASSERT_TRUE(node) << i << " " << qPrintable(fio.errorText);
+        read.emplace_back(node);
+        auto* c = static_cast<Carving*>(node);
+        ASSERT_TRUE(c->defaultCut);
+        EXPECT_EQ(c->defaultCut->carving, c) << i;
+    }
+}
+
+} // namespace noderecordtest

@@ -1,0 +1,173 @@
+// Cost of the profile surface fills: the extrude (at 37 degrees), the revolve,
+// both sweeps and the two-rail sweep of one region covering 4096 x 4096 cells
+// at 128 units per inch and render step 1, each beside a plain fill of the
+// same cells timed in the same run.
+#include "BenchReport.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "constraints/Vertex.h"
+#include "patterns/Pattern.h"
+#include "shapes/ExtrudeSurface.h"
+#include "shapes/RevolveSurface.h"
+#include "shapes/ShapeSurfaces.h"
+#include "shapes/SweepRailSurface.h"
+#include "shapes/SweepSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QPointF>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int side = 4096;
+constexpr int at = 50;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+Carving* figure(CarvingBoard* board, std::initializer_list<QPointF> points, bool closed)
+{
+    auto* c = new Carving(board, 0, Carving::VectorOutline);
+    for (QPointF p : points)
+        c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    if (closed)
+        c->setAutoClose(true);
+    return c;
+}
+
+Carving* disc(CarvingBoard* board, double cx, double cy, double r)
+{
+    auto* c = new Carving(board, 0, Carving::OvalOutline);
+    for (QPointF p : {QPointF(cx + r, cy), QPointF(cx, cy + r), QPointF(cx - r, cy), QPointF(cx, cy - r)})
+        c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    c->addVertex(cx, cy, Vertex::ConstructionPoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    c->closed = true;
+    c->convertToArcCLines();
+    return c;
+}
+
+struct Scene {
+    std::unique_ptr<Board> board;
+    Carving* square = nullptr;
+    Carving* round = nullptr;
+    Carving* firstRail = nullptr;
+    Carving* secondRail = nullptr;
+    Carving* bead = nullptr;
+    Carving* ramp = nullptr;
+};
+
+Scene& scene()
+{
+    static Scene s = [] {
+        ShapeSurfaces::install();
+        Scene made;
+        made.board = std::make_unique<Board>(128, side + 2 * at, side + 2 * at, 96, Board::Inches,
+                                             QStringLiteral("Bench"), false, false, false, false);
+        made.square = figure(made.board.get(), {{at, at}, {at + side, at}, {at + side, at + side}, {at, at + side}},
+                             true);
+        made.round = disc(made.board.get(), at + side / 2.0, at + side / 2.0, side / 2.0);
+        made.firstRail = figure(made.board.get(), {{at, at}, {at + side, at}}, false);
+        made.secondRail = figure(made.board.get(), {{at, at + side}, {at + side, at + side}}, false);
+        // A bead 64 units wide for the sweeps; a ramp across the region for the others.
+        made.bead = figure(nullptr, {{0, 96}, {32, 0}, {64, 96}}, false);
+        made.ramp = figure(nullptr, {{0, 96}, {side / 2.0, 0}, {side, 60}}, false);
+        return made;
+    }();
+    return s;
+}
+
+enum Kind { Extrude, Revolve, SweepCorner, SweepRound, SweepRail };
+
+std::unique_ptr<ProfileSurface> surfaceFor(Kind kind, Carving** region)
+{
+    Scene& s = scene();
+    std::unique_ptr<ProfileSurface> made;
+    switch (kind) {
+    case Extrude: {
+        auto e = std::make_unique<ExtrudeSurface>();
+        e->_angle = 37;
+        e->_profiles = {s.ramp};
+        *region = s.square;
+        made = std::move(e);
+        break;
+    }
+    case Revolve: {
+        auto r = std::make_unique<RevolveSurface>();
+        r->_profiles = {s.ramp};
+        *region = s.round;
+        made = std::move(r);
+        break;
+    }
+    case SweepCorner:
+    case SweepRound: {
+        auto w = std::make_unique<SweepSurface>();
+        w->type = kind == SweepCorner ? Surface::TypeSweepCorner : Surface::TypeSweepRound;
+        w->_reference = 32;
+        w->_profiles = {s.bead};
+        *region = s.square;
+        made = std::move(w);
+        break;
+    }
+    case SweepRail: {
+        auto r = std::make_unique<SweepRailSurface>();
+        r->type = Surface::TypeSweepRail;
+        r->_profiles = {s.bead};
+        r->_rail = s.secondRail;
+        *region = s.firstRail;
+        made = std::move(r);
+        break;
+    }
+    }
+    made->_depth = 96;
+    return made;
+}
+
+void FillVsPlainFill(benchmark::State& state)
+{
+    static const char* names[] = {"extrude", "revolve", "sweep_corner", "sweep_round", "sweep_rail"};
+    static const double targets[] = {10, 20, 40, 40, 60};
+    const Kind kind = Kind(state.range(0));
+    Carving* region = nullptr;
+    std::unique_ptr<ProfileSurface> surface = surfaceFor(kind, &region);
+    const long long cells = static_cast<long long>(side) * side;
+    std::vector<float> plain(size_t(cells), 0.0f);
+    double fillTime = 0, plainTime = 0;
+    for (auto _ : state) {
+        surface->setRegion(region->surfaceCarving(), true);
+        int x = 0, y = 0, w = 0, h = 0;
+        region->dimensionsRounded(&x, &y, &w, &h);
+        const auto t0 = Clock::now();
+        Pattern* made = surface->fill(128.0f, w, h, &x, &y);
+        benchmark::DoNotOptimize(made);
+        const auto t1 = Clock::now();
+        std::fill(plain.begin(), plain.end(), 1.0f);
+        benchmark::DoNotOptimize(plain.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        if (!made || !made->body)
+            state.SkipWithError("the fill built no relief");
+        state.SetIterationTime(seconds(t1 - t0));
+        fillTime += seconds(t1 - t0);
+        plainTime += seconds(t2 - t1);
+    }
+    const double n = double(state.iterations());
+    state.counters["fill_Mcells_per_s"] = double(cells) * n / fillTime / 1e6;
+    state.counters["plain_Mcells_per_s"] = double(cells) * n / plainTime / 1e6;
+    BenchReport::atMost(state, std::string(names[kind]) + "_vs_plain_fill", fillTime / plainTime,
+                        "plain fill of 4096 x 4096 cells", targets[kind]);
+    state.SetLabel(names[kind]);
+}
+
+} // namespace
+
+BENCHMARK(FillVsPlainFill)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

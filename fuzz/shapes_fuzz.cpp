@@ -1,0 +1,193 @@
+// Reads the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
+#include "FuzzSupport.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "carving/CarvingNode.h"
+#include "constraints/Constraint.h"
+#include "constraints/Vertex.h"
+#include "core/Fio.h"
+#include "patterns/Pattern.h"
+#include "shapes/ExtrudeSurface.h"
+#include "shapes/RevolveSurface.h"
+#include "shapes/ShapeSurfaces.h"
+#include "shapes/SweepRailSurface.h"
+#include "shapes/SweepSurface.h"
+
+#include <QPointF>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+enum Reader : unsigned char { SurfaceReader, CarvingReader, ReaderCount };
+
+// The small board the surfaces fill on: 2 x 2 inches at 64 units.
+struct Bench {
+    std::unique_ptr<Board> board;
+    Carving* region = nullptr;
+    Carving* rail = nullptr;
+};
+
+Carving* figure(Board* board, std::initializer_list<QPointF> points, bool closed)
+{
+    auto* c = new Carving(board, 0, Carving::VectorOutline);
+    for (QPointF p : points)
+        c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    if (closed)
+        c->setAutoClose(true);
+    return c;
+}
+
+Bench& bench()
+{
+    static Bench b = [] {
+        Bench made;
+        made.board = std::make_unique<Board>(64, 128, 128, 32, Board::Inches, QStringLiteral("Fuzz"), false, false,
+                                             false, false);
+        made.region = figure(made.board.get(), {{16, 16}, {96, 16}, {96, 80}, {16, 80}}, true);
+        made.rail = figure(made.board.get(), {{16, 100}, {110, 110}}, false);
+        return made;
+    }();
+    return b;
+}
+
+// A profile wider or deeper than this is no drawing of this board: the sweep
+// would offset the outline by that much. It is read, not filled.
+bool fillable(const ProfileSurface& s)
+{
+    for (Carving* c : s._profiles) {
+        double x = 0, y = 0, w = 0, h = 0;
+        if (!c)
+            return false;
+        c->dimensions(&x, &y, &w, &h);
+        if (!(std::fabs(x) < 512 && std::fabs(y) < 512 && w < 512 && h < 512))
+            return false;
+    }
+    return std::abs(s._depth) < 4096;
+}
+
+// What a render does with a surface read: fill it for the board's region.
+void use(const Surface& read)
+{
+    const auto* profile = dynamic_cast<const ProfileSurface*>(&read);
+    if (!profile || !fillable(*profile))
+        return;
+    Bench& b = bench();
+    std::unique_ptr<Surface> s(read.clone(nullptr));
+    s->setRegion(b.region->surfaceCarving(), true);
+    if (auto* rail = dynamic_cast<SweepRailSurface*>(s.get()))
+        rail->setSweepMate(b.rail->surfaceCarving());
+    if (auto* sweep = dynamic_cast<SweepSurface*>(s.get()))
+        sweep->getPatternSize();
+    int x = 16, y = 16;
+    s->patternFill(64.0f, 80, 64, &x, &y);
+}
+
+QByteArray record(const Surface& s)
+{
+    return FuzzSupport::written([&](Fio* fio) { return s.save(fio, fio); });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSupport::application();
+    ShapeSurfaces::install();
+    if (size == 0)
+        return 0;
+    bench();
+    FuzzSupport::Stream fio(FuzzSupport::bytes(data + 1, size - 1));
+    switch (data[0] % ReaderCount) {
+    case SurfaceReader: {
+        // Records of a stream may refer back to earlier ones: all stay alive
+        // until the stream is done.
+        std::vector<TykPtrToConst<Surface>> read;
+        for (int i = 0; i < 4; ++i) {
+            TykPtrToConst<Surface> surface = Surface::load(fio.get(), true);
+            if (!surface)
+                break;
+            use(*surface);
+            read.push_back(surface);
+        }
+        break;
+    }
+    case CarvingReader: {
+        QList<CarvingNode*> nodes;
+        for (int i = 0; i < 4 && fio->errorText.isEmpty(); ++i) {
+            CarvingNode* node = CarvingNode::load(fio.get(), nullptr, 0, true);
+            if (!node)
+                break;
+            if (!nodes.contains(node) && !CarvingNode::isPlaced(node))
+                nodes.append(node);
+        }
+        for (CarvingNode* node : std::as_const(nodes))
+            if (node->type == CarvingNode::CarvingNodeType)
+                if (Surface* s = static_cast<Carving*>(node)->surface.get())
+                    use(*s);
+        CarvingNode::destroyNodes(nodes);
+        break;
+    }
+    }
+    Constraint::clearAll();
+    return 0;
+}
+
+HB_FUZZ_SEEDS(seeds)
+{
+    ShapeSurfaces::install();
+    Bench& b = bench();
+    auto* drawn = figure(nullptr, {{0, 32}, {10, 0}, {20, 32}}, false);
+    std::vector<float> cells(8 * 6, 5.0f);
+    const Pattern cached(QStringLiteral("cached"), 8, 6, cells.data(), 5, 0, 0, 0, 0);
+    const auto blob = TykPtrToConst<QByteArray>(new QByteArray("profile board", 13));
+
+    ExtrudeSurface extrude;
+    extrude._angle = 37;
+    RevolveSurface revolve;
+    SweepSurface corner;
+    corner.type = Surface::TypeSweepCorner;
+    corner._reference = 10;
+    SweepSurface round(corner);
+    round.type = Surface::TypeSweepRound;
+    round._pathReverse = true;
+    SweepRailSurface rail;
+    rail.type = Surface::TypeSweepRail;
+    rail._rail = b.rail;
+    rail._scaleZ = true;
+    rail._railSpan = 2;
+    ProfileSurface* all[] = {&extrude, &revolve, &corner, &round, &rail};
+    for (ProfileSurface* s : all) {
+        s->_depth = 32;
+        s->_profiles = {drawn};
+        s->profileData = blob;
+        s->setRegion(b.region->surfaceCarving(), false);
+        *s->pattern = cached;
+        seeds.add(QStringLiteral("%1").arg(QString::fromLatin1(Surface::typeName(s->type))), SurfaceReader,
+                  record(*s));
+    }
+    // Without cached pattern (flag 4) and, for the rail, without second rail (flag 2).
+    rail._rail = nullptr;
+    *rail.pattern = Pattern();
+    seeds.add(QStringLiteral("SweepRail-bare"), SurfaceReader, record(rail));
+    *extrude.pattern = Pattern();
+    seeds.add(QStringLiteral("Extrude-twice"), SurfaceReader, FuzzSupport::written([&](Fio* fio) {
+                  return extrude.save(fio, fio) && extrude.save(fio, fio) && revolve.save(fio, fio);
+              }));
+
+    // Carving records holding each kind, as a project stores them.
+    for (ProfileSurface* s : all) {
+        auto* holder = figure(nullptr, {{16, 16}, {96, 16}, {96, 80}, {16, 80}}, true);
+        holder->region = true;
+        std::unique_ptr<Surface> copy(s->clone(nullptr));
+        copy->setRegion(holder->surfaceCarving(), false);
+        holder->surface = TykPtr<Surface>(copy.release());
+        seeds.add(QStringLiteral("carving-%1").arg(QString::fromLatin1(Surface::typeName(s->type))), CarvingReader,
+                  FuzzSupport::written([&](Fio* fio) { return holder->save(fio); }));
+        delete holder;
+    }
+    delete drawn;
+}

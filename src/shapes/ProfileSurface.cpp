@@ -1,0 +1,261 @@
+// The common part of the profile surfaces: board figures, record helpers and
+// the conversion of a fill's height grid.
+#include "shapes/ProfileSurface.h"
+
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "carving/CarvingRecordScope.h"
+#include "core/Fio.h"
+#include "patterns/Pattern.h"
+#include "shapes/ShapeCarvings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+ProfileSurface::ProfileSurface(Type surfaceType) : Surface(surfaceType)
+{
+    itemName = QStringLiteral("Unknown");
+}
+
+ProfileSurface::ProfileSurface(const ProfileSurface& other) : Surface(other), RegionSurface(other)
+{
+    _profiles = other._profiles;
+    _depth = other._depth;
+    _patternX = other._patternX;
+    _patternY = other._patternY;
+    _owned = other._owned;
+}
+
+ProfileSurface& ProfileSurface::operator=(const ProfileSurface& other)
+{
+    if (this == &other)
+        return *this;
+    Surface::operator=(other);
+    _profiles = other._profiles;
+    _depth = other._depth;
+    _owned = other._owned;
+    return *this;
+}
+
+Carving* ProfileSurface::regionCarvingObject() const
+{
+    return Carving::fromSurfaceCarving(_regionCarv);
+}
+
+ProfileSurface::BoardFigures ProfileSurface::boardFigures() const
+{
+    BoardFigures f;
+    Carving* c = regionCarvingObject();
+    CarvingBoard* cb = c ? c->board() : nullptr;
+    if (!cb)
+        return f;
+    f.unitsPerInch = cb->unitsPerInch();
+    f.width = int(cb->faceWidth(0));
+    f.height = int(cb->faceHeight(0));
+    f.step = std::max(1, cb->cellFactor());
+    if (auto* b = dynamic_cast<Board*>(cb)) {
+        f.upm = b->upm;
+        f.detailStep = std::max(1, b->surfaceDetailSsf());
+    } else {
+        f.upm = int(std::lround(f.unitsPerInch));
+        f.detailStep = f.step;
+    }
+    return f;
+}
+
+void ProfileSurface::placement(int* x, int* y) const
+{
+    *x = _patternX;
+    *y = _patternY;
+}
+
+void ProfileSurface::setPlacement(int x, int y)
+{
+    _patternX = x;
+    _patternY = y;
+}
+
+bool ProfileSurface::sameProfiles(const ProfileSurface& other) const
+{
+    return _profiles == other._profiles;
+}
+
+bool ProfileSurface::sameBlob(const ProfileSurface& other) const
+{
+    const QByteArray* a = profileData.get();
+    const QByteArray* b = other.profileData.get();
+    const bool emptyA = !a || a->isEmpty();
+    const bool emptyB = !b || b->isEmpty();
+    if (emptyA || emptyB)
+        return emptyA == emptyB;
+    return *a == *b;
+}
+
+bool ProfileSurface::corrupt(Fio* fio)
+{
+    if (fio->errorText.isEmpty())
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+    return false;
+}
+
+bool ProfileSurface::readHead(Fio* fio, int* version, int* flags, bool* done)
+{
+    *done = false;
+    const int v = fio->readVerifyMagic(RecordMagic, RecordVersion);
+    if (v == 0)
+        return false;
+    void* known = nullptr;
+    if (!fio->readTag(RecordMagic, &known))
+        return false;
+    if (known) {
+        static_cast<Surface&>(*this) = *static_cast<Surface*>(known);
+        *done = true;
+        return true;
+    }
+    unsigned int storedFlags = 0;
+    unsigned char storedType = 0;
+    if (v < 2 || !fio->readInt(&storedFlags) || !fio->readByte(&storedType))
+        return corrupt(fio);
+    const bool sweep = type == TypeSweepCorner || type == TypeSweepRound;
+    const bool fits = storedType == type || (sweep && (storedType == TypeSweepCorner || storedType == TypeSweepRound));
+    if (!fits)
+        return corrupt(fio);
+    *version = v;
+    *flags = int(storedFlags);
+    return true;
+}
+
+bool ProfileSurface::saveBase(Fio* header, Fio* detail, unsigned extraFlags, bool* body) const
+{
+    // A surface the stream already holds is written as its head and tag only.
+    *body = !header->findTag(RecordMagic, const_cast<Surface*>(static_cast<const Surface*>(this)));
+    return Surface::save(header, detail, extraFlags);
+}
+
+bool ProfileSurface::writeCarvings(Fio* fio, const QList<Carving*>& carvings)
+{
+    if (!fio->writeInt(int(carvings.size())))
+        return false;
+    for (Carving* c : carvings)
+        if (!c || !c->save(fio))
+            return false;
+    return true;
+}
+
+Carving* ProfileSurface::readCarving(Fio* fio, QList<CarvingNode*>* taken)
+{
+    const int mark = CarvingRecordScope::madeCount();
+    CarvingNode* node = CarvingNode::load(fio, nullptr, 0, false);
+    taken->append(CarvingRecordScope::takeMadeSince(mark));
+    if (!node)
+        return nullptr;
+    if (node->type != CarvingNode::CarvingNodeType) {
+        corrupt(fio);
+        return nullptr;
+    }
+    return static_cast<Carving*>(node);
+}
+
+bool ProfileSurface::readCarvings(Fio* fio, int n, QList<Carving*>* out, QList<CarvingNode*>* taken)
+{
+    if (n < 0)
+        return corrupt(fio);
+    out->clear();
+    for (int i = 0; i < n; ++i) {
+        Carving* c = readCarving(fio, taken);
+        if (!c)
+            return false;
+        out->append(c);
+    }
+    return true;
+}
+
+void ProfileSurface::keepTaken(const QList<CarvingNode*>& taken)
+{
+    if (!taken.isEmpty())
+        _owned = std::make_shared<ShapeCarvings>(taken, _owned);
+}
+
+void ProfileSurface::dropTaken(const QList<CarvingNode*>& taken, Fio* fio)
+{
+    CarvingRecordScope::destroyTaken(taken, fio);
+}
+
+Pattern* ProfileSurface::emptyResult()
+{
+    *pattern = Pattern();
+    _patternRise = 0;
+    _patternDepth = 0;
+    regionChanged = false;
+    return pattern;
+}
+
+Pattern* ProfileSurface::finishWindow(double* grid, int W, int H, int p, int w, int h, bool fillHoles, int level,
+                                      const QString& name, double min, double max, int upm)
+{
+    std::vector<float> converted;
+    std::vector<float> interior;
+    try {
+        converted.resize(size_t(W) * size_t(H));
+        interior.resize(size_t(w) * size_t(h));
+    } catch (const std::bad_alloc&) {
+        qWarning("%s: no memory for a %d x %d grid", qPrintable(name), W, H);
+        return emptyResult();
+    }
+    Surface::fix(grid, W, H, 0, converted.data(), fillHoles);
+    for (int r = 0; r < h; ++r)
+        std::copy_n(converted.data() + size_t(r + p) * size_t(W) + size_t(p), size_t(w),
+                    interior.data() + size_t(r) * size_t(w));
+    converted = std::vector<float>();
+    *pattern = Pattern::makeReducedFromFull(name, w, h, interior.data(), level);
+    _patternRise = upm > 0 ? float((max - min) / upm) : 0.0f;
+    if (pattern->body)
+        pattern->setRise(_patternRise);
+    _patternDepth = int(_depth - min);
+    regionChanged = false;
+    return pattern;
+}
+
+bool ProfileSurface::savePlainPart(Fio* header, Fio* detail, const double* angle) const
+{
+    const bool built = pattern && pattern->body;
+    bool body = false;
+    if (!saveBase(header, detail, built ? 0 : FlagNotBuilt, &body))
+        return false;
+    if (!body)
+        return true;
+    if (angle && !header->writeFloat(*angle))
+        return false;
+    if (!header->writeInt(_depth) || !header->writeFloat(double(_patternRise)) || !header->writeInt(_patternDepth))
+        return false;
+    if (!writeCarvings(header, _profiles))
+        return false;
+    return !built || pattern->save(header, nullptr);
+}
+
+bool ProfileSurface::readPattern(Fio* fio, Pattern* out)
+{
+    Pattern read = Pattern::load(fio);
+    if (!read.body)
+        return corrupt(fio);
+    *out = read;
+    return true;
+}
+
+bool ProfileSurface::readPlainPart(Fio* fio, int flags, bool withAngle, PlainPart* part,
+                                   QList<CarvingNode*>* taken)
+{
+    if (withAngle && !fio->readFloat(&part->angle))
+        return false;
+    double rise = 0;
+    if (!fio->readInt(&part->depth) || !fio->readFloat(&rise) || !fio->readInt(&part->patternDepth) ||
+        !fio->readInt(&part->count))
+        return false;
+    part->rise = float(rise);
+    if (!readCarvings(fio, part->count, &part->profiles, taken))
+        return false;
+    part->hasPattern = !(flags & FlagNotBuilt);
+    return !part->hasPattern || readPattern(fio, part->cached);
+}

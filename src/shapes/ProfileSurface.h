@@ -1,0 +1,115 @@
+// What the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep)
+// share: the profile carvings drawn in the profile editor, the full depth, the
+// placement of the relief they build, the board figures their fills read, the
+// carvings of their record part and the conversion of a height grid into
+// their pattern.
+#pragma once
+
+#include "carving/RegionSurface.h"
+#include "patterns/Surface.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class Carving;
+class CarvingNode;
+class Fio;
+class ShapeCarvings;
+
+class ProfileSurface : public Surface, public RegionSurface {
+public:
+    // What a fill reads of the board holding the region carving.
+    struct BoardFigures {
+        // Units per inch as a real (upm, or upm x 2.54 on a metric board).
+        double unitsPerInch = 0;
+        int upm = 0;
+        // The render step and the step surfaces are computed at for detail.
+        int step = 1;
+        int detailStep = 1;
+        int width = 0;
+        int height = 0;
+        // k: the profile's own units per board unit.
+        double k() const { return upm > 0 ? unitsPerInch / upm : 1; }
+    };
+
+    explicit ProfileSurface(Type type);
+    ProfileSurface(const ProfileSurface& other);
+    ProfileSurface& operator=(const ProfileSurface& other);
+    using Surface::fill;
+    using Surface::save;
+    using Surface::load;
+
+    // The carving the surface fills (the first rail of a two-rail sweep).
+    Carving* regionCarvingObject() const;
+    BoardFigures boardFigures() const;
+
+    // RegionSurface
+    void placement(int* x, int* y) const override;
+    void setPlacement(int x, int y) override;
+
+    // The profile carvings in the editor's order; copies share the carvings,
+    // the surface never destroys the ones it was given.
+    QList<Carving*> _profiles;
+    // Board units: profile depths run downward from the top, clamped to 0.._depth.
+    int _depth = 0;
+    int _patternX = 0;
+    int _patternY = 0;
+
+protected:
+    // The first profile carving, or null.
+    Carving* firstProfile() const { return _profiles.isEmpty() ? nullptr : _profiles.first(); }
+    bool sameProfiles(const ProfileSurface& other) const;
+    bool sameBlob(const ProfileSurface& other) const;
+
+    // ---- Record part ----
+    // The head of a record a caller has not read yet (version -1): magic, tag
+    // (a known one makes this a copy of that surface, and *done is set),
+    // flags and type, which must be one of this kind's types.
+    bool readHead(Fio* fio, int* version, int* flags, bool* done);
+    // Writes the base part; *body tells whether the record's body follows
+    // (false for a repeated occurrence, which is the head and tag alone).
+    bool saveBase(Fio* header, Fio* detail, unsigned extraFlags, bool* body) const;
+    static bool writeCarvings(Fio* fio, const QList<Carving*>& carvings);
+    // Reads one carving record (no board, face 0); the carvings a read made
+    // join `taken`, which the caller owns.
+    static Carving* readCarving(Fio* fio, QList<CarvingNode*>* taken);
+    // n carving records; a negative count is a damaged record.
+    static bool readCarvings(Fio* fio, int n, QList<Carving*>* out, QList<CarvingNode*>* taken);
+    // After a read: the taken carvings go to the surface's copies (success) or
+    // are destroyed with their tags forgotten (failure).
+    void keepTaken(const QList<CarvingNode*>& taken);
+    static void dropTaken(const QList<CarvingNode*>& taken, Fio* fio);
+    static bool corrupt(Fio* fio);
+
+    // The extrude and revolve part: the angle (extrude only), the depth, the
+    // rise and depth of the last fill, the profile carvings and the cached
+    // pattern (when flag 4 is clear).
+    struct PlainPart {
+        double angle = 0;
+        int depth = 0;
+        float rise = 0;
+        int patternDepth = 0;
+        int count = 0;
+        QList<Carving*> profiles;
+        bool hasPattern = false;
+        Pattern* cached = nullptr;
+    };
+    bool savePlainPart(Fio* header, Fio* detail, const double* angle) const;
+    static bool readPlainPart(Fio* fio, int flags, bool withAngle, PlainPart* part, QList<CarvingNode*>* taken);
+    // The read finished: the surface takes what it read.
+    static bool readPattern(Fio* fio, Pattern* out);
+
+    // ---- Fill results ----
+    // Ends a fill that produced nothing: an empty pattern, no rise, no depth,
+    // the refill mark cleared.
+    Pattern* emptyResult();
+    // Converts a W x H window of heights (-1 for no value) and keeps the
+    // interior w x h from column and row p as the cached pattern, reduced by
+    // the level; min and max are the smallest and largest heights set.
+    Pattern* finishWindow(double* grid, int W, int H, int p, int w, int h, bool fillHoles, int level,
+                          const QString& name, double min, double max, int upm);
+
+    std::shared_ptr<ShapeCarvings> _owned;
+};

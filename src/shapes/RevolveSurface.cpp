@@ -1,0 +1,198 @@
+// The revolve surface: the profile laid by distance from the region's
+// outline, and its part of the surface record.
+#include "shapes/RevolveSurface.h"
+
+#include "carving/Carving.h"
+#include "core/Fio.h"
+#include "core/PerfPrint.h"
+#include "paths/SmPath.h"
+#include "patterns/Pattern.h"
+#include "shapes/NearestSamples.h"
+#include "shapes/ProfileTable.h"
+#include "shapes/ProfileWindow.h"
+#include "shapes/ShapeLimits.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+RevolveSurface::RevolveSurface() : ProfileSurface(TypeRevolve) {}
+
+RevolveSurface::RevolveSurface(const RevolveSurface& other) : ProfileSurface(other) {}
+
+RevolveSurface::~RevolveSurface() = default;
+
+RevolveSurface& RevolveSurface::operator=(const RevolveSurface& other)
+{
+    if (this == &other)
+        return *this;
+    ProfileSurface::operator=(other);
+    _patternX = other._patternX;
+    _patternY = other._patternY;
+    return *this;
+}
+
+Surface& RevolveSurface::operator=(const Surface& other)
+{
+    if (const auto* o = dynamic_cast<const RevolveSurface*>(&other))
+        return *this = *o;
+    Surface::operator=(other);
+    return *this;
+}
+
+Surface* RevolveSurface::clone(SurfaceCarving* carving) const
+{
+    auto* copy = new RevolveSurface(*this);
+    copy->setRegion(carving, true);
+    if (carving)
+        carving->setDirty();
+    return copy;
+}
+
+bool RevolveSurface::operator==(const Surface& other) const
+{
+    const auto* o = dynamic_cast<const RevolveSurface*>(&other);
+    if (!o || !Surface::operator==(other))
+        return false;
+    return sameProfiles(*o) && _depth == o->_depth && _patternX == o->_patternX && _patternY == o->_patternY &&
+           sameBlob(*o);
+}
+
+bool RevolveSurface::save(Fio* header, Fio* detail) const
+{
+    return savePlainPart(header, detail, nullptr);
+}
+
+bool RevolveSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
+{
+    const RevolveSurface before(*this);
+    QList<CarvingNode*> taken;
+    auto failed = [&]() {
+        dropTaken(taken, fio);
+        *this = before;
+        regionChanged = !pattern->body;
+        return false;
+    };
+    if (header && version == -1) {
+        bool done = false;
+        if (!readHead(fio, &version, &flags, &done))
+            return failed();
+        if (done)
+            return true;
+    }
+    if (!Surface::load(fio, header, detail, version, flags))
+        return failed();
+    if (detail) {
+        Pattern cached;
+        PlainPart part;
+        part.cached = &cached;
+        if (!readPlainPart(fio, flags, false, &part, &taken))
+            return failed();
+        _depth = part.depth;
+        _patternRise = part.rise;
+        _patternDepth = part.patternDepth;
+        if (part.count > 0)
+            _profiles = part.profiles;
+        if (part.hasPattern)
+            *pattern = cached;
+        keepTaken(taken);
+    }
+    regionChanged = !pattern->body;
+    return true;
+}
+
+Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
+{
+    perfPrintMillis("starting fill (closest point algorithm)");
+    const BoardFigures board = boardFigures();
+    const int u = board.step;
+    const ProfileWindow win = ProfileWindow::of(*x, *y, w, h, u, board.width, board.height, false);
+    *x = win.originX;
+    *y = win.originY;
+    Carving* region = regionCarvingObject();
+    SmPath* own = region ? region->getSmPath() : nullptr;
+    if (!own || !firstProfile() || win.isEmpty() || !ShapeLimits::fits(win.W, win.H))
+        return emptyResult();
+    const ProfileTable profile = ProfileTable::fromCarving(firstProfile(), board.k());
+    if (profile.isEmpty())
+        return emptyResult();
+    const int W = win.W, H = win.H;
+    qDebug("startX = %d, startY = %d, w = %d, h = %d, size = %d", win.originX, win.originY, W, H, W * H);
+
+    // The outline every 0.4 units, with the midpoints between. A copy is
+    // sampled: the carving's own path keeps the sampling others read.
+    SmPath path(*own);
+    std::vector<NearestSamples::Point> samples;
+    if (path.evaluate(0.4)) {
+        const long n = path.sampleCount();
+        if (!ShapeLimits::fits(n, 2))
+            return emptyResult();
+        samples.reserve(size_t(2 * n));
+        for (long j = 0; j < n; ++j) {
+            double ax = 0, ay = 0, bx = 0, by = 0;
+            path.getPoint(j, ax, ay);
+            if (j + 1 < n)
+                path.getPoint(j + 1, bx, by);
+            else
+                bx = ax, by = ay;
+            samples.push_back({ax, ay});
+            samples.push_back({(ax + bx) / 2, (ay + by) / 2});
+        }
+    }
+    const NearestSamples outline(std::move(samples));
+    if (outline.isEmpty())
+        return emptyResult();
+
+    std::vector<unsigned short> mask;
+    std::vector<double> grid;
+    try {
+        mask.assign(size_t(W) * size_t(H), 0);
+        grid.assign(size_t(W) * size_t(H), -1.0);
+    } catch (const std::bad_alloc&) {
+        qWarning("RevolveSurface::fill: no memory for a %d x %d window", W, H);
+        return emptyResult();
+    }
+    own->map(mask.data(), win.x, win.y, W, H);
+
+    const double R = region->radius();
+    // The profile's extent in board units, as the lookup reads it.
+    const double k = board.k();
+    const double first = profile.rawMin / k, last = profile.rawMax / k;
+    const double depth = _depth;
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    int processed = 0;
+    int hint = 0;
+    for (int r0 = 0; r0 < H; r0 += u) {
+        const int r1 = std::min(H, r0 + u);
+        for (int c0 = 0; c0 < W; c0 += u) {
+            if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
+                continue;
+            const double px = int(c0 + 0.5 + win.x), py = int(r0 + 0.5 + win.y);
+            const double d = outline.distance(px, py, &hint);
+            const double S = R - d;
+            if (S < 0 || S < first || S > last)
+                continue;
+            const double v = std::clamp(depth - profile.depthAt(S), 0.0, depth);
+            const double stored = std::max(1.0, v);
+            const int c1 = std::min(W, c0 + u);
+            for (int r = r0; r < r1; ++r)
+                std::fill(grid.begin() + ptrdiff_t(size_t(r) * size_t(W) + size_t(c0)),
+                          grid.begin() + ptrdiff_t(size_t(r) * size_t(W) + size_t(c1)), stored);
+            ++processed;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    qDebug("minDepth = %f, maxDepth = %f, points processed = %d", lo, hi, processed);
+    mask = std::vector<unsigned short>();
+    // Nothing processed (no radius, a profile beside the region) is no relief.
+    if (processed == 0)
+        return emptyResult();
+    Pattern* made = finishWindow(grid.data(), W, H, win.margin, win.width, win.height, false, ShapeLimits::level(u),
+                                 QStringLiteral("Revolve"), lo, hi, board.upm);
+    qDebug("_depth = %d, _patternRise = %f, _patternDepth = %d", _depth, double(_patternRise), _patternDepth);
+    return made;
+}

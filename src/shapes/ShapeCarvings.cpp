@@ -1,0 +1,13 @@
+// The shared owner of the carvings profile surfaces read.
+#include "shapes/ShapeCarvings.h"
+
+#include "carving/CarvingRecordScope.h"
+
+ShapeCarvings::ShapeCarvings(const QList<CarvingNode*>& taken, std::shared_ptr<ShapeCarvings> before)
+    : nodes(taken), earlier(std::move(before))
+{}
+
+ShapeCarvings::~ShapeCarvings()
+{
+    CarvingRecordScope::destroyTaken(nodes, nullptr);
+}

@@ -1,0 +1,457 @@
+// The two-rail sweep: rungs between corresponding points of two rails carry
+// the profile across the band; and its part of the surface record.
+#include "shapes/SweepRailSurface.h"
+
+#include "carving/Carving.h"
+#include "core/Fio.h"
+#include "core/PerfPrint.h"
+#include "paths/SmPath.h"
+#include "patterns/Pattern.h"
+#include "shapes/ShapeLimits.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::vector<QPointF> pointsOf(Carving* c)
+{
+    std::vector<QPointF> out;
+    SmPath* path = c ? c->getSmPath() : nullptr;
+    if (!path)
+        return out;
+    const long n = path->sampleCount();
+    out.reserve(size_t(std::max(0L, n)));
+    for (long i = 0; i < n; ++i) {
+        double x = 0, y = 0;
+        path->getPoint(i, x, y);
+        if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e9 && std::fabs(y) < 1e9)
+            out.emplace_back(x, y);
+    }
+    return out;
+}
+
+double length(const QPointF& d)
+{
+    return std::sqrt(d.x() * d.x() + d.y() * d.y());
+}
+
+} // namespace
+
+SweepRailSurface::SweepRailSurface() : ProfileSurface(TypeNone) {}
+
+SweepRailSurface::SweepRailSurface(const SweepRailSurface& other)
+    : ProfileSurface(other), _rail(other._rail), _reverseRail(other._reverseRail), _scaleZ(other._scaleZ),
+      _railSpan(other._railSpan), _referenceTop(other._referenceTop)
+{}
+
+SweepRailSurface::~SweepRailSurface() = default;
+
+SweepRailSurface& SweepRailSurface::operator=(const SweepRailSurface& other)
+{
+    if (this == &other)
+        return *this;
+    ProfileSurface::operator=(other);
+    _rail = other._rail;
+    _patternX = other._patternX;
+    _patternY = other._patternY;
+    _reverseRail = other._reverseRail;
+    _scaleZ = other._scaleZ;
+    _railSpan = other._railSpan;
+    _referenceTop = other._referenceTop;
+    return *this;
+}
+
+Surface& SweepRailSurface::operator=(const Surface& other)
+{
+    if (const auto* o = dynamic_cast<const SweepRailSurface*>(&other))
+        return *this = *o;
+    Surface::operator=(other);
+    return *this;
+}
+
+Surface* SweepRailSurface::clone(SurfaceCarving* carving) const
+{
+    // The owner sets the region before its next build.
+    auto* copy = new SweepRailSurface(*this);
+    if (carving)
+        carving->setDirty();
+    return copy;
+}
+
+bool SweepRailSurface::operator==(const Surface& other) const
+{
+    const auto* o = dynamic_cast<const SweepRailSurface*>(&other);
+    if (!o || !Surface::operator==(other))
+        return false;
+    return sameProfiles(*o) && _depth == o->_depth && _rail == o->_rail && _patternX == o->_patternX &&
+           _patternY == o->_patternY && _reverseRail == o->_reverseRail && _scaleZ == o->_scaleZ &&
+           _railSpan == o->_railSpan && _referenceTop == o->_referenceTop && sameBlob(*o);
+}
+
+void SweepRailSurface::setSweepMate(SurfaceCarving* mate)
+{
+    _rail = Carving::fromSurfaceCarving(mate);
+}
+
+// ---- Record ----
+
+bool SweepRailSurface::save(Fio* header, Fio* detail) const
+{
+    const bool built = pattern && pattern->body;
+    unsigned extra = built ? 0 : FlagNotBuilt;
+    if (!_rail)
+        extra |= FlagNoSecondRail;
+    bool body = false;
+    if (!saveBase(header, detail, extra, &body))
+        return false;
+    if (!body)
+        return true;
+    if (!header->writeInt(_depth) || !header->writeFloat(double(_patternRise)) || !header->writeInt(_patternDepth) ||
+        !header->writeInt(_patternX) || !header->writeInt(_patternY) || !header->writeByte(_reverseRail ? 1 : 0) ||
+        !header->writeByte(_scaleZ ? 1 : 0) || !header->writeByte(static_cast<unsigned char>(_railSpan)) ||
+        !header->writeByte(_referenceTop ? 1 : 0))
+        return false;
+    if (!writeCarvings(header, _profiles))
+        return false;
+    Carving* region = regionCarvingObject();
+    if (!region) {
+        // The record must carry the first rail.
+        header->setError(QStringLiteral("A two-rail sweep without its first rail cannot be saved."));
+        return false;
+    }
+    if (!region->save(header))
+        return false;
+    if (built && !pattern->save(header, nullptr))
+        return false;
+    return !_rail || _rail->save(header);
+}
+
+bool SweepRailSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
+{
+    const SweepRailSurface before(*this);
+    QList<CarvingNode*> taken;
+    auto failed = [&]() {
+        dropTaken(taken, fio);
+        *this = before;
+        regionChanged = !pattern->body;
+        return false;
+    };
+    if (header && version == -1) {
+        // A rail made without a type reads as the kind its record names.
+        if (type == TypeNone)
+            type = TypeSweepRail;
+        bool done = false;
+        if (!readHead(fio, &version, &flags, &done))
+            return failed();
+        if (done)
+            return true;
+    }
+    if (!Surface::load(fio, header, detail, version, flags))
+        return failed();
+    if (detail) {
+        int depth = 0, patternDepth = 0, px = 0, py = 0, n = 0;
+        double rise = 0;
+        unsigned char reverse = 0, scale = 0, span = 0, top = 0;
+        if (!fio->readInt(&depth) || !fio->readFloat(&rise) || !fio->readInt(&patternDepth) || !fio->readInt(&px) ||
+            !fio->readInt(&py) || !fio->readByte(&reverse) || !fio->readByte(&scale))
+            return failed();
+        if (version >= 4 && !fio->readByte(&span))
+            return failed();
+        if (version >= 5 && !fio->readByte(&top))
+            return failed();
+        if (!fio->readInt(&n))
+            return failed();
+        QList<Carving*> profiles;
+        if (!readCarvings(fio, n, &profiles, &taken))
+            return failed();
+        Carving* region = readCarving(fio, &taken);
+        if (!region)
+            return failed();
+        Pattern cached;
+        if (!(flags & FlagNotBuilt) && !readPattern(fio, &cached))
+            return failed();
+        Carving* rail = nullptr;
+        if (!(flags & FlagNoSecondRail)) {
+            rail = readCarving(fio, &taken);
+            if (!rail)
+                return failed();
+        }
+        _depth = depth;
+        _patternRise = float(rise);
+        _patternDepth = patternDepth;
+        _patternX = px;
+        _patternY = py;
+        _reverseRail = reverse != 0;
+        _scaleZ = scale != 0;
+        _railSpan = span;
+        _referenceTop = top != 0;
+        if (n > 0)
+            _profiles = profiles;
+        if (!(flags & FlagNotBuilt))
+            *pattern = cached;
+        _regionCarv = region->surfaceCarving();
+        _rail = rail;
+        keepTaken(taken);
+    }
+    regionChanged = !pattern->body;
+    return true;
+}
+
+// ---- Fill ----
+
+std::vector<QPointF> SweepRailSurface::densify(const std::vector<QPointF>& points)
+{
+    std::vector<QPointF> out;
+    out.reserve(points.size() * 10);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF p = points[i];
+        if (i + 1 == points.size()) {
+            for (int k = 0; k < 10; ++k)
+                out.push_back(p);
+            break;
+        }
+        const QPointF q = points[i + 1];
+        if (p == q)
+            continue;
+        out.push_back(p);
+        for (int k = 1; k <= 9; ++k)
+            out.push_back((p * (10 - k) + q * k) / 10);
+    }
+    return out;
+}
+
+std::vector<std::pair<long, long>> SweepRailSurface::rungs(long j, long i)
+{
+    std::vector<std::pair<long, long>> out;
+    if (i <= 0 || j <= 0)
+        return out;
+    double railScale = 1, regionScale = 1;
+    if (i < j)
+        railScale = double(i) / double(j);
+    else
+        regionScale = double(j) / double(i);
+    const long N = std::max(i, j);
+    out.reserve(size_t(N));
+    for (long k = 0; k < N; ++k)
+        out.emplace_back(std::min(j - 1, long(std::floor(k * regionScale))),
+                         std::min(i - 1, long(std::floor(k * railScale))));
+    return out;
+}
+
+std::vector<double> SweepRailSurface::profileTable(const std::vector<QPointF>& prof, double depth, double* minD,
+                                                   double* maxD)
+{
+    *minD = depth;
+    *maxD = 0;
+    double pmin = DBL_MAX, pmax = -DBL_MAX;
+    for (const QPointF& p : prof) {
+        pmin = std::min(pmin, p.x());
+        pmax = std::max(pmax, p.x());
+    }
+    const double span = (pmax - pmin) * 10 + 1;
+    // A profile wider than 1.6 million units is no drawing; it is not tabulated.
+    if (!(span >= 1) || span > double(1 << 24))
+        return {};
+    const long e = long(span);
+    std::vector<double> table(size_t(e), 0.0);
+    auto put = [&](const QPointF& b) {
+        const double at = (b.x() - pmin) * 10;
+        if (at < 0 || at >= double(e))
+            return false;
+        table[size_t(long(at))] = b.y();
+        return true;
+    };
+    for (size_t n = 0; n < prof.size(); ++n) {
+        const QPointF p = prof[n];
+        const QPointF q = n + 1 < prof.size() ? prof[n + 1] : p;
+        if (put(p)) {
+            *minD = std::max(0.0, std::min(*minD, p.y()));
+            *maxD = std::min(depth, std::max(*maxD, p.y()));
+        }
+        for (int s = 1; s <= 9; ++s)
+            put((p * (10 - s) + q * s) / 10);
+    }
+    // 6. Gaps (a stored 0 counts as one) take their neighbours' line.
+    {
+        long last = -1;
+        for (long n = 0; n < e; ++n) {
+            if (table[size_t(n)] == 0)
+                continue;
+            const double from = last < 0 ? 0 : table[size_t(last)];
+            for (long g = last + 1; g < n; ++g)
+                table[size_t(g)] = from + (table[size_t(n)] - from) * double(g - last) / double(n - last);
+            last = n;
+        }
+        if (last >= 0)
+            for (long g = last + 1; g < e; ++g)
+                table[size_t(g)] = table[size_t(last)];
+    }
+
+    return table;
+}
+
+Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
+{
+    perfPrintMillis("starting new fill: initial position (%d, %d)", *x, *y);
+    Carving* region = regionCarvingObject();
+    const BoardFigures board = boardFigures();
+    // A record may hold no profile or no second rail; a rail may have no points.
+    SmPath* profilePath = firstProfile() ? firstProfile()->getSmPath() : nullptr;
+    if (!region || !_rail || !profilePath)
+        return emptyResult();
+    // 1, 2. The rails, ten samples per point.
+    const std::vector<QPointF> first = densify(pointsOf(region));
+    std::vector<QPointF> second = densify(pointsOf(_rail));
+    if (first.empty() || second.empty())
+        return emptyResult();
+    if (_reverseRail && second.size() >= 2)
+        std::reverse(second.begin(), second.end());
+    const long j = long(first.size()), i = long(second.size());
+    // 3.
+    const double railScale = i < j ? double(i) / double(j) : 1;
+    const double regionScale = i < j ? 1 : double(j) / double(i);
+    qDebug("railPathScale = %f, regionPathScale = %f", railScale, regionScale);
+    const std::vector<std::pair<long, long>> rung = rungs(j, i);
+    const long N = long(rung.size());
+
+    // 4. The grid over both rails, one cell per board unit.
+    double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
+    for (const std::vector<QPointF>* rail : {&first, const_cast<const std::vector<QPointF>*>(&second)})
+        for (const QPointF& p : *rail) {
+            x0 = std::min(x0, p.x());
+            y0 = std::min(y0, p.y());
+            x1 = std::max(x1, p.x());
+            y1 = std::max(y1, p.y());
+        }
+    const double xmin = std::floor(x0), ymin = std::floor(y0);
+    const long long cols = (long long)(std::ceil(x1) - xmin) + 1, rows = (long long)(std::ceil(y1) - ymin) + 1;
+    if (!ShapeLimits::fits(cols, rows))
+        return emptyResult();
+
+    // 5. The profile table, one entry per 0.1 unit, in board units.
+    const double k = board.k();
+    std::vector<QPointF> prof;
+    for (long p = 0; p < profilePath->sampleCount(); ++p) {
+        double px = 0, py = 0;
+        profilePath->getPoint(p, px, py);
+        if (std::isfinite(px) && std::isfinite(py))
+            prof.emplace_back(px / k, py / k);
+    }
+    if (prof.empty())
+        return emptyResult();
+    const double depth = _depth;
+    double minD = depth, maxD = 0;
+    const std::vector<double> table = profileTable(prof, depth, &minD, &maxD);
+    if (table.empty())
+        return emptyResult();
+    const long e = long(table.size());
+    qDebug("Profile: minDepth = %f, maxDepth = %f", minD, maxD);
+
+    // 7. The reference rung length of the depth scaling.
+    auto rungLength = [&](long a, long b) { return length(second[size_t(b)] - first[size_t(a)]); };
+    double G = 0;
+    if (_scaleZ) {
+        if (_railSpan == 1) {
+            G = 10 * rungLength(rung[0].first, rung[0].second);
+        } else if (_railSpan == 2) {
+            const long a = std::clamp(long(std::floor(regionScale * N - 1)), 0L, j - 1);
+            const long b = std::clamp(long(std::floor(railScale * N - 1)), 0L, i - 1);
+            G = 10 * rungLength(a, b);
+        } else {
+            for (const auto& r : rung)
+                G = std::max(G, 10 * rungLength(r.first, r.second));
+        }
+    }
+
+    // 8. Each rung lays the profile along itself.
+    std::vector<double> sum;
+    std::vector<int> count;
+    try {
+        sum.assign(size_t(cols) * size_t(rows), 0.0);
+        count.assign(size_t(cols) * size_t(rows), 0);
+    } catch (const std::bad_alloc&) {
+        qWarning("SweepRailSurface::fill: no memory for a %lld x %lld grid", cols, rows);
+        return emptyResult();
+    }
+    double smooth = 0;
+    for (long r = 0; r < N; ++r) {
+        const QPointF a = first[size_t(rung[size_t(r)].first)];
+        const QPointF b = second[size_t(rung[size_t(r)].second)];
+        const QPointF d = b - a;
+        const double tenth = 10 * length(d);
+        smooth = r == 0 ? tenth : 0.1 * tenth + 0.9 * smooth;
+        const double s = smooth;
+        const long steps = long(s);
+        if (steps <= 0)
+            continue;
+        // A zero reference length leaves the depth unscaled.
+        const double f = G > 0 ? s / G : 1;
+        for (long l = 0; l < steps; ++l) {
+            const double pos = double(e) * double(l) / s;
+            const long index = std::min(long(pos), e - 1);
+            const long next = std::min(index + 1, e - 1);
+            const double z1 = std::clamp(table[size_t(index)], 0.0, depth);
+            const double z2 = std::clamp(table[size_t(next)], 0.0, depth);
+            const double t = pos - double(index);
+            const double c = (1 - t) * z1 + t * z2;
+            double w = maxD - c;
+            if (_scaleZ)
+                w = _referenceTop ? maxD - (c - minD) * f : (maxD - c) * f;
+            w += 0.1;
+            const long long col = (long long)(d.x() * double(l) / s + a.x() - xmin);
+            const long long row = (long long)(double(l) * d.y() / s + a.y() - ymin);
+            if (col < 0 || row < 0 || col >= cols || row >= rows)
+                continue;
+            const size_t cell = size_t(row) * size_t(cols) + size_t(col);
+            sum[cell] += w;
+            ++count[cell];
+        }
+    }
+    // 9. Means.
+    double minZ = DBL_MAX, maxZ = 0;
+    for (size_t c = 0; c < sum.size(); ++c)
+        if (count[c] > 0) {
+            sum[c] /= count[c];
+            minZ = std::min(minZ, sum[c]);
+            maxZ = std::max(maxZ, sum[c]);
+        }
+    qDebug("minZ = %f, maxZ = %f", minZ, maxZ);
+    count = std::vector<int>();
+    // 10. Heights; equal means (a flat band) carve their cells at the lowest relief.
+    std::vector<float> heights(sum.size());
+    const double factor = maxZ > minZ ? 1048575.0 / (maxZ - minZ) : 0.0;
+    float pmaxH = 0, pminH = FLT_MAX;
+    for (size_t c = 0; c < sum.size(); ++c) {
+        const float v = sum[c] == 0 ? 0.0f : float((sum[c] - minZ) * factor + 1);
+        heights[c] = v;
+        pmaxH = std::max(pmaxH, v);
+        pminH = std::min(pminH, v);
+    }
+    sum = std::vector<double>();
+    qDebug("patternMin = %f, patternMax = %f", double(pminH), double(pmaxH));
+    qDebug("minDepth = %f, maxDepth = %f", minD, maxD);
+    // 11.
+    int step = board.step;
+    if (!qEnvironmentVariableIsSet("HB_NO_DECOUPLE"))
+        step = std::max(step, board.detailStep);
+    *pattern = Pattern::makeReducedFromFull(QStringLiteral("SweepRail"), int(cols), int(rows), heights.data(),
+                                            ShapeLimits::level(step));
+    // 12.
+    _patternRise = board.upm > 0 ? float((maxD - minD) / board.upm) : 0.0f;
+    if (pattern->body)
+        pattern->setRise(_patternRise);
+    _patternDepth = int(maxD);
+    qDebug("_patternRise = %f, _patternDepth = %d", double(_patternRise), _patternDepth);
+    _patternX = int(xmin);
+    _patternY = int(ymin);
+    *x = _patternX;
+    *y = _patternY;
+    regionChanged = false;
+    perfPrintMillis("finished new fill");
+    return pattern;
+}
