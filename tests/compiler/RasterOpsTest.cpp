@@ -113,7 +113,8 @@ protected:
             carve.vel.vel0 = 1.0f;
         d.carve[QUALITY_DRAFT].stepover = 50;   // 0.125 in
         d.carve[QUALITY_GOOD].stepover = 25;    // 0.0625 in
-        d.carve[QUALITY_OPTIMAL].stepover = 25; // 0.0625 in
+        d.carve[QUALITY_BEST].stepover = 100;   // 0.25 in
+        d.carve[QUALITY_OPTIMAL].stepover = 75; // 0.1875 in
     }
     void TearDown() override { Piece::setGenerator(nullptr); }
 
@@ -148,9 +149,11 @@ protected:
         p->addElement(e);
         return e;
     }
-    RasterElement* uniform(int cellsX, int cellsY, double depth, int quality = QUALITY_GOOD, uint16_t flags = 0)
+    RasterElement* uniform(int cellsX, int cellsY, double depth, int quality = QUALITY_GOOD,
+                           uint16_t flags = 0)
     {
-        return raster(cellsX, cellsY, [depth](int, int) { return depth; }, quality, flags);
+        return raster(
+            cellsX, cellsY, [depth](int, int) { return depth; }, quality, flags);
     }
     ReadRaster finish()
     {
@@ -264,18 +267,19 @@ TEST_P(RasterPasses, CountsPassesFromTheDeepestCell)
         EXPECT_DOUBLE_EQ(rowLevels(points(), 0.0).back(), fromSixteenths(sixteenths(c.depth)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Depths, RasterPasses,
-    // One pass within the slack still reaches the deepest cell.
-    ::testing::Values(PassCase{"WithinSlackOfOnePass", 0.29, false, 0.02f, 1},
-                      PassCase{"PastTheSlack", 0.30, false, 0.02f, 2},
-                      PassCase{"ShallowerThanTheSlack", 0.02, false, 0.02f, 1},
-                      PassCase{"FlatGivesAnEmptyOperation", 0.0, false, 0.02f, 0},
-                      PassCase{"CleanPassAdded", 0.30, true, 0.02f, 2},
-                      // The clean allowance exceeds the relief by more than a
-                      // pass: the relief still gets its clean pass.
-                      PassCase{"AllowanceDeeperThanAPass", 0.01, true, 0.3f, 1}),
-    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Depths, RasterPasses,
+                         // One pass within the slack still reaches the deepest cell.
+                         ::testing::Values(PassCase{"WithinSlackOfOnePass", 0.29, false, 0.02f, 1},
+                                           PassCase{"PastTheSlack", 0.30, false, 0.02f, 2},
+                                           PassCase{"ShallowerThanTheSlack", 0.02, false, 0.02f, 1},
+                                           PassCase{"FlatGivesAnEmptyOperation", 0.0, false, 0.02f, 0},
+                                           PassCase{"CleanPassAdded", 0.30, true, 0.02f, 2},
+                                           // The clean allowance exceeds the relief by more than a
+                                           // pass: the relief still gets its clean pass.
+                                           PassCase{"AllowanceDeeperThanAPass", 0.01, true, 0.3f, 1}),
+                         [](const ::testing::TestParamInfo<PassCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(RasterOps, RoughPassesUseTheCoarseStepoverAndTheLastTheElements)
 {
@@ -286,14 +290,42 @@ TEST_F(RasterOps, RoughPassesUseTheCoarseStepoverAndTheLastTheElements)
     const Pts& pts = points();
     const std::vector<int> t = travels(pts);
     ASSERT_EQ(t.size(), 2u);
-    // 1 in of rows: every 0.125 in (Draft) on pass 1, every 0.0625 in (Good)
-    // on pass 2.
-    EXPECT_EQ(distinctRows(pts, t[0], t[1]), 9u);
+    // 1 in of rows: a Good stream roughs on the Best schedule (every 0.25 in) on pass 1 and
+    // finishes every 0.0625 in (Good) on pass 2.
+    EXPECT_EQ(distinctRows(pts, t[0], t[1]), 5u);
     EXPECT_EQ(distinctRows(pts, t[1], int(pts.size())), 17u);
     // Pass 1 stops at its limit; pass 2 starts from it, so its first row
     // needs no rescan.
     EXPECT_DOUBLE_EQ(rowLevels(pts, 0.0, t[0], t[1]).back(), 0.25);
     EXPECT_EQ(rowLevels(pts, 0.0, t[1]), std::vector<double>{fromSixteenths(sixteenths(0.30))});
+}
+
+// Each quality roughs and finishes on its own rows of the bit's schedule, with no complaint:
+// Draft roughs and finishes on Draft's, Good roughs on Best's, Best and Optimal rough on the
+// program's own (the first row) and finish on their own, so Optimal differs from Best
+// wherever the bit's two rows do.
+TEST_F(RasterOps, EachQualityTwoPassRasterUsesItsScheduleRows)
+{
+    struct Case {
+        QualityEnum quality;
+        size_t roughRows, finishRows;
+    };
+    // 1 in of rows at 0.125 in (Draft), 0.0625 in (Good), 0.25 in (Best), 0.1875 in (Optimal).
+    const Case cases[] = {
+        {QUALITY_DRAFT, 9, 9}, {QUALITY_GOOD, 5, 17}, {QUALITY_BEST, 9, 5}, {QUALITY_OPTIMAL, 9, 6}};
+    bit->description.maxPass = 0.25f;
+    for (const Case& c : cases) {
+        const LogCapture log;
+        start(c.quality);
+        uniform(32, 8, 0.30, c.quality);
+        finish();
+        const Pts& pts = points();
+        const std::vector<int> t = travels(pts);
+        ASSERT_EQ(t.size(), 2u) << int(c.quality);
+        EXPECT_EQ(distinctRows(pts, t[0], t[1]), c.roughRows) << int(c.quality);
+        EXPECT_EQ(distinctRows(pts, t[1], int(pts.size())), c.finishRows) << int(c.quality);
+        EXPECT_FALSE(log.contains(QStringLiteral("Unhandled Quality"))) << int(c.quality);
+    }
 }
 
 TEST_F(RasterOps, TheProgramsOwnQualityCompilesOnTheDraftSchedule)
@@ -308,10 +340,14 @@ TEST_F(RasterOps, TheProgramsOwnQualityCompilesOnTheDraftSchedule)
 
 TEST_F(RasterOps, RoughingScheduleOfEachStream)
 {
-    EXPECT_EQ(Piece::rasterBitQuality(1), QUALITY_DRAFT);
-    EXPECT_EQ(Piece::rasterBitQuality(2), QUALITY_OPTIMAL);
-    for (int q : {0, 3, 4, 200})
-        EXPECT_EQ(Piece::rasterBitQuality(q), QUALITY_DRAFT) << q;
+    const std::pair<int, QualityEnum> rows[] = {
+        {QUALITY_DRAFT, QUALITY_DRAFT},   {QUALITY_GOOD, QUALITY_BEST},     {QUALITY_BEST, QUALITY_DRAFT},
+        {QUALITY_OPTIMAL, QUALITY_DRAFT}, {QUALITY_DEFAULT, QUALITY_DRAFT}, {200, QUALITY_DRAFT}};
+    for (const auto& [quality, rough] : rows)
+        EXPECT_EQ(Piece::rasterBitQuality(quality), rough) << quality;
+    const LogCapture log;
+    Piece::rasterBitQuality(200);
+    EXPECT_TRUE(log.contains(QStringLiteral("Unhandled Quality in generateRaster: 200")));
 }
 
 // ---- Finishing rasters ----
@@ -709,10 +745,13 @@ TEST_F(RasterOps, AReducedReliefStaysOnItsPathAndWithinThePointRate)
         SCOPED_TRACE(int(quality));
         start(quality);
         // A dome 3 x 2 in, 0.3 in deep at its middle, on one pass.
-        raster(96, 64, [](int x, int y) {
-            const double dx = (x - 47.5) / 48, dy = (y - 31.5) / 32;
-            return 0.02 + 0.28 * std::max(0.0, 1 - dx * dx - dy * dy);
-        }, quality);
+        raster(
+            96, 64,
+            [](int x, int y) {
+                const double dx = (x - 47.5) / 48, dy = (y - 31.5) / 32;
+                return 0.02 + 0.28 * std::max(0.0, 1 - dx * dx - dy * dy);
+            },
+            quality);
         const ReadRaster op = finish();
         ASSERT_EQ(op.count, 1);
         ASSERT_FALSE(op.formatV2);
@@ -726,7 +765,7 @@ TEST_F(RasterOps, AReducedReliefStaysOnItsPathAndWithinThePointRate)
         for (size_t k = 0; k < written; ++k) {
             const float* w = &op.floats[k * 4];
             while (from < path.size() && !(float(path[from].x) == w[0] && float(path[from].y) == w[1] &&
-                                            float(path[from].z) == w[2]))
+                                           float(path[from].z) == w[2]))
                 ++from;
             ASSERT_LT(from, path.size()) << "written point " << k << " is not on the path";
             at.push_back(from++);
