@@ -65,17 +65,20 @@ QualityEnum Piece::rasterBitQuality(int quality)
     // program's own quality, on the program's own schedule, which has no row of its own in a
     // bit and so takes the first (Draft).
     switch (quality) {
-    case QUALITY_GOOD: return QUALITY_BEST;
+    case QUALITY_GOOD:
+        return QUALITY_BEST;
     case QUALITY_DRAFT:
     case QUALITY_BEST:
     case QUALITY_OPTIMAL:
-    case QUALITY_DEFAULT: return QUALITY_DRAFT;
-    default: qDebug("Unhandled Quality in generateRaster: %d", quality); return QUALITY_DRAFT;
+    case QUALITY_DEFAULT:
+        return QUALITY_DRAFT;
+    default:
+        qDebug("Unhandled Quality in generateRaster: %d", quality);
+        return QUALITY_DRAFT;
     }
 }
 
-void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd,
-                           Error& error)
+void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
     const StageTimer timing("generateRaster");
     if (!element || element->kind != CutElement::Raster)
@@ -151,8 +154,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     const double overscan = laser && board ? double(board->laserMaterial().overscan) : 0.0;
 
     if (!(passDepth > 0) || !std::isfinite(passDepth)) {
-        qDebug("bit \"%s\" has no depth of cut: maxPass=%f maxDepth=%f useMaxPass=%d -- cannot carve this "
-               "raster",
+        qDebug("bit \"%s\" has no depth of cut: maxPass=%f maxDepth=%f useMaxPass=%d -- cannot carve this raster",
                qPrintable(d.name), double(d.maxPass), double(bit->maxDepth()), int(useMaxPass));
         fail(QStringLiteral("The bit \"%1\" has no depth of cut.").arg(d.name));
         error |= ERR_FATAL;
@@ -166,8 +168,8 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
         return;
     }
     const int passes = (clean ? 1 : 0) + int(cutting);
-    qDebug("maxPass:%f, cleanDepth:%f, passes:%d, clean:%d, finishing:%d", passDepth, cleanDepth, passes,
-           int(clean), int(finish));
+    qDebug("maxPass:%f, cleanDepth:%f, passes:%d, clean:%d, finishing:%d", passDepth, cleanDepth, passes, int(clean),
+           int(finish));
     const double cleanLimit = d.maxPass;
     if (finish)
         qDebug("maxCleanPass set to %f using fudge factor %f, averaging window size set to %f bit diameters",
@@ -211,8 +213,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
         } else if (!(step > 0)) {
             if (!noStepoverLogged) {
                 noStepoverLogged = true;
-                qDebug("bit has no stepover for this quality -- falling back to one sample per unit "
-                       "(stepOver=%.6f "
+                qDebug("bit has no stepover for this quality -- falling back to one sample per unit (stepOver=%.6f "
                        "coarse=%.6f upi=%.3f)",
                        stepOver, coarse, u);
             }
@@ -281,8 +282,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                 const double f = rowU - g;
                 const int g2 = g < cellsX - 1 ? g + 1 : g;
                 for (int c = 0; c < cellsY; ++c) {
-                    double v =
-                        (e->priorHeights[at(g2, c)] * f + e->priorHeights[at(g, c)] * (1 - f)) / (16 * u);
+                    double v = (e->priorHeights[at(g2, c)] * f + e->priorHeights[at(g, c)] * (1 - f)) / (16 * u);
                     if (sw.roughFrame && !laser)
                         v -= offset;
                     top[size_t(c)] = v;
@@ -416,8 +416,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                         }
                         cut[size_t(c)] = z;
                         anySample = true;
-                        const double zOut =
-                            e->cutThrough && z >= thickness - ThroughThreshold ? throughDepth : z;
+                        const double zOut = e->cutThrough && z >= thickness - ThroughThreshold ? throughDepth : z;
                         double pz = zOut, power = -1;
                         if (laser && formatV2) {
                             pz = e->surfaceHeights.isEmpty() ? 0.0 : e->surfaceHeights[at(g, c)] / (16 * u);
@@ -432,8 +431,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                                 scan.append({rowX, y, pz, v, power});
                             } else {
                                 const double grid = step * u;
-                                const bool onGrid =
-                                    c == int(std::floor(std::floor(c / grid + 0.5) * grid + 0.5));
+                                const bool onGrid = c == int(std::floor(std::floor(c / grid + 0.5) * grid + 0.5));
                                 if (grid <= 1 || lastOfScan || onGrid)
                                     scan.append({rowX, y, pz, v, power});
                             }
@@ -500,18 +498,16 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                     // whole scan is moved back against its travel.
                     const double lag = Board::laserScanLag() / 1000.0;
                     if (lag > 0) {
-                        const double shift =
-                            (scan.first().y <= scan.last().y ? -lag : lag) * bit->velocity(0);
+                        const double shift = (scan.first().y <= scan.last().y ? -lag : lag) * bit->velocity(0);
                         for (VelPoint& point : scan)
                             point.y += shift;
                     }
                 }
                 ++scans;
                 if (scans >= MaxScans && (diveLimited || passLimited)) {
-                    qDebug(
-                        "row %d still %s after %d passes -- keeping the clamped (shallower) path rather than "
-                        "re-scanning again",
-                        r, diveLimited ? "dive-limited" : "pass-limited", scans);
+                    qDebug("row %d still %s after %d passes -- keeping the clamped (shallower) path rather than "
+                           "re-scanning again",
+                           r, diveLimited ? "dive-limited" : "pass-limited", scans);
                     diveLimited = passLimited = false;
                 }
                 list.append(scan);
@@ -530,8 +526,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
             list.append({lastX, lastY, tz, rv, -1});
         }
         if (finish || biteCount > 0)
-            qDebug("clean-pass load: limit %.4f in, bite max %.4f avg %.4f in, %d of %d rows clamped, %lld "
-                   "point(s) "
+            qDebug("clean-pass load: limit %.4f in, bite max %.4f avg %.4f in, %d of %d rows clamped, %lld point(s) "
                    "pulled back",
                    cleanLimit, biteMax, biteCount ? biteSum / biteCount : 0.0, clampedRows, rows, pulledBack);
         if (p < passes) {
@@ -545,8 +540,8 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     lastPoints = list;
     _noteDepth(list, laser && !formatV2);
     if (deadbandSamples != 0)
-        qDebug("Z deadband: %lld of %lld samples changed (%.1f%%), mean %.5f in, worst %.5f in",
-               deadbandChanged, deadbandSamples, 100.0 * deadbandChanged / deadbandSamples,
+        qDebug("Z deadband: %lld of %lld samples changed (%.1f%%), mean %.5f in, worst %.5f in", deadbandChanged,
+               deadbandSamples, 100.0 * deadbandChanged / deadbandSamples,
                deadbandChanged ? deadbandTotal / deadbandChanged : 0.0, deadbandWorst);
     const int per = floatsPerPoint(formatV2, fourthAxis, laser);
     const double xShift = laser && board ? board->laserXShift() : 0;

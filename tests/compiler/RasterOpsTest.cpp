@@ -149,11 +149,9 @@ protected:
         p->addElement(e);
         return e;
     }
-    RasterElement* uniform(int cellsX, int cellsY, double depth, int quality = QUALITY_GOOD,
-                           uint16_t flags = 0)
+    RasterElement* uniform(int cellsX, int cellsY, double depth, int quality = QUALITY_GOOD, uint16_t flags = 0)
     {
-        return raster(
-            cellsX, cellsY, [depth](int, int) { return depth; }, quality, flags);
+        return raster(cellsX, cellsY, [depth](int, int) { return depth; }, quality, flags);
     }
     ReadRaster finish()
     {
@@ -267,19 +265,18 @@ TEST_P(RasterPasses, CountsPassesFromTheDeepestCell)
         EXPECT_DOUBLE_EQ(rowLevels(points(), 0.0).back(), fromSixteenths(sixteenths(c.depth)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, RasterPasses,
-                         // One pass within the slack still reaches the deepest cell.
-                         ::testing::Values(PassCase{"WithinSlackOfOnePass", 0.29, false, 0.02f, 1},
-                                           PassCase{"PastTheSlack", 0.30, false, 0.02f, 2},
-                                           PassCase{"ShallowerThanTheSlack", 0.02, false, 0.02f, 1},
-                                           PassCase{"FlatGivesAnEmptyOperation", 0.0, false, 0.02f, 0},
-                                           PassCase{"CleanPassAdded", 0.30, true, 0.02f, 2},
-                                           // The clean allowance exceeds the relief by more than a
-                                           // pass: the relief still gets its clean pass.
-                                           PassCase{"AllowanceDeeperThanAPass", 0.01, true, 0.3f, 1}),
-                         [](const ::testing::TestParamInfo<PassCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Depths, RasterPasses,
+    // One pass within the slack still reaches the deepest cell.
+    ::testing::Values(PassCase{"WithinSlackOfOnePass", 0.29, false, 0.02f, 1},
+                      PassCase{"PastTheSlack", 0.30, false, 0.02f, 2},
+                      PassCase{"ShallowerThanTheSlack", 0.02, false, 0.02f, 1},
+                      PassCase{"FlatGivesAnEmptyOperation", 0.0, false, 0.02f, 0},
+                      PassCase{"CleanPassAdded", 0.30, true, 0.02f, 2},
+                      // The clean allowance exceeds the relief by more than a
+                      // pass: the relief still gets its clean pass.
+                      PassCase{"AllowanceDeeperThanAPass", 0.01, true, 0.3f, 1}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RasterOps, RoughPassesUseTheCoarseStepoverAndTheLastTheElements)
 {
@@ -745,13 +742,10 @@ TEST_F(RasterOps, AReducedReliefStaysOnItsPathAndWithinThePointRate)
         SCOPED_TRACE(int(quality));
         start(quality);
         // A dome 3 x 2 in, 0.3 in deep at its middle, on one pass.
-        raster(
-            96, 64,
-            [](int x, int y) {
-                const double dx = (x - 47.5) / 48, dy = (y - 31.5) / 32;
-                return 0.02 + 0.28 * std::max(0.0, 1 - dx * dx - dy * dy);
-            },
-            quality);
+        raster(96, 64, [](int x, int y) {
+            const double dx = (x - 47.5) / 48, dy = (y - 31.5) / 32;
+            return 0.02 + 0.28 * std::max(0.0, 1 - dx * dx - dy * dy);
+        }, quality);
         const ReadRaster op = finish();
         ASSERT_EQ(op.count, 1);
         ASSERT_FALSE(op.formatV2);
@@ -765,7 +759,7 @@ TEST_F(RasterOps, AReducedReliefStaysOnItsPathAndWithinThePointRate)
         for (size_t k = 0; k < written; ++k) {
             const float* w = &op.floats[k * 4];
             while (from < path.size() && !(float(path[from].x) == w[0] && float(path[from].y) == w[1] &&
-                                           float(path[from].z) == w[2]))
+                                            float(path[from].z) == w[2]))
                 ++from;
             ASSERT_LT(from, path.size()) << "written point " << k << " is not on the path";
             at.push_back(from++);
