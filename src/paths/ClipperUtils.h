@@ -1,8 +1,8 @@
 // Polygon booleans and offsets of raster outlines: union outlines of mirrored figures, cut
 // paths the exact offset cannot make, vectorising, layer slices and composites of painted
 // shapes. Raster paths become real-valued polygons (the cells that end their straight runs)
-// and results come back as new raster paths the caller owns. Nothing here reports an error: input that is
-// empty, too small, not finite or out of range gives the empty list or null.
+// and results come back as new raster paths the caller owns. Nothing here reports an error:
+// input that is empty, too small, not finite or out of range gives the empty list or null.
 #pragma once
 
 #include "paths/Polygon.h"
@@ -40,7 +40,7 @@ public:
     static Polygon::Ring pathToPolygon(const Path& path);
     static Path* polygonToPath(const Polygon::Ring& ring, int scale);
     // The same outline as the polygon the operations feed the toolkit: only the cells that
-    // end its straight runs (each dropped cell within half a cell of the edge that replaces
+    // end its straight runs (each dropped cell less than a cell from the edge that replaces
     // it), so that the toolkit's cost follows the outline's turns, not its cells (its joins
     // grow far faster than linearly with collinear points). A closed path does not repeat
     // its start.
