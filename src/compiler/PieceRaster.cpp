@@ -60,11 +60,18 @@ void transpose(QVector<int16_t>& grid, int cellsX, int cellsY)
 
 QualityEnum Piece::rasterBitQuality(int quality)
 {
+    // The roughing schedule of each stream, by the qualities' names: a Good stream roughs on
+    // the Best schedule; a Draft stream, and a one-quality compile at Best, Optimal or the
+    // program's own quality, on the program's own schedule, which has no row of its own in a
+    // bit and so takes the first (Draft).
     switch (quality) {
-    case 1:
+    case QUALITY_GOOD:
+        return QUALITY_BEST;
+    case QUALITY_DRAFT:
+    case QUALITY_BEST:
+    case QUALITY_OPTIMAL:
+    case QUALITY_DEFAULT:
         return QUALITY_DRAFT;
-    case 2:
-        return QUALITY_OPTIMAL;
     default:
         qDebug("Unhandled Quality in generateRaster: %d", quality);
         return QUALITY_DRAFT;

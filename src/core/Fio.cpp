@@ -14,10 +14,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <locale.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -204,39 +207,118 @@ constexpr int overlapPiece = 64 << 10;
 
 } // namespace
 
+namespace {
+
+// The one helper thread that digests large blocks while their bytes move. It lives as long
+// as the process: a record of many megabytes moves in pieces of one, and starting and ending
+// a thread for each piece costs more than the digest itself on a busy machine (every thread's
+// end flushes the other cores' address caches). One transfer at a time holds it; another
+// one meanwhile starts a thread of its own, as before.
+class DigestHelper {
+public:
+    static DigestHelper* instance()
+    {
+        static DigestHelper* helper = [] {
+            auto* h = new DigestHelper;
+            try {
+                h->m_thread = std::thread([h] { h->loop(); });
+            } catch (const std::exception&) {
+                delete h;
+                return static_cast<DigestHelper*>(nullptr);
+            }
+            // Left running to the end of the process, idle on its condition.
+            h->m_thread.detach();
+            return h;
+        }();
+        return helper;
+    }
+
+    // Hands the helper a job; false (and nothing done) when it is busy with another.
+    bool tryStart(std::function<void()> job)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_busy)
+            return false;
+        m_busy = true;
+        m_done = false;
+        m_job = std::move(job);
+        m_wake.notify_all();
+        return true;
+    }
+
+    // Waits for the job handed over by tryStart and frees the helper.
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_done; });
+        m_busy = false;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return bool(m_job); });
+            std::function<void()> job = std::move(m_job);
+            m_job = nullptr;
+            lock.unlock();
+            job();
+            lock.lock();
+            m_done = true;
+            m_wake.notify_all();
+        }
+    }
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_job;
+    bool m_busy = false;
+    bool m_done = false;
+};
+
+} // namespace
+
 bool Fio::transferHashed(void* data, int n, bool reading, const std::function<qint64(char*, int)>& move)
 {
     auto* bytes = static_cast<char*>(data);
     // How many bytes of the block the digests may read: all of a write at
     // once, a read's as they arrive (then its cleared tail).
     std::atomic<int> ready{reading ? 0 : n};
-    std::thread helper;
-    try {
-        helper = std::thread([&] {
-            int done = 0;
-            while (done < n) {
-                const int upTo = ready.load(std::memory_order_acquire);
-                if (upTo == done) {
-                    std::this_thread::yield();
-                    continue;
-                }
-                feedDigests(bytes + done, upTo - done);
-                done = upTo;
+    const auto digest = [&] {
+        int done = 0;
+        while (done < n) {
+            const int upTo = ready.load(std::memory_order_acquire);
+            if (upTo == done) {
+                std::this_thread::yield();
+                continue;
             }
-        });
-    } catch (const std::exception&) {
-        // No thread to be had: the same work, one after the other.
-        qint64 got = 0;
-        while (got < n) {
-            const qint64 step = move(bytes + got, int(std::min<qint64>(n - got, reading ? overlapPiece : n)));
-            if (step <= 0)
-                break;
-            got += step;
+            feedDigests(bytes + done, upTo - done);
+            done = upTo;
         }
-        if (reading && got < n)
-            std::memset(bytes + got, 0, size_t(n - got));
-        feedDigests(bytes, n);
-        return got == n;
+    };
+    DigestHelper* shared = DigestHelper::instance();
+    const bool onShared = shared && shared->tryStart(digest);
+    std::thread helper;
+    if (!onShared) {
+        try {
+            helper = std::thread(digest);
+        } catch (const std::exception&) {
+            // No thread to be had: the same work, one after the other.
+            qint64 got = 0;
+            while (got < n) {
+                const qint64 step =
+                    move(bytes + got, int(std::min<qint64>(n - got, reading ? overlapPiece : n)));
+                if (step <= 0)
+                    break;
+                got += step;
+            }
+            if (reading && got < n)
+                std::memset(bytes + got, 0, size_t(n - got));
+            feedDigests(bytes, n);
+            return got == n;
+        }
     }
     qint64 got = 0;
     while (got < n) {
@@ -252,7 +334,10 @@ bool Fio::transferHashed(void* data, int n, bool reading, const std::function<qi
             std::memset(bytes + got, 0, size_t(n - got));
         ready.store(n, std::memory_order_release);
     }
-    helper.join();
+    if (onShared)
+        shared->finish();
+    else
+        helper.join();
     return got == n;
 }
 

@@ -2,9 +2,11 @@
 #include "paths/ClipperUtils.h"
 
 #include "geometry/Path.h"
+#include "geometry/PathIterator.h"
 #include "paths/SmPath.h"
 
 #include <algorithm>
+#include <cmath>
 
 using Polygon::ClipType;
 using Polygon::FillRule;
@@ -30,7 +32,7 @@ RingSet subjectsOf(const QList<Path*>& paths)
     for (const Path* p : paths) {
         if (!p)
             continue;
-        Ring ring = ClipperUtils::pathToPolygon(*p);
+        Ring ring = ClipperUtils::pathToContour(*p);
         if (ring.size() >= 3)
             rings.push_back(std::move(ring));
     }
@@ -110,6 +112,120 @@ Ring ClipperUtils::pathToPolygon(const Path& path)
     return ring;
 }
 
+namespace {
+
+struct Cell {
+    int x, y;
+};
+
+// How far a dropped cell may lie from the edge that replaces it, in cells. A line drawn onto
+// the grid rounds each of its points to the nearest cell, up to 0.71 cells off the line, and
+// the cells that end the replacing edges are rounded alike, so nearly a cell is needed for a
+// drawn edge to become one edge again; just under one, so that a band one cell wide keeps
+// its width.
+constexpr double StraightTolerance = 0.95;
+
+// Distance squared of c from the segment a-b, in cells squared.
+double segmentDistance2(const Cell& c, const Cell& a, const Cell& b)
+{
+    const double ex = b.x - a.x, ey = b.y - a.y, px = c.x - a.x, py = c.y - a.y;
+    const double len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::clamp((px * ex + py * ey) / len2, 0.0, 1.0) : 0.0;
+    const double dx = px - t * ex, dy = py - t * ey;
+    return dx * dx + dy * dy;
+}
+
+// Marks in `keep` the cells between first and last (both kept) that the straight edges need:
+// the cell farthest from the edge first-last is kept when it lies beyond the tolerance, and
+// each side is treated alike (a stack, not recursion: an outline can have a million cells).
+void keepCorners(const std::vector<Cell>& cells, size_t first, size_t last, std::vector<char>& keep)
+{
+    const double limit2 = StraightTolerance * StraightTolerance;
+    std::vector<std::pair<size_t, size_t>> todo{{first, last}};
+    while (!todo.empty()) {
+        const auto [a, b] = todo.back();
+        todo.pop_back();
+        double worst = limit2;
+        size_t at = 0;
+        for (size_t k = a + 1; k < b; ++k) {
+            const double d2 = segmentDistance2(cells[k], cells[a], cells[b]);
+            if (d2 > worst) {
+                worst = d2;
+                at = k;
+            }
+        }
+        if (at == 0)
+            continue;
+        keep[at] = 1;
+        todo.push_back({a, at});
+        todo.push_back({at, b});
+    }
+}
+
+// The cells of a chain (first and last kept) that end its straight runs.
+std::vector<Cell> straightRuns(const std::vector<Cell>& cells, bool closed)
+{
+    const size_t m = cells.size();
+    if (m <= 2)
+        return cells;
+    std::vector<char> keep(m, 0);
+    keep[0] = keep[m - 1] = 1;
+    size_t split = m - 1;
+    if (closed) {
+        // A closed chain ends on its start: it is split at the cell farthest from the start,
+        // which is a corner of any straightening.
+        double far = -1;
+        for (size_t k = 1; k + 1 < m; ++k) {
+            const double dx = cells[k].x - cells[0].x, dy = cells[k].y - cells[0].y;
+            if (dx * dx + dy * dy > far) {
+                far = dx * dx + dy * dy;
+                split = k;
+            }
+        }
+        keep[split] = 1;
+        keepCorners(cells, 0, split, keep);
+    }
+    keepCorners(cells, closed ? split : 0, m - 1, keep);
+    std::vector<Cell> out;
+    for (size_t k = 0; k < m; ++k) {
+        if (keep[k])
+            out.push_back(cells[k]);
+    }
+    return out;
+}
+
+} // namespace
+
+Ring ClipperUtils::pathToContour(const Path& path)
+{
+    Ring ring;
+    if (path.isEmpty())
+        return ring;
+    const double inv = 1.0 / path.scale();
+    const PathIterator::Delta* table = PathIterator::deltaArray(PathIterator::Plain);
+    const unsigned char* steps = path.steps();
+    const int n = path.stepCount();
+    int x = path.startX(), y = path.startY();
+    // The corners first: the cells where the step direction changes.
+    std::vector<Cell> corners;
+    corners.push_back({x, y});
+    for (int i = 0; i < n; ++i) {
+        const int code = Path::stepCode(steps[i]);
+        x += table[code].dx;
+        y += table[code].dy;
+        if (i + 1 == n || Path::stepCode(steps[i + 1]) != code)
+            corners.push_back({x, y});
+    }
+    std::vector<Cell> kept = straightRuns(corners, path.isClosed());
+    // A closed path ends on its start: the ring does not repeat it (the start stays a vertex).
+    if (path.isClosed() && kept.size() > 1)
+        kept.pop_back();
+    ring.reserve(kept.size());
+    for (const Cell& c : kept)
+        ring.push_back({c.x * inv, c.y * inv});
+    return ring;
+}
+
 Path* ClipperUtils::polygonToPath(const Ring& ring, int scale)
 {
     if (ring.empty())
@@ -123,8 +239,8 @@ Path* ClipperUtils::polygonToPath(const Ring& ring, int scale)
 
 QList<Path*> ClipperUtils::pathBoolean(ClipType type, const Path& a, const Path& b)
 {
-    const RingSet subject{pathToPolygon(a)};
-    const RingSet clip{pathToPolygon(b)};
+    const RingSet subject{pathToContour(a)};
+    const RingSet clip{pathToContour(b)};
     return toPaths(Polygon::boolean(type, subject, clip, FillRule::NonZero), 1);
 }
 
@@ -176,7 +292,7 @@ Path* ClipperUtils::polygonOffset(Ring ring, double distance, bool closed, int s
 
 Path* ClipperUtils::pathOffset(const Path& path, double distance, bool closed, int scale)
 {
-    return polygonOffset(pathToPolygon(path), distance, closed, scale);
+    return polygonOffset(pathToContour(path), distance, closed, scale);
 }
 
 Path* ClipperUtils::smPathOffset(SmPath* path, double distance, bool closed, int scale)

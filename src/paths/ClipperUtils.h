@@ -1,8 +1,8 @@
 // Polygon booleans and offsets of raster outlines: union outlines of mirrored figures, cut
 // paths the exact offset cannot make, vectorising, layer slices and composites of painted
-// shapes. Raster paths become real-valued polygons (one point per grid cell) and results come
-// back as new raster paths the caller owns. Nothing here reports an error: input that is empty,
-// too small, not finite or out of range gives the empty list or null.
+// shapes. Raster paths become real-valued polygons (the cells that end their straight runs)
+// and results come back as new raster paths the caller owns. Nothing here reports an error:
+// input that is empty, too small, not finite or out of range gives the empty list or null.
 #pragma once
 
 #include "paths/Polygon.h"
@@ -39,6 +39,12 @@ public:
     // its start at the end), and back by putting every point and the first once more.
     static Polygon::Ring pathToPolygon(const Path& path);
     static Path* polygonToPath(const Polygon::Ring& ring, int scale);
+    // The same outline as the polygon the operations feed the toolkit: only the cells that
+    // end its straight runs (each dropped cell less than a cell from the edge that replaces
+    // it), so that the toolkit's cost follows the outline's turns, not its cells (its joins
+    // grow far faster than linearly with collinear points). A closed path does not repeat
+    // its start.
+    static Polygon::Ring pathToContour(const Path& path);
 
 private:
     static QList<Path*> pathBoolean(Polygon::ClipType type, const Path& a, const Path& b);

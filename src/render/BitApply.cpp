@@ -627,34 +627,17 @@ bool bandedSweep(Board& board, int face, int x0, int y0, int x1, int y1, Bit* bi
     }
 
     std::vector<char> ok(b, 0);
-    std::vector<std::thread> threads;
-    threads.reserve(b);
-    bool started = true;
-    for (int i = 0; i < b; ++i) {
+    // The bands are independent (each has its halos copied above); the pool's
+    // helpers and this thread take them in turn.
+    Detail::runJobs(b, [&](int i) {
+        // Nothing may leave a band job: an exception there would end the process.
         try {
-            threads.emplace_back([&, i] {
-                // Nothing may leave a band thread: an exception there would
-                // end the process.
-                try {
-                    ok[i] = applyBitRange(board, face, xs, ys, xe, ye, bit, mode, task, zSurface, &plan[i])
-                                ? 1
-                                : 0;
-                } catch (...) {
-                    ok[i] = 0;
-                }
-            });
+            ok[i] = applyBitRange(board, face, xs, ys, xe, ye, bit, mode, task, zSurface, &plan[i]) ? 1 : 0;
         } catch (...) {
-            started = false;
-            break;
+            ok[i] = 0;
         }
-    }
-    for (std::thread& t : threads)
-        t.join();
+    });
     halos.clear();
-    if (!started) {
-        qWarning("applyBit: could not start the band threads");
-        return false;
-    }
     return std::all_of(ok.begin(), ok.end(), [](char v) { return v != 0; });
 }
 

@@ -10,6 +10,7 @@
 #include "bits/Bit.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -66,7 +67,10 @@ void work(const std::shared_ptr<JobRun>& run)
 } // namespace
 
 // Runs jobs 0..n-1 on max(1, min(band count, n)) threads that take the next
-// job number from a shared counter; false when a job ran out of memory.
+// job number from a shared counter; false when a job ran out of memory. The
+// helpers come from the process's thread pool: a render or compile runs
+// dozens of these, and starting and ending a thread for each costs the
+// process a round of cross-core TLB flushes, more than a small job itself.
 bool runJobs(int n, const std::function<void(int)>& job)
 {
     if (n <= 0)
@@ -75,9 +79,10 @@ bool runJobs(int n, const std::function<void(int)>& job)
     run->n = n;
     run->job = &job;
     const int threads = threadsFor(n);
+    QThreadPool* pool = QThreadPool::globalInstance();
     try {
         for (int t = 1; t < threads; ++t)
-            std::thread(work, run).detach();
+            pool->start([run] { work(run); });
     } catch (...) {
         // Fewer threads: the calling thread takes what is left.
     }

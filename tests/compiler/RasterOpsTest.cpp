@@ -113,7 +113,8 @@ protected:
             carve.vel.vel0 = 1.0f;
         d.carve[QUALITY_DRAFT].stepover = 50;   // 0.125 in
         d.carve[QUALITY_GOOD].stepover = 25;    // 0.0625 in
-        d.carve[QUALITY_OPTIMAL].stepover = 25; // 0.0625 in
+        d.carve[QUALITY_BEST].stepover = 100;   // 0.25 in
+        d.carve[QUALITY_OPTIMAL].stepover = 75; // 0.1875 in
     }
     void TearDown() override { Piece::setGenerator(nullptr); }
 
@@ -286,14 +287,42 @@ TEST_F(RasterOps, RoughPassesUseTheCoarseStepoverAndTheLastTheElements)
     const Pts& pts = points();
     const std::vector<int> t = travels(pts);
     ASSERT_EQ(t.size(), 2u);
-    // 1 in of rows: every 0.125 in (Draft) on pass 1, every 0.0625 in (Good)
-    // on pass 2.
-    EXPECT_EQ(distinctRows(pts, t[0], t[1]), 9u);
+    // 1 in of rows: a Good stream roughs on the Best schedule (every 0.25 in) on pass 1 and
+    // finishes every 0.0625 in (Good) on pass 2.
+    EXPECT_EQ(distinctRows(pts, t[0], t[1]), 5u);
     EXPECT_EQ(distinctRows(pts, t[1], int(pts.size())), 17u);
     // Pass 1 stops at its limit; pass 2 starts from it, so its first row
     // needs no rescan.
     EXPECT_DOUBLE_EQ(rowLevels(pts, 0.0, t[0], t[1]).back(), 0.25);
     EXPECT_EQ(rowLevels(pts, 0.0, t[1]), std::vector<double>{fromSixteenths(sixteenths(0.30))});
+}
+
+// Each quality roughs and finishes on its own rows of the bit's schedule, with no complaint:
+// Draft roughs and finishes on Draft's, Good roughs on Best's, Best and Optimal rough on the
+// program's own (the first row) and finish on their own, so Optimal differs from Best
+// wherever the bit's two rows do.
+TEST_F(RasterOps, EachQualityTwoPassRasterUsesItsScheduleRows)
+{
+    struct Case {
+        QualityEnum quality;
+        size_t roughRows, finishRows;
+    };
+    // 1 in of rows at 0.125 in (Draft), 0.0625 in (Good), 0.25 in (Best), 0.1875 in (Optimal).
+    const Case cases[] = {
+        {QUALITY_DRAFT, 9, 9}, {QUALITY_GOOD, 5, 17}, {QUALITY_BEST, 9, 5}, {QUALITY_OPTIMAL, 9, 6}};
+    bit->description.maxPass = 0.25f;
+    for (const Case& c : cases) {
+        const LogCapture log;
+        start(c.quality);
+        uniform(32, 8, 0.30, c.quality);
+        finish();
+        const Pts& pts = points();
+        const std::vector<int> t = travels(pts);
+        ASSERT_EQ(t.size(), 2u) << int(c.quality);
+        EXPECT_EQ(distinctRows(pts, t[0], t[1]), c.roughRows) << int(c.quality);
+        EXPECT_EQ(distinctRows(pts, t[1], int(pts.size())), c.finishRows) << int(c.quality);
+        EXPECT_FALSE(log.contains(QStringLiteral("Unhandled Quality"))) << int(c.quality);
+    }
 }
 
 TEST_F(RasterOps, TheProgramsOwnQualityCompilesOnTheDraftSchedule)
@@ -308,10 +337,14 @@ TEST_F(RasterOps, TheProgramsOwnQualityCompilesOnTheDraftSchedule)
 
 TEST_F(RasterOps, RoughingScheduleOfEachStream)
 {
-    EXPECT_EQ(Piece::rasterBitQuality(1), QUALITY_DRAFT);
-    EXPECT_EQ(Piece::rasterBitQuality(2), QUALITY_OPTIMAL);
-    for (int q : {0, 3, 4, 200})
-        EXPECT_EQ(Piece::rasterBitQuality(q), QUALITY_DRAFT) << q;
+    const std::pair<int, QualityEnum> rows[] = {
+        {QUALITY_DRAFT, QUALITY_DRAFT},   {QUALITY_GOOD, QUALITY_BEST},     {QUALITY_BEST, QUALITY_DRAFT},
+        {QUALITY_OPTIMAL, QUALITY_DRAFT}, {QUALITY_DEFAULT, QUALITY_DRAFT}, {200, QUALITY_DRAFT}};
+    for (const auto& [quality, rough] : rows)
+        EXPECT_EQ(Piece::rasterBitQuality(quality), rough) << quality;
+    const LogCapture log;
+    Piece::rasterBitQuality(200);
+    EXPECT_TRUE(log.contains(QStringLiteral("Unhandled Quality in generateRaster: 200")));
 }
 
 // ---- Finishing rasters ----

@@ -112,6 +112,24 @@ TEST(CurveQueries, LengthsAndBoxes)
     EXPECT_NEAR(box.min.y, 0, 1e-6);
 }
 
+// A polyline's length and box come straight from its corners: the sum of its chords and the
+// box of its control points, on an uneven parametrisation too.
+TEST(CurveQueries, PolylineLengthAndBoxAreItsCorners)
+{
+    const std::vector<Vec3> corners = {{0, 0, 0}, {3, 4, 0}, {3, 10, 1}, {-2, 10, 1}};
+    const Spline p(1, corners, {0, 0, 0.5, 2, 7, 7});
+    EXPECT_NEAR(p.lengthBetween(p.startParam(), p.endParam()), 5 + std::sqrt(37.0) + 5, 1e-12);
+    // Part of the middle span only.
+    EXPECT_NEAR(p.lengthBetween(1.25, 2), 0.5 * std::sqrt(37.0), 1e-12);
+    nurbs::Box box;
+    ASSERT_TRUE(CurveQueries::tightBox(p, &box));
+    EXPECT_EQ(box.min.x, -2);
+    EXPECT_EQ(box.max.x, 3);
+    EXPECT_EQ(box.min.y, 0);
+    EXPECT_EQ(box.max.y, 10);
+    EXPECT_EQ(box.max.z, 1);
+}
+
 TEST(CurveQueries, CrossingOfAVerticalPlane)
 {
     Spline s = Spline::cubicBezier({0, 0}, {3, 5}, {6, -5}, {9, 0});

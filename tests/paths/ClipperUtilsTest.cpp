@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,6 +48,48 @@ TEST(ClipperUtils, PathToPolygonHasOnePointPerCell)
     EXPECT_EQ(ring[1], (Polygon::Point{0.5, 0}));
     EXPECT_TRUE(ClipperUtils::pathToPolygon(Path(1)).empty());
     EXPECT_EQ(ClipperUtils::polygonToPath({}, 1), nullptr);
+}
+
+// The polygon the operations feed the toolkit keeps a drawn outline's corners only, whatever
+// the scale, and stays within a cell of every cell it drops.
+TEST(ClipperUtils, ContourKeepsTheCornersOfStraightRuns)
+{
+    struct Case {
+        std::vector<std::pair<double, double>> corners;
+        int scale;
+        size_t points; // at most
+        const char* label;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1, 4, "square"},
+        {{{0, 0}, {300, 20}, {0, 40}}, 32, 3, "thin triangle at scale 32"},
+        {{{3, 1}, {97, 11}, {61, 83}, {40, 30}, {12, 77}}, 8, 5, "concave pentagon at scale 8"},
+        {{{0, 0}, {50, 0}, {50, 0.2}, {0, 0.2}}, 4, 4, "sliver one cell wide"},
+    };
+    for (const Case& c : cases) {
+        auto path = rasterPolygon(c.corners, c.scale);
+        const Polygon::Ring cells = ClipperUtils::pathToPolygon(*path);
+        const Polygon::Ring contour = ClipperUtils::pathToContour(*path);
+        EXPECT_LE(contour.size(), c.points) << c.label;
+        EXPECT_GE(contour.size(), 3u) << c.label;
+        // Vertices are cells of the path, and the region's area moves by less than a cell's
+        // width along its perimeter.
+        const double cell = 1.0 / c.scale;
+        for (const Polygon::Point& p : contour)
+            EXPECT_NE(std::find(cells.begin(), cells.end(), p), cells.end()) << c.label;
+        EXPECT_NEAR(Polygon::area(contour), Polygon::area(cells), path->length() * cell * cell) << c.label;
+    }
+    // An open path keeps both its ends; a step back is a corner.
+    Path open(1);
+    open.put(0, 0, 0);
+    open.put(20, 0, 0);
+    open.put(5, 0, 0);
+    const Polygon::Ring there = ClipperUtils::pathToContour(open);
+    ASSERT_EQ(there.size(), 3u);
+    EXPECT_EQ(there.front(), (Polygon::Point{0, 0}));
+    EXPECT_EQ(there[1], (Polygon::Point{20, 0}));
+    EXPECT_EQ(there.back(), (Polygon::Point{5, 0}));
+    EXPECT_TRUE(ClipperUtils::pathToContour(Path(1)).empty());
 }
 
 TEST(ClipperUtils, BooleansOfTwoIdenticalSquares)

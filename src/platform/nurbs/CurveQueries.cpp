@@ -142,6 +142,11 @@ bool CurveQueries::tightBox(const Spline& s, Box* box)
 {
     if (!s.isValid())
         return false;
+    // A clamped polyline passes through all its control points: their box is the curve's.
+    if (s.degree() == 1 && !s.isRational()) {
+        *box = s.hullBox();
+        return true;
+    }
     const CurveKernel* kernel = CurveKernel::instance();
     Vec3 lo, hi;
     if (!kernel || !kernel->tightBox(KernelCurve::of(s), &lo, &hi))

@@ -374,6 +374,9 @@ double Spline::innerLength(double a, double b) const
         sign = -1.0;
     }
     double total = 0.0;
+    // A polyline runs straight and at a constant speed over each span: its length there is
+    // the chord's, where the quadrature would spend two dozen evaluations for the same value.
+    const bool straight = m_degree == 1 && !isRational();
     // Integrate span by span so that the quadrature never straddles a knot.
     double lo = a;
     while (lo < b) {
@@ -381,7 +384,14 @@ double Spline::innerLength(double a, double b) const
         double hi = it == m_knots.end() ? b : std::min(b, *it);
         if (hi <= lo)
             break;
-        total += adaptiveLength(lo, hi, gaussLength(lo, hi), 0);
+        if (straight) {
+            Vec3 p, q;
+            innerDerivatives(lo, &p, nullptr, nullptr, false);
+            innerDerivatives(hi, &q, nullptr, nullptr, true);
+            total += (q - p).length();
+        } else {
+            total += adaptiveLength(lo, hi, gaussLength(lo, hi), 0);
+        }
         lo = hi;
     }
     return sign * total;

@@ -1,0 +1,275 @@
+// The big board a user opens: 48 x 24 in at 256 units per inch with 12 reliefs and 400
+// outlines, made here by code and saved as a project file once. Two figures, each against a
+// reference in the same run:
+// - opening it (the project read into a board) and rendering it once at the factor the view
+//   starts with, over reading the file's bytes and the same render: at most 2;
+// - the peak resident memory of a render at full resolution, over the bytes of the grids it
+//   fills (the process's peak resident size, reset just before the grids are made): at most
+//   1.5.
+#include "render/BoardRenderer.h"
+#include "render/RenderWalk.h"
+
+#include "bits/Bit.h"
+#include "board/Board.h"
+#include "board/ProjectFile.h"
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+#include "constraints/Vertex.h"
+#include "patterns/Pattern.h"
+
+#include "BenchReport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Upi = 256;
+constexpr int Width = 48 * Upi;
+constexpr int Height = 24 * Upi;
+constexpr int Thickness = Upi * 3 / 4;
+constexpr int Reliefs = 12;
+constexpr int Outlines = 400;
+constexpr int ReliefSide = 1024; // cells of each relief's pattern: 4 MiB of heights
+
+double seconds(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// A resident-size line of /proc/self/status ("VmRSS", "VmHWM"), in bytes; -1 when unread.
+double statusBytes(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    double bytes = -1;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+            bytes = std::atof(line + n + 1) * 1024.0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+// Sets the process's peak resident size back to its present size (Linux: "5" to clear_refs).
+bool resetPeak()
+{
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+Carving* outline(Board& board, double x0, double y0, double x1, double y1, Bit* bit)
+{
+    auto* c = new Carving(&board, 0, Carving::VectorOutline);
+    const QPointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const QPointF& p : corners) {
+        auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+        c->vertices().append(v);
+        v->inList = true;
+    }
+    c->closed = true;
+    c->updateVertices(false);
+    c->defaultCut->bit = bit;
+    c->defaultCut->depth = 8;
+    return c;
+}
+
+// The board: reliefs (a rippled dome each) in a row of six along the top and bottom halves,
+// outlines in a grid over the whole board.
+std::unique_ptr<Board> makeBoard(Bit* bit)
+{
+    auto board = std::make_unique<Board>(Upi, Width, Height, Thickness, Board::Inches, "big", false, false,
+                                         false, false);
+    Board& b = *board;
+    for (int i = 0; i < Reliefs; ++i) {
+        Pattern dome(QStringLiteral("dome %1").arg(i));
+        const int n = ReliefSide;
+        dome.body = new Pattern::Data(n, n, nullptr, true);
+        dome.body->depth = 1000;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const double r = std::hypot(x - n / 2.0, y - n / 2.0) / (n / 2.0);
+                dome.body->grid[y * n + x] =
+                    r < 1 ? static_cast<float>(800 * std::sqrt(1 - r * r) + 100 * std::sin(r * (10 + i)))
+                          : 0.0f;
+            }
+        const double w = Width / 7.0, h = Height / 2.5;
+        new Carving(&b, 0, dome, w * 0.25 + (i % 6) * w * 1.1, Height * (i < 6 ? 0.05 : 0.55), w, h, 0.25);
+    }
+    const int columns = 25, rows = Outlines / columns;
+    const double pitchX = double(Width) / columns, pitchY = double(Height) / rows;
+    for (int i = 0; i < Outlines; ++i) {
+        const double x = (i % columns) * pitchX + pitchX * 0.2, y = (i / columns) * pitchY + pitchY * 0.2;
+        outline(b, x, y, x + pitchX * 0.5, y + pitchY * 0.5, bit);
+    }
+    return board;
+}
+
+long long gridBytes(const Board& b)
+{
+    long long bytes = 0;
+    for (int f = 0; f < Board::FaceCount; ++f) {
+        const FaceGrid& g = b.grids[f];
+        if (!g.isEmpty())
+            bytes += static_cast<long long>(g.columns()) * g.rows() * (sizeof(float) + sizeof(quint16));
+    }
+    return bytes;
+}
+
+void renderAll(Board& b)
+{
+    for (int f = 0; f < Board::FaceCount; ++f) {
+        if (b.grids[f].isEmpty())
+            continue;
+        b.setDirty();
+        RenderWalk::renderFace(b, static_cast<Board::Face>(f), false, nullptr);
+    }
+}
+
+struct Saved {
+    QTemporaryDir dir;
+    QString path;
+    Bit bit;
+    bool ok = false;
+};
+
+// The project file, written once for the run.
+Saved& saved()
+{
+    static Saved s;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        BoardRenderer::install();
+        s.bit.description.toolType = Bit::Endmill;
+        s.bit.description.diameter = 1 / 8.0f;
+        s.bit.description.maxDepth = 0.5f;
+        s.path = s.dir.filePath(QStringLiteral("big.hbp"));
+        std::unique_ptr<Board> board = makeBoard(&s.bit);
+        QString error;
+        s.ok = ProjectFile::save(board.get(), s.path, &error);
+        if (!s.ok)
+            std::fprintf(stderr, "bigboard: save failed: %s\n", qPrintable(error));
+    }
+    return s;
+}
+
+void OpenOverReadAndRender(benchmark::State& state)
+{
+    Saved& s = saved();
+    if (!s.ok) {
+        state.SkipWithError("the project could not be saved");
+        return;
+    }
+    double open = 1e300, read = 1e300, render = 1e300;
+    for (auto _ : state) {
+        // The reference's read: the file's bytes into memory.
+        auto t0 = Clock::now();
+        QFile file(s.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the project could not be read");
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        benchmark::DoNotOptimize(bytes.constData());
+        read = std::min(read, seconds(t0));
+        state.counters["file_MiB"] = double(bytes.size()) / (1 << 20);
+
+        t0 = Clock::now();
+        QString error;
+        std::unique_ptr<Board> board(ProjectFile::open(s.path, &error));
+        if (!board) {
+            state.SkipWithError(("open failed: " + error.toStdString()).c_str());
+            return;
+        }
+        const double opened = seconds(t0);
+        // The first frame: one render at the factor the view starts with.
+        if (!board->setResolutionSubsampleFactor(board->sizeBasedPreviewSsf(), false)) {
+            state.SkipWithError("the preview grids do not fit");
+            return;
+        }
+        t0 = Clock::now();
+        renderAll(*board);
+        const double rendered = seconds(t0);
+        open = std::min(open, opened);
+        render = std::min(render, rendered);
+        state.SetIterationTime(opened + rendered);
+    }
+    state.counters["open_s"] = open;
+    state.counters["read_s"] = read;
+    state.counters["render_s"] = render;
+    BenchReport::atMost(state, "48x24 open and render over read and render",
+                        (open + render) / (read + render), "the file's bytes read and the same render", 2);
+}
+
+void FullRenderPeakOverGrids(benchmark::State& state)
+{
+    Saved& s = saved();
+    if (!s.ok) {
+        state.SkipWithError("the project could not be saved");
+        return;
+    }
+    double ratio = 0;
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<Board> board(ProjectFile::open(s.path, &error));
+        if (!board) {
+            state.SkipWithError(("open failed: " + error.toStdString()).c_str());
+            return;
+        }
+        const double before = statusBytes("VmRSS");
+        if (before < 0 || !resetPeak()) {
+            state.SkipWithError("the process's resident size cannot be read or reset");
+            return;
+        }
+        const auto t0 = Clock::now();
+        if (!board->setResolutionSubsampleFactor(1, false)) {
+            state.SkipWithError("the full-resolution grids do not fit");
+            return;
+        }
+        renderAll(*board);
+        state.SetIterationTime(seconds(t0));
+        const double peak = statusBytes("VmHWM");
+        const long long grids = gridBytes(*board);
+        state.counters["grids_MiB"] = double(grids) / (1 << 20);
+        state.counters["peak_MiB"] = (peak - before) / (1 << 20);
+        ratio = grids > 0 ? (peak - before) / double(grids) : 0;
+    }
+    BenchReport::atMost(state, "48x24 full render peak over grid bytes", ratio, "bytes of the grids it fills",
+                        1.5);
+}
+
+} // namespace
+
+BENCHMARK(OpenOverReadAndRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(FullRenderPeakOverGrids)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
