@@ -446,6 +446,7 @@ void Board::doSelectionChanged()
 bool Board::event(QEvent* e)
 {
     if (e->type() == static_cast<QEvent::Type>(RenderFinishedEvent)) {
+        surfaceHeld = false;
         if (view) {
             view->update(false);
             emit rendered();
@@ -496,6 +497,17 @@ void Board::render(bool first, bool updateInfo)
     }
     if (BoardRenderService* service = BoardRenderService::instance())
         service->render(this, first, updateInfo);
+}
+
+void Board::renderInBackground(bool updateInfo)
+{
+    dropActiveBand(false);
+    if (renderDeferral > 0) {
+        renderRequested = true;
+        return;
+    }
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->renderInBackground(this, updateInfo);
 }
 
 void Board::renderReal()

@@ -388,6 +388,11 @@ public:
     // first flag has no effect; with updateInfo the main window's carving
     // information is refreshed afterwards.
     void render(bool first, bool updateInfo);
+    // The same render for an edit made in the window: it runs on the render
+    // thread while the GUI thread goes on answering input, and the view keeps
+    // what it shows until the render has ended. Requests made meanwhile are
+    // gathered into one render after it; a plain render() waits for it first.
+    void renderInBackground(bool updateInfo = true);
     // The render body: every face, then the closing task (render thread, or
     // the caller's thread for boards that render at once).
     void renderReal();
@@ -801,6 +806,10 @@ public:
     bool renderRequested = false;
     bool renderWaiting = false;
     bool renderAgain = false;
+    // Set while a render started by renderInBackground writes the face maps:
+    // the view draws the surface it built before, not the maps half written.
+    // Cleared when the render's completion event arrives or its tasks end.
+    std::atomic<bool> surfaceHeld{false};
     // The laser preview overlay of face 0, whether the last render painted it
     // and whether the view must clear what it shows.
     QImage laserOverlay;

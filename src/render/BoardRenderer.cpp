@@ -26,8 +26,10 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -122,66 +124,91 @@ void BoardRenderer::render(Board* board, bool first, bool updateInfo)
     renderOnce(board, first, updateInfo);
 }
 
-void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
+RenderTask* BoardRenderer::startTask(Board* board, bool first)
 {
-    QElapsedTimer perfTimer;
-    if (perfOn())
-        perfTimer.start();
+    board->cancelTasks();
+    auto* task = new RenderTask(&board->renderTasks, board, first);
+    hold(task);
+    SmPath::renderBegin();
+    task->submit();
+    board->renderTasks.submit();
+    if (BoardHost* host = BoardHost::instance())
+        host->trackTask(&board->renderTasks);
+    return task;
+}
+
+void BoardRenderer::endTask(Board* board, RenderTask* task)
+{
+    release(task);
+    SmPath::renderEnd();
+    SmPath::flushRetired();
+    // A queued event may have closed the board while it waited.
+    if (!board)
+        return;
+    board->renderWaiting = false;
+    const int request = board->fullResRequest.exchange(-1);
+    if (request >= 0)
+        board->setFullResPreview(request != 0, false);
+}
+
+bool BoardRenderer::finishRender(Board* board, bool updateInfo, qint64 elapsedMs)
+{
     QPointer<Board> alive(board);
-    if (board->editorBoard || board->envelopeBoard || board->trajectoryBoard) {
-        board->renderWaiting = true;
-        board->renderReal();
-        board->renderWaiting = false;
-    } else {
-        BoardHost* host = BoardHost::instance();
-        if (host)
-            host->blockInput(true);
-        board->cancelTasks();
-        auto* task = new RenderTask(&board->renderTasks, board, first);
-        hold(task);
-        SmPath::renderBegin();
-        task->submit();
-        board->renderTasks.submit();
-        if (host)
-            host->trackTask(&board->renderTasks);
-        board->renderWaiting = true;
-        waitForTask(*task);
-        release(task);
-        SmPath::renderEnd();
-        SmPath::flushRetired();
-        if (BoardHost* h = BoardHost::instance())
-            h->blockInput(false);
-        // A queued event may have closed the board while it waited.
-        if (!alive)
-            return;
-        board->renderWaiting = false;
-        const int request = board->fullResRequest.exchange(-1);
-        if (request >= 0)
-            board->setFullResPreview(request != 0, false);
-    }
     if (!board->boardScript() && !board->laserPainted && !board->laserOverlay.isNull()) {
         board->laserOverlay = QImage();
         board->laserNeedsClear = true;
     }
     emit board->rendered();
     if (!alive)
-        return;
+        return false;
     // The ribbon's summary follows the render (the selection's values may
     // have changed with it); without a main window there is none.
     if (updateInfo)
         BoardCarving::updateCarvingInfo(board, BoardHost::instance());
     if (!alive)
-        return;
+        return false;
     board->resolutionChanged = false;
     if (BoardViewLink* view = board->boardView())
         view->update(false);
     if (perfOn()) {
         std::fprintf(stderr, "HB_PERF render: %lld ms | heightmap %.2f MB | upm %d | ssf %d | workShift %d | %s\n",
-                     static_cast<long long>(perfTimer.elapsed()), heightMapBytes(*board) / 1048576.0, board->upm,
+                     static_cast<long long>(elapsedMs), heightMapBytes(*board) / 1048576.0, board->upm,
                      board->subsampleFactor, board->resolutionShift,
                      board->fullResPreview.load() ? "FULL-RES" : "working-res");
         std::fflush(stderr);
     }
+    return true;
+}
+
+void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
+{
+    QElapsedTimer perfTimer;
+    perfTimer.start();
+    QPointer<Board> alive(board);
+    if (board->editorBoard || board->envelopeBoard || board->trajectoryBoard) {
+        board->renderWaiting = true;
+        board->renderReal();
+        board->renderWaiting = false;
+    } else {
+        // A caller that renders in line needs the maps of its own render: a
+        // background render of the board ends first.
+        settleBackground(board);
+        if (!alive)
+            return;
+        BoardHost* host = BoardHost::instance();
+        if (host)
+            host->blockInput(true);
+        RenderTask* task = startTask(board, first);
+        board->renderWaiting = true;
+        waitForTask(*task);
+        endTask(alive, task);
+        if (BoardHost* h = BoardHost::instance())
+            h->blockInput(false);
+        if (!alive)
+            return;
+    }
+    if (!finishRender(board, updateInfo, perfTimer.elapsed()))
+        return;
     if (board->renderAgain) {
         board->renderAgain = false;
         // In a compile the program is fed by the render that just ended; the
@@ -191,6 +218,138 @@ void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
         else
             renderOnce(board, false, updateInfo);
     }
+}
+
+void BoardRenderer::renderInBackground(Board* board, bool updateInfo)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool inLine = board->editorBoard || board->envelopeBoard || board->trajectoryBoard;
+    if (!app || QThread::currentThread() != app->thread() || inLine || board->boardScript() ||
+        board->renderWaiting) {
+        render(board, false, updateInfo);
+        return;
+    }
+    for (Background& b : background)
+        if (b.key == board && b.board) {
+            // One render after the running one takes in every edit made
+            // meanwhile.
+            b.again = true;
+            b.updateInfo = b.updateInfo || updateInfo;
+            return;
+        }
+    startBackground(board, updateInfo);
+}
+
+bool BoardRenderer::backgroundRenderRunning(const Board* board) const
+{
+    for (const Background& b : background)
+        if (b.key == board && b.board)
+            return true;
+    return false;
+}
+
+void BoardRenderer::startBackground(Board* board, bool updateInfo)
+{
+    // The view keeps its surface from here until the render has ended; the
+    // maps are written meanwhile.
+    board->surfaceHeld = true;
+    Background b;
+    b.board = board;
+    b.key = board;
+    b.updateInfo = updateInfo;
+    b.started = realClock();
+    b.task = startTask(board, false);
+    background.push_back(b);
+    if (!poll) {
+        poll = new QTimer();
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [this] { pollBackground(); });
+    }
+    if (!poll->isActive())
+        poll->start();
+}
+
+namespace {
+
+// Whether any task of the board's render group has yet to reach a final state.
+bool groupBusy(Board& board)
+{
+    TaskPool& pool = TaskPool::instance();
+    std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+    for (const OfflineTask* task : pool.descendants(&board.renderTasks))
+        if (task != &board.renderTasks && !task->isFinished())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void BoardRenderer::pollBackground()
+{
+    for (size_t i = 0; i < background.size();) {
+        Background b = background[i];
+        if (b.settling || (b.board && !b.task->isFinished())) {
+            ++i;
+            continue;
+        }
+        background.erase(background.begin() + qsizetype(i));
+        endTask(b.board, b.task);
+        Board* board = b.board;
+        if (!board)
+            continue;
+        if (std::find(held.begin(), held.end(), b.board) == held.end())
+            held.push_back(b.board);
+        if (!finishRender(board, b.updateInfo, realClock() - b.started))
+            continue;
+        if (b.again || board->renderAgain) {
+            board->renderAgain = false;
+            renderInBackground(board, b.updateInfo);
+        }
+        // The list may have changed under the calls above: start over.
+        i = 0;
+    }
+    // A render whose completion event never comes (its closing task was
+    // cancelled) still lets the view go once its tasks have ended.
+    for (size_t i = 0; i < held.size();) {
+        Board* board = held[i];
+        if (board && !backgroundRenderRunning(board) && board->surfaceHeld && groupBusy(*board)) {
+            ++i;
+            continue;
+        }
+        if (board && !backgroundRenderRunning(board) && board->surfaceHeld.exchange(false))
+            if (BoardViewLink* view = board->boardView())
+                view->update(false);
+        held.erase(held.begin() + qsizetype(i));
+    }
+    if (background.empty() && held.empty() && poll)
+        poll->stop();
+}
+
+void BoardRenderer::settleBackground(Board* board)
+{
+    auto it = std::find_if(background.begin(), background.end(), [&](const Background& b) { return b.key == board; });
+    if (it == background.end() || !it->board)
+        return;
+    it->settling = true;
+    RenderTask* task = it->task;
+    const bool updateInfo = it->updateInfo;
+    const qint64 started = it->started;
+    QPointer<Board> alive(board);
+    board->renderWaiting = true;
+    waitForTask(*task);
+    // The wait ran the event loop: find the entry again.
+    it = std::find_if(background.begin(), background.end(), [&](const Background& b) { return b.task == task; });
+    if (it != background.end())
+        background.erase(it);
+    endTask(alive, task);
+    if (!alive)
+        return;
+    if (std::find(held.begin(), held.end(), alive) == held.end())
+        held.push_back(alive);
+    // The render that follows keeps the view's hold and takes in what was
+    // asked meanwhile.
+    board->renderAgain = false;
+    finishRender(board, updateInfo, realClock() - started);
 }
 
 void BoardRenderer::setFullResPreview(Board* board, bool on, bool renderNow)

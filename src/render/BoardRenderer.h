@@ -10,9 +10,14 @@
 
 #include <QtGlobal>
 
+#include <QPointer>
+
 #include <functional>
+#include <vector>
 
 class OfflineTask;
+class QTimer;
+class RenderTask;
 
 class BoardRenderer : public BoardRenderService {
 public:
@@ -33,6 +38,12 @@ public:
     void waitForTask(const OfflineTask& task);
 
     void render(Board* board, bool first, bool updateInfo) override;
+    // An ordinary board's render started from the GUI thread returns once its
+    // task is submitted; a 10 ms poll on the GUI thread finishes it. Other
+    // boards, other threads and compiles render as render() does.
+    void renderInBackground(Board* board, bool updateInfo) override;
+    // Whether a background render of the board has not yet ended (tests).
+    bool backgroundRenderRunning(const Board* board) const;
     void setFullResPreview(Board* board, bool on, bool renderNow) override;
     void freeBoard(Board* board) override;
     void renderReal(Board* board) override;
@@ -64,8 +75,34 @@ public:
                      QList<LayerSlice>& slices, double* height, QString& error) override;
 
 private:
+    struct Background {
+        QPointer<Board> board;
+        Board* key = nullptr;
+        RenderTask* task = nullptr;
+        bool updateInfo = false;
+        // Another background request came while this one ran.
+        bool again = false;
+        // A plain render waits for this one and finishes it itself.
+        bool settling = false;
+        qint64 started = 0;
+    };
+
     void renderOnce(Board* board, bool first, bool updateInfo);
+    RenderTask* startTask(Board* board, bool first);
+    void endTask(Board* board, RenderTask* task);
+    // Steps after the render body: overlay, signal, summary, view, the
+    // performance line. False when the board was closed meanwhile.
+    bool finishRender(Board* board, bool updateInfo, qint64 elapsedMs);
+    void startBackground(Board* board, bool updateInfo);
+    void pollBackground();
+    // Waits for the board's background render, if any, and finishes it.
+    void settleBackground(Board* board);
 
     Clock clock;
     Sleep sleep;
+    std::vector<Background> background;
+    // Boards whose background render body ended while their bit tasks run:
+    // the hold on their surface ends with the tasks.
+    std::vector<QPointer<Board>> held;
+    QTimer* poll = nullptr;
 };

@@ -49,6 +49,12 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
 {
     if (!board)
         return true;
+    // A background render writes the maps: the surface stays as it was built.
+    struct Hold {
+        GLWin* win;
+        ~Hold() { win->setHoldSurfaces(false); }
+    } hold{this};
+    setHoldSurfaces(board->surfaceHeld.load());
     double faceM[6][16];
     endDraw();
     for (int f = 0; f < 6; ++f) {

@@ -195,6 +195,9 @@ public:
     void setCapture(Capture* capture) { m_capture = capture; }
     // How many surface tiles this view has built into buffer objects.
     size_t surfaceTilesBuilt() const { return m_tilesBuilt; }
+    // While set, buffered surfaces draw the tiles they built and build only
+    // the missing ones (the field they come from is being written).
+    void setHoldSurfaces(bool hold) { m_holdSurfaces = hold; }
     // How many surface triangles it has drawn from them.
     size_t surfaceTrianglesDrawn() const { return m_trianglesDrawn; }
 
@@ -443,6 +446,7 @@ private:
     std::vector<SurfaceEntry> m_surfaces;
     quint64 m_surfacePass = 0;
     size_t m_tilesBuilt = 0;
+    bool m_holdSurfaces = false;
     size_t m_trianglesDrawn = 0;
     size_t m_surfaceBytes = 0;
     // Set while tiles are built: their normals are unit length and GL

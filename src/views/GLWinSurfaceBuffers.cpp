@@ -413,6 +413,12 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
             } else if (tile.built && outsideFrustum(mvp, tile.lo, tile.hi)) {
                 continue;
             }
+            if (tile.built && m_holdSurfaces) {
+                // The maps are being rendered: what was built stays until the
+                // render has ended.
+                visible.push_back(index);
+                continue;
+            }
             float zLo = 0, zHi = 0;
             const quint64 digest = tileDigest(level, grid, W, ti, tj, wrap, k, n, &zLo, &zHi);
             if (!tile.built || tile.digest != digest) {

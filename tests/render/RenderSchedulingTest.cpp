@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -351,6 +354,145 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     EXPECT_GT(middle, 0);
     EXPECT_LT(g.z[16 * g.columns() + 23], middle);
     board->setView(nullptr);
+}
+
+// A renderer whose render body waits for the test to let it go: a render as
+// slow as the test wants it.
+class GatedRenderer : public BoardRenderer {
+public:
+    void renderReal(Board* board) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++bodies;
+            opened.wait(lock, [this] { return open; });
+        }
+        BoardRenderer::renderReal(board);
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    int bodyCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bodies;
+    }
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int bodies = 0;
+};
+
+class Background : public Scheduling {
+protected:
+    Background() { BoardRenderService::setInstance(&renderer); }
+    ~Background() override
+    {
+        renderer.letGo();
+        BoardRenderService::setInstance(BoardRenderer::instance());
+    }
+    // Turns the event loop until the board's background render and the hold
+    // on its surface have ended.
+    void settle(Board& board)
+    {
+        for (int i = 0; i < 1000 && (renderer.backgroundRenderRunning(&board) || board.surfaceHeld); ++i)
+            QTest::qWait(10);
+        ASSERT_FALSE(renderer.backgroundRenderRunning(&board));
+        ASSERT_FALSE(board.surfaceHeld);
+    }
+    GatedRenderer renderer;
+};
+
+// An edit's render returns to the event loop at once: input is not blocked,
+// timers fire and the view is left alone while the body runs; the progress
+// is tracked; requests made meanwhile make one render after it; the view
+// and the signal follow the end.
+TEST_F(Background, EditRenderReturnsAtOnceAndTheViewFollowsItsEnd)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    CountingView view;
+    board->setView(&view);
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->renderInBackground(true);
+    EXPECT_TRUE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_TRUE(board->surfaceHeld);
+    EXPECT_EQ(host.blocks, 0);
+    EXPECT_GE(host.tracked, 1);
+
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QTest::qWait(100);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(renderer.bodyCount(), 1);
+    EXPECT_EQ(rendered.count(), 0);
+    EXPECT_EQ(view.updates, 0);
+    EXPECT_TRUE(board->surfaceHeld);
+
+    board->renderInBackground(true);
+    board->renderInBackground(false);
+    renderer.letGo();
+    ASSERT_TRUE(rendered.wait(5000));
+    settle(*board);
+    // The running render, then one for both requests made while it ran.
+    EXPECT_EQ(renderer.bodyCount(), 2);
+    EXPECT_GE(view.updates, 2);
+    EXPECT_EQ(host.blocks, 0);
+    EXPECT_EQ(host.infoBoards.size(), 2);
+    EXPECT_EQ(host.offThread, 0);
+    board->setView(nullptr);
+}
+
+// A caller that renders in line (a compile, an analysis) gets its own render
+// after the background one has ended, and waits for both.
+TEST_F(Background, PlainRenderWaitsForTheBackgroundOne)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->renderInBackground(false);
+    QTimer::singleShot(30, [&] { renderer.letGo(); });
+    board->render(false, false);
+    EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_EQ(renderer.bodyCount(), 2);
+    EXPECT_GE(rendered.count(), 2);
+    EXPECT_EQ(host.blocks, 1);
+    EXPECT_EQ(host.unblocks, 1);
+    settle(*board);
+}
+
+// Boards that render at once keep doing so.
+TEST_F(Background, EnvelopeBoardStillRendersAtOnce)
+{
+    Board board(128, 1536, 1024, 96, Board::Inches, "e", false, false, true, false);
+    renderer.letGo();
+    QSignalSpy rendered(&board, &Board::rendered);
+    board.renderInBackground(true);
+    EXPECT_EQ(rendered.count(), 1);
+    EXPECT_FALSE(renderer.backgroundRenderRunning(&board));
+    EXPECT_FALSE(board.surfaceHeld);
+}
+
+// A board closed while its background render runs: the close waits for the
+// body, and the poll lets the ended render go without touching the board.
+TEST_F(Background, BoardClosedWhileItsBackgroundRenderRuns)
+{
+    Board* board = ordinaryBoard();
+    board->renderInBackground(true);
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        renderer.letGo();
+    });
+    delete board;
+    opener.join();
+    QTest::qWait(50);
+    // The poll goes on serving the next board.
+    std::unique_ptr<Board> next(ordinaryBoard());
+    QSignalSpy rendered(next.get(), &Board::rendered);
+    next->renderInBackground(false);
+    EXPECT_TRUE(rendered.wait(5000));
+    settle(*next);
 }
 
 TEST(RenderTasks, NamesCountUpAndNeverRepeat)
