@@ -510,6 +510,12 @@ void Board::renderInBackground(bool updateInfo)
         service->renderInBackground(this, updateInfo);
 }
 
+void Board::settleRender()
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->settleRender(this);
+}
+
 void Board::renderReal()
 {
     if (BoardRenderService* service = BoardRenderService::instance())

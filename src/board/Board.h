@@ -393,6 +393,9 @@ public:
     // what it shows until the render has ended. Requests made meanwhile are
     // gathered into one render after it; a plain render() waits for it first.
     void renderInBackground(bool updateInfo = true);
+    // Waits for a background render of this board, if any, and finishes it
+    // (its signal and view refresh); before a compile attaches its builder.
+    void settleRender();
     // The render body: every face, then the closing task (render thread, or
     // the caller's thread for boards that render at once).
     void renderReal();

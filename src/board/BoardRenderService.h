@@ -29,6 +29,8 @@ public:
     // and the rendered signal follow when it ends. Without such a renderer
     // the render is the ordinary one.
     virtual void renderInBackground(Board* board, bool updateInfo) { render(board, false, updateInfo); }
+    // Waits for such a render of the board and finishes it.
+    virtual void settleRender(Board*) {}
     virtual void setFullResPreview(Board* board, bool on, bool renderNow) = 0;
     // Frees the scratch buffers the renderer keeps for the board.
     virtual void freeBoard(Board* board) = 0;

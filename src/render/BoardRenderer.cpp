@@ -333,10 +333,17 @@ void BoardRenderer::settleBackground(Board* board)
     it->settling = true;
     RenderTask* task = it->task;
     const bool updateInfo = it->updateInfo;
+    const bool again = it->again;
     const qint64 started = it->started;
     QPointer<Board> alive(board);
+    // Waited for as an ordinary render is: edits made meanwhile would race
+    // with the caller that needs the board to itself.
+    if (BoardHost* host = BoardHost::instance())
+        host->blockInput(true);
     board->renderWaiting = true;
     waitForTask(*task);
+    if (BoardHost* host = BoardHost::instance())
+        host->blockInput(false);
     // The wait ran the event loop: find the entry again.
     it = std::find_if(background.begin(), background.end(), [&](const Background& b) { return b.task == task; });
     if (it != background.end())
@@ -346,9 +353,10 @@ void BoardRenderer::settleBackground(Board* board)
         return;
     if (std::find(held.begin(), held.end(), alive) == held.end())
         held.push_back(alive);
-    // The render that follows keeps the view's hold and takes in what was
-    // asked meanwhile.
-    board->renderAgain = false;
+    // What was asked while it ran is rendered after the caller's own render
+    // (after a compile, by the preview render that follows it).
+    if (again)
+        board->renderAgain = true;
     finishRender(board, updateInfo, realClock() - started);
 }
 

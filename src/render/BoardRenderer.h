@@ -42,6 +42,7 @@ public:
     // task is submitted; a 10 ms poll on the GUI thread finishes it. Other
     // boards, other threads and compiles render as render() does.
     void renderInBackground(Board* board, bool updateInfo) override;
+    void settleRender(Board* board) override { settleBackground(board); }
     // Whether a background render of the board has not yet ended (tests).
     bool backgroundRenderRunning(const Board* board) const;
     void setFullResPreview(Board* board, bool on, bool renderNow) override;

@@ -457,8 +457,28 @@ TEST_F(Background, PlainRenderWaitsForTheBackgroundOne)
     EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
     EXPECT_EQ(renderer.bodyCount(), 2);
     EXPECT_GE(rendered.count(), 2);
-    EXPECT_EQ(host.blocks, 1);
-    EXPECT_EQ(host.unblocks, 1);
+    // Input is blocked while it waits for either.
+    EXPECT_EQ(host.blocks, 2);
+    EXPECT_EQ(host.unblocks, 2);
+    settle(*board);
+}
+
+// Before a compile attaches its builder: the running render ends and is
+// finished; a request it gathered is kept for the render after the compile.
+TEST_F(Background, SettlingFinishesTheRenderAndKeepsWhatWasAsked)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->renderInBackground(false);
+    board->renderInBackground(false);
+    QTimer::singleShot(30, [&] { renderer.letGo(); });
+    board->settleRender();
+    EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_EQ(renderer.bodyCount(), 1);
+    EXPECT_GE(rendered.count(), 1);
+    EXPECT_TRUE(board->renderAgain);
+    EXPECT_FALSE(board->renderWaiting);
+    board->renderAgain = false;
     settle(*board);
 }
 
