@@ -264,6 +264,10 @@ public:
                    void* data, bool inGL);
 
 protected:
+    // The current projection times modelview, column-major; and whether a box
+    // in model coordinates lies wholly outside the view by such a matrix.
+    static void currentClipMatrix(double* mvp);
+    static bool boxOutsideView(const double* mvp, const float* lo, const float* hi);
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;

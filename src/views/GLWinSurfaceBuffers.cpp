@@ -93,6 +93,19 @@ bool GLWin::surfaceBuffersUsable() const
     return context && context->functions()->hasOpenGLFeature(QOpenGLFunctions::Buffers);
 }
 
+void GLWin::currentClipMatrix(double* mvp)
+{
+    double mv[16], pr[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    multiplyColumnMajor(mvp, pr, mv);
+}
+
+bool GLWin::boxOutsideView(const double* mvp, const float* lo, const float* hi)
+{
+    return outsideFrustum(mvp, lo, hi);
+}
+
 int GLWin::densityStep(int W, int H, double pixelsPerSample) const
 {
     double mv[16], pr[16];
