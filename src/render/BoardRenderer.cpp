@@ -171,7 +171,8 @@ bool BoardRenderer::finishRender(Board* board, bool updateInfo, qint64 elapsedMs
     if (BoardViewLink* view = board->boardView())
         view->update(false);
     if (perfOn()) {
-        std::fprintf(stderr, "HB_PERF render: %lld ms | heightmap %.2f MB | upm %d | ssf %d | workShift %d | %s\n",
+        std::fprintf(stderr,
+                     "HB_PERF render: %lld ms | heightmap %.2f MB | upm %d | ssf %d | workShift %d | %s\n",
                      static_cast<long long>(elapsedMs), heightMapBytes(*board) / 1048576.0, board->upm,
                      board->subsampleFactor, board->resolutionShift,
                      board->fullResPreview.load() ? "FULL-RES" : "working-res");
@@ -327,7 +328,8 @@ void BoardRenderer::pollBackground()
 
 void BoardRenderer::settleBackground(Board* board)
 {
-    auto it = std::find_if(background.begin(), background.end(), [&](const Background& b) { return b.key == board; });
+    auto it = std::find_if(background.begin(), background.end(),
+                           [&](const Background& b) { return b.key == board; });
     if (it == background.end() || !it->board)
         return;
     it->settling = true;
@@ -345,7 +347,8 @@ void BoardRenderer::settleBackground(Board* board)
     if (BoardHost* host = BoardHost::instance())
         host->blockInput(false);
     // The wait ran the event loop: find the entry again.
-    it = std::find_if(background.begin(), background.end(), [&](const Background& b) { return b.task == task; });
+    it = std::find_if(background.begin(), background.end(),
+                      [&](const Background& b) { return b.task == task; });
     if (it != background.end())
         background.erase(it);
     endTask(alive, task);

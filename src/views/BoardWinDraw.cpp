@@ -233,8 +233,8 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
     currentClipMatrix(mvp);
     for (int br = 0; br + sy < H; br += blockRows) {
         for (int bc = 0; bc + sx < W; bc += blockColumns) {
-            const float lo[3] = {float(bc), float(br), -D}, hi[3] = {float(bc + blockColumns + sx),
-                                                                     float(br + blockRows + sy), D};
+            const float lo[3] = {float(bc), float(br), -D},
+                        hi[3] = {float(bc + blockColumns + sx), float(br + blockRows + sy), D};
             if (boxOutsideView(mvp, lo, hi))
                 continue;
             for (int r0 = br; r0 < br + blockRows && r0 + sy < H; r0 += sy) {
@@ -243,9 +243,11 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
                     const int c1 = c0 + sx;
                     const float a = h(r0, c0), b = h(r0, c1), c = h(r1, c0);
                     if ((a == -1) != (b == -1))
-                        quad(-1, 0, float(c1), float(r0), float(c1), float(r1), (a == -1 ? b : a) * (-1.0f / 16));
+                        quad(-1, 0, float(c1), float(r0), float(c1), float(r1),
+                             (a == -1 ? b : a) * (-1.0f / 16));
                     if ((a == -1) != (c == -1))
-                        quad(0, 1, float(c0), float(r1), float(c1), float(r1), (a == -1 ? c : a) * (-1.0f / 16));
+                        quad(0, 1, float(c0), float(r1), float(c1), float(r1),
+                             (a == -1 ? c : a) * (-1.0f / 16));
                 }
             }
         }

@@ -18,8 +18,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 

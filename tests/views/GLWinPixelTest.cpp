@@ -356,7 +356,8 @@ TEST_F(GLWinPixels, AHeldSurfaceKeepsItsTilesUntilTheHoldEnds)
     view.scene = [&](TestView& v, int, bool) {
         glPushMatrix();
         glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
-        const bool done = v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, false);
+        const bool done =
+            v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, false);
         glPopMatrix();
         return done;
     };
