@@ -446,7 +446,6 @@ void Board::doSelectionChanged()
 bool Board::event(QEvent* e)
 {
     if (e->type() == static_cast<QEvent::Type>(RenderFinishedEvent)) {
-        surfaceHeld = false;
         if (view) {
             view->update(false);
             emit rendered();

@@ -811,7 +811,8 @@ public:
     bool renderAgain = false;
     // Set while a render started by renderInBackground writes the face maps:
     // the view draws the surface it built before, not the maps half written.
-    // Cleared when the render's completion event arrives or its tasks end.
+    // Cleared by the renderer once the render's tasks have all ended (a
+    // completion event still queued from an earlier render must not end it).
     std::atomic<bool> surfaceHeld{false};
     // The laser preview overlay of face 0, whether the last render painted it
     // and whether the view must clear what it shows.
