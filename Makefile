@@ -1,7 +1,11 @@
 # make run   install what is missing, build, start the program in a private profile
 #            against the local stand-in of the web services (see README)
 # make test  install what is missing, build, run every test
-# make bench build and run the benchmarks (not part of make test)
+# make bench build and run every benchmark to its end (not part of make test),
+#            then print one table of the figures: each with its reference, its
+#            target and whether it is met; BENCH_FILTER picks benchmarks by name
+# make bench-build  build every benchmark without running one (CI does, so that
+#            they cannot rot)
 # make fuzz  build the fuzz targets with clang into build-fuzz/ and run each for
 #            FUZZ_SECONDS (default 60) or FUZZ_RUNS inputs, whichever ends first
 #            when both are given; FUZZ_TARGETS picks some by name, FUZZ_TIMEOUT
@@ -54,14 +58,14 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
 
-.PHONY: deps configure build test run bench fuzz fuzz-replay clean
+.PHONY: deps configure build test run bench bench-build fuzz fuzz-replay clean
 
 deps:
 	@scripts/install-deps
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DHB_SANITIZE=$(SANITIZE) \
-		-DHB_BUILD_BENCH=$(if $(filter bench,$(MAKECMDGOALS)),ON,OFF) > $(BUILD_DIR).configure.log \
+		-DHB_BUILD_BENCH=$(if $(filter bench bench-build,$(MAKECMDGOALS)),ON,OFF) > $(BUILD_DIR).configure.log \
 		|| (cat $(BUILD_DIR).configure.log; exit 1)
 
 build: configure
@@ -73,10 +77,26 @@ test: build
 run: build
 	@exec $(BUILD_DIR)/src/app/hb-run --profile $(CURDIR)/$(BUILD_DIR)/run-profile
 
-bench: build
-	@for b in $(BUILD_DIR)/bench/*_bench; do \
-		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
-	done
+# Each benchmark appends its figures to the report file (see bench/BenchReport.h);
+# one that fails or crashes is named in the table and the run goes on to the rest,
+# so that the table is whole; the target fails at the end if any did.
+BENCH_REPORT := $(CURDIR)/$(BUILD_DIR)/bench-report.tsv
+BENCH_FILTER ?=
+
+bench: bench-build
+	@rm -f $(BENCH_REPORT); failed=0; \
+	for b in $(BUILD_DIR)/bench/*_bench; do \
+		case "$$b" in *$(BENCH_FILTER)*) ;; *) continue ;; esac; \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; \
+			HB_BENCH_REPORT=$(BENCH_REPORT) "$$b"; rc=$$?; \
+			if [ $$rc -ne 0 ]; then failed=1; \
+				printf 'exit\t%s\t%s\n' "$$(basename $$b)" "$$rc" >> $(BENCH_REPORT); fi; \
+		fi; \
+	done; \
+	scripts/bench-summary $(BENCH_REPORT) || failed=1; exit $$failed
+
+bench-build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_all
 
 fuzz-replay: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzz_all

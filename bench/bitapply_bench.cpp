@@ -17,6 +17,8 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QThread>
@@ -234,7 +236,12 @@ void run(benchmark::State& state, Case c, int threads, bool check)
     const double refPerCell = referenceSeconds[key];
     state.counters["Mcells_per_s"] = cells / seconds / 1e6;
     state.counters["ref_Mcells_per_s"] = 1 / refPerCell / 1e6;
-    state.counters["ratio_to_ref"] = (refPerCell * cells) / seconds;
+    // Target: at least 10 times the reference's speed with all threads.
+    if (threads == std::max(1, QThread::idealThreadCount()))
+        BenchReport::atLeast(state, key + " all threads", (refPerCell * cells) / seconds,
+                             "direct evaluation over the footprint", 10);
+    else
+        state.counters["ratio_to_ref"] = (refPerCell * cells) / seconds;
     if (threads == 1)
         oneThreadSeconds[key] = seconds;
     else if (oneThreadSeconds.count(key))

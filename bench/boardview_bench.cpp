@@ -17,6 +17,8 @@
 
 #include <GL/gl.h>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -209,13 +211,15 @@ void BoardPass(benchmark::State& state)
     if (ms <= 0)
         return;
     if (anchorMs > 0) {
-        state.counters["x_anchor"] = anchorMs / ms;
-        state.counters["x_anchor_target"] = step * step / 2.0;
+        BenchReport::atLeast(state,
+                             "step " + std::to_string(step) + (zoomed ? " zoomed" : " whole") + " x_anchor",
+                             anchorMs / ms, "the full field as flat triangles", step * step / 2.0);
     }
     if (!zoomed)
         wholeMs[step] = ms;
     else if (wholeMs.count(step))
-        state.counters["x_whole"] = wholeMs[step] / ms;
+        BenchReport::atLeast(state, "step " + std::to_string(step) + " zoomed x_whole", wholeMs[step] / ms,
+                             "the whole pass at the same step", 4);
 }
 
 void percentiles(benchmark::State& state, std::vector<double>& times, const char* prefix)
@@ -262,11 +266,13 @@ void Picking(benchmark::State& state)
     const double p95 = mapped[mapped.size() * 95 / 100];
     const double rays = plain[plain.size() * 95 / 100];
     if (rays > 0)
-        state.counters["p95_x_rays"] = p95 / rays;
+        BenchReport::atMost(state, "picking " + std::to_string(size) + " p95", p95 / rays,
+                            "the same ray tests in a plain loop", 2);
     if (size != Size)
         smallP95 = p95;
     else if (smallP95 > 0)
-        state.counters["p95_x_small"] = p95 / smallP95;
+        BenchReport::atMost(state, "picking large over small p95", p95 / smallP95, "the 256 x 256 board",
+                            1.2);
 }
 
 } // namespace

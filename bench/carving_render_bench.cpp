@@ -22,6 +22,8 @@
 #include "geometry/PathIterator.h"
 #include "geometry/Rounding.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QReadWriteLock>
@@ -336,9 +338,17 @@ void renderFace(benchmark::State& state)
     scene.board.scaledRouts = 0;
     for (auto& c : scene.outlines)
         c->render();
-    state.counters["ratio"] = walkTime > 0 ? renderTime / walkTime : 0;
-    state.counters["routs/cell"] =
-        static_cast<double>(scene.board.scaledRouts) / static_cast<double>(std::max(1L, scene.outlineCells()));
+    const double ratio = walkTime > 0 ? renderTime / walkTime : 0;
+    const std::string scale = "scale " + std::to_string(state.range(0));
+    if (state.range(0) == 32)
+        BenchReport::atMost(state, "render " + scale, ratio, "bare walk of the raster paths", 3);
+    else
+        BenchReport::shown(state, "render " + scale, ratio, "bare walk of the raster paths");
+    // Exactly one rout per cell entered.
+    BenchReport::atMost(state, "routs/cell " + scale,
+                        static_cast<double>(scene.board.scaledRouts) /
+                            static_cast<double>(std::max(1L, scene.outlineCells())),
+                        "one rout per cell", 1);
     state.counters["cells"] = static_cast<double>(entered);
 }
 

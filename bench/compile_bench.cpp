@@ -9,6 +9,8 @@
 #include "board/Board.h"
 #include "compiler/Piece.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QThread>
@@ -116,10 +118,14 @@ void reduce(benchmark::State& state, bool relief)
         all.push_back(one / seconds(cores));
         state.SetIterationTime(one);
     }
-    state.counters["one_vs_plain"] = median(oneVsPlain); // target: at most 4
+    const std::string rows = relief ? "relief " : "straight ";
+    BenchReport::atMost(state, rows + "one_vs_plain", median(oneVsPlain), "a plain pass over the rows", 4);
     state.counters["one_vs_plain_cpu"] = median(oneVsPlainCpu);
-    state.counters["two_speedup"] = median(two);         // target: at least 1.6
-    state.counters["all_speedup"] = median(all);         // target: at least 2.5 with 4 or more cores
+    BenchReport::atLeast(state, rows + "two_speedup", median(two), "one thread", 1.6);
+    if (cores >= 4)
+        BenchReport::atLeast(state, rows + "all_speedup", median(all), "one thread", 2.5);
+    else
+        state.counters["all_speedup"] = median(all);
     state.counters["cores"] = cores;
     state.counters["amortised"] = qgetenv("HB_PERP_AMORTISE") != "0";
 }

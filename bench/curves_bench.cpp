@@ -1,9 +1,15 @@
 // Timing of the curve kernel layer's heavy operations: the offset of a text-sized outline, a
 // closest-point sweep over a window and the intersection of two long curves. Each figure also
-// comes as a ratio to the evaluation of one curve point, measured in the same run.
+// comes as a ratio to the evaluation of one curve point, measured in the same run. The offset
+// has a Clipper side too: the same outline flattened to a polygon and offset by the polygon
+// toolkit in the same run. Target: the curve offset at most 10 times the polygon's (it keeps
+// exact curves where the polygon keeps chords).
 #include "curves/SmCompositeCurve.h"
 #include "curves/SmCurve.h"
+#include "paths/Polygon.h"
 #include "platform/nurbs/CurveQueries.h"
+
+#include "BenchReport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +47,9 @@ void reportRatio(benchmark::State& state, double seconds)
     state.counters["x_point_eval"] = perOp / referenceNanos();
 }
 
-// A closed outline of 500 pieces, lines and Beziers in turn, like a glyph of a script font.
-SmCompositeCurve textOutline()
+// A closed outline of 500 pieces, lines and Beziers in turn, like a glyph of a script font;
+// with a polygon given, the same outline flattened (each Bezier in 16 chords).
+SmCompositeCurve textOutline(Polygon::Ring* polygon = nullptr)
 {
     SmCompositeCurve c;
     const int n = 500;
@@ -54,6 +61,8 @@ SmCompositeCurve textOutline()
     for (int i = 0; i < n; ++i) {
         Vec3 p = at(i), q = at((i + 1) % n);
         SmCurve piece;
+        if (polygon)
+            polygon->push_back({p.x, p.y});
         if (i % 2 == 0) {
             piece.makeLine(p.x, p.y, 0, q.x, q.y, 0);
         } else {
@@ -61,6 +70,12 @@ SmCompositeCurve textOutline()
             Vec3 nrm(-d.y * 0.1, d.x * 0.1, 0);
             Vec3 c1 = p + d * (1.0 / 3) + nrm, c2 = p + d * (2.0 / 3) + nrm;
             piece.makeBezier(p.x, p.y, 0, c1.x, c1.y, 0, c2.x, c2.y, 0, q.x, q.y, 0);
+            for (int k = 1; polygon && k < 16; ++k) {
+                const double t = k / 16.0, u = 1 - t;
+                const Vec3 b =
+                    p * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + q * (t * t * t);
+                polygon->push_back({b.x, b.y});
+            }
         }
         c.addCurve(piece.getCurve());
     }
@@ -89,6 +104,21 @@ void BM_OffsetTextOutline(benchmark::State& state)
     auto t1 = std::chrono::steady_clock::now();
     state.counters["pieces"] = double(pieces);
     reportRatio(state, std::chrono::duration<double>(t1 - t0).count());
+
+    // The Clipper side: the flattened outline offset by the same distance with round joins.
+    Polygon::Ring ring;
+    textOutline(&ring);
+    const int rounds = 20;
+    size_t rings = 0;
+    const auto c0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        rings += Polygon::offset({ring}, 4.0, Polygon::JoinType::Round, Polygon::EndType::Polygon).size();
+    const auto c1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(rings);
+    const double curveSeconds = std::chrono::duration<double>(t1 - t0).count() / double(state.iterations());
+    const double polygonSeconds = std::chrono::duration<double>(c1 - c0).count() / rounds;
+    BenchReport::atMost(state, "text outline offset", curveSeconds / polygonSeconds,
+                        "Clipper offset of the flattened outline", 10);
 }
 BENCHMARK(BM_OffsetTextOutline)->Unit(benchmark::kMillisecond);
 

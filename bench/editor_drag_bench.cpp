@@ -23,6 +23,8 @@
 
 #include "BenchStats.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -165,7 +167,8 @@ void EditorVertexDrag(benchmark::State& state)
         state.counters["move2_p50_us"] = BenchStats::percentile(reference, 0.5);
         state.counters["move2_p95_us"] = refP95;
         state.counters["move2_worst_us"] = BenchStats::percentile(reference, 1.0);
-        state.counters["p95_ratio"] = refP95 > 0 ? p95 / refP95 : 0;
+        BenchReport::atMost(state, "drag_p95", refP95 > 0 ? p95 / refP95 : 0, "Vertex::move2 alone (p95)",
+                            1.5);
         // Moves that changed the dragged point (the rest were refused or stood still).
         state.counters["moved"] = moved;
     }

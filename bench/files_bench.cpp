@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -78,7 +80,8 @@ void BM_SaveBoardAgainstPlainWrite(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["saveBoard_ms"] = saveTime / n / 1e6;
     state.counters["reference_ms"] = referenceTime / n / 1e6;
-    state.counters["ratio"] = referenceTime > 0 ? saveTime / referenceTime : 0;
+    BenchReport::atMost(state, "saveBoard_64MiB", referenceTime > 0 ? saveTime / referenceTime : 0,
+                        "Board::save to memory and one file write", 1.2);
     state.counters["MiB"] = double(QFile(saved).size()) / (1 << 20);
 }
 

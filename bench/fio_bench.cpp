@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -118,7 +120,8 @@ void FioRoundTripVsDigest(benchmark::State& state)
     state.counters["fio_ms"] = fioTime / n * 1000.0;
     state.counters["digest_ms"] = digestTime / n * 1000.0;
     // Target: at most 1.3.
-    state.counters["ratio"] = fioTime / digestTime;
+    BenchReport::atMost(state, "fio_round_trip_64MiB", fioTime / digestTime,
+                        "the digest alone over the bytes", 1.3);
     // Against one bare pass over the body, for comparison.
     state.counters["ratio_one_pass"] = fioTime / (digestTime / 2.0);
 }

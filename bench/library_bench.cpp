@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -68,8 +70,8 @@ void EncodingVsBase64(benchmark::State& state)
     state.counters["toBase64_ms"] = toBase64Time * 1000.0;
     state.counters["fromBase64_ms"] = fromBase64Time * 1000.0;
     // Targets: at most 1.5 each.
-    state.counters["ratio_encode"] = encodeTime / toBase64Time;
-    state.counters["ratio_decode"] = decodeTime / fromBase64Time;
+    BenchReport::atMost(state, "ratio_encode", encodeTime / toBase64Time, "QByteArray::toBase64", 1.5);
+    BenchReport::atMost(state, "ratio_decode", decodeTime / fromBase64Time, "QByteArray::fromBase64", 1.5);
     state.counters["ratio"] = (encodeTime + decodeTime) / (toBase64Time + fromBase64Time);
 }
 
@@ -171,8 +173,7 @@ void ConvertVsInsertSelect(benchmark::State& state)
     }
     state.counters["convert_ms"] = convertTime * 1000.0;
     state.counters["insert_select_ms"] = copyTime * 1000.0;
-    // Target: at most 2.
-    state.counters["ratio"] = convertTime / copyTime;
+    BenchReport::atMost(state, "convert_collection", convertTime / copyTime, "plain insert-select copy", 2);
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,8 +110,7 @@ void ReparentVsBuildingWithParents(benchmark::State& state)
     }
     state.counters["reparent_ms"] = reparentTime * 1000.0;
     state.counters["build_ms"] = buildTime * 1000.0;
-    // Target: at most 2.
-    state.counters["ratio"] = reparentTime / buildTime;
+    BenchReport::atMost(state, "reparent_vs_build", reparentTime / buildTime, "building the tree", 2);
 }
 
 void FolderExpansionVsDecodingThumbnails(benchmark::State& state)
@@ -182,8 +183,7 @@ void FolderExpansionVsDecodingThumbnails(benchmark::State& state)
     state.counters["cold_ms"] = cold * 1000.0;
     state.counters["cached_ms"] = warm * 1000.0;
     state.counters["decode_ms"] = direct * 1000.0;
-    // Target: at most 1.5.
-    state.counters["ratio"] = warm / direct;
+    BenchReport::atMost(state, "cached_listing", warm / direct, "decoding the index directly", 1.5);
 }
 
 void SearchVsListingFolders(benchmark::State& state)
@@ -267,8 +267,7 @@ void SearchVsListingFolders(benchmark::State& state)
     state.counters["listing_ms"] = listed * 1000.0;
     state.counters["uncached_search_ms"] = uncached * 1000.0;
     state.counters["name_reads"] = ColWidget::searchCounters.nameReads;
-    // Target: at most 3.
-    state.counters["ratio"] = searched / listed;
+    BenchReport::atMost(state, "search_vs_listing", searched / listed, "the listing", 3);
 }
 
 } // namespace

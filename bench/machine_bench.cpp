@@ -25,18 +25,25 @@
 #include "machine/stream/ProjectFile.h"
 #include "machine/stream/ProjectWriter.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <vector>
 
 // The dome board's program at a quality; empty with the error on failure.
 QByteArray compileDomeBoard(int quality, QString* error);
+bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
+                          QStringList* stages, QString* error);
 
 namespace {
 
@@ -326,6 +333,53 @@ void CompiledBoardAtEachQuality(benchmark::State& state)
                    : quality == QUALITY_BEST ? "Best"
                                              : "Optimal");
 }
+
+// One Good compile of the dome board with 0, 100 and 400 more outlines against a render of its
+// faces at the compile resolution, and the generators' time table of each compile. Targets: at
+// 400 outlines the compile at most 2 times the render; the time per outline from 100 to 400 at
+// most 1.3 times that from 0 to 100 (the compile grows linearly with its outlines).
+void CompileOverRender(benchmark::State& state)
+{
+    const int outlines = int(state.range(0));
+    static std::map<int, double> compileAt;
+    // The least of the runs of each: a small board's times swing with the machine's load.
+    double compileSeconds = 1e300, renderSeconds = 1e300;
+    QStringList stages; // Piece::reportStages logs the table of each compile
+    QString error;
+    for (auto _ : state) {
+        double compile = 0, render = 0;
+        if (!timeCompileAndRender(QUALITY_GOOD, outlines, &compile, &render, &stages, &error)) {
+            state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
+            return;
+        }
+        state.SetIterationTime(compile);
+        compileSeconds = std::min(compileSeconds, compile);
+        renderSeconds = std::min(renderSeconds, render);
+    }
+    compileAt[outlines] = compileSeconds;
+    state.counters["render_s"] = renderSeconds;
+    state.counters["compile_s"] = compileSeconds;
+    const std::string figure = std::to_string(outlines) + " outlines compile over render";
+    if (outlines == 400) {
+        BenchReport::atMost(state, figure, compileSeconds / renderSeconds, "render at the compile resolution",
+                            2);
+        if (compileAt.count(0) && compileAt.count(100) && compileAt[100] > compileAt[0])
+            BenchReport::atMost(state, "compile per outline 100-400 over 0-100",
+                                ((compileAt[400] - compileAt[100]) / 300) /
+                                    ((compileAt[100] - compileAt[0]) / 100),
+                                "the same from 0 to 100 outlines", 1.3);
+    } else {
+        BenchReport::shown(state, figure, compileSeconds / renderSeconds, "render at the compile resolution");
+    }
+}
+
+BENCHMARK(CompileOverRender)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK(CompiledBoardAtEachQuality)
     ->DenseRange(QUALITY_DRAFT, QUALITY_OPTIMAL)

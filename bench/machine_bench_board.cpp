@@ -1,25 +1,32 @@
 // The small board the machine benchmark compiles through the real program
 // builder: an 8 x 6 x 0.75 in newer-line board with a dome relief and a
-// rectangle cut round it, both with a 1/8 in ball bit.
+// rectangle cut round it, both with a 1/8 in ball bit; for the compile's own
+// figures, with more small rectangles cut in a grid over the board.
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "board/BoardScript.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
+#include "compiler/Piece.h"
 #include "compiler/Script.h"
 #include "constraints/Vertex.h"
 #include "patterns/Pattern.h"
 #include "render/BoardRenderer.h"
+#include "render/RenderWalk.h"
 #include "support/TestOutlines.h"
 
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 QByteArray compileDomeBoard(int quality, QString* error);
+bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
+                          QStringList* stages, QString* error);
 
 namespace {
 
@@ -90,4 +97,61 @@ QByteArray compileDomeBoard(int quality, QString* error)
     const QByteArray bytes = board->compile(5, QStringLiteral("Dome"), QualityEnum(quality), {0, 0, 0, 0}, *error);
     BoardScript::setFactory({});
     return bytes;
+}
+
+// The dome board with `outlines` more rectangles of 0.15 x 0.1 in cut 4 units deep in a grid
+// over the board: the seconds of one render of its faces at the compile resolution (the
+// reference), then of one compile at the quality, and the generators' time table of it.
+bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
+                          QStringList* stages, QString* error)
+{
+    ensureApp();
+    BoardRenderer::install();
+    Script::install();
+    Bit bit(QStringLiteral("1/8 Ball"), Bit::BallnoseType, 0.125f, 0, 0);
+    setUp(bit);
+    auto board = domeBoard(&bit);
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(double(outlines)))));
+    const double pitchX = 7.6 * kUpi / columns, pitchY = 5.6 * kUpi / columns;
+    for (int i = 0; i < outlines; ++i) {
+        Carving* c = TestOutlines::rectangle(board.get(), 0, 0.2 * kUpi + (i % columns) * pitchX,
+                                             0.2 * kUpi + (i / columns) * pitchY, 0.15 * kUpi, 0.1 * kUpi);
+        c->defaultCut->bit = &bit;
+        c->defaultCut->depth = 4;
+    }
+    using Clock = std::chrono::steady_clock;
+    if (!board->setResolutionSubsampleFactor(board->compileSsf(), false)) {
+        *error = QStringLiteral("the grids of the compile resolution do not fit");
+        return false;
+    }
+    const auto renderFaces = [&] {
+        for (int f = 0; f < Board::FaceCount; ++f) {
+            FaceGrid& g = board->grids[f];
+            if (g.isEmpty())
+                continue;
+            const size_t cells = static_cast<size_t>(g.columns()) * g.rows();
+            std::fill(g.z.get(), g.z.get() + cells, 0.0f);
+            std::fill(g.owner.get(), g.owner.get() + cells, quint16(0));
+            board->setDirty();
+            RenderWalk::renderFace(*board, static_cast<Board::Face>(f), false, nullptr);
+        }
+    };
+    // One render outside the timing builds the transformed relief the later
+    // renders (the compile's own too) share.
+    renderFaces();
+    const auto t0 = Clock::now();
+    renderFaces();
+    const auto t1 = Clock::now();
+    for (int i = 0; i < Piece::StageCount; ++i) {
+        Piece::_stageMs[i] = 0;
+        Piece::_stageCalls[i] = 0;
+    }
+    const QByteArray bytes =
+        board->compile(5, QStringLiteral("Dome"), QualityEnum(quality), {0, 0, 0, 0}, *error);
+    const auto t2 = Clock::now();
+    *stages = Piece::reportStages();
+    BoardScript::setFactory({});
+    *renderSeconds = std::chrono::duration<double>(t1 - t0).count();
+    *compileSeconds = std::chrono::duration<double>(t2 - t1).count();
+    return !bytes.isEmpty() && error->isEmpty();
 }

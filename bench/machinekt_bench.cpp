@@ -14,6 +14,8 @@
 #include "machine/firmware-kt/Raster.h"
 #include "machine/firmware-kt/Vector.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -163,8 +165,8 @@ void EmulateVsRead(benchmark::State& state)
     state.counters["setpoints_per_s"] = double(setpoints) / (emulateTime / n);
     state.counters["overhead_ratio"] = emulateTime / readTime;
     state.counters["carve_s"] = carveSeconds;
-    // Target: at least 2000.
-    state.counters["carve_per_emulated_s"] = carveSeconds / (emulateTime / n);
+    BenchReport::atLeast(state, "carve_per_emulated_s", carveSeconds / (emulateTime / n),
+                         "seconds of carving per second of emulation", 2000);
 }
 
 void QualityTimes(benchmark::State& state)

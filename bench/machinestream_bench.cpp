@@ -7,6 +7,8 @@
 #include "machine/stream/OpGCode.h"
 #include "machine/stream/ProjectWriter.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -93,8 +95,8 @@ void WriterVsCopyAndCrc(benchmark::State& state)
     state.counters["stream_MiB"] = double(mem.length()) / (1024.0 * 1024.0);
     state.counters["writer_ms"] = writerTime / n * 1000.0;
     state.counters["copy_crc_ms"] = anchorTime / n * 1000.0;
-    // Target: at most 3.
-    state.counters["ratio"] = writerTime / anchorTime;
+    BenchReport::atMost(state, "stream_writer", writerTime / anchorTime, "copy of the bytes with their CRC",
+                        3);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "paths/Polygon.h"
 #include "paths/ops/ShapeBuilder.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -118,7 +120,8 @@ void BM_ShapeBuilderCircles(benchmark::State& state)
             t10 += arrangementSeconds(ten, &r);
             t20 += arrangementSeconds(circles, &r);
         }
-        state.counters["growth"] = t10 > 0 ? t20 / t10 : 0;
+        BenchReport::atMost(state, "growth_20_over_10", t10 > 0 ? t20 / t10 : 0, "the same for 10 circles",
+                            10);
     }
 }
 

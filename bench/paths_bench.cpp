@@ -3,7 +3,7 @@
 // hand: booleans of random simple polygons, an offset ladder of glyph outlines and the union of
 // a grid of overlapping squares. Both sides must give the same ring count and total area; the
 // ratio is toolkit time over direct time (target at most 1.1). Raster path union and offset at
-// scales 1 and 32 are timed alone.
+// scale 32 are timed against the same at scale 1 (target at most 64).
 #include "curves/FontGenerator.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
@@ -19,11 +19,14 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 
 namespace {
@@ -95,7 +98,7 @@ double totalArea(const RingSet& rings)
 }
 
 // Runs both sides alternately and reports their times, the ratio and whether they agree.
-void compare(benchmark::State& state, const std::function<RingSet()>& ours,
+void compare(benchmark::State& state, const std::string& figure, const std::function<RingSet()>& ours,
              const std::function<RingSet()>& direct)
 {
     double oursTime = 0, directTime = 0;
@@ -115,7 +118,8 @@ void compare(benchmark::State& state, const std::function<RingSet()>& ours,
     const bool equal = a.size() == b.size() && rel < 1e-9;
     state.counters["rings"] = double(a.size());
     state.counters["direct_ms"] = directTime / double(state.iterations()) * 1e3;
-    state.counters["ratio"] = oursTime / directTime;
+    // Target: at most 1.1 times the clipper called directly.
+    BenchReport::atMost(state, figure, oursTime / directTime, "Clipper called directly", 1.1);
     state.counters["equal"] = equal ? 1 : 0;
     if (!equal)
         state.SkipWithError("the toolkit and the direct clipper disagree");
@@ -238,11 +242,15 @@ void registerAll()
         const RingSet b{randomSimplePolygon(edges, 1300, 1100, unsigned(edges) + 1)};
         for (const Op& op : ops) {
             const std::string name = "Boolean/" + std::string(op.name) + "/" + std::to_string(edges);
-            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
-                compare(
-                    s, [&] { return Polygon::boolean(op.ours, a, b, Polygon::FillRule::NonZero); },
-                    [&] { return directBoolean(op.direct, a, b); });
-            })->UseManualTime()->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [=](benchmark::State& s) {
+                    compare(
+                        s, name, [&] { return Polygon::boolean(op.ours, a, b, Polygon::FillRule::NonZero); },
+                        [&] { return directBoolean(op.direct, a, b); });
+                })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         }
     }
 
@@ -280,35 +288,57 @@ void registerAll()
                     return;
                 }
                 compare(
-                    s, [&] { return Polygon::offset(glyphs, d, join.ours, Polygon::EndType::Polygon); },
+                    s, name, [&] { return Polygon::offset(glyphs, d, join.ours, Polygon::EndType::Polygon); },
                     [&] { return directOffset(glyphs, d, join.direct); });
             })->UseManualTime()->Unit(benchmark::kMillisecond);
         }
     }
 
     const RingSet grid = squareGrid();
-    benchmark::RegisterBenchmark("GridUnion/10000", [=](benchmark::State& s) {
-        compare(
-            s, [&] { return Polygon::unite(grid, Polygon::FillRule::NonZero); },
-            [&] { return directBoolean(CL::ctUnion, grid, {}); });
-    })->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GridUnion/10000",
+                                 [=](benchmark::State& s) {
+                                     compare(
+                                         s, "GridUnion/10000",
+                                         [&] { return Polygon::unite(grid, Polygon::FillRule::NonZero); },
+                                         [&] { return directBoolean(CL::ctUnion, grid, {}); });
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
+    // Raster path union and offset at scale 32 over the same at scale 1. Target: at most 64
+    // (twice the perimeter's growth).
+    static std::map<std::string, double> scaleOneSeconds;
+    auto scaleFigure = [](benchmark::State& s, const std::string& what, int scale, double perRun) {
+        if (scale == 1)
+            scaleOneSeconds[what] = perRun;
+        else if (scaleOneSeconds[what] > 0)
+            BenchReport::atMost(s, what + " scale 32 over 1", perRun / scaleOneSeconds[what],
+                                "the same at scale 1", 64);
+    };
     for (int scale : {1, 32}) {
         benchmark::RegisterBenchmark(("RasterUnion/scale" + std::to_string(scale)).c_str(), [=](benchmark::State& s) {
             auto a = rasterStar(scale, 1000, 7);
             auto b = rasterStar(scale, 1200, 8);
+            double spent = 0;
             for (auto _ : s) {
+                const auto t0 = Clock::now();
                 QList<Path*> out = ClipperUtils::pathUnion(*a, *b);
+                spent += seconds(Clock::now() - t0);
                 s.counters["rings"] = double(out.size());
                 qDeleteAll(out);
             }
+            scaleFigure(s, "raster union", scale, spent / double(s.iterations()));
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("RasterOffset/scale" + std::to_string(scale)).c_str(), [=](benchmark::State& s) {
             auto a = rasterStar(scale, 1000, 7);
+            double spent = 0;
             for (auto _ : s) {
+                const auto t0 = Clock::now();
                 std::unique_ptr<Path> out(ClipperUtils::pathOffset(*a, 3.0, true, scale));
+                spent += seconds(Clock::now() - t0);
                 benchmark::DoNotOptimize(out.get());
             }
+            scaleFigure(s, "raster offset", scale, spent / double(s.iterations()));
         })->Unit(benchmark::kMillisecond);
     }
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -62,7 +64,8 @@ void ExpandToFullResVsCopy(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["expand_Mcells_per_s"] = double(cells) * n / expandTime / 1e6;
     state.counters["copy_Mcells_per_s"] = double(cells) * n / copyTime / 1e6;
-    state.counters["ratio"] = expandTime / copyTime;
+    BenchReport::atMost(state, "expand_8192_to_full_res", expandTime / copyTime,
+                        "copy of the bytes into fresh memory", 2);
 }
 
 void PtnSaveLoadVsFileCopy(benchmark::State& state)
@@ -108,7 +111,8 @@ void PtnSaveLoadVsFileCopy(benchmark::State& state)
     // Megabytes of heights saved and loaded again per second.
     state.counters["ptn_MB_per_s"] = 2.0 * double(bytes) * n / ptnTime / 1e6;
     state.counters["copy_MB_per_s"] = 2.0 * double(bytes) * n / copyTime / 1e6;
-    state.counters["ratio"] = ptnTime / copyTime;
+    BenchReport::atMost(state, "ptn_save_load_4096", ptnTime / copyTime, "file write and read of the bytes",
+                        2);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,7 +70,8 @@ void Rotate37VsCopy(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["rotate_Mcells_per_s"] = double(benchCells) * n / rotateTime / 1e6;
     state.counters["copy_Mcells_per_s"] = double(benchCells) * n / copyTime / 1e6;
-    state.counters["ratio"] = rotateTime / copyTime;
+    BenchReport::atMost(state, "rotate_37_degrees", rotateTime / copyTime,
+                        "copy of the bytes into fresh memory", 3);
 }
 
 void Rotate37CacheHitVsCopy(benchmark::State& state)
@@ -96,7 +99,8 @@ void Rotate37CacheHitVsCopy(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["hit_Mcells_per_s"] = double(benchCells) * n / hitTime / 1e6;
     state.counters["copy_Mcells_per_s"] = double(benchCells) * n / copyTime / 1e6;
-    state.counters["ratio"] = hitTime / copyTime;
+    BenchReport::shown(state, "rotate_37_cache_hit", hitTime / copyTime,
+                       "copy of the bytes into fresh memory");
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "patterns/Pattern.h"
 #include "patterns/PatternCleanup.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,7 +103,8 @@ void SmoothEdgesVsCopy(benchmark::State& state)
         state.SetIterationTime(seconds(t1 - t0));
         opTime += seconds(t1 - t0);
     }
-    state.counters["ratio"] = opTime / copyTime;
+    BenchReport::shown(state, "smooth_edges_r" + std::to_string(radius), opTime / copyTime,
+                       "copy of the bytes into fresh memory");
 }
 
 // The same relief with heights up to 4096, whose window sums stay exact in
@@ -144,7 +147,14 @@ void MedianFamilyVsCopy(benchmark::State& state)
     const double op = median(opRuns), copy = median(copyRuns), warm = median(warmRuns);
     state.counters["op_ms"] = op * 1e3;
     state.counters["copy_ms"] = copy * 1e3;
-    state.counters["ratio"] = op / copy;
+    // Target: at most 20 at radius 10 for every filter of the family; the
+    // smaller radii are shown.
+    const std::string figure =
+        Filter::effectName(effect).toStdString() + (low ? " to 4096" : "") + " r" + std::to_string(radius);
+    if (radius == 10)
+        BenchReport::atMost(state, figure, op / copy, "copy of the bytes into fresh memory", 20);
+    else
+        state.counters["ratio"] = op / copy;
     state.counters["warm_copy_ms"] = warm * 1e3;
     state.counters["warm_ratio"] = op / warm;
 }
@@ -175,7 +185,8 @@ void UndoCopyOf64MBVsCopy(benchmark::State& state)
         applyTime += seconds(t2 - t1);
         state.counters["diff_KB"] = double(copy.difference().size()) / 1024.0;
     }
-    state.counters["ratio"] = beginEndTime / copyTime;
+    BenchReport::shown(state, "undo_copy_64MB", beginEndTime / copyTime,
+                       "copy of the bytes into fresh memory");
     state.counters["undo_ratio"] = applyTime / copyTime;
 }
 

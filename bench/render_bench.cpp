@@ -22,10 +22,13 @@
 #include "constraints/Vertex.h"
 #include "geometry/Path.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -245,7 +248,20 @@ void BM_Render(benchmark::State& state)
     }
     b.setScript(nullptr);
     state.counters["factor"] = factor;
-    state.counters["ratio"] = walk > 0 ? render / walk : 0;
+    const double ratio = walk > 0 ? render / walk : 0;
+    const std::string board = std::to_string(W) + " ";
+    static std::map<int, double> previewRatio;
+    if (quality == 0) {
+        previewRatio[W] = ratio;
+        BenchReport::shown(state, board + "preview", ratio, "plain walk of the six maps");
+    } else if (quality == 1 && previewRatio.count(W) && previewRatio[W] > 0) {
+        // Target: the full-resolution multiple at most twice the preview's.
+        BenchReport::atMost(state, board + "full_over_preview", ratio / previewRatio[W],
+                            "the preview's own multiple", 2);
+    } else {
+        BenchReport::shown(state, board + (quality == 1 ? "full resolution" : "compile"), ratio,
+                           "plain walk of the six maps");
+    }
 }
 
 } // namespace

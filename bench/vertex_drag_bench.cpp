@@ -26,6 +26,8 @@
 
 #include "BenchStats.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -293,7 +295,13 @@ void BM_VertexDrag(benchmark::State& state)
         const double p50 = BenchStats::percentile(stepMs, 0.5);
         const double p95 = BenchStats::percentile(stepMs, 0.95);
         state.counters["step_p50_ms"] = p50;
-        state.counters["step_p95_ms"] = p95;
+        // Target: p95 at most 16 ms up to 100 vertices (an absolute figure: a
+        // frame at 60 Hz); the larger figures are shown.
+        const std::string figure = std::string(kindNames[kind]) + " " + std::to_string(n) + " p95 ms";
+        if (n <= 100)
+            BenchReport::atMost(state, figure, p95, "one frame at 60 Hz", 16);
+        else
+            BenchReport::shown(state, figure, p95, "one frame at 60 Hz");
         state.counters["step_worst_ms"] = BenchStats::percentile(stepMs, 1.0);
         state.counters["ref_solve_ms"] = ref;
         state.counters["p50_over_ref"] = ref > 0 ? p50 / ref : 0;

@@ -5,7 +5,10 @@ set(HB_WARNINGS -Wall -Wextra)
 # One precompiled header of the Qt and standard headers nearly every file
 # uses, built once and shared by every library that names no PCH of its own
 # (a precompiled header is about 100 MB; one per library filled the disk).
-file(WRITE ${CMAKE_BINARY_DIR}/hb_pch.cpp "// Only here to carry the shared precompiled header.\n")
+# The carrier file is written only when its text changes (file(CONFIGURE)):
+# rewritten by every configure, as `make build`, `make test` and `make run`
+# each run one, its new time rebuilt the header and all that uses it.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/hb_pch.cpp CONTENT "// Only here to carry the shared precompiled header.\n")
 add_library(hb_pch OBJECT ${CMAKE_BINARY_DIR}/hb_pch.cpp)
 target_link_libraries(hb_pch PRIVATE Qt6::Core)
 target_compile_options(hb_pch PRIVATE ${HB_WARNINGS})
@@ -86,7 +89,8 @@ endfunction()
 # which every test batch would otherwise read again. GoogleMock stays out (no
 # test uses its matchers; it would add a tenth to what every batch loads).
 if(NOT HB_FUZZ)
-  file(WRITE ${CMAKE_BINARY_DIR}/hb_test_pch.cpp "// Only here to carry the test programs' precompiled header.\n")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/hb_test_pch.cpp
+    CONTENT "// Only here to carry the test programs' precompiled header.\n")
   add_library(hb_test_pch OBJECT ${CMAKE_BINARY_DIR}/hb_test_pch.cpp)
   target_link_libraries(hb_test_pch PRIVATE Qt6::Core GTest::gtest)
   target_compile_options(hb_test_pch PRIVATE ${HB_WARNINGS} ${HB_TEST_OPT} $<$<AND:$<BOOL:${HB_UNITY}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)

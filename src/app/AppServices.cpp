@@ -15,6 +15,7 @@
 #include "editor/EditorHost.h"
 #include "library/LibraryCollectionDB.h"
 #include "library/dialogs/LibraryBoardEntry.h"
+#include "link/EmulatorProgramInfo.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
@@ -60,6 +61,8 @@ void installModelServices()
     LibraryBoardEntry::install();
     GroupPatternRender::install();
     BoardDialogs::install();
+    // The memory-card dialog's information about each program on a card.
+    EmulatorProgramInfo::install();
 }
 
 void installPanels()

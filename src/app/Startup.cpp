@@ -19,6 +19,7 @@
 #include "core/CrashReporter.h"
 #include "core/IpcRequestQueue.h"
 #include "core/IpcServerThread.h"
+#include "core/LoadedModules.h"
 #include "core/Log.h"
 #include "core/LogStream.h"
 #include "core/MessageCatalogue.h"
@@ -159,6 +160,11 @@ void shutdown(int rc, AppWindow* window, bool exitProcess)
 
 int run(int argc, char** argv)
 {
+    return run(argc, argv, Options());
+}
+
+int run(int argc, char** argv, const Options& options)
+{
     const QStringList args = AppArguments::fromArgv(argc, argv);
     AppWindow::setImporter(&CollectionImport::import);
     AppArguments::setLaunchFolder(QDir::currentPath());
@@ -174,6 +180,11 @@ int run(int argc, char** argv)
 
     // 3 to 5: the application object, the program's own fonts and the web client.
     TykApplication app(argc, argv);
+    // With shared contexts the application object has made the global share
+    // context, and with it loaded the GL driver. A start that ends before any
+    // view draws (a hand-over to the running instance, a tool run) would
+    // unload it at exit with blocks its globals still hold.
+    keepLoadedModules();
     QCoreApplication::addLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     FontInstaller::loadInstalledFonts();
     NetworkManager::instance();
@@ -275,6 +286,8 @@ int run(int argc, char** argv)
         // does not have yet.
         QTimer::singleShot(2500, main, [] {});
         QTimer::singleShot(0, main, [] { HbTheme::apply(HbTheme::savedMode()); });
+        if (options.whenShown)
+            QTimer::singleShot(0, main, [main, &options] { options.whenShown(main); });
         rc = app.exec();
     }
     shutdown(rc, window);

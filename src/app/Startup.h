@@ -9,11 +9,23 @@
 
 class AppWindow;
 
+#include <functional>
+
+class QWidget;
+
 namespace Startup {
+
+// What a program built on the same start-up may add: what runs once the main
+// window is shown, inside the event loop (the end-to-end test's input script,
+// which drives the window as a user would; the program itself has none).
+struct Options {
+    std::function<void(QWidget* mainWindow)> whenShown;
+};
 
 // The whole program: returns the exit status, or ends the process through
 // exit() after the shutdown sequence.
 int run(int argc, char** argv);
+int run(int argc, char** argv, const Options& options);
 
 // Step 9's failure: the catalogue's "Install Error" box, naming the required
 // files the program's folder lacks; the status -1.

@@ -118,7 +118,7 @@ Bit& Bit::operator=(const Bit& other)
 Bit::~Bit()
 {
     magic = 0;
-    qDebug("Bit::~Bit %p \"%s\"", static_cast<void*>(this), description.name.toLatin1().constData());
+    qDebug("Bit::~Bit \"%s\"", description.name.toLatin1().constData());
     liveBits().removeAll(this);
     releaseOwned();
 }

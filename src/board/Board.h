@@ -252,6 +252,11 @@ public:
     // that will be cut off at the edge.
     bool validateCarvings(QList<QString>& errors, QList<QString>* clipped);
     bool checkConform(QList<QString>& names);
+    // The shown carvings that are meant to cut (on the faces the compile
+    // walks, and within the carve band when one is set), by name; those of
+    // them whose cut has no bit to cut with go to `withoutBit` too. A compile
+    // that wrote no cut while any is listed failed: it is not a blank project.
+    QList<QString> carvingsMeantToCarve(QList<QString>* withoutBit = nullptr) const;
     bool hasRaster() const;
     bool isDoubleSided() const;
     bool zAxisLoad(Face face, ZLoad& out) const;

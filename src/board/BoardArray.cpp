@@ -42,16 +42,7 @@ QRect boxOf(Carving* c)
 
 BoardEditorLauncher::ArrayParams storedParams(const Carving* c)
 {
-    BoardEditorLauncher::ArrayParams p;
-    const Carving::ArrayParams* a = c->arrayParams;
-    p.hCopies = a->rows;
-    p.vCopies = a->columns;
-    p.hSpacing = a->spacingX;
-    p.vSpacing = a->spacingY;
-    p.vIndentAlt = (a->mirror & 1) != 0;
-    p.hReverse = (a->mirror & 2) != 0;
-    p.vReverse = a->stagger;
-    return p;
+    return *c->arrayParams;
 }
 
 void storeParams(Carving* c, const BoardEditorLauncher::ArrayParams& p)

@@ -10,6 +10,7 @@
 #include "board/CarvingInfo.h"
 
 #include "carving/Carving.h"
+#include "carving/CarvingHost.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingPocketData.h"
@@ -618,8 +619,9 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
             board->render(false, true);
         }
     }
-    if (BoardEditorLauncher::refreshCarvingList)
-        BoardEditorLauncher::refreshCarvingList(board);
+    // The list is rebuilt after every edit, a rolled-back one too: a roll-back
+    // restores flags (hidden, locked, clip type) without telling the list.
+    CarvingHost::refreshList();
 
     if (--board->renderDeferral == 0 && board->renderRequested) {
         board->renderRequested = false;
@@ -689,16 +691,6 @@ bool hasBit(Carving* c)
 int surfaceType(const Carving* c)
 {
     return hasSurface(c) ? int(c->surface->type) : 0;
-}
-
-bool canExtrude(Carving* c)
-{
-    return outlineKind(c) && isClosed(c) && !c->decorated && !hasBit(c);
-}
-
-bool canSweep(const Carving* c)
-{
-    return c->carvingType() == Carving::VectorOutline && !c->decorated;
 }
 
 bool railCarving(const Carving* c)
@@ -954,15 +946,17 @@ private:
         }
         if (!editor()) {
             const int t = surfaceType(f);
-            if (canExtrude(f)) {
+            if (f->canExtrude()) {
                 info.extrudeOffered = true;
                 if (t == Surface::TypeExtrude)
                     info.surfaceType = t;
+            }
+            if (f->canRevolve()) {
                 info.revolveOffered = true;
                 if (t == Surface::TypeRevolve)
                     info.surfaceType = t;
             }
-            if (canSweep(f)) {
+            if (f->canSweep()) {
                 info.sweepOffered = true;
                 if (t == Surface::TypeSweepCorner || t == Surface::TypeSweepRound ||
                     t == Surface::TypeSweepRail)
@@ -1008,7 +1002,7 @@ private:
             if (info.pierce)
                 info.depthSet = false;
         }
-        if (f->countsAsRelief()) {
+        if (f->hasFlatten()) {
             info.flattenOffered = info.flattenSet = true;
             info.flattenMixed = false;
             info.flatten = f->flattened;
@@ -1190,9 +1184,11 @@ private:
             info.surfaceOffered = false;
         if (!c->canPuff())
             info.puffOffered = false;
-        if (!canExtrude(c))
-            info.extrudeOffered = info.revolveOffered = false;
-        if (!canSweep(c))
+        if (!c->canExtrude())
+            info.extrudeOffered = false;
+        if (!c->canRevolve())
+            info.revolveOffered = false;
+        if (!c->canSweep())
             info.sweepOffered = false;
         if (info.surfaceType != 0 && surfaceType(c) != info.surfaceType)
             info.surfaceType = 0;
@@ -1246,7 +1242,7 @@ private:
             info.pierceSet = info.pierceMixed = true;
             info.pierce = false;
         }
-        if (!c->countsAsRelief()) {
+        if (!c->hasFlatten()) {
             info.flattenOffered = info.flattenSet = info.flattenMixed = false;
         } else if (c->flattened != info.flatten) {
             info.flattenSet = info.flattenMixed = true;

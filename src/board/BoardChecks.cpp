@@ -134,6 +134,39 @@ bool Board::validateCarvings(QList<QString>& errors, QList<QString>* clipped)
     return count == 0;
 }
 
+QList<QString> Board::carvingsMeantToCarve(QList<QString>* withoutBit) const
+{
+    QList<QString> names;
+    int bandLo = 0, bandHi = 0;
+    const bool band = carveBandBoardY(bandLo, bandHi, nullptr, nullptr);
+    forEachCarving(roots, [&](Carving* c, int face) {
+        // The compile walks the front and the back only.
+        if (c->hidden || (face != Face0 && face != Face3))
+            return;
+        const Cut* cut = c->currentCut;
+        const bool relief = c->countsAsRelief();
+        if (!cut && !relief)
+            return;
+        if (band) {
+            int x = 0, y = 0, w = 0, h = 0;
+            c->dimensionsRounded(&x, &y, &w, &h);
+            if (y + h <= bandLo || y >= bandHi)
+                return;
+        }
+        names.append(c->name);
+        if (!withoutBit)
+            return;
+        // A relief falls back on the board's pattern bit; a cut-out cuts with
+        // its own cut bit; every other cut with its bit.
+        const Bit* bit = relief ? (cut && cut->bit ? cut->bit : _patternBit)
+                         : c->cutOut ? (cut->cutBit ? cut->cutBit : cut->bit)
+                                     : cut->bit;
+        if (!bit)
+            withoutBit->append(c->name);
+    });
+    return names;
+}
+
 bool Board::checkConform(QList<QString>& names)
 {
     bool changed = clearSelected();

@@ -14,7 +14,6 @@ BoardEditorLauncher::NewCategory BoardEditorLauncher::newPatternCategory;
 BoardEditorLauncher::SaveInto BoardEditorLauncher::savePatternInto;
 BoardEditorLauncher::Rescan BoardEditorLauncher::rescanPatterns;
 BoardEditorLauncher::TextEditor BoardEditorLauncher::editText;
-BoardEditorLauncher::ListRefresh BoardEditorLauncher::refreshCarvingList;
 
 void BoardEditorLauncher::clear()
 {
@@ -32,5 +31,4 @@ void BoardEditorLauncher::clear()
     savePatternInto = nullptr;
     rescanPatterns = nullptr;
     editText = nullptr;
-    refreshCarvingList = nullptr;
 }

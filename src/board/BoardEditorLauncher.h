@@ -7,6 +7,7 @@
 // changes nothing and answers as a rejected dialog.
 #pragma once
 
+#include "carving/Carving.h"
 #include "core/TykPtr.h"
 
 #include <QList>
@@ -16,28 +17,14 @@
 #include <functional>
 
 class Board;
-class Carving;
 class CarvingPocketData;
 class Pattern;
 class Surface;
 
 class BoardEditorLauncher {
 public:
-    // The eleven values of an array of copies, in the order they are kept.
-    struct ArrayParams {
-        int hCopies = 0;
-        int vCopies = 0;
-        double hSpacing = 0;
-        double vSpacing = 0;
-        double vIndent = 0;
-        bool vIndentAlt = false;
-        bool hReverse = false;
-        bool vReverse = false;
-        int cCopies = 0;
-        double cDiameter = 0;
-        double cIndent = 0;
-        bool operator==(const ArrayParams&) const = default;
-    };
+    // The eleven values of an array of copies, as the carving keeps them.
+    using ArrayParams = Carving::ArrayParams;
     // What the array dialog is opened with. `preview` is called with the
     // whole-unit offsets of the copies every time the user changes them.
     struct ArrayRequest {
@@ -95,7 +82,6 @@ public:
     using SaveInto = std::function<bool(const Pattern& pattern, const QString& category)>;
     using Rescan = std::function<void()>;
     using TextEditor = std::function<bool(Board*, Carving*)>;
-    using ListRefresh = std::function<void(Board*)>;
 
     static ArrayDialog arrayDialog;
     static PuffDialog puffDialog;
@@ -111,7 +97,6 @@ public:
     static SaveInto savePatternInto;
     static Rescan rescanPatterns;
     static TextEditor editText;
-    static ListRefresh refreshCarvingList;
 
     // Takes every entry away again.
     static void clear();

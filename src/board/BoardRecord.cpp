@@ -104,11 +104,11 @@ bool Board::save(Fio* fio)
     }
 
     if (board->patternBit() && !isLive(board->patternBit())) {
-        qWarning("Board::save: DEAD pattern bit %p -- dropping it", static_cast<void*>(board->patternBit()));
+        qWarning("Board::save: DEAD pattern bit -- dropping it");
         board->setPatternBit(nullptr, false);
     }
     if (board->roughingBit && !isLive(board->roughingBit)) {
-        qWarning("Board::save: DEAD roughing bit %p -- dropping it", static_cast<void*>(board->roughingBit));
+        qWarning("Board::save: DEAD roughing bit -- dropping it");
         board->roughingBit = nullptr;
     }
     unsigned int flags = 0;

@@ -110,14 +110,25 @@ public:
         double through[2];
     };
 
-    // Rows, columns, spacing and the mirror and stagger options of an array.
+    // The eleven values of an array of copies, kept as the array dialog gave
+    // them so that editing the array reopens the dialog where the user left it:
+    // copies across and down with their spacing (board units), the indent of
+    // every other row (alternating when vIndentAlt), the two reversals, and the
+    // circular copies with their circle's diameter and indent. Not stored in
+    // the carving record.
     struct ArrayParams {
-        int rows = 1;
-        int columns = 1;
-        double spacingX = 0;
-        double spacingY = 0;
-        int mirror = 0;
-        bool stagger = false;
+        int hCopies = 0;
+        int vCopies = 0;
+        double hSpacing = 0;
+        double vSpacing = 0;
+        double vIndent = 0;
+        bool vIndentAlt = false;
+        bool hReverse = false;
+        bool vReverse = false;
+        int cCopies = 0;
+        double cDiameter = 0;
+        double cIndent = 0;
+        bool operator==(const ArrayParams&) const = default;
     };
 
     // A new carving of the type, at the top of the face root list when it has
@@ -401,8 +412,10 @@ public:
     // Makes the cut of the distance point before the outline position
     // (permyriad) current; the default cut when there is none.
     void selectCut(int permyriad);
-    void setArrayParams(int rows, int columns, double spacingX, double spacingY, double angle, bool mirrorX,
-                        bool mirrorY, bool stagger, int order, double offsetX, double offsetY);
+    // Keeps all eleven array values (the record is made on first use).
+    void setArrayParams(int hCopies, int vCopies, double hSpacing, double vSpacing, double vIndent,
+                        bool vIndentAlt, bool hReverse, bool vReverse, int cCopies, double cDiameter,
+                        double cIndent);
     // The depth-limit notion of a relief: a raster-bodied pattern, or a region.
     bool countsAsRelief() const;
     // A relief whose cut can reach through the board.

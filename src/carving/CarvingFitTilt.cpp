@@ -450,7 +450,8 @@ void Carving::dumpVertices() const
     static const char* const flagNames[] = {"VSticky", "VArcRev", "VMovingX", "VMovingY", "VHilite"};
     const QByteArray flipped =
         QByteArray("(H:") + (hFlipped ? "yes" : "no") + ") | (V:" + (vFlipped ? "yes" : "no") + ")";
-    qDebug("Vertices for Carving %p: Flipped %.18s", static_cast<const void*>(this), flipped.constData());
+    qDebug("Vertices for Carving \"%s\": Flipped %.18s", qPrintable(name), flipped.constData());
+    int index = 0;
     for (const Vertex* v : _vertices) {
         const int t = int(v->vertexType), f = int(v->form), j = int(v->join);
         QStringList set;
@@ -458,8 +459,7 @@ void Carving::dumpVertices() const
             if (v->flags & (1 << bit))
                 set.append(QString::fromLatin1(flagNames[bit]));
         const QByteArray flags = "Flags: " + set.join(QStringLiteral(", ")).toLatin1();
-        qDebug("Vertex (%p): type %s, (%8.3f, %8.3f), form %.12s, intersect %.12s, flags %.30s",
-               static_cast<const void*>(v),
+        qDebug("Vertex (%d): type %s, (%8.3f, %8.3f), form %.12s, intersect %.12s, flags %.30s", index++,
                t >= 1 && t <= 7 ? types[t - 1] : "*** ERROR Invalid Vertex Type ***", v->ConsPoint::x,
                v->ConsPoint::y, f >= 1 && f <= 7 ? forms[f - 1] : "*** ERROR Invalid Vertex Form ***",
                j >= 1 && j <= 4 ? joins[j - 1] : "*** ERROR Invalid Vertex Intersect ***", flags.constData());

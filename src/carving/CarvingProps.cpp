@@ -191,17 +191,14 @@ void Carving::selectCut(int permyriad)
     currentCut = before && before->cut ? before->cut : defaultCut;
 }
 
-void Carving::setArrayParams(int rows, int columns, double spacingX, double spacingY, double, bool mirrorX,
-                             bool mirrorY, bool stagger, int, double, double)
+void Carving::setArrayParams(int hCopies, int vCopies, double hSpacing, double vSpacing, double vIndent,
+                             bool vIndentAlt, bool hReverse, bool vReverse, int cCopies, double cDiameter,
+                             double cIndent)
 {
     if (!arrayParams)
         arrayParams = new ArrayParams();
-    arrayParams->rows = rows;
-    arrayParams->columns = columns;
-    arrayParams->spacingX = spacingX;
-    arrayParams->spacingY = spacingY;
-    arrayParams->mirror = (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0);
-    arrayParams->stagger = stagger;
+    *arrayParams = ArrayParams{hCopies,  vCopies,  hSpacing, vSpacing,  vIndent, vIndentAlt,
+                               hReverse, vReverse, cCopies,  cDiameter, cIndent};
 }
 
 // The undo of the property events (called by Carving::undo for codes it

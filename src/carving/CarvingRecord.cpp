@@ -246,8 +246,7 @@ bool Carving::save(Fio* fio, const QList<CarvingNode*>* filter) const
         if (!defaultCut->save(fio))
             return false;
     } else {
-        qWarning("Carving::save: carving %p \"%s\" has no defCut -- writing a default", static_cast<const void*>(this),
-                 qPrintable(name));
+        qWarning("Carving::save: carving \"%s\" has no defCut -- writing a default", qPrintable(name));
         const std::unique_ptr<Cut> fresh(new Cut(const_cast<Carving*>(this), nullptr, 0, 0, 0, 0));
         if (!fresh->save(fio))
             return false;

@@ -233,8 +233,8 @@ void CarvingRotate::rotateCarvingTo(Carving* carving, double a)
         }
     }
     if (!axial.isEmpty()) {
-        qDebug("rotate: dropping %d board-axis constraint(s) from carving %p", int(axial.size()),
-               static_cast<void*>(carving));
+        qDebug("rotate: dropping %d board-axis constraint(s) from carving \"%s\"", int(axial.size()),
+               qPrintable(carving->name));
         for (Constraint* c : std::as_const(axial))
             c->remove(undo);
     }

@@ -425,8 +425,8 @@ constexpr int MaxMateNesting = 8;
 Bit* liveOrDropped(Bit*& bit, const char* which, const Carving* carving)
 {
     if (bit && bit->magic != Bit::LiveMagic) {
-        qDebug("Cut::save: DEAD %s %p on carving %p -- dropping it", which, static_cast<void*>(bit),
-               static_cast<const void*>(carving));
+        qDebug("Cut::save: DEAD %s on carving \"%s\" -- dropping it", which,
+               carving ? qPrintable(carving->name) : "");
         bit = nullptr;
     }
     return bit;
@@ -440,10 +440,10 @@ bool Cut::checkFlagPayload(Fio* fio, quint32 flags) const
                     bool(flags & MateFollowsFlag) == (mate != nullptr) &&
                     bool(flags & CutBitFollowsFlag) == (cutBit != nullptr);
     if (!ok) {
-        qWarning("Cut::save: flag/payload MISMATCH on cut %p carving %p: flag1=0x%x bit=%p mate=%p cutBit=%p -- "
+        auto held = [](const void* part) { return part ? "set" : "none"; };
+        qWarning("Cut::save: flag/payload MISMATCH on carving \"%s\": flag1=0x%x bit %s mate %s cutBit %s -- "
                  "refusing to write a file that cannot be read back",
-                 static_cast<const void*>(this), static_cast<const void*>(carving), flags, static_cast<void*>(bit),
-                 static_cast<void*>(mate), static_cast<void*>(cutBit));
+                 carving ? qPrintable(carving->name) : "", flags, held(bit), held(mate), held(cutBit));
         fio->setError(QStringLiteral("internal error: cut flag/payload mismatch"));
     }
     return ok;

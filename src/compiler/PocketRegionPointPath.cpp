@@ -114,7 +114,18 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
     std::vector<Loop> working;
     for (unsigned label = 4; label < 4 + labels; ++label) {
         std::vector<Loop> list;
-        int boundaryCells = grid.countWall(label);
+        // The area's wall cells (valued label, a four-neighbour valued 3), in
+        // index order. A round traces from them alone: only they start a
+        // trace, a trace steps only onto them, and no cell becomes one until
+        // the stepover is cleared. The clearing then changes cells only near
+        // the traced ones, so the next round's walls are the old ones left
+        // and the new ones beside what it changed: each round costs what it
+        // traces and clears, not the whole grid.
+        std::vector<int> wall;
+        for (int i = 0; i < grid.w * grid.h; ++i)
+            if (grid.isWall(i, label))
+                wall.push_back(i);
+        int boundaryCells = int(wall.size());
         for (int round = 0;; ++round) {
             bool traced = false;
             const auto stop = [&](const std::vector<int>& t) {
@@ -125,7 +136,7 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
                 const int dr = grid.row(t.back()) - grid.row(t.front());
                 return int(t.size()) > S && dc * dc + dr * dr < half * half;
             };
-            for (int i = 0; i < grid.w * grid.h; ++i) {
+            for (const int i : wall) {
                 bool endRound = false;
                 for (int d = 0; d < 4; ++d) {
                     if (grid.cells[size_t(i)] != label)
@@ -162,11 +173,16 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
             }
             if (!traced)
                 break;
-            // Clear the stepover around what was traced.
+            // Clear the stepover around what was traced: the cells the traces
+            // left valued 1, all of them wall cells of the round.
             std::vector<int> marked;
-            for (int i = 0; i < grid.w * grid.h; ++i)
+            for (const int i : wall)
                 if (grid.cells[size_t(i)] == 1)
                     marked.push_back(i);
+            std::vector<int> next;
+            for (const int i : wall)
+                if (grid.cells[size_t(i)] == label)
+                    next.push_back(i);
             for (int i : marked) {
                 const int c0 = grid.col(i), r0 = grid.row(i);
                 for (int dy = -S; dy <= S; ++dy) {
@@ -177,13 +193,26 @@ PathList PocketRegionPointPath::getPaths(int scale, double unitsPerInch, bool mu
                         const int col = c0 + dx;
                         if (col < 0 || col >= grid.w || dx * dx + dy * dy > S * S)
                             continue;
-                        unsigned& v = grid.cells[size_t(grid.index(col, row))];
-                        if (v == label || v == 1)
+                        const int k = grid.index(col, row);
+                        unsigned& v = grid.cells[size_t(k)];
+                        if (v == label || v == 1) {
                             v = 3;
+                            for (int d = 0; d < 4; ++d) {
+                                const int j = grid.neighbour(k, d);
+                                if (j >= 0 && grid.cells[size_t(j)] == label)
+                                    next.push_back(j);
+                            }
+                        }
                     }
                 }
             }
-            boundaryCells = grid.countWall(label);
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
+            wall.clear();
+            for (const int i : next)
+                if (grid.isWall(i, label))
+                    wall.push_back(i);
+            boundaryCells = int(wall.size());
         }
         Loop linked = link(list, label, res, areas);
         if (strategy == 0)

@@ -516,7 +516,7 @@ void Solver::dumpVars() const
 {
     for (int i = 0; i < vars.count; ++i) {
         const ConsVar* var = vars.at(i);
-        logPrintf("%p ", static_cast<const void*>(var));
+        logPrintf("%3d ", i);
         if (var->isPoint()) {
             auto* p = static_cast<const ConsPoint*>(var);
             logPrintf("%2d,%-2d %.2f %.2f\n", p->lockX, p->lockY, p->x, p->y);

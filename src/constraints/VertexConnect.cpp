@@ -73,9 +73,8 @@ Vertex* Vertex::connect(Vertex* other)
     const bool sameFace = other && carving && other->carving && carving->board() == other->carving->board() &&
                           carving->face() == other->carving->face();
     const bool coordMatch = other && Cons::dimEqual(x(), other->x()) && Cons::dimEqual(y(), other->y());
-    qDebug("connect: this=%p isEP=%d v=%p isEP=%d sameCarv=%d sameFace=%d coordMatch=%d",
-           static_cast<void*>(this), thisEnd, static_cast<void*>(other), otherEnd, sameCarving, sameFace,
-           coordMatch);
+    qDebug("connect: this isEP=%d v isEP=%d sameCarv=%d sameFace=%d coordMatch=%d", thisEnd, otherEnd,
+           sameCarving, sameFace, coordMatch);
     if (!thisEnd || !otherEnd || other == this || !sameFace || !coordMatch)
         return nullptr;
 

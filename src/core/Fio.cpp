@@ -10,13 +10,16 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <locale.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -191,6 +194,68 @@ void Fio::feedDigests(const void* data, int n)
         digest->addBlock(static_cast<const unsigned char*>(data), unsigned(n));
 }
 
+namespace {
+
+// From this size on a block's digests run on a helper thread while its bytes
+// move: the digest costs about as much as the transfer, and the two overlap.
+constexpr int overlapFrom = 256 << 10;
+// A read hands the helper its bytes in pieces of this size as they arrive.
+constexpr int overlapPiece = 64 << 10;
+
+} // namespace
+
+bool Fio::transferHashed(void* data, int n, bool reading, const std::function<qint64(char*, int)>& move)
+{
+    auto* bytes = static_cast<char*>(data);
+    // How many bytes of the block the digests may read: all of a write at
+    // once, a read's as they arrive (then its cleared tail).
+    std::atomic<int> ready{reading ? 0 : n};
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            int done = 0;
+            while (done < n) {
+                const int upTo = ready.load(std::memory_order_acquire);
+                if (upTo == done) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                feedDigests(bytes + done, upTo - done);
+                done = upTo;
+            }
+        });
+    } catch (const std::exception&) {
+        // No thread to be had: the same work, one after the other.
+        qint64 got = 0;
+        while (got < n) {
+            const qint64 step = move(bytes + got, int(std::min<qint64>(n - got, reading ? overlapPiece : n)));
+            if (step <= 0)
+                break;
+            got += step;
+        }
+        if (reading && got < n)
+            std::memset(bytes + got, 0, size_t(n - got));
+        feedDigests(bytes, n);
+        return got == n;
+    }
+    qint64 got = 0;
+    while (got < n) {
+        const qint64 step = move(bytes + got, int(std::min<qint64>(n - got, reading ? overlapPiece : n)));
+        if (step <= 0)
+            break;
+        got += step;
+        if (reading)
+            ready.store(int(got), std::memory_order_release);
+    }
+    if (reading) {
+        if (got < n)
+            std::memset(bytes + got, 0, size_t(n - got));
+        ready.store(n, std::memory_order_release);
+    }
+    helper.join();
+    return got == n;
+}
+
 bool Fio::writeData(const void* data, int n)
 {
     if (n < 0) {
@@ -199,6 +264,15 @@ bool Fio::writeData(const void* data, int n)
     }
     if (n == 0)
         return true;
+    if (file && !digests.empty() && n >= overlapFrom) {
+        FILE* out = file;
+        const bool ok = transferHashed(const_cast<void*>(data), n, false, [out](char* p, int count) {
+            return qint64(std::fwrite(p, 1, size_t(count), out));
+        });
+        if (!ok)
+            setSystemError(errno);
+        return ok;
+    }
     feedDigests(data, n);
     if (file) {
         if (std::fwrite(data, 1, size_t(n), file) != size_t(n)) {
@@ -234,6 +308,16 @@ bool Fio::readData(void* data, int n)
         return true;
     bool ok = false;
     qint64 got = 0;
+    if (file && !digests.empty() && n >= overlapFrom) {
+        // The digests see the whole destination even after a short read, its
+        // unread tail cleared, as below.
+        FILE* in = file;
+        ok = transferHashed(data, n, true,
+                            [in](char* p, int count) { return qint64(std::fread(p, 1, size_t(count), in)); });
+        if (!ok)
+            setError(QStringLiteral("Premature end-of-file"));
+        return ok;
+    }
     if (file) {
         got = qint64(std::fread(data, 1, size_t(n), file));
         ok = got == n;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -143,6 +144,11 @@ private:
     void setSystemError(int errorNumber);
     void setDeviceError();
     void feedDigests(const void* data, int n);
+    // Moves a block of n bytes through move(piece, count), which answers the
+    // bytes it moved (0 or less: no more), while a helper thread feeds them to
+    // the digests; a short read's tail is cleared before they see it. True
+    // when all n bytes moved.
+    bool transferHashed(void* data, int n, bool reading, const std::function<qint64(char*, int)>& move);
     // Bytes left after the current position (at least `wanted` when the file
     // grew), or -1 when the stream cannot tell.
     qint64 remaining(qint64 wanted);

@@ -1,6 +1,7 @@
 #include "core/IpcClientSocket.h"
 
 #include "core/IpcClient.h"
+#include "core/IpcRequest.h"
 #include "core/IpcServerPorts.h"
 #include "core/IpcServerThread.h"
 
@@ -40,7 +41,8 @@ void IpcClientSocket::onReadyRead()
     }
     if (!received.contains(QLatin1Char('\n')))
         return;
-    if (!received.contains(IpcServerThread::getServerTag())) {
+    if (!received.contains(IpcServerThread::getServerTag()) ||
+        IpcRequest::profileOf(received) != IpcServerPorts::profileKey()) {
         retire();
         return;
     }

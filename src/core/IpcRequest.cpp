@@ -28,10 +28,29 @@ QByteArray IpcRequest::proof(const QByteArray& token, const QByteArray& challeng
     return QMessageAuthenticationCode::hash(challenge, token, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray IpcRequest::challengeOf(const QString& greeting)
+namespace {
+
+// The words after the version's closing parenthesis: profile, challenge.
+QStringList greetingWords(const QString& greeting)
 {
     const qsizetype close = greeting.lastIndexOf(QLatin1Char(')'));
-    return close < 0 ? QByteArray() : greeting.mid(close + 1).trimmed().toLatin1();
+    if (close < 0)
+        return {};
+    return greeting.mid(close + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QByteArray IpcRequest::challengeOf(const QString& greeting)
+{
+    const QStringList words = greetingWords(greeting);
+    return words.isEmpty() ? QByteArray() : words.last().trimmed().toLatin1();
+}
+
+QByteArray IpcRequest::profileOf(const QString& greeting)
+{
+    const QStringList words = greetingWords(greeting);
+    return words.size() == 2 ? words.first().trimmed().toLatin1() : QByteArray();
 }
 
 QByteArray IpcRequest::openLine(const QByteArray& token, IpcRequestMode mode, const QList<QString>& paths)

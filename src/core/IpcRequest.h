@@ -1,5 +1,6 @@
 // The request lines of the single-instance link. The server greets each
-// connection with a fresh challenge after its version; a line is then
+// connection with its version, its profile's key and a fresh challenge
+// ("Hobbelstane 6.0 (HBserver 1.0) <profile> <challenge>"); a line is then
 // "HBclient:<proof>,open,<mode>,<path>,<path>..." or "HBclient:<proof>,notify",
 // ended by a line feed, where the proof is the challenge signed with the
 // user's instance token, so the token itself never crosses the link. Paths
@@ -28,6 +29,8 @@ public:
     static QByteArray proof(const QByteArray& token, const QByteArray& challenge);
     // The challenge at the end of a server's greeting line.
     static QByteArray challengeOf(const QString& greeting);
+    // The profile key before it; empty when the greeting names none.
+    static QByteArray profileOf(const QString& greeting);
 
     static QByteArray openLine(const QByteArray& proof, IpcRequestMode mode, const QList<QString>& paths);
     static QByteArray commandLine(const QByteArray& proof, const QString& command);

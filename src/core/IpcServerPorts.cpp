@@ -1,12 +1,25 @@
 #include "core/IpcServerPorts.h"
 
+#include "core/IpcToken.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
+#include <unistd.h>
+
 namespace {
+constexpr int kFirstPort = 20000;
+constexpr int kRange = 10000;
+constexpr int kStep = 2000;
+constexpr int kCount = 5;
+
 QMutex s_mutex;
 QList<quint16>& list()
 {
-    static QList<quint16> ports{4930, 5930, 6930, 7930, 8930};
+    static QList<quint16> ports = IpcServerPorts::portsFor(IpcServerPorts::profileKey());
     return ports;
 }
 } // namespace
@@ -27,4 +40,33 @@ void IpcServerPorts::reset(const QList<quint16>& ports)
 {
     QMutexLocker lock(&s_mutex);
     list() = ports;
+}
+
+QByteArray IpcServerPorts::profileKey()
+{
+    return profileKeyOf(unsigned(::getuid()), QFileInfo(IpcToken::path()).absolutePath());
+}
+
+QByteArray IpcServerPorts::profileKeyOf(unsigned userId, const QString& tokenFolder)
+{
+    // The folder as it really is, so that two spellings of one profile
+    // (a link, a trailing slash) meet on the same ports.
+    const QString canonical = QFileInfo(tokenFolder).canonicalFilePath();
+    const QString folder = QDir::cleanPath(canonical.isEmpty() ? tokenFolder : canonical);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(QByteArray::number(userId));
+    digest.addData(QByteArrayView("\0", 1));
+    digest.addData(QFile::encodeName(folder));
+    return digest.result().left(8).toHex();
+}
+
+QList<quint16> IpcServerPorts::portsFor(const QByteArray& key)
+{
+    bool ok = false;
+    const quint64 value = key.left(8).toULongLong(&ok, 16);
+    const int offset = int((ok ? value : 0) % kRange);
+    QList<quint16> ports;
+    for (int k = 0; k < kCount; ++k)
+        ports << quint16(kFirstPort + (offset + k * kStep) % kRange);
+    return ports;
 }

@@ -37,7 +37,9 @@ QString IpcServerThread::getVersion()
 
 void IpcServerThread::run()
 {
-    const QByteArray version = getVersion().toLatin1().chopped(1);
+    // The greeting names this profile before the challenge, so that a start
+    // of another profile that reaches this port leaves without a word.
+    const QByteArray version = getVersion().toLatin1().chopped(1) + ' ' + IpcServerPorts::profileKey();
     QTcpServer server;
     for (quint16 port : IpcServerPorts::ports()) {
         if (server.listen(QHostAddress(QString::fromLatin1(kAddress)), port))

@@ -1,6 +1,7 @@
 #include "core/Log.h"
 
 #include "core/FileCopy.h"
+#include "core/LogCategories.h"
 #include "core/LogStream.h"
 #include "core/MemoryStatus.h"
 #include "core/TykSettings.h"
@@ -97,6 +98,10 @@ QString logFilePath()
 void initUtil()
 {
     std::srand(unsigned(std::time(nullptr)));
+    // The user's own rules turn debug categories on before the first line.
+    const QString rules = TykSettings().value(QLatin1String(logRulesKey)).toString();
+    if (!rules.isEmpty())
+        applyLogRules(rules);
     const QString lib = TykSettings::libraryDir();
     if (s_toolRun) {
         s_logPath = lib + QStringLiteral("/hblog_tool.txt");
@@ -120,7 +125,7 @@ void initUtil()
     setLogDescriptor(fileno(f));
     unsigned long long total = 0;
     memStatus(&total, nullptr);
-    qDebug("memory (%s): %llu MB total, available unknown", "startup", total / (1024ull * 1024ull));
+    qCDebug(lcMemory, "memory (%s): %llu MB total, available unknown", "startup", total / (1024ull * 1024ull));
 }
 
 void utilMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)

@@ -1,5 +1,7 @@
 #include "core/MemoryStatus.h"
 
+#include "core/LogCategories.h"
+
 #include <QtGlobal>
 
 #include <unistd.h>
@@ -19,5 +21,5 @@ void logMemory(const char* label)
 {
     unsigned long long total = 0;
     memStatus(&total, nullptr);
-    qDebug("memory (%s): %llu MB total, available unknown", label, total / (1024ull * 1024ull));
+    qCDebug(lcMemory, "memory (%s): %llu MB total, available unknown", label, total / (1024ull * 1024ull));
 }

@@ -1,6 +1,7 @@
 #include "core/PerfPrint.h"
 
 #include "core/HrTimer.h"
+#include "core/LogCategories.h"
 #include "core/LogStream.h"
 
 #include <cstdarg>
@@ -49,12 +50,14 @@ void perfPrintMillis(const char* fmt, ...)
     va_end(ap);
     std::lock_guard lock(s_timing);
     if (ticksPerMs == 0.0) {
-        logPrintf("Calibrating delay loop...\n");
+        if (lcPerf().isDebugEnabled())
+            logPrintf("Calibrating delay loop...\n");
         const int64_t start = hrTimer();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         previous = hrTimer();
         ticksPerMs = double(previous - start) / 100.0;
-        logPrintf("Done. %lld tics / msec.\n", (long long)ticksPerMs);
+        if (lcPerf().isDebugEnabled())
+            logPrintf("Done. %lld tics / msec.\n", (long long)ticksPerMs);
     }
     const int64_t now = hrTimer();
     if (t.buf[0] == '*')

@@ -269,7 +269,7 @@ bool SplineData::save(Fio* fio) const
         return true;
     // Only the list of live bits is asked: a destroyed bit is never touched.
     if (bit && !Bit::bits().contains(bit)) {
-        qDebug("SplineData::save: DEAD bit %p -- dropping it", static_cast<void*>(bit));
+        qDebug("SplineData::save: DEAD bit -- dropping it");
         bit = nullptr;
     }
     if (!fio->writeInt(centerline) || !fio->writeInt(bit ? 1 : 0))

@@ -253,8 +253,8 @@ Board* CarvList::listedBoard() const
 
 void CarvList::setBoardWin(BoardWin* w)
 {
-    qDebug("CarvList: setBoardWin(%p) (was %p, board %p face %d, %d items)", static_cast<void*>(w),
-           static_cast<void*>(view.data()), static_cast<void*>(board.data()), face, topLevelItemCount());
+    qDebug("CarvList: setBoardWin(%s) (was %s, board %s face %d, %d items)", w ? "a window" : "none",
+           view ? "a window" : "none", board ? "set" : "none", face, topLevelItemCount());
     auto selectionOf = [](BoardWin* v, Board** b, int* f) {
         *b = v->selBoard ? v->selBoard : v->board();
         *f = v->selBoard && v->selFaceIndex >= 0 && v->selFaceIndex <= 5 ? v->selFaceIndex : 0;
@@ -270,7 +270,7 @@ void CarvList::setBoardWin(BoardWin* w)
     }
     if (!w) {
         if (board) {
-            qDebug("CarvList:   ignoring a null window -- board %p is still live", static_cast<void*>(board.data()));
+            qDebug("CarvList:   ignoring a null window -- the board is still live");
             return;
         }
         if (view) {
@@ -342,8 +342,8 @@ void CarvList::winDestroyed()
 void CarvList::boardDestroyed()
 {
     // The guard is already empty; dyingBoard names the board going.
-    qDebug("CarvList: boardDestroyed (board %p face %d, win %p, %d items)", static_cast<void*>(dyingBoard), face,
-           static_cast<void*>(view.data()), topLevelItemCount());
+    qDebug("CarvList: boardDestroyed (board %s face %d, win %s, %d items)", dyingBoard ? "set" : "none", face,
+           view ? "a window" : "none", topLevelItemCount());
     board = nullptr;
     face = -1;
     {
@@ -355,7 +355,7 @@ void CarvList::boardDestroyed()
     Board* own = view ? view->board() : nullptr;
     if (own && own != dyingBoard) {
         const int f = view->selFaceIndex >= 0 && view->selFaceIndex <= 5 ? view->selFaceIndex : 0;
-        qDebug("CarvList:   falling back to the window's board %p face %d", static_cast<void*>(own), f);
+        qDebug("CarvList:   falling back to the window's board, face %d", f);
         setFace(own, f);
     } else {
         repopulate();
@@ -370,7 +370,7 @@ void CarvList::repopulate()
     if ((!board || face > 5) && view && view->board() && view->board() != dyingBoard) {
         Board* own = view->board();
         const int f = view->selFaceIndex >= 0 && view->selFaceIndex <= 5 ? view->selFaceIndex : 0;
-        qDebug("CarvList: repopulate with no board -- taking the window's %p face %d", static_cast<void*>(own), f);
+        qDebug("CarvList: repopulate with no board -- taking the window's, face %d", f);
         board = own;
         connectBoard(own, true);
         face = f;
@@ -383,7 +383,7 @@ void CarvList::repopulate()
             popList(board->rootList(face), nullptr);
         blockSignals(was);
     }
-    qDebug("CarvList: repopulated board %p face %d -> %d top-level items", static_cast<void*>(board.data()), face,
+    qDebug("CarvList: repopulated board, face %d -> %d top-level items", face,
            topLevelItemCount());
 }
 

@@ -9,8 +9,8 @@
 
 class QWidget;
 
-// The information text of a newer-line machine program (the carve-time
-// emulator provides it). None is installed by default.
+// The information text of a newer-line machine program. None is installed by
+// default; the program installs the emulator's (`EmulatorProgramInfo`).
 class ProgramInfoReader {
 public:
     virtual ~ProgramInfoReader() = default;

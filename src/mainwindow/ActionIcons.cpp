@@ -1,5 +1,6 @@
-// Stand-in tiles are drawn once per name, the first time something shows
-// them, and kept.
+// The commands' pictures are SVG files drawn for the window by
+// resources/make_icons.py. Stand-in tiles, for a name no picture answers,
+// are drawn once per name, the first time something shows them, and kept.
 #include "mainwindow/ActionIcons.h"
 
 #include <QColor>
@@ -12,7 +13,23 @@
 
 #include <utility>
 
+// Outside any namespace, as the resource compiler's initialiser must be.
+static void initActionPictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(mainwindowicons);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace {
+
+QStringList& standInNames()
+{
+    static QStringList names;
+    return names;
+}
 
 const char* const suffixes[] = {"", ".svg", ".png"};
 
@@ -103,6 +120,7 @@ namespace ActionIcons {
 
 bool hasPicture(const QString& resource)
 {
+    initActionPictures();
     return !resource.isEmpty() && !pictureFile(resource).isEmpty();
 }
 
@@ -110,14 +128,22 @@ QIcon icon(const QString& resource)
 {
     if (resource.isEmpty())
         return QIcon();
+    initActionPictures();
     static QHash<QString, QIcon> made;
     const auto found = made.constFind(resource);
     if (found != made.constEnd())
         return *found;
     const QString file = pictureFile(resource);
     const QIcon result = file.isEmpty() ? QIcon(new TileEngine(resource)) : QIcon(file);
+    if (file.isEmpty())
+        standInNames().append(resource);
     made.insert(resource, result);
     return result;
+}
+
+QStringList standIns()
+{
+    return standInNames();
 }
 
 } // namespace ActionIcons

@@ -7,13 +7,13 @@
 #include <QActionGroup>
 
 ComboToolButton::ComboToolButton(QActionGroup* group, QWidget* parent)
-    : QToolButton(parent)
+    : RibbonButton(parent)
 {
     init(group ? group->actions() : QList<QAction*>());
 }
 
 ComboToolButton::ComboToolButton(const QList<QAction*>& actions, QWidget* parent)
-    : QToolButton(parent)
+    : RibbonButton(parent)
 {
     init(actions);
 }

@@ -3,14 +3,15 @@
 // fixed icon (a click opens the menu).
 #pragma once
 
+#include "platform/ribbon/RibbonButton.h"
+
 #include <QIcon>
 #include <QList>
-#include <QToolButton>
 
 class QAction;
 class QActionGroup;
 
-class ComboToolButton : public QToolButton {
+class ComboToolButton : public RibbonButton {
     Q_OBJECT
 public:
     // The icon size of large (ribbon) buttons; every other size is compact.

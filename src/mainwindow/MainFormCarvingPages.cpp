@@ -6,6 +6,7 @@
 #include "board/CarvingInfo.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
+#include "platform/ribbon/RibbonButton.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
 
@@ -42,7 +43,7 @@ struct GroupBuilder {
     QToolButton* button(QAction* action, int row, int column, int rowSpan = 1, int columnSpan = 1,
                         Qt::Alignment align = {}, bool large = true)
     {
-        auto* b = new QToolButton(holder);
+        auto* b = new RibbonButton(holder);
         if (large)
             b->setIconSize(largeIcon);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -269,7 +270,7 @@ void MainForm::createImportingControls(RibbonPage* page)
             g.grid->setColumnMinimumWidth(0, 100);
         // The button shows its action's face but not its state: the action
         // itself stays a command of the catalogue.
-        auto* button = new QToolButton(g.holder);
+        auto* button = new RibbonButton(g.holder);
         button->setIconSize(largeIcon);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         if (QAction* a = action(QLatin1String(name))) {

@@ -101,6 +101,51 @@ int ask(Prompts::Kind kind, QWidget* parent, MessageID id, const QString& args =
     return Prompts::instance().message(kind, parent, id, args, buttons, 0, -1);
 }
 
+// Names for a plain box: quoted, comma-separated.
+QString quotedNames(const QList<QString>& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QStringLiteral("\"%1\"").arg(name.isEmpty()
+                                                 ? QCoreApplication::translate("MainForm", "Un-Named Pattern")
+                                                 : name);
+    return quoted.join(QStringLiteral(", "));
+}
+
+// What a compile that wrote no cut says when the board does hold carvings:
+// it failed, and names what failed (those without a bit first among the
+// reasons); empty when the board holds none, so that the project is blank.
+QString nothingCarvedText(const Board* board, const QString& builderError)
+{
+    QList<QString> withoutBit;
+    const QList<QString> names = board ? board->carvingsMeantToCarve(&withoutBit) : QList<QString>();
+    if (names.isEmpty())
+        return {};
+    QString text = QCoreApplication::translate("MainForm", "Nothing could be compiled from the carvings on the board: %1.")
+                       .arg(quotedNames(names));
+    if (!withoutBit.isEmpty())
+        text += QStringLiteral("\n\n") +
+                QCoreApplication::translate("MainForm",
+                                            "These have no bit to cut with: %1.  Choose a bit for each of them; "
+                                            "the bit library \"hbbits.xml\" may be missing beside the program.")
+                    .arg(quotedNames(withoutBit));
+    if (!builderError.isEmpty())
+        text += QStringLiteral("\n\n") + builderError;
+    return text;
+}
+
+// A compile with nothing to carve: "Project Blank" only when the board holds
+// no carving meant to cut, else the failure with what failed.
+void reportNothingCarved(QWidget* parent, const Board* board, const QString& builderError, const QString& okText)
+{
+    const QString failed = nothingCarvedText(board, builderError);
+    if (failed.isEmpty())
+        ask(Prompts::Kind::Critical, parent, kProjectBlank);
+    else
+        Prompts::instance().box(Prompts::Kind::Critical, parent,
+                                QCoreApplication::translate("MainForm", "Cannot Compile"), failed, {okText});
+}
+
 const QString& qualitiesStillOffered()
 {
     static const QString text = QCoreApplication::translate(
@@ -214,6 +259,12 @@ QList<QByteArray> compileReported(QWidget* parent, Board* board, int version, co
     Prompts& prompts = Prompts::instance();
     // Nothing to carve (a strip without carvings): blank, not a failure.
     if (programs.isEmpty() && version >= 4 && Script4::lastCompileBlank) {
+        // Carvings that wrote no cut (no bit, a missing data file) failed.
+        if (const QString failed = nothingCarvedText(board, error); !failed.isEmpty()) {
+            prompts.box(Prompts::Kind::Critical, parent, QCoreApplication::translate("MainForm", "Cannot Compile"),
+                        failed, {okText});
+            return {};
+        }
         if (blank)
             *blank = true;
         else
@@ -688,7 +739,7 @@ void MainForm::fileCompileProject(Board* board)
             card->setFile(name, programs, version);
             prompts.dialog(card.get(), caption);
         } else {
-            ask(Prompts::Kind::Critical, this, kProjectBlank);
+            reportNothingCarved(this, board, QString(), tr("OK"));
         }
         jig.settled = true;
     }
@@ -857,7 +908,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
         return;
     }
     if (runTimes[0].isEmpty() || runTimes[0].first() == 0) {
-        ask(Prompts::Kind::Critical, this, kProjectBlank);
+        reportNothingCarved(this, board, QString(), tr("Ok"));
         return;
     }
     int quality = QUALITY_GOOD;

@@ -4,6 +4,7 @@
 
 #include "core/Version.h"
 #include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/ActionIcons.h"
 #include "mainwindow/Prompts.h"
 #include "mainwindow/WebLinks.h"
 #include "widgets/Help.h"
@@ -71,9 +72,12 @@ void MainForm::helpAboutAction_activated()
                    "<a href=\"%3\">CC BY 3.0</a>.</p>")
                     .arg(QString::fromLatin1(Version::fullVersionOrEmpty()),
                          QLatin1String(WebLinks::artworkCreditsSite), QLatin1String(WebLinks::ccBy30Licence)));
-    const QPixmap logo(QStringLiteral(":/Plankwise 5 Logo"));
+    // Drawn at the box's size from the vector picture, sharp on any screen.
+    const QPixmap logo = ActionIcons::hasPicture(QStringLiteral(":/Plankwise 5 Logo"))
+                             ? ActionIcons::icon(QStringLiteral(":/Plankwise 5 Logo")).pixmap(64, 64)
+                             : QPixmap();
     if (!logo.isNull())
-        box.setIconPixmap(logo.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        box.setIconPixmap(logo);
     else
         box.setIcon(QMessageBox::Information);
     Prompts::instance().dialog(&box, QStringLiteral("AboutBox"));

@@ -18,6 +18,7 @@
 #include "mainwindow/LaserProvider.h"
 #include "mainwindow/Prompts.h"
 #include "platform/ribbon/RibbonBar.h"
+#include "platform/ribbon/RibbonButton.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "views/BoardWin.h"
@@ -101,7 +102,7 @@ QGridLayout* buttonGrid(QWidget* holder)
 
 QToolButton* toolButton(QAction* action, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new RibbonButton(parent);
     button->setIconSize(largeLaserIcon);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     if (action)

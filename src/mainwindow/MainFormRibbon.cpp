@@ -77,7 +77,7 @@ void MainForm::createRibbon()
         // The page's style sheet picks the labels' family when they are
         // polished: measure the title in the font it will be drawn in.
         group->ensurePolished();
-        group->setMinimumWidth(
+        group->setTitleWidth(
             groupMinimumWidth(QFontMetrics(group->titleFont()).horizontalAdvance(group->title())));
     }
     bar->setSimplifiedMode(false);

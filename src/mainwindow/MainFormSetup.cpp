@@ -18,6 +18,7 @@
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "views/BoardWin.h"
+#include "widgets/FieldWidth.h"
 #include "widgets/Units.h"
 #include "widgets/ViewArea.h"
 
@@ -89,10 +90,12 @@ QSlider* levelSlider(QWidget* parent, int low, int high)
     return slider;
 }
 
-QLineEdit* sizeEntry(QWidget* parent, int maximumWidth)
+// An entry as wide as the widest value it shows, and no wider: the page is
+// short of room.
+QLineEdit* sizeEntry(QWidget* parent, const char* widest = BoardEntry::widestNumber)
 {
     auto* entry = new QLineEdit(parent);
-    entry->setMaximumWidth(maximumWidth);
+    FieldWidth::fit(entry, QLatin1String(widest), true);
     return entry;
 }
 
@@ -135,7 +138,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         QLineEdit** entries[] = {&c.length, &c.width, &c.thickness};
         for (int row = 0; row < 3; ++row) {
             grid->addWidget(new QLabel(tr(labels[row]), holder), row, 0);
-            *entries[row] = sizeEntry(holder, 60);
+            *entries[row] = sizeEntry(holder);
             grid->addWidget(*entries[row], row, 1);
         }
         c.inches = new QRadioButton(tr("In."), holder);
@@ -176,7 +179,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         QLineEdit** entries[] = {&c.rotaryLength, &c.diameter, &c.partOff};
         for (int row = 0; row < 3; ++row) {
             grid->addWidget(new QLabel(tr(labels[row]), holder), row, 0);
-            *entries[row] = sizeEntry(holder, 60);
+            *entries[row] = sizeEntry(holder);
             (*entries[row])->setStyle(style);
             grid->addWidget(*entries[row], row, 1);
         }
@@ -232,7 +235,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         auto* skinGrid = new QGridLayout(skin);
         skinGrid->setContentsMargins(0, 0, 0, 0);
         skinGrid->addWidget(new QLabel(tr("Thickness"), skin), 0, 0, 1, 2);
-        c.skinThickness = sizeEntry(skin, 40);
+        c.skinThickness = sizeEntry(skin);
         c.skinThickness->setToolTip(tr("Enter Skin Thickness"));
         skinGrid->addWidget(c.skinThickness, 1, 0);
         skinGrid->addWidget(new QLabel(tr("in"), skin), 1, 1);
@@ -283,7 +286,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
     {
         QGridLayout* grid = groupGrid(gridSettings, &holder);
         grid->addWidget(new QLabel(tr("Interval"), holder), 0, 0);
-        c.snapInterval = sizeEntry(holder, 60);
+        c.snapInterval = sizeEntry(holder);
         c.snapInterval->setObjectName(QStringLiteral("snapIntervalLineEdit"));
         grid->addWidget(c.snapInterval, 0, 1);
         c.centerGrid = new QCheckBox(tr("Center Grid"), holder);
@@ -444,8 +447,8 @@ void MainForm::setBoardControls(Board* board)
     if (QAction* rotated = action(QStringLiteral("Work Rotated 90°"))) {
         const QSignalBlocker block(rotated);
         rotated->setChecked(spin != 0);
-        qDebug("work rotated: board %p spin %.0f -> %s%s", static_cast<void*>(board), spin,
-               spin == 0 ? "upright" : "turned", qPrintable(note));
+        qDebug("work rotated: board spin %.0f -> %s%s", spin, spin == 0 ? "upright" : "turned",
+               qPrintable(note));
     }
 }
 

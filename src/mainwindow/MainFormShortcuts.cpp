@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 struct ShortcutDef {
@@ -61,13 +63,31 @@ const ShortcutDef shortcutTable[] = {
     {"Delete", Qt::Key_Backspace},
 };
 
+// The names the tips give the commands that show no text of their own.
+const std::pair<const char*, const char*> roleNames[] = {
+    {"#pointer", QT_TRANSLATE_NOOP("MainForm", "Pointer")},
+    {"#pattern", QT_TRANSLATE_NOOP("MainForm", "Pattern Tool")},
+};
+
 // The tip with the key appended: the part before the first opening bracket
-// (white space normalised) keeps a second run from adding a second key.
-QString tipWithKey(const QString& tip, const QKeySequence& key)
+// (white space normalised) keeps a second run from adding a second key. A
+// tip names its command first: an empty one takes `name`.
+QString tipWithKey(const QString& tip, const QKeySequence& key, const QString& name)
 {
     const qsizetype bracket = tip.indexOf(QLatin1Char('('));
-    const QString base = bracket < 0 ? tip : tip.left(bracket).simplified();
+    QString base = bracket < 0 ? tip : tip.left(bracket).simplified();
+    if (base.isEmpty())
+        base = name;
     return base + QStringLiteral(" (") + key.toString(QKeySequence::PortableText) + QLatin1Char(')');
+}
+
+QString commandName(const char* key)
+{
+    for (const auto& [role, name] : roleNames) {
+        if (qstrcmp(role, key) == 0)
+            return MainForm::tr(name);
+    }
+    return QString::fromUtf8(key);
 }
 
 } // namespace
@@ -84,6 +104,6 @@ void MainForm::assignKeyboardShortcuts()
         taken.insert(def.key.toCombined());
         const QKeySequence key(def.key);
         target->setShortcut(key);
-        target->setToolTip(tipWithKey(target->toolTip(), key));
+        target->setToolTip(tipWithKey(target->toolTip(), key, commandName(def.action)));
     }
 }

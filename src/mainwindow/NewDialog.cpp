@@ -6,6 +6,7 @@
 #include "core/MachineTargets.h"
 #include "core/TykSettings.h"
 #include "mainwindow/Prompts.h"
+#include "widgets/FieldWidth.h"
 #include "widgets/Help.h"
 #include "widgets/Units.h"
 
@@ -128,8 +129,7 @@ QLineEdit* sizeEdit(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setMinimumWidth(100);
-    edit->setMaximumHeight(30);
+    FieldWidth::fit(edit, QLatin1String(BoardEntry::widestNumber));
     return edit;
 }
 
@@ -137,7 +137,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setMaximumHeight(30);
     return l;
 }
 
@@ -161,6 +160,7 @@ NewDialog::NewDialog(QWidget* parent, const char*, bool)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     buildForm();
+    connect(m_form.scaleBox, &QComboBox::currentIndexChanged, this, [this](int) { showUnits(); });
     readSettings();
 
     connect(m_form.buttonOk, &QPushButton::clicked, this, &NewDialog::okPressed);
@@ -214,6 +214,8 @@ void NewDialog::buildForm()
     sizes->addWidget(m_form.heightBox, 2, 1);
     sizes->addWidget(label(m_form.boardTab, "depthLabel", tr("Thickness:")), 3, 0);
     sizes->addWidget(m_form.depthBox, 3, 1);
+    for (int row = 1; row <= 3; ++row)
+        sizes->addWidget(unitLabel(m_form.boardTab), row, 2);
     sizes->addWidget(label(m_form.boardTab, "reolutionLabel", tr("Resolution:")), 4, 0);
     sizes->addWidget(m_form.resolutionComboBox, 4, 1);
     boardGrid->addLayout(sizes, 0, 0);
@@ -240,6 +242,8 @@ void NewDialog::buildForm()
     rotaryGrid->addWidget(m_form.diameterBox, 1, 1);
     rotaryGrid->addWidget(label(m_form.rotaryTab, "partOffLabel", tr("Part-Off Dia:")), 2, 0);
     rotaryGrid->addWidget(m_form.partOffBox, 2, 1);
+    for (int row = 0; row <= 2; ++row)
+        rotaryGrid->addWidget(unitLabel(m_form.rotaryTab), row, 2);
     rotaryGrid->setRowStretch(3, 1);
     m_form.tabWidget->addTab(m_form.rotaryTab, tr("Rotary"));
 
@@ -254,6 +258,8 @@ void NewDialog::buildForm()
     axisGrid->addWidget(m_form.fourthAxisLengthLineEdit, 0, 1);
     axisGrid->addWidget(label(m_form.fourthAxisTab, "fourthAxisDiameterLabel", tr("Diameter")), 1, 0);
     axisGrid->addWidget(m_form.fourthAxisDiameterLineEdit, 1, 1);
+    for (int row = 0; row <= 1; ++row)
+        axisGrid->addWidget(unitLabel(m_form.fourthAxisTab), row, 2);
     axisGrid->addWidget(label(m_form.fourthAxisTab, "fourthAxisResolutionLabel", tr("Resolution")), 2, 0);
     axisGrid->addWidget(m_form.fourthAxisResolutionComboBox, 2, 1);
     axisGrid->setRowStretch(3, 1);
@@ -302,11 +308,26 @@ void NewDialog::buildForm()
     setTabOrder(m_form.tabWidget, m_form.scaleBox);
 }
 
+QLabel* NewDialog::unitLabel(QWidget* parent)
+{
+    auto* unit = new QLabel(parent);
+    unit->setObjectName(QStringLiteral("unitLabel"));
+    m_form.unitLabels.append(unit);
+    return unit;
+}
+
+void NewDialog::showUnits()
+{
+    for (QLabel* unit : std::as_const(m_form.unitLabels))
+        unit->setText(m_form.scaleBox->currentText());
+}
+
 void NewDialog::readSettings()
 {
     TykSettings settings;
     const bool standard = settings.value(QStringLiteral("/state/general/standard"), true).toBool();
     m_form.scaleBox->setCurrentIndex(standard ? 0 : 1);
+    showUnits();
     const double factor = standard ? 1.0 : CmPerInch;
 
     auto fill = [&](const char* key, QLineEdit* edit) {

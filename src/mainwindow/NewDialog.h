@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QHash>
 
 // The sizes the new-board form and the setup page's board entries share.
@@ -21,6 +22,9 @@ inline QString number(double value)
 {
     return QString::number(value, 'g', 6);
 }
+// The widest size `number` writes in practice (six figures after "0.0"): the
+// width the entries are made for.
+inline constexpr const char* widestNumber = "0.0166667";
 } // namespace BoardEntry
 
 class QComboBox;
@@ -57,6 +61,9 @@ public:
         QPushButton* buttonHelp = nullptr;
         QPushButton* buttonOk = nullptr;
         QPushButton* buttonCancel = nullptr;
+        // The unit beside each length field ("in" or "cm", as the
+        // measurement system).
+        QList<QLabel*> unitLabels;
     };
 
     enum TabIndex { BoardTabIndex = 0, RotaryTabIndex = 1, FourthAxisTabIndex = 2 };
@@ -124,6 +131,8 @@ protected:
 
 private:
     void buildForm();
+    QLabel* unitLabel(QWidget* parent);
+    void showUnits();
     void readSettings();
     void writeSettings();
     void _buildLumberList();

@@ -17,11 +17,15 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <thread>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -418,32 +422,128 @@ bool forRows(int w, int h, long long rowCost, const Filter* filter, MakeScratch 
     return forJobs(h, 8, threads, filter, makeScratch, rowJob);
 }
 
+// One step of the in-order average for n cells side by side: sum[x] =
+// trunc(sum[x] + add[x]). Each cell keeps its own chain of single-precision
+// additions, so the cells of a row run in vector lanes with results identical
+// to one cell at a time. The truncation is a round trip through int32, exact
+// while every partial sum stays below 2^31 in magnitude: the caller keeps the
+// sum of the window's magnitudes below 2^30, which leaves room for rounding.
+inline void addTruncatedPlain(float* sum, const float* add, int n)
+{
+    for (int x = 0; x < n; ++x)
+        sum[x] = static_cast<float>(static_cast<int32_t>(sum[x] + add[x]));
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void addTruncatedAvx2(float* sum, const float* add, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256 v = _mm256_add_ps(_mm256_loadu_ps(sum + x), _mm256_loadu_ps(add + x));
+        _mm256_storeu_ps(sum + x, _mm256_cvtepi32_ps(_mm256_cvttps_epi32(v)));
+    }
+    addTruncatedPlain(sum + x, add + x, n - x);
+}
+
+void addTruncatedSse2(float* sum, const float* add, int n)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128 v = _mm_add_ps(_mm_loadu_ps(sum + x), _mm_loadu_ps(add + x));
+        _mm_storeu_ps(sum + x, _mm_cvtepi32_ps(_mm_cvttps_epi32(v)));
+    }
+    addTruncatedPlain(sum + x, add + x, n - x);
+}
+#endif
+
+using AddTruncated = void (*)(float*, const float*, int);
+
+AddTruncated addTruncated()
+{
+#if defined(__x86_64__)
+    static const AddTruncated chosen = __builtin_cpu_supports("avx2") ? addTruncatedAvx2 : addTruncatedSse2;
+    return chosen;
+#else
+    return addTruncatedPlain;
+#endif
+}
+
 // Average over the window summed in single precision, truncated after each
 // value, in window order (row by row, left to right): the defining rule, for
-// grids where a running integer sum could differ from it.
+// grids where a running integer sum could differ from it. Every cell of a row
+// takes the window's offsets in the same order, so one offset is added to the
+// whole row at a time over a copy of the source row padded with zeros: a zero
+// leaves an integral sum as it is, just as the clipped cell it stands for adds
+// nothing. `lanes` says whether the partial sums stay within int32 (see
+// addTruncatedPlain); other grids go one cell at a time.
 bool averageInOrder(const Disc& disc, const float* src, float* dst, int w, int h, const Mask& mask,
-                    const Filter* filter)
+                    const Filter* filter, bool lanes)
 {
-    return forRows(w, h, disc.cells, filter, [] { return 0; }, [&](int y, int) {
+    if (!lanes) {
+        return forRows(
+            w, h, disc.cells, filter, [] { return 0; },
+            [&](int y, int) {
+                const int dyFirst = disc.first(y), dyLast = disc.last(y);
+                for (int x = 0; x < w; ++x) {
+                    const long long index = at(x, y, w);
+                    if (!mask.passes(x, y)) {
+                        dst[index] = src[index];
+                        continue;
+                    }
+                    float sum = 0;
+                    int count = 0;
+                    for (int dy = dyFirst; dy <= dyLast; ++dy) {
+                        const int half = disc.half(dy);
+                        const float* line = src + at(0, y + dy, w);
+                        for (int xx = std::max(x - half, 0), end = std::min(x + half, w - 1); xx <= end;
+                             ++xx) {
+                            sum = std::trunc(sum + whole(line[xx]));
+                            ++count;
+                        }
+                    }
+                    const long long total = static_cast<long long>(sum);
+                    dst[index] = static_cast<float>((total + count / 2) / count);
+                }
+            });
+    }
+    const int r = disc.r;
+    const AddTruncated step = addTruncated();
+    struct Scratch {
+        std::vector<float> padded, sum;
+    };
+    auto makeScratch = [&] {
+        Scratch s;
+        s.padded.assign(size_t(w) + 2 * size_t(r), 0.0f);
+        s.sum.resize(size_t(w));
+        return s;
+    };
+    return forRows(w, h, disc.cells, filter, makeScratch, [&](int y, Scratch& scratch) {
         const int dyFirst = disc.first(y), dyLast = disc.last(y);
+        float* sum = scratch.sum.data();
+        float* row = scratch.padded.data() + r; // row[-r .. w + r - 1], zero beyond the grid
+        std::fill(sum, sum + w, 0.0f);
+        for (int dy = dyFirst; dy <= dyLast; ++dy) {
+            const float* line = src + at(0, y + dy, w);
+            for (int x = 0; x < w; ++x)
+                row[x] = whole(line[x]);
+            const int half = disc.half(dy);
+            for (int dx = -half; dx <= half; ++dx)
+                step(sum, row + dx, w);
+        }
+        float* out = dst + at(0, y, w);
+        const float* in = src + at(0, y, w);
         for (int x = 0; x < w; ++x) {
-            const long long index = at(x, y, w);
             if (!mask.passes(x, y)) {
-                dst[index] = src[index];
+                out[x] = in[x];
                 continue;
             }
-            float sum = 0;
             int count = 0;
             for (int dy = dyFirst; dy <= dyLast; ++dy) {
                 const int half = disc.half(dy);
-                const float* line = src + at(0, y + dy, w);
-                for (int xx = std::max(x - half, 0), end = std::min(x + half, w - 1); xx <= end; ++xx) {
-                    sum = std::trunc(sum + whole(line[xx]));
-                    ++count;
-                }
+                count += std::min(x + half, w - 1) - std::max(x - half, 0) + 1;
             }
-            const long long total = static_cast<long long>(sum);
-            dst[index] = static_cast<float>((total + count / 2) / count);
+            const long long total = static_cast<long long>(sum[x]);
+            out[x] = static_cast<float>((total + count / 2) / count);
         }
     });
 }
@@ -663,7 +763,8 @@ bool medianFamily(int effect, int radius, const float* src, float* dst, int w, i
         // grids keep the defining summation.
         const long long largest = std::max(high, low == LLONG_MIN ? LLONG_MAX : -low);
         if (!finite || largest >= (1LL << 24) / disc.cells)
-            return averageInOrder(disc, src, dst, w, h, mask, filter);
+            return averageInOrder(disc, src, dst, w, h, mask, filter,
+                                  finite && largest < (1LL << 30) / disc.cells);
         return averageRunning(disc, src, dst, w, h, mask, filter);
     }
 

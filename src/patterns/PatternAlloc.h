@@ -27,6 +27,11 @@ inline bool withinOutlineReach(double v)
 // (logged with a memory report). Never throws.
 float* allocPatternData(int w, int h, const char* tag);
 
+// The same, every cell 0. Large grids come as fresh pages the system hands
+// out zeroed, so they are never cleared by hand: their first touch is their
+// writer's, on whichever thread writes them.
+float* allocZeroedPatternData(int w, int h, const char* tag);
+
 // Releases with std::free what allocPatternData or malloc gave.
 struct MallocFree {
     void operator()(void* p) const { std::free(p); }

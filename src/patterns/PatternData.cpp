@@ -4,6 +4,7 @@
 #include "patterns/Pattern.h"
 #include "patterns/PatternAlloc.h"
 #include "patterns/PatternOutline.h"
+#include "patterns/RowThreads.h"
 
 #include <QColor>
 
@@ -13,6 +14,10 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -63,10 +68,8 @@ Pattern::Data::Data(int w, int h, Data* src, bool alloc)
       detailCode(QString::fromLatin1(defaultDetailCode))
 {
     if (alloc) {
-        grid = allocPatternData(w, h, "Pattern::Data");
-        if (grid) {
-            std::memset(grid, 0, static_cast<size_t>(w) * h * sizeof(float));
-        } else {
+        grid = allocZeroedPatternData(w, h, "Pattern::Data");
+        if (!grid) {
             gridWidth = 0;
             gridHeight = 0;
         }
@@ -217,6 +220,14 @@ void Pattern::Data::expandRow(int y, float* line) const
     std::vector<float> wx(static_cast<size_t>(step) * 4);
     for (int f = 0; f < step; ++f)
         catmullRom(static_cast<float>(f) * scale, wx.data() + 4 * f);
+#if defined(__SSE2__)
+    // The same weights for four columns side by side: group g, weight k,
+    // columns 4g to 4g + 3.
+    std::vector<float> wxLanes(static_cast<size_t>(16 * ((step + 3) / 4)));
+    for (int f = 0; f < step; ++f)
+        for (int k = 0; k < 4; ++k)
+            wxLanes[static_cast<size_t>(16 * (f / 4) + 4 * k + f % 4)] = wx[static_cast<size_t>(4 * f + k)];
+#endif
     for (int i = 0; i < rw; ++i) {
         const int x0 = i << s;
         const int x1 = std::min(x0 + step, gridWidth);
@@ -239,6 +250,35 @@ void Pattern::Data::expandRow(int y, float* line) const
                 hi = std::max(hi, value);
             }
         }
+#if defined(__SSE2__)
+        if (plain && x1 - x0 == step && step % 4 == 0) {
+            // Four full cells at a time, each lane the very sums the loop
+            // below makes (no fused multiply-add: SSE2 has none), and the
+            // same clamp: below lo gives lo, else above hi gives hi.
+            __m128 cellValues[4][4];
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < 4; ++k)
+                    cellValues[r][k] = _mm_set1_ps(values[r][k]);
+            const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+            for (int g = 0; g < step / 4; ++g) {
+                const float* wg = wxLanes.data() + 16 * g;
+                __m128 v = _mm_setzero_ps();
+                for (int r = 0; r < 4; ++r) {
+                    __m128 sum = _mm_setzero_ps();
+                    for (int k = 0; k < 4; ++k)
+                        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(wg + 4 * k), cellValues[r][k]));
+                    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(wy[r]), sum));
+                }
+                // Both tests on the unclamped value, as std::clamp makes them.
+                const __m128 below = _mm_cmplt_ps(v, low);
+                const __m128 above = _mm_cmplt_ps(high, v);
+                v = _mm_or_ps(_mm_and_ps(above, high), _mm_andnot_ps(above, v));
+                v = _mm_or_ps(_mm_and_ps(below, low), _mm_andnot_ps(below, v));
+                _mm_storeu_ps(line + x0 + 4 * g, v);
+            }
+            continue;
+        }
+#endif
         for (int x = x0; x < x1; ++x) {
             const float* w = wx.data() + 4 * (x - x0);
             float v = 0;
@@ -275,8 +315,12 @@ bool Pattern::Data::tryEnsureFullRes()
     float* full = allocPatternData(gridWidth, gridHeight, "Pattern::ensureFullRes");
     if (!full)
         return false;
-    for (int y = 0; y < gridHeight; ++y)
-        expandRow(y, full + static_cast<long long>(y) * gridWidth);
+    // Each row is drawn from the reduced grid alone, so bands of rows run on
+    // threads, each faulting in its own share of the fresh grid.
+    RowThreads::run(gridHeight, static_cast<long long>(gridWidth) * gridHeight, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            expandRow(y, full + static_cast<long long>(y) * gridWidth);
+    });
     std::free(grid);
     grid = full;
     reduceShift = 0;

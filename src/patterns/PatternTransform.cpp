@@ -9,6 +9,8 @@
 #include "patterns/PatOpCache.h"
 #include "patterns/PatternAlloc.h"
 #include "patterns/PatternOutline.h"
+#include "patterns/RotateResampler.h"
+#include "patterns/RowThreads.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,31 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The full-resolution heights with a one-cell border of zeros, so that the
-// resampler sees the relief fall off at its edges.
-PatternGrid paddedGrid(const Pattern::Data* body, const char* tag)
-{
-    const int w = body->gridWidth;
-    const int h = body->gridHeight;
-    const int pw = w + 2;
-    PatternGrid padded(allocPatternData(pw, h + 2, tag));
-    if (!padded)
-        return padded;
-    float* out = padded.get();
-    std::memset(out, 0, static_cast<size_t>(pw) * (h + 2) * sizeof(float));
-    for (int y = 0; y < h; ++y) {
-        float* line = out + static_cast<long long>(y + 1) * pw + 1;
-        if (body->isReduced()) {
-            for (int x = 0; x < w; ++x)
-                line[x] = body->sampleBicubic(x, y);
-        } else {
-            std::memcpy(line, body->grid + static_cast<long long>(y) * w,
-                        static_cast<size_t>(w) * sizeof(float));
-        }
-    }
-    return padded;
-}
 
 int canvasSide(int w, int h)
 {
@@ -59,7 +36,9 @@ Pattern Pattern::rotate(int degrees, bool clipEdges)
 {
     if (!body)
         return *this;
-    const QString op = QStringLiteral("rot%1").arg(degrees);
+    // Clipped and unclipped turns of one source differ, so they are cached
+    // apart.
+    const QString op = (clipEdges ? QStringLiteral("rot%1c") : QStringLiteral("rot%1")).arg(degrees);
     Pattern hit = findCachedPattern(op, *this);
     if (hit.body)
         return hit;
@@ -75,22 +54,20 @@ Pattern Pattern::rotate(int degrees, bool clipEdges)
     Pattern result(name);
     const int w = body->gridWidth;
     const int h = body->gridHeight;
-    PatternGrid padded = paddedGrid(body, "Pattern::rotate");
-    int n = canvasSide(w + 2, h + 2);
-    PatternGrid canvas(padded ? allocPatternData(n, n, "Pattern::rotate") : nullptr);
-    if (!canvas) {
+    // The source framed by one empty cell, so that its edges fall off
+    // smoothly. A measuring sweep finds the turned relief's extent; the
+    // second writes that extent alone straight into the result, never the
+    // whole canvas.
+    const FullResGrid heights(body, "Pattern::rotate");
+    if (!heights.values()) {
         result.body = derivedBody(body, 0, 0);
         return result;
     }
-    const QRect r = Filter::rotate(static_cast<float>(degrees), padded.get(), w + 2, h + 2, canvas.get(), n,
-                                   n, clipEdges);
-    padded.reset();
+    const float turn = static_cast<float>(degrees);
+    const QRect r = RotateResampler::measureFramed(turn, heights.values(), w, h, clipEdges);
     result.body = derivedBody(body, r.width(), r.height());
     if (result.body->grid) {
-        for (int y = 0; y < r.height(); ++y)
-            std::memcpy(result.body->grid + static_cast<long long>(y) * r.width(),
-                        canvas.get() + static_cast<long long>(y + r.top()) * n + r.left(),
-                        static_cast<size_t>(r.width()) * sizeof(float));
+        RotateResampler::rotateFramedWindow(turn, heights.values(), w, h, r, result.body->grid, clipEdges);
     } else if (!r.isEmpty()) {
         return result; // out of memory: not worth remembering
     }
@@ -124,13 +101,10 @@ void Pattern::rotateCenterShift(int degrees, double& dx, double& dy)
     body->ensureFullRes();
     if (!isPlainGrid(body))
         return;
-    PatternGrid padded = paddedGrid(body, "Pattern::rotateCenterShift");
-    if (!padded)
-        return;
     // The measuring pass uses the same canvas as the rotation itself.
     const int n = canvasSide(body->gridWidth + 2, body->gridHeight + 2);
-    const QRect r = Filter::rotate(static_cast<float>(degrees), padded.get(), body->gridWidth + 2,
-                                   body->gridHeight + 2, nullptr, 0, 0, false);
+    const QRect r = RotateResampler::measureFramed(static_cast<float>(degrees), body->grid, body->gridWidth,
+                                                   body->gridHeight, false);
     dx = r.width() / 2.0 + r.left() - n / 2.0;
     dy = r.height() / 2.0 + r.top() - n / 2.0;
 }

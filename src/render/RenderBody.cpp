@@ -246,10 +246,10 @@ void renderReal(Board& board)
     FaceGrid& front = board.grids[0];
     FaceGrid& back = board.grids[3];
     if (!front.z || !front.owner || !back.z || !back.owner) {
-        qDebug("renderReal: face heightmaps missing (front z=%p i=%p, back z=%p i=%p) -- out of memory at this "
+        auto held = [](const void* map) { return map ? "held" : "missing"; };
+        qDebug("renderReal: face heightmaps missing (front z %s i %s, back z %s i %s) -- out of memory at this "
                "resolution; skipping this render",
-               static_cast<void*>(front.z.get()), static_cast<void*>(front.owner.get()),
-               static_cast<void*>(back.z.get()), static_cast<void*>(back.owner.get()));
+               held(front.z.get()), held(front.owner.get()), held(back.z.get()), held(back.owner.get()));
         return;
     }
     clearGrid(front, front.columns(), front.rows());

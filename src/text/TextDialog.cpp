@@ -1,5 +1,10 @@
 #include "text/TextDialog.h"
 
+#include "bits/Bit.h"
+#include "bits/BitManager.h"
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+
 #include "core/dialogs/TykMessageBox.h"
 #include "curves/FontGenerator.h"
 #include "curves/SplineData.h"
@@ -42,7 +47,10 @@ TextDialog::TextDialog(QWidget* parent, const char*, bool) : QDialog(parent)
     ui.charSpacingSpinBox->setRange(-100, 100);
     ui.lineSpacingSpinBox->setRange(-100, 100);
     ui.ptSizeSpinBox->setRange(12, ptSizeCeiling);
+    // The size is the font's, in points; the arc's bend in degrees.
+    ui.ptSizeSpinBox->setSuffix(QStringLiteral(" pt"));
     ui.arcSpinBox->setRange(-360, 360);
+    ui.arcSpinBox->setSuffix(QStringLiteral("\u00b0"));
     // 6.
     connect(ui.textBox->document(), &QTextDocument::contentsChange, this, &TextDialog::textChanged);
     // 7.
@@ -83,7 +91,11 @@ void TextDialog::_buildShapeBox()
 {
     shapeGroupBox = new QGroupBox(QStringLiteral("Shape"), this);
     shapeGroupBox->setObjectName(QStringLiteral("shapeGroupBox"));
-    shapeGroupBox->setSizePolicy(ui.RoutModeGroupBox->sizePolicy());
+    // Hidden outside raster mode, it keeps its place: the dialog's layout
+    // stays still as the rout mode changes.
+    QSizePolicy policy = ui.RoutModeGroupBox->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    shapeGroupBox->setSizePolicy(policy);
     auto* layout = new QVBoxLayout(shapeGroupBox);
     layout->setSpacing(0);
     layout->setContentsMargins(3, 0, 3, 3);
@@ -119,6 +131,30 @@ void TextDialog::setMode(Pattern::RenderMode m)
     mode = m;
     ui.routModeComboBox->setCurrentIndex(_modeToIndex(m));
     _updateShapeVisibility();
+    _updateOkState();
+}
+
+QString TextDialog::outlineProblem() const
+{
+    if (pathFollow && path.size() < 2)
+        return QStringLiteral("The figure has no outline for the text to follow.");
+    if (mode == Pattern::Centerline) {
+        const Cut* cut = editedCarving ? editedCarving->defaultCut : nullptr;
+        const BitManager* bits = BitManager::getInstance();
+        const Bit* bit = cut && cut->bit ? cut->bit : bits ? bits->getBit(QStringLiteral("90 Degree V")) : nullptr;
+        if (!bit)
+            return QStringLiteral("A centre line is cut with a V-bit, and the bit library has no \"90 Degree V\".  "
+                                  "Choose Raster or Outline.");
+    }
+    return {};
+}
+
+void TextDialog::_updateOkState()
+{
+    const QString problem = outlineProblem();
+    ui.buttonOk->setEnabled(problem.isEmpty() && ui.textBox->toPlainText() != s_defaultText);
+    ui.okReasonLabel->setText(problem);
+    ui.okReasonLabel->setVisible(!problem.isEmpty());
 }
 
 void TextDialog::on_routModeComboBox_currentIndexChanged(int index)
@@ -349,6 +385,7 @@ void TextDialog::setPathFollowMode(bool on)
 {
     pathFollow = on;
     ui.ptSizeGroupBox->setVisible(on);
+    _updateOkState();
 }
 
 // ---- Spacing ----
@@ -374,7 +411,7 @@ void TextDialog::textChanged(int position, int removed, int added)
         }
     }
     lastPlainText = plain;
-    ui.buttonOk->setEnabled(plain != s_defaultText);
+    _updateOkState();
     updatePreview();
 }
 
@@ -519,6 +556,11 @@ void TextDialog::_selectPlaceholder()
 
 void TextDialog::on_buttonOk_clicked(bool)
 {
+    // The caller would place nothing: keep the dialog, with the reason shown.
+    if (!outlineProblem().isEmpty()) {
+        _updateOkState();
+        return;
+    }
     _saveRecentFont(currentFont.family());
     accept();
 }
@@ -554,6 +596,8 @@ int TextDialog::exec(BoardWin* win)
     }
     // 7.
     ui.arcWarpStack->setCurrentIndex(pathFollow ? 1 : 0);
+    // The caller has set the path and the edited carving by now.
+    _updateOkState();
     // 8.
     if (FontListItem::paletteChanged())
         refreshFontIcons();

@@ -60,6 +60,13 @@ public:
     void setCharSpacing(int value, bool block);
     void setLineSpacing(int value, bool block);
 
+    // Why the chosen mode cannot make the text's outline, empty when it can:
+    // a centre line needs a bit to be cut with (the edited carving's, else
+    // the library's "90 Degree V"), and text along a figure needs the
+    // figure's outline. While there is a reason, OK is disabled and the
+    // reason shown beside it.
+    QString outlineProblem() const;
+
     // Runs the dialog for the board view; 1 after OK, 0 otherwise.
     int exec(BoardWin* boardWin);
     // The same on execView (a caller that runs dialogs through a generic
@@ -203,6 +210,7 @@ private:
     void _updateFontFilterChecks();
     void _startIconTimer();
     void _setPreview(SplineData* data);
+    void _updateOkState();
 
     bool listBusy = false;
     bool categoryIconsBuilt = false;

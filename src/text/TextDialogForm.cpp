@@ -204,9 +204,22 @@ void Ui_TextDialog::setupUi(QDialog* dialog)
     buttonOk->setFocusPolicy(Qt::TabFocus);
     buttonOk->setShortcut(QKeySequence());
     buttonOk->setEnabled(false);
+    okReasonLabel = new QLabel(dialog);
+    okReasonLabel->setObjectName(QStringLiteral("okReasonLabel"));
+    okReasonLabel->setWordWrap(true);
+    okReasonLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
+    // The reason has a row of its own below the buttons, two lines high
+    // whether shown or not, so that the dialog does not move when a mode
+    // change shows it.
+    QSizePolicy keep(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    keep.setRetainSizeWhenHidden(true);
+    okReasonLabel->setSizePolicy(keep);
+    okReasonLabel->setFixedHeight(2 * okReasonLabel->fontMetrics().lineSpacing());
+    okReasonLabel->setVisible(false);
     sizeRow->addWidget(buttonCancel);
     sizeRow->addWidget(buttonOk);
     controlVLayout->addLayout(sizeRow);
+    controlVLayout->addWidget(okReasonLabel);
     gridLayout->addLayout(controlVLayout, 0, 1);
     gridLayout->setColumnStretch(1, 2);
 

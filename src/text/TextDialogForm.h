@@ -64,6 +64,8 @@ public:
     QGroupBox* warpGroupBox = nullptr;
     QCheckBox* warpToFitCheckBox = nullptr;
     QPushButton* buttonOk = nullptr;
+    // Why OK is disabled while the chosen mode cannot make the text's outline.
+    QLabel* okReasonLabel = nullptr;
     QPushButton* buttonCancel = nullptr;
 
     void setupUi(QDialog* dialog);

@@ -5,6 +5,7 @@
 
 #include "widgets/ViewArea.h"
 
+#include <algorithm>
 #include <QOpenGLFramebufferObject>
 #include <QPixmap>
 #include <QTimerEvent>
@@ -206,25 +207,36 @@ QPixmap GLWin::renderPixmap(int w, int h)
     makeCurrent();
     const int W = w > 0 ? w : (m_width > 0 ? m_width : width());
     const int H = h > 0 ? h : (m_height > 0 ? m_height : height());
+    // Drawn in device pixels, as on screen: the pass lays the view cube out
+    // in the corner of a framebuffer of the widget's size times the device
+    // pixel ratio, so a target of logical pixels would put it elsewhere.
+    const double ratio = devicePixelRatioF();
+    const int deviceW = std::max(1, int(W * ratio + 0.5));
+    const int deviceH = std::max(1, int(H * ratio + 0.5));
     QImage image;
     if (W > 0 && H > 0 && m_glInitialized) {
         if (host)
             host->scale();
         QOpenGLFramebufferObjectFormat format;
         format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        QOpenGLFramebufferObject fbo(W, H, format);
+        QOpenGLFramebufferObject fbo(deviceW, deviceH, format);
         if (fbo.isValid() && fbo.bind()) {
-            glViewport(0, 0, W, H);
+            glViewport(0, 0, deviceW, deviceH);
             paintGL();
             glFlush();
             image = fbo.toImage().convertToFormat(QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
             fbo.release();
             makeCurrent();
         }
     }
     QPixmap pixmap = image.isNull() ? QPixmap::fromImage(grabFramebuffer()) : QPixmap::fromImage(image);
-    if (w > 0 && h > 0 && pixmap.size() != QSize(w, h))
+    // An asked size is in pixels; otherwise the pixmap keeps the device
+    // resolution with its ratio, as a grab of the screen does.
+    if (w > 0 && h > 0 && pixmap.size() != QSize(w, h)) {
         pixmap = pixmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(1.0);
+    }
     m_offscreen = false;
     if (timerRan && !m_refineTimer)
         startRefineTimer();

@@ -256,7 +256,7 @@ void NetworkManager::timerEvent(QTimerEvent* event)
         else if (entry.receiver)
             entry.receiver->netError(url, QStringLiteral("request timed out"));
         reply->deleteLater();
-        qDebug("TIMEOUT: removed %p", static_cast<void*>(reply));
+        qDebug("TIMEOUT: removed %s", qPrintable(reply->url().path()));
     }
 }
 
@@ -308,7 +308,7 @@ void NetworkManager::abortAll()
             entry.loop->exit(1);
         reply->abort();
         delete entry.body;
-        qDebug("ABORT: removed %p", static_cast<void*>(reply));
+        qDebug("ABORT: removed %s", qPrintable(reply->url().path()));
         reply->deleteLater();
     }
 }

@@ -106,7 +106,7 @@ StartWizard::StartWizard(StartWizardHost* host, QWidget* parent, const char* nam
     frame->setPalette(pal);
     frame->setStyleSheet(
         QStringLiteral("QPushButton { border: none; font-size: 24px; font-family: \"Helvetica\"; "
-                       "color: white }"));
+                       "color: white } QCheckBox { color: white; }"));
 
     auto* close = new QPushButton(frame);
     close->setFixedSize(30, 30);
@@ -136,6 +136,9 @@ StartWizard::StartWizard(StartWizardHost* host, QWidget* parent, const char* nam
     column->addSpacing(10);
     column->addWidget(pictures[3], 0, Qt::AlignCenter);
     column->addSpacing(10);
+    // The choice sits inside the panel, at its foot, so it reads as part of it.
+    m_check = new QCheckBox(tr("Show on Startup"), frame);
+    column->addWidget(m_check, 0, Qt::AlignLeft | Qt::AlignBottom);
 
     m_group = new QButtonGroup(this);
     m_group->addButton(close, 0);
@@ -146,13 +149,10 @@ StartWizard::StartWizard(StartWizardHost* host, QWidget* parent, const char* nam
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    m_check = new QCheckBox(tr("Show on Startup"), this);
-    m_check->setMinimumHeight(30);
-    outer->addWidget(m_check);
     connect(m_check, &QCheckBox::toggled, this, &StartWizard::showOnStartup_toggled);
 
     const int width = m_pictureWidth;
-    const int height = m_pictureHeight + 40;
+    const int height = m_pictureHeight;
     resize(width, height);
     if (parent)
         move((parent->width() - width) / 2, (parent->height() - height) / 2);

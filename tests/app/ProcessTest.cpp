@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -102,13 +103,16 @@ TEST_F(ProgramTest, SignedInStartShowsTheWindowAndHandsOverASecondStart)
 {
     startFirst();
     ASSERT_TRUE(logHas("startup: main window shown")) << log().toStdString();
-    EXPECT_TRUE(log().contains("\nHobbelstane Version "));
+    // The banner begins a line: the first, now that the start-up's debug
+    // lines stay in their categories, or one after the early messages.
+    EXPECT_TRUE(log().contains(QRegularExpression("(^|\\n)Hobbelstane Version "))) << log().toStdString();
     // The crash marker names this run.
     EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
 
     QTemporaryDir launch;
     QDir(launch.path()).mkpath("rel");
     second.setProcessEnvironment(environment());
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     second.setWorkingDirectory(launch.path());
     second.start(HB_PROGRAM, {"-t", "rel/board.hbp"});
     ASSERT_TRUE(second.waitForFinished(30000));
@@ -213,4 +217,87 @@ TEST_F(ProgramTest, AnInstalledCopyRunsFromItsPrefix)
     // The library browser lists the shipped patterns from the working
     // folder, which start-up set to the installed program's folder.
     EXPECT_TRUE(logHas("cwd=\"" + QDir(folder).canonicalPath() + "\"", 30000)) << log().toStdString();
+}
+
+namespace {
+
+// The program as "make run" starts it, in a profile folder of its own.
+class ProfileRun {
+public:
+    explicit ProfileRun(const QString& folder) : m_folder(folder) {}
+    ~ProfileRun() { stop(); }
+
+    void start(const QStringList& programArgs = {}, const QString& workingFolder = QString())
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        m_launcher.setProcessEnvironment(env);
+        m_launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!workingFolder.isEmpty())
+            m_launcher.setWorkingDirectory(workingFolder);
+        QStringList args{"--profile", m_folder};
+        if (!programArgs.isEmpty())
+            args << "--" << programArgs;
+        m_launcher.start(HB_RUN_PROGRAM, args);
+        m_launcher.waitForStarted(10000);
+    }
+    QProcess& launcher() { return m_launcher; }
+    QString log() const { return readAll(m_folder + "/home/Hobbelstane6/hblog.txt"); }
+    bool logHas(const QString& text, int ms = 60000) const
+    {
+        return waitFor([&] { return log().contains(text); }, ms);
+    }
+
+    // Ends the launcher's children (the program and the stand-in) by their
+    // ids; the launcher then ends by itself.
+    void stop()
+    {
+        if (m_launcher.state() == QProcess::NotRunning)
+            return;
+        const QString pid = QString::number(m_launcher.processId());
+        const QStringList children =
+            readAll("/proc/" + pid + "/task/" + pid + "/children").split(' ', Qt::SkipEmptyParts);
+        for (const QString& child : children)
+            ::kill(pid_t(child.toLongLong()), SIGKILL);
+        if (!m_launcher.waitForFinished(10000)) {
+            m_launcher.kill();
+            m_launcher.waitForFinished(5000);
+        }
+    }
+
+private:
+    QString m_folder;
+    QProcess m_launcher;
+};
+
+} // namespace
+
+// Two profiles on one machine (two users, or a user's two profiles): each
+// start becomes the single instance of its own profile, and a later start in
+// the first profile hands its files to the first alone.
+TEST(TwoProfiles, EachIsItsOwnSingleInstanceAndAHandOverReachesItsOwn)
+{
+    ASSERT_TRUE(programDisplayError().isEmpty()) << programDisplayError().toStdString();
+    QTemporaryDir folders;
+    ProfileRun first(folders.path() + "/first"), second(folders.path() + "/second");
+    first.start();
+    ASSERT_TRUE(first.logHas("startup: main window shown")) << first.log().toStdString();
+    second.start();
+    ASSERT_TRUE(second.logHas("startup: main window shown")) << second.log().toStdString();
+    // Both are still running: neither took the other for its instance.
+    EXPECT_FALSE(first.launcher().waitForFinished(500));
+    EXPECT_FALSE(second.launcher().waitForFinished(500));
+
+    QTemporaryDir launch;
+    QDir(launch.path()).mkpath("rel");
+    ProfileRun again(folders.path() + "/first");
+    again.start({"-t", "rel/board.hbp"}, launch.path());
+    ASSERT_TRUE(again.launcher().waitForFinished(60000));
+    EXPECT_EQ(again.launcher().exitCode(), 0);
+
+    const QString expected =
+        "ipc: open request mode 5: " + QDir(launch.path()).canonicalPath() + "/rel/board.hbp";
+    EXPECT_TRUE(first.logHas(expected, 15000)) << first.log().toStdString();
+    EXPECT_FALSE(second.log().contains("ipc: open request")) << second.log().toStdString();
+    EXPECT_FALSE(second.log().contains("ipcServer: received request"));
 }

@@ -1,6 +1,7 @@
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
 #include "core/Fio.h"
+#include "support/Absent.h"
 
 #include "LibraryFixture.h"
 #include "support/LogCapture.h"
@@ -447,7 +448,7 @@ TEST_F(BitRecordTest, Version1TypesPastWhatABitTypeHoldsAreRefused)
 TEST_F(BitRecordTest, EveryFailedWriteIsReported)
 {
     if (!QFile::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
+        HB_ABSENT("no /dev/full here");
     // Far more outline than the stream's buffer holds: the write fails in the
     // outline, after every field up to the rpm went through.
     std::unique_ptr<Bit> bit(userBitWithEveryField(0x40000aaa));

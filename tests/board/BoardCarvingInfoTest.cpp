@@ -7,6 +7,7 @@
 #include "board/CarvingInfo.h"
 
 #include "carving/Carving.h"
+#include "carving/CarvingHost.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
@@ -138,6 +139,58 @@ TEST(CarvingInfoRecord, AnEditAppliesToEveryCarvingOrToNone)
     EXPECT_DOUBLE_EQ(b->currentCut->depth, 51.2);
     EXPECT_EQ(plank.history.position, position);
     EXPECT_EQ(plank.board->renderDeferral, 0);
+}
+
+// The main window's side of the carving list: counts the refreshes and
+// notes the hidden flags the list would show when rebuilt.
+class ListHost : public CarvingHost {
+public:
+    explicit ListHost(QList<Carving*> shown) : shown(std::move(shown)) { CarvingHost::setInstance(this); }
+    ~ListHost() override { CarvingHost::setInstance(nullptr); }
+    int currentTool() const override { return NoTool; }
+    QImage actionIcon(const QString&, int, int) const override { return {}; }
+    void information(int) override {}
+    void editText() override {}
+    bool scaleCarvings(const QList<Carving*>&, double, Undo*) override { return true; }
+    void refreshCarvingList() override
+    {
+        ++refreshes;
+        hidden.clear();
+        for (Carving* c : shown)
+            hidden << c->hidden;
+    }
+    QList<Carving*> shown;
+    QList<bool> hidden;
+    int refreshes = 0;
+};
+
+TEST(CarvingInfoRecord, TheCarvingListIsRebuiltAfterEveryEditAndEveryRollBack)
+{
+    Plank plank;
+    Carving* a = plank.rectangle(100, 32);
+    Carving* b = plank.rectangle(400, 64);
+    ListHost list({a, b});
+
+    plank.history.checkPoint(QStringLiteral("Edit Carving"));
+    CarvingInfo hide;
+    hide.hideSet = true;
+    hide.hidden = true;
+    EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &hide));
+    EXPECT_EQ(list.refreshes, 1);
+    EXPECT_EQ(list.hidden, (QList<bool>{true, true}));
+
+    // The region takes the level, the plain outline refuses it: the showing
+    // of both is taken back, and the list is rebuilt from what is left.
+    plank.history.checkPoint(QStringLiteral("Edit Carving"));
+    a->region = true;
+    CarvingInfo both;
+    both.hideSet = true;
+    both.hidden = false;
+    both.optLevelSet = true;
+    both.optLevel = 100;
+    EXPECT_FALSE(BoardCarving::setCarvingInfo(plank.board.get(), &both));
+    EXPECT_EQ(list.refreshes, 2);
+    EXPECT_EQ(list.hidden, (QList<bool>{true, true}));
 }
 
 TEST(CarvingInfoRecord, TurningACutOutOnPlacesTabsThatUndoTakesBack)

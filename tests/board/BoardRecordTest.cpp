@@ -3,6 +3,7 @@
 // save that fails without harming the old file.
 #include "board/Board.h"
 #include "board/ProjectFile.h"
+#include "support/Absent.h"
 
 #include "bits/Bit.h"
 #include "carving/Carving.h"
@@ -754,7 +755,7 @@ TEST(ProjectRecord, ATruncatedOrFlippedProjectFailsCleanly)
 TEST(ProjectRecord, AHugeTexturePictureFailsWithoutALargeAllocation)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "no memory cap under a sanitizer";
+        HB_ABSENT("no memory cap under a sanitizer");
     // A PNG head claiming 100000 x 100000 pixels in a texture record.
     QByteArray png = hex("89504E470D0A1A0A0000000D49484452000186A0000186A00806000000");
     png += QByteArray(64, 0);

@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "board/BoardRenderService.h"
 #include "board/BoardViewLink.h"
+#include "support/Absent.h"
 
 #include "support/LogCapture.h"
 #include "support/MemoryLimit.h"
@@ -185,7 +186,7 @@ TEST(Resolution, GridsBeyondTheMachinesMemoryAreRefusedBeforeAllocating)
 TEST(Resolution, FailedAllocationKeepsEveryOldMap)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "no address-space cap under a sanitizer";
+        HB_ABSENT("no address-space cap under a sanitizer");
     auto board = inchBoard(128, 2048, 2048);
     ASSERT_TRUE(board->setResolutionSubsampleFactor(2, false));
     const float* old[Board::FaceCount];
@@ -196,7 +197,7 @@ TEST(Resolution, FailedAllocationKeepsEveryOldMap)
     {
         MemoryLimit limit(8ll << 20);
         if (!limit.active() || !MemoryLimit::refuses(16u << 20))
-            GTEST_SKIP() << "the cap does not hold here (" << limit.active() << ")";
+            HB_ABSENT("the cap does not hold here (" << limit.active() << ")");
         switched = board->setResolutionSubsampleFactor(1, false);
     }
     EXPECT_FALSE(switched);
@@ -212,7 +213,7 @@ TEST(Resolution, FailedAllocationKeepsEveryOldMap)
 TEST(Resolution, FailedAllocationAtTheSixthFaceKeepsEveryOldMap)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "no address-space cap under a sanitizer";
+        HB_ABSENT("no address-space cap under a sanitizer");
     // Large blocks as their own mappings, so that the cap counts exactly
     // what is asked for and a freed block is given back at once.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
@@ -231,7 +232,7 @@ TEST(Resolution, FailedAllocationAtTheSixthFaceKeepsEveryOldMap)
         // Room for the first five faces and half the sixth.
         MemoryLimit limit(90ll << 20);
         if (!limit.active())
-            GTEST_SKIP() << "no cap here";
+            HB_ABSENT("no cap here");
         {
             std::array<FaceGrid, 5> five;
             bool fits = true;
@@ -239,7 +240,7 @@ TEST(Resolution, FailedAllocationAtTheSixthFaceKeepsEveryOldMap)
                 fits = fits && five[f].allocate(board->faceWidthUnits(f), board->faceHeightUnits(f));
             FaceGrid sixth;
             if (!fits || sixth.allocate(board->faceWidthUnits(5), board->faceHeightUnits(5)))
-                GTEST_SKIP() << "the cap does not fall at the sixth face here";
+                HB_ABSENT("the cap does not fall at the sixth face here");
         }
         switched = board->setResolutionSubsampleFactor(1, false);
     }

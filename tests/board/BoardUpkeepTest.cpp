@@ -1,6 +1,7 @@
 // Resize with its working resolution and memory fallback, and the board
 // upkeep: edge rout, centring, the constraint census and re-attachment.
 #include "board/Board.h"
+#include "support/Absent.h"
 
 #include "bits/Bit.h"
 #include "carving/Carving.h"
@@ -101,11 +102,11 @@ TEST(BoardResize, ALoweredGridBudgetWorksCoarserAndTheLargestRecordStillFits)
 TEST(BoardResize, AGridThatCannotBeHadFallsBackToACoarserOne)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "no memory cap under a sanitizer";
+        HB_ABSENT("no memory cap under a sanitizer");
     auto board = makeBoard();
     MemoryLimit limit(48LL * 1024 * 1024);
     if (!limit.active() || !MemoryLimit::refuses(size_t(200) * 1024 * 1024))
-        GTEST_SKIP() << "the cap does not hold here";
+        HB_ABSENT("the cap does not hold here");
     LogCapture log;
     EXPECT_TRUE(board->resize(Board::Inches, 128, 6000, 6000, 96, false));
     EXPECT_GT(board->resolutionShift, 0);

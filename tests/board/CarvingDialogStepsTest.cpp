@@ -112,8 +112,8 @@ TEST_F(DialogSteps, ArrayCopiesOfTwoCarvingsShareCopiesAndParameters)
         EXPECT_NEAR(xs[0], 200, 0.5);
         EXPECT_NEAR(xs[1], 400, 0.5);
         ASSERT_NE(c->arrayParams, nullptr);
-        EXPECT_EQ(c->arrayParams->rows, 3);
-        EXPECT_DOUBLE_EQ(c->arrayParams->spacingX, 200);
+        EXPECT_EQ(c->arrayParams->hCopies, 3);
+        EXPECT_DOUBLE_EQ(c->arrayParams->hSpacing, 200);
     }
     // One undo takes every copy away again.
     ASSERT_TRUE(history.undo(nullptr, false));
@@ -150,7 +150,43 @@ TEST_F(DialogSteps, EditingAnArrayThroughACopyReplacesTheSourcesCopies)
     const QList<Carving*> copies = arrayCopiesOf(source);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_NEAR(origin(copies.first()).y() - origin(source).y(), 150, 0.5);
-    EXPECT_EQ(source->arrayParams->rows, 2);
+    EXPECT_EQ(source->arrayParams->hCopies, 2);
+}
+
+TEST_F(DialogSteps, EditingAnArrayReopensTheDialogWithAllElevenValues)
+{
+    Carving* source = rectangle(100, 100);
+    // Every value differs from its default and from its neighbours, so a
+    // value kept in the wrong slot or dropped shows.
+    const BoardEditorLauncher::ArrayParams given{4, 3, 210.5, 180.25, 35.5, true, false, true, 6, 640.0, 12.75};
+    BoardEditorLauncher::ArrayParams seen;
+    bool editing = false;
+    BoardEditorLauncher::arrayDialog = [&](const BoardEditorLauncher::ArrayRequest& request,
+                                           QList<QPoint>* copies, BoardEditorLauncher::ArrayParams* params) {
+        editing = request.editing;
+        seen = request.params;
+        *copies = {QPoint(210, 0)};
+        *params = given;
+        return true;
+    };
+    CarvingInfo info;
+    info.copyOffsetSet = true;
+    ASSERT_TRUE(apply(info));
+    EXPECT_FALSE(editing);
+    ASSERT_NE(source->arrayParams, nullptr);
+    const Carving::ArrayParams kept{4, 3, 210.5, 180.25, 35.5, true, false, true, 6, 640.0, 12.75};
+    EXPECT_EQ(*source->arrayParams, kept);
+
+    ASSERT_TRUE(apply(info));
+    EXPECT_TRUE(editing);
+    EXPECT_EQ(seen, given);
+
+    // The other reversal and an unalternated indent keep their places too.
+    source->setArrayParams(2, 5, 1.5, 2.5, 3.5, false, true, false, 0, 0.5, -7.25);
+    const Carving::ArrayParams reset{2, 5, 1.5, 2.5, 3.5, false, true, false, 0, 0.5, -7.25};
+    EXPECT_EQ(*source->arrayParams, reset);
+    ASSERT_TRUE(apply(info));
+    EXPECT_EQ(seen, (BoardEditorLauncher::ArrayParams{2, 5, 1.5, 2.5, 3.5, false, true, false, 0, 0.5, -7.25}));
 }
 
 TEST_F(DialogSteps, ARejectedArrayDialogLeavesNoGhostAndNoCopies)

@@ -9,12 +9,15 @@
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
+#include "constraints/Vertex.h"
 #include "core/Undo.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,7 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
          }},
         {"differing flatten flags", false,
          [](Scene& s) {
+             s.board->rotary = true; // flattening is a rotary relief's choice
              s.relief(100)->flattened = true;
              s.relief(400);
          },
@@ -215,6 +219,120 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
         Scene scene(row.editor);
         row.build(scene);
         row.check(scene.summary());
+    }
+}
+
+// One carving of a kind for the capability table: built on the scene's
+// board, unselected; the table selects what it looks at.
+struct Kind {
+    const char* name;
+    bool rotary;
+    std::function<Carving*(Scene&, double x)> make;
+};
+
+Carving* point(Scene& s, Carving::Type type, double x)
+{
+    auto* c = new Carving(s.board.get(), 0, type);
+    c->addVertex(x, 500, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    return c;
+}
+
+std::vector<Kind> capabilityKinds()
+{
+    std::vector<Kind> kinds;
+    for (bool rotary : {false, true}) {
+        const auto add = [&](const char* name, std::function<Carving*(Scene&, double)> make) {
+            kinds.push_back({name, rotary, std::move(make)});
+        };
+        add("relief", [](Scene& s, double x) { return s.relief(x, false); });
+        add("relief region", [](Scene& s, double x) {
+            Carving* c = s.outline(x, false);
+            c->region = true;
+            return c;
+        });
+        add("closed vector outline", [](Scene& s, double x) { return s.outline(x, false); });
+        add("closed vector outline about a centre", [](Scene& s, double x) {
+            Carving* c = s.outline(x, false);
+            c->addVertex(x + 64, 132, Vertex::ConstructionPoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+            return c;
+        });
+        add("open vector outline", [](Scene& s, double x) {
+            Carving* c = s.outline(x, false);
+            c->setAutoClose(false);
+            return c;
+        });
+        add("decorated vector outline", [](Scene& s, double x) {
+            Carving* c = s.outline(x, false);
+            c->decorated = true;
+            return c;
+        });
+        add("line/arc outline", [](Scene& s, double x) { return s.shape(Carving::OvalOutline, x, false); });
+        add("edge rout", [](Scene& s, double x) { return s.shape(Carving::EdgeRout, x, false); });
+        add("path", [](Scene& s, double x) { return s.shape(Carving::PathCarving, x, false); });
+        add("union", [](Scene& s, double x) { return s.shape(Carving::Union, x, false); });
+        add("drill", [](Scene& s, double x) { return point(s, Carving::Drill, x); });
+        add("keyhole", [](Scene& s, double x) { return point(s, Carving::Keyhole, x); });
+    }
+    return kinds;
+}
+
+struct Capabilities {
+    bool extrude, revolve, sweep, flatten;
+};
+
+Capabilities capabilities(Carving* c)
+{
+    return {c->canExtrude(), c->canRevolve(), c->canSweep(), c->hasFlatten()};
+}
+
+void expectOffers(const CarvingInfo& s, const Capabilities& want)
+{
+    EXPECT_EQ(s.extrudeOffered, want.extrude);
+    EXPECT_EQ(s.revolveOffered, want.revolve);
+    EXPECT_EQ(s.sweepOffered, want.sweep);
+    EXPECT_EQ(s.flattenOffered, want.flatten);
+}
+
+TEST(CarvingSummary, ProfileAndFlattenOffersAreTheCarvingsOwnCapabilities)
+{
+    const std::vector<Kind> kinds = capabilityKinds();
+    bool extrudeWithoutRevolve = false, revolve = false, sweep = false, flatten = false;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(std::string(kind.name) + (kind.rotary ? " on a rotary board" : " on a flat board"));
+        Scene scene;
+        scene.board->rotary = kind.rotary;
+        Carving* c = kind.make(scene, 100);
+        c->setSelected(true, false);
+        const Capabilities want = capabilities(c);
+        expectOffers(scene.summary(), want);
+        extrudeWithoutRevolve = extrudeWithoutRevolve || (want.extrude && !want.revolve);
+        revolve = revolve || want.revolve;
+        sweep = sweep || want.sweep;
+        flatten = flatten || want.flatten;
+    }
+    // The table reaches both answers of every question.
+    EXPECT_TRUE(extrudeWithoutRevolve && revolve && sweep && flatten);
+}
+
+TEST(CarvingSummary, ASelectionIsOfferedWhatEveryMemberCanTake)
+{
+    const std::vector<Kind> kinds = capabilityKinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        for (size_t j = 0; j < kinds.size(); ++j) {
+            if (kinds[i].rotary != kinds[j].rotary)
+                continue;
+            SCOPED_TRACE(std::string(kinds[i].name) + " with " + kinds[j].name +
+                         (kinds[i].rotary ? " on a rotary board" : ""));
+            Scene scene;
+            scene.board->rotary = kinds[i].rotary;
+            Carving* a = kinds[i].make(scene, 100);
+            Carving* b = kinds[j].make(scene, 400);
+            a->setSelected(true, false);
+            b->setSelected(true, false);
+            const Capabilities p = capabilities(a), q = capabilities(b);
+            expectOffers(scene.summary(), {p.extrude && q.extrude, p.revolve && q.revolve, p.sweep && q.sweep,
+                                           p.flatten && q.flatten});
+        }
     }
 }
 

@@ -167,8 +167,9 @@ TEST_F(CarvingGeometry, ATinyCircleGetsRadiusOne)
     c->updateVertices(false);
     double x = 0, y = 0, w = 0, h = 0;
     c->dimensions(&x, &y, &w, &h);
-    if (!(h > 0) || w / h <= 0.98 || w / h >= 1.02)
-        GTEST_SKIP() << "extent " << w << " x " << h;
+    // Four arcs about the centre: as wide as it is high.
+    ASSERT_GT(h, 0);
+    EXPECT_NEAR(w / h, 1, 0.02) << w << " x " << h;
     EXPECT_TRUE(c->hasRadius());
     Vertex* first = c->first(Vertex::OutlinePoint);
     EXPECT_NEAR(std::hypot(first->ConsPoint::x - 100.5, first->ConsPoint::y - 100.5), 1, 1e-9);

@@ -155,25 +155,10 @@ inline std::unique_ptr<Board> gcodeBoard(const QString& type = QStringLiteral("T
 inline std::vector<std::array<float, 4>> streamPoints(QByteArray bytes)
 {
     std::vector<std::array<float, 4>> out;
-    HB2::FioMem mem(bytes.data(), int(bytes.size()));
-    ProjectFile file;
-    if (file.init(&mem, 0, false))
-        return out;
-    for (Cmd* c = nullptr;;) {
-        if (file.getNextCmd(c) || c->type() == StreamFormat::KIND_END)
-            break;
-        if (c->type() != StreamFormat::KIND_OP)
-            continue;
-        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
-        if (!op)
-            continue;
-        std::vector<float> f(op->length() / 4);
-        if (!f.empty()) {
-            EXPECT_FALSE(op->data(&file, f.data(), int(op->length())));
-        }
+    scriptfx::forEachGCodeOp(bytes, [&](OpGCode*, std::vector<float>& f) {
         for (size_t i = 0; i + 3 < f.size(); i += 4)
             out.push_back({f[i], f[i + 1], f[i + 2], f[i + 3]});
-    }
+    });
     return out;
 }
 

@@ -48,28 +48,14 @@ struct ReadRaster {
 ReadRaster readRaster(QByteArray bytes)
 {
     ReadRaster out;
-    HB2::FioMem mem(bytes.data(), int(bytes.size()));
-    ProjectFile file;
-    if (file.init(&mem, 0, false))
-        return out;
-    for (Cmd* c = nullptr;;) {
-        if (file.getNextCmd(c) || c->type() == StreamFormat::KIND_END)
-            break;
-        if (c->type() != StreamFormat::KIND_OP)
-            continue;
-        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
-        if (!op)
-            continue;
+    forEachGCodeOp(bytes, [&](OpGCode* op, std::vector<float>& floats) {
         ++out.count;
         out.kind = op->opType();
         out.laser = op->usesLaser();
         out.wAxis = op->usesWAxis();
         out.formatV2 = op->pointFormatV2();
-        out.floats.assign(op->length() / 4, 0.0f);
-        if (!out.floats.empty()) {
-            EXPECT_FALSE(op->data(&file, out.floats.data(), int(op->length())));
-        }
-    }
+        out.floats = std::move(floats);
+    });
     return out;
 }
 

@@ -18,6 +18,8 @@
 #include "machine/stream/ProjectFile.h"
 #include "machine/stream/ProjectWriter.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -158,6 +160,30 @@ inline std::unique_ptr<Bit> makeBit(int id, float diameter, Bit::BitType type = 
     b->description.id = id;
     b->description.toolType = toolType;
     return b;
+}
+
+// Calls `visit(op, floats)` for each G-code operation of a compiled stream,
+// in order, with the operation's data read as floats.
+inline void forEachGCodeOp(QByteArray bytes, const std::function<void(OpGCode*, std::vector<float>&)>& visit)
+{
+    HB2::FioMem mem(bytes.data(), int(bytes.size()));
+    ProjectFile file;
+    if (file.init(&mem, 0, false))
+        return;
+    for (Cmd* c = nullptr;;) {
+        if (file.getNextCmd(c) || c->type() == StreamFormat::KIND_END)
+            break;
+        if (c->type() != StreamFormat::KIND_OP)
+            continue;
+        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
+        if (!op)
+            continue;
+        std::vector<float> floats(op->length() / 4);
+        if (!floats.empty()) {
+            EXPECT_FALSE(op->data(&file, floats.data(), int(op->length())));
+        }
+        visit(op, floats);
+    }
 }
 
 } // namespace scriptfx

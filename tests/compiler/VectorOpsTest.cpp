@@ -27,31 +27,16 @@ struct ReadOp {
 std::vector<ReadOp> readOps(QByteArray bytes)
 {
     std::vector<ReadOp> out;
-    HB2::FioMem mem(bytes.data(), int(bytes.size()));
-    ProjectFile file;
-    if (file.init(&mem, 0, false))
-        return out;
-    for (Cmd* c = nullptr;;) {
-        if (file.getNextCmd(c) || c->type() == StreamFormat::KIND_END)
-            break;
-        if (c->type() != StreamFormat::KIND_OP)
-            continue;
-        auto* op = dynamic_cast<OpGCode*>(static_cast<CmdOp*>(c)->op());
-        if (!op)
-            continue;
+    forEachGCodeOp(bytes, [&](OpGCode* op, std::vector<float>& f) {
         ReadOp r;
         r.kind = op->opType();
         r.chainBegin = op->chainBegin();
         r.chainEnd = op->chainEnd();
         r.laser = op->usesLaser();
-        std::vector<float> f(op->length() / 4);
-        if (!f.empty()) {
-            EXPECT_FALSE(op->data(&file, f.data(), int(op->length())));
-        }
         for (size_t i = 0; i + 3 < f.size(); i += 4)
             r.points.push_back({f[i], f[i + 1], f[i + 2], f[i + 3]});
         out.push_back(r);
-    }
+    });
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "core/IpcClient.h"
 #include "core/IpcServerPorts.h"
 #include "core/Log.h"
+#include "core/LogCategories.h"
 #include "core/TykSettings.h"
 #include "core/Version.h"
 
@@ -53,8 +54,12 @@ int logChild(const QString& mode, int argc, char** argv)
     if (mode == "tool")
         setToolRun(true);
     QCoreApplication app(argc, argv);
+    // A user who asked for the memory lines in the settings gets them.
+    if (mode == "log-rules")
+        TykSettings().setValue(QLatin1String(logRulesKey), QStringLiteral("hb.memory.debug=true;hb.perf.debug=true"));
     initUtil();
     qDebug("line between: %s", qPrintable(logFilePath()));
+    qCDebug(lcPerf, "perf line");
     if (mode == "tool")
         return 0;
     installCrashHandlers();
@@ -100,7 +105,7 @@ int runChildMode(int argc, char** argv)
     if (argc < 3 || std::strcmp(argv[1], "--child") != 0)
         return -1;
     const QString mode = QString::fromLocal8Bit(argv[2]);
-    if (mode == "log" || mode == "tool")
+    if (mode == "log" || mode == "log-rules" || mode == "tool")
         return logChild(mode, argc, argv);
     if (mode == "ipc-client")
         return ipcClientChild(argc, argv);

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "support/Absent.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +85,7 @@ TEST(CrashHooks, FatalMessagesEndTheProcessWithCodeOne)
 TEST(CrashHooks, ToolRunsGetNoSignalHook)
 {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's own signal handler ends the child normally";
+    HB_ABSENT("the sanitizer's own signal handler ends the child normally");
 #endif
     QTemporaryDir root;
     const ChildResult r = runChild(root.path(), {"plain-segv"});
@@ -101,9 +102,10 @@ TEST(Log, MessagesGoWhereTheStartHasGot)
     EXPECT_TRUE(early.startsWith("line before the log\n")) << early.toStdString();
     EXPECT_TRUE(early.contains("line between: "));
     EXPECT_FALSE(early.contains("line after"));
-    EXPECT_TRUE(log.contains("memory (startup): "));
-    EXPECT_TRUE(log.contains("MB total, available unknown\n"));
-    EXPECT_TRUE(log.contains("\nline between: " + root.path() + "/home/Hobbelstane6/hblog.txt\n"));
+    // The debug categories stay out of the user's log.
+    EXPECT_FALSE(log.contains("memory (startup): "));
+    EXPECT_FALSE(log.contains("perf line"));
+    EXPECT_TRUE(log.contains("line between: " + root.path() + "/home/Hobbelstane6/hblog.txt\n"));
     EXPECT_FALSE(log.contains("line before"));
     const QRegularExpression stamped("\\n\\[ {0,6}\\d{1,7}\\] line after the main window\\n");
     EXPECT_TRUE(log.contains(stamped)) << log.toStdString();
@@ -122,6 +124,25 @@ TEST(Log, MessagesGoWhereTheStartHasGot)
     EXPECT_EQ(logOf(root), current);
     EXPECT_EQ(readFile(root.path() + "/home/Hobbelstane6/hblog_old.txt"), log);
     EXPECT_TRUE(readFile(root.path() + "/home/Hobbelstane6/hblog_tool.txt").contains("line between: "));
+}
+
+TEST(Log, DebugCategoriesComeOnWithTheEnvironmentOrTheSetting)
+{
+    {
+        QTemporaryDir root;
+        ASSERT_EQ(runChild(root.path(), {"log"}, 20000, {{"QT_LOGGING_RULES", "hb.memory.debug=true"}}).exitCode, 0);
+        const QString log = logOf(root);
+        EXPECT_TRUE(log.contains("memory (startup): ")) << log.toStdString();
+        EXPECT_TRUE(log.contains("MB total, available unknown\n"));
+        EXPECT_FALSE(log.contains("perf line"));
+    }
+    {
+        QTemporaryDir root;
+        ASSERT_EQ(runChild(root.path(), {"log-rules"}).exitCode, 0);
+        const QString log = logOf(root);
+        EXPECT_TRUE(log.contains("memory (startup): ")) << log.toStdString();
+        EXPECT_TRUE(log.contains("perf line"));
+    }
 }
 
 TEST(Log, EarlyFileDoesNotFollowAPlantedLink)

@@ -1,15 +1,19 @@
 #include "core/Fio.h"
+#include "support/Absent.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -243,14 +247,34 @@ TEST(Fio, RealReadsAcceptWhatTheCParserAccepts)
     }
 }
 
+// A locale that writes 2,25: an installed one, or else German compiled from
+// the C library's locale sources (package locales) into `folder`, which then
+// becomes the process's LOCPATH.
+bool enterCommaLocale(const QString& folder)
+{
+    if (setlocale(LC_NUMERIC, "de_DE.UTF-8") || setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        return true;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                                  QStringLiteral("UTF-8"), folder + QStringLiteral("/de_DE.UTF-8")});
+    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit)
+        return false;
+    qputenv("LOCPATH", QFile::encodeName(folder));
+    return setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(Fio, RealsIgnoreTheProcessLocale)
 {
     // Qt sets the process locale from the environment; a comma locale must
     // not change the stored text.
     const char* old = setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no comma locale installed";
+    QTemporaryDir locales;
+    if (!enterCommaLocale(locales.path()))
+        HB_ABSENT("no comma locale installed, and localedef (package locales) could not make one");
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", 2.25);
+    ASSERT_STREQ(text, "2,25"); // the C library itself now writes a comma
     const QByteArray bytes = written([](Fio& f) { return f.writeFloat(2.25); });
     Reader r(bytes);
     double back = 0;

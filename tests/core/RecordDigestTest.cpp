@@ -4,6 +4,7 @@
 #include "core/RecordChecksumTrailer.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -173,5 +174,45 @@ TEST(RecordDigest, StoredTwoTwoFailsTheBoardButNotTheCarving)
         bool match = true;
         EXPECT_TRUE(RecordChecksumTrailer::read(&fio, compare, &match));
         EXPECT_EQ(match, compare == RecordChecksumTrailer::Compare::Value);
+    }
+}
+
+TEST(RecordDigest, LargeFileBlocksAreDigestedWhileTheyMove)
+{
+    // Blocks of 256 KiB and more are digested on a helper thread while they
+    // are written or read; the nested digests must see exactly the bytes, and
+    // a short read its cleared tail, as with small blocks.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.bin"));
+    QByteArray block(3 * 256 * 1024 + 17, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char((i * 131) ^ (i >> 9));
+    {
+        Fio fio(path, Fio::Write);
+        fio.startMd5();
+        ASSERT_TRUE(fio.writeData("h", 1));
+        fio.startMd5();
+        ASSERT_TRUE(fio.writeData(block.constData(), int(block.size())));
+        EXPECT_EQ(fio.getMd5(), md5Of(block));
+        EXPECT_EQ(fio.getMd5(), md5Of("h" + block));
+    }
+    {
+        Fio fio(path, Fio::Read);
+        fio.startMd5();
+        QByteArray back(1 + block.size(), '\0');
+        ASSERT_TRUE(fio.readData(back.data(), int(back.size())));
+        EXPECT_EQ(back, "h" + block);
+        EXPECT_EQ(fio.getMd5(), md5Of("h" + block));
+    }
+    {
+        // 1000 bytes more than the file holds.
+        Fio fio(path, Fio::Read);
+        fio.startMd5();
+        QByteArray back(1 + block.size() + 1000, 'x');
+        EXPECT_FALSE(fio.readData(back.data(), int(back.size())));
+        EXPECT_EQ(fio.errorText, QStringLiteral("Premature end-of-file"));
+        const QByteArray expected = "h" + block + QByteArray(1000, '\0');
+        EXPECT_EQ(back, expected);
+        EXPECT_EQ(fio.getMd5(), md5Of(expected));
     }
 }

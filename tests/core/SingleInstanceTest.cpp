@@ -20,6 +20,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 struct Handler : IpcRequestHandler {
@@ -131,9 +133,58 @@ TEST(IpcRequest, ProofsAreBoundToTokenAndChallenge)
     EXPECT_NE(IpcRequest::proof("tok", c1), IpcRequest::proof("other", c1));
     EXPECT_TRUE(IpcRequest::proof("", c1).isEmpty());
     EXPECT_TRUE(IpcRequest::proof("tok", "").isEmpty());
-    EXPECT_EQ(IpcRequest::challengeOf("Hobbelstane 6.0 (HBserver 1.0) 0a1b"), "0a1b");
-    EXPECT_EQ(IpcRequest::challengeOf("Hobbelstane 6.0 (HBserver 1.0)"), "");
-    EXPECT_EQ(IpcRequest::challengeOf("no tag"), "");
+}
+
+TEST(IpcRequest, GreetingsNameTheProfileThenTheChallenge)
+{
+    const struct {
+        const char* greeting;
+        const char* profile;
+        const char* challenge;
+    } rows[] = {
+        {"Hobbelstane 6.0 (HBserver 1.0) 00ff00ff00ff00ff 0a1b\n", "00ff00ff00ff00ff", "0a1b"},
+        {"Hobbelstane 6.0 (HBserver Beta 1.0) k c", "k", "c"},
+        {"Hobbelstane 6.0 (HBserver 1.0) 0a1b", "", "0a1b"}, // a server that names no profile
+        {"Hobbelstane 6.0 (HBserver 1.0)", "", ""},
+        {"Hobbelstane 6.0 (HBserver 1.0) a b c", "", "c"},
+        {"no tag", "", ""},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(IpcRequest::profileOf(r.greeting), QByteArray(r.profile)) << r.greeting;
+        EXPECT_EQ(IpcRequest::challengeOf(r.greeting), QByteArray(r.challenge)) << r.greeting;
+    }
+}
+
+// The ports belong to a user and a profile: another runtime folder or
+// another user id gives other ports, the same one the same ports.
+TEST(IpcServerPorts, EachUserAndProfileHasPortsOfItsOwn)
+{
+    QTemporaryDir a, b;
+    const QByteArray key = IpcServerPorts::profileKeyOf(1000, a.path());
+    EXPECT_EQ(key.size(), 16);
+    EXPECT_EQ(IpcServerPorts::profileKeyOf(1000, a.path() + "/"), key);
+    EXPECT_EQ(IpcServerPorts::profileKeyOf(1000, a.path() + "/x/.."), key);
+    const QList<QByteArray> others{IpcServerPorts::profileKeyOf(1001, a.path()),
+                                   IpcServerPorts::profileKeyOf(1000, b.path()),
+                                   IpcServerPorts::profileKeyOf(1000, "/run/user/1000")};
+    for (const QByteArray& other : others) {
+        EXPECT_NE(other, key);
+        EXPECT_NE(IpcServerPorts::portsFor(other), IpcServerPorts::portsFor(key)) << other.toStdString();
+    }
+    EXPECT_EQ(IpcServerPorts::portsFor(key), IpcServerPorts::portsFor(key));
+    // This process's key is that of its own runtime folder.
+    EXPECT_EQ(IpcServerPorts::profileKey(),
+              IpcServerPorts::profileKeyOf(unsigned(::getuid()), qEnvironmentVariable("XDG_RUNTIME_DIR")));
+
+    for (const QByteArray& k : others + QList<QByteArray>{key, "", "zz", "ffffffffffffffff"}) {
+        const QList<quint16> ports = IpcServerPorts::portsFor(k);
+        ASSERT_EQ(ports.size(), 5);
+        for (quint16 p : ports) {
+            EXPECT_GE(p, 20000);
+            EXPECT_LE(p, 29999);
+            EXPECT_EQ(ports.count(p), 1);
+        }
+    }
 }
 
 TEST(IpcRequest, AdmitRefusesStrangersAndUnknownKinds)
@@ -266,6 +317,23 @@ TEST_F(FirstInstance, SilentClientIsDroppedAfterASecond)
     EXPECT_GE(dropped, 900);
     EXPECT_LT(dropped, 2500);
     EXPECT_EQ(queue.count(), 0);
+}
+
+// A start of another profile (another runtime folder: another user, or a
+// second profile of the same one) that meets this server on its port leaves
+// it at the greeting: it finds no instance of its own and says nothing.
+TEST_F(FirstInstance, AStartOfAnotherProfileIsNotHandedOver)
+{
+    LogCapture log;
+    QTemporaryDir root;
+    const ChildResult r = runChild(root.path(), {"ipc-client", QString::number(port), "0", "open", "/tmp/a.tvn"});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(queue.count(), 0);
+    EXPECT_FALSE(log.contains("ipcServer: received request"));
+    // The same start in this profile is handed over.
+    EXPECT_EQ(secondStart({"notify"}).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return queue.count() == 1; }, 3000));
 }
 
 TEST_F(FirstInstance, BetaStartIgnoresTheReleaseServer)

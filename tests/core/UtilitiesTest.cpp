@@ -47,8 +47,9 @@ TEST(Utilities, TimingLines)
     perfPrint("pass");
     perfPrintInSeconds("whole");
     const QString text = log.text();
-    EXPECT_TRUE(text.startsWith("Calibrating delay loop...\nDone. ")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\nstage 1 begins\n"));
+    // The timer's calibration is a debug line (category hb.perf), off by default.
+    EXPECT_FALSE(text.contains("Calibrating")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("stage 1 begins\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("\\nrender face: +\\d+\\.\\d msec\\.\\n")));
     // A text longer than the buffer is cut, not overrun.
     EXPECT_TRUE(text.contains("\n" + QString(255, 'x') + ": "));

@@ -286,12 +286,10 @@ TEST_F(FontGlyphTest, GlyphCountsPerUnit)
     EXPECT_TRUE(glyph.glyphCounts(QString()).isEmpty());
 }
 
-// The diagnostic switches are read once per process, so they are tested in a
-// child run of this program with the switches set.
-TEST(FontGlyphSwitches, InChildRun)
+// The diagnostic switches are read once per process, so the test runs its
+// checks in a child run of this program with the switches set.
+void checkElementLinesAndBlankMoveTo()
 {
-    if (qEnvironmentVariableIsEmpty("HB_GLYPH_ELEMENTS"))
-        GTEST_SKIP() << "runs as a child of FontGlyphSwitches.ElementLinesAndBlankMoveTo";
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     LogCapture log;
     FontGlyph glyph({}, sans, 30, 400, QString(), false, false, FontGlyph::AlignLeft, 0);
@@ -316,8 +314,10 @@ TEST(FontGlyphSwitches, InChildRun)
 
 TEST(FontGlyphSwitches, ElementLinesAndBlankMoveTo)
 {
-    if (!qEnvironmentVariableIsEmpty("HB_GLYPH_ELEMENTS"))
-        GTEST_SKIP();
+    if (!qEnvironmentVariableIsEmpty("HB_GLYPH_ELEMENTS")) {
+        checkElementLinesAndBlankMoveTo(); // the child run
+        return;
+    }
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HB_GLYPH_ELEMENTS"), QStringLiteral("1"));
@@ -325,7 +325,7 @@ TEST(FontGlyphSwitches, ElementLinesAndBlankMoveTo)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=FontGlyphSwitches.InChildRun")});
+                {QStringLiteral("--gtest_filter=FontGlyphSwitches.ElementLinesAndBlankMoveTo")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

@@ -158,8 +158,7 @@ TEST_F(Clipboard, DeleteLeavesTheSelectionWhileAnEntryHasTheFocus)
     (void)QTest::qWaitForWindowActive(&entry);
     entry.setFocus();
     QApplication::processEvents();
-    if (QApplication::focusWidget() != &entry)
-        GTEST_SKIP() << "the window manager gave the entry no focus";
+    ASSERT_EQ(QApplication::focusWidget(), &entry);
     view.editDelete();
     EXPECT_EQ(carvingCount(board), 3);
 }

@@ -180,8 +180,7 @@ TEST_F(Selection, SelectAllOnATurnedViewSelectsFaceThree)
     ASSERT_TRUE(view.showAt(640, 480));
     view.arcBall().setRotation(TykMath::Quaternion(0, 1, 0, 0)); // turned over about x
     view.pass();
-    if (view.viewFace() != 3)
-        GTEST_SKIP() << "the view did not turn over";
+    ASSERT_EQ(view.viewFace(), 3); // turned over, the view shows the back face
     view.editSelectAll();
     EXPECT_TRUE(under->selected);
     EXPECT_FALSE(a->selected);

@@ -283,8 +283,8 @@ TEST_F(Structure, ToggleIntersectSwitchesTheLastJoinOfTheFigureBeingDrawn)
     view.toggleIntersect();
     EXPECT_EQ(v[2]->join, Vertex::PlainJoin);
     view.newFigure = c;
-    if (!v[2]->canIntersect(Vertex::TangentJoin))
-        GTEST_SKIP() << "the last point takes no tangent join";
+    // A smooth point at the end of the figure being drawn takes a tangent join.
+    ASSERT_TRUE(v[2]->canIntersect(Vertex::TangentJoin));
     view.toggleIntersect();
     EXPECT_EQ(v[2]->join, Vertex::TangentJoin);
     view.toggleIntersect();
@@ -299,8 +299,8 @@ TEST_F(Structure, ASmoothLastVertexTurnedIntoACornerGetsAShortNextHandleAlongIts
     for (Vertex* p : v)
         p->_setForm(Vertex::BezierForm, false);
     view.newFigure = c;
-    if (!v[2]->canIntersect(Vertex::TangentJoin))
-        GTEST_SKIP() << "the last point takes no tangent join";
+    // A smooth point at the end of the figure being drawn takes a tangent join.
+    ASSERT_TRUE(v[2]->canIntersect(Vertex::TangentJoin));
     v[2]->_setIntersect(Vertex::TangentJoin, true);
     const double reach = 0.03 * board->unitsPerInch();
     struct Case {

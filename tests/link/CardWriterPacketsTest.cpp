@@ -3,6 +3,8 @@
 #include "core/LogStream.h"
 #include "platform/cardwriter/SimulatedCardWriter.h"
 
+#include "HidrawRelay.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 
 namespace {
@@ -21,11 +24,23 @@ QByteArray bytes(const unsigned char* p, int n)
     return QByteArray(reinterpret_cast<const char*>(p), n);
 }
 
-class Packets : public ::testing::Test {
+// The wire under the packet layer: the simulated writer itself, or the
+// hidraw transport over a fake node with the simulated writer behind it.
+enum class Wire { Simulated, Hidraw };
+
+class Packets : public ::testing::TestWithParam<Wire> {
 protected:
+    // Tests that time the waits run on the simulated writer's own clock.
+    virtual Wire wire() const { return GetParam(); }
+
     void SetUp() override
     {
-        CardWriterTransport::setInstance(&card);
+        if (wire() == Wire::Hidraw) {
+            relay = std::make_unique<HidrawRelay>(card);
+            CardWriterTransport::setInstance(&relay->writer());
+        } else {
+            CardWriterTransport::setInstance(&card);
+        }
         logFile = std::tmpfile();
         setLogStream(logFile);
     }
@@ -34,6 +49,7 @@ protected:
     {
         FLS_close();
         CardWriterTransport::setInstance(nullptr);
+        relay.reset();
         setLogStream(nullptr);
         std::fclose(logFile);
     }
@@ -83,10 +99,18 @@ protected:
     QByteArray image(quint32 address, int count) { return card.image().mid(address, count); }
 
     SimulatedCardWriter card;
+    std::unique_ptr<HidrawRelay> relay;
     FILE* logFile = nullptr;
 };
 
-TEST_F(Packets, NoDeviceGivesMinusOne)
+// Lost replies, stale replies and the power going: the waits they cost run
+// on the simulated writer's own clock, so these talk to it directly.
+class PacketTimings : public Packets {
+protected:
+    Wire wire() const override { return Wire::Simulated; }
+};
+
+TEST_F(PacketTimings, NoDeviceGivesMinusOne)
 {
     CardWriterTransport::setInstance(nullptr);
     EXPECT_EQ(FLS_init(0), -1);
@@ -98,14 +122,14 @@ TEST_F(Packets, NoDeviceGivesMinusOne)
     EXPECT_EQ(FLS_ioread(r, 65, 0), -1);
 }
 
-TEST_F(Packets, InitReadsGeometry)
+TEST_P(Packets, InitReadsGeometry)
 {
     open();
     EXPECT_EQ(FLS_totalsize, 4 * 1024 * 1024);
     EXPECT_EQ(FLS_sectorsize, 64 * 1024);
 }
 
-TEST_F(Packets, ReadRequestBytes)
+TEST_P(Packets, ReadRequestBytes)
 {
     open();
     ASSERT_NE(ref(Base, 60), "<null>");
@@ -124,7 +148,7 @@ TEST_F(Packets, ReadRequestBytes)
     EXPECT_EQ(quint8(s[1][1]) << 8 | quint8(s[1][2]), (seq + 1) & 0xFFFF);
 }
 
-TEST_F(Packets, RefColdReadsInPiecesWarmReadsNothing)
+TEST_P(Packets, RefColdReadsInPiecesWarmReadsNothing)
 {
     for (int i = 0; i < 100; ++i)
         card.image()[Base + i] = char(i);
@@ -140,7 +164,7 @@ TEST_F(Packets, RefColdReadsInPiecesWarmReadsNothing)
     EXPECT_TRUE(card.log().isEmpty());
 }
 
-TEST_F(Packets, FirmwareAreaAlwaysFromDevice)
+TEST_P(Packets, FirmwareAreaAlwaysFromDevice)
 {
     open();
     ref(0x100, 10);
@@ -148,7 +172,7 @@ TEST_F(Packets, FirmwareAreaAlwaysFromDevice)
     EXPECT_EQ(sent().size(), 2);
 }
 
-TEST_F(Packets, RefCountLimits)
+TEST_P(Packets, RefCountLimits)
 {
     open();
     int n = 0;
@@ -163,7 +187,7 @@ TEST_F(Packets, RefCountLimits)
     EXPECT_EQ(n, 10);
 }
 
-TEST_F(Packets, WriteStoresOldAndNewAndCacheFollows)
+TEST_P(Packets, WriteStoresOldAndNewAndCacheFollows)
 {
     open();
     const unsigned char first[] = {0xF0, 0xF0, 0xFF, 0x0F};
@@ -179,7 +203,7 @@ TEST_F(Packets, WriteStoresOldAndNewAndCacheFollows)
     EXPECT_TRUE(card.log().isEmpty());
 }
 
-TEST_F(Packets, StaleReplyIsSkipped)
+TEST_F(PacketTimings, StaleReplyIsSkipped)
 {
     open();
     card.staleReplies(1);
@@ -188,7 +212,7 @@ TEST_F(Packets, StaleReplyIsSkipped)
     EXPECT_EQ(timeouts().size(), 2);
 }
 
-TEST_F(Packets, EndlessStaleRepliesEndAtTheTimeOut)
+TEST_F(PacketTimings, EndlessStaleRepliesEndAtTheTimeOut)
 {
     open();
     ASSERT_EQ(FLS_unlock(), 0);
@@ -199,7 +223,7 @@ TEST_F(Packets, EndlessStaleRepliesEndAtTheTimeOut)
     EXPECT_GE(card.clockMs() - start, 29999);
 }
 
-TEST_F(Packets, WrongKindOfReplyGivesFive)
+TEST_P(Packets, WrongKindOfReplyGivesFive)
 {
     open();
     card.wrongKindReplies(1);
@@ -210,7 +234,7 @@ TEST_F(Packets, WrongKindOfReplyGivesFive)
     EXPECT_TRUE(logText().contains("FLS_ioquery: DATA packet rcvd for 4 request"));
 }
 
-TEST_F(Packets, ShortDataReplyFails)
+TEST_P(Packets, ShortDataReplyFails)
 {
     open();
     card.shortReplies(1);
@@ -219,7 +243,7 @@ TEST_F(Packets, ShortDataReplyFails)
     EXPECT_EQ(ref(Base, 60), image(Base, 60));
 }
 
-TEST_F(Packets, StatusOfTheDevicePassesThrough)
+TEST_P(Packets, StatusOfTheDevicePassesThrough)
 {
     open();
     card.failWith(0x42);
@@ -233,7 +257,7 @@ struct LostReply {
     int timeout;
 };
 
-TEST_F(Packets, LostRepliesTimeOut)
+TEST_F(PacketTimings, LostRepliesTimeOut)
 {
     const unsigned char data[100] = {};
     const LostReply cases[] = {
@@ -276,7 +300,7 @@ TEST_F(Packets, LostRepliesTimeOut)
     }
 }
 
-TEST_F(Packets, PowerLostMidWriteKeepsWhatWasWritten)
+TEST_F(PacketTimings, PowerLostMidWriteKeepsWhatWasWritten)
 {
     open();
     unsigned char data[200];
@@ -290,7 +314,7 @@ TEST_F(Packets, PowerLostMidWriteKeepsWhatWasWritten)
     EXPECT_EQ(image(Base + 120, 80), QByteArray(80, char(0xFF)));
 }
 
-TEST_F(Packets, FirmwareAreaLock)
+TEST_P(Packets, FirmwareAreaLock)
 {
     open();
     const unsigned char data[2] = {1, 2};
@@ -304,7 +328,7 @@ TEST_F(Packets, FirmwareAreaLock)
     EXPECT_EQ(FLS_erase(0), SimulatedCardWriter::Locked);
 }
 
-TEST_F(Packets, NoCacheForGeometryTheFileSystemCannotMount)
+TEST_P(Packets, NoCacheForGeometryTheFileSystemCannotMount)
 {
     const struct {
         qint32 total;
@@ -329,7 +353,7 @@ TEST_F(Packets, NoCacheForGeometryTheFileSystemCannotMount)
     EXPECT_EQ(sent().size(), 1);
 }
 
-TEST_F(Packets, NoCacheFlag)
+TEST_P(Packets, NoCacheFlag)
 {
     open(FLS_NOCACHE);
     ref(Base, 10);
@@ -337,7 +361,7 @@ TEST_F(Packets, NoCacheFlag)
     EXPECT_EQ(sent().size(), 2);
 }
 
-TEST_F(Packets, WriteInvalidatesEveryWordOfAnOddRange)
+TEST_P(Packets, WriteInvalidatesEveryWordOfAnOddRange)
 {
     open();
     ref(Base, 16);
@@ -349,7 +373,7 @@ TEST_F(Packets, WriteInvalidatesEveryWordOfAnOddRange)
     EXPECT_EQ(ref(Base, 16), image(Base, 16));
 }
 
-TEST_F(Packets, CopyCarriesCachedBytes)
+TEST_P(Packets, CopyCarriesCachedBytes)
 {
     open();
     const unsigned char data[4] = {9, 8, 7, 6};
@@ -364,7 +388,7 @@ TEST_F(Packets, CopyCarriesCachedBytes)
     EXPECT_EQ(sent()[0].mid(3, 12).toHex(), "070000042000000400043000");
 }
 
-TEST_F(Packets, ChecksumChainsPieces)
+TEST_P(Packets, ChecksumChainsPieces)
 {
     open();
     for (int i = 0; i < 70000; ++i)
@@ -380,7 +404,7 @@ TEST_F(Packets, ChecksumChainsPieces)
 
 // Whatever the card is made to do, and whichever replies get lost, the
 // cache never serves bytes that differ from the card.
-TEST_F(Packets, CacheNeverDiffersFromCard)
+TEST_F(PacketTimings, CacheNeverDiffersFromCard)
 {
     card = SimulatedCardWriter(1024 * 1024, 4096);
     open();
@@ -414,5 +438,10 @@ TEST_F(Packets, CacheNeverDiffersFromCard)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Wires, Packets, ::testing::Values(Wire::Simulated, Wire::Hidraw),
+                         [](const ::testing::TestParamInfo<Wire>& info) {
+                             return info.param == Wire::Hidraw ? std::string("Hidraw") : std::string("Simulated");
+                         });
 
 } // namespace

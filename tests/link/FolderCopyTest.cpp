@@ -1,4 +1,5 @@
 #include "link/FolderCopy.h"
+#include "support/Absent.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ TEST_F(FolderCopy, FailedCopyKeepsExistingDestination)
 {
     // Readable to open, failing on the first read.
     if (!QFile::exists(QStringLiteral("/proc/self/mem")))
-        GTEST_SKIP() << "no /proc";
+        HB_ABSENT("no /proc");
     put(at("dst.bin"), "keep");
     EXPECT_FALSE(copyDir(QStringLiteral("/proc/self/mem"), at("dst.bin"), false));
     EXPECT_EQ(get(at("dst.bin")), "keep");

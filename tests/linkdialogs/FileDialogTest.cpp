@@ -2,6 +2,8 @@
 #include "link/CardFileSystem.h"
 #include "link/FirmwareImage.h"
 #include "link/FlashUtil.h"
+#include "link/HidUtil.h"
+#include "link/TransferProgress.h"
 #include "link/dialogs/FileDialog.h"
 #include "platform/cardwriter/SimulatedCardWriter.h"
 
@@ -18,12 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -315,6 +319,32 @@ TEST_F(CardDialog, TheFirstItemDisablesEveryCardButton)
         EXPECT_FALSE(child<QPushButton>(d, name)->isEnabled()) << name;
 }
 
+TEST_F(CardDialog, AWriterThatMayNotBeOpenedIsNamedNotMissing)
+{
+    // A writer that is attached but refused, as a hidraw node without access.
+    struct Refused final : CardWriterTransport {
+        int open(int, int) override { return 13; }
+        void close() override {}
+        bool isOpen() const override { return false; }
+        int send(const unsigned char*) override { return -1; }
+        int receive(unsigned char*, int) override { return -1; }
+        qint64 clockMs() const override { return 0; }
+        QString problem() const override { return QStringLiteral("The card writer is attached but may not be opened."); }
+    } refused;
+    FileDialog d(nullptr, "Browse", false);
+    d.setMode(FileDialog::Browse);
+    poll(d);
+    CardWriterTransport::setInstance(&refused);
+    child<QComboBox>(d, "deviceComboBox")->setCurrentText(FlashUtil::getFlashDevice());
+    QStringList shown;
+    for (QLabel* label : d.findChildren<QLabel*>())
+        if (label->isVisible())
+            shown << label->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("The card writer is attached but may not be opened."))) << shown.join('|').toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("No Devices Found\nPlease insert a memory card")));
+    CardWriterTransport::setInstance(writer.get());
+}
+
 TEST_F(CardDialog, TheFileTreeByMode)
 {
     writeFile(cardA() + QStringLiteral("/empty.tvp"), QByteArray());
@@ -556,6 +586,91 @@ TEST_F(CardDialog, ReplacingAFileOnTheWriterKeepsTheOldOneUntilTheNewOneIsWritte
     const QList<DirEntry> entries = flash.dir(QStringLiteral("HB:"));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(flash.read(FlashUtil::getFlashDevice(), QStringLiteral("proj"), 0), recorder.reply);
+}
+
+// Watches the card writer's "Working..." display while a transfer runs:
+// keeps the highest value it showed and, when asked, presses Abort once the
+// first packet has gone.
+class ProgressWatcher : public QObject {
+public:
+    explicit ProgressWatcher(bool abortAfterFirstPacket)
+        : abort(abortAfterFirstPacket)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, this, [this] { look(); });
+        timer.start();
+    }
+    void look()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* p = qobject_cast<QProgressDialog*>(w);
+            if (!p || !p->isVisible() || p->windowTitle() != QLatin1String("Working..."))
+                continue;
+            shown = true;
+            label = p->labelText();
+            maximum = p->maximum();
+            highest = std::max(highest, p->value());
+            if (abort && !aborted && p->value() > 0) {
+                abortedAt = p->value();
+                aborted = true;
+                if (auto* button = p->findChild<QPushButton*>())
+                    button->click();
+            }
+        }
+    }
+    QTimer timer;
+    bool abort;
+    bool shown = false, aborted = false;
+    QString label;
+    int maximum = -1, highest = -1, abortedAt = -1;
+};
+
+TEST_F(CardDialog, WritesToTheCardWriterShowProgressAndAbortLeavesTheOldProgramsAlone)
+{
+    const QByteArray old = QByteArray("\xE3\x3E old ", 7) + QByteArray(20000, 'o');
+    {
+        auto d = writeDialog({{10}, {20}, {30}, {40}}, {QByteArray("\xE3\x3E", 2)}, 3);
+        poll(*d);
+        child<QLineEdit>(*d, "nameLineEdit")->setText(QStringLiteral("keep"));
+        recorder.reply = old;
+        BoxAnswerer boxes;
+        ProgressWatcher watch(false);
+        QTimer::singleShot(0, d.get(), [&d] { d->findChild<QPushButton*>(QStringLiteral("acceptPushButton"))->click(); });
+        EXPECT_EQ(d->exec(), int(QDialog::Accepted)) << boxes.seen.join(QLatin1Char(';')).toStdString();
+        EXPECT_TRUE(watch.shown);
+        EXPECT_EQ(watch.maximum, int(old.size()));
+        EXPECT_EQ(watch.highest, int(old.size()));
+    }
+    // No display is left behind once the dialog is gone.
+    EXPECT_EQ(TransferProgress::instance(), nullptr);
+
+    FileDialog d(nullptr, "Browse", false);
+    ASSERT_NE(TransferProgress::instance(), nullptr);
+    FlashUtil flash;
+    const QByteArray large = QByteArray("\xE3\x3E new ", 7) + QByteArray(200000, 'n');
+    {
+        ProgressWatcher watch(true);
+        EXPECT_EQ(flash.write(FlashUtil::getFlashDevice(), QStringLiteral("HB:/large"), large), -1);
+        EXPECT_TRUE(watch.aborted);
+        EXPECT_EQ(watch.label, QStringLiteral("Writing file..."));
+        EXPECT_GT(watch.abortedAt, 0);
+        EXPECT_LT(watch.abortedAt, int(large.size()));
+        // Stopped at the packet it was on: nothing further was shown.
+        EXPECT_EQ(watch.highest, watch.abortedAt);
+    }
+    EXPECT_EQ(FlashUtil::hidUtil()->lastError(), QStringLiteral("HID Err 12: Unable to write to flash"));
+
+    // The card mounts as before, with the old program whole and no trace of
+    // the cut-short one.
+    ASSERT_EQ(flash_mount(), 0);
+    ASSERT_EQ(flash_unmount(), 0);
+    const QList<DirEntry> entries = flash.dir(QStringLiteral("HB:"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().name, QStringLiteral("keep"));
+    EXPECT_EQ(flash.read(FlashUtil::getFlashDevice(), QStringLiteral("keep"), 0), old);
+    // And takes the next write in full.
+    EXPECT_EQ(flash.write(FlashUtil::getFlashDevice(), QStringLiteral("HB:/large"), large), int(large.size()));
+    EXPECT_EQ(flash.read(FlashUtil::getFlashDevice(), QStringLiteral("large"), 0), large);
 }
 
 TEST_F(CardDialog, FailuresShownAndWhatStaysOpen)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -260,6 +261,71 @@ TEST_F(KtVector, CutThroughRunsItsPasses)
             depths.push_back(m.p.z - ZeroPosition.z);
     ASSERT_FALSE(depths.empty());
     EXPECT_NEAR(depths.back(), 0.82 * 6580, 2);
+}
+
+TEST_F(KtVector, ACutThroughWithTabsKeepsABandAlongTheFrontEdge)
+{
+    // Straight toward the front edge, from 4 inches in to the edge itself.
+    Path path;
+    path.point(100, 400).point(100, 0);
+    KtProgram p = board();
+    p.cmd(6);
+    const int at = p.size();
+    // Tabs on (flag 0x04); tab word 67: three tabs, size class 1 (1/8 inch).
+    p.u32(0).u16(0x0304).s24(0).s24(0).u16(67).u16(25);
+    p.end();
+    p.patch32(at, uint32_t(p.size()));
+    p.bytes.append(path.block());
+    ASSERT_EQ(run(p), 0);
+
+    // Worked by hand: 6580 counts per inch on every axis, the 1/8-inch bit;
+    // the line 0.3 + 0.0625 inch in from the front edge, a band of half the
+    // 1/8-inch tab before it; the tab's top 1/8 inch above the bottom of the
+    // 0.75-inch board.
+    const int32_t edge = ZeroPosition.y + carveOriginY;
+    const int32_t line = edge + int32_t(0.3625f * 6580);
+    const int32_t band = int32_t(0.125f * 6580) / 2;
+    const int32_t tabTop = int32_t(0.75f * 6580) - int32_t(0.125f * 6580);
+    int32_t deepestInside = 0, deepestAtEdge = 0, deepestInBand = 0;
+    int atEdge = 0;
+    for (const Move& m : s_moves) {
+        const int32_t depth = m.p.z - ZeroPosition.z;
+        if (m.p.y <= line) {
+            deepestAtEdge = std::max(deepestAtEdge, depth);
+            ++atEdge;
+        } else if (m.p.y < line + band) {
+            deepestInBand = std::max(deepestInBand, depth);
+        } else if (m.p.y > edge + 3 * 6580) {
+            deepestInside = std::max(deepestInside, depth);
+        }
+    }
+    // Far from the edge the last pass goes through the 0.75-inch board.
+    EXPECT_GT(deepestInside, int32_t(0.75f * 6580));
+    // Between the line and the edge the cut stays at the tab's top, and in
+    // the band before the line it has risen part of the way.
+    ASSERT_GT(atEdge, 0);
+    EXPECT_EQ(deepestAtEdge, tabTop);
+    EXPECT_LT(deepestInBand, deepestInside);
+    EXPECT_GT(deepestInBand, tabTop);
+}
+
+TEST_F(KtVector, WithoutTabsTheCutGoesThroughToTheFrontEdge)
+{
+    Path path;
+    path.point(100, 400).point(100, 0);
+    KtProgram p = board();
+    p.cmd(6);
+    const int at = p.size();
+    p.u32(0).u16(0x0300).s24(0).s24(0).u16(67).u16(25);
+    p.end();
+    p.patch32(at, uint32_t(p.size()));
+    p.bytes.append(path.block());
+    ASSERT_EQ(run(p), 0);
+    int32_t deepestAtEdge = 0;
+    for (const Move& m : s_moves)
+        if (m.p.y <= ZeroPosition.y + carveOriginY + int32_t(0.3625f * 6580))
+            deepestAtEdge = std::max(deepestAtEdge, m.p.z - ZeroPosition.z);
+    EXPECT_NEAR(deepestAtEdge, 0.82 * 6580, 2);
 }
 
 TEST_F(KtVector, ControlPointsReadYThenX)

@@ -2,6 +2,7 @@
 #include "machine/stream/Crc32.h"
 #include "machine/stream/Error.h"
 #include "machine/stream/StreamFormat.h"
+#include "support/Absent.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -188,7 +189,7 @@ TEST(StreamFormat, SecondPointFormatNeedsSwitchModelAndAxis)
 {
     // The switch is read once per process; this test process does not set it.
     if (pointFormatV2Switch())
-        GTEST_SKIP() << "HB_POINT_FORMAT_V2 is set in this environment";
+        HB_ABSENT("HB_POINT_FORMAT_V2 is set in this environment");
     EXPECT_FALSE(usePointFormatV2(MACHINE_TARVISH2, true, true));
 }
 

@@ -64,7 +64,7 @@ QString nameOf(QWidget* w)
 QStringList layoutOf(RibbonGroup* group)
 {
     QStringList out;
-    for (QWidget* holder : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* holder : group->body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (auto* grid = qobject_cast<QGridLayout*>(holder->layout())) {
             for (int i = 0; i < grid->count(); ++i) {
                 int r, c, rs, cs;
@@ -218,8 +218,12 @@ TEST_F(CarvingPagesTest, TheVectoringAndImportingPagesHoldTheirGroupsInOrder)
     }
     expectPage(form.ribbonPage(3), rows);
     // The commands behind them are not in this window yet: nothing to click.
-    for (QToolButton* button : form.ribbonPage(3)->findChildren<QToolButton*>())
-        EXPECT_FALSE(button->isEnabled()) << qPrintable(button->text());
+    // (A group's own button, shown when a narrow page collapses it, only opens the group.)
+    for (QToolButton* button : form.ribbonPage(3)->findChildren<QToolButton*>()) {
+        if (button->objectName() != QLatin1String("collapsedGroupButton")) {
+            EXPECT_FALSE(button->isEnabled()) << qPrintable(button->text());
+        }
+    }
 }
 
 TEST_F(CarvingPagesTest, WithoutABoardTheBitButtonsAreHiddenAndTheBoxesDisabled)

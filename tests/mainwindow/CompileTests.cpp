@@ -7,6 +7,8 @@
 #include "../link/CardVolumeWorld.h"
 #include "ScriptedPrompts.h"
 #include "Rs274.h"
+#include "support/LogCapture.h"
+#include "support/Absent.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -19,6 +21,7 @@
 #include "compiler/Script4.h"
 #include "core/TykSettings.h"
 #include "link/CardFileSources.h"
+#include "link/EmulatorProgramInfo.h"
 #include "link/dialogs/ChooseMachineDialog.h"
 #include "link/dialogs/FileDialog.h"
 #include "link/dialogs/QualityNames.h"
@@ -52,6 +55,7 @@
 #include <QProgressDialog>
 #include <QSet>
 #include <QTimer>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -264,8 +268,7 @@ TEST_F(CompileTest, PendingTypingIsAppliedBeforeTheBoardIsRead)
     edit->show();
     edit->setFocus();
     QApplication::setActiveWindow(&form);
-    if (QApplication::focusWidget() != edit)
-        GTEST_SKIP() << "no focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), edit);
     form.commitPendingEdits();
     EXPECT_FALSE(edit->hasFocus());
 }
@@ -402,19 +405,28 @@ TEST_F(CompileTest, GCodeRouteRefusalsByMessage)
     }
 }
 
+// A definition that is listed but cannot be read, even by the superuser (CI
+// runs as root): the machine is listed from its file under the older base
+// name, while a folder stands where the file of its shown name would be, and
+// the lookup by that name finds the folder.
 TEST_F(CompileTest, UnreadableDefinitionIsReportedNotPassedOver)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
     MainForm& form = build();
-    const QString path = definition(QStringLiteral("Test Router"));
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    const QString listed = definition(QStringLiteral("Sienci_LongMill"));
+    ASSERT_FALSE(listed.isEmpty());
+    const QString folder = TykSettings::machinesDir() + QStringLiteral("/Sienci LongMill.pp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(TykSettings::machineFilePath(QStringLiteral("Sienci LongMill")), folder);
     ScriptedPrompts prompts;
+    LogCapture log;
     auto board = plank(QStringLiteral("Tarvish"));
-    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    form.fileCompileGCode(board.get(), QStringLiteral("Sienci LongMill"));
     const auto shown = messages(prompts);
-    ASSERT_EQ(shown.size(), 1);
+    QDir(folder).removeRecursively();
+    ASSERT_EQ(shown.size(), 1) << whatWasAsked(prompts).join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(shown[0].id, 92);
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: machine definition file %1 cannot be read").arg(folder)))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- End to end ----
@@ -1089,6 +1101,114 @@ TEST_F(CompileEndToEnd, TheCardGetsTheProgramTheSlotReturned)
     EXPECT_TRUE(ReadBack(returned).crcOk);
 }
 
+TEST_F(CompileEndToEnd, TheCardShowsEachWrittenProgramsInformationFromTheEmulator)
+{
+    FileDialog::clearProcessState();
+    CardVolumeWorld world;
+    world.addDisk(QStringLiteral("sdb"), CardVolumeWorld::Usb, false);
+    const QString volume = world.folder(QStringLiteral("media/A"));
+    world.setMounts({QStringLiteral("/dev/sdb1 %1 vfat").arg(volume)});
+    QTemporaryDir firmwareRoot;
+    FolderFirmwareStore store(firmwareRoot.path());
+    FirmwareStore::setInstance(&store);
+    EmulatorProgramInfo::install();
+
+    MainForm& form = build();
+    StandInGenerator generator;
+    struct Model {
+        const char* target;
+        const char* project;
+        const char* name;
+        const char* file;
+        QByteArray written;
+    };
+    Model models[] = {{"Tarvish", "/Sign.tvn", "Sign", "/TARVISH/Sign.tvp", {}},
+                      {"Tarvish2", "/Tag.tbn", "Tag", "/TARVISH/Tag.tbp", {}}};
+    for (Model& model : models) {
+        SCOPED_TRACE(model.target);
+        NamedPrompts prompts;
+        for (const char* page : {"Use Jig", "Keep Under Rollers", "Margin Required", "Jig Needed"})
+            prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
+        auto board = plank(QString::fromLatin1(model.target));
+        generator.board = board.get();
+        board->setFilePath(QDir::tempPath() + QString::fromLatin1(model.project));
+        square(*board, &bit, 64, 64, 192, 160);
+        prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Accepted), [&](QDialog* d) {
+            auto* card = qobject_cast<FileDialog*>(d);
+            ASSERT_TRUE(card);
+            QObject::connect(card, &FileDialog::myCompile, card,
+                             [&](unsigned, QByteArray& program, const QString&, QList<int>, QualityEnum,
+                                 QString&) { model.written = program; });
+            card->show();
+            card->tick();
+            card->tick();
+            card->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"))->setText(QString::fromLatin1(model.name));
+            if (auto* tree = card->findChild<QTreeWidget*>(QStringLiteral("fileTreeWidget")))
+                tree->setCurrentItem(nullptr);
+            QTimer answerBoxes;
+            QObject::connect(&answerBoxes, &QTimer::timeout, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->buttons().isEmpty() ? box->reject() : box->buttons().first()->click();
+            });
+            answerBoxes.start(0);
+            QTimer::singleShot(0, card, [card] {
+                card->findChild<QPushButton*>(QStringLiteral("acceptPushButton"))->click();
+            });
+            card->exec();
+        }};
+        form.fileCompileProject(board.get());
+        generator.board = nullptr;
+        ASSERT_FALSE(model.written.isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
+    }
+    FirmwareStore::setInstance(nullptr);
+
+    // Browsing the card: each program's information is the emulator's dump
+    // of what was written, with its name, board size, quality and times.
+    FileDialog::clearProcessState();
+    FileDialog browse(nullptr, "Browse", false);
+    browse.setMode(FileDialog::Browse);
+    browse.show();
+    browse.tick();
+    browse.tick();
+    browse.findChild<QComboBox*>(QStringLiteral("deviceComboBox"))->setCurrentText(volume);
+    auto* tree = browse.findChild<QTreeWidget*>(QStringLiteral("fileTreeWidget"));
+    auto* info = browse.findChild<QTextEdit*>(QStringLiteral("infoTextEdit"));
+    ASSERT_TRUE(tree && info);
+    const QString card = QFileInfo(volume).canonicalFilePath();
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.target);
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(QString::fromLatin1(model.name), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found.first());
+        const QString shown = info->toPlainText();
+
+        QFile file(card + QString::fromLatin1(model.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(file.readAll(), model.written);
+        Emulator emulator(card + QString::fromLatin1(model.file));
+        EXPECT_FALSE(emulator.info());
+        EXPECT_EQ(shown.toStdString(), emulator.getInfo().toStdString());
+
+        ReadBack back(model.written);
+        EXPECT_TRUE(shown.contains(QStringLiteral("\tName: %1\n").arg(QString::fromLatin1(model.name))))
+            << shown.toStdString();
+        // The plank is 12 by 8 inches.
+        EXPECT_TRUE(shown.contains(QStringLiteral("(12\")\n"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("(8\")\n"))) << shown.toStdString();
+        // The quality the card was written with and the piece's emulated time.
+        ASSERT_TRUE(back.ended);
+        ASSERT_GE(back.quality, 0);
+        ASSERT_LE(back.quality, 3);
+        const char* const qualities[] = {"Draft", "Good", "Best", "Optimal"};
+        EXPECT_TRUE(shown.contains(QStringLiteral("\tQuality: %1\n").arg(QLatin1String(qualities[back.quality]))))
+            << shown.toStdString();
+        EXPECT_GT(back.pieceTime, 0);
+        EXPECT_TRUE(shown.contains(QStringLiteral("\tTime: %1\n").arg(back.pieceTime))) << shown.toStdString();
+    }
+    ProgramInfoReader::setInstance(nullptr);
+}
+
 TEST_F(CompileEndToEnd, StripThatFailsToCompileStopsTheStripsWithTheBandCleared)
 {
     MainForm& form = build();
@@ -1241,7 +1361,7 @@ TEST_F(CompileEndToEnd, GCodeOfTheRealToolPathsStaysOnTheBoardAndRuns)
         written << gcode;
     }
     if (!QFileInfo(rs274::rs274Binary()).isExecutable())
-        GTEST_SKIP() << "rs274 is not unpacked in " << rs274::rs274Root().toStdString();
+        HB_ABSENT("rs274 is not unpacked in " << rs274::rs274Root().toStdString());
     for (const QString& gcode : std::as_const(written)) {
         SCOPED_TRACE(gcode.toStdString());
         const rs274::RsRun run = rs274::interpret(gcode);
@@ -1331,10 +1451,66 @@ TEST_F(CompileEndToEnd, EachStripsGCodeStaysWithinItsStrip)
     }
     EXPECT_FALSE(board->hasCarveBand());
     if (!QFileInfo(rs274::rs274Binary()).isExecutable())
-        GTEST_SKIP() << "rs274 is not unpacked in " << rs274::rs274Root().toStdString();
+        HB_ABSENT("rs274 is not unpacked in " << rs274::rs274Root().toStdString());
     for (const QString& gcode : std::as_const(files)) {
         const rs274::RsRun run = rs274::interpret(gcode);
         EXPECT_EQ(run.exitCode, 0) << gcode.toStdString() << run.errors.toStdString();
+    }
+}
+
+
+// A compile that writes no cut is "Project Blank" only when the board holds
+// no carving meant to cut. Outlines whose bits are missing (the stock bit
+// library was not found) wrote nothing: a failure that names them and says
+// why, on the card route and on the G-code route alike.
+TEST_F(CompileEndToEnd, CarvingsThatWroteNoCutFailByNameNotAsABlankProject)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Test Router"));
+    const struct {
+        const char* label;
+        bool withOutlines;
+        bool gcode;
+    } rows[] = {
+        {"outlines without bits, card", true, false},
+        {"outlines without bits, G-code", true, true},
+        {"an empty board, card", false, false},
+        {"an empty board, G-code", false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        NamedPrompts prompts;
+        for (const char* page :
+             {"Choose Machine", "Use Jig", "Keep Under Rollers", "Margin Required", "Jig Needed", "Choose Quality"})
+            prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
+        QTemporaryDir out;
+        prompts.answer(out.filePath(QStringLiteral("sign")));
+        auto board = plank(QStringLiteral("Tarvish2"));
+        board->setFilePath(QDir::tempPath() + QStringLiteral("/Sign.tbn"));
+        if (row.withOutlines) {
+            square(*board, nullptr, 64, 64, 192, 160)->name = QStringLiteral("Circle");
+            square(*board, nullptr, 200, 64, 300, 160)->name = QStringLiteral("OAK");
+        }
+        if (row.gcode)
+            form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+        else
+            form.fileCompileProject(board.get());
+        const QStringList asked = whatWasAsked(prompts);
+        const std::string trace = asked.join(',').toStdString();
+        if (!row.withOutlines) {
+            EXPECT_TRUE(asked.contains(QStringLiteral("message 52"))) << trace;
+            continue;
+        }
+        EXPECT_FALSE(asked.contains(QStringLiteral("message 52"))) << trace;
+        QString failure;
+        for (const auto& a : prompts.asked)
+            if (a.what == QLatin1String("box") && a.title == QLatin1String("Cannot Compile"))
+                failure = a.text;
+        ASSERT_FALSE(failure.isEmpty()) << trace;
+        EXPECT_TRUE(failure.contains(QStringLiteral("\"Circle\""))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("\"OAK\""))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("no bit to cut with"))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("hbbits.xml"))) << failure.toStdString();
     }
 }
 

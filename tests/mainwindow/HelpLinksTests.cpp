@@ -82,6 +82,7 @@ TEST_F(MainFormTest, TheAboutBoxShowsTheVersion)
     ScriptedPrompts prompts;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QPixmap logo;
     QWidget* parent = nullptr;
     prompts.answer(QDialog::Accepted, [&](QDialog* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -89,6 +90,7 @@ TEST_F(MainFormTest, TheAboutBoxShowsTheVersion)
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
+        logo = box->iconPixmap();
         parent = box->parentWidget();
     });
     form.action(QStringLiteral("About..."))->trigger();
@@ -99,8 +101,9 @@ TEST_F(MainFormTest, TheAboutBoxShowsTheVersion)
     EXPECT_TRUE(text.contains(QStringLiteral("<b>Credits &amp; Acknowledgements</b>")));
     EXPECT_TRUE(text.contains(QStringLiteral("CC BY 3.0")));
     EXPECT_EQ(parent, &form);
-    // These tests carry no logo picture: the standard icon stands in.
-    EXPECT_EQ(icon, QMessageBox::Information);
+    // The program's logo stands in the place of the standard icon.
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(logo.isNull());
 }
 
 TEST_F(MainFormTest, ManageNeedsTheAccountDialogs)

@@ -16,8 +16,9 @@ TEST_F(MainFormTest, TipsLearnTheirKeysOnce)
         {"Delete", "Delete (Backspace)"},
         {"Align Bottom", "Align Bottom (Alt+Shift+B)"},
         {"Center Group Horizontally", "Center Group Horizontally (Alt+Shift+H)"},
-        {"#pointer", " (Home)"},
-        {"#pattern", " (P)"},
+        // Commands without a text of their own are named in their tips.
+        {"#pointer", "Pointer (Home)"},
+        {"#pattern", "Pattern Tool (P)"},
         // Keys given with the catalogue do not extend the tip.
         {"Make Group", "Make Group"},
         {"Save Board", "Save Board"},

@@ -96,8 +96,9 @@ TEST_F(MainFormTest, RibbonGroupsBoldTitlesAndWidths)
         const QFont font = group->titleFont();
         EXPECT_EQ(font.weight(), QFont::Bold);
         EXPECT_EQ(font.pointSize(), 11);
-        EXPECT_EQ(group->minimumWidth(),
+        EXPECT_EQ(group->titleWidth(),
                   MainForm::groupMinimumWidth(QFontMetrics(font).horizontalAdvance(group->title())));
+        EXPECT_GE(group->minimumSizeHint().width(), group->titleWidth());
     }
 }
 

@@ -9,9 +9,12 @@
 #include <link.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+
+#include <unistd.h>
 
 namespace curvekerneltest {
 
@@ -41,8 +44,19 @@ std::string someOtherLibrary()
 
 TEST(CurveKernelTest, OpenCascadeIsLoadedOnlyByTheFirstQuery)
 {
-    if (mapped("hb_occt"))
-        GTEST_SKIP() << "an earlier test in this process already made a query";
+    if (mapped("hb_occt")) {
+        // An earlier test of this process made a query (the whole program
+        // run at once, not one test per process as under ctest): the check
+        // runs again in a fresh process of this program, which has made none.
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        ASSERT_GT(n, 0);
+        self[n] = '\0';
+        const std::string command = std::string("'") + self +
+                                    "' --gtest_filter=CurveKernelTest.OpenCascadeIsLoadedOnlyByTheFirstQuery >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return;
+    }
     Spline s = Spline::cubicBezier({0, 0}, {1, 2}, {3, 2}, {4, 0});
     EXPECT_GT(s.length(), 4.0);
     EXPECT_FALSE(mapped("libTKernel")) << "the program itself must not need OpenCASCADE";

@@ -2,6 +2,7 @@
 // lowering, edge smoothing, and running out of memory on a large pattern.
 #include "ReliefGrid.h"
 #include "support/MemoryLimit.h"
+#include "support/Absent.h"
 
 #include "patterns/PatternCleanup.h"
 
@@ -250,7 +251,7 @@ TEST(PatternCleanupSmooth, BoxBlurFadesTowardTheBorder)
 TEST(PatternCleanupMemory, OutOfMemoryLeavesThePatternAsItWas)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "address-space cap does not work under a sanitizer";
+        HB_ABSENT("address-space cap does not work under a sanitizer");
     Pattern p = filled(4000, 4000, 500);
     const std::vector<float> before = cells(p);
     const Pattern::Data* const body = p.body;
@@ -266,7 +267,7 @@ TEST(PatternCleanupMemory, OutOfMemoryLeavesThePatternAsItWas)
         MemoryLimit limit(8LL << 20); // not even for the copy a removal makes
         ASSERT_TRUE(limit.active());
         if (!MemoryLimit::refuses(size_t(4000) * 4000 * sizeof(float)))
-            GTEST_SKIP() << "the allocator still holds enough memory in reserve";
+            HB_ABSENT("the allocator still holds enough memory in reserve");
         removed = PatternCleanup::remove(p, mask, 0, &removeOk);
     }
     EXPECT_FALSE(smoothOk);
@@ -280,7 +281,7 @@ TEST(PatternCleanupMemory, OutOfMemoryLeavesThePatternAsItWas)
 TEST(PatternCleanupMemory, ReducedBodyThatCannotExpandStaysReduced)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "address-space cap does not work under a sanitizer";
+        HB_ABSENT("address-space cap does not work under a sanitizer");
     std::vector<float> small(2000 * 2000, 300.0f);
     Pattern p = Pattern::makeReduced("big", 8000, 8000, small.data(), 2, 300);
     bool ok = true;

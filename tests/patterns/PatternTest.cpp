@@ -195,14 +195,15 @@ TEST(Pattern, EnsureFullResMatchesTheSamplerEverywhere)
 {
     // Uneven sides, holes and a profile: the row-wise expansion must give
     // exactly what the sampler gives cell by cell.
-    std::vector<float> v(9 * 6);
+    std::vector<float> v(375 * 350);
     for (size_t k = 0; k < v.size(); ++k)
         v[k] = (k % 7 == 3) ? 0.0f : float((k * 37) % 101);
     struct Case {
         int w, h, shift;
         QList<float> profile;
     };
-    const Case cases[] = {{70, 45, 3, {}}, {33, 21, 2, {}}, {70, 45, 3, {0, 3, 1, 8}}};
+    // The last is large enough to be expanded in bands on several threads.
+    const Case cases[] = {{70, 45, 3, {}}, {33, 21, 2, {}}, {70, 45, 3, {0, 3, 1, 8}}, {1500, 1400, 2, {}}};
     for (const Case& c : cases) {
         Pattern p = c.profile.isEmpty()
                         ? Pattern::makeReduced("r", c.w, c.h, v.data(), c.shift, 100)

@@ -83,6 +83,64 @@ TEST(PatternRotate, ReducedSourceTurnsItsFullResolutionHeights)
     EXPECT_EQ(small.body->reduceShift, 1) << "rotation leaves its source as it is";
 }
 
+TEST(PatternRotate, SameAsTheWholeCanvasCroppedToItsHeights)
+{
+    // Large enough for the sweeps to run in bands on several threads; a
+    // block of empty cells gives clipEdges inner edges to empty. The result
+    // must be the turn onto the whole canvas of the source with its border
+    // of one empty cell, cropped to the non-zero cells.
+    const int w = 1500, h = 1000;
+    std::vector<float> heights(size_t(w) * h);
+    for (size_t k = 0; k < heights.size(); ++k)
+        heights[k] = float(1 + (k * 7919) % 1048576);
+    for (int y = 400; y < 500; ++y)
+        for (int x = 600; x < 800; ++x)
+            heights[size_t(y) * w + x] = 0;
+    std::vector<float> padded(size_t(w + 2) * (h + 2), 0.0f);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(heights.begin() + std::ptrdiff_t(y) * w, w,
+                    padded.begin() + std::ptrdiff_t(y + 1) * (w + 2) + 1);
+    const int n = int(std::sqrt(double(w + 2) * (w + 2) + double(h + 2) * (h + 2))) + 1;
+    std::vector<float> canvas(size_t(n) * n);
+    for (bool clipEdges : {false, true}) {
+        const RenderCacheScope noCache(0);
+        const QRect r = Filter::rotate(37, padded.data(), w + 2, h + 2, canvas.data(), n, n, clipEdges);
+        std::vector<float> want;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            want.insert(want.end(), canvas.begin() + std::ptrdiff_t(y) * n + r.left(),
+                        canvas.begin() + std::ptrdiff_t(y) * n + r.right() + 1);
+        Pattern p = make(w, h, heights);
+        const Pattern turned = p.rotate(37, clipEdges);
+        ASSERT_TRUE(turned.body && turned.body->grid) << clipEdges;
+        EXPECT_EQ(QSize(turned.body->gridWidth, turned.body->gridHeight), r.size()) << clipEdges;
+        EXPECT_TRUE(cells(turned) == want) << "clipEdges " << clipEdges;
+    }
+}
+
+TEST(PatternRotate, ClippedAndUnclippedTurnsAreCachedApart)
+{
+    // A ring of heights round an empty hole: clipping empties the cells
+    // beside the hole, so the two turns differ wherever the hole's edge is.
+    const int w = 40, h = 30;
+    std::vector<float> heights(size_t(w) * h, 5.0f);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 15; x < 25; ++x)
+            heights[size_t(y) * w + x] = 0;
+    const Pattern p = make(w, h, heights);
+    std::vector<float> plain, clipped;
+    {
+        const RenderCacheScope noCache(0);
+        plain = cells(Pattern(p).rotate(37, false));
+        clipped = cells(Pattern(p).rotate(37, true));
+    }
+    ASSERT_NE(plain, clipped);
+    RenderCacheScope scope;
+    Pattern source = p;
+    EXPECT_EQ(cells(source.rotate(37, false)), plain);
+    EXPECT_EQ(cells(source.rotate(37, true)), clipped);
+    EXPECT_EQ(cells(source.rotate(37, false)), plain);
+}
+
 TEST(PatternRotate, WithoutBodyOrHeightsAnswersTheSource)
 {
     Pattern none("none");

@@ -2,6 +2,7 @@
 // wand clicks, status texts, the undo list and the changed flag, the
 // preview, zoom, keys, and running out of memory.
 #include "support/MemoryLimit.h"
+#include "support/Absent.h"
 
 #include "patterns/PatternCleanup.h"
 #include "patterns/dialogs/CleanupView.h"
@@ -328,7 +329,7 @@ TEST(PatternCleanupDialog, ClicksInTheViewRunTheWand)
 TEST(PatternCleanupDialog, OutOfMemoryShowsAMessageAndKeepsThePattern)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "address-space cap does not work under a sanitizer";
+        HB_ABSENT("address-space cap does not work under a sanitizer");
     std::vector<float> v(size_t(4000) * 4000, 0);
     for (size_t i = 0; i < v.size() / 2; ++i)
         v[i] = 800;

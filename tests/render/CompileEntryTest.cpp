@@ -2,6 +2,7 @@
 // hands it, the compile resolution with its memory failure, the board scan
 // after a multi-quality compile, builder errors and the font check.
 #include "render/BoardRenderer.h"
+#include "support/Absent.h"
 
 #include "board/Board.h"
 #include "board/BoardHost.h"
@@ -149,7 +150,7 @@ TEST_F(Compile, NoSwitchWhenTheCompileFactorIsThePreviewFactor)
 TEST_F(Compile, WithoutTheMemoryForTheCompileResolutionNothingIsCompiled)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "no address-space cap under a sanitizer";
+        HB_ABSENT("no address-space cap under a sanitizer");
     auto b = board(2048, 2048);
     ASSERT_TRUE(b->setResolutionSubsampleFactor(2, false));
     int renders = 0;
@@ -164,7 +165,7 @@ TEST_F(Compile, WithoutTheMemoryForTheCompileResolutionNothingIsCompiled)
     {
         MemoryLimit limit(8ll << 20);
         if (!limit.active() || !MemoryLimit::refuses(16u << 20))
-            GTEST_SKIP() << "the cap does not hold here";
+            HB_ABSENT("the cap does not hold here");
         programs = b->compileMulti(error, 4);
     }
     EXPECT_TRUE(programs.isEmpty());
@@ -182,7 +183,7 @@ TEST_F(Compile, WithoutTheMemoryForTheCompileResolutionNothingIsCompiled)
     {
         MemoryLimit limit(8ll << 20);
         if (!limit.active() || !MemoryLimit::refuses(16u << 20))
-            GTEST_SKIP() << "the cap does not hold here";
+            HB_ABSENT("the cap does not hold here");
         bytes = b->compile(4, QStringLiteral("P"), QUALITY_GOOD, {}, error);
     }
     EXPECT_TRUE(bytes.isEmpty());

@@ -5,6 +5,7 @@
 #include "render/LaserPreview.h"
 #include "render/BoardRenderer.h"
 #include "render/LaserDither.h"
+#include "support/Absent.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"
@@ -106,7 +107,7 @@ TEST_F(Preview, OnlyTheFrontFaceOfALaserBoardGetsAnOverlay)
 TEST(LaserPreviewMemory, AnOverlayWithoutRoomIsLoggedAndSkipped)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "no address-space cap under a sanitizer";
+        HB_ABSENT("no address-space cap under a sanitizer");
     BoardRenderer::install();
     // 40 x 40 in at 64 units per inch: a 26 MB overlay; the grids are made first.
     Board board(64, 2560, 2560, 48, Board::Inches, "big", false, false, false, false);
@@ -117,7 +118,7 @@ TEST(LaserPreviewMemory, AnOverlayWithoutRoomIsLoggedAndSkipped)
     {
         MemoryLimit limit(8ll << 20);
         if (!limit.active() || !MemoryLimit::refuses(26ll << 20))
-            GTEST_SKIP() << "the cap does not hold here";
+            HB_ABSENT("the cap does not hold here");
         made = LaserPreview::ensureLaserPreview(board, Board::Face0);
         // Painting goes on without an overlay.
         LaserPreview::buildLaserPreview(board, Board::Face0, 0, 0, 10, 10, {c}, 0, false);
@@ -126,7 +127,8 @@ TEST(LaserPreviewMemory, AnOverlayWithoutRoomIsLoggedAndSkipped)
     EXPECT_TRUE(board.laserOverlay.isNull());
     EXPECT_TRUE(log.contains(QStringLiteral("ensureLaserPreview: no room for a 2560 x 2560 overlay (25 MB)")))
         << log.lines().join("\n").toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("laser preview alloc failed")));
+    // The memory figures are a debug line (hb.memory), off by default.
+    EXPECT_FALSE(log.contains(QStringLiteral("laser preview alloc failed")));
     EXPECT_FALSE(board.laserPainted);
 }
 

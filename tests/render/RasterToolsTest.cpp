@@ -252,8 +252,7 @@ TEST(HidePiece, HiddenCutOutClearsItsScrapInTheThroughMask)
     c->cutInner = false;
     c->renderId = 1;
     board->renderLists[0] = {c};
-    if (!c->canCut())
-        GTEST_SKIP() << "the outline cannot be cut here";
+    ASSERT_TRUE(c->canCut()); // a closed box inside the face
     LogCapture log;
     ThroughMask::applyThroughMask(*board, 1);
     // The scrap outside the piece falls away on both faces.
@@ -284,8 +283,8 @@ TEST(HidePiece, OpenOutlineSpanningTheFaceAcross)
         }
         c->updateVertices(false);
         c->renderId = 3;
-        if (c->pathList.count() == 0 && !c->getSmPath())
-            GTEST_SKIP() << "no path for an open outline";
+        // An open outline of three points has a path to cut along.
+        ASSERT_TRUE(c->pathList.count() > 0 || c->getSmPath()) << inside;
         RasterTools::hidePiece(*board, c, inside, nullptr, false);
         EXPECT_FLOAT_EQ(z(*board, 0, 20, 2), inside ? -1 : 0) << inside;
         EXPECT_FLOAT_EQ(z(*board, 0, 20, 18), inside ? 0 : -1) << inside;
@@ -307,8 +306,8 @@ TEST(HidePiece, OpenOutlineSpanningTheFaceDown)
             v->inList = true;
         }
         c->updateVertices(false);
-        if (c->pathList.count() == 0 && !c->getSmPath())
-            GTEST_SKIP() << "no path for an open outline";
+        // An open outline of three points has a path to cut along.
+        ASSERT_TRUE(c->pathList.count() > 0 || c->getSmPath()) << inside;
         RasterTools::hidePiece(*board, c, inside, nullptr, false);
         EXPECT_FLOAT_EQ(z(*board, 0, 2, 10), inside ? -1 : 0) << inside;
         EXPECT_FLOAT_EQ(z(*board, 0, 38, 10), inside ? 0 : -1) << inside;

@@ -2,6 +2,7 @@
 // rendered, the relief handed to the layer slicer, the height reported even
 // when the slicing then fails, and the board put back as it was.
 #include "render/BoardRenderer.h"
+#include "support/Absent.h"
 
 #include "board/Board.h"
 #include "board/BoardLayerSlicer.h"
@@ -242,7 +243,7 @@ TEST_F(Slicing, ReliefHeightSlicesOneThickLayer)
 TEST_F(Slicing, FullResolutionThatDoesNotFit)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "no address-space cap under a sanitizer";
+        HB_ABSENT("no address-space cap under a sanitizer");
     Board big(128, 4000, 4000, 16, Board::Inches, "big", false, false, false, false);
     big.renderDeferral = 1;
     Carving* c = steps(big);
@@ -254,7 +255,7 @@ TEST_F(Slicing, FullResolutionThatDoesNotFit)
     {
         MemoryLimit limit(40LL << 20);
         if (!MemoryLimit::refuses(size_t(100) << 20))
-            GTEST_SKIP() << "the allocator still holds enough memory";
+            HB_ABSENT("the allocator still holds enough memory");
         ok = big.sliceRelief({c}, spec, slices, &height, error);
     }
     EXPECT_FALSE(ok);

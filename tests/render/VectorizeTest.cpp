@@ -3,6 +3,7 @@
 // back exactly as it was afterwards.
 #include "render/BoardRenderer.h"
 #include "render/Vectorize.h"
+#include "support/Absent.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -429,7 +430,7 @@ TEST_F(VectorizeBoard, NoHeightAnywhere)
 TEST_F(VectorizeBoard, FullResolutionThatDoesNotFit)
 {
     if (!MemoryLimit::usable())
-        GTEST_SKIP() << "no address-space cap under a sanitizer";
+        HB_ABSENT("no address-space cap under a sanitizer");
     Board big(128, 4000, 4000, 16, Board::Inches, "big", false, false, false, false);
     big.renderDeferral = 1;
     Grid g(16, 16);
@@ -443,7 +444,7 @@ TEST_F(VectorizeBoard, FullResolutionThatDoesNotFit)
     {
         MemoryLimit limit(40LL << 20); // full resolution needs about 100 MB
         if (!MemoryLimit::refuses(size_t(100) << 20))
-            GTEST_SKIP() << "the allocator still holds enough memory";
+            HB_ABSENT("the allocator still holds enough memory");
         out = big.vectorize({c}, true);
     }
     EXPECT_TRUE(out.isEmpty());

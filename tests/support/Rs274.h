@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "Absent.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -96,11 +98,12 @@ inline RsRun interpret(const QString& file)
 
 } // namespace rs274
 
-// Skips a test where rs274 has not been unpacked.
+// Ends a test where rs274 has not been unpacked: skipped, or failed under
+// CI=true, where a failed download in scripts/install-deps must not pass.
 #define REQUIRE_RS274()                                                                                      \
     do {                                                                                                     \
         if (!QFileInfo(rs274::rs274Binary()).isExecutable()) {                                               \
-            GTEST_SKIP() << "rs274 is not unpacked in " << rs274::rs274Root().toStdString()                  \
-                         << " (run scripts/install-deps)";                                                   \
+            HB_ABSENT("rs274 is not unpacked in " << rs274::rs274Root().toStdString()                        \
+                                                  << " (run scripts/install-deps)");                         \
         }                                                                                                    \
     } while (false)

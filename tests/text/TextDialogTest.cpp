@@ -3,6 +3,8 @@
 #include "text/TextDialog.h"
 
 #include "LogCapture.h"
+#include "bits/Bit.h"
+#include "bits/BitManager.h"
 #include "core/TykSettings.h"
 #include "curves/FontGenerator.h"
 #include "curves/SplineData.h"
@@ -443,6 +445,60 @@ TEST_F(TextDialogTest, TheGeneratorsOutlineBecomesThePreview)
     EXPECT_GT(box.width(), 1);
     EXPECT_NEAR(box.center().x, 10, 1e-6);
     EXPECT_NEAR(box.center().y, 20, 1e-6);
+}
+
+// A mode that cannot make the text's outline keeps OK disabled and says why:
+// a centre line without a bit to cut it (here the library has no "90 Degree
+// V"), text along a figure without the figure's outline. OK does nothing
+// then, so no text is dropped without a word.
+TEST_F(TextDialogTest, OkWaitsWithTheReasonWhileTheModeCannotMakeTheOutline)
+{
+    BitManager* bits = BitManager::getInstance();
+    ASSERT_NE(bits, nullptr);
+    const struct {
+        const char* label;
+        Pattern::RenderMode mode;
+        bool alongPath;
+        int pathPoints;
+        bool vBit;
+        const char* reason; // empty: OK is enabled
+    } rows[] = {
+        {"raster", Pattern::Raster, false, 0, false, ""},
+        {"outline", Pattern::Outline, false, 0, false, ""},
+        {"centre line without a V-bit", Pattern::Centerline, false, 0, false, "\"90 Degree V\""},
+        {"centre line with the library's V-bit", Pattern::Centerline, false, 0, true, ""},
+        {"along a figure without an outline", Pattern::Raster, true, 0, false, "no outline for the text"},
+        {"along a figure", Pattern::Raster, true, 4, false, ""},
+        {"centre line along a figure without a V-bit", Pattern::Centerline, true, 4, false, "\"90 Degree V\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        TextDialog d;
+        std::unique_ptr<Bit> vBit;
+        if (row.vBit) {
+            vBit = std::make_unique<Bit>(QStringLiteral("90 Degree V"), Bit::VGroove, 0.5f, 90, 0.0f);
+            vBit->description.id = Bit::UserIdBase + 901;
+            ASSERT_EQ(bits->addBit(vBit.get()), vBit.get());
+        }
+        ASSERT_EQ(bits->getBit(QStringLiteral("90 Degree V")) != nullptr, row.vBit);
+        d.setPathFollowMode(row.alongPath);
+        for (int i = 0; i < row.pathPoints; ++i)
+            d.path.append(TykMath::Point2d(i * 10, i % 2 * 10));
+        d.setMode(row.mode);
+        d.show();
+        d.ui.textBox->setFocus();
+        QTest::keyClicks(d.ui.textBox, QStringLiteral("OAK"));
+        const bool expectOk = QLatin1String(row.reason).isEmpty();
+        EXPECT_EQ(d.ui.buttonOk->isEnabled(), expectOk);
+        EXPECT_EQ(d.ui.okReasonLabel->isVisibleTo(&d), !expectOk);
+        EXPECT_TRUE(d.ui.okReasonLabel->text().contains(QLatin1String(row.reason))) << d.ui.okReasonLabel->text().toStdString();
+        // A click on OK while it waits leaves the dialog open.
+        d.on_buttonOk_clicked(false);
+        EXPECT_EQ(d.result(), expectOk ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        EXPECT_EQ(d.isVisible(), !expectOk);
+        if (vBit)
+            EXPECT_TRUE(bits->deleteBit(vBit.release()));
+    }
 }
 
 } // namespace

@@ -200,6 +200,35 @@ TEST_F(Cube, TheCubeSquareIsDrawnAndPicked)
     EXPECT_FALSE(view.inCube(QPoint(300, 300)));
 }
 
+TEST_F(Cube, AnOffscreenRenderPutsTheCubeWhereTheScreenHasIt)
+{
+    const QImage screen = render();
+    const int onScreen[4] = {view.cubeViewport()[0], view.cubeViewport()[1], view.cubeViewport()[2],
+                             view.cubeViewport()[3]};
+    const QImage offscreen = view.renderPixmap(0, 0).toImage().convertToFormat(QImage::Format_RGB32);
+    // Device pixels with the ratio, as the grab of the screen.
+    ASSERT_EQ(offscreen.size(), screen.size());
+    EXPECT_DOUBLE_EQ(offscreen.devicePixelRatio(), view.devicePixelRatioF());
+    const int* vp = view.cubeViewport();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(vp[i], onScreen[i]) << i;
+    // The cube's face at the centre of its square, and the clear colour
+    // beside the square, in both images.
+    const QPoint centre(vp[2] / 2, vp[3] / 2);
+    const QPoint beside(vp[2] + 20, vp[3] / 2);
+    for (const QImage* image : {&screen, &offscreen}) {
+        const QRgb p = image->pixel(centre);
+        EXPECT_GT(qBlue(p), 40);
+        EXPECT_GT(qBlue(p), qRed(p));
+        const QRgb q = image->pixel(beside);
+        EXPECT_FALSE(qBlue(q) > 40 && qBlue(q) > qRed(q) + 20) << "beside the square";
+    }
+    // Picking still finds the cube after the offscreen pass.
+    EXPECT_EQ(view.pickFace(cubeCentre()), 0);
+    // An asked size is given in pixels.
+    EXPECT_EQ(view.renderPixmap(200, 100).size(), QSize(200, 100));
+}
+
 TEST_F(Cube, EachNamedTurnBringsItsFaceForward)
 {
     const double s = std::sqrt(0.5);

@@ -1,4 +1,5 @@
 #include "web/NetworkManager.h"
+#include "support/Absent.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,7 +30,7 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& m)
 TEST(NetworkManagerTls, UntrustedCertificateStopsTheRequest)
 {
     if (!QSslSocket::supportsSsl())
-        GTEST_SKIP() << "no TLS backend";
+        HB_ABSENT("no TLS backend");
     // A self-signed certificate made for this test only.
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setLocalCertificate(QSslCertificate(fixture("untrusted.crt")));

@@ -113,7 +113,7 @@ bool ColWidget::fetchItem(QTreeWidgetItem* item, LibraryCollection** collection,
             qDebug("cache hit, using cached Pattern");
             *out = new Pattern(*static_cast<Pattern*>(hit));
         } else {
-            qDebug("itm = %p, not cached - downloading", static_cast<void*>(hit));
+            qDebug("itm not cached - downloading");
             LibraryStore* store = LibraryStore::instance();
             CollectionItem* downloaded = store ? store->downloadItem(url) : nullptr;
             if (downloaded && downloaded->itemIsA("Pattern")) {

@@ -8,6 +8,8 @@
 #include "link/dialogs/CentreOnParentScreen.h"
 #include "link/dialogs/FormPage.h"
 #include "link/dialogs/QualityNames.h"
+#include "link/dialogs/TransferProgressDialog.h"
+#include "platform/cardwriter/CardWriterTransport.h"
 #include "widgets/DropButton.h"
 
 #include <QApplication>
@@ -138,10 +140,18 @@ FileDialog::FileDialog(QWidget* parent)
 FileDialog::~FileDialog()
 {
     _stopTimer();
+    if (transferDisplay && TransferProgress::instance() == transferDisplay.get())
+        TransferProgress::setInstance(nullptr);
 }
 
 void FileDialog::_buildForm()
 {
+    // Card-writer reads and writes show their progress, and Abort stops a
+    // write between packets.
+    if (!TransferProgress::instance()) {
+        transferDisplay = std::make_unique<TransferProgressDialog>();
+        TransferProgress::setInstance(transferDisplay.get());
+    }
     mode = Browse;
     projectSize = 0;
     MyUiLoader loader;
@@ -391,7 +401,9 @@ void FileDialog::on_deviceComboBox_currentIndexChanged(const QString& text)
     }
     _showMsg(tr("Please wait while we read the memory cards"));
     if (!flash->driveValid(text, true)) {
-        _showMsg(tr("No Devices Found\nPlease insert a memory card"));
+        // A card writer that is there but may not be opened says so.
+        const QString problem = _isWriter(text) ? CardWriterTransport::instance()->problem() : QString();
+        _showMsg(problem.isEmpty() ? tr("No Devices Found\nPlease insert a memory card") : problem);
         const QSignalBlocker block(deviceComboBox);
         deviceComboBox->setCurrentIndex(0);
         return;

@@ -33,6 +33,7 @@ class QPushButton;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TransferProgressDialog;
 
 // The form loader of the card dialog: it builds the firmware DropButton.
 class MyUiLoader : public QUiLoader {
@@ -160,6 +161,9 @@ private:
     QIcon folderIcon;
     QIcon scanIcon;
     std::unique_ptr<FlashUtil> flash;
+    // The card writer's "Working..." display while this dialog is open, when
+    // no other display was installed before it.
+    std::unique_ptr<TransferProgressDialog> transferDisplay;
 
     QWidget* form = nullptr;
     QComboBox* deviceComboBox = nullptr;

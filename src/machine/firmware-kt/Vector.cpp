@@ -43,6 +43,11 @@ struct PassState {
     int32_t tabHalf = 0;
     int32_t tabLength = 0;
     int32_t tabTopZ = 0;
+    // The front-edge band: the line (Y counts) 0.3 inch plus the bit radius
+    // in from the near Y edge, and the band before it over which the cut
+    // rises to the tab height.
+    int32_t frontLine = 0;
+    int32_t frontBand = 0;
     // The board area and the lengths travelled.
     int32_t areaX0 = 0, areaX1 = 0, areaY0 = 0, areaY1 = 0;
     int32_t margin = 0; // bit radius in X counts
@@ -227,6 +232,17 @@ void pointStep(Point p, int32_t velocity)
             p.z = int32_t(std::min<int64_t>(p.z, cap));
         }
     }
+    // Along the front edge the piece is held too: from the band's start the
+    // cut rises linearly and stays at the tab height up to the edge.
+    if (s.tabSpacing > 0 && p.z > s.tabTopZ && p.x >= s.areaX0 && p.x <= s.areaX1) {
+        const int64_t before = int64_t(p.y) - s.frontLine;
+        int64_t cap = p.z;
+        if (before <= 0)
+            cap = s.tabTopZ;
+        else if (before < s.frontBand)
+            cap = s.tabTopZ + int64_t(p.z - s.tabTopZ) * before / s.frontBand;
+        p.z = int32_t(std::min<int64_t>(p.z, cap));
+    }
 
     const int32_t dx = s.haveLast ? std::abs(p.x - s.last.x) : 0;
     const int32_t dy = s.haveLast ? std::abs(p.y - s.last.y) : 0;
@@ -326,6 +342,8 @@ int CarveVectorPattern(FileUtil& program, const VectorPassArgs& a, int64_t* trav
         s.tabHalf = w / 2;
         s.tabLength = w + int32_t((2.0f * currBit.radius + 0.031f) * float(xc));
         s.tabTopZ = a.start.z + SizeVector.z - int32_t(a.tabSize * float(zc));
+        s.frontLine = s.areaY0 + int32_t((0.3f + currBit.radius) * float(yc));
+        s.frontBand = std::max<int32_t>(1, int32_t(int64_t(s.tabHalf) * yc / std::max(xc, 1)));
     }
     const bool missDetection = missDetectionFlag;
 

@@ -1,9 +1,12 @@
 #include "platform/cardwriter/CardWriterTransport.h"
 
+#include "platform/cardwriter/HidrawCardWriter.h"
+
 #include <QElapsedTimer>
 
 namespace {
 
+#ifndef Q_OS_LINUX
 // No card-writer driver is built for this platform: no device is attached.
 class NoCardWriter final : public CardWriterTransport {
 public:
@@ -18,6 +21,7 @@ public:
 private:
     QElapsedTimer clock;
 };
+#endif
 
 CardWriterTransport* installed = nullptr;
 
@@ -27,8 +31,15 @@ CardWriterTransport::~CardWriterTransport() = default;
 
 CardWriterTransport* CardWriterTransport::instance()
 {
+    if (installed)
+        return installed;
+#ifdef Q_OS_LINUX
+    static HidrawCardWriter hidraw;
+    return &hidraw;
+#else
     static NoCardWriter none;
-    return installed ? installed : &none;
+    return &none;
+#endif
 }
 
 void CardWriterTransport::setInstance(CardWriterTransport* transport)

@@ -3,6 +3,7 @@
 // through this interface; the process installs one transport at a time.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class CardWriterTransport {
@@ -34,8 +35,13 @@ public:
     // A monotonic clock in milliseconds that bounds the waits.
     virtual qint64 clockMs() const = 0;
 
-    // The installed transport; without one, a transport that finds no
-    // device. The caller keeps ownership; null restores the default.
+    // Why the last open() failed although a device was there (no access to
+    // it, say), in words for the user; empty otherwise.
+    virtual QString problem() const { return {}; }
+
+    // The installed transport; without one, the platform's own (the hidraw
+    // node on Linux; elsewhere one that finds no device). The caller keeps
+    // ownership; null restores the default.
     static CardWriterTransport* instance();
     static void setInstance(CardWriterTransport* transport);
 };

@@ -53,3 +53,94 @@ void RibbonPage::changeEvent(QEvent* event)
         m_bar->pageChanged(this);
     QWidget::changeEvent(event);
 }
+
+// Nested layouts pass a changed size hint upwards only as their layout
+// requests are handled: to measure the row at once, every widget of the
+// groups drops its cached hints, from the deepest up.
+int RibbonPage::rowWidth()
+{
+    for (RibbonGroup* group : m_groups) {
+        QList<QWidget*> widgets = group->findChildren<QWidget*>();
+        for (qsizetype i = widgets.size() - 1; i >= 0; --i) {
+            if (QLayout* layout = widgets.at(i)->layout())
+                layout->invalidate();
+            widgets.at(i)->updateGeometry();
+        }
+        if (group->layout())
+            group->layout()->invalidate();
+        group->updateGeometry();
+    }
+    m_row->invalidate();
+    return m_row->minimumSize().width();
+}
+
+// Each step is kept only where it makes the row narrower: a group of one
+// short button is no narrower compact or collapsed.
+void RibbonPage::fitGroups()
+{
+    if (m_fitting || m_groups.isEmpty() || width() == m_fittedWidth)
+        return;
+    m_fitting = true;
+    if (m_leastWidth < 0) {
+        for (RibbonGroup* group : m_groups)
+            group->setCollapsed(true);
+        m_leastWidth = rowWidth();
+        setMinimumWidth(m_leastWidth);
+    }
+    m_fittedWidth = width();
+    for (RibbonGroup* group : m_groups) {
+        group->setCollapsed(false);
+        group->setCompact(false);
+    }
+    using Step = void (RibbonGroup::*)(bool);
+    for (Step step : {Step(&RibbonGroup::setCompact), Step(&RibbonGroup::setCollapsed)}) {
+        for (qsizetype i = m_groups.size() - 1; i >= 0; --i) {
+            const int before = rowWidth();
+            if (before <= width())
+                break;
+            RibbonGroup* group = m_groups.at(i);
+            (group->*step)(true);
+            if (rowWidth() >= before)
+                (group->*step)(false);
+        }
+    }
+    // Shrinking from the right may have gone further than needed: groups
+    // from the left take back what still fits.
+    for (RibbonGroup* group : m_groups) {
+        for (Step step : {Step(&RibbonGroup::setCollapsed), Step(&RibbonGroup::setCompact)}) {
+            const bool was = step == Step(&RibbonGroup::setCollapsed) ? group->isCollapsed() : group->isCompact();
+            if (!was)
+                continue;
+            (group->*step)(false);
+            if (rowWidth() > width()) {
+                (group->*step)(true);
+                break;
+            }
+        }
+    }
+    m_fitting = false;
+}
+
+// A group's content changes (a button shown, a field widened) reach the page
+// as a layout request: a row that no longer fits is fitted again.
+bool RibbonPage::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && !m_fitting && isVisible() && rowWidth() > width()) {
+        m_fittedWidth = -1;
+        fitGroups();
+    }
+    return handled;
+}
+
+void RibbonPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitGroups();
+}
+
+void RibbonPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitGroups();
+}

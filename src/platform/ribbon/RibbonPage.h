@@ -24,13 +24,27 @@ public:
     void setPageVisible(bool visible);
     bool isPageVisible() const { return m_pageVisible; }
 
+    // Fits the row of groups to the page's width without cutting a label:
+    // groups from the right take compact buttons, and where that is not
+    // enough, collapse (from the right) into single buttons. The page is
+    // never narrower than its row with every group collapsed.
+    void fitGroups();
+
 protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    int rowWidth();
+
     RibbonBar* m_bar;
     QString m_title;
     QHBoxLayout* m_row;
     QList<RibbonGroup*> m_groups;
     bool m_pageVisible = true;
+    bool m_fitting = false;
+    int m_leastWidth = -1;  // the row's width with every group collapsed
+    int m_fittedWidth = -1; // the width the groups were last fitted to
 };

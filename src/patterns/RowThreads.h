@@ -1,0 +1,14 @@
+// Runs a job over the rows of a relief grid on a few threads: expansion,
+// rotation and copies of large reliefs, whose rows are independent.
+#pragma once
+
+#include <functional>
+
+class RowThreads {
+public:
+    // Calls job(first, last) over bands of rows [first, last) that together
+    // cover [0, rows) once each, on as many threads as `cells` (the work's
+    // cell count) deserves; small grids stay on the calling thread. The job
+    // must not throw. Returns when every band is done.
+    static void run(int rows, long long cells, const std::function<void(int, int)>& job);
+};

@@ -1,0 +1,674 @@
+#include "Journey.h"
+
+#include "views/BoardWin.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QTabBar>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// The board of the journey, in inches, as the New Board form takes it.
+constexpr double BoardLength = 12;
+constexpr double BoardWidth = 8;
+
+} // namespace
+
+Journey::Journey(QWidget* mainWindow, const QString& session, const QString& outputFolder)
+    : m_ui(mainWindow, outputFolder + QLatin1Char('/') + session), m_session(session), m_folder(outputFolder),
+      m_report(outputFolder + QStringLiteral("/report-") + session + QStringLiteral(".txt"))
+{
+    QDir().mkpath(outputFolder);
+    m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+}
+
+std::vector<Journey::Step> Journey::_steps() const
+{
+    if (m_session == QLatin1String("design"))
+        return {
+            {"new board", &Journey::newBoard},
+            {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
+            {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
+            {"V-carved text", &Journey::vCarvedText},
+            {"basic library pattern", &Journey::basicLibraryPattern},
+            {"compile G-code", &Journey::compileGCode},
+            {"save", &Journey::save},
+            {"quit", &Journey::quit},
+        };
+    return {
+        {"open", &Journey::openSaved},
+        {"carving list", &Journey::readCarvingList},
+        {"quit", &Journey::quit},
+    };
+}
+
+void Journey::run()
+{
+    // A window of a known size on the test's screen, as a user would size it.
+    m_ui.main()->setGeometry(0, 0, 1280, 1000);
+    // No window manager runs on the test's display: the window is made the
+    // active one, as a user's first click would, so that its shortcuts work.
+    m_ui.main()->activateWindow();
+    Ui::waitFor([this] { return QApplication::activeWindow() == m_ui.main(); }, 5000);
+    Ui::settle(500);
+    _answerStartQuestions();
+    m_ui.screenshot(QStringLiteral("start"));
+    for (const Step& step : _steps()) {
+        const QString failure = (this->*step.run)();
+        m_ui.clearExpectations();
+        const QString name = QString::fromLatin1(step.name);
+        m_ui.screenshot(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        if (!failure.isEmpty()) {
+            _line(QStringLiteral("step %1 failed: %2").arg(name, failure));
+            _line(QStringLiteral("windows:\n") + Ui::describeWindows());
+            m_report.flush();
+            // What the user could not do leaves the program as it is: end it.
+            QCoreApplication::exit(3);
+            return;
+        }
+        _line(QStringLiteral("step %1 ok").arg(name));
+    }
+}
+
+void Journey::_answerStartQuestions()
+{
+    // The notices a start may put up over the window (a library to migrate,
+    // the last run not ended cleanly): answered "No" / "Not now" as a user
+    // who wants to get on would, each noted as a fact.
+    static const char* const answers[][2] = {{"can be migrated", "No"}, {"didn't shut down properly", "Not now"}};
+    auto* timer = new QTimer(m_ui.main());
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog") || w->property("journeyAnswered").toBool())
+                continue;
+            QString text;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                text += l->text().simplified() + QLatin1Char(' ');
+            for (const auto& [words, button] : answers) {
+                if (!text.contains(QLatin1String(words)))
+                    continue;
+                w->setProperty("journeyAnswered", true);
+                _fact(QStringLiteral("start-question"), text.trimmed());
+                QTimer::singleShot(0, w, [w, button] {
+                    if (QAbstractButton* b = Ui::button(QString::fromLatin1(button), w))
+                        Ui::click(b);
+                });
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+void Journey::_line(const QString& line)
+{
+    m_report.write(line.toUtf8() + '\n');
+    m_report.flush();
+}
+
+void Journey::_fact(const QString& key, const QString& value)
+{
+    _line(QStringLiteral("fact %1 %2").arg(key, value));
+}
+
+// ---- Helpers ----
+
+QWidget* Journey::_boardView() const
+{
+    for (BoardWin* view : m_ui.main()->findChildren<BoardWin*>())
+        if (view->isVisible())
+            return view;
+    return nullptr;
+}
+
+QString Journey::_pickTool(const QString& action)
+{
+    if (!m_ui.press(action))
+        return QStringLiteral("no enabled button for \"%1\"").arg(action);
+    Ui::settle();
+    return {};
+}
+
+QString Journey::_setField(const QString& toolTip, int index, const QString& text)
+{
+    int seen = 0;
+    for (QLineEdit* edit : m_ui.main()->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->toolTip() != toolTip)
+            continue;
+        if (seen++ != index)
+            continue;
+        if (!edit->isEnabled())
+            return QStringLiteral("the field \"%1\" is disabled").arg(toolTip);
+        Ui::enter(edit, text);
+        Ui::settle(300);
+        return {};
+    }
+    return QStringLiteral("no field \"%1\"").arg(toolTip);
+}
+
+// ---- Design ----
+
+QString Journey::newBoard()
+{
+    QString problem;
+    auto filled = m_ui.whenShown(QStringLiteral("NewDialog"), [this, &problem](QWidget* form) {
+        const char* const fields[][2] = {{"widthBox", "12"}, {"heightBox", "8"}, {"depthBox", "0.75"}};
+        for (const auto& [name, value] : fields) {
+            auto* edit = Ui::child<QLineEdit>(form, QString::fromLatin1(name));
+            if (!edit) {
+                problem = QStringLiteral("the New Board form has no field %1").arg(QString::fromLatin1(name));
+                return;
+            }
+            Ui::fill(edit, QString::fromLatin1(value));
+        }
+        m_ui.screenshot(QStringLiteral("new-board-form"));
+        if (!m_ui.press(QStringLiteral("OK"), form))
+            problem = QStringLiteral("the New Board form has no OK button");
+    });
+    // The start screen's "New Board" is a picture button.
+    if (!m_ui.press(QStringLiteral("new")))
+        return QStringLiteral("the start screen shows no \"New Board\"");
+    if (!Ui::waitFor([&] { return *filled && (_boardView() || !problem.isEmpty()); }, 30000))
+        return *filled ? QStringLiteral("no board view after the New Board form") : QStringLiteral("no New Board form");
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(1500);
+    return {};
+}
+
+QRect Journey::_boardOnScreen() const
+{
+    QWidget* view = _boardView();
+    if (!view)
+        return {};
+    // What the user sees: the wooden board on the view's dark background.
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage shot = screen->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage();
+    auto wood = [](QRgb c) { return qRed(c) > 110 && qRed(c) > qGreen(c) + 10 && qGreen(c) > qBlue(c) + 10; };
+    // Rows and columns with wood, then those mostly of wood within what the
+    // others span, so that slivers drawn beside the board do not count.
+    int left = 0, right = shot.width() - 1, top = 0, bottom = shot.height() - 1;
+    for (int pass = 0; pass < 3; ++pass) {
+        int t = shot.height(), b = -1, l = shot.width(), r = -1;
+        for (int y = 0; y < shot.height(); ++y) {
+            int run = 0;
+            for (int x = left; x <= right; ++x)
+                run += wood(shot.pixel(x, y)) ? 1 : 0;
+            if (pass == 0 ? run >= 40 : run * 10 >= (right - left + 1) * 6) {
+                t = std::min(t, y);
+                b = std::max(b, y);
+            }
+        }
+        for (int x = 0; x < shot.width(); ++x) {
+            int run = 0;
+            for (int y = top; y <= bottom; ++y)
+                run += wood(shot.pixel(x, y)) ? 1 : 0;
+            if (pass == 0 ? run >= 40 : run * 10 >= (bottom - top + 1) * 6) {
+                l = std::min(l, x);
+                r = std::max(r, x);
+            }
+        }
+        if (r < l && b < t)
+            return {};
+        if (b >= t) {
+            top = t;
+            bottom = b;
+        }
+        if (r >= l) {
+            left = l;
+            right = r;
+        }
+    }
+    if (right < left || bottom < top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QRect Journey::_area(int column, int row) const
+{
+    // The visible board in a two-by-two layout, each cell kept clear of the
+    // others and of the edges.
+    const QRect board = m_board;
+    const int w = board.width() / 2, h = board.height() / 2;
+    return QRect(board.left() + column * w, board.top() + row * h, w, h).adjusted(w / 6, h / 6, -w / 6, -h / 6);
+}
+
+QString Journey::_openRibbonPage(const QString& title)
+{
+    for (QTabBar* bar : m_ui.main()->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i).remove(QLatin1Char('&')) == title) {
+                if (bar->currentIndex() != i)
+                    Ui::click(bar, bar->tabRect(i).center());
+                Ui::settle(300);
+                return bar->currentIndex() == i ? QString() : QStringLiteral("the ribbon page \"%1\" did not open").arg(title);
+            }
+    }
+    return QStringLiteral("no ribbon page \"%1\"").arg(title);
+}
+
+QString Journey::_openDockTab(const QString& toolTip)
+{
+    for (QTabBar* bar : m_ui.main()->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabToolTip(i) == toolTip) {
+                if (bar->currentIndex() != i)
+                    Ui::click(bar, bar->tabRect(i).center());
+                Ui::settle(300);
+                return {};
+            }
+    }
+    return QStringLiteral("no dock tab \"%1\"").arg(toolTip);
+}
+
+QStringList Journey::_carvingList()
+{
+    QStringList names;
+    if (!_openDockTab(QStringLiteral("Carving List")).isEmpty())
+        return names;
+    for (QTreeWidget* list : m_ui.main()->findChildren<QTreeWidget*>()) {
+        if (!list->isVisible() || !list->inherits("CarvList"))
+            continue;
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            if ((*it)->childCount() == 0)
+                names << (*it)->text(0);
+    }
+    return names;
+}
+
+QString Journey::_waitForNewCarving(int before, const QString& what)
+{
+    QStringList now;
+    const bool appeared = Ui::waitFor([&] {
+        now = _carvingList();
+        return now.size() > before;
+    }, 60000);
+    if (!appeared)
+        return QStringLiteral("no new carving in the list after the %1 (list: %2)").arg(what, now.join(QStringLiteral(", ")));
+    return {};
+}
+
+QString Journey::rectangleWithCarveRegion()
+{
+    m_board = _boardOnScreen();
+    if (m_board.width() < 120 || m_board.height() < 120)
+        return QStringLiteral("the board is not in view (%1 x %2 pixels of it)").arg(m_board.width()).arg(m_board.height());
+    _fact(QStringLiteral("board-on-screen"), QStringLiteral("%1,%2 %3x%4").arg(m_board.x()).arg(m_board.y()).arg(m_board.width()).arg(m_board.height()));
+    const int before = int(_carvingList().size());
+    if (QString failed = _pickTool(QStringLiteral("Rectangle Tool")); !failed.isEmpty())
+        return failed;
+    const QRect cell = _area(0, 0);
+    Ui::drag(_boardView(), cell.topLeft(), cell.bottomRight());
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("rectangle-drawn"));
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("rectangle")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Carve Region")))
+        return QStringLiteral("no enabled \"Carve Region\" for the new rectangle");
+    Ui::settle(500);
+    return _setField(QStringLiteral("Set Carving Depth"), 0, QStringLiteral("0.25"));
+}
+
+QString Journey::circleCutOutWithTabs()
+{
+    const int before = int(_carvingList().size());
+    if (QString failed = _pickTool(QStringLiteral("Circle Tool")); !failed.isEmpty())
+        return failed;
+    const QRect cell = _area(1, 0);
+    const int r = std::min(cell.width(), cell.height()) / 2;
+    Ui::drag(_boardView(), cell.center(), cell.center() + QPoint(r, 0));
+    Ui::settle(500);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("circle")); !failed.isEmpty())
+        return failed;
+    // Cut out: the outline becomes a cut path through the board.
+    if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Cut Path")))
+        return QStringLiteral("no enabled \"Cut Path\" for the new circle");
+    Ui::settle(800);
+    // A new cut path gets its holding tabs spread along it; the tab tool
+    // shows them.
+    if (!m_ui.press(QStringLiteral("Edit Tabs")))
+        return QStringLiteral("no enabled \"Edit Tabs\" for the cut-out circle");
+    Ui::settle(800);
+    m_ui.screenshot(QStringLiteral("circle-tabs"));
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    Ui::settle(300);
+    return _openRibbonPage(QStringLiteral("Carving"));
+}
+
+QString Journey::vCarvedText()
+{
+    // Nothing selected (a click on bare wood), or the text tool would run
+    // the text along the selected circle.
+    Ui::click(_boardView(), _area(1, 1).center());
+    Ui::settle(500);
+    const int before = int(_carvingList().size());
+    QString problem;
+    auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem](QWidget* dialog) {
+        auto* box = dialog->findChild<QWidget*>(QStringLiteral("textBox"));
+        auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+        if (!box || !mode) {
+            problem = QStringLiteral("the text dialog has no text box or route mode");
+            return;
+        }
+        Ui::click(box);
+        Ui::type(box, QStringLiteral("OAK"));
+        // V-carved: the outline cut along its centre line with a V-bit.
+        Ui::click(mode);
+        Ui::settle(300);
+        const int index = mode->findText(QStringLiteral("Centerline"));
+        for (int i = mode->currentIndex(); i < index; ++i)
+            Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Down);
+        Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Return);
+        Ui::settle(1500);
+        m_ui.screenshot(QStringLiteral("text-dialog"));
+        auto* ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
+        if (!ok || !ok->isEnabled()) {
+            auto* reason = dialog->findChild<QLabel*>(QStringLiteral("okReasonLabel"));
+            problem = QStringLiteral("OK is disabled: ") + (reason ? reason->text() : QString());
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        Ui::click(ok);
+    });
+    if (QString failed = _pickTool(QStringLiteral("Text Tool")); !failed.isEmpty())
+        return failed;
+    Ui::click(_boardView(), _area(0, 1).center());
+    if (!Ui::waitFor([&] { return *typed && !Ui::window(QStringLiteral("TextDialog")); }, 30000))
+        return *typed ? QStringLiteral("the text dialog stayed open") : QStringLiteral("no text dialog");
+    if (!problem.isEmpty())
+        return problem;
+    return _waitForNewCarving(before, QStringLiteral("text"));
+}
+
+QTreeWidgetItem* Journey::_libraryRow(QTreeWidget** list, const QString& text) const
+{
+    for (QTreeWidget* tree : m_ui.main()->findChildren<QTreeWidget*>()) {
+        if (!tree->isVisible() || tree->inherits("CarvList"))
+            continue;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            QTreeWidgetItem* row = *it;
+            // Rows under a closed folder are not shown.
+            bool shown = true;
+            for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+                shown = shown && up->isExpanded();
+            if (shown && row->text(0).contains(text)) {
+                *list = tree;
+                return row;
+            }
+        }
+    }
+    return nullptr;
+}
+
+QString Journey::_clickLibraryRow(const QString& text, bool open)
+{
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor([&] { return (row = _libraryRow(&tree, text)) != nullptr; }, 20000))
+        return QStringLiteral("the library shows no \"%1\"").arg(text);
+    tree->scrollToItem(row);
+    Ui::settle(200);
+    const QRect r = tree->visualItemRect(row);
+    Ui::click(tree->viewport(), r.center());
+    Ui::settle(300);
+    if (open) {
+        // Folders open with a double click, as in any tree.
+        if (!row->isExpanded())
+            Ui::doubleClick(tree->viewport(), r.center());
+        if (!Ui::waitFor([&] { return row->isExpanded() && row->childCount() > 0; }, 20000))
+            return QStringLiteral("the library row \"%1\" did not open").arg(text);
+        Ui::settle(300);
+    }
+    return {};
+}
+
+QString Journey::basicLibraryPattern()
+{
+    // Counted first: the carving list shares the dock with the library.
+    const int before = int(_carvingList().size());
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    for (const char* folder : {"Basic", "Stars"})
+        if (QString failed = _clickLibraryRow(QString::fromLatin1(folder), true); !failed.isEmpty())
+            return failed;
+    if (QString failed = _clickLibraryRow(QStringLiteral("Five Point Star"), false); !failed.isEmpty())
+        return failed;
+    m_ui.screenshot(QStringLiteral("library-pattern-chosen"));
+    // Dragged from the library onto the board.
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* row = _libraryRow(&tree, QStringLiteral("Five Point Star"));
+    if (!row)
+        return QStringLiteral("the chosen pattern's row went away");
+    const QPoint from = tree->viewport()->mapToGlobal(tree->visualItemRect(row).center());
+    const QPoint to = _boardView()->mapToGlobal(_area(1, 1).center());
+    if (QString failed = Ui::pointerDrag(from, to); !failed.isEmpty())
+        return failed;
+    Ui::settle(1000);
+    return _waitForNewCarving(before, QStringLiteral("pattern"));
+}
+
+QString Journey::_fileMenu(const QString& entry)
+{
+    // The menu runs its own loop inside the click that opens it: its entry
+    // is clicked from there.
+    QString problem;
+    auto chosen = m_ui.whenShown(QStringLiteral("QMenu"), [entry, &problem](QWidget* w) {
+        auto* menu = static_cast<QMenu*>(w);
+        for (QAction* a : menu->actions()) {
+            if (a->text().remove(QLatin1Char('&')) != entry)
+                continue;
+            if (!a->isEnabled())
+                break;
+            Ui::click(menu, menu->actionGeometry(a).center());
+            return;
+        }
+        problem = QStringLiteral("the File menu has no enabled \"%1\"").arg(entry);
+        menu->close();
+    });
+    if (!m_ui.press(QStringLiteral("File")))
+        return QStringLiteral("no File button");
+    if (!Ui::waitFor([&] { return *chosen; }, 10000))
+        return QStringLiteral("the File menu did not open");
+    return problem;
+}
+
+QString Journey::_chooseInCombo(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    if (index < 0) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return QStringLiteral("\"%1\" is not offered (%2)").arg(text, items.join(QStringLiteral(", ")));
+    }
+    // The arrow keys on the list step through its entries, as a user's do.
+    combo->setFocus();
+    for (int guard = 0; combo->currentIndex() != index && guard < combo->count(); ++guard)
+        Ui::key(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    Ui::settle(300);
+    return combo->currentIndex() == index ? QString() : QStringLiteral("\"%1\" was not taken").arg(text);
+}
+
+void Journey::_fillFileDialog(QWidget* dialog, const QString& path)
+{
+    // The file name field of the dialog; Return accepts it.
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        Ui::fill(edit, path);
+        Ui::key(edit, Qt::Key_Return);
+    }
+}
+
+QString Journey::compileGCode()
+{
+    QString problem;
+    const QString answer = m_folder + QStringLiteral("/sign");
+    auto machine = m_ui.whenShown(QStringLiteral("Choose Machine"), [this, &problem](QWidget* page) {
+        auto* combo = page->findChild<QComboBox*>(QStringLiteral("machineComboBox"));
+        problem = combo ? _chooseInCombo(combo, QStringLiteral("Generic Inch G-code"))
+                        : QStringLiteral("the machine page has no machine list");
+        m_ui.screenshot(QStringLiteral("choose-machine"));
+        if (problem.isEmpty() && !m_ui.press(QStringLiteral("Next"), page))
+            problem = QStringLiteral("the machine page has no Next");
+        if (!problem.isEmpty())
+            m_ui.press(QStringLiteral("Cancel"), page);
+    });
+    QString estimate;
+    auto quality = m_ui.whenShown(QStringLiteral("Choose Quality"), [this, &estimate](QWidget* page) {
+        // The carve-time estimate, as the page shows it.
+        if (auto* combo = page->findChild<QComboBox*>(QStringLiteral("qualityComboBox")))
+            for (int i = 0; i < combo->count(); ++i)
+                estimate += (i ? QStringLiteral(" | ") : QString()) + combo->itemText(i);
+        m_ui.screenshot(QStringLiteral("carve-time"));
+        auto* accept = page->findChild<QAbstractButton*>(QStringLiteral("acceptPushButton"));
+        if (accept)
+            Ui::click(accept);
+    });
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, answer](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("gcode-file"));
+        _fillFileDialog(dialog, answer);
+    });
+    // Any message box on the way is a failure that says what went wrong.
+    QString message;
+    auto box = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &message](QWidget* w) {
+        m_ui.screenshot(QStringLiteral("compile-message"));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                message += l->text() + QLatin1Char(' ');
+        Ui::key(w, Qt::Key_Return);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Compile Board")); !failed.isEmpty())
+        return failed;
+    const QDir folder(m_folder);
+    QStringList written;
+    Ui::waitFor([&] {
+        written = folder.entryList({QStringLiteral("sign*.nc")}, QDir::Files);
+        return !written.isEmpty() || !message.isEmpty() || !problem.isEmpty();
+    }, 300000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!message.isEmpty())
+        return QStringLiteral("the compile said: ") + message;
+    if (!*machine)
+        return QStringLiteral("no machine page");
+    if (!*quality)
+        return QStringLiteral("no carve-time page");
+    if (written.isEmpty())
+        return *file ? QStringLiteral("no .nc file was written") : QStringLiteral("no file dialog for the G-code");
+    if (estimate.isEmpty())
+        return QStringLiteral("no carve-time estimate was shown");
+    _fact(QStringLiteral("estimate"), estimate);
+    _fact(QStringLiteral("gcode"), folder.filePath(written.first()));
+    return {};
+}
+
+QString Journey::save()
+{
+    const QString path = m_folder + QStringLiteral("/journey.tbn");
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("save-file"));
+        _fillFileDialog(dialog, path);
+    });
+    if (!m_ui.press(QStringLiteral("Save Board")))
+        return QStringLiteral("no enabled \"Save Board\"");
+    if (!Ui::waitFor([&] { return QFileInfo::exists(path); }, 60000))
+        return *file ? QStringLiteral("nothing was saved at ") + path : QStringLiteral("no file dialog to save in");
+    _fact(QStringLiteral("saved"), path);
+    return {};
+}
+
+QString Journey::openSaved()
+{
+    const QString path = m_folder + QStringLiteral("/journey.tbn");
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("the design session saved nothing at ") + path;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("open-file"));
+        _fillFileDialog(dialog, path);
+    });
+    // The start screen's "Open Board" picture button.
+    if (!m_ui.press(QStringLiteral("open")))
+        return QStringLiteral("the start screen shows no \"Open Board\"");
+    if (!Ui::waitFor([&] { return *file && _boardView(); }, 60000))
+        return *file ? QStringLiteral("no board view after opening") : QStringLiteral("no file dialog to open from");
+    Ui::settle(1500);
+    return {};
+}
+
+QString Journey::readCarvingList()
+{
+    QStringList names;
+    Ui::waitFor([&] { return !(names = _carvingList()).isEmpty(); }, 30000);
+    if (names.isEmpty())
+        return QStringLiteral("the reopened board lists no carvings");
+    _fact(QStringLiteral("carvings"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+QString Journey::quit()
+{
+    // Questions on the way out are answered as a user who has saved what
+    // they want would answer them ("Don't Save", "No"), and kept as facts.
+    // Every question still open is answered, each once: a notice left from
+    // the start (the library migration) may lie under the save question.
+    auto* answers = new QTimer(m_ui.main());
+    answers->setInterval(250);
+    QObject::connect(answers, &QTimer::timeout, answers, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog") || w->property("journeyQuit").toBool())
+                continue;
+            QAbstractButton* answer = Ui::button(QStringLiteral("Don't Save"), w);
+            if (!answer)
+                answer = Ui::button(QStringLiteral("No"), w);
+            if (!answer)
+                continue;
+            w->setProperty("journeyQuit", true);
+            QString text;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    text += l->text().simplified() + QLatin1Char(' ');
+            _fact(QStringLiteral("quit-question"), text.trimmed());
+            QTimer::singleShot(0, answer, [answer] { Ui::click(answer); });
+            return;
+        }
+    });
+    answers->start();
+    const QPointer<QWidget> window = m_ui.main();
+    if (QString failed = _fileMenu(QStringLiteral("Exit")); !failed.isEmpty())
+        return failed;
+    // The command may run after the menu has closed: the answers above stay
+    // ready until the window has gone.
+    if (!Ui::waitFor([&] { return !window || !window->isVisible(); }, 120000))
+        return QStringLiteral("the window did not close");
+    return {};
+}
+

@@ -1,0 +1,83 @@
+// A new user's first carve as steps on the real window: each step is one
+// thing the user does, named, with its own helper, so that a later command
+// adds one step. A session runs its steps in order inside the program's
+// event loop, photographs the screen after each, and writes a report the
+// test reads: "step NAME ok", "step NAME failed: REASON", "fact KEY VALUE".
+#pragma once
+
+#include "Ui.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The two sessions: "design" (new board to quit) and "reopen" (start again,
+// open the saved board, read the carving list, quit).
+class Journey {
+public:
+    Journey(QWidget* mainWindow, const QString& session, const QString& outputFolder);
+
+    // Runs the session's steps; stops at the first that fails. The report is
+    // written as the steps go, so that a crash leaves what came before.
+    void run();
+
+private:
+    struct Step {
+        const char* name;
+        QString (Journey::*run)();
+    };
+    std::vector<Step> _steps() const;
+
+    // Design.
+    QString newBoard();
+    QString rectangleWithCarveRegion();
+    QString circleCutOutWithTabs();
+    QString vCarvedText();
+    QString basicLibraryPattern();
+    QString compileGCode();
+    QString save();
+    // Reopen.
+    QString openSaved();
+    QString readCarvingList();
+    // Both.
+    QString quit();
+
+    // Helpers of the steps.
+    QWidget* _boardView() const;
+    // The board as it shows in the view (the wood on the dark background),
+    // in the view's pixels; empty when it is not in view.
+    QRect _boardOnScreen() const;
+    // One cell of the visible board laid out two by two, with margins.
+    QRect _area(int column, int row) const;
+    QString _pickTool(const QString& action);
+    QString _setField(const QString& toolTip, int index, const QString& text);
+    QString _openDockTab(const QString& toolTip);
+    QString _openRibbonPage(const QString& title);
+    // The shown row of the library browser whose name holds the text.
+    QTreeWidgetItem* _libraryRow(QTreeWidget** list, const QString& text) const;
+    QString _clickLibraryRow(const QString& text, bool open);
+    // Runs an entry of the File menu.
+    QString _fileMenu(const QString& entry);
+    QString _chooseInCombo(QComboBox* combo, const QString& text);
+    static void _fillFileDialog(QWidget* dialog, const QString& path);
+    // The carving list's rows (its leaves), as the list shows them.
+    QStringList _carvingList();
+    QString _waitForNewCarving(int before, const QString& what);
+    void _answerStartQuestions();
+    void _fact(const QString& key, const QString& value);
+    void _line(const QString& line);
+
+    Ui m_ui;
+    QString m_session;
+    QString m_folder;
+    QFile m_report;
+    QRect m_board;
+};

@@ -1,0 +1,174 @@
+// The journey of a new user's first carve, on the program as it ships: two
+// sessions of the real program in one profile against the web services'
+// stand-in, driven with real input events. The first designs a board, writes
+// its G-code and saves it; the second starts again, opens the board and
+// reads its carving list. The G-code must pass LinuxCNC's interpreter with
+// every move on the board, and the reopened board must hold the carvings the
+// saved file holds.
+#include "Journey.h"
+
+#include "GlEnvironment.h"
+#include "Rs274.h"
+
+#include "board/Board.h"
+#include "board/ProjectFile.h"
+#include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
+#include "curves/SplineOutlineProvider.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Report {
+    QStringList okSteps;
+    QString failure;
+    QMap<QString, QString> facts;
+    QString text;
+};
+
+Report readReport(const QString& path)
+{
+    Report r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        r.failure = QStringLiteral("no report at ") + path;
+        return r;
+    }
+    r.text = QString::fromUtf8(f.readAll());
+    for (const QString& line : r.text.split(QLatin1Char('\n'))) {
+        static const QRegularExpression ok(QStringLiteral("^step (.*) ok$"));
+        static const QRegularExpression failed(QStringLiteral("^step (.*) failed: (.*)$"));
+        static const QRegularExpression fact(QStringLiteral("^fact (\\S+) (.*)$"));
+        if (const auto m = ok.match(line); m.hasMatch())
+            r.okSteps << m.captured(1);
+        else if (const auto m2 = failed.match(line); m2.hasMatch())
+            r.failure = m2.captured(1) + QStringLiteral(": ") + m2.captured(2);
+        else if (const auto m3 = fact.match(line); m3.hasMatch())
+            r.facts[m3.captured(1)] = m3.captured(2);
+    }
+    return r;
+}
+
+class JourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(GlEnvironment::start(&error)) << error.toStdString();
+        output = QStringLiteral(HB_JOURNEY_OUTPUT);
+        QDir(output).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(output));
+        profile = QDir::tempPath() + QStringLiteral("/journey-profile");
+    }
+
+    // One session of the program through hb-run, as "make run" starts it.
+    Report session(const QString& name)
+    {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setStandardOutputFile(output + QStringLiteral("/") + name + QStringLiteral(".out"));
+        run.start(QStringLiteral(HB_RUN_PROGRAM),
+                  {QStringLiteral("--profile"), profile, QStringLiteral("--program"),
+                   QCoreApplication::applicationFilePath(), QStringLiteral("--"), QStringLiteral("--journey"), name,
+                   output});
+        if (!run.waitForStarted(20000))
+            return {{}, QStringLiteral("hb-run did not start"), {}, {}};
+        // Generous: on a loaded machine and software GL each edit re-renders the board.
+        if (!run.waitForFinished(900000)) {
+            run.kill();
+            run.waitForFinished(5000);
+        }
+        Report r = readReport(output + QStringLiteral("/report-") + name + QStringLiteral(".txt"));
+        if (r.failure.isEmpty() && (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0))
+            r.failure = QStringLiteral("the program ended with status %1").arg(run.exitCode());
+        return r;
+    }
+
+    QString output;
+    QString profile;
+};
+
+// The names of the carvings a project file holds, read by the project's reader.
+QStringList savedCarvings(const QString& path, QString* error)
+{
+    // The reader takes text and vector outlines through the curve layer, as
+    // the program's start-up installs it.
+    SplineOutlineProvider::installSplineOutlines();
+    std::unique_ptr<Board> board(ProjectFile::open(path, error));
+    QStringList names;
+    if (!board)
+        return names;
+    for (int f = 0; f < Board::FaceCount; ++f) {
+        CarvingNodeIterator it(board->rootList(f), CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+            names << static_cast<Carving*>(n)->name;
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
+{
+    const Report design = session(QStringLiteral("design"));
+    EXPECT_TRUE(design.failure.isEmpty()) << design.failure.toStdString() << "\n"
+                                          << design.text.toStdString() << "\nscreenshots in "
+                                          << output.toStdString();
+    ASSERT_TRUE(design.okSteps.contains(QStringLiteral("quit"))) << design.text.toStdString();
+
+    // The G-code: LinuxCNC's interpreter accepts it, and every feed move lies
+    // on the 12 x 8 x 0.75 in board.
+    const QString gcode = design.facts.value(QStringLiteral("gcode"));
+    ASSERT_TRUE(QFileInfo::exists(gcode)) << gcode.toStdString();
+    ASSERT_TRUE(QFileInfo(rs274::rs274Binary()).isExecutable())
+        << "rs274 is not unpacked in " << rs274::rs274Root().toStdString() << " (scripts/install-deps)";
+    const rs274::RsRun rs = rs274::interpret(gcode);
+    ASSERT_EQ(rs.exitCode, 0) << rs.errors.toStdString();
+    int moves = 0;
+    for (const char* kind : {"STRAIGHT_FEED", "ARC_FEED", "STRAIGHT_TRAVERSE"})
+        for (const rs274::Canon& c : rs.of(kind)) {
+            ASSERT_GE(c.args.size(), 3u);
+            ++moves;
+            if (QLatin1String(kind) == QLatin1String("STRAIGHT_TRAVERSE"))
+                continue;
+            EXPECT_GE(c.args[0], -1e-3) << kind;
+            EXPECT_LE(c.args[0], 12 + 1e-3) << kind;
+            EXPECT_GE(c.args[1], -1e-3) << kind;
+            EXPECT_LE(c.args[1], 8 + 1e-3) << kind;
+            // A cut-out pierces the board: its last pass may go a little
+            // below the bottom (0.75 in), into the spoil board, never deeper.
+            EXPECT_GE(c.args[2], -0.75 - 0.1) << kind;
+        }
+    EXPECT_GT(moves, 0);
+    EXPECT_FALSE(design.facts.value(QStringLiteral("estimate")).isEmpty());
+
+    const Report reopen = session(QStringLiteral("reopen"));
+    EXPECT_TRUE(reopen.failure.isEmpty()) << reopen.failure.toStdString() << "\n" << reopen.text.toStdString();
+    QString error;
+    const QStringList saved = savedCarvings(design.facts.value(QStringLiteral("saved")), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_GE(saved.size(), 4) << saved.join(QStringLiteral(", ")).toStdString();
+    QStringList shown = reopen.facts.value(QStringLiteral("carvings")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    shown.sort();
+    EXPECT_EQ(shown, saved);
+
+    // The screenshots are kept only when something failed.
+    if (!HasFailure()) {
+        QDir(output + QStringLiteral("/design")).removeRecursively();
+        QDir(output + QStringLiteral("/reopen")).removeRecursively();
+    }
+}

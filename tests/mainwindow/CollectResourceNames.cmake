@@ -1,0 +1,20 @@
+# Writes every resource name (":/..." in double quotes) the sources under SRC
+# ask for, one a line and sorted, to OUT; run at build time whenever a source
+# changes, so the picture table test always sees the names the code uses.
+file(GLOB_RECURSE _files ${SRC}/*.cpp ${SRC}/*.h)
+set(_names)
+foreach(_file IN LISTS _files)
+  file(STRINGS ${_file} _lines REGEX "\":/[^\"\\\\]+\"")
+  foreach(_line IN LISTS _lines)
+    string(REGEX MATCHALL "\":/[^\"\\\\]+\"" _found "${_line}")
+    foreach(_name IN LISTS _found)
+      string(REGEX REPLACE "^\"(.*)\"$" "\\1" _name "${_name}")
+      list(APPEND _names "${_name}")
+    endforeach()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES _names)
+list(SORT _names)
+list(JOIN _names "\n" _text)
+file(WRITE ${OUT}.new "${_text}\n")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
