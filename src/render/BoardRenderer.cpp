@@ -23,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
@@ -74,6 +76,16 @@ void realSleep(int ms)
 }
 
 } // namespace
+
+BoardRenderer::~BoardRenderer()
+{
+    // The process's renderer outlives the application: what is left of its
+    // timer and filter then goes with the process.
+    if (!QCoreApplication::instance())
+        return;
+    delete poll;
+    delete gate;
+}
 
 void BoardRenderer::install()
 {
@@ -127,6 +139,15 @@ void BoardRenderer::render(Board* board, bool first, bool updateInfo)
 RenderTask* BoardRenderer::startTask(Board* board, bool first)
 {
     board->cancelTasks();
+    // Its bit applications and closing task run after the body: the board is
+    // watched until they have all ended, and edits meanwhile are guarded.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        installGate();
+        if (std::find(inFlight.begin(), inFlight.end(), board) == inFlight.end())
+            inFlight.push_back(board);
+        ensurePoll();
+    }
     auto* task = new RenderTask(&board->renderTasks, board, first);
     hold(task);
     SmPath::renderBegin();
@@ -192,10 +213,8 @@ void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
         board->renderWaiting = false;
     } else {
         // A caller that renders in line needs the maps of its own render: a
-        // background render of the board ends first.
-        settleBackground(board);
-        if (!alive)
-            return;
+        // background render of the board, stale beside it, is cancelled.
+        settleBackground(board, false);
         BoardHost* host = BoardHost::instance();
         if (host)
             host->blockInput(true);
@@ -232,8 +251,9 @@ void BoardRenderer::renderInBackground(Board* board, bool updateInfo)
     }
     for (Background& b : background)
         if (b.key == board && b.board) {
-            // One render after the running one takes in every edit made
-            // meanwhile.
+            // One render after the running one takes in every request made
+            // meanwhile (from a timer or a posted call: an edit has cancelled
+            // the running render before it got here).
             b.again = true;
             b.updateInfo = b.updateInfo || updateInfo;
             return;
@@ -249,28 +269,34 @@ bool BoardRenderer::backgroundRenderRunning(const Board* board) const
     return false;
 }
 
-void BoardRenderer::startBackground(Board* board, bool updateInfo)
+bool BoardRenderer::renderPending(const Board* board) const
 {
-    // The view keeps its surface from here until the render has ended; the
-    // maps are written meanwhile.
-    board->surfaceHeld = true;
-    Background b;
-    b.board = board;
-    b.key = board;
-    b.updateInfo = updateInfo;
-    b.started = realClock();
-    b.task = startTask(board, false);
-    background.push_back(b);
-    if (!poll) {
-        poll = new QTimer();
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, [this] { pollBackground(); });
-    }
-    if (!poll->isActive())
-        poll->start();
+    for (const Stale& s : stale)
+        if (s.board == board)
+            return true;
+    return false;
 }
 
 namespace {
+
+// Quiet input this long lets a cancelled render start again: a wheel turn or
+// a run of keys cancels one render, not one per event.
+constexpr qint64 QuietMs = 40;
+
+// The guard on the application's events (see eventMayEdit).
+class EditGate : public QObject {
+public:
+    explicit EditGate(BoardRenderer* renderer_) : renderer(renderer_) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (BoardRenderer::eventMayEdit(event))
+            renderer->cancelForEdit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    BoardRenderer* renderer;
+};
 
 // Whether any task of the board's render group has yet to reach a final state.
 bool groupBusy(Board& board)
@@ -283,23 +309,156 @@ bool groupBusy(Board& board)
     return false;
 }
 
+bool buttonHeld()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
 } // namespace
+
+bool BoardRenderer::eventMayEdit(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::NativeGesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::FocusOut:
+    case QEvent::Close: return true;
+    case QEvent::MouseMove:
+    case QEvent::TabletMove:
+        // A move with no button held is hover: it reads, it edits nothing
+        // (a figure being drawn keeps its rubber band in the editor).
+        return static_cast<const QSinglePointEvent*>(event)->buttons() != Qt::NoButton;
+    default: return false;
+    }
+}
+
+void BoardRenderer::installGate()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!gate)
+        gate = new EditGate(this);
+    if (gateOn != app) {
+        app->installEventFilter(gate);
+        gateOn = app;
+    }
+}
+
+void BoardRenderer::ensurePoll()
+{
+    if (!poll) {
+        poll = new QTimer();
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [this] { pollBackground(); });
+    }
+    if (!poll->isActive())
+        poll->start();
+}
+
+void BoardRenderer::startBackground(Board* board, bool updateInfo)
+{
+    installGate();
+    dropStale(board);
+    // The view keeps its surface from here until the render has ended; the
+    // maps are written meanwhile.
+    board->surfaceHeld = true;
+    Background b;
+    b.board = board;
+    b.key = board;
+    b.updateInfo = updateInfo;
+    b.started = realClock();
+    b.task = startTask(board, false);
+    background.push_back(b);
+    ensurePoll();
+}
+
+void BoardRenderer::markStale(Board* board, bool updateInfo)
+{
+    for (Stale& s : stale)
+        if (s.board == board) {
+            s.updateInfo = s.updateInfo || updateInfo;
+            return;
+        }
+    stale.push_back({board, updateInfo});
+    // The maps are part written until it renders again.
+    board->surfaceHeld = true;
+    ensurePoll();
+}
+
+void BoardRenderer::dropStale(const Board* board)
+{
+    stale.erase(std::remove_if(stale.begin(), stale.end(),
+                               [&](const Stale& s) { return !s.board || s.board == board; }),
+                stale.end());
+}
+
+void BoardRenderer::cancelEntry(Background& b, bool renderAgain)
+{
+    // The cancel reaches the body at its next check and the bit tasks at
+    // their next row; the join waits for both, so nothing of this render
+    // touches the board once it returns.
+    if (b.board)
+        b.board->cancelTasks();
+    endTask(b.board, b.task);
+    if (b.board && renderAgain)
+        markStale(b.board, b.updateInfo);
+}
+
+void BoardRenderer::cancelForEdit()
+{
+    lastCancel = realClock();
+    std::vector<Background> running;
+    running.swap(background);
+    for (Background& b : running)
+        cancelEntry(b, true);
+    // A render whose body has ended may still apply its bits and close: the
+    // same holds for those tasks, of a background or an in-line render. A
+    // board in an in-line wait (input blocked by the host) or in a compile
+    // is left to its caller.
+    for (const QPointer<Board>& board : inFlight)
+        if (board && !board->renderWaiting && !board->boardScript() && groupBusy(*board)) {
+            board->cancelTasks();
+            markStale(board, false);
+        }
+}
 
 void BoardRenderer::pollBackground()
 {
     for (size_t i = 0; i < background.size();) {
         Background b = background[i];
-        if (b.settling || (b.board && !b.task->isFinished())) {
+        if (b.board && !b.task->isFinished()) {
             ++i;
             continue;
         }
         background.erase(background.begin() + qsizetype(i));
+        // Cancelled from elsewhere (a change of resolution, a close): what it
+        // left is stale.
+        const bool cancelled = b.task->state.load() == OfflineTask::Cancelled;
         endTask(b.board, b.task);
         Board* board = b.board;
         if (!board)
             continue;
-        if (std::find(held.begin(), held.end(), b.board) == held.end())
-            held.push_back(b.board);
+        if (cancelled) {
+            markStale(board, b.updateInfo);
+            continue;
+        }
         if (!finishRender(board, b.updateInfo, realClock() - b.started))
             continue;
         if (b.again || board->renderAgain) {
@@ -309,58 +468,54 @@ void BoardRenderer::pollBackground()
         // The list may have changed under the calls above: start over.
         i = 0;
     }
-    // A render whose completion event never comes (its closing task was
-    // cancelled) still lets the view go once its tasks have ended.
-    for (size_t i = 0; i < held.size();) {
-        Board* board = held[i];
-        if (board && !backgroundRenderRunning(board) && board->surfaceHeld && groupBusy(*board)) {
+    // Cancelled renders start again once the edit is over: no button held
+    // (a drag's release asks for its own render) and input quiet. A board in
+    // a compile or an in-line render waits for it to end.
+    if (!stale.empty() && !buttonHeld() && realClock() - lastCancel >= QuietMs) {
+        std::vector<Stale> again;
+        again.swap(stale);
+        for (const Stale& s : again) {
+            if (!s.board)
+                continue;
+            if (s.board->renderWaiting || s.board->boardScript())
+                stale.push_back(s);
+            else if (!backgroundRenderRunning(s.board))
+                renderInBackground(s.board, s.updateInfo);
+        }
+    }
+    // A board leaves the watch once no render of it runs or waits to run and
+    // the tasks of the last one have ended; the hold on its surface ends
+    // then (a render whose completion event never comes, its closing task
+    // cancelled, still lets the view go).
+    for (size_t i = 0; i < inFlight.size();) {
+        Board* board = inFlight[i];
+        if (board && (backgroundRenderRunning(board) || renderPending(board) || groupBusy(*board))) {
             ++i;
             continue;
         }
-        if (board && !backgroundRenderRunning(board) && board->surfaceHeld.exchange(false))
+        if (board && board->surfaceHeld.exchange(false))
             if (BoardViewLink* view = board->boardView())
                 view->update(false);
-        held.erase(held.begin() + qsizetype(i));
+        inFlight.erase(inFlight.begin() + qsizetype(i));
     }
-    if (background.empty() && held.empty() && poll)
+    if (background.empty() && inFlight.empty() && stale.empty() && poll)
         poll->stop();
 }
 
-void BoardRenderer::settleBackground(Board* board)
+void BoardRenderer::settleBackground(Board* board, bool renderAgain)
 {
     auto it = std::find_if(background.begin(), background.end(),
                            [&](const Background& b) { return b.key == board; });
-    if (it == background.end() || !it->board)
-        return;
-    it->settling = true;
-    RenderTask* task = it->task;
-    const bool updateInfo = it->updateInfo;
-    const bool again = it->again;
-    const qint64 started = it->started;
-    QPointer<Board> alive(board);
-    // Waited for as an ordinary render is: edits made meanwhile would race
-    // with the caller that needs the board to itself.
-    if (BoardHost* host = BoardHost::instance())
-        host->blockInput(true);
-    board->renderWaiting = true;
-    waitForTask(*task);
-    if (BoardHost* host = BoardHost::instance())
-        host->blockInput(false);
-    // The wait ran the event loop: find the entry again.
-    it = std::find_if(background.begin(), background.end(),
-                      [&](const Background& b) { return b.task == task; });
-    if (it != background.end())
+    if (it != background.end()) {
+        Background b = *it;
         background.erase(it);
-    endTask(alive, task);
-    if (!alive)
+        cancelEntry(b, renderAgain);
+    }
+    if (renderAgain || !board)
         return;
-    if (std::find(held.begin(), held.end(), alive) == held.end())
-        held.push_back(alive);
-    // What was asked while it ran is rendered after the caller's own render
-    // (after a compile, by the preview render that follows it).
-    if (again)
-        board->renderAgain = true;
-    finishRender(board, updateInfo, realClock() - started);
+    // The caller's render replaces what was cancelled; the hold on the
+    // surface ends with it.
+    dropStale(board);
 }
 
 void BoardRenderer::setFullResPreview(Board* board, bool on, bool renderNow)
