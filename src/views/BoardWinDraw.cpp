@@ -114,7 +114,10 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
                 return false;
             }
             if (f == 0) {
-                drawCutWalls(board, f, k > 0 ? 1 << k : stepX, k > 0 ? 1 << k : stepY);
+                // The walls are walked at the surface's own step: a coarse
+                // pass (a drag's frame) walks as few cells as it draws, and
+                // its walls meet the coarse surface's edges.
+                drawCutWalls(board, f, k > 0 ? gridStep << k : stepX, k > 0 ? gridStep << k : stepY);
                 drawActiveBand(board);
                 if (laserOverlayWanted(board)) {
                     const bool was = beginLaserOverlay();
