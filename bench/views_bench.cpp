@@ -4,14 +4,14 @@
 //
 // - FieldIntoView: a 4096 x 4096 height field fitted into a 1600 x 1000 view
 //   (the surface tiles built; this is a repaint). Target: at most 1.5 x the
-//   flat triangles ("ratio").
+//   flat triangles.
 // - DragFrame: a 12 x 8 in board at its default resolution, the frame the view
 //   draws while a figure on it is dragged (the coarse pass; moves do not
-//   re-render the board). Target: p95 at most 50 ms ("p95_ms"), reported over
-//   the flat-triangle frame of the same view ("ratio").
+//   re-render the board). Target: p95 at most 50 ms, reported over the
+//   flat-triangle frame of the same view.
 // - EditToFinal: a relief on that board moved, rendered by the board's
 //   renderer, and drawn coarse then fine: the time to the final frame over
-//   the render of the changed rows alone ("ratio"), reported.
+//   the render of the changed rows alone, reported.
 #include "views/BoardWin.h"
 
 #include "render/ActiveBandRender.h"
@@ -31,11 +31,14 @@
 
 #include <GL/gl.h>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -244,8 +247,8 @@ void FieldIntoView(benchmark::State& state)
     state.counters["triangles"] = double(triangles);
     state.counters["surface_ms"] = surfaceMs / n;
     state.counters["flat_ms"] = flatMs / n;
-    state.counters["ratio"] = surfaceMs / flatMs;
-    state.counters["target_ratio"] = 1.5;
+    BenchReport::atMost(state, "field into view", surfaceMs / flatMs, "the same number of flat triangles",
+                        1.5);
 }
 
 // A 12 x 8 in board, 3/4 in thick, at the resolution a new board gets.
@@ -336,10 +339,16 @@ void DragFrame(benchmark::State& state)
     f.view->setBoard(nullptr);
     const double p95 = percentile(frames, 0.95), flat95 = percentile(flats, 0.95);
     state.counters["triangles"] = double(triangles);
-    state.counters["p95_ms"] = p95;
-    state.counters["target_p95_ms"] = 50;
     state.counters["flat_p95_ms"] = flat95;
-    state.counters["ratio"] = flat95 > 0 ? p95 / flat95 : 0;
+    // The target is a frame time the issue sets for a software rasteriser on
+    // two threads; the flat frame of the same view, timed beside it, shows
+    // how much of it the rasteriser alone takes on this machine.
+    char reference[80];
+    std::snprintf(reference, sizeof reference, "milliseconds (the flat frame's p95 %.1f ms)", flat95);
+    BenchReport::atMost(state, "drag frame p95 ms", p95, reference, 50);
+    if (flat95 > 0)
+        BenchReport::shown(state, "drag frame p95 over flat", p95 / flat95,
+                           "the flat-triangle frame of the view");
 }
 
 void EditToFinal(benchmark::State& state)
@@ -414,7 +423,9 @@ void EditToFinal(benchmark::State& state)
     state.counters["render_ms"] = renderMs / iterations;
     state.counters["coarse_frame_ms"] = coarseMs / iterations;
     state.counters["tiles_rebuilt"] = tiles / iterations;
-    state.counters["ratio"] = bandMs > 0 ? editMs / bandMs : 0;
+    if (bandMs > 0)
+        BenchReport::shown(state, "edit to final frame", editMs / bandMs,
+                           "the render of the changed rows alone");
 }
 
 } // namespace
