@@ -12,6 +12,9 @@
 // - EditToFinal: a relief on that board moved, rendered by the board's
 //   renderer, and drawn coarse then fine: the time to the final frame over
 //   the render of the changed rows alone, reported.
+// - EditInBackground: the same edit rendered in the background as the window
+//   does it: the longest the GUI thread is held at a time, over the in-line
+//   render, reported.
 #include "views/BoardWin.h"
 
 #include "render/ActiveBandRender.h"
@@ -428,8 +431,65 @@ void EditToFinal(benchmark::State& state)
                            "the render of the changed rows alone");
 }
 
+// The same edit as the window makes it: the render runs in the background
+// while the GUI thread turns its event loop. The longest the loop is held at
+// a time (the render's start, the poll that ends it, the frames) is reported
+// over the in-line render of the same edit, which holds the thread for all
+// of it.
+void EditInBackground(benchmark::State& state)
+{
+    fixture();
+    BoardRenderer::install();
+    std::unique_ptr<Board> owned = newBoard();
+    Board& b = *owned;
+    const double upi = b.unitsPerInch();
+    Pattern dome(QStringLiteral("dome"));
+    const int n = 256;
+    dome.body = new Pattern::Data(n, n, nullptr, true);
+    dome.body->depth = 1000;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double r = std::hypot(x - n / 2.0, y - n / 2.0) / (n / 2.0);
+            dome.body->grid[y * n + x] = r < 1 ? float(1000 * std::sqrt(1 - r * r)) : 0.0f;
+        }
+    auto* relief = new Carving(&b, 0, dome, 4 * upi, 3 * upi, 2 * upi, 2 * upi, 0.25);
+    b.render(true, false);
+    BoardRenderer* renderer = BoardRenderer::instance();
+    double stallMs = 0, inLineMs = 0, finalMs = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = (step++ % 2 == 0 ? 1 : -1) * 0.25 * upi;
+        relief->offset(dx, 0, false);
+        auto t0 = std::chrono::steady_clock::now();
+        b.render(false, false);
+        inLineMs += elapsedMs(t0);
+        relief->offset(-dx, 0, false);
+        t0 = std::chrono::steady_clock::now();
+        b.renderInBackground(false);
+        double longest = elapsedMs(t0);
+        while (renderer->backgroundRenderRunning(&b) || renderer->renderPending(&b) || b.surfaceHeld) {
+            const auto t1 = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = std::max(longest, elapsedMs(t1));
+        }
+        const double ms = elapsedMs(t0);
+        finalMs += ms;
+        stallMs += longest;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["longest_stall_ms"] = stallMs / iterations;
+    state.counters["in_line_render_ms"] = inLineMs / iterations;
+    state.counters["background_to_end_ms"] = finalMs / iterations;
+    if (inLineMs > 0)
+        BenchReport::shown(state, "edit's longest GUI stall", stallMs / inLineMs,
+                           "the in-line render of the same edit");
+    (void)relief;
+}
+
 } // namespace
 
 BENCHMARK(FieldIntoView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(DragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(EditToFinal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(EditInBackground)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -504,6 +504,11 @@ void BoardRenderer::pollBackground()
 
 void BoardRenderer::settleBackground(Board* board, bool renderAgain)
 {
+    // Background renders are started, watched and ended on the GUI thread
+    // alone; a caller on another thread has none of them to settle.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
     auto it = std::find_if(background.begin(), background.end(),
                            [&](const Background& b) { return b.key == board; });
     if (it != background.end()) {
