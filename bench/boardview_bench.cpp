@@ -201,12 +201,16 @@ void BoardPass(benchmark::State& state)
     const bool zoomed = state.range(1) != 0;
     f.fbo->bind();
     std::vector<double> times;
+    const size_t trianglesBefore = f.view->surfaceTrianglesDrawn();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         f.view->pass(scaleFor(zoomed), step);
         glFinish();
         times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    if (!times.empty())
+        state.counters["surface_triangles"] =
+            double(f.view->surfaceTrianglesDrawn() - trianglesBefore) / double(times.size());
     const double ms = meanMs(times);
     if (ms <= 0)
         return;

@@ -4,14 +4,17 @@
 //
 // - FieldIntoView: a 4096 x 4096 height field fitted into a 1600 x 1000 view
 //   (the surface tiles built; this is a repaint). Target: at most 1.5 x the
-//   flat triangles ("ratio").
+//   flat triangles.
 // - DragFrame: a 12 x 8 in board at its default resolution, the frame the view
 //   draws while a figure on it is dragged (the coarse pass; moves do not
-//   re-render the board). Target: p95 at most 50 ms ("p95_ms"), reported over
-//   the flat-triangle frame of the same view ("ratio").
+//   re-render the board). Target: p95 at most 50 ms, reported over the
+//   flat-triangle frame of the same view.
 // - EditToFinal: a relief on that board moved, rendered by the board's
 //   renderer, and drawn coarse then fine: the time to the final frame over
-//   the render of the changed rows alone ("ratio"), reported.
+//   the render of the changed rows alone, reported.
+// - EditInBackground: the same edit rendered in the background as the window
+//   does it: the longest the GUI thread is held at a time, over the in-line
+//   render, reported.
 #include "views/BoardWin.h"
 
 #include "render/ActiveBandRender.h"
@@ -31,11 +34,14 @@
 
 #include <GL/gl.h>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -244,8 +250,8 @@ void FieldIntoView(benchmark::State& state)
     state.counters["triangles"] = double(triangles);
     state.counters["surface_ms"] = surfaceMs / n;
     state.counters["flat_ms"] = flatMs / n;
-    state.counters["ratio"] = surfaceMs / flatMs;
-    state.counters["target_ratio"] = 1.5;
+    BenchReport::atMost(state, "field into view", surfaceMs / flatMs, "the same number of flat triangles",
+                        1.5);
 }
 
 // A 12 x 8 in board, 3/4 in thick, at the resolution a new board gets.
@@ -336,10 +342,16 @@ void DragFrame(benchmark::State& state)
     f.view->setBoard(nullptr);
     const double p95 = percentile(frames, 0.95), flat95 = percentile(flats, 0.95);
     state.counters["triangles"] = double(triangles);
-    state.counters["p95_ms"] = p95;
-    state.counters["target_p95_ms"] = 50;
     state.counters["flat_p95_ms"] = flat95;
-    state.counters["ratio"] = flat95 > 0 ? p95 / flat95 : 0;
+    // The target is a frame time the issue sets for a software rasteriser on
+    // two threads; the flat frame of the same view, timed beside it, shows
+    // how much of it the rasteriser alone takes on this machine.
+    char reference[80];
+    std::snprintf(reference, sizeof reference, "milliseconds (the flat frame's p95 %.1f ms)", flat95);
+    BenchReport::atMost(state, "drag frame p95 ms", p95, reference, 50);
+    if (flat95 > 0)
+        BenchReport::shown(state, "drag frame p95 over flat", p95 / flat95,
+                           "the flat-triangle frame of the view");
 }
 
 void EditToFinal(benchmark::State& state)
@@ -414,7 +426,65 @@ void EditToFinal(benchmark::State& state)
     state.counters["render_ms"] = renderMs / iterations;
     state.counters["coarse_frame_ms"] = coarseMs / iterations;
     state.counters["tiles_rebuilt"] = tiles / iterations;
-    state.counters["ratio"] = bandMs > 0 ? editMs / bandMs : 0;
+    if (bandMs > 0)
+        BenchReport::shown(state, "edit to final frame", editMs / bandMs,
+                           "the render of the changed rows alone");
+}
+
+// The same edit as the window makes it: the render runs in the background
+// while the GUI thread turns its event loop. The longest the loop is held at
+// a time (the render's start, the poll that ends it, the frames) is reported
+// over the in-line render of the same edit, which holds the thread for all
+// of it.
+void EditInBackground(benchmark::State& state)
+{
+    fixture();
+    BoardRenderer::install();
+    std::unique_ptr<Board> owned = newBoard();
+    Board& b = *owned;
+    const double upi = b.unitsPerInch();
+    Pattern dome(QStringLiteral("dome"));
+    const int n = 256;
+    dome.body = new Pattern::Data(n, n, nullptr, true);
+    dome.body->depth = 1000;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double r = std::hypot(x - n / 2.0, y - n / 2.0) / (n / 2.0);
+            dome.body->grid[y * n + x] = r < 1 ? float(1000 * std::sqrt(1 - r * r)) : 0.0f;
+        }
+    auto* relief = new Carving(&b, 0, dome, 4 * upi, 3 * upi, 2 * upi, 2 * upi, 0.25);
+    b.render(true, false);
+    BoardRenderer* renderer = BoardRenderer::instance();
+    double stallMs = 0, inLineMs = 0, finalMs = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = (step++ % 2 == 0 ? 1 : -1) * 0.25 * upi;
+        relief->offset(dx, 0, false);
+        auto t0 = std::chrono::steady_clock::now();
+        b.render(false, false);
+        inLineMs += elapsedMs(t0);
+        relief->offset(-dx, 0, false);
+        t0 = std::chrono::steady_clock::now();
+        b.renderInBackground(false);
+        double longest = elapsedMs(t0);
+        while (renderer->backgroundRenderRunning(&b) || renderer->renderPending(&b) || b.surfaceHeld) {
+            const auto t1 = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = std::max(longest, elapsedMs(t1));
+        }
+        const double ms = elapsedMs(t0);
+        finalMs += ms;
+        stallMs += longest;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["longest_stall_ms"] = stallMs / iterations;
+    state.counters["in_line_render_ms"] = inLineMs / iterations;
+    state.counters["background_to_end_ms"] = finalMs / iterations;
+    if (inLineMs > 0)
+        BenchReport::shown(state, "edit's longest GUI stall", stallMs / inLineMs,
+                           "the in-line render of the same edit");
+    (void)relief;
 }
 
 } // namespace
@@ -422,3 +492,4 @@ void EditToFinal(benchmark::State& state)
 BENCHMARK(FieldIntoView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(DragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(EditToFinal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(EditInBackground)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -498,6 +498,23 @@ void Board::render(bool first, bool updateInfo)
         service->render(this, first, updateInfo);
 }
 
+void Board::renderInBackground(bool updateInfo)
+{
+    dropActiveBand(false);
+    if (renderDeferral > 0) {
+        renderRequested = true;
+        return;
+    }
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->renderInBackground(this, updateInfo);
+}
+
+void Board::settleRender()
+{
+    if (BoardRenderService* service = BoardRenderService::instance())
+        service->settleRender(this);
+}
+
 void Board::renderReal()
 {
     if (BoardRenderService* service = BoardRenderService::instance())

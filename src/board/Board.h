@@ -393,6 +393,14 @@ public:
     // first flag has no effect; with updateInfo the main window's carving
     // information is refreshed afterwards.
     void render(bool first, bool updateInfo);
+    // The same render for an edit made in the window: it runs on the render
+    // thread while the GUI thread goes on answering input, and the view keeps
+    // what it shows until the render has ended. Requests made meanwhile are
+    // gathered into one render after it; a plain render() waits for it first.
+    void renderInBackground(bool updateInfo = true);
+    // Waits for a background render of this board, if any, and finishes it
+    // (its signal and view refresh); before a compile attaches its builder.
+    void settleRender();
     // The render body: every face, then the closing task (render thread, or
     // the caller's thread for boards that render at once).
     void renderReal();
@@ -809,6 +817,11 @@ public:
     bool renderRequested = false;
     bool renderWaiting = false;
     bool renderAgain = false;
+    // Set while a render started by renderInBackground writes the face maps:
+    // the view draws the surface it built before, not the maps half written.
+    // Cleared by the renderer once the render's tasks have all ended (a
+    // completion event still queued from an earlier render must not end it).
+    std::atomic<bool> surfaceHeld{false};
     // The laser preview overlay of face 0, whether the last render painted it
     // and whether the view must clear what it shows.
     QImage laserOverlay;

@@ -139,6 +139,8 @@ QByteArray Board::compile(QString& error, int version)
         error = QCoreApplication::translate("Board", "No machine program builder is available.");
         return {};
     }
+    // A preview render still running would see the program's builder.
+    settleRender();
     if (rotary)
         rotaryStockDiameter = _faceDepth[0] / static_cast<double>(_unitsPerInch);
     _script = builder.get();
@@ -168,6 +170,8 @@ QList<QByteArray> Board::compileMulti(QString& error, int version)
         error = QCoreApplication::translate("Board", "No machine program builder is available.");
         return {};
     }
+    // A preview render still running would see the program's builder.
+    settleRender();
     if (rotary)
         rotaryStockDiameter = _faceDepth[0] / static_cast<double>(_unitsPerInch);
     _script = builder.get();
@@ -252,6 +256,8 @@ QByteArray Board::compile(unsigned version, const QString& name, QualityEnum qua
         error = QCoreApplication::translate("Board", "No machine program builder is available.");
         return {};
     }
+    // A preview render still running would see the program's builder.
+    settleRender();
     if (rotary)
         rotaryStockDiameter = _faceDepth[0] / static_cast<double>(_unitsPerInch);
     _script = builder.get();

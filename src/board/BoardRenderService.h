@@ -25,6 +25,12 @@ public:
 
     // Renders the board (in the background unless the board renders at once).
     virtual void render(Board* board, bool partial, bool wait) = 0;
+    // Starts a render and returns at once where the board allows it; the view
+    // and the rendered signal follow when it ends. Without such a renderer
+    // the render is the ordinary one.
+    virtual void renderInBackground(Board* board, bool updateInfo) { render(board, false, updateInfo); }
+    // Waits for such a render of the board and finishes it.
+    virtual void settleRender(Board*) {}
     virtual void setFullResPreview(Board* board, bool on, bool renderNow) = 0;
     // Frees the scratch buffers the renderer keeps for the board.
     virtual void freeBoard(Board* board) = 0;

@@ -102,7 +102,7 @@ bool BoardEditor::placeSineOrSpiral(const BoardPixel& at, bool spiral)
     selBoard = b;
     selFaceIndex = at.face;
     toolFinish();
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
     return true;
 }
@@ -169,7 +169,7 @@ bool BoardEditor::placeDrill(const BoardPixel& at)
     }
     selBoard = b;
     selFaceIndex = at.face;
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
     toolFinish();
     return made;
@@ -194,7 +194,7 @@ bool BoardEditor::placeMortise(const BoardPixel& at)
         first->setSelected(true, true);
     selBoard = b;
     selFaceIndex = at.face;
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
     toolFinish();
     return g != nullptr;
@@ -235,7 +235,7 @@ bool BoardEditor::placeKeyhole(const BoardPixel& at)
         }
         cut->setDepth(answer.depth * EditorUnits::perInch(b));
     }
-    b->render(false, true);
+    b->renderInBackground(true);
     qDebug("done");
     toolFinish();
     update(true);
@@ -274,7 +274,7 @@ void BoardEditor::commitShapeBuilder()
         if (Undo* u = sbBoard->undoHistory())
             u->checkPoint(sbErase ? QStringLiteral("Shape Builder Erase") : QStringLiteral("Shape Builder Merge"));
         if (sbSession->commit(sbPicked, sbErase))
-            sbBoard->render(false, true);
+            sbBoard->renderInBackground(true);
     }
     sbReset();
     update(true);

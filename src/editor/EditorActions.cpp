@@ -267,7 +267,7 @@ void BoardEditor::editUndo()
     if (!cancelled && !undone)
         return;
     if (board && board->needsRender)
-        board->render(false, true);
+        board->renderInBackground(true);
     update(true);
 }
 
@@ -281,7 +281,7 @@ void BoardEditor::editRedo()
     if (!cancelled && !redone)
         return;
     if (board && board->needsRender)
-        board->render(false, true);
+        board->renderInBackground(true);
     update(true);
 }
 

@@ -554,7 +554,7 @@ bool BoardEditor::dragRelease(QMouseEvent* event, InputMode mode)
     (void)event;
     const auto dragEnd = [&]() {
         if (pressPixel.face >= 0 && pressPixel.board)
-            pressPixel.board->render(false, true);
+            pressPixel.board->renderInBackground(true);
         update(true);
         snapshot.clear();
     };
@@ -575,7 +575,7 @@ bool BoardEditor::dragRelease(QMouseEvent* event, InputMode mode)
         groupRotate.reset();
         rotation = GroupRotation();
         if (pressPixel.face >= 0 && pressPixel.board)
-            pressPixel.board->render(false, true);
+            pressPixel.board->renderInBackground(true);
         groupBox.refreshBounds();
         update(true);
         return true;

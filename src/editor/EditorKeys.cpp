@@ -111,7 +111,7 @@ void BoardEditor::nudge(int key)
     if (moved.moved()) {
         if (history)
             history->add(new ::NudgeEvent(this, dx, dy, board->selectState), true);
-        board->render(false, true);
+        board->renderInBackground(true);
         update(false);
     }
 }

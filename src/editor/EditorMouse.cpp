@@ -123,7 +123,7 @@ void BoardEditor::endFigure()
     if (EditorUtil::outlineCount(newFigure) < 2)
         newFigure->remove(true);
     else if (auto* b = static_cast<Board*>(newFigure->board()))
-        b->render(false, true);
+        b->renderInBackground(true);
     newFigure = nullptr;
     connectTarget = nullptr;
     hoverEndVertex = nullptr;
@@ -573,7 +573,7 @@ bool BoardEditor::mouseMove(QMouseEvent* event, InputMode& mode, const QPoint& l
                 dragVertex = nullptr;
                 connectTarget = nullptr;
                 toolFinish();
-                p.board->render(false, true);
+                p.board->renderInBackground(true);
                 mode = ModeNone;
                 QOpenGLWidget::update();
                 return true;
@@ -626,7 +626,7 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
     const int tool = currentTool();
     const auto dragEnd = [&]() {
         if (pressPixel.face >= 0 && pressPixel.board)
-            pressPixel.board->render(false, true);
+            pressPixel.board->renderInBackground(true);
         update(true);
         snapshot.clear();
     };
@@ -696,7 +696,7 @@ bool BoardEditor::mouseRelease(QMouseEvent* event, InputMode mode)
         if (newFigure) {
             makeCarving(newFigure, nullptr, &rubberPixel, Tool(tool), false);
             if (auto* b = static_cast<Board*>(newFigure->board()))
-                b->render(false, true);
+                b->renderInBackground(true);
             newFigure = nullptr;
             hoverEndVertex = nullptr;
             toolFinish();
@@ -793,7 +793,7 @@ bool BoardEditor::figureClick(const QPoint& at)
         drawVertex = nullptr;
         dragVertex = nullptr;
         toolFinish();
-        b->render(false, true);
+        b->renderInBackground(true);
         update(true);
         return true;
     }

@@ -23,11 +23,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -72,6 +76,16 @@ void realSleep(int ms)
 }
 
 } // namespace
+
+BoardRenderer::~BoardRenderer()
+{
+    // The process's renderer outlives the application: what is left of its
+    // timer and filter then goes with the process.
+    if (!QCoreApplication::instance())
+        return;
+    delete poll;
+    delete gate;
+}
 
 void BoardRenderer::install()
 {
@@ -122,66 +136,99 @@ void BoardRenderer::render(Board* board, bool first, bool updateInfo)
     renderOnce(board, first, updateInfo);
 }
 
-void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
+RenderTask* BoardRenderer::startTask(Board* board, bool first)
 {
-    QElapsedTimer perfTimer;
-    if (perfOn())
-        perfTimer.start();
-    QPointer<Board> alive(board);
-    if (board->editorBoard || board->envelopeBoard || board->trajectoryBoard) {
-        board->renderWaiting = true;
-        board->renderReal();
-        board->renderWaiting = false;
-    } else {
-        BoardHost* host = BoardHost::instance();
-        if (host)
-            host->blockInput(true);
-        board->cancelTasks();
-        auto* task = new RenderTask(&board->renderTasks, board, first);
-        hold(task);
-        SmPath::renderBegin();
-        task->submit();
-        board->renderTasks.submit();
-        if (host)
-            host->trackTask(&board->renderTasks);
-        board->renderWaiting = true;
-        waitForTask(*task);
-        release(task);
-        SmPath::renderEnd();
-        SmPath::flushRetired();
-        if (BoardHost* h = BoardHost::instance())
-            h->blockInput(false);
-        // A queued event may have closed the board while it waited.
-        if (!alive)
-            return;
-        board->renderWaiting = false;
-        const int request = board->fullResRequest.exchange(-1);
-        if (request >= 0)
-            board->setFullResPreview(request != 0, false);
+    board->cancelTasks();
+    // Its bit applications and closing task run after the body: the board is
+    // watched until they have all ended, and edits meanwhile are guarded.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        installGate();
+        if (std::find(inFlight.begin(), inFlight.end(), board) == inFlight.end())
+            inFlight.push_back(board);
+        ensurePoll();
     }
+    auto* task = new RenderTask(&board->renderTasks, board, first);
+    hold(task);
+    SmPath::renderBegin();
+    task->submit();
+    board->renderTasks.submit();
+    if (BoardHost* host = BoardHost::instance())
+        host->trackTask(&board->renderTasks);
+    return task;
+}
+
+void BoardRenderer::endTask(Board* board, RenderTask* task)
+{
+    release(task);
+    SmPath::renderEnd();
+    SmPath::flushRetired();
+    // A queued event may have closed the board while it waited.
+    if (!board)
+        return;
+    board->renderWaiting = false;
+    const int request = board->fullResRequest.exchange(-1);
+    if (request >= 0)
+        board->setFullResPreview(request != 0, false);
+}
+
+bool BoardRenderer::finishRender(Board* board, bool updateInfo, qint64 elapsedMs)
+{
+    QPointer<Board> alive(board);
     if (!board->boardScript() && !board->laserPainted && !board->laserOverlay.isNull()) {
         board->laserOverlay = QImage();
         board->laserNeedsClear = true;
     }
     emit board->rendered();
     if (!alive)
-        return;
+        return false;
     // The ribbon's summary follows the render (the selection's values may
     // have changed with it); without a main window there is none.
     if (updateInfo)
         BoardCarving::updateCarvingInfo(board, BoardHost::instance());
     if (!alive)
-        return;
+        return false;
     board->resolutionChanged = false;
     if (BoardViewLink* view = board->boardView())
         view->update(false);
     if (perfOn()) {
-        std::fprintf(stderr, "HB_PERF render: %lld ms | heightmap %.2f MB | upm %d | ssf %d | workShift %d | %s\n",
-                     static_cast<long long>(perfTimer.elapsed()), heightMapBytes(*board) / 1048576.0, board->upm,
+        std::fprintf(stderr,
+                     "HB_PERF render: %lld ms | heightmap %.2f MB | upm %d | ssf %d | workShift %d | %s\n",
+                     static_cast<long long>(elapsedMs), heightMapBytes(*board) / 1048576.0, board->upm,
                      board->subsampleFactor, board->resolutionShift,
                      board->fullResPreview.load() ? "FULL-RES" : "working-res");
         std::fflush(stderr);
     }
+    return true;
+}
+
+void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
+{
+    QElapsedTimer perfTimer;
+    perfTimer.start();
+    QPointer<Board> alive(board);
+    if (board->editorBoard || board->envelopeBoard || board->trajectoryBoard) {
+        board->renderWaiting = true;
+        board->renderReal();
+        board->renderWaiting = false;
+    } else {
+        // A caller that renders in line needs the maps of its own render: a
+        // background render of the board, stale beside it, is cancelled.
+        settleBackground(board, false);
+        BoardHost* host = BoardHost::instance();
+        if (host)
+            host->blockInput(true);
+        RenderTask* task = startTask(board, first);
+        board->renderWaiting = true;
+        waitForTask(*task);
+        endTask(alive, task);
+        if (BoardHost* h = BoardHost::instance())
+            h->blockInput(false);
+        if (!alive)
+            return;
+    }
+    if (!finishRender(board, updateInfo, perfTimer.elapsed()))
+        return;
     if (board->renderAgain) {
         board->renderAgain = false;
         // In a compile the program is fed by the render that just ended; the
@@ -191,6 +238,289 @@ void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
         else
             renderOnce(board, false, updateInfo);
     }
+}
+
+void BoardRenderer::renderInBackground(Board* board, bool updateInfo)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool inLine = board->editorBoard || board->envelopeBoard || board->trajectoryBoard;
+    if (!app || QThread::currentThread() != app->thread() || inLine || board->boardScript() ||
+        board->renderWaiting) {
+        render(board, false, updateInfo);
+        return;
+    }
+    for (Background& b : background)
+        if (b.key == board && b.board) {
+            // One render after the running one takes in every request made
+            // meanwhile (from a timer or a posted call: an edit has cancelled
+            // the running render before it got here).
+            b.again = true;
+            b.updateInfo = b.updateInfo || updateInfo;
+            return;
+        }
+    startBackground(board, updateInfo);
+}
+
+bool BoardRenderer::backgroundRenderRunning(const Board* board) const
+{
+    for (const Background& b : background)
+        if (b.key == board && b.board)
+            return true;
+    return false;
+}
+
+bool BoardRenderer::renderPending(const Board* board) const
+{
+    for (const Stale& s : stale)
+        if (s.board == board)
+            return true;
+    return false;
+}
+
+namespace {
+
+// Quiet input this long lets a cancelled render start again: a wheel turn or
+// a run of keys cancels one render, not one per event.
+constexpr qint64 QuietMs = 40;
+
+// The guard on the application's events (see eventMayEdit).
+class EditGate : public QObject {
+public:
+    explicit EditGate(BoardRenderer* renderer_) : renderer(renderer_) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (BoardRenderer::eventMayEdit(event))
+            renderer->cancelForEdit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    BoardRenderer* renderer;
+};
+
+// Whether any task of the board's render group has yet to reach a final state.
+bool groupBusy(Board& board)
+{
+    TaskPool& pool = TaskPool::instance();
+    std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+    for (const OfflineTask* task : pool.descendants(&board.renderTasks))
+        if (task != &board.renderTasks && !task->isFinished())
+            return true;
+    return false;
+}
+
+bool buttonHeld()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+} // namespace
+
+bool BoardRenderer::eventMayEdit(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::NativeGesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::FocusOut:
+    case QEvent::Close: return true;
+    case QEvent::MouseMove:
+    case QEvent::TabletMove:
+        // A move with no button held is hover: it reads, it edits nothing
+        // (a figure being drawn keeps its rubber band in the editor).
+        return static_cast<const QSinglePointEvent*>(event)->buttons() != Qt::NoButton;
+    default: return false;
+    }
+}
+
+void BoardRenderer::installGate()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!gate)
+        gate = new EditGate(this);
+    if (gateOn != app) {
+        app->installEventFilter(gate);
+        gateOn = app;
+    }
+}
+
+void BoardRenderer::ensurePoll()
+{
+    if (!poll) {
+        poll = new QTimer();
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [this] { pollBackground(); });
+    }
+    if (!poll->isActive())
+        poll->start();
+}
+
+void BoardRenderer::startBackground(Board* board, bool updateInfo)
+{
+    installGate();
+    dropStale(board);
+    // The view keeps its surface from here until the render has ended; the
+    // maps are written meanwhile.
+    board->surfaceHeld = true;
+    Background b;
+    b.board = board;
+    b.key = board;
+    b.updateInfo = updateInfo;
+    b.started = realClock();
+    b.task = startTask(board, false);
+    background.push_back(b);
+    ensurePoll();
+}
+
+void BoardRenderer::markStale(Board* board, bool updateInfo)
+{
+    for (Stale& s : stale)
+        if (s.board == board) {
+            s.updateInfo = s.updateInfo || updateInfo;
+            return;
+        }
+    stale.push_back({board, updateInfo});
+    // The maps are part written until it renders again.
+    board->surfaceHeld = true;
+    ensurePoll();
+}
+
+void BoardRenderer::dropStale(const Board* board)
+{
+    stale.erase(std::remove_if(stale.begin(), stale.end(),
+                               [&](const Stale& s) { return !s.board || s.board == board; }),
+                stale.end());
+}
+
+void BoardRenderer::cancelEntry(Background& b, bool renderAgain)
+{
+    // The cancel reaches the body at its next check and the bit tasks at
+    // their next row; the join waits for both, so nothing of this render
+    // touches the board once it returns.
+    if (b.board)
+        b.board->cancelTasks();
+    endTask(b.board, b.task);
+    if (b.board && renderAgain)
+        markStale(b.board, b.updateInfo);
+}
+
+void BoardRenderer::cancelForEdit()
+{
+    lastCancel = realClock();
+    std::vector<Background> running;
+    running.swap(background);
+    for (Background& b : running)
+        cancelEntry(b, true);
+    // A render whose body has ended may still apply its bits and close: the
+    // same holds for those tasks, of a background or an in-line render. A
+    // board in an in-line wait (input blocked by the host) or in a compile
+    // is left to its caller.
+    for (const QPointer<Board>& board : inFlight)
+        if (board && !board->renderWaiting && !board->boardScript() && groupBusy(*board)) {
+            board->cancelTasks();
+            markStale(board, false);
+        }
+}
+
+void BoardRenderer::pollBackground()
+{
+    for (size_t i = 0; i < background.size();) {
+        Background b = background[i];
+        if (b.board && !b.task->isFinished()) {
+            ++i;
+            continue;
+        }
+        background.erase(background.begin() + qsizetype(i));
+        // Cancelled from elsewhere (a change of resolution, a close): what it
+        // left is stale.
+        const bool cancelled = b.task->state.load() == OfflineTask::Cancelled;
+        endTask(b.board, b.task);
+        Board* board = b.board;
+        if (!board)
+            continue;
+        if (cancelled) {
+            markStale(board, b.updateInfo);
+            continue;
+        }
+        if (!finishRender(board, b.updateInfo, realClock() - b.started))
+            continue;
+        if (b.again || board->renderAgain) {
+            board->renderAgain = false;
+            renderInBackground(board, b.updateInfo);
+        }
+        // The list may have changed under the calls above: start over.
+        i = 0;
+    }
+    // Cancelled renders start again once the edit is over: no button held
+    // (a drag's release asks for its own render) and input quiet. A board in
+    // a compile or an in-line render waits for it to end.
+    if (!stale.empty() && !buttonHeld() && realClock() - lastCancel >= QuietMs) {
+        std::vector<Stale> again;
+        again.swap(stale);
+        for (const Stale& s : again) {
+            if (!s.board)
+                continue;
+            if (s.board->renderWaiting || s.board->boardScript())
+                stale.push_back(s);
+            else if (!backgroundRenderRunning(s.board))
+                renderInBackground(s.board, s.updateInfo);
+        }
+    }
+    // A board leaves the watch once no render of it runs or waits to run and
+    // the tasks of the last one have ended; the hold on its surface ends
+    // then (a render whose completion event never comes, its closing task
+    // cancelled, still lets the view go).
+    for (size_t i = 0; i < inFlight.size();) {
+        Board* board = inFlight[i];
+        if (board && (backgroundRenderRunning(board) || renderPending(board) || groupBusy(*board))) {
+            ++i;
+            continue;
+        }
+        if (board && board->surfaceHeld.exchange(false))
+            if (BoardViewLink* view = board->boardView())
+                view->update(false);
+        inFlight.erase(inFlight.begin() + qsizetype(i));
+    }
+    if (background.empty() && inFlight.empty() && stale.empty() && poll)
+        poll->stop();
+}
+
+void BoardRenderer::settleBackground(Board* board, bool renderAgain)
+{
+    // Background renders are started, watched and ended on the GUI thread
+    // alone; a caller on another thread has none of them to settle.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    auto it = std::find_if(background.begin(), background.end(),
+                           [&](const Background& b) { return b.key == board; });
+    if (it != background.end()) {
+        Background b = *it;
+        background.erase(it);
+        cancelEntry(b, renderAgain);
+    }
+    if (renderAgain || !board)
+        return;
+    // The caller's render replaces what was cancelled; the hold on the
+    // surface ends with it.
+    dropStale(board);
 }
 
 void BoardRenderer::setFullResPreview(Board* board, bool on, bool renderNow)

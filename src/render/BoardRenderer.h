@@ -10,12 +10,24 @@
 
 #include <QtGlobal>
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <functional>
+#include <vector>
 
 class OfflineTask;
+class QEvent;
+class QObject;
+class QTimer;
+class RenderTask;
 
 class BoardRenderer : public BoardRenderService {
 public:
+    BoardRenderer() = default;
+    // Its poll and its guard on the application's events go with it (a
+    // renderer of a test dies before the application).
+    ~BoardRenderer() override;
     // Installs the process's renderer (idempotent).
     static void install();
     static BoardRenderer* instance();
@@ -33,6 +45,35 @@ public:
     void waitForTask(const OfflineTask& task);
 
     void render(Board* board, bool first, bool updateInfo) override;
+    // An ordinary board's render started from the GUI thread returns once its
+    // task is submitted; a 10 ms poll on the GUI thread finishes it. Other
+    // boards, other threads and compiles render as render() does.
+    //
+    // The render thread reads (and fills in) the carvings while the GUI thread
+    // goes on, so no edit may run beside it. The one guard is an event filter
+    // on the application: every event that can reach a handler that edits
+    // (eventMayEdit) first cancels and joins every background render
+    // (cancelForEdit), before any widget, dialog or shortcut sees it. Hover
+    // moves, paints, timers and posted calls pass, as they did while a render
+    // was waited for in line. A cancelled render is stale, the newest edit
+    // wins: its board renders again once no button is held and input has been
+    // quiet for a moment, unless the edit asked for a render itself first.
+    void renderInBackground(Board* board, bool updateInfo) override;
+    // A compile cancels the board's background render before it attaches its
+    // builder; the preview renders again after the compile.
+    void settleRender(Board* board) override { settleBackground(board, true); }
+    // Whether a background render of the board has not yet ended, and whether
+    // a cancelled one waits to be rendered again (tests).
+    bool backgroundRenderRunning(const Board* board) const;
+    bool renderPending(const Board* board) const;
+    // Cancels every background render and waits until its body and its bit
+    // tasks have ended; their boards render again later (see above).
+    void cancelForEdit();
+    // Whether an event can reach a handler that edits a board: button,
+    // key, wheel, tablet, touch, shortcut, context-menu, input-method and
+    // drop events, moves with a button held, focus leaving a field (which
+    // commits what was typed in it) and closes.
+    static bool eventMayEdit(const QEvent* event);
     void setFullResPreview(Board* board, bool on, bool renderNow) override;
     void freeBoard(Board* board) override;
     void renderReal(Board* board) override;
@@ -64,8 +105,51 @@ public:
                      QList<LayerSlice>& slices, double* height, QString& error) override;
 
 private:
+    struct Background {
+        QPointer<Board> board;
+        Board* key = nullptr;
+        RenderTask* task = nullptr;
+        bool updateInfo = false;
+        // Another background request came while this one ran.
+        bool again = false;
+        qint64 started = 0;
+    };
+    // A board whose background render was cancelled: its maps are part
+    // written and its view holds its surface until it renders again.
+    struct Stale {
+        QPointer<Board> board;
+        bool updateInfo = false;
+    };
+
     void renderOnce(Board* board, bool first, bool updateInfo);
+    RenderTask* startTask(Board* board, bool first);
+    void endTask(Board* board, RenderTask* task);
+    // Steps after the render body: overlay, signal, summary, view, the
+    // performance line. False when the board was closed meanwhile.
+    bool finishRender(Board* board, bool updateInfo, qint64 elapsedMs);
+    void startBackground(Board* board, bool updateInfo);
+    void pollBackground();
+    void ensurePoll();
+    void installGate();
+    // Cancels and joins a background render taken off the list.
+    void cancelEntry(Background& entry, bool renderAgain);
+    void markStale(Board* board, bool updateInfo);
+    void dropStale(const Board* board);
+    // Cancels the board's background render, if any. With renderAgain the
+    // board renders again later; without, the caller renders it itself.
+    void settleBackground(Board* board, bool renderAgain);
 
     Clock clock;
     Sleep sleep;
+    std::vector<Background> background;
+    // Boards a render was started for, until its tasks have all ended (the
+    // bit applications and the closing task run after the body); the hold on
+    // a surface ends with them.
+    std::vector<QPointer<Board>> inFlight;
+    std::vector<Stale> stale;
+    // When the last edit cancelled a render (realClock).
+    qint64 lastCancel = 0;
+    QTimer* poll = nullptr;
+    QObject* gate = nullptr;
+    QPointer<QCoreApplication> gateOn;
 };

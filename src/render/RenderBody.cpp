@@ -184,6 +184,12 @@ void clearGrid(FaceGrid& g, int columns, int rows)
 
 } // namespace
 
+bool stopped(const Board& board)
+{
+    const OfflineTask::State state = board.renderTasks.state.load();
+    return (state == OfflineTask::Cancelled || state == OfflineTask::Cancelling) && !board.boardScript();
+}
+
 QList<int> faceOrder(const Board& board)
 {
     const bool back = !board.rootList(3).isEmpty();
@@ -259,10 +265,16 @@ void renderReal(Board& board)
 
     OfflineTask* chain = &board.renderTasks;
     for (int face : faceOrder(board)) {
+        if (stopped(board))
+            break;
         if (script)
             script->addFace(face);
         board.render(static_cast<Board::Face>(face), false, &chain);
     }
+    // A cancelled render leaves its maps part written and posts no end: the
+    // render that replaces it writes them all again.
+    if (stopped(board))
+        return;
 
     const QString zprof = qEnvironmentVariable("HB_ZPROF");
     if (!zprof.isEmpty())
@@ -343,8 +355,12 @@ void renderEnd(Board& board, OfflineTask* task)
                     bz(br, c) = T - static_cast<int>(F);
                 }
             }
-            if (endTask)
+            if (endTask) {
                 endTask->progressValue = g;
+                // Cancelled while it ran: the render it closes is stale.
+                if (endTask->state.load() == OfflineTask::Cancelling)
+                    return;
+            }
         }
     }
     qDebug("renderEnd: front grid %dx%d, shift %d, factor %d", front.columns(), front.rows(), s, a);

@@ -18,6 +18,10 @@ void renderReal(Board& board);
 // The closing task: fixes the rim of through-holes and posts the render's
 // completion event to the board.
 void renderEnd(Board& board, OfflineTask* task);
+// Whether the board's render has been cancelled and may stop at its next
+// check: its render group cancelled, outside a compile (a compile's render
+// feeds the program and always runs to its end).
+bool stopped(const Board& board);
 // The faces a render walks, in order.
 QList<int> faceOrder(const Board& board);
 // Diagnostics of face 0 (HB_ZPROF "x,y,r0,r1"; HB_ZIMG "x,y,r,path"): the

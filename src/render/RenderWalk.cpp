@@ -4,6 +4,7 @@
 #include "render/FaceWalkVectors.h"
 #include "render/LayerMerge.h"
 #include "render/RasterGroups.h"
+#include "render/RenderBody.h"
 #include "render/RotaryKeepOut.h"
 
 #include "bits/Bit.h"
@@ -426,13 +427,18 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             // The milling reliefs are shaped and cut in their raster groups;
             // the laser reliefs follow them. In a compile pass the laser
             // layer is rendered on its own and the milling maps put back.
-            const RasterTiming rt = rasterGroups(board, face, analysis, chain, lists);
+            // A cancelled render stops between the steps (see RenderBody::stopped).
+            const bool cancelled = RenderBody::stopped(board);
+            const RasterTiming rt =
+                cancelled ? RasterTiming() : rasterGroups(board, face, analysis, chain, lists);
             if (board.sled && face == Board::Face0)
                 carveOnScan(board, face);
             board.takeZSnapshot(face);
             board.pocketFloorFace = face;
             board.buildPocketFloors();
-            const FaceWalkVectors::Timing vt = FaceWalkVectors::run(board, face, analysis);
+            const FaceWalkVectors::Timing vt = RenderBody::stopped(board)
+                                                   ? FaceWalkVectors::Timing()
+                                                   : FaceWalkVectors::run(board, face, analysis);
             if (board.rotary)
                 rotaryFinish(board, face);
             if (phases) {

@@ -49,6 +49,12 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
 {
     if (!board)
         return true;
+    // A background render writes the maps: the surface stays as it was built.
+    struct Hold {
+        GLWin* win;
+        ~Hold() { win->setHoldSurfaces(false); }
+    } hold{this};
+    setHoldSurfaces(board->surfaceHeld.load());
     double faceM[6][16];
     endDraw();
     for (int f = 0; f < 6; ++f) {
@@ -108,7 +114,10 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
                 return false;
             }
             if (f == 0) {
-                drawCutWalls(board, f, k > 0 ? 1 << k : stepX, k > 0 ? 1 << k : stepY);
+                // The walls are walked at the surface's own step: a coarse
+                // pass (a drag's frame) walks as few cells as it draws, and
+                // its walls meet the coarse surface's edges.
+                drawCutWalls(board, f, k > 0 ? gridStep << k : stepX, k > 0 ? gridStep << k : stepY);
                 drawActiveBand(board);
                 if (laserOverlayWanted(board)) {
                     const bool was = beginLaserOverlay();
@@ -217,15 +226,33 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
         vertex(x1, y1, -D);
         vertex(x0, y0, -D);
     };
-    for (int r0 = 0; r0 + sy < H; r0 += sy) {
-        const int r1 = r0 + sy;
-        for (int c0 = 0; c0 + sx < W; c0 += sx) {
-            const int c1 = c0 + sx;
-            const float a = h(r0, c0), b = h(r0, c1), c = h(r1, c0);
-            if ((a == -1) != (b == -1))
-                quad(-1, 0, float(c1), float(r0), float(c1), float(r1), (a == -1 ? b : a) * (-1.0f / 16));
-            if ((a == -1) != (c == -1))
-                quad(0, 1, float(c0), float(r1), float(c1), float(r1), (a == -1 ? c : a) * (-1.0f / 16));
+    // The face is walked in blocks of cells; a block wholly outside the view
+    // (its walls reach from above the face to its back) is skipped, so that a
+    // zoomed view walks only what it shows.
+    constexpr int BlockCells = 64;
+    const int blockRows = sy * BlockCells, blockColumns = sx * BlockCells;
+    // Read before the first quad opens a primitive (no state queries inside).
+    double mvp[16];
+    currentClipMatrix(mvp);
+    for (int br = 0; br + sy < H; br += blockRows) {
+        for (int bc = 0; bc + sx < W; bc += blockColumns) {
+            const float lo[3] = {float(bc), float(br), -D},
+                        hi[3] = {float(bc + blockColumns + sx), float(br + blockRows + sy), D};
+            if (boxOutsideView(mvp, lo, hi))
+                continue;
+            for (int r0 = br; r0 < br + blockRows && r0 + sy < H; r0 += sy) {
+                const int r1 = r0 + sy;
+                for (int c0 = bc; c0 < bc + blockColumns && c0 + sx < W; c0 += sx) {
+                    const int c1 = c0 + sx;
+                    const float a = h(r0, c0), b = h(r0, c1), c = h(r1, c0);
+                    if ((a == -1) != (b == -1))
+                        quad(-1, 0, float(c1), float(r0), float(c1), float(r1),
+                             (a == -1 ? b : a) * (-1.0f / 16));
+                    if ((a == -1) != (c == -1))
+                        quad(0, 1, float(c0), float(r1), float(c1), float(r1),
+                             (a == -1 ? c : a) * (-1.0f / 16));
+                }
+            }
         }
     }
     if (open)

@@ -195,6 +195,9 @@ public:
     void setCapture(Capture* capture) { m_capture = capture; }
     // How many surface tiles this view has built into buffer objects.
     size_t surfaceTilesBuilt() const { return m_tilesBuilt; }
+    // While set, buffered surfaces draw the tiles they built and build only
+    // the missing ones (the field they come from is being written).
+    void setHoldSurfaces(bool hold) { m_holdSurfaces = hold; }
     // How many surface triangles it has drawn from them.
     size_t surfaceTrianglesDrawn() const { return m_trianglesDrawn; }
 
@@ -261,6 +264,10 @@ public:
                    void* data, bool inGL);
 
 protected:
+    // The current projection times modelview, column-major; and whether a box
+    // in model coordinates lies wholly outside the view by such a matrix.
+    static void currentClipMatrix(double* mvp);
+    static bool boxOutsideView(const double* mvp, const float* lo, const float* hi);
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
@@ -443,6 +450,7 @@ private:
     std::vector<SurfaceEntry> m_surfaces;
     quint64 m_surfacePass = 0;
     size_t m_tilesBuilt = 0;
+    bool m_holdSurfaces = false;
     size_t m_trianglesDrawn = 0;
     size_t m_surfaceBytes = 0;
     // Set while tiles are built: their normals are unit length and GL

@@ -93,6 +93,19 @@ bool GLWin::surfaceBuffersUsable() const
     return context && context->functions()->hasOpenGLFeature(QOpenGLFunctions::Buffers);
 }
 
+void GLWin::currentClipMatrix(double* mvp)
+{
+    double mv[16], pr[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    multiplyColumnMajor(mvp, pr, mv);
+}
+
+bool GLWin::boxOutsideView(const double* mvp, const float* lo, const float* hi)
+{
+    return outsideFrustum(mvp, lo, hi);
+}
+
 int GLWin::densityStep(int W, int H, double pixelsPerSample) const
 {
     double mv[16], pr[16];
@@ -411,6 +424,12 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
                 if (outsideFrustum(mvp, lo, hi))
                     continue;
             } else if (tile.built && outsideFrustum(mvp, tile.lo, tile.hi)) {
+                continue;
+            }
+            if (tile.built && m_holdSurfaces) {
+                // The maps are being rendered: what was built stays until the
+                // render has ended.
+                visible.push_back(index);
                 continue;
             }
             float zLo = 0, zHi = 0;

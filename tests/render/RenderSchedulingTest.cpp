@@ -12,22 +12,32 @@
 #include "board/BoardViewLink.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
+#include "core/TaskPool.h"
 
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -351,6 +361,388 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     EXPECT_GT(middle, 0);
     EXPECT_LT(g.z[16 * g.columns() + 23], middle);
     board->setView(nullptr);
+}
+
+// A renderer whose render body waits for the test to let it go, or for the
+// render to be cancelled (then it stops, as the real body does at its next
+// check): a render as slow as the test wants it.
+class GatedRenderer : public BoardRenderer {
+public:
+    void renderReal(Board* board) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++bodies;
+            while (!open && !RenderBody::stopped(*board))
+                opened.wait_for(lock, std::chrono::milliseconds(2));
+            if (!open) {
+                ++stoppedBodies;
+                return;
+            }
+        }
+        BoardRenderer::renderReal(board);
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    int bodyCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bodies;
+    }
+    int stoppedCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stoppedBodies;
+    }
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int bodies = 0;
+    int stoppedBodies = 0;
+};
+
+// Whether any task of the board's render group (its body, a bit application,
+// the closing task) has yet to end.
+bool renderTasksBusy(Board& board)
+{
+    TaskPool& pool = TaskPool::instance();
+    std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+    for (const OfflineTask* task : pool.descendants(&board.renderTasks))
+        if (task != &board.renderTasks && !task->isFinished())
+            return true;
+    return false;
+}
+
+// Turns the event loop until the board has no background render running or
+// waiting to run again, its tasks have ended and its view holds nothing.
+::testing::AssertionResult settled(BoardRenderer& renderer, Board& board)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (!renderer.backgroundRenderRunning(&board) && !renderer.renderPending(&board) &&
+            !board.surfaceHeld && !renderTasksBusy(board))
+            return ::testing::AssertionSuccess();
+        QTest::qWait(10);
+    }
+    return ::testing::AssertionFailure()
+           << "running " << renderer.backgroundRenderRunning(&board) << " pending "
+           << renderer.renderPending(&board) << " held " << board.surfaceHeld.load();
+}
+
+class Background : public Scheduling {
+protected:
+    Background() { BoardRenderService::setInstance(&renderer); }
+    ~Background() override
+    {
+        renderer.letGo();
+        BoardRenderService::setInstance(BoardRenderer::instance());
+    }
+    void settle(Board& board) { ASSERT_TRUE(settled(renderer, board)); }
+    // Waits until the render thread has entered the n-th body (a render
+    // cancelled while still queued never runs one).
+    void bodyStarted(int n)
+    {
+        for (int i = 0; i < 5000 && renderer.bodyCount() < n; ++i)
+            QTest::qWait(1);
+        ASSERT_GE(renderer.bodyCount(), n);
+    }
+    GatedRenderer renderer;
+};
+
+// An edit's render returns to the event loop at once: input is not blocked,
+// timers fire and the view is left alone while the body runs; the progress
+// is tracked; requests made meanwhile make one render after it; the view
+// and the signal follow the end.
+TEST_F(Background, EditRenderReturnsAtOnceAndTheViewFollowsItsEnd)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    CountingView view;
+    board->setView(&view);
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->renderInBackground(true);
+    EXPECT_TRUE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_TRUE(board->surfaceHeld);
+    EXPECT_EQ(host.blocks, 0);
+    EXPECT_GE(host.tracked, 1);
+
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QTest::qWait(100);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(renderer.bodyCount(), 1);
+    EXPECT_EQ(rendered.count(), 0);
+    EXPECT_EQ(view.updates, 0);
+    EXPECT_TRUE(board->surfaceHeld);
+
+    board->renderInBackground(true);
+    board->renderInBackground(false);
+    renderer.letGo();
+    ASSERT_TRUE(rendered.wait(5000));
+    settle(*board);
+    // The running render, then one for both requests made while it ran.
+    EXPECT_EQ(renderer.bodyCount(), 2);
+    EXPECT_EQ(renderer.stoppedCount(), 0);
+    EXPECT_GE(view.updates, 2);
+    EXPECT_EQ(host.blocks, 0);
+    EXPECT_EQ(host.infoBoards.size(), 2);
+    EXPECT_EQ(host.offThread, 0);
+    board->setView(nullptr);
+}
+
+// A caller that renders in line (an analysis, a plain render) cancels the
+// background render, stale beside its own, and waits for its own alone.
+TEST_F(Background, PlainRenderCancelsTheBackgroundOne)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->renderInBackground(false);
+    bodyStarted(1);
+    QTimer::singleShot(30, [&] { renderer.letGo(); });
+    board->render(false, false);
+    EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_FALSE(renderer.renderPending(board.get()));
+    EXPECT_EQ(renderer.bodyCount(), 2);
+    EXPECT_EQ(renderer.stoppedCount(), 1);
+    EXPECT_GE(rendered.count(), 1);
+    // Input is blocked while it waits for its own.
+    EXPECT_EQ(host.blocks, 1);
+    EXPECT_EQ(host.unblocks, 1);
+    settle(*board);
+    EXPECT_EQ(renderer.bodyCount(), 2);
+}
+
+// Before a compile attaches its builder the running render is cancelled and
+// joined; the board renders again afterwards.
+TEST_F(Background, SettlingCancelsTheRenderAndRendersAgainLater)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    board->renderInBackground(false);
+    bodyStarted(1);
+    board->settleRender();
+    EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_TRUE(renderer.renderPending(board.get()));
+    EXPECT_EQ(renderer.stoppedCount(), 1);
+    EXPECT_FALSE(renderTasksBusy(*board));
+    EXPECT_EQ(rendered.count(), 0);
+    EXPECT_FALSE(board->renderWaiting);
+    EXPECT_TRUE(board->surfaceHeld);
+    renderer.letGo();
+    settle(*board);
+    EXPECT_EQ(renderer.bodyCount(), 2);
+    EXPECT_GE(rendered.count(), 1);
+}
+
+// Boards that render at once keep doing so.
+TEST_F(Background, EnvelopeBoardStillRendersAtOnce)
+{
+    Board board(128, 1536, 1024, 96, Board::Inches, "e", false, false, true, false);
+    renderer.letGo();
+    QSignalSpy rendered(&board, &Board::rendered);
+    board.renderInBackground(true);
+    EXPECT_EQ(rendered.count(), 1);
+    EXPECT_FALSE(renderer.backgroundRenderRunning(&board));
+    EXPECT_FALSE(board.surfaceHeld);
+}
+
+// A board closed while its background render runs: the close cancels and
+// joins it, and the poll lets the ended render go without touching the board.
+TEST_F(Background, BoardClosedWhileItsBackgroundRenderRuns)
+{
+    Board* board = ordinaryBoard();
+    board->renderInBackground(true);
+    bodyStarted(1);
+    delete board;
+    EXPECT_EQ(renderer.stoppedCount(), 1);
+    QTest::qWait(50);
+    // The poll goes on serving the next board.
+    renderer.letGo();
+    std::unique_ptr<Board> next(ordinaryBoard());
+    QSignalSpy rendered(next.get(), &Board::rendered);
+    next->renderInBackground(false);
+    EXPECT_TRUE(rendered.wait(5000));
+    settle(*next);
+}
+
+TEST(EditGate, EventsThatMayEdit)
+{
+    const QPointF at(5, 5);
+    const struct {
+        QEvent::Type type;
+        Qt::MouseButtons buttons;
+        bool mayEdit;
+    } cases[] = {
+        {QEvent::MouseButtonPress, Qt::LeftButton, true},    {QEvent::MouseButtonRelease, Qt::NoButton, true},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton, true}, {QEvent::MouseMove, Qt::LeftButton, true},
+        {QEvent::MouseMove, Qt::RightButton, true},          {QEvent::MouseMove, Qt::NoButton, false},
+    };
+    for (const auto& c : cases) {
+        QMouseEvent event(c.type, at, at, at, Qt::LeftButton, c.buttons, Qt::NoModifier);
+        EXPECT_EQ(BoardRenderer::eventMayEdit(&event), c.mayEdit) << c.type << " buttons " << int(c.buttons);
+    }
+    const struct {
+        QEvent::Type type;
+        bool mayEdit;
+    } plain[] = {
+        {QEvent::KeyPress, true},       {QEvent::KeyRelease, true},  {QEvent::ShortcutOverride, true},
+        {QEvent::Shortcut, true},       {QEvent::ContextMenu, true}, {QEvent::Wheel, true},
+        {QEvent::Drop, true},           {QEvent::FocusOut, true},    {QEvent::Close, true},
+        {QEvent::InputMethod, true},    {QEvent::Paint, false},      {QEvent::Timer, false},
+        {QEvent::UpdateRequest, false}, {QEvent::HoverMove, false},  {QEvent::Enter, false},
+        {QEvent::Leave, false},         {QEvent::FocusIn, false},    {QEvent::MetaCall, false},
+    };
+    for (const auto& c : plain) {
+        QEvent event(c.type);
+        EXPECT_EQ(BoardRenderer::eventMayEdit(&event), c.mayEdit) << c.type;
+    }
+}
+
+// Stands for any handler of the window that edits: it notes whether a render
+// of the board was running, or any of its tasks unfinished, when it ran.
+class EditingHandler : public QObject {
+public:
+    EditingHandler(BoardRenderer& renderer_, Board& board_) : renderer(renderer_), board(board_) {}
+    bool event(QEvent* e) override
+    {
+        if (!BoardRenderer::eventMayEdit(e))
+            return QObject::event(e);
+        ++handled;
+        if (renderer.backgroundRenderRunning(&board) || renderTasksBusy(board))
+            ++raced;
+        if (edit)
+            edit();
+        return true;
+    }
+    BoardRenderer& renderer;
+    Board& board;
+    std::function<void()> edit;
+    int handled = 0, raced = 0;
+};
+
+// The guard: an event that may edit cancels and joins the running render
+// before its handler sees it; the board renders again once input is quiet.
+// A hover move leaves the render alone.
+TEST_F(Background, AnEditCancelsTheRunningRenderBeforeItsHandlerRuns)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    EditingHandler handler(renderer, *board);
+    board->renderInBackground(false);
+    bodyStarted(1);
+
+    const QPointF at(1, 1);
+    QMouseEvent hover(QEvent::MouseMove, at, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&handler, &hover);
+    EXPECT_TRUE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_EQ(renderer.stoppedCount(), 0);
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(&handler, &key);
+    EXPECT_EQ(handler.handled, 1);
+    EXPECT_EQ(handler.raced, 0);
+    EXPECT_EQ(renderer.stoppedCount(), 1);
+    EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_TRUE(renderer.renderPending(board.get()));
+    // The view keeps its surface: the maps are part written.
+    EXPECT_TRUE(board->surfaceHeld);
+    EXPECT_EQ(rendered.count(), 0);
+
+    renderer.letGo();
+    settle(*board);
+    EXPECT_EQ(renderer.bodyCount(), 2);
+    EXPECT_GE(rendered.count(), 1);
+}
+
+// The newest edit wins: an edit that asks for its render itself starts it
+// at once, and nothing else renders after it.
+TEST_F(Background, AnEditThatRendersReplacesTheCancelledRender)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    EditingHandler handler(renderer, *board);
+    handler.edit = [&] { board->renderInBackground(false); };
+    board->renderInBackground(false);
+    for (int i = 0; i < 3; ++i) {
+        bodyStarted(i + 1);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QCoreApplication::sendEvent(&handler, &key);
+        EXPECT_TRUE(renderer.backgroundRenderRunning(board.get()));
+        EXPECT_FALSE(renderer.renderPending(board.get()));
+    }
+    EXPECT_EQ(handler.raced, 0);
+    EXPECT_EQ(renderer.stoppedCount(), 3);
+    renderer.letGo();
+    settle(*board);
+    EXPECT_EQ(renderer.bodyCount(), 4);
+}
+
+// Edits made while real renders run, a hundred times over: a relief moved,
+// a second one added, moved and deleted, each by an event whose
+// handler then asks for the render, at random points of the render before it
+// (in its body, in its bit applications, in its closing task). No handler may
+// run beside a render, and the field the last render leaves is the field an
+// in-line render of the final board makes.
+TEST_F(Scheduling, EditsWhileBackgroundRendersRunLeaveTheFieldOfTheLastEdit)
+{
+    Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
+    struct Restore {
+        Bit* oldDefault = Board::defaultBit();
+        ~Restore() { Board::setDefaultBit(oldDefault); }
+    } restore;
+    Board::setDefaultBit(&bit);
+    std::unique_ptr<Board> board(
+        new Board(128, 512, 384, 32, Board::Inches, "b", false, false, false, false));
+    Pattern dome(QStringLiteral("dome"));
+    const int n = 64;
+    dome.body = new Pattern::Data(n, n, nullptr, true);
+    dome.body->depth = 20;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double r = std::hypot(x - n / 2.0, y - n / 2.0) / (n / 2.0);
+            dome.body->grid[y * n + x] = r < 1 ? float(20 * std::sqrt(1 - r * r)) : 0.0f;
+        }
+    auto* moved = new Carving(board.get(), 0, dome, 40, 40, 128, 128, 2);
+    moved->optLevel = 50; // bit tasks after the body
+    Carving* extra = nullptr;
+    BoardRenderer& renderer = *BoardRenderer::instance();
+    EditingHandler handler(renderer, *board);
+    std::mt19937 random(131);
+    int step = 0;
+    handler.edit = [&] {
+        switch (step++ % 4) {
+        case 0: moved->offset(random() % 2 ? 7 : -7, 3, false); break;
+        case 1: extra = new Carving(board.get(), 0, dome, 300, 150, 96, 96, 3); break;
+        case 2:
+            if (extra)
+                extra->offset(-5, 4, false);
+            break;
+        default:
+            delete extra;
+            extra = nullptr;
+            break;
+        }
+        board->renderInBackground(false);
+    };
+    board->render(false, false);
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(int(random() % 25));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(&handler, &key);
+    }
+    ASSERT_TRUE(settled(renderer, *board));
+    EXPECT_EQ(handler.handled, 100);
+    EXPECT_EQ(handler.raced, 0);
+    const FaceGrid& g = board->grids[0];
+    const std::vector<float> background(g.z.get(), g.z.get() + qsizetype(g.columns()) * g.rows());
+
+    board->render(false, false);
+    ASSERT_TRUE(settled(renderer, *board));
+    const std::vector<float> inLine(g.z.get(), g.z.get() + qsizetype(g.columns()) * g.rows());
+    EXPECT_GT(*std::max_element(inLine.begin(), inLine.end()), 0.0f);
+    EXPECT_TRUE(background == inLine);
+    delete extra;
 }
 
 TEST(RenderTasks, NamesCountUpAndNeverRepeat)

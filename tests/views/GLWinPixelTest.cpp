@@ -345,6 +345,38 @@ TEST_F(GLWinPixels, AChangedPatchRebuildsOnlyItsTilesAndShows)
     EXPECT_EQ(after.pixel(pixel(37, 80)), before.pixel(pixel(37, 80)));
 }
 
+// While a background render writes the field the view draws what it built;
+// the change shows once the hold ends.
+TEST_F(GLWinPixels, AHeldSurfaceKeepsItsTilesUntilTheHoldEnds)
+{
+    constexpr int W = 120, H = 100;
+    std::vector<float> grid = reliefWithHoles(W, H);
+    ASSERT_TRUE(view.showAt(300, 260));
+    view.m_viewScale = 2.0f;
+    view.scene = [&](TestView& v, int, bool) {
+        glPushMatrix();
+        glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
+        const bool done =
+            v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, false);
+        glPopMatrix();
+        return done;
+    };
+    const QImage before = view.render();
+    const size_t built = view.surfaceTilesBuilt();
+    for (int r = 10; r < 30; ++r)
+        for (int c = 30; c < 45; ++c)
+            grid[size_t(r) * W + c] = -1.0f;
+    const auto pixel = [](int c, int r) { return QPoint(150 + 2 * (c - 60), 129 - 2 * (r - 50)); };
+    view.setHoldSurfaces(true);
+    const QImage held = view.render();
+    view.setHoldSurfaces(false);
+    EXPECT_EQ(view.surfaceTilesBuilt(), built);
+    EXPECT_EQ(held.pixel(pixel(37, 20)), before.pixel(pixel(37, 20)));
+    const QImage after = view.render();
+    EXPECT_EQ(view.surfaceTilesBuilt(), built + 1);
+    EXPECT_TRUE(isClear(after.pixel(pixel(37, 20))));
+}
+
 TEST_F(GLWinPixels, SurfacesAreDecimatedToThePixelsAndCulledToTheView)
 {
     // 512 x 512 samples into 128 x 128 pixels: at most about one sample in
