@@ -382,7 +382,8 @@ bool SvgImporter::processFile(QXmlStreamReader& reader, QString& error)
     if (failed) {
         error = QStringLiteral("processing error for element: ") + lastName;
         if (lastName == u"path")
-            error += QStringLiteral(" (subCommand: ") + pathCommand + u')';
+            error += QStringLiteral(" (subCommand: ") + (pathCommand.isNull() ? QString() : QString(pathCommand)) +
+                     u')';
         qDebug("%s", qPrintable(error));
         return false;
     }

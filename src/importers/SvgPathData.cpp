@@ -191,13 +191,14 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
         if (_pathCommands.contains(c)) {
             // The first command must open a subpath; anything else has
             // nothing to draw from.
-            if (pathCommand.isNull() && c != u'M' && c != u'm') {
+            const bool opens = !pathCommand.isNull() || c == u'M' || c == u'm';
+            pathCommand = c;
+            scan.advance();
+            if (!opens) {
                 SVG_TRACE("unknown command character");
                 ok = false;
                 break;
             }
-            pathCommand = c;
-            scan.advance();
             SVG_TRACE("command char is %c, pos: (%f, %f)", char(c.unicode()), currentPoint.x, currentPoint.y);
         } else if (pathCommand == u'Z' || pathCommand == u'z') {
             ok = false;

@@ -130,7 +130,9 @@ bool SvgImporter::addRect(QXmlStreamAttributes attributes, QString&)
         Vertex* cc = addPoint(c, Point2d(x + w, y + h), Vertex::LineForm);
         Vertex* d = addPoint(c, Point2d(x + w, y), Vertex::LineForm);
         c->setAutoClose(true);
-        if (a && b && cc && d) {
+        // A rectangle of no width or height has no corners to hold square:
+        // the solver would pull its points apart.
+        if (a && b && cc && d && w != 0 && h != 0) {
             ConsValue* right = ConsValue::square();
             AngleCons* k[4];
             // One constraint per corner, all measuring in the same turning sense.

@@ -18,6 +18,11 @@
 
 namespace svgtest {
 
+inline QByteArray svg(const QByteArray& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>";
+}
+
 class SvgBoard : public ::testing::Test {
 protected:
     SvgBoard()
@@ -45,11 +50,6 @@ protected:
         if (error)
             *error = e;
         return ok;
-    }
-
-    static QByteArray svg(const QByteArray& body)
-    {
-        return "<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>";
     }
 
     QList<Carving*> carvings() const
