@@ -132,17 +132,18 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
         st.carving->addVertex(p.x, p.y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     };
     // A drawing command with no subpath open (after a closepath) starts a new
-    // one at the current point, as SVG has it.
+    // one at the current point, as SVG has it; called before the command
+    // moves the current point.
     auto ensureCarving = [&]() {
         if (!previewPass && !st.carving)
             startCarving(currentPoint);
     };
     auto lineTo = [&](const Point2d& e) {
+        ensureCarving();
         currentPoint = e;
         if (previewPass) {
             _grow(e);
         } else {
-            ensureCarving();
             st.carving->addVertex(e.x, e.y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
         }
     };
@@ -311,8 +312,8 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
             st.lastQuadControl.reset();
             if (e == from)
                 break;
-            currentPoint = e;
             emitCubic(c1, c2, e);
+            currentPoint = e;
             st.lastCubicControl = c2;
             break;
         }
@@ -338,8 +339,8 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
                 break;
             const Point2d c1(from.x + 2.0 / 3 * (q.x - from.x), from.y + 2.0 / 3 * (q.y - from.y));
             const Point2d c2(e.x + 2.0 / 3 * (q.x - e.x), e.y + 2.0 / 3 * (q.y - e.y));
-            currentPoint = e;
             emitCubic(c1, c2, e);
+            currentPoint = e;
             st.lastQuadControl = c2;
             break;
         }
