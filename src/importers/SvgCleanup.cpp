@@ -324,13 +324,14 @@ void SvgImporter::removeBBoxDuplicates()
     std::vector<int> count(n, 0);
     std::vector<char> hasBox(n, 0);
     // Boxes that overlap by the required share are within 10 % of each other
-    // in width and height and their centres lie less than a tenth of the
-    // larger box apart. So each box goes into the grid of its size class
-    // (cells as large as the class's largest box), and a box's candidates are
-    // in its own class or the two beside it, in the same or a neighbouring cell.
+    // in width and height, and their centres lie at most a tenth of the
+    // larger box's side apart on each axis. So each box goes into the grid of
+    // its size class (the class of sides from 2^k to 2^(k+1), cells an eighth
+    // of 2^(k+1)), and a box's candidates are in its own class or the two
+    // beside it, in the same or a neighbouring cell.
     QHash<Cell, std::vector<int>> grid;
     auto level = [](const Box& b) { return int(std::floor(std::log2(std::max(b.x2 - b.x1, b.y2 - b.y1)))); };
-    auto cellSize = [](int lv) { return std::ldexp(1.0, lv + 1); };
+    auto cellSize = [](int lv) { return std::ldexp(1.0, lv - 2); };
     for (int i = 0; i < n; ++i) {
         const std::vector<Point2d> p = outlinePoints(carvings[i]);
         if (p.empty())

@@ -84,7 +84,11 @@ Carving* SvgImporter::_newCarving(const QString& name, const char* icon)
 void SvgImporter::_place(Carving* carving, bool selectAndMark)
 {
     if (selectAndMark) {
-        carving->setSelected(true, true);
+        // Not recorded: the carving is new, so undoing the import takes it
+        // away whatever its selection, and redoing brings it back selected.
+        // Recording would also search the whole import step for an earlier
+        // selection of the carving, once per carving.
+        carving->setSelected(true, false);
         carving->setDirty();
     }
     carving->moveTo(group, group->children.isEmpty() ? nullptr : group->children.last());
