@@ -89,7 +89,10 @@ bool CarvingGroup::takeNode(CarvingNode* node, int index, bool recordUndo)
 
 int CarvingGroup::findNode(const CarvingNode* node) const
 {
-    return static_cast<int>(children.indexOf(const_cast<CarvingNode*>(node)));
+    // A node stands in one list once. From the back: a node just appended is
+    // the one most often looked for (each carving an import places goes after
+    // the last one), and a search from the front made that quadratic.
+    return static_cast<int>(children.lastIndexOf(const_cast<CarvingNode*>(node)));
 }
 
 CarvingNode* CarvingGroup::nodeAt(int index) const

@@ -77,7 +77,16 @@ void Constraint::unregisterSelf()
 {
     if (!registered)
         return;
-    constraints().removeOne(this);
+    // From the back: most constraints that leave were made a moment before
+    // (the temporary joins of a move onto a point), and a search from the
+    // front made every such move cost the whole registry, so that building
+    // figures one after another grew with the square of their number.
+    DynList<Constraint>& list = constraints();
+    for (int i = list.count - 1; i >= 0; --i)
+        if (list.at(i) == this) {
+            list.remove(i);
+            break;
+        }
     registered = false;
 }
 

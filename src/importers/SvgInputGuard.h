@@ -1,0 +1,30 @@
+// The gate every SVG file from outside passes before a reader sees it: the
+// file is read into memory once and checked in one streaming pass against the
+// limits that keep a hostile or runaway file from exhausting memory or time
+// (entity expansion, nesting, element and number counts). Readers then work on
+// the checked bytes only; nothing outside the file is ever read.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class SvgInputGuard {
+public:
+    enum Result { Accepted = 0, OpenFailed = 1, Refused = 2 };
+
+    static constexpr qint64 MaxFileBytes = 64LL * 1024 * 1024;
+    static constexpr int MaxEntityBytes = 1024;
+    static constexpr int MaxEntityReferences = 10000;
+    static constexpr int MaxDepth = 256;
+    static constexpr qint64 MaxElements = 2000000;
+    static constexpr qint64 MaxNumbers = 4000000;
+
+    // Reads the file into `bytes` and checks them. OpenFailed when the file
+    // cannot be opened or read (error empty: each reader has its own words);
+    // Refused with the rule's text in `error` ("SVG file refused: ...").
+    static Result read(const QString& path, QByteArray* bytes, QString* error);
+    // Checks bytes already in memory. Malformed XML is not refused here: the
+    // reader that follows reports it in its own words, and nothing past the
+    // fault is expanded.
+    static Result check(const QByteArray& bytes, QString* error);
+};

@@ -1,0 +1,203 @@
+// The SVG importer's element walk: fitting to the face and the drop point,
+// definitions and their replays, skipped and unknown elements, and what a
+// failed import leaves behind (nothing).
+#include "SvgTestSupport.h"
+
+namespace svgtest {
+
+TEST_F(SvgBoard, FitsTheDrawingToTheFace)
+{
+    ASSERT_TRUE(importText(svg("<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\"/>")));
+    EXPECT_DOUBLE_EQ(importer->scale, 13.824);
+    EXPECT_DOUBLE_EQ(importer->offset.x, 76.8);
+    EXPECT_DOUBLE_EQ(importer->offset.y, 51.2);
+    ASSERT_EQ(carvings().size(), 1);
+    EXPECT_EQ(importer->group->name, QStringLiteral("svg_group"));
+    // The group sits at the top level of the face; the carving inside it.
+    EXPECT_EQ(board->rootList(0), QList<CarvingNode*>{importer->group});
+    const QList<Vertex*> corners = outline(carvings()[0]);
+    ASSERT_EQ(corners.size(), 4);
+    EXPECT_NEAR(corners[0]->x(), 76.8, 1e-9);
+    EXPECT_NEAR(corners[0]->y(), 51.2, 1e-9);
+    EXPECT_NEAR(corners[2]->x(), 76.8 + 1382.4, 1e-9);
+    EXPECT_NEAR(corners[2]->y(), 51.2 + 691.2, 1e-9);
+}
+
+TEST_F(SvgBoard, DropPointCentresTheDrawingAndStaysOnTheFace)
+{
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    importer->dropAtPoint = true;
+    importer->dropPoint = TykMath::Point2d(1500, 500);
+    QString error;
+    ASSERT_TRUE(importer->import(write(svg("<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\"/>")), error));
+    EXPECT_NEAR(importer->offset.x, 153.6, 1e-9);
+    EXPECT_NEAR(importer->offset.y, 154.4, 1e-9);
+}
+
+TEST_F(SvgBoard, ValuesWithUnitsReadAsZeroAndTransformsAreNotApplied)
+{
+    // The second rect's width of 10mm reads 0: the drawing ends at its x.
+    ASSERT_TRUE(importText(svg("<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" transform=\"scale(3)\"/>"
+                               "<rect x=\"120\" y=\"10\" width=\"10mm\" height=\"30\"/>")));
+    EXPECT_DOUBLE_EQ(importer->bounds.x2, 120);
+    EXPECT_DOUBLE_EQ(importer->scale, std::min(0.9 * 1536 / 120, 0.9 * 1024 / 50));
+}
+
+TEST_F(SvgBoard, NotANumberAttributesReadAsZero)
+{
+    // "nan" and "inf" read as numbers by QString; here they are 0, so the
+    // circle sits at the origin with the other's radius.
+    ASSERT_TRUE(importText(svg("<circle cx=\"nan\" cy=\"inf\" r=\"10\"/><circle cx=\"100\" cy=\"0\" r=\"10\"/>")));
+    EXPECT_DOUBLE_EQ(importer->bounds.x1, -10);
+    EXPECT_DOUBLE_EQ(importer->bounds.y1, -10);
+    EXPECT_DOUBLE_EQ(importer->bounds.x2, 110);
+    EXPECT_EQ(carvings().size(), 2);
+}
+
+TEST_F(SvgBoard, DefinitionsUsedTwiceMakeFourCirclesOfWhichOneSurvives)
+{
+    const QByteArray text = svg("<defs><g id=\"a\"><circle cx=\"10\" cy=\"10\" r=\"5\"/></g></defs>"
+                                "<use href=\"#a\"/><use xlink:href=\"#a\"/>"
+                                "<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\"/>");
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    QString error;
+    const QString path = write(text);
+    // Both passes record the definition, so each replay of the final pass
+    // makes two circles.
+    ASSERT_TRUE(importer->import(path, error)) << qPrintable(error);
+    EXPECT_EQ(importer->macros.value(QStringLiteral("a")).size(), 2);
+    int circles = 0;
+    for (Carving* c : carvings())
+        circles += c->name == QStringLiteral("circle");
+    EXPECT_EQ(circles, 1);
+    EXPECT_EQ(carvings().size(), 2);
+}
+
+TEST_F(SvgBoard, SkipsDescriptiveElementsAndReadsThroughPrologue)
+{
+    const QByteArray text = "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<?pi data?>\n"
+                            "<svg xmlns:sodipodi=\"x\"><title><b>unknown</b></title>"
+                            "<metadata><rdf>any</rdf></metadata><sodipodi:namedview><x/></sodipodi:namedview>"
+                            "<switch><foreignObject><p/></foreignObject><line x1=\"0\" y1=\"0\" x2=\"20\" y2=\"20\"/>"
+                            "</switch><text>words<tspan/></text></svg>";
+    QString error;
+    ASSERT_TRUE(importText(text, &error)) << qPrintable(error);
+    EXPECT_EQ(carvings().size(), 1);
+}
+
+TEST_F(SvgBoard, EmptyDrawingMakesAnEmptyGroup)
+{
+    ASSERT_TRUE(importText(svg("<g id=\"x\"></g>")));
+    ASSERT_NE(importer->group, nullptr);
+    EXPECT_TRUE(importer->group->children.isEmpty());
+}
+
+struct Refusal {
+    const char* label;
+    QByteArray text;
+    QString error;
+};
+
+class SvgRefusal : public SvgBoard, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SvgRefusal, FailsWithItsTextAndLeavesNothing)
+{
+    const Refusal& r = GetParam();
+    const int events = int(history.events.size());
+    QString error;
+    EXPECT_FALSE(importText(r.text, &error));
+    EXPECT_EQ(error, r.error);
+    EXPECT_EQ(faceNodes(), 0);
+    EXPECT_EQ(int(history.events.size()), events);
+    EXPECT_EQ(importer->group, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, SvgRefusal,
+    ::testing::Values(
+        Refusal{"unknownChildOfGroup", svg("<g><circle r=\"3\"/><image/></g>"),
+                QStringLiteral("Unimplemented element: image")},
+        Refusal{"namedviewWithoutSodipodi", svg("<namedview/>"),
+                QStringLiteral("Unimplemented element: namedview")},
+        Refusal{"xhtml", "<html><body/></html>", QStringLiteral("Not an SVG file")},
+        Refusal{"notXmlAtAll", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), QStringLiteral("Not an SVG file")},
+        Refusal{"emptyFile", QByteArray(), QStringLiteral("Not an SVG file")},
+        Refusal{"malformedAfterRoot", "<svg><circle r=\"1\"></svg>",
+                QStringLiteral("Opening and ending tag mismatch.")},
+        Refusal{"coincidentPoints", svg("<circle cx=\"5\" cy=\"5\" r=\"0\"/><line x1=\"5\" y1=\"5\" "
+                                                  "x2=\"5\" y2=\"5\"/>"),
+                QStringLiteral("SVG contains no drawable paths.")},
+        Refusal{"unreadablePath", svg("<path d=\"M 0 0 L\"/>"),
+                QStringLiteral("processing error for element: path (subCommand: L)")},
+        Refusal{"selfUsingDefinition",
+                svg("<defs><g id=\"a\"><circle r=\"3\"/><use href=\"#a\"/></g></defs><use href=\"#a\"/>"),
+                QStringLiteral("SVG definitions repeat too often.")}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SvgBoard, DefinitionsThatMultiplyAreRefused)
+{
+    // Each group uses the one before twice: 2^25 circles from a few hundred bytes.
+    QByteArray defs = "<defs><g id=\"g0\"><circle r=\"3\"/></g>";
+    for (int i = 1; i <= 25; ++i)
+        defs += QStringLiteral("<g id=\"g%1\"><use href=\"#g%2\"/><use href=\"#g%2\"/></g>").arg(i).arg(i - 1).toUtf8();
+    defs += "</defs><use href=\"#g25\"/>";
+    QString error;
+    EXPECT_FALSE(importText(svg(defs), &error));
+    EXPECT_EQ(error, QStringLiteral("SVG definitions repeat too often."));
+    EXPECT_EQ(faceNodes(), 0);
+}
+
+TEST_F(SvgBoard, FailureInTheFinalPassTakesBackWhatItMade)
+{
+    // The use comes before its definition: the preview pass replays nothing,
+    // the final pass replays the recorded path whose data cannot be read,
+    // after the rect and the group have been made.
+    history.checkPoint(QStringLiteral("Before"));
+    auto* before = new Carving(board.get(), 0, Carving::VectorOutline);
+    before->addVertex(1, 1, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    const int events = int(history.events.size());
+    const int position = history.position;
+    QString error;
+    EXPECT_FALSE(importText(svg("<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\"/><use href=\"#d\"/>"
+                                "<defs><g id=\"d\"><path d=\"M 0 0 L 1\"/></g></defs>"),
+                            &error));
+    EXPECT_EQ(error, QStringLiteral("processing error for element: use"));
+    EXPECT_EQ(board->rootList(0), QList<CarvingNode*>{before});
+    EXPECT_EQ(int(history.events.size()), events);
+    EXPECT_EQ(history.position, position);
+}
+
+TEST_F(SvgBoard, FailureInTheFinalPassWithoutHistoryLeavesNothing)
+{
+    board->setUndo(nullptr);
+    importer = std::make_unique<SvgImporter>(board.get(), 0, nullptr);
+    QString error;
+    EXPECT_FALSE(importer->import(write(svg("<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\"/><use href=\"#d\"/>"
+                                            "<defs><g id=\"d\"><path d=\"M 0 0 L 1\"/></g></defs>")),
+                                  error));
+    EXPECT_EQ(faceNodes(), 0);
+}
+
+TEST_F(SvgBoard, ImportWithRemovedDuplicatesUndoesInOneStep)
+{
+    history.checkPoint(QStringLiteral("Import SVG"));
+    ASSERT_TRUE(importText(svg("<circle cx=\"10\" cy=\"10\" r=\"5\"/><circle cx=\"10\" cy=\"10\" r=\"5\"/>"
+                               "<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\"/>")));
+    ASSERT_EQ(carvings().size(), 2);
+    history.checkPoint(QStringLiteral("After"));
+    ASSERT_TRUE(history.undo(nullptr, false));
+    EXPECT_EQ(faceNodes(), 0);
+    ASSERT_TRUE(history.redo(nullptr));
+    ASSERT_EQ(faceNodes(), 1);
+    EXPECT_EQ(static_cast<CarvingGroup*>(board->rootList(0)[0])->children.size(), 2);
+}
+
+TEST_F(SvgBoard, MissingFileFailsToOpen)
+{
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    QString error;
+    EXPECT_FALSE(importer->import(dir.filePath(QStringLiteral("absent.svg")), error));
+    EXPECT_EQ(error, QStringLiteral("File open failed :-("));
+}
+
+} // namespace svgtest
