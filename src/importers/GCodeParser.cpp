@@ -116,18 +116,29 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
                 return false;
         }
     }
+    // The limit counts a line without its line end ("\n" or "\r\n").
+    const auto longerThanLimit = [](const char* from, const char* to) {
+        size_t n = size_t(to - from);
+        if (n > 0 && to[-1] == '\r')
+            --n;
+        return n > size_t(MaxLineBytes);
+    };
     size_t searched = 0; // bytes already searched for the line end
     for (;;) {
         const char* from = m_buffer.data() + m_begin;
         const size_t have = m_end - m_begin;
         if (const void* nl = std::memchr(from + searched, '\n', have - searched)) {
-            const char* stop = static_cast<const char*>(nl) + 1;
+            const char* stop = static_cast<const char*>(nl);
             *begin = from;
-            *end = stop;
-            m_begin = size_t(stop - m_buffer.data());
+            *end = stop + 1;
+            if (longerThanLimit(from, stop)) {
+                *end = from + MaxLineBytes;
+                *overlong = true;
+            }
+            m_begin = size_t(stop + 1 - m_buffer.data());
             return true;
         }
-        if (have > size_t(MaxLineBytes)) {
+        if (have >= size_t(MaxLineBytes) + 2) {
             *begin = from;
             *end = from + MaxLineBytes;
             *overlong = true;
@@ -139,8 +150,13 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
         if (!_fill()) {
             if (have == 0)
                 return false;
-            *begin = m_buffer.data() + m_begin;
+            from = m_buffer.data() + m_begin;
+            *begin = from;
             *end = m_buffer.data() + m_end;
+            if (longerThanLimit(from, *end)) {
+                *end = from + MaxLineBytes;
+                *overlong = true;
+            }
             m_begin = m_end;
             return true;
         }
@@ -160,9 +176,9 @@ bool GCodeParser::readBlock(Block& block, int64_t& lineNumber)
     ++lineNumber;
     if (m_collecting)
         ++m_stats.lines;
-    if (overlong)
+    if (overlong && _noting())
         warn(QCoreApplication::translate("GCodeParser", "line too long; the rest was ignored"), lineNumber);
-    else {
+    if (!overlong) {
         // The line end is no part of the line's text.
         if (end > begin && end[-1] == '\n')
             --end;
@@ -182,7 +198,8 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
     if (p == e || *p == '#' || *p == '%')
         return;
     if (*p == 'O' || *p == 'o') {
-        warn(QCoreApplication::translate("GCodeParser", "subroutines and O-codes are ignored"), lineNumber);
+        if (_noting())
+            warn(QCoreApplication::translate("GCodeParser", "subroutines and O-codes are ignored"), lineNumber);
         return;
     }
     // Bytes are characters of the same code (Latin-1): a UTF-8 degree sign
@@ -249,8 +266,10 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
             ++p; // blanks, digits without a letter, '/', '*', '=' and the like
         }
     }
-    if (!block.comment.isEmpty() && !block.hasAnyWord())
+    if (!block.comment.isEmpty() && !block.hasAnyWord()) {
         m_pendingComment = block.comment.trimmed();
+        ++m_pendingGeneration;
+    }
 }
 
 void GCodeParser::warn(const QString& text, int64_t line)
@@ -305,7 +324,8 @@ void GCodeParser::applyModal(const Block& block, State& state)
         case 81:
         case 82:
         case 83:
-            warn(QCoreApplication::translate("GCodeParser", "drilling cycles (G81-G83) are imported as plunges"), 0);
+            if (_noting())
+                warn(QCoreApplication::translate("GCodeParser", "drilling cycles (G81-G83) are imported as plunges"), 0);
             if (!state.drilling)
                 state.cycleZSet = false; // a new cycle: its first Z names the hole bottom
             state.drilling = true;
@@ -335,10 +355,12 @@ void GCodeParser::applyModal(const Block& block, State& state)
                 break;
             [[fallthrough]];
         default:
-            if (m_collecting && m_stats.notes.size() < MaxNotes)
+            if (_noting() && g != m_lastIgnoredG) {
+                m_lastIgnoredG = g;
                 warn(QCoreApplication::translate("GCodeParser", "G%1 ignored")
                          .arg(QString::number(g, 'g', QLocale::FloatingPointShortest)),
                      0);
+            }
             break;
         }
     }

@@ -153,6 +153,9 @@ private:
     void _finishScan();
     int _percent() const;
     void _resetScan();
+    // Whether a note could still be recorded: callers skip formatting one
+    // that could not (a program may repeat the same fault on every line).
+    bool _noting() const { return m_collecting && m_stats.notes.size() < MaxNotes; }
 
     std::unique_ptr<QFile> m_file;
     std::vector<char> m_buffer;
@@ -163,9 +166,14 @@ private:
     bool m_skipping = false; // inside the ignored rest of an overlong line
 
     QString m_pendingComment;
+    double m_lastIgnoredG = -1; // the G number of the last "G%1 ignored" note
     bool m_collecting = false;
     GCodeStats m_stats;
     QHash<int32_t, int> m_toolIndex; // tool number -> index in m_stats.tools
+    // Which comment line each tool without a description was last tried
+    // against: a tool met on every line is tried once per comment line.
+    uint64_t m_pendingGeneration = 0;
+    std::vector<uint64_t> m_toolTried; // by index in m_stats.tools
 
     int32_t m_zeroAtBed = 0;
     double m_stockTop = 0;

@@ -111,7 +111,8 @@ bool GCodeParser::resolve(const Block& block, State& state, Moves& moves, int64_
     m.type = state.motion == 1 ? GCodeMove::Straight : state.motion;
     if (m.type == GCodeMove::Clockwise || m.type == GCodeMove::CounterClockwise) {
         if (state.plane != 17) {
-            warn(QCoreApplication::translate("GCodeParser", "arcs outside the XY plane are imported as straight lines"),
+            if (_noting())
+                warn(QCoreApplication::translate("GCodeParser", "arcs outside the XY plane are imported as straight lines"),
                  line);
             m.type = GCodeMove::Straight;
         } else if (block.has('I') || block.has('J')) {
@@ -131,7 +132,8 @@ bool GCodeParser::resolve(const Block& block, State& state, Moves& moves, int64_
             const double dx = m.endX - m.startX, dy = m.endY - m.startY;
             const double d = std::sqrt(dx * dx + dy * dy);
             if (!(d >= 0.00001) || std::abs(r) < d / 2 - 0.00001) {
-                warn(QCoreApplication::translate("GCodeParser", "unusable arc radius; imported as a straight line"),
+                if (_noting())
+                    warn(QCoreApplication::translate("GCodeParser", "unusable arc radius; imported as a straight line"),
                      line);
                 m.type = GCodeMove::Straight;
             } else {
@@ -146,7 +148,8 @@ bool GCodeParser::resolve(const Block& block, State& state, Moves& moves, int64_
                 m.centerY = (m.startY + m.endY) / 2 + s * h * dx / d;
             }
         } else {
-            warn(QCoreApplication::translate("GCodeParser", "arc with no I/J/R; imported as a straight line"), line);
+            if (_noting())
+                warn(QCoreApplication::translate("GCodeParser", "arc with no I/J/R; imported as a straight line"), line);
             m.type = GCodeMove::Straight;
         }
     }

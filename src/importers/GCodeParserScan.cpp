@@ -31,6 +31,7 @@ void GCodeParser::_resetScan()
 {
     m_stats = GCodeStats();
     m_toolIndex.clear();
+    m_toolTried.clear();
     m_collecting = true;
     m_reliefTop = -1e30;
     m_angleBins.fill(0);
@@ -39,6 +40,7 @@ void GCodeParser::_resetScan()
     m_stepXCounts.clear();
     m_stepYCounts.clear();
     m_pendingComment.clear();
+    m_lastIgnoredG = -1;
 }
 
 void GCodeParser::_count(const GCodeMove& m)

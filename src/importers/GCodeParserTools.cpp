@@ -39,23 +39,29 @@ void GCodeParser::noteTool(const Block& block, State& state, int64_t line)
         return; // no tool has such a number
     state.tool = t;
     const auto found = m_toolIndex.constFind(t);
-    GCodeTool* known = found == m_toolIndex.constEnd() ? nullptr : &m_stats.tools[*found];
+    const int index = found == m_toolIndex.constEnd() ? -1 : *found;
     // The first description of a tool wins.
-    if (known && !known->description.isEmpty())
+    if (index >= 0 && !m_stats.tools[index].description.isEmpty())
         return;
-    QString description = block.comment.trimmed();
-    if (description.isEmpty() && looksLikeToolComment(m_pendingComment, t))
-        description = m_pendingComment;
-    if (known) {
-        if (!description.isEmpty()) {
-            known->description = description;
-            known->diameter = inferDiameter(description, &known->kind, &known->angle);
-        }
+    if (index < 0 && m_stats.tools.size() >= MaxTools) {
+        if (_noting())
+            warn(QCoreApplication::translate("GCodeParser", "more than %1 tools; the rest were not recorded").arg(MaxTools),
+                 0);
         return;
     }
-    if (m_stats.tools.size() >= MaxTools) {
-        warn(QCoreApplication::translate("GCodeParser", "more than %1 tools; the rest were not recorded").arg(MaxTools),
-             0);
+    QString description = block.comment.trimmed();
+    if (description.isEmpty() && (index < 0 || m_toolTried[size_t(index)] != m_pendingGeneration)) {
+        if (index >= 0)
+            m_toolTried[size_t(index)] = m_pendingGeneration;
+        if (looksLikeToolComment(m_pendingComment, t))
+            description = m_pendingComment;
+    }
+    if (index >= 0) {
+        GCodeTool& known = m_stats.tools[index];
+        if (!description.isEmpty()) {
+            known.description = description;
+            known.diameter = inferDiameter(description, &known.kind, &known.angle);
+        }
         return;
     }
     GCodeTool tool;
@@ -65,6 +71,7 @@ void GCodeParser::noteTool(const Block& block, State& state, int64_t line)
     tool.diameter = inferDiameter(description, &tool.kind, &tool.angle);
     m_toolIndex.insert(t, int(m_stats.tools.size()));
     m_stats.tools.append(tool);
+    m_toolTried.push_back(m_pendingGeneration);
 }
 
 bool GCodeParser::looksLikeToolComment(const QString& text, int32_t number)
@@ -107,9 +114,13 @@ bool GCodeParser::looksLikeToolComment(const QString& text, int32_t number)
     return false;
 }
 
-double GCodeParser::inferDiameter(const QString& text, QString* kind, int32_t* angle)
+double GCodeParser::inferDiameter(const QString& description, QString* kind, int32_t* angle)
 {
     using RE = QRegularExpression;
+    // A bit is described in a few words; the patterns' work grows with the
+    // square of a run of digits, so a comment of thousands of them is read
+    // no further than this.
+    const QString text = description.left(1024);
     const QString lower = text.toLower();
     if (kind) {
         const auto any = [&lower](std::initializer_list<const char*> words) {
