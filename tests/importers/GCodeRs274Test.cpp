@@ -3,6 +3,7 @@
 // centre both ways and drilling cycles, every feed the controller makes is
 // one of our feed moves, in order, with the same end point, arc centre and
 // turning sense.
+#include "GCodeAgreementPrograms.h"
 #include "GCodeTestSupport.h"
 #include "Rs274.h"
 
@@ -42,24 +43,20 @@ std::vector<ControllerFeed> controllerFeeds(const rs274::RsRun& run)
     return out;
 }
 
-struct AgreementCase {
-    const char* label;
-    QByteArray program;
-    size_t feeds; // how many the controller makes, so that a silent run cannot pass
-};
-
-class Rs274Agreement : public ::testing::TestWithParam<AgreementCase> {};
+// The controller's count of feeds is checked too, so that a silent run
+// cannot pass.
+class Rs274Agreement : public ::testing::TestWithParam<gcodeprograms::AgreementProgram> {};
 
 TEST_P(Rs274Agreement, EveryFeedMatches)
 {
     REQUIRE_RS274();
-    const AgreementCase& c = GetParam();
+    const gcodeprograms::AgreementProgram& c = GetParam();
     Programs programs;
-    const QString path = programs.write(c.program, QStringLiteral("agree.ngc"));
+    const QString path = programs.write(c.text, QStringLiteral("agree.ngc"));
     const rs274::RsRun run = rs274::interpret(path);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const std::vector<ControllerFeed> expected = controllerFeeds(run);
-    ASSERT_EQ(expected.size(), c.feeds);
+    ASSERT_EQ(expected.size(), size_t(c.feeds));
 
     GCodeParser parser;
     QString error;
@@ -87,73 +84,12 @@ TEST_P(Rs274Agreement, EveryFeedMatches)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, Rs274Agreement,
-    ::testing::Values(
-        AgreementCase{"inches",
-                      "G20 G90 G17\n"
-                      "G0 X0 Y0 Z0.25\n"
-                      "F30\n"
-                      "G1 Z-0.125\n"
-                      "G1 X1 Y0.5\n"
-                      "G2 X3 Y0.5 R1.25\n"
-                      "G3 X1 Y0.5 R-1.25\n"
-                      "G2 X2 Y1.5 I1 J0\n"
-                      "G91\n"
-                      "G1 X0.5 Y-0.25\n"
-                      "G3 X-1 Y0 R0.5\n"
-                      "G2 X1 Y1 I0 J1\n"
-                      "G90\n"
-                      "G92 X0 Y0 Z0\n"
-                      "G1 X1 Y1 Z-0.0625\n"
-                      "G90.1\n"
-                      "G2 X2 Y0 I2 J1\n"
-                      "G91.1\n"
-                      "G3 X3 Y1 I1 J0\n"
-                      "G0 Z0.25\n"
-                      "M2\n",
-                      11},
-        AgreementCase{"millimetres and drilling",
-                      "G21 G90 G17\n"
-                      "G0 Z5\n"
-                      "G0 X10 Y10\n"
-                      "G81 X10 Y10 Z-3 R2 F200\n"
-                      "X20\n"
-                      "Y20 Z-4\n"
-                      "G80\n"
-                      "G0 Z5\n"
-                      "G82 X30 Y10 Z-2.5 R1 P0.5\n"
-                      "G80\n"
-                      "G83 X40 Y10 Z-6 R2 Q10\n"
-                      "G80\n"
-                      "G0 Z5\n"
-                      "G1 Z-1 F300\n"
-                      "G91 G1 X5 Y5\n"
-                      "G2 X10 Y0 I5 J0\n"
-                      "G3 X-10 Y0 R5\n"
-                      "G90\n"
-                      "G92 X0 Y0 Z0\n"
-                      "G1 X5 Y0 Z-0.5\n"
-                      "G90.1 G3 X15 Y0 I10 J0\n"
-                      "G0 Z5\n"
-                      "M2\n",
-                      11},
-        AgreementCase{"drilling after a feed, incremental arcs in inches",
-                      "G20 G90\n"
-                      "G1 Z0.2 F20\n"
-                      "G81 X1 Y1 Z-0.25 R0.1\n"
-                      "X2 Y1\n"
-                      "G1 X2 Y2 Z-0.1\n"
-                      "G91 G2 X1 Y-1 R1\n"
-                      "G3 X-1 Y1 R-1\n"
-                      "G90 G0 Z0.2\n"
-                      "M30\n",
-                      6}),
-    [](const ::testing::TestParamInfo<AgreementCase>& info) {
-        std::string name;
-        for (const char* p = info.param.label; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Programs, Rs274Agreement, ::testing::ValuesIn(gcodeprograms::kAgreement),
+                         [](const ::testing::TestParamInfo<gcodeprograms::AgreementProgram>& info) {
+                             std::string name;
+                             for (const char* p = info.param.label; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 } // namespace
