@@ -1,6 +1,8 @@
 // The bounded key counts of the G-code scan.
 #include "importers/GCodeCounts.h"
 
+#include <algorithm>
+
 GCodeCounts::GCodeCounts(int maxKeys) : m_maxKeys(maxKeys)
 {
     // At most half full: probes stay short.
@@ -12,16 +14,14 @@ GCodeCounts::GCodeCounts(int maxKeys) : m_maxKeys(maxKeys)
     }
     m_mask = tableSize - 1;
     m_shift = 32 - bits;
-    m_keys.assign(tableSize, 0);
-    m_counts.assign(tableSize, 0);
-    m_used.assign(tableSize, 0);
+    m_slots.assign(tableSize, Slot());
 }
 
 void GCodeCounts::clear()
 {
     m_size = 0;
-    std::fill(m_used.begin(), m_used.end(), uint8_t(0));
-    std::fill(m_counts.begin(), m_counts.end(), int64_t(0));
+    m_last = nullptr;
+    std::fill(m_slots.begin(), m_slots.end(), Slot());
 }
 
 size_t GCodeCounts::slotOf(int32_t key) const
@@ -29,32 +29,31 @@ size_t GCodeCounts::slotOf(int32_t key) const
     uint32_t s = (uint32_t(key) * 0x9E3779B1u) >> m_shift; // Fibonacci hashing: the high bits
     for (;;) {
         s &= m_mask;
-        if (!m_used[s] || m_keys[s] == key)
+        if (!m_slots[s].used || m_slots[s].key == key)
             return s;
         ++s;
     }
 }
 
-bool GCodeCounts::add(int32_t key)
+bool GCodeCounts::_add(int32_t key)
 {
-    const size_t s = slotOf(key);
-    if (m_used[s]) {
-        ++m_counts[s];
-        return true;
+    Slot& slot = m_slots[slotOf(key)];
+    if (!slot.used) {
+        if (m_size >= m_maxKeys)
+            return false;
+        slot.used = 1;
+        slot.key = key;
+        ++m_size;
     }
-    if (m_size >= m_maxKeys)
-        return false;
-    m_used[s] = 1;
-    m_keys[s] = key;
-    m_counts[s] = 1;
-    ++m_size;
+    ++slot.count;
+    m_last = &slot;
     return true;
 }
 
 int64_t GCodeCounts::count(int32_t key) const
 {
-    const size_t s = slotOf(key);
-    return m_used[s] ? m_counts[s] : 0;
+    const Slot& slot = m_slots[slotOf(key)];
+    return slot.used ? slot.count : 0;
 }
 
 bool GCodeCounts::mostCommon(int32_t* key, int64_t* count) const

@@ -3,6 +3,7 @@
 // whatever the file's size. Open addressing over a table sized once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,15 @@ public:
     void clear();
     // Adds one to the key's count; a new key only while fewer than maxKeys
     // are held. False when the key was not counted.
-    bool add(int32_t key);
+    bool add(int32_t key)
+    {
+        // Programs repeat a step or a level move after move.
+        if (m_last && m_last->key == key) {
+            ++m_last->count;
+            return true;
+        }
+        return _add(key);
+    }
     int size() const { return m_size; }
     int64_t count(int32_t key) const;
     // The key with the highest count, the smallest key among equal counts;
@@ -22,19 +31,25 @@ public:
 
     template <typename F> void forEach(F f) const
     {
-        for (size_t i = 0; i < m_used.size(); ++i)
-            if (m_used[i])
-                f(m_keys[i], m_counts[i]);
+        for (const Slot& s : m_slots)
+            if (s.used)
+                f(s.key, s.count);
     }
 
 private:
+    struct Slot {
+        int64_t count = 0;
+        int32_t key = 0;
+        int32_t used = 0;
+    };
+
+    bool _add(int32_t key);
     size_t slotOf(int32_t key) const;
 
     int m_maxKeys;
     int m_size = 0;
     uint32_t m_mask;
     int m_shift;
-    std::vector<int32_t> m_keys;
-    std::vector<int64_t> m_counts;
-    std::vector<uint8_t> m_used;
+    std::vector<Slot> m_slots;
+    Slot* m_last = nullptr; // the slot of the key counted last
 };

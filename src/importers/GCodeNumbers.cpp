@@ -7,14 +7,6 @@
 
 namespace GCodeNumbers {
 
-namespace {
-
-// Powers of ten that a double holds exactly.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-} // namespace
-
 double parse(const char* begin, const char* end)
 {
     const char* s = begin;
@@ -48,7 +40,7 @@ double parse(const char* begin, const char* end)
     if (fast) {
         if (digits == 0)
             return 0;
-        const double v = double(mantissa) / kPow10[fraction];
+        const double v = double(mantissa) / kExactPow10[fraction];
         return negative ? -v : v;
     }
     double v = 0;

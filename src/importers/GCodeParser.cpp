@@ -24,20 +24,16 @@ inline bool isBlank(unsigned char c)
     return c == ' ' || c == '\t';
 }
 
-inline bool isNumberByte(unsigned char c)
-{
-    return (c >= '0' && c <= '9') || c == '.';
-}
-
 } // namespace
 
 void GCodeParser::Block::clear()
 {
-    letters.clear();
+    letterCount = 0;
     letterMask = 0;
     gCodes.clear();
     mCodes.clear();
-    comment.resize(0);
+    if (!comment.isEmpty())
+        comment.resize(0); // keeps the capacity for the next comment
 }
 
 GCodeParser::GCodeParser() : m_levelCounts(MaxLevels), m_stepXCounts(MaxSteps), m_stepYCounts(MaxSteps) {}
@@ -222,14 +218,11 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
             ++p;
             while (p < e && isBlank(*p))
                 ++p;
-            const unsigned char* q = p;
-            if (q < e && (*q == '+' || *q == '-'))
-                ++q;
-            while (q < e && isNumberByte(*q))
-                ++q;
+            double v = 0;
+            const auto* q = reinterpret_cast<const unsigned char*>(GCodeNumbers::scan(
+                reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(e), &v));
             if (q == p)
                 continue; // a letter with no number is dropped
-            const double v = GCodeNumbers::parse(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q));
             p = q;
             if (letter == 'G') {
                 block.gCodes.push_back(v);
@@ -241,7 +234,7 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
                 const uint32_t bit = 1u << (letter - 'A');
                 if (!(block.letterMask & bit)) {
                     block.letterMask |= bit;
-                    block.letters.push_back(letter);
+                    block.letterOrder[size_t(block.letterCount++)] = letter;
                 }
                 block.words[size_t(letter - 'A')] = v;
             }

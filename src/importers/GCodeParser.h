@@ -16,7 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
 class GCodeProgress;
@@ -43,13 +43,16 @@ public:
         // The number of every word other than G and M, by letter; valid only
         // for the letters of `letters`.
         std::array<double, 26> words{};
-        std::string letters; // each word letter other than G and M once, in order
+        // Each word letter other than G and M once, in order of first appearance.
+        std::array<char, 26> letterOrder{};
+        int letterCount = 0;
         std::vector<double> gCodes; // unrounded: 90.1 stays 90.1
         std::vector<int32_t> mCodes; // rounded half up
         QString comment;
         uint32_t letterMask = 0;
 
         void clear();
+        std::string_view letters() const { return {letterOrder.data(), size_t(letterCount)}; }
         bool has(char letter) const { return letterMask & (1u << (letter - 'A')); }
         double word(char letter) const { return words[size_t(letter - 'A')]; }
         bool hasAnyWord() const { return letterMask != 0 || !gCodes.empty() || !mCodes.empty(); }

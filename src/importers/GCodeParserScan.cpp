@@ -16,9 +16,11 @@
 
 namespace {
 
-// Depth levels on a grid of 0.0005 in, steps on one of 0.00001 in.
-constexpr double kLevelGrid = 0.0005;
+// Depth levels on a grid of 0.0005 in, steps on one of 0.00001 in; the
+// keys are taken by multiplying with the grid's exact inverse.
+constexpr double kLevelsPerInch = 2000;
 constexpr double kStepGrid = 0.00001;
+constexpr double kStepsPerInch = 100000;
 
 QString canceled()
 {
@@ -55,20 +57,27 @@ void GCodeParser::_count(const GCodeMove& m)
     s.minCutZ = std::min(s.minCutZ, m.endZ);
     // A key beyond 32 bits is no level any program cuts at: not counted.
     int32_t key = 0;
-    if (GCodeNumbers::floorToInt32(m.endZ / kLevelGrid + 0.5, &key))
+    if (GCodeNumbers::floorToInt32(m.endZ * kLevelsPerInch + 0.5, &key))
         m_levelCounts.add(key);
     const double dx = m.endX - m.startX, dy = m.endY - m.startY;
     const double adx = std::abs(dx), ady = std::abs(dy);
-    const double length = std::sqrt(dx * dx + dy * dy);
+    // Moves along an axis, most of a raster program, need no root and no
+    // angle: they lie in bin 0 or bin 17.
+    const double length = ady == 0 ? adx : adx == 0 ? ady : std::sqrt(dx * dx + dy * dy);
     if (length > 0.00001 && std::isfinite(length)) {
-        const double b = std::atan2(ady, adx) / (M_PI / 2) * 18;
-        const int bin = b >= 17 ? 17 : b > 0 ? int(b) : 0;
+        int bin = 0;
+        if (adx == 0) {
+            bin = 17;
+        } else if (ady != 0) {
+            const double b = std::atan2(ady, adx) / (M_PI / 2) * 18;
+            bin = b >= 17 ? 17 : b > 0 ? int(b) : 0;
+        }
         m_angleBins[size_t(bin)] += length;
         m_cutTravel += length;
     }
-    if (adx > 0.00001 && GCodeNumbers::floorToInt32(adx / kStepGrid + 0.5, &key))
+    if (adx > 0.00001 && GCodeNumbers::floorToInt32(adx * kStepsPerInch + 0.5, &key))
         m_stepXCounts.add(key);
-    if (ady > 0.00001 && GCodeNumbers::floorToInt32(ady / kStepGrid + 0.5, &key))
+    if (ady > 0.00001 && GCodeNumbers::floorToInt32(ady * kStepsPerInch + 0.5, &key))
         m_stepYCounts.add(key);
 }
 

@@ -29,7 +29,7 @@ TEST_P(BlockTable, ReadsTheLine)
     const GCodeParser::Block b = blockOf(parser, programs, c.line);
     EXPECT_EQ(b.gCodes, c.gCodes);
     EXPECT_EQ(b.mCodes, c.mCodes);
-    EXPECT_EQ(b.letters, c.letters);
+    EXPECT_EQ(std::string(b.letters()), c.letters);
     for (const auto& [letter, value] : c.words) {
         ASSERT_TRUE(b.has(letter)) << letter;
         EXPECT_DOUBLE_EQ(b.word(letter), value) << letter;
