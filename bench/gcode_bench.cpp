@@ -16,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <sys/resource.h>
+
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -26,11 +28,30 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time of this thread: on a machine shared with other work the
+// wall clock counts their turns too, the reference's (a twentieth of a
+// second) the most.
+struct Clock {
+    using time_point = double;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    }
+};
 
-double secondsSince(Clock::time_point t0)
+double secondsSince(double t0)
 {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return Clock::now() - t0;
+}
+
+// Processor time of the finished child processes.
+double childSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
 // "-1.2345" with four decimals, as CAM programs write them.
@@ -187,7 +208,7 @@ double rs274Seconds(const QString& program, const QString& dir)
     p.setProcessEnvironment(env);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    const auto t0 = Clock::now();
+    const double t0 = childSeconds();
     p.start(rs274::rs274Binary(), {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"), tools,
                                    program, QStringLiteral("/dev/null")});
     p.closeWriteChannel();
@@ -196,7 +217,7 @@ double rs274Seconds(const QString& program, const QString& dir)
         p.waitForFinished();
         return -1;
     }
-    const double s = secondsSince(t0);
+    const double s = childSeconds() - t0;
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? s : -1;
 }
 
@@ -214,8 +235,7 @@ void GCodeScanAndReplayVsPlainSplit(benchmark::State& state)
     plainSplit(big);
     plainSplit(small);
 
-    // Each the best of a few runs: a figure of a busy machine's quietest moment,
-    // for the reference (a twentieth of a second) as much as for the passes.
+    // Each the best of a few runs, in processor time.
     double split = 1e30, scan = 1e30, replay = 1e30, smallScan = 1e30;
     long long splitLines = 0, scanLines = 0, replayMoves = 0;
     for (auto _ : state) {
@@ -227,7 +247,7 @@ void GCodeScanAndReplayVsPlainSplit(benchmark::State& state)
             split = std::min(split, s);
             total += s;
         }
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
             GCodeParser parser;
             auto t0 = Clock::now();
             if (!parser.scan(big, nullptr, nullptr)) {

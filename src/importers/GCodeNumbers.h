@@ -19,16 +19,18 @@ inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6
 
 // Reads the longest run of [sign] digits and points from p as parse()
 // would, in one pass; returns where the run ends (p itself when it holds
-// neither a sign nor a digit or point).
+// neither a sign nor a digit or point). The byte at end must be readable and
+// no digit, point or sign: the run stops there.
 inline const char* scan(const char* p, const char* end, double* value)
 {
+    (void)end;
     const char* begin = p;
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
+    if (*p == '+' || *p == '-') {
         negative = *p == '-';
         ++p;
     }
-    const auto digit = [end](const char* at) { return at < end ? unsigned(static_cast<unsigned char>(*at)) - '0' : 10u; };
+    const auto digit = [](const char* at) { return unsigned(static_cast<unsigned char>(*at)) - '0'; };
     // The whole part, then the fraction: up to 15 digits make an integer
     // below 2^53 and the fraction a power of ten below 10^22, both exact,
     // so the one division rounds correctly.
@@ -37,15 +39,15 @@ inline const char* scan(const char* p, const char* end, double* value)
     for (unsigned d; (d = digit(p)) < 10; ++p)
         mantissa = mantissa * 10 + d;
     long digits = p - first, fraction = 0;
-    if (p < end && *p == '.') {
+    if (*p == '.') {
         const char* point = ++p;
         for (unsigned d; (d = digit(p)) < 10; ++p)
             mantissa = mantissa * 10 + d;
         fraction = p - point;
         digits += fraction;
-        if (p < end && *p == '.') {
+        if (*p == '.') {
             // A second point: the run goes on, and does not convert.
-            while (digit(p) < 10 || (p < end && *p == '.'))
+            while (digit(p) < 10 || *p == '.')
                 ++p;
             *value = 0;
             return p;

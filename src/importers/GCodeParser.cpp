@@ -52,8 +52,9 @@ bool GCodeParser::open(const QString& path, QString* error)
     }
     m_file = std::move(file);
     m_fileSize = std::max<int64_t>(1, m_file->size());
-    if (m_buffer.size() != kBufferBytes)
-        m_buffer.resize(kBufferBytes);
+    if (m_buffer.size() != kBufferBytes + 1)
+        m_buffer.resize(kBufferBytes + 1);
+    m_buffer[0] = '\n';
     m_begin = m_end = 0;
     m_bufferPos = 0;
     m_eof = false;
@@ -67,6 +68,7 @@ void GCodeParser::close()
     // The buffer goes with the file: between passes the parser holds no more
     // than its statistics.
     std::vector<char>().swap(m_buffer);
+    std::vector<char>().swap(m_cutLine);
     m_begin = m_end = 0;
 }
 
@@ -86,12 +88,14 @@ bool GCodeParser::_fill()
         m_end -= m_begin;
         m_begin = 0;
     }
-    const qint64 n = m_file->read(m_buffer.data() + m_end, qint64(m_buffer.size() - m_end));
+    const qint64 n = m_file->read(m_buffer.data() + m_end, qint64(kBufferBytes - m_end));
+    if (n > 0)
+        m_end += size_t(n);
+    m_buffer[m_end] = '\n';
     if (n <= 0) {
         m_eof = true;
         return false;
     }
-    m_end += size_t(n);
     return true;
 }
 
@@ -119,6 +123,14 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
             --n;
         return n > size_t(MaxLineBytes);
     };
+    // The first MaxLineBytes of a longer line, with a line end after them.
+    const auto cut = [this, begin, end, overlong](const char* from) {
+        m_cutLine.assign(from, from + MaxLineBytes);
+        m_cutLine.push_back('\n');
+        *begin = m_cutLine.data();
+        *end = m_cutLine.data() + MaxLineBytes;
+        *overlong = true;
+    };
     size_t searched = 0; // bytes already searched for the line end
     for (;;) {
         const char* from = m_buffer.data() + m_begin;
@@ -127,17 +139,13 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
             const char* stop = static_cast<const char*>(nl);
             *begin = from;
             *end = stop + 1;
-            if (longerThanLimit(from, stop)) {
-                *end = from + MaxLineBytes;
-                *overlong = true;
-            }
+            if (longerThanLimit(from, stop))
+                cut(from);
             m_begin = size_t(stop + 1 - m_buffer.data());
             return true;
         }
         if (have >= size_t(MaxLineBytes) + 2) {
-            *begin = from;
-            *end = from + MaxLineBytes;
-            *overlong = true;
+            cut(from);
             m_begin += size_t(MaxLineBytes);
             m_skipping = true;
             return true;
@@ -149,10 +157,8 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
             from = m_buffer.data() + m_begin;
             *begin = from;
             *end = m_buffer.data() + m_end;
-            if (longerThanLimit(from, *end)) {
-                *end = from + MaxLineBytes;
-                *overlong = true;
-            }
+            if (longerThanLimit(from, *end))
+                cut(from);
             m_begin = m_end;
             return true;
         }
@@ -164,23 +170,28 @@ bool GCodeParser::readBlock(Block& block, int64_t& lineNumber)
     block.clear();
     if (!m_file)
         return false;
-    const char* begin = nullptr;
+    const char* begin = m_buffer.data() + m_begin;
     const char* end = nullptr;
     bool overlong = false;
-    if (!_nextLine(&begin, &end, &overlong))
-        return false;
+    // Most lines lie whole in the buffer, well within the limit.
+    const void* nl = m_skipping ? nullptr : std::memchr(begin, '\n', m_end - m_begin);
+    if (nl && static_cast<const char*>(nl) - begin <= MaxLineBytes) {
+        end = static_cast<const char*>(nl);
+        m_begin = size_t(end + 1 - m_buffer.data());
+    } else {
+        if (!_nextLine(&begin, &end, &overlong))
+            return false;
+        if (!overlong && end > begin && end[-1] == '\n')
+            --end;
+    }
     ++lineNumber;
     if (m_collecting)
         ++m_stats.lines;
     if (overlong && _noting())
         warn(QCoreApplication::translate("GCodeParser", "line too long; the rest was ignored"), lineNumber);
-    if (!overlong) {
-        // The line end is no part of the line's text.
-        if (end > begin && end[-1] == '\n')
-            --end;
-        if (end > begin && end[-1] == '\r')
-            --end;
-    }
+    // The line end is no part of the line's text.
+    if (!overlong && end > begin && end[-1] == '\r')
+        --end;
     _parseLine(begin, end, block, lineNumber);
     return true;
 }
@@ -189,7 +200,8 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
 {
     const auto* p = reinterpret_cast<const unsigned char*>(line);
     const auto* e = reinterpret_cast<const unsigned char*>(lineEnd);
-    while (p < e && isBlank(*p))
+    // Every line has a byte after it that is no blank, digit, point or sign.
+    while (isBlank(*p))
         ++p;
     if (p == e || *p == '#' || *p == '%')
         return;
@@ -213,10 +225,10 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
     };
     while (p < e) {
         const unsigned char c = *p;
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        if (unsigned((c | 0x20) - 'a') < 26) {
             const char letter = char(c & ~0x20);
             ++p;
-            while (p < e && isBlank(*p))
+            while (isBlank(*p))
                 ++p;
             double v = 0;
             const auto* q = reinterpret_cast<const unsigned char*>(GCodeNumbers::scan(
@@ -247,7 +259,7 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
             p = close ? close + 1 : e;
         } else if (c == ';') {
             ++p;
-            while (p < e && isBlank(*p))
+            while (isBlank(*p))
                 ++p;
             appendSpace();
             const unsigned char* stop = p;

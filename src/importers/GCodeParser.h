@@ -161,7 +161,11 @@ private:
     bool _noting() const { return m_collecting && m_stats.notes.size() < MaxNotes; }
 
     std::unique_ptr<QFile> m_file;
+    // The buffer keeps a line end just past its last byte read, and a line
+    // cut at the limit is copied out with one: the line parser relies on a
+    // byte after every line that is no digit, point, sign or blank.
     std::vector<char> m_buffer;
+    std::vector<char> m_cutLine;
     size_t m_begin = 0, m_end = 0; // the unread bytes of the buffer
     int64_t m_bufferPos = 0;       // file position of the buffer's first byte
     int64_t m_fileSize = 1;

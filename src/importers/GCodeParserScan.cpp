@@ -49,10 +49,12 @@ void GCodeParser::_count(const GCodeMove& m)
 {
     GCodeStats& s = m_stats;
     ++s.cuttingMoves;
-    s.minX = std::min({s.minX, m.endX, m.startX});
-    s.maxX = std::max({s.maxX, m.endX, m.startX});
-    s.minY = std::min({s.minY, m.endY, m.startY});
-    s.maxY = std::max({s.maxY, m.endY, m.startY});
+    // The start is the last move's end, counted already unless that move
+    // was no feed: both are taken, as the extent counts every feed's ends.
+    s.minX = std::min(s.minX, std::min(m.endX, m.startX));
+    s.maxX = std::max(s.maxX, std::max(m.endX, m.startX));
+    s.minY = std::min(s.minY, std::min(m.endY, m.startY));
+    s.maxY = std::max(s.maxY, std::max(m.endY, m.startY));
     s.maxCutZ = std::max(s.maxCutZ, m.endZ);
     s.minCutZ = std::min(s.minCutZ, m.endZ);
     // A key beyond 32 bits is no level any program cuts at: not counted.
