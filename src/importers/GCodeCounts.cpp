@@ -1,8 +1,6 @@
 // The bounded key counts of the G-code scan.
 #include "importers/GCodeCounts.h"
 
-#include <algorithm>
-
 GCodeCounts::GCodeCounts(int maxKeys) : m_maxKeys(maxKeys)
 {
     // At most half full: probes stay short.
@@ -15,13 +13,16 @@ GCodeCounts::GCodeCounts(int maxKeys) : m_maxKeys(maxKeys)
     m_mask = tableSize - 1;
     m_shift = 32 - bits;
     m_slots.assign(tableSize, Slot());
+    m_usedSlots.reserve(size_t(maxKeys));
 }
 
 void GCodeCounts::clear()
 {
     m_size = 0;
     m_last = nullptr;
-    std::fill(m_slots.begin(), m_slots.end(), Slot());
+    for (const uint32_t i : m_usedSlots)
+        m_slots[i] = Slot();
+    m_usedSlots.clear();
 }
 
 size_t GCodeCounts::slotOf(int32_t key) const
@@ -37,10 +38,12 @@ size_t GCodeCounts::slotOf(int32_t key) const
 
 bool GCodeCounts::_add(int32_t key)
 {
-    Slot& slot = m_slots[slotOf(key)];
+    const size_t at = slotOf(key);
+    Slot& slot = m_slots[at];
     if (!slot.used) {
         if (m_size >= m_maxKeys)
             return false;
+        m_usedSlots.push_back(uint32_t(at));
         slot.used = 1;
         slot.key = key;
         ++m_size;

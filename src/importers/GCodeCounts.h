@@ -31,9 +31,8 @@ public:
 
     template <typename F> void forEach(F f) const
     {
-        for (const Slot& s : m_slots)
-            if (s.used)
-                f(s.key, s.count);
+        for (const uint32_t i : m_usedSlots)
+            f(m_slots[i].key, m_slots[i].count);
     }
 
 private:
@@ -51,5 +50,6 @@ private:
     uint32_t m_mask;
     int m_shift;
     std::vector<Slot> m_slots;
+    std::vector<uint32_t> m_usedSlots; // which slots hold a key: a clear costs what was counted
     Slot* m_last = nullptr; // the slot of the key counted last
 };

@@ -52,8 +52,8 @@ bool GCodeParser::open(const QString& path, QString* error)
     }
     m_file = std::move(file);
     m_fileSize = std::max<int64_t>(1, m_file->size());
-    if (m_buffer.size() != kBufferBytes + 1)
-        m_buffer.resize(kBufferBytes + 1);
+    if (!m_buffer)
+        m_buffer.reset(new char[kBufferBytes + 1]);
     m_buffer[0] = '\n';
     m_begin = m_end = 0;
     m_bufferPos = 0;
@@ -65,9 +65,8 @@ bool GCodeParser::open(const QString& path, QString* error)
 void GCodeParser::close()
 {
     m_file.reset();
-    // The buffer goes with the file: between passes the parser holds no more
-    // than its statistics.
-    std::vector<char>().swap(m_buffer);
+    // The read buffer stays for the next pass (the parser's one fixed cost);
+    // the copy of a cut line goes.
     std::vector<char>().swap(m_cutLine);
     m_begin = m_end = 0;
 }
@@ -83,12 +82,12 @@ bool GCodeParser::_fill()
     if (m_eof)
         return false;
     if (m_begin > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
         m_bufferPos += int64_t(m_begin);
         m_end -= m_begin;
         m_begin = 0;
     }
-    const qint64 n = m_file->read(m_buffer.data() + m_end, qint64(kBufferBytes - m_end));
+    const qint64 n = m_file->read(m_buffer.get() + m_end, qint64(kBufferBytes - m_end));
     if (n > 0)
         m_end += size_t(n);
     m_buffer[m_end] = '\n';
@@ -105,10 +104,10 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
     // The rest of an overlong line is skipped to its line end; none of it
     // is read as lines of its own.
     while (m_skipping) {
-        const char* from = m_buffer.data() + m_begin;
+        const char* from = m_buffer.get() + m_begin;
         const void* nl = std::memchr(from, '\n', m_end - m_begin);
         if (nl) {
-            m_begin = size_t(static_cast<const char*>(nl) - m_buffer.data()) + 1;
+            m_begin = size_t(static_cast<const char*>(nl) - m_buffer.get()) + 1;
             m_skipping = false;
         } else {
             m_begin = m_end;
@@ -133,7 +132,7 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
     };
     size_t searched = 0; // bytes already searched for the line end
     for (;;) {
-        const char* from = m_buffer.data() + m_begin;
+        const char* from = m_buffer.get() + m_begin;
         const size_t have = m_end - m_begin;
         if (const void* nl = std::memchr(from + searched, '\n', have - searched)) {
             const char* stop = static_cast<const char*>(nl);
@@ -141,7 +140,7 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
             *end = stop + 1;
             if (longerThanLimit(from, stop))
                 cut(from);
-            m_begin = size_t(stop + 1 - m_buffer.data());
+            m_begin = size_t(stop + 1 - m_buffer.get());
             return true;
         }
         if (have >= size_t(MaxLineBytes) + 2) {
@@ -154,9 +153,9 @@ bool GCodeParser::_nextLine(const char** begin, const char** end, bool* overlong
         if (!_fill()) {
             if (have == 0)
                 return false;
-            from = m_buffer.data() + m_begin;
+            from = m_buffer.get() + m_begin;
             *begin = from;
-            *end = m_buffer.data() + m_end;
+            *end = m_buffer.get() + m_end;
             if (longerThanLimit(from, *end))
                 cut(from);
             m_begin = m_end;
@@ -170,14 +169,14 @@ bool GCodeParser::readBlock(Block& block, int64_t& lineNumber)
     block.clear();
     if (!m_file)
         return false;
-    const char* begin = m_buffer.data() + m_begin;
+    const char* begin = m_buffer.get() + m_begin;
     const char* end = nullptr;
     bool overlong = false;
     // Most lines lie whole in the buffer, well within the limit.
     const void* nl = m_skipping ? nullptr : std::memchr(begin, '\n', m_end - m_begin);
     if (nl && static_cast<const char*>(nl) - begin <= MaxLineBytes) {
         end = static_cast<const char*>(nl);
-        m_begin = size_t(end + 1 - m_buffer.data());
+        m_begin = size_t(end + 1 - m_buffer.get());
     } else {
         if (!_nextLine(&begin, &end, &overlong))
             return false;

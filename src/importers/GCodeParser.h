@@ -164,7 +164,7 @@ private:
     // The buffer keeps a line end just past its last byte read, and a line
     // cut at the limit is copied out with one: the line parser relies on a
     // byte after every line that is no digit, point, sign or blank.
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // 1 MiB from the first open on; only what was read is looked at
     std::vector<char> m_cutLine;
     size_t m_begin = 0, m_end = 0; // the unread bytes of the buffer
     int64_t m_bufferPos = 0;       // file position of the buffer's first byte
