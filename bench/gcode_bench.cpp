@@ -18,11 +18,11 @@
 
 #include <sys/resource.h>
 
-#include <ctime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -51,7 +51,8 @@ double childSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
 // "-1.2345" with four decimals, as CAM programs write them.
@@ -83,7 +84,8 @@ bool writeFinishing(const QString& path, long long lines)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    std::string chunk = "G20 G90 G17\n(T1 1/8 BALL NOSE)\nT1 M6\nS18000 M3\nG0 Z0.25\nG0 X0 Y0\nG1 Z-0.05 F80\n";
+    std::string chunk =
+        "G20 G90 G17\n(T1 1/8 BALL NOSE)\nT1 M6\nS18000 M3\nG0 Z0.25\nG0 X0 Y0\nG1 Z-0.05 F80\n";
     long long written = 7;
     char line[96];
     long long row = 0;
@@ -204,13 +206,14 @@ double rs274Seconds(const QString& program, const QString& dir)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_LIBRARY_PATH"), rs274::rs274Root() + QStringLiteral("/usr/lib:") +
-                                                      rs274::rs274Root() + QStringLiteral("/usr/lib/x86_64-linux-gnu"));
+                                                      rs274::rs274Root() +
+                                                      QStringLiteral("/usr/lib/x86_64-linux-gnu"));
     p.setProcessEnvironment(env);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     const double t0 = childSeconds();
-    p.start(rs274::rs274Binary(), {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"), tools,
-                                   program, QStringLiteral("/dev/null")});
+    p.start(rs274::rs274Binary(), {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"),
+                                   tools, program, QStringLiteral("/dev/null")});
     p.closeWriteChannel();
     if (!p.waitForFinished(600000)) {
         p.kill();
@@ -304,8 +307,10 @@ void GCodeScanAndReplayVsPlainSplit(benchmark::State& state)
 
     state.counters["scan_1m_lines_per_s"] = double(smallLines) / smallScan;
     if (!QFileInfo(rs274::rs274Binary()).isExecutable()) {
-        std::fprintf(stderr, "gcode_bench: rs274 is not unpacked in %s (scripts/install-deps); its figure is left out\n",
-                     qPrintable(rs274::rs274Root()));
+        std::fprintf(
+            stderr,
+            "gcode_bench: rs274 is not unpacked in %s (scripts/install-deps); its figure is left out\n",
+            qPrintable(rs274::rs274Root()));
         return;
     }
     const double rs = rs274Seconds(small, dir.path());
@@ -314,7 +319,8 @@ void GCodeScanAndReplayVsPlainSplit(benchmark::State& state)
         return;
     }
     state.counters["rs274_1m_lines_per_s"] = double(smallLines) / rs;
-    BenchReport::atLeast(state, "scan_speed_vs_rs274", rs / smallScan, "rs274 on the same 1,000,000 lines", 1);
+    BenchReport::atLeast(state, "scan_speed_vs_rs274", rs / smallScan, "rs274 on the same 1,000,000 lines",
+                         1);
 }
 
 } // namespace

@@ -51,5 +51,5 @@ private:
     int m_shift;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_usedSlots; // which slots hold a key: a clear costs what was counted
-    Slot* m_last = nullptr; // the slot of the key counted last
+    Slot* m_last = nullptr;            // the slot of the key counted last
 };

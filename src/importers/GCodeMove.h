@@ -14,9 +14,9 @@ struct GCodeMove {
     // Absolute; 0, 0 for rapid and straight moves. Arcs lie in the XY plane
     // only, Z running from startZ to endZ along them.
     double centerX = 0, centerY = 0;
-    double feed = 0; // inches per minute
+    double feed = 0;    // inches per minute
     double spindle = 0; // the last S number
-    int32_t tool = -1; // -1 before any T word
+    int32_t tool = -1;  // -1 before any T word
     bool cutting = false;
     int32_t line = 0; // counted from 1; the largest 32-bit value for every later line
 

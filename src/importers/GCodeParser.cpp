@@ -47,7 +47,8 @@ bool GCodeParser::open(const QString& path, QString* error)
     // Unbuffered: the reader has its own buffer, and no line-end translation.
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
-            *error = QCoreApplication::translate("GCodeParser", "Could not open %1").arg(QFileInfo(path).fileName());
+            *error = QCoreApplication::translate("GCodeParser", "Could not open %1")
+                         .arg(QFileInfo(path).fileName());
         return false;
     }
     m_file = std::move(file);
@@ -206,7 +207,8 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
         return;
     if (*p == 'O' || *p == 'o') {
         if (_noting())
-            warn(QCoreApplication::translate("GCodeParser", "subroutines and O-codes are ignored"), lineNumber);
+            warn(QCoreApplication::translate("GCodeParser", "subroutines and O-codes are ignored"),
+                 lineNumber);
         return;
     }
     // Bytes are characters of the same code (Latin-1): a UTF-8 degree sign
@@ -230,8 +232,8 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
             while (isBlank(*p))
                 ++p;
             double v = 0;
-            const auto* q = reinterpret_cast<const unsigned char*>(GCodeNumbers::scan(
-                reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(e), &v));
+            const auto* q = reinterpret_cast<const unsigned char*>(
+                GCodeNumbers::scan(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(e), &v));
             if (q == p)
                 continue; // a letter with no number is dropped
             p = q;
@@ -329,7 +331,9 @@ void GCodeParser::applyModal(const Block& block, State& state)
         case 82:
         case 83:
             if (_noting())
-                warn(QCoreApplication::translate("GCodeParser", "drilling cycles (G81-G83) are imported as plunges"), 0);
+                warn(QCoreApplication::translate("GCodeParser",
+                                                 "drilling cycles (G81-G83) are imported as plunges"),
+                     0);
             if (!state.drilling)
                 state.cycleZSet = false; // a new cycle: its first Z names the hole bottom
             state.drilling = true;

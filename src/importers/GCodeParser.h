@@ -46,7 +46,7 @@ public:
         // Each word letter other than G and M once, in order of first appearance.
         std::array<char, 26> letterOrder{};
         int letterCount = 0;
-        std::vector<double> gCodes; // unrounded: 90.1 stays 90.1
+        std::vector<double> gCodes;  // unrounded: 90.1 stays 90.1
         std::vector<int32_t> mCodes; // rounded half up
         QString comment;
         uint32_t letterMask = 0;
@@ -63,7 +63,7 @@ public:
         double x = 0, y = 0, z = 0; // inches
         double feed = 0;            // inches per minute
         double spindle = 0;
-        double unitScale = 1.0; // inches per file unit
+        double unitScale = 1.0;                       // inches per file unit
         double offsetX = 0, offsetY = 0, offsetZ = 0; // the G92 shift, inches
         int32_t motion = -1; // -1 none yet, 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise
         int32_t plane = 17;

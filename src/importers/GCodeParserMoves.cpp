@@ -74,7 +74,9 @@ bool GCodeParser::resolve(const Block& block, State& state, Moves& moves, int64_
         m.line = lineField;
         m.cutting = false;
     };
-    const auto cuts = [&](double endZ) { return state.zSeen ? endZ <= m_stockTop + 0.00001 : state.spindleOn; };
+    const auto cuts = [&](double endZ) {
+        return state.zSeen ? endZ <= m_stockTop + 0.00001 : state.spindleOn;
+    };
 
     if (home) {
         fill(moves.move[0], GCodeMove::Rapid, state.x, state.y, state.z, tx, ty, tz);
@@ -112,8 +114,9 @@ bool GCodeParser::resolve(const Block& block, State& state, Moves& moves, int64_
     if (m.type == GCodeMove::Clockwise || m.type == GCodeMove::CounterClockwise) {
         if (state.plane != 17) {
             if (_noting())
-                warn(QCoreApplication::translate("GCodeParser", "arcs outside the XY plane are imported as straight lines"),
-                 line);
+                warn(QCoreApplication::translate("GCodeParser",
+                                                 "arcs outside the XY plane are imported as straight lines"),
+                     line);
             m.type = GCodeMove::Straight;
         } else if (block.has('I') || block.has('J')) {
             const double i = block.has('I') ? block.word('I') * state.unitScale : 0;
@@ -133,8 +136,9 @@ bool GCodeParser::resolve(const Block& block, State& state, Moves& moves, int64_
             const double d = std::sqrt(dx * dx + dy * dy);
             if (!(d >= 0.00001) || std::abs(r) < d / 2 - 0.00001) {
                 if (_noting())
-                    warn(QCoreApplication::translate("GCodeParser", "unusable arc radius; imported as a straight line"),
-                     line);
+                    warn(QCoreApplication::translate("GCodeParser",
+                                                     "unusable arc radius; imported as a straight line"),
+                         line);
                 m.type = GCodeMove::Straight;
             } else {
                 const double square = r * r - d * d / 4;
@@ -149,7 +153,9 @@ bool GCodeParser::resolve(const Block& block, State& state, Moves& moves, int64_
             }
         } else {
             if (_noting())
-                warn(QCoreApplication::translate("GCodeParser", "arc with no I/J/R; imported as a straight line"), line);
+                warn(QCoreApplication::translate("GCodeParser",
+                                                 "arc with no I/J/R; imported as a straight line"),
+                     line);
             m.type = GCodeMove::Straight;
         }
     }

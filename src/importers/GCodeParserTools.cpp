@@ -45,7 +45,8 @@ void GCodeParser::noteTool(const Block& block, State& state, int64_t line)
         return;
     if (index < 0 && m_stats.tools.size() >= MaxTools) {
         if (_noting())
-            warn(QCoreApplication::translate("GCodeParser", "more than %1 tools; the rest were not recorded").arg(MaxTools),
+            warn(QCoreApplication::translate("GCodeParser", "more than %1 tools; the rest were not recorded")
+                     .arg(MaxTools),
                  0);
         return;
     }
@@ -105,8 +106,8 @@ bool GCodeParser::looksLikeToolComment(const QString& text, int32_t number)
             continue;
         return true;
     }
-    static const char* const keywords[] = {"mill",   "bit", "ball",     "flat", "engrav", "taper",
-                                           "cutter", "tool", "nose", "diameter", "dia",  "vee"};
+    static const char* const keywords[] = {"mill",   "bit",  "ball", "flat",     "engrav", "taper",
+                                           "cutter", "tool", "nose", "diameter", "dia",    "vee"};
     const QString lower = text.toLower();
     for (const char* k : keywords)
         if (lower.contains(QLatin1StringView(k)))
@@ -145,17 +146,20 @@ double GCodeParser::inferDiameter(const QString& description, QString* kind, int
     if (text.isEmpty())
         return 0;
     if (angle) {
-        static const RE angleRe(QStringLiteral("(\\d{2,3})\\s*(?:deg\\b|degree|\\x{00c2}\\x{00b0}|\\x{00b0})"),
-                                RE::CaseInsensitiveOption);
+        static const RE angleRe(
+            QStringLiteral("(\\d{2,3})\\s*(?:deg\\b|degree|\\x{00c2}\\x{00b0}|\\x{00b0})"),
+            RE::CaseInsensitiveOption);
         double a = 0;
         if (firstNumber(angleRe, text, &a) && a >= 10 && a <= 180)
             *angle = int32_t(a);
     }
     static const RE fraction(QStringLiteral("(\\d+)\\s*/\\s*(\\d+)\\s*(\"|''|in\\b|inch)?"));
     static const RE millimetres(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*mm\\b"), RE::CaseInsensitiveOption);
-    static const RE labelled(QStringLiteral("(?:\\bd\\s*=|\\bdia\\.?\\s*:?|\\bdiameter\\s*:?)\\s*(\\d+(?:\\.\\d+)?)"),
-                             RE::CaseInsensitiveOption);
-    static const RE inches(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*(\"|''|in\\b|inch)"), RE::CaseInsensitiveOption);
+    static const RE labelled(
+        QStringLiteral("(?:\\bd\\s*=|\\bdia\\.?\\s*:?|\\bdiameter\\s*:?)\\s*(\\d+(?:\\.\\d+)?)"),
+        RE::CaseInsensitiveOption);
+    static const RE inches(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*(\"|''|in\\b|inch)"),
+                           RE::CaseInsensitiveOption);
     double v = 0, b = 0;
     if (firstNumber(fraction, text, &v, &b) && b > 0 && b > v)
         return v / b;

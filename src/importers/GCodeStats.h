@@ -27,6 +27,6 @@ struct GCodeStats {
     bool hasZ = false;
     bool sawInches = false, sawMillimeters = false, unitsAssumed = false;
     double minSpindle = 1e30, maxSpindle = -1e30; // both 0 for a file without S
-    QList<GCodeTool> tools; // in order of the first T word
-    QStringList notes;      // at most 40
+    QList<GCodeTool> tools;                       // in order of the first T word
+    QStringList notes;                            // at most 40
 };

@@ -94,7 +94,8 @@ TEST(GCodeHostile, TheRestOfALongLineIsNoNewLine)
     const QString path = programs.write(program);
     ASSERT_TRUE(parser.scan(path, nullptr, nullptr));
     EXPECT_EQ(parser.stats().lines, 3);
-    EXPECT_EQ(parser.stats().notes, QStringList{QStringLiteral("line 2: line too long; the rest was ignored")});
+    EXPECT_EQ(parser.stats().notes,
+              QStringList{QStringLiteral("line 2: line too long; the rest was ignored")});
     RecordingSink sink;
     ASSERT_TRUE(parser.replay(path, &sink, nullptr, nullptr));
     const auto moves = sink.moves();
@@ -165,10 +166,11 @@ TEST(GCodeHostile, RandomBytes)
 
 TEST(GCodeHostile, MutationsOfARealProgram)
 {
-    const QByteArray program = "%\n(T1 1/4 END MILL)\nG20 G90 G17 G94\nT1 M6\nS18000 M3\nG0 Z0.25\nG0 X0 Y0\n"
-                               "G1 Z-0.125 F30\nG1 X1 Y0.5\nG2 X3 Y0.5 R1.25\nG3 X1 Y0.5 I-1 J0\nG91 G1 X0.5\n"
-                               "G90 G92 X0 Y0\nG90.1 G2 X2 Y0 I2 J1\nG81 X1 Y1 Z-0.2 R0.1\nX2\nG80\n"
-                               "G28 X0 Y0\nG10 L2 P1 X0\nT2 (60 DEG V-BIT)\nG0 Z1\nM5\nM30\n%\n";
+    const QByteArray program =
+        "%\n(T1 1/4 END MILL)\nG20 G90 G17 G94\nT1 M6\nS18000 M3\nG0 Z0.25\nG0 X0 Y0\n"
+        "G1 Z-0.125 F30\nG1 X1 Y0.5\nG2 X3 Y0.5 R1.25\nG3 X1 Y0.5 I-1 J0\nG91 G1 X0.5\n"
+        "G90 G92 X0 Y0\nG90.1 G2 X2 Y0 I2 J1\nG81 X1 Y1 Z-0.2 R0.1\nX2\nG80\n"
+        "G28 X0 Y0\nG10 L2 P1 X0\nT2 (60 DEG V-BIT)\nG0 Z1\nM5\nM30\n%\n";
     QRandomGenerator random(252);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
@@ -179,7 +181,9 @@ TEST(GCodeHostile, MutationsOfARealProgram)
             switch (random.bounded(5)) {
             case 0: bytes[at] = char(random.bounded(256)); break;
             case 1: bytes.remove(at, 1 + int(random.bounded(10))); break;
-            case 2: bytes.insert(at, QByteArray(1 + int(random.bounded(40)), char(random.bounded(256)))); break;
+            case 2:
+                bytes.insert(at, QByteArray(1 + int(random.bounded(40)), char(random.bounded(256))));
+                break;
             case 3: bytes.insert(at, bytes.mid(int(random.bounded(int(bytes.size()))), 30)); break;
             default: bytes.insert(at, QByteArray::number(random.generateDouble() * 1e300, 'f', 0)); break;
             }

@@ -34,7 +34,8 @@ std::vector<ControllerFeed> controllerFeeds(const rs274::RsRun& run)
         } else if (c.name == QLatin1String("SET_G92_OFFSET") && c.args.size() >= 3) {
             ox = c.args[0] * scale, oy = c.args[1] * scale, oz = c.args[2] * scale;
         } else if (c.name == QLatin1String("STRAIGHT_FEED") && c.args.size() >= 3) {
-            out.push_back({false, c.args[0] * scale + ox, c.args[1] * scale + oy, c.args[2] * scale + oz, 0, 0, 0});
+            out.push_back(
+                {false, c.args[0] * scale + ox, c.args[1] * scale + oy, c.args[2] * scale + oz, 0, 0, 0});
         } else if (c.name == QLatin1String("ARC_FEED") && c.args.size() >= 6) {
             out.push_back({true, c.args[0] * scale + ox, c.args[1] * scale + oy, c.args[5] * scale + oz,
                            c.args[2] * scale + ox, c.args[3] * scale + oy, c.args[4] < 0 ? -1 : 1});

@@ -55,7 +55,8 @@ TEST(GCodeScan, UnitsAssumedOnce)
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(parser.scan(path, nullptr, nullptr));
         EXPECT_TRUE(parser.stats().unitsAssumed);
-        EXPECT_EQ(parser.stats().notes, QStringList{QStringLiteral("no G20/G21 in the file; inches assumed")});
+        EXPECT_EQ(parser.stats().notes,
+                  QStringList{QStringLiteral("no G20/G21 in the file; inches assumed")});
     }
     ASSERT_TRUE(parser.scan(programs.write("G21\nG1 X1 Z-0.1\n"), nullptr, nullptr));
     EXPECT_FALSE(parser.stats().unitsAssumed);
@@ -67,8 +68,8 @@ TEST(GCodeScan, ExtentAndDepthsOfFeedMovesOnly)
 {
     Programs programs;
     GCodeParser parser;
-    ASSERT_TRUE(parser.scan(programs.write("G20\nG0 X-5 Y-5 Z2\nG1 X1 Y2 Z-0.25\nG2 X3 Y2 I1 J0\nG0 X9 Y9\n"), nullptr,
-                            nullptr));
+    ASSERT_TRUE(parser.scan(programs.write("G20\nG0 X-5 Y-5 Z2\nG1 X1 Y2 Z-0.25\nG2 X3 Y2 I1 J0\nG0 X9 Y9\n"),
+                            nullptr, nullptr));
     const GCodeStats& s = parser.stats();
     EXPECT_EQ(s.cuttingMoves, 2);
     EXPECT_DOUBLE_EQ(s.minX, -5) << "the first feed move starts where the rapid ended";
@@ -108,7 +109,8 @@ TEST(GCodeScan, ReliefTopBelowTheRetracts)
 {
     QByteArray p = "G20 G1 F50\n";
     for (int i = 0; i < 10000; ++i)
-        p += "X" + QByteArray::number(i % 7) + " Z" + QByteArray::number(0.25 + 0.001 * (i % 510), 'f', 4) + "\n";
+        p += "X" + QByteArray::number(i % 7) + " Z" + QByteArray::number(0.25 + 0.001 * (i % 510), 'f', 4) +
+             "\n";
     for (int i = 0; i < 50; ++i)
         p += "Z1.2\nZ0.5\n";
     Programs programs;
@@ -135,7 +137,9 @@ TEST(GCodeScan, ReliefTopWalk)
         {"one sparse band bridged", {{0.105, 1000}, {0.115, 1}, {0.125, 1000}, {0.135, 1000}}, 0.14},
         {"two empty bands bridged", {{0.105, 1000}, {0.135, 1000}, {0.145, 1000}}, 0.15},
         {"three empty bands end it", {{0.105, 1000}, {0.115, 1000}, {0.155, 1000}, {0.165, 1000}}, 0.12},
-        {"two sparse bands bridged", {{0.105, 1000}, {0.115, 1000}, {0.125, 1}, {0.135, 1}, {0.145, 1000}}, 0.15},
+        {"two sparse bands bridged",
+         {{0.105, 1000}, {0.115, 1000}, {0.125, 1}, {0.135, 1}, {0.145, 1000}},
+         0.15},
         {"three sparse bands end it",
          {{0.105, 1000}, {0.115, 1000}, {0.125, 1}, {0.135, 1}, {0.145, 1}, {0.155, 1000}},
          0.12},
@@ -167,7 +171,8 @@ TEST(GCodeScan, DirectionBins)
         SCOPED_TRACE(row.move);
         Programs programs;
         GCodeParser parser;
-        ASSERT_TRUE(parser.scan(programs.write(QByteArray("G20 G91 G1 Z-0.1\n") + row.move + "\n"), nullptr, nullptr));
+        ASSERT_TRUE(parser.scan(programs.write(QByteArray("G20 G91 G1 Z-0.1\n") + row.move + "\n"), nullptr,
+                                nullptr));
         const auto& bins = parser.angleBins();
         for (size_t b = 0; b < bins.size(); ++b)
             EXPECT_EQ(bins[b] > 0, b == row.bin) << b;
@@ -250,9 +255,10 @@ TEST(GCodeScan, HugeNumbersAreNotCounted)
 {
     Programs programs;
     GCodeParser parser;
-    ASSERT_TRUE(parser.scan(programs.write("G20 G1 X123456789012345678901234567890 Y1 Z-99999999999999999999\n"
-                                           "G1 Y2 Z-0.1\nT123456789012345678901234567890\nG91 X123456789012345678901234567890\n"),
-                            nullptr, nullptr));
+    ASSERT_TRUE(parser.scan(
+        programs.write("G20 G1 X123456789012345678901234567890 Y1 Z-99999999999999999999\n"
+                       "G1 Y2 Z-0.1\nT123456789012345678901234567890\nG91 X123456789012345678901234567890\n"),
+        nullptr, nullptr));
     const GCodeStats& s = parser.stats();
     EXPECT_EQ(s.cuttingMoves, 3);
     EXPECT_EQ(s.depthLevels, 1) << "only Z -0.1 is a level";
@@ -267,9 +273,9 @@ TEST(GCodeReplay, MovesLiftsAndToolChanges)
 {
     Programs programs;
     GCodeParser parser;
-    const QString path =
-        programs.write("G20\n(T1 1/4 end mill)\nT1 M6\nM3\nG0 Z0.2\nG0 X1\nG1 Z-0.1\nG1 X2\nG0 Z0.2\nT7\nG0 X3\n"
-                       "G1 Z-0.2\nT1\nG1 X4\n");
+    const QString path = programs.write(
+        "G20\n(T1 1/4 end mill)\nT1 M6\nM3\nG0 Z0.2\nG0 X1\nG1 Z-0.1\nG1 X2\nG0 Z0.2\nT7\nG0 X3\n"
+        "G1 Z-0.2\nT1\nG1 X4\n");
     ASSERT_TRUE(parser.scan(path, nullptr, nullptr));
     ASSERT_EQ(parser.stats().tools.size(), 2);
     // T7 is recorded by the scan too; a number the scan never saw calls
@@ -281,8 +287,8 @@ TEST(GCodeReplay, MovesLiftsAndToolChanges)
     for (const auto& c : sink.calls)
         kinds.push_back(c.kind);
     using K = RecordingSink::Kind;
-    EXPECT_EQ(kinds, (std::vector<K>{K::Tool, K::Move, K::Move, K::Move, K::Move, K::Lift, K::Move, K::Tool, K::Move,
-                                     K::Move, K::Tool, K::Move, K::Lift}));
+    EXPECT_EQ(kinds, (std::vector<K>{K::Tool, K::Move, K::Move, K::Move, K::Move, K::Lift, K::Move, K::Tool,
+                                     K::Move, K::Move, K::Tool, K::Move, K::Lift}));
     EXPECT_EQ(sink.calls[0].tool, 1);
     EXPECT_EQ(sink.calls[7].tool, 7);
     const std::vector<GCodeMove> moves = sink.moves();
@@ -297,8 +303,8 @@ TEST(GCodeReplay, UnknownToolChangesNothingButTheMoves)
     GCodeParser parser;
     ASSERT_TRUE(parser.scan(programs.write("G20\nT1\nG1 X1 Z-0.1\n"), nullptr, nullptr));
     RecordingSink sink;
-    ASSERT_TRUE(parser.replay(programs.write("G20\nT1\nG1 X1 Z-0.1\nT9\nG1 X2\n", QStringLiteral("u.nc")), &sink,
-                              nullptr, nullptr));
+    ASSERT_TRUE(parser.replay(programs.write("G20\nT1\nG1 X1 Z-0.1\nT9\nG1 X2\n", QStringLiteral("u.nc")),
+                              &sink, nullptr, nullptr));
     EXPECT_EQ(sink.count(RecordingSink::Tool), 1);
     EXPECT_EQ(sink.moves().back().tool, 9);
     EXPECT_EQ(sink.count(RecordingSink::Lift), 1) << "the file ends in a cut: one lift";

@@ -55,13 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"leading zeros", "(t001 6mm)\nT1 M6\n", 1, "t001 6mm", 6 / 25.4, "", 0},
         ToolCase{"no comment anywhere", "T8 M6\n", 8, "", 0, "", 0},
         ToolCase{"first description wins", "T7 (1/4 flat)\nT7 (1/8 ball)\n", 7, "1/4 flat", 0.25, "flat", 0},
-        ToolCase{"a later description fills an empty one", "T7\nT7 (1/8 ball)\n", 7, "1/8 ball", 0.125, "ball",
-                 0},
+        ToolCase{"a later description fills an empty one", "T7\nT7 (1/8 ball)\n", 7, "1/8 ball", 0.125,
+                 "ball", 0},
         // A UTF-8 degree sign arrives byte by byte; both rules take it.
-        ToolCase{"UTF-8 degree sign", "T9 (60\xc2\xb0 1/4)\n", 9, QString::fromUtf16(u"60\u00c2\u00b0 1/4"), 0.25,
-                 "vbit", 60},
-        ToolCase{"single-byte degree sign", "T9 (90\xb0 V)\n", 9, QString::fromUtf16(u"90\u00b0 V"), 0, "vbit",
-                 90},
+        ToolCase{"UTF-8 degree sign", "T9 (60\xc2\xb0 1/4)\n", 9, QString::fromUtf16(u"60\u00c2\u00b0 1/4"),
+                 0.25, "vbit", 60},
+        ToolCase{"single-byte degree sign", "T9 (90\xb0 V)\n", 9, QString::fromUtf16(u"90\u00b0 V"), 0,
+                 "vbit", 90},
         ToolCase{"angle out of range", "T9 (5 deg engraver)\n", 9, "5 deg engraver", 0, "vbit", 0},
         ToolCase{"tool 0", "(T0 probe tool)\nT0\n", 0, "T0 probe tool", 0, "", 0}),
     [](const ::testing::TestParamInfo<ToolCase>& info) {
@@ -95,7 +95,8 @@ TEST(GCodeTools, AtMost256)
     GCodeParser parser;
     ASSERT_TRUE(parser.scan(programs.write(program), nullptr, nullptr));
     EXPECT_EQ(parser.stats().tools.size(), GCodeParser::MaxTools);
-    EXPECT_TRUE(parser.stats().notes.contains(QStringLiteral("more than 256 tools; the rest were not recorded")));
+    EXPECT_TRUE(
+        parser.stats().notes.contains(QStringLiteral("more than 256 tools; the rest were not recorded")));
 }
 
 TEST(GCodeTools, LooksLikeToolComment)
@@ -104,10 +105,10 @@ TEST(GCodeTools, LooksLikeToolComment)
         const char* text;
         int number;
         bool expected;
-    } rows[] = {{"", 1, false},           {"T1", 1, true},         {"t01 x", 1, true},   {"(T001)", 1, true},
-                {"T10", 1, false},        {"XT1", 1, false},       {"T1_", 1, false},    {"T12", 12, true},
-                {"rough pass", 1, false}, {"Ball", 1, true},       {"DIA", 1, true},     {"T-1", -1, true},
-                {"T0", 0, true},          {"T00", 0, true},        {"T", 0, false},      {"T-01", -1, false}};
+    } rows[] = {{"", 1, false},           {"T1", 1, true},   {"t01 x", 1, true}, {"(T001)", 1, true},
+                {"T10", 1, false},        {"XT1", 1, false}, {"T1_", 1, false},  {"T12", 12, true},
+                {"rough pass", 1, false}, {"Ball", 1, true}, {"DIA", 1, true},   {"T-1", -1, true},
+                {"T0", 0, true},          {"T00", 0, true},  {"T", 0, false},    {"T-01", -1, false}};
     for (const Row& row : rows)
         EXPECT_EQ(GCodeParser::looksLikeToolComment(QString::fromLatin1(row.text), row.number), row.expected)
             << row.text << " " << row.number;
