@@ -33,6 +33,7 @@ inline QString rs274Binary()
 struct Canon {
     QString name;
     std::vector<double> args;
+    QString text; // the arguments as printed, words (CANON_UNITS_MM) included
 };
 
 struct RsRun {
@@ -79,12 +80,12 @@ inline RsRun interpret(const QString& file)
     }
     run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.errors = QString::fromLocal8Bit(p.readAllStandardError());
-    static const QRegularExpression call(QStringLiteral("N\\.+\\s+([A-Z_]+)\\((.*)\\)\\s*$"));
+    static const QRegularExpression call(QStringLiteral("N\\.+\\s+([A-Z0-9_]+)\\((.*)\\)\\s*$"));
     for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = call.match(line);
         if (!m.hasMatch())
             continue;
-        Canon c{m.captured(1), {}};
+        Canon c{m.captured(1), {}, m.captured(2)};
         for (const QString& a : m.captured(2).split(QLatin1Char(','))) {
             bool ok = false;
             const double v = a.trimmed().toDouble(&ok);
