@@ -305,8 +305,9 @@ TEST(LaserTestGrid, EtchAndCutCellsAreClosedRectanglesAtTheirDepths)
         EXPECT_LT(corners[1].x(), corners[2].x());
         EXPECT_GT(corners[2].y(), corners[3].y());
         EXPECT_DOUBLE_EQ(double(c->currentCut->depth), r.depth) << r.op;
-        if (r.op == LaserSettings::Cut)
+        if (r.op == LaserSettings::Cut) {
             EXPECT_FALSE(c->currentCut->cleanPassEnabled);
+        }
     }
 }
 

@@ -99,9 +99,11 @@ TEST(LaserTestDialog, OpensOnRasteringSpeedAcrossPowerDown)
     ASSERT_NE(current, nullptr);
     EXPECT_FALSE(current->isEnabled());
     LaserTestDialog allowed(material, true, nullptr);
-    for (QRadioButton* r : allowed.findChildren<QRadioButton*>())
-        if (r->text() == QStringLiteral("the current board"))
+    for (QRadioButton* r : allowed.findChildren<QRadioButton*>()) {
+        if (r->text() == QStringLiteral("the current board")) {
             EXPECT_TRUE(r->isEnabled());
+        }
+    }
 }
 
 TEST(LaserTestDialog, OperationsOfferTheirOwnSettings)
