@@ -2,6 +2,7 @@
 // statuses, base64 results, model downloads, pictures, balances and prices), and gzip bodies through the web
 // client's inflater under a cap. A job ends in at most one report; a failure leaves no file behind.
 #include "FuzzSupport.h"
+#include "support/Gzip.h"
 
 #include "account/dialogs/AiGeneratePatternDialog.h"
 #include "account/dialogs/AiPatternJob.h"
@@ -22,7 +23,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <zlib.h>
 
 namespace {
 
@@ -140,21 +140,6 @@ QByteArray json(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QByteArray gzip(const QByteArray& data)
-{
-    z_stream zs{};
-    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(qsizetype(zs.total_out));
-    deflateEnd(&zs);
-    return out;
-}
-
 } // namespace
 
 HB_FUZZ_SEEDS(seeds)
@@ -182,7 +167,7 @@ HB_FUZZ_SEEDS(seeds)
               json({{"type", "balance"}, {"uid", 1001}, {"balance", 40}, {"cost_lineart", 7.5}}));
     seeds.add(QStringLiteral("dialog-credits"), DialogReader,
               json({{"code", "insufficient_tokens"}, {"error", "You need 8."}, {"buy_url", "https://x.test/b"}}));
-    seeds.add(QStringLiteral("gzip"), GunzipReader, gzip(json({{"stl", stl}})));
+    seeds.add(QStringLiteral("gzip"), GunzipReader, gzipBytes(json({{"stl", stl}})));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

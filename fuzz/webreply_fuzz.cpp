@@ -2,6 +2,7 @@
 // replies from their Content-Encoding, Content-Type and Content-Disposition headers and body (JSON objects,
 // files, compressed bodies).
 #include "FuzzSupport.h"
+#include "support/Gzip.h"
 
 #include "web/NetworkManager.h"
 
@@ -12,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zlib.h>
 
 namespace {
 
@@ -30,21 +30,6 @@ void decode(const QByteArray& input)
     NetworkManager::decodeBody(body, lines.value(0), lines.value(1), lines.value(2), kCap);
 }
 
-QByteArray gzip(const QByteArray& data)
-{
-    z_stream zs{};
-    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(qsizetype(zs.total_out));
-    deflateEnd(&zs);
-    return out;
-}
-
 } // namespace
 
 HB_FUZZ_SEEDS(seeds)
@@ -54,10 +39,10 @@ HB_FUZZ_SEEDS(seeds)
                       {QStringLiteral("tags"), QJsonArray{QStringLiteral("leaf"), QStringLiteral("oak")}},
                       {QStringLiteral("size"), QJsonObject{{QStringLiteral("w"), 3}}}};
     const QByteArray json = QJsonDocument(reply).toJson(QJsonDocument::Compact);
-    seeds.add(QStringLiteral("gzip"), GunzipReader, gzip(json));
+    seeds.add(QStringLiteral("gzip"), GunzipReader, gzipBytes(json));
     seeds.add(QStringLiteral("json"), ReplyReader, FuzzSupport::joined("\napplication/json\n", json));
     seeds.add(QStringLiteral("json-gzip"), ReplyReader,
-              FuzzSupport::joined("gzip\napplication/json\n", gzip(json)));
+              FuzzSupport::joined("gzip\napplication/json\n", gzipBytes(json)));
     seeds.add(
         QStringLiteral("file"), ReplyReader,
         FuzzSupport::joined("\napplication/zip\nattachment; filename=\"Oak Leaf.zip\"", "PK\x03\x04rest"));

@@ -1,4 +1,5 @@
 #include "TestHttpServer.h"
+#include "support/Gzip.h"
 
 #include "web/NetworkManager.h"
 
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <zlib.h>
 
 namespace {
 
@@ -44,17 +44,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000)
 
 QByteArray gzip(const QByteArray& data)
 {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&zs, uLong(data.size()))) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(qsizetype(zs.total_out));
-    deflateEnd(&zs);
-    return out;
+    return gzipBytes(data, Z_BEST_COMPRESSION);
 }
 
 using Header = QPair<QByteArray, QByteArray>;
