@@ -22,6 +22,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
+#include "shapes/dialogs/ShapesDialogs.h"
 #include "text/FontBrowserDialog.h"
 #include "text/TextDialog.h"
 #include "views/BoardWin.h"
@@ -77,6 +78,8 @@ void installPanels()
     PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
                                    [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
     TextDialog::setFontBrowser(&FontBrowserDialog::run);
+    // The window's kept cut-out ("Cut Path") and tab ("Place Tabs") dialogs.
+    ShapesDialogs::install();
     // Text along a figure, asked for from the carving panel, is the active
     // board view's Edit Text on that figure.
     BoardEditorLauncher::editText = [](Board*, Carving* carving) {
