@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -351,9 +352,28 @@ QString Journey::circleCutOutWithTabs()
     // Cut out: the outline becomes a cut path through the board.
     if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
         return failed;
+    // A new cut-out opens "Cut-Out Control" on it; accepted as it comes, with
+    // the stock cutting bit reaching through the board.
+    QString problem;
+    auto cutOut = m_ui.whenShown(QStringLiteral("Cut-Out Control"), [this, &problem](QWidget* dialog) {
+        Ui::settle(500);
+        m_ui.screenshot(QStringLiteral("cut-out-control"));
+        auto* accept = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
+        if (!accept || !accept->isEnabled()) {
+            problem = QStringLiteral("\"Accept\" of the cut-out dialog is disabled");
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+            return;
+        }
+        Ui::click(accept);
+    });
     if (!m_ui.press(QStringLiteral("Cut Path")))
         return QStringLiteral("no enabled \"Cut Path\" for the new circle");
     Ui::settle(800);
+    if (!Ui::waitFor([&cutOut] { return *cutOut; }, 5000))
+        return QStringLiteral("\"Cut Path\" opened no \"Cut-Out Control\"");
+    if (!problem.isEmpty())
+        return problem;
     // A new cut path gets its holding tabs spread along it; the tab tool
     // shows them.
     if (!m_ui.press(QStringLiteral("Edit Tabs")))

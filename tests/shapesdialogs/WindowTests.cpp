@@ -154,7 +154,12 @@ TEST_F(ShapesWindow, PlaceTabsStartsFromAResetAndPlacesTabs)
 {
     MainForm& form = build();
     openDocument(form);
-    Carving* c = cutOutRectangle(100, 100, 256, 128);
+    // A tab figure: a line segment with no cut of its own.
+    auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+    for (QPointF p : {QPointF(100, 100), QPointF(200, 100)})
+        c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    c->setSelected(true, false);
+    ASSERT_TRUE(c->canPlaceTabs());
     BoardCarving::updateCarvingInfo(board.get(), &form);
 
     QStringList shown;
@@ -166,6 +171,9 @@ TEST_F(ShapesWindow, PlaceTabsStartsFromAResetAndPlacesTabs)
     form.placeTabsActionActivated();
     EXPECT_EQ(shown, (QStringList{"Wedge", "1/8", "1/8", "0.750"}));
     EXPECT_EQ(c->tabProfile(), int(Carving::TabWedge));
+    EXPECT_DOUBLE_EQ(c->tabWidth, 16);
+    EXPECT_DOUBLE_EQ(c->tabHeight, 16);
+    EXPECT_DOUBLE_EQ(c->tabDepth, 96);
 }
 
 } // namespace
