@@ -82,8 +82,8 @@ TEST_F(CutOutDialogTest, ListsFollowTheBoardsUnit)
          "Tabs per foot",
          {"1 Tab / Foot", "2 Tabs / Foot", "3 Tabs / Foot", "4 Tabs / Foot", "5 Tabs / Foot", "6 Tabs / Foot",
           "7 Tabs / Foot", "8 Tabs / Foot"},
-         {"1 / 16 Inch", "1 / 8 Inch", "3 / 16 Inch", "1 / 4 Inch", "5 / 16 Inch", "3 / 8 Inch", "7 / 16 Inch",
-          "1 / 2 Inch"},
+         {"1 / 16 Inch", "1 / 8 Inch", "3 / 16 Inch", "1 / 4 Inch", "5 / 16 Inch", "3 / 8 Inch",
+          "7 / 16 Inch", "1 / 2 Inch"},
          {"1 / 16 Inch", "1 / 8 Inch", "3 / 16 Inch", "1 / 4 Inch"}},
         {true,
          "Tabs per meter",
@@ -229,7 +229,8 @@ TEST_F(CutOutDialogTest, ATooShallowPassRisesToTheBitsPassDepth)
             shown = d->maxPassDepth();
             d->reject();
         });
-        EXPECT_NEAR(shown, metric ? 0.3175 : 0.125, 0.0006) << "the bit's pass depth, not the 0.002 in minimum";
+        EXPECT_NEAR(shown, metric ? 0.3175 : 0.125, 0.0006)
+            << "the bit's pass depth, not the 0.002 in minimum";
     }
 }
 
@@ -408,9 +409,9 @@ TEST_F(CutOutDialogTest, TypedValuesOutOfRangeAreNotAcceptable)
         bool acceptable;
     };
     const Row rows[] = {
-        {"0.05", "0.1", true},  {"0.2", "0.1", false},  // inset beyond the bit's diameter
-        {"0.05", "2", false},   {"0.05", "0.001", false}, // pass beyond the bit's depth, or too shallow
-        {"abc", "0.1", false},  {"0.05", "-", false},
+        {"0.05", "0.1", true}, {"0.2", "0.1", false},    // inset beyond the bit's diameter
+        {"0.05", "2", false},  {"0.05", "0.001", false}, // pass beyond the bit's depth, or too shallow
+        {"abc", "0.1", false}, {"0.05", "-", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.inset) + " " + row.pass);
@@ -434,7 +435,8 @@ TEST_F(CutOutDialogTest, ResultsReachingTheCaller)
     auto board = makeBoard(128, 96);
     CutOutDialog dialog(nullptr, nullptr, true);
     // Face 7 is face 0.
-    run(dialog, board.get(), [](CutOutDialog* d) { d->reject(); }, 7);
+    run(
+        dialog, board.get(), [](CutOutDialog* d) { d->reject(); }, 7);
     EXPECT_EQ(dialog.face(), 0);
 
     // Remove Cutout records nothing.
@@ -474,7 +476,8 @@ TEST_F(CutOutDialogTest, FlipAndHideSpeakToTheWindow)
     CutOutDialog dialog(nullptr, nullptr, true);
     int flips = 0;
     QList<bool> hides;
-    QObject::connect(&dialog, SIGNAL(flipClicked()), &dialog, SLOT(flipCutout())); // the names the window uses
+    QObject::connect(&dialog, SIGNAL(flipClicked()), &dialog,
+                     SLOT(flipCutout())); // the names the window uses
     QObject::connect(&dialog, &CutOutDialog::flipClicked, [&flips] { ++flips; });
     QObject::connect(&dialog, &CutOutDialog::hideToggled, [&hides](bool on) { hides << on; });
     QTest::mouseClick(dialog.flipButton, Qt::LeftButton);

@@ -30,8 +30,9 @@ template <class T> void onNextModal(std::function<void(T*)> act, QWidget* skip =
 // A plank of the given size in board units, for the newer machine line.
 inline std::unique_ptr<Board> makeBoard(int upm, int thickness, bool metric = false)
 {
-    auto board = std::make_unique<Board>(upm, 12 * upm, 8 * upm, thickness, metric ? Board::Metric : Board::Inches,
-                                         QStringLiteral("Plank"), false, false, false, false);
+    auto board =
+        std::make_unique<Board>(upm, 12 * upm, 8 * upm, thickness, metric ? Board::Metric : Board::Inches,
+                                QStringLiteral("Plank"), false, false, false, false);
     board->machineTarget = QLatin1String(tarvishTargetName);
     return board;
 }

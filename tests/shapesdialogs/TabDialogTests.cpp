@@ -64,11 +64,9 @@ TEST(TabDialog, TheStepUnitIsAWholeBoardUnitAtLeast)
         const char* unit;
     };
     const Row rows[] = {
-        {false, 128, 16, "in."},
-        {true, 50, 16, "cm."},
+        {false, 128, 16, "in."}, {true, 50, 16, "cm."},
         {false, 100, 16, "in."}, // a coarse board: a step of 0 would make tabs of no size
-        {true, 20, 16, "cm."},
-        {false, 256, 32, "in."},
+        {true, 20, 16, "cm."},   {false, 256, 32, "in."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.upm);
@@ -89,8 +87,8 @@ TEST(TabDialog, TheDepthMustLieBetweenTheTabAndTheBoard)
         bool good;
     };
     const Row rows[] = {
-        {1, "0.75", true}, {1, "0.76", false}, {3, "0.25", true}, {3, "0.24", false},
-        {1, "", false},    {1, "x", false},
+        {1, "0.75", true},  {1, "0.76", false}, {3, "0.25", true},
+        {3, "0.24", false}, {1, "", false},     {1, "x", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.height) + " " + row.depth);
@@ -181,7 +179,8 @@ TEST(TabDialog, AResetRunShowsWedgeEighthsAndTheWholeThickness)
     EXPECT_EQ(t.dialog.placeTabProfile(), 2);
 
     // Cancel returns 0.
-    EXPECT_EQ(t.run(false, 128, 96, false, [](TabDialog* d) { QTest::mouseClick(d->buttonCancel, Qt::LeftButton); }),
+    EXPECT_EQ(t.run(false, 128, 96, false,
+                    [](TabDialog* d) { QTest::mouseClick(d->buttonCancel, Qt::LeftButton); }),
               0);
 }
 

@@ -48,7 +48,8 @@ CutOutDialog::CutOutDialog(QWidget* parent, const char* name, bool modal) : QDia
     connect(hideButton, &QPushButton::toggled, this, &CutOutDialog::hideToggled);
     connect(hideButton, &QPushButton::toggled, this, &CutOutDialog::hideCutout);
     connect(buttonOk, &QPushButton::clicked, this, &CutOutDialog::accept);
-    connect(insetLineEdit, &QLineEdit::textChanged, this, qOverload<const QString&>(&CutOutDialog::insetChanged));
+    connect(insetLineEdit, &QLineEdit::textChanged, this,
+            qOverload<const QString&>(&CutOutDialog::insetChanged));
     connect(maxPassDepthLineEdit, &QLineEdit::textChanged, this,
             qOverload<const QString&>(&CutOutDialog::maxPassChanged));
     connect(cleanPassCheckBox, &QCheckBox::toggled, this, &CutOutDialog::cleanPassCheckBoxChanged);
@@ -312,7 +313,8 @@ bool CutOutDialog::insetChanged() const
 
 bool CutOutDialog::maxPassDepthChanged() const
 {
-    return _passDepthChanged && !maxPassDepthLineEdit->text().isEmpty() && _entryAcceptable(maxPassDepthLineEdit);
+    return _passDepthChanged && !maxPassDepthLineEdit->text().isEmpty() &&
+           _entryAcceptable(maxPassDepthLineEdit);
 }
 
 void CutOutDialog::updateLimits()

@@ -16,7 +16,10 @@
 class Bit;
 class Board;
 
-class CutOutDialog : public QDialog, public Ui_CutOutDialog, public CutOutDialogIF, private TYKValidatorHelper {
+class CutOutDialog : public QDialog,
+                     public Ui_CutOutDialog,
+                     public CutOutDialogIF,
+                     private TYKValidatorHelper {
     Q_OBJECT
 public:
     // What exec() ends a run with when the bit button is pressed.

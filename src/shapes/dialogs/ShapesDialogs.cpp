@@ -16,10 +16,9 @@ void install()
                                            return new CutOutDialog(&window, "CutOutDialog", true);
                                        });
     if (!PanelRegistry::has(QLatin1String(MainForm::TabDialogKey)))
-        PanelRegistry::registerFactory(QLatin1String(MainForm::TabDialogKey),
-                                       [](MainForm& window, QWidget*) -> QObject* {
-                                           return new TabDialog(&window, "TabDialog", true);
-                                       });
+        PanelRegistry::registerFactory(
+            QLatin1String(MainForm::TabDialogKey),
+            [](MainForm& window, QWidget*) -> QObject* { return new TabDialog(&window, "TabDialog", true); });
 }
 
 } // namespace ShapesDialogs
