@@ -23,6 +23,7 @@
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
 #include "shapes/ShapeSurfaces.h"
+#include "shapes/dialogs/ShapesDialogs.h"
 #include "text/FontBrowserDialog.h"
 #include "text/TextDialog.h"
 #include "views/BoardWin.h"
@@ -80,6 +81,8 @@ void installPanels()
     PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
                                    [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
     TextDialog::setFontBrowser(&FontBrowserDialog::run);
+    // The window's kept cut-out ("Cut Path") and tab ("Place Tabs") dialogs.
+    ShapesDialogs::install();
     // Text along a figure, asked for from the carving panel, is the active
     // board view's Edit Text on that figure.
     BoardEditorLauncher::editText = [](Board*, Carving* carving) {

@@ -51,9 +51,10 @@ public:
     virtual void setTabSpacing(int spacing) = 0;
     virtual void setTabWidth(int width) = 0;
     virtual void setTabHeight(int height) = 0;
-    // `mixed`: the cuts' insets differ; the entry shows no value.
+    // `mixed`: the cuts' insets (pass depths) differ; the entry shows no
+    // value and is not reported as changed until the user types one.
     virtual void setInset(double inset, bool mixed) = 0;
-    virtual void setMaxPassDepth(double depth) = 0;
+    virtual void setMaxPassDepth(double depth, bool mixed) = 0;
     virtual void setCleanPass(bool on) = 0;
     // Null when the selected cuts do not share one bit.
     virtual void setCurrentBit(Bit* bit) = 0;

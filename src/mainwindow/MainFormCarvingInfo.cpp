@@ -465,7 +465,8 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
                 if (i.cutInsetOffered)
                     cutOut->setInset(i.cutInsetSet ? i.cutInset / upm : 0.0, !i.cutInsetSet);
                 if (i.cutMaxPassDepthOffered)
-                    cutOut->setMaxPassDepth(i.cutMaxPassDepth / upm);
+                    cutOut->setMaxPassDepth(i.cutMaxPassDepthSet ? i.cutMaxPassDepth / upm : 0.0,
+                                            !i.cutMaxPassDepthSet);
                 if (i.cleanPassOffered)
                     cutOut->setCleanPass(i.cleanPass);
                 if (i.cutBitOffered)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -50,6 +51,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"new board", &Journey::newBoard},
             {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
+            {"placed tab on a line", &Journey::placedTabOnALine},
             {"V-carved text", &Journey::vCarvedText},
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
@@ -351,9 +353,28 @@ QString Journey::circleCutOutWithTabs()
     // Cut out: the outline becomes a cut path through the board.
     if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
         return failed;
+    // A new cut-out opens "Cut-Out Control" on it; accepted as it comes, with
+    // the stock cutting bit reaching through the board.
+    QString problem;
+    auto cutOut = m_ui.whenShown(QStringLiteral("Cut-Out Control"), [this, &problem](QWidget* dialog) {
+        Ui::settle(500);
+        m_ui.screenshot(QStringLiteral("cut-out-control"));
+        auto* accept = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
+        if (!accept || !accept->isEnabled()) {
+            problem = QStringLiteral("\"Accept\" of the cut-out dialog is disabled");
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+            return;
+        }
+        Ui::click(accept);
+    });
     if (!m_ui.press(QStringLiteral("Cut Path")))
         return QStringLiteral("no enabled \"Cut Path\" for the new circle");
     Ui::settle(800);
+    if (!Ui::waitFor([&cutOut] { return *cutOut; }, 5000))
+        return QStringLiteral("\"Cut Path\" opened no \"Cut-Out Control\"");
+    if (!problem.isEmpty())
+        return problem;
     // A new cut path gets its holding tabs spread along it; the tab tool
     // shows them.
     if (!m_ui.press(QStringLiteral("Edit Tabs")))
@@ -364,6 +385,56 @@ QString Journey::circleCutOutWithTabs()
         return QStringLiteral("no pointer tool");
     Ui::settle(300);
     return _openRibbonPage(QStringLiteral("Carving"));
+}
+
+QString Journey::placedTabOnALine()
+{
+    // A line segment in the clear band between the circle's cell and the one
+    // below it becomes a placed tab.
+    const int before = int(_carvingList().size());
+    if (QString failed = _pickTool(QStringLiteral("Line Segment Tool")); !failed.isEmpty())
+        return failed;
+    const QRect cell = _area(1, 0);
+    const int y = m_board.top() + m_board.height() / 2;
+    const QPoint from(cell.left(), y), to(cell.right(), y);
+    Ui::click(_boardView(), from);
+    Ui::settle(300);
+    Ui::click(_boardView(), to);
+    Ui::settle(500);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("line")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    Ui::settle(300);
+    // The line alone: a click on bare wood first lets go of the circle.
+    Ui::click(_boardView(), _area(0, 1).center());
+    Ui::settle(300);
+    Ui::click(_boardView(), (from + to) / 2);
+    Ui::settle(500);
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    // The first run offers wedge tabs 1/8 in wide and high through the whole
+    // board; accepted as offered.
+    QString problem;
+    auto tabs = m_ui.whenShown(QStringLiteral("Create Tabs"), [this, &problem](QWidget* dialog) {
+        Ui::settle(500);
+        m_ui.screenshot(QStringLiteral("create-tabs"));
+        auto* ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
+        auto* style = Ui::child<QComboBox>(dialog, QStringLiteral("tabStyleComboBox"));
+        if (!ok || !ok->isEnabled() || !style || style->currentText() != QLatin1String("Wedge")) {
+            problem = QStringLiteral("\"Create Tabs\" did not offer wedge tabs to accept");
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+            return;
+        }
+        Ui::click(ok);
+    });
+    if (!m_ui.press(QStringLiteral("Place Tabs")))
+        return QStringLiteral("no enabled \"Place Tabs\" for the selected line");
+    Ui::settle(800);
+    if (!Ui::waitFor([&tabs] { return *tabs; }, 5000))
+        return QStringLiteral("\"Place Tabs\" opened no \"Create Tabs\"");
+    return problem;
 }
 
 QString Journey::vCarvedText()

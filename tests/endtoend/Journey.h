@@ -40,6 +40,7 @@ private:
     QString newBoard();
     QString rectangleWithCarveRegion();
     QString circleCutOutWithTabs();
+    QString placedTabOnALine();
     QString vCarvedText();
     QString basicLibraryPattern();
     QString compileGCode();

@@ -120,7 +120,7 @@ public:
     void setTabWidth(int) override {}
     void setTabHeight(int) override {}
     void setInset(double, bool) override {}
-    void setMaxPassDepth(double) override {}
+    void setMaxPassDepth(double, bool) override {}
     void setCleanPass(bool) override {}
     void setCurrentBit(Bit*) override {}
     int exec(Board*, int) override

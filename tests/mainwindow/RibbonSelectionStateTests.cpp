@@ -55,7 +55,10 @@ public:
     {
         loaded << (mixed ? QStringLiteral("inset mixed") : QStringLiteral("inset %1").arg(v));
     }
-    void setMaxPassDepth(double v) override { loaded << QStringLiteral("maxPassDepth %1").arg(v); }
+    void setMaxPassDepth(double v, bool mixed) override
+    {
+        loaded << (mixed ? QStringLiteral("maxPassDepth mixed") : QStringLiteral("maxPassDepth %1").arg(v));
+    }
     void setCleanPass(bool on) override { loaded << QStringLiteral("cleanPass %1").arg(int(on)); }
     void setCurrentBit(Bit* b) override
     {
@@ -242,6 +245,7 @@ TEST_F(RibbonSelectionState, TheHiddenCutOutDialogFollowsTheSelection)
     CarvingInfo differing = shared;
     differing.minTabsSet = differing.tabSpacingSet = differing.tabWidthSet = differing.tabHeightSet = false;
     differing.cutInsetSet = false;
+    differing.cutMaxPassDepthSet = false;
     differing.cutBitSet = false;
 
     struct Row {
@@ -258,7 +262,7 @@ TEST_F(RibbonSelectionState, TheHiddenCutOutDialogFollowsTheSelection)
          &bit},
         {"differing",
          &differing,
-         {"minTabs -1", "tabSpacing -1", "tabWidth -1", "tabHeight -1", "inset mixed", "maxPassDepth 0.25",
+         {"minTabs -1", "tabSpacing -1", "tabWidth -1", "tabHeight -1", "inset mixed", "maxPassDepth mixed",
           "cleanPass 1", "bit"},
          nullptr},
         {"nothing offered", nullptr, {}, reinterpret_cast<Bit*>(-1)},

@@ -1,0 +1,24 @@
+#include "shapes/dialogs/ShapesDialogs.h"
+
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PanelRegistry.h"
+#include "shapes/dialogs/CutOutDialog.h"
+#include "shapes/dialogs/TabDialog.h"
+
+namespace ShapesDialogs {
+
+void install()
+{
+    // The window keeps one of each for its whole life, parented to itself.
+    if (!PanelRegistry::has(QLatin1String(MainForm::CutOutDialogKey)))
+        PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
+                                       [](MainForm& window, QWidget*) -> QObject* {
+                                           return new CutOutDialog(&window, "CutOutDialog", true);
+                                       });
+    if (!PanelRegistry::has(QLatin1String(MainForm::TabDialogKey)))
+        PanelRegistry::registerFactory(
+            QLatin1String(MainForm::TabDialogKey),
+            [](MainForm& window, QWidget*) -> QObject* { return new TabDialog(&window, "TabDialog", true); });
+}
+
+} // namespace ShapesDialogs
