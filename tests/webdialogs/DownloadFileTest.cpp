@@ -169,6 +169,21 @@ TEST_F(DownloadFile, FailuresCompleteWithAnEmptyNameAndLeaveNoFile)
     EXPECT_EQ(storedFiles(), QStringList());
 }
 
+TEST_F(DownloadFile, AStoreItemCutShortIsNotStored)
+{
+    // No digest guards store items: the length the server promised does.
+    // The close can race the end of the body, so a few rounds.
+    serve("patterns/61/Border.mpn", QByteArray(200000, 'b'));
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(script("/api.php/Patterns/download/id/61", {QJsonObject{{"status", 0}, {"cutShort", true}}}));
+        RecordingObserver observer;
+        manager()->downloadFile(D::Pattern, "61", &observer);
+        ASSERT_TRUE(waitFor([&] { return !observer.heard.isEmpty(); }));
+        EXPECT_EQ(observer.heard.first().file, QString()) << round;
+        EXPECT_EQ(storedFiles(), QStringList()) << round;
+    }
+}
+
 TEST_F(DownloadFile, AVersionWithoutAListedDigestIsNotStored)
 {
     ASSERT_TRUE(script("/check.php", {QJsonObject{{"status", 200},
