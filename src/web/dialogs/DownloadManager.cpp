@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +20,10 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <thread>
 
 DownloadManager* DownloadManager::_pSelf = nullptr;
 const char* const DownloadManager::UpdateUrlKey = "update/baseUrl";
@@ -32,6 +34,16 @@ namespace {
 const char* const TypeNames[6] = {"Firmware", "Plankwise", "Readme", "Project", "Pattern", "Library"};
 const char* const FirmwareNames[3] = {"MWM", "TVF", "TBF"};
 const QString ChannelFile = QStringLiteral("update.txt");
+
+// The SHA-256 of a download; empty when libcrypto fails.
+QByteArray sha256(const QByteArray& data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.constData(), size_t(data.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+}
 
 int toInt(const QString& text)
 {
@@ -263,7 +275,7 @@ bool DownloadManager::checkForUpdate(DLTypeEnum kind, int major, QList<QString>&
     if (AccountAddress::checkCredentials(url, "DownloadManager"))
         reply = NetworkManager::instance()->get(url, {}, CheckTimeout);
     if (reply.isEmpty()) {
-        qDebug("DownloadManager::checkForUpdate: could not reach %s", qPrintable(url.toString(QUrl::RemoveQuery)));
+        qDebug("DownloadManager::checkForUpdate: could not reach %s", qPrintable(url.toString()));
         if (showMessage)
             TykMessageBox::warning(QApplication::focusWidget(), 17, updateBaseUrl().host(), QString());
         return false;
@@ -533,19 +545,19 @@ QString DownloadManager::_storeFile(DLTypeEnum kind, const QMap<QString, QVarian
         return QString();
     }
     const QByteArray data = reply.value(QStringLiteral("data")).toByteArray();
+    // Installers are run and firmware goes to a machine: only the bytes the
+    // update service listed for this version are stored.
+    FileCheck check;
     if (kind <= Readme) {
-        // Installers are run and firmware goes to a machine: only the bytes
-        // the update service listed for this version are stored.
-        const FileCheck check = listedFile(kind, name);
+        check = listedFile(kind, name);
         if (check.size < 0) {
             qWarning("DownloadManager: %s %s has no listed size and digest -- not stored", TypeNames[kind],
                      qPrintable(name));
             return QString();
         }
-        if (data.size() != check.size ||
-            QCryptographicHash::hash(data, QCryptographicHash::Sha256) != check.sha256) {
-            qWarning("DownloadManager: %s %s does not match its listed size and digest -- not stored",
-                     TypeNames[kind], qPrintable(name));
+        if (data.size() != check.size) {
+            qWarning("DownloadManager: %s %s does not match its listed size -- not stored", TypeNames[kind],
+                     qPrintable(name));
             return QString();
         }
     }
@@ -561,8 +573,23 @@ QString DownloadManager::_storeFile(DLTypeEnum kind, const QMap<QString, QVarian
     }
     // Unbuffered, so that a short write shows in write()'s count: a
     // buffered flush that stops part way can still let commit() succeed.
+    // The digest is worked out while the temporary file is written; the file
+    // takes its final name only once both are done and the digest matches.
     QSaveFile out(target.absoluteFilePath());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(data) != data.size() || !out.commit()) {
+    QByteArray digest;
+    std::thread hashing;
+    if (kind <= Readme)
+        hashing = std::thread([&data, &digest] { digest = sha256(data); });
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(data) == data.size();
+    if (hashing.joinable())
+        hashing.join();
+    if (kind <= Readme && (digest.isEmpty() || digest != check.sha256)) {
+        out.cancelWriting();
+        qWarning("DownloadManager: %s %s does not match its listed digest -- not stored", TypeNames[kind],
+                 qPrintable(name));
+        return QString();
+    }
+    if (!written || !out.commit()) {
         qWarning("DownloadManager: cannot write %s -- %s", qPrintable(target.absoluteFilePath()),
                  qPrintable(out.errorString()));
         return QString();
