@@ -1,6 +1,7 @@
-// Reads what the update and pattern services send the download manager: check replies (the version list and the
-// "files" sizes and digests beside it), version texts, and the "Content-Disposition" file names that decide where
-// a download is stored. A bad reply lists nothing; a bad name stores nothing, and nothing ever leaves its folder.
+// Reads what the update and pattern services send the download manager: check replies (the version list and
+// the "files" sizes and digests beside it), version texts, and the "Content-Disposition" file names that
+// decide where a download is stored. A bad reply lists nothing; a bad name stores nothing, and nothing ever
+// leaves its folder.
 #include "FuzzSupport.h"
 
 #include "core/TykSettings.h"
@@ -57,11 +58,11 @@ void version(const QByteArray& input)
 
 void name(const QByteArray& disposition)
 {
-    const VariantMap reply = NetworkManager::decodeBody("pattern bytes", {}, "application/zip", disposition, kCap);
+    const VariantMap reply =
+        NetworkManager::decodeBody("pattern bytes", {}, "application/zip", disposition, kCap);
     const QString safe = DownloadManager::safeFileName(reply.value(QStringLiteral("filename")).toString());
-    if (!safe.isEmpty() &&
-        (safe.contains(QLatin1Char('/')) || safe.contains(QLatin1Char('\\')) || safe.startsWith(QLatin1Char('.')) ||
-         safe.toUtf8().size() > 255))
+    if (!safe.isEmpty() && (safe.contains(QLatin1Char('/')) || safe.contains(QLatin1Char('\\')) ||
+                            safe.startsWith(QLatin1Char('.')) || safe.toUtf8().size() > 255))
         std::abort();
     DownloadManager* manager = DownloadManager::getInstance();
     const QString folder = manager->path(DownloadManager::Project);
@@ -92,12 +93,14 @@ QByteArray json(const QJsonObject& object)
 HB_FUZZ_SEEDS(seeds)
 {
     const QString digest(64, QLatin1Char('a'));
-    seeds.add(QStringLiteral("check"), CheckReader,
-              json({{"status", "OK"},
-                    {"version", QJsonArray{"6.013.00200", "6.012.00100,beta", "6.013.00200", "none"}},
-                    {"files", QJsonObject{{"6.013.00200", QJsonObject{{"size", 1234}, {"sha256", digest}}},
-                                          {"6.012.00100,beta", QJsonObject{{"size", -1}, {"sha256", "00"}}}}}}));
-    seeds.add(QStringLiteral("check-refused"), CheckReader, json({{"status", "ERROR"}, {"version", QJsonArray{"6.0"}}}));
+    seeds.add(
+        QStringLiteral("check"), CheckReader,
+        json({{"status", "OK"},
+              {"version", QJsonArray{"6.013.00200", "6.012.00100,beta", "6.013.00200", "none"}},
+              {"files", QJsonObject{{"6.013.00200", QJsonObject{{"size", 1234}, {"sha256", digest}}},
+                                    {"6.012.00100,beta", QJsonObject{{"size", -1}, {"sha256", "00"}}}}}}));
+    seeds.add(QStringLiteral("check-refused"), CheckReader,
+              json({{"status", "ERROR"}, {"version", QJsonArray{"6.0"}}}));
     seeds.add(QStringLiteral("version-installer"), VersionReader, "Plankwise_6_012_00123.dmg");
     seeds.add(QStringLiteral("version-channel"), VersionReader, "6.012,beta");
     seeds.add(QStringLiteral("version-firmware"), VersionReader, "Firmware_3_105_00042.pkg");

@@ -123,8 +123,9 @@ TEST_F(DownloadFile, APatternAsZipLandsInProjectButIsListedAsAPattern)
     ASSERT_TRUE(waitFor([&] { return !observer.heard.isEmpty(); }));
     EXPECT_EQ(observer.heard.first().file, "Bundle.zip");
     EXPECT_EQ(storedFiles(), QStringList({"Project/Bundle.zip"}));
-    // The list of the kind asked for, not of the folder (no rescan).
-    EXPECT_EQ(manager()->isDownloaded(D::Pattern, {}), false);
+    // Listed under the kind asked for, not under the folder's.
+    EXPECT_EQ(manager()->downloadedFiles(D::Pattern), QStringList({"Bundle.zip"}));
+    EXPECT_EQ(manager()->downloadedFiles(D::Project), QStringList());
     serve("patterns/56/Set.mpn5", "collection");
     EXPECT_EQ(manager()->downloadFile(D::Library, "56", nullptr), "Set.mpn5");
     EXPECT_EQ(readStored(D::Library, "Set.mpn5"), "collection");
@@ -148,7 +149,8 @@ TEST_F(DownloadFile, FailuresCompleteWithAnEmptyNameAndLeaveNoFile)
         {"JSON object", {{"status", 200}, {"body", QJsonObject{{"error", "no such version"}}}}},
         {"cut short", {{"status", 0}, {"cutShort", true}}},
         {"wrong digest", fileReply(wrong, "application/x-apple-diskimage", "Plankwise_6_012_00123.dmg")},
-        {"wrong size", fileReply(bytes.left(99999), "application/x-apple-diskimage", "Plankwise_6_012_00123.dmg")},
+        {"wrong size",
+         fileReply(bytes.left(99999), "application/x-apple-diskimage", "Plankwise_6_012_00123.dmg")},
         {"another family", fileReply(bytes, "text/plain", "Plankwise_6_012_00123.dmg")},
         {"unknown type", fileReply(bytes, "application/octet-stream", "Plankwise_6_012_00123.dmg")},
     };
@@ -175,7 +177,8 @@ TEST_F(DownloadFile, AStoreItemCutShortIsNotStored)
     // The close can race the end of the body, so a few rounds.
     serve("patterns/61/Border.mpn", QByteArray(200000, 'b'));
     for (int round = 0; round < 5; ++round) {
-        ASSERT_TRUE(script("/api.php/Patterns/download/id/61", {QJsonObject{{"status", 0}, {"cutShort", true}}}));
+        ASSERT_TRUE(
+            script("/api.php/Patterns/download/id/61", {QJsonObject{{"status", 0}, {"cutShort", true}}}));
         RecordingObserver observer;
         manager()->downloadFile(D::Pattern, "61", &observer);
         ASSERT_TRUE(waitFor([&] { return !observer.heard.isEmpty(); }));
@@ -186,13 +189,15 @@ TEST_F(DownloadFile, AStoreItemCutShortIsNotStored)
 
 TEST_F(DownloadFile, AVersionWithoutAListedDigestIsNotStored)
 {
-    ASSERT_TRUE(script("/check.php", {QJsonObject{{"status", 200},
-                                                  {"body", QJsonObject{{"status", "OK"},
-                                                                       {"version", QJsonArray{"3.105.00042"}}}}}}));
+    ASSERT_TRUE(script(
+        "/check.php",
+        {QJsonObject{{"status", 200},
+                     {"body", QJsonObject{{"status", "OK"}, {"version", QJsonArray{"3.105.00042"}}}}}}));
     QList<QString> newest;
     EXPECT_TRUE(manager()->checkForUpdate(D::Firmware, 3, newest, false));
     EXPECT_EQ(manager()->getUpdateList(D::Firmware), QStringList({"3.105.00042"}));
-    ASSERT_TRUE(script("/check.php", {fileReply("firmware", "application/hobbelstane firmware", "Firmware_3_105_00042.pkg")}));
+    ASSERT_TRUE(script("/check.php", {fileReply("firmware", "application/hobbelstane firmware",
+                                                "Firmware_3_105_00042.pkg")}));
     EXPECT_EQ(manager()->downloadFile(D::Firmware, "3.105.00042", nullptr), QString());
     EXPECT_EQ(storedFiles(), QStringList());
 }
@@ -226,12 +231,8 @@ TEST_F(DownloadFile, HostileNamesNeverLeaveTheFolder)
         QString name;
         QString stored;
     } cases[] = {
-        {"../../x", "x"},
-        {"/abs", "abs"},
-        {".hidden", ""},
-        {"", ""},
-        {"..", ""},
-        {"sub/../../y.mpn", "y.mpn"},
+        {"../../x", "x"}, {"/abs", "abs"}, {".hidden", ""},
+        {"", ""},         {"..", ""},      {"sub/../../y.mpn", "y.mpn"},
     };
     int id = 300;
     for (const auto& c : cases) {

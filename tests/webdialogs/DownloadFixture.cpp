@@ -31,8 +31,7 @@ MessageWatcher::~MessageWatcher() = default;
 
 DownloadTest::DownloadTest()
     : service({QStringLiteral("--test-control"), QStringLiteral("--downloads-folder"), files.path()})
-{
-}
+{}
 
 void DownloadTest::SetUp()
 {
@@ -105,7 +104,8 @@ QStringList DownloadTest::filesOutsideDownloads()
 {
     QStringList found;
     const QString downloads = QFileInfo(TykSettings::downloadDir()).canonicalFilePath();
-    QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = QFileInfo(it.next()).canonicalFilePath();
         if (!path.startsWith(downloads + QLatin1Char('/')))

@@ -65,7 +65,10 @@ protected:
     // under the isolated home outside it.
     static QStringList storedFiles();
     static QStringList filesOutsideDownloads();
-    bool script(const QString& path, const QList<QJsonObject>& replies) { return service.script(path, replies); }
+    bool script(const QString& path, const QList<QJsonObject>& replies)
+    {
+        return service.script(path, replies);
+    }
 
     DownloadManager* manager() const { return DownloadManager::getInstance(); }
 

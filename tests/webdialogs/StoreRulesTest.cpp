@@ -34,7 +34,10 @@ TEST(StoreRules, FileNamesKeepTheLastComponentAndRefuseTheRest)
         {QString(256, 'a'), ""},
         // 128 two-byte letters: 256 bytes.
         {QString(128, QChar(0xe9)), ""},
-        {QString::fromUtf8("Motif d\xc3\xa9" "cor.mpn"), QString::fromUtf8("Motif d\xc3\xa9" "cor.mpn")},
+        {QString::fromUtf8("Motif d\xc3\xa9"
+                           "cor.mpn"),
+         QString::fromUtf8("Motif d\xc3\xa9"
+                           "cor.mpn")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DownloadManager::safeFileName(c.server), c.stored) << c.server.toStdString();
@@ -81,11 +84,11 @@ TEST(StoreRules, ACheckReplyListsEachVersionOnceWithTheFilesItDescribes)
     const QString digest(64, 'a');
     QStringList versions;
     QHash<QString, DownloadManager::FileCheck> files;
-    const QByteArray body = "{\"status\":\"OK\",\"version\":[\"6.013.00200\",\"nonsense\",7,\"6.012.00100,beta\","
-                            "\"6.013.00200\"],\"files\":{\"6.013.00200\":{\"size\":12,\"sha256\":\"" +
-                            digest.toLatin1() +
-                            "\"},\"6.012.00100,beta\":{\"size\":-1,\"sha256\":\"" + digest.toLatin1() +
-                            "\"},\"6.999\":{\"size\":3,\"sha256\":\"" + digest.toLatin1() + "\"}}}";
+    const QByteArray body =
+        "{\"status\":\"OK\",\"version\":[\"6.013.00200\",\"nonsense\",7,\"6.012.00100,beta\","
+        "\"6.013.00200\"],\"files\":{\"6.013.00200\":{\"size\":12,\"sha256\":\"" +
+        digest.toLatin1() + "\"},\"6.012.00100,beta\":{\"size\":-1,\"sha256\":\"" + digest.toLatin1() +
+        "\"},\"6.999\":{\"size\":3,\"sha256\":\"" + digest.toLatin1() + "\"}}}";
     ASSERT_TRUE(DownloadManager::parseCheckReply(reply(body.constData()), &versions, &files));
     EXPECT_EQ(versions, QStringList({"6.013.00200", "6.012.00100,beta"}));
     ASSERT_EQ(files.size(), 1);
@@ -113,8 +116,12 @@ TEST(StoreRules, ABadCheckReplyListsNothing)
     QHash<QString, DownloadManager::FileCheck> files;
     ASSERT_TRUE(DownloadManager::parseCheckReply(
         reply("{\"status\":\"OK\",\"version\":[\"6.012\",\"6.013\",\"6.014\"],\"files\":{"
-              "\"6.012\":{\"size\":\"12\",\"sha256\":\"" "0000000000000000000000000000000000000000000000000000000000000000" "\"},"
-              "\"6.013\":{\"size\":1.5,\"sha256\":\"" "0000000000000000000000000000000000000000000000000000000000000000" "\"},"
+              "\"6.012\":{\"size\":\"12\",\"sha256\":\""
+              "0000000000000000000000000000000000000000000000000000000000000000"
+              "\"},"
+              "\"6.013\":{\"size\":1.5,\"sha256\":\""
+              "0000000000000000000000000000000000000000000000000000000000000000"
+              "\"},"
               "\"6.014\":{\"size\":4,\"sha256\":\"zz\"}}}"),
         &versions, &files));
     EXPECT_EQ(versions.size(), 3);

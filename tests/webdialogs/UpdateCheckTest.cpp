@@ -48,11 +48,12 @@ TEST_F(UpdateCheck, TheNewestIsTheFirstListedNotDownloadedAndTheLatestTheHighest
 
 TEST_F(UpdateCheck, ADuplicateIsListedOnceAndAnErrorStatusListsNothing)
 {
-    ASSERT_TRUE(script("/check.php",
-                       {QJsonObject{{"status", 200},
-                                    {"body", QJsonObject{{"status", "OK"},
-                                                         {"version", QJsonArray{"6.001.00010", "6.001.00010", "x"}}}}},
-                        QJsonObject{{"status", 200}, {"body", QJsonObject{{"status", "NO"}}}}}));
+    ASSERT_TRUE(script(
+        "/check.php",
+        {QJsonObject{{"status", 200},
+                     {"body", QJsonObject{{"status", "OK"},
+                                          {"version", QJsonArray{"6.001.00010", "6.001.00010", "x"}}}}},
+         QJsonObject{{"status", 200}, {"body", QJsonObject{{"status", "NO"}}}}}));
     QList<QString> newest;
     EXPECT_TRUE(manager()->checkForUpdate(D::Readme, 6, newest, false));
     EXPECT_EQ(manager()->getUpdateList(D::Readme), QStringList({"6.001.00010"}));
@@ -104,7 +105,8 @@ TEST_F(UpdateCheck, Addresses)
     EXPECT_EQ(installer.path(), "/check.php");
     EXPECT_EQ(items(installer),
               (QList<QPair<QString, QString>>{{"os", "mac"}, {"name", "Plankwise"}, {"version", "6.012"}}));
-    EXPECT_EQ(QUrlQuery(manager()->genUrl(D::Plankwise, 6, 12, 123)).queryItemValue("version"), "6.012.00123");
+    EXPECT_EQ(QUrlQuery(manager()->genUrl(D::Plankwise, 6, 12, 123)).queryItemValue("version"),
+              "6.012.00123");
 
     // Downloads send the version's own channel word, never the update channel.
     manager()->setUpdateType("release,beta");

@@ -50,12 +50,15 @@ TEST(Versions, FormatPadsAndLeavesOutAZeroBuildAndTheChannel)
         {{"3", "105"}, QLatin1Char('_'), "3_105"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DownloadManager::formatVersion(c.parts, c.separator), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(DownloadManager::formatVersion(c.parts, c.separator), QString::fromLatin1(c.text))
+            << c.text;
 }
 
 TEST(Versions, CompareOrdersByMajorMinorBuildAndIgnoresTheChannel)
 {
-    const auto v = [](const char* text) { return DownloadManager::extractVersion(QString::fromLatin1(text)); };
+    const auto v = [](const char* text) {
+        return DownloadManager::extractVersion(QString::fromLatin1(text));
+    };
     const struct {
         Parts a, b;
         int result;
@@ -70,15 +73,16 @@ TEST(Versions, CompareOrdersByMajorMinorBuildAndIgnoresTheChannel)
         {v("6.012.00001"), v("6.012"), 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DownloadManager::vercmp(c.a, c.b), c.result) << c.a.join('.').toStdString() << " vs "
-                                                               << c.b.join('.').toStdString();
+        EXPECT_EQ(DownloadManager::vercmp(c.a, c.b), c.result)
+            << c.a.join('.').toStdString() << " vs " << c.b.join('.').toStdString();
 }
 
 TEST(Versions, PathsAndFolders)
 {
     DownloadManager* manager = DownloadManager::getInstance();
     EXPECT_EQ(manager->path(DownloadManager::Readme), TykSettings::downloadDir() + "/Readme");
-    EXPECT_EQ(manager->path(DownloadManager::Project, "a.zip"), TykSettings::downloadDir() + "/Project/a.zip");
+    EXPECT_EQ(manager->path(DownloadManager::Project, "a.zip"),
+              TykSettings::downloadDir() + "/Project/a.zip");
     EXPECT_EQ(manager->path(DownloadManager::TVF), TykSettings::libraryDir() + "/firmware/TVF");
     for (int kind = DownloadManager::Firmware; kind <= DownloadManager::Library; ++kind)
         EXPECT_TRUE(QDir(manager->path(DownloadManager::DLTypeEnum(kind))).exists()) << kind;

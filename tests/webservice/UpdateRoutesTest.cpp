@@ -41,7 +41,8 @@ TEST(UpdateRoutes, ChecksListVersionsWithSizesAndDigestsAndServeTheirFiles)
     WebServiceProcess service({QStringLiteral("--downloads-folder"), root.path()});
     ASSERT_TRUE(service.start()) << qPrintable(service.error());
 
-    const WebServiceProcess::Reply listed = WebServiceProcess::send("GET", check(service, "Plankwise", "6.000"));
+    const WebServiceProcess::Reply listed =
+        WebServiceProcess::send("GET", check(service, "Plankwise", "6.000"));
     ASSERT_EQ(listed.status, 200);
     const QJsonObject reply = listed.json();
     EXPECT_EQ(reply.value("status").toString(), "OK");
@@ -51,7 +52,8 @@ TEST(UpdateRoutes, ChecksListVersionsWithSizesAndDigestsAndServeTheirFiles)
     EXPECT_EQ(newer.value("sha256").toString(),
               QString::fromLatin1(QCryptographicHash::hash("newer!", QCryptographicHash::Sha256).toHex()));
 
-    const WebServiceProcess::Reply file = WebServiceProcess::send("GET", check(service, "Plankwise", "6.013.00200"));
+    const WebServiceProcess::Reply file =
+        WebServiceProcess::send("GET", check(service, "Plankwise", "6.013.00200"));
     EXPECT_EQ(file.status, 200);
     EXPECT_EQ(file.body, "newer!");
     EXPECT_EQ(file.header("Content-Type"), "application/x-apple-diskimage");
@@ -62,10 +64,14 @@ TEST(UpdateRoutes, ChecksListVersionsWithSizesAndDigestsAndServeTheirFiles)
 
     for (const auto& [name, version] : {std::pair{"Plankwise", "6.014.00001"}, std::pair{"Plankwise", "6.12"},
                                         std::pair{"Firmware", "nonsense"}})
-        EXPECT_NE(WebServiceProcess::send("GET", check(service, name, version)).status, 200) << name << version;
+        EXPECT_NE(WebServiceProcess::send("GET", check(service, name, version)).status, 200)
+            << name << version;
     // A kind that is no plain folder name lists nothing.
-    EXPECT_TRUE(
-        WebServiceProcess::send("GET", check(service, "../Plankwise", "6.000")).json().value("version").toArray().isEmpty());
+    EXPECT_TRUE(WebServiceProcess::send("GET", check(service, "../Plankwise", "6.000"))
+                    .json()
+                    .value("version")
+                    .toArray()
+                    .isEmpty());
 }
 
 TEST(UpdateRoutes, StoreItemsComeFromTheirIdsFolder)

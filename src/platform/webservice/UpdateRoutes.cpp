@@ -87,7 +87,8 @@ QList<UpdateRoutes::Listed> UpdateRoutes::listed(const QString& kind, int major)
         if (v.major == major && plainName(file.fileName()))
             found.append({v, {v.text(), file.filePath()}});
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return b.first < a.first; });
     QList<Listed> result;
     for (const auto& entry : found)
         result.append(entry.second);
@@ -125,8 +126,9 @@ ServiceReply UpdateRoutes::check(const ServiceCall& call)
         QJsonObject files;
         for (const Listed& entry : versions) {
             texts.append(entry.text);
-            files.insert(entry.text, QJsonObject{{QStringLiteral("size"), double(QFileInfo(entry.file).size())},
-                                                 {QStringLiteral("sha256"), QString::fromLatin1(digest(entry.file))}});
+            files.insert(entry.text,
+                         QJsonObject{{QStringLiteral("size"), double(QFileInfo(entry.file).size())},
+                                     {QStringLiteral("sha256"), QString::fromLatin1(digest(entry.file))}});
         }
         return ServiceReply::json({{QStringLiteral("status"), QStringLiteral("OK")},
                                    {QStringLiteral("version"), texts},

@@ -140,9 +140,10 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
             logLine(call, 0);
             return;
         }
-        ServiceReply reply = scripted.status != 0
-                                 ? ServiceReply{scripted.status, scripted.contentType, scripted.body, scripted.headers, false, false}
-                                 : answer(call);
+        ServiceReply reply = scripted.status != 0 ? ServiceReply{scripted.status, scripted.contentType,
+                                                                 scripted.body,   scripted.headers,
+                                                                 false,           false}
+                                                  : answer(call);
         reply.noLength = scripted.noLength;
         reply.cutShort = scripted.cutShort;
         reply.declaredLength = scripted.declaredLength;

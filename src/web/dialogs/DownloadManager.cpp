@@ -81,14 +81,16 @@ DownloadManager::~DownloadManager() = default;
 
 QUrl DownloadManager::updateBaseUrl()
 {
-    return QUrl(TykSettings().value(QLatin1String(UpdateUrlKey), QStringLiteral("https://update.hobbelstane.com"))
+    return QUrl(TykSettings()
+                    .value(QLatin1String(UpdateUrlKey), QStringLiteral("https://update.hobbelstane.com"))
                     .toString());
 }
 
 QUrl DownloadManager::patternBaseUrl()
 {
-    return QUrl(
-        TykSettings().value(QLatin1String(PatternUrlKey), QStringLiteral("https://api.hobbelstane.com")).toString());
+    return QUrl(TykSettings()
+                    .value(QLatin1String(PatternUrlKey), QStringLiteral("https://api.hobbelstane.com"))
+                    .toString());
 }
 
 QString DownloadManager::typeName(DLTypeEnum kind)
@@ -168,7 +170,10 @@ QString DownloadManager::formatVersion(const QList<QString>& parts, QChar separa
 {
     if (parts.size() < 2)
         return QString();
-    QString text = QStringLiteral("%1%2%3").arg(parts[0], 1).arg(separator).arg(toInt(parts[1]), 3, 10, QLatin1Char('0'));
+    QString text = QStringLiteral("%1%2%3")
+                       .arg(parts[0], 1)
+                       .arg(separator)
+                       .arg(toInt(parts[1]), 3, 10, QLatin1Char('0'));
     if (parts.size() > 2 && toInt(parts[2]) != 0)
         text += separator + QStringLiteral("%1").arg(toInt(parts[2]), 5, 10, QLatin1Char('0'));
     return text;
@@ -244,8 +249,9 @@ bool DownloadManager::parseCheckReply(const QMap<QString, QVariant>& reply, QStr
         static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
         bool ok = false;
         const double bytes = size.toDouble(&ok);
-        if (!ok || (size.typeId() != QMetaType::Double && size.typeId() != QMetaType::LongLong &&
-                    size.typeId() != QMetaType::Int) ||
+        if (!ok ||
+            (size.typeId() != QMetaType::Double && size.typeId() != QMetaType::LongLong &&
+             size.typeId() != QMetaType::Int) ||
             bytes < 0 || bytes > double(InstallerCap) || bytes != double(qint64(bytes)) ||
             !hex.match(digest).hasMatch())
             continue;
@@ -342,7 +348,8 @@ void DownloadManager::_setUpdateAvailable(bool available)
     if (!m_installAction && button) {
         // Made once and kept for the process: the status button's menu
         // lists it while an update is offered.
-        m_installAction = new QAction(QIcon(QStringLiteral(":/Download")), QStringLiteral("Install Update"), this);
+        m_installAction =
+            new QAction(QIcon(QStringLiteral(":/Download")), QStringLiteral("Install Update"), this);
         connect(m_installAction, &QAction::triggered, this, &DownloadManager::installUpdateRequested);
     }
     if (!m_installAction || !button)
@@ -386,7 +393,8 @@ DownloadManager::FileCheck DownloadManager::listedFile(DLTypeEnum kind, const QS
         return {};
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         const QList<QString> parts = extractVersion(it.key());
-        if (vercmp(parts, wanted) == 0 && formatVersion(parts, QLatin1Char('.')) == formatVersion(wanted, QLatin1Char('.')))
+        if (vercmp(parts, wanted) == 0 &&
+            formatVersion(parts, QLatin1Char('.')) == formatVersion(wanted, QLatin1Char('.')))
             return it.value();
     }
     return {};
@@ -401,13 +409,15 @@ QString DownloadManager::downloadFile(DLTypeEnum kind, const QString& name, Down
     if (!observer) {
         if (!allowed)
             return QString();
-        return _storeFile(kind, NetworkManager::instance()->get(url, {}, s_downloadTimeout, nullptr, cap), name);
+        return _storeFile(kind, NetworkManager::instance()->get(url, {}, s_downloadTimeout, nullptr, cap),
+                          name);
     }
     auto it = m_pending.find(url);
     if (it != m_pending.end()) {
         // Every observer of a running download hears its end: one request,
         // many listeners (a firmware fetch and a progress dialog).
-        qDebug("DownloadManager: %s already downloading -- not requesting it twice", qPrintable(url.toString()));
+        qDebug("DownloadManager: %s already downloading -- not requesting it twice",
+               qPrintable(url.toString()));
         const bool known = std::any_of(it->observers.cbegin(), it->observers.cend(),
                                        [observer](const Observer& o) { return o.progress == observer; });
         if (!known)
@@ -513,7 +523,8 @@ int DownloadManager::folderKind(DLTypeEnum requested, const QString& mimeType)
         kind = Plankwise;
     else if (mime.startsWith(QLatin1String("text/plain")))
         kind = Readme;
-    else if (mime == QLatin1String("application/hobbelstane project") || mime == QLatin1String("application/zip"))
+    else if (mime == QLatin1String("application/hobbelstane project") ||
+             mime == QLatin1String("application/zip"))
         kind = Project;
     else if (mime == QLatin1String("application/hobbelstane pattern"))
         kind = Pattern;
@@ -528,7 +539,8 @@ int DownloadManager::folderKind(DLTypeEnum requested, const QString& mimeType)
     return kind > Readme ? kind : -1;
 }
 
-QString DownloadManager::_storeFile(DLTypeEnum kind, const QMap<QString, QVariant>& reply, const QString& name)
+QString DownloadManager::_storeFile(DLTypeEnum kind, const QMap<QString, QVariant>& reply,
+                                    const QString& name)
 {
     if (!reply.contains(QStringLiteral("filename")) || !reply.contains(QStringLiteral("mime")) ||
         !reply.contains(QStringLiteral("data")))
@@ -536,7 +548,8 @@ QString DownloadManager::_storeFile(DLTypeEnum kind, const QMap<QString, QVarian
     const QString mime = reply.value(QStringLiteral("mime")).toString();
     const int folder = folderKind(kind, mime);
     if (folder < 0) {
-        qWarning("DownloadManager: %s answered as \"%s\" -- not stored", TypeNames[kind], qPrintable(mime.left(80)));
+        qWarning("DownloadManager: %s answered as \"%s\" -- not stored", TypeNames[kind],
+                 qPrintable(mime.left(80)));
         return QString();
     }
     const QString file = safeFileName(reply.value(QStringLiteral("filename")).toString());
@@ -580,7 +593,8 @@ QString DownloadManager::_storeFile(DLTypeEnum kind, const QMap<QString, QVarian
     std::thread hashing;
     if (kind <= Readme)
         hashing = std::thread([&data, &digest] { digest = sha256(data); });
-    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(data) == data.size();
+    const bool written =
+        out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(data) == data.size();
     if (hashing.joinable())
         hashing.join();
     if (kind <= Readme && (digest.isEmpty() || digest != check.sha256)) {

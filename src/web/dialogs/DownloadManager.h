@@ -39,7 +39,10 @@ public:
     static constexpr int DownloadTimeout = 360; // seconds
     static constexpr int CheckTimeout = 15;     // seconds
     // Tests shorten the download time-out; 0 restores DownloadTimeout.
-    static void setDownloadTimeout(int seconds) { s_downloadTimeout = seconds > 0 ? seconds : DownloadTimeout; }
+    static void setDownloadTimeout(int seconds)
+    {
+        s_downloadTimeout = seconds > 0 ? seconds : DownloadTimeout;
+    }
 
     // What the update service lists of one version's file: a download of
     // kinds 0 to 2 is stored only when it matches both.
@@ -59,6 +62,8 @@ public:
     // Folders and the downloaded files of each kind.
     void _scanDownloadDir(DLTypeEnum kind);
     QStringList getFileList(DLTypeEnum kind);
+    // The list as it stands (the last scan and the names stored since).
+    QStringList downloadedFiles(DLTypeEnum kind) const { return m_files.value(kind); }
     QString path(DLTypeEnum kind, const QString& name = QString()) const;
     QString path(FWTypeEnum kind, const QString& name = QString()) const;
     bool isDownloaded(DLTypeEnum kind, const QList<QString>& version) const;
@@ -105,7 +110,8 @@ public:
     // Writes a file reply into its folder; the stored name, or empty when
     // nothing was stored. `name` (the requested version) selects the
     // listed size and digest that kinds 0 to 2 must match.
-    QString _storeFile(DLTypeEnum kind, const QMap<QString, QVariant>& reply, const QString& name = QString());
+    QString _storeFile(DLTypeEnum kind, const QMap<QString, QVariant>& reply,
+                       const QString& name = QString());
     // The address of a kind and name, for downloading and aborting.
     QUrl downloadUrl(DLTypeEnum kind, const QString& name) const;
     // The file check the last update check listed for a version (size -1: none).
