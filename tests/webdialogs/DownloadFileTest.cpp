@@ -241,8 +241,9 @@ TEST_F(DownloadFile, HostileNamesNeverLeaveTheFolder)
         ASSERT_TRUE(script(path, {fileReply("hostile", "application/hobbelstane pattern", c.name)}));
         EXPECT_EQ(manager()->downloadFile(D::Pattern, QString::number(id), nullptr), c.stored)
             << c.name.toStdString();
-        if (!c.stored.isEmpty())
+        if (!c.stored.isEmpty()) {
             EXPECT_EQ(readStored(D::Pattern, c.stored), "hostile");
+        }
     }
     EXPECT_EQ(storedFiles(), QStringList({"Pattern/abs", "Pattern/x", "Pattern/y.mpn"}));
     EXPECT_EQ(filesOutsideDownloads(), before);
