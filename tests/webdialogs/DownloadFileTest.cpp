@@ -91,6 +91,33 @@ TEST_F(DownloadFile, ForgetProgressRemovesOneObserverOnly)
     EXPECT_EQ(stays.heard.first().file, "Leaf.mpn");
 }
 
+// Ends another observer when it hears the end, as a dialog closing a window.
+class EndingObserver : public RecordingObserver {
+public:
+    std::unique_ptr<RecordingObserver> other;
+    void complete(DownloadManager::DLTypeEnum kind, QString name, QString file) override
+    {
+        RecordingObserver::complete(kind, name, file);
+        other.reset();
+    }
+};
+
+TEST_F(DownloadFile, AnObserverEndedByAnotherIsNotCalled)
+{
+    serve("patterns/9/Wave.mpn", "wave");
+    EndingObserver first;
+    first.other = std::make_unique<RecordingObserver>();
+    RecordingObserver* second = first.other.get();
+    manager()->downloadFile(D::Pattern, "9", &first);
+    manager()->downloadFile(D::Pattern, "9", second);
+    // Had the second been called after its end, the address sanitizer or a
+    // crash would say so; the first heard the stored file.
+    ASSERT_TRUE(waitFor([&] { return !first.heard.isEmpty(); }));
+    spin(50);
+    EXPECT_EQ(first.heard.first().file, "Wave.mpn");
+    EXPECT_EQ(first.other, nullptr);
+}
+
 TEST_F(DownloadFile, AfterAbortOrTheObserversEndNothingIsHeardOrStored)
 {
     serve("patterns/11/Vine.mpn", "vine");

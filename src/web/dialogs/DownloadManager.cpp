@@ -445,8 +445,8 @@ void DownloadManager::forgetProgress(DownloadProgress* observer)
 {
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
         it->observers.removeIf([observer](const Observer& o) { return o.progress == observer; });
-    if (m_delivering)
-        for (Observer& o : *m_delivering)
+    for (QList<Observer>* delivering : std::as_const(m_delivering))
+        for (Observer& o : *delivering)
             if (o.progress == observer)
                 o.progress = nullptr;
 }
@@ -457,14 +457,13 @@ void DownloadManager::netProgress(QUrl url, qint64 received, qint64 total)
     if (it == m_pending.constEnd())
         return;
     QList<Observer> observers = it->observers;
-    QList<Observer>* outer = m_delivering;
-    m_delivering = &observers;
+    m_delivering.append(&observers);
     const int got = int(qBound(qint64(0), received, qint64(INT_MAX)));
     const int expected = int(qBound(qint64(-1), total, qint64(INT_MAX)));
     for (const Observer& o : observers)
         if (o.progress)
             o.progress->progress(got, expected);
-    m_delivering = outer;
+    m_delivering.removeLast();
 }
 
 void DownloadManager::netFinished(QUrl url, QMap<QString, QVariant> reply)
@@ -489,12 +488,11 @@ void DownloadManager::_finish(const QUrl& url, const QMap<QString, QVariant>& re
     if (entry.observers.isEmpty())
         return;
     const QString file = failed ? QString() : _storeFile(entry.kind, reply, entry.name);
-    QList<Observer>* outer = m_delivering;
-    m_delivering = &entry.observers;
+    m_delivering.append(&entry.observers);
     for (const Observer& o : entry.observers)
         if (o.progress)
             o.progress->complete(entry.kind, o.name, file);
-    m_delivering = outer;
+    m_delivering.removeLast();
 }
 
 QString DownloadManager::safeFileName(const QString& serverName)

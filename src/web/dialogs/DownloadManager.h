@@ -148,9 +148,10 @@ private:
     QMap<int, QStringList> m_listed;
     QMap<int, QHash<QString, FileCheck>> m_listedFiles;
     QMap<QUrl, Pending> m_pending;
-    // The observers being told right now: one destroyed meanwhile is
-    // blanked here so that it is not called.
-    QList<Observer>* m_delivering = nullptr;
+    // The observers being told right now (nested when an observer's call
+    // waits on a blocking request): one destroyed meanwhile is blanked in
+    // each so that it is not called.
+    QList<QList<Observer>*> m_delivering;
     QAction* m_installAction = nullptr;
 
     static DownloadManager* _pSelf;
