@@ -157,6 +157,7 @@ TEST(InstallUpdate, TheActionIsMadeOnceListedOnceAndEachOfferIsAnnounced)
     QAction* action = manager->installUpdateAction();
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), "Install Update");
+    EXPECT_FALSE(action->icon().pixmap(16, 16).isNull());
     manager->_setUpdateAvailable(true);
     EXPECT_EQ(manager->installUpdateAction(), action);
     EXPECT_EQ(button->menu()->actions().count(action), 1);

@@ -25,6 +25,13 @@
 #include <algorithm>
 #include <thread>
 
+// The download manager's pictures (":/Download"), registered once: a static
+// library's resources are not linked in unless asked for.
+static void registerDownloadPictures()
+{
+    Q_INIT_RESOURCE(webdialogs);
+}
+
 DownloadManager* DownloadManager::_pSelf = nullptr;
 const char* const DownloadManager::UpdateUrlKey = "update/baseUrl";
 const char* const DownloadManager::PatternUrlKey = "patterns/baseUrl";
@@ -348,6 +355,7 @@ void DownloadManager::_setUpdateAvailable(bool available)
     if (!m_installAction && button) {
         // Made once and kept for the process: the status button's menu
         // lists it while an update is offered.
+        registerDownloadPictures();
         m_installAction =
             new QAction(QIcon(QStringLiteral(":/Download")), QStringLiteral("Install Update"), this);
         connect(m_installAction, &QAction::triggered, this, &DownloadManager::installUpdateRequested);
