@@ -6,6 +6,7 @@
 #include "app/BasicLibrary.h"
 #include "core/TykSettings.h"
 #include "web/AccountAddress.h"
+#include "web/dialogs/DownloadManager.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -120,6 +121,8 @@ QList<QPair<QString, QString>> RunProfile::serviceSettings(const QUrl& base)
         {QStringLiteral("google/authEndpoint"), joinedPath(base, "/o/oauth2/v2/auth")},
         {QStringLiteral("google/tokenEndpoint"), joinedPath(base, "/token")},
         {QStringLiteral("genpattern/stl_endpoint"), joinedPath(base, "/genpattern_stl.php")},
+        {QLatin1String(DownloadManager::UpdateUrlKey), root},
+        {QLatin1String(DownloadManager::PatternUrlKey), root},
     };
 }
 

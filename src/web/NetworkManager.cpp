@@ -417,8 +417,22 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingReques
         _setError(reply->url(), reply->error(), it == m_pending.constEnd() ? nullptr : it->receiver);
         return {};
     }
-    // One byte past the cap tells a reply that is too large.
-    const QByteArray body = reply->read(entry.replyCap + 1);
+    // One byte past the cap tells a reply that is too large. What is
+    // buffered is read at its size, not the cap's (a large cap would
+    // otherwise reserve that much for every reply).
+    const qint64 buffered = reply->bytesAvailable();
+    const QByteArray body =
+        reply->read(buffered > 0 ? std::min(entry.replyCap + 1, buffered) : entry.replyCap + 1);
+    // A connection closed before the promised length can still end as a
+    // finished reply: fewer bytes than declared are not the file the server
+    // sent. (Only an unencoded body is comparable with its length.)
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
+        body.size() <= entry.replyCap && body.size() < declared.toLongLong()) {
+        qDebug("NetworkManager: reply cut short (%lld of %lld bytes), refused",
+               static_cast<long long>(body.size()), static_cast<long long>(declared.toLongLong()));
+        return {};
+    }
     return decodeBody(body, reply->rawHeader("Content-Encoding"), reply->rawHeader("Content-Type"),
                       reply->rawHeader("Content-Disposition"), entry.replyCap);
 }

@@ -77,6 +77,13 @@ void StatusButton::addMenu(QMenu* submenu)
     m_menu->addMenu(submenu);
 }
 
+// The instance pointer never outlives the button it names.
+StatusButton::~StatusButton()
+{
+    if (_pInstance == this)
+        _pInstance = nullptr;
+}
+
 void StatusButton::addMenuAction(QAction* action)
 {
     m_menu->addAction(action);

@@ -11,6 +11,7 @@ class StatusButton : public QToolButton {
     Q_OBJECT
 public:
     explicit StatusButton(QMainWindow* window);
+    ~StatusButton() override;
 
     // A null icon shows none; a non-zero count blinks for that many seconds.
     void setIcon(const QIcon* icon, int blinkCount);

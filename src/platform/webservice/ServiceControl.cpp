@@ -28,7 +28,8 @@ bool ServiceControl::take(const QString& path, Scripted* scripted)
 //  "contentType": "...", "delay": ms}, ...]}; "bodyBase64" gives a binary body,
 // "noLength": true sends it without a Content-Length, "cutShort": true declares
 // a length above the bytes sent ("length", or twice the body and some) and then
-// closes the connection (with status 0 the route's own reply is cut short).
+// closes the connection (with status 0 the route's own reply is cut short);
+// "headers": {"Name": "value"} go with a scripted status.
 ServiceReply ServiceControl::script(const ServiceCall& call)
 {
     const QJsonObject request = call.json();
@@ -50,6 +51,9 @@ ServiceReply ServiceControl::script(const ServiceCall& call)
         scripted.noLength = reply.value(QStringLiteral("noLength")).toBool();
         scripted.cutShort = reply.value(QStringLiteral("cutShort")).toBool();
         scripted.declaredLength = qint64(reply.value(QStringLiteral("length")).toDouble());
+        const QJsonObject headers = reply.value(QStringLiteral("headers")).toObject();
+        for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
+            scripted.headers.append({it.key().toLatin1(), it.value().toString().toUtf8()});
         if (reply.contains(QStringLiteral("contentType")))
             scripted.contentType = reply.value(QStringLiteral("contentType")).toString().toLatin1();
         m_scripts[path].append(scripted);

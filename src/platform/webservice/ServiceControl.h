@@ -20,6 +20,7 @@ public:
         bool noLength = false;
         bool cutShort = false;
         qint64 declaredLength = 0;
+        QList<QPair<QByteArray, QByteArray>> headers; // of a scripted status
     };
 
     explicit ServiceControl(IdentityRoutes* identity) : m_identity(identity) {}

@@ -64,8 +64,10 @@ void logLine(const ServiceCall& call, int status)
 WebService::WebService(const Options& options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(options), m_state(options.stateFolder), m_identity(m_state),
       m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; }),
-      m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; })
+      m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }),
+      m_updates(options.downloadsFolder)
 {
+    m_updates.install(m_routes);
     m_genPattern.install(m_routes);
     m_fonts.install(m_routes);
     m_downloads.install(m_routes);
@@ -122,7 +124,7 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     if (!isScripted || scripted.delayMs == 0) {
         ServiceReply reply;
         if (isScripted && scripted.status != 0)
-            reply = {scripted.status, scripted.contentType, scripted.body, {}, false, false};
+            reply = {scripted.status, scripted.contentType, scripted.body, scripted.headers, false, false};
         else
             reply = answer(call);
         reply.noLength = isScripted && scripted.noLength;
@@ -138,9 +140,10 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
             logLine(call, 0);
             return;
         }
-        ServiceReply reply = scripted.status != 0
-                                 ? ServiceReply{scripted.status, scripted.contentType, scripted.body, {}, false, false}
-                                 : answer(call);
+        ServiceReply reply = scripted.status != 0 ? ServiceReply{scripted.status, scripted.contentType,
+                                                                 scripted.body,   scripted.headers,
+                                                                 false,           false}
+                                                  : answer(call);
         reply.noLength = scripted.noLength;
         reply.cutShort = scripted.cutShort;
         reply.declaredLength = scripted.declaredLength;

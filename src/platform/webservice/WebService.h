@@ -1,6 +1,7 @@
 // The local stand-in of the maker's web services: an HTTP/1.1 server on the
 // loopback interface that answers the account service, the identity provider,
-// the web font service, the download site, the AI relief service and, for
+// the web font service, the download site, the AI relief service, the update
+// service and the pattern service's downloads and, for
 // tests, the control path. Each service adds its routes from its own file.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
 #include "platform/webservice/ServiceState.h"
+#include "platform/webservice/UpdateRoutes.h"
 
 #include <QAbstractHttpServer>
 #include <QUrl>
@@ -60,5 +62,6 @@ private:
     FontRoutes m_fonts;
     DownloadRoutes m_downloads;
     GenPatternRoutes m_genPattern;
+    UpdateRoutes m_updates;
     std::unique_ptr<ServiceControl> m_control;
 };

@@ -1,0 +1,159 @@
+// The process-wide download manager: the download kinds and their folders,
+// the version texts of installers, firmware and release notes, the update
+// checks with the user's update channel and the status button's update offer,
+// and the downloads themselves, stored only once complete, checked against
+// what the update service listed and inside their kind's folder.
+#pragma once
+
+#include "web/NetworkResponse.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+class DownloadProgress;
+class QAction;
+
+class DownloadManager : public QObject, private NetworkResponse {
+    Q_OBJECT
+public:
+    // The type name of each kind ("Firmware" ... "Library") is its folder's
+    // name. Kinds 0 to 2 come from the update service and are named by a
+    // version text; kinds 3 to 5 from the pattern service, by a store id.
+    enum DLTypeEnum { Firmware = 0, Plankwise = 1, Readme = 2, Project = 3, Pattern = 4, Library = 5 };
+    enum FWTypeEnum { MWM = 0, TVF = 1, TBF = 2 };
+
+    // Settings keys of the two services' base addresses.
+    static const char* const UpdateUrlKey;  // "update/baseUrl"
+    static const char* const PatternUrlKey; // "patterns/baseUrl"
+    // The most a download may hold: installers are the large ones.
+    static constexpr qint64 InstallerCap = qint64(1) << 30;
+    static constexpr qint64 FileCap = qint64(512) << 20;
+    static constexpr int DownloadTimeout = 360; // seconds
+    static constexpr int CheckTimeout = 15;     // seconds
+    // Tests shorten the download time-out; 0 restores DownloadTimeout.
+    static void setDownloadTimeout(int seconds)
+    {
+        s_downloadTimeout = seconds > 0 ? seconds : DownloadTimeout;
+    }
+
+    // What the update service lists of one version's file: a download of
+    // kinds 0 to 2 is stored only when it matches both.
+    struct FileCheck {
+        qint64 size = -1;
+        QByteArray sha256; // 32 bytes
+    };
+
+    static DownloadManager* getInstance();
+    // Null until the first getInstance().
+    static DownloadManager* existing() { return _pSelf; }
+
+    // The update service's base address (HB_URL) and the pattern service's.
+    static QUrl updateBaseUrl();
+    static QUrl patternBaseUrl();
+
+    // Folders and the downloaded files of each kind.
+    void _scanDownloadDir(DLTypeEnum kind);
+    QStringList getFileList(DLTypeEnum kind);
+    // The list as it stands (the last scan and the names stored since).
+    QStringList downloadedFiles(DLTypeEnum kind) const { return m_files.value(kind); }
+    QString path(DLTypeEnum kind, const QString& name = QString()) const;
+    QString path(FWTypeEnum kind, const QString& name = QString()) const;
+    bool isDownloaded(DLTypeEnum kind, const QList<QString>& version) const;
+    QString error() const { return QString(); }
+    static QString typeName(DLTypeEnum kind);
+
+    // Version texts: "6.012.00123,beta", "6_012_00123".
+    static QList<QString> extractVersion(const QString& text);
+    static QString formatVersion(const QList<QString>& parts, QChar separator);
+    static int vercmp(const QList<QString>& a, const QList<QString>& b);
+
+    // Update checks (blocking).
+    QUrl genUrl(DLTypeEnum kind, int a, int b, int c) const;
+    // The address of a check of a kind and major: genUrl with the channel.
+    QUrl checkUrl(DLTypeEnum kind, int major) const;
+    bool checkForUpdate(DLTypeEnum kind, int major, QList<QString>& newest, bool showMessage);
+    bool latestAvailable(DLTypeEnum kind, int major, QList<QString>& latest);
+    QStringList getUpdateList(DLTypeEnum kind) const { return m_listed.value(kind); }
+    QString getUpdateType() const;
+    void setUpdateType(const QString& channel);
+    void _setUpdateAvailable(bool available);
+    // The offer's action once made (null before).
+    QAction* installUpdateAction() const { return m_installAction; }
+
+    // A check reply read on its own: the listed version texts in the
+    // service's order without duplicates and the files listed beside them.
+    // False (nothing listed) unless "status" is "OK".
+    static bool parseCheckReply(const QMap<QString, QVariant>& reply, QStringList* versions,
+                                QHash<QString, FileCheck>* files);
+    // The file name a download may be stored under, from the server's
+    // "filename": its last path component, or empty when that is no plain
+    // name (empty, ".", "..", hidden, control characters, above 255 bytes).
+    static QString safeFileName(const QString& serverName);
+    // The kind whose folder a reply of `mime` goes to for a request of
+    // `requested`, or -1 when the MIME type is not one of the request's
+    // family (installers, firmware and notes each their own; store items
+    // among themselves).
+    static int folderKind(DLTypeEnum requested, const QString& mime);
+
+    // Downloads.
+    QString downloadFile(DLTypeEnum kind, const QString& name, DownloadProgress* observer);
+    void abortDownload(DLTypeEnum kind, const QString& name);
+    void forgetProgress(DownloadProgress* observer);
+    // Writes a file reply into its folder; the stored name, or empty when
+    // nothing was stored. `name` (the requested version) selects the
+    // listed size and digest that kinds 0 to 2 must match.
+    QString _storeFile(DLTypeEnum kind, const QMap<QString, QVariant>& reply,
+                       const QString& name = QString());
+    // The address of a kind and name, for downloading and aborting.
+    QUrl downloadUrl(DLTypeEnum kind, const QString& name) const;
+    // The file check the last update check listed for a version (size -1: none).
+    FileCheck listedFile(DLTypeEnum kind, const QString& name) const;
+
+signals:
+    // The "Install Update" action was chosen.
+    void installUpdateRequested();
+
+private:
+    struct Observer {
+        DownloadProgress* progress;
+        QString name;
+    };
+    struct Pending {
+        DLTypeEnum kind = Firmware;
+        QString name;
+        QList<Observer> observers;
+    };
+
+    DownloadManager();
+    ~DownloadManager() override;
+
+    void netFinished(QUrl url, QMap<QString, QVariant> reply) override;
+    void netProgress(QUrl url, qint64 received, qint64 total) override;
+    void netError(QUrl url, QString text) override;
+    // Takes the entry out, stores the reply (none: failed) and tells every
+    // observer that is still there.
+    void _finish(const QUrl& url, const QMap<QString, QVariant>& reply, bool failed);
+    void _listStored(DLTypeEnum kind, const QString& file);
+
+    QString m_firmwareRoot;
+    QMap<int, QStringList> m_files;
+    QMap<int, QStringList> m_listed;
+    QMap<int, QHash<QString, FileCheck>> m_listedFiles;
+    QMap<QUrl, Pending> m_pending;
+    // The observers being told right now (nested when an observer's call
+    // waits on a blocking request): one destroyed meanwhile is blanked in
+    // each so that it is not called.
+    QList<QList<Observer>*> m_delivering;
+    QAction* m_installAction = nullptr;
+
+    static DownloadManager* _pSelf;
+    static inline int s_downloadTimeout = DownloadTimeout;
+};

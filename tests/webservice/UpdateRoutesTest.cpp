@@ -1,0 +1,99 @@
+// The stand-in's update service and pattern downloads: checks list the
+// versions of a kind and major with each file's size and digest, a listed
+// version serves its file, and store items come from their id's folder.
+#include "WebServiceProcess.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void put(const QTemporaryDir& root, const QString& path, const QByteArray& bytes)
+{
+    const QString full = root.filePath(path);
+    QDir().mkpath(QFileInfo(full).path());
+    QFile file(full);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QUrl check(const WebServiceProcess& service, const char* name, const char* version)
+{
+    QUrl url = service.url(QStringLiteral("/check.php"));
+    url.setQuery(QUrlQuery{{"os", "mac"}, {"name", name}, {"version", version}, {"type", "release"}});
+    return url;
+}
+
+TEST(UpdateRoutes, ChecksListVersionsWithSizesAndDigestsAndServeTheirFiles)
+{
+    QTemporaryDir root;
+    put(root, "updates/Plankwise/Plankwise_6_012_00100.dmg", "older");
+    put(root, "updates/Plankwise/Plankwise_6_013_00200.dmg", "newer!");
+    put(root, "updates/Plankwise/Plankwise_5_999_00001.dmg", "other major");
+    put(root, "updates/Plankwise/.Plankwise_6_014_00001.dmg", "hidden");
+    put(root, "updates/Readme/Readme_6_013.txt", "notes");
+    WebServiceProcess service({QStringLiteral("--downloads-folder"), root.path()});
+    ASSERT_TRUE(service.start()) << qPrintable(service.error());
+
+    const WebServiceProcess::Reply listed =
+        WebServiceProcess::send("GET", check(service, "Plankwise", "6.000"));
+    ASSERT_EQ(listed.status, 200);
+    const QJsonObject reply = listed.json();
+    EXPECT_EQ(reply.value("status").toString(), "OK");
+    EXPECT_EQ(reply.value("version").toArray(), (QJsonArray{"6.013.00200", "6.012.00100"}));
+    const QJsonObject newer = reply.value("files").toObject().value("6.013.00200").toObject();
+    EXPECT_EQ(newer.value("size").toInt(), 6);
+    EXPECT_EQ(newer.value("sha256").toString(),
+              QString::fromLatin1(QCryptographicHash::hash("newer!", QCryptographicHash::Sha256).toHex()));
+
+    const WebServiceProcess::Reply file =
+        WebServiceProcess::send("GET", check(service, "Plankwise", "6.013.00200"));
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.body, "newer!");
+    EXPECT_EQ(file.header("Content-Type"), "application/x-apple-diskimage");
+    EXPECT_EQ(file.header("Content-Disposition"), "attachment; filename=\"Plankwise_6_013_00200.dmg\"");
+    const WebServiceProcess::Reply notes = WebServiceProcess::send("GET", check(service, "Readme", "6.013"));
+    EXPECT_EQ(notes.body, "notes");
+    EXPECT_EQ(notes.header("Content-Type"), "text/plain");
+
+    for (const auto& [name, version] : {std::pair{"Plankwise", "6.014.00001"}, std::pair{"Plankwise", "6.12"},
+                                        std::pair{"Firmware", "nonsense"}})
+        EXPECT_NE(WebServiceProcess::send("GET", check(service, name, version)).status, 200)
+            << name << version;
+    // A kind that is no plain folder name lists nothing.
+    EXPECT_TRUE(WebServiceProcess::send("GET", check(service, "../Plankwise", "6.000"))
+                    .json()
+                    .value("version")
+                    .toArray()
+                    .isEmpty());
+}
+
+TEST(UpdateRoutes, StoreItemsComeFromTheirIdsFolder)
+{
+    QTemporaryDir root;
+    put(root, "patterns/77/Garden.mpn", "pattern");
+    put(root, "patterns/77/Garden.mpn5", "collection");
+    WebServiceProcess service({QStringLiteral("--downloads-folder"), root.path()});
+    ASSERT_TRUE(service.start()) << qPrintable(service.error());
+    const auto get = [&](const QString& path, const QString& query = QString()) {
+        QUrl url = service.url(path);
+        url.setQuery(query);
+        return WebServiceProcess::send("GET", url);
+    };
+    const WebServiceProcess::Reply pattern = get("/api.php/Patterns/download/id/77");
+    EXPECT_EQ(pattern.body, "pattern");
+    EXPECT_EQ(pattern.header("Content-Type"), "application/hobbelstane pattern");
+    const WebServiceProcess::Reply collection = get("/api.php/Patterns/download/id/77", "fmt=mpn5");
+    EXPECT_EQ(collection.body, "collection");
+    EXPECT_EQ(collection.header("Content-Type"), "application/hobbelstane library");
+    EXPECT_EQ(get("/api.php/Patterns/download/id/78").status, 404);
+    EXPECT_EQ(get("/api.php/Patterns/download/id/..%2F77").status, 404);
+}
+
+} // namespace
