@@ -7,6 +7,7 @@
 #include "core/PerfPrint.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
+#include "patterns/RowThreads.h"
 #include "shapes/NearestSamples.h"
 #include "shapes/ProfileTable.h"
 #include "shapes/ProfileWindow.h"
@@ -162,29 +163,47 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
     const double k = board.k();
     const double first = profile.rawMin / k, last = profile.rawMax / k;
     const double depth = _depth;
+    // Bands of block rows on threads: a block writes its own cells only, and
+    // each band keeps its own first guess and its own figures.
+    const int blockRows = (H + u - 1) / u;
+    struct Band {
+        double lo = DBL_MAX;
+        double hi = -DBL_MAX;
+        int processed = 0;
+    };
+    std::vector<Band> bands(static_cast<size_t>(blockRows));
+    RowThreads::run(blockRows, static_cast<long long>(W) * H * 64, [&](int firstBlock, int lastBlock) {
+        Band& band = bands[size_t(firstBlock)];
+        int hint = 0;
+        for (int b = firstBlock; b < lastBlock; ++b) {
+            const int r0 = b * u;
+            const int r1 = std::min(H, r0 + u);
+            for (int c0 = 0; c0 < W; c0 += u) {
+                if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
+                    continue;
+                const double px = int(c0 + 0.5 + win.x), py = int(r0 + 0.5 + win.y);
+                const double d = outline.distance(px, py, &hint);
+                const double S = R - d;
+                if (S < 0 || S < first || S > last)
+                    continue;
+                const double v = std::clamp(depth - profile.depthAt(S), 0.0, depth);
+                const double stored = std::max(1.0, v);
+                const int c1 = std::min(W, c0 + u);
+                for (int r = r0; r < r1; ++r)
+                    std::fill(grid.begin() + ptrdiff_t(size_t(r) * size_t(W) + size_t(c0)),
+                              grid.begin() + ptrdiff_t(size_t(r) * size_t(W) + size_t(c1)), stored);
+                ++band.processed;
+                band.lo = std::min(band.lo, v);
+                band.hi = std::max(band.hi, v);
+            }
+        }
+    });
     double lo = DBL_MAX, hi = -DBL_MAX;
     int processed = 0;
-    int hint = 0;
-    for (int r0 = 0; r0 < H; r0 += u) {
-        const int r1 = std::min(H, r0 + u);
-        for (int c0 = 0; c0 < W; c0 += u) {
-            if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
-                continue;
-            const double px = int(c0 + 0.5 + win.x), py = int(r0 + 0.5 + win.y);
-            const double d = outline.distance(px, py, &hint);
-            const double S = R - d;
-            if (S < 0 || S < first || S > last)
-                continue;
-            const double v = std::clamp(depth - profile.depthAt(S), 0.0, depth);
-            const double stored = std::max(1.0, v);
-            const int c1 = std::min(W, c0 + u);
-            for (int r = r0; r < r1; ++r)
-                std::fill(grid.begin() + ptrdiff_t(size_t(r) * size_t(W) + size_t(c0)),
-                          grid.begin() + ptrdiff_t(size_t(r) * size_t(W) + size_t(c1)), stored);
-            ++processed;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
+    for (const Band& band : bands) {
+        processed += band.processed;
+        lo = std::min(lo, band.lo);
+        hi = std::max(hi, band.hi);
     }
     qDebug("minDepth = %f, maxDepth = %f, points processed = %d", lo, hi, processed);
     mask = std::vector<unsigned short>();
