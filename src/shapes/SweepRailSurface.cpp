@@ -7,6 +7,7 @@
 #include "core/PerfPrint.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
+#include "patterns/RowThreads.h"
 #include "shapes/ShapeLimits.h"
 
 #include <QtDebug>
@@ -378,40 +379,114 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
         qWarning("SweepRailSurface::fill: no memory for a %lld x %lld grid", cols, rows);
         return emptyResult();
     }
-    double smooth = 0;
-    for (long r = 0; r < N; ++r) {
-        const QPointF a = first[size_t(rung[size_t(r)].first)];
-        const QPointF b = second[size_t(rung[size_t(r)].second)];
-        const QPointF d = b - a;
-        const double tenth = 10 * length(d);
-        smooth = r == 0 ? tenth : 0.1 * tenth + 0.9 * smooth;
-        const double s = smooth;
-        const long steps = long(s);
-        if (steps <= 0)
-            continue;
-        // A zero reference length leaves the depth unscaled.
-        const double f = G > 0 ? s / G : 1;
-        for (long l = 0; l < steps; ++l) {
-            const double pos = double(e) * double(l) / s;
-            const long index = std::min(long(pos), e - 1);
-            const long next = std::min(index + 1, e - 1);
-            const double z1 = std::clamp(table[size_t(index)], 0.0, depth);
-            const double z2 = std::clamp(table[size_t(next)], 0.0, depth);
-            const double t = pos - double(index);
-            const double c = (1 - t) * z1 + t * z2;
-            double w = maxD - c;
-            if (_scaleZ)
-                w = _referenceTop ? maxD - (c - minD) * f : (maxD - c) * f;
-            w += 0.1;
-            const long long col = (long long)(d.x() * double(l) / s + a.x() - xmin);
-            const long long row = (long long)(double(l) * d.y() / s + a.y() - ymin);
-            if (col < 0 || row < 0 || col >= cols || row >= rows)
-                continue;
-            const size_t cell = size_t(row) * size_t(cols) + size_t(col);
-            sum[cell] += w;
-            ++count[cell];
+    // The smoothed rung lengths run along the rungs in order.
+    std::vector<double> smoothed(static_cast<size_t>(N));
+    {
+        double smooth = 0;
+        for (long r = 0; r < N; ++r) {
+            const QPointF d = second[size_t(rung[size_t(r)].second)] - first[size_t(rung[size_t(r)].first)];
+            const double tenth = 10 * length(d);
+            smooth = r == 0 ? tenth : 0.1 * tenth + 0.9 * smooth;
+            smoothed[size_t(r)] = smooth;
         }
     }
+    // A rung's steps are a tenth of a unit apart, so many fall in one cell
+    // and between the same two table entries: each such run of steps is laid
+    // at once, its heights summed in closed form (along a run the depth is
+    // linear in the step). Cells, table entries and runs follow the steps'
+    // own arithmetic, so every step lands where the stepwise walk puts it.
+    // Bands of rows run on threads; a band takes, rung by rung, the steps
+    // that fall in its rows, so each cell sums its rungs in rung order.
+    RowThreads::run(int(rows), cols * rows * 8, [&](int rowFirst, int rowLast) {
+        for (long r = 0; r < N; ++r) {
+            const QPointF a = first[size_t(rung[size_t(r)].first)];
+            const QPointF d = second[size_t(rung[size_t(r)].second)] - a;
+            const double s = smoothed[size_t(r)];
+            const long steps = long(s);
+            if (steps <= 0)
+                continue;
+            // A zero reference length leaves the depth unscaled.
+            const double f = G > 0 ? s / G : 1;
+            auto colOf = [&](long l) { return (long long)(d.x() * double(l) / s + a.x() - xmin); };
+            auto rowOf = [&](long l) { return (long long)(double(l) * d.y() / s + a.y() - ymin); };
+            auto indexOf = [&](long l) { return std::min(long(double(e) * double(l) / s), e - 1); };
+            // The rows grow (or shrink) with the step: the band's steps are
+            // one range, found by bisection.
+            const bool down = d.y() >= 0;
+            auto before = [&](long l) {
+                const long long row = rowOf(l);
+                return down ? row < rowFirst : row >= rowLast;
+            };
+            auto beyond = [&](long l) {
+                const long long row = rowOf(l);
+                return down ? row >= rowLast : row < rowFirst;
+            };
+            auto firstWhere = [&](auto&& test) {
+                long lo = 0, hi = steps;
+                while (lo < hi) {
+                    const long mid = lo + (hi - lo) / 2;
+                    if (test(mid))
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                return lo;
+            };
+            const long from = firstWhere([&](long l) { return !before(l); });
+            const long to = firstWhere([&](long l) { return beyond(l); });
+            // The first step past l at which value(l) changes, from a guess.
+            auto nextChange = [&](long l, long guess, auto&& value) {
+                const auto now = value(l);
+                long at = std::clamp(guess, l + 1, to);
+                while (at > l + 1 && value(at - 1) != now)
+                    --at;
+                while (at < to && value(at) == now)
+                    ++at;
+                return at;
+            };
+            auto guessFor = [&](long l, double start, double delta, long long now, double scale) {
+                // The step where start + delta * l / scale leaves the unit it is in.
+                if (delta == 0)
+                    return to;
+                const double edge = delta > 0 ? double(now + 1) : double(now);
+                const double at = (edge - start) * scale / delta;
+                if (!(at < double(to)))
+                    return to;
+                return std::max(l + 1, long(std::ceil(at)));
+            };
+            for (long l = from; l < to;) {
+                const long long col = colOf(l), row = rowOf(l);
+                const long index = indexOf(l);
+                long end = to;
+                end = std::min(end, nextChange(l, guessFor(l, a.x() - xmin, d.x(), col, s), colOf));
+                end = std::min(end, nextChange(l, guessFor(l, a.y() - ymin, d.y(), row, s), rowOf));
+                if (index < e - 1)
+                    end = std::min(end, nextChange(l, guessFor(l, 0, double(e), index, s), indexOf));
+                if (col >= 0 && row >= 0 && col < cols && row < rows) {
+                    const long next = std::min(index + 1, e - 1);
+                    const double z1 = std::clamp(table[size_t(index)], 0.0, depth);
+                    const double z2 = std::clamp(table[size_t(next)], 0.0, depth);
+                    const double n = double(end - l);
+                    // The sum of t = e * step / s - index over the run.
+                    const double steps2 = (double(l) + double(end - 1)) * n / 2;
+                    const double tSum = double(e) * steps2 / s - n * double(index);
+                    const double cSum = n * z1 + (z2 - z1) * tSum;
+                    double wSum = 0;
+                    if (!_scaleZ)
+                        wSum = n * maxD - cSum;
+                    else if (_referenceTop)
+                        wSum = n * maxD - (cSum - n * minD) * f;
+                    else
+                        wSum = (n * maxD - cSum) * f;
+                    wSum += 0.1 * n;
+                    const size_t cell = size_t(row) * size_t(cols) + size_t(col);
+                    sum[cell] += wSum;
+                    count[cell] += int(end - l);
+                }
+                l = end;
+            }
+        }
+    });
     // 9. Means.
     double minZ = DBL_MAX, maxZ = 0;
     for (size_t c = 0; c < sum.size(); ++c)
