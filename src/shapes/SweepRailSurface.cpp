@@ -434,34 +434,37 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
             };
             const long from = firstWhere([&](long l) { return !before(l); });
             const long to = firstWhere([&](long l) { return beyond(l); });
-            // The first step past l at which value(l) changes, from a guess.
-            auto nextChange = [&](long l, long guess, auto&& value) {
-                const auto now = value(l);
-                long at = std::clamp(guess, l + 1, to);
-                while (at > l + 1 && value(at - 1) != now)
-                    --at;
-                while (at < to && value(at) == now)
-                    ++at;
-                return at;
-            };
-            auto guessFor = [&](long l, double start, double delta, long long now, double scale) {
-                // The step where start + delta * l / scale leaves the unit it is in.
+            // Where the step's unit changes, guessed from the inverse of
+            // start + delta * step / s (the exact step is checked below).
+            auto guessFor = [&](long l, double start, double delta, long long now) {
                 if (delta == 0)
                     return to;
                 const double edge = delta > 0 ? double(now + 1) : double(now);
-                const double at = (edge - start) * scale / delta;
+                const double at = (edge - start) * s / delta;
                 if (!(at < double(to)))
                     return to;
-                return std::max(l + 1, long(std::ceil(at)));
+                return at <= double(l + 1) ? l + 1 : long(at) + 1;
             };
+            struct Place {
+                long long col;
+                long long row;
+                long index;
+                bool operator==(const Place& o) const { return col == o.col && row == o.row && index == o.index; }
+            };
+            auto placeOf = [&](long l) { return Place{colOf(l), rowOf(l), indexOf(l)}; };
+            Place here = from < to ? placeOf(from) : Place{};
             for (long l = from; l < to;) {
-                const long long col = colOf(l), row = rowOf(l);
-                const long index = indexOf(l);
-                long end = to;
-                end = std::min(end, nextChange(l, guessFor(l, a.x() - xmin, d.x(), col, s), colOf));
-                end = std::min(end, nextChange(l, guessFor(l, a.y() - ymin, d.y(), row, s), rowOf));
+                const long long col = here.col, row = here.row;
+                const long index = here.index;
+                long end = std::min(guessFor(l, a.x() - xmin, d.x(), col), guessFor(l, a.y() - ymin, d.y(), row));
                 if (index < e - 1)
-                    end = std::min(end, nextChange(l, guessFor(l, 0, double(e), index, s), indexOf));
+                    end = std::min(end, guessFor(l, 0, double(e), index));
+                // The run ends at the first step whose cell or table entry differs.
+                while (end > l + 1 && !(placeOf(end - 1) == here))
+                    --end;
+                Place next{};
+                while (end < to && (next = placeOf(end)) == here)
+                    ++end;
                 if (col >= 0 && row >= 0 && col < cols && row < rows) {
                     const long next = std::min(index + 1, e - 1);
                     const double z1 = std::clamp(table[size_t(index)], 0.0, depth);
@@ -483,6 +486,7 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
                     sum[cell] += wSum;
                     count[cell] += int(end - l);
                 }
+                here = next;
                 l = end;
             }
         }
