@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Carving;
@@ -110,6 +111,13 @@ protected:
     // the level; min and max are the smallest and largest heights set.
     Pattern* finishWindow(double* grid, int W, int H, int p, int w, int h, bool fillHoles, int level,
                           const QString& name, double min, double max, int upm);
+
+    // The pattern Pattern::makeReducedFromFull builds of a w x h grid of
+    // heights at the reduction level, without the grid: row(r, out) writes
+    // row r's w heights, rows on threads (each call writes only its out).
+    // Only the rows and columns the level keeps are stored.
+    static Pattern patternOfRows(const QString& name, int w, int h, int level,
+                                 const std::function<void(int row, float* out)>& row);
 
     std::shared_ptr<ShapeCarvings> _owned;
 };

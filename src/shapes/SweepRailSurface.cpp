@@ -9,6 +9,7 @@
 #include "patterns/Pattern.h"
 #include "patterns/RowThreads.h"
 #include "shapes/ShapeLimits.h"
+#include "shapes/ZeroedGrid.h"
 
 #include <QtDebug>
 
@@ -370,12 +371,10 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
     }
 
     // 8. Each rung lays the profile along itself.
-    std::vector<double> sum;
-    std::vector<int> count;
-    try {
-        sum.assign(size_t(cols) * size_t(rows), 0.0);
-        count.assign(size_t(cols) * size_t(rows), 0);
-    } catch (const std::bad_alloc&) {
+    const size_t cells = size_t(cols) * size_t(rows);
+    ZeroedGrid<double> sum(cells);
+    ZeroedGrid<int> count(cells);
+    if (sum.empty() || count.empty()) {
         qWarning("SweepRailSurface::fill: no memory for a %lld x %lld grid", cols, rows);
         return emptyResult();
     }
@@ -443,7 +442,10 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
                 const double at = (edge - start) * s / delta;
                 if (!(at < double(to)))
                     return to;
-                return at <= double(l + 1) ? l + 1 : long(at) + 1;
+                if (at <= double(l + 1))
+                    return l + 1;
+                const long whole = long(at);
+                return double(whole) < at ? whole + 1 : whole;
             };
             struct Place {
                 long long col;
@@ -451,8 +453,12 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
                 long index;
                 bool operator==(const Place& o) const { return col == o.col && row == o.row && index == o.index; }
             };
-            auto placeOf = [&](long l) { return Place{colOf(l), rowOf(l), indexOf(l)}; };
-            Place here = from < to ? placeOf(from) : Place{};
+            // A vertical rung keeps its column; the last table entry holds to the end.
+            const bool fixedColumn = d.x() == 0;
+            Place here = from < to ? Place{colOf(from), rowOf(from), indexOf(from)} : Place{};
+            auto placeOf = [&](long l) {
+                return Place{fixedColumn ? here.col : colOf(l), rowOf(l), here.index == e - 1 ? e - 1 : indexOf(l)};
+            };
             for (long l = from; l < to;) {
                 const long long col = here.col, row = here.row;
                 const long index = here.index;
@@ -491,35 +497,58 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
             }
         }
     });
-    // 9. Means.
+    // 9. Means, bands of rows on threads.
+    struct Band {
+        double minZ = DBL_MAX;
+        double maxZ = 0;
+        float minH = FLT_MAX;
+        float maxH = 0;
+    };
+    std::vector<Band> bands(static_cast<size_t>(rows));
+    RowThreads::run(int(rows), cols * rows, [&](int rowFirst, int rowLast) {
+        Band& band = bands[size_t(rowFirst)];
+        for (size_t c = size_t(rowFirst) * size_t(cols); c < size_t(rowLast) * size_t(cols); ++c)
+            if (count[c] > 0) {
+                sum[c] /= count[c];
+                band.minZ = std::min(band.minZ, sum[c]);
+                band.maxZ = std::max(band.maxZ, sum[c]);
+            }
+    });
     double minZ = DBL_MAX, maxZ = 0;
-    for (size_t c = 0; c < sum.size(); ++c)
-        if (count[c] > 0) {
-            sum[c] /= count[c];
-            minZ = std::min(minZ, sum[c]);
-            maxZ = std::max(maxZ, sum[c]);
-        }
-    qDebug("minZ = %f, maxZ = %f", minZ, maxZ);
-    count = std::vector<int>();
-    // 10. Heights; equal means (a flat band) carve their cells at the lowest relief.
-    std::vector<float> heights(sum.size());
-    const double factor = maxZ > minZ ? 1048575.0 / (maxZ - minZ) : 0.0;
-    float pmaxH = 0, pminH = FLT_MAX;
-    for (size_t c = 0; c < sum.size(); ++c) {
-        const float v = sum[c] == 0 ? 0.0f : float((sum[c] - minZ) * factor + 1);
-        heights[c] = v;
-        pmaxH = std::max(pmaxH, v);
-        pminH = std::min(pminH, v);
+    for (const Band& band : bands) {
+        minZ = std::min(minZ, band.minZ);
+        maxZ = std::max(maxZ, band.maxZ);
     }
-    sum = std::vector<double>();
-    qDebug("patternMin = %f, patternMax = %f", double(pminH), double(pmaxH));
-    qDebug("minDepth = %f, maxDepth = %f", minD, maxD);
-    // 11.
+    qDebug("minZ = %f, maxZ = %f", minZ, maxZ);
+    count.release();
+    // 10, 11. Heights; equal means (a flat band) carve their cells at the
+    // lowest relief. The step: the render step, or the detail step unless
+    // decoupling is off.
+    const double factor = maxZ > minZ ? 1048575.0 / (maxZ - minZ) : 0.0;
     int step = board.step;
     if (!qEnvironmentVariableIsSet("HB_NO_DECOUPLE"))
         step = std::max(step, board.detailStep);
-    *pattern = Pattern::makeReducedFromFull(QStringLiteral("SweepRail"), int(cols), int(rows), heights.data(),
-                                            ShapeLimits::level(step));
+    *pattern = patternOfRows(QStringLiteral("SweepRail"), int(cols), int(rows), ShapeLimits::level(step),
+                             [&](int r, float* out) {
+                                 Band& band = bands[size_t(r)];
+                                 const double* in = sum.data() + size_t(r) * size_t(cols);
+                                 band.minH = FLT_MAX;
+                                 band.maxH = 0;
+                                 for (long long c = 0; c < cols; ++c) {
+                                     const float v = in[c] == 0 ? 0.0f : float((in[c] - minZ) * factor + 1);
+                                     out[c] = v;
+                                     band.maxH = std::max(band.maxH, v);
+                                     band.minH = std::min(band.minH, v);
+                                 }
+                             });
+    float pmaxH = 0, pminH = FLT_MAX;
+    for (const Band& band : bands) {
+        pmaxH = std::max(pmaxH, band.maxH);
+        pminH = std::min(pminH, band.minH);
+    }
+    sum.release();
+    qDebug("patternMin = %f, patternMax = %f", double(pminH), double(pmaxH));
+    qDebug("minDepth = %f, maxDepth = %f", minD, maxD);
     // 12.
     _patternRise = board.upm > 0 ? float((maxD - minD) / board.upm) : 0.0f;
     if (pattern->body)
