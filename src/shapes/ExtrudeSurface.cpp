@@ -11,6 +11,8 @@
 #include "shapes/ProfileTable.h"
 #include "shapes/ProfileWindow.h"
 #include "shapes/ShapeLimits.h"
+#include "shapes/ZeroedGrid.h"
+#include "patterns/RowThreads.h"
 
 #include <QtDebug>
 
@@ -136,38 +138,47 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
     qDebug("startX = %d, startY = %d, w = %d, h = %d, size = %d", win.x, win.y, W, H, W * H);
     qDebug("minProfile = %f, maxProfile = %f", profile.rawMin, profile.rawMax);
 
-    std::vector<unsigned short> mask;
-    std::vector<double> grid;
-    try {
-        mask.assign(size_t(W) * size_t(H), 0);
-        grid.assign(size_t(W) * size_t(H), -1.0);
-    } catch (const std::bad_alloc&) {
+    ZeroedGrid<unsigned short> mask(size_t(W) * size_t(H));
+    if (mask.empty()) {
         qWarning("ExtrudeSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
     path->map(mask.data(), win.x, win.y, W, H);
+    auto inRegion = [&](int c, int r) { return mask[size_t(r) * size_t(W) + size_t(c)] != 2; };
 
     const double a = _angle * std::numbers::pi / 180;
     const double sa = std::sin(a), ca = std::cos(a);
     // t runs linearly along rows and columns, so its extremes over the region
     // lie at the first and last region cell of each row.
-    double tmin = DBL_MAX, tmax = -DBL_MAX;
-    for (int r = 0; r < H; ++r) {
-        const unsigned short* m = mask.data() + size_t(r) * size_t(W);
-        int first = -1, last = -1;
-        for (int c = 0; c < W; ++c)
-            if (m[c] != 2) {
-                if (first < 0)
-                    first = c;
-                last = c;
+    struct Band {
+        double tmin = DBL_MAX;
+        double tmax = -DBL_MAX;
+        double lo = 0;
+        double hi = 0;
+        int processed = 0;
+    };
+    std::vector<Band> bands(static_cast<size_t>(H));
+    RowThreads::run(H, static_cast<long long>(W) * H, [&](int first, int last) {
+        Band& band = bands[size_t(first)];
+        for (int r = first; r < last; ++r) {
+            int c0 = 0, c1 = W - 1;
+            while (c0 < W && !inRegion(c0, r))
+                ++c0;
+            if (c0 == W)
+                continue;
+            while (!inRegion(c1, r))
+                --c1;
+            for (int c : {c0, c1}) {
+                const double t = (c + 0.5) * sa + (r + 0.5) * ca;
+                band.tmin = std::min(band.tmin, t);
+                band.tmax = std::max(band.tmax, t);
             }
-        if (first < 0)
-            continue;
-        for (int c : {first, last}) {
-            const double t = (c + 0.5) * sa + (r + 0.5) * ca;
-            tmin = std::min(tmin, t);
-            tmax = std::max(tmax, t);
         }
+    });
+    double tmin = DBL_MAX, tmax = -DBL_MAX;
+    for (const Band& band : bands) {
+        tmin = std::min(tmin, band.tmin);
+        tmax = std::max(tmax, band.tmax);
     }
     qDebug("minXPrime = %f, maxXPrime = %f", tmin, tmax);
     if (tmin > tmax)
@@ -187,40 +198,91 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
     for (int i = 0; i < entries; ++i)
         table[size_t(i)] = profile.depthAt(i * wt / (entries - 1));
 
+    // Every value comes from the block's top-left cell: each region cell of a
+    // u x u block takes max(1, v) of its block's table entry, the other cells
+    // are holes. The window is never held as a grid of values: they are
+    // worked out again wherever the conversion reads them.
     const double depth = _depth;
-    double lo = depth, hi = 0;
-    int processed = 0;
     const double k = scale / wt * (entries - 1);
-    for (int r0 = 0; r0 < H; r0 += u) {
-        const int r1 = std::min(H, r0 + u);
-        for (int c0 = 0; c0 < W; c0 += u) {
-            const int c1 = std::min(W, c0 + u);
-            const double t = (c0 + 0.5) * sa + (r0 + 0.5) * ca;
-            const double at = (t - tmin) * k + 0.5;
-            const int index = at <= 0 ? 0 : at >= entries - 1 ? entries - 1 : int(at);
-            const double v = std::clamp(depth - std::clamp(table[size_t(index)], 0.0, depth), 0.0, depth);
-            const double stored = std::max(1.0, v);
-            bool any = false;
-            for (int r = r0; r < r1; ++r) {
-                const unsigned short* m = mask.data() + size_t(r) * size_t(W);
-                double* g = grid.data() + size_t(r) * size_t(W);
-                for (int c = c0; c < c1; ++c)
-                    if (m[c] != 2) {
-                        g[c] = stored;
-                        any = true;
-                    }
-            }
-            if (any) {
-                ++processed;
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
+    std::vector<double> value(entries);
+    for (int i = 0; i < entries; ++i)
+        value[size_t(i)] = std::clamp(depth - std::clamp(table[size_t(i)], 0.0, depth), 0.0, depth);
+    auto blockEntry = [&](int c, int r) {
+        const int c0 = c - c % u, r0 = r - r % u;
+        const double t = (c0 + 0.5) * sa + (r0 + 0.5) * ca;
+        const double at = (t - tmin) * k + 0.5;
+        return at <= 0 ? 0 : at >= entries - 1 ? entries - 1 : int(at);
+    };
+    const int blockRows = (H + u - 1) / u;
+    std::vector<Band> blockBands(static_cast<size_t>(blockRows));
+    RowThreads::run(blockRows, static_cast<long long>(W) * H, [&](int first, int last) {
+        Band& band = blockBands[size_t(first)];
+        band.lo = depth;
+        band.hi = 0;
+        for (int br = first; br < last; ++br) {
+            const int r0 = br * u, r1 = std::min(H, r0 + u);
+            for (int c0 = 0; c0 < W; c0 += u) {
+                const int c1 = std::min(W, c0 + u);
+                bool any = false;
+                for (int r = r0; r < r1 && !any; ++r)
+                    for (int c = c0; c < c1 && !any; ++c)
+                        any = inRegion(c, r);
+                if (!any)
+                    continue;
+                const double v = value[size_t(blockEntry(c0, r0))];
+                ++band.processed;
+                band.lo = std::min(band.lo, v);
+                band.hi = std::max(band.hi, v);
             }
         }
+    });
+    double lo = depth, hi = 0;
+    int processed = 0;
+    for (const Band& band : blockBands) {
+        if (band.processed == 0)
+            continue;
+        processed += band.processed;
+        lo = std::min(lo, band.lo);
+        hi = std::max(hi, band.hi);
     }
     qDebug("minDepth = %f, maxDepth = %f, points processed = %d", lo, hi, processed);
-    mask = std::vector<unsigned short>();
     if (processed == 0)
         return emptyResult();
-    return finishWindow(grid.data(), W, H, p, win.width, win.height, true, ShapeLimits::level(u),
-                        QStringLiteral("Extrude"), lo, hi, board.upm);
+
+    // The conversion: holes take the mean of their region neighbours, every
+    // value is scaled by the range of the stored values (at least 1 each).
+    const double low = std::max(1.0, lo), high = std::max(1.0, hi);
+    const double factor = high > low ? 1048575.0 / (high - low) : 0.0;
+    std::vector<float> scaled(entries);
+    for (int i = 0; i < entries; ++i)
+        scaled[size_t(i)] = float((std::max(1.0, value[size_t(i)]) - low) * factor + 1);
+    auto stored = [&](int c, int r) { return inRegion(c, r) ? std::max(1.0, value[size_t(blockEntry(c, r))]) : -1.0; };
+    const int width = win.width;
+    *pattern = patternOfRows(QStringLiteral("Extrude"), width, win.height, ShapeLimits::level(u),
+                             [&](int row, float* out) {
+                                 const int r = row + p;
+                                 for (int i = 0; i < width; ++i) {
+                                     const int c = i + p;
+                                     if (inRegion(c, r)) {
+                                         out[i] = scaled[size_t(blockEntry(c, r))];
+                                         continue;
+                                     }
+                                     double sum = 0;
+                                     int count = 0;
+                                     for (const double n : {stored(c - 1, r), stored(c + 1, r), stored(c, r - 1),
+                                                            stored(c, r + 1)})
+                                         if (n != -1) {
+                                             sum += n;
+                                             ++count;
+                                         }
+                                     const double filled = count > 0 ? sum / count : 0;
+                                     out[i] = filled > 0 ? float((filled - low) * factor + 1) : 0.0f;
+                                 }
+                             });
+    _patternRise = board.upm > 0 ? float((hi - lo) / board.upm) : 0.0f;
+    if (pattern->body)
+        pattern->setRise(_patternRise);
+    _patternDepth = int(_depth - lo);
+    regionChanged = false;
+    return pattern;
 }
