@@ -11,6 +11,7 @@
 #include "shapes/ProfileTable.h"
 #include "shapes/ProfileWindow.h"
 #include "shapes/ShapeLimits.h"
+#include "shapes/RegionMask.h"
 #include "shapes/ZeroedGrid.h"
 #include "patterns/RowThreads.h"
 
@@ -143,7 +144,7 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
         qWarning("ExtrudeSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
-    path->map(mask.data(), win.x, win.y, W, H);
+    RegionMask::map(*path, mask.data(), win.x, win.y, W, H);
     auto inRegion = [&](int c, int r) { return mask[size_t(r) * size_t(W) + size_t(c)] != 2; };
 
     const double a = _angle * std::numbers::pi / 180;
@@ -207,8 +208,10 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
     std::vector<double> value(entries);
     for (int i = 0; i < entries; ++i)
         value[size_t(i)] = std::clamp(depth - std::clamp(table[size_t(i)], 0.0, depth), 0.0, depth);
+    // The block's top-left column or row of a cell's (no division at step 1).
+    auto blockStart = [u](int c) { return u == 1 ? c : c - c % u; };
     auto blockEntry = [&](int c, int r) {
-        const int c0 = c - c % u, r0 = r - r % u;
+        const int c0 = blockStart(c), r0 = blockStart(r);
         const double t = (c0 + 0.5) * sa + (r0 + 0.5) * ca;
         const double at = (t - tmin) * k + 0.5;
         return at <= 0 ? 0 : at >= entries - 1 ? entries - 1 : int(at);
@@ -222,11 +225,13 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
         for (int br = first; br < last; ++br) {
             const int r0 = br * u, r1 = std::min(H, r0 + u);
             for (int c0 = 0; c0 < W; c0 += u) {
-                const int c1 = std::min(W, c0 + u);
-                bool any = false;
-                for (int r = r0; r < r1 && !any; ++r)
-                    for (int c = c0; c < c1 && !any; ++c)
-                        any = inRegion(c, r);
+                bool any = inRegion(c0, r0);
+                if (u > 1) {
+                    const int c1 = std::min(W, c0 + u);
+                    for (int r = r0; r < r1 && !any; ++r)
+                        for (int c = c0; c < c1 && !any; ++c)
+                            any = inRegion(c, r);
+                }
                 if (!any)
                     continue;
                 const double v = value[size_t(blockEntry(c0, r0))];
