@@ -39,9 +39,10 @@ TEST(RegionMask, MarksWhatThePathsMapMarks)
         path->map(expected.data(), c.x, c.y, c.w, c.h);
         RegionMask::map(*path, got.data(), c.x, c.y, c.w, c.h);
         EXPECT_EQ(got, expected) << c.name;
-        for (unsigned short kind : {0, 2})
-            if (c.both)
+        if (c.both) {
+            for (unsigned short kind : {0, 2})
                 EXPECT_NE(std::count(expected.begin(), expected.end(), kind), 0) << c.name << " " << kind;
+        }
     }
 }
 
