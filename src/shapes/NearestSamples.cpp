@@ -88,17 +88,23 @@ void NearestSamples::bound(Node* n) const
     n->deviation = across;
 }
 
-double NearestSamples::lowerBound(const Node& n, double px, double py)
+bool NearestSamples::farther(const Node& n, double px, double py, double reach, double* order)
 {
+    // Squares only: the box's distance, and the segment's less the samples'
+    // deviation from it, against the reach (both of them are lower bounds).
     const double bx = px < n.x0 ? n.x0 - px : px > n.x1 ? px - n.x1 : 0;
     const double by = py < n.y0 ? n.y0 - py : py > n.y1 ? py - n.y1 : 0;
-    const double box = std::sqrt(bx * bx + by * by);
+    const double box2 = bx * bx + by * by;
     const double len2 = n.dx * n.dx + n.dy * n.dy;
     const double qx = px - n.ax, qy = py - n.ay;
     const double t = len2 > 0 ? std::clamp((qx * n.dx + qy * n.dy) / len2, 0.0, 1.0) : 0.0;
     const double ex = qx - t * n.dx, ey = qy - t * n.dy;
-    const double segment = std::sqrt(ex * ex + ey * ey) - n.deviation;
-    return std::max(box, segment) - Slack;
+    const double segment2 = ex * ex + ey * ey;
+    if (order)
+        *order = segment2;
+    const double far = reach + Slack;
+    const double farSegment = far + n.deviation;
+    return box2 >= far * far || segment2 >= farSegment * farSegment;
 }
 
 double NearestSamples::distance(double px, double py, int* hint) const
@@ -117,7 +123,7 @@ double NearestSamples::distance(double px, double py, int* hint) const
     stack[top++] = 0;
     while (top > 0) {
         const Node& n = nodes[size_t(stack[--top])];
-        if (lowerBound(n, px, py) >= bestD)
+        if (farther(n, px, py, bestD, nullptr))
             continue;
         if (n.left < 0) {
             for (int i = n.begin; i < n.end; ++i) {
@@ -130,19 +136,23 @@ double NearestSamples::distance(double px, double py, int* hint) const
             bestD = std::sqrt(best2);
             continue;
         }
-        // The nearer child last, so that it is opened first.
-        const Node& a = nodes[size_t(n.left)];
-        const Node& b = nodes[size_t(n.right)];
-        const double da = lowerBound(a, px, py);
-        const double db = lowerBound(b, px, py);
+        // The nearer child last, so that it is opened first; a child that
+        // cannot hold a nearer sample is not stacked at all.
+        double da = 0, db = 0;
+        const bool skipA = farther(nodes[size_t(n.left)], px, py, bestD, &da);
+        const bool skipB = farther(nodes[size_t(n.right)], px, py, bestD, &db);
         if (top + 2 > 128)
             continue;
         if (da < db) {
-            stack[top++] = n.right;
-            stack[top++] = n.left;
+            if (!skipB)
+                stack[top++] = n.right;
+            if (!skipA)
+                stack[top++] = n.left;
         } else {
-            stack[top++] = n.left;
-            stack[top++] = n.right;
+            if (!skipA)
+                stack[top++] = n.left;
+            if (!skipB)
+                stack[top++] = n.right;
         }
     }
     if (hint)

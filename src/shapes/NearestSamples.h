@@ -38,8 +38,9 @@ private:
     };
     int build(int begin, int end, int depth);
     void bound(Node* n) const;
-    // No sample of the node is nearer to (px, py) than this.
-    static double lowerBound(const Node& n, double px, double py);
+    // Whether no sample of the node can be nearer to (px, py) than reach;
+    // *order (when given) ranks nodes by nearness.
+    static bool farther(const Node& n, double px, double py, double reach, double* order);
 
     std::vector<Point> points;
     std::vector<Node> nodes;
