@@ -193,32 +193,6 @@ Pattern* ProfileSurface::emptyResult()
     return pattern;
 }
 
-Pattern* ProfileSurface::finishWindow(double* grid, int W, int H, int p, int w, int h, bool fillHoles, int level,
-                                      const QString& name, double min, double max, int upm)
-{
-    std::vector<float> converted;
-    std::vector<float> interior;
-    try {
-        converted.resize(size_t(W) * size_t(H));
-        interior.resize(size_t(w) * size_t(h));
-    } catch (const std::bad_alloc&) {
-        qWarning("%s: no memory for a %d x %d grid", qPrintable(name), W, H);
-        return emptyResult();
-    }
-    Surface::fix(grid, W, H, 0, converted.data(), fillHoles);
-    for (int r = 0; r < h; ++r)
-        std::copy_n(converted.data() + size_t(r + p) * size_t(W) + size_t(p), size_t(w),
-                    interior.data() + size_t(r) * size_t(w));
-    converted = std::vector<float>();
-    *pattern = Pattern::makeReducedFromFull(name, w, h, interior.data(), level);
-    _patternRise = upm > 0 ? float((max - min) / upm) : 0.0f;
-    if (pattern->body)
-        pattern->setRise(_patternRise);
-    _patternDepth = int(_depth - min);
-    regionChanged = false;
-    return pattern;
-}
-
 bool ProfileSurface::savePlainPart(Fio* header, Fio* detail, const double* angle) const
 {
     const bool built = pattern && pattern->body;
