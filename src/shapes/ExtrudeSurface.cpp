@@ -158,18 +158,26 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
         double hi = 0;
         int processed = 0;
     };
+    // The runs of region cells of each row, [first, last].
+    std::vector<std::vector<std::pair<int, int>>> runs(static_cast<size_t>(H));
     std::vector<Band> bands(static_cast<size_t>(H));
     RowThreads::run(H, static_cast<long long>(W) * H, [&](int first, int last) {
         Band& band = bands[size_t(first)];
         for (int r = first; r < last; ++r) {
-            int c0 = 0, c1 = W - 1;
-            while (c0 < W && !inRegion(c0, r))
-                ++c0;
-            if (c0 == W)
+            std::vector<std::pair<int, int>>& row = runs[size_t(r)];
+            for (int c = 0; c < W;) {
+                if (!inRegion(c, r)) {
+                    ++c;
+                    continue;
+                }
+                const int from = c;
+                while (c < W && inRegion(c, r))
+                    ++c;
+                row.emplace_back(from, c - 1);
+            }
+            if (row.empty())
                 continue;
-            while (!inRegion(c1, r))
-                --c1;
-            for (int c : {c0, c1}) {
+            for (int c : {row.front().first, row.back().second}) {
                 const double t = (c + 0.5) * sa + (r + 0.5) * ca;
                 band.tmin = std::min(band.tmin, t);
                 band.tmax = std::max(band.tmax, t);
@@ -210,15 +218,39 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
         value[size_t(i)] = std::clamp(depth - std::clamp(table[size_t(i)], 0.0, depth), 0.0, depth);
     // The block's top-left column or row of a cell's (no division at step 1).
     auto blockStart = [u](int c) { return u == 1 ? c : c - c % u; };
+    std::vector<double> across(static_cast<size_t>(W));
+    for (int c = 0; c < W; ++c)
+        across[size_t(c)] = (c + 0.5) * sa;
     auto blockEntry = [&](int c, int r) {
         const int c0 = blockStart(c), r0 = blockStart(r);
-        const double t = (c0 + 0.5) * sa + (r0 + 0.5) * ca;
+        const double t = across[size_t(c0)] + (r0 + 0.5) * ca;
         const double at = (t - tmin) * k + 0.5;
         return at <= 0 ? 0 : at >= entries - 1 ? entries - 1 : int(at);
     };
     const int blockRows = (H + u - 1) / u;
     std::vector<Band> blockBands(static_cast<size_t>(blockRows));
-    RowThreads::run(blockRows, static_cast<long long>(W) * H, [&](int first, int last) {
+    // At step 1, when the entry moves by less than one from a cell to the next
+    // along a row (and by more than rounding can blur), a run of cells takes
+    // every entry between those of its ends and no other: the runs give the
+    // entries in use without a look at each cell.
+    const double entryStep = std::fabs(sa * k);
+    const bool byRuns = u == 1 && (sa == 0 || entryStep > 1e-6) && entryStep < 0.99;
+    std::vector<std::vector<int>> bandHits(byRuns ? static_cast<size_t>(H) : 0);
+    if (byRuns)
+        RowThreads::run(H, static_cast<long long>(H) * 64, [&](int first, int last) {
+            Band& band = blockBands[size_t(first)];
+            std::vector<int>& hits = bandHits[size_t(first)];
+            hits.assign(entries + 1, 0);
+            for (int r = first; r < last; ++r)
+                for (const auto& [from, to] : runs[size_t(r)]) {
+                    const int a = blockEntry(from, r), b = blockEntry(to, r);
+                    ++hits[size_t(std::min(a, b))];
+                    --hits[size_t(std::max(a, b)) + 1];
+                    band.processed += to - from + 1;
+                }
+        });
+    else
+        RowThreads::run(blockRows, static_cast<long long>(W) * H, [&](int first, int last) {
         Band& band = blockBands[size_t(first)];
         band.lo = depth;
         band.hi = 0;
@@ -241,14 +273,37 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
             }
         }
     });
+    double runsLo = depth, runsHi = 0;
+    if (byRuns) {
+        // The entries in use give the band figures.
+        std::vector<int> inUse(entries + 1, 0);
+        for (const std::vector<int>& hits : bandHits)
+            if (!hits.empty())
+                for (int i = 0; i <= entries; ++i)
+                    inUse[size_t(i)] += hits[size_t(i)];
+        int open = 0;
+        for (int i = 0; i < entries; ++i) {
+            open += inUse[size_t(i)];
+            if (open > 0) {
+                runsLo = std::min(runsLo, value[size_t(i)]);
+                runsHi = std::max(runsHi, value[size_t(i)]);
+            }
+        }
+    }
     double lo = depth, hi = 0;
     int processed = 0;
     for (const Band& band : blockBands) {
         if (band.processed == 0)
             continue;
         processed += band.processed;
-        lo = std::min(lo, band.lo);
-        hi = std::max(hi, band.hi);
+        if (!byRuns) {
+            lo = std::min(lo, band.lo);
+            hi = std::max(hi, band.hi);
+        }
+    }
+    if (byRuns && processed > 0) {
+        lo = runsLo;
+        hi = runsHi;
     }
     qDebug("minDepth = %f, maxDepth = %f, points processed = %d", lo, hi, processed);
     if (processed == 0)
