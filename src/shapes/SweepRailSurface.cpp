@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -396,7 +397,19 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
     // own arithmetic, so every step lands where the stepwise walk puts it.
     // Bands of rows run on threads; a band takes, rung by rung, the steps
     // that fall in its rows, so each cell sums its rungs in rung order.
+    // Rails that run side by side give runs of rungs that differ only by a
+    // fraction of a column: such a rung lays what the one before it laid, and
+    // the runs kept from that one are laid again (the same additions in the
+    // same order).
+    struct Laid {
+        size_t cell;
+        double sum;
+        int count;
+    };
     RowThreads::run(int(rows), cols * rows * 8, [&](int rowFirst, int rowLast) {
+        std::vector<Laid> laid;
+        bool haveLast = false;
+        double lastKey[5] = {0, 0, 0, 0, 0};
         for (long r = 0; r < N; ++r) {
             const QPointF a = first[size_t(rung[size_t(r)].first)];
             const QPointF d = second[size_t(rung[size_t(r)].second)] - a;
@@ -404,6 +417,19 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
             const long steps = long(s);
             if (steps <= 0)
                 continue;
+            // What the rung's runs depend on: with no step across, the column
+            // alone of its start, else the start itself.
+            const double key[5] = {d.x() == 0 ? double((long long)(a.x() - xmin)) : a.x(), a.y(), d.x(), d.y(), s};
+            if (haveLast && std::equal(key, key + 5, lastKey)) {
+                for (const Laid& run : laid) {
+                    sum[run.cell] += run.sum;
+                    count[run.cell] += run.count;
+                }
+                continue;
+            }
+            std::copy(key, key + 5, lastKey);
+            haveLast = true;
+            laid.clear();
             // A zero reference length leaves the depth unscaled.
             const double f = G > 0 ? s / G : 1;
             auto colOf = [&](long l) { return (long long)(d.x() * double(l) / s + a.x() - xmin); };
@@ -491,6 +517,7 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
                     const size_t cell = size_t(row) * size_t(cols) + size_t(col);
                     sum[cell] += wSum;
                     count[cell] += int(end - l);
+                    laid.push_back(Laid{cell, wSum, int(end - l)});
                 }
                 here = next;
                 l = end;
