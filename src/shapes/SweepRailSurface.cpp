@@ -410,6 +410,26 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
         std::vector<Laid> laid;
         bool haveLast = false;
         double lastKey[5] = {0, 0, 0, 0, 0};
+        // The repeats of the last rung not laid yet: a cell takes its runs of
+        // one rung, then of the next, as the rungs come.
+        long repeats = 0;
+        auto layRepeats = [&]() {
+            for (size_t g = 0; g < laid.size();) {
+                size_t h = g + 1;
+                while (h < laid.size() && laid[h].cell == laid[g].cell)
+                    ++h;
+                double& cellSum = sum[laid[g].cell];
+                int added = 0;
+                for (long k = 0; k < repeats; ++k)
+                    for (size_t i = g; i < h; ++i) {
+                        cellSum += laid[i].sum;
+                        added += laid[i].count;
+                    }
+                count[laid[g].cell] += added;
+                g = h;
+            }
+            repeats = 0;
+        };
         for (long r = 0; r < N; ++r) {
             const QPointF a = first[size_t(rung[size_t(r)].first)];
             const QPointF d = second[size_t(rung[size_t(r)].second)] - a;
@@ -421,12 +441,10 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
             // alone of its start, else the start itself.
             const double key[5] = {d.x() == 0 ? double((long long)(a.x() - xmin)) : a.x(), a.y(), d.x(), d.y(), s};
             if (haveLast && std::equal(key, key + 5, lastKey)) {
-                for (const Laid& run : laid) {
-                    sum[run.cell] += run.sum;
-                    count[run.cell] += run.count;
-                }
+                ++repeats;
                 continue;
             }
+            layRepeats();
             std::copy(key, key + 5, lastKey);
             haveLast = true;
             laid.clear();
@@ -523,6 +541,7 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
                 l = end;
             }
         }
+        layRepeats();
     });
     // 9. Means, bands of rows on threads.
     struct Band {
