@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr int LeafSize = 8;
+// Leaves of a few dozen samples: a probe far inside a large outline opens a
+// stretch of leaves near the outline either way, and a plain scan of their
+// samples costs less than finer nodes' tests.
+constexpr int LeafSize = 32;
 
 // Distances are compared with this much to spare, so that the rounding of
 // the bounds never drops a node holding the nearest sample.
