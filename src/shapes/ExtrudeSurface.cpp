@@ -318,26 +318,40 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
         scaled[size_t(i)] = float((std::max(1.0, value[size_t(i)]) - low) * factor + 1);
     auto stored = [&](int c, int r) { return inRegion(c, r) ? std::max(1.0, value[size_t(blockEntry(c, r))]) : -1.0; };
     const int width = win.width;
+    auto hole = [&](int c, int r) {
+        double sum = 0;
+        int count = 0;
+        for (const double n : {stored(c - 1, r), stored(c + 1, r), stored(c, r - 1), stored(c, r + 1)})
+            if (n != -1) {
+                sum += n;
+                ++count;
+            }
+        const double filled = count > 0 ? sum / count : 0;
+        return filled > 0 ? float((filled - low) * factor + 1) : 0.0f;
+    };
+    // Row by row: the cells of the region runs straight from their entries,
+    // the holes between them from their neighbours.
     *pattern = patternOfRows(QStringLiteral("Extrude"), width, win.height, ShapeLimits::level(u),
                              [&](int row, float* out) {
                                  const int r = row + p;
-                                 for (int i = 0; i < width; ++i) {
-                                     const int c = i + p;
-                                     if (inRegion(c, r)) {
-                                         out[i] = scaled[size_t(blockEntry(c, r))];
+                                 const double down = (blockStart(r) + 0.5) * ca;
+                                 int i = 0;
+                                 for (const auto& [from, to] : runs[size_t(r)]) {
+                                     const int first = std::max(from - p, 0), last = std::min(to - p, width - 1);
+                                     if (last < 0)
                                          continue;
+                                     if (first >= width)
+                                         break;
+                                     for (; i < first; ++i)
+                                         out[i] = hole(i + p, r);
+                                     for (; i <= last; ++i) {
+                                         const double t = across[size_t(blockStart(i + p))] + down;
+                                         const double at = (t - tmin) * k + 0.5;
+                                         out[i] = scaled[size_t(at <= 0 ? 0 : at >= entries - 1 ? entries - 1 : int(at))];
                                      }
-                                     double sum = 0;
-                                     int count = 0;
-                                     for (const double n : {stored(c - 1, r), stored(c + 1, r), stored(c, r - 1),
-                                                            stored(c, r + 1)})
-                                         if (n != -1) {
-                                             sum += n;
-                                             ++count;
-                                         }
-                                     const double filled = count > 0 ? sum / count : 0;
-                                     out[i] = filled > 0 ? float((filled - low) * factor + 1) : 0.0f;
                                  }
+                                 for (; i < width; ++i)
+                                     out[i] = hole(i + p, r);
                              });
     _patternRise = board.upm > 0 ? float((hi - lo) / board.upm) : 0.0f;
     if (pattern->body)
