@@ -410,6 +410,7 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
         std::vector<Laid> laid;
         bool haveLast = false;
         double lastKey[5] = {0, 0, 0, 0, 0};
+        long long lastColumn = 0;
         // The repeats of the last rung not laid yet: a cell takes its runs of
         // one rung, then of the next, as the rungs come.
         long repeats = 0;
@@ -437,15 +438,29 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
             const long steps = long(s);
             if (steps <= 0)
                 continue;
-            // What the rung's runs depend on: with no step across, the column
-            // alone of its start, else the start itself.
-            const double key[5] = {d.x() == 0 ? double((long long)(a.x() - xmin)) : a.x(), a.y(), d.x(), d.y(), s};
+            // What the rung's runs depend on: the start, the step and the
+            // length; a rung with no step across keeps one column throughout,
+            // and its runs in another column are the same runs moved over.
+            const bool vertical = d.x() == 0;
+            const long long column = vertical ? (long long)(a.x() - xmin) : 0;
+            const double key[5] = {vertical ? 0.0 : a.x(), a.y(), d.x(), d.y(), s};
             if (haveLast && std::equal(key, key + 5, lastKey)) {
-                ++repeats;
-                continue;
+                if (!vertical || column == lastColumn) {
+                    ++repeats;
+                    continue;
+                }
+                if (column >= 0 && column < cols && lastColumn >= 0 && lastColumn < cols) {
+                    layRepeats();
+                    for (Laid& run : laid)
+                        run.cell = size_t((long long)run.cell + (column - lastColumn));
+                    lastColumn = column;
+                    repeats = 1;
+                    continue;
+                }
             }
             layRepeats();
             std::copy(key, key + 5, lastKey);
+            lastColumn = column;
             haveLast = true;
             laid.clear();
             // A zero reference length leaves the depth unscaled.
