@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr int LeafSize = 8;
+// Leaves of a few dozen samples: a probe far inside a large outline opens a
+// stretch of leaves near the outline either way, and a plain scan of their
+// samples costs less than finer nodes' tests.
+constexpr int LeafSize = 32;
 
-double boxDistance2(double px, double py, double x0, double y0, double x1, double y1)
-{
-    const double dx = px < x0 ? x0 - px : px > x1 ? px - x1 : 0;
-    const double dy = py < y0 ? y0 - py : py > y1 ? py - y1 : 0;
-    return dx * dx + dy * dy;
-}
+// Distances are compared with this much to spare, so that the rounding of
+// the bounds never drops a node holding the nearest sample.
+constexpr double Slack = 1e-7;
 
 } // namespace
 
@@ -38,7 +38,11 @@ int NearestSamples::build(int begin, int end, int depth)
         y1 = std::max(y1, points[size_t(i)].y);
     }
     if (end - begin <= LeafSize || depth > 60) {
-        nodes[size_t(at)] = Node{x0, y0, x1, y1, -1, -1, begin, end};
+        Node leaf;
+        leaf.x0 = x0, leaf.y0 = y0, leaf.x1 = x1, leaf.y1 = y1;
+        leaf.begin = begin, leaf.end = end;
+        bound(&leaf);
+        nodes[size_t(at)] = leaf;
         return at;
     }
     // Split the longer side at its median.
@@ -48,8 +52,62 @@ int NearestSamples::build(int begin, int end, int depth)
                      [byX](const Point& a, const Point& b) { return byX ? a.x < b.x : a.y < b.y; });
     const int left = build(begin, mid, depth + 1);
     const int right = build(mid, end, depth + 1);
-    nodes[size_t(at)] = Node{x0, y0, x1, y1, left, right, begin, end};
+    Node inner;
+    inner.x0 = x0, inner.y0 = y0, inner.x1 = x1, inner.y1 = y1;
+    inner.left = left, inner.right = right, inner.begin = begin, inner.end = end;
+    bound(&inner);
+    nodes[size_t(at)] = inner;
     return at;
+}
+
+void NearestSamples::bound(Node* n) const
+{
+    // The samples' main axis, their extent along it and their largest
+    // distance across it.
+    const double count = n->end - n->begin;
+    double mx = 0, my = 0;
+    for (int i = n->begin; i < n->end; ++i)
+        mx += points[size_t(i)].x, my += points[size_t(i)].y;
+    mx /= count, my /= count;
+    double sxx = 0, syy = 0, sxy = 0;
+    for (int i = n->begin; i < n->end; ++i) {
+        const double x = points[size_t(i)].x - mx, y = points[size_t(i)].y - my;
+        sxx += x * x, syy += y * y, sxy += x * y;
+    }
+    const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    const double ux = std::cos(angle), uy = std::sin(angle);
+    double lo = DBL_MAX, hi = -DBL_MAX, across = 0;
+    for (int i = n->begin; i < n->end; ++i) {
+        const double x = points[size_t(i)].x - mx, y = points[size_t(i)].y - my;
+        const double along = x * ux + y * uy;
+        lo = std::min(lo, along);
+        hi = std::max(hi, along);
+        across = std::max(across, std::fabs(y * ux - x * uy));
+    }
+    n->ax = mx + lo * ux;
+    n->ay = my + lo * uy;
+    n->dx = (hi - lo) * ux;
+    n->dy = (hi - lo) * uy;
+    n->deviation = across;
+}
+
+bool NearestSamples::farther(const Node& n, double px, double py, double reach, double* order)
+{
+    // Squares only: the box's distance, and the segment's less the samples'
+    // deviation from it, against the reach (both of them are lower bounds).
+    const double bx = px < n.x0 ? n.x0 - px : px > n.x1 ? px - n.x1 : 0;
+    const double by = py < n.y0 ? n.y0 - py : py > n.y1 ? py - n.y1 : 0;
+    const double box2 = bx * bx + by * by;
+    const double len2 = n.dx * n.dx + n.dy * n.dy;
+    const double qx = px - n.ax, qy = py - n.ay;
+    const double t = len2 > 0 ? std::clamp((qx * n.dx + qy * n.dy) / len2, 0.0, 1.0) : 0.0;
+    const double ex = qx - t * n.dx, ey = qy - t * n.dy;
+    const double segment2 = ex * ex + ey * ey;
+    if (order)
+        *order = segment2;
+    const double far = reach + Slack;
+    const double farSegment = far + n.deviation;
+    return box2 >= far * far || segment2 >= farSegment * farSegment;
 }
 
 double NearestSamples::distance(double px, double py, int* hint) const
@@ -62,12 +120,13 @@ double NearestSamples::distance(double px, double py, int* hint) const
         return dx * dx + dy * dy;
     };
     double best2 = d2(best);
+    double bestD = std::sqrt(best2);
     int stack[128];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
         const Node& n = nodes[size_t(stack[--top])];
-        if (boxDistance2(px, py, n.x0, n.y0, n.x1, n.y1) >= best2)
+        if (farther(n, px, py, bestD, nullptr))
             continue;
         if (n.left < 0) {
             for (int i = n.begin; i < n.end; ++i) {
@@ -77,21 +136,26 @@ double NearestSamples::distance(double px, double py, int* hint) const
                     best = i;
                 }
             }
+            bestD = std::sqrt(best2);
             continue;
         }
-        // The nearer child last, so that it is opened first.
-        const Node& a = nodes[size_t(n.left)];
-        const Node& b = nodes[size_t(n.right)];
-        const double da = boxDistance2(px, py, a.x0, a.y0, a.x1, a.y1);
-        const double db = boxDistance2(px, py, b.x0, b.y0, b.x1, b.y1);
+        // The nearer child last, so that it is opened first; a child that
+        // cannot hold a nearer sample is not stacked at all.
+        double da = 0, db = 0;
+        const bool skipA = farther(nodes[size_t(n.left)], px, py, bestD, &da);
+        const bool skipB = farther(nodes[size_t(n.right)], px, py, bestD, &db);
         if (top + 2 > 128)
             continue;
         if (da < db) {
-            stack[top++] = n.right;
-            stack[top++] = n.left;
+            if (!skipB)
+                stack[top++] = n.right;
+            if (!skipA)
+                stack[top++] = n.left;
         } else {
-            stack[top++] = n.left;
-            stack[top++] = n.right;
+            if (!skipA)
+                stack[top++] = n.left;
+            if (!skipB)
+                stack[top++] = n.right;
         }
     }
     if (hint)

@@ -1,7 +1,11 @@
 // The nearest of a fixed set of outline samples to any point, exactly: a tree
-// of boxes over the samples, searched from a first guess (neighbouring probes
-// of a fill have neighbouring answers, so the guess is usually the answer and
-// only boxes closer than it are opened).
+// over the samples, searched from a first guess (neighbouring probes of a fill
+// have neighbouring answers, so the guess is usually the answer and only nodes
+// that may hold a closer sample are opened). Each node bounds its samples by
+// a box and by a segment along them with the samples' largest distance from
+// it: outline samples lie along a line within a node, and a probe far off (the
+// middle of a large disc) sees a tilted box much nearer than its samples,
+// while the segment bound stays within the samples' small deviation.
 #pragma once
 
 #include <vector>
@@ -23,6 +27,9 @@ public:
 private:
     struct Node {
         double x0, y0, x1, y1;
+        // The segment from (ax, ay) along (dx, dy) that every sample of the
+        // node lies within `deviation` of.
+        double ax = 0, ay = 0, dx = 0, dy = 0, deviation = 0;
         // Children, or for a leaf -1 and the range of its points.
         int left = -1;
         int right = -1;
@@ -30,6 +37,10 @@ private:
         int end = 0;
     };
     int build(int begin, int end, int depth);
+    void bound(Node* n) const;
+    // Whether no sample of the node can be nearer to (px, py) than reach;
+    // *order (when given) ranks nodes by nearness.
+    static bool farther(const Node& n, double px, double py, double reach, double* order);
 
     std::vector<Point> points;
     std::vector<Node> nodes;

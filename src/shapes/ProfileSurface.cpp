@@ -7,6 +7,7 @@
 #include "carving/CarvingRecordScope.h"
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
+#include "patterns/RowThreads.h"
 #include "shapes/ShapeCarvings.h"
 
 #include <algorithm>
@@ -192,32 +193,6 @@ Pattern* ProfileSurface::emptyResult()
     return pattern;
 }
 
-Pattern* ProfileSurface::finishWindow(double* grid, int W, int H, int p, int w, int h, bool fillHoles, int level,
-                                      const QString& name, double min, double max, int upm)
-{
-    std::vector<float> converted;
-    std::vector<float> interior;
-    try {
-        converted.resize(size_t(W) * size_t(H));
-        interior.resize(size_t(w) * size_t(h));
-    } catch (const std::bad_alloc&) {
-        qWarning("%s: no memory for a %d x %d grid", qPrintable(name), W, H);
-        return emptyResult();
-    }
-    Surface::fix(grid, W, H, 0, converted.data(), fillHoles);
-    for (int r = 0; r < h; ++r)
-        std::copy_n(converted.data() + size_t(r + p) * size_t(W) + size_t(p), size_t(w),
-                    interior.data() + size_t(r) * size_t(w));
-    converted = std::vector<float>();
-    *pattern = Pattern::makeReducedFromFull(name, w, h, interior.data(), level);
-    _patternRise = upm > 0 ? float((max - min) / upm) : 0.0f;
-    if (pattern->body)
-        pattern->setRise(_patternRise);
-    _patternDepth = int(_depth - min);
-    regionChanged = false;
-    return pattern;
-}
-
 bool ProfileSurface::savePlainPart(Fio* header, Fio* detail, const double* angle) const
 {
     const bool built = pattern && pattern->body;
@@ -258,4 +233,64 @@ bool ProfileSurface::readPlainPart(Fio* fio, int flags, bool withAngle, PlainPar
         return false;
     part->hasPattern = !(flags & FlagNotBuilt);
     return !part->hasPattern || readPattern(fio, part->cached);
+}
+
+Pattern ProfileSurface::patternOfRows(const QString& name, int w, int h, int level,
+                                      const std::function<void(int, float*)>& row)
+{
+    if (w <= 0 || h <= 0)
+        return Pattern::makeReducedFromFull(name, w, h, nullptr, level);
+    std::vector<float> tops(static_cast<size_t>(h), 0.0f);
+    if (level < 1) {
+        // The full grid is the pattern's own: its fresh pages are faulted in
+        // by the threads that write them.
+        Pattern made(name, w, h, static_cast<const float*>(nullptr), 0, 0, 0, w, 0);
+        if (!made.body || !made.body->grid)
+            return made;
+        float* grid = made.body->grid;
+        RowThreads::run(h, static_cast<long long>(w) * h, [&](int first, int last) {
+            float top = 0;
+            for (int r = first; r < last; ++r) {
+                float* out = grid + static_cast<size_t>(r) * static_cast<size_t>(w);
+                row(r, out);
+                for (int c = 0; c < w; ++c)
+                    top = std::max(top, out[c]);
+            }
+            tops[static_cast<size_t>(first)] = top;
+        });
+        float top = 0;
+        for (float t : tops)
+            top = std::max(top, t);
+        // As the copy of a full grid takes it: the largest height, at least 1.
+        made.body->depth = top > 1 ? (double(top) >= 2147483647.0 ? 2147483647 : int(top)) : 1;
+        return made;
+    }
+    const int rw = int((static_cast<long long>(w) + (1LL << level) - 1) >> level);
+    const int rh = int((static_cast<long long>(h) + (1LL << level) - 1) >> level);
+    std::vector<float> reduced;
+    try {
+        reduced.resize(static_cast<size_t>(rw) * static_cast<size_t>(rh));
+    } catch (const std::bad_alloc&) {
+        return Pattern::makeReduced(name, 0, 0, nullptr, 0, 1);
+    }
+    std::vector<float> bandTops(static_cast<size_t>(rh), 0.0f);
+    RowThreads::run(rh, static_cast<long long>(w) * rh, [&](int first, int last) {
+        std::vector<float> full(static_cast<size_t>(w));
+        float top = 0;
+        for (int j = first; j < last; ++j) {
+            const int r = int(std::min(static_cast<long long>(j) << level, static_cast<long long>(h - 1)));
+            row(r, full.data());
+            for (int i = 0; i < rw; ++i) {
+                const long long c = std::min(static_cast<long long>(i) << level, static_cast<long long>(w - 1));
+                const float v = full[static_cast<size_t>(c)];
+                reduced[static_cast<size_t>(j) * static_cast<size_t>(rw) + static_cast<size_t>(i)] = v;
+                top = std::max(top, v);
+            }
+        }
+        bandTops[static_cast<size_t>(first)] = top;
+    });
+    float top = 0;
+    for (float t : bandTops)
+        top = std::max(top, t);
+    return Pattern::makeReduced(name, w, h, reduced.data(), level, int(top));
 }

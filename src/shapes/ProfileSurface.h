@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Carving;
@@ -105,11 +106,12 @@ protected:
     // Ends a fill that produced nothing: an empty pattern, no rise, no depth,
     // the refill mark cleared.
     Pattern* emptyResult();
-    // Converts a W x H window of heights (-1 for no value) and keeps the
-    // interior w x h from column and row p as the cached pattern, reduced by
-    // the level; min and max are the smallest and largest heights set.
-    Pattern* finishWindow(double* grid, int W, int H, int p, int w, int h, bool fillHoles, int level,
-                          const QString& name, double min, double max, int upm);
+    // The pattern Pattern::makeReducedFromFull builds of a w x h grid of
+    // heights at the reduction level, without the grid: row(r, out) writes
+    // row r's w heights, rows on threads (each call writes only its out).
+    // Only the rows and columns the level keeps are stored.
+    static Pattern patternOfRows(const QString& name, int w, int h, int level,
+                                 const std::function<void(int row, float* out)>& row);
 
     std::shared_ptr<ShapeCarvings> _owned;
 };

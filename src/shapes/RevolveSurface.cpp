@@ -7,10 +7,13 @@
 #include "core/PerfPrint.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
+#include "patterns/RowThreads.h"
 #include "shapes/NearestSamples.h"
 #include "shapes/ProfileTable.h"
 #include "shapes/ProfileWindow.h"
+#include "shapes/RegionMask.h"
 #include "shapes/ShapeLimits.h"
+#include "shapes/ZeroedGrid.h"
 
 #include <QtDebug>
 
@@ -146,53 +149,82 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
     if (outline.isEmpty())
         return emptyResult();
 
-    std::vector<unsigned short> mask;
-    std::vector<double> grid;
-    try {
-        mask.assign(size_t(W) * size_t(H), 0);
-        grid.assign(size_t(W) * size_t(H), -1.0);
-    } catch (const std::bad_alloc&) {
+    // One value per block: the value every cell of the block takes, 0 for
+    // none (a value is at least 1).
+    const int blockCols = (W + u - 1) / u;
+    ZeroedGrid<unsigned short> mask(size_t(W) * size_t(H));
+    ZeroedGrid<double> blocks(size_t(blockCols) * size_t((H + u - 1) / u));
+    if (mask.empty() || blocks.empty()) {
         qWarning("RevolveSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
-    own->map(mask.data(), win.x, win.y, W, H);
+    RegionMask::map(*own, mask.data(), win.x, win.y, W, H);
 
     const double R = region->radius();
     // The profile's extent in board units, as the lookup reads it.
     const double k = board.k();
     const double first = profile.rawMin / k, last = profile.rawMax / k;
     const double depth = _depth;
+    // Bands of block rows on threads: a block writes its own cells only, and
+    // each band keeps its own first guess and its own figures.
+    const int blockRows = (H + u - 1) / u;
+    struct Band {
+        double lo = DBL_MAX;
+        double hi = -DBL_MAX;
+        int processed = 0;
+    };
+    std::vector<Band> bands(static_cast<size_t>(blockRows));
+    RowThreads::run(blockRows, static_cast<long long>(W) * H * 64, [&](int firstBlock, int lastBlock) {
+        Band& band = bands[size_t(firstBlock)];
+        int hint = 0;
+        for (int b = firstBlock; b < lastBlock; ++b) {
+            const int r0 = b * u;
+            for (int c0 = 0; c0 < W; c0 += u) {
+                if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
+                    continue;
+                const double px = int(c0 + 0.5 + win.x), py = int(r0 + 0.5 + win.y);
+                const double d = outline.distance(px, py, &hint);
+                const double S = R - d;
+                if (S < 0 || S < first || S > last)
+                    continue;
+                const double v = std::clamp(depth - profile.depthAt(S), 0.0, depth);
+                blocks[size_t(b) * size_t(blockCols) + size_t(c0 / u)] = std::max(1.0, v);
+                ++band.processed;
+                band.lo = std::min(band.lo, v);
+                band.hi = std::max(band.hi, v);
+            }
+        }
+    });
     double lo = DBL_MAX, hi = -DBL_MAX;
     int processed = 0;
-    int hint = 0;
-    for (int r0 = 0; r0 < H; r0 += u) {
-        const int r1 = std::min(H, r0 + u);
-        for (int c0 = 0; c0 < W; c0 += u) {
-            if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
-                continue;
-            const double px = int(c0 + 0.5 + win.x), py = int(r0 + 0.5 + win.y);
-            const double d = outline.distance(px, py, &hint);
-            const double S = R - d;
-            if (S < 0 || S < first || S > last)
-                continue;
-            const double v = std::clamp(depth - profile.depthAt(S), 0.0, depth);
-            const double stored = std::max(1.0, v);
-            const int c1 = std::min(W, c0 + u);
-            for (int r = r0; r < r1; ++r)
-                std::fill(grid.begin() + ptrdiff_t(size_t(r) * size_t(W) + size_t(c0)),
-                          grid.begin() + ptrdiff_t(size_t(r) * size_t(W) + size_t(c1)), stored);
-            ++processed;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
+    for (const Band& band : bands) {
+        processed += band.processed;
+        lo = std::min(lo, band.lo);
+        hi = std::max(hi, band.hi);
     }
     qDebug("minDepth = %f, maxDepth = %f, points processed = %d", lo, hi, processed);
-    mask = std::vector<unsigned short>();
+    mask.release();
     // Nothing processed (no radius, a profile beside the region) is no relief.
     if (processed == 0)
         return emptyResult();
-    Pattern* made = finishWindow(grid.data(), W, H, win.margin, win.width, win.height, false, ShapeLimits::level(u),
-                                 QStringLiteral("Revolve"), lo, hi, board.upm);
+    // The conversion without hole filling: a cell without a value is 0, the
+    // others scaled by the range of the values given (each at least 1).
+    const double low = std::max(1.0, lo), high = std::max(1.0, hi);
+    const double factor = high > low ? 1048575.0 / (high - low) : 0.0;
+    const int p = win.margin, width = win.width;
+    *pattern = patternOfRows(QStringLiteral("Revolve"), width, win.height, ShapeLimits::level(u),
+                             [&](int row, float* out) {
+                                 const double* in = blocks.data() + size_t((row + p) / u) * size_t(blockCols);
+                                 for (int i = 0; i < width; ++i) {
+                                     const double x = in[(i + p) / u];
+                                     out[i] = x > 0 ? float((x - low) * factor + 1) : 0.0f;
+                                 }
+                             });
+    _patternRise = board.upm > 0 ? float((hi - lo) / board.upm) : 0.0f;
+    if (pattern->body)
+        pattern->setRise(_patternRise);
+    _patternDepth = int(_depth - lo);
+    regionChanged = false;
     qDebug("_depth = %d, _patternRise = %f, _patternDepth = %d", _depth, double(_patternRise), _patternDepth);
-    return made;
+    return pattern;
 }

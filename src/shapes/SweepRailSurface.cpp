@@ -7,13 +7,16 @@
 #include "core/PerfPrint.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
+#include "patterns/RowThreads.h"
 #include "shapes/ShapeLimits.h"
+#include "shapes/ZeroedGrid.h"
 
 #include <QtDebug>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -369,78 +372,244 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
     }
 
     // 8. Each rung lays the profile along itself.
-    std::vector<double> sum;
-    std::vector<int> count;
-    try {
-        sum.assign(size_t(cols) * size_t(rows), 0.0);
-        count.assign(size_t(cols) * size_t(rows), 0);
-    } catch (const std::bad_alloc&) {
+    const size_t cells = size_t(cols) * size_t(rows);
+    ZeroedGrid<double> sum(cells);
+    ZeroedGrid<int> count(cells);
+    if (sum.empty() || count.empty()) {
         qWarning("SweepRailSurface::fill: no memory for a %lld x %lld grid", cols, rows);
         return emptyResult();
     }
-    double smooth = 0;
-    for (long r = 0; r < N; ++r) {
-        const QPointF a = first[size_t(rung[size_t(r)].first)];
-        const QPointF b = second[size_t(rung[size_t(r)].second)];
-        const QPointF d = b - a;
-        const double tenth = 10 * length(d);
-        smooth = r == 0 ? tenth : 0.1 * tenth + 0.9 * smooth;
-        const double s = smooth;
-        const long steps = long(s);
-        if (steps <= 0)
-            continue;
-        // A zero reference length leaves the depth unscaled.
-        const double f = G > 0 ? s / G : 1;
-        for (long l = 0; l < steps; ++l) {
-            const double pos = double(e) * double(l) / s;
-            const long index = std::min(long(pos), e - 1);
-            const long next = std::min(index + 1, e - 1);
-            const double z1 = std::clamp(table[size_t(index)], 0.0, depth);
-            const double z2 = std::clamp(table[size_t(next)], 0.0, depth);
-            const double t = pos - double(index);
-            const double c = (1 - t) * z1 + t * z2;
-            double w = maxD - c;
-            if (_scaleZ)
-                w = _referenceTop ? maxD - (c - minD) * f : (maxD - c) * f;
-            w += 0.1;
-            const long long col = (long long)(d.x() * double(l) / s + a.x() - xmin);
-            const long long row = (long long)(double(l) * d.y() / s + a.y() - ymin);
-            if (col < 0 || row < 0 || col >= cols || row >= rows)
+    // The smoothed rung lengths run along the rungs in order.
+    std::vector<double> smoothed(static_cast<size_t>(N));
+    {
+        double smooth = 0;
+        for (long r = 0; r < N; ++r) {
+            const QPointF d = second[size_t(rung[size_t(r)].second)] - first[size_t(rung[size_t(r)].first)];
+            const double tenth = 10 * length(d);
+            smooth = r == 0 ? tenth : 0.1 * tenth + 0.9 * smooth;
+            smoothed[size_t(r)] = smooth;
+        }
+    }
+    // A rung's steps are a tenth of a unit apart, so many fall in one cell
+    // and between the same two table entries: each such run of steps is laid
+    // at once, its heights summed in closed form (along a run the depth is
+    // linear in the step). Cells, table entries and runs follow the steps'
+    // own arithmetic, so every step lands where the stepwise walk puts it.
+    // Bands of rows run on threads; a band takes, rung by rung, the steps
+    // that fall in its rows, so each cell sums its rungs in rung order.
+    // Rails that run side by side give runs of rungs that differ only by a
+    // fraction of a column: such a rung lays what the one before it laid, and
+    // the runs kept from that one are laid again (the same additions in the
+    // same order).
+    struct Laid {
+        size_t cell;
+        double sum;
+        int count;
+    };
+    RowThreads::run(int(rows), cols * rows * 8, [&](int rowFirst, int rowLast) {
+        std::vector<Laid> laid;
+        bool haveLast = false;
+        double lastKey[5] = {0, 0, 0, 0, 0};
+        long long lastColumn = 0;
+        // The repeats of the last rung not laid yet: a cell takes its runs of
+        // one rung, then of the next, as the rungs come.
+        long repeats = 0;
+        auto layRepeats = [&]() {
+            for (size_t g = 0; g < laid.size();) {
+                size_t h = g + 1;
+                while (h < laid.size() && laid[h].cell == laid[g].cell)
+                    ++h;
+                double& cellSum = sum[laid[g].cell];
+                int added = 0;
+                for (long k = 0; k < repeats; ++k)
+                    for (size_t i = g; i < h; ++i) {
+                        cellSum += laid[i].sum;
+                        added += laid[i].count;
+                    }
+                count[laid[g].cell] += added;
+                g = h;
+            }
+            repeats = 0;
+        };
+        for (long r = 0; r < N; ++r) {
+            const QPointF a = first[size_t(rung[size_t(r)].first)];
+            const QPointF d = second[size_t(rung[size_t(r)].second)] - a;
+            const double s = smoothed[size_t(r)];
+            const long steps = long(s);
+            if (steps <= 0)
                 continue;
-            const size_t cell = size_t(row) * size_t(cols) + size_t(col);
-            sum[cell] += w;
-            ++count[cell];
+            // What the rung's runs depend on: the start, the step and the
+            // length; a rung with no step across keeps one column throughout,
+            // and its runs in another column are the same runs moved over.
+            const bool vertical = d.x() == 0;
+            const long long column = vertical ? (long long)(a.x() - xmin) : 0;
+            const double key[5] = {vertical ? 0.0 : a.x(), a.y(), d.x(), d.y(), s};
+            if (haveLast && std::equal(key, key + 5, lastKey)) {
+                if (!vertical || column == lastColumn) {
+                    ++repeats;
+                    continue;
+                }
+                if (column >= 0 && column < cols && lastColumn >= 0 && lastColumn < cols) {
+                    layRepeats();
+                    for (Laid& run : laid)
+                        run.cell = size_t((long long)run.cell + (column - lastColumn));
+                    lastColumn = column;
+                    repeats = 1;
+                    continue;
+                }
+            }
+            layRepeats();
+            std::copy(key, key + 5, lastKey);
+            lastColumn = column;
+            haveLast = true;
+            laid.clear();
+            // A zero reference length leaves the depth unscaled.
+            const double f = G > 0 ? s / G : 1;
+            auto colOf = [&](long l) { return (long long)(d.x() * double(l) / s + a.x() - xmin); };
+            auto rowOf = [&](long l) { return (long long)(double(l) * d.y() / s + a.y() - ymin); };
+            auto indexOf = [&](long l) { return std::min(long(double(e) * double(l) / s), e - 1); };
+            // The rows grow (or shrink) with the step: the band's steps are
+            // one range, found by bisection.
+            const bool down = d.y() >= 0;
+            auto before = [&](long l) {
+                const long long row = rowOf(l);
+                return down ? row < rowFirst : row >= rowLast;
+            };
+            auto beyond = [&](long l) {
+                const long long row = rowOf(l);
+                return down ? row >= rowLast : row < rowFirst;
+            };
+            auto firstWhere = [&](auto&& test) {
+                long lo = 0, hi = steps;
+                while (lo < hi) {
+                    const long mid = lo + (hi - lo) / 2;
+                    if (test(mid))
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                return lo;
+            };
+            const long from = firstWhere([&](long l) { return !before(l); });
+            const long to = firstWhere([&](long l) { return beyond(l); });
+            // Where the step's unit changes, guessed from the inverse of
+            // start + delta * step / s (the exact step is checked below).
+            auto guessFor = [&](long l, double start, double delta, long long now) {
+                if (delta == 0)
+                    return to;
+                const double edge = delta > 0 ? double(now + 1) : double(now);
+                const double at = (edge - start) * s / delta;
+                if (!(at < double(to)))
+                    return to;
+                if (at <= double(l + 1))
+                    return l + 1;
+                const long whole = long(at);
+                return double(whole) < at ? whole + 1 : whole;
+            };
+            struct Place {
+                long long col;
+                long long row;
+                long index;
+                bool operator==(const Place& o) const { return col == o.col && row == o.row && index == o.index; }
+            };
+            // A vertical rung keeps its column; the last table entry holds to the end.
+            const bool fixedColumn = d.x() == 0;
+            Place here = from < to ? Place{colOf(from), rowOf(from), indexOf(from)} : Place{};
+            auto placeOf = [&](long l) {
+                return Place{fixedColumn ? here.col : colOf(l), rowOf(l), here.index == e - 1 ? e - 1 : indexOf(l)};
+            };
+            for (long l = from; l < to;) {
+                const long long col = here.col, row = here.row;
+                const long index = here.index;
+                long end = std::min(guessFor(l, a.x() - xmin, d.x(), col), guessFor(l, a.y() - ymin, d.y(), row));
+                if (index < e - 1)
+                    end = std::min(end, guessFor(l, 0, double(e), index));
+                // The run ends at the first step whose cell or table entry differs.
+                while (end > l + 1 && !(placeOf(end - 1) == here))
+                    --end;
+                Place next{};
+                while (end < to && (next = placeOf(end)) == here)
+                    ++end;
+                if (col >= 0 && row >= 0 && col < cols && row < rows) {
+                    const long next = std::min(index + 1, e - 1);
+                    const double z1 = std::clamp(table[size_t(index)], 0.0, depth);
+                    const double z2 = std::clamp(table[size_t(next)], 0.0, depth);
+                    const double n = double(end - l);
+                    // The sum of t = e * step / s - index over the run.
+                    const double steps2 = (double(l) + double(end - 1)) * n / 2;
+                    const double tSum = double(e) * steps2 / s - n * double(index);
+                    const double cSum = n * z1 + (z2 - z1) * tSum;
+                    double wSum = 0;
+                    if (!_scaleZ)
+                        wSum = n * maxD - cSum;
+                    else if (_referenceTop)
+                        wSum = n * maxD - (cSum - n * minD) * f;
+                    else
+                        wSum = (n * maxD - cSum) * f;
+                    wSum += 0.1 * n;
+                    const size_t cell = size_t(row) * size_t(cols) + size_t(col);
+                    sum[cell] += wSum;
+                    count[cell] += int(end - l);
+                    laid.push_back(Laid{cell, wSum, int(end - l)});
+                }
+                here = next;
+                l = end;
+            }
         }
-    }
-    // 9. Means.
+        layRepeats();
+    });
+    // 9. Means, bands of rows on threads.
+    struct Band {
+        double minZ = DBL_MAX;
+        double maxZ = 0;
+        float minH = FLT_MAX;
+        float maxH = 0;
+    };
+    std::vector<Band> bands(static_cast<size_t>(rows));
+    RowThreads::run(int(rows), cols * rows, [&](int rowFirst, int rowLast) {
+        Band& band = bands[size_t(rowFirst)];
+        for (size_t c = size_t(rowFirst) * size_t(cols); c < size_t(rowLast) * size_t(cols); ++c)
+            if (count[c] > 0) {
+                sum[c] /= count[c];
+                band.minZ = std::min(band.minZ, sum[c]);
+                band.maxZ = std::max(band.maxZ, sum[c]);
+            }
+    });
     double minZ = DBL_MAX, maxZ = 0;
-    for (size_t c = 0; c < sum.size(); ++c)
-        if (count[c] > 0) {
-            sum[c] /= count[c];
-            minZ = std::min(minZ, sum[c]);
-            maxZ = std::max(maxZ, sum[c]);
-        }
-    qDebug("minZ = %f, maxZ = %f", minZ, maxZ);
-    count = std::vector<int>();
-    // 10. Heights; equal means (a flat band) carve their cells at the lowest relief.
-    std::vector<float> heights(sum.size());
-    const double factor = maxZ > minZ ? 1048575.0 / (maxZ - minZ) : 0.0;
-    float pmaxH = 0, pminH = FLT_MAX;
-    for (size_t c = 0; c < sum.size(); ++c) {
-        const float v = sum[c] == 0 ? 0.0f : float((sum[c] - minZ) * factor + 1);
-        heights[c] = v;
-        pmaxH = std::max(pmaxH, v);
-        pminH = std::min(pminH, v);
+    for (const Band& band : bands) {
+        minZ = std::min(minZ, band.minZ);
+        maxZ = std::max(maxZ, band.maxZ);
     }
-    sum = std::vector<double>();
-    qDebug("patternMin = %f, patternMax = %f", double(pminH), double(pmaxH));
-    qDebug("minDepth = %f, maxDepth = %f", minD, maxD);
-    // 11.
+    qDebug("minZ = %f, maxZ = %f", minZ, maxZ);
+    count.release();
+    // 10, 11. Heights; equal means (a flat band) carve their cells at the
+    // lowest relief. The step: the render step, or the detail step unless
+    // decoupling is off.
+    const double factor = maxZ > minZ ? 1048575.0 / (maxZ - minZ) : 0.0;
     int step = board.step;
     if (!qEnvironmentVariableIsSet("HB_NO_DECOUPLE"))
         step = std::max(step, board.detailStep);
-    *pattern = Pattern::makeReducedFromFull(QStringLiteral("SweepRail"), int(cols), int(rows), heights.data(),
-                                            ShapeLimits::level(step));
+    *pattern = patternOfRows(QStringLiteral("SweepRail"), int(cols), int(rows), ShapeLimits::level(step),
+                             [&](int r, float* out) {
+                                 Band& band = bands[size_t(r)];
+                                 const double* in = sum.data() + size_t(r) * size_t(cols);
+                                 band.minH = FLT_MAX;
+                                 band.maxH = 0;
+                                 for (long long c = 0; c < cols; ++c) {
+                                     const float v = in[c] == 0 ? 0.0f : float((in[c] - minZ) * factor + 1);
+                                     out[c] = v;
+                                     band.maxH = std::max(band.maxH, v);
+                                     band.minH = std::min(band.minH, v);
+                                 }
+                             });
+    float pmaxH = 0, pminH = FLT_MAX;
+    for (const Band& band : bands) {
+        pmaxH = std::max(pmaxH, band.maxH);
+        pminH = std::min(pminH, band.minH);
+    }
+    sum.release();
+    qDebug("patternMin = %f, patternMax = %f", double(pminH), double(pmaxH));
+    qDebug("minDepth = %f, maxDepth = %f", minD, maxD);
     // 12.
     _patternRise = board.upm > 0 ? float((maxD - minD) / board.upm) : 0.0f;
     if (pattern->body)

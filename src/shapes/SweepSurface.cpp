@@ -559,9 +559,19 @@ Pattern* SweepSurface::fill(float, int, int, int* x, int* y)
         return emptyResult();
     }
     auto centre = [&](long long i, long long j) { return V2{ox + double(i) * s + 0.5, oy + double(j) * s + 0.5}; };
+    // The cell centres and sample positions side by side, for the passes
+    // below that read them millions of times.
+    std::vector<double> centreX(static_cast<size_t>(gw)), centreY(static_cast<size_t>(gh));
+    for (long long i = 0; i < gw; ++i)
+        centreX[size_t(i)] = centre(i, 0).x;
+    for (long long j = 0; j < gh; ++j)
+        centreY[size_t(j)] = centre(0, j).y;
+    std::vector<V2> at(samples.size());
+    for (size_t q = 0; q < samples.size(); ++q)
+        at[q] = samples[q].at;
     auto offer = [&](long long i, long long j, int sample) {
         const size_t c = size_t(j) * size_t(gw) + size_t(i);
-        const V2 d = centre(i, j) - samples[size_t(sample)].at;
+        const V2 d = V2{centreX[size_t(i)], centreY[size_t(j)]} - at[size_t(sample)];
         const double q = d.x * d.x + d.y * d.y;
         if (q < dist2[c]) {
             dist2[c] = q;
@@ -578,11 +588,13 @@ Pattern* SweepSurface::fill(float, int, int, int* x, int* y)
                 if (i >= 0 && j >= 0 && i < gw && j < gh)
                     offer(i, j, q);
     }
+    // A neighbour holding the cell's own sample offers the distance the cell
+    // holds, never a smaller one: it is passed over.
     auto take = [&](long long i, long long j, long long ni, long long nj) {
         if (ni < 0 || nj < 0 || ni >= gw || nj >= gh)
             return;
         const int q = nearest[size_t(nj) * size_t(gw) + size_t(ni)];
-        if (q >= 0)
+        if (q >= 0 && q != nearest[size_t(j) * size_t(gw) + size_t(i)])
             offer(i, j, q);
     };
     for (int round = 0; round < 3; ++round) {

@@ -1,0 +1,49 @@
+// The fills' region mask against the path's own map of the same window.
+#include "ShapeFixture.h"
+
+#include "paths/SmPath.h"
+#include "shapes/RegionMask.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace shapetest;
+
+TEST(RegionMask, MarksWhatThePathsMapMarks)
+{
+    auto board = makeBoard(128, 800, 800);
+    struct Case {
+        const char* name;
+        Carving* region;
+        int x, y, w, h;
+        // Whether the window holds inside and outside cells both.
+        bool both;
+    };
+    // A disc, a concave outline with a notch one cell wide, a figure that
+    // touches the window's edge and one larger than the window.
+    const Case cases[] = {
+        {"disc", disc(board.get(), 200, 200, 120), 70, 70, 260, 260, true},
+        {"notch", polygon(board.get(), {{100, 100}, {300, 100}, {300, 300}, {201, 300}, {200.5, 150}, {200, 300}, {100, 300}}),
+         95, 95, 210, 210, true},
+        {"edge", rectangle(board.get(), 10, 10, 100, 60), 10, 10, 90, 70, false},
+        {"past", polygon(board.get(), {{400, 400}, {700, 450}, {500, 700}, {450, 520}}), 420, 420, 200, 200, false},
+    };
+    for (const Case& c : cases) {
+        SmPath* path = c.region->getSmPath();
+        ASSERT_TRUE(path) << c.name;
+        std::vector<unsigned short> expected(size_t(c.w) * size_t(c.h), 0), got(expected.size(), 0);
+        path->map(expected.data(), c.x, c.y, c.w, c.h);
+        RegionMask::map(*path, got.data(), c.x, c.y, c.w, c.h);
+        EXPECT_EQ(got, expected) << c.name;
+        if (c.both) {
+            for (unsigned short kind : {0, 2})
+                EXPECT_NE(std::count(expected.begin(), expected.end(), kind), 0) << c.name << " " << kind;
+        }
+    }
+}
+
+} // namespace
