@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -27,38 +26,24 @@ std::mutex s_timing; // the statics below are shared by every thread that times 
 
 } // namespace
 
+// The time base is hrTimer's microseconds: nothing to measure, so no thread
+// (the GUI thread above all) sleeps to calibrate it.
 int64_t ticksPerSecond()
 {
-    static int64_t ticks = 0;
-    std::lock_guard lock(s_timing);
-    if (ticks == 0) {
-        const int64_t start = hrTimer();
-        std::this_thread::sleep_for(std::chrono::microseconds(100000));
-        ticks = (hrTimer() - start) * 10;
-        logPrintf("Done. %lld tics / sec.\n", (long long)ticks);
-    }
-    return ticks;
+    return 1000000;
 }
 
 void perfPrintMillis(const char* fmt, ...)
 {
-    static double ticksPerMs = 0.0;
     static int64_t previous = 0;
     va_list ap;
     va_start(ap, fmt);
     const Text t = format(fmt, ap);
     va_end(ap);
     std::lock_guard lock(s_timing);
-    if (ticksPerMs == 0.0) {
-        if (lcPerf().isDebugEnabled())
-            logPrintf("Calibrating delay loop...\n");
-        const int64_t start = hrTimer();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The first line measures from itself.
+    if (previous == 0)
         previous = hrTimer();
-        ticksPerMs = double(previous - start) / 100.0;
-        if (lcPerf().isDebugEnabled())
-            logPrintf("Done. %lld tics / msec.\n", (long long)ticksPerMs);
-    }
     const int64_t now = hrTimer();
     if (t.buf[0] == '*')
         logPrintf("%s\n", t.buf + 1);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Wall-clock microseconds across a 100 ms sleep, times ten; measured once.
+// The ticks of hrTimer in one second (it counts microseconds).
 int64_t ticksPerSecond();
 
 // "<text>: <ms> msec." since the previous call; a text starting with "*" is

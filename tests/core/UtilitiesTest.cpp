@@ -47,15 +47,14 @@ TEST(Utilities, TimingLines)
     perfPrint("pass");
     perfPrintInSeconds("whole");
     const QString text = log.text();
-    // The timer's calibration is a debug line (category hb.perf), off by default.
-    EXPECT_FALSE(text.contains("Calibrating")) << text.toStdString();
     EXPECT_TRUE(text.startsWith("stage 1 begins\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("\\nrender face: +\\d+\\.\\d msec\\.\\n")));
     // A text longer than the buffer is cut, not overrun.
     EXPECT_TRUE(text.contains("\n" + QString(255, 'x') + ": "));
     EXPECT_TRUE(text.contains(QRegularExpression("\\npass: 0 +0 +\\n")));
     EXPECT_TRUE(text.contains("\nwhole: 0 0\n"));
-    EXPECT_GE(hrTimer() - t0, 100000); // the calibration slept 100 ms
+    // The time base is the timer's microseconds: nothing sleeps to calibrate it.
+    EXPECT_EQ(ticksPerSecond(), 1000000);
 }
 
 TEST(Utilities, NoLogStreamWritesNothing)
