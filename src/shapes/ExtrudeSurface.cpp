@@ -49,19 +49,12 @@ ExtrudeSurface& ExtrudeSurface::operator=(const ExtrudeSurface& other)
 
 Surface& ExtrudeSurface::operator=(const Surface& other)
 {
-    if (const auto* o = dynamic_cast<const ExtrudeSurface*>(&other))
-        return *this = *o;
-    Surface::operator=(other);
-    return *this;
+    return assignFrom<ExtrudeSurface>(other);
 }
 
 Surface* ExtrudeSurface::clone(SurfaceCarving* carving) const
 {
-    auto* copy = new ExtrudeSurface(*this);
-    copy->setRegion(carving, true);
-    if (carving)
-        carving->setDirty();
-    return copy;
+    return cloneFor<ExtrudeSurface>(carving, true);
 }
 
 bool ExtrudeSurface::operator==(const Surface& other) const

@@ -7,6 +7,7 @@
 
 #include "carving/RegionSurface.h"
 #include "patterns/Surface.h"
+#include "patterns/SurfaceCarving.h"
 
 #include <QList>
 #include <QString>
@@ -59,6 +60,26 @@ public:
     int _patternY = 0;
 
 protected:
+    // A surface takes another of its own kind whole, any other as a plain surface.
+    template <class Kind> Surface& assignFrom(const Surface& other)
+    {
+        if (const auto* o = dynamic_cast<const Kind*>(&other))
+            return static_cast<Kind&>(*this) = *o;
+        Surface::operator=(other);
+        return *this;
+    }
+    // The copy for a carving, which is marked for its next render; `bind`
+    // also makes it the copy's region (marked for refill).
+    template <class Kind> Surface* cloneFor(SurfaceCarving* carving, bool bind) const
+    {
+        auto* copy = new Kind(static_cast<const Kind&>(*this));
+        if (bind)
+            copy->setRegion(carving, true);
+        if (carving)
+            carving->setDirty();
+        return copy;
+    }
+
     // The first profile carving, or null.
     Carving* firstProfile() const { return _profiles.isEmpty() ? nullptr : _profiles.first(); }
     bool sameProfiles(const ProfileSurface& other) const;

@@ -40,19 +40,12 @@ RevolveSurface& RevolveSurface::operator=(const RevolveSurface& other)
 
 Surface& RevolveSurface::operator=(const Surface& other)
 {
-    if (const auto* o = dynamic_cast<const RevolveSurface*>(&other))
-        return *this = *o;
-    Surface::operator=(other);
-    return *this;
+    return assignFrom<RevolveSurface>(other);
 }
 
 Surface* RevolveSurface::clone(SurfaceCarving* carving) const
 {
-    auto* copy = new RevolveSurface(*this);
-    copy->setRegion(carving, true);
-    if (carving)
-        carving->setDirty();
-    return copy;
+    return cloneFor<RevolveSurface>(carving, true);
 }
 
 bool RevolveSurface::operator==(const Surface& other) const

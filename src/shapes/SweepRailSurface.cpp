@@ -71,19 +71,13 @@ SweepRailSurface& SweepRailSurface::operator=(const SweepRailSurface& other)
 
 Surface& SweepRailSurface::operator=(const Surface& other)
 {
-    if (const auto* o = dynamic_cast<const SweepRailSurface*>(&other))
-        return *this = *o;
-    Surface::operator=(other);
-    return *this;
+    return assignFrom<SweepRailSurface>(other);
 }
 
 Surface* SweepRailSurface::clone(SurfaceCarving* carving) const
 {
     // The owner sets the region before its next build.
-    auto* copy = new SweepRailSurface(*this);
-    if (carving)
-        carving->setDirty();
-    return copy;
+    return cloneFor<SweepRailSurface>(carving, false);
 }
 
 bool SweepRailSurface::operator==(const Surface& other) const

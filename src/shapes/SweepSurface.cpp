@@ -94,19 +94,12 @@ SweepSurface& SweepSurface::operator=(const SweepSurface& other)
 
 Surface& SweepSurface::operator=(const Surface& other)
 {
-    if (const auto* o = dynamic_cast<const SweepSurface*>(&other))
-        return *this = *o;
-    Surface::operator=(other);
-    return *this;
+    return assignFrom<SweepSurface>(other);
 }
 
 Surface* SweepSurface::clone(SurfaceCarving* carving) const
 {
-    auto* copy = new SweepSurface(*this);
-    copy->setRegion(carving, true);
-    if (carving)
-        carving->setDirty();
-    return copy;
+    return cloneFor<SweepSurface>(carving, true);
 }
 
 bool SweepSurface::operator==(const Surface& other) const
