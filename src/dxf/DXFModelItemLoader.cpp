@@ -55,7 +55,7 @@ void freeAll(Fio* fio, Session& s)
 }
 
 // The root the caller will own; every other new item must be listed once, by its parent.
-bool sound(const Session& s, DXFModelItem* returned)
+bool sound(const Session& s, DXFModelItem* returned, DXFModelItem** owned)
 {
     DXFModelItem* root = returned;
     QSet<DXFModelItem*> seen;
@@ -88,6 +88,7 @@ bool sound(const Session& s, DXFModelItem* returned)
             if (++depth > DXFModelItemLoader::kMaxDepth)
                 return false;
     }
+    *owned = root;
     return true;
 }
 
@@ -127,8 +128,11 @@ DXFModelItem* loadOne(Fio* fio, Session& s)
 
 } // namespace
 
-DXFModelItem* DXFModelItemLoader::load(Fio* fio)
+DXFModelItem* DXFModelItemLoader::load(Fio* fio, DXFModelItem** owned)
 {
+    DXFModelItem* root = nullptr;
+    if (owned)
+        *owned = nullptr;
     if (Session* s = s_sessions.value(fio)) {
         if (++s->nesting > kMaxNesting) {
             fio->setError(QString::fromLatin1(Fio::corruptedText()));
@@ -144,11 +148,13 @@ DXFModelItem* DXFModelItemLoader::load(Fio* fio)
     s_sessions.remove(fio);
     if (item && s.made.empty())
         return item; // read before: nothing new to check
-    if (item && !sound(s, item)) {
+    if (item && !sound(s, item, &root)) {
         fio->setError(QString::fromLatin1(Fio::corruptedText()));
         item = nullptr;
     }
     if (!item)
         freeAll(fio, s);
+    else if (owned)
+        *owned = root;
     return item;
 }

@@ -3,6 +3,7 @@
 #include "core/Fio.h"
 #include "dxf/DXFBezierSpline.h"
 #include "dxf/DXFBoard.h"
+#include "dxf/DXFContainerRecursiveIterator.h"
 #include "dxf/DXFEllipse.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFLine.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -266,9 +268,11 @@ TEST(DXFItemRecords, ShapeBeforeItsBoardHoldsTheBoard)
               -1);
 
     Reader r(bytes);
-    DXFModelItem* item = DXFModelItemLoader::load(&r.fio);
+    DXFModelItem* owned = nullptr;
+    DXFModelItem* item = DXFModelItemLoader::load(&r.fio, &owned);
     ASSERT_NE(item, nullptr) << r.fio.errorText.toStdString();
-    std::unique_ptr<DXFModelItem> root(item->getTopLevelParent());
+    std::unique_ptr<DXFModelItem> root(owned);
+    EXPECT_EQ(owned, item->getTopLevelParent());
     auto* readBoard = dynamic_cast<DXFBoard*>(root.get());
     ASSERT_NE(readBoard, nullptr);
     EXPECT_EQ(readBoard->name(), QStringLiteral("B"));
@@ -430,6 +434,36 @@ TEST(DXFItemRecords, TruncatedTreeIsRefused)
         Reader r(bytes.left(n));
         std::unique_ptr<DXFModelItem> read(DXFModelItemLoader::load(&r.fio));
         EXPECT_EQ(read, nullptr) << n;
+    }
+}
+
+// Mutated bytes of a saved tree: refused, or read into a tree whose every child is listed by
+// its parent; never a crash or a leak (the sanitizer build watches the frees).
+TEST(DXFItemRecords, MutatedTreeIsRefusedOrSound)
+{
+    DXFBoard board(nullptr, QStringLiteral("Board1"), DoubleRect{0, 0, 3, 4}, 0.5, 0.75);
+    auto* group = new DXFGroup(&board, QStringLiteral("G"));
+    new DXFShape(line(0, 0, 1, 0), group);
+    auto* last = new DXFShape(line(1, 0, 1, 1), &board);
+    const QByteArray bytes = written([&](Fio* f) { return last->save(f) && board.save(f); });
+    std::mt19937 random(153);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray mutated = bytes;
+        for (int n = 1 + int(random() % 3); n > 0; --n)
+            mutated[qsizetype(random() % quint32(mutated.size()))] = char(random());
+        Reader r(mutated);
+        WarningCounter quiet;
+        DXFModelItem* owned = nullptr;
+        if (!DXFModelItemLoader::load(&r.fio, &owned) || !owned)
+            continue;
+        std::unique_ptr<DXFModelItem> root(owned);
+        DXFContainerRecursiveIterator it(dynamic_cast<DXFContainer*>(owned));
+        for (it.first(); it.isValid(); it.next()) {
+            if (auto* c = dynamic_cast<DXFContainer*>(it.currentItem())) {
+                for (DXFModelItem* child : c->childItems())
+                    ASSERT_EQ(child->parentItem(), c) << round;
+            }
+        }
     }
 }
 
