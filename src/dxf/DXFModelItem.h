@@ -48,6 +48,10 @@ public:
     bool isSelected() const { return _selected; }
     bool isActive() const { return _active; }
     void setActive(bool active) { _active = active; }
+    // The order the model gives its items when it makes, adopts or reads them: the selection and
+    // the group set are walked in this order, the same on every run.
+    quint64 serial() const { return _serial; }
+    void setSerial(quint64 serial) { _serial = serial; }
 
 signals:
     void update();
@@ -58,4 +62,5 @@ protected:
     DXFModelItem* _pParent = nullptr;
     bool _selected = false;
     bool _active = true;
+    quint64 _serial = 0;
 };
