@@ -1,12 +1,15 @@
 #include "dxf/DXFModel.h"
 
 #include "dxf/DXFBoard.h"
+#include "dxf/DXFChangeUnitsEvent.h"
 #include "dxf/DXFConcreteModelIterator.h"
 #include "dxf/DXFEntityList.h"
 #include "dxf/DXFFullModelIterator.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFList.h"
+#include "dxf/DXFScaleEvent.h"
 #include "dxf/DXFShape.h"
+#include "dxf/DXFUndo.h"
 
 #include <algorithm>
 
@@ -50,12 +53,15 @@ DXFModel::DXFModel(E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE units, DXFEntityList* 
     _pDeletedList = new DXFList(nullptr, QStringLiteral("Deleted List"));
     _pUnassignedList->setSerial(_nextSerial++);
     _pDeletedList->setSerial(_nextSerial++);
+    _pUndo = new DXFUndo;
     if (entities)
         addParserEntities(entities);
 }
 
 DXFModel::~DXFModel()
 {
+    // The history first: its events hold only items that no tree lists.
+    delete _pUndo;
     delete _pUnassignedList;
     delete _pDeletedList;
     qDeleteAll(_boards);
@@ -82,13 +88,42 @@ QList<DXFModelItem*> DXFModel::topLevelItems() const
     return items;
 }
 
-void DXFModel::scale(double factor, bool)
+void DXFModel::scale(double factor, bool record)
 {
+    if (record)
+        _pUndo->push(new DXFScaleEvent(this, factor, true));
     DXFFullModelIterator it(new DXFConcreteModelIterator(topLevelItems()));
     for (it.first(); it.isValid(); it.next())
         it.currentItem()->scale(factor);
     emit updateAll();
     emit updateScale(factor);
+}
+
+void DXFModel::updateMeasurementUnits(int oldUnits, int newUnits, bool record)
+{
+    if (record)
+        _pUndo->push(new DXFChangeUnitsEvent(this, oldUnits, newUnits, true));
+    _units = newUnits;
+    emit unitsChanged(newUnits);
+}
+
+void DXFModel::updateUndoState()
+{
+    _pUndo->updateState();
+}
+
+void DXFModel::undo()
+{
+    selectAll(false);
+    _selectedItems.clear();
+    _pUndo->undo();
+}
+
+void DXFModel::redo()
+{
+    selectAll(false);
+    _selectedItems.clear();
+    _pUndo->redo();
 }
 
 void DXFModel::createShape(DXFShape* shape, DXFModelItem* parent)

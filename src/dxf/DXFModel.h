@@ -18,6 +18,7 @@ class DXFGroup;
 class DXFList;
 class DXFModelItem;
 class DXFShape;
+class DXFUndo;
 
 class DXFModel : public QObject {
     Q_OBJECT
@@ -30,9 +31,15 @@ public:
     ~DXFModel() override;
 
     bool addParserEntities(DXFEntityList* entities);
-    // Every item of the full walk; the drawing extent and the boards stay. The model has no
-    // history yet, so record is not acted on.
+    // Every item of the full walk; the drawing extent and the boards stay. Recorded, it is a
+    // step of its own.
     void scale(double factor, bool record);
+    // No geometry is converted. Recorded, it is a step of its own.
+    void updateMeasurementUnits(int oldUnits, int newUnits, bool record);
+    void updateUndoState();
+    void undo();
+    void redo();
+    DXFUndo* undoHistory() const { return _pUndo; }
 
     // Low-level tree changes; none records anything.
     void createShape(DXFShape* shape, DXFModelItem* parent);
@@ -98,6 +105,7 @@ private:
     std::map<quint64, DXFModelItem*> _selectedItems;
     bool _bulkSelection = false;
     std::map<quint64, DXFGroup*> _groups;
+    DXFUndo* _pUndo = nullptr;
     DoubleRect _extent;
     bool _extentPending = false;
     int _currentBoard = 0;

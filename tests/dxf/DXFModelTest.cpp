@@ -2,11 +2,16 @@
 // changes the undo events use, and the queries over the selection.
 #include "dxf/DXFModel.h"
 #include "dxf/DXFBoard.h"
+#include "dxf/DXFCreateShapeEvent.h"
+#include "dxf/DXFDeleteShapeEvent.h"
+#include "dxf/DXFDummyEvent.h"
 #include "dxf/DXFEntityList.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFLine.h"
 #include "dxf/DXFList.h"
+#include "dxf/DXFReparentItemEvent.h"
 #include "dxf/DXFShape.h"
+#include "dxf/DXFUndo.h"
 
 #include <QSignalSpy>
 
@@ -133,6 +138,75 @@ TEST(DXFModel, ScaleReachesShapesNotTheirCount)
     EXPECT_DOUBLE_EQ(m->getAllItemsBoundingBox(false).maxX, 2);
     ASSERT_EQ(scaled.count(), 1);
     EXPECT_DOUBLE_EQ(scaled.at(0).at(0).toDouble(), 2);
+}
+
+TEST(DXFModel, ScaleUndoneInOneStep)
+{
+    auto m = modelOfLines(1);
+    m->scale(2, true);
+    m->scale(3, true);
+    EXPECT_DOUBLE_EQ(m->getAllItemsBoundingBox(false).maxX, 6);
+    m->undo();
+    EXPECT_DOUBLE_EQ(m->getAllItemsBoundingBox(false).maxX, 2);
+    m->undo();
+    EXPECT_DOUBLE_EQ(m->getAllItemsBoundingBox(false).maxX, 1);
+    EXPECT_EQ(m->undoHistory()->state(), DXFUndo::CanRedo);
+    m->redo();
+    EXPECT_DOUBLE_EQ(m->getAllItemsBoundingBox(false).maxX, 2);
+}
+
+TEST(DXFModel, UnitsChangeUndone)
+{
+    auto m = modelOfLines(1);
+    QSignalSpy spy(m.get(), &DXFModel::unitsChanged);
+    m->updateMeasurementUnits(0, 2, true);
+    EXPECT_EQ(m->units(), 2);
+    m->undo();
+    EXPECT_EQ(m->units(), 0);
+    EXPECT_EQ(spy.count(), 2);
+}
+
+// The item of an undone creation lives in its event: a new edit destroys both; a done
+// deletion's item is freed with the history.
+TEST(DXFModel, EventsOwnTheItemsNoTreeHolds)
+{
+    auto m = modelOfLines(2);
+    auto* made = new DXFShape(new DXFLine(DxfLineData{5, 5, 0, 6, 6, 0}), nullptr);
+    made->setParentItem(m->unassignedList());
+    m->createShape(made, m->unassignedList());
+    m->undoHistory()->push(new DXFCreateShapeEvent(m.get(), made, false));
+    m->undoHistory()->push(new DXFDummyEvent);
+    bool madeGone = false;
+    QObject::connect(made, &QObject::destroyed, [&] { madeGone = true; });
+    m->undo();
+    EXPECT_EQ(m->unassignedList()->childItems().size(), 2);
+    EXPECT_FALSE(madeGone);
+    DXFShape* doomed = shapeAt(*m, 0);
+    m->removeShape(doomed);
+    m->undoHistory()->push(new DXFDeleteShapeEvent(m.get(), doomed, false));
+    EXPECT_TRUE(madeGone);
+    m->undoHistory()->push(new DXFDummyEvent);
+    m->undo();
+    EXPECT_EQ(m->unassignedList()->childItems().size(), 2);
+    EXPECT_EQ(m->unassignedList()->childItems().last(), doomed);
+    m->redo();
+    EXPECT_EQ(m->unassignedList()->childItems().size(), 1);
+    // The model's end frees the removed shape through the history (the sanitizer build checks).
+}
+
+TEST(DXFModel, ReparentUndoneBackToTheEnd)
+{
+    auto m = modelOfLines(3);
+    DXFShape* first = shapeAt(*m, 0);
+    m->reparentItem(first, m->unassignedList(), m->deletedList(), nullptr);
+    m->undoHistory()->push(
+        new DXFReparentItemEvent(m.get(), first, m->unassignedList(), m->deletedList(), false));
+    m->undoHistory()->push(new DXFDummyEvent);
+    EXPECT_FALSE(first->isActive());
+    m->undo();
+    EXPECT_TRUE(first->isActive());
+    EXPECT_EQ(m->unassignedList()->childItems().last(), first);
+    EXPECT_TRUE(first->isSelected());
 }
 
 } // namespace
