@@ -1,10 +1,14 @@
 // The workspace history: the state rule, whole steps back and forward, and the redo tail a
 // new edit drops.
 #include "dxf/DXFUndo.h"
+#include "dxf/DXFBoard.h"
 #include "dxf/DXFDummyEvent.h"
+#include "dxf/DXFFlipEvent.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFLine.h"
 #include "dxf/DXFMoveEvent.h"
+#include "dxf/DXFResizeBoardEvent.h"
+#include "dxf/DXFRotateEvent.h"
 #include "dxf/DXFSelectionEvent.h"
 #include "dxf/DXFShape.h"
 
@@ -12,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -124,6 +129,57 @@ TEST(DXFUndo, MoveAndSelectionEventsReselect)
     undo.redo();
     EXPECT_DOUBLE_EQ(shape->getBoundingBox().minY, 3);
     EXPECT_TRUE(shape->isSelected());
+}
+
+// Each geometric event applied, undone and redone: the box comes back each time.
+TEST(DXFUndo, GeometricEventsReturnTheBox)
+{
+    struct Case {
+        std::function<DXFUndoEvent*(DXFShape*)> apply;
+        const char* label;
+    };
+    const Case cases[] = {
+        {[](DXFShape* s) {
+             s->flip(4, DoublePoint::X);
+             return new DXFFlipEvent(s, 4, DoublePoint::X, true);
+         },
+         "flip about x = 4"},
+        {[](DXFShape* s) {
+             s->rotate(DoublePoint(1, 1), 0.5);
+             return new DXFRotateEvent(s, DoublePoint(1, 1), 0.5, true);
+         },
+         "rotate about (1, 1)"},
+    };
+    for (const Case& c : cases) {
+        DXFGroup group(nullptr, QString());
+        auto* shape = new DXFShape(new DXFLine(DxfLineData{0, 0, 0, 2, 1, 0}), &group);
+        DXFUndo undo;
+        undo.push(c.apply(shape));
+        const DoubleRect moved = shape->getBoundingBox();
+        undo.undo();
+        DoubleRect box = shape->getBoundingBox();
+        EXPECT_NEAR(box.minX, 0, 1e-9) << c.label;
+        EXPECT_NEAR(box.maxX, 2, 1e-9) << c.label;
+        EXPECT_NEAR(box.maxY, 1, 1e-9) << c.label;
+        EXPECT_TRUE(shape->isSelected()) << c.label;
+        undo.redo();
+        box = shape->getBoundingBox();
+        EXPECT_NEAR(box.minX, moved.minX, 1e-9) << c.label;
+        EXPECT_NEAR(box.maxY, moved.maxY, 1e-9) << c.label;
+    }
+}
+
+TEST(DXFUndo, BoardResizeUndone)
+{
+    DXFBoard board(nullptr, QString(), DoubleRect{1, 1, 3, 4}, 0, 0);
+    DXFUndo undo;
+    board.resize(10, 10);
+    undo.push(new DXFResizeBoardEvent(&board, DoubleRect{1, 1, 3, 4}, DoubleRect{1, 1, 11, 11}, true));
+    undo.undo();
+    EXPECT_DOUBLE_EQ(board.getBoundingBox().maxX, 3);
+    EXPECT_DOUBLE_EQ(board.getBoundingBox().maxY, 4);
+    undo.redo();
+    EXPECT_DOUBLE_EQ(board.getBoundingBox().maxX, 11);
 }
 
 } // namespace
