@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 
+#include "FioBuffers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,23 +21,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray written(const std::function<bool(Fio*)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    Fio fio;
-    if (!fio.open(buffer, Fio::Write) || !write(&fio) || !fio.close())
-        return QByteArray();
-    return bytes;
-}
-
-struct Reader {
-    explicit Reader(const QByteArray& b) : bytes(b), buffer(&bytes) { fio.open(buffer, Fio::Read); }
-    QByteArray bytes;
-    QBuffer buffer;
-    Fio fio;
-};
 
 QByteArray digit(char c)
 {

@@ -1,0 +1,20 @@
+// Makes a workspace item of any class from its record, or returns the one read before under
+// the same tag.
+#pragma once
+
+class DXFModelItem;
+class Fio;
+
+class DXFModelItemLoader {
+public:
+    // Items nest no deeper than this below their board or list.
+    static constexpr int kMaxDepth = 256;
+
+    // Null on failure. A record may carry its parents (a shape written before its board holds
+    // the whole board): the caller then owns the returned item's outermost ancestor read here,
+    // given in *owned (null when the item was read before and so has its owner already).
+    // An outermost call checks what it read before handing it out: each new item listed by
+    // one container at most, which is its parent, no cycle, nesting within kMaxDepth, and
+    // nothing new left without an owner; a breach frees every item read by the call once.
+    static DXFModelItem* load(Fio* fio, DXFModelItem** owned = nullptr);
+};
