@@ -1,5 +1,6 @@
 // Reads model files and the mesh record: text and binary STL (from a file and a buffer), 3MF packages, OBJ
-// files and the "STLs" record; every mesh read is also rasterised into a relief, as the import dialog does.
+// files and the "STLs" record; every mesh read is also rasterised into a relief, as the import dialog does,
+// and cut across its middle with caps, as the slicing wizard does.
 #include "FuzzSupport.h"
 
 #include "mesh/MeshTriangle.h"
@@ -112,8 +113,26 @@ void checkRelief(const StlShape& shape, StlShape::PatternFace face)
 
 // Facets the reader handed over: the extents of a mesh with finite
 // coordinates hold every vertex; its reliefs from both faces are sound.
+// Both halves of a cut across the middle: every piece and cap corner of a
+// finite mesh lies in its slab.
+void checkCut(const StlShape& shape)
+{
+    const double middle = (shape.minZ + shape.maxZ) / 2;
+    const double slabs[2][2] = {{-HUGE_VAL, middle}, {middle, HUGE_VAL}};
+    for (const auto& slab : slabs) {
+        const StlShape piece = shape.slice(slab[0], slab[1], true, 0xFFFFFFFE);
+        if (!shape.hasFiniteExtents())
+            continue;
+        for (const StlFile::Facet& facet : piece.facets)
+            for (const Point3d<double>& p : facet.vertex)
+                if (p.z < slab[0] || p.z > slab[1])
+                    std::abort();
+    }
+}
+
 void checkShape(const StlShape& shape)
 {
+    checkCut(shape);
     checkRelief(shape, StlShape::TopFace);
     checkRelief(shape, StlShape::BottomFace);
     if (!shape.hasFiniteExtents())

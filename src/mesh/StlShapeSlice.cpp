@@ -317,7 +317,10 @@ StlShape::EdgeList::EdgeList(const QList<StlFile::Facet>& cut, double height)
 
 StlShape::Polygon::Polygon(QList<Segment> segs, unsigned int attr) : attribute(attr)
 {
-    segs.removeIf([](const Segment& s) { return meets(s.start, s.end); });
+    // A cut edge with a non-finite end (a hostile file) can close no loop and
+    // must not reach the tessellator.
+    const auto finite = [](const P3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    segs.removeIf([&](const Segment& s) { return meets(s.start, s.end) || !finite(s.start) || !finite(s.end); });
     const int n = int(segs.size());
     if (n == 0)
         return;

@@ -376,6 +376,17 @@ TEST(StlShapeSlice, DegenerateSegmentsAndEmptyShapesGiveNothing)
     EXPECT_TRUE(empty.facets.isEmpty());
 }
 
+TEST(StlShapeSlice, NonFiniteCornersMakeNoCap)
+{
+    StlShape c = sliceCube();
+    c.facets[0].vertex[1].x = std::nan("");
+    c.facets[2].vertex[2].y = HUGE_VAL;
+    const StlShape top = c.slice(0, 5, true, CapMark);
+    for (const StlFile::Facet& f : withAttribute(top, CapMark))
+        for (const P& v : f.vertex)
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << "caps come only from finite loops";
+}
+
 TEST(StlShapeSlice, ClosedMeshCutAnywhereGivesClosedPieces)
 {
     const StlShape t = sliceTorus(24, 12);
