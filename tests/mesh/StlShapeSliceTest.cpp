@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include <cmath>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -412,6 +413,106 @@ TEST(StlShapeSlice, ResultKeepsTheMatrix)
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(r.matrix.at(i), c.matrix.at(i));
     EXPECT_TRUE(withAttribute(r, 0).size() == r.facets.size()) << "the dragster's caps carry 0";
+}
+
+} // namespace
+
+namespace {
+
+// The loops by the plain rule, scanning every remaining segment at each step:
+// what the indexed walk must give, point for point.
+QList<P> plainLoops(QList<StlShape::Segment> segs)
+{
+    segs.removeIf([](const StlShape::Segment& s) { return sliceNear(s.start, s.end); });
+    QList<P> points;
+    while (!segs.isEmpty()) {
+        const int n = int(segs.size());
+        QList<P> loop{segs[0].end};
+        segs[0].used = true;
+        int current = 0;
+        bool abandoned = false;
+        for (int step = 0; step < n; ++step) {
+            const P want = segs[current].start;
+            int next = -1;
+            for (int k = 1; k < n && next < 0; ++k) {
+                const int i = (current + k) % n;
+                if ((i == 0 || !segs[i].used) && sliceNear(segs[i].end, want))
+                    next = i;
+            }
+            if (next < 0) {
+                double best = 0;
+                const auto d2 = [&](int i) {
+                    return std::pow(segs[i].end.x - want.x, 2) + std::pow(segs[i].end.y - want.y, 2);
+                };
+                if (current != 0 && d2(0) < 1e10) {
+                    next = 0;
+                    best = d2(0);
+                }
+                for (int i = 0; i < n; ++i)
+                    if (i != current && !segs[i].used && (next < 0 || d2(i) < best)) {
+                        next = i;
+                        best = d2(i);
+                    }
+                if (next < 0 || !(std::sqrt(best) < 1e-6)) {
+                    abandoned = true;
+                    break;
+                }
+            }
+            if (next == 0)
+                break;
+            loop.append(segs[next].end);
+            segs[next].used = true;
+            current = next;
+        }
+        if (!abandoned) {
+            loop.append(segs[0].end);
+            if (loop.size() >= 4)
+                points.append(loop);
+        }
+        segs.removeIf([](const StlShape::Segment& s) { return s.used; });
+    }
+    return points;
+}
+
+QList<StlShape::Segment> cutEdges(const StlShape& shape, double low, double high)
+{
+    QList<StlFile::Facet> cut;
+    for (const StlFile::Facet& f : shape.facets)
+        for (const StlFile::Facet& p : splitFacetAtPlane(f, low, high))
+            if (int(p.vertex[0].z == low) + int(p.vertex[1].z == low) + int(p.vertex[2].z == low) >= 2)
+                cut.append(p);
+    return StlShape::EdgeList(cut, low).segments;
+}
+
+TEST(StlShapeSlice, IndexedLoopsMatchThePlainScan)
+{
+    std::mt19937 rng(7);
+    QList<QList<StlShape::Segment>> sets;
+    // Cut edges of a torus (two loops), in their order and shuffled.
+    QList<StlShape::Segment> ring = cutEdges(sliceTorus(40, 16), -0.3, 5);
+    sets.append(ring);
+    std::shuffle(ring.begin(), ring.end(), rng);
+    sets.append(ring);
+    // Two squares meeting at a corner: two segments end at the shared point,
+    // and which one the walk takes decides the loops.
+    QList<StlShape::Segment> bow = squareEdges(0);
+    for (const StlShape::Segment& s : squareEdges(0))
+        bow.append(StlShape::Segment(s.start - P(1, 1, 0), s.end - P(1, 1, 0)));
+    sets.append(bow);
+    std::shuffle(bow.begin(), bow.end(), rng);
+    sets.append(bow);
+    // A bridged gap, an open chain and a dropped point among the torus's edges.
+    QList<StlShape::Segment> broken = cutEdges(sliceTorus(40, 16), 0.5, 5);
+    broken[3].end.x += 4e-7;
+    broken[10].end.y += 3e-6;
+    broken.append(StlShape::Segment(P(1, 1, 0.5), P(1, 1, 0.5)));
+    std::shuffle(broken.begin(), broken.end(), rng);
+    sets.append(broken);
+    for (qsizetype k = 0; k < sets.size(); ++k) {
+        const StlShape::Polygon polygon(sets[k], 0);
+        EXPECT_EQ(polygon.points, plainLoops(sets[k])) << "set " << k;
+        EXPECT_FALSE(polygon.points.isEmpty()) << "set " << k;
+    }
 }
 
 } // namespace
