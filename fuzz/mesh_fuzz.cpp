@@ -1,9 +1,10 @@
 // Reads model files and the mesh record: text and binary STL (from a file and a buffer), 3MF packages, OBJ
 // files and the "STLs" record; every mesh read is also rasterised into a relief, as the import dialog does,
-// and cut across its middle with caps, as the slicing wizard does.
+// and cut across its middle with caps and repaired, as the slicing wizard does.
 #include "FuzzSupport.h"
 
 #include "mesh/MeshTriangle.h"
+#include "mesh/StlRepairToolkit.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlShape.h"
 #include "patterns/Pattern.h"
@@ -130,9 +131,20 @@ void checkCut(const StlShape& shape)
     }
 }
 
+// The repair of any mesh ends with a mesh of no more facets than it had.
+void checkRepair(const StlShape& shape)
+{
+    StlRepairToolkit toolkit(shape, 1.0 / 128);
+    toolkit.autoRepair();
+    const std::unique_ptr<StlShape> repaired(toolkit.repairedShape());
+    if (repaired->facets.size() > shape.facets.size())
+        std::abort();
+}
+
 void checkShape(const StlShape& shape)
 {
     checkCut(shape);
+    checkRepair(shape);
     checkRelief(shape, StlShape::TopFace);
     checkRelief(shape, StlShape::BottomFace);
     if (!shape.hasFiniteExtents())
