@@ -1,7 +1,8 @@
 // Cost of reading models: a closed mesh of 1,000,000 triangles (a torus made
 // here) as binary and as text STL, read through the STL reader and built into
 // the mesh, against a plain read of the same file's bytes in the same run; and
-// the relief of that mesh against the least any rasteriser must do.
+// the relief of that mesh against the least any rasteriser must do; and cuts
+// with caps of it and of a star prism against one pass that sorts facets by the slab.
 #include "BenchReport.h"
 
 #include "mesh/StlFile.h"
@@ -246,3 +247,106 @@ void MeshReliefVsLowerBound(benchmark::State& state)
 } // namespace
 
 BENCHMARK(MeshReliefVsLowerBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+namespace {
+
+// A closed prism from z = -1 to 1 over a star of `tips` points (every second
+// outline corner pulled in), its top and bottom fanned from the centre; a cut
+// across its middle gives two cut edges per wall quad.
+StlShape starPrism(int tips)
+{
+    const int corners = 2 * tips;
+    const auto at = [&](int i, double z) {
+        const double a = 2 * M_PI * (i % corners) / corners, r = i % 2 ? 60.0 : 100.0;
+        return Point3d<double>(r * std::cos(a), r * std::sin(a), z);
+    };
+    StlShape shape;
+    shape.facets.reserve(4 * corners);
+    StlFile::Facet f;
+    const Point3d<double> top(0, 0, 1), bottom(0, 0, -1);
+    for (int i = 0; i < corners; ++i) {
+        f.vertex[0] = at(i, -1);
+        f.vertex[1] = at(i + 1, -1);
+        f.vertex[2] = at(i + 1, 1);
+        shape.append(f);
+        f.vertex[1] = at(i + 1, 1);
+        f.vertex[2] = at(i, 1);
+        shape.append(f);
+        f.vertex[0] = top;
+        f.vertex[1] = at(i, 1);
+        f.vertex[2] = at(i + 1, 1);
+        shape.append(f);
+        f.vertex[0] = bottom;
+        f.vertex[1] = at(i + 1, -1);
+        f.vertex[2] = at(i, -1);
+        shape.append(f);
+    }
+    TransformMatrix identity;
+    shape.transform(identity);
+    return shape;
+}
+
+// The bare lower bound of any cut: one pass over the facets that classifies
+// each against the slab and copies those that touch it.
+double slabPass(const StlShape& shape, double low, double high, qsizetype* kept)
+{
+    const auto t0 = Clock::now();
+    QList<StlFile::Facet> out;
+    for (const StlFile::Facet& f : shape.facets) {
+        const double z0 = f.vertex[0].z, z1 = f.vertex[1].z, z2 = f.vertex[2].z;
+        if ((z0 < low && z1 < low && z2 < low) || (z0 > high && z1 > high && z2 > high))
+            continue;
+        out.append(f);
+    }
+    *kept = out.size();
+    benchmark::DoNotOptimize(out.data());
+    return msSince(t0);
+}
+
+// The cut's caps against the plane z = middle, as twice their area.
+double capArea(const StlShape& piece)
+{
+    double a = 0;
+    for (const StlFile::Facet& f : piece.facets)
+        if (f.attribute == 0xFFFFFFFE)
+            a += std::fabs((f.vertex[1] - f.vertex[0]).cross(f.vertex[2] - f.vertex[0]).z);
+    return a / 2;
+}
+
+void MeshSliceVsSlabPass(benchmark::State& state)
+{
+    const StlShape shapes[2] = {torus(), starPrism(50000)};
+    const char* names[2] = {"ratio_slice_torus", "ratio_slice_star"};
+    double bound[2] = {0, 0}, cut[2] = {0, 0}, caps[2] = {0, 0};
+    for (auto _ : state) {
+        double total = 0;
+        for (int k = 0; k < 2; ++k) {
+            const StlShape& shape = shapes[k];
+            const double middle = (shape.minZ + shape.maxZ) / 2;
+            qsizetype kept = 0;
+            bound[k] = slabPass(shape, middle, shape.maxZ + 1, &kept);
+            const auto t0 = Clock::now();
+            const StlShape piece = shape.slice(middle, shape.maxZ + 1, true, 0xFFFFFFFE);
+            cut[k] = msSince(t0);
+            caps[k] = capArea(piece);
+            total += bound[k] + cut[k];
+        }
+        state.SetIterationTime(total / 1000.0);
+    }
+    // The torus's cut is a ring between radii 35 and 65, the star's the star:
+    // a cap that lost a loop would miss most of it.
+    const double ring = M_PI * (65.0 * 65.0 - 35.0 * 35.0);
+    const double star = 50000 * 2 * 0.5 * 100.0 * 60.0 * std::sin(2 * M_PI / 100000);
+    if (std::fabs(caps[0] - ring) > 0.01 * ring || std::fabs(caps[1] - star) > 0.01 * star)
+        state.SkipWithError("a cap does not cover its cut");
+    for (int k = 0; k < 2; ++k) {
+        state.counters[k ? "star_pass_ms" : "torus_pass_ms"] = bound[k];
+        state.counters[k ? "star_slice_ms" : "torus_slice_ms"] = cut[k];
+        BenchReport::atMost(state, names[k], cut[k] / bound[k],
+                            "one pass over the facets classifying each against the slab and copying those inside", 4);
+    }
+}
+
+} // namespace
+
+BENCHMARK(MeshSliceVsSlabPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,8 +1,10 @@
 // Reads model files and the mesh record: text and binary STL (from a file and a buffer), 3MF packages, OBJ
-// files and the "STLs" record; every mesh read is also rasterised into a relief, as the import dialog does.
+// files and the "STLs" record; every mesh read is also rasterised into a relief, as the import dialog does,
+// and cut across its middle with caps and repaired, as the slicing wizard does.
 #include "FuzzSupport.h"
 
 #include "mesh/MeshTriangle.h"
+#include "mesh/StlRepairToolkit.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlShape.h"
 #include "patterns/Pattern.h"
@@ -112,8 +114,37 @@ void checkRelief(const StlShape& shape, StlShape::PatternFace face)
 
 // Facets the reader handed over: the extents of a mesh with finite
 // coordinates hold every vertex; its reliefs from both faces are sound.
+// Both halves of a cut across the middle: every piece and cap corner of a
+// finite mesh lies in its slab.
+void checkCut(const StlShape& shape)
+{
+    const double middle = (shape.minZ + shape.maxZ) / 2;
+    const double slabs[2][2] = {{-HUGE_VAL, middle}, {middle, HUGE_VAL}};
+    for (const auto& slab : slabs) {
+        const StlShape piece = shape.slice(slab[0], slab[1], true, 0xFFFFFFFE);
+        if (!shape.hasFiniteExtents())
+            continue;
+        for (const StlFile::Facet& facet : piece.facets)
+            for (const Point3d<double>& p : facet.vertex)
+                if (p.z < slab[0] || p.z > slab[1])
+                    std::abort();
+    }
+}
+
+// The repair of any mesh ends with a mesh of no more facets than it had.
+void checkRepair(const StlShape& shape)
+{
+    StlRepairToolkit toolkit(shape, 1.0 / 128);
+    toolkit.autoRepair();
+    const std::unique_ptr<StlShape> repaired(toolkit.repairedShape());
+    if (repaired->facets.size() > shape.facets.size())
+        std::abort();
+}
+
 void checkShape(const StlShape& shape)
 {
+    checkCut(shape);
+    checkRepair(shape);
     checkRelief(shape, StlShape::TopFace);
     checkRelief(shape, StlShape::BottomFace);
     if (!shape.hasFiniteExtents())

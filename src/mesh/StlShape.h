@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 class Fio;
 class MeshProgress;
 class Pattern;
@@ -79,6 +81,65 @@ public:
     static void stepProgress(MeshProgress* progress, int n, bool oldStepping);
     static bool oldProgressStepping();
 
+    // One directed cut edge on a cutting plane.
+    class Segment {
+    public:
+        Segment() = default;
+        Segment(const Point3d<double>& s, const Point3d<double>& e) : start(s), end(e) {}
+        virtual ~Segment() = default;
+        Segment(const Segment&) = default;
+        Segment& operator=(const Segment&) = default;
+
+        Point3d<double> start;
+        Point3d<double> end;
+        bool used = false;
+    };
+
+    // The cut edges that the pieces of one plane contribute, in the winding of
+    // the piece each comes from.
+    class EdgeList {
+    public:
+        EdgeList(const QList<StlFile::Facet>& cut, double height);
+        virtual ~EdgeList() = default;
+
+        QList<Segment> segments;
+    };
+
+    // The cap of one cutting plane: the cut edges chained into closed loops
+    // (each closed by repeating its first point) and tessellated into facets.
+    class Polygon {
+    public:
+        Polygon(QList<Segment> segments, unsigned int attribute);
+        virtual ~Polygon();
+        Polygon(const Polygon&) = delete;
+        Polygon& operator=(const Polygon&) = delete;
+
+        QList<StlFile::Facet> triangulate();
+
+        QList<Point3d<double>> points;
+        QList<StlFile::Facet> triangles;
+        int received = 0;
+        Point3d<double> corner[3];
+        quint32 attribute = 0;
+        // Owned: handed to the tessellator, which keeps only their addresses.
+        QList<std::array<double, 3>*> records;
+
+        // Called by the tessellator's callbacks.
+        void _vertex(const double* xyz);
+        double* _combine(const double xyz[3]);
+
+    private:
+        void _deleteRecords();
+        bool _facingUp = false;
+    };
+
+    // The part of the mesh in the slab low <= z <= high as a new mesh; with
+    // `cap` each cut is closed by flat facets carrying `attribute`.
+    StlShape slice(double low, double high, bool cap, unsigned int attribute) const;
+    // Appends the caps of both cut lists (pieces with two corners on a plane).
+    void patch(double low, double high, const QList<StlFile::Facet>& lowerCut,
+               const QList<StlFile::Facet>& upperCut, unsigned int attribute);
+
     double minX = 0, minY = 0, minZ = 0;
     double maxX = 0, maxY = 0, maxZ = 0;
     QList<StlFile::Facet> facets;
@@ -88,3 +149,7 @@ public:
 private:
     void grow(const Point3d<double>& p);
 };
+
+// The pieces of one facet inside the slab low <= z <= high, in the facet's
+// winding; new corners lie exactly at the plane heights.
+QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low, double high);
