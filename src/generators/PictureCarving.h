@@ -7,9 +7,13 @@
 #include <QRectF>
 #include <QString>
 
+#include <vector>
+
 class Board;
 class Carving;
+class Pattern;
 class Surface;
+struct MeshTriangle;
 
 class PictureCarving {
 public:
@@ -73,7 +77,31 @@ public:
     // (rx, ry), all board units, as the rectangle and oval tools draw them.
     static Carving* makeShapeCarving(Board* board, Shape shape, double x0, double y0, double rx, double ry);
 
+    // Heights of the patterns made here run 1 .. ReliefScale; 0 is no relief.
+    static constexpr int ReliefScale = 16384;
+
+    // Adds the "Picture" relief carving, resampled over the picture area and
+    // its margin, and the "Background" region under it; false, with the board
+    // untouched, when there is nothing to place.
+    static bool placeRelief(Board* board, const Spec& spec, const Pattern& relief);
+    // The relief of a height image (red and green the 16-bit height, alpha
+    // the inside); an empty pattern when it cannot be read.
+    static Pattern loadHeightmap(const QString& path, const QString& name);
+    // The relief of a 3MF or binary STL mesh seen along its thinnest axis; an
+    // empty pattern when it cannot be read whole.
+    static Pattern loadReliefMesh(const QString& path, const QString& name);
+    // Lowers the background floor of a mesh relief to one level and halves
+    // small islands; the relief gets a body of its own first.
+    static void lowerReliefBackground(Pattern& relief);
+
 private:
+    struct Box {
+        double lo[3], hi[3];
+    };
+    // The upper surface seen from side s (+1 or -1) along axis d, on a
+    // W x H grid of points; uncovered points stay at -infinity.
+    static std::vector<double> rasterizeReliefMesh(int s, const std::vector<MeshTriangle>& triangles,
+                                                   const Box& box, int d, int W, int H, double* variance);
     // Makes the carving a pocket carved by the surface (null: a plain
     // closed region) with its cut depth at depthIn.
     static void applyEdgeProfile(Carving* carving, Surface* surface, double upi, double depthIn);
