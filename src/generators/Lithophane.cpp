@@ -46,19 +46,36 @@ Pattern ownCopy(const Pattern& p)
     return out;
 }
 
-// One 3 x 3 median pass; the border rows and columns are copied as they are.
-void medianPass(const float* in, float* out, int w, int h)
+inline int med3(int a, int b, int c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// One 3 x 3 median pass over heights already truncated to whole numbers;
+// the border rows and columns are copied as they are. Each column's three
+// values are sorted once; the median of the nine is then the median of the
+// largest low, the middle middle and the smallest high of three neighbouring
+// columns. Plain loops over rows, so that the compiler can vectorise them.
+void medianPass(const int* in, int* out, int w, int h)
 {
     std::copy(in, in + static_cast<size_t>(w) * h, out);
-    std::array<int, 9> n{};
+    std::vector<int> lo(static_cast<size_t>(w)), mid(static_cast<size_t>(w)), hi(static_cast<size_t>(w));
     for (int y = 1; y < h - 1; ++y) {
+        const int* a = in + static_cast<size_t>(y - 1) * w;
+        const int* b = a + w;
+        const int* c = b + w;
+        for (int x = 0; x < w; ++x) {
+            const int p = std::min(a[x], b[x]), q = std::max(a[x], b[x]);
+            lo[x] = std::min(p, c[x]);
+            hi[x] = std::max(q, c[x]);
+            mid[x] = std::max(p, std::min(q, c[x]));
+        }
+        int* o = out + static_cast<size_t>(y) * w;
         for (int x = 1; x < w - 1; ++x) {
-            int k = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    n[k++] = static_cast<int>(in[static_cast<size_t>(y + dy) * w + x + dx]);
-            std::nth_element(n.begin(), n.begin() + 4, n.end());
-            out[static_cast<size_t>(y) * w + x] = static_cast<float>(n[4]);
+            const int l = std::max(std::max(lo[x - 1], lo[x]), lo[x + 1]);
+            const int m = med3(mid[x - 1], mid[x], mid[x + 1]);
+            const int u = std::min(std::min(hi[x - 1], hi[x]), hi[x + 1]);
+            o[x] = med3(l, m, u);
         }
     }
 }
@@ -146,9 +163,18 @@ Pattern Lithophane::despeckle(const Pattern& picture)
     Pattern out = ownCopy(picture);
     const int w = out.body->width();
     const int h = out.body->height();
-    std::vector<float> scratch(static_cast<size_t>(w) * h);
-    medianPass(picture.body->grid, scratch.data(), w, h);
-    medianPass(scratch.data(), out.body->grid, w, h);
+    const size_t cells = static_cast<size_t>(w) * h;
+    // Every height is compared as its whole part; the border keeps its value.
+    std::vector<int> whole(cells), scratch(cells);
+    const float* src = picture.body->grid;
+    for (size_t i = 0; i < cells; ++i)
+        whole[i] = static_cast<int>(src[i]);
+    medianPass(whole.data(), scratch.data(), w, h);
+    medianPass(scratch.data(), whole.data(), w, h);
+    float* o = out.body->grid;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x)
+            o[static_cast<size_t>(y) * w + x] = static_cast<float>(whole[static_cast<size_t>(y) * w + x]);
     out.body->renewSerial();
     return out;
 }

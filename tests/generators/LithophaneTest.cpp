@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -271,4 +272,33 @@ TEST(LithophaneSizes, FourStandardPanels)
     EXPECT_EQ(s[2].width, 8);
     EXPECT_EQ(s[2].height, 10);
     EXPECT_EQ(&s, &Lithophane::standardSizes());
+}
+
+// Two passes of the plain nine-value median, for comparison.
+TEST(LithophanePicture, DespeckleMatchesTwoPlainMedianPasses)
+{
+    const int w = 9, h = 7;
+    std::vector<float> v(static_cast<size_t>(w) * h);
+    unsigned seed = 12345;
+    for (float& x : v) {
+        seed = seed * 1103515245u + 12345u;
+        x = float((seed >> 8) % 1000) + 0.75f;
+    }
+    const auto pass = [&](const std::vector<float>& in) {
+        std::vector<float> out = in;
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                std::vector<int> n;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        n.push_back(int(in[static_cast<size_t>(y + dy) * w + x + dx]));
+                std::sort(n.begin(), n.end());
+                out[static_cast<size_t>(y) * w + x] = float(n[4]);
+            }
+        return out;
+    };
+    const std::vector<float> want = pass(pass(v));
+    const Pattern d = Lithophane::despeckle(grid(w, h, v, 1000));
+    for (size_t i = 0; i < v.size(); ++i)
+        ASSERT_EQ(d.body->grid[i], want[i]) << i;
 }
