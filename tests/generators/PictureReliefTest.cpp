@@ -3,6 +3,7 @@
 #include "generators/PictureCarving.h"
 #include "generators/PictureDecode.h"
 
+#include "TestZip.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "patterns/Pattern.h"
@@ -256,4 +257,34 @@ TEST(ReliefPlacement, EqualHeightsGiveOneAndRefusalsTouchNothing)
     const long long cells = static_cast<long long>(placed.body->width()) * placed.body->height();
     for (long long i = 0; i < cells; ++i)
         ASSERT_EQ(placed.body->grid[i], 1.0f) << i;
+}
+
+TEST(ReliefMesh, ThreeMfFlatMeshProjectsAlongZ)
+{
+    QTemporaryDir dir;
+    // A square lying in the x-y plane with one corner raised: seen along z.
+    const QByteArray model =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<model unit=\"millimeter\" xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
+        " <resources><object id=\"1\" type=\"model\"><mesh>\n"
+        "  <vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"10\" y=\"0\" z=\"0\"/>"
+        "<vertex x=\"0\" y=\"10\" z=\"0\"/><vertex x=\"10\" y=\"10\" z=\"3\"/></vertices>\n"
+        "  <triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/><triangle v1=\"1\" v2=\"3\" "
+        "v3=\"2\"/></triangles>\n"
+        " </mesh></object></resources>\n"
+        " <build><item objectid=\"1\"/></build>\n"
+        "</model>\n";
+    const QString path = dir.filePath(QStringLiteral("r.3mf"));
+    ASSERT_TRUE(TestZip::write(path, {TestZipEntry("3D/3dmodel.model", model)}));
+    const Pattern p = P::loadReliefMesh(path, QStringLiteral("Flat"));
+    ASSERT_TRUE(p.body && p.body->grid);
+    EXPECT_EQ(p.name, QStringLiteral("Flat"));
+    const int W = p.body->width(), H = p.body->height();
+    // Seen from +z rows run downward: the raised corner (10, 10) is row 0.
+    EXPECT_EQ(row(p, 0, W - 1), 16384);
+    EXPECT_EQ(row(p, H - 1, 0), 1);
+
+    const QString broken =
+        writeFile(dir, QStringLiteral("b.3mf"), QByteArray("PK\x03\x04", 4) + QByteArray(40, 'x'));
+    EXPECT_FALSE(P::loadReliefMesh(broken, QStringLiteral("B")).body);
 }
