@@ -1,0 +1,51 @@
+// Picture decoding for the generators: the format is taken from the content,
+// and vector formats (whose reader would render whatever size they ask for)
+// are refused.
+#include "generators/PictureDecode.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+
+bool isRaster(const QByteArray& format)
+{
+    static const QList<QByteArray> raster = {"png", "jpg", "jpeg", "bmp", "gif", "webp", "tif", "tiff",
+                                             "ppm", "pgm", "pbm",  "xpm", "xbm", "ico",  "tga", "cur"};
+    return raster.contains(format.toLower());
+}
+
+QImage decode(QIODevice* device)
+{
+    const QByteArray format = QImageReader::imageFormat(device);
+    if (!isRaster(format))
+        return {};
+    QImageReader reader(device, format);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    if (qint64(size.width()) * size.height() * 4 > PictureDecode::AllocationLimit)
+        return {};
+    return reader.read();
+}
+
+} // namespace
+
+QImage PictureDecode::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decode(&file);
+}
+
+QImage PictureDecode::fromBytes(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    return decode(&buffer);
+}
