@@ -1,6 +1,7 @@
 #include "laser/dialogs/LaserMaterialDialog.h"
 
 #include "core/TykSettings.h"
+#include "laser/dialogs/LaserFields.h"
 #include "mainwindow/Prompts.h"
 #include "widgets/PerMinuteLabel.h"
 
@@ -26,13 +27,6 @@ namespace {
 
 const char* const PhotoFilter = "Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp);;All files (*)";
 
-double real(const QLineEdit* field)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(field->text().trimmed(), &ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
-
 int whole(const QLineEdit* field)
 {
     bool ok = false;
@@ -50,14 +44,7 @@ int passesOf(const QLineEdit* field)
 
 QString LaserMaterialDialog::realText(double value)
 {
-    QString text = QString::number(value, 'f', 4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text.isEmpty() || text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return LaserFields::text(value);
 }
 
 QLineEdit* LaserMaterialDialog::realField(double minimum, double maximum, int decimals)
@@ -224,20 +211,20 @@ LaserMaterial LaserMaterialDialog::collect() const
     LaserMaterial m = _material;
     m.name = _name->text().trimmed();
     m.description = _description->text().trimmed();
-    m.thickness = static_cast<float>(real(_thickness));
-    m.kerf = static_cast<float>(real(_kerf));
+    m.thickness = static_cast<float>(LaserFields::read(_thickness));
+    m.kerf = static_cast<float>(LaserFields::read(_kerf));
     m.etch.power = whole(_etchPower);
-    m.etch.speed = static_cast<float>(real(_etchSpeed));
+    m.etch.speed = static_cast<float>(LaserFields::read(_etchSpeed));
     m.cut.power = whole(_cutPower);
-    m.cut.speed = static_cast<float>(real(_cutSpeed));
+    m.cut.speed = static_cast<float>(LaserFields::read(_cutSpeed));
     m.cutPasses = passesOf(_cutPasses);
     m.raster.power = whole(_rasterPower);
-    m.raster.speed = static_cast<float>(real(_rasterSpeed));
-    const double dpi = real(_resolution);
+    m.raster.speed = static_cast<float>(LaserFields::read(_rasterSpeed));
+    const double dpi = LaserFields::read(_resolution);
     m.stepOver = dpi > 0 ? static_cast<float>(1.0 / dpi) : 0.0f;
     m.rasterPasses = passesOf(_rasterPasses);
-    m.focusDepth = static_cast<float>(real(_focus));
-    m.overscan = static_cast<float>(real(_overscan));
+    m.focusDepth = static_cast<float>(LaserFields::read(_focus));
+    m.overscan = static_cast<float>(LaserFields::read(_overscan));
     m.minPower = std::clamp(whole(_marksAbove), 0, 100);
     return m;
 }
@@ -246,9 +233,9 @@ void LaserMaterialDialog::checkTone()
 {
     if (!_toneWarning)
         return;
-    const double dpi = real(_resolution);
+    const double dpi = LaserFields::read(_resolution);
     const double step = dpi > 0 ? 1.0 / dpi : 0;
-    const double speed = real(_rasterSpeed);
+    const double speed = LaserFields::read(_rasterSpeed);
     if (step > 0 && speed > 0 && speed > 1000 * step + 1e-6) {
         // The controller takes about a thousand points a second.
         const double ceiling = 1000 * step;
@@ -353,11 +340,10 @@ bool LaserMaterialDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool LaserMaterialDialog::refuse(QLineEdit* focus, const QString& text)
+void LaserMaterialDialog::refuse(QLineEdit* focus, const QString& text)
 {
     Prompts::instance().box(Prompts::Kind::Warning, this, tr("Laser Material"), text, {tr("OK")});
     focus->setFocus();
-    return false;
 }
 
 void LaserMaterialDialog::accept()
@@ -373,7 +359,7 @@ void LaserMaterialDialog::accept()
     }
     // A speed of 0 would burn with the head standing still.
     for (QLineEdit* speed : {_etchSpeed, _cutSpeed, _rasterSpeed}) {
-        if (!(real(speed) > 0)) {
+        if (!(LaserFields::read(speed) > 0)) {
             refuse(speed, tr("Speeds must be greater than zero."));
             return;
         }

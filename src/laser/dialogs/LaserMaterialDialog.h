@@ -38,7 +38,7 @@ protected:
 private:
     QLineEdit* realField(double minimum, double maximum, int decimals);
     QLineEdit* wholeField(int minimum, int maximum);
-    bool refuse(QLineEdit* focus, const QString& text);
+    void refuse(QLineEdit* focus, const QString& text);
 
     LaserMaterial _material;
     QLineEdit* _name = nullptr;

@@ -2,6 +2,7 @@
 
 #include "carving/LaserMaterial.h"
 #include "editor/LayerSliceDialogs.h"
+#include "laser/dialogs/LaserFields.h"
 #include "mainwindow/Prompts.h"
 
 #include <QCheckBox>
@@ -113,9 +114,7 @@ LaserSliceDialog::LaserSliceDialog(QWidget* parent, double reliefHeight, bool me
 
 double LaserSliceDialog::read(const QLineEdit* field, double scale) const
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(field->text().trimmed(), &ok);
-    return ok && std::isfinite(v) ? v / scale : 0;
+    return LaserFields::read(field) / scale;
 }
 
 void LaserSliceDialog::recount()

@@ -1,5 +1,7 @@
 #include "laser/dialogs/LaserTestDialog.h"
 
+#include "laser/dialogs/LaserFields.h"
+
 #include "mainwindow/Prompts.h"
 
 #include <QCheckBox>
@@ -21,11 +23,6 @@
 
 namespace {
 
-double number(const QLineEdit* field)
-{
-    return QLocale::c().toDouble(field->text());
-}
-
 void setField(QLineEdit* field, double value)
 {
     const QSignalBlocker block(field);
@@ -36,14 +33,7 @@ void setField(QLineEdit* field, double value)
 
 QString LaserTestDialog::fieldText(double value)
 {
-    QString text = QString::number(value, 'f', 4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text.isEmpty() || text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return LaserFields::text(value);
 }
 
 LaserTestGrid::Param LaserTestDialog::paramOf(const QComboBox* combo)
@@ -227,16 +217,16 @@ void LaserTestDialog::refresh()
 
     _spec.op = op;
     _spec.xParam = paramOf(_xParam);
-    _spec.xFrom = number(_xFrom);
-    _spec.xTo = number(_xTo);
+    _spec.xFrom = LaserFields::read(_xFrom);
+    _spec.xTo = LaserFields::read(_xTo);
     _spec.xCount = _columns->value();
     _spec.yParam = paramOf(_yParam);
-    _spec.yFrom = number(_yFrom);
-    _spec.yTo = number(_yTo);
+    _spec.yFrom = LaserFields::read(_yFrom);
+    _spec.yTo = LaserFields::read(_yTo);
     _spec.yCount = _rows->value();
-    _spec.cellW = number(_cellW);
-    _spec.cellH = number(_cellH);
-    _spec.gap = number(_gap);
+    _spec.cellW = LaserFields::read(_cellW);
+    _spec.cellH = LaserFields::read(_cellH);
+    _spec.gap = LaserFields::read(_gap);
     _spec.labels = _labels->isChecked();
     _spec.newBoard = _newBoard->isChecked();
 
@@ -250,10 +240,9 @@ void LaserTestDialog::refresh()
     _busy = false;
 }
 
-bool LaserTestDialog::refuse(const QString& text)
+void LaserTestDialog::refuse(const QString& text)
 {
     Prompts::instance().box(Prompts::Kind::Warning, this, windowTitle(), text, {tr("OK")});
-    return false;
 }
 
 void LaserTestDialog::accept()

@@ -34,7 +34,7 @@ private:
     void fillParamCombo(QComboBox* combo, LaserTestGrid::Param wanted);
     void loadAxisDefaults();
     QLineEdit* numberField(int decimals, double minimum, double maximum, double value);
-    bool refuse(const QString& text);
+    void refuse(const QString& text);
 
     LaserTestGrid::Spec _spec;
     LaserMaterial _material;
