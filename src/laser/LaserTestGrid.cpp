@@ -500,16 +500,17 @@ CarvingGroup* LaserTestGrid::generate(Board* board, const Spec& spec, const Lase
         for (int col = 0; col < spec.xCount; ++col) {
             CellGeometry& g = cells[static_cast<size_t>(row) * spec.xCount + col];
             LaserSettings& s = g.settings;
+            // Etch and Cut cells are outlines; every other operation rasters.
+            const bool outline = spec.op == LaserSettings::Etch || spec.op == LaserSettings::Cut;
             double level = 1;
-            if (spec.op != LaserSettings::Etch && spec.op != LaserSettings::Cut) {
+            if (!outline) {
                 level = std::clamp(s.raster.power / 100.0, 0.0, 1.0);
                 s.fullPowerRaster = true;
             }
             const float mark = static_cast<float>(std::max((1 - level) * 4096, 1.0));
             Carving* c = nullptr;
-            const bool lagCell = spec.op != LaserSettings::Etch && spec.op != LaserSettings::Cut &&
-                                 (g.margin > 0 || g.lag.shift != 0);
-            if (spec.op == LaserSettings::Etch || spec.op == LaserSettings::Cut) {
+            const bool lagCell = !outline && (g.margin > 0 || g.lag.shift != 0);
+            if (outline) {
                 c = new Carving(board, Board::Face0, Carving::VectorOutline);
                 const QPointF corners[] = {{g.x, g.y}, {g.x, g.y + g.h}, {g.x + g.w, g.y + g.h}, {g.x + g.w, g.y}};
                 for (const QPointF& p : corners)
