@@ -1,6 +1,8 @@
 // A lithophane carves thick where the photograph is dark and thin where it
-// is light: a black and a white pixel through the whole preparation.
+// is light: a black and a white pixel through the whole preparation; and a
+// plaque's picture rendered over its background.
 #include "generators/Lithophane.h"
+#include "generators/PictureCarving.h"
 
 #include "bits/BitManager.h"
 #include "board/Board.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,4 +72,29 @@ TEST_F(LithophaneRender, BlackStaysFullThicknessWhiteIsCarvedDeepest)
     EXPECT_NEAR(depthAt(*board, 1, 3), 0, 0.5);
     EXPECT_NEAR(depthAt(*board, 3, 3), 16, 0.5);
     EXPECT_EQ(depthAt(*board, 3, 1), 0); // below the picture: the panel is not carved
+}
+
+TEST_F(LithophaneRender, APlacedPictureStandsOnItsBackground)
+{
+    // An 8 x 10 plaque with a 1 in border: the opening is cut 1/4 in down
+    // (the background) and the picture's relief rises from that floor to
+    // the top surface.
+    PictureCarving::Spec spec;
+    spec.machine = QStringLiteral("K/L/M");
+    std::unique_ptr<Board> board(PictureCarving::buildBoard(spec));
+    ASSERT_TRUE(board);
+    const int w = 60, h = 80;
+    std::vector<float> g(size_t(w) * h);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            g[size_t(r) * w + c] = c < w / 2 ? 1000.0f : 1.0f;
+    const Pattern relief(QString(), w, h, g.data(), 16384, 0, 0, 0, 0);
+    ASSERT_TRUE(PictureCarving::placeRelief(board.get(), spec, relief));
+    board->render(Board::Face0, false, nullptr);
+
+    const double floor = spec.carveDepthIn * board->unitsPerInch();
+    const double high = depthAt(*board, 3, 5), low = depthAt(*board, 6, 5);
+    EXPECT_NEAR(high, 0, 0.5) << "the picture's high half reaches the top surface";
+    EXPECT_NEAR(low, floor, 1) << "its low half lies on the background floor";
+    EXPECT_EQ(depthAt(*board, 0.25, 5), 0) << "the border stays uncut";
 }
