@@ -207,7 +207,7 @@ bool BoardEditor::placeChosenPattern(const BoardPixel& at)
     BoardPixel where = at;
     Carving* carving = placePattern(pattern, where);
     doSelection(carving, false, &where);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(true);
     QApplication::restoreOverrideCursor();
     return carving != nullptr;
@@ -345,7 +345,7 @@ void BoardEditor::dropEvent(QDropEvent* event)
                 tools->commitRecent();
             tools->clearSelected();
         }
-        board->render(false, true);
+        board->renderInBackground(true);
         update(true);
         setFocus();
         QApplication::restoreOverrideCursor();
@@ -373,7 +373,7 @@ void BoardEditor::dropEvent(QDropEvent* event)
             board->orientPlaced(carvings);
             selBoard = board;
             selFaceIndex = face;
-            board->render(false, true);
+            board->renderInBackground(true);
         }
         update(true);
         event->acceptProposedAction();
