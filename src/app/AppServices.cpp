@@ -2,6 +2,8 @@
 
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
+#include "account/dialogs/AiCreditsBar.h"
+#include "account/dialogs/AssistantPanel.h"
 #include "app/GroupPatternRender.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
@@ -106,6 +108,11 @@ void installPanels()
             tools->setVisible(true); // shown with its tab
             return page;
         });
+    // The "Gimbelot" dock tab and the AI credit bar above the dock tabs.
+    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey),
+                                   [](MainForm&, QWidget* parent) -> QObject* { return new AssistantPanel(parent); });
+    PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
+                                   [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);

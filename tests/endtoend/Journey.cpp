@@ -57,6 +57,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
             {"laser material test", &Journey::laserMaterialTest},
+            {"ask the assistant", &Journey::askTheAssistant},
             {"quit", &Journey::quit},
         };
     return {
@@ -709,6 +710,50 @@ QString Journey::laserMaterialTest()
     _fact(QStringLiteral("material-test"), shown);
     Ui::settle(1500);
     m_ui.screenshot(QStringLiteral("test-sheet"));
+    return {};
+}
+
+// The "Gimbelot" tab of the side dock: a question about drilling answered by
+// the stand-in's assistant with its rating links; the credit bar above the
+// tabs shows the demo account's credits.
+QString Journey::askTheAssistant()
+{
+    QTabWidget* dock = nullptr;
+    int tab = -1;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabToolTip(i) == QStringLiteral("Gimbelot")) {
+                dock = t;
+                tab = i;
+            }
+    if (!dock)
+        return QStringLiteral("no \"Gimbelot\" tab in the side dock");
+    Ui::click(dock->tabBar(), dock->tabBar()->tabRect(tab).center());
+    QLineEdit* question = nullptr;
+    if (!Ui::waitFor([&] {
+            for (QLineEdit* e : dock->widget(tab)->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->placeholderText().startsWith(QStringLiteral("Ask how to do something")))
+                    question = e;
+            return question != nullptr;
+        }, 5000))
+        return QStringLiteral("the Gimbelot tab shows no question box");
+    Ui::enter(question, QStringLiteral("How do I drill a hole?"));
+    QString answer;
+    if (!Ui::waitFor([&] {
+            for (QLabel* l : dock->widget(tab)->findChildren<QLabel*>())
+                if (l->text().contains(QStringLiteral("Drill tool")) && l->text().contains(QStringLiteral("hbfb:up:")))
+                    answer = l->text();
+            return !answer.isEmpty();
+        }, 30000))
+        return QStringLiteral("no rated answer from the assistant");
+    QString credits;
+    for (QLabel* l : m_ui.main()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(QStringLiteral("Credits = ")))
+            credits = l->text();
+    if (credits.isEmpty())
+        return QStringLiteral("the credit bar shows no credits");
+    _fact(QStringLiteral("credits"), credits);
+    m_ui.screenshot(QStringLiteral("assistant"));
     return {};
 }
 

@@ -46,6 +46,7 @@ private:
     QString compileGCode();
     QString save();
     QString laserMaterialTest();
+    QString askTheAssistant();
     // Reopen.
     QString openSaved();
     QString readCarvingList();

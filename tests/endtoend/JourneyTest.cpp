@@ -155,6 +155,8 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
         }
     EXPECT_GT(moves, 0);
     EXPECT_FALSE(design.facts.value(QStringLiteral("estimate")).isEmpty());
+    // The demo account's AI credits, as the stand-in keeps them.
+    EXPECT_EQ(design.facts.value(QStringLiteral("credits")), QStringLiteral("Credits = 40"));
 
     const Report reopen = session(QStringLiteral("reopen"));
     EXPECT_TRUE(reopen.failure.isEmpty()) << reopen.failure.toStdString() << "\n" << reopen.text.toStdString();
