@@ -34,6 +34,7 @@
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -109,8 +110,19 @@ void installPanels()
             return page;
         });
     // The "Gimbelot" dock tab and the AI credit bar above the dock tabs.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey),
-                                   [](MainForm&, QWidget* parent) -> QObject* { return new AssistantPanel(parent); });
+    // The panel learns what the window shows with each question and points
+    // at the buttons its answers name.
+    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey), [](MainForm& window,
+                                                                                  QWidget* parent) -> QObject* {
+        auto* panel = new AssistantPanel(parent);
+        const QPointer<MainForm> owner(&window);
+        panel->contextProvider = [owner] { return owner ? owner->buildAssistantContext() : QVariantMap(); };
+        panel->highlighter = [owner](const QString& name) {
+            if (owner)
+                owner->highlightAction(name);
+        };
+        return panel;
+    });
     PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
                                    [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {

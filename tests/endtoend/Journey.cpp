@@ -714,7 +714,8 @@ QString Journey::laserMaterialTest()
 }
 
 // The "Gimbelot" tab of the side dock: a question about drilling answered by
-// the stand-in's assistant with its rating links; the credit bar above the
+// the stand-in's assistant with its rating links and a "Show me" link that
+// brings the Drill button's ribbon page forward; the credit bar above the
 // tabs shows the demo account's credits.
 QString Journey::askTheAssistant()
 {
@@ -737,15 +738,22 @@ QString Journey::askTheAssistant()
             return question != nullptr;
         }, 5000))
         return QStringLiteral("the Gimbelot tab shows no question box");
-    Ui::enter(question, QStringLiteral("How do I drill a hole?"));
-    QString answer;
+    Ui::enter(question, QStringLiteral("where is the drill"));
+    QLabel* answer = nullptr;
     if (!Ui::waitFor([&] {
             for (QLabel* l : dock->widget(tab)->findChildren<QLabel*>())
                 if (l->text().contains(QStringLiteral("Drill tool")) && l->text().contains(QStringLiteral("hbfb:up:")))
-                    answer = l->text();
-            return !answer.isEmpty();
+                    answer = l;
+            return answer != nullptr;
         }, 30000))
         return QStringLiteral("no rated answer from the assistant");
+    if (!answer->text().contains(QStringLiteral("hbshow:Drill%20Tool")))
+        return QStringLiteral("the answer has no show-me link: ") + answer->text();
+    // "Show me": the Drill button's ribbon page comes forward.
+    QMetaObject::invokeMethod(answer, "linkActivated", Q_ARG(QString, QStringLiteral("hbshow:Drill%20Tool")));
+    if (!Ui::waitFor([] { return Ui::button(QStringLiteral("Drill")) != nullptr; }, 5000))
+        return QStringLiteral("\"Show me\" did not bring the Drill button forward");
+    m_ui.screenshot(QStringLiteral("assistant-show-me"));
     QString credits;
     for (QLabel* l : m_ui.main()->findChildren<QLabel*>())
         if (l->isVisible() && l->text().startsWith(QStringLiteral("Credits = ")))
