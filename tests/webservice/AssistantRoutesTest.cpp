@@ -1,48 +1,18 @@
 // The stand-in's chat assistant as the panel's requests meet it: answers from
 // its table with the button to point at, ratings kept, and the refusal of a
 // token it did not issue.
-#include "WebServiceProcess.h"
+#include "SignedInService.h"
 
-#include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/AssistantRoutes.h"
-#include "platform/webservice/IdentityRoutes.h"
-
-#include <QJsonDocument>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class AssistantRoutesTest : public ::testing::Test {
+class AssistantRoutesTest : public SignedInService {
 protected:
-    void SetUp() override
+    QJsonObject ask(const QJsonObject& body, bool signedIn = true)
     {
-        ASSERT_TRUE(service.start()) << qPrintable(service.error());
-        const QJsonObject grant{{QStringLiteral("grant_type"), QStringLiteral("REGISTER")},
-                                {QStringLiteral("client"), IdentityRoutes::DemoEmail},
-                                {QStringLiteral("secret"), AccountRoutes::DemoPassword}};
-        const QJsonObject signedIn = post(QStringLiteral("/api.php/auth"), {{QStringLiteral("auth"), grant}});
-        token = signedIn.value(QStringLiteral("token")).toString();
-        cid = signedIn.value(QStringLiteral("cid")).toString();
-        ASSERT_FALSE(token.isEmpty());
+        return post(AssistantRoutes::Path, signedIn ? signedBody(body) : body);
     }
-    QJsonObject post(const QString& path, const QJsonObject& body)
-    {
-        return WebServiceProcess::send("POST", service.url(path), QJsonDocument(body).toJson(QJsonDocument::Compact))
-            .json();
-    }
-    QJsonObject ask(QJsonObject body, bool signedIn = true)
-    {
-        if (signedIn) {
-            body.insert(QStringLiteral("token"), token);
-            body.insert(QStringLiteral("cid"), cid);
-        }
-        return post(AssistantRoutes::Path, body);
-    }
-
-    WebServiceProcess service;
-    QString token;
-    QString cid;
 };
 
 } // namespace

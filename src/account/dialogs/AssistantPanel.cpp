@@ -136,6 +136,16 @@ void AssistantPanel::onSend()
     postQuestion(question);
 }
 
+VariantMap AssistantPanel::questionBody(const QString& question, bool withAccount) const
+{
+    VariantMap body = withAccount ? contextBody() : (contextProvider ? contextProvider() : VariantMap());
+    body.insert(QStringLiteral("question"), question);
+    body.insert(QStringLiteral("version"), QString::fromLatin1(Version::fullVersionOrEmpty()));
+    // The conversation before this question.
+    body.insert(QStringLiteral("history"), m_history);
+    return body;
+}
+
 VariantMap AssistantPanel::contextBody() const
 {
     VariantMap body = contextProvider ? contextProvider() : VariantMap();
@@ -169,10 +179,7 @@ void AssistantPanel::postQuestion(const QString& question)
     m_lastQuestion = question;
     if (endpoint().isEmpty()) {
         // Offline: show what would have gone out, without the token.
-        VariantMap body = contextProvider ? contextProvider() : VariantMap();
-        body.insert(QStringLiteral("question"), question);
-        body.insert(QStringLiteral("version"), QString::fromLatin1(Version::fullVersionOrEmpty()));
-        body.insert(QStringLiteral("history"), m_history);
+        const VariantMap body = questionBody(question, false);
         QString listing;
         for (auto it = body.cbegin(); it != body.cend(); ++it) {
             if (it.key() == QLatin1String("question") || it.key() == QLatin1String("token"))
@@ -189,10 +196,7 @@ void AssistantPanel::postQuestion(const QString& question)
     const QUrl url = sendableEndpoint();
     if (url.isEmpty())
         return;
-    VariantMap body = contextBody();
-    body.insert(QStringLiteral("question"), question);
-    body.insert(QStringLiteral("version"), QString::fromLatin1(Version::fullVersionOrEmpty()));
-    body.insert(QStringLiteral("history"), m_history);
+    const VariantMap body = questionBody(question, true);
     m_lastSent = body;
     setBusy(true);
     NetworkManager::instance()->post(url, body, QuestionTimeout, this);

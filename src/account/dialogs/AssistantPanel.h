@@ -81,6 +81,9 @@ private:
     // The body's context entries and, when the account has a token, "token"
     // and "cid".
     VariantMap contextBody() const;
+    // A question's body: the context (with the account's keys when asked),
+    // "question", "version" and "history".
+    VariantMap questionBody(const QString& question, bool withAccount) const;
     // The address when it may carry the account token; else a system line
     // and an empty address.
     QUrl sendableEndpoint();
