@@ -3,11 +3,14 @@
 // carving it could replace, and what a drop of a pattern, a picture, carvings
 // or a catalogue SVG makes. Each drop is one named undo step.
 #include "editor/BoardEditor.h"
+
+#include "board/BoardRenderService.h"
 #include "editor/DropImport.h"
 #include "editor/EditorHost.h"
 
 #include "bits/BitManager.h"
 #include "board/Board.h"
+#include "board/BoardRenderService.h"
 #include "board/CarvingDrag.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
@@ -390,6 +393,8 @@ void BoardEditor::dropEvent(QDropEvent* event)
         const QPointF where(px.x, px.y);
         QPointer<Board> target(board);
         QTimer::singleShot(0, this, [this, id, target, where, face]() {
+            // A posted edit: no input event guards it against a render.
+            BoardRenderService::cancelRendersForEdit();
             if (target)
                 dropSvgCatalogItem(id, target, where, face);
         });
