@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
+#include "app/EdgeProfileMakerAdapter.h"
 #include "app/GroupPatternRender.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
@@ -53,6 +54,8 @@ void installModelServices()
     done = true;
     // The profile surface kinds, before any project is read.
     ShapeSurfaces::install();
+    // The picture plaque's edge profiles, as edge-profile surfaces.
+    EdgeProfileMakerAdapter::install();
     BoardRenderer::install();
     ConstraintDirectory::install();
     Script::install();
