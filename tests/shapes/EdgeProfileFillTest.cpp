@@ -216,6 +216,33 @@ TEST_F(EdgeProfileFill, GridStepAndOriginFollowTheSubsampleFactor)
     EXPECT_EQ(f.pattern->body->reduceShift, 0);
 }
 
+TEST_F(EdgeProfileFill, AMirrorCopyTakesItsSourcesPatternAndOffsets)
+{
+    ASSERT_TRUE(square->setRegion(true));
+    auto* own = new EdgeProfileSurface();
+    own->clear = 0.125;
+    ASSERT_TRUE(square->setSurface(TykPtr<Surface>(own)));
+    auto* source = dynamic_cast<EdgeProfileSurface*>(square->surface.get());
+    ASSERT_TRUE(source);
+    const Filled a = fillOn(*source, square);
+    ASSERT_TRUE(a.pattern && a.pattern->body);
+
+    auto* copy = new Carving(square, Carving::MirrorX, D<double>(), nullptr, -1);
+    ASSERT_TRUE(copy->isMirror());
+    EdgeProfileSurface mirror;
+    mirror._patternDepth = 1;
+    mirror.setRegion(copy->surfaceCarving(), true);
+    int x = 0, y = 0, w = 0, h = 0;
+    copy->dimensionsRounded(&x, &y, &w, &h);
+    const int x0 = x, y0 = y;
+    Pattern* got = mirror.patternFill(128.0f, w, h, &x, &y);
+    ASSERT_TRUE(got && got->body);
+    EXPECT_EQ(got->width(), a.pattern->width());
+    EXPECT_EQ(mirror._patternDepth, source->_patternDepth);
+    EXPECT_EQ(x, x0 - source->regionOffsetX);
+    EXPECT_EQ(y, y0 - source->regionOffsetY);
+}
+
 TEST_F(EdgeProfileFill, NothingToFillLeavesTheLastValues)
 {
     EdgeProfileSurface s;
