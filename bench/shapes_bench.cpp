@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <numbers>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -94,8 +94,9 @@ Scene& scene()
         for (int corner = 0; corner < 4; ++corner)
             for (int i = 0; i <= 32; ++i) {
                 const double a = (corner - 1 + i / 32.0) * std::numbers::pi / 2;
-                made.rounded->addVertex(centres[corner].x() + r * std::cos(a), centres[corner].y() + r * std::sin(a),
-                                        Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+                made.rounded->addVertex(centres[corner].x() + r * std::cos(a),
+                                        centres[corner].y() + r * std::sin(a), Vertex::OutlinePoint,
+                                        Vertex::LineForm, Vertex::PlainJoin, nullptr);
             }
         made.rounded->setAutoClose(true);
         return made;
@@ -230,12 +231,17 @@ void EdgeProfileVsPlainFill(benchmark::State& state)
         workTime += seconds(t1 - t0);
         plainTime += seconds(t2 - t1);
     }
-    BenchReport::atMost(state, transformOnly ? "distance_transform_vs_plain_fill" : "edge_profile_vs_plain_fill",
+    BenchReport::atMost(state,
+                        transformOnly ? "distance_transform_vs_plain_fill" : "edge_profile_vs_plain_fill",
                         workTime / plainTime, "plain fill of 4096 x 4096 cells", transformOnly ? 30 : 60);
     state.SetLabel(transformOnly ? "distance transform" : "edge profile");
 }
 
 } // namespace
 
-BENCHMARK(EdgeProfileVsPlainFill)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EdgeProfileVsPlainFill)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(FillVsPlainFill)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

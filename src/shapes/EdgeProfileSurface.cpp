@@ -439,7 +439,8 @@ bool EdgeProfileSurface::save(Fio* header, Fio* detail) const
         return true;
     return header->writeInt(profile) && header->writeFloat(double(float(depth))) &&
            header->writeFloat(double(float(width))) && header->writeFloat(double(float(clear))) &&
-           header->writeInt(side) && header->writeInt(_patternDepth) && header->writeFloat(double(float(inset)));
+           header->writeInt(side) && header->writeInt(_patternDepth) &&
+           header->writeFloat(double(float(inset)));
 }
 
 bool EdgeProfileSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
@@ -504,7 +505,8 @@ Pattern* EdgeProfileSurface::fill(float upi, int, int, int* x, int* y)
 {
     *pattern = Pattern();
     Carving* carving = Carving::fromSurfaceCarving(_regionCarv);
-    const bool finite = std::isfinite(depth) && std::isfinite(width) && std::isfinite(clear) && std::isfinite(inset);
+    const bool finite =
+        std::isfinite(depth) && std::isfinite(width) && std::isfinite(clear) && std::isfinite(inset);
     if (!carving || !finite || !(depth > 0) || !(width > 0) || !(upi > 0))
         return pattern;
     // A depth no board could have (a damaged record) builds nothing.
@@ -548,7 +550,8 @@ Pattern* EdgeProfileSurface::fill(float upi, int, int, int* x, int* y)
         m = g * ((c + g - 1) / g + 2);
         gw = (Wp + 2 * m + g - 1) / g;
         gh = (Hp + 2 * m + g - 1) / g;
-        fits = gw <= budgetSide && gh <= budgetSide && gw * gh <= MaxCells && gw * g <= INT_MAX && gh * g <= INT_MAX;
+        fits = gw <= budgetSide && gh <= budgetSide && gw * gh <= MaxCells && gw * g <= INT_MAX &&
+               gh * g <= INT_MAX;
     }
     if (!fits) {
         qWarning("EdgeProfile: the region of %d x %d units with a margin of %.0f units needs more than %lld "
@@ -573,7 +576,8 @@ Pattern* EdgeProfileSurface::fill(float upi, int, int, int* x, int* y)
     std::vector<unsigned char> mask;
     std::vector<double> dist;
     try {
-        made = Pattern::makeReduced(QStringLiteral("Edge profile"), GW * G, GH * G, nullptr, k, int(FullScale));
+        made =
+            Pattern::makeReduced(QStringLiteral("Edge profile"), GW * G, GH * G, nullptr, k, int(FullScale));
         mask.resize(size_t(N));
     } catch (const std::bad_alloc&) {
         qWarning("EdgeProfile: no memory for a %d x %d grid; no profile is built", GW, GH);
@@ -603,8 +607,9 @@ Pattern* EdgeProfileSurface::fill(float upi, int, int, int* x, int* y)
 
     const double step = std::max(0.0, std::min(depth, inset));
     const PictureCarving::Profile kind =
-        profile >= PictureCarving::Bevel && profile <= PictureCarving::RomanOgee ? PictureCarving::Profile(profile)
-                                                                                  : PictureCarving::Bevel;
+        profile >= PictureCarving::Bevel && profile <= PictureCarving::RomanOgee
+            ? PictureCarving::Profile(profile)
+            : PictureCarving::Bevel;
     const double aspect = (depth - step) / width;
     const auto value = [&](double v) -> float {
         const double s = side == 1 ? -v : v;
@@ -634,7 +639,8 @@ Pattern* EdgeProfileSurface::fill(float upi, int, int, int* x, int* y)
         try {
             distanceTransform(mask.data(), GW, GH, dist);
         } catch (const std::bad_alloc&) {
-            qWarning("EdgeProfile: no memory for the distances of a %d x %d grid; no profile is built", GW, GH);
+            qWarning("EdgeProfile: no memory for the distances of a %d x %d grid; no profile is built", GW,
+                     GH);
             return pattern;
         }
         // Outside, the mitre may bring a cell within reach of the line from
@@ -688,8 +694,9 @@ Pattern* EdgeProfileSurface::fill(float upi, int, int, int* x, int* y)
     }
     qDebug("EdgeProfile build: thread=%p shape=%dx%d at (%d,%d) upi=%g ssf=%d g=%d margin=%d grid=%dx%d "
            "poly=%d/%d/%d convex=%d side=%d profile=%d w=%.3f d=%.3f clear=%.3f inset=%.3f cells=%.1f%%",
-           static_cast<void*>(QThread::currentThread()), Wp, Hp, x0, y0, double(upi), ssf, G, mm, GW, GH, poly.raw,
-           poly.afterTurn, poly.afterThin, int(poly.convex), side, profile, width, depth, clear, inset, percent);
+           static_cast<void*>(QThread::currentThread()), Wp, Hp, x0, y0, double(upi), ssf, G, mm, GW, GH,
+           poly.raw, poly.afterTurn, poly.afterThin, int(poly.convex), side, profile, width, depth, clear,
+           inset, percent);
 
     made.setRise(float(depth));
     *pattern = made;

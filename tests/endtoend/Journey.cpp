@@ -360,7 +360,8 @@ Profiled selectedProfile(QWidget* view)
     Board* board = win ? win->board() : nullptr;
     if (!board)
         return p;
-    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly | CarvingNodeIterator::SelectedOnly);
+    CarvingNodeIterator it(board->rootList(0),
+                           CarvingNodeIterator::CarvingsOnly | CarvingNodeIterator::SelectedOnly);
     if (CarvingNode* n = it.toFirst()) {
         p.carving = static_cast<Carving*>(n);
         p.kind = p.carving->surface ? int(p.carving->surface->type) : 0;

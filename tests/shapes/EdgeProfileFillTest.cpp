@@ -390,7 +390,7 @@ TEST(EdgeProfileDrop, CrossSectionsAsATable)
     for (const Row& row : rows)
         EXPECT_NEAR(P::profileDrop(row.p, row.t, row.aspect), row.drop, 1e-9) << row.label;
     EXPECT_TRUE(P::profileName(P::Profile(8)).isEmpty());
-    const QList<P::Profile> offered = {P::Bevel, P::Cove,      P::Bead,       P::Ogee,
+    const QList<P::Profile> offered = {P::Bevel,     P::Cove,        P::Bead,       P::Ogee,
                                        P::RomanOgee, P::CoveAndBead, P::BeadAndCove};
     EXPECT_EQ(P::allProfiles(), offered);
 }

@@ -103,9 +103,10 @@ EdgeProfileDialog::EdgeProfileDialog(QWidget* parent, bool isMetric) : QDialog(p
         ++r;
     }
     grid->setColumnStretch(3, 1);
-    insetBox->setToolTip(tr("How far below the surface the profile starts: a straight step down, then the profile to "
-                            "the full depth at the line.  Except on Bead, Roman Ogee and Bead & Cove, the step also "
-                            "sets back by the same amount, leaving a flat ledge before the profile."));
+    insetBox->setToolTip(
+        tr("How far below the surface the profile starts: a straight step down, then the profile to "
+           "the full depth at the line.  Except on Bead, Roman Ogee and Bead & Cove, the step also "
+           "sets back by the same amount, leaving a flat ledge before the profile."));
     layout->addLayout(grid);
 
     helpLabel = new QLabel(this);
@@ -216,11 +217,11 @@ void EdgeProfileDialog::refresh()
         sideButtons[i]->setChecked(i == side);
     if (group)
         group->setExclusive(true);
-    helpLabel->setText(side == 0
-                           ? tr("The profile runs in from the line, down to it at the full depth -- the edge of a "
-                                "sign or plaque.  Clearing carves just outside the line flat, so the profile stands "
-                                "free.")
-                           : tr("The profile runs out from the line, down to it at the full depth -- round a "
-                                "picture or a recess.  Clearing carves just inside the line flat."));
+    helpLabel->setText(
+        side == 0 ? tr("The profile runs in from the line, down to it at the full depth -- the edge of a "
+                       "sign or plaque.  Clearing carves just outside the line flat, so the profile stands "
+                       "free.")
+                  : tr("The profile runs out from the line, down to it at the full depth -- round a "
+                       "picture or a recess.  Clearing carves just inside the line flat."));
     preview->update();
 }

@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-EdgeProfilePreview::EdgeProfilePreview(Reader reader, QWidget* parent) : QWidget(parent), read(std::move(reader))
+EdgeProfilePreview::EdgeProfilePreview(Reader reader, QWidget* parent)
+    : QWidget(parent), read(std::move(reader))
 {
     setMinimumSize(260, 120);
 }
@@ -43,12 +44,15 @@ void EdgeProfilePreview::paintEvent(QPaintEvent*)
     wood.setColorAt(0, QColor(184, 122, 62));
     wood.setColorAt(1, QColor(156, 90, 28));
 
-    const PictureCarving::Profile kind = v.profile >= PictureCarving::Bevel && v.profile <= PictureCarving::RomanOgee
-                                             ? PictureCarving::Profile(v.profile)
-                                             : PictureCarving::Bevel;
+    const PictureCarving::Profile kind =
+        v.profile >= PictureCarving::Bevel && v.profile <= PictureCarving::RomanOgee
+            ? PictureCarving::Profile(v.profile)
+            : PictureCarving::Bevel;
     // h: the distance from the line into the profile's side, in inches.
     const auto h = [&](int x) { return v.side == 0 ? (xl - x) / scale : (x - xl) / scale; };
-    const auto workedAt = [&](double d) { return (d >= 0 && d < v.width + setback) || (d < 0 && -d < v.clear); };
+    const auto workedAt = [&](double d) {
+        return (d >= 0 && d < v.width + setback) || (d < 0 && -d < v.clear);
+    };
     const auto worked = [&](int x) { return workedAt(h(x)) || workedAt(h(x - 1)) || workedAt(h(x + 1)); };
     const auto cut = [&](double d) {
         if (d >= 0 && d < v.width)

@@ -12,7 +12,8 @@ std::unique_ptr<KeyholeDialogIF> ShapeOperationDialogs::createKeyholeDialog(Boar
     return nullptr;
 }
 
-std::unique_ptr<EdgeProfileDialogIF> ShapeOperationDialogs::createEdgeProfileDialog(QWidget* parent, bool metric)
+std::unique_ptr<EdgeProfileDialogIF> ShapeOperationDialogs::createEdgeProfileDialog(QWidget* parent,
+                                                                                    bool metric)
 {
     auto dialog = std::make_unique<EdgeProfileDialog>(parent, metric);
     dialog->setObjectName(QStringLiteral("EdgeProfileDialog"));
