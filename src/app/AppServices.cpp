@@ -4,6 +4,7 @@
 #include "account/GoogleSignIn.h"
 #include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AssistantPanel.h"
+#include "app/EdgeProfileMakerAdapter.h"
 #include "app/GroupPatternRender.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
@@ -56,6 +57,8 @@ void installModelServices()
     done = true;
     // The profile surface kinds, before any project is read.
     ShapeSurfaces::install();
+    // The picture plaque's edge profiles, as edge-profile surfaces.
+    EdgeProfileMakerAdapter::install();
     BoardRenderer::install();
     ConstraintDirectory::install();
     Script::install();
