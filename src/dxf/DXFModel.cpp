@@ -927,6 +927,9 @@ bool DXFModel::_soundAfterLoad(const std::vector<DXFModelItem*>& made) const
             if (dynamic_cast<DXFRootItem*>(reparent->items().at(0)))
                 return false;
         if (const DXFModelItem* item = event->lifeItem()) {
+            // A shape or group comes back into the container it names.
+            if (!dynamic_cast<const DXFBoard*>(item) && !item->parentItem())
+                return false;
             auto& mine = event->life() == DXFUndoEvent::LifeCreates ? created : deleted;
             if (mine.contains(item))
                 return false;
@@ -1030,6 +1033,8 @@ DXFModel* DXFModel::load(Fio* fio, bool* fresh)
         }
     }
     if (!ok) {
+        // The first error stays; a record of the wrong kind adds this one.
+        refuse();
         // Every object once: the events and the lists let go of what they refer to, then the
         // batch frees each item read.
         if (model->_pUndo) {
