@@ -956,6 +956,27 @@ bool DXFModel::_soundAfterLoad(const std::vector<DXFModelItem*>& made) const
                 return false;
         }
     }
+    // With the parents known to end: what an event holds is alone. A removed group or board is
+    // empty (its children left first), and nothing a done event refers to lies under an undone
+    // creation, which the next edit destroys.
+    QSet<const DXFModelItem*> undoneCreations;
+    for (const DXFUndoEvent* event : events) {
+        const DXFModelItem* owned = event->ownedItem();
+        if (!owned)
+            continue;
+        if (const auto* c = dynamic_cast<const DXFContainer*>(owned); c && !c->childItems().isEmpty())
+            return false;
+        if (event->life() == DXFUndoEvent::LifeCreates)
+            undoneCreations.insert(owned);
+    }
+    for (const DXFUndoEvent* event : events) {
+        if (event->isUndone())
+            continue;
+        for (const DXFModelItem* item : event->items())
+            for (const DXFModelItem* p = item; p; p = p->parentItem())
+                if (undoneCreations.contains(p))
+                    return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "dxf/DXFChangeUnitsEvent.h"
 #include "dxf/DXFCreateBoardEvent.h"
 #include "dxf/DXFCreateShapeEvent.h"
+#include "dxf/DXFDeleteGroupEvent.h"
 #include "dxf/DXFDeleteShapeEvent.h"
 #include "dxf/DXFDummyEvent.h"
 #include "dxf/DXFFlipEvent.h"
@@ -320,6 +321,22 @@ TEST(DXFModelRecord, EachBreachIsRefused)
              return std::function<void()>([] {});
          },
          "an entity's value not a number"},
+        {[](DXFModel& m) {
+             auto* group = new DXFGroup(nullptr, QStringLiteral("G"));
+             new DXFShape(new DXFLine(DxfLineData{0, 0, 0, 1, 1, 0}), group);
+             group->setParentItem(m.unassignedList());
+             m.undoHistory()->push(new DXFDeleteGroupEvent(&m, group, true));
+             return std::function<void()>([] {});
+         },
+         "a removed group that still holds a shape"},
+        {[](DXFModel& m) {
+             auto* board = new DXFBoard(nullptr, QStringLiteral("B"), DoubleRect{0, 0, 1, 1}, 0, 0);
+             m.undoHistory()->push(new DXFMoveEvent(board, 1, 0, true));
+             m.undoHistory()->push(new DXFCreateBoardEvent(&m, board, true));
+             m.undoHistory()->undo(); // the creation alone: the board now lives in its event
+             return std::function<void()>([] {});
+         },
+         "a done move of a board whose creation is undone"},
     };
     for (const Case& c : cases) {
         auto m = modelOfSegments({{0, 0, 1, 1}, {2, 0, 3, 1}});
