@@ -399,8 +399,8 @@ namespace {
 bool holds(const DoubleRect& outer, const DoubleRect& inner)
 {
     constexpr double tol = 1e-6;
-    return inner.minX >= outer.minX - tol && inner.minY >= outer.minY - tol && inner.maxX <= outer.maxX + tol &&
-           inner.maxY <= outer.maxY + tol;
+    return inner.minX >= outer.minX - tol && inner.minY >= outer.minY - tol &&
+           inner.maxX <= outer.maxX + tol && inner.maxY <= outer.maxY + tol;
 }
 
 DoublePoint centreOf(const DoubleRect& r)
@@ -452,7 +452,8 @@ void DXFModel::reparentToClonedHierarchy(DXFModelItem* item, DXFModelItem* targe
     if (!dynamic_cast<DXFContainer*>(shape->parentItem()) || !dynamic_cast<DXFContainer*>(target))
         nullPointer(__LINE__);
     QList<DXFGroup*> chain;
-    for (auto* g = dynamic_cast<DXFGroup*>(shape->parentItem()); g; g = dynamic_cast<DXFGroup*>(g->parentItem()))
+    for (auto* g = dynamic_cast<DXFGroup*>(shape->parentItem()); g;
+         g = dynamic_cast<DXFGroup*>(g->parentItem()))
         chain.prepend(g);
     auto* c = static_cast<DXFContainer*>(target);
     for (DXFGroup* g : chain) {
@@ -759,7 +760,8 @@ void DXFModel::createBoard(DXFBoard* board, unsigned int index)
     if (!board->serial())
         board->setSerial(_nextSerial++);
     connect(board, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection, Qt::UniqueConnection);
-    connect(board, &DXFBoard::updateBoardSelection, this, &DXFModel::updateBoardSelection, Qt::UniqueConnection);
+    connect(board, &DXFBoard::updateBoardSelection, this, &DXFModel::updateBoardSelection,
+            Qt::UniqueConnection);
     emit created(board);
     _setCurrentBoard(int(std::min<qsizetype>(index, _boards.size() - 1)));
 }
@@ -1081,7 +1083,8 @@ DXFModel* DXFModel::load(Fio* fio, bool* fresh)
     DXFFullModelIterator it(new DXFConcreteModelIterator(model->topLevelItems()));
     for (it.first(); it.isValid(); it.next()) {
         DXFModelItem* item = it.currentItem();
-        connect(item, &DXFModelItem::updateSelection, model, &DXFModel::updateSelection, Qt::UniqueConnection);
+        connect(item, &DXFModelItem::updateSelection, model, &DXFModel::updateSelection,
+                Qt::UniqueConnection);
         if (auto* board = dynamic_cast<DXFBoard*>(item))
             connect(board, &DXFBoard::updateBoardSelection, model, &DXFModel::updateBoardSelection,
                     Qt::UniqueConnection);

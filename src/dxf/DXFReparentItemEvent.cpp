@@ -25,8 +25,8 @@ bool DXFReparentItemEvent::save(Fio* fio) const
 {
     bool already = false;
     return DXFUndoEvent::save(fio, kMagic, kVersion, &already) &&
-           (already || (_pModel->save(fio) && _pItem->save(fio) && _pOldParent->save(fio) &&
-                        _pNewParent->save(fio)));
+           (already ||
+            (_pModel->save(fio) && _pItem->save(fio) && _pOldParent->save(fio) && _pNewParent->save(fio)));
 }
 
 bool DXFReparentItemEvent::load(Fio* fio)

@@ -45,11 +45,11 @@ DXFUndoEvent* makeEmpty(unsigned short magic)
 
 // Each event's class magic is also the tag space of its events.
 const unsigned short s_magics[] = {
-    DXFMoveEvent::kMagic,        DXFFlipEvent::kMagic,        DXFRotateEvent::kMagic,
-    DXFCreateBoardEvent::kMagic, DXFDeleteBoardEvent::kMagic, DXFResizeBoardEvent::kMagic,
+    DXFMoveEvent::kMagic,         DXFFlipEvent::kMagic,        DXFRotateEvent::kMagic,
+    DXFCreateBoardEvent::kMagic,  DXFDeleteBoardEvent::kMagic, DXFResizeBoardEvent::kMagic,
     DXFReparentItemEvent::kMagic, DXFCreateShapeEvent::kMagic, DXFDeleteShapeEvent::kMagic,
-    DXFCreateGroupEvent::kMagic, DXFDeleteGroupEvent::kMagic, DXFScaleEvent::kMagic,
-    DXFChangeUnitsEvent::kMagic, DXFSelectionEvent::kMagic,   DXFDummyEvent::kMagic,
+    DXFCreateGroupEvent::kMagic,  DXFDeleteGroupEvent::kMagic, DXFScaleEvent::kMagic,
+    DXFChangeUnitsEvent::kMagic,  DXFSelectionEvent::kMagic,   DXFDummyEvent::kMagic,
 };
 
 } // namespace

@@ -38,7 +38,8 @@ TEST(DXFModelEdit, ContainmentTolerance)
         DXFBoard* board = boardAt(*m, DoubleRect{0, 0, 10, 10});
         DXFShape* shape = shapesOf(*m).at(0);
         m->updateItemHierarchy(true);
-        EXPECT_EQ(shape->getTopLevelParent(), c.onBoard ? static_cast<DXFModelItem*>(board) : m->unassignedList())
+        EXPECT_EQ(shape->getTopLevelParent(),
+                  c.onBoard ? static_cast<DXFModelItem*>(board) : m->unassignedList())
             << c.label;
     }
 }

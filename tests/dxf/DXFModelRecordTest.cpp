@@ -36,11 +36,20 @@ TEST(DXFModelRecord, HeadAfterTwoBoardsByHand)
     m->addBoard(DoublePoint(2, 2), false, 0, 0);
     m->addBoard(DoublePoint(2, 2), false, 0, 0);
     const QByteArray bytes = savedModel(*m);
-    QByteArray expected = QByteArray::fromHex("44580001" "00000000" "FFFF" "00000000");
+    QByteArray expected = QByteArray::fromHex("44580001"
+                                              "00000000"
+                                              "FFFF"
+                                              "00000000");
     expected += realText("0") + realText("0") + realText("1") + realText("1");
-    expected += QByteArray::fromHex("00000000" "00000003" "00000001" "00000002");
+    expected += QByteArray::fromHex("00000000"
+                                    "00000003"
+                                    "00000001"
+                                    "00000002");
     // Then the first board's record.
-    expected += QByteArray::fromHex("42440001" "00000001" "4D490001") + realText("Board1");
+    expected += QByteArray::fromHex("42440001"
+                                    "00000001"
+                                    "4D490001") +
+                realText("Board1");
     ASSERT_GE(bytes.size(), expected.size());
     EXPECT_EQ(bytes.left(expected.size()).toHex(), expected.toHex());
 }
@@ -126,9 +135,9 @@ TEST(DXFModelRecord, ABoardCountOfOneWithAShapeFirstIsRefused)
     QByteArray bytes = written([&](Fio* f) {
         bool already = false;
         return f->writeMagic(DXFModel::kMagic, 1) && f->writeTag(DXFModel::kMagic, &tagObject, &already) &&
-               f->writeString(QString()) &&
-               f->writeInt(0) && f->writeFloat(0) && f->writeFloat(0) && f->writeFloat(0) && f->writeFloat(0) &&
-               f->writeInt(0) && f->writeInt(1) && f->writeInt(1) && f->writeInt(1) && shape->save(f);
+               f->writeString(QString()) && f->writeInt(0) && f->writeFloat(0) && f->writeFloat(0) &&
+               f->writeFloat(0) && f->writeFloat(0) && f->writeInt(0) && f->writeInt(1) && f->writeInt(1) &&
+               f->writeInt(1) && shape->save(f);
     });
     Reader r(bytes);
     EXPECT_EQ(DXFModel::load(&r.fio), nullptr);
@@ -247,7 +256,7 @@ TEST(DXFModelRecord, EachBreachIsRefused)
         {[](DXFModel& m) {
              DXFShape* s = shapesOf(m).at(0);
              m.undoHistory()->push(new DXFCreateShapeEvent(&m, s, true));
-             m.undoHistory()->undo(); // the shape leaves the tree ...
+             m.undoHistory()->undo();                         // the shape leaves the tree ...
              m.unassignedList()->insertChildItem(s, nullptr); // ... and is put back
              return std::function<void()>([&m, s] { m.unassignedList()->takeChildItem(s); });
          },

@@ -18,9 +18,9 @@ struct Segment {
     double x1, y1, x2, y2;
 };
 
-inline std::unique_ptr<DXFModel> modelOfSegments(std::initializer_list<Segment> segments,
-                                                 E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE units =
-                                                     E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES)
+inline std::unique_ptr<DXFModel>
+modelOfSegments(std::initializer_list<Segment> segments,
+                E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE units = E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES)
 {
     DXFEntityList list;
     for (const Segment& s : segments)
