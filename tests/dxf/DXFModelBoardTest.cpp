@@ -175,4 +175,21 @@ TEST(DXFModelBoards, CurrentBoardIsClamped)
     EXPECT_EQ(spy.count(), 2);
 }
 
+// Scaling reaches the shapes only: the boards and the column's place stay, both ways.
+TEST(DXFModelBoards, ScaleLeavesBoardsAndExtent)
+{
+    auto m = modelOfSegments({{0, 0, 2, 1}});
+    m->addBoard(DoublePoint(4, 4), false, 0, 0);
+    const DoubleRect board = m->boards().at(0)->getBoundingBox();
+    const DoubleRect extent = m->extent();
+    m->scale(2, true);
+    EXPECT_DOUBLE_EQ(boxOf(shapesOf(*m).at(0)).maxX, 4);
+    m->undo();
+    EXPECT_DOUBLE_EQ(boxOf(shapesOf(*m).at(0)).maxX, 2);
+    const DoubleRect after = m->boards().at(0)->getBoundingBox();
+    EXPECT_EQ(after.minX, board.minX);
+    EXPECT_EQ(after.maxY, board.maxY);
+    EXPECT_EQ(m->extent().maxX, extent.maxX);
+}
+
 } // namespace
