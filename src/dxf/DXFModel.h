@@ -61,6 +61,8 @@ public:
     void createGroup(DXFGroup* group, DXFModelItem* parent);
     void removeShape(DXFShape* shape);
     void removeGroup(DXFGroup* group);
+    // Does nothing (with a warning) unless the old container lists the item, the item is a shape
+    // or group, and the new container is not the item or inside it.
     void reparentItem(DXFModelItem* item, DXFContainer* oldContainer, DXFContainer* newContainer,
                       DXFModelItem* after);
 
