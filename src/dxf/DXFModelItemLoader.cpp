@@ -6,6 +6,7 @@
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFList.h"
 #include "dxf/DXFShape.h"
+#include "dxf/DxfSharedMagic.h"
 
 #include <QHash>
 #include <QSet>
@@ -112,8 +113,14 @@ DXFModelItem* loadOne(Fio* fio, DXFItemLoadSession& s)
     void* previous = nullptr;
     if (!fio->readTag(magic, &previous))
         return nullptr;
-    if (previous)
+    if (previous) {
+        // A line's tag shares the list's magic.
+        if (magic == DXFList::kMagic && !DxfSharedMagic::isList(fio, previous)) {
+            fio->setError(QString::fromLatin1(Fio::corruptedText()));
+            return nullptr;
+        }
         return static_cast<DXFModelItem*>(previous);
+    }
     DXFModelItem* item = nullptr;
     switch (magic) {
     case DXFBoard::kMagic: item = new DXFBoard(nullptr, QString(), DoubleRect(), 0, 0); break;
@@ -123,7 +130,11 @@ DXFModelItem* loadOne(Fio* fio, DXFItemLoadSession& s)
     }
     s.made.push_back(item);
     s.madeSet.insert(item);
-    if (!fio->setTag(magic, item) || !item->load(fio))
+    if (!fio->setTag(magic, item))
+        return nullptr;
+    if (magic == DXFList::kMagic)
+        DxfSharedMagic::note(fio, item, true);
+    if (!item->load(fio))
         return nullptr;
     return item;
 }

@@ -8,8 +8,10 @@
 #include "dxf/DXFDeleteGroupEvent.h"
 #include "dxf/DXFDeleteShapeEvent.h"
 #include "dxf/DXFDummyEvent.h"
+#include "dxf/DXFEntityLoader.h"
 #include "dxf/DXFFlipEvent.h"
 #include "dxf/DXFGroup.h"
+#include "dxf/DXFModelItemLoader.h"
 #include "dxf/DXFMoveEvent.h"
 #include "dxf/DXFScaleEvent.h"
 #include "dxf/DXFUndo.h"
@@ -208,6 +210,30 @@ TEST(DXFModelRecord, ACreateBoardEventHoldingAShapeFailsTheHistory)
     ASSERT_TRUE(m);
     EXPECT_EQ(DXFUndo::load(&r.fio), nullptr);
     EXPECT_EQ(r.fio.errorText, QString::fromLatin1(Fio::corruptedText()));
+}
+
+// A tag read under "LI" may name a line or a list: neither reader takes the other's object.
+TEST(DXFModelRecord, LinesAndListsShareAMagicNotAnObject)
+{
+    DXFLine line(DxfLineData{0, 0, 0, 1, 1, 0});
+    DXFList list(nullptr, QStringLiteral("L"));
+    const QByteArray refer = QByteArray::fromHex("4C490001"
+                                                 "00000000");
+    {
+        Reader r(written([&](Fio* f) { return line.save(f); }) + refer);
+        std::unique_ptr<DXFEntity> read(DXFEntityLoader::load(&r.fio));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(DXFModelItemLoader::load(&r.fio), nullptr);
+        EXPECT_EQ(r.fio.errorText, QString::fromLatin1(Fio::corruptedText()));
+    }
+    {
+        Reader r(written([&](Fio* f) { return list.save(f); }) + refer);
+        DXFModelItem* owned = nullptr;
+        std::unique_ptr<DXFModelItem> read(DXFModelItemLoader::load(&r.fio, &owned));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(DXFEntityLoader::load(&r.fio), nullptr);
+        EXPECT_EQ(r.fio.errorText, QString::fromLatin1(Fio::corruptedText()));
+    }
 }
 
 TEST(DXFModelRecord, EmptyHistoryKeepsItsStoredPosition)
