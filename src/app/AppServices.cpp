@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
 #include "app/GroupPatternRender.h"
+#include "app/TemplateCatalogAdapter.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/DesignTipsDialog.h"
@@ -72,6 +73,8 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
+    // Packed templates for the open command and templates opened as projects.
+    TemplateCatalogAdapter::install();
 }
 
 void installPanels()
