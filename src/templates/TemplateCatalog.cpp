@@ -6,15 +6,22 @@
 #include "core/TykSettings.h"
 
 #include <QCoreApplication>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtGlobal>
 
+#include <dirent.h>
+#include <strings.h>
+
 #include <algorithm>
+#include <cstring>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -48,24 +55,90 @@ bool inQualityRange(int q)
 // The catalogue's order: category, then name, both as the locale sorts them.
 // Texts the locale collates alike but that differ go by their exact order,
 // and last by path, so that the comparison stays a strict weak order and the
-// sort never reads past its range.
-bool catalogueLess(const TemplateInfo& a, const TemplateInfo& b)
+// sort never reads past its range. The locale's sort keys are made once per
+// entry: comparing them is the locale's comparison without its cost per call.
+struct SortEntry {
+    QCollatorSortKey category;
+    QCollatorSortKey name;
+    const TemplateInfo* info;
+};
+
+QString sortPath(const TemplateInfo& t)
 {
-    if (a.category != b.category) {
-        const int c = QString::localeAwareCompare(a.category, b.category);
-        if (c != 0)
-            return c < 0;
+    return t.packedPath.isEmpty() ? t.projectPath + t.manifestPath : t.packedPath;
+}
+
+void sortCatalogue(QList<TemplateInfo>& list)
+{
+    QCollator collator;
+    // Catalogues repeat their categories and often their names: one key per text.
+    QHash<QString, QCollatorSortKey> keys;
+    const auto keyOf = [&](const QString& text) {
+        auto found = keys.constFind(text);
+        if (found == keys.constEnd())
+            found = keys.insert(text, collator.sortKey(text));
+        return *found;
+    };
+    std::vector<SortEntry> entries;
+    entries.reserve(size_t(list.size()));
+    for (const TemplateInfo& t : std::as_const(list))
+        entries.push_back({keyOf(t.category), keyOf(t.name), &t});
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+        const TemplateInfo& x = *a.info;
+        const TemplateInfo& y = *b.info;
+        if (x.category != y.category) {
+            const int c = a.category.compare(b.category);
+            if (c != 0)
+                return c < 0;
+        }
+        const int n = x.name == y.name ? 0 : a.name.compare(b.name);
+        if (n != 0)
+            return n < 0;
+        if (x.category != y.category)
+            return x.category < y.category;
+        if (x.name != y.name)
+            return x.name < y.name;
+        return sortPath(x) < sortPath(y);
+    });
+    QList<TemplateInfo> sorted;
+    sorted.reserve(list.size());
+    for (const SortEntry& e : entries)
+        sorted.append(*e.info);
+    list.swap(sorted);
+}
+
+// The files of a folder whose suffix the catalogue reads, hidden ones left
+// out, sorted by name; read straight from the directory without asking the
+// file system about each entry.
+QStringList catalogueFiles(const QString& folder)
+{
+    static const char* const suffixes[] = {"tvn", "mpc", "tbn", "tvt", "json"};
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        const char* dot = std::strrchr(name, '.');
+        if (!dot)
+            continue;
+        bool wanted = false;
+        for (const char* s : suffixes)
+            wanted = wanted || ::strcasecmp(dot + 1, s) == 0;
+        if (!wanted)
+            continue;
+        const QString text = QFile::decodeName(name);
+        // Only regular files (links to them too); the type comes with the
+        // entry on most file systems, else from the file itself.
+        if (entry->d_type == DT_REG || ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
+                                        QFileInfo(folder + QLatin1Char('/') + text).isFile()))
+            names << text;
     }
-    const int n = a.name == b.name ? 0 : QString::localeAwareCompare(a.name, b.name);
-    if (n != 0)
-        return n < 0;
-    if (a.category != b.category)
-        return a.category < b.category;
-    if (a.name != b.name)
-        return a.name < b.name;
-    const QString pa = a.packedPath.isEmpty() ? a.projectPath + a.manifestPath : a.packedPath;
-    const QString pb = b.packedPath.isEmpty() ? b.projectPath + b.manifestPath : b.packedPath;
-    return pa < pb;
+    ::closedir(dir);
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -143,17 +216,14 @@ void TemplateCatalog::scanRoot(const QString& root, bool isUser, QList<TemplateI
     const QDir top(root);
     if (!top.exists())
         return;
-    const QStringList filters{QStringLiteral("*.tvn"), QStringLiteral("*.mpc"), QStringLiteral("*.tbn"),
-                              QStringLiteral("*.tvt"), QStringLiteral("*.json")};
     QStringList folders{top.absolutePath()};
     for (const QFileInfo& sub : top.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
         folders << sub.absoluteFilePath();
 
     for (const QString& folderPath : std::as_const(folders)) {
-        const QDir folder(folderPath);
         const bool atRoot = folderPath == top.absolutePath();
-        const QFileInfoList files = folder.entryInfoList(filters, QDir::Files, QDir::Name);
-        for (const QFileInfo& file : files) {
+        for (const QString& fileName : catalogueFiles(folderPath)) {
+            const QFileInfo file(folderPath + QLatin1Char('/') + fileName);
             const QString suffix = file.suffix();
             if (suffix.compare(QLatin1String("tvt"), Qt::CaseInsensitive) == 0) {
                 TemplateInfo info;
@@ -217,7 +287,7 @@ QList<TemplateInfo> TemplateCatalog::scanFolders(const QString& shipped, const Q
         if (!replaced)
             result.append(u);
     }
-    std::sort(result.begin(), result.end(), catalogueLess);
+    sortCatalogue(result);
     return result;
 }
 

@@ -96,4 +96,5 @@ private:
     static int unlockCutoutsInNode(CarvingNode* node, bool undoable);
     static void scaleBoardContents(const QList<Carving*>& carvings, double factor);
     static bool scaleBoardWithHistory(Board* board, double length, double width);
+    static bool readDescription(const QString& path, TemplateInfo& t);
 };

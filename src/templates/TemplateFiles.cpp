@@ -9,6 +9,7 @@
 #include "core/Fio.h"
 #include "core/FioHeader.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,10 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -39,16 +44,24 @@ constexpr double MaxSizeInches = 10000;
 const char* const qualityKeys[4] = {"draft", "normal", "best", "optimal"};
 
 // Control characters are dropped; a description keeps its line breaks and tabs.
+bool isControl(char16_t u, bool multiLine)
+{
+    const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029;
+    return control && !(multiLine && (u == '\n' || u == '\t'));
+}
+
 QString cleaned(const QString& text, qsizetype limit, bool multiLine)
 {
+    // Most texts need nothing: they are kept as they are, without a copy.
+    if (text.size() <= limit &&
+        std::none_of(text.cbegin(), text.cend(), [multiLine](QChar c) { return isControl(c.unicode(), multiLine); }))
+        return text;
     QString out;
     out.reserve(std::min(text.size(), limit));
     for (const QChar c : text) {
         if (out.size() >= limit)
             break;
-        const char16_t u = c.unicode();
-        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029;
-        if (control && !(multiLine && (u == '\n' || u == '\t')))
+        if (isControl(c.unicode(), multiLine))
             continue;
         out.append(c);
     }
@@ -146,23 +159,42 @@ void TemplateCatalog::applyManifestJson(const QByteArray& json, TemplateInfo& t)
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject())
         return;
+    // One walk over the members (in key order) instead of a search per key.
+    QString name, category;
+    QJsonObject size, seconds;
+    t.description.clear();
+    t.machineTarget.clear();
+    t.generator.clear();
     const QJsonObject o = doc.object();
-    const QString name = stringOf(o.value(QLatin1String("name")), MaxNameChars, false);
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        const QString key = it.key();
+        const QJsonValue v = it.value();
+        if (key == QLatin1String("name"))
+            name = stringOf(v, MaxNameChars, false);
+        else if (key == QLatin1String("category"))
+            category = stringOf(v, MaxNameChars, false);
+        else if (key == QLatin1String("description"))
+            t.description = stringOf(v, MaxDescriptionChars, true);
+        else if (key == QLatin1String("machineTarget"))
+            t.machineTarget = stringOf(v, MaxNameChars, false);
+        else if (key == QLatin1String("generator"))
+            t.generator = stringOf(v, MaxNameChars, false);
+        else if (key == QLatin1String("tags"))
+            appendStrings(v, t.tags);
+        else if (key == QLatin1String("bits"))
+            appendStrings(v, t.bits);
+        else if (key == QLatin1String("size"))
+            size = v.toObject();
+        else if (key == QLatin1String("carveSeconds"))
+            seconds = v.toObject();
+    }
     if (!name.isEmpty())
         t.name = name;
-    const QString category = stringOf(o.value(QLatin1String("category")), MaxNameChars, false);
     if (!category.isEmpty())
         t.category = category;
-    t.description = stringOf(o.value(QLatin1String("description")), MaxDescriptionChars, true);
-    t.machineTarget = stringOf(o.value(QLatin1String("machineTarget")), MaxNameChars, false);
-    t.generator = stringOf(o.value(QLatin1String("generator")), MaxNameChars, false);
-    appendStrings(o.value(QLatin1String("tags")), t.tags);
-    appendStrings(o.value(QLatin1String("bits")), t.bits);
-    const QJsonObject size = o.value(QLatin1String("size")).toObject();
     t.length = sizeOf(size, "length");
     t.width = sizeOf(size, "width");
     t.thickness = sizeOf(size, "thickness");
-    const QJsonObject seconds = o.value(QLatin1String("carveSeconds")).toObject();
     for (int q = 0; q < 4; ++q) {
         const QJsonValue v = seconds.value(QLatin1String(qualityKeys[q]));
         if (!v.isDouble())
@@ -246,6 +278,8 @@ bool TemplateCatalog::readFile(const QString& path, TemplateInfo* t, QByteArray*
     if (board)
         *board = nullptr;
     const QString name = nameOnly(path);
+    if (t && !pictureBytes && !board && readDescription(path, *t))
+        return true;
     Fio fio;
     Fio::Header header;
     if (!fio.open(path, Fio::Read) || !header.load(&fio)) {
@@ -299,6 +333,59 @@ bool TemplateCatalog::readFile(const QString& path, TemplateInfo* t, QByteArray*
         return false;
     }
     *board = read;
+    return true;
+}
+
+// The description alone, from one read of the file's first block: what a
+// catalogue scan asks of every packed file. False when the header and the
+// manifest do not both lie in that block; the caller then reads the file
+// the ordinary way, which also gives the error.
+bool TemplateCatalog::readDescription(const QString& path, TemplateInfo& t)
+{
+    // Plain system calls: a scan opens hundreds of files, and the file
+    // object's own bookkeeping would cost as much as the read.
+    QByteArray head(4096, Qt::Uninitialized);
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+        ::close(fd);
+        if (got <= 0)
+            return false;
+        head.truncate(qsizetype(got));
+    }
+    QBuffer buffer(&head);
+    Fio fio(buffer, Fio::Read);
+    Fio::Header header;
+    unsigned short count = 0;
+    if (!header.load(&fio) || header.type != Fio::FileTypeTemplate || !fio.readShort(&count))
+        return false;
+    // The manifest's bytes as they stand: a record string of `count` UTF-8
+    // bytes (0xFFFF a null string; the counts from 0xFFFB are reserved).
+    const long at = fio.tell();
+    QByteArray manifest;
+    if (count != 0xFFFF) {
+        if (count >= 0xFFFB || at < 0 || at + count > head.size())
+            return false;
+        manifest = head.mid(at, count);
+        // Bytes that are no UTF-8 go the ordinary way, which reads them as
+        // text first.
+        if (!QUtf8StringView(manifest).isValidUtf8())
+            return false;
+    }
+    // The file's complete base name and its folder's name, from the path.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString fileName = path.mid(slash + 1);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype folderStart = slash > 0 ? path.lastIndexOf(QLatin1Char('/'), slash - 1) + 1 : 0;
+    if (slash <= 0 || folderStart >= slash)
+        return false;
+    t.projectPath = path;
+    t.packedPath = path;
+    t.name = dot < 0 ? fileName : fileName.left(dot);
+    t.category = path.mid(folderStart, slash - folderStart);
+    applyManifestJson(manifest, t);
     return true;
 }
 
