@@ -49,6 +49,7 @@ private:
     // Reopen.
     QString openSaved();
     QString readCarvingList();
+    QString openShippedTemplate();
     // Both.
     QString quit();
 

@@ -1,6 +1,6 @@
 // hb-templates FOLDER [FONT]: writes the shipped templates into FOLDER (the
 // "templates" folder beside the program's data folder): a few signs made
-// here from lettering, borders, a relief drawn from a formula and a cut-out,
+// here from lettering reliefs, borders, a relief drawn from a formula and a cut-out,
 // each with its manifest and a picture of its rendered face, one of them
 // packed into a template file, and the fence, a design built to order, as a
 // manifest and a picture alone. FONT (a font file) gives the lettering its
@@ -12,10 +12,7 @@
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/MachineTargets.h"
-#include "curves/SplineOutlineProvider.h"
 #include "patterns/Pattern.h"
-#include "patterns/PatternOutline.h"
-#include "patterns/PatternOutlineProvider.h"
 #include "render/BoardRenderer.h"
 #include "templates/TemplateCatalog.h"
 
@@ -25,6 +22,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -77,24 +75,65 @@ Carving* border(Board* board, double inset)
     return c;
 }
 
-// Raster lettering, `height` inches tall, centred at (cx, cy) inches.
+// Lettering `height` inches tall, centred at (cx, cy) inches: the text drawn
+// in the shipped font and softened into a rounded relief, a pattern of its
+// own that the user can swap like any other.
 Carving* lettering(Board* board, const QString& text, double cx, double cy, double height)
 {
     QFont font(g_family);
-    font.setPointSize(96);
+    font.setPixelSize(int(height * Upi));
     font.setWeight(QFont::Bold);
-    const int align = int(Qt::AlignHCenter | Qt::AlignVCenter);
-    PatternOutlineProvider* glyphs = PatternOutlineProvider::installed();
-    std::unique_ptr<PatternOutline> outline(
-        glyphs ? glyphs->generateGlyphs(text, {}, g_family, 96, 700, QString(), false, false, align, 0) : nullptr);
-    if (!outline)
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect(text);
+    if (ink.isEmpty())
         return nullptr;
-    Pattern p(QStringLiteral("Text"), text, outline.get(), {}, font, align, 0, Pattern::Raster, true);
-    if (p.width() <= 0 || p.height() <= 0)
-        return nullptr;
+    const int pad = 8;
+    QImage image(ink.width() + 2 * pad, ink.height() + 2 * pad, QImage::Format_Grayscale8);
+    image.fill(0);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QPoint(pad - ink.left(), pad - ink.top()), text);
+    }
+    // A box blur twice over: the letters' walls become rounded shoulders.
+    const int w = image.width(), h = image.height();
+    std::vector<float> a(size_t(w) * h), b(a.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            a[size_t(y) * w + x] = image.constScanLine(y)[x] / 255.0f;
+    const int r = 3;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float sum = 0;
+                int n = 0;
+                for (int d = -r; d <= r; ++d)
+                    if (x + d >= 0 && x + d < w) {
+                        sum += a[size_t(y) * w + x + d];
+                        ++n;
+                    }
+                b[size_t(y) * w + x] = sum / n;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float sum = 0;
+                int n = 0;
+                for (int d = -r; d <= r; ++d)
+                    if (y + d >= 0 && y + d < h) {
+                        sum += b[size_t(y + d) * w + x];
+                        ++n;
+                    }
+                a[size_t(y) * w + x] = sum / n;
+            }
+    }
+    for (float& v : a)
+        v *= Pattern::FullScale;
+    Pattern p(text, w, h, a.data(), int(Pattern::FullScale), 0, 0, 0, 0);
+    p.body->resolution = Upi;
     p.body->rise = 0.125f;
-    const double h = height * Upi, w = h * p.width() / p.height();
-    auto* c = new Carving(board, 0, p, cx * Upi - w / 2, cy * Upi - h / 2, w, h, 0);
+    auto* c = new Carving(board, 0, p, cx * Upi - w / 2.0, cy * Upi - h / 2.0, w, h, 0);
     c->setName(text);
     return c;
 }
@@ -227,7 +266,6 @@ int main(int argc, char** argv)
         if (!families.isEmpty())
             g_family = families.first();
     }
-    SplineOutlineProvider::installSplineOutlines();
     BoardRenderer::install();
     // Reliefs and lettering are carved with the stock carving bit.
     Board::setDefaultBit(BitManager::getInstance()->getBit(QStringLiteral("1/8\" Carving")));
@@ -239,7 +277,7 @@ int main(int argc, char** argv)
         // Packed: a door sign with its lettering inside a border.
         auto board = plank(12, 8, 0.75);
         border(board.get(), 0.5);
-        if (!lettering(board.get(), QStringLiteral("WELCOME"), 6, 4, 1.6))
+        if (!lettering(board.get(), QStringLiteral("WELCOME"), 6, 4, 1.4))
             ok = false;
         TemplateInfo t = describe(board.get(), QStringLiteral("Welcome"), QStringLiteral("Sign"),
                                   QStringLiteral("A door sign: one word in raised letters inside a routed border."),
