@@ -77,6 +77,8 @@ void import(const QByteArray& input)
         if (after != before + 1 || !QFileInfo(installed).absoluteFilePath().startsWith(root))
             std::abort();
         QFile::remove(installed);
+        // The category folder goes too when the file was its only one.
+        QDir().rmdir(QFileInfo(installed).absolutePath());
     }
 }
 
