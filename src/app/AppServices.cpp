@@ -6,6 +6,7 @@
 #include "account/dialogs/AssistantPanel.h"
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/GroupPatternRender.h"
+#include "app/TemplateCatalogAdapter.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/DesignTipsDialog.h"
@@ -78,6 +79,8 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
+    // Packed templates for the open command and templates opened as projects.
+    TemplateCatalogAdapter::install();
 }
 
 void installPanels()

@@ -4,6 +4,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "patterns/Surface.h"
+#include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QAbstractItemView>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -68,6 +70,7 @@ std::vector<Journey::Step> Journey::_steps() const
     return {
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
+        {"open shipped template", &Journey::openShippedTemplate},
         {"quit", &Journey::quit},
     };
 }
@@ -921,6 +924,46 @@ QString Journey::readCarvingList()
     if (names.isEmpty())
         return QStringLiteral("the reopened board lists no carvings");
     _fact(QStringLiteral("carvings"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// File > Open Board offers the packed templates; the shipped door sign
+// opens as a new untitled project with its lettering and border.
+QString Journey::openShippedTemplate()
+{
+    const QString path = TemplateCatalog::shippedDir() + QStringLiteral("/Sign/welcome.tvt");
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("no shipped template at ") + path;
+    QStringList filters;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path, &filters](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            filters = files->nameFilters();
+        m_ui.screenshot(QStringLiteral("open-template-file"));
+        _fillFileDialog(dialog, path);
+    });
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *file && tabs && tabs->count() == pages + 1; }, 60000))
+        return *file ? QStringLiteral("no page for the template") : QStringLiteral("no file dialog to open from");
+    if (!filters.contains(QStringLiteral("Templates (*.tvt)")))
+        return QStringLiteral("the open dialog offers no templates (%1)").arg(filters.join(QStringLiteral(";;")));
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return QStringLiteral("no board view after opening the template");
+    if (!board->filePath().isEmpty())
+        return QStringLiteral("the template opened as a file of its own: ") + board->filePath();
+    QStringList names;
+    Ui::waitFor([&] { return (names = _carvingList()).contains(QStringLiteral("WELCOME")); }, 30000);
+    if (!names.contains(QStringLiteral("WELCOME")))
+        return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
+    Ui::settle(1500);
+    _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
     return {};
 }
 

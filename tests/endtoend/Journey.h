@@ -51,6 +51,7 @@ private:
     // Reopen.
     QString openSaved();
     QString readCarvingList();
+    QString openShippedTemplate();
     // Both.
     QString quit();
 
