@@ -21,12 +21,14 @@ void ProgressHelper::show()
 {
     if (!dialog)
         return;
-    cancelled = cancelled || dialog->wasCanceled();
+    // Shown first: the dialog runs pending events there, and a press of
+    // Cancel among them counts at once.
     const int shown = shownValue();
-    if (shown == _lastShown)
-        return;
-    _lastShown = shown;
-    dialog->setValue(shown);
+    if (shown != _lastShown) {
+        _lastShown = shown;
+        dialog->setValue(shown);
+    }
+    cancelled = cancelled || dialog->wasCanceled();
 }
 
 int ProgressHelper::shownValue() const

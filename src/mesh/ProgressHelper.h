@@ -16,8 +16,8 @@ public:
     void setStage(int stage, int start, int end);
     // Sets the value, then refreshes the cancel flag and shows (with a dialog).
     void update(int newValue);
-    // The cancel flag takes the dialog's (it never clears once set) and the
-    // shown value goes to the dialog.
+    // The shown value goes to the dialog, then the cancel flag takes the
+    // dialog's (it never clears once set).
     void show();
     // step x 100 + the weights of the stages before this one + the weight of
     // this one times the fraction of its range done, truncated toward zero;

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -119,6 +121,10 @@ void StlUtil::deleteLists()
     for (StlTriangle* t : std::as_const(triangles))
         delete t;
     triangles.clear();
+    // Freed in address order: after the sorts by cost the list is in no
+    // order of memory, and millions of scattered frees cost more than the
+    // sort.
+    std::sort(edges.begin(), edges.end(), std::less<StlTriangleEdge*>());
     for (StlTriangleEdge* e : std::as_const(edges))
         delete e;
     edges.clear();
@@ -286,6 +292,7 @@ void StlUtil::simplify(unsigned int targetTriangles, double maxError, ProgressHe
     qsizetype n = triangles.size();
     const qsizetype interval = n / 20;
     computeEdgeCosts();
+    _settled = 0;
     StlTriangleEdgeList list = edges;
     qsizetype attempts = 0;
     bool done = true;
@@ -309,7 +316,7 @@ void StlUtil::simplify(unsigned int targetTriangles, double maxError, ProgressHe
             }
             // Between sorts the walk goes down the stale order.
             if (++attempts >= interval) {
-                edges.sort();
+                _sortEdges();
                 list = edges;
                 attempts = 0;
                 break;
@@ -325,6 +332,45 @@ void StlUtil::simplify(unsigned int targetTriangles, double maxError, ProgressHe
             progress->show();
         }
     } while (!done);
+}
+
+// The order edges.sort() gives (ties in no particular order), for the sorts
+// of one simplification, which know more: an edge that was removed and then
+// refused (the largest cost) is never looked at again, so it can join a tail
+// of such edges at the end that later sorts skip. Late in a simplification
+// most edges are there.
+void StlUtil::_sortEdges()
+{
+    using Keyed = std::pair<double, StlTriangleEdge*>;
+    const qsizetype live = edges.size() - _settled;
+    std::vector<Keyed> kept, moved;
+    std::vector<StlTriangleEdge*> dead;
+    kept.reserve(size_t(live));
+    StlTriangleEdge** all = edges.data();
+    for (qsizetype i = 0; i < live; ++i) {
+        StlTriangleEdge* e = all[i];
+        const bool changed = e->costChanged;
+        e->costChanged = false;
+        if (e->removed && e->cost == StlTriangleEdge::NoCollapse)
+            dead.push_back(e);
+        else if (!changed && (kept.empty() || kept.back().first <= e->cost))
+            kept.emplace_back(e->cost, e);
+        else
+            moved.emplace_back(e->cost, e);
+    }
+    const auto byCost = [](const Keyed& a, const Keyed& b) { return a.first < b.first; };
+    std::sort(moved.begin(), moved.end(), byCost);
+    size_t i = 0, j = 0;
+    qsizetype k = 0;
+    while (i < kept.size() && j < moved.size())
+        all[k++] = byCost(moved[j], kept[i]) ? moved[j++].second : kept[i++].second;
+    while (i < kept.size())
+        all[k++] = kept[i++].second;
+    while (j < moved.size())
+        all[k++] = moved[j++].second;
+    for (StlTriangleEdge* e : dead)
+        all[k++] = e;
+    _settled += qsizetype(dead.size());
 }
 
 StlShape StlUtil::toStlShape() const

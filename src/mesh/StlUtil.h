@@ -96,7 +96,12 @@ private:
     };
     static Key _key(double x, double y, double z);
 
+    // edges.sort() inside one simplification (see the source).
+    void _sortEdges();
+
     std::unordered_map<Key, StlVertex, KeyHash> vertices;
+    // The trailing entries of `edges` that _sortEdges no longer looks at.
+    qsizetype _settled = 0;
     // The serial of the neighbour test of checkEdge (see StlVertex::linkSerial).
     unsigned int _linkSerial = 0;
 };

@@ -90,6 +90,13 @@ Pattern suRelief(const QString& name, int w, int h, int resolution, const std::f
     return p;
 }
 
+// Waves over the first 64 columns of a wide relief, zero beyond: the band
+// arithmetic of a wide relief with few facets.
+float suPatch(int x, int y)
+{
+    return x < 64 ? float(61.0 + 50.0 * std::sin(x / 5.0) * std::cos(y / 3.0)) : 0.0f;
+}
+
 // Every file under `dir` whose name starts with "stltmp", or that lies in a
 // band folder left behind.
 QStringList suLeftovers(const QString& dir)
@@ -504,14 +511,15 @@ TEST(StlUtilReliefTest, NegativeErrorIsHalfACell)
 
 TEST(StlUtilReliefTest, TargetBelowTheBandCountReducesByTheErrorOnly)
 {
-    // 16384 cells a row: 10 rows a band, two bands for 15 rows; a plane
-    // reduces to what its borders and the band seams hold.
-    const Pattern p = suRelief(QStringLiteral("plane"), 16384, 15, 100, [](int x, int y) { return 1.0f + x + y; });
+    // 16384 cells a row: 10 rows a band, three bands for 25 rows; a plane in
+    // the first 64 columns reduces to what its borders and the band seams hold.
+    const Pattern p = suRelief(QStringLiteral("plane"), 16384, 25, 100,
+                               [](int x, int y) { return x < 64 ? 1.0f + x + y : 0.0f; });
     StlUtil util;
     const StlShape one = util.fromPattern(p, nullptr, -1, 1);
     const StlShape two = util.fromPattern(p, nullptr, -1, 2);
     EXPECT_GT(one.facets.size(), 2);
-    EXPECT_LT(one.facets.size(), 2 * 16383 * 14 / 4);
+    EXPECT_LT(one.facets.size(), 2 * 63 * 24 / 4);
     EXPECT_EQ(one.facets.size(), two.facets.size());
 }
 
@@ -525,11 +533,9 @@ TEST(StlUtilReliefTest, CancelGivesAnEmptyMeshAndNoBandFilesStay)
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
     mine.write("the user's own");
     mine.close();
-    // 16384 cells a row: two bands of ten rows and four rows, and the final
-    // pass from 200 to 300.
-    const Pattern p = suRelief(QStringLiteral("tall"), 16384, 15, 100, [](int x, int y) {
-        return float(1.0 + 50.0 * std::sin(x / 300.0) * std::cos(y / 3.0) + 60.0);
-    });
+    // 16384 cells a row: two bands of ten rows and four rows (the relief in
+    // their first 64 columns), and the final pass from 200 to 300.
+    const Pattern p = suRelief(QStringLiteral("tall"), 16384, 15, 100, suPatch);
     struct Case {
         int cancelAt;
         bool empty;
@@ -599,9 +605,7 @@ private:
 
 TEST(StlUtilReliefTest, BandThatCannotBeParkedOrReadBackGivesAnEmptyMesh)
 {
-    const Pattern p = suRelief(QStringLiteral("tall"), 16384, 15, 100, [](int x, int y) {
-        return float(1.0 + 50.0 * std::sin(x / 300.0) * std::cos(y / 3.0) + 60.0);
-    });
+    const Pattern p = suRelief(QStringLiteral("tall"), 16384, 15, 100, suPatch);
     StlUtil sound;
     ASSERT_GT(sound.fromPattern(p, nullptr, -1, 4000).facets.size(), 0);
     struct Case {
