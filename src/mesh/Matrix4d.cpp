@@ -4,20 +4,35 @@
 
 namespace {
 
-// The determinant of the 3 x 3 minor of `m` without row `r` and column `c`.
+// The determinant of the 3 x 3 minor of `m` without row R and column C,
+// expanded along its first row.
+template <int R, int C> double minor3(const double m[4][4])
+{
+    constexpr int r0 = R == 0 ? 1 : 0, r1 = R <= 1 ? 2 : 1, r2 = R <= 2 ? 3 : 2;
+    constexpr int c0 = C == 0 ? 1 : 0, c1 = C <= 1 ? 2 : 1, c2 = C <= 2 ? 3 : 2;
+    return m[r0][c0] * (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) -
+           m[r0][c1] * (m[r1][c0] * m[r2][c2] - m[r1][c2] * m[r2][c0]) +
+           m[r0][c2] * (m[r1][c0] * m[r2][c1] - m[r1][c1] * m[r2][c0]);
+}
+
+template <int R> double minorOfRow(const double m[4][4], int c)
+{
+    switch (c) {
+    case 0: return minor3<R, 0>(m);
+    case 1: return minor3<R, 1>(m);
+    case 2: return minor3<R, 2>(m);
+    default: return minor3<R, 3>(m);
+    }
+}
+
 double minor3(const double m[4][4], int r, int c)
 {
-    int rows[3], cols[3];
-    for (int i = 0, k = 0; i < 4; ++i)
-        if (i != r)
-            rows[k++] = i;
-    for (int i = 0, k = 0; i < 4; ++i)
-        if (i != c)
-            cols[k++] = i;
-    const auto at = [&](int i, int j) { return m[rows[i]][cols[j]]; };
-    return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
-           at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
-           at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    switch (r) {
+    case 0: return minorOfRow<0>(m, c);
+    case 1: return minorOfRow<1>(m, c);
+    case 2: return minorOfRow<2>(m, c);
+    default: return minorOfRow<3>(m, c);
+    }
 }
 
 } // namespace

@@ -34,17 +34,20 @@ public:
     // Removes the first occurrence.
     void unlinkTriangle(StlTriangle* triangle);
 
+    // The ends, the cost and the flags first: the sorts read only these,
+    // from one cache line.
     StlVertex* vertexA = nullptr;
     StlVertex* vertexB = nullptr;
-    double x = 0, y = 0, z = 0;
     double cost = 0;
-    // The live triangles on this edge; not owned.
-    StlTriangleList triangles;
     bool removed = false;
     // Set whenever the cost is set, cleared by a sort of a list holding the
     // edge: a sort places only the edges whose cost moved and merges them
     // with the rest, still in order from the sort before.
     bool costChanged = true;
+    // The collapse position.
+    double x = 0, y = 0, z = 0;
+    // The live triangles on this edge; not owned.
+    StlTriangleList triangles;
     void setCost(double value)
     {
         cost = value;

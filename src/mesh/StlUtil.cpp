@@ -173,14 +173,11 @@ void StlUtil::computeEdgeCosts()
 
 bool StlUtil::checkEdge(StlTriangleEdge* e)
 {
+    // The tests have no side effects, so the cheap ones go first.
     if (e->removed)
         return false;
     StlVertex* const A = e->vertexA;
     StlVertex* const B = e->vertexB;
-    const StlVertex* at = findVertex(e->x, e->y, e->z);
-    const bool found = !(at->x == lowestVertex.x && at->y == lowestVertex.y && at->z == lowestVertex.z);
-    if (found && at != A && at != B)
-        return false;
     // Edges on an open border, and every edge of a triangle that touches
     // one, stay.
     if (e->triangles.size() != 2)
@@ -190,6 +187,14 @@ bool StlUtil::checkEdge(StlTriangleEdge* e)
             for (const StlTriangleEdge* k : t->edge)
                 if (k->triangles.size() != 2)
                     return false;
+    // No collapse onto a third vertex, even one that has lost its edges.
+    const bool onEnd = (e->x == A->x && e->y == A->y && e->z == A->z) || (e->x == B->x && e->y == B->y && e->z == B->z);
+    if (!onEnd) {
+        const StlVertex* at = findVertex(e->x, e->y, e->z);
+        const bool found = !(at->x == lowestVertex.x && at->y == lowestVertex.y && at->z == lowestVertex.z);
+        if (found && at != A && at != B)
+            return false;
+    }
     // The link test: A and B may share no neighbour but the far corners of
     // the two triangles on e.
     const unsigned int serial = ++_linkSerial;
