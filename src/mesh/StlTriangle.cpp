@@ -29,6 +29,7 @@ StlTriangle::StlTriangle(StlTriangleEdgeList* edgeList, StlVertex* va, StlVertex
         }
         if (!found) {
             found = new StlTriangleEdge(p, q);
+            found->id = unsigned(edgeList->size());
             edgeList->append(found);
             p->edges.append(found);
             q->edges.append(found);

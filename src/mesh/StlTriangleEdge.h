@@ -46,6 +46,8 @@ public:
     bool costChanged = true;
     // The collapse position.
     double x = 0, y = 0, z = 0;
+    // The edge's place in creation order in its simplifier (its number there).
+    unsigned int id = 0;
     // The live triangles on this edge; not owned.
     StlTriangleList triangles;
     void setCost(double value)

@@ -297,7 +297,7 @@ void StlUtil::simplify(unsigned int targetTriangles, double maxError, ProgressHe
     qsizetype n = triangles.size();
     const qsizetype interval = n / 20;
     computeEdgeCosts();
-    _settled = 0;
+    _startSorts();
     StlTriangleEdgeList list = edges;
     qsizetype attempts = 0;
     bool done = true;
@@ -315,9 +315,14 @@ void StlUtil::simplify(unsigned int targetTriangles, double maxError, ProgressHe
                 continue;
             if (checkEdge(e)) {
                 n -= collapseTriangles(e);
-                updateVertexCost(collapseEdge(e));
+                StlVertex* w = collapseEdge(e);
+                updateVertexCost(w);
+                for (StlTriangleEdge* k : std::as_const(w->edges))
+                    if (!k->removed)
+                        _noteMoved(k);
             } else {
                 e->setCost(StlTriangleEdge::NoCollapse);
+                _noteMoved(e);
             }
             // Between sorts the walk goes down the stale order.
             if (++attempts >= interval) {
@@ -339,43 +344,77 @@ void StlUtil::simplify(unsigned int targetTriangles, double maxError, ProgressHe
     } while (!done);
 }
 
+void StlUtil::_startSorts()
+{
+    _order.clear();
+    _order.reserve(size_t(edges.size()));
+    for (StlTriangleEdge* e : std::as_const(edges))
+        _order.push_back({e->cost, e, e->id});
+    _moved.clear();
+    _movedBits.assign(size_t(edges.size()) / 64 + 1, 0);
+    _settled = 0;
+}
+
+void StlUtil::_noteMoved(StlTriangleEdge* e)
+{
+    uint64_t& word = _movedBits[e->id >> 6];
+    const uint64_t bit = uint64_t(1) << (e->id & 63);
+    if (word & bit)
+        return;
+    word |= bit;
+    _moved.push_back(e);
+}
+
 // The order edges.sort() gives (ties in no particular order), for the sorts
-// of one simplification, which know more: an edge that was removed and then
-// refused (the largest cost) is never looked at again, so it can join a tail
-// of such edges at the end that later sorts skip. Late in a simplification
-// most edges are there.
+// of one simplification, which know more. Only the edges around each
+// collapse and the refused ones change their cost between two sorts, and the
+// simplification notes each: the others keep their place from the last sort
+// and are taken from the order as it stood, in one pass over it that never
+// visits an edge. An edge that was removed and then refused (the largest
+// cost) never changes again, so it joins a tail of such edges at the end
+// that later sorts skip; late in a simplification most edges are there.
 void StlUtil::_sortEdges()
 {
-    using Keyed = std::pair<double, StlTriangleEdge*>;
-    const qsizetype live = edges.size() - _settled;
-    std::vector<Keyed> kept, moved;
-    std::vector<StlTriangleEdge*> dead;
-    kept.reserve(size_t(live));
-    StlTriangleEdge** all = edges.data();
-    for (qsizetype i = 0; i < live; ++i) {
-        StlTriangleEdge* e = all[i];
-        const bool changed = e->costChanged;
+    const size_t live = _order.size() - _settled;
+    std::vector<SortEntry> moved, dead;
+    moved.reserve(_moved.size());
+    for (StlTriangleEdge* e : _moved) {
         e->costChanged = false;
         if (e->removed && e->cost == StlTriangleEdge::NoCollapse)
-            dead.push_back(e);
-        else if (!changed && (kept.empty() || kept.back().first <= e->cost))
-            kept.emplace_back(e->cost, e);
+            dead.push_back({e->cost, e, e->id});
         else
-            moved.emplace_back(e->cost, e);
+            moved.push_back({e->cost, e, e->id});
     }
-    const auto byCost = [](const Keyed& a, const Keyed& b) { return a.first < b.first; };
+    const auto byCost = [](const SortEntry& a, const SortEntry& b) { return a.cost < b.cost; };
     std::sort(moved.begin(), moved.end(), byCost);
-    size_t i = 0, j = 0;
-    qsizetype k = 0;
-    while (i < kept.size() && j < moved.size())
-        all[k++] = byCost(moved[j], kept[i]) ? moved[j++].second : kept[i++].second;
-    while (i < kept.size())
-        all[k++] = kept[i++].second;
+    std::vector<SortEntry> merged;
+    merged.reserve(live);
+    size_t j = 0;
+    for (size_t i = 0; i < live; ++i) {
+        const SortEntry& kept = _order[i];
+        if (_movedBits[kept.id >> 6] & (uint64_t(1) << (kept.id & 63)))
+            continue;
+        while (j < moved.size() && byCost(moved[j], kept))
+            merged.push_back(moved[j++]);
+        merged.push_back(kept);
+    }
     while (j < moved.size())
-        all[k++] = moved[j++].second;
-    for (StlTriangleEdge* e : dead)
-        all[k++] = e;
-    _settled += qsizetype(dead.size());
+        merged.push_back(moved[j++]);
+    merged.insert(merged.end(), dead.begin(), dead.end());
+    if (merged.size() != live) {
+        // Some cost moved unnoted: the plain sort still gives the order.
+        edges.sort();
+        _startSorts();
+        return;
+    }
+    std::copy(merged.begin(), merged.end(), _order.begin());
+    StlTriangleEdge** all = edges.data();
+    for (size_t i = 0; i < live; ++i)
+        all[i] = _order[i].edge;
+    for (StlTriangleEdge* e : _moved)
+        _movedBits[e->id >> 6] &= ~(uint64_t(1) << (e->id & 63));
+    _moved.clear();
+    _settled += dead.size();
 }
 
 StlShape StlUtil::toStlShape() const

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 class MeshProgress;
 class Pattern;
@@ -96,12 +97,27 @@ private:
     };
     static Key _key(double x, double y, double z);
 
-    // edges.sort() inside one simplification (see the source).
+    // edges.sort() inside one simplification, which knows every edge whose
+    // cost moved since the last sort (see the source).
+    void _startSorts();
     void _sortEdges();
+    // The edge's cost moved during the simplification.
+    void _noteMoved(StlTriangleEdge* e);
 
     std::unordered_map<Key, StlVertex, KeyHash> vertices;
-    // The trailing entries of `edges` that _sortEdges no longer looks at.
-    qsizetype _settled = 0;
+    // `edges` in order with each cost as it was at the last sort.
+    struct SortEntry {
+        double cost;
+        StlTriangleEdge* edge;
+        unsigned int id;
+    };
+    std::vector<SortEntry> _order;
+    // The edges whose cost moved since, once each, with a bit per edge number.
+    std::vector<StlTriangleEdge*> _moved;
+    std::vector<uint64_t> _movedBits;
+    // The trailing entries that no sort looks at again: removed edges at the
+    // largest cost, whose cost never moves again.
+    size_t _settled = 0;
     // The serial of the neighbour test of checkEdge (see StlVertex::linkSerial).
     unsigned int _linkSerial = 0;
 };
