@@ -37,9 +37,9 @@ int ProgressHelper::shownValue() const
     int before = 0;
     for (int i = 0; i < s; ++i)
         before += StageWeights[i];
-    const double f = rangeEnd == rangeStart ? 1.0
-                                            : (double(value) - double(rangeStart)) /
-                                                  (double(rangeEnd) - double(rangeStart));
+    const double f = rangeEnd == rangeStart
+                         ? 1.0
+                         : (double(value) - double(rangeStart)) / (double(rangeEnd) - double(rangeStart));
     // A value outside the range cannot push the cast out of an int.
     const double part = StageWeights[s] * f;
     return step * 100 + before + int(part < -1e6 ? -1e6 : part > 1e6 ? 1e6 : part);

@@ -188,7 +188,8 @@ bool StlUtil::checkEdge(StlTriangleEdge* e)
                 if (k->triangles.size() != 2)
                     return false;
     // No collapse onto a third vertex, even one that has lost its edges.
-    const bool onEnd = (e->x == A->x && e->y == A->y && e->z == A->z) || (e->x == B->x && e->y == B->y && e->z == B->z);
+    const bool onEnd =
+        (e->x == A->x && e->y == A->y && e->z == A->z) || (e->x == B->x && e->y == B->y && e->z == B->z);
     if (!onEnd) {
         const StlVertex* at = findVertex(e->x, e->y, e->z);
         const bool found = !(at->x == lowestVertex.x && at->y == lowestVertex.y && at->z == lowestVertex.z);
@@ -461,7 +462,8 @@ bool StlUtil::readBand(const QString& path, qsizetype count, StlShape* band)
     return whole;
 }
 
-StlShape StlUtil::fromPattern(Pattern pattern, MeshProgress* dialog, double maxError, unsigned int targetTriangles)
+StlShape StlUtil::fromPattern(Pattern pattern, MeshProgress* dialog, double maxError,
+                              unsigned int targetTriangles)
 {
     const Pattern::Data* data = pattern.body;
     // A body whose size is not its grid's (an outline drawn at another size)
@@ -515,7 +517,8 @@ StlShape StlUtil::fromPattern(Pattern pattern, MeshProgress* dialog, double maxE
                 const double h00 = height(c, i), h10 = height(c + 1, i);
                 const double h11 = height(c + 1, i + 1), h01 = height(c, i + 1);
                 const Point3d<double> p00(c / res, i / res, h00), p10((c + 1) / res, i / res, h10);
-                const Point3d<double> p11((c + 1) / res, (i + 1) / res, h11), p01(c / res, (i + 1) / res, h01);
+                const Point3d<double> p11((c + 1) / res, (i + 1) / res, h11),
+                    p01(c / res, (i + 1) / res, h01);
                 StlFile::Facet f;
                 Plane3d plane;
                 // A NaN height is not zero.

@@ -42,7 +42,8 @@ public:
     // when a band cannot be parked in or read back from its temporary file,
     // and for a pattern without height data, of width 0 or wider than
     // BandCells cells.
-    StlShape fromPattern(Pattern pattern, MeshProgress* progress, double maxError, unsigned int targetTriangles);
+    StlShape fromPattern(Pattern pattern, MeshProgress* progress, double maxError,
+                         unsigned int targetTriangles);
 
     // Deletes every triangle and every edge and empties the vertex set.
     void deleteLists();

@@ -40,8 +40,8 @@ StlFile::Facet suTri(const SuP& a, const SuP& b, const SuP& c)
 QList<StlFile::Facet> suIcosphere()
 {
     const double t = (1 + std::sqrt(5.0)) / 2;
-    QList<SuP> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                  {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    QList<SuP> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                    {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -50,7 +50,7 @@ QList<StlFile::Facet> suIcosphere()
     for (const auto& f : faces) {
         const SuP a = v[f[0]].normalized(), b = v[f[1]].normalized(), c = v[f[2]].normalized();
         const SuP ab = ((a + b) / 2.0).normalized(), bc = ((b + c) / 2.0).normalized(),
-                ca = ((c + a) / 2.0).normalized();
+                  ca = ((c + a) / 2.0).normalized();
         out << suTri(a, ab, ca) << suTri(ab, b, bc) << suTri(ca, bc, c) << suTri(ab, bc, ca);
     }
     return out;
@@ -77,7 +77,8 @@ int suLive(const StlUtil& util)
 }
 
 // A relief body of w x h cells from a height function, in cells per inch.
-Pattern suRelief(const QString& name, int w, int h, int resolution, const std::function<float(int, int)>& height)
+Pattern suRelief(const QString& name, int w, int h, int resolution,
+                 const std::function<float(int, int)>& height)
 {
     Pattern p(name);
     p.body = new Pattern::Data(w, h, nullptr, true);
@@ -216,8 +217,8 @@ TEST(StlUtilStructureTest, EqualCornersDroppedCollinearKeptButNotWritten)
     EXPECT_EQ(util.edges.size(), 3);
     EXPECT_EQ(util.toStlShape().facets.size(), 0);
     // A corner that is not a finite number makes no triangle either.
-    util.appendTriangles({suTri({0, 0, NAN}, {1, 0, 0}, {0, 1, 0}), suTri({0, 0, HUGE_VAL}, {1, 0, 0}, {0, 1, 0})},
-                         nullptr);
+    util.appendTriangles(
+        {suTri({0, 0, NAN}, {1, 0, 0}, {0, 1, 0}), suTri({0, 0, HUGE_VAL}, {1, 0, 0}, {0, 1, 0})}, nullptr);
     EXPECT_EQ(util.triangles.size(), 1);
 }
 
@@ -239,8 +240,8 @@ TEST(StlUtilStructureTest, SharedVerticesAndEdges)
         }
     // -0 and 0 are one corner.
     StlUtil signs;
-    signs.appendTriangles({suTri({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), suTri({-0.0, -0.0, -0.0}, {0, 1, 0}, {-1, 0, 0})},
-                          nullptr);
+    signs.appendTriangles(
+        {suTri({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), suTri({-0.0, -0.0, -0.0}, {0, 1, 0}, {-1, 0, 0})}, nullptr);
     EXPECT_EQ(signs.vertexCount(), 4);
 }
 
@@ -302,11 +303,13 @@ TEST(StlUtilStructureTest, OpenBorderAndItsTrianglesStay)
     const QList<StlFile::Facet> input = suGrid(6);
     // The outline of the grid: edges of one triangle, as corner pairs.
     const auto borderOf = [](const QList<StlFile::Facet>& facets) {
-        std::map<std::pair<std::tuple<double, double, double>, std::tuple<double, double, double>>, int> count;
+        std::map<std::pair<std::tuple<double, double, double>, std::tuple<double, double, double>>, int>
+            count;
         for (const StlFile::Facet& f : facets)
             for (int i = 0; i < 3; ++i) {
                 auto a = std::make_tuple(f.vertex[i].x, f.vertex[i].y, f.vertex[i].z);
-                auto b = std::make_tuple(f.vertex[(i + 1) % 3].x, f.vertex[(i + 1) % 3].y, f.vertex[(i + 1) % 3].z);
+                auto b = std::make_tuple(f.vertex[(i + 1) % 3].x, f.vertex[(i + 1) % 3].y,
+                                         f.vertex[(i + 1) % 3].z);
                 if (b < a)
                     std::swap(a, b);
                 ++count[{a, b}];
@@ -429,9 +432,9 @@ TEST(StlUtilReliefTest, NoFacetsForFlatThinOrShortReliefs)
     };
     for (const Case& c : cases) {
         StlUtil util;
-        const StlShape out =
-            util.fromPattern(suRelief(QStringLiteral("flat"), c.w, c.h, 20, [&](int, int) { return c.value; }),
-                             nullptr, -1, 1000);
+        const StlShape out = util.fromPattern(
+            suRelief(QStringLiteral("flat"), c.w, c.h, 20, [&](int, int) { return c.value; }), nullptr, -1,
+            1000);
         EXPECT_EQ(out.facets.size(), 0) << c.label;
         EXPECT_EQ(util.triangles.size(), 0) << c.label;
     }
@@ -445,8 +448,8 @@ TEST(StlUtilReliefTest, UnusablePatternsGiveAnEmptyMesh)
     empty.body = new Pattern::Data(0, 10, nullptr, false);
     EXPECT_EQ(util.fromPattern(empty, nullptr, -1, 100).facets.size(), 0);
     const StlShape wide = util.fromPattern(
-        suRelief(QStringLiteral("wide"), StlUtil::BandCells + 1, 2, 100, [](int, int) { return 1.0f; }), nullptr, -1,
-        100);
+        suRelief(QStringLiteral("wide"), StlUtil::BandCells + 1, 2, 100, [](int, int) { return 1.0f; }),
+        nullptr, -1, 100);
     EXPECT_EQ(wide.facets.size(), 0);
     EXPECT_TRUE(wide.name.isEmpty());
     Pattern noResolution = suRelief(QStringLiteral("r0"), 8, 8, 0, [](int, int) { return 1.0f; });

@@ -66,7 +66,8 @@ TEST(StlExportDialogTest, TextOrZeroGivesZeroThenOne)
         const char* text;
         const char* label;
     };
-    const Case cases[] = {{"abc", "text"}, {"0", "zero"}, {"-5", "negative"}, {"", "empty"}, {"4294967296", "above 32 bits"}};
+    const Case cases[] = {
+        {"abc", "text"}, {"0", "zero"}, {"-5", "negative"}, {"", "empty"}, {"4294967296", "above 32 bits"}};
     for (const Case& c : cases) {
         StlExportDialog d(5000, 1200, 0.01);
         d._targetTrianglesEdit->setText(QString::fromLatin1(c.text));
