@@ -42,11 +42,6 @@ int clampToInt(unsigned int v)
     return v > unsigned(INT_MAX) ? INT_MAX : int(v);
 }
 
-bool hasCorner(const StlTriangle* t, const StlVertex* v)
-{
-    return t->corner(0) == v || t->corner(1) == v || t->corner(2) == v;
-}
-
 // The fold-over test of one end `v` of a collapse to `to`, over the
 // triangles at v that do not hold `other`: each one's edge away from v, with
 // the plane through that edge upright on the triangle; moving v across that
@@ -56,7 +51,14 @@ bool foldsOver(const StlVertex* v, const StlVertex* other, const Point3d<double>
     const Point3d<double> from = position(v);
     for (const StlTriangleEdge* e : v->edges)
         for (const StlTriangle* t : e->triangles) {
-            if (hasCorner(t, other))
+            const StlVertex* c[3] = {t->corner(0), t->corner(1), t->corner(2)};
+            if (c[0] == other || c[1] == other || c[2] == other)
+                continue;
+            // Each triangle at v is reached through both of its edges there;
+            // the test is the same both times, so it runs from the edge that
+            // starts at v's corner.
+            const int j = c[0] == v ? 0 : c[1] == v ? 1 : c[2] == v ? 2 : -1;
+            if (j >= 0 && t->edge[j] != e)
                 continue;
             const StlTriangleEdge* away = t->edge[2];
             for (int i = 0; i < 2; ++i)
