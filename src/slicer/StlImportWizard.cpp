@@ -160,6 +160,8 @@ StlImportWizard::StlImportWizard(Mode m) : QWizard(nullptr), mode(m)
     list->headerItem()->setIcon(1, QIcon());
     list->headerItem()->setText(1, tr("2-Sided"));
     list->header()->setStretchLastSection(false);
+    // STL mode hides the two-sided column by giving it no width.
+    list->header()->setMinimumSectionSize(0);
     list->header()->resizeSection(1, twoSidedColumnWidth);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
@@ -216,7 +218,7 @@ StlImportWizard::StlImportWizard(Mode m) : QWizard(nullptr), mode(m)
 
     // The pages assume a loaded model: without one Next (and the rotary
     // switch) stays off, so no page reads a current slice that is not there.
-    ui.Import->ready = [this] { return modelLoaded() && sizeAcceptable; };
+    ui.Import->ready = [this] { return modelLoaded() && sizeFits; };
     ui.Adjust->ready = [this] { return modelLoaded(); };
     ui.rotaryPushButton->setEnabled(false);
 
@@ -465,10 +467,8 @@ void StlImportWizard::autoGuessUnits()
     // More than 6,000,000 squares of 1/128 inch (about 366 square inches) of
     // footprint reads as centimetres, then as millimetres; height plays no part.
     const auto area = [this] {
-        const double f = getConversionFactor(designUnits, QStringLiteral("inches"));
-        const double x = (workingModel.maxX - workingModel.minX) * f * unitsPerInch;
-        const double y = (workingModel.maxY - workingModel.minY) * f * unitsPerInch;
-        return std::trunc(x * y);
+        return footprintArea(workingModel.maxX - workingModel.minX, workingModel.maxY - workingModel.minY,
+                             designUnits, unitsPerInch);
     };
     if (ui.selectInUnitsCombo->currentIndex() == 0 && area() >= 6000001) {
         ui.selectInUnitsCombo->setCurrentIndex(1);
@@ -478,6 +478,13 @@ void StlImportWizard::autoGuessUnits()
         ui.selectInUnitsCombo->setCurrentIndex(2);
         unitsChanged();
     }
+    scaleX = scaleY = scaleZ = 1.0;
+}
+
+double StlImportWizard::footprintArea(double width, double depth, const QString& units, double upi)
+{
+    const double f = getConversionFactor(units, QStringLiteral("inches"));
+    return std::trunc((width * f * upi) * (depth * f * upi));
 }
 
 void StlImportWizard::modeToggled(bool checked)

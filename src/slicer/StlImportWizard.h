@@ -46,6 +46,9 @@ public:
     // Design units to output units by the first letter of each name.
     static double getConversionFactor(const QString& from, const QString& to);
     void autoGuessUnits();
+    // The footprint of a width and depth in `units` as whole squares of one
+    // board unit (1/upi inch), truncated.
+    static double footprintArea(double width, double depth, const QString& units, double upi);
     void requestUpdateView();
     // Asks whether to leave with nothing checked for export: true for "Exit Wizard".
     bool confirmExit();
@@ -104,8 +107,10 @@ public:
     QTimer viewTimer;
     QMenu* contextMenu = nullptr;
     BoardEditor* boardView = nullptr;
-    // Whether the size fits what the current mode can carve (set by showSize).
+    // Whether the size is acceptable on the current page (set by showSize),
+    // and whether it fits what the mode can carve, which gates leaving page 0.
     bool sizeAcceptable = true;
+    bool sizeFits = true;
     // STL mode of the save page: the pieces are written as model files.
     bool stlMode = false;
 

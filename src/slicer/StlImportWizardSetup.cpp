@@ -236,6 +236,9 @@ void StlImportWizard::showSize()
         ui.errorLabel2->setText(message);
     }
     sizeAcceptable = acceptable;
+    // The dragster's Confirm page is the only one where a fitting size does
+    // not count: leaving the Orientation page depends on the fit alone.
+    sizeFits = acceptable || (mode == Dragster && message.isEmpty());
     refreshNext();
 }
 
