@@ -1,8 +1,8 @@
 #include "slicer/StlDragListView.h"
 
+#include "slicer/StlDragPayload.h"
 #include "slicer/StlSliceItem.h"
 
-#include <QDataStream>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -49,11 +49,8 @@ QMimeData* StlDragListView::makeDragData(QTreeWidgetItem* item)
     while (token == 0)
         token = QRandomGenerator::global()->generate64();
     m_dragToken = token;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << token;
     auto* mime = new QMimeData;
-    mime->setData(stlMime(), bytes);
+    mime->setData(stlMime(), StlDragPayload::encode(token));
     return mime;
 }
 
@@ -100,13 +97,11 @@ void StlDragListView::dropEvent(QDropEvent* event)
     auto* p = dynamic_cast<StlSliceItem*>(itemAt(event->position().toPoint()));
     const QMimeData* mime = event->mimeData();
     if (p && listener && mime && mime->hasFormat(stlMime())) {
-        QByteArray bytes = mime->data(stlMime());
-        QDataStream in(&bytes, QIODevice::ReadOnly);
         quint64 token = 0;
-        in >> token;
         auto* dragged = dynamic_cast<StlSliceItem*>(dragItem);
         // Only the drag this view is running resolves to an item of its own.
-        if (in.status() == QDataStream::Ok && m_dragToken != 0 && token == m_dragToken && dragged &&
+        if (StlDragPayload::decode(mime->data(stlMime()), &token) && m_dragToken != 0 && token == m_dragToken &&
+            dragged &&
             (p->flags() & Qt::ItemIsDropEnabled) && listener->acceptDrop(p, dragged))
             event->accept();
         hoverItem = dragItem = nullptr;

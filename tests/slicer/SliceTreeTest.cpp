@@ -8,6 +8,7 @@
 #include "mesh/dialogs/STLWin.h"
 #include "slicer/StlCheckListItem.h"
 #include "slicer/StlDragListView.h"
+#include "slicer/StlDragPayload.h"
 #include "slicer/StlImportWizard.h"
 #include "slicer/StlModifyEvent.h"
 #include "slicer/StlRenameEvent.h"
@@ -272,6 +273,20 @@ TEST(SliceThumbnail, IsFramedInTheColourOfItsKind)
         EXPECT_EQ(QColor(item->data->thumbnail.pixel(0, 0)).rgb(), r.frame.rgb()) << r.type;
         EXPECT_FALSE(item->icon(0).isNull());
     }
+}
+
+TEST(SliceDragPayload, IsOneBigEndianTokenAndNothingElse)
+{
+    EXPECT_EQ(StlDragPayload::encode(0x0102030405060708ULL).toHex(), "0102030405060708");
+    quint64 token = 0;
+    ASSERT_TRUE(StlDragPayload::decode(QByteArray::fromHex("ffeeddccbbaa9988"), &token));
+    EXPECT_EQ(token, 0xffeeddccbbaa9988ULL);
+    ASSERT_TRUE(StlDragPayload::decode(StlDragPayload::encode(42), &token));
+    EXPECT_EQ(token, 42u);
+    token = 7;
+    for (const char* hex : {"", "01020304050607", "010203040506070809"})
+        EXPECT_FALSE(StlDragPayload::decode(QByteArray::fromHex(hex), &token)) << hex;
+    EXPECT_EQ(token, 7u) << "a refused payload leaves the token";
 }
 
 class Drops : public SliceTree {
