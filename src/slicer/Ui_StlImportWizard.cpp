@@ -137,7 +137,10 @@ void Ui_StlImportWizard::setupUi(QWizard* wizard)
     auto* importRight = new QVBoxLayout;
     orientationWidgetImport = named(new OrientationWidget(Import, "orientationWidgetImport"), "orientationWidgetImport");
     orientationWidgetImport->setMinimumSize(150, 150);
-    importRight->addWidget(orientationWidgetImport);
+    // The picker beside the turn buttons, the scaling below them.
+    auto* orientationRow = new QHBoxLayout;
+    orientationRow->addWidget(orientationWidgetImport, 1);
+    importRight->addLayout(orientationRow);
     orientationGroupBox = named(new QGroupBox(Import), "orientationGroupBox");
     {
         auto* grid = new QGridLayout(orientationGroupBox);
@@ -158,7 +161,7 @@ void Ui_StlImportWizard::setupUi(QWizard* wizard)
         grid->addWidget(rotateDownPushButtonImport, 2, 1);
         grid->addWidget(resetAxesRotationBtnImport, 3, 0, 1, 3);
     }
-    importRight->addWidget(orientationGroupBox);
+    orientationRow->addWidget(orientationGroupBox);
 
     scalingGroupBox = named(new QGroupBox(Import), "scalingGroupBox");
     {
