@@ -16,6 +16,4 @@ OrientationWidget::~OrientationWidget()
     delete m_win;
 }
 
-void OrientationWidget::childWheelEvent(QWheelEvent*)
-{
-}
+void OrientationWidget::childWheelEvent(QWheelEvent*) {}

@@ -9,7 +9,8 @@ class OrientationWin;
 class OrientationWidget : public ViewArea {
     Q_OBJECT
 public:
-    explicit OrientationWidget(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
+    explicit OrientationWidget(QWidget* parent = nullptr, const char* name = nullptr,
+                               Qt::WindowFlags flags = {});
     ~OrientationWidget() override;
 
     void childWheelEvent(QWheelEvent* event) override;

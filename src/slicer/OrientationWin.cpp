@@ -22,11 +22,12 @@ void cubeMaterial(GLenum what, float r, float g, float b, float a)
 }
 
 // The corners by their signs, and the quads with their outward normals.
-constexpr float Corner[8][3] = {{-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},
-                                {-0.5f, 0.5f, 0.5f},   {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f},
-                                {0.5f, 0.5f, -0.5f},   {-0.5f, 0.5f, -0.5f}};
+constexpr float Corner[8][3] = {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},   {0.5f, 0.5f, 0.5f},
+                                {-0.5f, 0.5f, 0.5f},  {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f},
+                                {0.5f, 0.5f, -0.5f},  {-0.5f, 0.5f, -0.5f}};
 enum { A, B, C, D, E, F, G, H };
-constexpr int Quad[6][4] = {{A, B, C, D}, {F, E, H, G}, {D, C, G, H}, {E, F, B, A}, {B, F, G, C}, {E, A, D, H}};
+constexpr int Quad[6][4] = {{A, B, C, D}, {F, E, H, G}, {D, C, G, H},
+                            {E, F, B, A}, {B, F, G, C}, {E, A, D, H}};
 constexpr float QuadNormal[6][3] = {{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
 
 // A shaft along +z from the origin and a cone with its base disc at its end.
@@ -43,7 +44,8 @@ void axisArrow(GLUquadric* q, float zoom)
 
 } // namespace
 
-OrientationWin::OrientationWin(ViewArea* area, const char* name, Qt::WindowFlags flags) : GLWin(area, name, flags)
+OrientationWin::OrientationWin(ViewArea* area, const char* name, Qt::WindowFlags flags)
+    : GLWin(area, name, flags)
 {
     enableOrtho(true);
     enableRender(false);

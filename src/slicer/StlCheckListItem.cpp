@@ -5,7 +5,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-StlCheckListItem::StlCheckListItem(QTreeWidget* list, StlSliceItem* slice) : QTreeWidgetItem(list), sliceItem(slice)
+StlCheckListItem::StlCheckListItem(QTreeWidget* list, StlSliceItem* slice)
+    : QTreeWidgetItem(list), sliceItem(slice)
 {
     setText(0, slice->text(0));
     setFlags(flags() | Qt::ItemIsUserCheckable);
@@ -26,8 +27,11 @@ void StlCheckListItem::setData(int column, int role, const QVariant& value)
 void StlCheckListItem::setDoubleSided(bool on)
 {
     sliceItem->data->twoSided = on;
-    const QPixmap picture(on ? QStringLiteral(":/Double-Sided-Checked") : QStringLiteral(":/Double-Sided-Unchecked"));
-    setIcon(1, QIcon(picture.isNull() ? picture : picture.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QPixmap picture(on ? QStringLiteral(":/Double-Sided-Checked")
+                             : QStringLiteral(":/Double-Sided-Unchecked"));
+    setIcon(1,
+            QIcon(picture.isNull() ? picture
+                                   : picture.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void StlCheckListItem::toggleDoubleSided()

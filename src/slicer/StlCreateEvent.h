@@ -10,8 +10,7 @@ class StlCreateEvent : public StlUndoEvent {
 public:
     StlCreateEvent(StlSliceItem* item, StlSliceItem* parent, StlSliceItem* after, bool endsStep)
         : StlUndoEvent(endsStep), item(item), parent(parent), after(after)
-    {
-    }
+    {}
     // Owns the item while it is taken back.
     ~StlCreateEvent() override;
     void undo() override;

@@ -10,8 +10,7 @@ class StlDeleteEvent : public StlUndoEvent {
 public:
     StlDeleteEvent(StlSliceItem* item, StlSliceItem* parent, StlSliceItem* before, bool endsStep)
         : StlUndoEvent(endsStep), item(item), parent(parent), before(before)
-    {
-    }
+    {}
     // Owns the item while it is out of the tree.
     ~StlDeleteEvent() override;
     void undo() override;

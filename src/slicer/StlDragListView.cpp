@@ -27,7 +27,8 @@ void setSelectedIf(QTreeWidgetItem* item, bool on)
 
 } // namespace
 
-StlDragListView::StlDragListView(QWidget* parent, const char* name, Qt::WindowFlags flags) : QTreeWidget(parent)
+StlDragListView::StlDragListView(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : QTreeWidget(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -100,9 +101,9 @@ void StlDragListView::dropEvent(QDropEvent* event)
         quint64 token = 0;
         auto* dragged = dynamic_cast<StlSliceItem*>(dragItem);
         // Only the drag this view is running resolves to an item of its own.
-        if (StlDragPayload::decode(mime->data(stlMime()), &token) && m_dragToken != 0 && token == m_dragToken &&
-            dragged &&
-            (p->flags() & Qt::ItemIsDropEnabled) && listener->acceptDrop(p, dragged))
+        if (StlDragPayload::decode(mime->data(stlMime()), &token) && m_dragToken != 0 &&
+            token == m_dragToken && dragged && (p->flags() & Qt::ItemIsDropEnabled) &&
+            listener->acceptDrop(p, dragged))
             event->accept();
         hoverItem = dragItem = nullptr;
         return;

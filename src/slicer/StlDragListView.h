@@ -21,7 +21,8 @@ public:
         static const char* const _stlMime; // "application/vnd.tykworks.stl"
     };
 
-    explicit StlDragListView(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
+    explicit StlDragListView(QWidget* parent = nullptr, const char* name = nullptr,
+                             Qt::WindowFlags flags = {});
     ~StlDragListView() override;
 
     // The payload of a drag of `item` from this view: a token of this drag,

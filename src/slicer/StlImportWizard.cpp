@@ -19,10 +19,10 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -119,15 +119,17 @@ StlImportWizard::StlImportWizard(Mode m) : QWizard(nullptr), mode(m)
 
     auto* strays = new QPushButton(tr("Return Strays to Body"), ui.sliceFrame);
     strays->setObjectName(QStringLiteral("returnStraysPushButton"));
-    strays->setToolTip(tr("Select the slice that has the extra pieces, then click: keeps the largest connected "
-                          "piece and merges the leftover chunks back onto the working body."));
+    strays->setToolTip(
+        tr("Select the slice that has the extra pieces, then click: keeps the largest connected "
+           "piece and merges the leftover chunks back onto the working body."));
     connect(strays, &QPushButton::clicked, this, &StlImportWizard::returnStrays);
     ui.verticalLayout_6->insertWidget(0, strays);
     auto* suggest = new QPushButton(tr("Suggest Cut Angle"), ui.sliceFrame);
     suggest->setObjectName(QStringLiteral("suggestCutAnglePushButton"));
-    suggest->setToolTip(tr("Rotate the slicing plane to a good cut angle for the selected piece -- the one with "
-                           "the fewest straight up-and-down walls.  Take a leg or appendage off first, select it, "
-                           "then click; click again to cycle through other angles."));
+    suggest->setToolTip(
+        tr("Rotate the slicing plane to a good cut angle for the selected piece -- the one with "
+           "the fewest straight up-and-down walls.  Take a leg or appendage off first, select it, "
+           "then click; click again to cycle through other angles."));
     connect(suggest, &QPushButton::clicked, this, &StlImportWizard::suggestCutAngle);
     ui.verticalLayout_6->insertWidget(0, suggest);
     auto* surface = new QPushButton(tr("Set Plane to Surface"), ui.sliceFrame);
@@ -191,15 +193,15 @@ StlImportWizard::StlImportWizard(Mode m) : QWizard(nullptr), mode(m)
     tiltTimer.setSingleShot(true);
     connect(&tiltTimer, &QTimer::timeout, this, &StlImportWizard::tiltCalcTimeout);
 
-    for (QPushButton* b : {ui.pointerPushButtonImport, ui.pointerPushButtonAdjust, ui.pointerPushButtonConfirm,
-                           ui.pointerPushButtonConfirmImport})
+    for (QPushButton* b : {ui.pointerPushButtonImport, ui.pointerPushButtonAdjust,
+                           ui.pointerPushButtonConfirm, ui.pointerPushButtonConfirmImport})
         b->setChecked(true);
-    for (QPushButton* b :
-         {ui.pointerPushButtonImport, ui.rotatePushButtonImport, ui.panPushButtonImport, ui.zoomPushButtonImport,
-          ui.pointerPushButtonAdjust, ui.rotatePushButtonAdjust, ui.panPushButtonAdjust, ui.zoomPushButtonAdjust,
-          ui.pointerPushButtonConfirm, ui.rotatePushButtonConfirm, ui.panPushButtonConfirm, ui.zoomPushButtonConfirm,
-          ui.pointerPushButtonConfirmImport, ui.rotatePushButtonConfirmImport, ui.panPushButtonConfirmImport,
-          ui.zoomPushButtonConfirmImport})
+    for (QPushButton* b : {ui.pointerPushButtonImport, ui.rotatePushButtonImport, ui.panPushButtonImport,
+                           ui.zoomPushButtonImport, ui.pointerPushButtonAdjust, ui.rotatePushButtonAdjust,
+                           ui.panPushButtonAdjust, ui.zoomPushButtonAdjust, ui.pointerPushButtonConfirm,
+                           ui.rotatePushButtonConfirm, ui.panPushButtonConfirm, ui.zoomPushButtonConfirm,
+                           ui.pointerPushButtonConfirmImport, ui.rotatePushButtonConfirmImport,
+                           ui.panPushButtonConfirmImport, ui.zoomPushButtonConfirmImport})
         connect(b, &QAbstractButton::toggled, this, &StlImportWizard::modeToggled);
 
     ui.slicePushButton->setShortcut(QKeySequence(Qt::Key_Space));
@@ -223,6 +225,9 @@ StlImportWizard::StlImportWizard(Mode m) : QWizard(nullptr), mode(m)
     ui.rotaryPushButton->setEnabled(false);
 
     auto* returnFilter = new ReturnKeyFilter(this);
+    for (QWizard::WizardButton which : {QWizard::BackButton, QWizard::NextButton, QWizard::CommitButton,
+                                        QWizard::FinishButton, QWizard::CancelButton, QWizard::HelpButton})
+        button(which)->installEventFilter(returnFilter);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->installEventFilter(returnFilter);
 
@@ -265,11 +270,14 @@ void StlImportWizard::setMode(Mode m)
     adjustView->setShowRefPlane(true);
     adjustView->setShowRefAxis(true);
     ui.showPlaneCheckBox->setChecked(true);
-    connect(ui.rotaryOutputRadioButton, &QAbstractButton::toggled, this, &StlImportWizard::projectTypeChanged);
-    connect(ui.fourthAxisOutputRadioButton, &QAbstractButton::toggled, this, &StlImportWizard::projectTypeChanged);
+    connect(ui.rotaryOutputRadioButton, &QAbstractButton::toggled, this,
+            &StlImportWizard::projectTypeChanged);
+    connect(ui.fourthAxisOutputRadioButton, &QAbstractButton::toggled, this,
+            &StlImportWizard::projectTypeChanged);
     for (QComboBox* combo : {ui.showUndercutComboBox, ui.showUndercutComboBoxConfirm}) {
         combo->setValidator(new QIntValidator(0, 90, this));
-        connect(combo, &QComboBox::activated, this, [this, combo](int) { setUndercutAngle(combo->currentText()); });
+        connect(combo, &QComboBox::activated, this,
+                [this, combo](int) { setUndercutAngle(combo->currentText()); });
     }
     // Selecting from code does not emit activated: the views keep their own angle.
     ui.showUndercutComboBox->setCurrentIndex(3);
@@ -362,13 +370,15 @@ bool StlImportWizard::validateCurrentPage()
                     ui.stlDragListView->setCurrentItem(currentSlice);
                 }
             }
-            _setButtonLayout({QWizard::Stretch, QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton});
+            _setButtonLayout(
+                {QWizard::Stretch, QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton});
             on_saveModeButtonGroup_buttonClicked(ui.saveModeButtonGroup->checkedButton());
             setupStl(false);
         }
     } else if (mode == Dragster && page == ImportPage) {
         if (_setupBoard())
-            _setButtonLayout({QWizard::Stretch, QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton});
+            _setButtonLayout(
+                {QWizard::Stretch, QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton});
     } else if (mode != ModelSlicing && mode != Dragster) {
         qDebug("Unknown mode %d", mode);
     }
@@ -494,8 +504,8 @@ void StlImportWizard::modeToggled(bool checked)
     QObject* from = sender();
     const QList<QPushButton*> pointers = {ui.pointerPushButtonImport, ui.pointerPushButtonAdjust,
                                           ui.pointerPushButtonConfirm, ui.pointerPushButtonConfirmImport};
-    const QList<QPushButton*> zooms = {ui.zoomPushButtonImport, ui.zoomPushButtonAdjust, ui.zoomPushButtonConfirm,
-                                       ui.zoomPushButtonConfirmImport};
+    const QList<QPushButton*> zooms = {ui.zoomPushButtonImport, ui.zoomPushButtonAdjust,
+                                       ui.zoomPushButtonConfirm, ui.zoomPushButtonConfirmImport};
     const QList<QPushButton*> pans = {ui.panPushButtonImport, ui.panPushButtonAdjust, ui.panPushButtonConfirm,
                                       ui.panPushButtonConfirmImport};
     const QList<QPushButton*> rotates = {ui.rotatePushButtonImport, ui.rotatePushButtonAdjust,
@@ -539,7 +549,7 @@ void StlImportWizard::projectTypeChanged()
         return;
     const double f = getConversionFactor(QStringLiteral("inches"), designUnits);
     const double R = ui.fourthAxisOutputRadioButton->isChecked() ? RotaryLimits::Max4thAxisRadius
-                                                                   : RotaryLimits::MaxCylinderRadius;
+                                                                 : RotaryLimits::MaxCylinderRadius;
     adjustView->setRotaryRadius(f * R);
     const double oldUpper = planeController->upperLimit;
     planeController->upperLimit = f * R;
@@ -548,7 +558,7 @@ void StlImportWizard::projectTypeChanged()
                                  SliceController::InputDirect);
     ui.sliceSlider->setValue((ui.sliceSlider->minimum() + ui.sliceSlider->maximum()) / 2);
     ui.slicePushButton->setToolTip(ui.fourthAxisOutputRadioButton->isChecked() ? tr("Export 4th Axis")
-                                                                                 : tr("Export Rotary"));
+                                                                               : tr("Export Rotary"));
     requestUpdateView();
 }
 
@@ -619,6 +629,9 @@ void StlImportWizard::closeEvent(QCloseEvent* event)
 StlSliceItem* StlImportWizard::createSliceItem(StlSliceItem* parent, StlShape* mesh, StlSliceData::Type type,
                                                bool endsStep)
 {
+    // Every piece but the root hangs under a parent; the root is made by loading.
+    if (!parent)
+        return nullptr;
     QString name;
     StlSliceItem* after = nullptr;
     switch (type) {
@@ -675,10 +688,11 @@ void StlImportWizard::modifySliceItem(StlSliceItem* item, const StlShape* mesh, 
 
 bool StlImportWizard::implicitRevert()
 {
-    return _revert(tr("<p align=\"center\">Scaling and Resizing operation can only be performed on the original, "
-                      "unsliced, model. Would you like to revert, losing all slices, and continue with this "
-                      "change? </p>"),
-                   true);
+    return _revert(
+        tr("<p align=\"center\">Scaling and Resizing operation can only be performed on the original, "
+           "unsliced, model. Would you like to revert, losing all slices, and continue with this "
+           "change? </p>"),
+        true);
 }
 
 void StlImportWizard::explicitRevert()

@@ -59,7 +59,8 @@ public:
     void refreshNext();
 
     // The slice tree's three changes, each recorded in the slice history.
-    StlSliceItem* createSliceItem(StlSliceItem* parent, StlShape* mesh, StlSliceData::Type type, bool endsStep);
+    StlSliceItem* createSliceItem(StlSliceItem* parent, StlShape* mesh, StlSliceData::Type type,
+                                  bool endsStep);
     void removeSliceItem(StlSliceItem* item, bool endsStep);
     void modifySliceItem(StlSliceItem* item, const StlShape* mesh, StlSliceData::Type type, bool endsStep);
 

@@ -89,8 +89,8 @@ bool StlImportWizard::fileOpen(const QString& path)
         return false;
     modelInMm = file.meshSource == 1;
     const QFileInfo info(path);
-    QProgressDialog progress(tr("Loading 3D Model"), tr("Cancel"), 0, int(std::min<qint64>(info.size() / 100, INT_MAX)),
-                             this);
+    QProgressDialog progress(tr("Loading 3D Model"), tr("Cancel"), 0,
+                             int(std::min<qint64>(info.size() / 100, INT_MAX)), this);
     progress.setWindowTitle(QStringLiteral("Hobbelstane"));
     progress.setValue(0);
     progress.show();
@@ -137,7 +137,8 @@ void StlImportWizard::setupStl(bool resetViews)
 {
     finishTimer();
     const StlShape* piece = currentSlice && currentSlice->data ? currentSlice->data->shape : nullptr;
-    qDebug("STL import: setupStl  import=%d facet(s) [%.4f x %.4f x %.4f]   adjust=%d facet(s) [%.4f x %.4f x %.4f]",
+    qDebug("STL import: setupStl  import=%d facet(s) [%.4f x %.4f x %.4f]   adjust=%d facet(s) [%.4f x %.4f "
+           "x %.4f]",
            int(workingModel.facets.size()), workingModel.maxX - workingModel.minX,
            workingModel.maxY - workingModel.minY, workingModel.maxZ - workingModel.minZ,
            piece ? int(piece->facets.size()) : -1, piece ? piece->maxX - piece->minX : 0.0,
@@ -177,7 +178,8 @@ void StlImportWizard::setupStl(bool resetViews)
 void StlImportWizard::updateButtons()
 {
     const StlShape* piece = currentSlice && currentSlice->data ? currentSlice->data->shape : nullptr;
-    ui.slicePushButton->setEnabled((adjustView->showPlane() && piece && !piece->facets.isEmpty()) || rotaryMode);
+    ui.slicePushButton->setEnabled((adjustView->showPlane() && piece && !piece->facets.isEmpty()) ||
+                                   rotaryMode);
 }
 
 void StlImportWizard::showSize()
@@ -222,7 +224,8 @@ void StlImportWizard::showSize()
         if (deeper)
             parts << tr("Deep");
         if (!parts.isEmpty())
-            message = tr("<font color=\"red\">Too %1 for Import</font>").arg(parts.join(QStringLiteral(" and ")));
+            message =
+                tr("<font color=\"red\">Too %1 for Import</font>").arg(parts.join(QStringLiteral(" and ")));
         acceptable = parts.isEmpty() && currentId() != ConfirmPage;
     }
     for (QLineEdit* edit : {ui.xSizeEdit, ui.ySizeEdit, ui.zSizeEdit}) {
@@ -250,7 +253,7 @@ void StlImportWizard::_setRotaryMode(bool on)
         ui.rotaryPushButton->setToolTip(tr("Switch to planar mode"));
         ui.slicePushButton->setIcon(QIcon(QStringLiteral(":/Export Rotary")));
         ui.slicePushButton->setToolTip(ui.fourthAxisOutputRadioButton->isChecked() ? tr("Export 4th Axis")
-                                                                                     : tr("Export Rotary"));
+                                                                                   : tr("Export Rotary"));
     } else {
         ui.rotaryPushButton->setIcon(QIcon(QStringLiteral(":/Rotary Mode")));
         ui.rotaryPushButton->setToolTip(tr("Switch to rotary mode"));
@@ -266,7 +269,7 @@ void StlImportWizard::rotaryToggled()
     _setRotaryMode(!rotaryMode);
     const double f = getConversionFactor(QStringLiteral("inches"), designUnits);
     const double R = ui.fourthAxisOutputRadioButton->isChecked() ? RotaryLimits::Max4thAxisRadius
-                                                                   : RotaryLimits::MaxCylinderRadius;
+                                                                 : RotaryLimits::MaxCylinderRadius;
     adjustView->setRotaryRadius(f * R);
     adjustView->setShowCylinder(rotaryMode);
     StlSliceData* data = currentSlice->data;

@@ -11,8 +11,7 @@ class StlModifyEvent : public StlUndoEvent {
 public:
     StlModifyEvent(StlSliceItem* item, StlSliceData* oldData, StlSliceData* newData, bool endsStep)
         : StlUndoEvent(endsStep), item(item), oldData(oldData), newData(newData)
-    {
-    }
+    {}
     // Owns whichever data the item does not hold.
     ~StlModifyEvent() override;
     void undo() override;

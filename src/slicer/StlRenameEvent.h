@@ -11,8 +11,7 @@ class StlRenameEvent : public StlUndoEvent {
 public:
     StlRenameEvent(StlSliceItem* item, const QString& oldName, const QString& newName, bool endsStep)
         : StlUndoEvent(endsStep), item(item), oldName(oldName), newName(newName)
-    {
-    }
+    {}
     void undo() override;
     void redo() override;
 

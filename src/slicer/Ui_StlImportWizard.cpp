@@ -28,8 +28,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* widget, const char* name)
+template <class W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -85,7 +84,8 @@ QComboBox* undercutCombo(QWidget* parent, const char* name)
     auto* c = named(new QComboBox(parent), name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems({QStringLiteral("Off"), QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("7"), QString()});
+    c->addItems(
+        {QStringLiteral("Off"), QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("7"), QString()});
     return c;
 }
 
@@ -135,7 +135,8 @@ void Ui_StlImportWizard::setupUi(QWizard* wizard)
     importLayout->addLayout(importLeft, 1);
 
     auto* importRight = new QVBoxLayout;
-    orientationWidgetImport = named(new OrientationWidget(Import, "orientationWidgetImport"), "orientationWidgetImport");
+    orientationWidgetImport =
+        named(new OrientationWidget(Import, "orientationWidgetImport"), "orientationWidgetImport");
     orientationWidgetImport->setMinimumSize(150, 150);
     // The picker beside the turn buttons, the scaling below them.
     auto* orientationRow = new QHBoxLayout;
@@ -144,14 +145,22 @@ void Ui_StlImportWizard::setupUi(QWizard* wizard)
     orientationGroupBox = named(new QGroupBox(Import), "orientationGroupBox");
     {
         auto* grid = new QGridLayout(orientationGroupBox);
-        rotateUpPushButtonImport = squareButton(orientationGroupBox, "rotateUpPushButtonImport", ":/Rotate up 90 about Y", false);
-        flipPushButtonImport = squareButton(orientationGroupBox, "flipPushButtonImport", ":/Flip to other side of Model", false);
-        resetAxesRotationBtnImport = iconButton(orientationGroupBox, "resetAxesRotationBtnImport", ":/Reset the rotation", QSize(106, 34));
-        rotateDownPushButtonImport = squareButton(orientationGroupBox, "rotateDownPushButtonImport", ":/Rotate down 90 about Y", false);
-        rotateLeftPushButtonImport = squareButton(orientationGroupBox, "rotateLeftPushButtonImport", ":/Rotate left 90 about Y", false);
-        rotateRightPushButtonImport = squareButton(orientationGroupBox, "rotateRightPushButtonImport", ":/Rotate right 90 about Y", false);
-        spinLeftPushButtonImport = squareButton(orientationGroupBox, "spinLeftPushButtonImport", ":/Rotate left 90 about Z", false);
-        spinRightPushButtonImport = squareButton(orientationGroupBox, "spinRightPushButtonImport", ":/Rotate right 90 about Z", false);
+        rotateUpPushButtonImport =
+            squareButton(orientationGroupBox, "rotateUpPushButtonImport", ":/Rotate up 90 about Y", false);
+        flipPushButtonImport =
+            squareButton(orientationGroupBox, "flipPushButtonImport", ":/Flip to other side of Model", false);
+        resetAxesRotationBtnImport = iconButton(orientationGroupBox, "resetAxesRotationBtnImport",
+                                                ":/Reset the rotation", QSize(106, 34));
+        rotateDownPushButtonImport = squareButton(orientationGroupBox, "rotateDownPushButtonImport",
+                                                  ":/Rotate down 90 about Y", false);
+        rotateLeftPushButtonImport = squareButton(orientationGroupBox, "rotateLeftPushButtonImport",
+                                                  ":/Rotate left 90 about Y", false);
+        rotateRightPushButtonImport = squareButton(orientationGroupBox, "rotateRightPushButtonImport",
+                                                   ":/Rotate right 90 about Y", false);
+        spinLeftPushButtonImport =
+            squareButton(orientationGroupBox, "spinLeftPushButtonImport", ":/Rotate left 90 about Z", false);
+        spinRightPushButtonImport = squareButton(orientationGroupBox, "spinRightPushButtonImport",
+                                                 ":/Rotate right 90 about Z", false);
         grid->addWidget(spinLeftPushButtonImport, 0, 0);
         grid->addWidget(rotateUpPushButtonImport, 0, 1);
         grid->addWidget(spinRightPushButtonImport, 0, 2);
@@ -288,14 +297,22 @@ void Ui_StlImportWizard::setupUi(QWizard* wizard)
     modelGroupBox = named(new QGroupBox(Adjust), "modelGroupBox");
     {
         auto* grid = new QGridLayout(modelGroupBox);
-        resetAxesRotationBtnAdjust = iconButton(modelGroupBox, "resetAxesRotationBtnAdjust", ":/Reset the rotation", QSize(106, 32));
-        flipPushButtonAdjust = squareButton(modelGroupBox, "flipPushButtonAdjust", ":/Flip to other side of Model", false);
-        rotateDownPushButtonAdjust = squareButton(modelGroupBox, "rotateDownPushButtonAdjust", ":/Rotate down 90 about Y", false);
-        rotateLeftPushButtonAdjust = squareButton(modelGroupBox, "rotateLeftPushButtonAdjust", ":/Rotate left 90 about Y", false);
-        rotateRightPushButtonAdjust = squareButton(modelGroupBox, "rotateRightPushButtonAdjust", ":/Rotate right 90 about Y", false);
-        rotateUpPushButtonAdjust = squareButton(modelGroupBox, "rotateUpPushButtonAdjust", ":/Rotate up 90 about Y", false);
-        spinRightPushButtonAdjust = squareButton(modelGroupBox, "spinRightPushButtonAdjust", ":/Rotate right 90 about Z", false);
-        spinLeftPushButtonAdjust = squareButton(modelGroupBox, "spinLeftPushButtonAdjust", ":/Rotate left 90 about Z", false);
+        resetAxesRotationBtnAdjust =
+            iconButton(modelGroupBox, "resetAxesRotationBtnAdjust", ":/Reset the rotation", QSize(106, 32));
+        flipPushButtonAdjust =
+            squareButton(modelGroupBox, "flipPushButtonAdjust", ":/Flip to other side of Model", false);
+        rotateDownPushButtonAdjust =
+            squareButton(modelGroupBox, "rotateDownPushButtonAdjust", ":/Rotate down 90 about Y", false);
+        rotateLeftPushButtonAdjust =
+            squareButton(modelGroupBox, "rotateLeftPushButtonAdjust", ":/Rotate left 90 about Y", false);
+        rotateRightPushButtonAdjust =
+            squareButton(modelGroupBox, "rotateRightPushButtonAdjust", ":/Rotate right 90 about Y", false);
+        rotateUpPushButtonAdjust =
+            squareButton(modelGroupBox, "rotateUpPushButtonAdjust", ":/Rotate up 90 about Y", false);
+        spinRightPushButtonAdjust =
+            squareButton(modelGroupBox, "spinRightPushButtonAdjust", ":/Rotate right 90 about Z", false);
+        spinLeftPushButtonAdjust =
+            squareButton(modelGroupBox, "spinLeftPushButtonAdjust", ":/Rotate left 90 about Z", false);
         grid->addWidget(spinLeftPushButtonAdjust, 0, 0);
         grid->addWidget(rotateUpPushButtonAdjust, 0, 1);
         grid->addWidget(spinRightPushButtonAdjust, 0, 2);
@@ -454,7 +471,8 @@ void Ui_StlImportWizard::setupUi(QWizard* wizard)
         showPlaneCheckBox->setChecked(true);
         showPlaneCheckBox->setVisible(false);
         rotaryOutputRadioButton = named(new QRadioButton(visibilityGroupBox), "rotaryOutputRadioButton");
-        fourthAxisOutputRadioButton = named(new QRadioButton(visibilityGroupBox), "fourthAxisOutputRadioButton");
+        fourthAxisOutputRadioButton =
+            named(new QRadioButton(visibilityGroupBox), "fourthAxisOutputRadioButton");
         column->addWidget(showPlaneCheckBox);
         column->addWidget(rotaryOutputRadioButton);
         column->addWidget(fourthAxisOutputRadioButton);
@@ -485,8 +503,8 @@ void Ui_StlImportWizard::setupUi(QWizard* wizard)
         auto* row = new QHBoxLayout(cameraToolbuttonsConfirm);
         QPushButton** b[4] = {&pointerPushButtonConfirm, &rotatePushButtonConfirm, &panPushButtonConfirm,
                               &zoomPushButtonConfirm};
-        const char* const n[4] = {"pointerPushButtonConfirm", "rotatePushButtonConfirm", "panPushButtonConfirm",
-                                  "zoomPushButtonConfirm"};
+        const char* const n[4] = {"pointerPushButtonConfirm", "rotatePushButtonConfirm",
+                                  "panPushButtonConfirm", "zoomPushButtonConfirm"};
         const char* const k[4] = {"pointer", "rotate", "pan", "zoom"};
         cameraGroup(cameraToolbuttonsConfirm, row, b, n, k);
         row->addStretch();
@@ -542,12 +560,15 @@ void Ui_StlImportWizard::setupUi(QWizard* wizard)
     patternOptionsButtonGroupBox->setMinimumWidth(220);
     {
         auto* row = new QHBoxLayout(patternOptionsButtonGroupBox);
-        fullDepthPushButton = squareButton(patternOptionsButtonGroupBox, "fullDepthPushButton", ":/Carve to full depth", false);
+        fullDepthPushButton =
+            squareButton(patternOptionsButtonGroupBox, "fullDepthPushButton", ":/Carve to full depth", false);
         fullDepthPushButton->setCheckable(true);
         fullDepthPushButton->setChecked(true);
-        flipSlicePushButton = squareButton(patternOptionsButtonGroupBox, "flipSlicePushButton", ":/Flip Slice", false);
+        flipSlicePushButton =
+            squareButton(patternOptionsButtonGroupBox, "flipSlicePushButton", ":/Flip Slice", false);
         textLabel3 = named(new QLabel(patternOptionsButtonGroupBox), "textLabel3");
-        showUndercutComboBoxConfirm = undercutCombo(patternOptionsButtonGroupBox, "showUndercutComboBoxConfirm");
+        showUndercutComboBoxConfirm =
+            undercutCombo(patternOptionsButtonGroupBox, "showUndercutComboBoxConfirm");
         row->addWidget(fullDepthPushButton);
         row->addWidget(flipSlicePushButton);
         row->addWidget(textLabel3);
@@ -588,7 +609,8 @@ void Ui_StlImportWizard::retranslateUi(QWizard* wizard)
     for (QGroupBox* box : {cameraToolbuttonsImport, cameraToolbuttonsAdjust, cameraToolbuttonsConfirm,
                            cameraToolbuttonsGroupBox})
         box->setTitle(tr("View"));
-    for (QPushButton* b : {panPushButtonImport, panPushButtonAdjust, panPushButtonConfirm, panPushButtonConfirmImport})
+    for (QPushButton* b :
+         {panPushButtonImport, panPushButtonAdjust, panPushButtonConfirm, panPushButtonConfirmImport})
         b->setToolTip(tr("Pan Tool"));
     for (QPushButton* b : {pointerPushButtonImport, pointerPushButtonAdjust, pointerPushButtonConfirm,
                            pointerPushButtonConfirmImport})
@@ -596,16 +618,16 @@ void Ui_StlImportWizard::retranslateUi(QWizard* wizard)
     for (QPushButton* b : {rotatePushButtonImport, rotatePushButtonAdjust, rotatePushButtonConfirm,
                            rotatePushButtonConfirmImport})
         b->setToolTip(tr("Rotate Tool"));
-    for (QPushButton* b : {zoomPushButtonImport, zoomPushButtonAdjust, zoomPushButtonConfirm,
-                           zoomPushButtonConfirmImport})
+    for (QPushButton* b :
+         {zoomPushButtonImport, zoomPushButtonAdjust, zoomPushButtonConfirm, zoomPushButtonConfirmImport})
         b->setToolTip(tr("Zoom Tool"));
 
     // Up and down turn about the X axis, left and right about the Y axis.
     for (QPushButton* b : {rotateUpPushButtonImport, rotateUpPushButtonAdjust, rotateDownPushButtonImport,
                            rotateDownPushButtonAdjust})
         b->setToolTip(tr("Rotate the model 90 degrees about the X axis"));
-    for (QPushButton* b : {rotateLeftPushButtonImport, rotateLeftPushButtonAdjust, rotateRightPushButtonImport,
-                           rotateRightPushButtonAdjust})
+    for (QPushButton* b : {rotateLeftPushButtonImport, rotateLeftPushButtonAdjust,
+                           rotateRightPushButtonImport, rotateRightPushButtonAdjust})
         b->setToolTip(tr("Rotate the model 90 degrees about the Y axis"));
     for (QPushButton* b : {spinLeftPushButtonImport, spinLeftPushButtonAdjust, spinRightPushButtonImport,
                            spinRightPushButtonAdjust})
@@ -627,8 +649,8 @@ void Ui_StlImportWizard::retranslateUi(QWizard* wizard)
     yScaleTextLabel->setText(tr("Y"));
     zScaleTextLabel->setText(tr("Z"));
     lockAspectToolButton->setText(tr("Aspect Lock"));
-    lockAspectToolButton->setToolTip(
-        tr("You can either scale the axis independently or lock them to maintain the proportions of the model"));
+    lockAspectToolButton->setToolTip(tr(
+        "You can either scale the axis independently or lock them to maintain the proportions of the model"));
     workingGroupBox->setTitle(tr("Working Size"));
     xScaleTextLabel2->setText(tr("X"));
     yScaleTextLabel2->setText(tr("Y"));
@@ -695,7 +717,8 @@ void Ui_StlImportWizard::retranslateUi(QWizard* wizard)
     rotaryPushButton->setToolTip(tr("Switch to rotary mode"));
     cutGroupBox->setTitle(tr("Cut Style"));
     sliceRadioButton->setText(tr("Slice"));
-    sliceRadioButton->setToolTip(tr("This style defaults to slicing the specified thickness off the front of the model"));
+    sliceRadioButton->setToolTip(
+        tr("This style defaults to slicing the specified thickness off the front of the model"));
     sectionRadioButton->setText(tr("Bisect"));
     sectionRadioButton->setToolTip(tr("This style defaults to slicing the model into two equal halves"));
     visibilityGroupBox->setTitle(tr("Output"));

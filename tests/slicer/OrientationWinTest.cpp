@@ -2,9 +2,9 @@
 // nearest quarter turn, picking a face on llvmpipe (and the 0.02 border that
 // falls through), the wheel that does not zoom, and the drag that the linked
 // model view follows.
+#include "slicer/OrientationWin.h"
 #include "mesh/dialogs/STLWin.h"
 #include "slicer/OrientationWidget.h"
-#include "slicer/OrientationWin.h"
 #include "widgets/Cursors.h"
 #include "widgets/ViewArea.h"
 
@@ -31,7 +31,7 @@ TEST(FacePicker, TheSixFaceTurns)
         int face;
         double w, x, y, z;
     };
-    const Row rows[] = {{0, 1, 0, 0, 0}, {1, H, H, 0, 0},  {2, H, 0, H, 0},  {4, H, -H, 0, 0},
+    const Row rows[] = {{0, 1, 0, 0, 0},  {1, H, H, 0, 0}, {2, H, 0, H, 0}, {4, H, -H, 0, 0},
                         {5, H, 0, -H, 0}, {6, 1, 0, 0, 0}, {-1, 1, 0, 0, 0}};
     for (const Row& r : rows) {
         const Quaternion q = OrientationWin::calcFaceQuat(r.face);
@@ -184,15 +184,15 @@ TEST_F(Picker, ADoubleClickSnapsToTheFaceAndAnnouncesIt)
     QObject::connect(win, &OrientationWin::orientationChanged,
                      [&sent](const Quaternion& q) { sent.push_back(q); });
     const QPointF centre(win->width() / 2.0, win->height() / 2.0);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, win->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, win->mapToGlobal(centre), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
     EXPECT_EQ(win->mouseDblPress(&dbl), 0);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NEAR((sent[0] - Quaternion(1, 0, 0, 0)).magnitude2(), 0.0, 1e-24);
     EXPECT_NEAR((win->arcBall().rotation() - sent[0]).magnitude2(), 0.0, 1e-24);
     // Nothing under the point: nothing happens.
-    QMouseEvent off(QEvent::MouseButtonDblClick, QPointF(1, 1), win->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent off(QEvent::MouseButtonDblClick, QPointF(1, 1), win->mapToGlobal(QPointF(1, 1)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     win->mouseDblPress(&off);
     EXPECT_EQ(sent.size(), 1u);
 }
@@ -226,8 +226,8 @@ TEST_F(Picker, EveryButtonDragsAndTheLinkedViewFollowsOnce)
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         fromPicker = fromModel = 0;
         const auto event = [&](QEvent::Type type, QPointF p) {
-            return QMouseEvent(type, p, win->mapToGlobal(p), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-                               Qt::NoModifier);
+            return QMouseEvent(type, p, win->mapToGlobal(p), button,
+                               type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
         };
         QMouseEvent press = event(QEvent::MouseButtonPress, QPointF(100, 100));
         widget->childMousePress(&press);

@@ -84,8 +84,8 @@ TEST_F(Plane, EveryInputObeysTheLimitsOfItsMode)
     const Row rows[] = {
         {"slice mode: slider to the bottom stops 0.75 below the top and the slider jumps back", false,
          [](Plane& p) { p.slider.setValue(2000); }, 2.25, "0.7500", "2.2500", 500},
-        {"bisect mode: slider to the bottom reaches the bottom", true, [](Plane& p) { p.slider.setValue(2000); }, 0.0,
-         "3.0000", "0.0000", 2000},
+        {"bisect mode: slider to the bottom reaches the bottom", true,
+         [](Plane& p) { p.slider.setValue(2000); }, 0.0, "3.0000", "0.0000", 2000},
         {"bisect mode: a front distance beyond the piece goes to the bottom", true,
          [](Plane& p) {
              p.frontEdit.setText("5");
@@ -112,12 +112,13 @@ TEST_F(Plane, EveryInputObeysTheLimitsOfItsMode)
          1.25, "1.7500", "1.25", 1167},
         {"the front edge puts the plane at the top", false, [](Plane& p) { p.front.click(); }, 3.0, "0",
          "3.0000", 0},
-        {"the back edge puts the plane at the bottom in bisect mode", true, [](Plane& p) { p.back.click(); }, 0.0,
-         "3.0000", "0", 2000},
-        {"the back edge stops at the default depth in slice mode", false, [](Plane& p) { p.back.click(); }, 2.25,
-         "0.7500", "2.2500", 500},
+        {"the back edge puts the plane at the bottom in bisect mode", true, [](Plane& p) { p.back.click(); },
+         0.0, "3.0000", "0", 2000},
+        {"the back edge stops at the default depth in slice mode", false, [](Plane& p) { p.back.click(); },
+         2.25, "0.7500", "2.2500", 500},
         {"the centre button", true, [](Plane& p) { p.center.click(); }, 1.5, "1.5000", "1.5000", 1000},
-        {"the default button", true, [](Plane& p) { p.controller.setDefault(); }, 2.25, "0.7500", "2.2500", 500},
+        {"the default button", true, [](Plane& p) { p.controller.setDefault(); }, 2.25, "0.7500", "2.2500",
+         500},
     };
     for (const Row& r : rows) {
         piece(0, 3, r.bisect);
@@ -151,8 +152,8 @@ TEST_F(Plane, ANudgeIsTwoTenThousandthsOfAnInchInEveryUnit)
         const char* design;
         const char* output;
     };
-    const Row rows[] = {{"inches", "in"}, {"inches", "cm"}, {"inches", "mm"}, {"millimeters", "mm"},
-                        {"centimeters", "in"}, {"millimeters", "cm"}};
+    const Row rows[] = {{"inches", "in"},      {"inches", "cm"},      {"inches", "mm"},
+                        {"millimeters", "mm"}, {"centimeters", "in"}, {"millimeters", "cm"}};
     for (const Row& r : rows) {
         const QString design = QString::fromLatin1(r.design), output = QString::fromLatin1(r.output);
         controller.setUnits(design, output);
@@ -204,7 +205,8 @@ TEST_F(Plane, UnitFactorsGoByTheFirstLetter)
                         {"in", "yards", 1.0},
                         {"Inches", "cm", 1.0}};
     for (const Row& r : rows)
-        EXPECT_EQ(controller.getConversionFactor(QString::fromLatin1(r.from), QString::fromLatin1(r.to)), r.factor)
+        EXPECT_EQ(controller.getConversionFactor(QString::fromLatin1(r.from), QString::fromLatin1(r.to)),
+                  r.factor)
             << r.from << " -> " << r.to;
 }
 

@@ -98,7 +98,8 @@ TEST_F(Wizard, NextStaysOffUntilAModelHasLoaded)
             w.fileName = bad;
             w.fileChosen();
             ASSERT_EQ(boxes.seen.size(), 1);
-            EXPECT_TRUE(boxes.seen[0].startsWith(QStringLiteral("Format Error|"))) << boxes.seen[0].toStdString();
+            EXPECT_TRUE(boxes.seen[0].startsWith(QStringLiteral("Format Error|")))
+                << boxes.seen[0].toStdString();
         }
         // A missing file does nothing at all.
         w.fileName = QDir::temp().filePath(QStringLiteral("missing.stl"));
@@ -167,10 +168,12 @@ TEST_F(Wizard, OneCameraButtonChecksItsKindOnEveryPage)
     };
     const Row rows[] = {
         {ui.zoomPushButtonAdjust,
-         {ui.zoomPushButtonImport, ui.zoomPushButtonAdjust, ui.zoomPushButtonConfirm, ui.zoomPushButtonConfirmImport},
+         {ui.zoomPushButtonImport, ui.zoomPushButtonAdjust, ui.zoomPushButtonConfirm,
+          ui.zoomPushButtonConfirmImport},
          3},
         {ui.panPushButtonConfirm,
-         {ui.panPushButtonImport, ui.panPushButtonAdjust, ui.panPushButtonConfirm, ui.panPushButtonConfirmImport},
+         {ui.panPushButtonImport, ui.panPushButtonAdjust, ui.panPushButtonConfirm,
+          ui.panPushButtonConfirmImport},
          4},
         {ui.rotatePushButtonImport,
          {ui.rotatePushButtonImport, ui.rotatePushButtonAdjust, ui.rotatePushButtonConfirm,
@@ -233,14 +236,15 @@ TEST_F(Wizard, TheStaticFactorTable)
         const char* to;
         double factor;
     };
-    const Row rows[] = {{"inches", "in", 1.0},           {"inches", "cm", 2.54},
-                        {"inches", "mm", 25.4},          {"centimeters", "in", 0.39370078740157477},
-                        {"centimeters", "mm", 10.0},     {"millimeters", "in", 0.03937007874015748},
-                        {"millimeters", "cm", 0.1},      {"mm", "mm", 1.0},
-                        {"feet", "in", 1.0},             {"in", "feet", 1.0}};
+    const Row rows[] = {{"inches", "in", 1.0},       {"inches", "cm", 2.54},
+                        {"inches", "mm", 25.4},      {"centimeters", "in", 0.39370078740157477},
+                        {"centimeters", "mm", 10.0}, {"millimeters", "in", 0.03937007874015748},
+                        {"millimeters", "cm", 0.1},  {"mm", "mm", 1.0},
+                        {"feet", "in", 1.0},         {"in", "feet", 1.0}};
     for (const Row& r : rows)
-        EXPECT_EQ(StlImportWizard::getConversionFactor(QString::fromLatin1(r.from), QString::fromLatin1(r.to)),
-                  r.factor)
+        EXPECT_EQ(
+            StlImportWizard::getConversionFactor(QString::fromLatin1(r.from), QString::fromLatin1(r.to)),
+            r.factor)
             << r.from << " -> " << r.to;
 }
 
@@ -402,7 +406,8 @@ TEST_F(Wizard, TheEmptyExportQuestionIsTrueOnlyForExit)
         EXPECT_EQ(w.confirmExit(), r.answer) << r.press;
         ASSERT_EQ(answer.titles, QStringList({"Empty Export Notification"}));
         EXPECT_EQ(answer.buttons, QStringList({"Exit Wizard", "Return to Wizard"}));
-        EXPECT_EQ(answer.texts[0], "<p align=\"center\"> No slices selected for export. Do you want to...</p>");
+        EXPECT_EQ(answer.texts[0],
+                  "<p align=\"center\"> No slices selected for export. Do you want to...</p>");
     }
 }
 

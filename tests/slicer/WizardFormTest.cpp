@@ -50,7 +50,8 @@ TEST(WizardForm, EveryNamedControlExistsWithItsKind)
         std::vector<const char*> names;
     };
     const Row rows[] = {
-        {"ViewArea", {"stlViewAreaImport", "stlViewAreaAdjust", "viewAreaConfirm", "stlViewAreaConfirmImport"}},
+        {"ViewArea",
+         {"stlViewAreaImport", "stlViewAreaAdjust", "viewAreaConfirm", "stlViewAreaConfirmImport"}},
         {"OrientationWidget", {"orientationWidgetImport"}},
         {"StlDragListView", {"stlDragListView"}},
         {"QTreeWidget", {"exportListView"}},
@@ -59,11 +60,14 @@ TEST(WizardForm, EveryNamedControlExistsWithItsKind)
         {"QVBoxLayout", {"verticalLayout_6"}},
         {"QButtonGroup", {"sectionButtonGroup", "outputButtonGroup", "saveModeButtonGroup"}},
         {"QGroupBox",
-         {"cameraToolbuttonsImport", "orientationGroupBox", "scalingGroupBox", "designGroupBox", "scaleGroupBox",
-          "workingGroupBox", "cameraToolbuttonsAdjust", "modelGroupBox", "tiltGroupBox", "sliceGroupBox",
-          "spinGroupBox", "cutGroupBox", "visibilityGroupBox", "undercutGroupBox", "cameraToolbuttonsConfirm",
-          "cameraToolbuttonsGroupBox", "saveModeButtonGroupBox", "saveGroupBox", "patternOptionsButtonGroupBox"}},
-        {"QComboBox", {"selectInUnitsCombo", "selectOutUnitsCombo", "showUndercutComboBox", "showUndercutComboBoxConfirm"}},
+         {"cameraToolbuttonsImport", "orientationGroupBox", "scalingGroupBox", "designGroupBox",
+          "scaleGroupBox", "workingGroupBox", "cameraToolbuttonsAdjust", "modelGroupBox", "tiltGroupBox",
+          "sliceGroupBox", "spinGroupBox", "cutGroupBox", "visibilityGroupBox", "undercutGroupBox",
+          "cameraToolbuttonsConfirm", "cameraToolbuttonsGroupBox", "saveModeButtonGroupBox", "saveGroupBox",
+          "patternOptionsButtonGroupBox"}},
+        {"QComboBox",
+         {"selectInUnitsCombo", "selectOutUnitsCombo", "showUndercutComboBox",
+          "showUndercutComboBoxConfirm"}},
         {"QLineEdit",
          {"xScaleEdit", "yScaleEdit", "zScaleEdit", "xSizeEdit", "ySizeEdit", "zSizeEdit", "tiltLineEdit",
           "frontLineEdit", "defaultLineEdit", "backLineEdit", "spinLineEdit", "catLineEdit"}},
@@ -79,21 +83,67 @@ TEST(WizardForm, EveryNamedControlExistsWithItsKind)
          {"lockAspectToolButton", "undoSliceToolButton", "redoSliceToolButton", "editDefaultToolButton",
           "defaultToolButton", "slicePushButton", "rotaryPushButton"}},
         {"QPushButton",
-         {"panPushButtonImport", "pointerPushButtonImport", "rotatePushButtonImport", "zoomPushButtonImport",
-          "rotateUpPushButtonImport", "flipPushButtonImport", "resetAxesRotationBtnImport",
-          "rotateDownPushButtonImport", "rotateLeftPushButtonImport", "rotateRightPushButtonImport",
-          "spinLeftPushButtonImport", "spinRightPushButtonImport", "repairPushButton", "panPushButtonAdjust",
-          "pointerPushButtonAdjust", "rotatePushButtonAdjust", "zoomPushButtonAdjust", "resetAxesRotationBtnAdjust",
-          "flipPushButtonAdjust", "rotateDownPushButtonAdjust", "rotateLeftPushButtonAdjust",
-          "rotateRightPushButtonAdjust", "rotateUpPushButtonAdjust", "spinRightPushButtonAdjust",
-          "spinLeftPushButtonAdjust", "tiltAbsUp90Btn", "tiltAbsUp45Btn", "tiltAbsDown45Btn", "tiltAbsDown90Btn",
-          "tiltRelUp1Btn", "tiltRelUp7Btn", "tiltRelDown1Btn", "tiltRelDown7Btn", "tiltCenterBtn", "frontButton",
-          "toFrontButton", "centerButton", "toBackButton", "backButton", "spinRelCCW1Btn", "spinRelCCW7Btn",
-          "spinRelCW1Btn", "spinRelCW7Btn", "spinAbsCCW180Btn", "spinAbsCCW45Btn", "spinAbsCCW90Btn",
-          "spinAbsCW180Btn", "spinAbsCW45Btn", "spinAbsCW90Btn", "spinCenterBtn", "pointerPushButtonConfirm",
-          "rotatePushButtonConfirm", "panPushButtonConfirm", "zoomPushButtonConfirm", "panPushButtonConfirmImport",
-          "pointerPushButtonConfirmImport", "rotatePushButtonConfirmImport", "zoomPushButtonConfirmImport",
-          "browsePushButton", "fullDepthPushButton", "flipSlicePushButton"}},
+         {"panPushButtonImport",
+          "pointerPushButtonImport",
+          "rotatePushButtonImport",
+          "zoomPushButtonImport",
+          "rotateUpPushButtonImport",
+          "flipPushButtonImport",
+          "resetAxesRotationBtnImport",
+          "rotateDownPushButtonImport",
+          "rotateLeftPushButtonImport",
+          "rotateRightPushButtonImport",
+          "spinLeftPushButtonImport",
+          "spinRightPushButtonImport",
+          "repairPushButton",
+          "panPushButtonAdjust",
+          "pointerPushButtonAdjust",
+          "rotatePushButtonAdjust",
+          "zoomPushButtonAdjust",
+          "resetAxesRotationBtnAdjust",
+          "flipPushButtonAdjust",
+          "rotateDownPushButtonAdjust",
+          "rotateLeftPushButtonAdjust",
+          "rotateRightPushButtonAdjust",
+          "rotateUpPushButtonAdjust",
+          "spinRightPushButtonAdjust",
+          "spinLeftPushButtonAdjust",
+          "tiltAbsUp90Btn",
+          "tiltAbsUp45Btn",
+          "tiltAbsDown45Btn",
+          "tiltAbsDown90Btn",
+          "tiltRelUp1Btn",
+          "tiltRelUp7Btn",
+          "tiltRelDown1Btn",
+          "tiltRelDown7Btn",
+          "tiltCenterBtn",
+          "frontButton",
+          "toFrontButton",
+          "centerButton",
+          "toBackButton",
+          "backButton",
+          "spinRelCCW1Btn",
+          "spinRelCCW7Btn",
+          "spinRelCW1Btn",
+          "spinRelCW7Btn",
+          "spinAbsCCW180Btn",
+          "spinAbsCCW45Btn",
+          "spinAbsCCW90Btn",
+          "spinAbsCW180Btn",
+          "spinAbsCW45Btn",
+          "spinAbsCW90Btn",
+          "spinCenterBtn",
+          "pointerPushButtonConfirm",
+          "rotatePushButtonConfirm",
+          "panPushButtonConfirm",
+          "zoomPushButtonConfirm",
+          "panPushButtonConfirmImport",
+          "pointerPushButtonConfirmImport",
+          "rotatePushButtonConfirmImport",
+          "zoomPushButtonConfirmImport",
+          "browsePushButton",
+          "fullDepthPushButton",
+          "flipSlicePushButton"}},
     };
     for (StlImportWizard::Mode mode : BothModes) {
         StlImportWizard wizard(mode);
@@ -101,7 +151,8 @@ TEST(WizardForm, EveryNamedControlExistsWithItsKind)
             for (const char* name : r.names) {
                 const QList<QObject*> found = wizard.findChildren<QObject*>(QString::fromLatin1(name));
                 ASSERT_EQ(found.size(), 1) << name;
-                EXPECT_TRUE(found[0]->inherits(r.kind)) << name << " is a " << found[0]->metaObject()->className();
+                EXPECT_TRUE(found[0]->inherits(r.kind))
+                    << name << " is a " << found[0]->metaObject()->className();
             }
         }
     }
@@ -148,8 +199,8 @@ TEST(WizardForm, CombosSlidersAndDefaults)
     EXPECT_EQ(ui.slicePushButton->toolTip(), "Slice Model");
     EXPECT_EQ(ui.exportListView->headerItem()->text(0), "Pattern");
     EXPECT_EQ(ui.exportListView->headerItem()->text(1), "2-Sided");
-    for (QPushButton* b : {ui.pointerPushButtonImport, ui.pointerPushButtonAdjust, ui.pointerPushButtonConfirm,
-                           ui.pointerPushButtonConfirmImport})
+    for (QPushButton* b : {ui.pointerPushButtonImport, ui.pointerPushButtonAdjust,
+                           ui.pointerPushButtonConfirm, ui.pointerPushButtonConfirmImport})
         EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
     // The pictures come from the program's resources.
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
