@@ -289,7 +289,7 @@ TEST(SliceDragPayload, IsOneBigEndianTokenAndNothingElse)
     EXPECT_EQ(token, 7u) << "a refused payload leaves the token";
 }
 
-class Drops : public SliceTree {
+class SliceDrops : public SliceTree {
 protected:
     void SetUp() override
     {
@@ -349,7 +349,7 @@ protected:
     StlDragListView* view = nullptr;
 };
 
-TEST_F(Drops, TheViewsOwnDragReachesTheListener)
+TEST_F(SliceDrops, TheViewsOwnDragReachesTheListener)
 {
     tree()->setCurrentItem(dragged);
     std::unique_ptr<QMimeData> mime(tree()->makeDragData(dragged));
@@ -361,7 +361,7 @@ TEST_F(Drops, TheViewsOwnDragReachesTheListener)
     EXPECT_EQ(tree()->dragItem, nullptr);
 }
 
-TEST_F(Drops, APayloadFromAnotherViewOrProgramChangesNothing)
+TEST_F(SliceDrops, APayloadFromAnotherViewOrProgramChangesNothing)
 {
     // Another view's drag: its token means nothing here.
     tree()->setCurrentItem(dragged);
@@ -385,7 +385,7 @@ TEST_F(Drops, APayloadFromAnotherViewOrProgramChangesNothing)
     EXPECT_EQ(names(root), QStringList({"Section1", "Section2"}));
 }
 
-TEST_F(Drops, APieceThatTakesNoDropIsNotOffered)
+TEST_F(SliceDrops, APieceThatTakesNoDropIsNotOffered)
 {
     wizard->modifySliceItem(target, nullptr, StlSliceData::Divided, true);
     std::unique_ptr<QMimeData> mime(tree()->makeDragData(dragged));
