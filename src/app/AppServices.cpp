@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
 #include "app/GroupPatternRender.h"
+#include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/DesignTipsDialog.h"
@@ -54,6 +55,7 @@ void installModelServices()
     // The profile surface kinds, before any project is read.
     ShapeSurfaces::install();
     BoardRenderer::install();
+    ReliefLayerSlicer::install();
     ConstraintDirectory::install();
     Script::install();
     PocketRegionData::installLoader();
