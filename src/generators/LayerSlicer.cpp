@@ -173,12 +173,15 @@ QList<LayerSlice> LayerSlicer::slice(const Pattern& pattern, const LayerSliceSpe
             continue;
 
         // The traced outlines united; they stay the trace's (and go with it)
-        // unless the union gives nothing, when copies of them serve.
+        // unless the union gives nothing, when copies of them serve. The
+        // tracer walks a hole the same way round as an outer outline, so
+        // only the even-odd rule keeps the hole open (the non-zero rule
+        // would fill it, and a ring would come back a solid plate).
         QList<Path*> raw;
         raw.reserve(traced.count());
         for (int k = 0; k < traced.count(); ++k)
             raw.append(traced[k]);
-        QList<Path*> outlines = ClipperUtils::pathClean(raw, false);
+        QList<Path*> outlines = ClipperUtils::pathClean(raw, true);
         if (outlines.isEmpty())
             for (const Path* p : raw)
                 outlines.append(new Path(*p));
