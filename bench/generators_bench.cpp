@@ -195,8 +195,8 @@ void ImageLayersRebuildVsCopy(benchmark::State& state)
         state.SetIterationTime((plain + rebuild) / 1000.0);
         state.counters["copy_ms"] = plain;
         state.counters["rebuild_ms"] = rebuild;
-        BenchReport::figure(state, "layers_rebuild_vs_copy", rebuild / plain, "plain copy of the grey picture",
-                            BenchReport::GoalEnum::AtMost, 200);
+        BenchReport::figure(state, "layers_rebuild_vs_copy", rebuild / plain,
+                            "plain copy of the grey picture", BenchReport::GoalEnum::AtMost, 200);
     }
 }
 
@@ -237,8 +237,8 @@ void SliceVsCopy(benchmark::State& state)
         state.counters["slice_ms"] = sliced;
         state.counters["layers"] = count;
         const double perLayer = sliced / std::max(count, 1);
-        BenchReport::figure(state, "slice_per_layer_vs_copy", perLayer / plain, "plain copy of the height field",
-                            BenchReport::GoalEnum::AtMost, 5);
+        BenchReport::figure(state, "slice_per_layer_vs_copy", perLayer / plain,
+                            "plain copy of the height field", BenchReport::GoalEnum::AtMost, 5);
     }
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 class GeneratorSlicer : public BoardLayerSlicer {
 public:
-    QList<LayerSlice> slice(const Pattern& relief, const LayerSliceSpec& spec, int x, int y, QString* error) override
+    QList<LayerSlice> slice(const Pattern& relief, const LayerSliceSpec& spec, int x, int y,
+                            QString* error) override
     {
         return LayerSlicer::slice(relief, spec, x, y, error);
     }

@@ -5,4 +5,4 @@
 namespace ReliefLayerSlicer {
 // Installs the slicer for every board (once; later calls change nothing).
 void install();
-}
+} // namespace ReliefLayerSlicer

@@ -73,7 +73,8 @@ std::vector<unsigned char> sobel(const Grey& g)
         const unsigned char* down = row + w;
         unsigned char* out = edges.data() + size_t(y) * w;
         for (int x = 1; x < w - 1; ++x) {
-            const int gx = up[x + 1] + 2 * row[x + 1] + down[x + 1] - up[x - 1] - 2 * row[x - 1] - down[x - 1];
+            const int gx =
+                up[x + 1] + 2 * row[x + 1] + down[x + 1] - up[x - 1] - 2 * row[x - 1] - down[x - 1];
             const int gy = down[x - 1] + 2 * down[x] + down[x + 1] - up[x - 1] - 2 * up[x] - up[x + 1];
             out[x] = static_cast<unsigned char>(std::min((std::abs(gx) + std::abs(gy)) >> 2, 255));
         }
@@ -96,7 +97,8 @@ void smooth(Grey& g, const std::vector<unsigned char>& edges, int passes, int ed
     if (passes <= 0 || w < 3 || h < 3)
         return;
     std::vector<unsigned char> copy(g.px.size());
-    std::vector<unsigned char> lo(static_cast<size_t>(w)), mid(static_cast<size_t>(w)), hi(static_cast<size_t>(w));
+    std::vector<unsigned char> lo(static_cast<size_t>(w)), mid(static_cast<size_t>(w)),
+        hi(static_cast<size_t>(w));
     const bool protect = edgeThreshold > 0;
     for (int pass = 0; pass < passes; ++pass) {
         copy = g.px;
@@ -362,7 +364,8 @@ std::shared_ptr<const Segmented> computeSegmentation(const QImage& image, const 
         // In 64 bits: a picture with no dark pixel leaves every distance at
         // 2^28, and 2^28 x 32 is past an int.
         for (size_t i = 0; i < d.size(); ++i)
-            s->labels[i] = static_cast<unsigned char>(std::clamp<long long>(d[i] * (long long)n / q, 0, n - 1));
+            s->labels[i] =
+                static_cast<unsigned char>(std::clamp<long long>(d[i] * (long long)n / q, 0, n - 1));
         break;
     }
     default:
@@ -387,8 +390,9 @@ std::shared_ptr<const Segmented> segmentation(const QImage& image, const ImageLa
         ImageLayerOptions options;
         bool operator==(const Key& o) const
         {
-            return image == o.image && options.method == o.options.method && options.layers == o.options.layers &&
-                   options.smoothing == o.options.smoothing && options.edgeThreshold == o.options.edgeThreshold &&
+            return image == o.image && options.method == o.options.method &&
+                   options.layers == o.options.layers && options.smoothing == o.options.smoothing &&
+                   options.edgeThreshold == o.options.edgeThreshold &&
                    options.minRegion == o.options.minRegion && options.invert == o.options.invert;
         }
     };
@@ -454,12 +458,9 @@ QImage ImageLayers::edgeMap(const QImage& grey)
 QString ImageLayers::methodName(ImageLayerOptions::Method method)
 {
     switch (method) {
-    case ImageLayerOptions::ToneBands:
-        return QStringLiteral("Tone bands (even)");
-    case ImageLayerOptions::ShapeDepth:
-        return QStringLiteral("Shape depth (domed)");
-    default:
-        return QStringLiteral("Tone clusters (automatic)");
+    case ImageLayerOptions::ToneBands: return QStringLiteral("Tone bands (even)");
+    case ImageLayerOptions::ShapeDepth: return QStringLiteral("Shape depth (domed)");
+    default: return QStringLiteral("Tone clusters (automatic)");
     }
 }
 

@@ -20,7 +20,8 @@
 
 namespace {
 
-const char* const NoRelief = QT_TRANSLATE_NOOP("LayerSlicer", "That item has no relief to slice into layers.");
+const char* const NoRelief =
+    QT_TRANSLATE_NOOP("LayerSlicer", "That item has no relief to slice into layers.");
 
 QString slicerText(const char* text)
 {
@@ -111,8 +112,8 @@ double LayerSlicer::outlineArea(const Path& path)
     return 0.5 * double(twice);
 }
 
-QList<LayerSlice> LayerSlicer::slice(const Pattern& pattern, const LayerSliceSpec& spec, int xOffset, int yOffset,
-                                     QString* error)
+QList<LayerSlice> LayerSlicer::slice(const Pattern& pattern, const LayerSliceSpec& spec, int xOffset,
+                                     int yOffset, QString* error)
 {
     const auto fail = [error](const char* text) {
         if (error)
@@ -127,7 +128,8 @@ QList<LayerSlice> LayerSlicer::slice(const Pattern& pattern, const LayerSliceSpe
     // A body that cannot get the memory for its full grid keeps its reduced
     // one: the relief stays as it was for its other holders.
     if (!body->tryEnsureFullRes())
-        return fail(QT_TRANSLATE_NOOP("LayerSlicer", "There is not enough memory to slice the relief into layers."));
+        return fail(
+            QT_TRANSLATE_NOOP("LayerSlicer", "There is not enough memory to slice the relief into layers."));
     const int w = body->gridWidth, h = body->gridHeight;
     if (!body->grid || w < 1 || h < 1)
         return fail(NoRelief);
@@ -150,7 +152,8 @@ QList<LayerSlice> LayerSlicer::slice(const Pattern& pattern, const LayerSliceSpe
     // cells and traced there, its offsets moved by the box's corner.
     std::unique_ptr<float[]> mask(new (std::nothrow) float[size_t(cells)]);
     if (!mask)
-        return fail(QT_TRANSLATE_NOOP("LayerSlicer", "There is not enough memory to slice the relief into layers."));
+        return fail(
+            QT_TRANSLATE_NOOP("LayerSlicer", "There is not enough memory to slice the relief into layers."));
 
     QList<LayerSlice> result;
     CellBox box{0, 0, w - 1, h - 1};
@@ -218,7 +221,8 @@ QList<LayerSlice> LayerSlicer::slice(const Pattern& pattern, const LayerSliceSpe
 
     if (result.isEmpty())
         return fail(QT_TRANSLATE_NOOP(
-            "LayerSlicer", "Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
+            "LayerSlicer",
+            "Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
     if (error)
         *error = QString();
     return result;
@@ -229,8 +233,8 @@ Path* LayerSlicer::scalePath(const Path* path, double factor)
     if (!path || path->isEmpty() || path->scale() != 1 || !std::isfinite(factor))
         return nullptr;
     // Every point must stay a whole cell on the board's grid.
-    const double reach = std::max({std::abs(path->minX()), std::abs(path->maxX()), std::abs(path->minY()),
-                                   std::abs(path->maxY())});
+    const double reach = std::max(
+        {std::abs(path->minX()), std::abs(path->maxX()), std::abs(path->minY()), std::abs(path->maxY())});
     if (reach * std::abs(factor) > 1.0e8)
         return nullptr;
     const PathIterator::Delta* table = PathIterator::deltaArray(PathIterator::Plain);
@@ -293,8 +297,10 @@ LayerSlicer::Suggestion LayerSlicer::suggestMode(const Pattern& pattern, int ele
     if (elementCount >= 2) {
         s.mode = 1;
         s.confidence = 1.0;
-        s.reason = slicerText("You have separated this design into %1 elements, so it will be built as stacked parts.")
-                       .arg(elementCount);
+        s.reason =
+            slicerText(
+                "You have separated this design into %1 elements, so it will be built as stacked parts.")
+                .arg(elementCount);
         return s;
     }
     Pattern::Data* body = pattern.body;
@@ -336,7 +342,8 @@ LayerSlicer::Suggestion LayerSlicer::suggestMode(const Pattern& pattern, int ele
     if (remaining < 64) {
         s.mode = 1;
         s.confidence = 0.7;
-        s.reason = slicerText("This is a flat shape with no relief above its base, so there are no heights to cut at.");
+        s.reason = slicerText(
+            "This is a flat shape with no relief above its base, so there are no heights to cut at.");
         return s;
     }
 
@@ -347,11 +354,13 @@ LayerSlicer::Suggestion LayerSlicer::suggestMode(const Pattern& pattern, int ele
     const double f = double(top) / double(remaining);
     if (f >= 0.55) {
         s.mode = 1;
-        s.reason = slicerText("The relief is a few flat levels rather than a continuous surface, which is what layered "
-                      "artwork looks like.");
+        s.reason = slicerText(
+            "The relief is a few flat levels rather than a continuous surface, which is what layered "
+            "artwork looks like.");
     } else {
-        s.reason = slicerText("The relief varies smoothly, like a carved or modelled shape, so cutting it at even heights "
-                      "will follow its form.");
+        s.reason = slicerText(
+            "The relief varies smoothly, like a carved or modelled shape, so cutting it at even heights "
+            "will follow its form.");
     }
     s.confidence = std::clamp(std::abs(f - 0.55) / 0.55, 0.0, 1.0);
     return s;

@@ -35,8 +35,8 @@ public:
     // relief cell with the cell (c, r) at (c + 1 + xOffset, r + 1 + yOffset).
     // Expands the pattern's grid to full resolution in place. An empty list
     // comes with the reason in *error (when given); success clears it.
-    static QList<LayerSlice> slice(const Pattern& pattern, const LayerSliceSpec& spec, int xOffset, int yOffset,
-                                   QString* error);
+    static QList<LayerSlice> slice(const Pattern& pattern, const LayerSliceSpec& spec, int xOffset,
+                                   int yOffset, QString* error);
     // Deletes every outline of every slice and empties the list.
     static void free(QList<LayerSlice>& slices) { freeLayerSlices(slices); }
     // A new scale-1 path the caller owns, every point multiplied by factor;

@@ -70,7 +70,8 @@ TEST_F(ReliefLayerSlicer, TheBoardsSlicingIsTheRenderedReliefsSlicing)
         ASSERT_TRUE(solo.rendered());
         const QRect box = solo.bounds([](float, quint16 owner) { return owner != 0; });
         ASSERT_FALSE(box.isEmpty());
-        const Pattern relief(board.faceSource(), solo.face(), box.x(), box.y(), box.width(), box.height(), false);
+        const Pattern relief(board.faceSource(), solo.face(), box.x(), box.y(), box.width(), box.height(),
+                             false);
         QString error;
         direct = LayerSlicer::slice(relief, spec, box.x(), box.y(), &error);
         ASSERT_GE(direct.size(), 2) << error.toStdString();
@@ -115,7 +116,8 @@ TEST_F(ReliefLayerSlicer, TheSlicersReasonReachesTheBoard)
     EXPECT_FALSE(board.sliceRelief({c}, spec, slices, &height, error));
     EXPECT_TRUE(slices.isEmpty());
     EXPECT_EQ(error,
-              QStringLiteral("Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
+              QStringLiteral(
+                  "Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
     EXPECT_GT(height, 0);
 }
 

@@ -514,7 +514,8 @@ class GeneratorSlicer : public BoardLayerSlicer {
 public:
     GeneratorSlicer() { setInstance(this); }
     ~GeneratorSlicer() override { setInstance(nullptr); }
-    QList<LayerSlice> slice(const Pattern& relief, const LayerSliceSpec& spec, int x, int y, QString* error) override
+    QList<LayerSlice> slice(const Pattern& relief, const LayerSliceSpec& spec, int x, int y,
+                            QString* error) override
     {
         return LayerSlicer::slice(relief, spec, x, y, error);
     }
@@ -557,7 +558,8 @@ public:
             if (n != relief && static_cast<Carving*>(n)->cutOut)
                 out.append(static_cast<Carving*>(n));
         // In the order they are laid out: left to right.
-        std::sort(out.begin(), out.end(), [](Carving* a, Carving* b) { return extentOf(a).x() < extentOf(b).x(); });
+        std::sort(out.begin(), out.end(),
+                  [](Carving* a, Carving* b) { return extentOf(a).x() < extentOf(b).x(); });
         return out;
     }
 
@@ -615,7 +617,8 @@ TEST_F(SliceToLayersOnTheSlicer, TheSlicersReasonIsShown)
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].kind, int(CommandDialogs::Warning));
     EXPECT_EQ(dialogs.boxes[0].text,
-              QStringLiteral("Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
+              QStringLiteral(
+                  "Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
     EXPECT_TRUE(layerCuts().isEmpty());
 }
 

@@ -45,6 +45,7 @@ private:
     QString basicLibraryPattern();
     QString compileGCode();
     QString save();
+    QString sliceToLayers();
     QString laserMaterialTest();
     // Reopen.
     QString openSaved();

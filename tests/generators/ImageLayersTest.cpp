@@ -91,7 +91,8 @@ TEST(ImageLayers, LayerCountIsHeldToTwoToThirtyTwo)
         int layers, top;
     } rows[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {32, 31}, {40, 31}};
     for (const Row& r : rows)
-        EXPECT_EQ(largestLabel(ImageLayers::segment(ramp, plain(ImageLayerOptions::ToneBands, r.layers))), r.top)
+        EXPECT_EQ(largestLabel(ImageLayers::segment(ramp, plain(ImageLayerOptions::ToneBands, r.layers))),
+                  r.top)
             << r.layers;
 }
 
@@ -132,7 +133,8 @@ TEST(ImageLayers, StrongEdgesAreKeptFromSmoothing)
 {
     // The corner of a bright square: the median rounds it off (four of its
     // nine are bright) unless its edge strength protects it.
-    const QImage square = greyImage(30, 30, [](int x, int y) { return x >= 10 && y >= 10 && x < 20 && y < 20 ? 255 : 0; });
+    const QImage square =
+        greyImage(30, 30, [](int x, int y) { return x >= 10 && y >= 10 && x < 20 && y < 20 ? 255 : 0; });
     ImageLayerOptions o = plain(ImageLayerOptions::ToneBands, 2);
     o.smoothing = 1;
     EXPECT_EQ(label(ImageLayers::segment(square, o), 10, 10), 0);
@@ -255,7 +257,8 @@ TEST(ImageLayers, TheSteppedRelief)
     EXPECT_EQ(p.body->depth, 4);
     EXPECT_EQ(p.body->grid[0], 1) << "layer 0 at a quarter";
     EXPECT_EQ(p.body->grid[255], 4);
-    EXPECT_FLOAT_EQ(ImageLayers::toPattern(ramp, plain(ImageLayerOptions::ToneBands, 4), 1.25).body->rise, 1.25f);
+    EXPECT_FLOAT_EQ(ImageLayers::toPattern(ramp, plain(ImageLayerOptions::ToneBands, 4), 1.25).body->rise,
+                    1.25f);
     EXPECT_EQ(ImageLayers::toPattern(QImage(), ImageLayerOptions(), 1).body, nullptr);
 }
 
@@ -304,7 +307,9 @@ TEST(ImageLayers, EdgesAndDistances)
 TEST(ImageLayers, MethodNames)
 {
     EXPECT_EQ(ImageLayers::methodName(ImageLayerOptions::ToneBands), QStringLiteral("Tone bands (even)"));
-    EXPECT_EQ(ImageLayers::methodName(ImageLayerOptions::ToneClusters), QStringLiteral("Tone clusters (automatic)"));
+    EXPECT_EQ(ImageLayers::methodName(ImageLayerOptions::ToneClusters),
+              QStringLiteral("Tone clusters (automatic)"));
     EXPECT_EQ(ImageLayers::methodName(ImageLayerOptions::ShapeDepth), QStringLiteral("Shape depth (domed)"));
-    EXPECT_EQ(ImageLayers::methodName(ImageLayerOptions::Method(7)), QStringLiteral("Tone clusters (automatic)"));
+    EXPECT_EQ(ImageLayers::methodName(ImageLayerOptions::Method(7)),
+              QStringLiteral("Tone clusters (automatic)"));
 }

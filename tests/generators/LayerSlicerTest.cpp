@@ -33,7 +33,11 @@ Pattern relief(int w, int h, const std::function<float(int, int)>& height, float
 Pattern pyramid(int side, float rise)
 {
     return relief(
-        side, side, [side](int x, int y) { return float(1 + std::min({x, y, side - 1 - x, side - 1 - y})); }, rise);
+        side, side,
+        [side](int x, int y) {
+            return float(1 + std::min({x, y, side - 1 - x, side - 1 - y}));
+        },
+        rise);
 }
 
 // Raised squares on a flat ground: (x, y, side, height) each.
@@ -116,11 +120,13 @@ TEST(LayerSlicer, LayerCount)
         {0.6, 0, 0, 64, 1, "no thickness"},
         {0.1, 0.25, 0, 64, 1, "thinner than a sheet"},
         {1e7, 0.001, 0, 64, 64, "far past an int"},
-        {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0, 64, 64, "inf / inf"},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0, 64, 64,
+         "inf / inf"},
         {std::numeric_limits<double>::infinity(), 0.1, 0, 0, 1, "infinite, one layer"},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(LayerSlicer::layerCountFor(r.height, r.thickness, r.requested, r.maxLayers), r.layers) << r.label;
+        EXPECT_EQ(LayerSlicer::layerCountFor(r.height, r.thickness, r.requested, r.maxLayers), r.layers)
+            << r.label;
 }
 
 TEST(LayerSlicer, StackHeight)
@@ -196,7 +202,8 @@ TEST(LayerSlicer, OutlinesLieOneCellOutsideTheOffsetCells)
         int cellX, cellY, offsetX, offsetY;
     } rows[] = {{0, 0, 0, 0}, {0, 0, 10, 20}, {5, 7, 10, 20}, {5, 7, -3, -4}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.cellX << "," << r.cellY << " at " << r.offsetX << "," << r.offsetY);
+        SCOPED_TRACE(testing::Message()
+                     << r.cellX << "," << r.cellY << " at " << r.offsetX << "," << r.offsetY);
         const Pattern p = squares(20, 20, {{r.cellX, r.cellY, 6, 1.0f}}, 0.5f);
         Sliced s(p, specOf(1.0), r.offsetX, r.offsetY);
         ASSERT_EQ(s.layers.size(), 1);
@@ -295,7 +302,8 @@ TEST(LayerSlicer, ASheetOfScrapsIsLeftOutAndTheOthersKeepTheirHeights)
     Sliced none(p, spec);
     EXPECT_TRUE(none.layers.isEmpty());
     EXPECT_EQ(none.error,
-              QStringLiteral("Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
+              QStringLiteral(
+                  "Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
 }
 
 TEST(LayerSlicer, AHoleStaysOpenAndIsNoPiece)
@@ -351,10 +359,15 @@ TEST(LayerSlicer, Failures)
     } rows[] = {
         {Pattern(), 0.125, noRelief, "no body"},
         {noGrid, 0.125, noRelief, "no grid"},
-        {relief(8, 8, [](int, int) { return 0.0f; }, 1.0f), 0.125, noRelief, "all flat"},
-        {relief(8, 8, [](int, int) { return -3.0f; }, 1.0f), 0.125, noRelief, "all below 0"},
-        {relief(8, 8, [](int, int) { return std::numeric_limits<float>::quiet_NaN(); }, 1.0f), 0.125, noRelief,
-         "no numbers"},
+        {relief(
+             8, 8, [](int, int) { return 0.0f; }, 1.0f),
+         0.125, noRelief, "all flat"},
+        {relief(
+             8, 8, [](int, int) { return -3.0f; }, 1.0f),
+         0.125, noRelief, "all below 0"},
+        {relief(
+             8, 8, [](int, int) { return std::numeric_limits<float>::quiet_NaN(); }, 1.0f),
+         0.125, noRelief, "no numbers"},
         {pyramid(10, 1.0f), 0, noThickness, "no thickness"},
         {pyramid(10, 1.0f), -1, noThickness, "negative thickness"},
         {pyramid(10, 1.0f), std::numeric_limits<double>::quiet_NaN(), noThickness, "thickness not a number"},
@@ -412,9 +425,11 @@ TEST(LayerSlicerSuggestion, ElementsNoReliefAndTooLittle)
     EXPECT_EQ(two.mode, 1);
     EXPECT_EQ(two.confidence, 1.0);
     EXPECT_EQ(two.reason,
-              QStringLiteral("You have separated this design into 2 elements, so it will be built as stacked parts."));
+              QStringLiteral(
+                  "You have separated this design into 2 elements, so it will be built as stacked parts."));
 
-    for (const Pattern& p : {Pattern(), relief(10, 10, [](int, int) { return 0.0f; }, 1.0f)}) {
+    for (const Pattern& p : {Pattern(), relief(
+                                            10, 10, [](int, int) { return 0.0f; }, 1.0f)}) {
         const LayerSlicer::Suggestion s = LayerSlicer::suggestMode(p, 1);
         EXPECT_EQ(s.mode, 0);
         EXPECT_EQ(s.confidence, 0);
@@ -422,7 +437,8 @@ TEST(LayerSlicerSuggestion, ElementsNoReliefAndTooLittle)
     }
 
     // 63 raised cells of a 10 x 10 relief.
-    const Pattern few = relief(10, 10, [](int x, int y) { return y * 10 + x < 63 ? float(1 + x + y) : 0.0f; }, 1.0f);
+    const Pattern few = relief(
+        10, 10, [](int x, int y) { return y * 10 + x < 63 ? float(1 + x + y) : 0.0f; }, 1.0f);
     const LayerSlicer::Suggestion s = LayerSlicer::suggestMode(few, 0);
     EXPECT_EQ(s.mode, 0);
     EXPECT_EQ(s.confidence, 0);
@@ -432,15 +448,18 @@ TEST(LayerSlicerSuggestion, ElementsNoReliefAndTooLittle)
 TEST(LayerSlicerSuggestion, APlateauIsAFlatShape)
 {
     for (int side : {8, 20}) {
-        const Pattern plateau = relief(side, side, [](int, int) { return 5.0f; }, 1.0f);
+        const Pattern plateau = relief(
+            side, side, [](int, int) { return 5.0f; }, 1.0f);
         const LayerSlicer::Suggestion s = LayerSlicer::suggestMode(plateau, 1);
         EXPECT_EQ(s.mode, 1);
         EXPECT_EQ(s.confidence, 0.7);
-        EXPECT_EQ(s.reason, QStringLiteral("This is a flat shape with no relief above its base, so there are no "
-                                           "heights to cut at."));
+        EXPECT_EQ(s.reason,
+                  QStringLiteral("This is a flat shape with no relief above its base, so there are no "
+                                 "heights to cut at."));
     }
     // The base and the level just above it both count as the base.
-    const Pattern twoLevels = relief(16, 16, [](int x, int) { return x < 8 ? 126.5f : 127.0f; }, 1.0f);
+    const Pattern twoLevels = relief(
+        16, 16, [](int x, int) { return x < 8 ? 126.5f : 127.0f; }, 1.0f);
     EXPECT_EQ(LayerSlicer::suggestMode(twoLevels, 0).confidence, 0.7);
 }
 
@@ -465,8 +484,9 @@ TEST(LayerSlicerSuggestion, AShareOfExactlyTheThresholdIsLayered)
     const LayerSlicer::Suggestion s = LayerSlicer::suggestMode(p, 0);
     EXPECT_EQ(s.mode, 1);
     EXPECT_EQ(s.confidence, 0);
-    EXPECT_EQ(s.reason, QStringLiteral("The relief is a few flat levels rather than a continuous surface, which is "
-                                       "what layered artwork looks like."));
+    EXPECT_EQ(s.reason,
+              QStringLiteral("The relief is a few flat levels rather than a continuous surface, which is "
+                             "what layered artwork looks like."));
 }
 
 TEST(LayerSlicerSuggestion, ADomeIsAContinuousRelief)
@@ -481,8 +501,9 @@ TEST(LayerSlicerSuggestion, ADomeIsAContinuousRelief)
     const LayerSlicer::Suggestion s = LayerSlicer::suggestMode(dome, 0);
     EXPECT_EQ(s.mode, 0);
     EXPECT_GT(s.confidence, 0.3);
-    EXPECT_EQ(s.reason, QStringLiteral("The relief varies smoothly, like a carved or modelled shape, so cutting it at "
-                                       "even heights will follow its form."));
+    EXPECT_EQ(s.reason,
+              QStringLiteral("The relief varies smoothly, like a carved or modelled shape, so cutting it at "
+                             "even heights will follow its form."));
 }
 
 TEST(LayerSlicerQuantize, EachCellAtTheTopOfItsSheet)
