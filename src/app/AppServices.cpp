@@ -7,6 +7,7 @@
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/GroupPatternRender.h"
 #include "app/TemplateCatalogAdapter.h"
+#include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/DesignTipsDialog.h"
@@ -61,6 +62,7 @@ void installModelServices()
     // The picture plaque's edge profiles, as edge-profile surfaces.
     EdgeProfileMakerAdapter::install();
     BoardRenderer::install();
+    ReliefLayerSlicer::install();
     ConstraintDirectory::install();
     Script::install();
     PocketRegionData::installLoader();

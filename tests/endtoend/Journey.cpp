@@ -63,6 +63,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
+            {"slice to layers", &Journey::sliceToLayers},
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
             {"quit", &Journey::quit},
@@ -811,6 +812,72 @@ QString Journey::save()
     if (!Ui::waitFor([&] { return QFileInfo::exists(path); }, 60000))
         return *file ? QStringLiteral("nothing was saved at ") + path : QStringLiteral("no file dialog to save in");
     _fact(QStringLiteral("saved"), path);
+    return {};
+}
+
+// The Laser page's "Slice to Layers" on the library pattern: the slice
+// dialog, shown the relief's height, accepted as it comes; then the layers
+// laid out on the board as cut-outs. A notice after the layout (the layers
+// not all fitting, layers of several pieces) is answered and kept as a fact.
+QString Journey::sliceToLayers()
+{
+    const int before = int(_carvingList().size());
+    // The Laser page first: opening it puts the board in laser work and
+    // clears the selection.
+    if (QString failed = _openRibbonPage(QStringLiteral("Laser")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    // The pattern selected where it was dropped, as a user's click does.
+    Ui::click(_boardView(), _area(1, 1).center());
+    Ui::settle(500);
+    QString shown, problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("LaserSliceDialog"), [this, &shown, &problem](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Relief height")))
+                shown = l->text();
+        m_ui.screenshot(QStringLiteral("slice-dialog"));
+        if (!m_ui.press(QStringLiteral("OK"), w))
+            problem = QStringLiteral("the slice dialog has no enabled OK");
+    });
+    auto* notices = new QTimer(m_ui.main());
+    notices->setInterval(250);
+    QObject::connect(notices, &QTimer::timeout, notices, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QMessageBox") ||
+                w->windowTitle() != QLatin1String("Slice to Layers") ||
+                w->property("journeyAnswered").toBool())
+                continue;
+            w->setProperty("journeyAnswered", true);
+            QString text;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    text += l->text().simplified() + QLatin1Char(' ');
+            _fact(QStringLiteral("slice-notice"), text.trimmed());
+            QTimer::singleShot(0, w, [w] {
+                if (QAbstractButton* b = Ui::button(QStringLiteral("OK"), w))
+                    Ui::click(b);
+            });
+        }
+    });
+    notices->start();
+    const bool pressed = m_ui.press(QStringLiteral("Slice to Layers"));
+    const QString added = pressed && *dialog && problem.isEmpty()
+                              ? _waitForNewCarving(before, QStringLiteral("slicing"))
+                              : QString();
+    notices->deleteLater();
+    if (!pressed)
+        return QStringLiteral("no enabled \"Slice to Layers\" for the library pattern");
+    if (!*dialog)
+        return QStringLiteral("\"Slice to Layers\" opened no slice dialog");
+    if (!problem.isEmpty())
+        return problem;
+    if (shown.isEmpty())
+        return QStringLiteral("the slice dialog shows no relief height");
+    _fact(QStringLiteral("slice-dialog"), shown);
+    if (!added.isEmpty())
+        return added;
+    _fact(QStringLiteral("slice-layers"), QString::number(_carvingList().size() - before));
     return {};
 }
 

@@ -46,6 +46,7 @@ private:
     QString basicLibraryPattern();
     QString compileGCode();
     QString save();
+    QString sliceToLayers();
     QString laserMaterialTest();
     QString askTheAssistant();
     // Reopen.
