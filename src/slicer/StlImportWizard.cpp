@@ -5,7 +5,7 @@
 #include "mesh/dialogs/STLWin.h"
 #include "slicer/OrientationWidget.h"
 #include "slicer/OrientationWin.h"
-#include "slicer/RotaryLimits.h"
+#include "mesh/StlShape.h"
 #include "slicer/SliceController.h"
 #include "slicer/StlCheckListItem.h"
 #include "slicer/StlCreateEvent.h"
@@ -548,8 +548,8 @@ void StlImportWizard::projectTypeChanged()
     if (!rotaryMode)
         return;
     const double f = getConversionFactor(QStringLiteral("inches"), designUnits);
-    const double R = ui.fourthAxisOutputRadioButton->isChecked() ? RotaryLimits::Max4thAxisRadius
-                                                                 : RotaryLimits::MaxCylinderRadius;
+    const double R = ui.fourthAxisOutputRadioButton->isChecked() ? StlShape::MAX_4TH_AXIS_RADIUS
+                                                                 : StlShape::MAX_CYLINDER_RADIUS;
     adjustView->setRotaryRadius(f * R);
     const double oldUpper = planeController->upperLimit;
     planeController->upperLimit = f * R;

@@ -10,7 +10,7 @@
 #include "mesh/StlRepairToolkit.h"
 #include "mesh/dialogs/MeshProgressDialog.h"
 #include "mesh/dialogs/STLWin.h"
-#include "slicer/RotaryLimits.h"
+#include "mesh/StlShape.h"
 #include "slicer/SliceController.h"
 #include "slicer/StlSliceItem.h"
 #include "slicer/StlUndoStack.h"
@@ -268,8 +268,8 @@ void StlImportWizard::rotaryToggled()
         return;
     _setRotaryMode(!rotaryMode);
     const double f = getConversionFactor(QStringLiteral("inches"), designUnits);
-    const double R = ui.fourthAxisOutputRadioButton->isChecked() ? RotaryLimits::Max4thAxisRadius
-                                                                 : RotaryLimits::MaxCylinderRadius;
+    const double R = ui.fourthAxisOutputRadioButton->isChecked() ? StlShape::MAX_4TH_AXIS_RADIUS
+                                                                 : StlShape::MAX_CYLINDER_RADIUS;
     adjustView->setRotaryRadius(f * R);
     adjustView->setShowCylinder(rotaryMode);
     StlSliceData* data = currentSlice->data;
