@@ -61,7 +61,7 @@ double remainderIn(double g, double cell)
 } // namespace
 
 GCodeRasterSink::GCodeRasterSink(const GCodeParser& parser, const GCodeImportOpts& opts)
-    : m_parser(parser), m_opts(opts), m_map(parser.stats(), opts.margin)
+    : m_parser(parser), m_opts(opts), m_map(parser.stats(), opts.margin), m_stockTopZ(parser.stockTopZ())
 {
     const GCodeStats& s = parser.stats();
     double base = kDefaultPitch;
@@ -114,19 +114,32 @@ GCodeRasterSink::GCodeRasterSink(const GCodeParser& parser, const GCodeImportOpt
     }
 }
 
+// The column (or row) of a board coordinate, -1 off the grid. Tested as a
+// double, before any conversion.
+inline int32_t GCodeRasterSink::_indexAlong(double v, double origin, int32_t cells) const
+{
+    const double i = std::floor((v - origin) / m_grid.cell + 0.5);
+    return i >= 0 && i < cells ? int32_t(i) : -1;
+}
+
+inline bool GCodeRasterSink::_cellAt(double x, double y, size_t* index) const
+{
+    const int32_t col = _indexAlong(x, m_originX, m_grid.cols);
+    const int32_t row = _indexAlong(y, m_originY, m_grid.rows);
+    if (col < 0 || row < 0)
+        return false;
+    *index = m_grid.at(col, row);
+    return true;
+}
+
 void GCodeRasterSink::mark(double x, double y, double depth)
 {
-    if (!(depth > 0))
-        return;
     GCodeHeightGrid& g = m_grid;
     if (g.sums.size() != g.heights.size())
         return; // finished: the sums are gone and the grid is cropped
-    // Column and row are tested as doubles, before any conversion.
-    const double col = std::floor((x - m_originX) / g.cell + 0.5);
-    const double row = std::floor((y - m_originY) / g.cell + 0.5);
-    if (!(col >= 0 && col < g.cols && row >= 0 && row < g.rows))
+    size_t i = 0;
+    if (!(depth > 0) || !_cellAt(x, y, &i))
         return;
-    const size_t i = g.at(int32_t(col), int32_t(row));
     g.sums[i] += float(std::min(depth, kMaxDepth));
     g.counts[i] += 1;
     g.heights[i] = g.sums[i] / g.counts[i];
@@ -136,23 +149,65 @@ void GCodeRasterSink::mark(double x, double y, double depth)
 
 bool GCodeRasterSink::move(const GCodeMove& m)
 {
-    if (!m.cutting)
+    GCodeHeightGrid& g = m_grid;
+    if (!m.cutting || g.sums.size() != g.heights.size())
         return true;
     const double x0 = m_map.x(m.startX), y0 = m_map.y(m.startY);
     const double x1 = m_map.x(m.endX), y1 = m_map.y(m.endY);
-    const double d0 = m_parser.depthAt(m.startZ), d1 = m_parser.depthAt(m.endZ);
+    const double d0 = m_stockTopZ - m.startZ, d1 = m_stockTopZ - m.endZ;
     // An arc is sampled along its chord.
     const double dx = x1 - x0, dy = y1 - y0, dd = d1 - d0;
-    double n = std::ceil(std::sqrt(dx * dx + dy * dy) / (m_grid.cell / 2));
+    double n = std::ceil(std::sqrt(dx * dx + dy * dy) / (g.cell / 2));
     if (!(n >= 1))
         n = 1;
     if (!(n <= kMaxSamples))
         return true;
+    // Each sample does what mark does, in the same order and float
+    // arithmetic; a run of samples in one cell (two or three at every cell a
+    // move crosses) is summed in registers and its mean stored once, and the
+    // mean after each sample is worked out only when it may be the deepest.
     const int64_t count = int64_t(n);
-    for (int64_t i = 0; i <= count; ++i) {
-        const double t = double(i) / n;
-        mark(x0 + t * dx, y0 + t * dy, d0 + t * dd);
+    double deepest = g.deepest;
+    size_t cell = SIZE_MAX;
+    float sum = 0, samples = 0;
+    const auto store = [&] {
+        if (cell == SIZE_MAX)
+            return;
+        g.sums[cell] = sum;
+        g.counts[cell] = samples;
+        g.heights[cell] = sum / samples;
+        g.marked[cell] = 1;
+    };
+    // Along an axis (most moves of a raster program) one of the two stays
+    // as it is at every sample (y0 + t × 0 is y0): worked out once.
+    const int32_t fixedCol = dx == 0 ? _indexAlong(x0, m_originX, g.cols) : -2;
+    const int32_t fixedRow = dy == 0 ? _indexAlong(y0, m_originY, g.rows) : -2;
+    if (fixedCol == -1 || fixedRow == -1)
+        return true;
+    for (int64_t k = 0; k <= count; ++k) {
+        const double t = double(k) / n;
+        const double depth = d0 + t * dd;
+        if (!(depth > 0))
+            continue;
+        const int32_t col = fixedCol >= 0 ? fixedCol : _indexAlong(x0 + t * dx, m_originX, g.cols);
+        const int32_t row = fixedRow >= 0 ? fixedRow : _indexAlong(y0 + t * dy, m_originY, g.rows);
+        if (col < 0 || row < 0)
+            continue;
+        const size_t i = g.at(col, row);
+        if (i != cell) {
+            store();
+            cell = i;
+            sum = g.sums[i];
+            samples = g.counts[i];
+        }
+        sum += float(std::min(depth, kMaxDepth));
+        samples += 1;
+        // A mean below this cannot be above the deepest, whatever its rounding.
+        if (double(sum) >= deepest * double(samples) * (1 - 1e-6))
+            deepest = std::max(deepest, double(sum / samples));
     }
+    store();
+    g.deepest = deepest;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "importers/GCodeImportOpts.h"
 #include "importers/GCodeSink.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -48,11 +49,15 @@ public:
     double originY() const { return m_originY; }
 
 private:
+    int32_t _indexAlong(double v, double origin, int32_t cells) const;
+    bool _cellAt(double x, double y, size_t* index) const;
     void _smoothPass(bool downColumns, int32_t radius);
 
     const GCodeParser& m_parser;
     GCodeImportOpts m_opts;
     GCodeBoardMap m_map;
+    // The parser's stock top, fixed for a replay: depth = it − Z.
+    double m_stockTopZ;
     GCodeHeightGrid m_grid;
     double m_originX = 0, m_originY = 0;
 };

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -40,6 +39,13 @@ uint64_t mixBytes(uint64_t h, int64_t value)
     return h;
 }
 
+uint64_t mixSegment(uint64_t h, const GCodeSegment& s)
+{
+    h = mixBytes(h, thousandths(s.x));
+    h = mixBytes(h, thousandths(s.y));
+    return (h ^ uint64_t(int64_t(s.ccw) * 256 + s.type)) * kPrime;
+}
+
 double wrapAngle(double a)
 {
     a = std::fmod(a, kTwoPi);
@@ -53,7 +59,9 @@ double wrapAngle(double a)
 constexpr double kMergeBox = 0.0001;
 // Boxes are filed by 0.001 in cells of their four coordinates, beside the
 // fingerprint: equal fingerprints alone (arcs of one chord and many bulges,
-// say) could still fill one bucket with every path of a program.
+// say) could still fill one bucket with every path of a program. The cells
+// are centred on whole thousandths, where CAM programs put their
+// coordinates, so that a box seldom lies near a cell's edge.
 constexpr double kCellsPerInch = 1000;
 // A path beyond a billion inches is no carving; it is kept but never merged
 // (and a box that is not finite can match nothing).
@@ -65,15 +73,22 @@ struct MergeKey {
     bool operator==(const MergeKey& o) const { return fingerprint == o.fingerprint && cells == o.cells; }
 };
 
-struct MergeKeyHash {
-    size_t operator()(const MergeKey& k) const
-    {
-        uint64_t h = k.fingerprint;
-        for (const int64_t c : k.cells)
-            h = (h ^ uint64_t(c)) * 0x9e3779b97f4a7c15ull;
-        return size_t(h ^ (h >> 29));
-    }
-};
+uint64_t mix64(uint64_t h)
+{
+    h ^= h >> 31;
+    h *= 0x7fb5d329728ea185ull;
+    h ^= h >> 27;
+    h *= 0x81dadef4bc2dd44dull;
+    return h ^ (h >> 33);
+}
+
+uint64_t hashOf(const MergeKey& k)
+{
+    uint64_t h = mix64(k.fingerprint);
+    for (const int64_t c : k.cells)
+        h = mix64(h ^ uint64_t(c));
+    return h;
+}
 
 bool indexable(const GCodePath& p)
 {
@@ -85,14 +100,19 @@ bool indexable(const GCodePath& p)
 
 int64_t cellOf(double v)
 {
-    return int64_t(std::floor(v * kCellsPerInch));
+    return int64_t(std::floor(v * kCellsPerInch + 0.5));
+}
+
+MergeKey keyOf(const GCodePath& p)
+{
+    return {p.fingerprint, {cellOf(p.minX), cellOf(p.maxX), cellOf(p.minY), cellOf(p.maxY)}};
 }
 
 // The cells in which a box coordinate within kMergeBox of v may have been
 // filed: v's own and the neighbour whose edge lies within reach.
 int cellsNear(double v, int64_t out[2])
 {
-    const double u = v * kCellsPerInch;
+    const double u = v * kCellsPerInch + 0.5;
     const double q = std::floor(u);
     // The reach in cell units, a little wider than the tolerance for the
     // rounding of the products.
@@ -108,6 +128,64 @@ int cellsNear(double v, int64_t out[2])
     }
     return 1;
 }
+
+// Chains of kept paths by key, in an open-addressed table: a slot holds the
+// key's hash and its first and last kept path; the key itself is read back
+// from the first path's box.
+class MergeIndex {
+public:
+    MergeIndex(const std::vector<GCodePath>& kept, size_t paths) : m_kept(kept)
+    {
+        size_t size = 64;
+        while (size < 2 * paths)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        m_next.reserve(paths);
+    }
+    // The first kept path of the key, or -1.
+    int64_t first(const MergeKey& key) const
+    {
+        const Slot* s = _find(key, hashOf(key));
+        return s->head;
+    }
+    int64_t next(int64_t k) const { return m_next[size_t(k)]; }
+    // Files kept path k (the last kept so far) under its key, or under none.
+    void add(int64_t k, bool filed)
+    {
+        m_next.push_back(-1);
+        if (!filed)
+            return;
+        const MergeKey key = keyOf(m_kept[size_t(k)]);
+        const uint64_t h = hashOf(key);
+        Slot* s = _find(key, h);
+        if (s->head >= 0) {
+            m_next[size_t(s->tail)] = k;
+            s->tail = k;
+        } else {
+            *s = Slot{h, k, k};
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        int64_t head = -1, tail = -1;
+    };
+    // The key's slot, or the empty slot where it would go.
+    Slot* _find(const MergeKey& key, uint64_t h) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot& s = m_slots[i];
+            if (s.head < 0 || (s.hash == h && keyOf(m_kept[size_t(s.head)]) == key))
+                return &s;
+        }
+    }
+
+    const std::vector<GCodePath>& m_kept;
+    mutable std::vector<Slot> m_slots;
+    std::vector<int64_t> m_next;
+};
 
 bool boxesMatch(const GCodePath& a, const GCodePath& b)
 {
@@ -160,6 +238,16 @@ void reduceRun(double x0, double y0, const GCodeSegment* run, size_t points, dou
     }
 }
 
+// (qx, qy) lies on the segment from p to r: exactly on its line and within
+// its box.
+bool between(double px, double py, double qx, double qy, double rx, double ry)
+{
+    if ((qx - px) * (ry - py) - (qy - py) * (rx - px) != 0)
+        return false;
+    return qx >= std::min(px, rx) && qx <= std::max(px, rx) && qy >= std::min(py, ry) &&
+           qy <= std::max(py, ry);
+}
+
 // The segment list rewritten in place: the output never holds more segments
 // than the input, and each run is reduced before any of it is overwritten.
 void simplifyPath(GCodePath& path, double tolerance, SimplifyScratch& s)
@@ -174,7 +262,25 @@ void simplifyPath(GCodePath& path, double tolerance, SimplifyScratch& s)
         size_t runEnd = i;
         while (runEnd < segs.size() && segs[runEnd].type == GCodeSegment::Line)
             ++runEnd;
-        const size_t points = runEnd - i + 1;
+        // Points that lie exactly on the straight line between their
+        // neighbours go first: along a straight piece the distance from any
+        // chord is largest at one of its ends, where a tie goes to the
+        // earlier point, so no such point is ever kept. A finishing program's
+        // rows of a thousand points each become two.
+        size_t out = i;
+        for (size_t k = i; k < runEnd; ++k) {
+            const GCodeSegment r = segs[k];
+            while (out > i) {
+                const GCodeSegment& q = segs[out - 1];
+                const double px = out - 1 > i ? segs[out - 2].x : fromX;
+                const double py = out - 1 > i ? segs[out - 2].y : fromY;
+                if (!between(px, py, q.x, q.y, r.x, r.y))
+                    break;
+                --out;
+            }
+            segs[out++] = r;
+        }
+        const size_t points = out - i + 1;
         if (points > 2) {
             reduceRun(fromX, fromY, segs.data() + i, points, tolerance, s);
             for (size_t p = 1; p < points; ++p)
@@ -212,14 +318,8 @@ double chordLength(const GCodePath& path, double enough)
 } // namespace
 
 GCodeVectorSink::GCodeVectorSink(const GCodeParser& parser, const GCodeImportOpts& opts)
-    : m_parser(parser), m_opts(opts), m_map(parser.stats(), opts.margin)
+    : m_parser(parser), m_opts(opts), m_map(parser.stats(), opts.margin), m_stockTopZ(parser.stockTopZ())
 {}
-
-double GCodeVectorSink::_depth(double z) const
-{
-    const double d = m_parser.depthAt(z);
-    return d > 0 ? d : 0;
-}
 
 bool GCodeVectorSink::move(const GCodeMove& m)
 {
@@ -230,10 +330,22 @@ bool GCodeVectorSink::move(const GCodeMove& m)
     const double sx = m_map.x(m.startX), sy = m_map.y(m.startY);
     if (!m_open) {
         m_current = GCodePath();
+        if (!m_reserved) {
+            // The first path of a finishing program read as paths can hold
+            // every move of it: room for them all is only address space until
+            // it is written, and spares the copies of growing. finish gives
+            // back what smoothing frees.
+            m_reserved = true;
+            m_current.segments.reserve(
+                size_t(std::clamp<int64_t>(m_parser.stats().cuttingMoves, 0, 1 << 24)));
+        }
         m_current.tool = m.tool;
         m_current.startX = sx;
         m_current.startY = sy;
         m_current.include(sx, sy);
+        // The fingerprint is mixed as the segments come: the same hash as
+        // fingerprint(), its serial chain overlapping the reading.
+        m_hash = mixBytes(mixBytes(kOffset, thousandths(sx)), thousandths(sy));
         m_deepest = _depth(m.startZ);
         m_open = true;
     }
@@ -267,6 +379,7 @@ bool GCodeVectorSink::move(const GCodeMove& m)
 void GCodeVectorSink::_append(const GCodeSegment& seg, double fromX, double fromY)
 {
     m_current.segments.push_back(seg);
+    m_hash = mixSegment(m_hash, seg);
     if (seg.type != GCodeSegment::Arc)
         return;
     // The box takes the circle's axis-extreme points that the arc sweeps
@@ -306,7 +419,7 @@ void GCodeVectorSink::flush()
     } else {
         return; // touched the surface only
     }
-    m_current.fingerprint = fingerprint(m_current);
+    m_current.fingerprint = m_hash;
     m_paths.push_back(std::move(m_current));
     m_current = GCodePath();
 }
@@ -316,11 +429,8 @@ uint64_t GCodeVectorSink::fingerprint(const GCodePath& path)
     uint64_t h = kOffset;
     h = mixBytes(h, thousandths(path.startX));
     h = mixBytes(h, thousandths(path.startY));
-    for (const GCodeSegment& s : path.segments) {
-        h = mixBytes(h, thousandths(s.x));
-        h = mixBytes(h, thousandths(s.y));
-        h = (h ^ uint64_t(int64_t(s.ccw) * 256 + s.type)) * kPrime;
-    }
+    for (const GCodeSegment& s : path.segments)
+        h = mixSegment(h, s);
     return h;
 }
 
@@ -338,17 +448,11 @@ void GCodeVectorSink::_mergePasses()
     // a program of a million paths takes about a million comparisons.
     std::vector<GCodePath> kept;
     kept.reserve(m_paths.size());
-    struct Chain {
-        int64_t head, tail;
-    };
-    std::unordered_map<MergeKey, Chain, MergeKeyHash> index;
-    index.reserve(m_paths.size());
-    std::vector<int64_t> next; // by kept index: the next kept path of its key, or -1
-    next.reserve(m_paths.size());
-
+    MergeIndex index(kept, m_paths.size());
     for (GCodePath& path : m_paths) {
+        const bool filed = indexable(path);
         int64_t match = -1;
-        if (indexable(path)) {
+        if (filed) {
             int64_t cells[4][2];
             int count[4];
             const double coords[4] = {path.minX, path.maxX, path.minY, path.maxY};
@@ -360,11 +464,8 @@ void GCodeVectorSink::_mergePasses()
                     for (int c = 0; c < count[2]; ++c)
                         for (int d = 0; d < count[3]; ++d) {
                             key.cells = {cells[0][a], cells[1][b], cells[2][c], cells[3][d]};
-                            const auto found = index.find(key);
-                            if (found == index.end())
-                                continue;
                             // A chain runs in kept order: its first match is its earliest.
-                            for (int64_t k = found->second.head; k >= 0; k = next[size_t(k)]) {
+                            for (int64_t k = index.first(key); k >= 0; k = index.next(k)) {
                                 if (match >= 0 && k >= match)
                                     break;
                                 ++m_mergeComparisons;
@@ -381,18 +482,8 @@ void GCodeVectorSink::_mergePasses()
             ++m_mergedPasses;
             continue;
         }
-        const int64_t at = int64_t(kept.size());
-        next.push_back(-1);
-        if (indexable(path)) {
-            const MergeKey key{path.fingerprint,
-                               {cellOf(path.minX), cellOf(path.maxX), cellOf(path.minY), cellOf(path.maxY)}};
-            const auto [it, added] = index.try_emplace(key, Chain{at, at});
-            if (!added) {
-                next[size_t(it->second.tail)] = at;
-                it->second.tail = at;
-            }
-        }
         kept.push_back(std::move(path));
+        index.add(int64_t(kept.size()) - 1, filed);
     }
     m_paths = std::move(kept);
 }
@@ -416,6 +507,8 @@ void GCodeVectorSink::finish()
         } else if (!path.plunge) {
             simplifyPath(path, m_opts.tolerance, scratch);
             keep = !path.segments.empty() && chordLength(path, MinLength) >= MinLength;
+            if (keep && path.segments.capacity() > 2 * path.segments.size() + 64)
+                path.segments.shrink_to_fit(); // what smoothing freed goes back
         }
         if (!keep) {
             ++m_droppedPaths;

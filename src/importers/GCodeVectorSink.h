@@ -56,16 +56,25 @@ public:
     int64_t mergeComparisons() const { return m_mergeComparisons; }
 
 private:
-    double _depth(double z) const;
+    // Depth below the stock top, 0 above it.
+    double _depth(double z) const
+    {
+        const double d = m_stockTopZ - z;
+        return d > 0 ? d : 0;
+    }
     void _mergePasses();
     void _append(const GCodeSegment& segment, double fromX, double fromY);
 
     const GCodeParser& m_parser;
     GCodeImportOpts m_opts;
     GCodeBoardMap m_map;
+    // The parser's stock top, fixed for a replay (as GCodeParser::depthAt).
+    double m_stockTopZ;
     std::vector<GCodePath> m_paths;
     GCodePath m_current;
     bool m_open = false;
+    bool m_reserved = false; // the first path opened has its room
+    uint64_t m_hash = 0;     // the open path's fingerprint so far
     double m_deepest = 0;
     int32_t m_mergedPasses = 0;
     int32_t m_droppedPaths = 0;
