@@ -114,12 +114,14 @@ GCodeRasterSink::GCodeRasterSink(const GCodeParser& parser, const GCodeImportOpt
     }
 }
 
-// The column (or row) of a board coordinate, -1 off the grid. Tested as a
-// double, before any conversion.
+// The column (or row) of a board coordinate, floor((v − origin) / cell +
+// 0.5), or -1 off the grid. Tested as a double, before any conversion.
 inline int32_t GCodeRasterSink::_indexAlong(double v, double origin, int32_t cells) const
 {
-    const double i = std::floor((v - origin) / m_grid.cell + 0.5);
-    return i >= 0 && i < cells ? int32_t(i) : -1;
+    // floor(u) lies in [0, cells) exactly when u does, and then it is u's
+    // truncation.
+    const double u = (v - origin) / m_grid.cell + 0.5;
+    return u >= 0 && u < cells ? int32_t(u) : -1;
 }
 
 inline bool GCodeRasterSink::_cellAt(double x, double y, size_t* index) const
@@ -157,7 +159,10 @@ bool GCodeRasterSink::move(const GCodeMove& m)
     const double d0 = m_stockTopZ - m.startZ, d1 = m_stockTopZ - m.endZ;
     // An arc is sampled along its chord.
     const double dx = x1 - x0, dy = y1 - y0, dd = d1 - d0;
-    double n = std::ceil(std::sqrt(dx * dx + dy * dy) / (g.cell / 2));
+    // Along an axis the length needs no root: the root of a rounded square is
+    // the number itself (and under- or overflow ends alike either way).
+    const double length = dy == 0 ? std::abs(dx) : dx == 0 ? std::abs(dy) : std::sqrt(dx * dx + dy * dy);
+    double n = std::ceil(length / (g.cell / 2));
     if (!(n >= 1))
         n = 1;
     if (!(n <= kMaxSamples))
