@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = FuzzSupport::file(FuzzSupport::bytes(data, size), QStringLiteral(".nc"));
     if (path.isEmpty())
         return 0;
+    // A hostile extent asks for the whole grid with every input; a smaller
+    // cap runs the same code at a fraction of the work.
+    static const bool capped = (GCodeRasterSink::limitCells(256), true);
+    (void)capped;
     static GCodeParser parser;
     QString error;
     parser.scan(path, &error, nullptr);
@@ -84,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         relief.finish();
     const GCodeHeightGrid& g = relief.grid();
     // The grid keeps its cap through the crop, and its lists their size.
-    if (g.cols < 1 || g.rows < 1 || g.cols > GCodeHeightGrid::MaxCells || g.rows > GCodeHeightGrid::MaxCells ||
-        g.heights.size() != size_t(g.cols) * size_t(g.rows) || g.marked.size() != g.heights.size())
+    if (g.cols < 1 || g.rows < 1 || g.cols > GCodeRasterSink::cellLimit() ||
+        g.rows > GCodeRasterSink::cellLimit() || g.heights.size() != size_t(g.cols) * size_t(g.rows) ||
+        g.marked.size() != g.heights.size())
         __builtin_trap();
     return 0;
 }

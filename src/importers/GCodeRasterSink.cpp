@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -37,15 +38,17 @@ bool finiteSwitch(const char* name, double* value)
     return true;
 }
 
+std::atomic<int32_t> g_cellLimit{GCodeHeightGrid::MaxCells};
+
 // Cells along a side of the given width: both ends' cells included, held
 // between 2 and the cap (tested as a double, which may be huge or NaN).
-int32_t cellsAlong(double width, double cell)
+int32_t cellsAlong(double width, double cell, int32_t cap)
 {
     const double n = std::ceil(width / cell) + 1;
     if (!(n >= 2))
         return 2;
-    if (n > GCodeHeightGrid::MaxCells)
-        return GCodeHeightGrid::MaxCells;
+    if (n > cap)
+        return cap;
     return int32_t(n);
 }
 
@@ -61,7 +64,8 @@ double remainderIn(double g, double cell)
 } // namespace
 
 GCodeRasterSink::GCodeRasterSink(const GCodeParser& parser, const GCodeImportOpts& opts)
-    : m_parser(parser), m_opts(opts), m_map(parser.stats(), opts.margin), m_stockTopZ(parser.stockTopZ())
+    : m_parser(parser), m_opts(opts), m_map(parser.stats(), opts.margin), m_stockTopZ(parser.stockTopZ()),
+      m_cap(cellLimit())
 {
     const GCodeStats& s = parser.stats();
     double base = kDefaultPitch;
@@ -73,8 +77,8 @@ GCodeRasterSink::GCodeRasterSink(const GCodeParser& parser, const GCodeImportOpt
     if (!std::isfinite(span))
         span = 0; // an extent that is no number sizes nothing
     double c = base;
-    if (span / GCodeHeightGrid::MaxCells > c)
-        c = span / GCodeHeightGrid::MaxCells;
+    if (span / m_cap > c)
+        c = span / m_cap;
     if (!(c >= MinCell))
         c = MinCell;
     double cell = c;
@@ -86,12 +90,12 @@ GCodeRasterSink::GCodeRasterSink(const GCodeParser& parser, const GCodeImportOpt
         if (!(k >= 1))
             k = 1;
         const double step = s.rasterStep / k;
-        if (step >= MinCell && step <= kMaxScanCell && span / step <= GCodeHeightGrid::MaxCells - 1)
+        if (step >= MinCell && step <= kMaxScanCell && span / step <= m_cap - 1)
             cell = step;
     }
     m_grid.cell = cell;
-    m_grid.cols = cellsAlong(width, cell);
-    m_grid.rows = cellsAlong(height, cell);
+    m_grid.cols = cellsAlong(width, cell, m_cap);
+    m_grid.rows = cellsAlong(height, cell, m_cap);
     const size_t n = size_t(m_grid.cols) * size_t(m_grid.rows);
     m_grid.heights.assign(n, 0.f);
     m_grid.sums.assign(n, 0.f);
@@ -331,7 +335,7 @@ void GCodeRasterSink::smoothScanFacets()
     if (!ok || r <= 0)
         return;
     // A window wider than the grid takes in every cell of a line.
-    const int32_t radius = int32_t(std::min<long long>(r, GCodeHeightGrid::MaxCells));
+    const int32_t radius = int32_t(std::min<long long>(r, m_cap));
     // Across the scan lines first, then along them.
     const bool alongX = m_parser.stats().dominantAlongX;
     _smoothPass(alongX, radius);
@@ -374,11 +378,11 @@ void GCodeRasterSink::crop()
     int32_t border = 2;
     const double b = std::ceil(0.02 / g.cell);
     if (b > border)
-        border = int32_t(std::min(b, double(GCodeHeightGrid::MaxCells)));
+        border = int32_t(std::min(b, double(m_cap)));
     // The border gives way where a carved area fills the grid: the grid stays
     // within its cap, and no carved cell is lost for it.
-    const int32_t bx = std::min(border, (GCodeHeightGrid::MaxCells - w) / 2);
-    const int32_t by = std::min(border, (GCodeHeightGrid::MaxCells - h) / 2);
+    const int32_t bx = std::max(0, std::min(border, (m_cap - w) / 2));
+    const int32_t by = std::max(0, std::min(border, (m_cap - h) / 2));
 
     GCodeHeightGrid out;
     out.cols = w + 2 * bx;
@@ -396,6 +400,17 @@ void GCodeRasterSink::crop()
         }
     // The marking's working lists end with the grid they summed.
     g = std::move(out);
+}
+
+void GCodeRasterSink::limitCells(int32_t cells)
+{
+    g_cellLimit =
+        cells >= MinCellLimit && cells <= GCodeHeightGrid::MaxCells ? cells : GCodeHeightGrid::MaxCells;
+}
+
+int32_t GCodeRasterSink::cellLimit()
+{
+    return g_cellLimit;
 }
 
 void GCodeRasterSink::finish()

@@ -25,6 +25,13 @@ class GCodeRasterSink : public GCodeSink {
 public:
     // The smallest cell, inches.
     static constexpr double MinCell = 1.0 / 1024;
+    // The most cells along a side: GCodeHeightGrid::MaxCells unless a process
+    // lowered it. A tool that must bound the work per input (the fuzz target,
+    // where every input may ask for the whole grid) lowers it once at start;
+    // a value below MinCellLimit or above MaxCells restores the default.
+    static constexpr int32_t MinCellLimit = 64;
+    static void limitCells(int32_t cells);
+    static int32_t cellLimit();
 
     // The parser is read only (its statistics and depths) and must outlive the sink.
     GCodeRasterSink(const GCodeParser& parser, const GCodeImportOpts& opts);
@@ -58,6 +65,7 @@ private:
     GCodeBoardMap m_map;
     // The parser's stock top, fixed for a replay: depth = it − Z.
     double m_stockTopZ;
+    int32_t m_cap; // the cell limit when the sink was made
     GCodeHeightGrid m_grid;
     double m_originX = 0, m_originY = 0;
 };

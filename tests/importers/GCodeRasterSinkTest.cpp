@@ -371,3 +371,24 @@ TEST(GCodeRasterSink, GarbageSwitchesRunClean)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GCodeRasterSink, ALoweredCapHoldsTheGridAndItsCrop)
+{
+    GCodeRasterSink::limitCells(100);
+    Scanned s(rasterRows(30, 0.01, 12));
+    GCodeRasterSink sink(s.parser, GCodeImportOpts());
+    EXPECT_EQ(sink.grid().cols, 100);
+    EXPECT_NEAR(sink.grid().cell, 30.0 / 100, 1e-12);
+    s.replay(sink);
+    sink.finish();
+    EXPECT_LE(sink.grid().cols, 100);
+    EXPECT_LE(sink.grid().rows, 100);
+    for (const int32_t restoring : {10, 5000, int32_t(GCodeHeightGrid::MaxCells)}) {
+        GCodeRasterSink::limitCells(restoring);
+        EXPECT_EQ(GCodeRasterSink::cellLimit(), GCodeHeightGrid::MaxCells) << restoring;
+    }
+}
+
+} // namespace
