@@ -1,13 +1,16 @@
 // Cost of the profile surface fills: the extrude (at 37 degrees), the revolve,
 // both sweeps and the two-rail sweep of one region covering 4096 x 4096 cells
-// at 128 units per inch and render step 1, each beside a plain fill of the
-// same cells timed in the same run.
+// at 128 units per inch and render step 1, and the edge profile of a rounded
+// rectangle of that size with the distance transform of its grid alone, each
+// beside a plain fill of the same cells timed in the same run.
 #include "BenchReport.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
 #include "patterns/Pattern.h"
+#include "shapes/DistanceTransform.h"
+#include "shapes/EdgeProfileSurface.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/RevolveSurface.h"
 #include "shapes/ShapeSurfaces.h"
@@ -20,7 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -64,6 +69,7 @@ struct Scene {
     Carving* secondRail = nullptr;
     Carving* bead = nullptr;
     Carving* ramp = nullptr;
+    Carving* rounded = nullptr;
 };
 
 Scene& scene()
@@ -81,6 +87,18 @@ Scene& scene()
         // A bead 64 units wide for the sweeps; a ramp across the region for the others.
         made.bead = figure(nullptr, {{0, 96}, {32, 0}, {64, 96}}, false);
         made.ramp = figure(nullptr, {{0, 96}, {side / 2.0, 0}, {side, 60}}, false);
+        // The rounded rectangle: corners of radius 2 inches, 32 points each.
+        made.rounded = new Carving(made.board.get(), 0, Carving::VectorOutline);
+        const double r = 256, lo = at + r, hi = at + side - r;
+        const QPointF centres[] = {{hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int i = 0; i <= 32; ++i) {
+                const double a = (corner - 1 + i / 32.0) * std::numbers::pi / 2;
+                made.rounded->addVertex(centres[corner].x() + r * std::cos(a),
+                                        centres[corner].y() + r * std::sin(a), Vertex::OutlinePoint,
+                                        Vertex::LineForm, Vertex::PlainJoin, nullptr);
+            }
+        made.rounded->setAutoClose(true);
         return made;
     }();
     return s;
@@ -168,6 +186,62 @@ void FillVsPlainFill(benchmark::State& state)
     state.SetLabel(names[kind]);
 }
 
+// The edge profile (Cove, clear 0.125 in) of the rounded rectangle, and the
+// distance transform of a mask of the same cells on its own.
+void EdgeProfileVsPlainFill(benchmark::State& state)
+{
+    const bool transformOnly = state.range(0) == 1;
+    Scene& sc = scene();
+    EdgeProfileSurface surface;
+    surface.clear = 0.125;
+    const long long cells = static_cast<long long>(side) * side;
+    std::vector<float> plain(size_t(cells), 0.0f);
+    std::vector<unsigned char> mask(size_t(cells), 0);
+    // A rounded rectangle's inside, radius 256 cells.
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double dx = std::max({256.0 - x, x - (side - 256.0), 0.0});
+            const double dy = std::max({256.0 - y, y - (side - 256.0), 0.0});
+            mask[size_t(y) * side + size_t(x)] = dx * dx + dy * dy <= 256.0 * 256.0 ? 1 : 0;
+        }
+    std::vector<double> distances;
+    double workTime = 0, plainTime = 0;
+    for (auto _ : state) {
+        int x = 0, y = 0, w = 0, h = 0;
+        sc.rounded->dimensionsRounded(&x, &y, &w, &h);
+        surface.setRegion(sc.rounded->surfaceCarving(), true);
+        const auto t0 = Clock::now();
+        bool built = true;
+        if (transformOnly) {
+            distanceTransform(mask.data(), side, side, distances);
+            benchmark::DoNotOptimize(distances.data());
+        } else {
+            Pattern* made = surface.fill(128.0f, w, h, &x, &y);
+            benchmark::DoNotOptimize(made);
+            built = made && made->body;
+        }
+        const auto t1 = Clock::now();
+        std::fill(plain.begin(), plain.end(), 1.0f);
+        benchmark::DoNotOptimize(plain.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        if (!built)
+            state.SkipWithError("the fill built no relief");
+        state.SetIterationTime(seconds(t1 - t0));
+        workTime += seconds(t1 - t0);
+        plainTime += seconds(t2 - t1);
+    }
+    BenchReport::atMost(state,
+                        transformOnly ? "distance_transform_vs_plain_fill" : "edge_profile_vs_plain_fill",
+                        workTime / plainTime, "plain fill of 4096 x 4096 cells", transformOnly ? 30 : 60);
+    state.SetLabel(transformOnly ? "distance transform" : "edge profile");
+}
+
 } // namespace
 
+BENCHMARK(EdgeProfileVsPlainFill)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(FillVsPlainFill)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

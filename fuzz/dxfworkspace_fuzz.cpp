@@ -1,15 +1,19 @@
-// Reads DXF workspace item records (boards, lists, groups and shapes, which refer to each other
-// by tag) and checks that what a read hands out is a sound tree with one owner per item.
+// Reads DXF workspace records (the model with its boards, lists, groups, shapes and undo history,
+// which refer to each other by tag) and checks that what a read hands out is a sound workspace:
+// one owner per item and entity, a tree without cycles, and a history that undoes and redoes.
 #include "FuzzSupport.h"
 
-#include "dxf/DXFBezierSpline.h"
 #include "dxf/DXFBoard.h"
-#include "dxf/DXFContainerRecursiveIterator.h"
+#include "dxf/DXFCreateShapeEvent.h"
+#include "dxf/DXFDummyEvent.h"
+#include "dxf/DXFEntityList.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFLine.h"
 #include "dxf/DXFList.h"
+#include "dxf/DXFModel.h"
 #include "dxf/DXFModelItemLoader.h"
 #include "dxf/DXFShape.h"
+#include "dxf/DXFUndo.h"
 
 #include <QSet>
 
@@ -19,89 +23,111 @@
 
 namespace {
 
-// Every item of an owned tree once, listed by its parent, nested within the loader's bound.
-void check(DXFModelItem* root, QSet<DXFModelItem*>* seen, QSet<DXFEntity*>* entities)
+// Every item of the tree once, listed by its parent, nested within the loader's bound.
+void check(DXFModel& model)
 {
-    std::vector<std::pair<DXFModelItem*, int>> pending{{root, 0}};
-    while (!pending.empty()) {
-        auto [item, depth] = pending.back();
-        pending.pop_back();
-        if (depth > DXFModelItemLoader::kMaxDepth + 1 || seen->contains(item))
-            std::abort();
-        seen->insert(item);
-        if (auto* shape = dynamic_cast<DXFShape*>(item)) {
-            for (DXFEntity* e : shape->entities()) {
-                if (entities->contains(e))
-                    std::abort();
-                entities->insert(e);
-            }
-            shape->getBoundingBox();
-        }
-        if (auto* c = dynamic_cast<DXFContainer*>(item)) {
-            for (DXFModelItem* child : c->childItems()) {
-                if (child->parentItem() != c)
-                    std::abort();
-                pending.emplace_back(child, depth + 1);
-            }
-        }
-    }
-    if (auto* c = dynamic_cast<DXFContainer*>(root)) {
-        DXFContainerRecursiveIterator it(c);
-        for (it.first(); it.isValid(); it.next())
-            it.currentItem()->getBoundingBox();
-    }
-}
-
-void readItems(const QByteArray& input)
-{
-    FuzzSupport::Stream stream(input);
-    std::vector<std::unique_ptr<DXFModelItem>> owned;
     QSet<DXFModelItem*> seen;
     QSet<DXFEntity*> entities;
-    // Later records may refer back to earlier items: all stay alive until the last read.
-    for (int i = 0; i < 16; ++i) {
-        DXFModelItem* root = nullptr;
-        if (!DXFModelItemLoader::load(stream.get(), &root))
-            break;
-        if (root) {
-            check(root, &seen, &entities);
-            owned.emplace_back(root);
+    for (DXFModelItem* root : model.topLevelItems()) {
+        std::vector<std::pair<DXFModelItem*, int>> pending{{root, 0}};
+        while (!pending.empty()) {
+            auto [item, depth] = pending.back();
+            pending.pop_back();
+            if (depth > DXFModelItemLoader::kMaxDepth + 1 || seen.contains(item))
+                std::abort();
+            seen.insert(item);
+            if (auto* shape = dynamic_cast<DXFShape*>(item)) {
+                for (DXFEntity* e : shape->entities()) {
+                    if (entities.contains(e))
+                        std::abort();
+                    entities.insert(e);
+                }
+            }
+            if (auto* c = dynamic_cast<DXFContainer*>(item)) {
+                for (DXFModelItem* child : c->childItems()) {
+                    if (child->parentItem() != c)
+                        std::abort();
+                    pending.emplace_back(child, depth + 1);
+                }
+            }
+            item->getBoundingBox();
+            item->getTopLevelParent();
         }
     }
 }
 
-DXFShape* shapeIn(DXFModelItem* parent, double x)
+void readModel(const QByteArray& input)
 {
-    return new DXFShape(new DXFLine(DxfLineData{x, 0, 0, x + 1, 1, 0}), parent);
+    FuzzSupport::Stream stream(input);
+    std::unique_ptr<DXFModel> model(DXFModel::load(stream.get()));
+    if (!model)
+        return;
+    check(*model);
+    // A sound history walks back and forth, and the edits run on what was read.
+    for (int i = 0; i < 8; ++i)
+        model->undo();
+    check(*model);
+    for (int i = 0; i < 8; ++i)
+        model->redo();
+    check(*model);
+    model->selectAll(true);
+    model->updateItemHierarchy(true);
+    model->deleteSelectedItems();
+    model->undo();
+    check(*model);
+}
+
+std::unique_ptr<DXFModel> drawing()
+{
+    DXFEntityList list;
+    for (int i = 0; i < 4; ++i)
+        list.append(new DXFLine(DxfLineData{2.0 * i, 0, 0, 2.0 * i + 1, 1, 0}));
+    return std::make_unique<DXFModel>(E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, &list);
+}
+
+QList<DXFShape*> shapes(DXFModel& m)
+{
+    QList<DXFShape*> out;
+    for (DXFModelItem* item : m.unassignedList()->childItems())
+        if (auto* s = dynamic_cast<DXFShape*>(item))
+            out.append(s);
+    return out;
 }
 
 } // namespace
 
 HB_FUZZ_SEEDS(seeds)
 {
-    DXFList unassigned(nullptr, QStringLiteral("Unassigned List"));
-    DXFList deleted(nullptr, QStringLiteral("Deleted List"));
-    DXFBoard board(nullptr, QStringLiteral("Board1"), DoubleRect{0, 0, 10, 10}, 0.5, 0.5);
-    auto* group = new DXFGroup(&board, QStringLiteral("Group1"));
-    shapeIn(group, 1);
-    new DXFShape(QList<DXFEntity*>{new DXFBezierSpline(DoublePoint(0, 0), DoublePoint(1, 2),
-                                                       DoublePoint(3, 2), DoublePoint(4, 0))},
-                 group, QStringLiteral("S"));
-    shapeIn(&board, 3);
-    shapeIn(&unassigned, 20);
-    shapeIn(&deleted, 30)->setActive(false);
-    seeds.add(QStringLiteral("tree"), FuzzSupport::written([&](Fio* f) {
-                  return board.save(f) && deleted.save(f) && unassigned.save(f);
-              }));
-    // A shape first: its record carries its whole board.
-    DXFShape* last = shapeIn(&board, 5);
-    seeds.add(QStringLiteral("shape-first"), FuzzSupport::written([&](Fio* f) { return last->save(f); }));
+    auto m = drawing();
+    seeds.add(QStringLiteral("drawing"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    const QList<DXFShape*> s = shapes(*m);
+    s[0]->setSelected(true);
+    s[1]->setSelected(true);
+    m->groupSelectedItems();
+    m->selectAll(false);
+    s[2]->setSelected(true);
+    m->addBoard(DoublePoint(4, 4), true, 0.25, 0.25);
+    m->addBoard(DoublePoint(3, 2), false, 0, 0);
+    seeds.add(QStringLiteral("boards-and-group"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    m->selectAll(false);
+    s[3]->setSelected(true);
+    m->deleteSelectedItems();
+    seeds.add(QStringLiteral("deletion"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    auto* made = new DXFShape(QList<DXFEntity*>{new DXFLine(DxfLineData{9, 9, 0, 10, 10, 0})}, nullptr,
+                              QStringLiteral("Made"));
+    made->setParentItem(m->unassignedList());
+    m->createShape(made, m->unassignedList());
+    m->undoHistory()->push(new DXFCreateShapeEvent(m.get(), made, false));
+    m->undoHistory()->push(new DXFDummyEvent);
+    m->undo();
+    m->undo();
+    seeds.add(QStringLiteral("undone-creation"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Quiet: the readers log every refusal.
     FuzzSupport::application();
-    readItems(FuzzSupport::bytes(data, size));
+    readModel(FuzzSupport::bytes(data, size));
     return 0;
 }

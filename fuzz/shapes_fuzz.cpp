@@ -1,4 +1,4 @@
-// Reads the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
+// Reads the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
@@ -8,6 +8,7 @@
 #include "constraints/Vertex.h"
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
+#include "shapes/EdgeProfileSurface.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/RevolveSurface.h"
 #include "shapes/ShapeSurfaces.h"
@@ -69,9 +70,29 @@ bool fillable(const ProfileSurface& s)
     return std::abs(s._depth) < 4096;
 }
 
+// An edge profile reaching farther than the board is read, not filled: its
+// fill's grid grows with the reach (a fill past the cell budget refuses by
+// itself, but slowly for a fuzzer).
+bool fillable(const EdgeProfileSurface& s)
+{
+    for (double v : {s.depth, s.width, s.clear, s.inset})
+        if (!(std::fabs(v) < 4))
+            return false;
+    return true;
+}
+
 // What a render does with a surface read: fill it for the board's region.
 void use(const Surface& read)
 {
+    if (const auto* edge = dynamic_cast<const EdgeProfileSurface*>(&read)) {
+        if (!fillable(*edge))
+            return;
+        std::unique_ptr<Surface> s(read.clone(nullptr));
+        s->setRegion(bench().region->surfaceCarving(), true);
+        int x = 16, y = 16;
+        s->patternFill(64.0f, 80, 64, &x, &y);
+        return;
+    }
     const auto* profile = dynamic_cast<const ProfileSurface*>(&read);
     if (!profile || !fillable(*profile))
         return;
@@ -177,6 +198,26 @@ HB_FUZZ_SEEDS(seeds)
     seeds.add(QStringLiteral("Extrude-twice"), SurfaceReader, FuzzSupport::written([&](Fio* fio) {
                   return extrude.save(fio, fio) && extrude.save(fio, fio) && revolve.save(fio, fio);
               }));
+
+    // Edge profiles: a default one, and one with an inset (a ledge).
+    EdgeProfileSurface edge;
+    seeds.add(QStringLiteral("EdgeProfile"), SurfaceReader, record(edge));
+    EdgeProfileSurface ledge;
+    ledge.profile = 0;
+    ledge.inset = 0.1;
+    ledge.clear = 0.125;
+    ledge.side = 1;
+    seeds.add(QStringLiteral("EdgeProfile-inset"), SurfaceReader, record(ledge));
+    {
+        auto* holder = figure(nullptr, {{16, 16}, {96, 16}, {96, 80}, {16, 80}}, true);
+        holder->region = true;
+        std::unique_ptr<Surface> copy(ledge.clone(nullptr));
+        copy->setRegion(holder->surfaceCarving(), false);
+        holder->surface = TykPtr<Surface>(copy.release());
+        seeds.add(QStringLiteral("carving-EdgeProfile"), CarvingReader,
+                  FuzzSupport::written([&](Fio* fio) { return holder->save(fio); }));
+        delete holder;
+    }
 
     // Carving records holding each kind, as a project stores them.
     for (ProfileSurface* s : all) {

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const char* path;
     } routes[] = {{"POST", "/api.php/auth"},     {"PUT", "/api.php/account"}, {"POST", "/token"},
                   {"POST", "/o/oauth2/decide"}, {"GET", "/o/oauth2/v2/auth"},
-                  {"GET", "/css2"},             {"POST", "/genpattern_stl.php"}};
+                  {"GET", "/css2"},             {"POST", "/genpattern_stl.php"},
+                  {"POST", "/gimbelot.php"}};
     const auto& route = routes[data[0] % (sizeof routes / sizeof routes[0])];
     ServiceCall call;
     call.method = route.method;

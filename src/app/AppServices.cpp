@@ -2,6 +2,9 @@
 
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
+#include "account/dialogs/AiCreditsBar.h"
+#include "account/dialogs/AssistantPanel.h"
+#include "app/EdgeProfileMakerAdapter.h"
 #include "app/GroupPatternRender.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
@@ -32,6 +35,7 @@
 #include "web/SupportUploader.h"
 #include "widgets/SplashStatus.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +57,8 @@ void installModelServices()
     done = true;
     // The profile surface kinds, before any project is read.
     ShapeSurfaces::install();
+    // The picture plaque's edge profiles, as edge-profile surfaces.
+    EdgeProfileMakerAdapter::install();
     BoardRenderer::install();
     ConstraintDirectory::install();
     Script::install();
@@ -106,6 +112,22 @@ void installPanels()
             tools->setVisible(true); // shown with its tab
             return page;
         });
+    // The "Gimbelot" dock tab and the AI credit bar above the dock tabs.
+    // The panel learns what the window shows with each question and points
+    // at the buttons its answers name.
+    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey), [](MainForm& window,
+                                                                                  QWidget* parent) -> QObject* {
+        auto* panel = new AssistantPanel(parent);
+        const QPointer<MainForm> owner(&window);
+        panel->contextProvider = [owner] { return owner ? owner->buildAssistantContext() : QVariantMap(); };
+        panel->highlighter = [owner](const QString& name) {
+            if (owner)
+                owner->highlightAction(name);
+        };
+        return panel;
+    });
+    PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
+                                   [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
 #include "account/CredentialStore.h"
+#include "account/dialogs/AssistantPanel.h"
 #include "app/BasicLibrary.h"
 #include "core/TykSettings.h"
 #include "web/AccountAddress.h"
@@ -121,6 +122,7 @@ QList<QPair<QString, QString>> RunProfile::serviceSettings(const QUrl& base)
         {QStringLiteral("google/authEndpoint"), joinedPath(base, "/o/oauth2/v2/auth")},
         {QStringLiteral("google/tokenEndpoint"), joinedPath(base, "/token")},
         {QStringLiteral("genpattern/stl_endpoint"), joinedPath(base, "/genpattern_stl.php")},
+        {QLatin1String(AssistantPanel::EndpointKey), joinedPath(base, "/gimbelot.php")},
         {QLatin1String(DownloadManager::UpdateUrlKey), root},
         {QLatin1String(DownloadManager::PatternUrlKey), root},
     };

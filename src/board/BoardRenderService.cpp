@@ -17,6 +17,12 @@ BoardRenderService* BoardRenderService::instance()
     return registeredService;
 }
 
+void BoardRenderService::cancelRendersForEdit()
+{
+    if (registeredService)
+        registeredService->cancelForEdit();
+}
+
 void BoardRenderService::renderReal(Board*) {}
 
 void BoardRenderService::renderFace(Board*, int, bool, OfflineTask**) {}

@@ -31,6 +31,12 @@ public:
     virtual void renderInBackground(Board* board, bool updateInfo) { render(board, false, updateInfo); }
     // Waits for such a render of the board and finishes it.
     virtual void settleRender(Board*) {}
+    // Cancels and joins every background render before an edit that no input
+    // event announced (a posted call or a timer that changes a board): input
+    // events are guarded on their own.
+    virtual void cancelForEdit() {}
+    // The same through the installed service, when there is one.
+    static void cancelRendersForEdit();
     virtual void setFullResPreview(Board* board, bool on, bool renderNow) = 0;
     // Frees the scratch buffers the renderer keeps for the board.
     virtual void freeBoard(Board* board) = 0;

@@ -5,10 +5,12 @@
 #include "carving/Carving.h"
 #include "carving/CarvingBoard.h"
 #include "carving/CutHistory.h"
+#include "carving/RegionSurface.h"
 
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 #include "paths/SmPath.h"
+#include "patterns/Surface.h"
 
 #include <QDebug>
 
@@ -118,8 +120,26 @@ bool Cut::setCutBit(Bit* b)
 
 void Cut::syncPuffHeight()
 {
-    // Surfaces keep no height of their own yet: the puff and edge-profile
-    // kinds read the depth when they are filled.
+    // The height is in inches and the depth in board units: the divisor is
+    // the board's units per inch on every board, also a metric one, whose
+    // fill turns the height back with the same figure (per centimetre here,
+    // each render would grow the depth 2.54-fold).
+    Surface* s = carving ? carving->surface.get() : nullptr;
+    CarvingBoard* board = carving ? carving->board() : nullptr;
+    if (!s || !board || (s->type != Surface::TypeEdgeProfile && s->type != Surface::TypePuff))
+        return;
+    auto* region = dynamic_cast<RegionSurface*>(s);
+    const float upi = board->unitsPerInch();
+    if (!region || !region->hasSurfaceHeight() || !(upi > 0))
+        return;
+    const float height = float(double(depth)) / upi;
+    const float now = region->surfaceHeight();
+    const bool same = s->type == Surface::TypeEdgeProfile ? std::fabs(height - now) <= 1e-6f : height == now;
+    if (same)
+        return;
+    region->setSurfaceHeight(height);
+    s->regionChanged = true;
+    carving->setAllDirty();
 }
 
 // ---- Tab anchors ----

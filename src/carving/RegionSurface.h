@@ -1,7 +1,7 @@
 // What a region's surface pattern needs of the profile surfaces (extrude,
 // revolve, the sweeps, puff, edge profile) beyond the surface base: where the
-// relief they build is placed, and for the sweeps their origin, the size
-// computation and the rail mate. The profile surfaces implement it beside
+// relief they build is placed, for the sweeps their origin, the size
+// computation and the rail mate, and the height the cut depth sets. The profile surfaces implement it beside
 // Surface; a surface that does not is placed at the region's extent.
 #pragma once
 
@@ -30,4 +30,10 @@ public:
 
     // Sweep rail: the carving the rail sweeps along with.
     virtual void setSweepMate(SurfaceCarving*) {}
+
+    // Puff and edge profile: the height (inches) that follows the cut depth
+    // (Cut::syncPuffHeight); the other kinds have none.
+    virtual bool hasSurfaceHeight() const { return false; }
+    virtual float surfaceHeight() const { return 0; }
+    virtual void setSurfaceHeight(float) {}
 };

@@ -109,7 +109,7 @@ bool DXFBezierSpline::load(Fio* fio)
     if (!_loadHead(fio, kMagic, kVersion))
         return false;
     for (DoublePoint& p : _cpts)
-        if (!fio->readFloat(&p.x) || !fio->readFloat(&p.y))
+        if (!_readFinite(fio, &p.x) || !_readFinite(fio, &p.y))
             return false;
     return true;
 }

@@ -133,7 +133,7 @@ bool DXFCircularArc::load(Fio* fio)
         return false;
     double v[6];
     for (double& x : v)
-        if (!fio->readFloat(&x))
+        if (!_readFinite(fio, &x))
             return false;
     int reversed = 0;
     if (!fio->readInt(&reversed))

@@ -1,5 +1,6 @@
 #include "dxf/DXFCreateShapeEvent.h"
 
+#include "core/Fio.h"
 #include "dxf/DXFModel.h"
 #include "dxf/DXFShape.h"
 
@@ -21,4 +22,26 @@ void DXFCreateShapeEvent::execUndo()
 void DXFCreateShapeEvent::execRedo()
 {
     _pModel->createShape(_pShape, _pShape->parentItem());
+}
+
+bool DXFCreateShapeEvent::save(Fio* fio) const
+{
+    bool already = false;
+    return DXFUndoEvent::save(fio, kMagic, kVersion, &already) &&
+           (already || (_pModel->save(fio) && _pShape->save(fio)));
+}
+
+bool DXFCreateShapeEvent::load(Fio* fio)
+{
+    return _loadHead(fio, kMagic, kVersion) && _readModel(fio, &_pModel) && _readItem(fio, &_pShape);
+}
+
+DXFModelItem* DXFCreateShapeEvent::lifeItem() const
+{
+    return _pShape;
+}
+
+QList<DXFModelItem*> DXFCreateShapeEvent::items() const
+{
+    return {_pShape};
 }

@@ -1,5 +1,6 @@
 #include "dxf/DXFDeleteShapeEvent.h"
 
+#include "core/Fio.h"
 #include "dxf/DXFModel.h"
 #include "dxf/DXFShape.h"
 
@@ -21,4 +22,26 @@ void DXFDeleteShapeEvent::execUndo()
 void DXFDeleteShapeEvent::execRedo()
 {
     _pModel->removeShape(_pShape);
+}
+
+bool DXFDeleteShapeEvent::save(Fio* fio) const
+{
+    bool already = false;
+    return DXFUndoEvent::save(fio, kMagic, kVersion, &already) &&
+           (already || (_pModel->save(fio) && _pShape->save(fio)));
+}
+
+bool DXFDeleteShapeEvent::load(Fio* fio)
+{
+    return _loadHead(fio, kMagic, kVersion) && _readModel(fio, &_pModel) && _readItem(fio, &_pShape);
+}
+
+DXFModelItem* DXFDeleteShapeEvent::lifeItem() const
+{
+    return _pShape;
+}
+
+QList<DXFModelItem*> DXFDeleteShapeEvent::items() const
+{
+    return {_pShape};
 }

@@ -141,7 +141,7 @@ bool DXFEllipse::load(Fio* fio)
         return false;
     double v[9];
     for (double& x : v)
-        if (!fio->readFloat(&x))
+        if (!_readFinite(fio, &x))
             return false;
     _centerPoint = DoublePoint(v[0], v[1]);
     _centerPointZ = v[2];

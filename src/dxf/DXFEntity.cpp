@@ -140,3 +140,13 @@ void DXFEntity::_dumpBox(QTextStream* out)
     *out << "\tbounding box = (" << b.minX << ", " << b.minY << ") (" << b.maxX << ", " << b.maxY << ")\n"
          << "\tbounding box width/height = " << b.maxX - b.minX << ", " << b.maxY - b.minY << "\n";
 }
+
+bool DXFEntity::_readFinite(Fio* fio, double* value)
+{
+    if (!fio->readFloat(value))
+        return false;
+    if (std::isfinite(*value))
+        return true;
+    fio->setError(QString::fromLatin1(Fio::corruptedText()));
+    return false;
+}

@@ -63,6 +63,9 @@ protected:
     // The base part of a kind's load: the entity head and members, then the kind's second head.
     // The version of the kind head read, 0 on failure.
     unsigned short _loadHead(Fio* fio, unsigned short magic, unsigned short newest);
+    // A stored value: the record layer reads "nan" and "inf" as numbers, and no stored entity
+    // holds either.
+    static bool _readFinite(Fio* fio, double* value);
     void _dumpHead(QTextStream* out, const char* className);
     void _dumpBox(QTextStream* out);
     void _copyBase(const DXFEntity& other);

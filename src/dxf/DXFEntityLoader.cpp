@@ -6,6 +6,7 @@
 #include "dxf/DXFEllipse.h"
 #include "dxf/DXFLine.h"
 #include "dxf/DXFSpline.h"
+#include "dxf/DxfSharedMagic.h"
 
 #include <memory>
 
@@ -56,8 +57,14 @@ DXFEntity* DXFEntityLoader::load(Fio* fio, bool* fresh)
     void* previous = nullptr;
     if (!fio->readTag(magic, &previous))
         return nullptr;
-    if (previous)
+    if (previous) {
+        // A workspace list's tag shares the line's magic.
+        if (magic == DXFLine::kMagic && DxfSharedMagic::isList(fio, previous)) {
+            fio->setError(QString::fromLatin1(Fio::corruptedText()));
+            return nullptr;
+        }
         return static_cast<DXFEntity*>(previous);
+    }
     switch (magic) {
     case DXFBezierSpline::kMagic:
         e = std::make_unique<DXFBezierSpline>();
@@ -77,6 +84,8 @@ DXFEntity* DXFEntityLoader::load(Fio* fio, bool* fresh)
     }
     if (!fio->setTag(magic, e.get()))
         return nullptr;
+    if (magic == DXFLine::kMagic)
+        DxfSharedMagic::note(fio, e.get(), false);
     if (!e->load(fio)) {
         fio->forgetTag(magic, e.get());
         return nullptr;

@@ -6,18 +6,22 @@
 #include "dxf/DXFUndoEvent.h"
 
 class DXFModelItem;
-
 class DXFFlipEvent : public DXFUndoEvent {
 public:
     static constexpr unsigned short kMagic = 0x5546; // "UF"
+    static constexpr unsigned short kVersion = 2;
 
+    DXFFlipEvent() = default;
     DXFFlipEvent(DXFModelItem* item, double value, DoublePoint::Axis axis, bool stepEnd);
 
+    bool save(Fio* fio) const override;
+    bool load(Fio* fio) override;
     void execUndo() override;
     void execRedo() override;
+    QList<DXFModelItem*> items() const override;
 
 private:
-    DXFModelItem* _pItem;
-    double _value;
-    DoublePoint::Axis _axis;
+    DXFModelItem* _pItem = nullptr;
+    double _value = 0;
+    DoublePoint::Axis _axis = DoublePoint::X;
 };

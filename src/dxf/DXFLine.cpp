@@ -109,7 +109,7 @@ bool DXFLine::load(Fio* fio)
         return false;
     double v[6];
     for (double& x : v)
-        if (!fio->readFloat(&x))
+        if (!_readFinite(fio, &x))
             return false;
     _startPoint = DoublePoint(v[0], v[1]);
     _startPointZ = v[2];

@@ -1,17 +1,36 @@
 #include "dxf/DXFModel.h"
 
+#include "core/Fio.h"
 #include "dxf/DXFBoard.h"
 #include "dxf/DXFChangeUnitsEvent.h"
 #include "dxf/DXFConcreteModelIterator.h"
+#include "dxf/DXFCreateBoardEvent.h"
+#include "dxf/DXFCreateGroupEvent.h"
+#include "dxf/DXFDeleteBoardEvent.h"
+#include "dxf/DXFDeleteGroupEvent.h"
+#include "dxf/DXFDummyEvent.h"
 #include "dxf/DXFEntityList.h"
+#include "dxf/DXFFlipEvent.h"
 #include "dxf/DXFFullModelIterator.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFList.h"
+#include "dxf/DXFModelItemLoader.h"
+#include "dxf/DXFMoveEvent.h"
+#include "dxf/DXFReparentItemEvent.h"
+#include "dxf/DXFResizeBoardEvent.h"
+#include "dxf/DXFRotateEvent.h"
 #include "dxf/DXFScaleEvent.h"
 #include "dxf/DXFShape.h"
 #include "dxf/DXFUndo.h"
+#include "dxf/DXFUndoEvent.h"
+#include "dxf/DXFUndoEventLoader.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -117,6 +136,7 @@ void DXFModel::undo()
     selectAll(false);
     _selectedItems.clear();
     _pUndo->undo();
+    updateItemHierarchy(false);
 }
 
 void DXFModel::redo()
@@ -124,6 +144,7 @@ void DXFModel::redo()
     selectAll(false);
     _selectedItems.clear();
     _pUndo->redo();
+    updateItemHierarchy(false);
 }
 
 void DXFModel::createShape(DXFShape* shape, DXFModelItem* parent)
@@ -132,7 +153,9 @@ void DXFModel::createShape(DXFShape* shape, DXFModelItem* parent)
         auto* container = dynamic_cast<DXFContainer*>(parent);
         if (!container)
             nullPointer(__LINE__);
-        container->insertChildItem(shape, nullptr);
+        // Listed twice, the shape would be destroyed twice.
+        if (!container->childItems().contains(shape))
+            container->insertChildItem(shape, nullptr);
     }
     if (!shape->serial())
         shape->setSerial(_nextSerial++);
@@ -147,7 +170,8 @@ void DXFModel::createGroup(DXFGroup* group, DXFModelItem* parent)
         auto* container = dynamic_cast<DXFContainer*>(parent);
         if (!container)
             nullPointer(__LINE__);
-        container->insertChildItem(group, nullptr);
+        if (!container->childItems().contains(group) && container != group)
+            container->insertChildItem(group, nullptr);
     }
     if (!group->serial())
         group->setSerial(_nextSerial++);
@@ -189,6 +213,17 @@ bool DXFModel::_underDeletedList(const DXFModelItem* item) const
 void DXFModel::reparentItem(DXFModelItem* item, DXFContainer* oldContainer, DXFContainer* newContainer,
                             DXFModelItem* after)
 {
+    // Only what the old container lists moves, never a board or list, and never into itself:
+    // so that a damaged history replayed cannot give an item two owners or make a cycle.
+    if (!oldContainer->childItems().contains(item) || dynamic_cast<DXFRootItem*>(item)) {
+        qWarning("DXFModel::reparentItem() the item is not where it should be");
+        return;
+    }
+    for (const DXFModelItem* p = newContainer; p; p = p->parentItem())
+        if (p == item) {
+            qWarning("DXFModel::reparentItem() an item cannot move into itself");
+            return;
+        }
     const bool wasDeleted = _underDeletedList(item);
     oldContainer->takeChildItem(item);
     newContainer->insertChildItem(item, after);
@@ -354,4 +389,712 @@ bool DXFModel::hasOneSelectedGroup() const
             return false;
     }
     return true;
+}
+
+// ---- Hierarchy and edits of the selection -------------------------------------------------------
+
+namespace {
+
+// Containment widens the outer rectangle by the workspace tolerance on every side.
+bool holds(const DoubleRect& outer, const DoubleRect& inner)
+{
+    constexpr double tol = 1e-6;
+    return inner.minX >= outer.minX - tol && inner.minY >= outer.minY - tol &&
+           inner.maxX <= outer.maxX + tol && inner.maxY <= outer.maxY + tol;
+}
+
+DoublePoint centreOf(const DoubleRect& r)
+{
+    return DoublePoint(r.minX + (r.maxX - r.minX) * 0.5, r.minY + (r.maxY - r.minY) * 0.5);
+}
+
+} // namespace
+
+DXFBoard* DXFModel::_firstBoardHolding(const DoubleRect& box) const
+{
+    for (DXFBoard* board : _boards)
+        if (holds(board->getBoundingBox(), box))
+            return board;
+    return nullptr;
+}
+
+void DXFModel::reparentItem(DXFModelItem* item, DXFModelItem* target, bool record)
+{
+    auto* parent = dynamic_cast<DXFContainer*>(item->parentItem());
+    auto* container = dynamic_cast<DXFContainer*>(target);
+    if (!parent || !container)
+        nullPointer(__LINE__);
+    // An item the tree no longer lists (a group dissolved earlier in the same edit) stays put.
+    if (!parent->childItems().contains(item))
+        return;
+    if (record)
+        _pUndo->push(new DXFReparentItemEvent(this, item, parent, container, false));
+    if (_translating || _rotating)
+        _savedParents.try_emplace(item->serial(), item, parent);
+    reparentItem(item, parent, container, nullptr);
+    if (!record)
+        return;
+    // The groups the move left empty are dissolved upwards.
+    for (DXFContainer* c = parent; c && c->childItems().isEmpty();
+         c = dynamic_cast<DXFContainer*>(c->parentItem())) {
+        if (auto* group = dynamic_cast<DXFGroup*>(c)) {
+            _pUndo->push(new DXFDeleteGroupEvent(this, group, false));
+            removeGroup(group);
+        }
+    }
+}
+
+void DXFModel::reparentToClonedHierarchy(DXFModelItem* item, DXFModelItem* target)
+{
+    auto* shape = dynamic_cast<DXFShape*>(item);
+    if (!shape)
+        return;
+    if (!dynamic_cast<DXFContainer*>(shape->parentItem()) || !dynamic_cast<DXFContainer*>(target))
+        nullPointer(__LINE__);
+    QList<DXFGroup*> chain;
+    for (auto* g = dynamic_cast<DXFGroup*>(shape->parentItem()); g;
+         g = dynamic_cast<DXFGroup*>(g->parentItem()))
+        chain.prepend(g);
+    auto* c = static_cast<DXFContainer*>(target);
+    for (DXFGroup* g : chain) {
+        DXFGroup* found = nullptr;
+        for (DXFModelItem* child : c->childItems()) {
+            auto* candidate = dynamic_cast<DXFGroup*>(child);
+            if (candidate && candidate->name() == g->name()) {
+                found = candidate;
+                break;
+            }
+        }
+        if (!found) {
+            found = new DXFGroup(c, g->name());
+            _adopt(found);
+            _groups[found->serial()] = found;
+            emit created(found);
+            _pUndo->push(new DXFCreateGroupEvent(this, found, false));
+        }
+        c = found;
+    }
+    reparentItem(shape, c, true);
+}
+
+void DXFModel::reparentSelectedItems(DXFModelItem* target, bool cloneHierarchy)
+{
+    auto* container = dynamic_cast<DXFContainer*>(target);
+    if (!container)
+        nullPointer(__LINE__);
+    const bool isRoot = dynamic_cast<DXFRootItem*>(container) != nullptr;
+    for (DXFModelItem* item : selectedItems()) {
+        if (!dynamic_cast<DXFShape*>(item) && !dynamic_cast<DXFGroup*>(item))
+            continue;
+        const bool direct = !cloneHierarchy || (isRoot && item->getTopLevelParent() == container);
+        if (!direct) {
+            reparentToClonedHierarchy(item, container);
+            continue;
+        }
+        // It travels with its selected group.
+        auto* parentGroup = dynamic_cast<DXFGroup*>(item->parentItem());
+        if (parentGroup && parentGroup->isSelected())
+            continue;
+        reparentItem(item, container, true);
+    }
+    updateItemHierarchy(true);
+}
+
+void DXFModel::moveToUnassignedList(DXFModelItem* item)
+{
+    reparentItem(item, _pUnassignedList, false);
+}
+
+void DXFModel::moveToDeletedList(DXFModelItem* item)
+{
+    reparentItem(item, _pDeletedList, false);
+}
+
+void DXFModel::updateItemHierarchy(bool record)
+{
+    bool changed = false;
+    const auto moveTo = [&](DXFModelItem* item, DXFContainer* container) {
+        if (record)
+            reparentToClonedHierarchy(item, container);
+        else
+            reparentItem(item, container, false);
+        changed = true;
+    };
+    for (DXFModelItem* item : selectedItems()) {
+        DXFModelItem* top = item->getTopLevelParent();
+        auto* shape = dynamic_cast<DXFShape*>(item);
+        if (top == _pDeletedList || !shape || !item->parentItem())
+            continue;
+        if (DXFBoard* board = _firstBoardHolding(shape->getBoundingBox())) {
+            if (top != board)
+                moveTo(shape, board);
+        } else if (top != _pUnassignedList) {
+            moveTo(shape, _pUnassignedList);
+        }
+    }
+    for (DXFBoard* board : DXFBoardList(_boards)) {
+        const DoubleRect rect = board->getBoundingBox();
+        for (DXFModelItem* child : QList<DXFModelItem*>(board->childItems()))
+            if (!dynamic_cast<DXFGroup*>(child) && !holds(rect, child->getBoundingBox()))
+                moveTo(child, _pUnassignedList);
+    }
+    for (DXFModelItem* child : QList<DXFModelItem*>(_pUnassignedList->childItems()))
+        if (auto* shape = dynamic_cast<DXFShape*>(child))
+            if (DXFBoard* board = _firstBoardHolding(shape->getBoundingBox()))
+                moveTo(shape, board);
+    if (record)
+        _pUndo->push(new DXFDummyEvent);
+    if (changed)
+        emit hierarchyChanged();
+}
+
+void DXFModel::deleteSelectedItems()
+{
+    reparentSelectedItems(_pDeletedList, true);
+    selectAll(false);
+}
+
+void DXFModel::restoreSelectedItems()
+{
+    reparentSelectedItems(_pUnassignedList, false);
+}
+
+void DXFModel::unassignSelectedItems()
+{
+    reparentSelectedItems(_pUnassignedList, false);
+}
+
+bool DXFModel::groupSelectedItems()
+{
+    if (_selectedItems.empty())
+        return false;
+    DXFModelItem* parent = _selectedItems.begin()->second->parentItem();
+    auto* group = new DXFGroup(parent, QStringLiteral("NewGroup") + QString::number(_nextGroupNumber++));
+    _adopt(group);
+    _groups[group->serial()] = group;
+    emit created(group);
+    _pUndo->push(new DXFCreateGroupEvent(this, group, false));
+    reparentSelectedItems(group, false);
+    return true;
+}
+
+bool DXFModel::removeSelectedGroups()
+{
+    const DXFModelItem* current = _currentBoardItem();
+    // Selecting a group selects the groups inside it: only the outermost are dissolved.
+    QList<DXFGroup*> outermost;
+    for (const auto& [serial, group] : _groups) {
+        const DXFModelItem* parent = group->parentItem();
+        if (group->isSelected() && (!parent || !parent->isSelected() || parent == current))
+            outermost.append(group);
+    }
+    for (DXFGroup* group : outermost) {
+        if (!group->isSelected())
+            continue;
+        if (!dynamic_cast<DXFContainer*>(group->parentItem()))
+            nullPointer(__LINE__);
+        DXFModelItem* parent = group->parentItem();
+        for (DXFModelItem* child : QList<DXFModelItem*>(group->childItems()))
+            reparentItem(child, parent, true);
+    }
+    _pUndo->push(new DXFDummyEvent);
+    return true;
+}
+
+void DXFModel::startTranslate()
+{
+    _translation = DoublePoint(0, 0);
+    _savedParents.clear();
+    _translating = true;
+}
+
+void DXFModel::translateSelectedItemsBy(double dx, double dy, bool update)
+{
+    if (_translating) {
+        _translation.x += dx;
+        _translation.y += dy;
+    }
+    for (DXFModelItem* item : selectedItems())
+        if (item->isActive())
+            item->moveBy(dx, dy);
+    if (update)
+        updateItemHierarchy(false);
+}
+
+void DXFModel::endTranslate()
+{
+    _translating = false;
+    for (DXFModelItem* item : selectedItems())
+        if (item->isActive())
+            _pUndo->push(new DXFMoveEvent(item, _translation.x, _translation.y, false));
+    // Back where the drag found them, so that the step records the moves that follow.
+    const auto saved = std::move(_savedParents);
+    _savedParents.clear();
+    for (const auto& [serial, entry] : saved)
+        reparentItem(entry.first, entry.second, false);
+    updateItemHierarchy(true);
+}
+
+DoubleRect DXFModel::startRotate()
+{
+    const DoubleRect box = getSelectedItemsBoundingBox();
+    _rotationCentre = centreOf(box);
+    _rotationAngle = 0;
+    _savedParents.clear();
+    _rotating = true;
+    return box;
+}
+
+void DXFModel::rotateSelectedItemsBy(double angle, bool update)
+{
+    if (_rotating)
+        _rotationAngle += angle;
+    for (DXFModelItem* item : selectedItems())
+        if (item->isActive())
+            item->rotate(_rotationCentre, angle);
+    if (update)
+        updateItemHierarchy(false);
+}
+
+void DXFModel::endRotate()
+{
+    _rotating = false;
+    const bool turned = _rotationAngle != 0;
+    if (turned)
+        for (DXFModelItem* item : selectedItems())
+            if (item->isActive())
+                _pUndo->push(new DXFRotateEvent(item, _rotationCentre, _rotationAngle, false));
+    const auto saved = std::move(_savedParents);
+    _savedParents.clear();
+    for (const auto& [serial, entry] : saved)
+        reparentItem(entry.first, entry.second, false);
+    // A drag that turned nothing records nothing.
+    if (turned)
+        updateItemHierarchy(true);
+}
+
+void DXFModel::rotateSelectedItems()
+{
+    constexpr double quarterTurn = 1.5707963267948966;
+    const DoublePoint centre = centreOf(getSelectedItemsBoundingBox());
+    for (DXFModelItem* item : selectedItems()) {
+        if (!item->isActive())
+            continue;
+        item->rotate(centre, quarterTurn);
+        _pUndo->push(new DXFRotateEvent(item, centre, quarterTurn, false));
+    }
+    updateItemHierarchy(true);
+}
+
+void DXFModel::flipSelectedItems(DoublePoint::Axis axis)
+{
+    const DoublePoint centre = centreOf(getSelectedItemsBoundingBox());
+    const double v = axis == DoublePoint::X ? centre.x : centre.y;
+    for (DXFModelItem* item : selectedItems()) {
+        if (!item->isActive())
+            continue;
+        item->flip(v, axis);
+        _pUndo->push(new DXFFlipEvent(item, v, axis, false));
+    }
+    updateItemHierarchy(true);
+}
+
+// ---- Boards and layout --------------------------------------------------------------------------
+
+bool DXFModel::addBoard(DoublePoint boardSize, bool moveItems, double horizontalMargin, double verticalMargin)
+{
+    // Numbers are never reused, also after deletions and undo.
+    const QString name = QStringLiteral("Board") + QString::number(_nextBoardNumber++);
+    // Behind every board: only where it sorts in the layout that follows matters.
+    DoublePoint p(0, 0);
+    for (DXFBoard* board : _boards) {
+        const DoubleRect r = board->getBoundingBox();
+        if (p.x < r.maxX || p.y < r.maxY)
+            p = DoublePoint(r.maxX, r.maxY);
+    }
+    auto* board = new DXFBoard(nullptr, name, DoubleRect{p.x, p.y, p.x + boardSize.x, p.y + boardSize.y},
+                               horizontalMargin, verticalMargin);
+    createBoard(board, std::numeric_limits<unsigned int>::max());
+    adjustBoardPositions();
+    _pUndo->push(new DXFCreateBoardEvent(this, board, false));
+    if (moveItems) {
+        const DoubleRect s = getSelectedItemsBoundingBox();
+        const DoubleRect b = board->getBoundingBox();
+        const DoublePoint cs = centreOf(s), cb = centreOf(b);
+        double dx = cb.x - cs.x, dy = cb.y - cs.y;
+        // A selection larger than the board lines up with the board's minimum edge instead.
+        if (b.minX - (s.minX + dx) > 0)
+            dx = b.minX - s.minX;
+        if (b.minY - (s.minY + dy) > 0)
+            dy = b.minY - s.minY;
+        for (DXFModelItem* item : selectedItems()) {
+            if (!item->isActive())
+                continue;
+            item->moveBy(dx, dy);
+            _pUndo->push(new DXFMoveEvent(item, dx, dy, false));
+        }
+    }
+    board->setSelected(true);
+    updateItemHierarchy(true);
+    return true;
+}
+
+void DXFModel::_setCurrentBoard(int index)
+{
+    for (DXFBoard* board : _boards)
+        board->DXFModelItem::setSelected(false);
+    _currentBoard = validateBoardIndex(index);
+    if (!_boards.isEmpty())
+        _boards.at(_currentBoard)->DXFModelItem::setSelected(true);
+}
+
+void DXFModel::createBoard(DXFBoard* board, unsigned int index)
+{
+    // On the list twice, the board would be destroyed twice.
+    if (_boards.contains(board))
+        return;
+    if (index < unsigned(_boards.size()))
+        _boards.insert(qsizetype(index), board);
+    else
+        _boards.append(board);
+    if (!board->serial())
+        board->setSerial(_nextSerial++);
+    connect(board, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection, Qt::UniqueConnection);
+    connect(board, &DXFBoard::updateBoardSelection, this, &DXFModel::updateBoardSelection,
+            Qt::UniqueConnection);
+    emit created(board);
+    _setCurrentBoard(int(std::min<qsizetype>(index, _boards.size() - 1)));
+}
+
+void DXFModel::removeBoard(DXFBoard* board)
+{
+    for (DXFModelItem* child : QList<DXFModelItem*>(board->childItems()))
+        reparentItem(child, _pUnassignedList, false);
+    _boards.removeOne(board);
+    _setCurrentBoard(_currentBoard);
+    emit removed(board);
+}
+
+void DXFModel::deleteCurrentBoard()
+{
+    if (_boards.isEmpty())
+        return;
+    const int index = _currentBoard;
+    DXFBoard* board = currentBoard();
+    removeBoard(board);
+    adjustBoardPositions();
+    _pUndo->push(new DXFDeleteBoardEvent(this, board, index, false));
+    updateItemHierarchy(true);
+}
+
+void DXFModel::resizeBoard(DXFBoard* board, double width, double height)
+{
+    const DoubleRect oldRect = board->getBoundingBox();
+    board->resize(width, height);
+    const DoubleRect newRect = board->getBoundingBox();
+    adjustBoardPositions();
+    _pUndo->push(new DXFResizeBoardEvent(board, oldRect, newRect, false));
+    updateItemHierarchy(true);
+}
+
+void DXFModel::adjustBoardPositions()
+{
+    // One inch in workspace units.
+    const double gap = DXFCommon::s_rInstance.getMeasurementUnitConversionFactor(
+        E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE(_units));
+    // The drawing's extent is taken once: later edits of the drawing do not move the column.
+    if (_extentPending) {
+        _extent = getAllItemsBoundingBox(false);
+        _extentPending = false;
+    }
+    const double x = _extent.maxX + gap;
+    double y = _extent.minY;
+    _boards.sort();
+    for (DXFBoard* board : _boards) {
+        const DoubleRect r = board->getBoundingBox();
+        if (r.minX != x || r.minY != y) {
+            const double dx = x - r.minX, dy = y - r.minY;
+            board->moveBy(dx, dy);
+            _pUndo->push(new DXFMoveEvent(board, dx, dy, false));
+        }
+        y = board->getBoundingBox().maxY;
+    }
+}
+
+DXFBoard* DXFModel::selectBoard(int index)
+{
+    if (_boards.isEmpty()) {
+        _currentBoard = 0;
+        return nullptr;
+    }
+    _setCurrentBoard(index);
+    return _boards.at(_currentBoard);
+}
+
+DXFBoard* DXFModel::currentBoard() const
+{
+    return _boards.isEmpty() ? nullptr : _boards.at(validateBoardIndex(_currentBoard));
+}
+
+int DXFModel::validateBoardIndex(int index) const
+{
+    if (_boards.isEmpty())
+        return 0;
+    return std::clamp(index, 0, int(_boards.size()) - 1);
+}
+
+DoublePoint DXFModel::getNextBoardPosition() const
+{
+    double y = 0;
+    bool any = false;
+    for (DXFBoard* board : _boards) {
+        const double maxY = board->getBoundingBox().maxY;
+        y = any ? std::max(y, maxY) : maxY;
+        any = true;
+    }
+    return DoublePoint(0, y);
+}
+
+void DXFModel::updateBoardSelection(DXFModelItem* item)
+{
+    auto* board = dynamic_cast<DXFBoard*>(item);
+    if (!board)
+        return;
+    _setCurrentBoard(int(_boards.indexOf(board)));
+    emit boardSelectionChanged();
+}
+
+// ---- The model record ---------------------------------------------------------------------------
+
+bool DXFModel::save(Fio* fio) const
+{
+    bool already = false;
+    if (!fio->writeMagic(kMagic, kVersion) || !fio->writeTag(kMagic, const_cast<DXFModel*>(this), &already))
+        return false;
+    if (already)
+        return true;
+    if (!fio->writeString(_modelName) || !fio->writeInt(_units) || !fio->writeFloat(_extent.minX) ||
+        !fio->writeFloat(_extent.minY) || !fio->writeFloat(_extent.maxX) || !fio->writeFloat(_extent.maxY) ||
+        !fio->writeInt(_extentPending ? 1 : 0) || !fio->writeInt(int(_nextBoardNumber)) ||
+        !fio->writeInt(int(_nextGroupNumber)) || !fio->writeInt(int(_boards.size())))
+        return false;
+    for (DXFBoard* board : _boards)
+        if (!board->save(fio))
+            return false;
+    return _pDeletedList->save(fio) && _pUnassignedList->save(fio) && _pUndo->save(fio);
+}
+
+bool DXFModel::_soundAfterLoad(const std::vector<DXFModelItem*>& made) const
+{
+    const QSet<DXFModelItem*> madeSet(made.begin(), made.end());
+    QHash<const DXFModelItem*, int> owners;
+    QSet<const DXFModelItem*> roots{_pUnassignedList, _pDeletedList};
+    for (DXFBoard* board : _boards)
+        roots.insert(board);
+    // Two boards, or a board and a list, that are one item.
+    if (roots.size() != _boards.size() + 2)
+        return false;
+    for (const DXFModelItem* root : roots)
+        if (!madeSet.contains(const_cast<DXFModelItem*>(root)) || root->parentItem())
+            return false;
+    for (const DXFModelItem* root : roots)
+        ++owners[root];
+    for (DXFModelItem* item : made) {
+        const auto* c = dynamic_cast<DXFContainer*>(item);
+        if (!c)
+            continue;
+        for (DXFModelItem* child : c->childItems()) {
+            if (!madeSet.contains(child) || child->parentItem() != c || dynamic_cast<DXFRootItem*>(child))
+                return false;
+            ++owners[child];
+        }
+    }
+    // A creation and a deletion at most per item, the creation first: any walk of undo and
+    // redo then hands the item between its owners without a gap or an overlap.
+    QHash<const DXFModelItem*, int> created, deleted;
+    const QList<DXFUndoEvent*>& events = _pUndo->events();
+    if (_pUndo->position() > quint32(events.size()))
+        return false;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const DXFUndoEvent* event = events.at(i);
+        // Done before the position, undone from it on.
+        if (event->isUndone() != (quint32(i) >= _pUndo->position()))
+            return false;
+        if (event->model() && event->model() != this)
+            return false;
+        for (DXFModelItem* item : event->items())
+            if (!item || !madeSet.contains(item))
+                return false;
+        if (const auto* reparent = dynamic_cast<const DXFReparentItemEvent*>(event))
+            if (dynamic_cast<DXFRootItem*>(reparent->items().at(0)))
+                return false;
+        if (const DXFModelItem* item = event->lifeItem()) {
+            // A shape or group comes back into the container it names.
+            if (!dynamic_cast<const DXFBoard*>(item) && !item->parentItem())
+                return false;
+            auto& mine = event->life() == DXFUndoEvent::LifeCreates ? created : deleted;
+            if (mine.contains(item))
+                return false;
+            mine.insert(item, int(i));
+            if (created.contains(item) && deleted.contains(item) && created.value(item) > deleted.value(item))
+                return false;
+        }
+        if (const DXFModelItem* owned = event->ownedItem())
+            ++owners[owned];
+    }
+    for (DXFModelItem* item : made) {
+        if (owners.value(item) != 1)
+            return false;
+        // Lists belong to the model alone; a board off the list only to its event.
+        if (dynamic_cast<DXFList*>(item) && !roots.contains(item))
+            return false;
+        if (dynamic_cast<DXFRootItem*>(item) && item->parentItem())
+            return false;
+        // Parents are containers read here, no cycle, nesting within the loader's bound.
+        int depth = 0;
+        for (const DXFModelItem* p = item->parentItem(); p; p = p->parentItem()) {
+            if (!dynamic_cast<const DXFContainer*>(p) || !madeSet.contains(const_cast<DXFModelItem*>(p)) ||
+                ++depth > DXFModelItemLoader::kMaxDepth)
+                return false;
+        }
+    }
+    // With the parents known to end: what an event holds is alone. A removed group or board is
+    // empty (its children left first), and nothing a done event refers to lies under an undone
+    // creation, which the next edit destroys.
+    QSet<const DXFModelItem*> undoneCreations;
+    for (const DXFUndoEvent* event : events) {
+        const DXFModelItem* owned = event->ownedItem();
+        if (!owned)
+            continue;
+        if (const auto* c = dynamic_cast<const DXFContainer*>(owned); c && !c->childItems().isEmpty())
+            return false;
+        if (event->life() == DXFUndoEvent::LifeCreates)
+            undoneCreations.insert(owned);
+    }
+    for (const DXFUndoEvent* event : events) {
+        if (event->isUndone())
+            continue;
+        for (const DXFModelItem* item : event->items())
+            for (const DXFModelItem* p = item; p; p = p->parentItem())
+                if (undoneCreations.contains(p))
+                    return false;
+    }
+    return true;
+}
+
+DXFModel* DXFModel::load(Fio* fio, bool* fresh)
+{
+    if (fresh)
+        *fresh = false;
+    if (!fio->readVerifyMagic(kMagic, kVersion))
+        return nullptr;
+    void* previous = nullptr;
+    if (!fio->readTag(kMagic, &previous))
+        return nullptr;
+    if (previous)
+        return static_cast<DXFModel*>(previous);
+    const auto refuse = [fio] {
+        fio->setError(QString::fromLatin1(Fio::corruptedText()));
+        return nullptr;
+    };
+    // Inside a model's record only that model is referred to: a second one would have no owner.
+    if (DXFModelItemLoader::inBatch(fio))
+        return refuse();
+
+    auto* model = new DXFModel;
+    fio->setTag(kMagic, model);
+    DXFModelItemLoader::Batch batch(fio);
+    bool ok = false;
+    {
+        QString name;
+        int units = 0, pending = 0, nextBoard = 0, nextGroup = 0;
+        unsigned int boardCount = 0;
+        DoubleRect extent;
+        ok = fio->readString(&name) && fio->readInt(&units) && fio->readFloat(&extent.minX) &&
+             fio->readFloat(&extent.minY) && fio->readFloat(&extent.maxX) && fio->readFloat(&extent.maxY) &&
+             fio->readInt(&pending) && fio->readInt(&nextBoard) && fio->readInt(&nextGroup) &&
+             fio->readInt(&boardCount);
+        // Inches, centimetres or millimetres; the record layer reads "nan" and "inf" as numbers.
+        if (ok && (units < 0 || units > 2 || !std::isfinite(extent.minX) || !std::isfinite(extent.minY) ||
+                   !std::isfinite(extent.maxX) || !std::isfinite(extent.maxY))) {
+            refuse();
+            ok = false;
+        }
+        if (ok) {
+            model->_modelName = name;
+            model->_units = units;
+            model->_extent = extent;
+            model->_extentPending = pending != 0;
+            model->_nextBoardNumber = nextBoard;
+            model->_nextGroupNumber = nextGroup;
+        }
+        // Each board is read in full before the next: no count is trusted for a reservation.
+        for (unsigned int i = 0; ok && i < boardCount; ++i) {
+            auto* board = dynamic_cast<DXFBoard*>(DXFModelItemLoader::load(fio));
+            ok = board != nullptr;
+            if (ok)
+                model->_boards.append(board);
+        }
+        if (ok) {
+            model->_pDeletedList = dynamic_cast<DXFList*>(DXFModelItemLoader::load(fio));
+            ok = model->_pDeletedList != nullptr;
+        }
+        if (ok) {
+            model->_pUnassignedList = dynamic_cast<DXFList*>(DXFModelItemLoader::load(fio));
+            ok = model->_pUnassignedList != nullptr;
+        }
+        if (ok) {
+            bool freshHistory = false;
+            model->_pUndo = DXFUndo::load(fio, &freshHistory);
+            if (model->_pUndo && !freshHistory)
+                model->_pUndo = nullptr; // another model's: not ours to keep or free
+            ok = model->_pUndo != nullptr;
+        }
+        if (ok && !model->_soundAfterLoad(batch.made())) {
+            refuse();
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // The first error stays; a record of the wrong kind adds this one.
+        refuse();
+        // Every object once: the events and the lists let go of what they refer to, then the
+        // batch frees each item read.
+        if (model->_pUndo) {
+            for (DXFUndoEvent* event : model->_pUndo->events()) {
+                event->releaseLifeItem();
+                DXFUndoEventLoader::forget(fio, event);
+            }
+            fio->forgetTag(DXFUndo::kMagic, model->_pUndo);
+            delete model->_pUndo;
+        }
+        model->_pUndo = nullptr;
+        model->_pDeletedList = nullptr;
+        model->_pUnassignedList = nullptr;
+        model->_boards.clear();
+        fio->forgetTag(kMagic, model);
+        delete model;
+        batch.freeAll();
+        return nullptr;
+    }
+    // The model's order: the order the items were read in, the same on every run.
+    for (DXFModelItem* item : batch.made())
+        item->setSerial(model->_nextSerial++);
+    DXFFullModelIterator it(new DXFConcreteModelIterator(model->topLevelItems()));
+    for (it.first(); it.isValid(); it.next()) {
+        DXFModelItem* item = it.currentItem();
+        connect(item, &DXFModelItem::updateSelection, model, &DXFModel::updateSelection,
+                Qt::UniqueConnection);
+        if (auto* board = dynamic_cast<DXFBoard*>(item))
+            connect(board, &DXFBoard::updateBoardSelection, model, &DXFModel::updateBoardSelection,
+                    Qt::UniqueConnection);
+        else if (item->isSelected())
+            model->_selectedItems[item->serial()] = item;
+        if (auto* group = dynamic_cast<DXFGroup*>(item))
+            model->_groups[group->serial()] = group;
+    }
+    model->_currentBoard = 0;
+    if (fresh)
+        *fresh = true;
+    return model;
 }

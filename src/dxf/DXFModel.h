@@ -11,7 +11,10 @@
 #include <QString>
 
 #include <map>
+#include <utility>
+#include <vector>
 
+class DXFBoard;
 class DXFContainer;
 class DXFEntityList;
 class DXFGroup;
@@ -19,6 +22,7 @@ class DXFList;
 class DXFModelItem;
 class DXFShape;
 class DXFUndo;
+class Fio;
 
 class DXFModel : public QObject {
     Q_OBJECT
@@ -31,6 +35,17 @@ public:
     ~DXFModel() override;
 
     bool addParserEntities(DXFEntityList* entities);
+
+    // The model record: the head, the tag and, new to the stream, the fields, the boards, the two
+    // lists and the history.
+    bool save(Fio* fio) const;
+    // A new model, the one read before under the same tag, or null. A read workspace is checked
+    // as a whole before it is handed out: each item and entity has one owner (the tree, or the
+    // one event that holds it), each child's parent is the container listing it, no cycle,
+    // nesting within 256, events done before the stored position and undone from it, the
+    // position within the count; a breach fails with the record layer's corrupted-record text
+    // and frees each object read once. *fresh tells whether the model is new.
+    static DXFModel* load(Fio* fio, bool* fresh = nullptr);
     // Every item of the full walk; the drawing extent and the boards stay. Recorded, it is a
     // step of its own.
     void scale(double factor, bool record);
@@ -46,8 +61,55 @@ public:
     void createGroup(DXFGroup* group, DXFModelItem* parent);
     void removeShape(DXFShape* shape);
     void removeGroup(DXFGroup* group);
+    // Does nothing (with a warning) unless the old container lists the item, the item is a shape
+    // or group, and the new container is not the item or inside it.
     void reparentItem(DXFModelItem* item, DXFContainer* oldContainer, DXFContainer* newContainer,
                       DXFModelItem* after);
+
+    // Moves an item to the end of a container's children; recorded, the groups it leaves empty
+    // are dissolved.
+    void reparentItem(DXFModelItem* item, DXFModelItem* target, bool record);
+    // Moves a shape under the target into groups of the names of those that enclose it now,
+    // made where missing.
+    void reparentToClonedHierarchy(DXFModelItem* item, DXFModelItem* target);
+    void reparentSelectedItems(DXFModelItem* target, bool cloneHierarchy);
+    void moveToUnassignedList(DXFModelItem* item);
+    void moveToDeletedList(DXFModelItem* item);
+    // A shape belongs to the first board, in board order, whose rectangle holds its box, else to
+    // the unassigned list; the deleted list keeps what it holds. Recorded, the step ends here.
+    void updateItemHierarchy(bool record);
+    void deleteSelectedItems();
+    void restoreSelectedItems();
+    void unassignSelectedItems();
+    bool groupSelectedItems();
+    bool removeSelectedGroups();
+
+    // Drags: the view opens one, moves or turns the selection by steps, and closes it; the close
+    // records one move or turn per selected active item as one step.
+    void startTranslate();
+    void translateSelectedItemsBy(double dx, double dy, bool update);
+    void endTranslate();
+    DoubleRect startRotate();
+    void rotateSelectedItemsBy(double angle, bool update);
+    void endRotate();
+    // A quarter turn towards +y about the selection's centre.
+    void rotateSelectedItems();
+    // About the selection's vertical (axis 0) or horizontal centre line.
+    void flipSelectedItems(DoublePoint::Axis axis);
+
+    // Boards, in one column an inch to the right of the drawing.
+    bool addBoard(DoublePoint boardSize, bool moveItems, double horizontalMargin, double verticalMargin);
+    // At the index, or at the end when the index is past it; the board becomes current.
+    void createBoard(DXFBoard* board, unsigned int index);
+    // The board's children go to the unassigned list; the board is not destroyed.
+    void removeBoard(DXFBoard* board);
+    void deleteCurrentBoard();
+    void resizeBoard(DXFBoard* board, double width, double height);
+    void adjustBoardPositions();
+    DXFBoard* selectBoard(int index);
+    DXFBoard* currentBoard() const;
+    int validateBoardIndex(int index) const;
+    DoublePoint getNextBoardPosition() const;
 
     void selectAll(bool select);
 
@@ -65,6 +127,11 @@ public:
     bool hasOneSelectedGroup() const;
 
     int units() const { return _units; }
+    const QString& modelName() const { return _modelName; }
+    DoubleRect extent() const { return _extent; }
+    bool extentPending() const { return _extentPending; }
+    qint64 nextBoardNumber() const { return _nextBoardNumber; }
+    qint64 nextGroupNumber() const { return _nextGroupNumber; }
     const DXFBoardList& boards() const { return _boards; }
     DXFList* unassignedList() const { return _pUnassignedList; }
     DXFList* deletedList() const { return _pDeletedList; }
@@ -86,6 +153,7 @@ signals:
 
 public slots:
     void updateSelection(DXFModelItem* item);
+    void updateBoardSelection(DXFModelItem* item);
 
 private:
     DXFModel();
@@ -93,6 +161,10 @@ private:
     void _adopt(DXFModelItem* item);
     bool _underDeletedList(const DXFModelItem* item) const;
     DXFModelItem* _currentBoardItem() const;
+    void _setCurrentBoard(int index);
+    DXFBoard* _firstBoardHolding(const DoubleRect& box) const;
+    // The model's own checks of a read workspace (see load).
+    bool _soundAfterLoad(const std::vector<DXFModelItem*>& made) const;
 
     QString _modelName;
     int _units = 0;
@@ -106,8 +178,15 @@ private:
     bool _bulkSelection = false;
     std::map<quint64, DXFGroup*> _groups;
     DXFUndo* _pUndo = nullptr;
+    bool _translating = false;
+    DoublePoint _translation;
+    bool _rotating = false;
+    double _rotationAngle = 0;
+    DoublePoint _rotationCentre;
     DoubleRect _extent;
     bool _extentPending = false;
+    // Keyed by the item's serial: the item and the container it had before the drag first moved it.
+    std::map<quint64, std::pair<DXFModelItem*, DXFContainer*>> _savedParents;
     int _currentBoard = 0;
     quint64 _nextSerial = 1;
 };

@@ -6,28 +6,29 @@
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFList.h"
 #include "dxf/DXFShape.h"
+#include "dxf/DxfSharedMagic.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <vector>
 
-namespace {
-
-// What one outermost load has made so far. Records refer to items by tag, so a damaged record
-// can list an item twice or make it its own ancestor: until the checks pass, the children lists
-// are not trusted to own anything.
-struct Session {
+// What one outermost load or one batch has made so far. Records refer to items by tag, so a
+// damaged record can list an item twice or make it its own ancestor: until the checks pass, the
+// children lists are not trusted to own anything.
+struct DXFItemLoadSession {
     std::vector<DXFModelItem*> made;
     QSet<DXFModelItem*> madeSet;
     int nesting = 0;
 };
 
+namespace {
+
 // Nested records (a child inside a parent inside a child ...) recurse; a hostile stream must
 // not exhaust the stack before the checks run.
 constexpr int kMaxNesting = 2 * DXFModelItemLoader::kMaxDepth + 16;
 
-thread_local QHash<Fio*, Session*> s_sessions;
+thread_local QHash<Fio*, DXFItemLoadSession*> s_sessions;
 
 unsigned short magicOf(DXFModelItem* item)
 {
@@ -40,8 +41,10 @@ unsigned short magicOf(DXFModelItem* item)
     return DXFShape::kMagic;
 }
 
-void freeAll(Fio* fio, Session& s)
+void freeItems(Fio* fio, DXFItemLoadSession& s)
 {
+    // Shapes give their entities back to the entity loader's tag space; each is destroyed once
+    // with its shape (a shape takes only entities new to the stream).
     for (DXFModelItem* item : s.made) {
         fio->forgetTag(magicOf(item), item);
         if (auto* c = dynamic_cast<DXFContainer*>(item))
@@ -55,7 +58,7 @@ void freeAll(Fio* fio, Session& s)
 }
 
 // The root the caller will own; every other new item must be listed once, by its parent.
-bool sound(const Session& s, DXFModelItem* returned, DXFModelItem** owned)
+bool sound(const DXFItemLoadSession& s, DXFModelItem* returned, DXFModelItem** owned)
 {
     DXFModelItem* root = returned;
     QSet<DXFModelItem*> seen;
@@ -92,7 +95,7 @@ bool sound(const Session& s, DXFModelItem* returned, DXFModelItem** owned)
     return true;
 }
 
-DXFModelItem* loadOne(Fio* fio, Session& s)
+DXFModelItem* loadOne(Fio* fio, DXFItemLoadSession& s)
 {
     unsigned short magic = 0, version = 0;
     if (!fio->readMagic(&magic, &version))
@@ -110,8 +113,14 @@ DXFModelItem* loadOne(Fio* fio, Session& s)
     void* previous = nullptr;
     if (!fio->readTag(magic, &previous))
         return nullptr;
-    if (previous)
+    if (previous) {
+        // A line's tag shares the list's magic.
+        if (magic == DXFList::kMagic && !DxfSharedMagic::isList(fio, previous)) {
+            fio->setError(QString::fromLatin1(Fio::corruptedText()));
+            return nullptr;
+        }
         return static_cast<DXFModelItem*>(previous);
+    }
     DXFModelItem* item = nullptr;
     switch (magic) {
     case DXFBoard::kMagic: item = new DXFBoard(nullptr, QString(), DoubleRect(), 0, 0); break;
@@ -121,7 +130,11 @@ DXFModelItem* loadOne(Fio* fio, Session& s)
     }
     s.made.push_back(item);
     s.madeSet.insert(item);
-    if (!fio->setTag(magic, item) || !item->load(fio))
+    if (!fio->setTag(magic, item))
+        return nullptr;
+    if (magic == DXFList::kMagic)
+        DxfSharedMagic::note(fio, item, true);
+    if (!item->load(fio))
         return nullptr;
     return item;
 }
@@ -133,7 +146,7 @@ DXFModelItem* DXFModelItemLoader::load(Fio* fio, DXFModelItem** owned)
     DXFModelItem* root = nullptr;
     if (owned)
         *owned = nullptr;
-    if (Session* s = s_sessions.value(fio)) {
+    if (DXFItemLoadSession* s = s_sessions.value(fio)) {
         if (++s->nesting > kMaxNesting) {
             fio->setError(QString::fromLatin1(Fio::corruptedText()));
             return nullptr;
@@ -142,7 +155,7 @@ DXFModelItem* DXFModelItemLoader::load(Fio* fio, DXFModelItem** owned)
         --s->nesting;
         return item;
     }
-    Session s;
+    DXFItemLoadSession s;
     s_sessions.insert(fio, &s);
     DXFModelItem* item = loadOne(fio, s);
     s_sessions.remove(fio);
@@ -153,8 +166,36 @@ DXFModelItem* DXFModelItemLoader::load(Fio* fio, DXFModelItem** owned)
         item = nullptr;
     }
     if (!item)
-        freeAll(fio, s);
+        freeItems(fio, s);
     else if (owned)
         *owned = root;
     return item;
+}
+
+DXFModelItemLoader::Batch::Batch(Fio* fio) : _fio(fio), _pSession(new DXFItemLoadSession)
+{
+    s_sessions.insert(fio, _pSession);
+}
+
+DXFModelItemLoader::Batch::~Batch()
+{
+    s_sessions.remove(_fio);
+    delete _pSession;
+}
+
+const std::vector<DXFModelItem*>& DXFModelItemLoader::Batch::made() const
+{
+    return _pSession->made;
+}
+
+void DXFModelItemLoader::Batch::freeAll()
+{
+    freeItems(_fio, *_pSession);
+    _pSession->made.clear();
+    _pSession->madeSet.clear();
+}
+
+bool DXFModelItemLoader::inBatch(Fio* fio)
+{
+    return s_sessions.contains(fio);
 }

@@ -2,6 +2,8 @@
 // the same tag.
 #pragma once
 
+#include <vector>
+
 class DXFModelItem;
 class Fio;
 
@@ -17,4 +19,26 @@ public:
     // one container at most, which is its parent, no cycle, nesting within kMaxDepth, and
     // nothing new left without an owner; a breach frees every item read by the call once.
     static DXFModelItem* load(Fio* fio, DXFModelItem** owned = nullptr);
+
+    // A run of reads its opener checks as one (a workspace record, whose history refers to the
+    // items of its tree and holds items of its own): while it is open, loads on the stream are
+    // not checked one by one and free nothing; made() lists every item they made.
+    class Batch {
+    public:
+        explicit Batch(Fio* fio);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        const std::vector<DXFModelItem*>& made() const;
+        // Unhooks and destroys every item made, each once, whatever its lists say, with the
+        // entities of its shapes. The caller has let go of every other reference to them.
+        void freeAll();
+
+    private:
+        Fio* _fio;
+        struct DXFItemLoadSession* _pSession;
+    };
+    // True while a batch is open on the stream.
+    static bool inBatch(Fio* fio);
 };

@@ -1,5 +1,6 @@
 #include "dxf/DXFScaleEvent.h"
 
+#include "core/Fio.h"
 #include "dxf/DXFModel.h"
 
 DXFScaleEvent::DXFScaleEvent(DXFModel* model, double factor, bool stepEnd)
@@ -14,4 +15,19 @@ void DXFScaleEvent::execUndo()
 void DXFScaleEvent::execRedo()
 {
     _pModel->scale(_factor, false);
+}
+
+bool DXFScaleEvent::save(Fio* fio) const
+{
+    bool already = false;
+    return DXFUndoEvent::save(fio, kMagic, kVersion, &already) &&
+           (already || (_pModel->save(fio) && fio->writeFloat(_factor)));
+}
+
+bool DXFScaleEvent::load(Fio* fio)
+{
+    if (!_loadHead(fio, kMagic, kVersion) || !_readModel(fio, &_pModel) || !_readFinite(fio, &_factor))
+        return false;
+    // Undoing divides by the factor.
+    return _factor != 0 || _refuse(fio);
 }

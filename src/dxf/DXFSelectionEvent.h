@@ -5,18 +5,22 @@
 #include "dxf/DXFUndoEvent.h"
 
 class DXFModelItem;
-
 class DXFSelectionEvent : public DXFUndoEvent {
 public:
     static constexpr unsigned short kMagic = 0x5345; // "SE"
+    static constexpr unsigned short kVersion = 1;
 
+    DXFSelectionEvent() = default;
     DXFSelectionEvent(DXFModelItem* item, bool oldSelected, bool newSelected, bool stepEnd);
 
+    bool save(Fio* fio) const override;
+    bool load(Fio* fio) override;
     void execUndo() override;
     void execRedo() override;
+    QList<DXFModelItem*> items() const override;
 
 private:
-    DXFModelItem* _pItem;
-    bool _oldSelected;
-    bool _newSelected;
+    DXFModelItem* _pItem = nullptr;
+    bool _oldSelected = false;
+    bool _newSelected = false;
 };

@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The chord tolerance of the approximation of rational and high-degree splines: 1e-4 drawing
@@ -41,6 +42,12 @@ DXFSpline::DXFControlPoint* DXFSpline::DXFControlPoint::load(Fio* fio)
     for (int i = 0; i < (version >= 2 ? 4 : 3); ++i)
         if (!fio->readFloat(&v[i]))
             return nullptr;
+    // The record layer reads "nan" and "inf" as numbers; no stored point is either.
+    for (double x : v)
+        if (!std::isfinite(x)) {
+            fio->setError(QString::fromLatin1(Fio::corruptedText()));
+            return nullptr;
+        }
     return new DXFControlPoint(v[0], v[1], v[2], v[3]);
 }
 
@@ -259,7 +266,7 @@ bool DXFSpline::load(Fio* fio)
     QList<double> knotList;
     for (unsigned int i = 0; i < knots; ++i) {
         double k;
-        if (!fio->readFloat(&k))
+        if (!_readFinite(fio, &k))
             return false;
         knotList.append(k);
     }

@@ -1,6 +1,11 @@
 #include "dxf/DXFUndo.h"
 
+#include "core/Fio.h"
 #include "dxf/DXFUndoEvent.h"
+#include "dxf/DXFUndoEventLoader.h"
+
+#include <algorithm>
+#include <memory>
 
 DXFUndo::DXFUndo()
 {
@@ -37,6 +42,9 @@ void DXFUndo::push(DXFUndoEvent* event)
 
 void DXFUndo::undo()
 {
+    // A stored position past the count is a damaged record the reader refuses; never index past
+    // the list.
+    _position = std::min(_position, quint32(_events.size()));
     while (_position > 0) {
         --_position;
         DXFUndoEvent* event = _events.at(_position);
@@ -64,4 +72,65 @@ void DXFUndo::redo()
             break;
     }
     updateState();
+}
+
+bool DXFUndo::save(Fio* fio) const
+{
+    bool already = false;
+    if (!fio->writeMagic(kMagic, kVersion) || !fio->writeTag(kMagic, const_cast<DXFUndo*>(this), &already))
+        return false;
+    if (already)
+        return true;
+    if (!fio->writeInt(int(_position)) || !fio->writeInt(int(_state)) || !fio->writeInt(int(_events.size())))
+        return false;
+    for (const DXFUndoEvent* event : _events)
+        if (!event->save(fio))
+            return false;
+    return true;
+}
+
+DXFUndo* DXFUndo::load(Fio* fio, bool* fresh)
+{
+    if (fresh)
+        *fresh = false;
+    if (!fio->readVerifyMagic(kMagic, kVersion))
+        return nullptr;
+    void* previous = nullptr;
+    if (!fio->readTag(kMagic, &previous))
+        return nullptr;
+    if (previous)
+        return static_cast<DXFUndo*>(previous);
+    unsigned int position = 0, state = 0, count = 0;
+    if (!fio->readInt(&position) || !fio->readInt(&state) || !fio->readInt(&count))
+        return nullptr;
+    auto undo = std::make_unique<DXFUndo>();
+    undo->_position = position;
+    // Only the four states exist; the reader of the workspace reports a fresh one anyway.
+    undo->_state = UndoState(state & 3);
+    fio->setTag(kMagic, undo.get());
+    bool ok = true;
+    // No count is trusted for a reservation: each event must be read in full first.
+    for (unsigned int i = 0; ok && i < count; ++i) {
+        bool freshEvent = false;
+        DXFUndoEvent* event = DXFUndoEventLoader::load(fio, &freshEvent);
+        if (event && !freshEvent) {
+            // One event in two places of a history would be destroyed twice.
+            fio->setError(QString::fromLatin1(Fio::corruptedText()));
+            event = nullptr;
+        }
+        if (event)
+            undo->_events.append(event);
+        ok = event != nullptr;
+    }
+    if (!ok) {
+        fio->forgetTag(kMagic, undo.get());
+        for (DXFUndoEvent* event : undo->_events) {
+            DXFUndoEventLoader::forget(fio, event);
+            event->releaseLifeItem();
+        }
+        return nullptr;
+    }
+    if (fresh)
+        *fresh = true;
+    return undo.release();
 }

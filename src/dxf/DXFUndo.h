@@ -6,6 +6,7 @@
 #include <QObject>
 
 class DXFUndoEvent;
+class Fio;
 
 class DXFUndo : public QObject {
     Q_OBJECT
@@ -27,6 +28,14 @@ public:
     void redo();
     // Applies the state rule to the position and the count and announces the state.
     void updateState();
+
+    virtual bool save(Fio* fio) const;
+    // Null on failure (the events read so far are destroyed without the items they refer to);
+    // *fresh tells whether the history is new rather than one read before. The stored position
+    // and state are taken as they are: the reader of the workspace checks them.
+    static DXFUndo* load(Fio* fio, bool* fresh = nullptr);
+    // Forgets the events without destroying them (a refused workspace frees each object once).
+    void releaseEvents() { _events.clear(); }
 
     UndoState state() const { return _state; }
     quint32 position() const { return _position; }

@@ -143,7 +143,7 @@ bool BoardEditor::placeText(const BoardPixel& at)
             setCarvingPuff(c, int(d->shape()));
         doSelection(c, false, &where);
     }
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
     QApplication::restoreOverrideCursor();
     return c != nullptr;
@@ -219,7 +219,7 @@ bool BoardEditor::editTextOf(Carving* c, bool* accepted)
 
     setPreviewMode(true);
     c->hide(true, false);
-    b->render(false, true);
+    b->renderInBackground(true);
     c->setSelected(false, false);
     update(false);
     const int result = h->runTextDialog(d, this);

@@ -629,7 +629,7 @@ void CarvList::valueChanged(ListItem* item, int column)
     if (!applied)
         return;
     if (view) {
-        board->render(false, true);
+        board->renderInBackground(true);
         view->update(true);
     }
 }
@@ -666,7 +666,7 @@ void CarvList::itemDrop(const ListItemVector* rows, ListItem* parent, ListItem* 
         afterNode = node;
     }
     if (view) {
-        board->render(false, true);
+        board->renderInBackground(true);
         view->update(true);
     }
 }

@@ -210,7 +210,7 @@ bool BoardEditor::doAction(ActionId id, const QString& name, int)
         return true;
     }
     if (changed) {
-        board->render(false, true);
+        board->renderInBackground(true);
         update(true);
     }
     return result;

@@ -272,7 +272,7 @@ void BoardEditor::edAttach(int remove)
     } else {
         return;
     }
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
 }
 
@@ -321,7 +321,7 @@ void BoardEditor::finishAttach(const QPoint& pos)
         if (Undo* u = board->undoHistory())
             u->checkPoint(QStringLiteral("Set Attachment"));
         if (setAttachment(pos, attachSource, attachPreview, attachPreviewKind))
-            board->render(false, true);
+            board->renderInBackground(true);
     }
     attachPending = false;
     pendingAttachment = PendingAttachment();
@@ -384,7 +384,7 @@ int BoardEditor::removeUserConstraints(Board* board, bool countOnly)
         if (c->vCentered)
             c->vCenter(false);
     }
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
     logPrintf("removeUserConstraints: removed %d (%d constraint(s), %d pinned radius/radii, %d centred carving(s))\n",
               count, int(constraints.size()), int(radii.size()), int(centred.size()));
@@ -407,7 +407,7 @@ void BoardEditor::clearEqualRef()
     equalRefVertex2 = nullptr;
     equalRefCarving = nullptr;
     if (wasSet && board()) {
-        board()->render(false, true);
+        board()->renderInBackground(true);
         update(false);
     }
 }
@@ -430,7 +430,7 @@ void BoardEditor::applyEqual(Carving* carving, Vertex* from, Vertex* to)
         equalRefVertex = from;
         equalRefVertex2 = to;
         equalRefCarving = carving;
-        board->render(false, true);
+        board->renderInBackground(true);
         update(false);
     };
     const auto fail = [&](UndoEvent* mark) {
@@ -457,7 +457,7 @@ void BoardEditor::applyEqual(Carving* carving, Vertex* from, Vertex* to)
             fail(mark);
             return;
         }
-        board->render(false, true);
+        board->renderInBackground(true);
         update(false);
         return;
     }
@@ -484,6 +484,6 @@ void BoardEditor::applyEqual(Carving* carving, Vertex* from, Vertex* to)
         return;
     }
     carving->setDirty();
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
 }

@@ -99,7 +99,7 @@ void BoardEditor::applyBooleanOp(int operation)
         c->setSelected(false, true);
         c->remove(true);
     }
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
 }
 
@@ -177,6 +177,6 @@ void BoardEditor::startMirrorAcrossLine()
             c->moveTo(group, nullptr);
     for (Carving* m : std::as_const(mirrors))
         m->moveTo(group, nullptr);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
 }

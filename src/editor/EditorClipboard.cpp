@@ -111,7 +111,7 @@ void BoardEditor::doCopy(bool cut)
         return;
     for (CarvingNode* n : nodes)
         n->remove(true);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
 }
 
@@ -180,7 +180,7 @@ bool BoardEditor::pasteData(const QMimeData* data, Board* board, int face)
     // A centre-locked design copied from a board of another size comes back
     // onto this face's centre line.
     board->recenterPasted(pasted, face);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(true);
     return true;
 }
@@ -314,7 +314,7 @@ void BoardEditor::editDuplicate()
             copies.append(c);
     }
     Carving::offset(copies, d, d);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(true);
 }
 

@@ -378,7 +378,7 @@ bool BoardEditor::editPress(HitAction action, QMouseEvent* event, const QPoint& 
             if (!editAttachment(at, d))
                 return true;
         }
-        b->render(false, true);
+        b->renderInBackground(true);
         update(false);
         return true;
     }
@@ -454,7 +454,7 @@ bool BoardEditor::editPress(HitAction action, QMouseEvent* event, const QPoint& 
         } else {
             c->unroundCorner(corner);
         }
-        b->render(false, true);
+        b->renderInBackground(true);
         update(false);
         return true;
     }

@@ -195,7 +195,7 @@ bool BoardEditor::cropPatternToSelection()
             history->undo(mark, true);
         return false;
     }
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
     return true;
 }
@@ -237,7 +237,7 @@ bool BoardEditor::cutOutlinePatterns()
             c->vCenter(true);
     }
     if (any) {
-        board->render(false, true);
+        board->renderInBackground(true);
         update(false);
     }
     return any;

@@ -180,7 +180,7 @@ void BoardEditor::carvingCutout()
     for (Carving* c : sources)
         c->setFeather(0);
     BoardCarving::autoOptimizeCarvings(board, sources, actionFace);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
 }
 

@@ -90,7 +90,7 @@ void settleEdit(BoardEditor* view, Board* board, Undo* undo, UndoEvent* mark, bo
         view->constraintError();
         return;
     }
-    board->render(false, true);
+    board->renderInBackground(true);
     view->update(false);
 }
 
@@ -152,7 +152,7 @@ void BoardEditor::editLength(int remove)
         if (u)
             u->checkPoint(QStringLiteral("Remove Length"));
         length->remove(u);
-        b->render(false, true);
+        b->renderInBackground(true);
         update(false);
         return;
     }
@@ -195,7 +195,7 @@ void BoardEditor::editLength(int remove)
                     dimFrom->set(ox + e1x + e2x, oy + e1y + e2y, u);
                     centreMidpoints(straight, u);
                     c->recenter();
-                    b->render(false, true);
+                    b->renderInBackground(true);
                     update(false);
                 }
                 return;
@@ -215,7 +215,7 @@ void BoardEditor::editLength(int remove)
                         v->set(cx + (v->x() - cx) * k, cy + (v->y() - cy) * k, u);
                     centreMidpoints(outline, u);
                     c->recenter();
-                    b->render(false, true);
+                    b->renderInBackground(true);
                     update(false);
                 }
                 return;
@@ -255,7 +255,7 @@ void BoardEditor::editAngle(int remove)
         if (u)
             u->checkPoint(QStringLiteral("Remove Angle"));
         angle->remove(u);
-        b->render(false, true);
+        b->renderInBackground(true);
         update(false);
         return;
     }
@@ -310,7 +310,7 @@ void BoardEditor::editRadius(int remove)
         if (u)
             u->checkPoint(QStringLiteral("Remove Radius"));
         dimFrom->setRadius(dimFrom->radius(), false);
-        b->render(false, true);
+        b->renderInBackground(true);
         update(false);
         return;
     }
@@ -343,7 +343,7 @@ void BoardEditor::editRadius(int remove)
         cornerRadius[rounded ? 0 : 1] = entry.value;
         R = std::max(0.01, std::min(R, std::min(xmax - xmin, ymax - ymin) / 2 - 0.01));
         rrLayout(outline, f, !rounded, u, xmin, ymin, xmax, ymax, R);
-        b->render(false, true);
+        b->renderInBackground(true);
         update(false);
         return;
     }
@@ -368,7 +368,7 @@ void BoardEditor::editRadius(int remove)
         for (Vertex* v : outline)
             v->set(cx + (v->x() - cx) * k, cy + (v->y() - cy) * k, u);
         c->recenter();
-        b->render(false, true);
+        b->renderInBackground(true);
         update(false);
         return;
     }
@@ -427,7 +427,7 @@ void BoardEditor::orientSelected(int code)
         if (orient)
             orient->remove(u);
         v->clrAngle();
-        b->render(false, true);
+        b->renderInBackground(true);
         update(false);
         return;
     }

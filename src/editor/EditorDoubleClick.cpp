@@ -151,7 +151,7 @@ BoardEditor::InputMode BoardEditor::mouseDblPress(QMouseEvent* event)
                     host->message(0, 13, QString(), {QStringLiteral("OK")}, 0, 0);
             } else if (auto* c = dynamic_cast<Carving*>(v->carving)) {
                 c->setDirty();
-                board->render(false, true);
+                board->renderInBackground(true);
                 update(true);
             }
             handled = true;
@@ -202,7 +202,7 @@ BoardEditor::InputMode BoardEditor::mouseDblPress(QMouseEvent* event)
             if (history)
                 history->checkPoint(QStringLiteral("Pocket Region"));
             if (host && host->editPocketRegion(board, c) != 0)
-                board->render(false, true);
+                board->renderInBackground(true);
             handled = true;
             profileOk = puffOk = false;
         } else if (!profileOk && !puffOk) {
@@ -250,7 +250,7 @@ BoardEditor::InputMode BoardEditor::mouseDblPress(QMouseEvent* event)
         if (history)
             history->checkPoint(QStringLiteral("Puff"));
         if (host && host->editPuff(board, puffSeen, list))
-            board->render(false, true);
+            board->renderInBackground(true);
         handled = true;
     }
     if (!handled)

@@ -3,11 +3,14 @@
 // carving it could replace, and what a drop of a pattern, a picture, carvings
 // or a catalogue SVG makes. Each drop is one named undo step.
 #include "editor/BoardEditor.h"
+
+#include "board/BoardRenderService.h"
 #include "editor/DropImport.h"
 #include "editor/EditorHost.h"
 
 #include "bits/BitManager.h"
 #include "board/Board.h"
+#include "board/BoardRenderService.h"
 #include "board/CarvingDrag.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
@@ -207,7 +210,7 @@ bool BoardEditor::placeChosenPattern(const BoardPixel& at)
     BoardPixel where = at;
     Carving* carving = placePattern(pattern, where);
     doSelection(carving, false, &where);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(true);
     QApplication::restoreOverrideCursor();
     return carving != nullptr;
@@ -345,7 +348,7 @@ void BoardEditor::dropEvent(QDropEvent* event)
                 tools->commitRecent();
             tools->clearSelected();
         }
-        board->render(false, true);
+        board->renderInBackground(true);
         update(true);
         setFocus();
         QApplication::restoreOverrideCursor();
@@ -373,7 +376,7 @@ void BoardEditor::dropEvent(QDropEvent* event)
             board->orientPlaced(carvings);
             selBoard = board;
             selFaceIndex = face;
-            board->render(false, true);
+            board->renderInBackground(true);
         }
         update(true);
         event->acceptProposedAction();
@@ -390,6 +393,8 @@ void BoardEditor::dropEvent(QDropEvent* event)
         const QPointF where(px.x, px.y);
         QPointer<Board> target(board);
         QTimer::singleShot(0, this, [this, id, target, where, face]() {
+            // A posted edit: no input event guards it against a render.
+            BoardRenderService::cancelRendersForEdit();
             if (target)
                 dropSvgCatalogItem(id, target, where, face);
         });

@@ -128,7 +128,7 @@ Carving* BoardEditor::placeGearAt(Board* b, int face, double x, double y)
     p.y = y;
     makeCarving(c, &p, nullptr, T::GearTool, false);
     doSelection(c, false, &p);
-    b->render(false, true);
+    b->renderInBackground(true);
     return c;
 }
 
@@ -226,6 +226,6 @@ void BoardEditor::finishGear(Carving* carving, Bit* bit, int tabHeight, int tabW
     EditorHost* host = EditorHost::instance();
     if (bit && bit->maxDepth() > 0 && b->faceDepthUnits(face) / u > bit->maxDepth() && host)
         host->message(0, 29, QString(), {QStringLiteral("OK")}, 0, 0);
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
 }

@@ -200,7 +200,7 @@ CarvingGroup* BoardEditor::buildMortise(Board* b, int face, double x, double y, 
     for (int i = 0; i < 4; ++i)
         outline->addVertex(cx[i], cy[i], Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     closeOutline(outline);
-    b->render(false, true);
+    b->renderInBackground(true);
     makePocketRegion(outline, bit, depth, passDepth);
 
     // The relief holes: each corner moved inward, diagonally for a dogbone,
@@ -233,7 +233,7 @@ CarvingGroup* BoardEditor::buildCounterbore(Board* b, int face, double x, double
     setCarvingName(bore, T::DrillTool);
     addCircleVertices(bore, x, y, boreDiameter / 2);
     closeOutline(bore);
-    b->render(false, true);
+    b->renderInBackground(true);
     makePocketRegion(bore, boreBit, boreDepth / u, borePassDepth / u);
 
     Carving* hole = makeDrillCarving(b, face, {{x, y}}, holeBit, holeDiameter, through ? 0.0 : holeDepth,
@@ -260,7 +260,7 @@ CarvingGroup* BoardEditor::buildCountersink(Board* b, int face, double x, double
         setCarvingName(cone, T::DrillTool);
         addCircleVertices(cone, x, y, R);
         closeOutline(cone);
-        b->render(false, true);
+        b->renderInBackground(true);
         auto* vg = new CarvingVectorGroup(b, face, nullptr);
         // Without region data (none registered) the cone still goes in.
         if (!vg->init({cone}))
@@ -296,7 +296,7 @@ CarvingGroup* BoardEditor::buildCountersink(Board* b, int face, double x, double
     }
     Carving* hole = makeDrillCarving(b, face, {{x, y}}, holeBit, holeDiameter, through ? 0.0 : holeDepth, passDepth);
     appendTo(g, hole);
-    b->render(false, true);
+    b->renderInBackground(true);
     return g;
 }
 
@@ -377,7 +377,7 @@ void BoardEditor::editMortise(CarvingGroup* g)
                                       values.bit, depth, values.through, values.passDepth, values.relief);
     if (Carving* first = firstCarvingChild(made))
         first->setSelected(true, true);
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
 }
 
@@ -490,7 +490,7 @@ void BoardEditor::editDrillGroup(CarvingGroup* g)
         Carving* c =
             makeDrillCarving(b, face, {{hx, hy}}, values.bit, values.diameter * upm, depth, values.passDepth * upm);
         c->setSelected(true, true);
-        b->render(false, true);
+        b->renderInBackground(true);
         update(true);
         return;
     }
@@ -505,7 +505,7 @@ void BoardEditor::editDrillGroup(CarvingGroup* g)
                 n->setSelected(true, true);
                 break;
             }
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
 }
 
@@ -609,7 +609,7 @@ bool BoardEditor::replaceSelectedCirclesWithHoles()
     for (const Found& f : faces)
         for (Carving* c : f.carvings)
             c->remove(true);
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
     return true;
 }

@@ -62,7 +62,7 @@ int BoardEditor::keyPress(QKeyEvent* event)
             hoverTabCarving->currentCut->delTab(hoverTabIndex, true);
             hoverTabCarving->updateCarving(0);
             if (board)
-                board->render(false, true);
+                board->renderInBackground(true);
             hoverTabCarving = nullptr;
             hoverTabIndex = -1;
             update(false);

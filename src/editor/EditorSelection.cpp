@@ -169,7 +169,7 @@ bool BoardEditor::anchorGroupMove(CarvingGroup* group, double vx, double vy, dou
     // No nudge marker: the next arrow press starts a run of its own instead
     // of reading this move as nudge steps.
     Carving::offset(carvings, dx, dy);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
     return true;
 }

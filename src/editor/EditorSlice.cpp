@@ -285,7 +285,7 @@ int BoardEditor::placeLayerStack(Board* board, int face, QList<LayerSlice>& slic
     for (QList<Path*>& paths : layers)
         qDeleteAll(paths);
     releaseSlices(slices);
-    board->render(false, true);
+    board->renderInBackground(true);
     update(false);
 
     if (!fits)

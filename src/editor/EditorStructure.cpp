@@ -112,7 +112,7 @@ void BoardEditor::delVertex()
         return;
     if (EditorUtil::outlineCount(c) < 2)
         c->remove(true);
-    b->render(false, true);
+    b->renderInBackground(true);
     update(false);
 }
 
@@ -135,7 +135,7 @@ void BoardEditor::setIntersect(int kind)
         constraintError();
         return;
     }
-    b->render(false, true);
+    b->renderInBackground(true);
     update(false);
 }
 
@@ -170,7 +170,7 @@ void BoardEditor::splitVertex()
     }
     if (!added)
         return;
-    b->render(false, true);
+    b->renderInBackground(true);
     update(false);
 }
 
@@ -192,7 +192,7 @@ void BoardEditor::setForm(int form)
         u->checkPoint(QStringLiteral("Set Form"));
     if (!v->_setForm(Vertex::Form(form), true))
         return;
-    b->render(false, true);
+    b->renderInBackground(true);
     update(false);
 }
 
@@ -206,7 +206,7 @@ void BoardEditor::toggleArcDir()
         u->checkPoint(QStringLiteral("Toggle Arc"));
     if (!v->reverseArc(!v->isArcReversed()))
         return;
-    b->render(false, true);
+    b->renderInBackground(true);
     update(false);
 }
 
@@ -235,7 +235,7 @@ void BoardEditor::breakVertex()
             u->undo(mark, true);
         return;
     }
-    b->render(false, true);
+    b->renderInBackground(true);
     update(false);
 }
 
@@ -278,7 +278,7 @@ void BoardEditor::breakCarving(Carving* carving)
             u->undo(mark, true);
         return;
     }
-    b->render(false, true);
+    b->renderInBackground(true);
     update(false);
 }
 
@@ -355,7 +355,7 @@ Vertex* BoardEditor::splitCarving(Carving* carving, bool alongProfile, bool ownS
                 added = nullptr;
         }
     }
-    b->render(false, true);
+    b->renderInBackground(true);
     update(false);
     return added;
 }
@@ -397,7 +397,7 @@ void BoardEditor::toggleIntersect()
         return;
     toggleDrawnJoin(last, currentTool() == Tool::SmartBezierTool, false);
     if (Board* b = boardOf(newFigure))
-        b->render(false, true);
+        b->renderInBackground(true);
     update(false);
 }
 
@@ -415,7 +415,7 @@ void BoardEditor::undoLastVertex()
     if (drawVertex && drawVertex->form == Vertex::LineForm)
         drawVertex->_setForm(Vertex::BezierForm, true);
     if (Board* b = boardOf(newFigure))
-        b->render(false, true);
+        b->renderInBackground(true);
     update(false);
 }
 
@@ -447,7 +447,7 @@ bool BoardEditor::cancelLineCarving()
     if (figure->lineCount() < 1)
         figure->remove(true);
     else if (Board* b = boardOf(figure))
-        b->render(false, true);
+        b->renderInBackground(true);
     drawVertex = nullptr;
     dragVertex = nullptr;
     connectTarget = nullptr;

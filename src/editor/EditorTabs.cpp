@@ -28,7 +28,7 @@ void renderCarving(Carving* carving)
 {
     carving->updateCarving(0);
     if (auto* b = static_cast<Board*>(carving->board()))
-        b->render(false, true);
+        b->renderInBackground(true);
 }
 
 Undo* historyOf(Carving* carving)

@@ -197,7 +197,7 @@ bool BoardEditor::doTrim(Carving* carving)
             }
         }
     }
-    b->render(false, true);
+    b->renderInBackground(true);
     update(true);
     return true;
 }
@@ -212,7 +212,7 @@ ViewObject::InputMode BoardEditor::pressTrim()
     if (c && doTrim(c)) {
         if (EditorHost* h = EditorHost::instance())
             h->showCarvingInfo(b);
-        b->render(false, true);
+        b->renderInBackground(true);
     }
     return ModeNone;
 }

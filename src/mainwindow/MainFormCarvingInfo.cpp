@@ -161,7 +161,7 @@ void refreshFromActiveBoard(MainForm& form)
 {
     if (BoardWin* now = form.activeWin(); now && now->board()) {
         BoardCarving::updateCarvingInfo(now->board(), &form);
-        now->board()->render(false, true);
+        now->board()->renderInBackground(true);
         now->setFocus(Qt::OtherFocusReason);
         now->update(false);
     }
@@ -249,7 +249,7 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
 
     if (BoardWin* now = activeWin(); now && now->board()) {
         BoardCarving::updateCarvingInfo(now->board(), this);
-        now->board()->render(false, true);
+        now->board()->renderInBackground(true);
         now->setFocus(Qt::OtherFocusReason);
         now->update(false);
     }
@@ -1435,7 +1435,7 @@ void MainForm::editCutoutActionActivated(bool showRemove)
     }
     if (BoardWin* now = activeWin(); now && now->board()) {
         BoardCarving::updateCarvingInfo(now->board(), this);
-        now->board()->render(false, true);
+        now->board()->renderInBackground(true);
         now->setFocus(Qt::OtherFocusReason);
         now->update(false);
     }
@@ -1774,7 +1774,7 @@ void MainForm::autoOptimizeSelected()
     for (int face = 0; face < Board::FaceCount; ++face)
         changed += BoardCarving::autoOptimize(board, face);
     BoardCarving::updateCarvingInfo(board, this);
-    board->render(false, true);
+    board->renderInBackground(true);
     view->setFocus(Qt::OtherFocusReason);
     view->update(false);
     statusBar()->showMessage(changed ? tr("Auto Optimize: updated %n carving(s).", nullptr, changed)

@@ -173,7 +173,7 @@ void MainForm::createWin(Board* board, QImage* picture, bool render)
     windowActivated(page);
     setBoardWinOptions();
     if (render && !wrapped)
-        board->render(false, true);
+        board->renderInBackground(true);
 }
 
 BoardWin* MainForm::startCreateBoardWin(Board* board)

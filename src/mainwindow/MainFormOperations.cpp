@@ -185,7 +185,7 @@ void MainForm::editDrill(Carving* carving)
     cut->setDiameter(dialog->diameter() * upm);
     cut->setCutBit(dialog->currentBit());
     cut->setCutMaxPassDepth(dialog->passDepth() * upm);
-    board->render(false, true);
+    board->renderInBackground(true);
 }
 
 // ---- Keyhole ----
@@ -236,7 +236,7 @@ void MainForm::editKeyhole(Carving* carving)
     // A vertical slot keeps its ends on one x, any other on one y.
     auto* aligned = new DistanceCons(first, second, ConsValue::zero(), moved.x == 0 ? 1 : 2, history);
     aligned->activate(SolveThorough, history);
-    board->render(false, true);
+    board->renderInBackground(true);
 }
 
 // ---- Edge rout ----
@@ -271,7 +271,7 @@ void MainForm::edgeRout()
     if (!rout || !bit) {
         // No rout remains to take the settings (none made, or "No Bit"
         // removed it): the selection is left alone.
-        board->render(false, true);
+        board->renderInBackground(true);
         view->update(false);
         return;
     }
@@ -295,7 +295,7 @@ void MainForm::edgeRout()
     info.cleanPass = chooser->cleanPass();
     BoardCarving::setCarvingInfo(board, &info);
     BoardCarving::updateCarvingInfo(board, this);
-    board->render(false, true);
+    board->renderInBackground(true);
     view->update(false);
 
     lastBit = bit;
@@ -390,7 +390,7 @@ void MainForm::edgeProfile()
         if (!had)
             c->setOptLevel(100);
     }
-    board->render(false, true);
+    board->renderInBackground(true);
     view->update(false);
     profileAction->setChecked(!remove);
 }

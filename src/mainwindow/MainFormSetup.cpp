@@ -675,7 +675,7 @@ void MainForm::updateBoardDimensions()
             if (!turned)
                 board->keepDesignCentred(x0, y0);
             BoardCarving::updateCarvingInfo(board, this);
-            board->render(false, true);
+            board->renderInBackground(true);
         }
     }
 

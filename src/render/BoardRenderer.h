@@ -68,7 +68,7 @@ public:
     bool renderPending(const Board* board) const;
     // Cancels every background render and waits until its body and its bit
     // tasks have ended; their boards render again later (see above).
-    void cancelForEdit();
+    void cancelForEdit() override;
     // Whether an event can reach a handler that edits a board: button,
     // key, wheel, tablet, touch, shortcut, context-menu, input-method and
     // drop events, moves with a button held, focus leaving a field (which

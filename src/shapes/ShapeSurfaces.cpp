@@ -1,7 +1,8 @@
-// The makers of the profile surface kinds.
+// The makers of the profile surface kinds and the edge profile.
 #include "shapes/ShapeSurfaces.h"
 
 #include "patterns/SurfaceKinds.h"
+#include "shapes/EdgeProfileSurface.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/RevolveSurface.h"
 #include "shapes/SweepRailSurface.h"
@@ -34,6 +35,11 @@ Surface* makeSweepRail(int)
     return s;
 }
 
+Surface* makeEdgeProfile(int)
+{
+    return new EdgeProfileSurface();
+}
+
 } // namespace
 
 namespace ShapeSurfaces {
@@ -45,6 +51,7 @@ void install()
     SurfaceKinds::add(Surface::TypeSweepCorner, &makeSweep);
     SurfaceKinds::add(Surface::TypeSweepRound, &makeSweep);
     SurfaceKinds::add(Surface::TypeSweepRail, &makeSweepRail);
+    SurfaceKinds::add(Surface::TypeEdgeProfile, &makeEdgeProfile);
 }
 
 } // namespace ShapeSurfaces

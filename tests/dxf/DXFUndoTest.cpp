@@ -28,6 +28,8 @@ public:
     ~LogEvent() override { *_log += std::string("~") + _name; }
     void execUndo() override { *_log += std::string("u") + _name; }
     void execRedo() override { *_log += std::string("r") + _name; }
+    bool save(Fio*) const override { return false; }
+    bool load(Fio*) override { return false; }
 
 private:
     std::string* _log;

@@ -1,5 +1,9 @@
 #include "Journey.h"
 
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
+#include "patterns/Surface.h"
 #include "views/BoardWin.h"
 
 #include <QAbstractButton>
@@ -50,6 +54,7 @@ std::vector<Journey::Step> Journey::_steps() const
         return {
             {"new board", &Journey::newBoard},
             {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
+            {"edge profile", &Journey::edgeProfile},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"V-carved text", &Journey::vCarvedText},
@@ -57,6 +62,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
             {"laser material test", &Journey::laserMaterialTest},
+            {"ask the assistant", &Journey::askTheAssistant},
             {"quit", &Journey::quit},
         };
     return {
@@ -337,6 +343,132 @@ QString Journey::rectangleWithCarveRegion()
         return QStringLiteral("no enabled \"Carve Region\" for the new rectangle");
     Ui::settle(500);
     return _setField(QStringLiteral("Set Carving Depth"), 0, QStringLiteral("0.25"));
+}
+
+namespace {
+
+// The selected carving of the view's board with its surface kind and its
+// edge profile's kind (-1 without one), read back from the model.
+struct Profiled {
+    Carving* carving = nullptr;
+    int kind = 0;
+};
+
+Profiled selectedProfile(QWidget* view)
+{
+    Profiled p;
+    auto* win = qobject_cast<BoardWin*>(view);
+    Board* board = win ? win->board() : nullptr;
+    if (!board)
+        return p;
+    CarvingNodeIterator it(board->rootList(0),
+                           CarvingNodeIterator::CarvingsOnly | CarvingNodeIterator::SelectedOnly);
+    if (CarvingNode* n = it.toFirst()) {
+        p.carving = static_cast<Carving*>(n);
+        p.kind = p.carving->surface ? int(p.carving->surface->type) : 0;
+    }
+    return p;
+}
+
+QComboBox* profileBoxOf(QWidget* dialog)
+{
+    for (QComboBox* box : dialog->findChildren<QComboBox*>())
+        if (box->findText(QStringLiteral("Roman Ogee")) >= 0)
+            return box;
+    return nullptr;
+}
+
+QPushButton* buttonOf(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text().remove(QLatin1Char('&')) == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+QString Journey::_runEdgeProfile(const std::function<QString(QWidget*)>& act)
+{
+    QString problem;
+    auto shown = m_ui.whenShown(QStringLiteral("EdgeProfileDialog"), [&problem, act](QWidget* dialog) {
+        problem = act(dialog);
+        if (!problem.isEmpty())
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+    });
+    // On a narrow page the 3D Modeling Tools group folds into one button
+    // that drops its buttons down.
+    if (!m_ui.press(QStringLiteral("Edge Profile"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Edge Profile")))
+            return QStringLiteral("no enabled \"Edge Profile\" under \"3D Modeling Tools\"");
+    }
+    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
+        return QStringLiteral("\"Edge Profile\" opened no dialog");
+    Ui::settle(1500);
+    return problem;
+}
+
+QString Journey::edgeProfile()
+{
+    // The rectangle, still selected, gets a cove round its edge.
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    QString failed = _runEdgeProfile([this](QWidget* dialog) -> QString {
+        Ui::settle(300);
+        m_ui.screenshot(QStringLiteral("edge-profile-dialog"));
+        if (buttonOf(dialog, QStringLiteral("Remove Profile")) &&
+            buttonOf(dialog, QStringLiteral("Remove Profile"))->isVisible())
+            return QStringLiteral("a new profile offers \"Remove Profile\"");
+        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
+        if (!ok)
+            return QStringLiteral("the Edge Profile dialog has no OK");
+        Ui::click(ok);
+        return {};
+    });
+    if (!failed.isEmpty())
+        return failed;
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("the rectangle got no edge profile");
+    m_ui.screenshot(QStringLiteral("edge-profile-cove"));
+
+    // Reopened on it: the dialog shows the cove; a bead replaces it.
+    failed = _runEdgeProfile([](QWidget* dialog) -> QString {
+        QComboBox* box = profileBoxOf(dialog);
+        QPushButton* remove = buttonOf(dialog, QStringLiteral("Remove Profile"));
+        if (!box || box->currentText() != QLatin1String("Cove"))
+            return QStringLiteral("the reopened dialog does not show the cove");
+        if (!remove || !remove->isVisible())
+            return QStringLiteral("the reopened dialog offers no \"Remove Profile\"");
+        box->setCurrentIndex(box->findText(QStringLiteral("Bead")));
+        Ui::settle(300);
+        Ui::click(buttonOf(dialog, QStringLiteral("OK")));
+        return {};
+    });
+    if (!failed.isEmpty())
+        return failed;
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("the rectangle lost its edge profile");
+
+    // Removed, then given its cove again for the steps after this one.
+    failed = _runEdgeProfile([](QWidget* dialog) -> QString {
+        QComboBox* box = profileBoxOf(dialog);
+        if (!box || box->currentText() != QLatin1String("Bead"))
+            return QStringLiteral("the reopened dialog does not show the bead");
+        Ui::click(buttonOf(dialog, QStringLiteral("Remove Profile")));
+        return {};
+    });
+    if (!failed.isEmpty())
+        return failed;
+    if (selectedProfile(_boardView()).kind == Surface::TypeEdgeProfile)
+        return QStringLiteral("\"Remove Profile\" left the edge profile on");
+    return _runEdgeProfile([](QWidget* dialog) -> QString {
+        Ui::click(buttonOf(dialog, QStringLiteral("OK")));
+        return {};
+    });
 }
 
 QString Journey::circleCutOutWithTabs()
@@ -709,6 +841,58 @@ QString Journey::laserMaterialTest()
     _fact(QStringLiteral("material-test"), shown);
     Ui::settle(1500);
     m_ui.screenshot(QStringLiteral("test-sheet"));
+    return {};
+}
+
+// The "Gimbelot" tab of the side dock: a question about drilling answered by
+// the stand-in's assistant with its rating links and a "Show me" link that
+// brings the Drill button's ribbon page forward; the credit bar above the
+// tabs shows the demo account's credits.
+QString Journey::askTheAssistant()
+{
+    QTabWidget* dock = nullptr;
+    int tab = -1;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabToolTip(i) == QStringLiteral("Gimbelot")) {
+                dock = t;
+                tab = i;
+            }
+    if (!dock)
+        return QStringLiteral("no \"Gimbelot\" tab in the side dock");
+    Ui::click(dock->tabBar(), dock->tabBar()->tabRect(tab).center());
+    QLineEdit* question = nullptr;
+    if (!Ui::waitFor([&] {
+            for (QLineEdit* e : dock->widget(tab)->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->placeholderText().startsWith(QStringLiteral("Ask how to do something")))
+                    question = e;
+            return question != nullptr;
+        }, 5000))
+        return QStringLiteral("the Gimbelot tab shows no question box");
+    Ui::enter(question, QStringLiteral("where is the drill"));
+    QLabel* answer = nullptr;
+    if (!Ui::waitFor([&] {
+            for (QLabel* l : dock->widget(tab)->findChildren<QLabel*>())
+                if (l->text().contains(QStringLiteral("Drill tool")) && l->text().contains(QStringLiteral("hbfb:up:")))
+                    answer = l;
+            return answer != nullptr;
+        }, 30000))
+        return QStringLiteral("no rated answer from the assistant");
+    if (!answer->text().contains(QStringLiteral("hbshow:Drill%20Tool")))
+        return QStringLiteral("the answer has no show-me link: ") + answer->text();
+    // "Show me": the Drill button's ribbon page comes forward.
+    QMetaObject::invokeMethod(answer, "linkActivated", Q_ARG(QString, QStringLiteral("hbshow:Drill%20Tool")));
+    if (!Ui::waitFor([] { return Ui::button(QStringLiteral("Drill")) != nullptr; }, 5000))
+        return QStringLiteral("\"Show me\" did not bring the Drill button forward");
+    m_ui.screenshot(QStringLiteral("assistant-show-me"));
+    QString credits;
+    for (QLabel* l : m_ui.main()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(QStringLiteral("Credits = ")))
+            credits = l->text();
+    if (credits.isEmpty())
+        return QStringLiteral("the credit bar shows no credits");
+    _fact(QStringLiteral("credits"), credits);
+    m_ui.screenshot(QStringLiteral("assistant"));
     return {};
 }
 

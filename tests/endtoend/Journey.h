@@ -39,6 +39,7 @@ private:
     // Design.
     QString newBoard();
     QString rectangleWithCarveRegion();
+    QString edgeProfile();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
     QString vCarvedText();
@@ -46,6 +47,7 @@ private:
     QString compileGCode();
     QString save();
     QString laserMaterialTest();
+    QString askTheAssistant();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
@@ -73,6 +75,8 @@ private:
     // The carving list's rows (its leaves), as the list shows them.
     QStringList _carvingList();
     QString _waitForNewCarving(int before, const QString& what);
+    // Runs "Edge Profile" on the selection; `act` works the dialog.
+    QString _runEdgeProfile(const std::function<QString(QWidget*)>& act);
     void _answerStartQuestions();
     void _fact(const QString& key, const QString& value);
     void _line(const QString& line);

@@ -15,6 +15,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "curves/SplineOutlineProvider.h"
+#include "shapes/ShapeSurfaces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,8 +106,10 @@ protected:
 QStringList savedCarvings(const QString& path, QString* error)
 {
     // The reader takes text and vector outlines through the curve layer, as
-    // the program's start-up installs it.
+    // the program's start-up installs it,
     SplineOutlineProvider::installSplineOutlines();
+    // And the edge profile's surface kind.
+    ShapeSurfaces::install();
     std::unique_ptr<Board> board(ProjectFile::open(path, error));
     QStringList names;
     if (!board)
@@ -155,6 +158,8 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
         }
     EXPECT_GT(moves, 0);
     EXPECT_FALSE(design.facts.value(QStringLiteral("estimate")).isEmpty());
+    // The demo account's AI credits, as the stand-in keeps them.
+    EXPECT_EQ(design.facts.value(QStringLiteral("credits")), QStringLiteral("Credits = 40"));
 
     const Report reopen = session(QStringLiteral("reopen"));
     EXPECT_TRUE(reopen.failure.isEmpty()) << reopen.failure.toStdString() << "\n" << reopen.text.toStdString();

@@ -814,3 +814,21 @@ TEST(RenderTasks, StateNamesAndGridBytes)
 }
 
 } // namespace
+
+// A posted call or timer that edits announces itself through the service:
+// the running background render is cancelled and joined before it edits,
+// and the board renders again afterwards.
+TEST_F(Background, APostedEditCancelsTheRunningRenderThroughTheService)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    board->renderInBackground(false);
+    bodyStarted(1);
+    ASSERT_TRUE(renderer.backgroundRenderRunning(board.get()));
+    BoardRenderService::cancelRendersForEdit();
+    EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
+    EXPECT_FALSE(renderTasksBusy(*board));
+    EXPECT_EQ(renderer.stoppedCount(), 1);
+    EXPECT_TRUE(renderer.renderPending(board.get()));
+    renderer.letGo();
+    settle(*board);
+}

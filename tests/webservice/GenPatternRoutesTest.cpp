@@ -1,7 +1,7 @@
 // The AI relief service of the stand-in as the program's requests meet it:
 // the balance, pictures, tasks that finish after a poll, model downloads,
 // refusals of unknown tokens and missing credits, and a reply cut short.
-#include "WebServiceProcess.h"
+#include "SignedInService.h"
 
 #include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/GenPatternRoutes.h"
@@ -13,38 +13,15 @@
 
 namespace {
 
-class GenPatternTest : public ::testing::Test {
+class GenPatternTest : public SignedInService {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(service.start()) << qPrintable(service.error());
-        const QJsonObject grant{{QStringLiteral("grant_type"), QStringLiteral("REGISTER")},
-                                {QStringLiteral("client"), IdentityRoutes::DemoEmail},
-                                {QStringLiteral("secret"), AccountRoutes::DemoPassword}};
-        const QJsonObject signedIn = post(QStringLiteral("/api.php/auth"), {{QStringLiteral("auth"), grant}});
-        token = signedIn.value(QStringLiteral("token")).toString();
-        cid = signedIn.value(QStringLiteral("cid")).toString();
-        ASSERT_FALSE(token.isEmpty());
-    }
-
-    QJsonObject post(const QString& path, const QJsonObject& body)
-    {
-        return WebServiceProcess::send("POST", service.url(path), QJsonDocument(body).toJson(QJsonDocument::Compact))
-            .json();
-    }
     // An AI request with the demo account's token.
     QJsonObject ask(QJsonObject body)
     {
         body.insert(QStringLiteral("version"), QStringLiteral("6.000.00055"));
-        body.insert(QStringLiteral("token"), token);
-        body.insert(QStringLiteral("cid"), cid);
-        return post(GenPatternRoutes::Path, body);
+        return post(GenPatternRoutes::Path, signedBody(body));
     }
     double balance() { return ask({{QStringLiteral("op"), QStringLiteral("balance")}})[QStringLiteral("balance")].toDouble(); }
-
-    WebServiceProcess service;
-    QString token;
-    QString cid;
 };
 
 TEST_F(GenPatternTest, BalanceOfTheDemoAccountAndOfAnUnknownToken)

@@ -15,6 +15,11 @@ const char* const AiRelief::EndpointKey = "genpattern/stl_endpoint";
 const QString AiRelief::NotSecure = QStringLiteral("The AI service address is not secure.");
 const QString AiRelief::DefaultEndpoint = QStringLiteral("https://ai.hobbelstane.com/genpattern_stl.php");
 
+void AiRelief::registerPictures()
+{
+    Q_INIT_RESOURCE(accountdialogs);
+}
+
 QString AiRelief::endpoint()
 {
     return TykSettings().value(QLatin1String(EndpointKey), DefaultEndpoint).toString();

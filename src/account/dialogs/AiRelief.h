@@ -26,6 +26,11 @@ public:
     // A picture of the service is never larger than this many pixels.
     static constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
 
+    // The assistant's and the credit bar's pictures (":/Gimbelot Avatar",
+    // ":/Generate Pattern"): a static library's resources are linked in only
+    // when asked for.
+    static void registerPictures();
+
     // The setting, read afresh at each call.
     static QString endpoint();
     // "version" (unless left out), "token" and "cid" of the signed-in account

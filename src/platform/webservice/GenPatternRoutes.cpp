@@ -325,13 +325,12 @@ void GenPatternRoutes::install(ServiceRoutes& routes)
     routes.add("GET", BuyPath, [this](const ServiceCall& c) { return buyPage(c); });
 }
 
-GenPatternRoutes::Account GenPatternRoutes::account(const QJsonObject& request)
+QString GenPatternRoutes::signedInEmail(const ServiceState& state, const QJsonObject& request)
 {
-    Account account;
     const QString token = text(request, "token");
     if (token.isEmpty())
-        return account;
-    const QJsonObject record = m_state.document(QStringLiteral("tokens"))
+        return {};
+    const QJsonObject record = state.document(QStringLiteral("tokens"))
                                    .value(QStringLiteral("account"))
                                    .toObject()
                                    .value(ServiceState::digest(token))
@@ -340,6 +339,15 @@ GenPatternRoutes::Account GenPatternRoutes::account(const QJsonObject& request)
     // A token of a computer without an account, or one sent with another
     // computer's id, is no sign-in.
     if (email.isEmpty() || record.value(QStringLiteral("cid")).toString() != text(request, "cid"))
+        return {};
+    return email;
+}
+
+GenPatternRoutes::Account GenPatternRoutes::account(const QJsonObject& request)
+{
+    Account account;
+    const QString email = signedInEmail(m_state, request);
+    if (email.isEmpty())
         return account;
     account.key = email.trimmed().toCaseFolded();
     QJsonObject ai = m_state.document(AiDocument);

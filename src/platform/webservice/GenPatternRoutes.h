@@ -42,6 +42,10 @@ public:
 
     void install(ServiceRoutes& routes);
 
+    // The account e-mail of the request's "token" and "cid"; empty when they
+    // are no sign-in (also for the assistant, which shares the tokens).
+    static QString signedInEmail(const ServiceState& state, const QJsonObject& request);
+
     // What the service draws, usable on their own.
     static QByteArray reliefStl();
     static QByteArray relief3mf();

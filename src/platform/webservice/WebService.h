@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/webservice/AccountRoutes.h"
+#include "platform/webservice/AssistantRoutes.h"
 #include "platform/webservice/DownloadRoutes.h"
 #include "platform/webservice/FontRoutes.h"
 #include "platform/webservice/GenPatternRoutes.h"
@@ -62,6 +63,7 @@ private:
     FontRoutes m_fonts;
     DownloadRoutes m_downloads;
     GenPatternRoutes m_genPattern;
+    AssistantRoutes m_assistant;
     UpdateRoutes m_updates;
     std::unique_ptr<ServiceControl> m_control;
 };

@@ -3,6 +3,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "shapes/dialogs/CutOutDialog.h"
+#include "shapes/dialogs/ShapeOperationDialogs.h"
 #include "shapes/dialogs/TabDialog.h"
 
 namespace ShapesDialogs {
@@ -19,6 +20,8 @@ void install()
         PanelRegistry::registerFactory(
             QLatin1String(MainForm::TabDialogKey),
             [](MainForm& window, QWidget*) -> QObject* { return new TabDialog(&window, "TabDialog", true); });
+    // The Edge Profile command's dialog.
+    ShapeOperationDialogs::install();
 }
 
 } // namespace ShapesDialogs

@@ -1,0 +1,66 @@
+// The thin bar above the side panel's tabs: the button that starts an AI
+// pattern, and the account's AI credits (or a link to sign in or to buy
+// credits), asked of the AI relief service at start, every five minutes and
+// whenever the window asks.
+#pragma once
+
+#include "web/NetworkManager.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTimer;
+class QToolButton;
+
+class AiCreditsBar : public QWidget, public NetworkResponse {
+    Q_OBJECT
+public:
+    static constexpr int RefreshMs = 300000;
+    static constexpr int BalanceTimeout = 30;
+    // The store's page for buying AI credits (below its site address).
+    static const char* const CreditPagePath; // "/product/ai-design-credits/"
+
+    explicit AiCreditsBar(QWidget* parent = nullptr);
+    ~AiCreditsBar() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void netFinished(QUrl url, QMap<QString, QVariant> reply) override;
+    void netProgress(QUrl, qint64, qint64) override {}
+    void netError(QUrl, QString) override {}
+
+    void setBalance(double balance);
+    void openBuyUrl();
+    void applyState();
+    static QString creditPage();
+
+    // What the tests look at.
+    QToolButton* button() const { return generateButton; }
+    QLabel* label() const { return creditLabel; }
+    QTimer* refreshTimer() const { return m_timer; }
+    bool showsLink() const { return linkMode; }
+
+public slots:
+    void refresh();
+    void onButton();
+
+signals:
+    void generateClicked();
+    void signInClicked();
+
+private:
+    void linkActivated(const QString& link);
+
+    QToolButton* generateButton = nullptr;
+    QLabel* creditLabel = nullptr;
+    QTimer* m_timer = nullptr;
+    QUrl balanceUrl;
+    QString buyCreditsUrl;
+    double creditBalance = -1;
+    qint32 accountUid = -1;
+    bool linkMode = false;
+    bool balanceRetried = false;
+};
