@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "account/GoogleSignIn.h"
+#include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
@@ -30,6 +31,7 @@
 #include "views/ConstraintDirectory.h"
 #include "views/dialogs/BoardArrayEntry.h"
 #include "web/SupportUploader.h"
+#include "web/dialogs/DownloadManager.h"
 #include "widgets/SplashStatus.h"
 
 #include <QVBoxLayout>
@@ -72,6 +74,8 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
+    // Unpacked store projects open in the main window.
+    DownloadManager::setProjectOpener([] { return static_cast<ProjectOpener*>(AppWindow::instance()); });
 }
 
 void installPanels()

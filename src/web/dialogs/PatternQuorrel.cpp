@@ -17,13 +17,6 @@ namespace {
 const QString PatternsPath = QStringLiteral("/api.php/Patterns/");
 const QString StorePath = QStringLiteral("/api.php/Store/");
 
-QMap<QString, QVariant> blockingGet(const QUrl& url, int timeout)
-{
-    if (!url.isValid())
-        return {};
-    return NetworkManager::instance()->get(url, {}, timeout);
-}
-
 // The first object of the reply's "search" list; empty when there is none.
 QVariantList searchList(const QMap<QString, QVariant>& reply)
 {
@@ -42,6 +35,14 @@ int intOf(const QVariant& value)
 }
 
 } // namespace
+
+QMap<QString, QVariant> PatternQuorrel::_get(const QUrl& url, int timeout)
+{
+    if (!url.isValid())
+        return {};
+    // The web client's default reply cap bounds every answer.
+    return NetworkManager::instance()->get(url, {}, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
+}
 
 QString PatternQuorrel::_segment(const QString& value)
 {
@@ -173,32 +174,32 @@ CollectionItem* PatternQuorrel::itemFromReply(const QMap<QString, QVariant>& rep
 
 QList<PatternQuorrel::ResultsType> PatternQuorrel::searchPatterns(const QString& text, ItemEnum kind)
 {
-    return parseSearch(blockingGet(searchUrl(text, kind), LookupTimeout), kind);
+    return parseSearch(_get(searchUrl(text, kind), LookupTimeout), kind);
 }
 
 PatternQuorrel::InfoType PatternQuorrel::getPatternInfo(const QString& key)
 {
-    return parseInfo(blockingGet(lookupUrl(key), LookupTimeout));
+    return parseInfo(_get(lookupUrl(key), LookupTimeout));
 }
 
 QUrl PatternQuorrel::findPatternInStore(const QUuid& fileId)
 {
-    return parseLink(blockingGet(patternLinkUrl(fileId), LookupTimeout));
+    return parseLink(_get(patternLinkUrl(fileId), LookupTimeout));
 }
 
 QUrl PatternQuorrel::findProjectInStore(int id)
 {
-    return parseLink(blockingGet(projectLinkUrl(id), LookupTimeout));
+    return parseLink(_get(projectLinkUrl(id), LookupTimeout));
 }
 
 QMap<QString, QVariant> PatternQuorrel::storeRecord(const QString& id)
 {
-    return blockingGet(recordUrl(id), RecordTimeout);
+    return _get(recordUrl(id), RecordTimeout);
 }
 
 CollectionItem* PatternQuorrel::downloadItem(const QUrl& url)
 {
-    return itemFromReply(blockingGet(url, DownloadTimeout));
+    return itemFromReply(_get(url, DownloadTimeout));
 }
 
 QIcon PatternQuorrel::makeIcon(const QByteArray& picture)

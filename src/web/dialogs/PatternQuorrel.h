@@ -44,6 +44,8 @@ public:
     static constexpr int LookupTimeout = 30;
     static constexpr int DownloadTimeout = 60;
     static constexpr int IconSize = 120;
+    // Tests shorten every time-out to `seconds`; 0 restores them.
+    static void setTimeoutOverride(int seconds) { s_timeoutOverride = seconds; }
 
     static QList<ResultsType> searchPatterns(const QString& text, ItemEnum kind);
     static InfoType getPatternInfo(const QString& key);
@@ -76,4 +78,7 @@ private:
     // percent-encoded) after it.
     static QUrl _address(const QString& encodedPath);
     static QString _segment(const QString& value);
+    static QMap<QString, QVariant> _get(const QUrl& url, int timeout);
+
+    static inline int s_timeoutOverride = 0;
 };
