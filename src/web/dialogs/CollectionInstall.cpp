@@ -174,13 +174,21 @@ int installCollection(const QString& file, const QString& fallbackTitle, QString
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(CollectionInstallConnection));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         db.setDatabaseName(file);
-        if (!db.open()) {
-            qDebug("collection install: cannot open %s %s", qPrintable(file), qPrintable(db.lastError().text()));
+        // SQLite opens lazily: a damaged file shows only once its schema is read.
+        bool readable = db.open();
+        QString why = db.lastError().text();
+        if (readable) {
+            QSqlQuery schema(db);
+            readable = schema.exec(QStringLiteral("PRAGMA schema_version"));
+            why = schema.lastError().text();
+        }
+        if (!readable) {
+            qDebug("collection install: cannot open %s %s", qPrintable(file), qPrintable(why));
             installed = -1;
         } else {
             installed = runInstall(db, fallbackTitle, folder, failed);
-            db.close();
         }
+        db.close();
     }
     QSqlDatabase::removeDatabase(QLatin1String(CollectionInstallConnection));
     return installed;
