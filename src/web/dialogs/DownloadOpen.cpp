@@ -353,7 +353,8 @@ bool DownloadManager::_installPattern(const QString& name, const QString& path)
         title = name.left(name.lastIndexOf(QLatin1Char('.')) >= 0 ? name.lastIndexOf(QLatin1Char('.')) : name.size());
     const QString folder = TykSettings::myPatternsDir();
     QDir().mkpath(folder);
-    const QString clean = safeFileName(title);
+    // The library's one cleaning rule, not the server-name check of this class.
+    const QString clean = ::safeFileName(title);
     QString target = folder + QLatin1Char('/') + clean + QStringLiteral(".ptn");
     bool present = false;
     // A file of the same name is this pattern only when it holds the same
