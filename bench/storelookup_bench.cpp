@@ -101,22 +101,29 @@ void BM_SearchPatterns(benchmark::State& state)
 
     double best = 1e300, bestPlain = 1e300;
     for (auto _ : state) {
-        // Alternating, so that both see the same machine state.
-        for (int round = 0; round < 15; ++round) {
-            auto t0 = Clock::now();
-            const qsizetype found = PatternQuorrel::searchPatterns(QStringLiteral("oak"), PatternQuorrel::Pattern).size();
-            const double ms = msSince(t0);
-            if (found != kItems) {
-                state.SkipWithError("the search lost items");
-                return;
+        // Alternating, and each going first in every other round, so that
+        // both see the same machine state.
+        for (int round = 0; round < 60; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((round + turn) % 2 == 0) {
+                    const auto t0 = Clock::now();
+                    const qsizetype found =
+                        PatternQuorrel::searchPatterns(QStringLiteral("oak"), PatternQuorrel::Pattern).size();
+                    const double ms = msSince(t0);
+                    if (found != kItems) {
+                        state.SkipWithError("the search lost items");
+                        return;
+                    }
+                    best = std::min(best, ms);
+                } else {
+                    const auto t0 = Clock::now();
+                    if (plainSearch(url) != kItems) {
+                        state.SkipWithError("the plain request failed");
+                        return;
+                    }
+                    bestPlain = std::min(bestPlain, msSince(t0));
+                }
             }
-            best = std::min(best, ms);
-            t0 = Clock::now();
-            if (plainSearch(url) != kItems) {
-                state.SkipWithError("the plain request failed");
-                return;
-            }
-            bestPlain = std::min(bestPlain, msSince(t0));
         }
     }
     state.counters["search_ms"] = best;

@@ -50,18 +50,28 @@ QString PatternQuorrel::_segment(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-QUrl PatternQuorrel::_address(const QString& encodedPath)
+QString PatternQuorrel::_base()
 {
     QString base = DownloadManager::patternBaseUrl().toString(QUrl::FullyEncoded);
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return QUrl::fromEncoded((base + encodedPath).toUtf8(), QUrl::StrictMode);
+    return base;
+}
+
+QUrl PatternQuorrel::_address(const QString& encodedPath, const QString& base)
+{
+    return QUrl::fromEncoded(((base.isNull() ? _base() : base) + encodedPath).toUtf8(), QUrl::StrictMode);
 }
 
 QUrl PatternQuorrel::searchUrl(const QString& text, ItemEnum kind)
 {
+    return _searchUrl(text, kind, _base());
+}
+
+QUrl PatternQuorrel::_searchUrl(const QString& text, ItemEnum kind, const QString& base)
+{
     const QString fields = PatternsPath + QStringLiteral("id/kind/title/");
-    return _address(fields + (kind == Project ? QStringLiteral("filterproj/") : QString()) + _segment(text));
+    return _address(fields + (kind == Project ? QStringLiteral("filterproj/") : QString()) + _segment(text), base);
 }
 
 QUrl PatternQuorrel::lookupUrl(const QString& key)
@@ -92,6 +102,15 @@ QUrl PatternQuorrel::downloadUrl(int id)
     return _address(PatternsPath + QStringLiteral("download/id/") + QString::number(id));
 }
 
+QUrl PatternQuorrel::_downloadUrl(const QUrl& base, const QString& path, int id)
+{
+    // The base parsed once per list; only the path, plain letters and
+    // digits, changes per result.
+    QUrl url = base;
+    url.setPath(path + QString::number(id), QUrl::DecodedMode);
+    return url;
+}
+
 PatternQuorrel::ItemEnum PatternQuorrel::kindOf(const QString& text)
 {
     if (text == QLatin1String("Pattern"))
@@ -103,12 +122,23 @@ PatternQuorrel::ItemEnum PatternQuorrel::kindOf(const QString& text)
 
 QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind)
 {
+    return _parseSearch(reply, kind, _address(QString()));
+}
+
+QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind,
+                                                                const QUrl& base)
+{
     QList<ResultsType> results;
     const QVariantList list = searchList(reply);
     if (list.isEmpty())
         return results;
-    // One placeholder for all: the thumbnails come later, by id.
-    const QIcon placeholder = makeIcon(QByteArray());
+    // One placeholder and one base address for all: the thumbnails come
+    // later, by id, and the settings are read once.
+    // Made once for the process and never freed: an icon must not outlive
+    // the application object at exit.
+    static const QIcon* placeholder = new QIcon(makeIcon(QByteArray()));
+    const QString path = base.path(QUrl::FullyDecoded) + PatternsPath + QStringLiteral("download/id/");
+    results.reserve(list.size());
     for (const QVariant& entry : list) {
         if (entry.typeId() != QMetaType::QVariantMap)
             continue;
@@ -118,9 +148,9 @@ QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QMap<QStrin
         ResultsType result;
         result.id = intOf(object.value(QStringLiteral("id")));
         result.title = object.value(QStringLiteral("title")).toString();
-        result.url = downloadUrl(result.id);
-        result.icon = placeholder;
-        results.append(result);
+        result.url = _downloadUrl(base, path, result.id);
+        result.icon = *placeholder;
+        results.append(std::move(result));
     }
     return results;
 }
@@ -174,7 +204,9 @@ CollectionItem* PatternQuorrel::itemFromReply(const QMap<QString, QVariant>& rep
 
 QList<PatternQuorrel::ResultsType> PatternQuorrel::searchPatterns(const QString& text, ItemEnum kind)
 {
-    return parseSearch(_get(searchUrl(text, kind), LookupTimeout), kind);
+    // The settings are read once for the request and every result's address.
+    const QString base = _base();
+    return _parseSearch(_get(_searchUrl(text, kind, base), LookupTimeout), kind, _address(QString(), base));
 }
 
 PatternQuorrel::InfoType PatternQuorrel::getPatternInfo(const QString& key)
