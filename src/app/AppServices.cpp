@@ -5,6 +5,7 @@
 #include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AssistantPanel.h"
 #include "app/EdgeProfileMakerAdapter.h"
+#include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -35,6 +36,7 @@
 #include "views/ConstraintDirectory.h"
 #include "views/dialogs/BoardArrayEntry.h"
 #include "web/SupportUploader.h"
+#include "web/dialogs/DownloadManager.h"
 #include "widgets/SplashStatus.h"
 
 #include <QPointer>
@@ -83,6 +85,8 @@ void installModelServices()
     EmulatorProgramInfo::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
+    // Unpacked store projects open in the main window.
+    DownloadManager::setProjectOpener([] { return static_cast<ProjectOpener*>(AppWindow::instance()); });
 }
 
 void installPanels()
