@@ -241,33 +241,8 @@ bool OrientationWin::drawScene(int, int, bool, bool* labelsWanted)
 
 QRect OrientationWin::objectRect(float scale, int dx, int dy)
 {
-    makeCurrent();
-    setupProjection();
-    double mv[16], pr[16];
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslated(dx, -dy, -m_eyeDistance);
-    glScalef(scale, scale, scale);
-    glMultMatrixd(m_arcBall.matrix());
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glPopMatrix();
-    glGetDoublev(GL_PROJECTION_MATRIX, pr);
-    int vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    const double points[3][3] = {{0, 0, 0}, {-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}};
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (const auto& p : points) {
-        double wx = 0, wy = 0, wz = 0;
-        gluProject(p[0], p[1], p[2], mv, pr, vp, &wx, &wy, &wz);
-        minX = std::min(minX, wx);
-        maxX = std::max(maxX, wx);
-        minY = std::min(minY, wy);
-        maxY = std::max(maxY, wy);
-    }
-    const int H = viewHeight() > 0 ? viewHeight() : height();
-    return QRect(QPoint(int(std::lround(minX)), H - 1 - int(std::lround(maxY))),
-                 QPoint(int(std::lround(maxX)), H - 1 - int(std::lround(minY))));
+    // The unit cube's centre and two opposite corners.
+    return arcBallScreenRect(scale, dx, dy, {{0, 0, 0}, {-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}});
 }
 
 ViewObject::ObjectPoint OrientationWin::objectCoord(int, int)
