@@ -8,18 +8,20 @@
 #include "editor/BoardEditor.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlRepairToolkit.h"
+#include "mesh/StlShape.h"
 #include "mesh/dialogs/MeshProgressDialog.h"
 #include "mesh/dialogs/STLWin.h"
-#include "mesh/StlShape.h"
 #include "slicer/SliceController.h"
 #include "slicer/StlSliceItem.h"
 #include "slicer/StlUndoStack.h"
+#include "slicer/StlWizardPage.h"
 #include "widgets/ViewArea.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,23 @@ constexpr int MsgFormatError = 24; // "The file you selected is not a valid STL,
 constexpr int MsgLoadError = 60;   // "%1 is corrupted or is not a recognized type."
 
 } // namespace
+
+void setEditBackground(QWidget* w, const QColor& c)
+{
+    const QPalette app = QGuiApplication::palette();
+    QColor text;
+    if (c == app.color(QPalette::Base))
+        text = app.color(QPalette::Text);
+    else // a weighted grey of the background, out of 32 x 255
+        text = 11 * c.red() + 16 * c.green() + 5 * c.blue() >= 4096 ? QColor(Qt::black) : QColor(Qt::white);
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, c);
+        p.setColor(group, QPalette::Text, text);
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
 
 void StlImportWizard::fileChosen()
 {
@@ -150,6 +169,7 @@ void StlImportWizard::setupStl(bool resetViews)
     adjustView->setShape(piece ? *piece : StlShape());
     exportView->setShape(piece ? *piece : StlShape());
     planeController->setUnits(designUnits, outputUnits);
+    updateTilt();
     planeController->setDefault();
     updateButtons();
     showSize();
@@ -187,12 +207,9 @@ void StlImportWizard::showSize()
     QString message;
     bool acceptable = true;
     if (mode == ModelSlicing) {
-        const QPalette normal = ui.xScaleEdit->style()->standardPalette();
+        const QColor normal = QGuiApplication::palette().color(QPalette::Base);
         const auto colour = [&normal](QLineEdit* edit, bool red) {
-            QPalette p = normal;
-            if (red)
-                p.setColor(QPalette::Base, Qt::red);
-            edit->setPalette(p);
+            setEditBackground(edit, red ? QColor(Qt::red) : normal);
         };
         const QString outOfSync = tr("<font color=\"red\">Scales are out of sync with aspect mode</font>");
         if (aspectMode == 0 && !(scaleX == scaleY && scaleY == scaleZ)) {
@@ -234,6 +251,8 @@ void StlImportWizard::showSize()
     }
     if (mode == Dragster && acceptable) {
         ui.errorLabel->setText(tr("No issues found"));
+        for (QLineEdit* edit : {ui.frontLineEdit, ui.backLineEdit})
+            setEditBackground(edit, QGuiApplication::palette().color(QPalette::Base));
     } else {
         ui.errorLabel->setText(message);
         ui.errorLabel2->setText(message);
@@ -293,6 +312,9 @@ void StlImportWizard::rotaryToggled()
         planeController->updatePlane(planeController->planeZ + planeController->upperLimit - oldUpper,
                                      SliceController::InputDirect);
         ui.stlViewAreaAdjust->resetView();
+        // The page counts as final while rotary mode offers its Finish, so
+        // the wizard's own button update keeps Finish on.
+        ui.Adjust->setFinalPage(true);
         _setButtonLayout({QWizard::Stretch, QWizard::FinishButton});
         if (QAbstractButton* finish = button(QWizard::FinishButton))
             finish->setEnabled(true);
@@ -317,6 +339,7 @@ void StlImportWizard::rotaryToggled()
         ui.cutGroupBox->setEnabled(true);
         adjustView->setShowLabels(true);
         setupStl(true);
+        ui.Adjust->setFinalPage(false);
         _setButtonLayout({QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::CancelButton});
     }
     requestUpdateView();
