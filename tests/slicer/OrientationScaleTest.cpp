@@ -391,3 +391,29 @@ TEST_F(Orientation, ARotaryPieceTooWideForTheStockIsMarked)
     EXPECT_NEAR(w->adjustView->minDiameter(), 3, 1e-3);
     EXPECT_TRUE(w->adjustView->minDiameterOk());
 }
+
+TEST_F(Orientation, AfterSlicingAScaleAsksToRevertFirst)
+{
+    loadBox(1, 2, 3);
+    w->sliced = true;
+    {
+        ConfirmAnswerer answer(QStringLiteral("Cancel"));
+        w->ui.xScaleEdit->setText(QStringLiteral("2"));
+        w->on_xScaleEdit_editingFinished();
+        EXPECT_EQ(answer.titles, QStringList({"Confirm Revert Model"}));
+    }
+    EXPECT_DOUBLE_EQ(w->scaleX, 1) << "declined: the scales stay";
+    EXPECT_EQ(w->ui.xScaleEdit->text(), "1.000") << "and the edits are rewritten";
+    expectSize(piece(), 1, 2, 3, "declined");
+    EXPECT_TRUE(w->sliced);
+    {
+        ConfirmAnswerer answer(QStringLiteral("Revert"));
+        w->ui.xScaleEdit->setText(QStringLiteral("2"));
+        w->on_xScaleEdit_editingFinished();
+        EXPECT_EQ(answer.titles.size(), 1);
+    }
+    EXPECT_FALSE(w->sliced);
+    EXPECT_DOUBLE_EQ(w->scaleX, 2);
+    expectSize(piece(), 2, 4, 6, "reverted, then scaled");
+    expectSize(w->workingModel, 2, 4, 6, "the working model too");
+}
