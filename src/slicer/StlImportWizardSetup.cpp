@@ -97,6 +97,9 @@ void StlImportWizard::fileChosen()
     }
     setupStl(true);
     autoGuessUnits();
+    // A new model starts unscaled: its factors show so.
+    for (QLineEdit* edit : {ui.xScaleEdit, ui.yScaleEdit, ui.zScaleEdit})
+        edit->setText(QString::number(1.0, 'f', 3));
     refreshNext();
     next();
 }

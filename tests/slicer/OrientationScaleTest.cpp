@@ -52,6 +52,8 @@ protected:
 TEST_F(Orientation, TurnsUndoThemselvesAndFlipsTwiceRestore)
 {
     loadBox(1, 2, 3);
+    EXPECT_EQ(w->ui.xScaleEdit->text(), "1.000") << "a new model shows its factors";
+    EXPECT_EQ(w->ui.zScaleEdit->text(), "1.000");
     const QStringList before = facetsOf(piece());
     w->rotateUp();
     expectSize(piece(), 1, 3, 2, "a quarter turn about x");
