@@ -65,6 +65,7 @@ void StlImportWizard::fileChosen()
     if (mode == ModelSlicing && fileName.endsWith(QLatin1String("sws"))) {
         QProgressDialog progress(tr("Loading STL Workspace"), tr("Cancel"), 0, 1, this);
         progress.setWindowTitle(QStringLiteral("Hobbelstane"));
+        progress.setWindowModality(Qt::WindowModal);
         progress.setValue(0);
         progress.show();
         if (_loadWorkspace(fileName, &progress)) {
@@ -114,6 +115,7 @@ bool StlImportWizard::fileOpen(const QString& path)
     QProgressDialog progress(tr("Loading 3D Model"), tr("Cancel"), 0,
                              int(std::min<qint64>(info.size() / 100, INT_MAX)), this);
     progress.setWindowTitle(QStringLiteral("Hobbelstane"));
+    progress.setWindowModality(Qt::WindowModal);
     progress.setValue(0);
     progress.show();
     MeshProgressDialog steps(&progress);
