@@ -26,11 +26,18 @@ class StlCheckListItem;
 class StlSliceItem;
 class StlUndoStack;
 
+// Gives a line edit (or any widget) the background c with a text colour that
+// reads on it; c equal to the application's base colour restores the normal look.
+void setEditBackground(QWidget* w, const QColor& c);
+
 class StlImportWizard : public QWizard, public StlDragListView::Listener {
     Q_OBJECT
 public:
     enum Mode : int { ModelSlicing = 0, Dragster = 2 };
     enum PageId { ImportPage = 0, AdjustPage = 1, ConfirmPage = 2, ConfirmImportPage = 3 };
+    // Which scale factors move together.
+    enum AspectRatio : int { AllLocked = 0, XYLocked = 1, NoneLocked = 2 };
+    enum Axis : int { X = 0, Y = 1, Z = 2 };
 
     explicit StlImportWizard(Mode mode);
     ~StlImportWizard() override;
@@ -73,6 +80,14 @@ public:
     void updateButtons();
     void showSize();
     bool implicitRevert();
+
+    // Orientation, tilt, spin and scale.
+    void scaleChanged(Axis axis, double value);
+    // A working size in output units.
+    void sizeChanged(Axis axis, double size);
+    void updateScale(double rx, double ry, double rz);
+    void setAspectRatio(AspectRatio aspect);
+    void updateTilt();
 
     Ui_StlImportWizard ui;
     STLWin* importView = nullptr;
@@ -211,6 +226,10 @@ protected:
 
 private:
     void _setRotaryMode(bool on);
+    // Applies one transform to the current piece and the working model alike.
+    void _transformBoth(const TransformMatrix& m);
+    // The angle an entry sets, held to its slider's range.
+    double _clampAngle(double value, bool isSpin);
     bool _revert(const QString& message, bool keepScale);
     // The workspace reader; false until it is there.
     bool _loadWorkspace(const QString& path, QProgressDialog* progress);

@@ -8,18 +8,20 @@
 #include "editor/BoardEditor.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlRepairToolkit.h"
+#include "mesh/StlShape.h"
 #include "mesh/dialogs/MeshProgressDialog.h"
 #include "mesh/dialogs/STLWin.h"
-#include "mesh/StlShape.h"
 #include "slicer/SliceController.h"
 #include "slicer/StlSliceItem.h"
 #include "slicer/StlUndoStack.h"
+#include "slicer/StlWizardPage.h"
 #include "widgets/ViewArea.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,23 @@ constexpr int MsgLoadError = 60;   // "%1 is corrupted or is not a recognized ty
 
 } // namespace
 
+void setEditBackground(QWidget* w, const QColor& c)
+{
+    const QPalette app = QGuiApplication::palette();
+    QColor text;
+    if (c == app.color(QPalette::Base))
+        text = app.color(QPalette::Text);
+    else // a weighted grey of the background, out of 32 x 255
+        text = 11 * c.red() + 16 * c.green() + 5 * c.blue() >= 4096 ? QColor(Qt::black) : QColor(Qt::white);
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, c);
+        p.setColor(group, QPalette::Text, text);
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
 void StlImportWizard::fileChosen()
 {
     TykSettings settings(QStringLiteral("Board Editor"));
@@ -46,6 +65,7 @@ void StlImportWizard::fileChosen()
     if (mode == ModelSlicing && fileName.endsWith(QLatin1String("sws"))) {
         QProgressDialog progress(tr("Loading STL Workspace"), tr("Cancel"), 0, 1, this);
         progress.setWindowTitle(QStringLiteral("Hobbelstane"));
+        progress.setWindowModality(Qt::WindowModal);
         progress.setValue(0);
         progress.show();
         if (_loadWorkspace(fileName, &progress)) {
@@ -78,6 +98,9 @@ void StlImportWizard::fileChosen()
     }
     setupStl(true);
     autoGuessUnits();
+    // A new model starts unscaled: its factors show so.
+    for (QLineEdit* edit : {ui.xScaleEdit, ui.yScaleEdit, ui.zScaleEdit})
+        edit->setText(QString::number(1.0, 'f', 3));
     refreshNext();
     next();
 }
@@ -92,6 +115,7 @@ bool StlImportWizard::fileOpen(const QString& path)
     QProgressDialog progress(tr("Loading 3D Model"), tr("Cancel"), 0,
                              int(std::min<qint64>(info.size() / 100, INT_MAX)), this);
     progress.setWindowTitle(QStringLiteral("Hobbelstane"));
+    progress.setWindowModality(Qt::WindowModal);
     progress.setValue(0);
     progress.show();
     MeshProgressDialog steps(&progress);
@@ -150,6 +174,7 @@ void StlImportWizard::setupStl(bool resetViews)
     adjustView->setShape(piece ? *piece : StlShape());
     exportView->setShape(piece ? *piece : StlShape());
     planeController->setUnits(designUnits, outputUnits);
+    updateTilt();
     planeController->setDefault();
     updateButtons();
     showSize();
@@ -187,12 +212,9 @@ void StlImportWizard::showSize()
     QString message;
     bool acceptable = true;
     if (mode == ModelSlicing) {
-        const QPalette normal = ui.xScaleEdit->style()->standardPalette();
+        const QColor normal = QGuiApplication::palette().color(QPalette::Base);
         const auto colour = [&normal](QLineEdit* edit, bool red) {
-            QPalette p = normal;
-            if (red)
-                p.setColor(QPalette::Base, Qt::red);
-            edit->setPalette(p);
+            setEditBackground(edit, red ? QColor(Qt::red) : normal);
         };
         const QString outOfSync = tr("<font color=\"red\">Scales are out of sync with aspect mode</font>");
         if (aspectMode == 0 && !(scaleX == scaleY && scaleY == scaleZ)) {
@@ -234,6 +256,8 @@ void StlImportWizard::showSize()
     }
     if (mode == Dragster && acceptable) {
         ui.errorLabel->setText(tr("No issues found"));
+        for (QLineEdit* edit : {ui.frontLineEdit, ui.backLineEdit})
+            setEditBackground(edit, QGuiApplication::palette().color(QPalette::Base));
     } else {
         ui.errorLabel->setText(message);
         ui.errorLabel2->setText(message);
@@ -293,6 +317,9 @@ void StlImportWizard::rotaryToggled()
         planeController->updatePlane(planeController->planeZ + planeController->upperLimit - oldUpper,
                                      SliceController::InputDirect);
         ui.stlViewAreaAdjust->resetView();
+        // The page counts as final while rotary mode offers its Finish, so
+        // the wizard's own button update keeps Finish on.
+        ui.Adjust->setFinalPage(true);
         _setButtonLayout({QWizard::Stretch, QWizard::FinishButton});
         if (QAbstractButton* finish = button(QWizard::FinishButton))
             finish->setEnabled(true);
@@ -317,6 +344,7 @@ void StlImportWizard::rotaryToggled()
         ui.cutGroupBox->setEnabled(true);
         adjustView->setShowLabels(true);
         setupStl(true);
+        ui.Adjust->setFinalPage(false);
         _setButtonLayout({QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::CancelButton});
     }
     requestUpdateView();

@@ -6,6 +6,8 @@
 #include "widgets/ConfirmDialog.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -50,3 +52,24 @@ private:
     QString m_text;
     QTimer m_timer;
 };
+
+// Whether an edit shows the red of a refused entry.
+inline bool red(const QLineEdit* edit)
+{
+    return edit->palette().color(QPalette::Base) == QColor(Qt::red);
+}
+
+// Every facet, normal and vertices, as text (12 digits, no negative zero):
+// meshes compared exactly where turns must undo themselves.
+inline QStringList facetsOf(const StlShape& mesh)
+{
+    QStringList out;
+    for (const StlFile::Facet& f : mesh.facets) {
+        QString line;
+        for (const P3& p : {f.normal, f.vertex[0], f.vertex[1], f.vertex[2]})
+            line +=
+                QStringLiteral("%1 %2 %3 ").arg(p.x, 0, 'g', 12).arg(p.y, 0, 'g', 12).arg(p.z, 0, 'g', 12);
+        out << line.replace(QStringLiteral("-0 "), QStringLiteral("0 "));
+    }
+    return out;
+}

@@ -109,6 +109,16 @@ RESET = svg(106, 34, f'<rect x="1" y="1" width="104" height="32" rx="4" fill="wh
 LOCK = svg(29, 81, f'<polyline points="4,8 16,8 16,73 4,73" fill="none" stroke="{INK}" stroke-width="2"/>'
            f'<rect x="14" y="34" width="12" height="12" rx="2" fill="{BLUE}"/>'
            f'<path d="M16,34 v-4 a4,4 0 0 1 8,0 v4" fill="none" stroke="{BLUE}" stroke-width="2"/>')
+# X and Y bracketed together under the padlock, Z on its own.
+XY_LOCK = svg(29, 81, f'<polyline points="4,8 16,8 16,46 4,46" fill="none" stroke="{INK}" stroke-width="2"/>'
+              f'<line x1="4" y1="73" x2="12" y2="73" stroke="{INK}" stroke-width="2"/>'
+              f'<rect x="14" y="21" width="12" height="12" rx="2" fill="{BLUE}"/>'
+              f'<path d="M16,21 v-4 a4,4 0 0 1 8,0 v4" fill="none" stroke="{BLUE}" stroke-width="2"/>')
+# Three loose axes and the padlock's shackle swung open.
+NONE_LOCK = svg(29, 81, ''.join(f'<line x1="4" y1="{y}" x2="12" y2="{y}" stroke="{INK}" stroke-width="2"/>'
+                                for y in (8, 40, 73))
+                + f'<rect x="14" y="34" width="12" height="12" rx="2" fill="{BLUE}"/>'
+                f'<path d="M24,34 v-4 a4,4 0 0 0 -8,0 v-3" fill="none" stroke="{BLUE}" stroke-width="2"/>')
 DEFAULT_SLICE = svg(12, 12, f'<rect x="1" y="3" width="10" height="6" fill="{WOOD}" stroke="{WOOD_EDGE}"/>')
 CENTER = svg(24, 24, f'<line x1="12" y1="2" x2="12" y2="22" stroke="{RED}" stroke-width="2"/>'
              f'<circle cx="12" cy="12" r="4" fill="none" stroke="{BLUE}" stroke-width="2"/>')
@@ -123,6 +133,8 @@ ICONS = {
     "Flip to other side of Model": FLIP_MODEL,
     "Reset the rotation": RESET,
     "All Locked": LOCK,
+    "XY Locked": XY_LOCK,
+    "None Locked": NONE_LOCK,
     "Spin Tilt 90": angle("90"),
     "Spin Tilt 45": angle("45"),
     "Spin 180": angle("180", 28, 20),
