@@ -5,8 +5,10 @@
 #include "bits/Bit.h"
 #include "board/Board.h"
 
+#include "widgets/TYKDoubleValidator.h"
+
+#include <QIntValidator>
 #include <QLineEdit>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -44,21 +46,39 @@ inline double depthLimit(const Bit* bit, double thickness)
     return bit ? std::min(thickness, double(bit->maxDepth())) : thickness;
 }
 
-// A field's number divided by the display scale. A text the field's check
-// does not accept reads as the check corrects it, so an empty or negative
-// entry is never handed on as a size of 0 or less; without a check an
-// unreadable text reads as 0.
+// A field's number divided by the display scale. A text outside the field's
+// range, or unreadable, reads as the field's check corrects it, so an empty
+// or negative entry is never handed on as a size of 0 or less (an empty
+// field that may be empty reads as 0). The check itself is not run on a
+// good text: it would clear the mark of an earlier correction.
 inline double readField(const QLineEdit* edit, double scale)
 {
     QString text = edit->text().trimmed();
-    if (const QValidator* v = edit->validator()) {
-        int pos = 0;
-        if (v->validate(text, pos) != QValidator::Acceptable)
-            v->fixup(text);
-    }
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    double value = text.toDouble(&ok);
+    const auto* v = qobject_cast<const QDoubleValidator*>(edit->validator());
+    const auto* tyk = qobject_cast<const TYKDoubleValidator*>(v);
+    if (text.isEmpty() && tyk && tyk->emptyAllowed())
+        return 0.0;
+    if (v && (!ok || value < v->bottom() || value > v->top())) {
+        v->fixup(text);
+        value = text.toDouble(&ok);
+    }
     return ok ? value / scale : 0.0;
+}
+
+// The whole-number counterpart (no scale).
+inline int readIntField(const QLineEdit* edit)
+{
+    QString text = edit->text().trimmed();
+    bool ok = false;
+    int value = text.toInt(&ok);
+    if (const auto* v = qobject_cast<const QIntValidator*>(edit->validator());
+        v && (!ok || value < v->bottom() || value > v->top())) {
+        v->fixup(text);
+        value = text.toInt(&ok);
+    }
+    return ok ? value : 0;
 }
 
 } // namespace HoleLimits

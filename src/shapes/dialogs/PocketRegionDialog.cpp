@@ -134,15 +134,7 @@ void PocketRegionDialog::on_HelpPushButton_clicked()
 
 void PocketRegionDialog::on_StepoverLineEdit_editingFinished()
 {
-    QString text = StepoverLineEdit->text().trimmed();
-    if (const QValidator* v = StepoverLineEdit->validator()) {
-        int pos = 0;
-        if (v->validate(text, pos) != QValidator::Acceptable)
-            v->fixup(text);
-    }
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    _stepOver = ok ? value : 0;
+    _stepOver = readIntField(StepoverLineEdit);
 }
 
 void PocketRegionDialog::on_DepthLineEdit_editingFinished()
