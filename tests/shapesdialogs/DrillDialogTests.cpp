@@ -3,6 +3,8 @@
 #include "HoleDialogFixture.h"
 
 #include "shapes/dialogs/DrillDialog.h"
+#include "shapes/dialogs/HoleDialogAdapters.h"
+#include "shapes/dialogs/MortiseDialog.h"
 #include "widgets/Help.h"
 
 #include <QComboBox>
@@ -209,6 +211,62 @@ TEST_F(DrillDialogTest, WithoutTheCuttingBitOkWaitsForABit)
     d.setCurrentBit(stock("Wide Mill"));
     EXPECT_TRUE(d.OkPushButton->isEnabled());
     EXPECT_DOUBLE_EQ(d.diameter(), 0.5);
+}
+
+TEST_F(DrillDialogTest, TheEditorsValuesComeBackUnchangedInTheirUnit)
+{
+    // The editor's drill values are in the board's measure unit: an
+    // unchanged accept on a metric board gives back the same centimetres.
+    auto board = makeBoard(50, 100, true);
+    ShapeHoleDialogs dialogs;
+    DrillValues values;
+    values.drillType = DrillValues::Counterbore;
+    values.bit = stock("1/4\" Cutting");
+    values.diameter = 2.54;
+    values.through = false;
+    values.depth = 1.27;
+    values.passDepth = 0.3;
+    values.boreBit = stock("1/2\" Bull Nose");
+    values.boreDiameter = 3.81;
+    values.boreDepth = 0.635;
+    QString shown;
+    onNextModal<DrillDialog>([&shown](DrillDialog* d) {
+        shown = d->DiameterLineEdit->text() + " " + d->boreDiameterLineEdit->text() + " " +
+                d->OkPushButton->text();
+        QTest::mouseClick(d->OkPushButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(dialogs.editDrill(board.get(), 0, nullptr, values));
+    EXPECT_EQ(shown, "2.5400 3.810 &OK");
+    EXPECT_EQ(values.drillType, DrillValues::Counterbore);
+    EXPECT_EQ(values.bit, stock("1/4\" Cutting"));
+    EXPECT_NEAR(values.diameter, 2.54, 1e-5);
+    EXPECT_FALSE(values.through);
+    EXPECT_NEAR(values.depth, 1.27, 1e-5);
+    EXPECT_NEAR(values.passDepth, 0.3, 1e-5);
+    EXPECT_EQ(values.boreBit, stock("1/2\" Bull Nose"));
+    EXPECT_NEAR(values.boreDiameter, 3.81, 1e-5);
+    EXPECT_NEAR(values.boreDepth, 0.635, 1e-5);
+
+    // The mortise values are inches, as the dialog's own.
+    MortiseValues mortise;
+    mortise.width = 1.5;
+    mortise.height = 0.75;
+    mortise.depth = 0.3;
+    mortise.relief = MortiseValues::VerticalTBone;
+    mortise.bit = stock("1/4\" Cutting");
+    onNextModal<MortiseDialog>([](MortiseDialog* d) {
+        EXPECT_EQ(d->WidthLineEdit->text(), "3.8100");
+        QTest::mouseClick(d->OkPushButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(dialogs.editMortise(board.get(), 0, nullptr, mortise));
+    EXPECT_NEAR(mortise.width, 1.5, 1e-6);
+    EXPECT_NEAR(mortise.depth, 0.3, 1e-6);
+    EXPECT_EQ(mortise.relief, MortiseValues::VerticalTBone);
+    EXPECT_EQ(mortise.bit, stock("1/4\" Cutting"));
+
+    // Cancel leaves the values alone.
+    onNextModal<DrillDialog>([](DrillDialog* d) { QTest::mouseClick(d->CancelPushButton, Qt::LeftButton); });
+    EXPECT_FALSE(dialogs.editDrill(board.get(), 0, nullptr, values));
 }
 
 TEST_F(DrillDialogTest, HelpOpensTheDrillTopic)
