@@ -60,8 +60,10 @@ inline void answerBitTree(const char* name, QWidget* over)
                 chooser->on_CancelPushButton_clicked();
                 return;
             }
-            chooser->BitTreeWidget->setCurrentItem(found.first());
-            chooser->on_BitTreeWidget_itemClicked(found.first(), 0);
+            // A group may carry the name of its bits' kind: the bit is the leaf.
+            QTreeWidgetItem* leaf = found.last();
+            chooser->BitTreeWidget->setCurrentItem(leaf);
+            chooser->on_BitTreeWidget_itemClicked(leaf, 0);
             chooser->on_OkPushButton_clicked();
         },
         over);

@@ -104,6 +104,7 @@ TEST_F(HoleWindow, AMetricHoleKeepsItsSizeThroughAnEdit)
         name = d->objectName();
         EXPECT_EQ(d->OkPushButton->text(), "&OK");
         EXPECT_TRUE(d->thruDrill());
+        EXPECT_TRUE(d->typeComboBox->isHidden()) << "one drill carving keeps its kind";
         QTest::mouseClick(d->OkPushButton, Qt::LeftButton);
     });
     form.editDrill(hole);

@@ -143,6 +143,24 @@ TEST_F(KeyholeDialogTest, ANewDialogPointsUp)
     QTest::mouseClick(d.BitSelectPushButton, Qt::LeftButton);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.result(), 0);
+    // A keyhole whose bit is gone may choose the library's one again.
+    d.hide();
+    d.setBit(nullptr);
+    EXPECT_FALSE(d.OkPushButton->isEnabled());
+    int runs = 0;
+    std::function<void(KeyholeDialog*)> step = [&](KeyholeDialog* shown) {
+        if (++runs == 1) {
+            answerBitTree("Keyhole", shown);
+            QTest::mouseClick(shown->BitSelectPushButton, Qt::LeftButton);
+            onNextModal<KeyholeDialog>(step);
+            return;
+        }
+        EXPECT_TRUE(shown->OkPushButton->isEnabled());
+        QTest::mouseClick(shown->OkPushButton, Qt::LeftButton);
+    };
+    onNextModal<KeyholeDialog>(step);
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(d.bit(), stock("Keyhole"));
     // An emptied depth is a depth of 0.
     d.DepthLineEdit->clear();
     emit d.DepthLineEdit->editingFinished();

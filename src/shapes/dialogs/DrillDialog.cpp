@@ -24,6 +24,8 @@ DrillDialog::DrillDialog(Board* board, int face, QWidget* parent, const char*, b
 {
     // 1.
     setupUi(this);
+    // The hidden pocket page takes no room.
+    PocketPage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // 2. The unit of the board whose values the fields show.
     const QString unit = Units::unitLabel(board && board->isMetric());
@@ -72,7 +74,8 @@ void DrillDialog::_buildTypeControls()
     const QString unit = Units::unitLabel(_board && _board->isMetric());
     auto* typeRow = new QHBoxLayout;
     typeRow->addStretch();
-    typeRow->addWidget(new QLabel(tr("Type:"), this));
+    typeLabel = new QLabel(tr("Type:"), this);
+    typeRow->addWidget(typeLabel);
     typeComboBox = new QComboBox(this);
     typeComboBox->setObjectName(QStringLiteral("TypeComboBox"));
     typeComboBox->addItem(tr("Standard"), int(Standard));

@@ -62,6 +62,7 @@ public:
     double sinkAngle() const;
 
     // The type controls, made at construction.
+    QLabel* typeLabel = nullptr;
     QComboBox* typeComboBox = nullptr;
     QLabel* placeHintLabel = nullptr;
     QLabel* boreBitLabel = nullptr;

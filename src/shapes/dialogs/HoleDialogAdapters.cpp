@@ -23,6 +23,10 @@ MeasureDrillDialog::MeasureDrillDialog(Board* board, int face, QWidget* parent)
 {
     setObjectName(QStringLiteral("DrillDialog"));
     setEditMode(true);
+    // One drill carving keeps its kind: the window's edit writes back the
+    // bit, diameter, depth and pass depth only.
+    typeLabel->hide();
+    typeComboBox->hide();
 }
 
 void MeasureDrillDialog::setCurrentBit(Bit* bit)

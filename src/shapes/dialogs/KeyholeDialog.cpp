@@ -176,8 +176,9 @@ int KeyholeDialog::exec()
 
 void KeyholeDialog::on_BitSelectPushButton_clicked()
 {
-    // With one keyhole bit there is nothing to choose.
-    if (_keyholeBits > 1)
+    // With one keyhole bit there is nothing to choose, unless the dialog was
+    // given none (a keyhole whose bit is gone): OK waits for one.
+    if (_keyholeBits > 1 || (!_bit && _keyholeBits > 0))
         done(ChooseBit);
 }
 

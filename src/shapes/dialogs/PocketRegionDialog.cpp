@@ -29,6 +29,7 @@ PocketRegionDialog::PocketRegionDialog(Board* board, int face, PocketRegionData*
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ToolStackedWidget->setCurrentWidget(PocketPage);
+    DrillPage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setWindowTitle(QStringLiteral("Pocket Region Tool"));
     // 3.
     _bit = data ? data->bit : nullptr;
