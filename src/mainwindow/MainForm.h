@@ -835,6 +835,10 @@ public slots:
     // accepted.
     void editDrill(Carving* carving) override;
     void editKeyhole(Carving* carving) override;
+    // The pocket-region dialog of a double click, the one "Pocket Region"
+    // opens: the carving takes the new settings or loses its region, with
+    // undo in the caller's step.
+    int editPocketRegion(Board* board, Carving* carving) override;
 
     // ---- Tool selection ----
     // The tool of the sending action, as toolSelected(QAction*); nothing

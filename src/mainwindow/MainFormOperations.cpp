@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
 #include "board/BoardCarvingSteps.h"
+#include "board/BoardEditorLauncher.h"
 #include "board/CarvingInfo.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
@@ -166,7 +167,9 @@ void MainForm::editDrill(Carving* carving)
         qDebug("Bit is %s", qPrintable(cut->bit->description.name));
     else
         qDebug("No bit!");
-    dialog->setCurrentBit(cut->bit);
+    // A hole is cut with its cut bit (the one written back below); the cut's
+    // own bit only stands in for a hole made without one.
+    dialog->setCurrentBit(cut->cutBit ? cut->cutBit : cut->bit);
     qDebug("set depth %f %f", double(cut->depth), upm);
     dialog->setDepth(cut->depth / upm);
     const bool through = cut->depth.isEqual(0);
@@ -186,6 +189,29 @@ void MainForm::editDrill(Carving* carving)
     cut->setCutBit(dialog->currentBit());
     cut->setCutMaxPassDepth(dialog->passDepth() * upm);
     board->renderInBackground(true);
+}
+
+// ---- Pocket region ----
+
+int MainForm::editPocketRegion(Board* board, Carving* carving)
+{
+    if (!board || !carving || !BoardEditorLauncher::pocketDialog)
+        return 0;
+    CarvingPocketData* data = nullptr;
+    switch (BoardEditorLauncher::pocketDialog(board, carving, &data)) {
+    case BoardEditorLauncher::PocketAccepted:
+        if (!data)
+            return 0;
+        carving->setPocketData(data);
+        return 1;
+    case BoardEditorLauncher::PocketRemoved:
+        delete data;
+        carving->setPocketData(nullptr);
+        return 2;
+    case BoardEditorLauncher::PocketRejected: break;
+    }
+    delete data;
+    return 0;
 }
 
 // ---- Keyhole ----

@@ -59,6 +59,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"edge profile", &Journey::edgeProfile},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
+            {"drilled hole", &Journey::drilledHole},
             {"V-carved text", &Journey::vCarvedText},
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
@@ -571,6 +572,49 @@ QString Journey::placedTabOnALine()
     if (!Ui::waitFor([&tabs] { return *tabs; }, 5000))
         return QStringLiteral("\"Place Tabs\" opened no \"Create Tabs\"");
     return problem;
+}
+
+QString Journey::drilledHole()
+{
+    // Vectoring > Drill opens "Drill Tool" in placing mode; "Place" arms it
+    // and the next click on the board drills a hole there, in the lower left
+    // corner of the cell the text goes to later.
+    if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
+        return failed;
+    const int before = int(_carvingList().size());
+    QString problem;
+    auto armed = m_ui.whenShown(QStringLiteral("DrillDialog"), [this, &problem](QWidget* dialog) {
+        Ui::settle(500);
+        m_ui.screenshot(QStringLiteral("drill-tool"));
+        auto* place = Ui::child<QPushButton>(dialog, QStringLiteral("OkPushButton"));
+        if (!place || !place->isEnabled() || place->text() != QLatin1String("&Place")) {
+            problem = QStringLiteral("\"Drill Tool\" offers no \"Place\"");
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+            return;
+        }
+        Ui::click(place);
+    });
+    // A narrow ribbon folds the Drill group into a button that opens it.
+    if (!Ui::button(QStringLiteral("Drill Tool")) && !m_ui.press(QStringLiteral("Drill")))
+        return QStringLiteral("no Drill group on the ribbon");
+    Ui::settle(300);
+    if (QString failed = _pickTool(QStringLiteral("Drill Tool")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&armed] { return *armed; }, 5000))
+        return QStringLiteral("the drill tool opened no \"Drill Tool\"");
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(300);
+    const QRect cell = _area(0, 1);
+    Ui::click(_boardView(), cell.bottomLeft() + QPoint(cell.width() / 8, -cell.height() / 8));
+    Ui::settle(500);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("drill click")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    Ui::settle(300);
+    return _openRibbonPage(QStringLiteral("Carving"));
 }
 
 QString Journey::vCarvedText()

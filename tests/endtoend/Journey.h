@@ -42,6 +42,7 @@ private:
     QString edgeProfile();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
+    QString drilledHole();
     QString vCarvedText();
     QString basicLibraryPattern();
     QString compileGCode();

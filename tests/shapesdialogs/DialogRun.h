@@ -36,3 +36,35 @@ inline std::unique_ptr<Board> makeBoard(int upm, int thickness, bool metric = fa
     board->machineTarget = QLatin1String(tarvishTargetName);
     return board;
 }
+
+// Picks `name` in the landed tree chooser once it shows over `over` ("No Bit"
+// for the no-bit entry; a null name cancels it).
+#include "bits/dialogs/BitTreeDialog.h"
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+inline void answerBitTree(const char* name, QWidget* over)
+{
+    onNextModal<BitTreeDialog>(
+        [name](BitTreeDialog* chooser) {
+            if (!name) {
+                chooser->on_CancelPushButton_clicked();
+                return;
+            }
+            const QList<QTreeWidgetItem*> found = chooser->BitTreeWidget->findItems(
+                QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive, 0);
+            if (found.isEmpty()) {
+                ADD_FAILURE() << "no entry " << name;
+                chooser->on_CancelPushButton_clicked();
+                return;
+            }
+            // A group may carry the name of its bits' kind: the bit is the leaf.
+            QTreeWidgetItem* leaf = found.last();
+            chooser->BitTreeWidget->setCurrentItem(leaf);
+            chooser->on_BitTreeWidget_itemClicked(leaf, 0);
+            chooser->on_OkPushButton_clicked();
+        },
+        over);
+}

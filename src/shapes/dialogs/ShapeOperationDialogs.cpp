@@ -1,15 +1,24 @@
 #include "shapes/dialogs/ShapeOperationDialogs.h"
 
 #include "shapes/dialogs/EdgeProfileDialog.h"
+#include "shapes/dialogs/HoleDialogAdapters.h"
+#include "shapes/dialogs/KeyholeDialog.h"
 
-std::unique_ptr<DrillDialogIF> ShapeOperationDialogs::createDrillDialog(Board*, int, QWidget*)
+// Lengths in the board's measure unit, as the window's drill edit passes them.
+std::unique_ptr<DrillDialogIF> ShapeOperationDialogs::createDrillDialog(Board* board, int face, QWidget* parent)
 {
-    return nullptr;
+    if (!board)
+        return nullptr;
+    return std::make_unique<MeasureDrillDialog>(board, face, parent);
 }
 
-std::unique_ptr<KeyholeDialogIF> ShapeOperationDialogs::createKeyholeDialog(Board*, int, QWidget*)
+// Depth and length in inches, the slot in board units: the dialog's own.
+std::unique_ptr<KeyholeDialogIF> ShapeOperationDialogs::createKeyholeDialog(Board* board, int face,
+                                                                            QWidget* parent)
 {
-    return nullptr;
+    if (!board)
+        return nullptr;
+    return std::make_unique<KeyholeDialog>(board, face, parent, "KeyholeDialog", true);
 }
 
 std::unique_ptr<EdgeProfileDialogIF> ShapeOperationDialogs::createEdgeProfileDialog(QWidget* parent,

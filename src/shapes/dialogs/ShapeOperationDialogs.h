@@ -1,5 +1,5 @@
-// The main window's operation dialogs made by this library: for now the edge
-// profile; the drill and keyhole dialogs are not built yet (null).
+// The main window's operation dialogs made by this library: the drill dialog
+// of a drill carving's edit, the keyhole dialog and the edge profile.
 #pragma once
 
 #include "mainwindow/OperationDialogs.h"

@@ -3,6 +3,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "shapes/dialogs/CutOutDialog.h"
+#include "shapes/dialogs/HoleDialogAdapters.h"
 #include "shapes/dialogs/ShapeOperationDialogs.h"
 #include "shapes/dialogs/TabDialog.h"
 
@@ -20,8 +21,11 @@ void install()
         PanelRegistry::registerFactory(
             QLatin1String(MainForm::TabDialogKey),
             [](MainForm& window, QWidget*) -> QObject* { return new TabDialog(&window, "TabDialog", true); });
-    // The Edge Profile command's dialog.
+    // The Edge Profile command's dialog, the drill edit and the keyhole tool.
     ShapeOperationDialogs::install();
+    // The editor's drill and mortise tools, its hole-group edits and the
+    // pocket-region dialog of "Pocket Region" and a double click.
+    ShapeHoleDialogs::install();
 }
 
 } // namespace ShapesDialogs

@@ -1,6 +1,7 @@
 // What the shape and tool dialogs add to the main window: its kept cut-out
-// and tab dialogs, and the operation dialogs it makes per command (the edge
-// profile).
+// and tab dialogs, the operation dialogs it makes per command (edge profile,
+// drill, keyhole), the editor's drill and mortise dialogs and the
+// pocket-region dialog.
 #pragma once
 
 namespace ShapesDialogs {
