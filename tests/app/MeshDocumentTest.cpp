@@ -1,0 +1,59 @@
+// A model wrapped round its axis opens as a rotary board in a new tab of the
+// window the program installs for the mesh operations.
+#include "app/MeshDocumentAdapter.h"
+#include "board/Board.h"
+#include "core/TykSettings.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PanelRegistry.h"
+#include "mesh/StlShape.h"
+#include "views/BoardWin.h"
+
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+TEST(MeshDocument, ARotaryProjectOpensInANewTab)
+{
+    TykSettings().clear();
+    PanelRegistry::clear();
+    auto form = std::make_unique<MainForm>(false);
+    MeshDocumentAdapter adapter(form.get());
+    MeshDocumentHost::setInstance(&adapter);
+
+    // A dowel 2 in long and 1 in round, its side facing out.
+    StlShape dowel;
+    const int n = 48;
+    const auto at = [](double phi, double y) { return Point3d<double>(-std::sin(phi), y, -std::cos(phi)); };
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * i / n, b = 2 * std::numbers::pi * (i + 1) / n, m = (a + b) / 2;
+        StlFile::Facet f;
+        f.normal = Point3d<double>(-std::sin(m), 0, -std::cos(m));
+        f.vertex[0] = at(a, 0);
+        f.vertex[1] = at(b, 0);
+        f.vertex[2] = at(b, 2);
+        dowel.append(f);
+        f.vertex[1] = at(b, 2);
+        f.vertex[2] = at(a, 2);
+        dowel.append(f);
+    }
+    dowel.updateExtents();
+    dowel.name = QStringLiteral("Dowel");
+
+    const int pages = form->tabWidget()->count();
+    dowel.makeRotaryProject(1, 0, 0, 0, nullptr);
+    EXPECT_EQ(form->tabWidget()->count(), pages + 1);
+    BoardWin* view = form->activeWin();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->board(), nullptr);
+    EXPECT_TRUE(view->board()->rotary);
+    EXPECT_EQ(view->board()->name(), QStringLiteral("Dowel"));
+    EXPECT_EQ(view->board()->rootList(Board::Face0).size(), 1);
+    MeshDocumentHost::setInstance(nullptr);
+    form.reset();
+    PanelRegistry::clear();
+}
