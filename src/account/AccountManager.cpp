@@ -151,6 +151,12 @@ QStringList AccountManager::getLogin() const
     return {email, QString()};
 }
 
+QString AccountManager::email() const
+{
+    const QStringList login = getLogin();
+    return login.isEmpty() ? QString() : login.first();
+}
+
 void AccountManager::saveLogin(const QStringList& login, bool temporary)
 {
     TykSettings settings;

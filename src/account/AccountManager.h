@@ -37,6 +37,7 @@ public:
     bool isSignedIn() const override { return m_signedIn; }
     QString assistantToken() override;
     QString customerId() const override { return m_requestCid.isEmpty() ? m_cid : m_requestCid; }
+    QString email() const override;
 
     // AccountSignIn
     bool signInNeeded() const override { return m_needsSignIn; }

@@ -1,7 +1,7 @@
 // The local stand-in of the maker's web services: an HTTP/1.1 server on the
 // loopback interface that answers the account service, the identity provider,
 // the web font service, the download site, the AI relief service, the update
-// service and the pattern service's downloads and, for
+// service, the news service and the pattern service's downloads and, for
 // tests, the control path. Each service adds its routes from its own file.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "platform/webservice/FontRoutes.h"
 #include "platform/webservice/GenPatternRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
+#include "platform/webservice/NewsRoutes.h"
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
 #include "platform/webservice/ServiceState.h"
@@ -65,5 +66,6 @@ private:
     GenPatternRoutes m_genPattern;
     AssistantRoutes m_assistant;
     UpdateRoutes m_updates;
+    NewsRoutes m_news;
     std::unique_ptr<ServiceControl> m_control;
 };
