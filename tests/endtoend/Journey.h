@@ -48,6 +48,7 @@ private:
     QString save();
     QString laserMaterialTest();
     QString askTheAssistant();
+    QString manageAccount();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
