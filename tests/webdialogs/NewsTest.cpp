@@ -176,6 +176,13 @@ TEST_F(NewsTest, TheBodyHeightStopsAtTheRoomAndNeverFallsBelowSixty)
     EXPECT_LE(tall->height(), limit);
     tall->close();
 
+    // A short article gets what its text needs at the popup's text width.
+    QPointer<News> medium = new News(&parent, article(QStringLiteral("<h1>Contest</h1><p>Carve a sign.</p><p>Win bits.</p>")));
+    ASSERT_TRUE(medium && medium->shown());
+    EXPECT_GT(medium->body()->height(), 60);
+    EXPECT_LT(medium->body()->height(), 200);
+    medium->close();
+
     QPointer<News> small = new News(&parent, article(QStringLiteral("Hi")));
     ASSERT_TRUE(small && small->shown());
     EXPECT_EQ(small->body()->height(), 60);

@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <memory>
+
 const char* const News::articleKey = "/Activity/NewsArticle";
 const char* const News::actionKey = "/Activity/NewsAction";
 const char* const News::BaseUrlKey = "news/baseUrl";
@@ -264,7 +266,9 @@ void News::_fill(const VariantMap& reply)
 
     // The body's height: what the text needs, within the room the parent
     // (and the screen) leave beside the banner and the button.
-    QTextDocument* document = m_body->document();
+    // Laid out on a copy: the browser lays its own document out at its
+    // viewport's width, which the layout has not set yet.
+    const std::unique_ptr<QTextDocument> document(m_body->document()->clone());
     document->setTextWidth(PopupWidth - TextMargins);
     const int need = int(document->size().height() + 4);
     int limit = m_parent ? m_parent->height() : 800;
