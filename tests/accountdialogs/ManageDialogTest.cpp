@@ -1,5 +1,6 @@
 #include "account/dialogs/ManageDialog.h"
 
+#include "../link/CardVolumeWorld.h"
 #include "WebServiceProcess.h"
 #include "account/AccountDialogOpener.h"
 #include "account/AccountManager.h"
@@ -7,6 +8,7 @@
 #include "account/dialogs/AiRelief.h"
 #include "account/dialogs/FirstLoginAssistant.h"
 #include "core/TykSettings.h"
+#include "link/dialogs/FileDialog.h"
 #include "mainwindow/WebLinks.h"
 #include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
@@ -543,6 +546,29 @@ TEST_F(ManageDialogTest, InetLoginOpensTheSignInPageThroughTheInstalledOpener)
     // Without an opener nothing opens.
     account->inetLogin();
     EXPECT_EQ(opener.opened, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ManageDialogTest, TheStoragePageBrowsesTheCard)
+{
+    CardVolumeWorld world;
+    world.addDisk(QStringLiteral("sdb"), CardVolumeWorld::Usb, false);
+    const QString volume = world.folder(QStringLiteral("media/CARD"));
+    world.setMounts({QStringLiteral("/dev/sdb1 %1 vfat").arg(volume)});
+    FileDialog::clearProcessState();
+    signIn();
+    ManageDialog dialog;
+    dialog.show();
+    dialog.storageButton->click();
+    EXPECT_EQ(dialog.stackedWidget->currentIndex(), int(ManageDialog::StorageIndex));
+    auto* devices = dialog.storageBrowser()->findChild<QComboBox*>(QStringLiteral("deviceComboBox"));
+    ASSERT_NE(devices, nullptr);
+    // The page polls the volumes while it is shown.
+    EXPECT_TRUE(waitFor([&] { return devices->findText(volume) >= 0; }, 5000));
+    FileDialog::clearProcessState();
 }
 
 } // namespace
