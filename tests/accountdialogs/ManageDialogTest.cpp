@@ -572,3 +572,21 @@ TEST_F(ManageDialogTest, TheStoragePageBrowsesTheCard)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ManageDialogTest, RecoverPasswordOpensTheConfiguredPage)
+{
+    TykSettings().setValue(QStringLiteral("account/lostPasswordUrl"), QStringLiteral("https://example.org/lost/"));
+    ManageDialog dialog;
+    EXPECT_TRUE(dialog.loginRecoverLabel->text().contains(QStringLiteral("https://example.org/lost/")));
+    emit dialog.loginRecoverLabel->linkActivated(QStringLiteral("https://example.org/lost/"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://example.org/lost/")));
+
+    TykSettings().remove(QStringLiteral("account/lostPasswordUrl"));
+    ManageDialog plain;
+    EXPECT_TRUE(plain.loginRecoverLabel->text().contains(QStringLiteral("/my-account/lost-password/")));
+}
+
+} // namespace

@@ -51,10 +51,12 @@ const char* const TabStyle =
 const char* const EmailPattern = "^([a-zA-Z0-9_\\-\\.]+)@((\\[[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.)|(([a-zA-Z0-9\\-]+\\.)+))"
                                  "([a-zA-Z]{2,4}|[0-9]{1,3})(\\]?)$";
 
-QString siteAddress(const char* settingKey, const char* path)
+// The page of the setting (the same one the splash's link opens), else the
+// store site's.
+QString recoverPage()
 {
-    const QString site = TykSettings().value(QLatin1String(settingKey), QLatin1String(WebLinks::storeSite)).toString();
-    return (site.endsWith(QLatin1Char('/')) ? site.chopped(1) : site) + QLatin1String(path);
+    const QString fallback = QLatin1String(WebLinks::storeSite) + QLatin1String(ManageDialog::LostPasswordPath);
+    return TykSettings().value(QStringLiteral("account/lostPasswordUrl"), fallback).toString();
 }
 
 } // namespace
@@ -143,7 +145,7 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
     statusLabel->setVisible(!statusLabel->text().isEmpty());
     loginRecoverLabel->setText(
         QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; text-decoration:underline;\">%2</a>")
-            .arg(siteAddress("account/lostPasswordUrl", LostPasswordPath).toHtmlEscaped(), tr("Recover Password")));
+            .arg(recoverPage().toHtmlEscaped(), tr("Recover Password")));
     connect(loginRecoverLabel, &QLabel::linkActivated, this, [](const QString& link) { WebLinks::open(QUrl(link)); });
 
     showStartScreenCheckBox = new QCheckBox(tr("Show start screen at startup"), aboutWidget);
