@@ -1,6 +1,7 @@
 // Reads the news service's article replies as the news popup shows them (the body through _sanitizeHtml, the
 // banner, the link and the popup's size), and banner bytes through the banner decode. A reply that is no
-// article shows nothing and leaves the stored article id alone; a shown body never keeps a colour declaration.
+// article shows nothing and leaves the stored article id alone; a shown body never keeps a colour
+// declaration.
 #include "FuzzSupport.h"
 
 #include "core/TykSettings.h"
@@ -9,8 +10,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
 #include <QDir>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
@@ -45,7 +46,8 @@ void application()
         static char name[] = "news_fuzz";
         static char* argv[] = {name, nullptr};
         auto* made = new QApplication(argc, argv);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
         return made;
     }();
     (void)app;
@@ -64,8 +66,10 @@ void article(const QByteArray& input)
             std::abort();
     } else {
         static const QRegularExpression colour(QStringLiteral("(?i)(?:color|background(?:-color)?)\\s*:"));
-        const QString body = reply.value(QStringLiteral("News")).toMap().value(QStringLiteral("body")).toString();
-        if (News::_sanitizeHtml(body).contains(colour) || news->height() < 60 || news->width() != News::PopupWidth)
+        const QString body =
+            reply.value(QStringLiteral("News")).toMap().value(QStringLiteral("body")).toString();
+        if (News::_sanitizeHtml(body).contains(colour) || news->height() < 60 ||
+            news->width() != News::PopupWidth)
             std::abort();
     }
     if (news)
@@ -101,13 +105,16 @@ QByteArray smallPng()
 HB_FUZZ_SEEDS(seeds)
 {
     application();
-    seeds.add(QStringLiteral("article"), ArticleReader,
-              json({{"Status", "OK"},
-                    {"News", QJsonObject{{"id", 14},
-                                         {"banner", QString::fromLatin1(smallPng().toBase64())},
-                                         {"body", "<h1 style=\"color:red; font-weight:bold\">Hi</h1><font color=red>x</font>"},
-                                         {"link_name", "Read"},
-                                         {"link", "https://example.org/"}}}}));
+    seeds.add(
+        QStringLiteral("article"), ArticleReader,
+        json({{"Status", "OK"},
+              {"News",
+               QJsonObject{
+                   {"id", 14},
+                   {"banner", QString::fromLatin1(smallPng().toBase64())},
+                   {"body", "<h1 style=\"color:red; font-weight:bold\">Hi</h1><font color=red>x</font>"},
+                   {"link_name", "Read"},
+                   {"link", "https://example.org/"}}}}));
     seeds.add(QStringLiteral("empty"), ArticleReader, json({{"Status", "OK"}, {"News", QJsonObject()}}));
     seeds.add(QStringLiteral("failed"), ArticleReader, json({{"Status", "Busy"}}));
     seeds.add(QStringLiteral("banner"), BannerReader, smallPng());

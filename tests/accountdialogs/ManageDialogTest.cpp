@@ -25,8 +25,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThread>
@@ -46,7 +46,8 @@ protected:
         TykSettings settings;
         settings.clear();
         settings.setValue(QLatin1String(AccountManager::BaseUrlKey), service.base().toString());
-        settings.setValue(QLatin1String(AiRelief::EndpointKey), service.url(QStringLiteral("/genpattern_stl.php")).toString());
+        settings.setValue(QLatin1String(AiRelief::EndpointKey),
+                          service.url(QStringLiteral("/genpattern_stl.php")).toString());
         settings.sync();
         QFile::remove(CredentialStore::privateFilePath());
         WebLinks::setOpener([this](const QUrl& url) {
@@ -65,7 +66,8 @@ protected:
 
     void signIn()
     {
-        ASSERT_EQ(AccountManager::getInstance()->registerLogin(IdentityRoutes::DemoEmail, AccountRoutes::DemoPassword),
+        ASSERT_EQ(AccountManager::getInstance()->registerLogin(IdentityRoutes::DemoEmail,
+                                                               AccountRoutes::DemoPassword),
                   QString());
     }
     int balanceCount() { return service.count(QStringLiteral("/genpattern_stl.php")); }
@@ -184,7 +186,8 @@ TEST_F(ManageDialogTest, EachPurchasesClickAsksTheBalanceOnce)
     dialog.purchasesButton->click();
     ASSERT_TRUE(waitFor([&] { return balanceCount() == before + 2; }));
     // The demo account's credits arrive.
-    ASSERT_TRUE(waitFor([&] { return dialog.creditsLabel()->text() != QStringLiteral("AI Credits: \u2014"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return dialog.creditsLabel()->text() != QStringLiteral("AI Credits: \u2014"); }));
     EXPECT_EQ(dialog.creditsLabel()->text(), QStringLiteral("AI Credits: 40"));
 }
 
@@ -410,10 +413,19 @@ TEST_F(ManageDialogTest, CreditRowAsATable)
     const QString email = QStringLiteral("  demo@hobbelstane.test ");
     const Case cases[] = {
         {{{"type", "balance"}, {"balance", 12}}, "AI Credits: 12", nullptr, "12"},
-        {{{"type", "balance"}, {"balance", 7.5}, {"uid", 0}}, "AI Credits: 7.5", "AI account: not signed in", "7.5"},
-        {{{"balance", 0}, {"uid", 42}}, "AI Credits: 0", "AI account: demo@hobbelstane.test (#42)", "no type"},
+        {{{"type", "balance"}, {"balance", 7.5}, {"uid", 0}},
+         "AI Credits: 7.5",
+         "AI account: not signed in",
+         "7.5"},
+        {{{"balance", 0}, {"uid", 42}},
+         "AI Credits: 0",
+         "AI account: demo@hobbelstane.test (#42)",
+         "no type"},
         {{{"type", "balance"}}, "AI Credits: \u2014", nullptr, "no balance"},
-        {{{"type", "balance"}, {"balance", QVariant::fromValue(nullptr)}}, "AI Credits: \u2014", nullptr, "null"},
+        {{{"type", "balance"}, {"balance", QVariant::fromValue(nullptr)}},
+         "AI Credits: \u2014",
+         nullptr,
+         "null"},
     };
     for (const Case& row : cases) {
         ManageDialog dialog;
@@ -437,8 +449,9 @@ TEST_F(ManageDialogTest, ASignInRefusalRepeatsOnceASecondChangesNothing)
     const int before = balanceCount();
     const QJsonObject refusal{{QStringLiteral("error"), QStringLiteral("Please Sign In")}};
     // The repeat is refused again.
-    ASSERT_TRUE(service.script(QStringLiteral("/genpattern_stl.php"),
-                               {QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("body"), refusal}}}));
+    ASSERT_TRUE(
+        service.script(QStringLiteral("/genpattern_stl.php"),
+                       {QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("body"), refusal}}}));
     dialog.netFinished(QUrl(), refusal.toVariantMap());
     ASSERT_TRUE(waitFor([&] { return balanceCount() == before + 1; }));
     spin(400);
@@ -449,7 +462,8 @@ TEST_F(ManageDialogTest, ASignInRefusalRepeatsOnceASecondChangesNothing)
 TEST_F(ManageDialogTest, TheBuyButtonOpensOnlyAnHttpsAddress)
 {
     ManageDialog dialog;
-    dialog.netFinished(QUrl(), {{QStringLiteral("balance"), 1}, {QStringLiteral("buy_url"), QStringLiteral("file:///x")}});
+    dialog.netFinished(
+        QUrl(), {{QStringLiteral("balance"), 1}, {QStringLiteral("buy_url"), QStringLiteral("file:///x")}});
     dialog.buyButton()->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.last().toString().endsWith(QStringLiteral("/product/ai-design-credits/")));
@@ -487,7 +501,8 @@ TEST_F(ManageDialogTest, RegisterChecksTheFieldsAndMakesTheAccount)
     EXPECT_TRUE(dialog.registerTextBrowser->toPlainText().contains(QStringLiteral("account is made")))
         << qPrintable(dialog.registerTextBrowser->toPlainText());
     // The new account signs in.
-    EXPECT_EQ(AccountManager::getInstance()->registerLogin(QStringLiteral("ada@example.org"), QStringLiteral("sawdust-42")),
+    EXPECT_EQ(AccountManager::getInstance()->registerLogin(QStringLiteral("ada@example.org"),
+                                                           QStringLiteral("sawdust-42")),
               QString());
 }
 
@@ -577,7 +592,8 @@ namespace {
 
 TEST_F(ManageDialogTest, RecoverPasswordOpensTheConfiguredPage)
 {
-    TykSettings().setValue(QStringLiteral("account/lostPasswordUrl"), QStringLiteral("https://example.org/lost/"));
+    TykSettings().setValue(QStringLiteral("account/lostPasswordUrl"),
+                           QStringLiteral("https://example.org/lost/"));
     ManageDialog dialog;
     EXPECT_TRUE(dialog.loginRecoverLabel->text().contains(QStringLiteral("https://example.org/lost/")));
     emit dialog.loginRecoverLabel->linkActivated(QStringLiteral("https://example.org/lost/"));

@@ -63,17 +63,21 @@ protected:
         QFile file(service.stateFolder() + QStringLiteral("/news.json"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("lastRequest")).toObject();
+        return QJsonDocument::fromJson(file.readAll())
+            .object()
+            .value(QStringLiteral("lastRequest"))
+            .toObject();
     }
 
     static VariantMap article(const QString& body, const QString& banner = QString())
     {
         return {{QStringLiteral("Status"), QStringLiteral("OK")},
-                {QStringLiteral("News"), VariantMap{{QStringLiteral("id"), 20},
-                                                    {QStringLiteral("body"), body},
-                                                    {QStringLiteral("banner"), banner},
-                                                    {QStringLiteral("link_name"), QStringLiteral("Read on")},
-                                                    {QStringLiteral("link"), QStringLiteral("https://example.org/a")}}}};
+                {QStringLiteral("News"),
+                 VariantMap{{QStringLiteral("id"), 20},
+                            {QStringLiteral("body"), body},
+                            {QStringLiteral("banner"), banner},
+                            {QStringLiteral("link_name"), QStringLiteral("Read on")},
+                            {QStringLiteral("link"), QStringLiteral("https://example.org/a")}}}};
     }
 
     WebServiceProcess service;
@@ -114,10 +118,11 @@ TEST_F(NewsTest, TheReactionTravelsInTheBodyAndIsClearedOnlyAfterOk)
     EXPECT_EQ(body.value(QStringLiteral("action")).toString(), QStringLiteral("C42"));
 
     // A failure keeps the reaction for the next request.
-    ASSERT_TRUE(service.script(QStringLiteral("/api.php/Article"),
-                               {QJsonObject{{QStringLiteral("status"), 500},
-                                            {QStringLiteral("body"), QJsonObject{{QStringLiteral("Status"),
-                                                                                  QStringLiteral("Down")}}}}}));
+    ASSERT_TRUE(
+        service.script(QStringLiteral("/api.php/Article"),
+                       {QJsonObject{{QStringLiteral("status"), 500},
+                                    {QStringLiteral("body"),
+                                     QJsonObject{{QStringLiteral("Status"), QStringLiteral("Down")}}}}}));
     QPointer<News> failed = new News(true, &parent);
     EXPECT_TRUE(!failed || !failed->shown());
     EXPECT_EQ(News::_getKey(QLatin1String(News::actionKey)), QStringLiteral("C42"));
@@ -170,14 +175,16 @@ TEST_F(NewsTest, TheBodyHeightStopsAtTheRoomAndNeverFallsBelowSixty)
         longBody += QStringLiteral("<p>Line %1 of a very long article about carving.</p>").arg(i);
     QPointer<News> tall = new News(&parent, article(longBody));
     ASSERT_TRUE(tall && tall->shown());
-    const int limit = qMin(parent.height(), int(QGuiApplication::primaryScreen()->availableGeometry().height() * 0.95));
+    const int limit =
+        qMin(parent.height(), int(QGuiApplication::primaryScreen()->availableGeometry().height() * 0.95));
     const int room = limit - 200 - tall->linkButton()->sizeHint().height() - 74;
     EXPECT_EQ(tall->body()->height(), qMax(room, 96) - 16);
     EXPECT_LE(tall->height(), limit);
     tall->close();
 
     // A short article gets what its text needs at the popup's text width.
-    QPointer<News> medium = new News(&parent, article(QStringLiteral("<h1>Contest</h1><p>Carve a sign.</p><p>Win bits.</p>")));
+    QPointer<News> medium =
+        new News(&parent, article(QStringLiteral("<h1>Contest</h1><p>Carve a sign.</p><p>Win bits.</p>")));
     ASSERT_TRUE(medium && medium->shown());
     EXPECT_GT(medium->body()->height(), 60);
     EXPECT_LT(medium->body()->height(), 200);
@@ -228,7 +235,10 @@ TEST_F(NewsTest, TheBodyLoadsNoResource)
 {
     QPointer<News> news = new News(&parent, article(QStringLiteral("<img src=\"file:///etc/hostname\">")));
     ASSERT_TRUE(news && news->shown());
-    EXPECT_FALSE(news->body()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
+    EXPECT_FALSE(
+        news->body()
+            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname")))
+            .isValid());
     news->close();
 }
 
@@ -247,7 +257,8 @@ TEST_F(NewsTest, ABadArticleShowsNothingAndKeepsTheStoredId)
     EXPECT_EQ(News::_getKey(QLatin1String(News::articleKey)), QStringLiteral("9"));
 
     // A banner that is no picture leaves the black band of 200 pixels.
-    QPointer<News> news = new News(&parent, article(QStringLiteral("Hi"), QStringLiteral("bm90IGFuIGltYWdl")));
+    QPointer<News> news =
+        new News(&parent, article(QStringLiteral("Hi"), QStringLiteral("bm90IGFuIGltYWdl")));
     ASSERT_TRUE(news && news->shown());
     EXPECT_TRUE(news->banner()->pixmap().isNull());
     EXPECT_EQ(news->banner()->height(), 200);

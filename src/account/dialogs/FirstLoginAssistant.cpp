@@ -27,7 +27,8 @@ FirstLoginAssistant::~FirstLoginAssistant()
 
 QString FirstLoginAssistant::hintText(int step)
 {
-    return step >= 0 && step < HintCount ? QCoreApplication::translate("ManageDialog", Texts[step]) : QString();
+    return step >= 0 && step < HintCount ? QCoreApplication::translate("ManageDialog", Texts[step])
+                                         : QString();
 }
 
 void FirstLoginAssistant::show(int step)

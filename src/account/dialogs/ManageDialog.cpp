@@ -48,14 +48,16 @@ const char* const TabStyle =
 
 // The e-mail rule of both forms: a top-level domain of two to four letters,
 // or an address in square brackets.
-const char* const EmailPattern = "^([a-zA-Z0-9_\\-\\.]+)@((\\[[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.)|(([a-zA-Z0-9\\-]+\\.)+))"
-                                 "([a-zA-Z]{2,4}|[0-9]{1,3})(\\]?)$";
+const char* const EmailPattern =
+    "^([a-zA-Z0-9_\\-\\.]+)@((\\[[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.)|(([a-zA-Z0-9\\-]+\\.)+))"
+    "([a-zA-Z]{2,4}|[0-9]{1,3})(\\]?)$";
 
 // The page of the setting (the same one the splash's link opens), else the
 // store site's.
 QString recoverPage()
 {
-    const QString fallback = QLatin1String(WebLinks::storeSite) + QLatin1String(ManageDialog::LostPasswordPath);
+    const QString fallback =
+        QLatin1String(WebLinks::storeSite) + QLatin1String(ManageDialog::LostPasswordPath);
     return TykSettings().value(QStringLiteral("account/lostPasswordUrl"), fallback).toString();
 }
 
@@ -146,7 +148,8 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
     loginRecoverLabel->setText(
         QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; text-decoration:underline;\">%2</a>")
             .arg(recoverPage().toHtmlEscaped(), tr("Recover Password")));
-    connect(loginRecoverLabel, &QLabel::linkActivated, this, [](const QString& link) { WebLinks::open(QUrl(link)); });
+    connect(loginRecoverLabel, &QLabel::linkActivated, this,
+            [](const QString& link) { WebLinks::open(QUrl(link)); });
 
     showStartScreenCheckBox = new QCheckBox(tr("Show start screen at startup"), aboutWidget);
     showStartScreenCheckBox->setObjectName(QStringLiteral("showStartScreenCheckBox"));
@@ -162,10 +165,12 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
     aboutCreditsLabel->setContentsMargins(40, 0, 40, 0);
     aboutCreditsLabel->setText(
         tr("<p align=\"center\"><b>Credits &amp; Acknowledgements</b></p>"
-           "<p align=\"center\">The curated SVG artwork of the image search uses icons of the collection credited "
+           "<p align=\"center\">The curated SVG artwork of the image search uses icons of the collection "
+           "credited "
            "<a href=\"%1\">here</a>, licensed under <a href=\"%2\">CC BY 3.0</a>.</p>")
             .arg(QLatin1String(WebLinks::artworkCreditsSite), QLatin1String(WebLinks::ccBy30Licence)));
-    connect(aboutCreditsLabel, &QLabel::linkActivated, this, [](const QString& link) { WebLinks::open(QUrl(link)); });
+    connect(aboutCreditsLabel, &QLabel::linkActivated, this,
+            [](const QString& link) { WebLinks::open(QUrl(link)); });
     aboutVLayout->insertWidget(aboutVLayout->indexOf(logHLayout), aboutCreditsLabel);
     downloadsButton->hide();
 
@@ -252,8 +257,9 @@ void ManageDialog::_setupValidators()
     rule(emailLineEdit, EmailPattern);
     rule(loginEmailLineEdit, EmailPattern);
     rule(zipLineEdit, "^\\d{5}-\\d{4}|\\d{5}|[A-Z]\\d[A-Z]\\s\\d[A-Z]\\d$");
-    rule(phoneLineEdit, "([\\(\\+])?([0-9]{1,3}([\\s])?)?([\\+|\\(|\\-|\\)|\\s])?([0-9]{2,4})([\\-|\\)|\\.|\\s]([\\s])?)?"
-                        "([0-9]{2,4})?([\\.|\\-|\\s])?([0-9]{4,8})");
+    rule(phoneLineEdit,
+         "([\\(\\+])?([0-9]{1,3}([\\s])?)?([\\+|\\(|\\-|\\)|\\s])?([0-9]{2,4})([\\-|\\)|\\.|\\s]([\\s])?)?"
+         "([0-9]{2,4})?([\\.|\\-|\\s])?([0-9]{4,8})");
 }
 
 void ManageDialog::_setVersion()
@@ -277,14 +283,9 @@ void ManageDialog::setStartPage(StartPage page)
         accountInfoButton->setChecked(true);
         accountStackedWidget->setCurrentIndex(1);
         break;
-    case PurchasesPage:
-        purchasesButton->click();
-        break;
-    case AboutPage:
-        aboutButton->click();
-        break;
-    default:
-        break;
+    case PurchasesPage: purchasesButton->click(); break;
+    case AboutPage: aboutButton->click(); break;
+    default: break;
     }
 }
 
@@ -377,10 +378,14 @@ void ManageDialog::on_registerButton_clicked(bool)
     const struct {
         QLineEdit* field;
         const char* name;
-    } required[] = {{firstNameLineEdit, QT_TR_NOOP("first name")}, {lastNameLineEdit, QT_TR_NOOP("last name")},
-                    {addressLineEdit, QT_TR_NOOP("address")},      {countryLineEdit, QT_TR_NOOP("country")},
-                    {cityLineEdit, QT_TR_NOOP("city")},            {stateLineEdit, QT_TR_NOOP("state")},
-                    {emailLineEdit, QT_TR_NOOP("e-mail")},         {zipLineEdit, QT_TR_NOOP("zip")},
+    } required[] = {{firstNameLineEdit, QT_TR_NOOP("first name")},
+                    {lastNameLineEdit, QT_TR_NOOP("last name")},
+                    {addressLineEdit, QT_TR_NOOP("address")},
+                    {countryLineEdit, QT_TR_NOOP("country")},
+                    {cityLineEdit, QT_TR_NOOP("city")},
+                    {stateLineEdit, QT_TR_NOOP("state")},
+                    {emailLineEdit, QT_TR_NOOP("e-mail")},
+                    {zipLineEdit, QT_TR_NOOP("zip")},
                     {phoneLineEdit, QT_TR_NOOP("phone")}};
     for (const auto& entry : required) {
         const QValidator* validator = entry.field->validator();
@@ -390,7 +395,8 @@ void ManageDialog::on_registerButton_clicked(bool)
             problems << tr(entry.name);
     }
     if (!problems.isEmpty()) {
-        registerTextBrowser->setPlainText(tr("Please check these fields: %1.").arg(problems.join(QStringLiteral(", "))));
+        registerTextBrowser->setPlainText(
+            tr("Please check these fields: %1.").arg(problems.join(QStringLiteral(", "))));
         return;
     }
     if (passwordLineEdit->text().isEmpty()) {
@@ -402,8 +408,10 @@ void ManageDialog::on_registerButton_clicked(bool)
         return;
     }
     registerButton->setEnabled(false);
-    const QString name = firstNameLineEdit->text().trimmed() + QLatin1Char(' ') + lastNameLineEdit->text().trimmed();
-    const QString error = accountManager->createLogin(name, emailLineEdit->text().trimmed(), passwordLineEdit->text());
+    const QString name =
+        firstNameLineEdit->text().trimmed() + QLatin1Char(' ') + lastNameLineEdit->text().trimmed();
+    const QString error =
+        accountManager->createLogin(name, emailLineEdit->text().trimmed(), passwordLineEdit->text());
     registerButton->setEnabled(true);
     if (!error.isEmpty()) {
         const QString detail = accountManager->statusText();
@@ -453,7 +461,8 @@ void ManageDialog::on_loginButton_clicked(bool)
 {
     _setStatus(tr("Logging in"));
     loginButton->setEnabled(false);
-    const QString error = accountManager->registerLogin(loginEmailLineEdit->text(), loginPasswordLineEdit->text());
+    const QString error =
+        accountManager->registerLogin(loginEmailLineEdit->text(), loginPasswordLineEdit->text());
     QString status;
     if (!error.isEmpty()) {
         loginButton->setEnabled(true);
@@ -462,7 +471,8 @@ void ManageDialog::on_loginButton_clicked(bool)
         status = tr("Logged in!");
         _initTabs();
         refresh();
-        new PopupMessage(tr("Click here to start designing!"), DoneBalloonMs, doneButton, PopupMessage::Left, nullptr);
+        new PopupMessage(tr("Click here to start designing!"), DoneBalloonMs, doneButton, PopupMessage::Left,
+                         nullptr);
     }
     _setStatus(status);
 }
@@ -520,9 +530,7 @@ void ManageDialog::netFinished(QUrl, QMap<QString, QVariant> reply)
     updateTokenBalance(reply);
 }
 
-void ManageDialog::netError(QUrl, QString)
-{
-}
+void ManageDialog::netError(QUrl, QString) {}
 
 void ManageDialog::updateTokenBalance(const QMap<QString, QVariant>& reply)
 {

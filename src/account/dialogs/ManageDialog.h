@@ -36,8 +36,14 @@ class ManageDialog : public QDialog,
     Q_OBJECT
 public:
     enum StartPage { DefaultPage = 0, LoginPage = 1, RegisterPage = 2, PurchasesPage = 3, AboutPage = 4 };
-    enum PageIndex { AccountIndex = 0, PurchasesIndex = 1, DownloadsIndex = 2, StorageIndex = 3, AboutIndex = 4,
-                     UpdatesIndex = 5 };
+    enum PageIndex {
+        AccountIndex = 0,
+        PurchasesIndex = 1,
+        DownloadsIndex = 2,
+        StorageIndex = 3,
+        AboutIndex = 4,
+        UpdatesIndex = 5
+    };
     static constexpr int BalanceTimeout = 30;
     // The first-login hints begin this long after the dialog opens.
     static constexpr int HintDelayMs = 500;

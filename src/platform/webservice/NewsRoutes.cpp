@@ -64,18 +64,22 @@ ServiceReply NewsRoutes::request(const ServiceCall& call)
         kept.insert(QStringLiteral("reactions"), reactions);
     }
     if (!m_state.store(Document, kept))
-        return ServiceReply::json({{QStringLiteral("Status"), QStringLiteral("The reaction could not be kept.")}});
+        return ServiceReply::json(
+            {{QStringLiteral("Status"), QStringLiteral("The reaction could not be kept.")}});
 
     // A caller that saw the current article already gets nothing new.
     bool numeric = false;
     const int seen = last.toInt(&numeric);
     if (numeric && seen >= CurrentId)
-        return ServiceReply::json({{QStringLiteral("Status"), QStringLiteral("OK")}, {QStringLiteral("News"), QJsonObject()}});
+        return ServiceReply::json(
+            {{QStringLiteral("Status"), QStringLiteral("OK")}, {QStringLiteral("News"), QJsonObject()}});
 
-    const QJsonObject article{{QStringLiteral("id"), CurrentId},
-                              {QStringLiteral("banner"), QString::fromLatin1(Banner)},
-                              {QStringLiteral("body"), QString::fromUtf8(Body)},
-                              {QStringLiteral("link_name"), QStringLiteral("See the contest")},
-                              {QStringLiteral("link"), QStringLiteral("https://www.hobbelstane.com/contest/")}};
-    return ServiceReply::json({{QStringLiteral("Status"), QStringLiteral("OK")}, {QStringLiteral("News"), article}});
+    const QJsonObject article{
+        {QStringLiteral("id"), CurrentId},
+        {QStringLiteral("banner"), QString::fromLatin1(Banner)},
+        {QStringLiteral("body"), QString::fromUtf8(Body)},
+        {QStringLiteral("link_name"), QStringLiteral("See the contest")},
+        {QStringLiteral("link"), QStringLiteral("https://www.hobbelstane.com/contest/")}};
+    return ServiceReply::json(
+        {{QStringLiteral("Status"), QStringLiteral("OK")}, {QStringLiteral("News"), article}});
 }

@@ -83,7 +83,7 @@ News::~News() = default;
 QUrl News::articleUrl()
 {
     QUrl url(_getKey(QLatin1String(BaseUrlKey)).isEmpty() ? QString::fromLatin1(DefaultBaseUrl)
-                                                           : _getKey(QLatin1String(BaseUrlKey)));
+                                                          : _getKey(QLatin1String(BaseUrlKey)));
     const QString path = url.path();
     url.setPath((path.endsWith(QLatin1Char('/')) ? path.chopped(1) : path) + QLatin1String(ArticlePath));
     return url;
@@ -121,7 +121,8 @@ void News::_setKey(const QString& key, const QString& value)
 void News::_recordAction(Buttons button)
 {
     const QString letter = button == CloseButton ? QStringLiteral("X") : QStringLiteral("C");
-    _setKey(QLatin1String(actionKey), letter + QString::number(m_clock.isValid() ? m_clock.elapsed() / 1000 : 0));
+    _setKey(QLatin1String(actionKey),
+            letter + QString::number(m_clock.isValid() ? m_clock.elapsed() / 1000 : 0));
 }
 
 void News::_clearAction()
@@ -198,7 +199,8 @@ QFrame* News::_makeWidget()
     m_body = new NewsBrowser(frame);
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_body->setStyleSheet(QStringLiteral("QTextBrowser { background:transparent; border:none; color:#000000; }"));
+    m_body->setStyleSheet(
+        QStringLiteral("QTextBrowser { background:transparent; border:none; color:#000000; }"));
     m_body->document()->setDefaultStyleSheet(QLatin1String(DocumentStyle));
     connect(m_body, &QTextBrowser::anchorClicked, this, &News::anchorClicked);
     inner->addWidget(m_body);

@@ -31,9 +31,9 @@ class News : public QWidget {
 public:
     enum Buttons { CloseButton = 0, LinkButton = 1 };
 
-    static const char* const articleKey;  // "/Activity/NewsArticle"
-    static const char* const actionKey;   // "/Activity/NewsAction"
-    static const char* const BaseUrlKey;  // "news/baseUrl"
+    static const char* const articleKey; // "/Activity/NewsArticle"
+    static const char* const actionKey;  // "/Activity/NewsAction"
+    static const char* const BaseUrlKey; // "news/baseUrl"
     static const char* const DefaultBaseUrl;
     static const char* const ArticlePath; // "/api.php/Article"
     static constexpr int TimeoutSeconds = 15;
