@@ -12,6 +12,7 @@
 #include "mainwindow/WebLinks.h"
 #include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
+#include "LogCapture.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/StatusButton.h"
 
@@ -318,6 +319,7 @@ TEST_F(ManageDialogTest, TypingTheEmailDisablesLoginAndFinishingAnAcceptableOneE
 
 TEST_F(ManageDialogTest, TheFirstReturnEnablesTheSecondSignsIn)
 {
+    LogCapture log;
     ManageDialog dialog;
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -343,6 +345,11 @@ TEST_F(ManageDialogTest, TheFirstReturnEnablesTheSecondSignsIn)
     TykSettings settings;
     for (const QString& key : settings.allKeys())
         EXPECT_FALSE(settings.value(key).toString().contains(AccountRoutes::DemoPassword)) << qPrintable(key);
+    const QString token = AccountManager::getInstance()->assistantToken();
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(AccountRoutes::DemoPassword)) << qPrintable(line);
+        EXPECT_FALSE(!token.isEmpty() && line.contains(token)) << qPrintable(line);
+    }
 }
 
 TEST_F(ManageDialogTest, AWrongPasswordShowsUnauthorizedWithLoginEnabled)
