@@ -2,9 +2,13 @@
 // apart, Z varying along every row) through the scan and the replay, against
 // a plain line split of the same bytes in the same run; its first million
 // lines through rs274 (LinuxCNC's interpreter) beside the scan of the same
-// lines; and the scan's peak memory at one and at ten million lines.
+// lines; and the scan's peak memory at one and at ten million lines. Then the
+// two sinks of the import over the same program (replay and finish) beside a
+// replay into a counting sink, and the pass merge at 20,000 and 200,000 paths.
 #include "importers/GCodeParser.h"
+#include "importers/GCodeRasterSink.h"
 #include "importers/GCodeSink.h"
+#include "importers/GCodeVectorSink.h"
 
 #include "BenchReport.h"
 #include "Rs274.h"
@@ -323,6 +327,154 @@ void GCodeScanAndReplayVsPlainSplit(benchmark::State& state)
                          1);
 }
 
+// The best of a few runs of fn, in processor seconds.
+template <typename Fn>
+double bestOf(int rounds, double* total, Fn fn)
+{
+    double best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        const double t0 = Clock::now();
+        if (!fn())
+            return -1;
+        const double s = secondsSince(t0);
+        best = std::min(best, s);
+        *total += s;
+    }
+    return best;
+}
+
+void GCodeSinksVsCountingReplay(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("finish10m.nc"));
+    constexpr long long bigLines = 10'000'000;
+    if (!writeFinishing(big, bigLines)) {
+        state.SkipWithError("the program could not be written");
+        return;
+    }
+    plainSplit(big); // untimed: every figure reads from the page cache
+    GCodeParser parser;
+    if (!parser.scan(big, nullptr, nullptr)) {
+        state.SkipWithError("the scan failed");
+        return;
+    }
+    parser.setStockTop(parser.stockTopZ());
+    // Paths: the finishing program read as cutting paths, the vector sink's
+    // worst case (one path of ten million segments to smooth).
+    GCodeImportOpts opts;
+    double split = 0, counting = 0, vector = 0, raster = 0;
+    size_t segments = 0;
+    int32_t cells = 0;
+    for (auto _ : state) {
+        double total = 0;
+        split = bestOf(3, &total, [&] { return plainSplit(big) == bigLines; });
+        counting = bestOf(3, &total, [&] {
+            CountingSink sink;
+            const bool ok = parser.replay(big, &sink, nullptr, nullptr);
+            benchmark::DoNotOptimize(sink.sum);
+            return ok;
+        });
+        vector = bestOf(2, &total, [&] {
+            GCodeVectorSink sink(parser, opts);
+            if (!parser.replay(big, &sink, nullptr, nullptr))
+                return false;
+            sink.finish();
+            segments = 0;
+            for (const GCodePath& p : sink.paths())
+                segments += p.segments.size();
+            return true;
+        });
+        raster = bestOf(2, &total, [&] {
+            GCodeRasterSink sink(parser, opts);
+            if (!parser.replay(big, &sink, nullptr, nullptr))
+                return false;
+            sink.finish();
+            cells = sink.grid().cols * sink.grid().rows;
+            return true;
+        });
+        state.SetIterationTime(total);
+    }
+    if (split <= 0 || counting <= 0 || vector <= 0 || raster <= 0) {
+        state.SkipWithError("a pass did not read the program whole");
+        return;
+    }
+    state.counters["vector_segments_kept"] = double(segments);
+    state.counters["raster_cells"] = double(cells);
+    BenchReport::atMost(state, "vector_sink_vs_counting_replay", vector / counting,
+                        "replay into a counting sink, same program", 4);
+    BenchReport::atMost(state, "raster_sink_vs_counting_replay", raster / counting,
+                        "replay into a counting sink, same program", 3);
+    BenchReport::atMost(state, "vector_sink_vs_split", vector / split, "plain line split, 1 MiB reads", 60);
+    BenchReport::atMost(state, "raster_sink_vs_split", raster / split, "plain line split, 1 MiB reads", 45);
+}
+
+// n small squares, each cut in two passes: the pass merge of finish, in
+// processor seconds per path, and the comparisons it made.
+double mergeSeconds(const GCodeParser& parser, int n, int64_t* comparisons)
+{
+    GCodeVectorSink sink(parser, GCodeImportOpts());
+    for (int i = 0; i < n; ++i) {
+        const double x = 0.1 * (i % 1000), y = 0.1 * (i / 1000);
+        for (int pass = 0; pass < 2; ++pass) {
+            const double z = -0.01 * (pass + 1);
+            const double corners[5][2] = {{x, y}, {x + 0.05, y}, {x + 0.05, y + 0.05}, {x, y + 0.05}, {x, y}};
+            for (int k = 0; k < 4; ++k) {
+                GCodeMove m;
+                m.type = GCodeMove::Straight;
+                m.startX = corners[k][0], m.startY = corners[k][1], m.startZ = z;
+                m.endX = corners[k + 1][0], m.endY = corners[k + 1][1], m.endZ = z;
+                m.cutting = true;
+                sink.move(m);
+            }
+            sink.lift();
+        }
+    }
+    const double t0 = Clock::now();
+    sink.finish();
+    const double s = secondsSince(t0);
+    *comparisons = sink.mergeComparisons();
+    return s / double(2 * n);
+}
+
+void GCodePassMergeGrowsLinearly(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString extent = dir.filePath(QStringLiteral("extent.nc"));
+    QFile f(extent);
+    if (!f.open(QIODevice::WriteOnly) || f.write("G20\nG1 Z-0.1 F10\nG1 X100 Y100\n") <= 0) {
+        state.SkipWithError("the program could not be written");
+        return;
+    }
+    f.close();
+    GCodeParser parser;
+    if (!parser.scan(extent, nullptr, nullptr)) {
+        state.SkipWithError("the scan failed");
+        return;
+    }
+    double small = 1e30, large = 1e30;
+    int64_t smallComparisons = 0, largeComparisons = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (int round = 0; round < 3; ++round) {
+            const double a = mergeSeconds(parser, 20'000, &smallComparisons);
+            const double b = mergeSeconds(parser, 200'000, &largeComparisons);
+            small = std::min(small, a);
+            large = std::min(large, b);
+            total += a * 40'000 + b * 400'000;
+        }
+        state.SetIterationTime(total);
+    }
+    state.counters["comparisons_per_path_20k"] = double(smallComparisons) / 40'000;
+    state.counters["comparisons_per_path_200k"] = double(largeComparisons) / 400'000;
+    BenchReport::atMost(state, "merge_time_per_path_200k_vs_20k", large / small,
+                        "the same merge at 20,000 paths, per path", 2);
+    BenchReport::atMost(state, "merge_comparisons_per_path_200k_vs_20k",
+                        (double(largeComparisons) / 400'000) / std::max(1e-9, double(smallComparisons) / 40'000),
+                        "the same merge at 20,000 paths, per path", 2);
+}
+
 } // namespace
 
+BENCHMARK(GCodeSinksVsCountingReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GCodePassMergeGrowsLinearly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GCodeScanAndReplayVsPlainSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

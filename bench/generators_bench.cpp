@@ -3,12 +3,20 @@
 // median passes and one table lookup per cell) against a plain copy of its
 // height field, and the relief of a 1,000,000-triangle binary STL against a
 // plain read of the file's bytes, with a mesh of as many triangles, half of
-// them long slivers, against the regular one.
+// them long slivers, against the regular one; the layer wizard's rebuild of
+// a 1600 x 1200 photograph's tone layers (preview and relief) against a
+// plain copy of its grey picture; and the slicing of a 2048 x 2048 relief
+// into 64 layers against a plain copy of its height field, per layer.
 #include "BenchReport.h"
 
+#include "generators/ImageLayers.h"
+#include "generators/LayerSlicer.h"
 #include "generators/Lithophane.h"
 #include "generators/PictureCarving.h"
 #include "patterns/Pattern.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -138,7 +147,104 @@ void ReliefMeshVsPlainRead(benchmark::State& state)
     }
 }
 
+// A photograph's worth of detail: soft light across the frame, a few bright
+// and dark shapes with hard edges, and sensor noise.
+QImage photograph(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double light = 0.5 + 0.35 * std::sin(x * 0.004 + 1) * std::cos(y * 0.003);
+            const int noise = int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 28) - 8;
+            const int v = std::clamp(int(255 * light) + noise, 0, 255);
+            line[x] = qRgb(v, std::clamp(v - 10, 0, 255), std::clamp(v - 25, 0, 255));
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(235, 225, 210));
+    painter.drawEllipse(QPointF(w * 0.35, h * 0.45), w * 0.18, h * 0.3);
+    painter.setBrush(QColor(40, 30, 25));
+    painter.drawRect(QRectF(w * 0.6, h * 0.2, w * 0.25, h * 0.5));
+    painter.setBrush(QColor(150, 120, 90));
+    painter.drawEllipse(QPointF(w * 0.72, h * 0.75), w * 0.1, h * 0.12);
+    painter.end();
+    return image;
+}
+
+void ImageLayersRebuildVsCopy(benchmark::State& state)
+{
+    const QImage base = photograph(1600, 1200);
+    const QImage grey = ImageLayers::toGray(base, false);
+    const ImageLayerOptions options; // clusters, 4 layers, 2 passes, edge 40, regions of 150
+    for (auto _ : state) {
+        // A fresh picture, so that no segmentation of an earlier run is reused.
+        const QImage photo = base.copy();
+        auto t0 = Clock::now();
+        const QImage copy = grey.copy();
+        benchmark::DoNotOptimize(copy.constBits());
+        const double plain = msSince(t0);
+        t0 = Clock::now();
+        const QImage preview = ImageLayers::preview(photo, options, true);
+        const Pattern relief = ImageLayers::toPattern(photo, options, 0.5);
+        const double rebuild = msSince(t0);
+        if (preview.isNull() || !relief.body)
+            state.SkipWithError("the picture was not split into layers");
+        state.SetIterationTime((plain + rebuild) / 1000.0);
+        state.counters["copy_ms"] = plain;
+        state.counters["rebuild_ms"] = rebuild;
+        BenchReport::figure(state, "layers_rebuild_vs_copy", rebuild / plain,
+                            "plain copy of the grey picture", BenchReport::GoalEnum::AtMost, 200);
+    }
+}
+
+// A carved landscape over the whole square: a base above 0 everywhere, broad
+// hills and a ripple, 8 in tall, so that every one of 64 sheets of 1/8 in
+// holds cells.
+void SliceVsCopy(benchmark::State& state)
+{
+    const int side = 2048;
+    std::vector<float> heights(size_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double dx = x - side * 0.45, dy = y - side * 0.55;
+            const double hill = std::exp(-(dx * dx + dy * dy) / (2.0 * 500 * 500));
+            const double ripple = 0.5 + 0.5 * std::sin(x * 0.011) * std::cos(y * 0.007);
+            heights[size_t(y) * side + x] = float(1000 + 800000 * hill + 200000 * ripple * (1 - hill));
+        }
+    Pattern relief(QStringLiteral("Landscape"), side, side, heights.data(), 0, 0, 0, 0, 0);
+    relief.body->rise = 8.0f;
+    LayerSliceSpec spec;
+    spec.thickness = 0.125;
+    spec.minPieceArea = 0.01;
+    spec.maxLayers = 64;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        std::vector<float> copy(heights.begin(), heights.end());
+        benchmark::DoNotOptimize(copy.data());
+        const double plain = msSince(t0);
+        t0 = Clock::now();
+        QList<LayerSlice> layers = LayerSlicer::slice(relief, spec, 0, 0, nullptr);
+        const double sliced = msSince(t0);
+        const int count = int(layers.size());
+        LayerSlicer::free(layers);
+        if (count != 64)
+            state.SkipWithError("the relief did not give 64 layers");
+        state.SetIterationTime((plain + sliced) / 1000.0);
+        state.counters["copy_ms"] = plain;
+        state.counters["slice_ms"] = sliced;
+        state.counters["layers"] = count;
+        const double perLayer = sliced / std::max(count, 1);
+        BenchReport::figure(state, "slice_per_layer_vs_copy", perLayer / plain,
+                            "plain copy of the height field", BenchReport::GoalEnum::AtMost, 5);
+    }
+}
+
 } // namespace
 
+BENCHMARK(ImageLayersRebuildVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SliceVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PicturePrepVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ReliefMeshVsPlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

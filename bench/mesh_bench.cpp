@@ -2,17 +2,21 @@
 // here) as binary and as text STL, read through the STL reader and built into
 // the mesh, against a plain read of the same file's bytes in the same run; and
 // the relief of that mesh against the least any rasteriser must do; and cuts
-// with caps of it and of a star prism against one pass that sorts facets by the slab.
+// with caps of it and of a star prism against one pass that sorts facets by the slab;
+// the simplifier on that mesh and the relief-to-mesh conversion of a rippled dome
+// against meshoptimizer's simplifier on the same indexed meshes.
 #include "BenchReport.h"
 
 #include "mesh/StlFile.h"
 #include "mesh/StlShape.h"
+#include "mesh/StlUtil.h"
 #include "patterns/Pattern.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <meshoptimizer.h>
 
 #include <chrono>
 #include <cmath>
@@ -350,3 +354,148 @@ void MeshSliceVsSlabPass(benchmark::State& state)
 } // namespace
 
 BENCHMARK(MeshSliceVsSlabPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+namespace {
+
+// One indexed mesh as meshoptimizer takes it: float positions and corner
+// indices, three per triangle.
+struct Indexed {
+    std::vector<float> positions;
+    std::vector<unsigned int> indices;
+};
+
+// The peer: meshoptimizer's edge-collapse simplifier on the same mesh to the
+// same triangle count, with no error bound (1 is the whole mesh's extent).
+double meshoptSimplify(const Indexed& mesh, size_t targetTriangles, size_t* reached)
+{
+    std::vector<unsigned int> out(mesh.indices.size());
+    const auto t0 = Clock::now();
+    const size_t n = meshopt_simplify(out.data(), mesh.indices.data(), mesh.indices.size(), mesh.positions.data(),
+                                      mesh.positions.size() / 3, 3 * sizeof(float), 3 * targetTriangles, 1.0f, 0,
+                                      nullptr);
+    const double ms = msSince(t0);
+    *reached = n / 3;
+    return ms;
+}
+
+// The torus of the readers' figures, indexed by its grid.
+Indexed indexedTorus()
+{
+    constexpr int around = 1000, across = 500;
+    constexpr double big = 50, small = 15;
+    Indexed mesh;
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < across; ++j) {
+            const double u = 2 * M_PI * i / around, v = 2 * M_PI * j / across;
+            mesh.positions.push_back(float((big + small * std::cos(v)) * std::cos(u)));
+            mesh.positions.push_back(float((big + small * std::cos(v)) * std::sin(u)));
+            mesh.positions.push_back(float(small * std::sin(v)));
+        }
+    const auto at = [](int i, int j) { return unsigned((i % around) * across + (j % across)); };
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < across; ++j)
+            for (unsigned int k : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)})
+                mesh.indices.push_back(k);
+    return mesh;
+}
+
+void MeshSimplifyVsMeshopt(benchmark::State& state)
+{
+    const StlShape shape = torus();
+    const Indexed indexed = indexedTorus();
+    constexpr size_t Target = 100000;
+    double ours = 0, peer = 0;
+    qsizetype reached = 0;
+    size_t peerReached = 0;
+    for (auto _ : state) {
+        StlUtil util;
+        const auto t0 = Clock::now();
+        const StlShape out = util.simplify(shape);
+        ours = msSince(t0);
+        reached = out.facets.size();
+        peer = meshoptSimplify(indexed, Target, &peerReached);
+        state.SetIterationTime((ours + peer) / 1000.0);
+    }
+    if (reached > qsizetype(Target) || reached < qsizetype(Target) - 1)
+        state.SkipWithError("the torus did not reduce to a tenth");
+    state.counters["simplify_ms"] = ours;
+    state.counters["meshopt_ms"] = peer;
+    state.counters["triangles"] = double(reached);
+    state.counters["meshopt_triangles"] = double(peerReached);
+    BenchReport::atMost(state, "ratio_simplify", ours / peer,
+                        "meshopt_simplify of the same indexed torus to 100,000 triangles", 10);
+}
+
+// A 1024 x 1024 relief: a dome with ripples on a floor of 1, heights in
+// units of 1/1000 in at 256 cells per inch.
+Pattern rippledDome()
+{
+    constexpr int N = 1024;
+    Pattern p(QStringLiteral("dome"));
+    p.body = new Pattern::Data(N, N, nullptr, true);
+    p.body->resolution = 256;
+    p.body->depth = 1000;
+    p.body->rise = 1.0f;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const double dx = (x - N / 2) / double(N / 2), dy = (y - N / 2) / double(N / 2);
+            const double r2 = dx * dx + dy * dy;
+            const double dome = r2 < 1 ? 600 * std::sqrt(1 - r2) : 0;
+            const double ripple = 40 * std::sin(std::sqrt(r2) * 40);
+            p.body->grid[x + size_t(y) * N] = float(1 + std::max(0.0, dome + ripple));
+        }
+    return p;
+}
+
+Indexed indexedRelief(const Pattern& p)
+{
+    const int W = p.width(), H = p.height();
+    const double r = p.body->resolution, s = p.body->rise / float(p.body->depth);
+    Indexed mesh;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            mesh.positions.push_back(float(x / r));
+            mesh.positions.push_back(float(y / r));
+            mesh.positions.push_back(float(p.body->grid[x + size_t(y) * W] * s));
+        }
+    const auto at = [W](int x, int y) { return unsigned(x + y * W); };
+    for (int y = 0; y + 1 < H; ++y)
+        for (int x = 0; x + 1 < W; ++x)
+            for (unsigned int k : {at(x + 1, y + 1), at(x + 1, y), at(x, y), at(x, y), at(x, y + 1), at(x + 1, y + 1)})
+                mesh.indices.push_back(k);
+    return mesh;
+}
+
+void MeshReliefToMeshVsMeshopt(benchmark::State& state)
+{
+    const Pattern dome = rippledDome();
+    const Indexed indexed = indexedRelief(dome);
+    constexpr unsigned int Target = 100000;
+    double ours = 0, peer = 0;
+    qsizetype reached = 0;
+    size_t peerReached = 0;
+    for (auto _ : state) {
+        StlUtil util;
+        const auto t0 = Clock::now();
+        // No error bound, as the peer's: both go to the count.
+        const StlShape out = util.fromPattern(dome, nullptr, 1e100, Target);
+        ours = msSince(t0);
+        reached = out.facets.size();
+        peer = meshoptSimplify(indexed, Target, &peerReached);
+        state.SetIterationTime((ours + peer) / 1000.0);
+    }
+    if (reached == 0 || reached > qsizetype(Target) * 2)
+        state.SkipWithError("the relief did not reduce near its target");
+    state.counters["relief_ms"] = ours;
+    state.counters["meshopt_ms"] = peer;
+    state.counters["input_triangles"] = double(indexed.indices.size() / 3);
+    state.counters["triangles"] = double(reached);
+    state.counters["meshopt_triangles"] = double(peerReached);
+    BenchReport::atMost(state, "ratio_relief_mesh", ours / peer,
+                        "meshopt_simplify of the relief's full grid mesh to 100,000 triangles", 10);
+}
+
+} // namespace
+
+BENCHMARK(MeshSimplifyVsMeshopt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MeshReliefToMeshVsMeshopt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

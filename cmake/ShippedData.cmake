@@ -14,6 +14,7 @@
 #   data/01_Basic/             the basic pattern library (drawn by hb-basiclibrary)
 #   woods1/*.jpg               the wood textures, Pine_Natural.jpg the default (hb-appdata)
 #   fonts/                     the fonts from Debian's packages (copied by src/text)
+#   templates/                 the shipped templates (drawn by hb-templates)
 include(GNUInstallDirs)
 
 set(HB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/src/app)
@@ -60,6 +61,15 @@ set(HB_SHIPPED_FONTS
   /usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf
   /usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf
   /usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf)
+
+# The shipped templates, drawn whole by hb-templates into "templates" beside
+# the data folder: signs with their manifests and pictures, one packed, and a
+# design built to order (a manifest and a picture).
+set(HB_SHIPPED_TEMPLATES
+  templates/Sign/welcome.tvt
+  templates/Sign/house-number.tvn templates/Sign/house-number.json templates/Sign/house-number.png
+  templates/Plaques/ripple-plaque.tvn templates/Plaques/ripple-plaque.json templates/Plaques/ripple-plaque.png
+  templates/Fence/garden-fence.json templates/Fence/garden-fence.png)
 
 # What start-up cannot run without: missing, the program says so and ends.
 set(HB_REQUIRED_DATA hbbits.xml data/surfaces.mpn woods1/Pine_Natural.jpg)

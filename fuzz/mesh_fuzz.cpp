@@ -1,12 +1,14 @@
 // Reads model files and the mesh record: text and binary STL (from a file and a buffer), 3MF packages, OBJ
 // files and the "STLs" record; every mesh read is also rasterised into a relief, as the import dialog does,
-// and cut across its middle with caps and repaired, as the slicing wizard does.
+// and cut across its middle with caps and repaired, as the slicing wizard does, and simplified, with its
+// relief turned back into a mesh, as an export does.
 #include "FuzzSupport.h"
 
 #include "mesh/MeshTriangle.h"
 #include "mesh/StlRepairToolkit.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlShape.h"
+#include "mesh/StlUtil.h"
 #include "patterns/Pattern.h"
 
 #include <QBuffer>
@@ -110,6 +112,32 @@ void checkRelief(const StlShape& shape, StlShape::PatternFace face)
     }
     if (!covered || !std::isfinite(pattern.body->rise))
         std::abort();
+    // A small relief back to a mesh: finite corners, at most two facets a cell.
+    if (double(w) * h <= 20000) {
+        StlUtil util;
+        const StlShape mesh = util.fromPattern(pattern, nullptr, -1, 100);
+        if (mesh.facets.size() > 2 * qsizetype(w) * h)
+            std::abort();
+        for (const StlFile::Facet& facet : mesh.facets)
+            for (const Point3d<double>& p : facet.vertex)
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                    std::abort();
+    }
+}
+
+// The simplifier on any mesh, however tangled (edges of many triangles, folds,
+// doubled facets, corners that are not finite): no more facets than it had,
+// and only finite corners.
+void checkSimplify(const StlShape& shape)
+{
+    StlUtil util;
+    const StlShape out = util.simplify(shape);
+    if (out.facets.size() > shape.facets.size())
+        std::abort();
+    for (const StlFile::Facet& facet : out.facets)
+        for (const Point3d<double>& p : facet.vertex)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                std::abort();
 }
 
 // Facets the reader handed over: the extents of a mesh with finite
@@ -145,6 +173,7 @@ void checkShape(const StlShape& shape)
 {
     checkCut(shape);
     checkRepair(shape);
+    checkSimplify(shape);
     checkRelief(shape, StlShape::TopFace);
     checkRelief(shape, StlShape::BottomFace);
     if (!shape.hasFiniteExtents())

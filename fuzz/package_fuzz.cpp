@@ -37,6 +37,11 @@ HB_FUZZ_SEEDS(seeds)
     seeds.add(QStringLiteral("two"),
               sealed(QByteArray::fromHex("4842504b0000000100000002000000020078000000030041424300000006007300"
                                          "2f00790000000179")));
+    // Past what the archive holds: a count of 2^31 - 1 entries, and an entry stating 2^31 - 1 bytes.
+    seeds.add(QStringLiteral("overcount"),
+              sealed(QByteArray::fromHex("4842504b000000017fffffff00000002007800000003414243")));
+    seeds.add(QStringLiteral("oversize"),
+              sealed(QByteArray::fromHex("4842504b0000000100000001000000020078" "7fffffff") + "ABC"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -38,6 +38,27 @@ QByteArray archive(const QList<Entry>& entries)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Stored entries whose directory states `stated` bytes each over the few they
+// hold: an archive past the unpacked-size cap by its directory alone.
+QByteArray statedArchive(int count, uLong stated)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/seed.zip");
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return QByteArray();
+    for (int i = 0; i < count; ++i) {
+        zip_fileinfo info{};
+        const QByteArray name = "big" + QByteArray::number(i) + ".ptn";
+        zipOpenNewFileInZip2(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1);
+        zipWriteInFileInZip(zip, "tiny", 4);
+        zipCloseFileInZipRaw(zip, stated, 0);
+    }
+    zipClose(zip, nullptr);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 HB_FUZZ_SEEDS(seeds)
@@ -49,6 +70,9 @@ HB_FUZZ_SEEDS(seeds)
                        {"01_Basic/empty.txt", {}, 0}}));
     seeds.add(QStringLiteral("climbs"), archive({{"a.txt", "a", 0}, {"../b.txt", "b", 0}}));
     seeds.add(QStringLiteral("one"), archive({{"x", QByteArray(70000, 'x'), Z_DEFLATED}}));
+    // Past the caps: 6 GiB stated, and an entry stating less than it inflates to.
+    seeds.add(QStringLiteral("overcap"), statedArchive(2, 3ul << 30));
+    seeds.add(QStringLiteral("understated"), statedArchive(1, 2));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,7 +6,10 @@
 #include "account/dialogs/AssistantPanel.h"
 #include "app/AccountDialogsAdapter.h"
 #include "app/EdgeProfileMakerAdapter.h"
+#include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
+#include "app/TemplateCatalogAdapter.h"
+#include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/DesignTipsDialog.h"
@@ -34,6 +37,7 @@
 #include "views/ConstraintDirectory.h"
 #include "views/dialogs/BoardArrayEntry.h"
 #include "web/SupportUploader.h"
+#include "web/dialogs/DownloadManager.h"
 #include "widgets/SplashStatus.h"
 
 #include <QPointer>
@@ -61,6 +65,7 @@ void installModelServices()
     // The picture plaque's edge profiles, as edge-profile surfaces.
     EdgeProfileMakerAdapter::install();
     BoardRenderer::install();
+    ReliefLayerSlicer::install();
     ConstraintDirectory::install();
     Script::install();
     PocketRegionData::installLoader();
@@ -79,6 +84,10 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
+    // Packed templates for the open command and templates opened as projects.
+    TemplateCatalogAdapter::install();
+    // Unpacked store projects open in the main window.
+    DownloadManager::setProjectOpener([] { return static_cast<ProjectOpener*>(AppWindow::instance()); });
 }
 
 void installPanels()

@@ -1,8 +1,14 @@
 #include "app/MainFormWindow.h"
 
+#include "app/MeshDocumentAdapter.h"
 #include "mainwindow/MainForm.h"
 
-MainFormWindow::MainFormWindow(bool startedWithoutFiles) : m_form(new MainForm(startedWithoutFiles)) {}
+MainFormWindow::MainFormWindow(bool startedWithoutFiles) : m_form(new MainForm(startedWithoutFiles))
+{
+    // The wrapped projects a model makes open in this window's tabs.
+    static MeshDocumentAdapter meshDocuments(m_form);
+    MeshDocumentHost::setInstance(&meshDocuments);
+}
 
 void MainFormWindow::install()
 {

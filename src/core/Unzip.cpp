@@ -213,6 +213,14 @@ bool Unzip::_extractCurrentFile(const QString& folder)
             break;
         }
         written += unsigned(got);
+        // What inflates counts, not what the directory said: the whole
+        // archive stops at the cap.
+        m_inflated += got;
+        if (m_inflated > m_maxBytes) {
+            qDebug() << "Unzip: the archive inflates past" << m_maxBytes << "bytes";
+            ok = false;
+            break;
+        }
     }
     // minizip checks the CRC-32 on closing, but only after the whole entry was read.
     const int closed = unzCloseCurrentFile(handle(m_handle));
@@ -233,10 +241,16 @@ bool Unzip::extractAll(const QString& target)
         qDebug() << "Unzip: failed to open archive" << status;
         return false;
     }
+    if (global.number_entry > quint64(m_maxEntries)) {
+        qDebug() << "Unzip: the archive lists" << global.number_entry << "entries, more than" << m_maxEntries;
+        return false;
+    }
 
-    // Every name is checked before anything is written.
+    // Every name, the entry count and the stated sizes are checked before
+    // anything is written.
     QSet<QString> files;
     int entries = 0;
+    unsigned long long stated = 0;
     for (int step = unzGoToFirstFile(handle(m_handle)); step != UNZ_END_OF_LIST_OF_FILE;
          step = unzGoToNextFile(handle(m_handle))) {
         if (step != UNZ_OK)
@@ -251,7 +265,14 @@ bool Unzip::extractAll(const QString& target)
         }
         files.insert(relative);
         ++entries;
+        stated += size;
+        if (entries > m_maxEntries || size > quint64(m_maxBytes) || stated > quint64(m_maxBytes)) {
+            qDebug() << "Unzip: the archive holds more than" << m_maxEntries << "entries or" << m_maxBytes
+                     << "bytes";
+            return false;
+        }
     }
+    m_inflated = 0;
 
     if (!QDir().mkpath(target))
         return false;

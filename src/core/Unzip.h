@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class Unzip {
 public:
@@ -27,8 +28,20 @@ public:
     // written; the entries are unpacked into a fresh hidden staging folder
     // inside `target` and moved into place only once all of them unpacked in
     // full and passed their CRC. On failure the staging folder is removed and
-    // `target` is as it was.
+    // `target` is as it was. An archive past the caps is refused: by its
+    // directory (entry count, stated sizes) before anything is written, and
+    // by the bytes actually inflated while it unpacks.
     bool extractAll(const QString& target);
+
+    // What one archive may unpack to: 10,000 entries and 4 GiB. Tests lower
+    // them to reach the refusals with small archives.
+    static constexpr int MaxEntries = 10000;
+    static constexpr qint64 MaxUnpackedBytes = qint64(4) << 30;
+    void setCaps(int entries, qint64 bytes)
+    {
+        m_maxEntries = entries;
+        m_maxBytes = bytes;
+    }
 
     // Unpacks the current entry under `folder`, which must be fresh: files are
     // created new, never opened where a file or link already is. Fails on a
@@ -55,4 +68,8 @@ private:
 
     QString m_path;
     void* m_handle = nullptr; // minizip's unzFile
+    int m_maxEntries = MaxEntries;
+    qint64 m_maxBytes = MaxUnpackedBytes;
+    // Bytes inflated so far by the running extractAll, against m_maxBytes.
+    qint64 m_inflated = 0;
 };

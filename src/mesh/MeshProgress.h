@@ -12,4 +12,7 @@ public:
     // a value outside 0 .. maximum is ignored, as a progress dialog does.
     virtual void setValue(int value) = 0;
     virtual bool wasCanceled() const = 0;
+    // A new maximum, for loops that know their own range (the relief-to-mesh
+    // conversion); a progress with a fixed range keeps its own.
+    virtual void setMaximum(int) {}
 };

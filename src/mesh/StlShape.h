@@ -11,6 +11,7 @@
 
 #include <array>
 
+class Board;
 class Fio;
 class MeshProgress;
 class Pattern;
@@ -26,6 +27,17 @@ public:
     static constexpr double MaxPatternCells = 6000000.0;
     // The highest cell value of a mesh relief: the floor level 1 and 16383 levels above it.
     static constexpr float PatternTop = 16384.0f;
+
+    // The rotary jig's and the fourth axis's limits, inches: the jig's own
+    // constants widened from float, with a small margin.
+    static const double MAX_CYLINDER_RADIUS;
+    static const double MAX_CYLINDER_LENGTH;
+    static const double HEAD_KEEPOUT_REGION_HEIGHT;
+    static const double TAIL_KEEPOUT_REGION_HEIGHT;
+    static const double PARTING_REGION_HEIGHT;
+    static constexpr double MAX_4TH_AXIS_RADIUS = 2.5;
+    // The most cells of a fourth-axis grid (128 MB of doubles).
+    static constexpr double Max4thAxisCells = 16777216.0;
 
     StlShape() = default;
     // Every facet of an open file, normals recomputed from the vertex order; a
@@ -80,6 +92,17 @@ public:
     static void stepProgress(MeshProgress* progress, int n);
     static void stepProgress(MeshProgress* progress, int n, bool oldStepping);
     static bool oldProgressStepping();
+
+    // The largest distance of a vertex from the Y axis, model units; 0 for an
+    // empty mesh.
+    double getMaxRadius() const;
+    // The mesh sampled round its Y axis into a wrapped relief on a new rotary
+    // (or fourth-axis) board, opened through the installed document host.
+    // `unitScale` is model units per inch, `axisOffset` raises the model
+    // (model units), `tilt` and `spin` are the view's angles in degrees. The
+    // shape stays turned and raised; refused or cancelled, no board is made.
+    void makeRotaryProject(double unitScale, double axisOffset, double tilt, double spin, MeshProgress* progress);
+    void make4thAxisProject(double unitScale, double axisOffset, double tilt, double spin, MeshProgress* progress);
 
     // One directed cut edge on a cutting plane.
     class Segment {
@@ -148,6 +171,8 @@ public:
 
 private:
     void grow(const Point3d<double>& p);
+    void makeWrappedProject(bool fourthAxis, double unitScale, double axisOffset, double tilt, double spin,
+                              MeshProgress* progress);
 };
 
 // The pieces of one facet inside the slab low <= z <= high, in the facet's

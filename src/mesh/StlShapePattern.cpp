@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -57,6 +58,12 @@ Pattern StlShape::makePattern(PatternFace face, double resolution, double unitSc
     const double dx = maxX - minX, dy = maxY - minY, dz = maxZ - minZ;
     double wD = 0, hD = 0;
     if (!patternGridSize(dx, dy, dz, resolution / unitScale, &wD, &hD) || !hasFiniteExtents()) {
+        refuse(wD, hD);
+        return Pattern();
+    }
+    // The rise is kept as a float: a depth beyond what one holds (only a
+    // hostile file's z comes near) would be an infinite rise.
+    if (!(dz / unitScale * double(PatternTop) <= double(std::numeric_limits<float>::max()))) {
         refuse(wD, hD);
         return Pattern();
     }

@@ -104,7 +104,8 @@ Pattern::Pattern(const BoardFaceSource* board, int face, int x0, int y0, int w, 
     body->resolution = static_cast<int>(std::lround(board->unitsPerInch()));
 }
 
-Pattern::Pattern(const Pattern& other, bool deep) : CollectionItem(other), name(other.name)
+Pattern::Pattern(const Pattern& other, bool deep)
+    : CollectionItem(other), name(other.name), inLibrary(other.inLibrary)
 {
     setBody(other.body);
     if (deep)
@@ -115,6 +116,7 @@ Pattern& Pattern::operator=(const Pattern& other)
 {
     if (this != &other) {
         name = other.name;
+        inLibrary = other.inLibrary;
         setBody(other.body);
     }
     return *this;

@@ -261,6 +261,10 @@ public:
 
     QString name;
     Data* body = nullptr;
+    // True for a pattern made or loaded on this computer; cleared for one
+    // downloaded from the store and not yet stored, which the library then
+    // offers to install.
+    bool inLibrary = true;
 
 private:
     // Points this pattern at another body (count raised), releasing its own.

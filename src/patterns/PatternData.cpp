@@ -374,10 +374,14 @@ bool Pattern::Data::genThumbnail(QImage& out, int size) const
     out = QImage(size, size, QImage::Format_ARGB32);
     const int sw = storedWidth();
     const long long cells = storedCells();
+    // Heights read from a file may be anything a float holds: a cell that is
+    // not finite draws as empty, and the shading range stays within 1e9.
+    constexpr float Largest = 1e9f;
     float top = 0;
     for (long long k = 0; k < cells; ++k)
-        top = std::max(top, grid[k]);
-    const long long m = std::max(1LL, static_cast<long long>(top));
+        if (std::isfinite(grid[k]))
+            top = std::max(top, grid[k]);
+    const long long m = std::max(1LL, static_cast<long long>(std::min(top, Largest)));
     const double step =
         std::max(static_cast<double>(gridWidth) / size, static_cast<double>(gridHeight) / size);
     int rowOffset = 0;
@@ -396,7 +400,9 @@ bool Pattern::Data::genThumbnail(QImage& out, int size) const
             if (row >= 0 && row < gridHeight && column >= 0 && column < gridWidth) {
                 const long long index =
                     (column >> reduceShift) + static_cast<long long>(row >> reduceShift) * sw;
-                const long long v = static_cast<long long>(grid[index]);
+                const float h = grid[index];
+                const long long v =
+                    std::isfinite(h) ? std::clamp(static_cast<long long>(std::clamp(h, -Largest, Largest)), -m, m) : 0;
                 if (v != 0)
                     colour = base.lighter(static_cast<int>(100 + 200 * v / m)).rgba();
             }

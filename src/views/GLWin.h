@@ -109,6 +109,9 @@ public:
     static float getGLVersion();
 
     void setupProjection();
+    // Where the model points land on the screen under the view's turn at
+    // `scale`, moved by (dx, dy): the rectangle round them (rows from the top).
+    QRect arcBallScreenRect(float scale, int dx, int dy, const std::vector<std::array<double, 3>>& points);
     void setupView(bool clear, bool rotate);
     void setupLighting();
     void setSurfaceProperties(Finish finish);

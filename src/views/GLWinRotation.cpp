@@ -9,6 +9,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -341,4 +342,34 @@ void GLWin::drawOverlay()
     glViewport(0, 0, vw, vh);
     endDraw();
     setColor(White, true);
+}
+
+QRect GLWin::arcBallScreenRect(float scale, int dx, int dy, const std::vector<std::array<double, 3>>& points)
+{
+    makeCurrent();
+    setupProjection();
+    double mv[16], pr[16];
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslated(dx, -dy, -m_eyeDistance);
+    glScalef(scale, scale, scale);
+    glMultMatrixd(m_arcBall.matrix());
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glPopMatrix();
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    int vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const auto& p : points) {
+        double wx = 0, wy = 0, wz = 0;
+        gluProject(p[0], p[1], p[2], mv, pr, vp, &wx, &wy, &wz);
+        minX = std::min(minX, wx);
+        maxX = std::max(maxX, wx);
+        minY = std::min(minY, wy);
+        maxY = std::max(maxY, wy);
+    }
+    const int H = viewHeight() > 0 ? viewHeight() : height();
+    return QRect(QPoint(int(std::lround(minX)), H - 1 - int(std::lround(maxY))),
+                 QPoint(int(std::lround(maxX)), H - 1 - int(std::lround(minY))));
 }

@@ -247,3 +247,40 @@ TEST_F(UnzipTest, MutatedArchivesNeverWriteOutside)
         QDir().mkpath(target());
     }
 }
+
+namespace {
+
+// The caps of one archive, lowered so that small archives reach them; the
+// same comparisons run at 10,000 entries and 4 GiB.
+TEST_F(UnzipTest, ArchivesPastTheCapsWriteNothing)
+{
+    struct Case {
+        const char* label;
+        QList<TestZipEntry> entries;
+        bool accepted;
+    };
+    const QList<Case> cases = {
+        {"three entries at a cap of three", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, true},
+        {"four entries at a cap of three", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, false},
+        {"1000 bytes stated at a cap of 1000", {{"a", QByteArray(600, 'a')}, {"b", QByteArray(400, 'b')}}, true},
+        {"1001 bytes stated", {{"a", QByteArray(600, 'a')}, {"b", QByteArray(401, 'b')}}, false},
+        // The directory says 10 bytes; what inflates is 5000.
+        {"inflating past what the directory states", {{"a", QByteArray(5000, 'x'), false, 10u}}, false},
+    };
+    for (const Case& c : cases) {
+        QDir(target()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(target()));
+        ASSERT_TRUE(TestZip::write(archive(), c.entries)) << c.label;
+        Unzip unzip(archive());
+        unzip.setCaps(3, 1000);
+        ASSERT_TRUE(unzip.init()) << c.label;
+        EXPECT_EQ(unzip.extractAll(target()), c.accepted) << c.label;
+        if (!c.accepted)
+            EXPECT_TRUE(QDir(target()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                << c.label;
+    }
+    EXPECT_EQ(Unzip::MaxEntries, 10000);
+    EXPECT_EQ(Unzip::MaxUnpackedBytes, qint64(4) * 1024 * 1024 * 1024);
+}
+
+} // namespace

@@ -1,7 +1,8 @@
 // Laser layers: slicing the selected relief (layer count and its question,
 // the slicer's failure, layout rows, kerf, guides, hiding and undo, releasing
 // the slices once), a layer outline's cut carving and its pass depth, and the
-// layer wizard's outcomes.
+// layer wizard's outcomes; and the command on the real renderer and layer
+// slicer.
 #include "CommandScript.h"
 #include "EditorFixture.h"
 #include "support/NullRenderService.h"
@@ -14,7 +15,9 @@
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 #include "editor/LayerSliceDialogs.h"
+#include "generators/LayerSlicer.h"
 #include "geometry/Path.h"
+#include "render/BoardRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -504,6 +507,119 @@ TEST_F(Slicing, TheWizardsOutcomes)
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].title, QStringLiteral("Layer Slicer"));
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("No parts were placed, so no boards were created."));
+}
+
+// The slicer the program installs: the generators' layer slicer.
+class GeneratorSlicer : public BoardLayerSlicer {
+public:
+    GeneratorSlicer() { setInstance(this); }
+    ~GeneratorSlicer() override { setInstance(nullptr); }
+    QList<LayerSlice> slice(const Pattern& relief, const LayerSliceSpec& spec, int x, int y,
+                            QString* error) override
+    {
+        return LayerSlicer::slice(relief, spec, x, y, error);
+    }
+    void free(QList<LayerSlice>& slices) override { LayerSlicer::free(slices); }
+};
+
+// A stepped pyramid of 40 x 30 cells in four levels, cut 32 units deep with
+// a rise of 16 units, selected.
+class SliceToLayersOnTheSlicer : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        BoardRenderer::install();
+        board = makeBoard(1536, 1024);
+        board->renderDeferral = 1;
+        relief = new Carving(board, 0, Carving::PatternCarving);
+        relief->pattern = Pattern(QStringLiteral("pyramid"));
+        relief->pattern.body = new Pattern::Data(40, 30, nullptr, true);
+        relief->pattern.body->depth = 4;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                relief->pattern.body->grid[y * 40 + x] = float(1 + std::min({x, y, 39 - x, 29 - y}) / 4 % 4);
+        relief->currentCut->depth = 32;
+        relief->currentCut->riseDimension = true;
+        relief->currentCut->rise = 16;
+        relief->setSelected(true, false);
+        view.selBoard = board;
+        view.selFaceIndex = 0;
+        dialog.values.gap = 0.25;
+    }
+    void TearDown() override
+    {
+        BoardRenderService::setInstance(nullptr);
+        delete board;
+    }
+    QList<Carving*> layerCuts() const
+    {
+        QList<Carving*> out;
+        for (CarvingNode* n : board->rootList(0))
+            if (n != relief && static_cast<Carving*>(n)->cutOut)
+                out.append(static_cast<Carving*>(n));
+        // In the order they are laid out: left to right.
+        std::sort(out.begin(), out.end(),
+                  [](Carving* a, Carving* b) { return extentOf(a).x() < extentOf(b).x(); });
+        return out;
+    }
+
+    FakeEditorHost host;
+    ScriptedCommandDialogs dialogs;
+    GeneratorSlicer slicer;
+    FixedSliceDialog dialog;
+    TestEditor view;
+    Board* board = nullptr;
+    Carving* relief = nullptr;
+};
+
+TEST_F(SliceToLayersOnTheSlicer, EverySheetOfTheReliefBecomesACutOut)
+{
+    // The dialog is shown the relief's height; a quarter of it per sheet
+    // gives four sheets.
+    dialog.accept = false;
+    EXPECT_FALSE(view.sliceToLayers());
+    const double height = dialog.shownHeight;
+    ASSERT_GT(height, 0);
+    EXPECT_LT(height, 32.0 / 128);
+
+    dialog.accept = true;
+    dialog.values.thickness = height / 4 * 1.001;
+    ASSERT_TRUE(view.sliceToLayers());
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    const QList<Carving*> cuts = layerCuts();
+    ASSERT_EQ(cuts.size(), 4);
+    // Each sheet smaller than the one below it (the pyramid's rings are 4
+    // cells wide), the lowest round the whole carving; all laid out one gap
+    // below the relief.
+    double x = 0, y = 0, w = 0, h = 0;
+    relief->dimensions(&x, &y, &w, &h);
+    double lastWidth = 1e9;
+    for (Carving* c : cuts) {
+        const QRectF r = extentOf(c);
+        if (c != cuts[0]) {
+            EXPECT_NEAR(r.width(), lastWidth - 8, 1);
+        }
+        lastWidth = r.width();
+        EXPECT_GE(r.y(), y + h + 31);
+        ASSERT_NE(c->currentCut, nullptr);
+        EXPECT_TRUE(c->currentCut->fullDepth);
+    }
+    EXPECT_NEAR(extentOf(cuts[0]).width(), 41, 1.5);
+    EXPECT_NEAR(extentOf(cuts[0]).height(), 31, 1.5);
+    EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Slice to Layers"));
+}
+
+TEST_F(SliceToLayersOnTheSlicer, TheSlicersReasonIsShown)
+{
+    dialog.values.thickness = 1.0 / 64;
+    dialog.values.smallestPiece = 100; // square inches: every piece is a scrap
+    EXPECT_FALSE(view.sliceToLayers());
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].kind, int(CommandDialogs::Warning));
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral(
+                  "Slicing produced no layers -- try a thinner material or a smaller minimum piece size."));
+    EXPECT_TRUE(layerCuts().isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "patterns/Surface.h"
+#include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QAbstractItemView>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -63,6 +65,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
+            {"slice to layers", &Journey::sliceToLayers},
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
@@ -71,6 +74,7 @@ std::vector<Journey::Step> Journey::_steps() const
     return {
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
+        {"open shipped template", &Journey::openShippedTemplate},
         {"quit", &Journey::quit},
     };
 }
@@ -814,6 +818,72 @@ QString Journey::save()
     return {};
 }
 
+// The Laser page's "Slice to Layers" on the library pattern: the slice
+// dialog, shown the relief's height, accepted as it comes; then the layers
+// laid out on the board as cut-outs. A notice after the layout (the layers
+// not all fitting, layers of several pieces) is answered and kept as a fact.
+QString Journey::sliceToLayers()
+{
+    const int before = int(_carvingList().size());
+    // The Laser page first: opening it puts the board in laser work and
+    // clears the selection.
+    if (QString failed = _openRibbonPage(QStringLiteral("Laser")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    // The pattern selected where it was dropped, as a user's click does.
+    Ui::click(_boardView(), _area(1, 1).center());
+    Ui::settle(500);
+    QString shown, problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("LaserSliceDialog"), [this, &shown, &problem](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Relief height")))
+                shown = l->text();
+        m_ui.screenshot(QStringLiteral("slice-dialog"));
+        if (!m_ui.press(QStringLiteral("OK"), w))
+            problem = QStringLiteral("the slice dialog has no enabled OK");
+    });
+    auto* notices = new QTimer(m_ui.main());
+    notices->setInterval(250);
+    QObject::connect(notices, &QTimer::timeout, notices, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QMessageBox") ||
+                w->windowTitle() != QLatin1String("Slice to Layers") ||
+                w->property("journeyAnswered").toBool())
+                continue;
+            w->setProperty("journeyAnswered", true);
+            QString text;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    text += l->text().simplified() + QLatin1Char(' ');
+            _fact(QStringLiteral("slice-notice"), text.trimmed());
+            QTimer::singleShot(0, w, [w] {
+                if (QAbstractButton* b = Ui::button(QStringLiteral("OK"), w))
+                    Ui::click(b);
+            });
+        }
+    });
+    notices->start();
+    const bool pressed = m_ui.press(QStringLiteral("Slice to Layers"));
+    const QString added = pressed && *dialog && problem.isEmpty()
+                              ? _waitForNewCarving(before, QStringLiteral("slicing"))
+                              : QString();
+    notices->deleteLater();
+    if (!pressed)
+        return QStringLiteral("no enabled \"Slice to Layers\" for the library pattern");
+    if (!*dialog)
+        return QStringLiteral("\"Slice to Layers\" opened no slice dialog");
+    if (!problem.isEmpty())
+        return problem;
+    if (shown.isEmpty())
+        return QStringLiteral("the slice dialog shows no relief height");
+    _fact(QStringLiteral("slice-dialog"), shown);
+    if (!added.isEmpty())
+        return added;
+    _fact(QStringLiteral("slice-layers"), QString::number(_carvingList().size() - before));
+    return {};
+}
+
 // The Laser page's material test on a new board: the set-up dialog with its
 // cell count and board size, then a page of its own holding the sheet.
 QString Journey::laserMaterialTest()
@@ -964,6 +1034,46 @@ QString Journey::readCarvingList()
     if (names.isEmpty())
         return QStringLiteral("the reopened board lists no carvings");
     _fact(QStringLiteral("carvings"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// File > Open Board offers the packed templates; the shipped door sign
+// opens as a new untitled project with its lettering and border.
+QString Journey::openShippedTemplate()
+{
+    const QString path = TemplateCatalog::shippedDir() + QStringLiteral("/Sign/welcome.tvt");
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("no shipped template at ") + path;
+    QStringList filters;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path, &filters](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            filters = files->nameFilters();
+        m_ui.screenshot(QStringLiteral("open-template-file"));
+        _fillFileDialog(dialog, path);
+    });
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *file && tabs && tabs->count() == pages + 1; }, 60000))
+        return *file ? QStringLiteral("no page for the template") : QStringLiteral("no file dialog to open from");
+    if (!filters.contains(QStringLiteral("Templates (*.tvt)")))
+        return QStringLiteral("the open dialog offers no templates (%1)").arg(filters.join(QStringLiteral(";;")));
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return QStringLiteral("no board view after opening the template");
+    if (!board->filePath().isEmpty())
+        return QStringLiteral("the template opened as a file of its own: ") + board->filePath();
+    QStringList names;
+    Ui::waitFor([&] { return (names = _carvingList()).contains(QStringLiteral("WELCOME")); }, 30000);
+    if (!names.contains(QStringLiteral("WELCOME")))
+        return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
+    Ui::settle(1500);
+    _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
     return {};
 }
 

@@ -46,12 +46,14 @@ private:
     QString basicLibraryPattern();
     QString compileGCode();
     QString save();
+    QString sliceToLayers();
     QString laserMaterialTest();
     QString askTheAssistant();
     QString manageAccount();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
+    QString openShippedTemplate();
     // Both.
     QString quit();
 

@@ -69,6 +69,10 @@ TEST_F(BrowserFixture, RescanAllPicksBrowsersByType)
     ColWidget::rescanAll(QString());
     EXPECT_EQ(browser->rescanCount, patternRuns + 2);
     EXPECT_EQ(textures.rescanCount, textureRuns + 1);
+    // An empty kind that is not null is every kind too.
+    ColWidget::rescanAll(QLatin1String(""));
+    EXPECT_EQ(browser->rescanCount, patternRuns + 3);
+    EXPECT_EQ(textures.rescanCount, textureRuns + 2);
 }
 
 TEST_F(BrowserFixture, RescansAskedDuringARescanGiveOneMore)

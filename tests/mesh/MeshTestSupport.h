@@ -29,6 +29,7 @@ public:
             canceled = true;
     }
     bool wasCanceled() const override { return canceled; }
+    void setMaximum(int m) override { max_ = m; }
 
     QList<int> values;
     int cancelAt = -1;

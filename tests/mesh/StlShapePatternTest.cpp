@@ -101,6 +101,9 @@ TEST(MeshRelief, RefusesDegenerateOversizeAndHostileExtents)
         {"a line of facets (dy 0)", shapeOf({tri({0, 0, 0}, {10, 0, 0}, {0, 0, 10})}), false},
         {"a NaN vertex", nanVertex, false},
         {"a 1e30 vertex", hugeVertex, false},
+        // A rise no float holds (a hostile file's z): refused, not an infinite rise.
+        {"1.7e38 deep", box(0, 0, 0, 10, 10, 1.7e38), false},
+        {"1e30 deep", box(0, 0, 0, 10, 10, 1e30), true},
         {"walls only (no covered cell)", wallsOnly, false},
         {"empty", StlShape(), false},
     };

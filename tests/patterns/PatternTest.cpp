@@ -6,6 +6,8 @@
 #include "patterns/Pattern.h"
 #include "patterns/PatternAlloc.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 
@@ -287,6 +289,24 @@ TEST(Pattern, ThumbnailFitsWideRelief)
     EXPECT_EQ(image->pixel(16, 16), QColor(QRgb(0xFF452E16)).lighter(300).rgba());
     EXPECT_EQ(p.thumbnail(false, false), image) << "kept until a remake is asked for";
     EXPECT_EQ(Pattern("none").thumbnail(true, false), nullptr);
+}
+
+TEST(Pattern, ThumbnailOfHeightsThatAreNotFinite)
+{
+    // Heights read from a file can be any float: the thumbnail draws the
+    // cells that are not finite as empty and shades the rest.
+    std::vector<float> v(4 * 4, 2.0f);
+    Pattern p("odd", 4, 4, v.data(), 0, 0, 0, 0, 0);
+    ASSERT_NE(p.body, nullptr);
+    p.body->grid[0] = std::numeric_limits<float>::infinity();
+    p.body->grid[1] = -std::numeric_limits<float>::infinity();
+    p.body->grid[2] = std::numeric_limits<float>::quiet_NaN();
+    p.body->grid[3] = 1e30f;
+    p.body->grid[4] = -1e30f;
+    QImage* image = p.thumbnail(true, false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(16, 0), 0x00FFFFFFu); // the NaN cell
+    EXPECT_EQ(qAlpha(image->pixel(16, 16)), 255);
 }
 
 TEST(Pattern, NormalOfPlateauAndBorder)

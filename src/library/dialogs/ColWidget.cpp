@@ -255,7 +255,7 @@ void ColWidget::rescanAll(const QString& kind)
     for (ColWidget* widget : all) {
         if (!liveInstances().contains(widget))
             continue;
-        if (!kind.isNull() && widget->type != kind)
+        if (!kind.isEmpty() && widget->type != kind)
             continue;
         widget->scanned = false;
         widget->rescan();

@@ -29,3 +29,9 @@ bool MeshProgressDialog::wasCanceled() const
 {
     return m_dialog && m_dialog->wasCanceled();
 }
+
+void MeshProgressDialog::setMaximum(int maximum)
+{
+    if (m_dialog)
+        m_dialog->setMaximum(maximum);
+}

@@ -17,6 +17,7 @@ public:
     int value() const override;
     void setValue(int value) override;
     bool wasCanceled() const override;
+    void setMaximum(int maximum) override;
 
     // Pending events run at most this often: a loop steps about a thousand
     // times whatever the model's size, and each round of events repaints.

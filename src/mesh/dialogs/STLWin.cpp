@@ -179,38 +179,13 @@ void STLWin::showEvent(QShowEvent* event)
 
 QRect STLWin::objectRect(float scale, int dx, int dy)
 {
-    makeCurrent();
-    setupProjection();
-    double mv[16], pr[16];
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslated(dx, -dy, -m_eyeDistance);
-    glScalef(scale, scale, scale);
-    glMultMatrixd(m_arcBall.matrix());
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glPopMatrix();
-    glGetDoublev(GL_PROJECTION_MATRIX, pr);
-    int vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
     const double mx = (m_shape.minX + m_shape.maxX) / 2, my = (m_shape.minY + m_shape.maxY) / 2,
                  mz = (m_shape.minZ + m_shape.maxZ) / 2;
     // Only the centre and the two box corners are projected.
-    const double points[3][3] = {{0, 0, 0},
-                                 {m_shape.minX - mx, m_shape.minY - my, m_shape.minZ - mz},
-                                 {m_shape.maxX - mx, m_shape.maxY - my, m_shape.maxZ - mz}};
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (const auto& p : points) {
-        double wx = 0, wy = 0, wz = 0;
-        gluProject(p[0], p[1], p[2], mv, pr, vp, &wx, &wy, &wz);
-        minX = std::min(minX, wx);
-        maxX = std::max(maxX, wx);
-        minY = std::min(minY, wy);
-        maxY = std::max(maxY, wy);
-    }
-    const int H = viewHeight() > 0 ? viewHeight() : height();
-    return QRect(QPoint(int(std::lround(minX)), H - 1 - int(std::lround(maxY))),
-                 QPoint(int(std::lround(maxX)), H - 1 - int(std::lround(minY))));
+    return arcBallScreenRect(scale, dx, dy,
+                             {{0, 0, 0},
+                              {m_shape.minX - mx, m_shape.minY - my, m_shape.minZ - mz},
+                              {m_shape.maxX - mx, m_shape.maxY - my, m_shape.maxZ - mz}});
 }
 
 ViewObject::ObjectPoint STLWin::objectCoord(int, int)

@@ -15,6 +15,9 @@
 struct ServiceCall {
     QByteArray method; // "GET", "POST", "PUT", "DELETE"
     QString path;
+    // The path as sent, percent-encoding kept: a value segment may hold an
+    // encoded slash that `path` has already turned into a separator.
+    QString rawPath;
     QUrlQuery query;
     QByteArray body;
 

@@ -63,7 +63,8 @@ QByteArray UpdateRoutes::mimeOf(const QString& fileName)
         return "application/vnd.microsoft.portable-executable";
     if (suffix == QLatin1String("txt"))
         return "text/plain";
-    if (suffix == QLatin1String("pkg") || suffix == QLatin1String("fw"))
+    if (suffix == QLatin1String("pkg") || suffix == QLatin1String("fw") || suffix == QLatin1String("mwm") ||
+        suffix == QLatin1String("tvf"))
         return "application/hobbelstane firmware";
     if (suffix == QLatin1String("zip"))
         return "application/zip";

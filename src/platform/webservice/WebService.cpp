@@ -65,9 +65,11 @@ WebService::WebService(const Options& options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(options), m_state(options.stateFolder), m_identity(m_state),
       m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; }),
       m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }),
-      m_assistant(m_state), m_updates(options.downloadsFolder), m_news(m_state)
+      m_assistant(m_state), m_updates(options.downloadsFolder),
+      m_store(options.downloadsFolder, [this] { return m_base; }), m_news(m_state)
 {
     m_updates.install(m_routes);
+    m_store.install(m_routes);
     m_genPattern.install(m_routes);
     m_assistant.install(m_routes);
     m_fonts.install(m_routes);
@@ -113,6 +115,7 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     ServiceCall call;
     call.method = methodName(request.method());
     call.path = request.url().path();
+    call.rawPath = request.url().path(QUrl::FullyEncoded);
     call.query = request.query();
     call.body = request.body();
 

@@ -1,8 +1,8 @@
 // The local stand-in of the maker's web services: an HTTP/1.1 server on the
 // loopback interface that answers the account service, the identity provider,
 // the web font service, the download site, the AI relief service, the update
-// service, the news service and the pattern service's downloads and, for
-// tests, the control path. Each service adds its routes from its own file.
+// service, the news service, the pattern service's downloads, lookups and
+// searches and, for tests, the control path. Each service adds its routes from its own file.
 #pragma once
 
 #include "platform/webservice/AccountRoutes.h"
@@ -15,6 +15,7 @@
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
 #include "platform/webservice/ServiceState.h"
+#include "platform/webservice/StoreRoutes.h"
 #include "platform/webservice/UpdateRoutes.h"
 
 #include <QAbstractHttpServer>
@@ -66,6 +67,7 @@ private:
     GenPatternRoutes m_genPattern;
     AssistantRoutes m_assistant;
     UpdateRoutes m_updates;
+    StoreRoutes m_store;
     NewsRoutes m_news;
     std::unique_ptr<ServiceControl> m_control;
 };

@@ -59,6 +59,15 @@ int toInt(const QString& text)
     return ok ? value : 0;
 }
 
+} // namespace
+
+QString DownloadManager::checkedKey(DLTypeEnum kind, const QString& file)
+{
+    return QStringLiteral("downloads/checked/") + typeName(kind) + QLatin1Char('/') + file;
+}
+
+namespace {
+
 QString channelPath()
 {
     return TykSettings::downloadDir() + QLatin1Char('/') + ChannelFile;
@@ -614,6 +623,11 @@ QString DownloadManager::_storeFile(DLTypeEnum kind, const QMap<QString, QVarian
                  qPrintable(out.errorString()));
         return QString();
     }
+    // What was checked is remembered, so that the file is checked again
+    // before it is run or stored as firmware, in this run or a later one.
+    if (kind <= Readme)
+        TykSettings().setValue(checkedKey(DLTypeEnum(folder), file),
+                               QStringLiteral("%1:%2").arg(data.size()).arg(QString::fromLatin1(digest.toHex())));
     _listStored(kind, file);
     return file;
 }

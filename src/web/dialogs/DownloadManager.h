@@ -12,13 +12,17 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
+
 class DownloadProgress;
+class ProjectOpener;
 class QAction;
 
 class DownloadManager : public QObject, private NetworkResponse {
@@ -117,6 +121,41 @@ public:
     // The file check the last update check listed for a version (size -1: none).
     FileCheck listedFile(DLTypeEnum kind, const QString& name) const;
 
+    // ---- Opening and installing what was downloaded ----
+    // Makes the download `name` of `kind` usable: the installer starts, a
+    // read-me shows, a project unpacks and opens, a pattern goes to the
+    // user's patterns, firmware is stored, a collection installs. Every
+    // file is checked before anything is stored or run.
+    bool open(DLTypeEnum kind, QString name);
+    // An installer, firmware or read-me named by kind and version alone.
+    bool open(const QString& name);
+    int nameToType(QString name) const;
+    QString getTypeName(DLTypeEnum kind) const;
+    bool openProject(const QString& folder);
+    static bool extract(const QString& path);
+    bool del(DLTypeEnum kind, QString name);
+    bool explore(QString path);
+    static QString installedCollectionDir(int id);
+    // Set once an installer was started; every later request is ignored.
+    static bool installerLaunched() { return s_installerLaunched; }
+    // The settings key of an installed collection's folder.
+    static QString installedCollectionKey(int id);
+    // Where unpacked projects open (the main window, installed at start-up).
+    static void setProjectOpener(std::function<ProjectOpener*()> opener);
+
+    // Firmware packages: the download unpacked into the staging folder (its
+    // path, or empty when it was not unpacked), and one staged image stored
+    // as the only content of its kind's folder.
+    QString _unpackFirmware(const QString& stagingFolder, QString& name);
+    bool _storeFirmwareImage(const QString& folder, FWTypeEnum kind, const QString& fileName);
+    QString stagingFolder() const { return m_firmwareRoot + QStringLiteral("/staging"); }
+
+    // Whether a stored download of kinds 0 to 2 still has the size and
+    // SHA-256 that the update service listed for it when it was stored.
+    bool _stillAsListed(DLTypeEnum kind, const QString& name) const;
+    // The settings key of a stored download's size and digest.
+    static QString checkedKey(DLTypeEnum kind, const QString& file);
+
 signals:
     // The "Install Update" action was chosen.
     void installUpdateRequested();
@@ -142,6 +181,17 @@ private:
     // observer that is still there.
     void _finish(const QUrl& url, const QMap<QString, QVariant>& reply, bool failed);
     void _listStored(DLTypeEnum kind, const QString& file);
+    bool _openFirmware(const QString& name, const QString& path);
+    bool _launchInstaller(const QString& path);
+    bool _installPattern(const QString& name, const QString& path);
+    bool _openCollection(const QString& name, const QString& path);
+    // Copies `files` (relative to `from`) into the kind's folder under a
+    // temporary name each, renames them over their targets once all are
+    // copied, then removes whatever else the folder held. A failed copy
+    // leaves the folder as it was.
+    bool _replaceFirmware(FWTypeEnum kind, const QString& from, const QList<QPair<QString, QString>>& files);
+    // Opens the project files of an unpacked folder; offers its PDFs.
+    void _openProjectFiles(const QString& folder);
 
     QString m_firmwareRoot;
     QMap<int, QStringList> m_files;
@@ -154,6 +204,10 @@ private:
     QList<QList<Observer>*> m_delivering;
     QAction* m_installAction = nullptr;
 
+    QStringList m_queuedCollections;
+    bool m_installingCollection = false;
+
     static DownloadManager* _pSelf;
+    static inline bool s_installerLaunched = false;
     static inline int s_downloadTimeout = DownloadTimeout;
 };

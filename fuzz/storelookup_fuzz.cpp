@@ -1,0 +1,82 @@
+// Reads the pattern service's replies as the store lookups do: search lists, pattern lookups, store page links
+// and downloaded items (pattern files, projects, collections), each decoded first as the HTTP client decodes it.
+#include "FuzzSupport.h"
+
+#include "patterns/Pattern.h"
+#include "web/NetworkManager.h"
+#include "web/dialogs/PatternQuorrel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+enum Reader : unsigned char { PatternSearch, ProjectSearch, Lookup, Link, Download, ReaderCount };
+
+// The replies of one MiB at most: every cap runs the same code.
+constexpr qint64 kCap = 1 << 20;
+
+QByteArray json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+HB_FUZZ_SEEDS(seeds)
+{
+    FuzzSupport::application();
+    const QJsonArray found = {QJsonObject{{"id", 1001}, {"kind", "Pattern"}, {"title", "Oak leaf"}},
+                              QJsonObject{{"id", 2001}, {"kind", "Project"}, {"title", "Birdhouse"}},
+                              QJsonObject{{"id", 3}, {"title", "No kind"}}};
+    const QByteArray search = json({{"search", found}});
+    seeds.add("patterns", PatternSearch, FuzzSupport::joined("\napplication/json\n", search));
+    seeds.add("projects", ProjectSearch, FuzzSupport::joined("\napplication/json\n", search));
+    seeds.add("lookup", Lookup,
+              FuzzSupport::joined("\napplication/json\n",
+                                  json({{"search", QJsonArray{QJsonObject{{"id", 1001},
+                                                                          {"checksum", "abc"},
+                                                                          {"title", "Oak leaf"},
+                                                                          {"price", 2.99},
+                                                                          {"keywords", "leaf"},
+                                                                          {"description", "A leaf"},
+                                                                          {"detail", "iVBORw0KGgo="}}}}})));
+    seeds.add("link", Link, FuzzSupport::joined("\napplication/json\n", json({{"link", "https://store.test/p/1"}})));
+    std::vector<float> heights(12, 0.5f);
+    Pattern pattern("Oak leaf", 4, 3, heights.data(), 0, 0, 0, 0, 0);
+    QTemporaryDir dir;
+    QByteArray ptn;
+    if (pattern.save(dir.filePath("leaf.ptn"))) {
+        QFile file(dir.filePath("leaf.ptn"));
+        if (file.open(QIODevice::ReadOnly))
+            ptn = file.readAll();
+    }
+    seeds.add("pattern", Download,
+              FuzzSupport::joined("\napplication/hobbelstane pattern\nattachment; filename=\"Oak leaf.ptn\"", ptn));
+    seeds.add("project", Download,
+              FuzzSupport::joined("\napplication/zip\nattachment; filename=\"Birdhouse.zip\"", "PK\x03\x04"));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSupport::application();
+    if (size == 0)
+        return 0;
+    const auto [headers, body] = FuzzSupport::split(FuzzSupport::bytes(data + 1, size - 1));
+    const QList<QByteArray> lines = headers.split('\n');
+    const QMap<QString, QVariant> reply =
+        NetworkManager::decodeBody(body, lines.value(0), lines.value(1), lines.value(2), kCap);
+    switch (data[0] % ReaderCount) {
+    case PatternSearch: PatternQuorrel::parseSearch(reply, PatternQuorrel::Pattern); break;
+    case ProjectSearch: PatternQuorrel::parseSearch(reply, PatternQuorrel::Project); break;
+    case Lookup: PatternQuorrel::makeIcon(PatternQuorrel::parseInfo(reply).detail); break;
+    case Link: PatternQuorrel::parseLink(reply); break;
+    case Download: std::unique_ptr<CollectionItem>(PatternQuorrel::itemFromReply(reply)); break;
+    }
+    return 0;
+}

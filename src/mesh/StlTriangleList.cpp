@@ -1,0 +1,3 @@
+#include "mesh/StlTriangleList.h"
+
+StlTriangleList::~StlTriangleList() = default;

@@ -1,0 +1,222 @@
+// The slicing wizard: one 3-D model (or a saved slicing workspace) is
+// oriented, scaled and cut into pieces a board can carve (model slicing), or
+// a racing-car body becomes a ready-to-carve board (dragster). This is its
+// frame: the pages and their order, the button layouts, the units, the
+// camera tools kept in step on every page, the view refresh, the rotary
+// output switch and the closing rules; the other steps plug in here.
+#pragma once
+
+#include "geometry/legacy/Point3d.h"
+#include "mesh/StlShape.h"
+#include "slicer/StlDragListView.h"
+#include "slicer/StlSliceData.h"
+#include "slicer/Ui_StlImportWizard.h"
+
+#include <QTimer>
+#include <QWizard>
+
+class BoardEditor;
+class QAbstractButton;
+class QMenu;
+class QProgressDialog;
+class QTreeWidgetItem;
+class STLWin;
+class SliceController;
+class StlCheckListItem;
+class StlSliceItem;
+class StlUndoStack;
+
+class StlImportWizard : public QWizard, public StlDragListView::Listener {
+    Q_OBJECT
+public:
+    enum Mode : int { ModelSlicing = 0, Dragster = 2 };
+    enum PageId { ImportPage = 0, AdjustPage = 1, ConfirmPage = 2, ConfirmImportPage = 3 };
+
+    explicit StlImportWizard(Mode mode);
+    ~StlImportWizard() override;
+
+    // Loads the model or workspace, then runs the dialog: 1 accepted, 0 rejected.
+    int exec(const QString& fileName);
+    using QWizard::exec;
+    void setMode(Mode mode);
+
+    bool validateCurrentPage() override;
+    int nextId() const override;
+
+    // Design units to output units by the first letter of each name.
+    static double getConversionFactor(const QString& from, const QString& to);
+    void autoGuessUnits();
+    // The footprint of a width and depth in `units` as whole squares of one
+    // board unit (1/upi inch), truncated.
+    static double footprintArea(double width, double depth, const QString& units, double upi);
+    void requestUpdateView();
+    // Asks whether to leave with nothing checked for export: true for "Exit Wizard".
+    bool confirmExit();
+
+    // Whether a model or workspace is loaded: the pages assume one.
+    bool modelLoaded() const;
+    // Tells the pages that their Next condition may have changed.
+    void refreshNext();
+
+    // The slice tree's three changes, each recorded in the slice history.
+    StlSliceItem* createSliceItem(StlSliceItem* parent, StlShape* mesh, StlSliceData::Type type,
+                                  bool endsStep);
+    void removeSliceItem(StlSliceItem* item, bool endsStep);
+    void modifySliceItem(StlSliceItem* item, const StlShape* mesh, StlSliceData::Type type, bool endsStep);
+
+    // StlDragListView::Listener
+    bool acceptDrop(StlSliceItem* target, StlSliceItem* dragged) override;
+
+    // Model loading and set-up.
+    bool fileOpen(const QString& path);
+    void setupStl(bool resetViews);
+    void updateButtons();
+    void showSize();
+    bool implicitRevert();
+
+    Ui_StlImportWizard ui;
+    STLWin* importView = nullptr;
+    STLWin* adjustView = nullptr;
+    STLWin* exportView = nullptr;
+    double unitsPerInch = 128.0;
+    double scaleX = 1.0, scaleY = 1.0, scaleZ = 1.0;
+    // The working model's size per axis in design units.
+    double extentX = 0, extentY = 0, extentZ = 0;
+    double conversionFactor = 1.0;
+    QString outputUnits = QStringLiteral("inches");
+    QString designUnits;
+    // The model came from a 3MF file, whose numbers are millimetres.
+    bool modelInMm = false;
+    int aspectMode = 0;
+    int mode = ModelSlicing;
+    StlShape model;
+    StlShape workingModel;
+    StlSliceItem* currentSlice = nullptr;
+    StlCheckListItem* currentExportItem = nullptr;
+    QString fileName;
+    QTimer tiltTimer;
+    int sectionCounter = 1;
+    int sliceCounter = 1;
+    SliceController* planeController = nullptr;
+    StlUndoStack* sliceHistory = nullptr;
+    bool sliced = false;
+    bool revertPromptOpen = false;
+    bool rotaryMode = false;
+    // The current piece's mesh as it was before rotary mode centred it (owned).
+    StlShape* rotaryBackup = nullptr;
+    int twoSidedColumnWidth = 80;
+    QTimer viewTimer;
+    QMenu* contextMenu = nullptr;
+    BoardEditor* boardView = nullptr;
+    // Whether the size is acceptable on the current page (set by showSize),
+    // and whether it fits what the mode can carve, which gates leaving page 0.
+    bool sizeAcceptable = true;
+    bool sizeFits = true;
+    // STL mode of the save page: the pieces are written as model files.
+    bool stlMode = false;
+
+public slots:
+    void cleanupPage(int id) override;
+    void reject() override;
+    void accept() override;
+    void unitsChanged();
+    void projectTypeChanged();
+    void modeToggled(bool checked);
+    void on_saveModeButtonGroup_buttonClicked(QAbstractButton* button);
+    void updateView();
+
+    // Model loading and set-up.
+    void fileChosen();
+    void on_repairPushButton_clicked();
+    void rotaryToggled();
+    void finishTimer();
+
+    // Orientation, tilt, spin and scale.
+    void rotateUp();
+    void rotateDown();
+    void rotateLeft();
+    void rotateRight();
+    void spinLeft();
+    void spinRight();
+    void flip();
+    void flipZ();
+    void resetAxes();
+    void on_lockAspectToolButton_clicked();
+    void on_xScaleEdit_editingFinished();
+    void on_yScaleEdit_editingFinished();
+    void on_zScaleEdit_editingFinished();
+    void on_xSizeEdit_editingFinished();
+    void on_ySizeEdit_editingFinished();
+    void on_zSizeEdit_editingFinished();
+    void on_tiltLineEdit_editingFinished();
+    void on_spinLineEdit_editingFinished();
+    void on_tiltSlider_valueChanged(int value);
+    void on_spinSlider_valueChanged(int value);
+    void on_tiltAbsUp90Btn_clicked();
+    void on_tiltAbsUp45Btn_clicked();
+    void on_tiltAbsDown45Btn_clicked();
+    void on_tiltAbsDown90Btn_clicked();
+    void on_tiltRelUp1Btn_clicked();
+    void on_tiltRelUp7Btn_clicked();
+    void on_tiltRelDown1Btn_clicked();
+    void on_tiltRelDown7Btn_clicked();
+    void on_tiltCenterBtn_clicked();
+    void on_spinRelCCW1Btn_clicked();
+    void on_spinRelCCW7Btn_clicked();
+    void on_spinRelCW1Btn_clicked();
+    void on_spinRelCW7Btn_clicked();
+    void on_spinAbsCCW180Btn_clicked();
+    void on_spinAbsCCW45Btn_clicked();
+    void on_spinAbsCCW90Btn_clicked();
+    void on_spinAbsCW180Btn_clicked();
+    void on_spinAbsCW45Btn_clicked();
+    void on_spinAbsCW90Btn_clicked();
+    void on_spinCenterBtn_clicked();
+    void relTilt(double delta, bool isSpin);
+    void absTilt(double angle, bool isSpin);
+    void tiltRangeCheck(double& value, bool isSpin);
+    void tiltCalcTimeout();
+
+    // Slices and the slice tree.
+    void planeChanged(double height, double fromTop, double fromBottom);
+    void takeSlice();
+    void returnStrays();
+    void undoSlice();
+    void redoSlice();
+    void showSlice(QTreeWidgetItem* item, int column);
+    void onStlContextMenuRequested(const QPoint& pos);
+    void onExportContextMenuRequested(const QPoint& pos);
+    void renameItem();
+    void sliceItemChanged(QTreeWidgetItem* item, int column);
+    void explicitRevert();
+
+    // Undercuts and cut angles.
+    void showPlaneToggled(bool on);
+    void colorizeUndercutToggled(bool on);
+    void setUndercutAngle(const QString& text);
+    void suggestCutAngle();
+    void cutOffUndercut();
+    void planeFromSurface(const Point3d<double>& normal, const Point3d<double>& point);
+    void setRefPlane(bool on);
+    void setRefAxis(bool on);
+
+    // Workspace and outputs.
+    void saveShape();
+    void setSaveDir();
+    void on_catLineEdit_editingFinished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _setRotaryMode(bool on);
+    bool _revert(const QString& message, bool keepScale);
+    // The workspace reader; false until it is there.
+    bool _loadWorkspace(const QString& path, QProgressDialog* progress);
+    // The dragster board; false until it is built.
+    bool _setupBoard();
+    // The library category the pieces go to.
+    QString _initCatName();
+    void _setButtonLayout(std::initializer_list<QWizard::WizardButton> buttons);
+};

@@ -1,0 +1,3 @@
+#include "slicer/StlUndoEvent.h"
+
+StlUndoEvent::~StlUndoEvent() = default;

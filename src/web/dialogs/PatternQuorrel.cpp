@@ -1,0 +1,248 @@
+#include "web/dialogs/PatternQuorrel.h"
+
+#include "core/Fio.h"
+#include "patterns/Pattern.h"
+#include "web/NetworkManager.h"
+#include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/StoreItems.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+
+namespace {
+
+const QString PatternsPath = QStringLiteral("/api.php/Patterns/");
+const QString StorePath = QStringLiteral("/api.php/Store/");
+
+// The first object of the reply's "search" list; empty when there is none.
+QVariantList searchList(const QMap<QString, QVariant>& reply)
+{
+    const QVariant list = reply.value(QStringLiteral("search"));
+    return list.typeId() == QMetaType::QVariantList ? list.toList() : QVariantList();
+}
+
+int intOf(const QVariant& value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    // Ids are positive 32-bit numbers; anything else is no id.
+    if (!ok || !(number >= 0 && number <= 2147483647.0))
+        return 0;
+    return int(number);
+}
+
+} // namespace
+
+QMap<QString, QVariant> PatternQuorrel::_get(const QUrl& url, int timeout)
+{
+    if (!url.isValid())
+        return {};
+    // The web client's default reply cap bounds every answer.
+    return NetworkManager::instance()->get(url, {}, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
+}
+
+QString PatternQuorrel::_segment(const QString& value)
+{
+    // One path segment: a slash in a title must not start another.
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString PatternQuorrel::_base()
+{
+    QString base = DownloadManager::patternBaseUrl().toString(QUrl::FullyEncoded);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
+QUrl PatternQuorrel::_address(const QString& encodedPath, const QString& base)
+{
+    return QUrl::fromEncoded(((base.isNull() ? _base() : base) + encodedPath).toUtf8(), QUrl::StrictMode);
+}
+
+QUrl PatternQuorrel::searchUrl(const QString& text, ItemEnum kind)
+{
+    return _searchUrl(text, kind, _base());
+}
+
+QUrl PatternQuorrel::_searchUrl(const QString& text, ItemEnum kind, const QString& base)
+{
+    const QString fields = PatternsPath + QStringLiteral("id/kind/title/");
+    return _address(fields + (kind == Project ? QStringLiteral("filterproj/") : QString()) + _segment(text), base);
+}
+
+QUrl PatternQuorrel::lookupUrl(const QString& key)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    const QString fields = PatternsPath + QStringLiteral("checksum/price/keywords/description/detail/thumbnail/");
+    const bool byId = digits.match(key).hasMatch();
+    return _address(fields + (byId ? QStringLiteral("title/id/") : QStringLiteral("id/title/")) + _segment(key));
+}
+
+QUrl PatternQuorrel::patternLinkUrl(const QUuid& fileId)
+{
+    return _address(StorePath + QStringLiteral("link/fileId/") + _segment(fileId.toString(QUuid::WithBraces)));
+}
+
+QUrl PatternQuorrel::projectLinkUrl(int id)
+{
+    return _address(StorePath + QStringLiteral("link/id/") + QString::number(id));
+}
+
+QUrl PatternQuorrel::recordUrl(const QString& id)
+{
+    return _address(StorePath + QStringLiteral("id/") + _segment(id));
+}
+
+QUrl PatternQuorrel::downloadUrl(int id)
+{
+    return _address(PatternsPath + QStringLiteral("download/id/") + QString::number(id));
+}
+
+QUrl PatternQuorrel::_downloadUrl(const QUrl& base, const QString& path, int id)
+{
+    // The base parsed once per list; only the path, plain letters and
+    // digits, changes per result.
+    QUrl url = base;
+    url.setPath(path + QString::number(id), QUrl::DecodedMode);
+    return url;
+}
+
+PatternQuorrel::ItemEnum PatternQuorrel::kindOf(const QString& text)
+{
+    if (text == QLatin1String("Pattern"))
+        return Pattern;
+    if (text == QLatin1String("Library"))
+        return Library;
+    return Project;
+}
+
+QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind)
+{
+    return _parseSearch(reply, kind, _address(QString()));
+}
+
+QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind,
+                                                                const QUrl& base)
+{
+    QList<ResultsType> results;
+    const QVariantList list = searchList(reply);
+    if (list.isEmpty())
+        return results;
+    // One placeholder and one base address for all: the thumbnails come
+    // later, by id, and the settings are read once.
+    // Made once for the process and never freed: an icon must not outlive
+    // the application object at exit.
+    static const QIcon* placeholder = new QIcon(makeIcon(QByteArray()));
+    const QString path = base.path(QUrl::FullyDecoded) + PatternsPath + QStringLiteral("download/id/");
+    results.reserve(list.size());
+    for (const QVariant& entry : list) {
+        if (entry.typeId() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap object = entry.toMap();
+        if (kindOf(object.value(QStringLiteral("kind")).toString()) != kind)
+            continue;
+        ResultsType result;
+        result.id = intOf(object.value(QStringLiteral("id")));
+        result.title = object.value(QStringLiteral("title")).toString();
+        result.url = _downloadUrl(base, path, result.id);
+        result.icon = *placeholder;
+        results.append(std::move(result));
+    }
+    return results;
+}
+
+PatternQuorrel::InfoType PatternQuorrel::parseInfo(const QMap<QString, QVariant>& reply)
+{
+    InfoType info;
+    const QVariantList list = searchList(reply);
+    if (list.isEmpty() || list.first().typeId() != QMetaType::QVariantMap)
+        return info;
+    const QVariantMap first = list.first().toMap();
+    info.id = intOf(first.value(QStringLiteral("id")));
+    info.checksum = first.value(QStringLiteral("checksum")).toString();
+    info.title = first.value(QStringLiteral("title")).toString();
+    info.price = first.value(QStringLiteral("price")).toFloat();
+    info.keywords = first.value(QStringLiteral("keywords")).toString();
+    info.description = first.value(QStringLiteral("description")).toString();
+    info.detail = QByteArray::fromBase64(first.value(QStringLiteral("detail")).toString().toLatin1());
+    return info;
+}
+
+QUrl PatternQuorrel::parseLink(const QMap<QString, QVariant>& reply)
+{
+    if (!reply.contains(QStringLiteral("link")))
+        return QUrl();
+    return QUrl(reply.value(QStringLiteral("link")).toString(), QUrl::TolerantMode);
+}
+
+CollectionItem* PatternQuorrel::itemFromReply(const QMap<QString, QVariant>& reply)
+{
+    const QString name = reply.value(QStringLiteral("filename")).toString();
+    if (name.endsWith(QLatin1String("ptn"))) {
+        QByteArray bytes = reply.value(QStringLiteral("data")).toByteArray();
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Read);
+        auto* pattern = new ::Pattern(::Pattern::load(&fio));
+        if (!pattern->body || !fio.errorText.isEmpty()) {
+            delete pattern;
+            return nullptr;
+        }
+        pattern->inLibrary = false;
+        return pattern;
+    }
+    // Projects and collections are read only once installed.
+    if (name.endsWith(QLatin1String("zip")))
+        return new ::Project();
+    if (name.endsWith(QLatin1String("mpn")))
+        return new ::Library();
+    return nullptr;
+}
+
+QList<PatternQuorrel::ResultsType> PatternQuorrel::searchPatterns(const QString& text, ItemEnum kind)
+{
+    // The settings are read once for the request and every result's address.
+    const QString base = _base();
+    return _parseSearch(_get(_searchUrl(text, kind, base), LookupTimeout), kind, _address(QString(), base));
+}
+
+PatternQuorrel::InfoType PatternQuorrel::getPatternInfo(const QString& key)
+{
+    return parseInfo(_get(lookupUrl(key), LookupTimeout));
+}
+
+QUrl PatternQuorrel::findPatternInStore(const QUuid& fileId)
+{
+    return parseLink(_get(patternLinkUrl(fileId), LookupTimeout));
+}
+
+QUrl PatternQuorrel::findProjectInStore(int id)
+{
+    return parseLink(_get(projectLinkUrl(id), LookupTimeout));
+}
+
+QMap<QString, QVariant> PatternQuorrel::storeRecord(const QString& id)
+{
+    return _get(recordUrl(id), RecordTimeout);
+}
+
+CollectionItem* PatternQuorrel::downloadItem(const QUrl& url)
+{
+    return itemFromReply(_get(url, DownloadTimeout));
+}
+
+QIcon PatternQuorrel::makeIcon(const QByteArray& picture)
+{
+    QImage canvas(IconSize, IconSize, QImage::Format_ARGB32);
+    canvas.fill(Qt::black);
+    QImage image;
+    if (!picture.isEmpty() && image.loadFromData(picture)) {
+        image = image.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&canvas);
+        painter.drawImage((IconSize - image.width()) / 2, (IconSize - image.height()) / 2, image);
+    }
+    return QIcon(QPixmap::fromImage(canvas));
+}

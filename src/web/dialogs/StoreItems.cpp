@@ -1,0 +1,4 @@
+#include "web/dialogs/StoreItems.h"
+
+Project::~Project() = default;
+Library::~Library() = default;

@@ -1,0 +1,247 @@
+// The pattern service's lookups against the stand-in: the addresses asked,
+// the kind filter, what every failure gives, the downloaded item kinds and
+// the result icons.
+#include "DownloadFixture.h"
+
+#include "core/Fio.h"
+#include "patterns/Pattern.h"
+#include "web/dialogs/PatternQuorrel.h"
+#include "web/dialogs/StoreItems.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+using Q = PatternQuorrel;
+
+class StoreLookup : public DownloadTest {
+protected:
+    void TearDown() override
+    {
+        Q::setTimeoutOverride(0);
+        DownloadTest::TearDown();
+    }
+    // The stand-in's catalogue, replaced by these items.
+    void catalogue(const QJsonArray& items)
+    {
+        serve("store/catalogue.json", QJsonDocument(QJsonObject{{"items", items}}).toJson());
+    }
+    static QString tail(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
+    static QByteArray png(int width, int height, QColor colour)
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    static QJsonObject fileReply(const QByteArray& body, const QString& name)
+    {
+        return {{"status", 200},
+                {"contentType", "application/octet-stream"},
+                {"bodyBase64", QString::fromLatin1(body.toBase64())},
+                {"headers", QJsonObject{{"Content-Disposition", "attachment; filename=\"" + name + "\""}}}};
+    }
+};
+
+TEST_F(StoreLookup, AddressesCarryTheKeyAsOneSegment)
+{
+    struct Case {
+        QUrl url;
+        QString ending;
+    } cases[] = {
+        {Q::lookupUrl("1234"), "/api.php/Patterns/checksum/price/keywords/description/detail/thumbnail/title/id/1234"},
+        {Q::lookupUrl("Oak leaf"), "/thumbnail/id/title/Oak%20leaf"},
+        {Q::lookupUrl("a/b"), "/thumbnail/id/title/a%2Fb"},
+        {Q::lookupUrl("12a"), "/id/title/12a"},
+        {Q::searchUrl("oak", Q::Project), "/api.php/Patterns/id/kind/title/filterproj/oak"},
+        {Q::searchUrl("oak", Q::Pattern), "/api.php/Patterns/id/kind/title/oak"},
+        {Q::searchUrl("oak", Q::Library), "/api.php/Patterns/id/kind/title/oak"},
+        {Q::projectLinkUrl(2001), "/api.php/Store/link/id/2001"},
+        {Q::patternLinkUrl(QUuid("{3f2a1c5e-7b44-4d0e-9a61-0c5e2b7d9a01}")),
+         "/api.php/Store/link/fileId/%7B3f2a1c5e-7b44-4d0e-9a61-0c5e2b7d9a01%7D"},
+        {Q::downloadUrl(77), "/api.php/Patterns/download/id/77"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(tail(c.url).endsWith(c.ending)) << qPrintable(tail(c.url));
+    EXPECT_TRUE(tail(Q::lookupUrl("1234")).startsWith(service.base().toString()));
+}
+
+TEST_F(StoreLookup, SearchesKeepTheAskedKind)
+{
+    catalogue({QJsonObject{{"id", 1}, {"kind", "Pattern"}, {"title", "Oak leaf"}},
+               QJsonObject{{"id", 2}, {"kind", "Project"}, {"title", "Oak table"}},
+               QJsonObject{{"id", 3}, {"title", "Oak shelf"}}, // no kind: a project
+               QJsonObject{{"id", 4}, {"kind", "Library"}, {"title", "Oak collection"}},
+               QJsonObject{{"id", 5}, {"kind", "Gadget"}, {"title", "Oak gadget"}}});
+    const auto ids = [](const QList<Q::ResultsType>& results) {
+        QList<int> out;
+        for (const Q::ResultsType& r : results)
+            out << r.id;
+        return out;
+    };
+    EXPECT_EQ(ids(Q::searchPatterns("oak", Q::Pattern)), QList<int>{1});
+    EXPECT_EQ(ids(Q::searchPatterns("oak", Q::Library)), QList<int>{4});
+    EXPECT_EQ(service.count("/api.php/Patterns/id/kind/title/oak"), 2);
+    EXPECT_EQ(ids(Q::searchPatterns("oak", Q::Project)), (QList<int>{2, 3}));
+    EXPECT_EQ(service.count("/api.php/Patterns/id/kind/title/filterproj/oak"), 1);
+    // A kind text the client does not know counts as a project.
+    const QVariantList list = {QVariantMap{{"id", 5}, {"kind", "Gadget"}}, QVariantMap{{"id", 6}, {"kind", "Pattern"}},
+                               QVariant("not an object")};
+    EXPECT_EQ(ids(Q::parseSearch({{"search", list}}, Q::Project)), QList<int>{5});
+
+    const QList<Q::ResultsType> results = Q::searchPatterns("leaf", Q::Pattern);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].title, "Oak leaf");
+    EXPECT_TRUE(tail(results[0].url).endsWith("/api.php/Patterns/download/id/1"));
+    EXPECT_EQ(results[0].icon.pixmap(120, 120).toImage().pixelColor(60, 60), QColor(Qt::black));
+}
+
+TEST_F(StoreLookup, LookupsByIdAndTitleFillTheRecord)
+{
+    const QByteArray picture = png(8, 4, Qt::red);
+    catalogue({QJsonObject{{"id", 1234},
+                           {"kind", "Pattern"},
+                           {"title", "Oak leaf"},
+                           {"price", 2.5},
+                           {"checksum", "abc"},
+                           {"keywords", "leaf"},
+                           {"description", "A leaf"},
+                           {"detail", QString::fromLatin1(picture.toBase64())}},
+               QJsonObject{{"id", 9}, {"kind", "Pattern"}, {"title", "a/b"}}});
+    const Q::InfoType byId = Q::getPatternInfo("1234");
+    EXPECT_EQ(byId.id, 1234);
+    EXPECT_EQ(byId.title, "Oak leaf");
+    EXPECT_FLOAT_EQ(byId.price, 2.5f);
+    EXPECT_EQ(byId.checksum, "abc");
+    EXPECT_EQ(byId.keywords, "leaf");
+    EXPECT_EQ(byId.description, "A leaf");
+    EXPECT_EQ(byId.detail, picture);
+    EXPECT_EQ(Q::getPatternInfo("Oak leaf").id, 1234);
+    // The slash stays inside the one title segment.
+    EXPECT_EQ(Q::getPatternInfo("a/b").id, 9);
+}
+
+TEST_F(StoreLookup, EveryFailureGivesTheEmptyRecord)
+{
+    catalogue({QJsonObject{{"id", 1}, {"kind", "Pattern"}, {"title", "Oak leaf"}}});
+    const QString path = "/api.php/Patterns/checksum/price/keywords/description/detail/thumbnail/id/title/Oak leaf";
+    Q::setTimeoutOverride(1);
+    struct Case {
+        const char* label;
+        QList<QJsonObject> script;
+    } cases[] = {
+        {"refused", {QJsonObject{{"status", 403}, {"body", "{\"search\":[{\"id\":1}]}"}}}},
+        {"timed out", {QJsonObject{{"status", 0}, {"delay", 2500}}}},
+        {"cut short", {QJsonObject{{"status", 200}, {"body", "{\"search\":[{\"id\":1}]}"}, {"cutShort", true}}}},
+        {"not JSON", {QJsonObject{{"status", 200}, {"contentType", "text/html"}, {"body", "<html>"}}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(script(path, c.script)) << c.label;
+        const Q::InfoType info = Q::getPatternInfo("Oak leaf");
+        EXPECT_EQ(info.id, 0) << c.label;
+        EXPECT_TRUE(info.title.isEmpty() && info.checksum.isEmpty() && info.detail.isEmpty()) << c.label;
+        EXPECT_EQ(info.price, 0.0f) << c.label;
+    }
+    const Q::InfoType none = Q::getPatternInfo("Nothing like it");
+    EXPECT_EQ(none.id, 0);
+    EXPECT_TRUE(none.title.isEmpty());
+    EXPECT_TRUE(Q::searchPatterns("Nothing like it", Q::Pattern).isEmpty());
+}
+
+TEST_F(StoreLookup, StorePagesOfPatternsAndProjects)
+{
+    catalogue({QJsonObject{{"id", 2001}, {"kind", "Project"}, {"title", "Birdhouse"}, {"link", "https://store.test/p/2001"}},
+               QJsonObject{{"id", 1001},
+                           {"kind", "Pattern"},
+                           {"title", "Oak leaf"},
+                           {"fileId", "{3f2a1c5e-7b44-4d0e-9a61-0c5e2b7d9a01}"},
+                           {"link", "https://store.test/leaf"}}});
+    EXPECT_EQ(Q::findProjectInStore(2001), QUrl("https://store.test/p/2001"));
+    EXPECT_EQ(Q::findPatternInStore(QUuid("{3f2a1c5e-7b44-4d0e-9a61-0c5e2b7d9a01}")), QUrl("https://store.test/leaf"));
+    EXPECT_TRUE(Q::findProjectInStore(4).isEmpty());
+    EXPECT_TRUE(Q::findPatternInStore(QUuid::createUuid()).isEmpty());
+    EXPECT_EQ(Q::storeRecord("2001").value("title").toString(), "Birdhouse");
+    EXPECT_TRUE(Q::storeRecord("9999").isEmpty());
+}
+
+TEST_F(StoreLookup, TheSeededCatalogueAnswersWithoutAFile)
+{
+    QFile::remove(files.filePath("store/catalogue.json"));
+    EXPECT_FALSE(Q::searchPatterns("", Q::Pattern).isEmpty());
+    EXPECT_FALSE(Q::searchPatterns("", Q::Project).isEmpty());
+    EXPECT_FALSE(Q::searchPatterns("", Q::Library).isEmpty());
+    const Q::InfoType leaf = Q::getPatternInfo("Oak leaf");
+    EXPECT_EQ(leaf.id, 1001);
+    EXPECT_FALSE(QImage::fromData(leaf.detail).isNull());
+}
+
+TEST_F(StoreLookup, DownloadedItemsByFileName)
+{
+    std::vector<float> heights(12, 0.5f);
+    Pattern pattern("Oak leaf", 4, 3, heights.data(), 0, 0, 0, 0, 0);
+    const QString written = files.filePath("leaf.ptn");
+    ASSERT_TRUE(pattern.save(written));
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ptn = file.readAll();
+    const QString path = "/api.php/Patterns/download/id/5";
+    struct Case {
+        const char* label;
+        QJsonObject reply;
+        const char* kind; // null: no item
+    } cases[] = {
+        {"a pattern", fileReply(ptn, "Oak leaf.ptn"), "Pattern"},
+        {"a damaged pattern", fileReply(ptn.left(ptn.size() / 2), "Oak leaf.ptn"), nullptr},
+        {"a project, not read", fileReply("no zip at all", "Birdhouse.zip"), "Project"},
+        {"a collection", fileReply("whatever", "3001.mpn"), "Library"},
+        {"mpn5 is not mpn", fileReply("whatever", "3001.mpn5"), nullptr},
+        {"anything else", fileReply("whatever", "notes.txt"), nullptr},
+        {"an error", QJsonObject{{"status", 500}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(script(path, {c.reply})) << c.label;
+        std::unique_ptr<CollectionItem> item(Q::downloadItem(Q::downloadUrl(5)));
+        if (!c.kind) {
+            EXPECT_EQ(item, nullptr) << c.label;
+            continue;
+        }
+        ASSERT_NE(item, nullptr) << c.label;
+        EXPECT_TRUE(item->itemIsA(c.kind)) << c.label;
+        if (auto* p = dynamic_cast<Pattern*>(item.get())) {
+            EXPECT_EQ(p->name, "Oak leaf");
+            EXPECT_EQ(p->width(), 4);
+            EXPECT_FALSE(p->inLibrary);
+        } else {
+            EXPECT_TRUE(item->itemThumb().isNull()) << c.label;
+        }
+    }
+}
+
+TEST_F(StoreLookup, IconsAreCentredOnBlack)
+{
+    const QImage empty = Q::makeIcon({}).pixmap(120, 120).toImage();
+    EXPECT_EQ(empty.size(), QSize(120, 120));
+    const QImage junk = Q::makeIcon("not a picture").pixmap(120, 120).toImage();
+    for (const QImage& image : {empty, junk})
+        for (const QPoint p : {QPoint(0, 0), QPoint(60, 60), QPoint(119, 119)})
+            EXPECT_EQ(image.pixelColor(p), QColor(Qt::black));
+
+    const QImage wide = Q::makeIcon(png(240, 120, Qt::red)).pixmap(120, 120).toImage();
+    EXPECT_EQ(wide.pixelColor(60, 29), QColor(Qt::black));
+    EXPECT_EQ(wide.pixelColor(60, 30), QColor(Qt::red));
+    EXPECT_EQ(wide.pixelColor(0, 60), QColor(Qt::red));
+    EXPECT_EQ(wide.pixelColor(119, 89), QColor(Qt::red));
+    EXPECT_EQ(wide.pixelColor(60, 90), QColor(Qt::black));
+}
+
+} // namespace
