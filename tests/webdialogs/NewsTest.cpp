@@ -17,7 +17,7 @@
 
 namespace {
 
-struct SignedIn : AccountService {
+struct NewsAccount : AccountService {
     QString address;
     bool isSignedIn() const override { return !address.isEmpty(); }
     QString assistantToken() override { return {}; }
@@ -26,7 +26,7 @@ struct SignedIn : AccountService {
 };
 
 // Records the addresses handed to the desktop instead of opening them.
-class UrlRecorder : public QObject {
+class NewsLinkRecorder : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -81,8 +81,8 @@ protected:
     }
 
     WebServiceProcess service;
-    SignedIn account;
-    UrlRecorder recorder;
+    NewsAccount account;
+    NewsLinkRecorder recorder;
     QWidget parent;
 };
 
