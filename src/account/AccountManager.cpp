@@ -1,5 +1,6 @@
 #include "account/AccountManager.h"
 
+#include "account/AccountDialogOpener.h"
 #include "account/CredentialStore.h"
 #include "account/GoogleSignIn.h"
 #include "core/Base32.h"
@@ -10,6 +11,7 @@
 #include "widgets/SplashStatus.h"
 #include "widgets/StatusButton.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QDebug>
 
@@ -85,6 +87,22 @@ AccountManager::AccountManager() : m_network(NetworkManager::instance())
     migrateOlderLogin();
     m_token = readSecret(TokenName);
     m_needsSignIn = m_token.isEmpty() && readSecret(RefreshName).isEmpty() && m_typedLogin.isEmpty();
+    m_loginAction = new QAction(QStringLiteral("Login"), this);
+    m_loginAction->setObjectName(QStringLiteral("accountLoginAction"));
+    connect(m_loginAction, &QAction::triggered, this, &AccountManager::inetLogin);
+    addStatusEntry();
+}
+
+void AccountManager::addStatusEntry()
+{
+    if (StatusButton* button = StatusButton::_pInstance)
+        button->addMenuAction(m_loginAction);
+}
+
+void AccountManager::inetLogin()
+{
+    if (AccountDialogOpener* opener = AccountDialogOpener::instance())
+        opener->openSignIn(m_dialogParent);
 }
 
 AccountManager::~AccountManager()
@@ -149,6 +167,12 @@ QStringList AccountManager::getLogin() const
     if (email.isEmpty())
         return {};
     return {email, QString()};
+}
+
+QString AccountManager::email() const
+{
+    const QStringList login = getLogin();
+    return login.isEmpty() ? QString() : login.first();
 }
 
 void AccountManager::saveLogin(const QStringList& login, bool temporary)

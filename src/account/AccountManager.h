@@ -15,10 +15,12 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 
 class GoogleSignIn;
+class QAction;
 
 class AccountManager : public QObject, public AccountService, public AccountSignIn {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
     bool isSignedIn() const override { return m_signedIn; }
     QString assistantToken() override;
     QString customerId() const override { return m_requestCid.isEmpty() ? m_cid : m_requestCid; }
+    QString email() const override;
 
     // AccountSignIn
     bool signInNeeded() const override { return m_needsSignIn; }
@@ -73,7 +76,18 @@ public:
     static const char* const BaseUrlKey;   // "account/baseUrl"
     static const char* const EmailKey;     // "/account/email"
 
+    // The widget the account dialog opens over (the main window once it
+    // exists); none: a window of its own.
+    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
+    // Puts "Login" into the status button's menu (once the button exists;
+    // a second call keeps one entry).
+    void addStatusEntry();
+    QAction* loginAction() const { return m_loginAction; }
+
 public slots:
+    // Opens the account dialog on its sign-in page (through the installed
+    // opener; nothing without one).
+    void inetLogin();
     void onGoogleSignInSucceeded(QString idToken);
     void onGoogleSignInFailed(QString error);
 
@@ -105,6 +119,8 @@ private:
     QIcon m_okIcon;
     QIcon m_loginIcon;
     QPointer<GoogleSignIn> m_google;
+    QPointer<QWidget> m_dialogParent;
+    QAction* m_loginAction = nullptr;
     std::function<qint64()> m_clock;
 
     static AccountManager* s_instance;

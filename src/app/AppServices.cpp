@@ -4,6 +4,7 @@
 #include "account/GoogleSignIn.h"
 #include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AssistantPanel.h"
+#include "app/AccountDialogsAdapter.h"
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
@@ -148,6 +149,8 @@ void installAccountServices()
     static SupportUploader uploader;
     CrashUploader::setInstance(&uploader);
     AccountManager::getInstance();
+    // File > "Manage ..." and the status button's "Login".
+    AccountDialogsAdapter::install();
 }
 
 } // namespace AppServices

@@ -8,6 +8,7 @@
 #include "core/TykSettings.h"
 #include "web/AccountAddress.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/News.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -125,6 +126,7 @@ QList<QPair<QString, QString>> RunProfile::serviceSettings(const QUrl& base)
         {QLatin1String(AssistantPanel::EndpointKey), joinedPath(base, "/gimbelot.php")},
         {QLatin1String(DownloadManager::UpdateUrlKey), root},
         {QLatin1String(DownloadManager::PatternUrlKey), root},
+        {QLatin1String(News::BaseUrlKey), root},
     };
 }
 

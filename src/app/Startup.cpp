@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AppArguments.h"
+#include "app/AccountDialogsAdapter.h"
 #include "app/AppServices.h"
 #include "app/AppWindow.h"
 #include "app/BasicLibrary.h"
@@ -262,6 +263,7 @@ int run(int argc, char** argv, const Options& options)
     // 24, 25: the main window and the waiting files.
     MainFormWindow::install();
     AppWindow* window = AppWindow::create(m_filesToOpen.isEmpty());
+    AccountDialogsAdapter::attachWindow(window->widget());
     queue->setHandler(window);
     queue->startPolling();
     QCoreApplication::processEvents();

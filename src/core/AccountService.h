@@ -1,5 +1,6 @@
 // What the services below the account layer need of the signed-in account:
-// whether someone is signed in, the account token and the customer id. The
+// whether someone is signed in, the account token, the customer id and the
+// account's e-mail. The
 // account manager implements it and registers itself; nothing here signs in.
 #pragma once
 
@@ -13,6 +14,8 @@ public:
     // Empty when nobody is signed in or the token cannot be had.
     virtual QString assistantToken() = 0;
     virtual QString customerId() const = 0;
+    // The stored login's e-mail; empty when none is kept.
+    virtual QString email() const { return {}; }
 
     // The process's account, or null when there is none.
     static AccountService* instance();

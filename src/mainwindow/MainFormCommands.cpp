@@ -4,6 +4,8 @@
 // until those are wired here, a command with nothing to act on does nothing.
 #include "mainwindow/MainForm.h"
 
+#include "core/AccountService.h"
+
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
@@ -78,7 +80,8 @@ bool MainForm::scaleCarvings(const QList<Carving*>& carvings, double factor, Und
 
 QString MainForm::accountEmail() const
 {
-    return QString();
+    const AccountService* account = AccountService::instance();
+    return account ? account->email() : QString();
 }
 
 

@@ -44,6 +44,8 @@ TEST_F(AccountManagerTest, DemoLoginSignsInAndKeepsNoPassword)
     EXPECT_TRUE(account->isSignedIn());
     EXPECT_FALSE(account->computerId().isEmpty());
     EXPECT_EQ(account->getLogin(), (QStringList{DemoEmail, QString()}));
+    // The services below the account (the news) read the e-mail alone.
+    EXPECT_EQ(AccountService::instance()->email(), DemoEmail);
     const QString token = storedSecret(QStringLiteral("token"));
     EXPECT_FALSE(token.isEmpty());
 

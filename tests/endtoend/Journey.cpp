@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include "app/RunProfile.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
@@ -31,6 +32,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -67,6 +69,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"slice to layers", &Journey::sliceToLayers},
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
+            {"manage account", &Journey::manageAccount},
             {"quit", &Journey::quit},
         };
     return {
@@ -962,6 +965,46 @@ QString Journey::laserMaterialTest()
 // the stand-in's assistant with its rating links and a "Show me" link that
 // brings the Drill button's ribbon page forward; the credit bar above the
 // tabs shows the demo account's credits.
+QString Journey::manageAccount()
+{
+    // File > "Manage ...": the stored e-mail is filled in, the password never;
+    // signing in again with the demo password shows the account's AI credits.
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("Manage Account"), [this, &problem](QWidget* w) {
+        auto* email = w->findChild<QLineEdit*>(QStringLiteral("loginEmailLineEdit"));
+        auto* password = w->findChild<QLineEdit*>(QStringLiteral("loginPasswordLineEdit"));
+        auto* status = w->findChild<QLabel*>(QStringLiteral("statusLabel"));
+        auto* credits = w->findChild<QLabel*>(QStringLiteral("aiCreditsLabel"));
+        if (!email || !password || !status || !credits)
+            problem = QStringLiteral("the account dialog has no sign-in form");
+        else if (email->text() != QLatin1String(RunProfile::DemoEmail) || !password->text().isEmpty())
+            problem = QStringLiteral("the sign-in form holds \"%1\" and a password of %2 characters")
+                          .arg(email->text())
+                          .arg(password->text().size());
+        if (problem.isEmpty()) {
+            Ui::enter(password, QString::fromLatin1(RunProfile::DemoPassword));
+            if (!Ui::waitFor([status] { return status->text() == QStringLiteral("Logged in!"); }, 20000))
+                problem = QStringLiteral("signing in showed \"%1\"").arg(status->text());
+        }
+        if (problem.isEmpty()) {
+            m_ui.press(QStringLiteral(" Purchases"), w);
+            if (!Ui::waitFor([credits] { return credits->text().contains(QRegularExpression(QStringLiteral("\\d"))); },
+                             20000))
+                problem = QStringLiteral("the purchases page shows \"%1\"").arg(credits->text());
+            else
+                _fact(QStringLiteral("account credits"), credits->text());
+        }
+        m_ui.screenshot(QStringLiteral("account-dialog"));
+        m_ui.press(QStringLiteral("Done"), w);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Manage ...")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *dialog; }, 30000))
+        return QStringLiteral("no account dialog");
+    Ui::settle(300);
+    return problem;
+}
+
 QString Journey::askTheAssistant()
 {
     QTabWidget* dock = nullptr;

@@ -50,6 +50,7 @@ private:
     QString sliceToLayers();
     QString laserMaterialTest();
     QString askTheAssistant();
+    QString manageAccount();
     // Reopen.
     QString openSaved();
     QString readCarvingList();

@@ -65,7 +65,8 @@ WebService::WebService(const Options& options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(options), m_state(options.stateFolder), m_identity(m_state),
       m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; }),
       m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }),
-      m_assistant(m_state), m_updates(options.downloadsFolder), m_store(options.downloadsFolder, [this] { return m_base; })
+      m_assistant(m_state), m_updates(options.downloadsFolder),
+      m_store(options.downloadsFolder, [this] { return m_base; }), m_news(m_state)
 {
     m_updates.install(m_routes);
     m_store.install(m_routes);
@@ -75,6 +76,7 @@ WebService::WebService(const Options& options, QObject* parent)
     m_downloads.install(m_routes);
     m_accounts.install(m_routes);
     m_identity.install(m_routes);
+    m_news.install(m_routes);
     if (options.testControl) {
         m_control = std::make_unique<ServiceControl>(&m_identity);
         m_control->install(m_routes);

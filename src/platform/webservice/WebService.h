@@ -1,8 +1,8 @@
 // The local stand-in of the maker's web services: an HTTP/1.1 server on the
 // loopback interface that answers the account service, the identity provider,
 // the web font service, the download site, the AI relief service, the update
-// service, the pattern service's downloads, lookups and searches and, for
-// tests, the control path. Each service adds its routes from its own file.
+// service, the news service, the pattern service's downloads, lookups and
+// searches and, for tests, the control path. Each service adds its routes from its own file.
 #pragma once
 
 #include "platform/webservice/AccountRoutes.h"
@@ -11,6 +11,7 @@
 #include "platform/webservice/FontRoutes.h"
 #include "platform/webservice/GenPatternRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
+#include "platform/webservice/NewsRoutes.h"
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
 #include "platform/webservice/ServiceState.h"
@@ -67,5 +68,6 @@ private:
     AssistantRoutes m_assistant;
     UpdateRoutes m_updates;
     StoreRoutes m_store;
+    NewsRoutes m_news;
     std::unique_ptr<ServiceControl> m_control;
 };

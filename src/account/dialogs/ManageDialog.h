@@ -1,0 +1,129 @@
+// The account dialog: a column of tab buttons beside the pages of the
+// account (sign-in and new-customer forms), the purchases (with the AI
+// credits), the downloads, the machine's memory card, the about page and the
+// updates; opened from File > "Manage ..." and when the user signs in again.
+#pragma once
+
+#include "ui_ManageDialog.h"
+#include "web/NetworkManager.h"
+#include "web/dialogs/DownloadProgress.h"
+#include "widgets/TYKValidatorHelper.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class AccountManager;
+class DownloadManager;
+class FileDialog;
+class FirstLoginAssistant;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableWidgetItem;
+
+class ManageDialog : public QDialog,
+                     public Ui_ManageDialog,
+                     public TYKValidatorHelper,
+                     public DownloadProgress,
+                     public NetworkResponse {
+    Q_OBJECT
+public:
+    enum StartPage { DefaultPage = 0, LoginPage = 1, RegisterPage = 2, PurchasesPage = 3, AboutPage = 4 };
+    enum PageIndex {
+        AccountIndex = 0,
+        PurchasesIndex = 1,
+        DownloadsIndex = 2,
+        StorageIndex = 3,
+        AboutIndex = 4,
+        UpdatesIndex = 5
+    };
+    static constexpr int BalanceTimeout = 30;
+    // The first-login hints begin this long after the dialog opens.
+    static constexpr int HintDelayMs = 500;
+    static constexpr int DoneBalloonMs = 5000;
+    // The store site's pages (below its address).
+    static const char* const LostPasswordPath; // "/my-account/lost-password/"
+
+    ManageDialog(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
+                 Qt::WindowFlags flags = Qt::WindowFlags());
+    ~ManageDialog() override;
+
+    void setStartPage(StartPage page);
+    int exec() override;
+    bool firstLogin();
+    void refresh();
+    void _initTabs();
+    void _setupValidators();
+    void queryTokenBalance();
+    void updateTokenBalance(const QMap<QString, QVariant>& reply);
+
+    // NetworkResponse: the balance replies.
+    void netFinished(QUrl url, QMap<QString, QVariant> reply) override;
+    void netProgress(QUrl, qint64, qint64) override {}
+    void netError(QUrl url, QString text) override;
+    // DownloadProgress: the content downloads are not built yet.
+    void progress(int, int) override {}
+    void complete(DownloadManager::DLTypeEnum, QString, QString) override {}
+
+    // What the tests look at.
+    QPushButton* googleButton() const { return googleSignInButton; }
+    QCheckBox* startScreenBox() const { return showStartScreenCheckBox; }
+    QLabel* creditsLabel() const { return aiCreditsLabel; }
+    QLabel* accountLabel() const { return aiAccountLabel; }
+    QPushButton* buyButton() const { return buyCreditsButton; }
+    QWidget* storageBrowser() const;
+    QAction* showPasswordAction(QLineEdit* field) const;
+    FirstLoginAssistant* hints() const { return m_hints.get(); }
+    bool confirmed() const { return emailConfirmed; }
+
+public slots:
+    void on_tabButtonGroup_idClicked(int id);
+    void showUpdateTab();
+    void showNews();
+    void on_doneButton_clicked(bool checked = false);
+    void on_readOldLogButton_clicked(bool checked = false);
+    void on_readLogButton_clicked(bool checked = false);
+    void on_registerButton_clicked(bool checked = false);
+    void on_loginEmailLineEdit_textChanged(const QString& text);
+    void on_loginEmailLineEdit_editingFinished();
+    void on_loginEmailLineEdit_returnPressed();
+    void on_loginPasswordLineEdit_textChanged(const QString& text);
+    void on_loginPasswordLineEdit_returnPressed();
+    void on_loginButton_clicked(bool checked = false);
+    void googleSignInClicked();
+    void buyCreditsClicked();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void _setVersion();
+    void _addShowPassword(QLineEdit* field);
+    void _setStatus(const QString& text);
+    void _startScreenToggled(bool on);
+    QString _logPath(const char* name) const;
+
+    AccountManager* accountManager = nullptr;
+    DownloadManager* downloadManager = nullptr;
+    FileDialog* cardBrowser = nullptr;
+    QList<QTableWidgetItem*> downloadQueue;
+    bool emailConfirmed = false;
+    QMenu* projectMenu = nullptr;
+    QPushButton* googleSignInButton = nullptr;
+    QCheckBox* showStartScreenCheckBox = nullptr;
+    QLabel* aboutCreditsLabel = nullptr;
+    QLabel* aiCreditsLabel = nullptr;
+    QLabel* aiAccountLabel = nullptr;
+    QPushButton* buyCreditsButton = nullptr;
+    QString buyCreditsUrl;
+    QUrl balanceUrl;
+    bool balanceRetried = false;
+    std::unique_ptr<FirstLoginAssistant> m_hints;
+};
