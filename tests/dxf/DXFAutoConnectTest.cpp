@@ -258,6 +258,23 @@ TEST(DXFAutoConnect, CancelKeepsTheJoinsMade)
     EXPECT_EQ(unassigned(*m).size(), 4);
 }
 
+TEST(DXFAutoConnect, EndPointsAtOnePlaceJoinInTheOrderGathered)
+{
+    // Three ends meet at (1, 0): the first line's end, then the starts of the second and the
+    // third. Sorted stably they keep that order, so the first line takes the second.
+    for (int run = 0; run < 3; ++run) {
+        auto again = modelOfSegments({{0, 0, 1, 0}, {1, 0, 2, 0}, {1, 0, 1, 1}});
+        selectAllShapes(*again);
+        again->autoConnectSelectedItems(0.125, nullptr);
+        const QList<DXFShape*> after = unassigned(*again);
+        ASSERT_EQ(after.size(), 2);
+        EXPECT_EQ(after.at(0)->entities().size(), 1) << "the third line stays";
+        expectPoint(after.at(0)->getEndPoints().second, 1, 1, "third line");
+        expectPoint(after.at(1)->getEndPoints().first, 0, 0, "joined start");
+        expectPoint(after.at(1)->getEndPoints().second, 2, 0, "joined end");
+    }
+}
+
 // A closed outline of n segments about (100, 100), each drawn from vertex i to vertex i + 1,
 // handed to the model in shuffled order.
 std::unique_ptr<DXFModel> shuffledOutline(int n)
