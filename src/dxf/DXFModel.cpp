@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -200,6 +201,32 @@ void DXFModel::removeShape(DXFShape* shape)
     shape->emitUpdate();
     disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
     emit removed(shape);
+}
+
+void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
+{
+    // One pass over each container's children, not one search per shape: a run that joins a
+    // finely cut outline removes thousands of shapes from one list.
+    std::map<DXFContainer*, QSet<DXFModelItem*>> byContainer;
+    for (DXFShape* shape : shapes) {
+        auto* container = dynamic_cast<DXFContainer*>(shape->parentItem());
+        if (!container)
+            nullPointer(__LINE__);
+        byContainer[container].insert(shape);
+    }
+    for (auto& [container, items] : byContainer)
+        container->takeChildItems(items);
+    // The selection is announced once for the whole removal.
+    _bulkSelection = true;
+    for (DXFShape* shape : shapes)
+        shape->setSelected(false);
+    _bulkSelection = false;
+    emit selectionChanged();
+    for (DXFShape* shape : shapes) {
+        shape->emitUpdate();
+        disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+        emit removed(shape);
+    }
 }
 
 void DXFModel::removeGroup(DXFGroup* group)
@@ -1129,18 +1156,17 @@ void DXFModel::_finishNewShape(DXFShape* shape)
 void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 {
     const QList<DXFModelItem*> snapshot = selectedItems();
-    std::vector<std::unique_ptr<ShapeSurrogate>> chains;
-    std::vector<std::unique_ptr<EndPointData>> owned;
+    // A deque keeps each chain (and the two end points it holds) where it was made.
+    std::deque<ShapeSurrogate> chains;
     std::vector<EndPointData*> points;
+    points.reserve(size_t(snapshot.size()) * 2);
     for (DXFModelItem* item : snapshot) {
         auto* shape = dynamic_cast<DXFShape*>(item);
         if (!item->isActive() || !shape || !shape->canAutoConnect())
             continue;
-        chains.push_back(std::make_unique<ShapeSurrogate>(shape));
-        owned.emplace_back(chains.back()->_pStart);
-        owned.emplace_back(chains.back()->_pEnd);
-        points.push_back(chains.back()->_pStart);
-        points.push_back(chains.back()->_pEnd);
+        chains.emplace_back(shape);
+        points.push_back(chains.back()._pStart);
+        points.push_back(chains.back()._pEnd);
     }
     const int n = int(chains.size());
     const int reportStep = n >= 101 ? n / 100 : 1;
@@ -1205,14 +1231,13 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 
     // The run is recorded as the originals' removal and the final chains' creation, in the
     // order the chains last joined; the shapes between are never part of the model.
-    for (DXFShape* shape : originals) {
-        removeShape(shape);
+    _removeShapes(originals);
+    for (DXFShape* shape : originals)
         _pUndo->push(new DXFDeleteShapeEvent(this, shape, false));
-    }
     std::vector<ShapeSurrogate*> finals;
-    for (const auto& chain : chains)
-        if (chain->joined() && chain->entityCount() > 0)
-            finals.push_back(chain.get());
+    for (ShapeSurrogate& chain : chains)
+        if (chain.joined() && chain.entityCount() > 0)
+            finals.push_back(&chain);
     std::sort(finals.begin(), finals.end(),
               [](const ShapeSurrogate* a, const ShapeSurrogate* b) { return a->lastJoin() < b->lastJoin(); });
     for (ShapeSurrogate* chain : finals) {

@@ -8,6 +8,7 @@ class ShapeSurrogate;
 
 class EndPointData {
 public:
+    EndPointData() = default;
     EndPointData(DoublePoint point, ShapeSurrogate* surrogate) : _point(point), _pSurrogate(surrogate) {}
 
     // Joins the chains of a (the end being swept) and b (its partner) and returns the chain

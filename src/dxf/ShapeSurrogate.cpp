@@ -9,14 +9,52 @@
 ShapeSurrogate::ShapeSurrogate(DXFShape* shape) : _pOriginal(shape), _pParent(shape->parentItem())
 {
     const auto [start, end] = shape->getEndPoints();
-    _pStart = new EndPointData(start, this);
-    _pEnd = new EndPointData(end, this);
+    _ends[0] = EndPointData(start, this);
+    _ends[1] = EndPointData(end, this);
+    _pStart = &_ends[0];
+    _pEnd = &_ends[1];
 }
 
 ShapeSurrogate::~ShapeSurrogate()
 {
-    for (DXFEntity* e : _entities)
+    for (DXFEntity* e : _head)
         delete e;
+    for (DXFEntity* e : _tail)
+        delete e;
+}
+
+DXFEntity* ShapeSurrogate::_storedFront() const
+{
+    return _head.empty() ? _tail.front() : _head.back();
+}
+
+DXFEntity* ShapeSurrogate::_storedBack() const
+{
+    return _tail.empty() ? _head.front() : _tail.back();
+}
+
+DXFEntity* ShapeSurrogate::_takeStoredFront()
+{
+    if (_head.empty()) {
+        // Rare: the front is taken only from the chain being moved, whole, so the tail is
+        // turned round once and taken from its end.
+        _head.assign(_tail.rbegin(), _tail.rend());
+        _tail.clear();
+    }
+    DXFEntity* e = _head.back();
+    _head.pop_back();
+    return e;
+}
+
+DXFEntity* ShapeSurrogate::_takeStoredBack()
+{
+    if (_tail.empty()) {
+        _tail.assign(_head.rbegin(), _head.rend());
+        _head.clear();
+    }
+    DXFEntity* e = _tail.back();
+    _tail.pop_back();
+    return e;
 }
 
 void ShapeSurrogate::_makeWorking()
@@ -25,30 +63,30 @@ void ShapeSurrogate::_makeWorking()
         return;
     for (DXFEntity* e : _pOriginal->entities())
         if (DXFEntity* copy = DXFEntity::copyEntity(e))
-            _entities.push_back(copy);
+            _tail.push_back(copy);
     _working = true;
 }
 
 qsizetype ShapeSurrogate::entityCount() const
 {
-    return _working ? qsizetype(_entities.size()) : _pOriginal->entities().size();
+    return _working ? qsizetype(_size()) : _pOriginal->entities().size();
 }
 
 DXFEntity* ShapeSurrogate::_front() const
 {
-    return _reversed ? _entities.back() : _entities.front();
+    return _reversed ? _storedBack() : _storedFront();
 }
 
 DXFEntity* ShapeSurrogate::_back() const
 {
-    return _reversed ? _entities.front() : _entities.back();
+    return _reversed ? _storedFront() : _storedBack();
 }
 
 std::pair<DoublePoint, DoublePoint> ShapeSurrogate::getEndPoints() const
 {
     if (!_working)
         return _pOriginal->getEndPoints();
-    if (_entities.empty())
+    if (!_size())
         return {DoublePoint(), DoublePoint()};
     // A stored entity runs against the chain while the chain is reversed.
     const DoublePoint start = _reversed ? _front()->getEndPoints().second : _front()->getEndPoints().first;
@@ -59,7 +97,7 @@ std::pair<DoublePoint, DoublePoint> ShapeSurrogate::getEndPoints() const
 void ShapeSurrogate::setEndPoint(bool start, DoublePoint point)
 {
     _makeWorking();
-    if (_entities.empty())
+    if (!_size())
         return;
     DXFEntity* e = start ? _front() : _back();
     e->setEndPoint(start != _reversed, point);
@@ -76,9 +114,9 @@ void ShapeSurrogate::_pushBack(DXFEntity* e)
 {
     if (_reversed) {
         e->swapEndPoints();
-        _entities.push_front(e);
+        _storeFront(e);
     } else {
-        _entities.push_back(e);
+        _storeBack(e);
     }
 }
 
@@ -86,38 +124,30 @@ void ShapeSurrogate::_pushFront(DXFEntity* e)
 {
     if (_reversed) {
         e->swapEndPoints();
-        _entities.push_back(e);
+        _storeBack(e);
     } else {
-        _entities.push_front(e);
+        _storeFront(e);
     }
 }
 
 DXFEntity* ShapeSurrogate::_popFront()
 {
-    DXFEntity* e = nullptr;
     if (_reversed) {
-        e = _entities.back();
-        _entities.pop_back();
+        DXFEntity* e = _takeStoredBack();
         e->swapEndPoints();
-    } else {
-        e = _entities.front();
-        _entities.pop_front();
+        return e;
     }
-    return e;
+    return _takeStoredFront();
 }
 
 DXFEntity* ShapeSurrogate::_popBack()
 {
-    DXFEntity* e = nullptr;
     if (_reversed) {
-        e = _entities.front();
-        _entities.pop_front();
+        DXFEntity* e = _takeStoredFront();
         e->swapEndPoints();
-    } else {
-        e = _entities.back();
-        _entities.pop_back();
+        return e;
     }
-    return e;
+    return _takeStoredBack();
 }
 
 void ShapeSurrogate::combine(ShapeSurrogate* first, ShapeSurrogate* second)
@@ -126,13 +156,14 @@ void ShapeSurrogate::combine(ShapeSurrogate* first, ShapeSurrogate* second)
     second->_makeWorking();
     // The shorter chain moves into the longer one, so a chain grown piece by piece is never
     // copied again: a run of k joins moves O(k log k) entities, not k squared / 2.
-    if (first->_entities.size() >= second->_entities.size()) {
-        while (!second->_entities.empty())
+    if (first->_size() >= second->_size()) {
+        while (second->_size())
             first->_pushBack(second->_popFront());
     } else {
-        while (!first->_entities.empty())
+        while (first->_size())
             second->_pushFront(first->_popBack());
-        std::swap(first->_entities, second->_entities);
+        std::swap(first->_head, second->_head);
+        std::swap(first->_tail, second->_tail);
         std::swap(first->_reversed, second->_reversed);
     }
     first->_pEnd = second->_pEnd;
@@ -153,8 +184,8 @@ void ShapeSurrogate::close()
 QList<DXFEntity*> ShapeSurrogate::takeEntities()
 {
     QList<DXFEntity*> list;
-    list.reserve(qsizetype(_entities.size()));
-    while (!_entities.empty())
+    list.reserve(qsizetype(_size()));
+    while (_size())
         list.append(_popFront());
     return list;
 }

@@ -4,22 +4,22 @@
 #pragma once
 
 #include "curves/DoublePoint.h"
+#include "dxf/EndPointData.h"
 
 #include <QList>
 #include <QString>
 
-#include <deque>
 #include <utility>
+#include <vector>
 
 class DXFEntity;
 class DXFModelItem;
 class DXFShape;
-class EndPointData;
 
 class ShapeSurrogate {
 public:
-    // The two end points are the shape's start and end, each naming this chain; the caller's
-    // end-point list takes them over.
+    // The two end points are the shape's start and end, each naming this chain; they live as
+    // long as the surrogate, which the run keeps to its end.
     explicit ShapeSurrogate(DXFShape* shape);
     ~ShapeSurrogate();
     ShapeSurrogate(const ShapeSurrogate&) = delete;
@@ -60,12 +60,26 @@ private:
     DXFEntity* _popFront();
     DXFEntity* _popBack();
 
+    size_t _size() const { return _head.size() + _tail.size(); }
+    // Stored order: the first and last stored entity, and taking them off.
+    DXFEntity* _storedFront() const;
+    DXFEntity* _storedBack() const;
+    DXFEntity* _takeStoredFront();
+    DXFEntity* _takeStoredBack();
+    // Moves the shorter chain's entities into this one's storage, at the stored front or back.
+    void _storeFront(DXFEntity* e) { _head.push_back(e); }
+    void _storeBack(DXFEntity* e) { _tail.push_back(e); }
+
+    EndPointData _ends[2];
     DXFShape* _pOriginal = nullptr;
     DXFModelItem* _pParent = nullptr;
     QString _name;
     // Reversing a long chain only flips this flag: the stored order and each stored entity are
     // the chain's reverse while it is set.
-    std::deque<DXFEntity*> _entities;
+    // A double-ended list as two stacks: _head holds the first entities last to first, _tail
+    // the others in order. Empty stacks allocate nothing, which matters with one per segment.
+    std::vector<DXFEntity*> _head;
+    std::vector<DXFEntity*> _tail;
     bool _reversed = false;
     bool _working = false;
     bool _joined = false;
