@@ -86,6 +86,10 @@ TEST(DXFAutoConnect, TwoLinesJoinAtTheMidpointAndUndoInOneStep)
         EXPECT_FALSE(joined->isClosed()) << c.label;
         EXPECT_EQ(progress.maximum, 2) << c.label;
         EXPECT_EQ(progress.values.back(), 2) << c.label;
+        // The step as recorded is a sound workspace: it saves and reads back.
+        auto copy = reloaded(*m);
+        ASSERT_NE(copy, nullptr) << c.label;
+        EXPECT_EQ(unassigned(*copy).size(), 1) << c.label;
 
         m->undo();
         const QList<DXFShape*> back = unassigned(*m);

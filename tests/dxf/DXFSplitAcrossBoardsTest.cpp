@@ -122,6 +122,11 @@ TEST(DXFSplitAcrossBoards, RunsOnTheBoardCombinedSecondBeforeFirst)
     // The original, then the two runs the join replaced.
     EXPECT_EQ(countEvents(*m, true), 3);
     EXPECT_EQ(countEvents(*m, false), 4);
+    // The runs that were made and replaced within the step leave a sound workspace.
+    auto back = reloaded(*m);
+    ASSERT_NE(back, nullptr);
+    back->undo();
+    EXPECT_EQ(shapesOf(*back).size(), 1);
     m->undo();
     EXPECT_TRUE(shapesIn(board).isEmpty());
     ASSERT_EQ(shapesOf(*m).size(), 1);
