@@ -36,8 +36,8 @@ DXFEntity* ShapeSurrogate::_storedBack() const
 DXFEntity* ShapeSurrogate::_takeStoredFront()
 {
     if (_head.empty()) {
-        // Rare: the front is taken only from the chain being moved, whole, so the tail is
-        // turned round once and taken from its end.
+        // Entities are taken only from a chain that is moved whole, so the other stack is
+        // turned round at most once per move.
         _head.assign(_tail.rbegin(), _tail.rend());
         _tail.clear();
     }

@@ -51,12 +51,13 @@ public:
 
 private:
     void _makeWorking();
-    // Entity i in chain order (oriented as the chain runs only through _logical's callers).
+    // The first and last entity in chain order, as stored (reversed while the chain is).
     DXFEntity* _front() const;
     DXFEntity* _back() const;
+    // Adding at either end of the chain, and taking off its first or last entity, each entity
+    // oriented along the chain.
     void _pushBack(DXFEntity* e);
     void _pushFront(DXFEntity* e);
-    // Removes and returns the first (or last) entity in chain order, oriented along the chain.
     DXFEntity* _popFront();
     DXFEntity* _popBack();
 
@@ -66,7 +67,6 @@ private:
     DXFEntity* _storedBack() const;
     DXFEntity* _takeStoredFront();
     DXFEntity* _takeStoredBack();
-    // Moves the shorter chain's entities into this one's storage, at the stored front or back.
     void _storeFront(DXFEntity* e) { _head.push_back(e); }
     void _storeBack(DXFEntity* e) { _tail.push_back(e); }
 
@@ -74,10 +74,10 @@ private:
     DXFShape* _pOriginal = nullptr;
     DXFModelItem* _pParent = nullptr;
     QString _name;
-    // Reversing a long chain only flips this flag: the stored order and each stored entity are
-    // the chain's reverse while it is set.
-    // A double-ended list as two stacks: _head holds the first entities last to first, _tail
-    // the others in order. Empty stacks allocate nothing, which matters with one per segment.
+    // A double-ended list as two stacks: _head holds the first stored entities last to first,
+    // _tail the others in order. Empty stacks allocate nothing, which matters with one chain per
+    // segment. Reversing a long chain only flips _reversed: while it is set, the stored order
+    // and each stored entity are the chain's reverse.
     std::vector<DXFEntity*> _head;
     std::vector<DXFEntity*> _tail;
     bool _reversed = false;
