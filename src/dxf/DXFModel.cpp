@@ -41,6 +41,7 @@
 #include <cmath>
 #include <limits>
 #include <deque>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -216,17 +217,19 @@ void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
     }
     for (auto& [container, items] : byContainer)
         container->takeChildItems(items);
-    // The selection is announced once for the whole removal.
-    _bulkSelection = true;
-    for (DXFShape* shape : shapes)
-        shape->setSelected(false);
-    _bulkSelection = false;
-    emit selectionChanged();
+    // Disconnected first, the shapes are taken out of the selection in one walk over it rather
+    // than one search each, and the selection is announced once for the whole removal.
+    QSet<DXFModelItem*> gone;
     for (DXFShape* shape : shapes) {
-        shape->emitUpdate();
         disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+        shape->setSelected(false);
+        shape->emitUpdate();
         emit removed(shape);
+        gone.insert(shape);
     }
+    for (auto it = _selectedItems.begin(); it != _selectedItems.end();)
+        it = gone.contains(it->second) ? _selectedItems.erase(it) : std::next(it);
+    emit selectionChanged();
 }
 
 void DXFModel::removeGroup(DXFGroup* group)
