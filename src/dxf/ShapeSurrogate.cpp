@@ -3,7 +3,6 @@
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFShape.h"
 
-
 ShapeSurrogate::ShapeSurrogate(DXFShape* shape) : _pOriginal(shape), _pParent(shape->parentItem())
 {
     const auto [start, end] = shape->getEndPoints();
