@@ -1,11 +1,20 @@
 // Cost of reading DXF drawings: a generated drawing of 100,000 entities of every kind read
 // through the whole import, against the tokeniser alone with a do-nothing adapter and a
-// plain read of the same file's bytes, in the same run.
+// plain read of the same file's bytes, in the same run. Auto-connect of a closed outline cut
+// into shuffled segments, against the bare lower bound of any join of the same selection.
 #include "BenchReport.h"
 
 #include "DxfWriter.h"
 
+#include "dxf/DXFCreateShapeEvent.h"
+#include "dxf/DXFDeleteShapeEvent.h"
 #include "dxf/DXFEntityList.h"
+#include "dxf/DXFLine.h"
+#include "dxf/DXFList.h"
+#include "dxf/DXFModel.h"
+#include "dxf/DXFShape.h"
+#include "dxf/DXFUndo.h"
+#include "dxf/DXFUndoEvent.h"
 #include "dxf/DXFParser.h"
 #include "dxf/DxfLibReader.h"
 
@@ -14,8 +23,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -120,4 +134,130 @@ void DxfImportVsTokeniser(benchmark::State& state)
 
 } // namespace
 
+namespace {
+
+// A closed outline of n segments, each from vertex i to vertex i + 1, in shuffled order, all
+// selected in the Unassigned List.
+std::unique_ptr<DXFModel> shuffledOutline(int n)
+{
+    std::vector<DXFLine*> lines;
+    for (int i = 0; i < n; ++i) {
+        const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * ((i + 1) % n) / n;
+        lines.push_back(new DXFLine(DxfLineData{100 + 50 * std::cos(a0), 100 + 50 * std::sin(a0), 0,
+                                                100 + 50 * std::cos(a1), 100 + 50 * std::sin(a1), 0}));
+    }
+    std::mt19937 rng(155);
+    std::shuffle(lines.begin(), lines.end(), rng);
+    DXFEntityList list;
+    for (DXFLine* l : lines)
+        list.append(l);
+    auto m = std::make_unique<DXFModel>(E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, &list);
+    for (DXFModelItem* item : m->unassignedList()->childItems())
+        item->setSelected(true);
+    return m;
+}
+
+// What any join must do at least: gather the selected shapes' end points, sort them once
+// (stably) and copy every entity into a new list.
+double lowerBoundMs(DXFModel& m)
+{
+    struct End {
+        double x, y;
+        DXFShape* shape;
+    };
+    const auto t0 = Clock::now();
+    std::vector<End> ends;
+    const QList<DXFModelItem*> selected = m.selectedItems();
+    for (DXFModelItem* item : selected)
+        if (auto* shape = dynamic_cast<DXFShape*>(item)) {
+            const auto [s, e] = shape->getEndPoints();
+            ends.push_back({s.x, s.y, shape});
+            ends.push_back({e.x, e.y, shape});
+        }
+    std::stable_sort(ends.begin(), ends.end(),
+                     [](const End& a, const End& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    QList<DXFEntity*> copies;
+    for (DXFModelItem* item : selected)
+        if (auto* shape = dynamic_cast<DXFShape*>(item))
+            for (DXFEntity* e : shape->entities())
+                copies.append(DXFEntity::copyEntity(e));
+    benchmark::DoNotOptimize(ends.data());
+    benchmark::DoNotOptimize(copies.data());
+    const double ms = msSince(t0);
+    qDeleteAll(copies);
+    return ms;
+}
+
+// The entities of every shape the history refers to, each shape counted once.
+qsizetype historyEntities(DXFModel& m)
+{
+    std::set<DXFModelItem*> shapes;
+    for (DXFUndoEvent* e : m.undoHistory()->events())
+        if (dynamic_cast<DXFDeleteShapeEvent*>(e) || dynamic_cast<DXFCreateShapeEvent*>(e))
+            for (DXFModelItem* item : e->items())
+                shapes.insert(item);
+    qsizetype n = 0;
+    for (DXFModelItem* item : shapes)
+        n += static_cast<DXFShape*>(item)->entities().size();
+    return n;
+}
+
+struct JoinFigures {
+    double joinMs = 0, boundMs = 0;
+    qsizetype entities = 0;
+    bool closed = false;
+};
+
+// The best of three runs of each, on a fresh model every time.
+JoinFigures joinOutline(int n)
+{
+    JoinFigures f;
+    for (int run = 0; run < 3; ++run) {
+        auto bound = shuffledOutline(n);
+        const double b = lowerBoundMs(*bound);
+        auto m = shuffledOutline(n);
+        const auto t0 = Clock::now();
+        m->autoConnectSelectedItems(0.01, nullptr);
+        const double j = msSince(t0);
+        f.boundMs = run ? std::min(f.boundMs, b) : b;
+        f.joinMs = run ? std::min(f.joinMs, j) : j;
+        f.entities = historyEntities(*m);
+        const auto& children = m->unassignedList()->childItems();
+        f.closed = children.size() == 1 && static_cast<DXFShape*>(children.first())->isClosed();
+    }
+    return f;
+}
+
+void DxfAutoConnectVsLowerBound(benchmark::State& state)
+{
+    JoinFigures small, large;
+    for (auto _ : state) {
+        small = joinOutline(2000);
+        large = joinOutline(8000);
+        state.SetIterationTime((small.joinMs + large.joinMs) / 1000.0);
+    }
+    if (!small.closed || !large.closed) {
+        state.SkipWithError("the outline did not join into one closed shape");
+        return;
+    }
+    state.counters["join_2000_ms"] = small.joinMs;
+    state.counters["join_8000_ms"] = large.joinMs;
+    state.counters["bound_2000_ms"] = small.boundMs;
+    state.counters["bound_8000_ms"] = large.boundMs;
+    state.counters["history_entities_2000"] = double(small.entities);
+    state.counters["history_entities_8000"] = double(large.entities);
+    BenchReport::atMost(state, "autoconnect_8000_vs_lower_bound", large.joinMs / large.boundMs,
+                        "gather, one stable sort of the end points, one copy of every entity", 20.0);
+    BenchReport::shown(state, "autoconnect_2000_vs_lower_bound", small.joinMs / small.boundMs,
+                       "gather, one stable sort of the end points, one copy of every entity");
+    BenchReport::atMost(state, "autoconnect_8000_vs_2000_time", large.joinMs / small.joinMs,
+                        "auto-connect of 2,000 segments", 5.0);
+    BenchReport::atMost(state, "autoconnect_8000_vs_2000_history_entities",
+                        double(large.entities) / double(small.entities),
+                        "entities held by the history after 2,000 segments", 4.5);
+}
+
+} // namespace
+
+BENCHMARK(DxfAutoConnectVsLowerBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DxfImportVsTokeniser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

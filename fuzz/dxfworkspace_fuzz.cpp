@@ -75,6 +75,16 @@ void readModel(const QByteArray& input)
     model->deleteSelectedItems();
     model->undo();
     check(*model);
+    // Joining and cutting work on the geometry read: each leaves a sound tree and undoes whole.
+    model->selectAll(true);
+    model->autoConnectSelectedItems(0.5, nullptr);
+    check(*model);
+    model->selectAll(true);
+    model->splitSelectedItemsAcrossBoards();
+    check(*model);
+    model->undo();
+    model->undo();
+    check(*model);
 }
 
 std::unique_ptr<DXFModel> drawing()
@@ -113,6 +123,16 @@ HB_FUZZ_SEEDS(seeds)
     s[3]->setSelected(true);
     m->deleteSelectedItems();
     seeds.add(QStringLiteral("deletion"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    {
+        // A history that holds a join and a split across the boards.
+        auto joined = drawing();
+        joined->createBoard(new DXFBoard(nullptr, QStringLiteral("Cut"), DoubleRect{0, 0, 3, 0.5}, 0, 0), 0);
+        joined->selectAll(true);
+        joined->autoConnectSelectedItems(1.5, nullptr);
+        joined->selectAll(true);
+        joined->splitSelectedItemsAcrossBoards();
+        seeds.add(QStringLiteral("joined-and-split"), FuzzSupport::written([&](Fio* f) { return joined->save(f); }));
+    }
     auto* made = new DXFShape(QList<DXFEntity*>{new DXFLine(DxfLineData{9, 9, 0, 10, 10, 0})}, nullptr,
                               QStringLiteral("Made"));
     made->setParentItem(m->unassignedList());

@@ -113,3 +113,42 @@ bool DXFBezierSpline::load(Fio* fio)
             return false;
     return true;
 }
+
+bool DXFBezierSpline::findFirstIntersection(DoubleRect rect, double* t)
+{
+    const struct {
+        SplineUtil::Axis axis;
+        double v;
+    } edges[] = {{SplineUtil::Y, rect.minY}, {SplineUtil::Y, rect.maxY}, {SplineUtil::X, rect.minX},
+                 {SplineUtil::X, rect.maxX}};
+    bool found = false;
+    for (const auto& edge : edges) {
+        double roots[3];
+        SplineUtil::findIntersection(edge.axis, edge.v, _cpts, roots);
+        for (double r : roots) {
+            if (r == 0.0)
+                continue; // an empty slot
+            const DoublePoint p = SplineUtil::eval(_cpts, r);
+            const bool within = p.x >= rect.minX - 1e-6 && p.x <= rect.maxX + 1e-6 && p.y >= rect.minY - 1e-6 &&
+                                p.y <= rect.maxY + 1e-6;
+            if (within && (!found || r < *t)) {
+                *t = r;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+DXFEntity* DXFBezierSpline::split(DoubleRect rect)
+{
+    if (std::fabs(_cpts[0].x - _cpts[3].x) <= 1e-6 && std::fabs(_cpts[0].y - _cpts[3].y) <= 1e-6)
+        return nullptr;
+    auto* piece = new DXFBezierSpline(*this);
+    double t = 0.0;
+    if (findFirstIntersection(rect, &t))
+        SplineUtil::splitBezier(piece->_cpts, _cpts, t);
+    else
+        _cpts[0] = _cpts[3];
+    return piece;
+}

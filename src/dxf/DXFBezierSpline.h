@@ -27,6 +27,10 @@ public:
     void setEndPoint(bool first, DoublePoint p) override;
     void swapEndPoints() override;
     bool hit(DoublePoint p, double* distance, double tolerance) override;
+    // Cuts off the part up to the smallest crossing parameter; this piece keeps the rest. Null
+    // when the ends meet (a piece whose ends meet is never cut).
+    DXFEntity* split(DoubleRect rect) override;
+    bool findFirstIntersection(DoubleRect rect, double* t);
     bool save(Fio* fio) const override;
     bool load(Fio* fio) override;
 

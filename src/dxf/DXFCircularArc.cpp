@@ -146,3 +146,60 @@ bool DXFCircularArc::load(Fio* fio)
     _reversed = reversed != 0;
     return true;
 }
+
+bool DXFCircularArc::findFirstIntersection(DoubleRect rect, double* angle)
+{
+    const double x0 = _centerPoint.x, y0 = _centerPoint.y, R = _radius;
+    double candidates[8];
+    int n = 0;
+    for (double ey : {rect.minY, rect.maxY})
+        if (y0 - R < ey && ey < y0 + R) {
+            const double a = std::asin((ey - y0) / R);
+            candidates[n++] = M_PI - a;
+            candidates[n++] = a;
+        }
+    for (double ex : {rect.minX, rect.maxX})
+        if (x0 - R < ex && ex < x0 + R) {
+            const double a = std::acos((ex - x0) / R);
+            candidates[n++] = a;
+            candidates[n++] = -a;
+        }
+    const double s = _angles.start(), e = _angles.end();
+    bool found = false;
+    double best = _reversed ? s : e;
+    for (int i = 0; i < n; ++i) {
+        double t = candidates[i];
+        if (t < 0)
+            t += 2 * M_PI;
+        for (double c : {t, t + 2 * M_PI}) {
+            if (!_reversed && s + 1e-6 < c && c <= e && c <= best) {
+                best = c;
+                found = true;
+            } else if (_reversed && s <= c && c < e - 1e-6 && c >= best) {
+                best = c;
+                found = true;
+            }
+        }
+    }
+    if (found)
+        *angle = best;
+    return found;
+}
+
+DXFEntity* DXFCircularArc::split(DoubleRect rect)
+{
+    const double s = _angles.start(), e = _angles.end();
+    if (e - s <= 1e-6)
+        return nullptr;
+    auto* piece = new DXFCircularArc(*this);
+    double a = _reversed ? s : e;
+    findFirstIntersection(rect, &a);
+    if (!_reversed) {
+        piece->_angles.set(s, a, true);
+        _angles.set(a, e, true);
+    } else {
+        piece->_angles.set(a, e, true);
+        _angles.set(s, a, true);
+    }
+    return piece;
+}

@@ -28,6 +28,11 @@ public:
     void setEndPoint(bool first, DoublePoint p) override;
     void swapEndPoints() override { _reversed = !_reversed; }
     bool hit(DoublePoint p, double* distance, double tolerance) override;
+    // Cuts off the piece up to the first crossing in traversal order; this arc keeps the rest.
+    // Null once the span is no more than 1e-6.
+    DXFEntity* split(DoubleRect rect) override;
+    // The first crossing angle of the lines that carry the edges (over their whole length).
+    bool findFirstIntersection(DoubleRect rect, double* angle);
     bool save(Fio* fio) const override;
     bool load(Fio* fio) override;
 

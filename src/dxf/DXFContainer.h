@@ -5,6 +5,7 @@
 #include "dxf/DXFModelItem.h"
 
 #include <QList>
+#include <QSet>
 
 class DXFContainer : public DXFModelItem {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     void insertChildItem(DXFModelItem* item, DXFModelItem* after);
     // Leaves the item's parent pointer as it was.
     void takeChildItem(DXFModelItem* item);
+    // Takes every child of the set in one pass over the children.
+    void takeChildItems(const QSet<DXFModelItem*>& items);
     // The last child when item is not a child.
     DXFModelItem* getPreviousSibling(DXFModelItem* item) const;
     // Leaves the box as it was when there are no children.

@@ -117,3 +117,45 @@ bool DXFLine::load(Fio* fio)
     _endPointZ = v[5];
     return true;
 }
+
+bool DXFLine::findFirstIntersection(DoubleRect rect, DoublePoint* point)
+{
+    const double x1 = _startPoint.x, y1 = _startPoint.y, x2 = _endPoint.x, y2 = _endPoint.y;
+    bool found = false;
+    double best = 0.0;
+    // Ties go to the earlier edge: a later candidate must be strictly nearer.
+    const auto offer = [&](double x, double y) {
+        const double d2 = (x - x1) * (x - x1) + (y - y1) * (y - y1);
+        if (!found || d2 < best) {
+            *point = DoublePoint(x, y);
+            best = d2;
+            found = true;
+        }
+    };
+    const auto between = [](double a, double v, double b) { return (a < v && v < b) || (b < v && v < a); };
+    for (double ey : {rect.minY, rect.maxY})
+        if (between(y1, ey, y2)) {
+            const double x = x1 + (ey - y1) * (x2 - x1) / (y2 - y1);
+            if (rect.minX < x && x < rect.maxX)
+                offer(x, ey);
+        }
+    for (double ex : {rect.minX, rect.maxX})
+        if (between(x1, ex, x2)) {
+            const double y = y1 + (ex - x1) * (y2 - y1) / (x2 - x1);
+            if (rect.minY < y && y < rect.maxY)
+                offer(ex, y);
+        }
+    return found;
+}
+
+DXFEntity* DXFLine::split(DoubleRect rect)
+{
+    if (std::fabs(_startPoint.x - _endPoint.x) <= 1e-6 && std::fabs(_startPoint.y - _endPoint.y) <= 1e-6)
+        return nullptr;
+    auto* piece = new DXFLine(*this);
+    DoublePoint p = _endPoint;
+    findFirstIntersection(rect, &p);
+    piece->_endPoint = p;
+    _startPoint = p;
+    return piece;
+}

@@ -25,6 +25,11 @@ public:
     void setEndPoint(bool first, DoublePoint p) override;
     void swapEndPoints() override;
     bool hit(DoublePoint p, double* distance, double tolerance) override;
+    // Cuts off the piece up to the first crossing of the rectangle's edges; this line keeps the
+    // rest. Null once the line has shrunk to a point.
+    DXFEntity* split(DoubleRect rect) override;
+    // The crossing of an edge nearest the start; an end point on an edge's line is none.
+    bool findFirstIntersection(DoubleRect rect, DoublePoint* point);
     bool save(Fio* fio) const override;
     bool load(Fio* fio) override;
 

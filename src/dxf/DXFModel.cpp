@@ -3,7 +3,16 @@
 #include "core/Fio.h"
 #include "dxf/DXFBoard.h"
 #include "dxf/DXFChangeUnitsEvent.h"
+#include "dxf/DXFBezierSpline.h"
 #include "dxf/DXFConcreteModelIterator.h"
+#include "dxf/DXFCreateShapeEvent.h"
+#include "dxf/DXFDeleteShapeEvent.h"
+#include "dxf/DXFEllipse.h"
+#include "dxf/DXFSelectionEvent.h"
+#include "dxf/DxfProgress.h"
+#include "dxf/EndPointData.h"
+#include "dxf/ShapeSurrogate.h"
+#include "curves/SplineUtil.h"
 #include "dxf/DXFCreateBoardEvent.h"
 #include "dxf/DXFCreateGroupEvent.h"
 #include "dxf/DXFDeleteBoardEvent.h"
@@ -31,6 +40,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <deque>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -190,6 +202,34 @@ void DXFModel::removeShape(DXFShape* shape)
     shape->emitUpdate();
     disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
     emit removed(shape);
+}
+
+void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
+{
+    // One pass over each container's children, not one search per shape: a run that joins a
+    // finely cut outline removes thousands of shapes from one list.
+    std::map<DXFContainer*, QSet<DXFModelItem*>> byContainer;
+    for (DXFShape* shape : shapes) {
+        auto* container = dynamic_cast<DXFContainer*>(shape->parentItem());
+        if (!container)
+            nullPointer(__LINE__);
+        byContainer[container].insert(shape);
+    }
+    for (auto& [container, items] : byContainer)
+        container->takeChildItems(items);
+    // Disconnected first, the shapes are taken out of the selection in one walk over it rather
+    // than one search each, and the selection is announced once for the whole removal.
+    QSet<DXFModelItem*> gone;
+    for (DXFShape* shape : shapes) {
+        disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+        shape->setSelected(false);
+        shape->emitUpdate();
+        emit removed(shape);
+        gone.insert(shape);
+    }
+    for (auto it = _selectedItems.begin(); it != _selectedItems.end();)
+        it = gone.contains(it->second) ? _selectedItems.erase(it) : std::next(it);
+    emit selectionChanged();
 }
 
 void DXFModel::removeGroup(DXFGroup* group)
@@ -1097,4 +1137,301 @@ DXFModel* DXFModel::load(Fio* fio, bool* fresh)
     if (fresh)
         *fresh = true;
     return model;
+}
+
+bool DXFModel::canAutoConnectSelectedItems() const
+{
+    for (const auto& [serial, item] : _selectedItems)
+        if (auto* shape = dynamic_cast<DXFShape*>(item); shape && shape->canAutoConnect())
+            return true;
+    return false;
+}
+
+void DXFModel::_finishNewShape(DXFShape* shape)
+{
+    _adopt(shape);
+    shape->setSelected(true);
+    emit created(shape);
+    shape->setSelected(true);
+    _pUndo->push(new DXFCreateShapeEvent(this, shape, false));
+}
+
+void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
+{
+    const QList<DXFModelItem*> snapshot = selectedItems();
+    // A deque keeps each chain (and the two end points it holds) where it was made.
+    std::deque<ShapeSurrogate> chains;
+    std::vector<EndPointData*> points;
+    points.reserve(size_t(snapshot.size()) * 2);
+    for (DXFModelItem* item : snapshot) {
+        auto* shape = dynamic_cast<DXFShape*>(item);
+        if (!item->isActive() || !shape || !shape->canAutoConnect())
+            continue;
+        chains.emplace_back(shape);
+        points.push_back(chains.back()._pStart);
+        points.push_back(chains.back()._pEnd);
+    }
+    const int n = int(chains.size());
+    const int reportStep = n >= 101 ? n / 100 : 1;
+    if (progress) {
+        progress->setMaximum(n);
+        progress->setValue(0);
+    }
+    // Stable, so that end points at the same place join the same way on every run.
+    std::stable_sort(points.begin(), points.end(), [](const EndPointData* a, const EndPointData* b) {
+        return a->_point.x < b->_point.x || (a->_point.x == b->_point.x && a->_point.y < b->_point.y);
+    });
+
+    const double limit2 = threshold * threshold;
+    const auto dist2 = [](const EndPointData* a, const EndPointData* b) {
+        return (a->_point.x - b->_point.x) * (a->_point.x - b->_point.x) +
+               (a->_point.y - b->_point.y) * (a->_point.y - b->_point.y);
+    };
+    // The originals in the order they first joined, each recorded as deleted at the end.
+    std::vector<DXFShape*> originals;
+    int joins = 0, count = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        EndPointData* p = points[i];
+        ShapeSurrogate* chain = p->_pSurrogate;
+        if (!chain)
+            continue;
+        EndPointData* other = chain->_pStart == p ? chain->_pEnd : chain->_pStart;
+        EndPointData* best = nullptr;
+        double bestD2 = 0;
+        for (size_t j = i + 1; j < points.size(); ++j) {
+            EndPointData* q = points[j];
+            if (!q->_pSurrogate)
+                continue;
+            // A single line or arc is never closed onto itself.
+            if (q->_pSurrogate == chain && chain->entityCount() < 2)
+                continue;
+            if (!(p->_point.x + threshold > q->_point.x))
+                break;
+            const double d2 = dist2(p, q);
+            if (d2 > limit2 || (best && bestD2 <= d2))
+                continue;
+            if (q == other || !other || !other->_pSurrogate || d2 < dist2(other, q)) {
+                best = q;
+                bestD2 = d2;
+            }
+        }
+        if (best) {
+            if (!chain->joined())
+                originals.push_back(chain->original());
+            if (best->_pSurrogate != chain && !best->_pSurrogate->joined())
+                originals.push_back(best->_pSurrogate->original());
+            ShapeSurrogate* result = EndPointData::combine(p, best);
+            result->setLastJoin(++joins);
+        }
+        if (progress && progress->wasCanceled())
+            break;
+        ++count;
+        if (progress && count % reportStep == 0)
+            progress->setValue(count);
+    }
+    if (!joins)
+        return;
+
+    // The run is recorded as the originals' removal and the final chains' creation, in the
+    // order the chains last joined; the shapes between are never part of the model.
+    _removeShapes(originals);
+    for (DXFShape* shape : originals)
+        _pUndo->push(new DXFDeleteShapeEvent(this, shape, false));
+    std::vector<ShapeSurrogate*> finals;
+    for (ShapeSurrogate& chain : chains)
+        if (chain.joined() && chain.entityCount() > 0)
+            finals.push_back(&chain);
+    std::sort(finals.begin(), finals.end(),
+              [](const ShapeSurrogate* a, const ShapeSurrogate* b) { return a->lastJoin() < b->lastJoin(); });
+    for (ShapeSurrogate* chain : finals) {
+        auto* shape = new DXFShape(chain->takeEntities(), chain->parentItem(), chain->name());
+        _finishNewShape(shape);
+    }
+    emit selectionChanged();
+    for (DXFModelItem* item : snapshot)
+        _pUndo->push(new DXFSelectionEvent(item, item->isSelected(), true, false));
+    if (progress)
+        progress->setValue(n);
+    updateItemHierarchy(true);
+}
+
+namespace {
+
+bool pointsMeet(const DoublePoint& a, const DoublePoint& b)
+{
+    return std::fabs(a.x - b.x) < DXFShape::kTolerance && std::fabs(a.y - b.y) < DXFShape::kTolerance;
+}
+
+bool overlaps(const DoubleRect& a, const DoubleRect& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+} // namespace
+
+void DXFModel::splitSelectedItemsAcrossBoards()
+{
+    const DXFBoardList boards = _boards;
+    for (DXFModelItem* item : selectedItems()) {
+        auto* shape = dynamic_cast<DXFShape*>(item);
+        if (!shape || !shape->isActive())
+            continue;
+        const DoubleRect box = shape->getBoundingBox();
+        for (DXFBoard* board : boards) {
+            const DoubleRect rect = board->getBoundingBox();
+            if (overlaps(box, rect) && !holds(rect, box)) {
+                splitShapeAcrossBoards(shape);
+                break;
+            }
+        }
+    }
+    updateItemHierarchy(true);
+}
+
+void DXFModel::splitShapeAcrossBoards(DXFShape* shape)
+{
+    removeShape(shape);
+    _pUndo->push(new DXFDeleteShapeEvent(this, shape, false));
+    DXFShape work(*shape);
+    QList<DXFEntity*> entities = work.entities();
+    if (!entities.isEmpty() && entities.first()->entityType() == E_DXF_ENTITY_TYPE_ELLIPSE) {
+        auto* ellipse = dynamic_cast<DXFEllipse*>(entities.first());
+        if (!ellipse)
+            nullPointer(__LINE__);
+        const DoubleRect b = ellipse->getBoundingBox();
+        const double step = 2 * ((b.maxX - b.minX) + (b.maxY - b.minY)) / 1000;
+        QList<TykMath::Point3d> plotted;
+        SplineUtil::plotEllipse(plotted, ellipse->_centerPoint, ellipse->_majorAxisEndPoint, ellipse->_ratio, step);
+        QList<Point3d<double>> points;
+        points.reserve(plotted.size());
+        for (const TykMath::Point3d& p : plotted)
+            points.append(Point3d<double>(p.x, p.y, 0));
+        QList<DoublePoint> cpts;
+        SplineUtil::splineFit(points, &cpts, step / 2);
+        QList<DXFEntity*> pieces;
+        for (qsizetype i = 0; i + 4 <= cpts.size(); i += 4)
+            pieces.append(new DXFBezierSpline(cpts[i], cpts[i + 1], cpts[i + 2], cpts[i + 3]));
+        work.replaceEntities(pieces);
+    }
+    const DoubleRect box = work.getBoundingBox();
+    for (DXFBoard* board : DXFBoardList(_boards)) {
+        if (!overlaps(box, board->getBoundingBox()))
+            continue;
+        splitShape(&work, board);
+        if (work.entities().isEmpty())
+            break;
+    }
+    if (!work.entities().isEmpty())
+        splitShape(&work);
+}
+
+void DXFModel::splitShape(DXFShape* work, DXFBoard* board)
+{
+    const DoubleRect rect = board->getBoundingBox();
+    QList<DXFEntity*> rest;
+    DXFShape* current = nullptr;
+    DXFShape* first = nullptr;
+    DXFModelItem* parent = work->parentItem();
+    const auto attach = [&](DXFEntity* x) {
+        const auto [xs, xe] = x->getEndPoints();
+        if (!current) {
+            current = new DXFShape(x, parent);
+        } else if (pointsMeet(current->getEndPoints().second, xs)) {
+            current->appendEntity(x);
+        } else if (pointsMeet(current->getEndPoints().first, xe)) {
+            current->prependEntity(x);
+        } else {
+            _finishNewShape(current);
+            if (!first)
+                first = current;
+            current = new DXFShape(x, parent);
+        }
+    };
+    QList<DXFEntity*> kept;
+    for (DXFEntity* e : work->entities()) {
+        const DoubleRect b = e->getBoundingBox();
+        if (holds(rect, b)) {
+            attach(DXFEntity::copyEntity(e));
+            continue;
+        }
+        if (b.minX > rect.maxX || rect.minX > b.maxX || b.minY > rect.maxY || rect.minY > b.maxY) {
+            rest.append(DXFEntity::copyEntity(e));
+            continue;
+        }
+        // E is cut in place: what is left of it goes with the working shape's old entities.
+        int calls = 0;
+        while (DXFEntity* piece = e->split(rect)) {
+            if (++calls >= 100) {
+                qWarning("Error: Iteration limit reached while splitting entity %s", qPrintable(e->name()));
+                // Nothing is dropped: the piece and what is left are sorted like any other piece.
+                for (DXFEntity* part : {piece, e}) {
+                    if (holds(rect, part->getBoundingBox()))
+                        attach(part);
+                    else
+                        rest.append(part);
+                }
+                kept.append(e);
+                break;
+            }
+            if (holds(rect, piece->getBoundingBox()))
+                attach(piece);
+            else
+                rest.append(piece);
+        }
+    }
+    for (DXFEntity* e : kept)
+        work->releaseEntity(e);
+    if (current) {
+        _finishNewShape(current);
+        if (first && first != current)
+            combineAdjacentShapes(first, current);
+    }
+    work->replaceEntities(rest);
+}
+
+void DXFModel::splitShape(DXFShape* work)
+{
+    if (work->entities().isEmpty())
+        return;
+    DXFShape* current = nullptr;
+    for (DXFEntity* e : work->entities()) {
+        if (current && pointsMeet(e->getEndPoints().first, current->getEndPoints().second)) {
+            current->appendEntity(DXFEntity::copyEntity(e));
+            continue;
+        }
+        if (current)
+            _finishNewShape(current);
+        current = new DXFShape(DXFEntity::copyEntity(e), work->parentItem());
+    }
+    _finishNewShape(current);
+}
+
+void DXFModel::combineAdjacentShapes(DXFShape* first, DXFShape* second)
+{
+    if (!first || !second || first == second)
+        return;
+    const auto [fs, fe] = first->getEndPoints();
+    const auto [ss, se] = second->getEndPoints();
+    bool reverseSecond = false, secondFirst = false;
+    if (pointsMeet(fe, ss)) {
+    } else if (pointsMeet(fe, se)) {
+        reverseSecond = true;
+    } else if (pointsMeet(fs, se)) {
+        secondFirst = true;
+    } else if (pointsMeet(fs, ss)) {
+        reverseSecond = true;
+        secondFirst = true;
+    } else {
+        return;
+    }
+    removeShape(first);
+    _pUndo->push(new DXFDeleteShapeEvent(this, first, false));
+    removeShape(second);
+    _pUndo->push(new DXFDeleteShapeEvent(this, second, false));
+    DXFShape copyFirst(*first), copySecond(*second);
+    if (reverseSecond)
+        copySecond.swapEndPoints();
+    DXFShape* shape = secondFirst ? DXFShape::combine(&copySecond, &copyFirst)
+                                  : DXFShape::combine(&copyFirst, &copySecond);
+    _finishNewShape(shape);
 }

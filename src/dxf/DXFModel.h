@@ -22,6 +22,7 @@ class DXFList;
 class DXFModelItem;
 class DXFShape;
 class DXFUndo;
+class DxfProgress;
 class Fio;
 
 class DXFModel : public QObject {
@@ -113,6 +114,25 @@ public:
 
     void selectAll(bool select);
 
+    // Some selected shape is open.
+    bool canAutoConnectSelectedItems() const;
+    // Joins the open selected shapes whose ends lie within the threshold (workspace units) into
+    // chains, and chains into closed outlines, as one undo step; nothing is recorded when
+    // nothing joins. The progress may be null; its cancel ends the sweep, keeping the joins.
+    void autoConnectSelectedItems(double threshold, DxfProgress* progress);
+
+    // Cuts each selected active shape that crosses a board edge into its parts on each board
+    // and the runs left over, as one undo step.
+    void splitSelectedItemsAcrossBoards();
+    void splitShapeAcrossBoards(DXFShape* shape);
+    // Takes from the working shape the parts that lie on the board as new shapes; the working
+    // shape keeps the rest.
+    void splitShape(DXFShape* work, DXFBoard* board);
+    // New shapes of the working shape's entities, one per run of consecutive entities that meet.
+    void splitShape(DXFShape* work);
+    // Replaces two shapes that share an end point by one "Composite" shape.
+    void combineAdjacentShapes(DXFShape* first, DXFShape* second);
+
     DoubleRect getSelectedItemsBoundingBox() const;
     DoubleRect getSelectedShapesBoundingBox() const;
     DoubleRect getAllItemsBoundingBox(bool withBoards) const;
@@ -165,6 +185,10 @@ private:
     DXFBoard* _firstBoardHolding(const DoubleRect& box) const;
     // The model's own checks of a read workspace (see load).
     bool _soundAfterLoad(const std::vector<DXFModelItem*>& made) const;
+    // removeShape of each, the containers' lists searched once.
+    void _removeShapes(const std::vector<DXFShape*>& shapes);
+    // Connects, selects, announces and records a shape that an operation made.
+    void _finishNewShape(DXFShape* shape);
 
     QString _modelName;
     int _units = 0;

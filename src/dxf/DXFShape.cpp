@@ -111,6 +111,31 @@ void DXFShape::swapEndPoints()
     _entityList = reversed;
 }
 
+void DXFShape::appendEntity(DXFEntity* e)
+{
+    _entityList.append(e);
+    _updateClosed();
+}
+
+void DXFShape::prependEntity(DXFEntity* e)
+{
+    _entityList.prepend(e);
+    _updateClosed();
+}
+
+void DXFShape::replaceEntities(const QList<DXFEntity*>& entities)
+{
+    qDeleteAll(_entityList);
+    _entityList = entities;
+    _updateClosed();
+}
+
+void DXFShape::releaseEntity(DXFEntity* e)
+{
+    _entityList.removeOne(e);
+    _updateClosed();
+}
+
 bool DXFShape::canAutoConnect() const
 {
     const auto [start, end] = getEndPoints();
@@ -131,8 +156,12 @@ DXFShape* DXFShape::combine(DXFShape* first, DXFShape* second)
         list += second->_entityList;
     first->_entityList.clear();
     second->_entityList.clear();
-    const QString name = QStringLiteral("Composite") + QString::number(s_compositeCounter++);
-    return new DXFShape(list, first->parentItem(), name);
+    return new DXFShape(list, first->parentItem(), takeCompositeName());
+}
+
+QString DXFShape::takeCompositeName()
+{
+    return QStringLiteral("Composite") + QString::number(s_compositeCounter++);
 }
 
 DoubleRect DXFShape::getBoundingBox()

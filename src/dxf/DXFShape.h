@@ -47,10 +47,19 @@ public:
     bool itemIsOnBoard(DXFBoard* board) const;
     bool isClosed() const { return _closed; }
     const QList<DXFEntity*>& entities() const { return _entityList; }
+    // The split across boards builds its shapes an entity at a time and hands the working shape
+    // what is left; the shape owns what it is given and destroys what it held.
+    void appendEntity(DXFEntity* e);
+    void prependEntity(DXFEntity* e);
+    void replaceEntities(const QList<DXFEntity*>& entities);
+    // Gives up an entity without destroying it.
+    void releaseEntity(DXFEntity* e);
 
     // Joins first then second into a new shape under first's parent; both are left empty for
     // the caller to destroy. Joins with a warning when the end of first is not second's start.
     static DXFShape* combine(DXFShape* first, DXFShape* second);
+    // "Composite" followed by the next number of the counter that combine names its shapes by.
+    static QString takeCompositeName();
 
 private:
     DXFShape() : DXFModelItem(nullptr, QString()) {}

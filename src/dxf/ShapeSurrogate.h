@@ -1,0 +1,87 @@
+// One chain during auto-connect: the selected shape it started from and, once it has joined,
+// its working copy of the entities, which later joins extend in place. The model is touched
+// only at the run's end, when each final chain becomes one new shape.
+#pragma once
+
+#include "curves/DoublePoint.h"
+#include "dxf/EndPointData.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class DXFEntity;
+class DXFModelItem;
+class DXFShape;
+
+class ShapeSurrogate {
+public:
+    // The two end points are the shape's start and end, each naming this chain; they live as
+    // long as the surrogate, which the run keeps to its end.
+    explicit ShapeSurrogate(DXFShape* shape);
+    ~ShapeSurrogate();
+    ShapeSurrogate(const ShapeSurrogate&) = delete;
+    ShapeSurrogate& operator=(const ShapeSurrogate&) = delete;
+
+    // Reverses the chain and exchanges its start and end.
+    void swapEndPoints();
+    // Appends second's chain to first's (first's end meets second's start); first takes
+    // second's end and the next "Composite" name, second is left empty.
+    static void combine(ShapeSurrogate* first, ShapeSurrogate* second);
+    // A chain joined to itself: closed, with the next "Composite" name.
+    void close();
+
+    // Works on the chain's own copy from the first change on; the original shape stays whole.
+    void setEndPoint(bool start, DoublePoint point);
+    std::pair<DoublePoint, DoublePoint> getEndPoints() const;
+    qsizetype entityCount() const;
+    bool joined() const { return _joined; }
+    DXFShape* original() const { return _pOriginal; }
+    DXFModelItem* parentItem() const { return _pParent; }
+    const QString& name() const { return _name; }
+    int lastJoin() const { return _lastJoin; }
+    void setLastJoin(int sequence) { _lastJoin = sequence; }
+    // The chain's entities in chain order, handed over to the caller.
+    QList<DXFEntity*> takeEntities();
+
+    EndPointData* _pStart = nullptr;
+    EndPointData* _pEnd = nullptr;
+
+private:
+    void _makeWorking();
+    // The first and last entity in chain order, as stored (reversed while the chain is).
+    DXFEntity* _front() const;
+    DXFEntity* _back() const;
+    // Adding at either end of the chain, and taking off its first or last entity, each entity
+    // oriented along the chain.
+    void _pushBack(DXFEntity* e);
+    void _pushFront(DXFEntity* e);
+    DXFEntity* _popFront();
+    DXFEntity* _popBack();
+
+    size_t _size() const { return _head.size() + _tail.size(); }
+    // Stored order: the first and last stored entity, and taking them off.
+    DXFEntity* _storedFront() const;
+    DXFEntity* _storedBack() const;
+    DXFEntity* _takeStoredFront();
+    DXFEntity* _takeStoredBack();
+    void _storeFront(DXFEntity* e) { _head.push_back(e); }
+    void _storeBack(DXFEntity* e) { _tail.push_back(e); }
+
+    EndPointData _ends[2];
+    DXFShape* _pOriginal = nullptr;
+    DXFModelItem* _pParent = nullptr;
+    QString _name;
+    // A double-ended list as two stacks: _head holds the first stored entities last to first,
+    // _tail the others in order. Empty stacks allocate nothing, which matters with one chain per
+    // segment. Reversing a long chain only flips _reversed: while it is set, the stored order
+    // and each stored entity are the chain's reverse.
+    std::vector<DXFEntity*> _head;
+    std::vector<DXFEntity*> _tail;
+    bool _reversed = false;
+    bool _working = false;
+    bool _joined = false;
+    int _lastJoin = 0;
+};
