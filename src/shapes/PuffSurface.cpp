@@ -7,6 +7,7 @@
 #include "core/Md5.h"
 #include "core/PerfPrint.h"
 #include "patterns/Pattern.h"
+#include "patterns/RowThreads.h"
 #include "shapes/Puffer.h"
 
 #include <QtDebug>
@@ -150,14 +151,34 @@ int PuffSurface::placeOrigin(int origin, int patternSize, int carvingSize, int s
 
 QString PuffSurface::regionKey(const Pattern& padded)
 {
-    if (!padded.body || !padded.body->grid)
+    const Pattern::Data* b = padded.body;
+    if (!b || !b->grid)
         return QString();
+    // Bands of a fixed height are digested on a few threads and the band
+    // digests then together with the size, so the key does not depend on the
+    // number of threads.
+    constexpr int BandRows = 128;
+    const int w = b->storedWidth(), h = b->storedHeight();
+    const int bands = (h + BandRows - 1) / BandRows;
+    std::vector<QString> digests(static_cast<size_t>(bands));
+    RowThreads::run(bands, b->storedCells(), [&](int first, int last) {
+        for (int band = first; band < last; ++band) {
+            const int y0 = band * BandRows, y1 = std::min(h, y0 + BandRows);
+            Md5 md5;
+            md5.reset();
+            md5.addBlock(reinterpret_cast<const unsigned char*>(b->grid + size_t(y0) * size_t(w)),
+                         unsigned(size_t(y1 - y0) * size_t(w) * sizeof(float)));
+            digests[size_t(band)] = md5.finish();
+        }
+    });
     Md5 md5;
     md5.reset();
-    const int size[2] = {padded.width(), padded.height()};
+    const int size[2] = {w, h};
     md5.addBlock(reinterpret_cast<const unsigned char*>(size), sizeof size);
-    md5.addBlock(reinterpret_cast<const unsigned char*>(padded.body->grid),
-                 unsigned(padded.body->storedCells() * static_cast<long long>(sizeof(float))));
+    for (const QString& d : digests) {
+        const QByteArray bytes = d.toLatin1();
+        md5.addBlock(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+    }
     return md5.finish();
 }
 
@@ -215,6 +236,8 @@ Pattern* PuffSurface::fill(float resolution, int, int, int* x, int* y)
             return pattern;
         }
         ++mapsComputed;
+        if (smooth)
+            lastSweeps = puffer.sweeps;
         mapKey = key;
         map.reset(made);
         mapSmooth = smooth;

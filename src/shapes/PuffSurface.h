@@ -76,6 +76,8 @@ public:
     // Not saved: how many maps this object computed (the cache's hits are
     // the fills that did not add one).
     int mapsComputed = 0;
+    // Not saved: the relaxation sweeps of the last smooth map computed.
+    int lastSweeps = 0;
 
 private:
     void copyOwn(const PuffSurface& other);

@@ -4,6 +4,7 @@
 
 #include "carving/Carving.h"
 #include "geometry/Fatal.h"
+#include "patterns/RowThreads.h"
 #include "shapes/DistanceTransform.h"
 #include "shapes/PufferGenerator.h"
 
@@ -29,21 +30,19 @@ void breathe()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The full-resolution heights of a pattern, row by row.
-std::vector<float> fullCells(const Pattern& p)
+// A zeroed grid of w x h cells as a pattern body (full-scale hint `full`);
+// an empty pattern when there is no memory for it.
+Pattern blank(const QString& name, int w, int h, int full)
 {
-    std::vector<float> out;
-    const Pattern::Data* b = p.body;
-    if (!b || !b->grid)
-        return out;
-    const int w = p.width(), h = p.height();
-    out.resize(size_t(w) * size_t(h));
-    const bool plain = !b->isReduced();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            out[size_t(y) * size_t(w) + size_t(x)] =
-                plain ? b->grid[size_t(x) + size_t(y) * size_t(b->gridWidth)] : b->cell(x, y);
-    return out;
+    Pattern p(name);
+    auto* body = new Pattern::Data(w, h, nullptr, true);
+    if (!body->grid) {
+        delete body;
+        return p;
+    }
+    body->depth = full;
+    p.body = body;
+    return p;
 }
 
 Pattern regionOf(Carving& carving)
@@ -104,13 +103,27 @@ void Puffer::init()
 
 Pattern Puffer::padPattern(const Pattern& region)
 {
-    const int W = region.width(), H = region.height();
+    const Pattern::Data* b = region.body;
+    const int W = b && b->grid ? region.width() : 0, H = b && b->grid ? region.height() : 0;
     const int pw = W + 2 * Pad, ph = H + 2 * Pad;
-    std::vector<float> grid(size_t(pw) * size_t(ph), 0.0f);
-    const std::vector<float> cells = fullCells(region);
-    for (int y = 0; y < H && !cells.empty(); ++y)
-        std::memcpy(&grid[size_t(y + Pad) * size_t(pw) + Pad], &cells[size_t(y) * size_t(W)], sizeof(float) * size_t(W));
-    return Pattern(region.name, pw, ph, grid.data(), 0, 0, 0, pw, 0);
+    Pattern out = blank(region.name, pw, ph, 1);
+    if (!out.body || W == 0)
+        return out;
+    float* g = out.body->grid;
+    const bool plain = !b->isReduced();
+    RowThreads::run(H, static_cast<long long>(W) * H, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            float* row = g + size_t(y + Pad) * size_t(pw) + Pad;
+            if (plain) {
+                std::memcpy(row, b->grid + size_t(y) * size_t(b->gridWidth), sizeof(float) * size_t(W));
+            } else {
+                for (int x = 0; x < W; ++x)
+                    row[x] = b->cell(x, y);
+            }
+        }
+    });
+    out.body->depth = std::max(1, b->depth);
+    return out;
 }
 
 bool Puffer::prepMap(QQueue<PufferMapItem*>*, TYKProgressDialog*)
@@ -118,24 +131,38 @@ bool Puffer::prepMap(QQueue<PufferMapItem*>*, TYKProgressDialog*)
     width = padded.width();
     height = padded.height();
     delete[] items;
+    items = nullptr;
     const size_t n = size_t(width) * size_t(height);
     items = new PufferMapItem[n]();
     const float* g = padded.body && padded.body->grid ? padded.body->grid : nullptr;
     if (!g || n == 0)
         return false;
     std::vector<unsigned char> mask(n);
-    for (size_t i = 0; i < n; ++i)
-        mask[i] = g[i] > 0 ? 1 : 0;
+    RowThreads::run(height, static_cast<long long>(n), [&](int first, int last) {
+        for (size_t i = size_t(first) * size_t(width); i < size_t(last) * size_t(width); ++i)
+            mask[i] = g[i] > 0 ? 1 : 0;
+    });
     std::vector<double> dist;
     distanceTransform(mask.data(), width, height, dist);
-    const size_t every = n >= 100 ? n / 100 : 1;
-    for (size_t i = 0; i < n; ++i) {
-        if (mask[i]) {
-            items[i].v = PufferVect{std::sqrt(dist[i]), 0};
-            items[i].set = 1;
-        }
-        if ((i + 1) % every == 0)
-            breathe();
+    // The cells in 100 slices (one when there are fewer than 100), each on a
+    // few threads, with the window's events between slices.
+    const size_t slices = n >= 100 ? 100 : 1;
+    const size_t per = (n + slices - 1) / slices;
+    for (size_t s = 0; s < slices; ++s) {
+        const size_t begin = s * per, end = std::min(n, begin + per);
+        if (begin >= end)
+            break;
+        const int bands = int(std::min<size_t>(end - begin, 64));
+        RowThreads::run(bands, static_cast<long long>(end - begin), [&](int first, int last) {
+            const size_t step = (end - begin + size_t(bands) - 1) / size_t(bands);
+            const size_t b0 = begin + size_t(first) * step, b1 = std::min(end, begin + size_t(last) * step);
+            for (size_t i = b0; i < b1; ++i)
+                if (mask[i]) {
+                    items[i].v = PufferVect{std::sqrt(dist[i]), 0};
+                    items[i].set = 1;
+                }
+        });
+        breathe();
     }
     return false;
 }
@@ -144,18 +171,27 @@ float* Puffer::processMap(TYKProgressDialog* progress)
 {
     prepMap(nullptr, progress);
     const size_t n = size_t(width) * size_t(height);
-    PufferVect longest{-1, 0};
     auto* out = new float[n];
-    for (size_t i = 0; i < n; ++i) {
-        if (items[i].set) {
-            if (items[i].v > longest)
-                longest = items[i].v;
-            out[i] = float(std::sqrt(items[i].v.length2()));
-        } else {
-            out[i] = -1;
+    std::vector<PufferVect> longest(size_t(std::max(height, 1)), PufferVect{-1, 0});
+    RowThreads::run(height, static_cast<long long>(n), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            PufferVect& top = longest[size_t(y)];
+            for (size_t i = size_t(y) * size_t(width); i < size_t(y + 1) * size_t(width); ++i) {
+                if (items[i].set) {
+                    if (items[i].v > top)
+                        top = items[i].v;
+                    out[i] = float(std::sqrt(items[i].v.length2()));
+                } else {
+                    out[i] = -1;
+                }
+            }
         }
-    }
-    maxDistance = longest.isSet() ? std::sqrt(longest.length2()) : 0;
+    });
+    PufferVect top{-1, 0};
+    for (const PufferVect& v : longest)
+        if (v > top)
+            top = v;
+    maxDistance = top.isSet() ? std::sqrt(top.length2()) : 0;
     return out;
 }
 
@@ -310,29 +346,52 @@ Pattern Puffer::genPattern(PufferGenerator* generator, float* map)
     // pattern: the generators divide by it.
     if (!map || !(generator->h > 0) || width < 1 || height < 1)
         return Pattern();
-    const size_t n = size_t(width) * size_t(height);
-    std::vector<float> out(n, 0.0f);
-    int minX = width, maxX = 0, minY = height, maxY = 0;
-    bool any = false;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const size_t i = size_t(y) * size_t(width) + size_t(x);
-            const float m = map[i];
-            if (!(m > 0))
-                continue;
-            const float v = generator->heightAt(double(m));
-            // A damaged map must not put NaN into the relief.
-            out[i] = std::isfinite(v) ? std::clamp(v, 0.0f, PufferGenerator::MAX_Z + 1) : 0.0f;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-            any = true;
+    // The window of the cells with a positive map value, band by band.
+    const long long cells = static_cast<long long>(width) * height;
+    std::vector<int> rowMin(size_t(height), width), rowMax(size_t(height), -1);
+    RowThreads::run(height, cells, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const float* row = map + size_t(y) * size_t(width);
+            int lo = width, hi = -1;
+            for (int x = 0; x < width; ++x)
+                if (row[x] > 0) {
+                    lo = std::min(lo, x);
+                    hi = x;
+                }
+            rowMin[size_t(y)] = lo;
+            rowMax[size_t(y)] = hi;
         }
+    });
+    int minX = width, maxX = -1, minY = height, maxY = -1;
+    for (int y = 0; y < height; ++y) {
+        if (rowMax[size_t(y)] < 0)
+            continue;
+        minX = std::min(minX, rowMin[size_t(y)]);
+        maxX = std::max(maxX, rowMax[size_t(y)]);
+        minY = std::min(minY, y);
+        maxY = y;
     }
-    if (!any)
+    if (maxX < 0)
         return Pattern();
-    Pattern p(QStringLiteral("Puff"), maxX - minX + 1, maxY - minY + 1, out.data(), 0x100000, minX, minY, width, 0);
+    const int pw = maxX - minX + 1, ph = maxY - minY + 1;
+    Pattern p = blank(QStringLiteral("Puff"), pw, ph, 0x100000);
+    if (!p.body)
+        return Pattern();
+    float* out = p.body->grid;
+    RowThreads::run(ph, static_cast<long long>(pw) * ph, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const float* row = map + size_t(y + minY) * size_t(width) + size_t(minX);
+            float* to = out + size_t(y) * size_t(pw);
+            for (int x = 0; x < pw; ++x) {
+                const float m = row[x];
+                if (!(m > 0))
+                    continue;
+                const float v = generator->heightAt(double(m));
+                // A damaged map must not put NaN into the relief.
+                to[x] = std::isfinite(v) ? std::clamp(v, 0.0f, PufferGenerator::MAX_Z + 1) : 0.0f;
+            }
+        }
+    });
     p.setRise(generator->h / resolution);
     return p;
 }
