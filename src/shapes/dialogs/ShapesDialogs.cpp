@@ -3,6 +3,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "shapes/dialogs/CutOutDialog.h"
+#include "shapes/dialogs/PuffRoutes.h"
 #include "shapes/dialogs/ShapeOperationDialogs.h"
 #include "shapes/dialogs/TabDialog.h"
 
@@ -22,6 +23,8 @@ void install()
             [](MainForm& window, QWidget*) -> QObject* { return new TabDialog(&window, "TabDialog", true); });
     // The Edge Profile command's dialog.
     ShapeOperationDialogs::install();
+    // The Puff step's dialog and the puffs of the text raster styles.
+    PuffRoutes::install();
 }
 
 } // namespace ShapesDialogs
