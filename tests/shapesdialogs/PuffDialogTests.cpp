@@ -2,6 +2,7 @@
 // surface, the surface it hands out) and the routes to it: the board's Puff
 // step with its undo, and the editor's text raster styles.
 #include "DialogRun.h"
+#include "MainFormFixture.h"
 
 #include "board/BoardCarvingInfo.h"
 #include "board/BoardEditorLauncher.h"
@@ -15,6 +16,16 @@
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/dialogs/PuffDialog.h"
 #include "shapes/dialogs/PuffRoutes.h"
+#include "shapes/dialogs/ShapesDialogs.h"
+#include "bits/BitManager.h"
+#include "editor/BoardEditor.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "widgets/ViewArea.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -236,6 +247,104 @@ TEST_F(PuffDialogTest, TextStylesGiveBevelAndCurve)
     EXPECT_EQ(dynamic_cast<const PuffSurface*>(replaced.get())->height, 0.5f) << "a Bubble is replaced";
     Surface plain(Surface::TypeContour);
     EXPECT_EQ(puffs->puffKind(&plain), 0);
+}
+
+// Through the main window: the Puff command, and the double click's editPuff.
+class PuffCommand : public MainFormTest {
+protected:
+    QTemporaryDir work;
+    QString oldCurrent;
+    std::unique_ptr<Board> board;
+    QPointer<ViewArea> host;
+    BoardEditor* view = nullptr;
+
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        oldCurrent = QDir::currentPath();
+        ASSERT_TRUE(QFile::copy(HB_STOCK_BITS, work.filePath("hbbits.xml")));
+        QDir::setCurrent(work.path());
+        BitManager::getInstance()->revert();
+        ShapeSurfaces::install();
+        ShapesDialogs::install();
+    }
+    void TearDown() override
+    {
+        if (m_form && host) {
+            m_form->tabWidget()->removeTab(m_form->tabWidget()->indexOf(host));
+            m_form->unregisterView(host);
+        }
+        if (host) {
+            view->setBoard(nullptr);
+            delete host;
+        }
+        board.reset();
+        MainFormTest::TearDown();
+        QDir::setCurrent(oldCurrent);
+    }
+    void openDocument(MainForm& form)
+    {
+        board = makeBoard(128, 96);
+        host = new ViewArea;
+        view = new BoardEditor(host, "board");
+        host->setChild(view, view);
+        view->notOwner = true;
+        view->setBoard(board.get());
+        form.registerView(host, host, nullptr);
+        form.tabWidget()->addTab(host, QStringLiteral("Plank"));
+        form.tabWidget()->setCurrentWidget(host);
+    }
+    Carving* outline(double x, double y, double w, double h)
+    {
+        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)})
+            c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        c->setAutoClose(true);
+        c->setSelected(true, false);
+        return c;
+    }
+};
+
+TEST_F(PuffCommand, PuffThenReopenFromTheCarving)
+{
+    MainForm& form = build();
+    openDocument(form);
+    Carving* a = outline(100, 100, 256, 128);
+    Undo* history = board->undoHistory();
+    ASSERT_TRUE(history);
+    onNextModal<PuffDialog>([](PuffDialog* d) {
+        d->flatButton->click();
+        d->heightEdit->setText(QStringLiteral("0.375"));
+        d->accept();
+    });
+    form.puffing();
+    auto* s = dynamic_cast<PuffSurface*>(a->surface.get());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->mode, PuffSurface::Flat);
+    EXPECT_NEAR(double(a->currentCut->depth), 48, 0.01);
+
+    // The double click's route loads the dialog from the carving's puff.
+    int seenMode = -1;
+    QString seenHeight;
+    onNextModal<PuffDialog>([&](PuffDialog* d) {
+        seenMode = d->checkedId();
+        seenHeight = d->heightEdit->text();
+        d->curveButton->click();
+        d->accept();
+    });
+    history->checkPoint(QStringLiteral("Puff"));
+    EXPECT_TRUE(form.editPuff(board.get(), a, {a}));
+    EXPECT_EQ(seenMode, PuffSurface::Flat);
+    EXPECT_EQ(seenHeight, QStringLiteral("0.375"));
+    auto* now = dynamic_cast<PuffSurface*>(a->surface.get());
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->mode, PuffSurface::Curve);
+    ASSERT_TRUE(history->undo(nullptr, false));
+    auto* back = dynamic_cast<PuffSurface*>(a->surface.get());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->mode, PuffSurface::Flat);
+    onNextModal<PuffDialog>([](PuffDialog* d) { d->reject(); });
+    EXPECT_FALSE(form.editPuff(board.get(), a, {a}));
 }
 
 } // namespace puffdialog
