@@ -53,6 +53,9 @@ void PuffSurface::copyOwn(const PuffSurface& other)
     mapHeight = other.mapHeight;
     mapMaxDistance = other.mapMaxDistance;
     mapSmooth = other.mapSmooth;
+    // The factor the map was computed at travels with it: without it a copy
+    // on a subsampled board would never hit its own cache.
+    mapSubsample = other.mapSubsample;
     map.reset();
     if (other.map) {
         const size_t n = size_t(other.mapWidth) * size_t(other.mapHeight);

@@ -7,12 +7,14 @@
 #include "support/Absent.h"
 #include "support/MemoryLimit.h"
 
+#include "board/ProjectFile.h"
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
 #include "patterns/SurfaceKinds.h"
 #include "shapes/PuffSurface.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,44 @@ TEST_F(PuffSurfaceTest, TheCutDepthAndTheHeightFollowEachOther)
         EXPECT_NEAR(double(carving->defaultCut->depth), 212, 0.01) << render;
         carving->defaultCut->syncPuffHeight();
     }
+}
+
+TEST_F(PuffSurfaceTest, AProjectReopensWithThePuffUnchanged)
+{
+    ASSERT_TRUE(carving->setRegion(true));
+    auto* made = new PuffSurface();
+    made->mode = PuffSurface::Flat;
+    made->height = 0.25f;
+    made->angle = double(float(std::numbers::pi / 6));
+    made->setRegion(carving->surfaceCarving(), false);
+    ASSERT_TRUE(carving->setSurface(TykPtr<Surface>(made)));
+    carving->name = QStringLiteral("Cushion");
+    made->regionChanged = true;
+    carving->genSurfacePattern();
+    ASSERT_TRUE(carving->renderPattern.body);
+    const int depth = made->_patternDepth;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("puff.tvn"));
+    QString error;
+    ASSERT_TRUE(ProjectFile::save(board.get(), path, &error)) << error.toStdString();
+    std::unique_ptr<Board> read(ProjectFile::open(path, &error));
+    ASSERT_TRUE(read) << error.toStdString();
+    const PuffSurface* got = nullptr;
+    Carving* gotCarving = nullptr;
+    for (CarvingNode* node : read->rootList(0))
+        if (node->type == CarvingNode::CarvingNodeType)
+            if (auto* c = static_cast<Carving*>(node); c->name == QStringLiteral("Cushion")) {
+                got = dynamic_cast<const PuffSurface*>(c->surface.get());
+                gotCarving = c;
+            }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->mode, PuffSurface::Flat);
+    EXPECT_EQ(got->height, 0.25f);
+    EXPECT_EQ(got->angle, made->angle);
+    EXPECT_EQ(got->_patternDepth, depth);
+    EXPECT_TRUE(got->hasMap()) << "the cache travels with the project";
+    EXPECT_TRUE(gotCarving->region);
 }
 
 } // namespace puffsurface
