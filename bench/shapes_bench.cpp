@@ -1,7 +1,8 @@
 // Cost of the profile surface fills: the extrude (at 37 degrees), the revolve,
 // both sweeps and the two-rail sweep of one region covering 4096 x 4096 cells
 // at 128 units per inch and render step 1, and the edge profile of a rounded
-// rectangle of that size with the distance transform of its grid alone, each
+// rectangle of that size with the distance transform of its grid alone, and
+// the puff of a disc of that size (Curve, Curve from the cache, Bubble), each
 // beside a plain fill of the same cells timed in the same run.
 #include "BenchReport.h"
 
@@ -12,6 +13,7 @@
 #include "shapes/DistanceTransform.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/ExtrudeSurface.h"
+#include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/SweepRailSurface.h"
@@ -70,6 +72,7 @@ struct Scene {
     Carving* bead = nullptr;
     Carving* ramp = nullptr;
     Carving* rounded = nullptr;
+    Carving* ellipse = nullptr;
 };
 
 Scene& scene()
@@ -99,6 +102,15 @@ Scene& scene()
                                         Vertex::LineForm, Vertex::PlainJoin, nullptr);
             }
         made.rounded->setAutoClose(true);
+        // The puff's ellipse as a polygon of 720 straight lines (the arcs of
+        // an oval figure cost the carving's own outline evaluation, not the puff).
+        made.ellipse = new Carving(made.board.get(), 0, Carving::VectorOutline);
+        for (int i = 0; i < 720; ++i) {
+            const double a = i * std::numbers::pi / 360;
+            made.ellipse->addVertex(at + side / 2.0 * (1 + std::cos(a)), at + side / 2.0 * (1 + std::sin(a)),
+                                    Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        }
+        made.ellipse->setAutoClose(true);
         return made;
     }();
     return s;
@@ -237,8 +249,63 @@ void EdgeProfileVsPlainFill(benchmark::State& state)
     state.SetLabel(transformOnly ? "distance transform" : "edge profile");
 }
 
+// The puff of the disc covering 4096 x 4096 cells: Curve with its distance
+// map computed, Curve again after a height change (the map from the cache),
+// and Bubble with its relaxation, each beside a plain fill of the same cells.
+void PuffVsPlainFill(benchmark::State& state)
+{
+    enum { CurveMap, CurveCached, BubbleMap };
+    const int which = int(state.range(0));
+    Scene& sc = scene();
+    const long long cells = static_cast<long long>(side) * side;
+    std::vector<float> plain(size_t(cells), 0.0f);
+    double workTime = 0, plainTime = 0;
+    int sweeps = 0;
+    for (auto _ : state) {
+        PuffSurface surface;
+        surface.mode = which == BubbleMap ? PuffSurface::Bubble : PuffSurface::Curve;
+        int x = 0, y = 0, w = 0, h = 0;
+        sc.ellipse->dimensionsRounded(&x, &y, &w, &h);
+        if (which == CurveCached) {
+            surface.setRegion(sc.ellipse->surfaceCarving(), true);
+            int x0 = x, y0 = y;
+            surface.fill(128.0f, w, h, &x0, &y0);
+            surface.height = 0.75f;
+        }
+        surface.setRegion(sc.ellipse->surfaceCarving(), true);
+        const auto t0 = Clock::now();
+        Pattern* made = surface.fill(128.0f, w, h, &x, &y);
+        benchmark::DoNotOptimize(made);
+        const auto t1 = Clock::now();
+        std::fill(plain.begin(), plain.end(), 1.0f);
+        benchmark::DoNotOptimize(plain.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        if (!made || !made->body)
+            state.SkipWithError("the fill built no relief");
+        if (which == CurveCached && surface.mapsComputed != 1)
+            state.SkipWithError("the second fill missed the cache");
+        sweeps = surface.lastSweeps;
+        state.SetIterationTime(seconds(t1 - t0));
+        workTime += seconds(t1 - t0);
+        plainTime += seconds(t2 - t1);
+    }
+    static const char* names[] = {"puff_curve", "puff_curve_cached", "puff_bubble"};
+    static const double targets[] = {100, 5, 0};
+    if (which == BubbleMap) {
+        state.counters["sweeps"] = sweeps;
+        BenchReport::atMost(state, "puff_bubble_per_sweep_vs_plain_fill",
+                            workTime / std::max(sweeps, 1) / plainTime, "plain fill of 4096 x 4096 cells", 10);
+    } else {
+        BenchReport::atMost(state, std::string(names[which]) + "_vs_plain_fill", workTime / plainTime,
+                            "plain fill of 4096 x 4096 cells", targets[which]);
+    }
+    state.SetLabel(names[which]);
+}
+
 } // namespace
 
+BENCHMARK(PuffVsPlainFill)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(EdgeProfileVsPlainFill)
     ->DenseRange(0, 1)
     ->UseManualTime()

@@ -1,4 +1,4 @@
-// Reads the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
+// Reads the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile, the puff with its cached pattern and distance map) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
@@ -10,6 +10,7 @@
 #include "patterns/Pattern.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/ExtrudeSurface.h"
+#include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/SweepRailSurface.h"
@@ -84,6 +85,14 @@ bool fillable(const EdgeProfileSurface& s)
 // What a render does with a surface read: fill it for the board's region.
 void use(const Surface& read)
 {
+    if (dynamic_cast<const PuffSurface*>(&read)) {
+        // The region decides the fill's size; the height only its depth.
+        std::unique_ptr<Surface> s(read.clone(nullptr));
+        s->setRegion(bench().region->surfaceCarving(), true);
+        int x = 16, y = 16;
+        s->patternFill(64.0f, 80, 64, &x, &y);
+        return;
+    }
     if (const auto* edge = dynamic_cast<const EdgeProfileSurface*>(&read)) {
         if (!fillable(*edge))
             return;
@@ -215,6 +224,31 @@ HB_FUZZ_SEEDS(seeds)
         copy->setRegion(holder->surfaceCarving(), false);
         holder->surface = TykPtr<Surface>(copy.release());
         seeds.add(QStringLiteral("carving-EdgeProfile"), CarvingReader,
+                  FuzzSupport::written([&](Fio* fio) { return holder->save(fio); }));
+        delete holder;
+    }
+
+    // Puffs: a fresh one (no pattern, no map), a filled Curve with its
+    // pattern and plain map, a filled Bubble with its smooth map, and a
+    // carving holding a puff.
+    PuffSurface puff;
+    seeds.add(QStringLiteral("Puff"), SurfaceReader, record(puff));
+    for (int mode : {PuffSurface::Curve, PuffSurface::Bubble}) {
+        PuffSurface filled;
+        filled.mode = mode;
+        filled.height = 0.25f;
+        filled.setRegion(b.region->surfaceCarving(), true);
+        int x = 16, y = 16;
+        filled.patternFill(64.0f, 80, 64, &x, &y);
+        seeds.add(QStringLiteral("Puff-filled-%1").arg(mode), SurfaceReader, record(filled));
+    }
+    {
+        auto* holder = figure(nullptr, {{16, 16}, {96, 16}, {96, 80}, {16, 80}}, true);
+        holder->region = true;
+        std::unique_ptr<Surface> copy(puff.clone(nullptr));
+        copy->setRegion(holder->surfaceCarving(), false);
+        holder->surface = TykPtr<Surface>(copy.release());
+        seeds.add(QStringLiteral("carving-Puff"), CarvingReader,
                   FuzzSupport::written([&](Fio* fio) { return holder->save(fio); }));
         delete holder;
     }

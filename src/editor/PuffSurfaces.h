@@ -17,11 +17,12 @@ public:
     static void setInstance(PuffSurfaces* puffs);
     static PuffSurfaces* instance();
 
-    // The puff kind of a puff surface (1 rounded, 2 bevelled, 3 the puff
-    // dialog's own shapes), 0 when the surface is no puff.
+    // The puff kind of a puff surface (1 bevelled, 2 rounded: the text
+    // dialog's shapes Beveled and Rounded; 3 the puff dialog's other
+    // profiles), 0 when the surface is no puff.
     virtual int puffKind(const Surface* surface) const = 0;
     // A puff surface of the kind (1 or 2) over the carving's region: a copy
-    // of current when that is a puff of another kind than 3 (its other
+    // of current when that is a puff other than a Bubble (its other
     // settings kept), else a new one.
     virtual TykPtr<Surface> preparePuff(const Surface* current, Carving* carving, int kind) = 0;
     // The puff's height in inches.

@@ -858,6 +858,8 @@ public:
     QAction* deleteAction() const override { return action(QStringLiteral("Delete")); }
     void editCutout() override { editCutoutActionActivated(false); }
     void editCopyArray() override { CopyOffsetAction_activated(); }
+    // A double click on a puffed carving: the puff dialog loaded from it.
+    bool editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings) override;
     // The full-area widget in the document tabs' place, or null.
     QWidget* fullAreaWidget() const { return m_fullAreaWidget; }
 

@@ -5,7 +5,11 @@
 #include "mainwindow/MainForm.h"
 
 #include "board/Board.h"
+#include "board/BoardEditorLauncher.h"
 #include "board/CarvingInfo.h"
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+#include "patterns/Surface.h"
 #include "core/Undo.h"
 #include "editor/BoardEditor.h"
 #include "library/dialogs/PatternTools.h"
@@ -67,6 +71,31 @@ void MainForm::puffing()
         i.surfaceSet = true;
         i.surfaceType = 7;
     });
+}
+
+bool MainForm::editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings)
+{
+    BoardEditorLauncher::PuffAnswer answer;
+    const TykPtr<Surface> seed = loadFrom ? loadFrom->surface : TykPtr<Surface>();
+    if (!board || !BoardEditorLauncher::puffDialog || !BoardEditorLauncher::puffDialog(board, seed, &answer))
+        return false;
+    // Each carving records its own region and surface change in the step the
+    // double click opened.
+    for (Carving* c : carvings) {
+        if (!c || !c->canPuff())
+            continue;
+        if (answer.choice == BoardEditorLauncher::PuffAnswer::RemovePuff) {
+            if (c->setRegion(false))
+                c->setSurface(TykPtr<Surface>(new Surface()));
+            continue;
+        }
+        const TykPtr<Surface> puff = answer.surfaceFor ? answer.surfaceFor(c) : TykPtr<Surface>();
+        if (!puff || !c->setRegion(true) || !c->setSurface(puff))
+            continue;
+        if (Cut* cut = c->currentCut; cut && answer.heightFor)
+            cut->setDepth(Dim(answer.heightFor(c) * board->unitsPerInch()));
+    }
+    return true;
 }
 
 void MainForm::moveToTop()

@@ -1,9 +1,10 @@
-// The makers of the profile surface kinds and the edge profile.
+// The makers of the profile surface kinds, the puff and the edge profile.
 #include "shapes/ShapeSurfaces.h"
 
 #include "patterns/SurfaceKinds.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/ExtrudeSurface.h"
+#include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
 #include "shapes/SweepRailSurface.h"
 #include "shapes/SweepSurface.h"
@@ -35,6 +36,11 @@ Surface* makeSweepRail(int)
     return s;
 }
 
+Surface* makePuff(int)
+{
+    return new PuffSurface();
+}
+
 Surface* makeEdgeProfile(int)
 {
     return new EdgeProfileSurface();
@@ -51,6 +57,7 @@ void install()
     SurfaceKinds::add(Surface::TypeSweepCorner, &makeSweep);
     SurfaceKinds::add(Surface::TypeSweepRound, &makeSweep);
     SurfaceKinds::add(Surface::TypeSweepRail, &makeSweepRail);
+    SurfaceKinds::add(Surface::TypePuff, &makePuff);
     SurfaceKinds::add(Surface::TypeEdgeProfile, &makeEdgeProfile);
 }
 

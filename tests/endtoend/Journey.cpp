@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"new board", &Journey::newBoard},
             {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
             {"edge profile", &Journey::edgeProfile},
+            {"puff", &Journey::puff},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"drilled hole", &Journey::drilledHole},
@@ -477,6 +479,95 @@ QString Journey::edgeProfile()
         Ui::click(buttonOf(dialog, QStringLiteral("OK")));
         return {};
     });
+}
+
+QString Journey::_runPuff(const std::function<QString(QWidget*)>& act)
+{
+    QString problem;
+    auto shown = m_ui.whenShown(QStringLiteral("PuffDialog"), [&problem, act](QWidget* dialog) {
+        problem = act(dialog);
+        if (!problem.isEmpty())
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+    });
+    if (!m_ui.press(QStringLiteral("Puff"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Puff")))
+            return QStringLiteral("no enabled \"Puff\" under \"3D Modeling Tools\"");
+    }
+    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
+        return QStringLiteral("\"Puff\" opened no dialog");
+    Ui::settle(1500);
+    return problem;
+}
+
+QString Journey::puff()
+{
+    // The rectangle is puffed into a cushion, changed to a plateau, and both
+    // are undone, which gives it its edge profile back for the steps after.
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    auto radio = [](QWidget* dialog, const char* name) { return Ui::child<QRadioButton>(dialog, QLatin1String(name)); };
+    QString failed = _runPuff([this, radio](QWidget* dialog) -> QString {
+        Ui::settle(300);
+        m_ui.screenshot(QStringLiteral("puff-dialog"));
+        QRadioButton* curve = radio(dialog, "curveButton");
+        if (!curve || !curve->isChecked())
+            return QStringLiteral("a new puff does not start as a Curve");
+        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
+        if (!ok)
+            return QStringLiteral("the Puffing dialog has no OK");
+        Ui::click(ok);
+        return {};
+    });
+    if (!failed.isEmpty())
+        return failed;
+    if (selectedProfile(_boardView()).kind != Surface::TypePuff)
+        return QStringLiteral("the rectangle got no puff");
+    Ui::settle(2000);
+    m_ui.screenshot(QStringLiteral("puff-curve"));
+
+    failed = _runPuff([radio](QWidget* dialog) -> QString {
+        QRadioButton* curve = radio(dialog, "curveButton");
+        QRadioButton* flat = radio(dialog, "flatButton");
+        if (!curve || !curve->isChecked() || !flat)
+            return QStringLiteral("the reopened dialog does not show the Curve");
+        Ui::click(flat);
+        Ui::click(buttonOf(dialog, QStringLiteral("OK")));
+        return {};
+    });
+    if (!failed.isEmpty())
+        return failed;
+    Ui::settle(2000);
+    m_ui.screenshot(QStringLiteral("puff-flat"));
+
+    auto undo = [this] {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+    };
+    // Undo brings the Curve back.
+    undo();
+    Ui::settle(1000);
+    failed = _runPuff([radio](QWidget* dialog) -> QString {
+        QRadioButton* curve = radio(dialog, "curveButton");
+        if (!curve || !curve->isChecked())
+            return QStringLiteral("undo did not bring the Curve back");
+        Ui::click(buttonOf(dialog, QStringLiteral("Cancel")));
+        return {};
+    });
+    if (!failed.isEmpty())
+        return failed;
+    // The cancelled dialog may have left an empty step of its own.
+    for (int i = 0; i < 3 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        undo();
+        Ui::settle(1000);
+    }
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("undoing the puff did not give the edge profile back (surface kind %1)")
+            .arg(selectedProfile(_boardView()).kind);
+    return {};
 }
 
 QString Journey::circleCutOutWithTabs()

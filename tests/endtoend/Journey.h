@@ -40,6 +40,7 @@ private:
     QString newBoard();
     QString rectangleWithCarveRegion();
     QString edgeProfile();
+    QString puff();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
     QString drilledHole();
@@ -81,6 +82,7 @@ private:
     QString _waitForNewCarving(int before, const QString& what);
     // Runs "Edge Profile" on the selection; `act` works the dialog.
     QString _runEdgeProfile(const std::function<QString(QWidget*)>& act);
+    QString _runPuff(const std::function<QString(QWidget*)>& act);
     void _answerStartQuestions();
     void _fact(const QString& key, const QString& value);
     void _line(const QString& line);

@@ -345,9 +345,8 @@ TEST_F(ShapeRecord, TheRefillMarkFollowsTheStoredBody)
 
 TEST_F(ShapeRecord, InstalledKindsAreAvailable)
 {
-    for (int type : {3, 4, 5, 6, 8})
+    for (int type : {3, 4, 5, 6, 7, 8, 10})
         EXPECT_TRUE(SurfaceKinds::isAvailable(type)) << type;
-    EXPECT_FALSE(SurfaceKinds::isAvailable(7)) << "puff is not ours";
     std::unique_ptr<Surface> round(SurfaceKinds::create(6));
     EXPECT_EQ(round->type, Surface::TypeSweepRound);
     EXPECT_TRUE(dynamic_cast<SweepSurface*>(round.get()));

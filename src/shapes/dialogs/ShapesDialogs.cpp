@@ -4,6 +4,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "shapes/dialogs/CutOutDialog.h"
 #include "shapes/dialogs/HoleDialogAdapters.h"
+#include "shapes/dialogs/PuffRoutes.h"
 #include "shapes/dialogs/ShapeOperationDialogs.h"
 #include "shapes/dialogs/TabDialog.h"
 
@@ -26,6 +27,8 @@ void install()
     // The editor's drill and mortise tools, its hole-group edits and the
     // pocket-region dialog of "Pocket Region" and a double click.
     ShapeHoleDialogs::install();
+    // The Puff step's dialog and the puffs of the text raster styles.
+    PuffRoutes::install();
 }
 
 } // namespace ShapesDialogs
