@@ -3,6 +3,7 @@
 // window's Edge Profile command with its undo step.
 #include "DialogRun.h"
 #include "MainFormFixture.h"
+#include "ShapeWindowTest.h"
 
 #include "carving/Carving.h"
 #include "carving/Cut.h"
@@ -251,59 +252,8 @@ TEST(EdgeProfilePreview, TheBandLiesOnTheSideOfTheLine)
 
 // ---- The command ----
 
-class EdgeProfileCommand : public MainFormTest {
+class EdgeProfileCommand : public ShapeWindowTest {
 protected:
-    QTemporaryDir work;
-    QString oldCurrent;
-    std::unique_ptr<Board> board;
-    QPointer<ViewArea> host;
-    BoardEditor* view = nullptr;
-
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        oldCurrent = QDir::currentPath();
-        ASSERT_TRUE(QFile::copy(HB_STOCK_BITS, work.filePath("hbbits.xml")));
-        QDir::setCurrent(work.path());
-        BitManager::getInstance()->revert();
-        ShapeSurfaces::install();
-        ShapesDialogs::install();
-    }
-    void TearDown() override
-    {
-        if (m_form && host) {
-            m_form->tabWidget()->removeTab(m_form->tabWidget()->indexOf(host));
-            m_form->unregisterView(host);
-        }
-        if (host) {
-            view->setBoard(nullptr);
-            delete host;
-        }
-        board.reset();
-        MainFormTest::TearDown();
-        QDir::setCurrent(oldCurrent);
-    }
-    void openDocument(MainForm& form)
-    {
-        board = makeBoard(128, 96);
-        host = new ViewArea;
-        view = new BoardEditor(host, "board");
-        host->setChild(view, view);
-        view->notOwner = true;
-        view->setBoard(board.get());
-        form.registerView(host, host, nullptr);
-        form.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        form.tabWidget()->setCurrentWidget(host);
-    }
-    Carving* outline(double x, double y, double w, double h)
-    {
-        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
-        for (QPointF p : {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)})
-            c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
-        c->setAutoClose(true);
-        c->setSelected(true, false);
-        return c;
-    }
     static int kind(const Carving* c) { return c->surface ? int(c->surface->type) : 0; }
 };
 

@@ -4,6 +4,7 @@
 // pocketed carving opens the dialog of "Pocket Region".
 #include "DialogRun.h"
 #include "MainFormFixture.h"
+#include "ShapeWindowTest.h"
 
 #include "board/BoardCarvingInfo.h"
 #include "board/BoardCarvingSteps.h"
@@ -35,53 +36,9 @@
 
 namespace {
 
-class HoleWindow : public MainFormTest {
+class HoleWindow : public ShapeWindowTest {
 protected:
-    QTemporaryDir work;
-    QString oldCurrent;
-
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        oldCurrent = QDir::currentPath();
-        ASSERT_TRUE(QFile::copy(HB_STOCK_BITS, work.filePath("hbbits.xml")));
-        QDir::setCurrent(work.path());
-        BitManager::getInstance()->revert();
-        ShapesDialogs::install();
-    }
-    void TearDown() override
-    {
-        if (m_form && host) {
-            m_form->tabWidget()->removeTab(m_form->tabWidget()->indexOf(host));
-            m_form->unregisterView(host);
-        }
-        if (host) {
-            view->setBoard(nullptr);
-            delete host;
-        }
-        board.reset();
-        MainFormTest::TearDown();
-        QDir::setCurrent(oldCurrent);
-    }
-
-    void openDocument(MainForm& form, std::unique_ptr<Board> made)
-    {
-        board = std::move(made);
-        host = new ViewArea;
-        view = new BoardEditor(host, "board");
-        host->setChild(view, view);
-        view->notOwner = true;
-        view->setBoard(board.get());
-        form.registerView(host, host, nullptr);
-        form.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        form.tabWidget()->setCurrentWidget(host);
-    }
-
     static Bit* cutting() { return BitManager::getInstance()->getBit(QStringLiteral("1/8\" Cutting")); }
-
-    std::unique_ptr<Board> board;
-    QPointer<ViewArea> host;
-    BoardEditor* view = nullptr;
 };
 
 TEST_F(HoleWindow, AMetricHoleKeepsItsSizeThroughAnEdit)

@@ -3,6 +3,7 @@
 // and their results applied to the selected carvings.
 #include "DialogRun.h"
 #include "MainFormFixture.h"
+#include "ShapeWindowTest.h"
 
 #include "board/BoardCarvingInfo.h"
 #include "board/BoardCarvingSteps.h"
@@ -25,69 +26,15 @@
 
 namespace {
 
-class ShapesWindow : public MainFormTest {
+class ShapesWindow : public ShapeWindowTest {
 protected:
-    QTemporaryDir work;
-    QString oldCurrent;
-
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        // The stock bit library in a working folder of its own.
-        oldCurrent = QDir::currentPath();
-        ASSERT_TRUE(QFile::copy(HB_STOCK_BITS, work.filePath("hbbits.xml")));
-        QDir::setCurrent(work.path());
-        BitManager::getInstance()->revert();
-        ShapesDialogs::install();
-    }
-    void TearDown() override
-    {
-        closeDocument();
-        MainFormTest::TearDown();
-        QDir::setCurrent(oldCurrent);
-    }
-
-    // A 12 x 8 in plank, 3/4 in thick at 128 units per inch, in an editing view.
-    void openDocument(MainForm& form)
-    {
-        board = makeBoard(128, 96);
-        host = new ViewArea;
-        view = new BoardEditor(host, "board");
-        host->setChild(view, view);
-        view->notOwner = true;
-        view->setBoard(board.get());
-        form.registerView(host, host, nullptr);
-        form.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        form.tabWidget()->setCurrentWidget(host);
-    }
-    void closeDocument()
-    {
-        if (m_form && host) {
-            m_form->tabWidget()->removeTab(m_form->tabWidget()->indexOf(host));
-            m_form->unregisterView(host);
-        }
-        if (host) {
-            view->setBoard(nullptr);
-            delete host;
-        }
-        board.reset();
-    }
-
     // A selected closed rectangle that is cut out, in board units.
     Carving* cutOutRectangle(double x, double y, double w, double h)
     {
-        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
-        for (QPointF p : {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)})
-            c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
-        c->setAutoClose(true);
+        Carving* c = outline(x, y, w, h);
         c->setCutOut(true);
-        c->setSelected(true, false);
         return c;
     }
-
-    std::unique_ptr<Board> board;
-    QPointer<ViewArea> host;
-    BoardEditor* view = nullptr;
 };
 
 TEST_F(ShapesWindow, TheWindowKeepsBothDialogs)
