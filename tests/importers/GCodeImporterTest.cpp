@@ -142,6 +142,9 @@ TEST(GCodeImporter, AnalysisFailures)
 TEST(GCodeImporter, AnalysisTakesTheScansZeroAtBed)
 {
     // Every cut above Z 0 with the top at 0.75: the scan reads Z zero at the bed.
-    Imported f("G20 G90\nG0 Z1\nG0 X0 Y0\nG1 Z0.65 F20\nG1 X2\nG1 Y1\nG1 X0\nG1 Y0\nG0 Z1\n");
-    EXPECT_EQ(f.importer.opts.zeroAtBed, f.importer.parser().zeroAtBed());
+    Imported f("G20 G90\nG0 Z1\nG0 X0 Y0\nG1 Z0.75 F20\nG1 Z0.65\nG1 X2\nG1 Y1\nG1 X0\nG1 Y0\nG0 Z1\n");
+    EXPECT_EQ(f.importer.parser().zeroAtBed(), 1);
+    EXPECT_EQ(f.importer.opts.zeroAtBed, 1);
+    ASSERT_TRUE(f.build(GCodeImportOpts::Paths)) << f.error.toStdString();
+    EXPECT_NEAR(f.importer.paths().at(0).maxDepth, 0.1, 1e-9);
 }
