@@ -49,6 +49,7 @@ private:
     QString sliceToLayers();
     QString laserMaterialTest();
     QString askTheAssistant();
+    QString importGCode();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
