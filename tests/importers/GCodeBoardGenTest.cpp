@@ -331,3 +331,18 @@ TEST(GCodeBoardGen, MillimetresReadAsInchesAreRefused)
     EXPECT_FALSE(b);
     EXPECT_TRUE(error.startsWith(QStringLiteral("The work is too large for one board ("))) << error.toStdString();
 }
+
+TEST(GCodeBoardGen, AFailedBuildLeavesNothingBehind)
+{
+    // A laser program without Z read as a relief: a grid of cells no cut
+    // reached. The board is made, then refused with its group by addRaster;
+    // under the address sanitizer a node or board left behind is a leak.
+    Imported f("G21\nM3 S300\nG1 X10 Y0 F900\nG1 X10 Y10 S800\nM5\n");
+    ASSERT_TRUE(f.build(GCodeImportOpts::Relief)) << f.error.toStdString();
+    ASSERT_FALSE(f.importer.grid().deepest > 0);
+    GCodeBoardGen gen(&f.importer, f.path);
+    QString error;
+    std::unique_ptr<Board> b(gen.buildBoard(QStringLiteral("K/L/M"), error));
+    EXPECT_FALSE(b);
+    EXPECT_EQ(error, QStringLiteral("The height grid recovered from this file was empty."));
+}
