@@ -5,6 +5,12 @@
 // lines; and the scan's peak memory at one and at ten million lines. Then the
 // two sinks of the import over the same program (replay and finish) beside a
 // replay into a counting sink, and the pass merge at 20,000 and 200,000 paths.
+// Last the whole import: the finishing program analysed, built as a relief and
+// made a board beside the plain line split, and boards of 10,000 and 100,000
+// small closed cuts, per path.
+#include "board/Board.h"
+#include "importers/GCodeBoardGen.h"
+#include "importers/GCodeImporter.h"
 #include "importers/GCodeParser.h"
 #include "importers/GCodeRasterSink.h"
 #include "importers/GCodeSink.h"
@@ -28,6 +34,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -473,8 +480,119 @@ void GCodePassMergeGrowsLinearly(benchmark::State& state)
                         "the same merge at 20,000 paths, per path", 2);
 }
 
+// The import as the command runs it, in processor seconds: analysis, the
+// relief build and the board, beside the plain split of the same bytes.
+void GCodeImportReliefVsPlainSplit(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("finish10m.nc"));
+    constexpr long long bigLines = 10'000'000;
+    if (!writeFinishing(big, bigLines)) {
+        state.SkipWithError("the program could not be written");
+        return;
+    }
+    plainSplit(big); // untimed: every figure reads from the page cache
+    double split = 1e30, import = 1e30;
+    int cols = 0, rows = 0;
+    for (auto _ : state) {
+        double total = 0;
+        split = std::min(split, bestOf(3, &total, [&] { return plainSplit(big) == bigLines; }));
+        for (int round = 0; round < 2; ++round) {
+            const double t0 = Clock::now();
+            GCodeImporter importer;
+            QString error;
+            importer.opts.mode = GCodeImportOpts::Relief;
+            if (!importer.analyze(big, error, nullptr) || !importer.build(error, nullptr)) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            GCodeBoardGen gen(&importer, big);
+            std::unique_ptr<Board> board(gen.buildBoard(QStringLiteral("K/L/M"), error));
+            if (!board) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            const double s = secondsSince(t0);
+            import = std::min(import, s);
+            total += s;
+            cols = importer.grid().cols;
+            rows = importer.grid().rows;
+        }
+        state.SetIterationTime(total);
+    }
+    state.counters["grid_cells"] = double(cols) * double(rows);
+    BenchReport::atMost(state, "relief_import_vs_split", import / split, "plain line split, 1 MiB reads", 60);
+}
+
+// A program of n small closed squares, each cut once.
+bool writeSquares(const QString& path, int n)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::string text = "G20 G90\nG0 Z0.1\n";
+    char line[160];
+    for (int i = 0; i < n; ++i) {
+        const double x = 0.1 * (i % 1000), y = 0.1 * (i / 1000);
+        const int k = std::snprintf(line, sizeof line,
+                                    "G0 X%.4f Y%.4f\nG1 Z-0.05 F20\nX%.4f\nY%.4f\nX%.4f\nY%.4f\nG0 Z0.1\n", x, y,
+                                    x + 0.05, y + 0.05, x, y);
+        text.append(line, size_t(k));
+    }
+    return f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+// buildBoard as paths, processor seconds per path; the importer built untimed.
+double boardSecondsPerPath(const QString& path, int n)
+{
+    GCodeImporter importer;
+    QString error;
+    importer.opts.mode = GCodeImportOpts::Paths;
+    if (!importer.analyze(path, error, nullptr) || !importer.build(error, nullptr) ||
+        importer.paths().size() != size_t(n))
+        return -1;
+    GCodeBoardGen gen(&importer, path);
+    const double t0 = Clock::now();
+    std::unique_ptr<Board> board(gen.buildBoard(QStringLiteral("K/L/M"), error));
+    const double s = secondsSince(t0);
+    return board ? s / n : -1;
+}
+
+void GCodeBoardPathsGrowLinearly(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("squares10k.nc"));
+    const QString large = dir.filePath(QStringLiteral("squares100k.nc"));
+    if (!writeSquares(small, 10'000) || !writeSquares(large, 100'000)) {
+        state.SkipWithError("the programs could not be written");
+        return;
+    }
+    double a = 1e30, b = 1e30;
+    for (auto _ : state) {
+        double total = 0;
+        for (int round = 0; round < 2; ++round) {
+            const double s = boardSecondsPerPath(small, 10'000);
+            const double l = boardSecondsPerPath(large, 100'000);
+            if (s <= 0 || l <= 0) {
+                state.SkipWithError("a board was not built");
+                return;
+            }
+            a = std::min(a, s);
+            b = std::min(b, l);
+            total += s * 10'000 + l * 100'000;
+        }
+        state.SetIterationTime(total);
+    }
+    state.counters["board_us_per_path_10k"] = a * 1e6;
+    state.counters["board_us_per_path_100k"] = b * 1e6;
+    BenchReport::atMost(state, "board_time_per_path_100k_vs_10k", b / a, "the same board at 10,000 paths, per path",
+                        2);
+}
+
 } // namespace
 
 BENCHMARK(GCodeSinksVsCountingReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GCodePassMergeGrowsLinearly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GCodeScanAndReplayVsPlainSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GCodeImportReliefVsPlainSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GCodeBoardPathsGrowLinearly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,10 +1,13 @@
 // Reads G-code programs as the G-code import does: the scan (tools, notes,
 // statistics), then the replay of every move into a counting sink and into
 // both sinks of the import with the default options, each finished: the pass
-// merge, the path boxes and the height grid meet every hostile move.
+// merge, the path boxes and the height grid meet every hostile move. Then the
+// importer analyses and builds it in both modes, with its size and summary
+// (no board is made per input).
 #include "FuzzSupport.h"
 
 #include "GCodeAgreementPrograms.h"
+#include "importers/GCodeImporter.h"
 #include "importers/GCodeParser.h"
 #include "importers/GCodeRasterSink.h"
 #include "importers/GCodeSink.h"
@@ -92,5 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g.rows > GCodeRasterSink::cellLimit() || g.heights.size() != size_t(g.cols) * size_t(g.rows) ||
         g.marked.size() != g.heights.size())
         __builtin_trap();
+
+    GCodeImporter importer;
+    if (importer.analyze(path, error, nullptr)) {
+        for (int mode : {int(GCodeImportOpts::Paths), int(GCodeImportOpts::Relief)}) {
+            importer.opts.mode = mode;
+            const bool built = importer.build(error, nullptr);
+            double w = 0, h = 0;
+            importer.boardSize(importer.opts, w, h);
+            if (importer.summary().isEmpty() || (built && importer.raster() != (mode == GCodeImportOpts::Relief)))
+                __builtin_trap();
+        }
+    }
     return 0;
 }

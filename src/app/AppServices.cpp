@@ -20,6 +20,7 @@
 #include "curves/SplineOutlineProvider.h"
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
+#include "importers/dialogs/GCodeImportDialogProvider.h"
 #include "laser/dialogs/LaserDialogProvider.h"
 #include "laser/dialogs/LaserSliceDialog.h"
 #include "library/LibraryCollectionDB.h"
@@ -82,6 +83,8 @@ void installModelServices()
     // The Laser page's dialogs, and the slicing settings of the board view's "Slice to Layers".
     LaserDialogProvider::install();
     LaserSliceDialog::installLauncher();
+    // Import G-Code: the G-code import's analysis, dialog and board.
+    GCodeImportDialogProvider::install();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
     // Packed templates for the open command and templates opened as projects.

@@ -22,6 +22,7 @@
 #include "widgets/HbTheme.h"
 #include "widgets/MainWindowRef.h"
 #include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/GCodeImportProvider.h"
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"
 
@@ -547,6 +548,8 @@ void MainForm::resetDefaultActions()
         action(QLatin1String(name))->setEnabled(true);
     // The account dialog belongs to the account services, when installed.
     action(QStringLiteral("Manage ..."))->setEnabled(AccountDialogProvider::instance() != nullptr);
+    // The G-code import belongs to the import subsystem, when installed.
+    action(QStringLiteral("Import G-Code"))->setEnabled(GCodeImportProvider::instance() != nullptr);
     // A member disabled on its own stays disabled when only its group is
     // enabled, so each one is enabled.
     m_toolGroup->setEnabled(true);

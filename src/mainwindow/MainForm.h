@@ -598,6 +598,8 @@ public slots:
     void fileExit();
     void openRecentFile(const QString& path);
     void makeLithophane();
+    // Import G-Code: a file through the installed G-code import to a new board tab.
+    void importGCodeFile();
     void convertToCLines();
     void groupCarvingsAction_activated();
     void ungroupCarvingsAction_activated();

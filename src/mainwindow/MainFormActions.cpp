@@ -335,6 +335,7 @@ const Connection connectionTable[] = {
     {"Share Project on Mallowyard...", &MainForm::fileShareProject, nullptr, true},
     {"Make a Lithophane", &MainForm::makeLithophane, nullptr, true},
     {"Launch Pattern Fennimold", &MainForm::launchPatternFennimold, nullptr, true},
+    {"Import G-Code", &MainForm::importGCodeFile, nullptr, true},
     {"Compile Board", &MainForm::fileCompileProject, nullptr, true},
     {"Compile GCode", &MainForm::fileCompileGCode, nullptr, true},
     {"Exit", &MainForm::fileExit, nullptr, true},

@@ -279,9 +279,11 @@ void MainForm::createImportingControls(RibbonPage* page)
             button->setToolTip(a->toolTip());
         }
         button->setEnabled(false);
-        // The sculpting hand-off is built: its button runs the action and
-        // is enabled while the action is (a sculpting program was found).
-        if (QAction* a = action(QLatin1String(name)); a && key == QLatin1String("Fennimold")) {
+        // The sculpting hand-off and the G-code import are built: their
+        // buttons run the action and are enabled while the action is (a
+        // sculpting program was found, a G-code import is installed).
+        if (QAction* a = action(QLatin1String(name));
+            a && (key == QLatin1String("Fennimold") || key == QLatin1String("Import G-Code"))) {
             button->setObjectName(QLatin1String(name));
             button->setEnabled(a->isEnabled());
             connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });

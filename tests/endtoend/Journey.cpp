@@ -32,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -72,6 +73,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
+            {"import G-code", &Journey::importGCode},
             {"quit", &Journey::quit},
         };
     return {
@@ -1209,6 +1211,72 @@ QString Journey::openShippedTemplate()
         return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
     Ui::settle(1500);
     _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// Importing > Import G-Code on the program the compile wrote: the options
+// dialog shows the size, the summary and the bits, and OK opens the program
+// as a new board tab holding its paths in one group.
+QString Journey::importGCode()
+{
+    const QDir folder(m_folder);
+    const QStringList written = folder.entryList({QStringLiteral("sign*.nc")}, QDir::Files);
+    if (written.isEmpty())
+        return QStringLiteral("no G-code file of the compile to import");
+    const QString path = folder.filePath(written.first());
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("import-gcode-file"));
+        _fillFileDialog(dialog, path);
+    });
+    QString size, report, problem;
+    auto options = m_ui.whenShown(QStringLiteral("GCodeImportDialog"), [&, this](QWidget* dialog) {
+        if (auto* line = dialog->findChild<QLabel*>(QStringLiteral("SizeLine")))
+            size = line->text();
+        if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Report")))
+            report = text->toPlainText();
+        m_ui.screenshot(QStringLiteral("import-gcode-options"));
+        if (!m_ui.press(QStringLiteral("OK"), dialog)) {
+            problem = QStringLiteral("the import dialog's OK is disabled: ") + report.simplified();
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+        }
+    });
+    QString message;
+    auto box = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &message](QWidget* w) {
+        m_ui.screenshot(QStringLiteral("import-gcode-message"));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            message += l->text() + QLatin1Char(' ');
+        Ui::key(w, Qt::Key_Return);
+    });
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import G-Code")))
+        return QStringLiteral("no enabled \"Import G-Code\" on the Importing page");
+    Ui::waitFor([&] { return (tabs && tabs->count() == pages + 1) || !message.isEmpty() || !problem.isEmpty(); },
+                120000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!message.isEmpty())
+        return QStringLiteral("the import said: ") + message.simplified();
+    if (!*file)
+        return QStringLiteral("no file dialog to import from");
+    if (!*options)
+        return QStringLiteral("no import dialog");
+    if (!tabs || tabs->count() != pages + 1)
+        return QStringLiteral("no new board tab for the imported program");
+    if (!size.startsWith(QStringLiteral("New board: ")) || !report.contains(QStringLiteral("Imported as ")))
+        return QStringLiteral("the import dialog showed no size or summary (%1 | %2)").arg(size, report.simplified());
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || board->rootList(0).isEmpty())
+        return QStringLiteral("the imported board holds nothing");
+    Ui::settle(1500);
+    _fact(QStringLiteral("gcode-import-size"), size);
+    _fact(QStringLiteral("gcode-import"), report.section(QLatin1Char('\n'), 0, 5).simplified());
     return {};
 }
 

@@ -52,6 +52,7 @@ private:
     QString laserMaterialTest();
     QString askTheAssistant();
     QString manageAccount();
+    QString importGCode();
     // Reopen.
     QString openSaved();
     QString readCarvingList();

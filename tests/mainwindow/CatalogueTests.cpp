@@ -3,6 +3,7 @@
 #include "MainFormFixture.h"
 
 #include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/GCodeImportProvider.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -249,6 +250,14 @@ TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
         ~Accounts() override { setInstance(nullptr); }
         void runManageDialog() override {}
     } accounts;
+    // "Import G-Code" needs the G-code import's provider.
+    struct GCodeImports : GCodeImportProvider {
+        GCodeImports() { setInstance(this); }
+        ~GCodeImports() override { setInstance(nullptr); }
+        std::unique_ptr<Session> analyze(QWidget*, const QString&, QString&) override { return nullptr; }
+        QDialog* makeDialog(QWidget*, Session&, const QString&) override { return nullptr; }
+        Board* buildBoard(Session&, const QString&, const QString&, QString&) override { return nullptr; }
+    } gcodeImports;
     MainForm& form = build();
     for (QAction* act : form.catalogue())
         act->setEnabled(true);
