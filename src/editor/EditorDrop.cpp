@@ -4,7 +4,6 @@
 // or a catalogue SVG makes. Each drop is one named undo step.
 #include "editor/BoardEditor.h"
 
-#include "board/BoardRenderService.h"
 #include "editor/DropImport.h"
 #include "editor/EditorHost.h"
 

@@ -402,9 +402,13 @@ TEST(GCodeVectorSink, HostileCoordinatesFinishCleanly)
         }
     sink.finish();
     sink.reanchor();
-    for (GCodePath p : sink.paths())
+    // Whatever was kept has a real depth, and smoothing never adds segments.
+    for (GCodePath p : sink.paths()) {
+        EXPECT_TRUE(std::isfinite(p.maxDepth) && p.maxDepth >= 0) << p.maxDepth;
+        const size_t before = p.segments.size();
         sink.simplify(p);
-    SUCCEED();
+        EXPECT_LE(p.segments.size(), before);
+    }
 }
 
 } // namespace

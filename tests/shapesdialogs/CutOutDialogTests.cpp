@@ -47,25 +47,6 @@ protected:
             out << list->itemText(i);
         return out;
     }
-
-    // Picks `name` in the landed tree chooser (or cancels it with no name).
-    static void answerChooser(const char* name, QWidget* over)
-    {
-        onNextModal<BitTreeDialog>(
-            [name](BitTreeDialog* chooser) {
-                if (!name) {
-                    chooser->on_CancelPushButton_clicked();
-                    return;
-                }
-                const QList<QTreeWidgetItem*> found = chooser->BitTreeWidget->findItems(
-                    QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive, 0);
-                ASSERT_FALSE(found.isEmpty()) << name;
-                chooser->BitTreeWidget->setCurrentItem(found.first());
-                chooser->on_BitTreeWidget_itemClicked(found.first(), 0);
-                chooser->on_OkPushButton_clicked();
-            },
-            over);
-    }
 };
 
 TEST_F(CutOutDialogTest, ListsFollowTheBoardsUnit)
@@ -304,7 +285,7 @@ TEST_F(CutOutDialogTest, TheBoardMustBeNoThickerThanTheBitReaches)
         ++runs;
         if (runs == 1) {
             firstOn = d->buttonOk->isEnabled();
-            answerChooser("1/16\" Cutting", d);
+            answerBitTree("1/16\" Cutting", d);
             d->bitSelected();
             onNextModal<CutOutDialog>(act);
             return;
@@ -457,7 +438,7 @@ TEST_F(CutOutDialogTest, ResultsReachingTheCaller)
         int runs = 0;
         std::function<void(CutOutDialog*)> act = [&](CutOutDialog* d) {
             if (++runs == 1) {
-                answerChooser(answer, d);
+                answerBitTree(answer, d);
                 QTest::mouseClick(d->bitSelectButton, Qt::LeftButton);
                 onNextModal<CutOutDialog>(act);
                 return;
