@@ -247,12 +247,7 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
         applied = BoardCarving::setCarvingInfo(board, info);
     }
 
-    if (BoardWin* now = activeWin(); now && now->board()) {
-        BoardCarving::updateCarvingInfo(now->board(), this);
-        now->board()->renderInBackground(true);
-        now->setFocus(Qt::OtherFocusReason);
-        now->update(false);
-    }
+    refreshFromActiveBoard(*this);
 
     if (applied && info->cutOutSet && info->cutOut) {
         if (auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(CutOutDialogKey))))
@@ -1433,12 +1428,7 @@ void MainForm::editCutoutActionActivated(bool showRemove)
                 BoardCarving::placeTabs(cut);
         }
     }
-    if (BoardWin* now = activeWin(); now && now->board()) {
-        BoardCarving::updateCarvingInfo(now->board(), this);
-        now->board()->renderInBackground(true);
-        now->setFocus(Qt::OtherFocusReason);
-        now->update(false);
-    }
+    refreshFromActiveBoard(*this);
 }
 
 // ---- Choosing bits and profiles ----

@@ -247,7 +247,7 @@ void AssistantPanel::netFinished(QUrl, QMap<QString, QVariant> reply)
     }
     if (reply.contains(QStringLiteral("error"))) {
         const QString error = reply.value(QStringLiteral("error")).toString();
-        if (error.contains(QLatin1String("sign in"), Qt::CaseInsensitive) && !m_retried) {
+        if (AiRelief::refusedToken(reply) && !m_retried) {
             m_retried = true;
             if (AccountService::instance())
                 AccountManager::getInstance()->forgetAssistantToken();
