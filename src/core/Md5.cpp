@@ -123,10 +123,8 @@ void Md5::processChunk(const unsigned char* block)
     // word and sine constant are added first, F needs one operation after b
     // arrives once c ^ d is known, and G adds its two disjoint halves so that
     // the one without b goes in early.
-#define HB_MD5_F(a, b, c, d, k, s, i)                                                                     \
-    a = b + rotl(a + m[k] + sineTable[i] + ((((c) ^ (d)) & (b)) ^ (d)), s)
-#define HB_MD5_G(a, b, c, d, k, s, i)                                                                     \
-    a = b + rotl(a + m[k] + sineTable[i] + ((c) & ~(d)) + ((b) & (d)), s)
+#define HB_MD5_F(a, b, c, d, k, s, i) a = b + rotl(a + m[k] + sineTable[i] + ((((c) ^ (d)) & (b)) ^ (d)), s)
+#define HB_MD5_G(a, b, c, d, k, s, i) a = b + rotl(a + m[k] + sineTable[i] + ((c) & ~(d)) + ((b) & (d)), s)
 #define HB_MD5_H(a, b, c, d, k, s, i) a = b + rotl(a + m[k] + sineTable[i] + ((b) ^ (c) ^ (d)), s)
 #define HB_MD5_I(a, b, c, d, k, s, i) a = b + rotl(a + m[k] + sineTable[i] + ((c) ^ ((b) | ~(d))), s)
     HB_MD5_F(a, b, c, d, 0, 7, 0);

@@ -105,7 +105,8 @@ TEST(StageTable, CallsShorterThanAMillisecondAddUp)
     EXPECT_EQ(Piece::_stageCalls[1].load(), calls);
     // At least the 6 ms slept, at most the time measured around the calls.
     EXPECT_GE(Piece::_stageMs[1].load(), 6);
-    EXPECT_LE(Piece::_stageMs[1].load(), std::chrono::duration_cast<std::chrono::milliseconds>(outside).count());
+    EXPECT_LE(Piece::_stageMs[1].load(),
+              std::chrono::duration_cast<std::chrono::milliseconds>(outside).count());
 }
 
 TEST(StageTable, ElapsedTimeKeepsTheRestOfAMillisecond)
