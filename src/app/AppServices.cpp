@@ -8,6 +8,7 @@
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
+#include "app/ImageReliefAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
@@ -87,6 +88,9 @@ void installModelServices()
     GCodeImportDialogProvider::install();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
+    // Pictures become reliefs through the image wizard: the library's image
+    // import and a picture dropped on a board view.
+    ImageReliefAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // Unpacked store projects open in the main window.

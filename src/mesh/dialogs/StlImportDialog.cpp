@@ -61,12 +61,6 @@ double areaFactor(double a, double b)
     return s;
 }
 
-// The red text of a refused size.
-QString red(const char* text)
-{
-    return QStringLiteral("<font color=\"red\">%1</font>").arg(QString::fromLatin1(text));
-}
-
 } // namespace
 
 // Outside any namespace, as the resource initialiser is declared there.
@@ -119,12 +113,40 @@ StlImportDialog::~StlImportDialog()
     delete _view;
 }
 
-void StlImportDialog::netFinished(QUrl, QMap<QString, QVariant>)
+void StlImportDialog::setAiContext(const QString& subject, const QString& imageB64, const QString& endpoint)
 {
-    // No regenerate request is sent from this dialog yet.
+    if (_ai.setContext(ui, subject, imageB64, endpoint)) {
+        connect(_ai.regenerateButton, &QPushButton::clicked, this, &StlImportDialog::onRegenerate);
+        connect(_ai.promptEdit, &QLineEdit::returnPressed, this, &StlImportDialog::onRegenerate);
+    }
 }
 
-void StlImportDialog::netError(QUrl, QString) {}
+void StlImportDialog::onRegenerate()
+{
+    _ai.send(this);
+}
+
+void StlImportDialog::netFinished(QUrl, QMap<QString, QVariant> reply)
+{
+    _ai.finished(reply, [this](const QString& path) {
+        // The new model comes with the size defaults and the floor lowering
+        // again, under the name of the model it replaces.
+        const QString name = _modelName;
+        if (!loadStlFile(path))
+            return;
+        if (!name.isEmpty()) {
+            _modelName = name;
+            _shape.name = _origShape.name = name;
+        }
+        set3dImage();
+        applyThreeDDefaults();
+    });
+}
+
+void StlImportDialog::netError(QUrl, QString text)
+{
+    _ai.failed(text);
+}
 
 QString StlImportDialog::_setSize(double inches) const
 {
@@ -494,7 +516,7 @@ bool StlImportDialog::validate()
     else if (!(d <= MaxDepth))
         message = "Pattern Too Deep For Import";
     if (message) {
-        ui.errorTextLabel->setText(red(message));
+        ui.errorTextLabel->setText(Ui_AImportDialog::errorText(message));
         return false;
     }
     ui.errorTextLabel->clear();

@@ -119,7 +119,7 @@ void Ui_AImportDialog::setupUi(QWizard* wizard)
     reliefLayout->addWidget(errorTextLabel);
     auto* columns = new QHBoxLayout();
     reliefLayout->addLayout(columns, 1);
-    auto* left = new QVBoxLayout();
+    auto* left = verticalLayout_8 = new QVBoxLayout();
     left->setObjectName(QStringLiteral("verticalLayout_8"));
     columns->addLayout(left);
 
@@ -301,4 +301,17 @@ void Ui_AImportDialog::retranslateUi(QWizard* wizard)
     smoothingGroupBox->setTitle(tr("Smoothing"));
     smoothStepsLabel->setText(tr("Smooth Steps"));
     kernelSizeLabel->setText(tr("Kernel Size"));
+}
+
+void Ui_AImportDialog::addToLeftColumn(QWidget* widget)
+{
+    int at = verticalLayout_8->count();
+    if (at > 0 && verticalLayout_8->itemAt(at - 1)->spacerItem())
+        --at;
+    verticalLayout_8->insertWidget(at, widget);
+}
+
+QString Ui_AImportDialog::errorText(const char* text)
+{
+    return QStringLiteral("<font color=\"red\">%1</font>").arg(QString::fromLatin1(text));
 }

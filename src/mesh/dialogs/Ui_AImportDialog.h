@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QStackedWidget;
+class QVBoxLayout;
 class QWizard;
 class QWizardPage;
 class ViewArea;
@@ -41,6 +42,8 @@ public:
     ViewArea* StlPreview = nullptr;
 
     QWizardPage* ThreeDPage = nullptr;
+    // The relief page's left column (size, options, smoothing).
+    QVBoxLayout* verticalLayout_8 = nullptr;
     QLabel* errorTextLabel = nullptr;
     QGroupBox* sizeGroupBox = nullptr;
     QLabel* widthTextLabel = nullptr;
@@ -71,6 +74,10 @@ public:
     // Builds the widgets on the wizard and connects its slots by object name.
     void setupUi(QWizard* wizard);
     void retranslateUi(QWizard* wizard);
+    // Adds a widget at the bottom of the left column, above its stretch.
+    void addToLeftColumn(QWidget* widget);
+    // A refused size as the error label shows it, in red.
+    static QString errorText(const char* text);
 };
 
 namespace Ui {
