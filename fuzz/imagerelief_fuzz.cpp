@@ -1,19 +1,33 @@
-// Reads pictures into reliefs: a picture file decoded as the image import does, then turned into heights by
-// the relief import (dark is high, with or without its alpha as a cut) and by the sampled import at a size
-// and steps.
+// Reads pictures into reliefs, the first byte choosing the road: a picture
+// decoded as the image import does and turned into heights by the relief
+// import (dark is high, with or without its alpha as a cut) and by the sampled
+// import at a size and steps; a picture through the image wizard's picture and
+// height-map conversions at a small size; and a regenerate reply of the AI
+// relief service (its JSON, then the model or height map in it).
 #include "FuzzSupport.h"
 
+#include "mesh/ImageRelief.h"
+#include "mesh/MeshTriangle.h"
+#include "mesh/StlFile.h"
+#include "mesh/StlShape.h"
 #include "patterns/Pattern.h"
+#include "web/NetworkManager.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace {
+
+enum Reader { SampledImport, WizardPicture, RegenerateReply, ReaderCount };
 
 // The parameters of the sampled import come first: width and height (one
 // byte each), the two steps (floats), the alpha-cut flag.
@@ -40,13 +54,71 @@ QByteArray params(unsigned char w, unsigned char h, float stepX, float stepY, bo
     return p;
 }
 
-QByteArray png(const QImage& image)
+QByteArray encoded(const QImage& image, const char* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+void sampledImport(const QByteArray& input)
+{
+    if (size_t(input.size()) < kParams)
+        return;
+    const auto* data = reinterpret_cast<const unsigned char*>(input.constData());
+    float stepX = 0, stepY = 0;
+    std::memcpy(&stepX, data + 2, sizeof stepX);
+    std::memcpy(&stepY, data + 2 + sizeof stepX, sizeof stepY);
+    const bool alphaCut = data[kParams - 1] & 1;
+    const QImage image = decode(input.mid(qsizetype(kParams)));
+    if (image.isNull())
+        return;
+    Pattern relief;
+    relief.importImage(image, QStringLiteral("fuzz"), alphaCut);
+    Pattern sampled;
+    sampled.importImg(image, data[0], data[1], stepX, stepY);
+}
+
+// The wizard's conversions, at a size that keeps every input quick.
+void wizardConversions(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    Pattern relief = ImageRelief::pictureRelief(picture, QStringLiteral("fuzz"), 64, 48);
+    ImageRelief::lower(relief, 300);
+    ImageRelief::smooth(relief, 1, 1);
+    const QImage small = picture.width() > 128 || picture.height() > 128
+                             ? picture.scaled(128, 128, Qt::KeepAspectRatio, Qt::FastTransformation)
+                             : picture;
+    ImageRelief::heightmapRelief(small, 0, QStringLiteral("fuzz"));
+}
+
+void regenerateReply(const QByteArray& input)
+{
+    const QVariantMap reply = NetworkManager::decodeBody(input, QByteArray(), "application/json", QByteArray());
+    const QByteArray model =
+        QByteArray::fromBase64(reply.value(QStringLiteral("stl")).toString().toLatin1());
+    if (!model.isEmpty()) {
+        const QString path = FuzzSupport::file(model, QStringLiteral(".stl"));
+        StlFile file(path, StlFile::Read);
+        if (!path.isEmpty() && file.isOpen()) {
+            StlShape shape(&file, nullptr);
+            if (!shape.facets.isEmpty() && shape.hasFiniteExtents())
+                shape.makePattern(StlShape::TopFace, 16, 1.0, true, nullptr, true, false);
+        }
+    }
+    const QByteArray map =
+        QByteArray::fromBase64(reply.value(QStringLiteral("heightmap")).toString().toLatin1());
+    if (!map.isEmpty())
+        wizardConversions(ImageRelief::pictureFromBytes(map));
+}
+
+QByteArray replyOf(const QByteArray& field, const QByteArray& bytes)
+{
+    return QJsonDocument(QJsonObject{{QString::fromLatin1(field), QString::fromLatin1(bytes.toBase64())}})
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -62,32 +134,58 @@ HB_FUZZ_SEEDS(seeds)
     for (int x = 0; x < 12; ++x)
         source.setPixel(x, x % 9, qRgba(200, 120, 30, x * 20));
     relief.importImage(source, QStringLiteral("seed"));
-    seeds.add(QStringLiteral("relief-png"), params(6, 4, 2.0f, 2.0f, false) + png(relief.getImage(false)));
-    seeds.add(QStringLiteral("alpha-png"), params(0, 0, 1.0f, 1.0f, true) + png(source));
-    QByteArray bmp;
-    {
-        QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        relief.getImage(true).save(&buffer, "BMP");
+    seeds.add(QStringLiteral("relief-png"), SampledImport,
+              params(6, 4, 2.0f, 2.0f, false) + encoded(relief.getImage(false), "PNG"));
+    seeds.add(QStringLiteral("alpha-png"), SampledImport, params(0, 0, 1.0f, 1.0f, true) + encoded(source, "PNG"));
+    seeds.add(QStringLiteral("relief-bmp"), SampledImport,
+              params(30, 30, 0.5f, 0.25f, false) + encoded(relief.getImage(true), "BMP"));
+
+    // A photo-like picture and a grey height map for the wizard.
+    QImage photo(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            photo.setPixel(x, y, qRgb(6 * x, 8 * y, 128));
+    seeds.add(QStringLiteral("photo-png"), WizardPicture, encoded(photo, "PNG"));
+    seeds.add(QStringLiteral("photo-jpeg"), WizardPicture, encoded(photo, "JPEG"));
+    QImage grey(32, 32, QImage::Format_Grayscale8);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            grey.setPixel(x, y, qRgb(x * 8, x * 8, x * 8));
+    seeds.add(QStringLiteral("heightmap-png"), WizardPicture, encoded(grey, "PNG"));
+
+    // Regenerate replies: a height map, and a model written by the mesh's own writer.
+    seeds.add(QStringLiteral("reply-heightmap"), RegenerateReply, replyOf("heightmap", encoded(grey, "PNG")));
+    StlShape shape;
+    const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+    for (const auto& face : faces) {
+        StlFile::Facet facet;
+        for (int i = 0; i < 3; ++i)
+            facet.vertex[i] = Point3d<double>(corners[face[i]][0], corners[face[i]][1], corners[face[i]][2]);
+        shape.append(facet);
     }
-    seeds.add(QStringLiteral("relief-bmp"), params(30, 30, 0.5f, 0.25f, false) + bmp);
+    TransformMatrix identity;
+    shape.transform(identity);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seed.stl"));
+    QFile written(path);
+    if (shape.saveBinary(path, nullptr) && written.open(QIODevice::ReadOnly))
+        seeds.add(QStringLiteral("reply-stl"), RegenerateReply, replyOf("stl", written.readAll()));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::application();
-    if (size < kParams)
+    if (size < 1)
         return 0;
-    float stepX = 0, stepY = 0;
-    std::memcpy(&stepX, data + 2, sizeof stepX);
-    std::memcpy(&stepY, data + 2 + sizeof stepX, sizeof stepY);
-    const bool alphaCut = data[kParams - 1] & 1;
-    const QImage image = decode(FuzzSupport::bytes(data + kParams, size - kParams));
-    if (image.isNull())
-        return 0;
-    Pattern relief;
-    relief.importImage(image, QStringLiteral("fuzz"), alphaCut);
-    Pattern sampled;
-    sampled.importImg(image, data[0], data[1], stepX, stepY);
+    // As in the model readers' target: a few kilobytes may not ask for millions of triangles.
+    MeshLimits::setTriangleLimit(100000);
+    const QByteArray input = FuzzSupport::bytes(data + 1, size - 1);
+    switch (data[0] % ReaderCount) {
+    case SampledImport: sampledImport(input); break;
+    case WizardPicture: wizardConversions(ImageRelief::pictureFromBytes(input)); break;
+    case RegenerateReply: regenerateReply(input); break;
+    default: break;
+    }
     return 0;
 }

@@ -3,6 +3,21 @@
 
 #include "mesh/dialogs/AImportDialog.h"
 
+namespace {
+
+std::function<int(AImportDialog&)>& runner()
+{
+    static std::function<int(AImportDialog&)> run;
+    return run;
+}
+
+} // namespace
+
+void ImageReliefAdapter::setRunner(std::function<int(AImportDialog&)> run)
+{
+    runner() = std::move(run);
+}
+
 void ImageReliefAdapter::install()
 {
     static ImageReliefAdapter adapter;
@@ -19,7 +34,8 @@ bool ImageReliefAdapter::runWizard(QWidget* parent, const QString& title, const 
         wizard.setWindowTitle(title);
     QImage picture = image;
     wizard.set2dImage(picture);
-    if (wizard.exec() != QDialog::Accepted || !wizard._pattern.body || wizard._pattern.width() <= 0 ||
+    const int result = runner() ? runner()(wizard) : wizard.exec();
+    if (result != QDialog::Accepted || !wizard._pattern.body || wizard._pattern.width() <= 0 ||
         wizard._pattern.height() <= 0)
         return false;
     *out = wizard._pattern;

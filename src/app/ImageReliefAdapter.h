@@ -6,6 +6,10 @@
 #include "editor/DropImport.h"
 #include "library/dialogs/LibraryHost.h"
 
+#include <functional>
+
+class AImportDialog;
+
 class ImageReliefAdapter : public LibraryImageImporter, public DropImportProvider {
 public:
     // Idempotent: one adapter serves both interfaces.
@@ -20,4 +24,6 @@ public:
     // The wizard's relief at the size typed (before the preview options),
     // or false when it was cancelled or made none.
     static bool runWizard(QWidget* parent, const QString& title, const QImage& image, Pattern* out);
+    // Runs the wizard in place of its exec() (the tests' user); empty restores exec().
+    static void setRunner(std::function<int(AImportDialog&)> runner);
 };

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -16,31 +15,22 @@
 
 namespace {
 
-// Plays the user in the wizard once it is shown: page 1, a width, then
-// Finish (or Cancel when `accept` is false).
-void answerWizard(bool accept, const QString& width)
+// Plays the user in the wizard: page 1, a width, then Finish (or Cancel when
+// `accept` is false). The wizard is not shown: its relief view needs a GL
+// surface the offscreen tests do not have.
+void answerWizard(bool accept, const QString& width, QString* title = nullptr)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, accept, width] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* wizard = qobject_cast<AImportDialog*>(w);
-            if (!wizard || !wizard->isVisible())
-                continue;
-            timer->stop();
-            timer->deleteLater();
-            if (!accept) {
-                wizard->reject();
-                return;
-            }
-            wizard->next();
-            wizard->ui.widthEdit->setText(width);
-            QTest::keyClick(wizard->ui.widthEdit, Qt::Key_Return);
-            wizard->accept();
-            return;
-        }
+    ImageReliefAdapter::setRunner([accept, width, title](AImportDialog& wizard) {
+        if (title)
+            *title = wizard.windowTitle();
+        if (!accept)
+            return int(QDialog::Rejected);
+        wizard.restart(); // as showing it does
+        wizard.next();
+        wizard.ui.widthEdit->setText(width);
+        QTest::keyClick(wizard.ui.widthEdit, Qt::Key_Return);
+        return int(QDialog::Accepted);
     });
-    timer->start();
 }
 
 QImage picture()
@@ -55,6 +45,7 @@ protected:
     void SetUp() override { ImageReliefAdapter::install(); }
     void TearDown() override
     {
+        ImageReliefAdapter::setRunner({});
         LibraryImageImporter::setInstance(nullptr);
         DropImportProvider::setInstance(nullptr);
     }
@@ -79,9 +70,11 @@ TEST_F(ImageReliefAdapterTest, TheDropGetsTheReliefUnderItsTitleAndNoSvgs)
 {
     DropImportProvider* drop = DropImportProvider::instance();
     ASSERT_TRUE(drop);
-    answerWizard(true, QStringLiteral("0.5"));
+    QString title;
+    answerWizard(true, QStringLiteral("0.5"), &title);
     Pattern out;
     ASSERT_TRUE(drop->importImage(nullptr, QStringLiteral("Import"), picture(), &out));
+    EXPECT_EQ(title, QStringLiteral("Import"));
     EXPECT_EQ(out.width(), 64);
     EXPECT_EQ(out.height(), 32);
 
