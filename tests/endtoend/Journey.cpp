@@ -1426,10 +1426,10 @@ QString Journey::imageImportedIntoTheLibrary()
     // The context menu as a right click on the row asks for it.
     QContextMenuEvent ask(QContextMenuEvent::Mouse, r.center(), tree->viewport()->mapToGlobal(r.center()));
     QApplication::sendEvent(tree->viewport(), &ask);
-    Ui::waitFor([&] { return (*wizard && _libraryRow(&tree, QStringLiteral("Ring Picture"))) || !problem.isEmpty(); },
-                60000);
+    Ui::waitFor([&] { return *wizard || !problem.isEmpty(); }, 60000);
     if (!problem.isEmpty())
         return problem;
+    Ui::settle(1000);
     if (!*menu)
         return QStringLiteral("no context menu on \"My Patterns\"");
     if (!*file)
@@ -1438,7 +1438,11 @@ QString Journey::imageImportedIntoTheLibrary()
         return QStringLiteral("the import offers no images (%1)").arg(filters);
     if (!*wizard)
         return QStringLiteral("the picture opened no image wizard");
+    // Listed in the category, named after the file.
     if (!_libraryRow(&tree, QStringLiteral("Ring Picture")))
+        if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
+            return failed;
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, QStringLiteral("Ring Picture")) != nullptr; }, 20000))
         return QStringLiteral("the library does not list the imported picture");
     _fact(QStringLiteral("library-image-size"), shown);
     m_ui.screenshot(QStringLiteral("library-image-listed"));
