@@ -20,6 +20,9 @@ constexpr int HeightmapDepth = 16384;
 constexpr int MinHeightmapResolution = 48;
 constexpr int MaxHeightmapResolution = 400;
 
+// The catalogue message of a picture that does not load ("Format Error").
+constexpr int FormatErrorMessage = 12;
+
 // A picture decoded under Qt's image allocation limit (never raised here);
 // null when it does not decode.
 QImage readPicture(const QString& path);

@@ -122,13 +122,14 @@ std::vector<Journey::Step> Journey::_steps() const
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
-            {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
             {"quit", &Journey::quit},
         };
     return {
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        // Last: a pattern in "My Patterns" is what a later start offers to migrate.
+        {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"quit", &Journey::quit},
     };
 }

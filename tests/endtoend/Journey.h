@@ -55,11 +55,11 @@ private:
     QString manageAccount();
     QString importGCode();
     QString pictureDroppedOnTheBoard();
-    QString imageImportedIntoTheLibrary();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
+    QString imageImportedIntoTheLibrary();
     // Both.
     QString quit();
 

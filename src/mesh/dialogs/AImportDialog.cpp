@@ -31,9 +31,6 @@
 
 namespace {
 
-// The catalogue's "Format Error": not a recognised picture.
-constexpr MessageID PictureFormatError = 12;
-
 bool hasData(const Pattern& pattern)
 {
     return pattern.body && pattern.width() > 0 && pattern.height() > 0;
@@ -127,7 +124,7 @@ bool AImportDialog::openImageFile(const QString& path)
 {
     QImage image = ImageRelief::readPicture(path);
     if (image.isNull()) {
-        TykMessageBox::warning(this, PictureFormatError, QString(), QString(), QString(), QString(), 0, -1);
+        TykMessageBox::warning(this, ImageRelief::FormatErrorMessage, QString(), QString(), QString(), QString(), 0, -1);
         return false;
     }
     _invert = false;
