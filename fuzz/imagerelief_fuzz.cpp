@@ -2,14 +2,16 @@
 // decoded as the image import does and turned into heights by the relief
 // import (dark is high, with or without its alpha as a cut) and by the sampled
 // import at a size and steps; a picture through the image wizard's picture and
-// height-map conversions at a small size; and a regenerate reply of the AI
-// relief service (its JSON, then the model or height map in it).
+// height-map conversions at a small size; a regenerate reply of the AI
+// relief service (its JSON, then the model or height map in it); and a
+// tracing picture made into a board's texture.
 #include "FuzzSupport.h"
 
 #include "mesh/ImageRelief.h"
 #include "mesh/MeshTriangle.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlShape.h"
+#include "mesh/TracingTexture.h"
 #include "patterns/Pattern.h"
 #include "web/NetworkManager.h"
 
@@ -27,7 +29,12 @@
 
 namespace {
 
-enum Reader { SampledImport, WizardPicture, RegenerateReply, ReaderCount };
+enum Reader { SampledImport, WizardPicture, RegenerateReply, TracingPicture, ReaderCount };
+
+// The tracing texture's parameters come first: the selection's left, top,
+// width and height (one byte each), the scale in 16ths, the largest size in
+// steps of 64 (0 to 1024) and the non-power-of-two support.
+constexpr size_t kTracingParams = 7;
 
 // The parameters of the sampled import come first: width and height (one
 // byte each), the two steps (floats), the alpha-cut flag.
@@ -115,6 +122,20 @@ void regenerateReply(const QByteArray& input)
         wizardConversions(ImageRelief::pictureFromBytes(map));
 }
 
+void tracingTexture(const QByteArray& input)
+{
+    if (size_t(input.size()) < kTracingParams)
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(input.constData());
+    const QImage picture = ImageRelief::pictureFromBytes(input.mid(qsizetype(kTracingParams)));
+    if (picture.isNull())
+        return;
+    TextureLimits limits;
+    limits.maxSize = 64 * (p[5] % 17); // 0 (refused) to 1024
+    limits.nonPowerOfTwo = p[6] & 1;
+    prepareTracingTexture(picture, QRect(p[0], p[1], p[2], p[3]), p[4] / 16.0, limits);
+}
+
 QByteArray replyOf(const QByteArray& field, const QByteArray& bytes)
 {
     return QJsonDocument(QJsonObject{{QString::fromLatin1(field), QString::fromLatin1(bytes.toBase64())}})
@@ -171,6 +192,12 @@ HB_FUZZ_SEEDS(seeds)
     QFile written(path);
     if (shape.saveBinary(path, nullptr) && written.open(QIODevice::ReadOnly))
         seeds.add(QStringLiteral("reply-stl"), RegenerateReply, replyOf("stl", written.readAll()));
+
+    // A tracing photo: the whole of it at twice its size, then a corner without non-power-of-two support.
+    seeds.add(QStringLiteral("tracing-whole"), TracingPicture,
+              QByteArray("\x00\x00\x28\x1e\x20\x10\x01", 7) + encoded(photo, "PNG"));
+    seeds.add(QStringLiteral("tracing-corner"), TracingPicture,
+              QByteArray("\x05\x04\x10\x0c\x18\x02\x00", 7) + encoded(photo, "JPEG"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -185,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case SampledImport: sampledImport(input); break;
     case WizardPicture: wizardConversions(ImageRelief::pictureFromBytes(input)); break;
     case RegenerateReply: regenerateReply(input); break;
+    case TracingPicture: tracingTexture(input); break;
     default: break;
     }
     return 0;
