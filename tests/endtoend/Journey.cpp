@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "mainwindow/MyProgressBar.h"
 #include "patterns/Surface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
@@ -1387,7 +1388,18 @@ QString Journey::pictureDroppedOnTheBoard()
         return QStringLiteral("the wizard showed %1 for a width of 2 in").arg(shown);
     _fact(QStringLiteral("dropped-picture-size"), shown);
     Ui::settle(1000);
-    return _waitForNewCarving(before, QStringLiteral("picture drop"));
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("picture drop")); !failed.isEmpty())
+        return failed;
+    // The board's work on the new relief ends, as the status bar shows.
+    const auto busy = [this] {
+        for (auto* bar : m_ui.main()->findChildren<MyProgressBar*>())
+            if (bar->isVisible() && !bar->ownText().isEmpty())
+                return true;
+        return false;
+    };
+    if (!Ui::waitFor([&] { return !busy(); }, 120000))
+        return QStringLiteral("the board's work on the dropped picture did not end");
+    return {};
 }
 
 QString Journey::imageImportedIntoTheLibrary()

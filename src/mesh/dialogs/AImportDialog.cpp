@@ -84,13 +84,12 @@ AImportDialog::~AImportDialog()
 
 QString AImportDialog::_setSize(double inches) const
 {
-    return QString::number(ui.cmRadioButton->isChecked() ? inches * CmPerInch : inches, 'g', 4);
+    return ui.sizeText(inches, CmPerInch);
 }
 
 double AImportDialog::_getSize(const QString& text) const
 {
-    const double value = text.trimmed().toDouble();
-    return ui.cmRadioButton->isChecked() ? value / CmPerInch : value;
+    return ui.sizeValue(text, CmPerInch);
 }
 
 void AImportDialog::set2dImage(QImage& image)
@@ -140,9 +139,7 @@ void AImportDialog::pageChanged(int id)
     const QRect area = ui._2dva->selectedArea();
     _width = area.width() / _unitsPerInch;
     _height = area.height() / _unitsPerInch;
-    ui.widthEdit->setText(_setSize(_width));
-    ui.heightEdit->setText(_setSize(_height));
-    ui.depthEdit->setText(_setSize(_depth));
+    ui.showSizes(_width, _height, _depth, CmPerInch);
     set3dImage();
 }
 
@@ -245,27 +242,12 @@ void AImportDialog::doInvert()
 
 void AImportDialog::widthChanged()
 {
-    const double w = _getSize(ui.widthEdit->text());
-    // Without a width the ratio is unknown: the other side keeps its value.
-    const double h = _locked && _width > 0 ? _height * w / _width : _height;
-    ui.widthEdit->setText(_setSize(w));
-    ui.heightEdit->setText(_setSize(h));
-    if (validate()) {
-        _width = w;
-        _height = h;
-    }
+    ui.applySide(true, &_width, &_height, _locked, CmPerInch, [this] { return validate(); });
 }
 
 void AImportDialog::heightChanged()
 {
-    const double h = _getSize(ui.heightEdit->text());
-    const double w = _locked && _height > 0 ? _width * h / _height : _width;
-    ui.widthEdit->setText(_setSize(w));
-    ui.heightEdit->setText(_setSize(h));
-    if (validate()) {
-        _width = w;
-        _height = h;
-    }
+    ui.applySide(false, &_width, &_height, _locked, CmPerInch, [this] { return validate(); });
 }
 
 void AImportDialog::depthChanged()
@@ -281,9 +263,7 @@ void AImportDialog::lockedChanged()
 
 void AImportDialog::on_unitsButtonGroup_buttonClicked(QAbstractButton*)
 {
-    ui.widthEdit->setText(_setSize(_width));
-    ui.heightEdit->setText(_setSize(_height));
-    ui.depthEdit->setText(_setSize(_depth));
+    ui.showSizes(_width, _height, _depth, CmPerInch);
 }
 
 bool AImportDialog::validate()
@@ -292,21 +272,8 @@ bool AImportDialog::validate()
     const double h = _getSize(ui.heightEdit->text());
     const double d = _getSize(ui.depthEdit->text());
     const double u = _unitsPerInch;
-    // Negated tests: a NaN typed in fails them as well.
-    const char* message = nullptr;
-    if (!(w * h * u * u <= ImageRelief::MaxCells))
-        message = "Pattern Too Large For Import";
-    else if (!(h * u >= 1) || !(w * u >= 1))
-        message = "Pattern Too Small For Import";
-    else if (!(d > 0))
-        message = "Pattern Too Shallow For Import";
-    else if (!(d <= MaxDepth))
-        message = "Pattern Too Deep For Import";
-    if (message) {
-        ui.errorTextLabel->setText(Ui_AImportDialog::errorText(message));
+    if (!ui.checkSize(!(w * h * u * u <= ImageRelief::MaxCells), w, h, d, u, MaxDepth))
         return false;
-    }
-    ui.errorTextLabel->clear();
     const bool opened = hasData(_openedPattern);
     if (_image.isNull() && !opened)
         return true;
@@ -335,9 +302,7 @@ void AImportDialog::openPattern(const Pattern& pattern)
     _width = _openedPattern.width() / _unitsPerInch;
     _height = _openedPattern.height() / _unitsPerInch;
     _depth = _openedPattern.body->rise;
-    ui.widthEdit->setText(_setSize(_width));
-    ui.heightEdit->setText(_setSize(_height));
-    ui.depthEdit->setText(_setSize(_depth));
+    ui.showSizes(_width, _height, _depth, CmPerInch);
     ui.roundEdgesCheckBox->setChecked(false);
     set3dImage();
     setStartId(1);
