@@ -21,7 +21,8 @@ QByteArray written(float length, float width, unsigned short zUpi, int rows, int
 {
     QTemporaryDir dir;
     ScanFile scan(QFile::encodeName(dir.path()).constData());
-    if (!scan.create(length, width, zUpi, static_cast<unsigned short>(rows), static_cast<unsigned short>(cols)))
+    if (!scan.create(length, width, zUpi, static_cast<unsigned short>(rows),
+                     static_cast<unsigned short>(cols)))
         return {};
     std::vector<unsigned short> samples(size_t(rows) * size_t(cols));
     for (size_t i = 0; i < samples.size(); ++i)

@@ -19,7 +19,10 @@ public:
     bool importImage(QWidget* parent, const QString& title, const QImage& image, Pattern* out) override;
     QByteArray downloadSvg(const QString&) override { return {}; }
     QString userSvgFolder() const override { return {}; }
-    bool importSvgFromPath(BoardWin*, Board*, int, const QString&, const QPointF&, bool) override { return false; }
+    bool importSvgFromPath(BoardWin*, Board*, int, const QString&, const QPointF&, bool) override
+    {
+        return false;
+    }
 
     // The wizard's relief at the size typed (before the preview options),
     // or false when it was cancelled or made none.

@@ -64,7 +64,8 @@ Pattern pictureRelief(const QImage& picture, const QString& name, int width, int
     Pattern relief(name);
     if (picture.isNull())
         return relief;
-    const QSize target = width > 0 && height > 0 ? QSize(width, height) : cappedSize(picture.width(), picture.height());
+    const QSize target =
+        width > 0 && height > 0 ? QSize(width, height) : cappedSize(picture.width(), picture.height());
     const QImage source = target == picture.size()
                               ? picture
                               : picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -95,7 +96,8 @@ Pattern heightmapRelief(const QImage& map, double size, const QString& name)
         return relief;
     const double inches = size > 0 ? size : 8.0;
     const long resolution = std::lround(std::max(w, h) / inches);
-    relief.body->resolution = int(std::clamp<long>(resolution, MinHeightmapResolution, MaxHeightmapResolution));
+    relief.body->resolution =
+        int(std::clamp<long>(resolution, MinHeightmapResolution, MaxHeightmapResolution));
     relief.setRise(0.4f);
     return relief;
 }

@@ -87,7 +87,8 @@ QString ScanData::_refusal() const
         return QStringLiteral("no depth steps per inch");
     if (!validInches(length) || !validInches(width))
         return QStringLiteral("no size");
-    const double across = std::trunc(double(width) * CellsPerInch), along = std::trunc(double(length) * CellsPerInch);
+    const double across = std::trunc(double(width) * CellsPerInch),
+                 along = std::trunc(double(length) * CellsPerInch);
     if (across < 1 || along < 1 || across * along > double(MaxCells))
         return QStringLiteral("a relief of %1 x %2 cells").arg(across).arg(along);
     return {};
@@ -101,7 +102,8 @@ bool ScanData::read(const QString& path, bool full)
         FlashUtil flash;
         bytes = flash.read(FlashUtil::getFlashDevice(), path.mid(path.lastIndexOf(QLatin1Char('/')) + 1),
                            full ? 0 : ScanFile::HEADER_SIZE);
-        qDebug("opened scanfile from Hobbelstane Flash Programmer: result = %s", bytes.isEmpty() ? "FAIL" : "OK");
+        qDebug("opened scanfile from Hobbelstane Flash Programmer: result = %s",
+               bytes.isEmpty() ? "FAIL" : "OK");
     } else {
         bytes = diskBytes(path, full);
         qDebug("opened scanfile from disk: result = %s", bytes.isEmpty() ? "FAIL" : "OK");
@@ -118,8 +120,8 @@ bool ScanData::read(const QString& path, bool full)
     zUpi = scan.getZUpi();
     rows = scan.getRows();
     cols = scan.getCols();
-    qDebug("length = %f, width = %f, zupi = %f, rows = %d, columns = %d", double(length), double(width), double(zUpi),
-           rows, cols);
+    qDebug("length = %f, width = %f, zupi = %f, rows = %d, columns = %d", double(length), double(width),
+           double(zUpi), rows, cols);
     if (!full) {
         incomplete = false;
         qDebug("incomplete = %d", int(incomplete));
@@ -144,7 +146,9 @@ void ScanData::makePattern(unsigned short* depths, int rowCount, int colCount, b
     const qint64 n = qint64(rowCount) * colCount;
     if (rowCount <= 0 || colCount <= 0 || n > MaxSamples)
         return;
-    const auto at = [depths, colCount](int r, int c) -> unsigned short& { return depths[qint64(r) * colCount + c]; };
+    const auto at = [depths, colCount](int r, int c) -> unsigned short& {
+        return depths[qint64(r) * colCount + c];
+    };
     if (oldFormat) {
         // Stored big-endian, the probe running back and forth.
         for (qint64 i = 0; i < n; ++i)
@@ -188,8 +192,7 @@ void ScanData::makePattern(unsigned short* depths, int rowCount, int colCount, b
     relief.body->depth = int(Pattern::FullScale);
     float* heights = relief.body->grid;
     for (qint64 i = 0; i < n; ++i)
-        heights[i] = depths[i] == 0 ? 0.0f
-                                    : float(1048576 - int(float(depths[i] - minp) * scale + 0.5f));
+        heights[i] = depths[i] == 0 ? 0.0f : float(1048576 - int(float(depths[i] - minp) * scale + 0.5f));
     const int across = int(double(width) * CellsPerInch), along = int(double(length) * CellsPerInch);
     pattern = across > 0 && along > 0 ? relief.scaleToSize(across, along) : relief;
     qDebug("scaled pattern size is (%d, %d)", across, along);

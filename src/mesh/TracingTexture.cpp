@@ -21,7 +21,8 @@ int nextPowerOfTwo(int side)
 
 } // namespace
 
-QImage prepareTracingTexture(const QImage& picture, const QRect& selection, double scale, const TextureLimits& limits)
+QImage prepareTracingTexture(const QImage& picture, const QRect& selection, double scale,
+                             const TextureLimits& limits)
 {
     const QRect area = selection & picture.rect();
     if (picture.isNull() || area.isEmpty() || !(scale > 0) || !std::isfinite(scale) || limits.maxSize < 1)
@@ -43,7 +44,8 @@ QImage prepareTracingTexture(const QImage& picture, const QRect& selection, doub
     if (texture.isNull())
         return {};
     for (int k = 0; k < h; ++k)
-        std::memcpy(texture.scanLine(h - 1 - k), source.constScanLine(area.top() + k) + 4 * area.left(), size_t(w) * 4);
+        std::memcpy(texture.scanLine(h - 1 - k), source.constScanLine(area.top() + k) + 4 * area.left(),
+                    size_t(w) * 4);
 
     const double larger = std::max(tw, th);
     if (larger > limits.maxSize) {

@@ -20,4 +20,5 @@ struct TextureLimits {
 // support, brought within the largest size by a multiple of 1/128, rows
 // reversed. Null for an empty selection, a scale not above 0 or a limit
 // below 1.
-QImage prepareTracingTexture(const QImage& picture, const QRect& selection, double scale, const TextureLimits& limits);
+QImage prepareTracingTexture(const QImage& picture, const QRect& selection, double scale,
+                             const TextureLimits& limits);

@@ -99,7 +99,8 @@ TEST(ImageRelief, HeightMapResolutionFollowsTheSizeWithinItsLimits)
         {1000, 600, 8, 125}, // 125
     };
     for (const auto& r : rows) {
-        const Pattern relief = ImageRelief::heightmapRelief(QImage(r.w, r.h, QImage::Format_Grayscale8), r.size, {});
+        const Pattern relief =
+            ImageRelief::heightmapRelief(QImage(r.w, r.h, QImage::Format_Grayscale8), r.size, {});
         ASSERT_TRUE(relief.body) << r.w;
         EXPECT_EQ(relief.body->resolution, r.resolution) << r.w << " x " << r.h << " at " << r.size;
     }

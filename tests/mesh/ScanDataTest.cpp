@@ -51,7 +51,10 @@ QByteArray samples(const std::vector<unsigned short>& values)
 
 class Scans : public ::testing::Test {
 protected:
-    QString file(const QString& name, const QByteArray& bytes) { return writeFile(dir.filePath(name), bytes); }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        return writeFile(dir.filePath(name), bytes);
+    }
     QTemporaryDir dir;
 };
 
@@ -191,7 +194,8 @@ TEST_F(Scans, DamagedHeadersAreRefusedBeforeAnyGridIsMade)
 
 TEST_F(Scans, AScanWithoutReadingsHasRiseZero)
 {
-    const QString path = file(QStringLiteral("zero.tvs"), header(1, 1, 1000, 3, 3) + samples(std::vector<unsigned short>(9, 0)));
+    const QString path = file(QStringLiteral("zero.tvs"),
+                              header(1, 1, 1000, 3, 3) + samples(std::vector<unsigned short>(9, 0)));
     ScanData scan;
     ASSERT_TRUE(scan.read(path, true));
     ASSERT_TRUE(scan.pattern.body);
@@ -221,7 +225,8 @@ TEST_F(Scans, FoldersOfAnyNameAndLongPathsOpen)
 TEST_F(Scans, TheCardDialogsScanInformationComesThroughThisReader)
 {
     ScanData::installReader();
-    const QString path = file(QStringLiteral("s.tvs"), header(12, 6, 100, 512, 3) + samples(std::vector<unsigned short>(1536, 9)));
+    const QString path = file(QStringLiteral("s.tvs"),
+                              header(12, 6, 100, 512, 3) + samples(std::vector<unsigned short>(1536, 9)));
     ScanReader::Header info;
     EXPECT_TRUE(ScanReader::instance()->readHeader(path, info));
     EXPECT_FLOAT_EQ(info.length, 12);
@@ -242,7 +247,8 @@ TEST(ScanCard, AScanOnTheCardWriterReadsByItsName)
     values[5] = 800;
     const QByteArray bytes = header(4 / 128.0f, 6 / 128.0f, 1000, 4, 6) + samples(values);
     FlashUtil flash;
-    ASSERT_EQ(flash.write(FlashUtil::getFlashDevice(), QStringLiteral("HB:/a.tvs"), bytes), int(bytes.size()));
+    ASSERT_EQ(flash.write(FlashUtil::getFlashDevice(), QStringLiteral("HB:/a.tvs"), bytes),
+              int(bytes.size()));
     ScanData scan;
     EXPECT_TRUE(scan.read(QStringLiteral("HB:/SCANS/a.tvs"), true));
     EXPECT_EQ(scan.rows, 4);

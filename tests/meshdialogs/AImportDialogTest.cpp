@@ -6,11 +6,11 @@
 
 #include "mesh/dialogs/AImportDialog.h"
 
-#include <QFile>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 

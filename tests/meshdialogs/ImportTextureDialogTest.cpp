@@ -102,7 +102,9 @@ TEST_F(TracingImport, ValuesNotAboveZeroAreRefusedAndKeepTheFocus)
         QLineEdit* edit;
         const char* text;
     } rows[] = {
-        {dialog->widthLineEdit, "0"}, {dialog->heightLineEdit, "-2"}, {dialog->scaleEdit, "abc"},
+        {dialog->widthLineEdit, "0"},
+        {dialog->heightLineEdit, "-2"},
+        {dialog->scaleEdit, "abc"},
         {dialog->scaleEdit, "0"},
     };
     for (const auto& r : rows) {
@@ -141,8 +143,8 @@ TEST_F(TracingImport, APictureThatDoesNotLoadKeepsThePreviousOne)
     file.close();
     BoxAnswerer boxes;
     EXPECT_FALSE(ImportTextureDialogProbe::openImageFile(*dialog, path));
-    EXPECT_EQ(boxes.seen,
-              QStringList{QStringLiteral("Format Error|The file you selected is not a recognized graphic format.")});
+    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral(
+                              "Format Error|The file you selected is not a recognized graphic format.")});
     EXPECT_EQ(dialog->picture.size(), QSize(320, 192));
     EXPECT_EQ(dialog->widthLineEdit->text(), QStringLiteral("2.5"));
     // A null clipboard picture changes nothing either.

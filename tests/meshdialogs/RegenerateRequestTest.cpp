@@ -45,8 +45,7 @@ public:
 };
 
 // A dialog that keeps every reply it is handed.
-template <class Dialog>
-class Recording : public Dialog {
+template <class Dialog> class Recording : public Dialog {
 public:
     Recording() : Dialog(nullptr, nullptr, false) {}
     void netFinished(QUrl url, QMap<QString, QVariant> reply) override
@@ -77,7 +76,9 @@ void spin(int ms)
 
 QJsonObject replyOf(const QJsonObject& body, int status = 200, int delayMs = 0)
 {
-    return {{QStringLiteral("status"), status}, {QStringLiteral("body"), body}, {QStringLiteral("delay"), delayMs}};
+    return {{QStringLiteral("status"), status},
+            {QStringLiteral("body"), body},
+            {QStringLiteral("delay"), delayMs}};
 }
 
 QString pictureB64()
@@ -115,14 +116,16 @@ protected:
         return service.script(QStringLiteral("/genpattern_stl.php"), replies);
     }
 
-    static QLineEdit* prompt(QWidget& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("aiPromptEdit")); }
+    static QLineEdit* prompt(QWidget& dialog)
+    {
+        return dialog.findChild<QLineEdit*>(QStringLiteral("aiPromptEdit"));
+    }
     static QPushButton* button(QWidget& dialog)
     {
         return dialog.findChild<QPushButton*>(QStringLiteral("regenerateButton"));
     }
     // Asks once with the prompt's text and waits for the reply to be handled.
-    template <class Dialog>
-    bool ask(Recording<Dialog>& dialog, const QString& change)
+    template <class Dialog> bool ask(Recording<Dialog>& dialog, const QString& change)
     {
         prompt(dialog)->setText(change);
         const qsizetype before = dialog.replies.size();
@@ -148,9 +151,11 @@ TEST_F(Regenerate, ThePanelComesWithTheContextAndSubjectsGrowWithEachChange)
 
     wizard.setAiContext(QStringLiteral("rose"), QString(), endpoint());
     ASSERT_TRUE(prompt(wizard));
-    EXPECT_EQ(prompt(wizard)->placeholderText(), QStringLiteral("e.g. more petals, deeper relief, add a border"));
+    EXPECT_EQ(prompt(wizard)->placeholderText(),
+              QStringLiteral("e.g. more petals, deeper relief, add a border"));
     ASSERT_TRUE(ask(wizard, QStringLiteral("  more petals ")));
-    EXPECT_EQ(wizard.replies.last().value(QStringLiteral("subject")).toString(), QStringLiteral("rose, more petals"));
+    EXPECT_EQ(wizard.replies.last().value(QStringLiteral("subject")).toString(),
+              QStringLiteral("rose, more petals"));
     ASSERT_TRUE(ask(wizard, QStringLiteral("deeper")));
     EXPECT_EQ(wizard.replies.last().value(QStringLiteral("subject")).toString(),
               QStringLiteral("rose, more petals, deeper"));
@@ -222,20 +227,49 @@ TEST_F(Regenerate, RepliesAndFailuresEndIdleWithTheirMessages)
         bool opened;
     } rows[] = {
         {"result and error: the result wins",
-         {replyOf({{QStringLiteral("heightmap"), map}, {QStringLiteral("error"), QStringLiteral("ignored")}})},
-         false, 0, QString(), true},
+         {replyOf(
+             {{QStringLiteral("heightmap"), map}, {QStringLiteral("error"), QStringLiteral("ignored")}})},
+         false,
+         0,
+         QString(),
+         true},
         {"neither field", {replyOf({{QStringLiteral("other"), 1}})}, false, 0, QString(), false},
-        {"service error", {replyOf({{QStringLiteral("error"), QStringLiteral("out of clay")}})}, false, 0,
-         QStringLiteral("AI Pattern|Error: out of clay"), false},
-        {"unknown token", {}, true, 0, QStringLiteral("AI Pattern|Error: ") + GenPatternRoutes::SignInError, false},
-        {"empty result", {replyOf({{QStringLiteral("heightmap"), QString()}})}, false, 0,
-         QStringLiteral("AI Pattern|The pattern came back empty — please try again."), false},
-        {"not base64", {replyOf({{QStringLiteral("heightmap"), QStringLiteral("*** not base64 ***")}})}, false, 0,
-         QStringLiteral("AI Pattern|The pattern came back empty — please try again."), false},
-        {"transport failure", {replyOf({{QStringLiteral("error"), QStringLiteral("x")}}, 500)}, false, 0,
-         QStringLiteral("AI Pattern|Network error: InternalServerError"), false},
-        {"time-out", {replyOf({{QStringLiteral("error"), QStringLiteral("late")}}, 200, 3000)}, false, 1,
-         QStringLiteral("AI Pattern|Network error: request timed out"), false},
+        {"service error",
+         {replyOf({{QStringLiteral("error"), QStringLiteral("out of clay")}})},
+         false,
+         0,
+         QStringLiteral("AI Pattern|Error: out of clay"),
+         false},
+        {"unknown token",
+         {},
+         true,
+         0,
+         QStringLiteral("AI Pattern|Error: ") + GenPatternRoutes::SignInError,
+         false},
+        {"empty result",
+         {replyOf({{QStringLiteral("heightmap"), QString()}})},
+         false,
+         0,
+         QStringLiteral("AI Pattern|The pattern came back empty — please try again."),
+         false},
+        {"not base64",
+         {replyOf({{QStringLiteral("heightmap"), QStringLiteral("*** not base64 ***")}})},
+         false,
+         0,
+         QStringLiteral("AI Pattern|The pattern came back empty — please try again."),
+         false},
+        {"transport failure",
+         {replyOf({{QStringLiteral("error"), QStringLiteral("x")}}, 500)},
+         false,
+         0,
+         QStringLiteral("AI Pattern|Network error: InternalServerError"),
+         false},
+        {"time-out",
+         {replyOf({{QStringLiteral("error"), QStringLiteral("late")}}, 200, 3000)},
+         false,
+         1,
+         QStringLiteral("AI Pattern|Network error: request timed out"),
+         false},
     };
     for (const auto& r : rows) {
         if (!r.scripted.isEmpty()) {
@@ -261,13 +295,15 @@ TEST_F(Regenerate, RepliesAndFailuresEndIdleWithTheirMessages)
 TEST_F(Regenerate, AnAddressThatMayNotCarryTheTokenGetsNothing)
 {
     Recording<AImportDialog> wizard;
-    wizard.setAiContext(QStringLiteral("rose"), QString(), QStringLiteral("http://ai.example.test/genpattern_stl.php"));
+    wizard.setAiContext(QStringLiteral("rose"), QString(),
+                        QStringLiteral("http://ai.example.test/genpattern_stl.php"));
     BoxAnswerer boxes;
     wizard.onRegenerate();
     spin(200);
     EXPECT_EQ(account.fetches, 0);
     EXPECT_TRUE(button(wizard)->isEnabled());
-    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("AI Pattern|Network error: the service address is not secure")});
+    EXPECT_EQ(boxes.seen,
+              QStringList{QStringLiteral("AI Pattern|Network error: the service address is not secure")});
 }
 
 TEST_F(Regenerate, AModelReplyReloadsTheModelDialogAndABrokenOneKeepsItsRelief)
@@ -275,14 +311,16 @@ TEST_F(Regenerate, AModelReplyReloadsTheModelDialogAndABrokenOneKeepsItsRelief)
     Recording<StlImportDialog> dialog;
     dialog.setAiContext(QStringLiteral("rose"), QString(), endpoint());
     ASSERT_TRUE(button(dialog));
-    EXPECT_EQ(prompt(dialog)->placeholderText(), QStringLiteral("e.g. more petals, deeper relief, add a border"));
+    EXPECT_EQ(prompt(dialog)->placeholderText(),
+              QStringLiteral("e.g. more petals, deeper relief, add a border"));
     ASSERT_TRUE(ask(dialog, QStringLiteral("more petals")));
     ASSERT_TRUE(dialog._pattern.body);
     const int width = dialog._pattern.width();
     EXPECT_GT(width, 0);
     EXPECT_FALSE(dialog.ui.widthEdit->text().isEmpty());
 
-    ASSERT_TRUE(script({replyOf({{QStringLiteral("stl"), QString::fromLatin1(QByteArray("solid nothing").toBase64())}})}));
+    ASSERT_TRUE(script(
+        {replyOf({{QStringLiteral("stl"), QString::fromLatin1(QByteArray("solid nothing").toBase64())}})}));
     BoxAnswerer boxes;
     ASSERT_TRUE(ask(dialog, QStringLiteral("again")));
     ASSERT_EQ(boxes.seen.size(), 1);

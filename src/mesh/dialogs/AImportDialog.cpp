@@ -57,7 +57,8 @@ AImportDialog::AImportDialog(QWidget* parent, const char* name, bool modal)
 
     auto* cleanUpButton = new QPushButton(tr("Clean Up Pattern..."), ui.ThreeDPage);
     cleanUpButton->setObjectName(QStringLiteral("cleanUpButton"));
-    cleanUpButton->setToolTip(tr("Remove the background a pattern stands on, or any area you select with the magic wand"));
+    cleanUpButton->setToolTip(
+        tr("Remove the background a pattern stands on, or any area you select with the magic wand"));
     cleanUpButton->setAutoDefault(false);
     ui.addToLeftColumn(cleanUpButton);
     connect(cleanUpButton, &QPushButton::clicked, this, &AImportDialog::cleanUp);
@@ -123,7 +124,8 @@ bool AImportDialog::openImageFile(const QString& path)
 {
     QImage image = ImageRelief::readPicture(path);
     if (image.isNull()) {
-        TykMessageBox::warning(this, ImageRelief::FormatErrorMessage, QString(), QString(), QString(), QString(), 0, -1);
+        TykMessageBox::warning(this, ImageRelief::FormatErrorMessage, QString(), QString(), QString(),
+                               QString(), 0, -1);
         return false;
     }
     _invert = false;

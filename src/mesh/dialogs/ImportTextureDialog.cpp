@@ -145,9 +145,9 @@ void ImportTextureDialog::on_clipboardPushButton_clicked()
 void ImportTextureDialog::on_filePushButton_clicked()
 {
     TykSettings settings;
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Import Image"), settings.getLastDir(TykSettings::Image),
-                                     tr("Images (*.bmp *.jpg *.jpeg *.png *.mng *.gif *.xpm);;All Files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Import Image"), settings.getLastDir(TykSettings::Image),
+        tr("Images (*.bmp *.jpg *.jpeg *.png *.mng *.gif *.xpm);;All Files (*)"));
     if (!path.isEmpty() && openImageFile(path))
         settings.setLastFile(QFileInfo(path), TykSettings::Image);
 }
@@ -156,7 +156,8 @@ bool ImportTextureDialog::openImageFile(const QString& path)
 {
     QImage image = ImageRelief::readPicture(path);
     if (image.isNull()) {
-        TykMessageBox::warning(this, ImageRelief::FormatErrorMessage, QString(), QString(), QString(), QString(), 0, -1);
+        TykMessageBox::warning(this, ImageRelief::FormatErrorMessage, QString(), QString(), QString(),
+                               QString(), 0, -1);
         return false;
     }
     setImage(image);
@@ -223,8 +224,9 @@ void ImportTextureDialog::on_okPushButton_clicked()
     const double typedLength = _inches(widthLineEdit), typedWidth = _inches(heightLineEdit),
                  typedDepth = _inches(depthLineEdit);
     // A board needs a size: every value above 0, or the entry keeps the focus.
-    if (!_accepted(scaleEdit, scaleEdit->text().trimmed().toDouble()) || !_accepted(widthLineEdit, typedLength) ||
-        !_accepted(heightLineEdit, typedWidth) || !_accepted(depthLineEdit, typedDepth))
+    if (!_accepted(scaleEdit, scaleEdit->text().trimmed().toDouble()) ||
+        !_accepted(widthLineEdit, typedLength) || !_accepted(heightLineEdit, typedWidth) ||
+        !_accepted(depthLineEdit, typedDepth))
         return;
     const QImage made = prepareTracingTexture(picture, _2dva->selectedArea(), scale, textureLimits());
     if (made.isNull())

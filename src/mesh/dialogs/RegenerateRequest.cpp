@@ -42,8 +42,8 @@ void RegenerateRequest::setTimeoutForTests(int seconds)
     g_timeoutSeconds = seconds;
 }
 
-bool RegenerateRequest::setContext(Ui_AImportDialog& form, const QString& newSubject, const QString& newImageB64,
-                                   const QString& newEndpoint)
+bool RegenerateRequest::setContext(Ui_AImportDialog& form, const QString& newSubject,
+                                   const QString& newImageB64, const QString& newEndpoint)
 {
     subject = newSubject;
     imageB64 = newImageB64;
@@ -56,12 +56,14 @@ bool RegenerateRequest::setContext(Ui_AImportDialog& form, const QString& newSub
     auto* box = new QGroupBox(QCoreApplication::translate(context, "Not quite right?"), form.ThreeDPage);
     box->setObjectName(QStringLiteral("regenerateGroupBox"));
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(new QLabel(QCoreApplication::translate(context, "Describe a change, then regenerate:"), box));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate(context, "Describe a change, then regenerate:"), box));
     promptEdit = new QLineEdit(box);
     promptEdit->setObjectName(QStringLiteral("aiPromptEdit"));
-    promptEdit->setPlaceholderText(imageB64.isEmpty()
-                                       ? QCoreApplication::translate(context, "e.g. more petals, deeper relief, add a border")
-                                       : QCoreApplication::translate(context, "re-run from the image"));
+    promptEdit->setPlaceholderText(
+        imageB64.isEmpty()
+            ? QCoreApplication::translate(context, "e.g. more petals, deeper relief, add a border")
+            : QCoreApplication::translate(context, "re-run from the image"));
     layout->addWidget(promptEdit);
     regenerateButton = new QPushButton(QCoreApplication::translate(context, "Regenerate"), box);
     regenerateButton->setObjectName(QStringLiteral("regenerateButton"));
@@ -80,7 +82,7 @@ bool RegenerateRequest::send(NetworkResponse* receiver)
     if (!imageB64.isEmpty()) {
         body.insert(QStringLiteral("image_b64"), imageB64);
     } else {
-        QString next = subject.isEmpty() ? change
+        QString next = subject.isEmpty()  ? change
                        : change.isEmpty() ? subject
                                           : subject + QStringLiteral(", ") + change;
         if (next.isEmpty())
@@ -105,17 +107,17 @@ bool RegenerateRequest::send(NetworkResponse* receiver)
     if (regenerateButton)
         regenerateButton->setEnabled(false);
     const char* context = m_dialog->metaObject()->className();
-    progress = new QProgressDialog(m_kind == Model
-                                       ? QCoreApplication::translate(context, "Regenerating… about 15–20 seconds.")
-                                       : QCoreApplication::translate(context, "Regenerating… about a minute."),
-                                   QString(), 0, 0, m_dialog->window());
+    progress = new QProgressDialog(
+        m_kind == Model ? QCoreApplication::translate(context, "Regenerating… about 15–20 seconds.")
+                        : QCoreApplication::translate(context, "Regenerating… about a minute."),
+        QString(), 0, 0, m_dialog->window());
     progress->setCancelButton(nullptr);
     progress->setWindowTitle(QCoreApplication::translate(context, "AI Pattern"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
     progress->show();
-    NetworkManager::instance()->post(url, body, g_timeoutSeconds > 0 ? g_timeoutSeconds : TimeoutSeconds, receiver,
-                                     ReplyCap);
+    NetworkManager::instance()->post(url, body, g_timeoutSeconds > 0 ? g_timeoutSeconds : TimeoutSeconds,
+                                     receiver, ReplyCap);
     return true;
 }
 
@@ -177,5 +179,6 @@ void RegenerateRequest::warn(const char* text, const QString& argument) const
     QString message = QCoreApplication::translate(context, text);
     if (!argument.isNull())
         message = message.arg(argument);
-    QMessageBox::warning(m_dialog, QCoreApplication::translate(context, "AI Pattern"), message, QMessageBox::Ok);
+    QMessageBox::warning(m_dialog, QCoreApplication::translate(context, "AI Pattern"), message,
+                         QMessageBox::Ok);
 }

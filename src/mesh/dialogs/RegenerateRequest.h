@@ -34,7 +34,8 @@ public:
     // Keeps the three texts; the first call builds the panel at the bottom
     // of the relief page's left column and answers true (the dialog then
     // connects it).
-    bool setContext(Ui_AImportDialog& form, const QString& subject, const QString& imageB64, const QString& endpoint);
+    bool setContext(Ui_AImportDialog& form, const QString& subject, const QString& imageB64,
+                    const QString& endpoint);
     // Posts the request for `receiver`; false when nothing was sent (busy,
     // no context, nothing to describe, an address that may not carry the token).
     bool send(NetworkResponse* receiver);

@@ -75,7 +75,8 @@ void Ui_ImportTextureDialog::setupUi(QDialog* dialog)
     formLayout = new QFormLayout();
     formLayout->setObjectName(QStringLiteral("formLayout"));
     formLayout->setSpacing(6);
-    const auto row = [this](int at, QLabel*& name, QLineEdit*& edit, const char* labelName, const char* editName) {
+    const auto row = [this](int at, QLabel*& name, QLineEdit*& edit, const char* labelName,
+                            const char* editName) {
         name = new QLabel(sizeGroupBox);
         name->setObjectName(QString::fromLatin1(labelName));
         edit = new QLineEdit(sizeGroupBox);
