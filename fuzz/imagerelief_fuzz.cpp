@@ -176,15 +176,12 @@ HB_FUZZ_SEEDS(seeds)
 
     // Regenerate replies: a height map, and a model written by the mesh's own writer.
     seeds.add(QStringLiteral("reply-heightmap"), RegenerateReply, replyOf("heightmap", encoded(grey, "PNG")));
+    // One sloping facet is a model the reader and the rasteriser take.
     StlShape shape;
-    const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
-    for (const auto& face : faces) {
-        StlFile::Facet facet;
-        for (int i = 0; i < 3; ++i)
-            facet.vertex[i] = Point3d<double>(corners[face[i]][0], corners[face[i]][1], corners[face[i]][2]);
-        shape.append(facet);
-    }
+    StlFile::Facet facet;
+    facet.vertex[1] = Point3d<double>(1, 0, 0);
+    facet.vertex[2] = Point3d<double>(0, 1, 0.5);
+    shape.append(facet);
     TransformMatrix identity;
     shape.transform(identity);
     QTemporaryDir dir;

@@ -4,19 +4,16 @@
 // replies (a new height map or model, errors, transport failures, time-outs)
 // and the reply file that never stays behind.
 #include "MeshDialogsTestSupport.h"
-#include "WebServiceProcess.h"
+#include "../webservice/SignedInService.h"
 
 #include "core/AccountService.h"
 #include "mesh/dialogs/AImportDialog.h"
 #include "mesh/dialogs/StlImportDialog.h"
-#include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/GenPatternRoutes.h"
-#include "platform/webservice/IdentityRoutes.h"
 #include "platform/webservice/ServiceState.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -86,21 +83,14 @@ QString pictureB64()
     return QString::fromLatin1(GenPatternRoutes::picturePng(32, 32, 7).toBase64());
 }
 
-class Regenerate : public ::testing::Test {
+// The stand-in with the demo account signed in, its token the dialogs' account's.
+class Regenerate : public SignedInService {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service.start()) << qPrintable(service.error());
-        const QJsonObject grant{{QStringLiteral("grant_type"), QStringLiteral("REGISTER")},
-                                {QStringLiteral("client"), IdentityRoutes::DemoEmail},
-                                {QStringLiteral("secret"), AccountRoutes::DemoPassword}};
-        const QJsonObject signedIn =
-            WebServiceProcess::send("POST", service.url(QStringLiteral("/api.php/auth")),
-                                    QJsonDocument(QJsonObject{{QStringLiteral("auth"), grant}}).toJson())
-                .json();
-        account.token = signedIn.value(QStringLiteral("token")).toString();
-        account.cid = signedIn.value(QStringLiteral("cid")).toString();
-        ASSERT_FALSE(account.token.isEmpty());
+        SignedInService::SetUp();
+        account.token = token;
+        account.cid = cid;
         AccountService::setInstance(&account);
     }
     void TearDown() override
@@ -138,7 +128,6 @@ protected:
                                       QDir::Files | QDir::Hidden);
     }
 
-    WebServiceProcess service;
     StandInAccount account;
 };
 
