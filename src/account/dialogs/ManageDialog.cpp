@@ -114,6 +114,8 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
         table->horizontalHeader()->setStretchLastSection(true);
         table->horizontalHeader()->setDefaultSectionSize(123);
         table->setColumnHidden(2, true);
+        connect(table, &QTableWidget::cellClicked, this, &ManageDialog::xList_cellClicked);
+        connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, &ManageDialog::xList_sectionClicked);
     }
     updatesTable->setHorizontalHeaderLabels({tr("Status"), tr("Version"), tr("Channel")});
     updatesTable->horizontalHeader()->setDefaultSectionSize(160);
@@ -309,8 +311,9 @@ bool ManageDialog::firstLogin()
 
 void ManageDialog::refresh()
 {
-    // The purchase tables and the downloads tree come with the content
-    // downloads; the computer id and the balance are asked afresh.
+    // The purchase tables come with the media catalogue; the downloads
+    // tree, the computer id and the balance are asked afresh.
+    updateDownloadView(downloadsTree);
     idLineEdit->setText(accountManager->computerId());
     queryTokenBalance();
 }
