@@ -311,8 +311,12 @@ bool ManageDialog::firstLogin()
 
 void ManageDialog::refresh()
 {
-    // The purchase tables come with the media catalogue; the downloads
-    // tree, the computer id and the balance are asked afresh.
+    // The purchase lists, the downloads tree, the computer id and the
+    // balance are asked afresh.
+    const AccountManager::Purchases bought = accountManager->fetchPurchases();
+    fillContentTable(patternsList, bought.patterns);
+    fillContentTable(projectsList, bought.projects);
+    fillContentTable(collectionsList, bought.collections);
     updateDownloadView(downloadsTree);
     idLineEdit->setText(accountManager->computerId());
     queryTokenBalance();

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class AccountManager;
@@ -74,6 +75,14 @@ public:
     // The state widget in column 0 of a purchase or update row.
     enum InstallBtnEnum { BtnDownload = 0, BtnInstall = 1, BtnInstalled = 2, BtnDownloading = 3, BtnOpen = 4 };
     static QWidget* _setInstallButton(int state);
+    // The local media catalogue, asked by checksum (lower case): whether the
+    // item is on this computer and, if so, its kind ("Project", "Pattern",
+    // ...). Installed at start-up over the catalogue; none installed means
+    // there is no catalogue, and the purchase tables keep empty rows.
+    using CatalogueLookup = std::function<bool(const QString& checksum, QString* kind)>;
+    static void setCatalogueLookup(CatalogueLookup lookup) { s_catalogue = std::move(lookup); }
+    // Rebuilds a purchase table from entries "Title (id:checksum)".
+    void fillContentTable(QTableWidget* table, const QStringList& entries);
     // The download kind of a row (6: none).
     int _toDlType(QTableWidget* table, int row) const;
     // The row's kind; `name` gets the name the download manager fetches it
@@ -160,6 +169,7 @@ private:
     bool m_running = false;
     int m_runningKind = 6;
     QString m_runningName;
+    static inline CatalogueLookup s_catalogue;
     // The older machine line's firmware list, kept from its check.
     QStringList m_olderFirmware;
     bool emailConfirmed = false;

@@ -6,7 +6,9 @@
 #include "mainwindow/Prompts.h"
 #include "web/dialogs/DownloadManager.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -131,6 +133,47 @@ int ManageDialog::_buildDownloadID(QTableWidgetItem* entry, QString& name) const
     return kind;
 }
 
+void ManageDialog::fillContentTable(QTableWidget* table, const QStringList& entries)
+{
+    _purgeDownloadsForTable(table);
+    table->clearContents();
+    table->setRowCount(int(entries.size()));
+    if (table->columnCount() < 3)
+        table->setColumnCount(3);
+    table->setColumnHidden(2, true);
+    for (int row = 0; row < table->rowCount(); ++row)
+        table->setRowHidden(row, false);
+    if (QTableWidgetItem* header = table->horizontalHeaderItem(1))
+        header->setText(tr("Search"));
+    if (!s_catalogue)
+        return;
+    // The title is greedy: "Old Mill (Oak) (40:ab12)" is "Old Mill (Oak)".
+    static const QRegularExpression entryPattern(QStringLiteral("^(.+)\\s\\((.+)\\)$"));
+    int row = 0;
+    for (const QString& entry : entries) {
+        const auto m = entryPattern.match(entry);
+        if (!m.hasMatch()) {
+            qDebug("ManageDialog: a purchase entry without its identifier was skipped");
+            continue;
+        }
+        const QString identifier = m.captured(2);
+        const QStringList fields = identifier.split(QLatin1Char(':'));
+        int state = BtnInstall;
+        if (table == collectionsList &&
+            !DownloadManager::installedCollectionDir(fields.value(0).toInt()).isEmpty()) {
+            state = BtnInstalled;
+        } else if (fields.size() > 1) {
+            QString kind;
+            if (s_catalogue(fields[1].toLower(), &kind))
+                state = kind == QLatin1String("Project") ? BtnOpen : BtnInstalled;
+        }
+        table->setCellWidget(row, 0, _setInstallButton(state));
+        table->setItem(row, 1, new QTableWidgetItem(m.captured(1)));
+        table->setItem(row, 2, new QTableWidgetItem(identifier));
+        ++row;
+    }
+}
+
 void ManageDialog::_startPatternDownload(QTableWidget* table, int row)
 {
     if (!table)
@@ -222,6 +265,22 @@ void ManageDialog::complete(DownloadManager::DLTypeEnum kind, QString name, QStr
     if (kind <= DownloadManager::Readme) {
         _setState(table, row, kind == DownloadManager::Readme ? BtnOpen : BtnInstall);
         return;
+    }
+    // A purchased project is unpacked only when its archive is the one the
+    // store listed: its MD5 must equal the entry's checksum.
+    if (kind == DownloadManager::Project && downloadManager) {
+        const QString archive = downloadManager->path(kind, file);
+        const QString expected = done->text().section(QLatin1Char(':'), 1, 1).toLower();
+        QFile data(archive);
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        if (expected.isEmpty() || !data.open(QIODevice::ReadOnly) || !md5.addData(&data) ||
+            QString::fromLatin1(md5.result().toHex()) != expected) {
+            data.close();
+            QFile::remove(archive);
+            _setState(table, row, BtnInstall);
+            _setStatus(tr("%1 is not the project the store listed").arg(file));
+            return;
+        }
     }
     const bool opened = downloadManager && downloadManager->open(kind, file);
     _setState(table, row,
