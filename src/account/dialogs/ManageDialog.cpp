@@ -121,6 +121,8 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
     updatesTable->horizontalHeader()->setDefaultSectionSize(160);
     downloadsTree->setHeaderHidden(true);
     downloadsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(downloadsTree, &QTreeWidget::customContextMenuRequested, this, &ManageDialog::downloadContextMenu);
+    downloadMenu = new QMenu(downloadsTree);
     projectMenu = new QMenu(projectsList);
 
     accountManager = AccountManager::getInstance();

@@ -30,6 +30,7 @@ class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class ManageDialog : public QDialog,
                      public Ui_ManageDialog,
@@ -97,6 +98,9 @@ public:
     // The downloads tree: the six kinds, all firmware files, two of the others.
     void updateDownloadView(QTreeWidget* tree);
     void _initUpdatePage();
+    // The downloads tree's menu for a file item, filled and not shown; null
+    // over a kind or empty space.
+    QMenu* _fillDownloadMenu(QTreeWidgetItem* item);
     void _startFileDownload(QTableWidget* table, int row);
     void _startFileInstall(QTableWidget* table, int row);
     void _startFileOpen(QTableWidget* table, int row);
@@ -144,6 +148,13 @@ public slots:
     void on_updatesTable_cellClicked(int row, int column);
     void on_channelLineEdit_editingFinished();
     void on_channelLineEdit_returnPressed();
+    void downloadContextMenu(const QPoint& pos);
+    void readMenuClicked();
+    void openMenuClicked();
+    void installMenuClicked();
+    void deleteMenuClicked();
+    void defaultMenuClicked();
+    void exploreMenuClicked();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -174,6 +185,7 @@ private:
     QStringList m_olderFirmware;
     bool emailConfirmed = false;
     QMenu* projectMenu = nullptr;
+    QMenu* downloadMenu = nullptr;
     QPushButton* googleSignInButton = nullptr;
     QCheckBox* showStartScreenCheckBox = nullptr;
     QLabel* aboutCreditsLabel = nullptr;

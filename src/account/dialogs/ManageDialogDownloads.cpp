@@ -9,9 +9,11 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -527,4 +529,107 @@ void ManageDialog::on_channelLineEdit_returnPressed()
 {
     if (channelLineEdit->isVisible())
         updatePushButton->click();
+}
+
+QMenu* ManageDialog::_fillDownloadMenu(QTreeWidgetItem* item)
+{
+    if (!item || !item->parent() || !downloadManager)
+        return nullptr;
+    const int kind = downloadManager->nameToType(item->parent()->text(0));
+    using Slot = void (ManageDialog::*)();
+    struct First {
+        const char* text;
+        Slot slot;
+    };
+    static const First first[] = {{"Set as Default", &ManageDialog::defaultMenuClicked},
+                                  {"Install", &ManageDialog::installMenuClicked},
+                                  {"Read", &ManageDialog::readMenuClicked},
+                                  {"Open", &ManageDialog::openMenuClicked},
+                                  {"Install", &ManageDialog::installMenuClicked},
+                                  {"Install", &ManageDialog::installMenuClicked}};
+    if (kind < DownloadManager::Firmware || kind > DownloadManager::Library)
+        return nullptr;
+    downloadMenu->clear();
+    downloadMenu->addAction(tr(first[kind].text), this, first[kind].slot);
+    downloadMenu->addAction(tr("Explore..."), this, &ManageDialog::exploreMenuClicked);
+    downloadMenu->addAction(tr("Delete"), this, &ManageDialog::deleteMenuClicked);
+    return downloadMenu;
+}
+
+void ManageDialog::downloadContextMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* item = downloadsTree->itemAt(pos);
+    if (item)
+        downloadsTree->setCurrentItem(item);
+    if (QMenu* menu = _fillDownloadMenu(item))
+        menu->exec(downloadsTree->viewport()->mapToGlobal(pos));
+}
+
+namespace {
+
+// The current file item of the downloads tree with its kind; null over a kind.
+QTreeWidgetItem* currentFile(QTreeWidget* tree, DownloadManager* manager, DownloadManager::DLTypeEnum* kind)
+{
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item || !item->parent() || !manager)
+        return nullptr;
+    const int k = manager->nameToType(item->parent()->text(0));
+    if (k < DownloadManager::Firmware || k > DownloadManager::Library)
+        return nullptr;
+    *kind = DownloadManager::DLTypeEnum(k);
+    return item;
+}
+
+} // namespace
+
+void ManageDialog::readMenuClicked()
+{
+    DownloadManager::DLTypeEnum kind;
+    if (QTreeWidgetItem* item = currentFile(downloadsTree, downloadManager, &kind))
+        downloadManager->open(DownloadManager::Readme, item->text(0));
+}
+
+void ManageDialog::openMenuClicked()
+{
+    DownloadManager::DLTypeEnum kind;
+    if (QTreeWidgetItem* item = currentFile(downloadsTree, downloadManager, &kind))
+        downloadManager->explore(downloadManager->path(kind, item->text(0)));
+}
+
+void ManageDialog::installMenuClicked()
+{
+    // The tree lists files already here: installing one opens it.
+    DownloadManager::DLTypeEnum kind;
+    if (QTreeWidgetItem* item = currentFile(downloadsTree, downloadManager, &kind))
+        downloadManager->open(kind, item->text(0));
+}
+
+void ManageDialog::defaultMenuClicked()
+{
+    DownloadManager::DLTypeEnum kind;
+    if (QTreeWidgetItem* item = currentFile(downloadsTree, downloadManager, &kind))
+        downloadManager->open(kind, item->text(0));
+    updateDownloadView(downloadsTree);
+}
+
+void ManageDialog::deleteMenuClicked()
+{
+    DownloadManager::DLTypeEnum kind;
+    QTreeWidgetItem* item = currentFile(downloadsTree, downloadManager, &kind);
+    if (!item)
+        return;
+    downloadManager->del(kind, item->text(0));
+    // The item goes only with its file.
+    if (!QFileInfo::exists(downloadManager->path(kind, item->text(0))))
+        delete item;
+}
+
+void ManageDialog::exploreMenuClicked()
+{
+    DownloadManager::DLTypeEnum kind;
+    if (!currentFile(downloadsTree, downloadManager, &kind))
+        return;
+    const QString folder = downloadManager->path(kind);
+    if (!downloadManager->explore(folder))
+        qDebug() << "Unable to explore path" << folder;
 }
