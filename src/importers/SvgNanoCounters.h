@@ -1,0 +1,23 @@
+// Totals of the fill-resolving SVG reader since the program started, written
+// only to the log: where the time of a large traced drawing goes and how the
+// centre-line collapse fares. Never reset.
+#pragma once
+
+#include <QtGlobal>
+
+struct SvgNanoCounters {
+    qint64 rawPoints = 0;
+    qint64 contours = 0;
+    qint64 keptPoints = 0;
+    qint64 extractMs = 0;
+    qint64 thinMs = 0;
+    qint64 decimateMs = 0;
+    qint64 carvingMs = 0;
+    int centreTried = 0;
+    int centreCollapsed = 0;
+    int centreNotThin = 0;
+    int centreUnpaired = 0;
+
+    // The process's totals (the reader runs on the GUI thread only).
+    static SvgNanoCounters& totals();
+};
