@@ -72,6 +72,35 @@ bool readNumbers(QStringView d, std::vector<double>* out)
                 end = e;
             }
         }
+        // Most numbers are a few digits with a point: the digits as one
+        // integer under 2^53 divided by an exact power of ten is the correctly
+        // rounded value, as from_chars would give.
+        {
+            static constexpr double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                               1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            qint64 mantissa = 0;
+            int digits = 0, decimals = 0;
+            bool simple = true, point = false;
+            for (qsizetype c = j; c < end; ++c) {
+                const char16_t ch = d[c].unicode();
+                if (ch == u'.') {
+                    point = true;
+                    continue;
+                }
+                if (ch < u'0' || ch > u'9' || ++digits > 15) {
+                    simple = false;
+                    break;
+                }
+                mantissa = mantissa * 10 + (ch - u'0');
+                decimals += point;
+            }
+            if (simple) {
+                const double v = double(mantissa) / pow10[decimals];
+                out->push_back(d[i] == u'-' ? -v : v);
+                i = end;
+                continue;
+            }
+        }
         // from_chars takes no plus sign.
         const qsizetype from = d[i] == u'+' ? i + 1 : i;
         const qsizetype len = end - from;
@@ -110,9 +139,11 @@ bool nextPath(QStringView s, qsizetype from, qsizetype* start, qsizetype* stop, 
         if (firstGt < 0)
             firstGt = s.size();
         // The greedy run before the attribute backs off from the end, so the
-        // last "d" that gives a whole match wins.
-        for (qsizetype q = firstGt - 1; q >= after; --q) {
-            if (s[q] != u'd' || artWordChar(s[q - 1]))
+        // last "d" that gives a whole match wins: every one is tried.
+        bool found = false;
+        const QStringView tag = s.first(firstGt);
+        for (qsizetype q = tag.indexOf(u'd', after); q >= 0; q = tag.indexOf(u'd', q + 1)) {
+            if (artWordChar(s[q - 1]))
                 continue;
             qsizetype e = q + 1;
             while (e < s.size() && artSpace(s[e]))
@@ -135,8 +166,10 @@ bool nextPath(QStringView s, qsizetype from, qsizetype* start, qsizetype* stop, 
             *stop = gt + 1;
             *dStart = valueStart;
             *dStop = valueEnd;
-            return true;
+            found = true;
         }
+        if (found)
+            return true;
     }
     return false;
 }
@@ -156,11 +189,15 @@ quint64 cellKey(double x, double y, double sep)
 bool LineArtDrawing::load(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.read(SvgInputGuard::MaxFileBytes + 1);
+    QByteArray bytes = file.read(SvgInputGuard::MaxFileBytes + 1);
     if (bytes.size() > SvgInputGuard::MaxFileBytes)
         return false;
+    // Read as text: line ends as "\n" (the device's own text mode is far
+    // slower on a file of this size).
+    if (bytes.contains('\r'))
+        bytes.replace("\r\n", "\n");
     return loadFromText(QString::fromUtf8(bytes));
 }
 
@@ -204,8 +241,12 @@ bool LineArtDrawing::loadFromText(const QString& text)
                 inside = false;
                 break;
             }
-            if (!stroke.points.isEmpty())
-                stroke.length += std::hypot(x - stroke.points.last().x(), y - stroke.points.last().y());
+            if (!stroke.points.isEmpty()) {
+                // sqrt, not hypot: a drawing has a million of these, and
+                // coordinates this close to the view box cannot overflow.
+                const double dx = x - stroke.points.last().x(), dy = y - stroke.points.last().y();
+                stroke.length += std::sqrt(dx * dx + dy * dy);
+            }
             stroke.points.append(QPointF(x, y));
         }
         if (!inside)
@@ -258,7 +299,8 @@ void LineArtDrawing::_cells(const Stroke& stroke, double sep, std::vector<quint6
     const double half = sep / 2;
     for (qsizetype i = 0; i + 1 < pts.size(); ++i) {
         const QPointF a = pts[i], b = pts[i + 1];
-        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double len = std::sqrt(dx * dx + dy * dy);
         const double steps = std::floor(len / half);
         int k = steps < 2 ? 1 : int(std::min(steps, double(MaxSamplesPerSegment)));
         for (int t = 0; t <= k; ++t) {

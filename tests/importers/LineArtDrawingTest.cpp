@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 const QString Head = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1024 1024\">");
@@ -88,6 +90,24 @@ TEST(LineArtDrawing, NumbersAreReadAsThePatternFindsThem)
     EXPECT_EQ(pts[2], QPointF(7, 1.5));
     EXPECT_DOUBLE_EQ(d.strokes[0].length, std::hypot(1.5, 18) + std::hypot(5, 1.5));
     EXPECT_EQ(d.strokes[0].element, path(QStringLiteral("M.5-1.5e1,+2 3. L 7e 1.5.5")));
+}
+
+TEST(LineArtDrawing, NumbersReadToTheNearestDouble)
+{
+    // Short numbers take a quicker path than long ones; both must give the
+    // value a full conversion gives.
+    const QStringList texts{QStringLiteral("0.1"), QStringLiteral("-0.3"), QStringLiteral("123456789012345"),
+                            QStringLiteral("1234567890123456"), QStringLiteral("3.14159265358979"),
+                            QStringLiteral("0.000000000000001"), QStringLiteral("1023.99"), QStringLiteral("007.50")};
+    LineArtDrawing d;
+    // A view box wide enough for all of them.
+    ASSERT_TRUE(d.loadFromText(
+        drawing({path(texts.join(u' '))}, QStringLiteral("<svg viewBox=\"0 0 9999999999999999 9999999999999999\">"))));
+    ASSERT_EQ(d.strokes[0].points.size(), texts.size() / 2);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QPointF p = d.strokes[0].points[i / 2];
+        EXPECT_EQ(i % 2 ? p.y() : p.x(), std::strtod(texts[i].toLatin1().constData(), nullptr)) << qPrintable(texts[i]);
+    }
 }
 
 TEST(LineArtDrawing, BuildWritesHeadElementsAndTail)
