@@ -438,3 +438,4 @@ TEST_F(LineArtRetrace, ADialogClosedDuringATraceHearsNothing)
     while (clock.elapsed() < 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
+

@@ -65,6 +65,8 @@ LineArtPreviewDialog::LineArtPreviewDialog(const QString& path_, double boardInc
     drawing.load(path);
 
     auto* layout = new QVBoxLayout(this);
+    // The view has a fixed size; the dialog follows what its wrapped texts need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     view = new LineArtView(this);
     view->setFixedSize(ViewWidth, ViewHeight);
     view->setAlignment(Qt::AlignCenter);
