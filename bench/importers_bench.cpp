@@ -85,6 +85,12 @@ QByteArray drawing(int segments)
     return text + "</svg>\n";
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 double plainRead(const QString& path, QByteArray* out)
 {
     const auto t0 = Clock::now();
@@ -145,8 +151,7 @@ void SvgImport(benchmark::State& state)
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("small.svg")), large = dir.filePath(QStringLiteral("large.svg"));
     for (const auto& [path, n] : {std::pair{small, 25000}, std::pair{large, 100000}}) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(drawing(n)) < 0) {
+        if (!writeFile(path, drawing(n))) {
             state.SkipWithError("the drawings could not be written");
             return;
         }
@@ -236,12 +241,9 @@ void SvgNanoImport(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.svg"));
     const QByteArray bytes = drawing(100000);
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0) {
-            state.SkipWithError("the drawing could not be written");
-            return;
-        }
+    if (!writeFile(path, bytes)) {
+        state.SkipWithError("the drawing could not be written");
+        return;
     }
     Board board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Bench"), false, false, false, false);
     double tokens = 0, qt = 0, front = 0, plain = 0, resolved = 0;
@@ -360,12 +362,9 @@ void LineArt(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lineart.svg"));
     const QByteArray bytes = lineDrawing();
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0) {
-            state.SkipWithError("the drawing could not be written");
-            return;
-        }
+    if (!writeFile(path, bytes)) {
+        state.SkipWithError("the drawing could not be written");
+        return;
     }
     const double sep = 4.95;
     double read = 0, load = 0, cells = 0, keep = 0, refresh = 0, render = 0;
