@@ -240,8 +240,10 @@ void SvgNanoImport(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.svg"));
+    const QString filled = dir.filePath(QStringLiteral("filled.svg"));
     const QByteArray bytes = drawing(100000);
-    if (!writeFile(path, bytes)) {
+    // The same paths painted black: what resolving fills has to compose.
+    if (!writeFile(path, bytes) || !writeFile(filled, QByteArray(bytes).replace("fill=\"none\"", "fill=\"#000\""))) {
         state.SkipWithError("the drawing could not be written");
         return;
     }
@@ -255,7 +257,7 @@ void SvgNanoImport(benchmark::State& state)
             qt = best(qt, qtSvgRender(bytes, QSize(64, 64)));
             front = best(front, nanoFrontEnd(path, &shapes));
             plain = best(plain, importNano(&board, path, false, &carvingsPlain));
-            resolved = best(resolved, importNano(&board, path, true, &carvingsResolved));
+            resolved = best(resolved, importNano(&board, filled, true, &carvingsResolved));
         }
         state.SetIterationTime((tokens + qt + front + plain + resolved) / 1000.0);
     }
@@ -268,16 +270,18 @@ void SvgNanoImport(benchmark::State& state)
     state.counters["qtsvg_ms"] = qt;
     state.counters["front_end_ms"] = front;
     state.counters["import_ms"] = plain;
-    state.counters["import_resolved_ms"] = resolved;
+    state.counters["import_filled_resolved_ms"] = resolved;
+    state.counters["carvings_filled_resolved"] = carvingsResolved;
     state.counters["raw_points"] = double(n.rawPoints);
     state.counters["contours"] = double(n.contours);
     state.counters["kept_points"] = double(n.keptPoints);
-    state.counters["extract_ms"] = double(n.extractMs);
-    state.counters["thin_ms"] = double(n.thinMs);
-    state.counters["decimate_ms"] = double(n.decimateMs);
-    state.counters["carvings_ms"] = double(n.carvingMs);
+    state.counters["extract_ms"] = double(n.extractNs) / 1e6;
+    state.counters["thin_ms"] = double(n.thinNs) / 1e6;
+    state.counters["decimate_ms"] = double(n.decimateNs) / 1e6;
+    state.counters["carvings_ms"] = double(n.carvingNs) / 1e6;
     BenchReport::atMost(state, "nano_front_over_qtsvg", front / qt, "Qt Svg parse and render into 64 x 64", 1.5);
     BenchReport::shown(state, "nano_import_over_tokens", plain / tokens, "XML read of every token, 100k segments");
+    BenchReport::shown(state, "nano_filled_resolved_over_qtsvg", resolved / qt, "Qt Svg parse and render into 64 x 64");
 }
 
 // A line drawing as the line-art service returns one: 20,000 polylines of 50

@@ -9,10 +9,12 @@ struct SvgNanoCounters {
     qint64 rawPoints = 0;
     qint64 contours = 0;
     qint64 keptPoints = 0;
-    qint64 extractMs = 0;
-    qint64 thinMs = 0;
-    qint64 decimateMs = 0;
-    qint64 carvingMs = 0;
+    // Nanoseconds: one contour takes far less than a millisecond, so whole
+    // milliseconds per call would add up to nothing.
+    qint64 extractNs = 0;
+    qint64 thinNs = 0;
+    qint64 decimateNs = 0;
+    qint64 carvingNs = 0;
     int centreTried = 0;
     int centreCollapsed = 0;
     int centreNotThin = 0;

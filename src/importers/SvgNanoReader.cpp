@@ -249,8 +249,8 @@ bool SvgImporter::addNanoComposited(const SvgShapeImage& image)
     qDebug("SVG(nano) composite timing: boolean %lld ms, contours->carvings %lld ms (%lld raw points over %lld "
            "contours -> %lld kept)",
            booleanMs, carvingsMs, n.rawPoints, n.contours, n.keptPoints);
-    qDebug("SVG(nano) contour phases: extract %lld ms, thin %lld ms, decimate %lld ms, carvings %lld ms", n.extractMs,
-           n.thinMs, n.decimateMs, n.carvingMs);
+    qDebug("SVG(nano) contour phases: extract %lld ms, thin %lld ms, decimate %lld ms, carvings %lld ms",
+           n.extractNs / 1000000, n.thinNs / 1000000, n.decimateNs / 1000000, n.carvingNs / 1000000);
     if (n.centreTried > 0)
         qDebug("SVG(nano) centreline: %d tried, %d collapsed, %d not thin, %d unpaired", n.centreTried,
                n.centreCollapsed, n.centreNotThin, n.centreUnpaired);
@@ -271,7 +271,7 @@ void SvgImporter::addResolvedContour(const Path* contour)
     const double s = contour->scale();
     for (const Path::GridPoint& g : contour->gridPoints())
         P.append(Point2d(g.x / s, g.y / s));
-    n.extractMs += timer.elapsed();
+    n.extractNs += timer.nsecsElapsed();
     n.rawPoints += P.size();
     ++n.contours;
 

@@ -177,7 +177,8 @@ QList<Point2d> SvgImporter::decimateRun(QList<Point2d> Q) const
         T.append(Q.last());
         if (T.size() > 2)
             Q = T;
-        counters.thinMs += timer.restart();
+        counters.thinNs += timer.nsecsElapsed();
+        timer.restart();
 
         // Douglas-Peucker over the closed ring, seeded at the point farthest
         // from the start; an explicit stack of index ranges.
@@ -241,7 +242,7 @@ QList<Point2d> SvgImporter::decimateRun(QList<Point2d> Q) const
             }
         }
     }
-    counters.decimateMs += timer.elapsed();
+    counters.decimateNs += timer.nsecsElapsed();
     counters.keptPoints += Q.size();
     return Q;
 }
@@ -312,5 +313,5 @@ void SvgImporter::layDown(QList<Point2d> run)
             break;
     }
     resolvedRuns.append(rec);
-    counters.carvingMs += timer.elapsed();
+    counters.carvingNs += timer.nsecsElapsed();
 }
