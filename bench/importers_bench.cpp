@@ -85,6 +85,14 @@ QByteArray drawing(int segments)
     return text + "</svg>\n";
 }
 
+// The better of two timings, 0 standing for none yet. Each figure is the best
+// of three runs: the machine is shared, and a figure is about the code, not
+// about what else ran at that moment.
+double best(double a, double b)
+{
+    return a == 0 ? b : std::min(a, b);
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -162,9 +170,6 @@ void SvgImport(benchmark::State& state)
     plainRead(large, &largeBytes);
     double read = 0, tokens = 0, preview = 0, importSmall = 0, importLarge = 0, tokensSmall = 0;
     int carvingsSmall = 0, carvingsLarge = 0;
-    // The best of three runs each: the machine is shared, and a figure is
-    // about the code, not about what else ran at that moment.
-    auto best = [](double a, double b) { return a == 0 ? b : std::min(a, b); };
     for (auto _ : state) {
         for (int run = 0; run < 3; ++run) {
             read = best(read, plainRead(large, &largeBytes));
@@ -250,7 +255,6 @@ void SvgNanoImport(benchmark::State& state)
     Board board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Bench"), false, false, false, false);
     double tokens = 0, qt = 0, front = 0, plain = 0, resolved = 0;
     int shapes = 0, carvingsPlain = 0, carvingsResolved = 0;
-    auto best = [](double a, double b) { return a == 0 ? b : std::min(a, b); };
     for (auto _ : state) {
         for (int run = 0; run < 3; ++run) {
             tokens = best(tokens, tokenise(bytes));
@@ -376,7 +380,6 @@ void LineArt(benchmark::State& state)
     int kept = 0;
     LineArtDrawing d;
     LineArtPreviewDialog dialog(path, 12, 0.058);
-    auto best = [](double a, double b) { return a == 0 ? b : std::min(a, b); };
     for (auto _ : state) {
         for (int run = 0; run < 3; ++run) {
             read = best(read, readNumbers(path, &numbers));
