@@ -3,17 +3,12 @@
 // and the re-trace of an area against the stand-in of the AI service with
 // the demo account signed in.
 #include "LogCapture.h"
-#include "WebServiceProcess.h"
+#include "../webservice/SignedInService.h"
 
-#include "account/AccountManager.h"
-#include "account/CredentialStore.h"
-#include "account/GoogleSignIn.h"
-#include "core/TykSettings.h"
+#include "core/AccountService.h"
 #include "core/Version.h"
 #include "importers/dialogs/LineArtPreviewDialog.h"
 #include "importers/dialogs/LineArtView.h"
-#include "platform/webservice/AccountRoutes.h"
-#include "platform/webservice/IdentityRoutes.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -82,7 +77,9 @@ void drag(LineArtView* view, QPoint from, QPoint to)
 
 } // namespace
 
-class LineArtDialog : public ::testing::Test {
+// The drawing, the picture it was traced from and the thinned file, in a
+// private folder.
+class ArtFiles {
 protected:
     QString write(const QByteArray& bytes, const QString& name)
     {
@@ -106,6 +103,8 @@ protected:
 
     QTemporaryDir dir;
 };
+
+class LineArtDialog : public ::testing::Test, public ArtFiles {};
 
 TEST_F(LineArtDialog, SpacingZeroKeepsEverythingAndPlacesTheGivenFile)
 {
@@ -269,31 +268,32 @@ TEST_F(LineArtDialog, AnUnreadableDrawingHasNoLines)
     EXPECT_FALSE(LineArtPreviewDialog::canPreview(write(QByteArray(4095, ' ') + "<svg>", QStringLiteral("b.svg"))));
 }
 
-// The re-trace against the stand-in.
-class LineArtRetrace : public LineArtDialog {
+// The signed-in account as the dialog sees it: the stand-in's token.
+class StandInAccount : public AccountService {
+public:
+    bool isSignedIn() const override { return true; }
+    QString assistantToken() override { return token; }
+    QString customerId() const override { return cid; }
+
+    QString token;
+    QString cid;
+};
+
+// The re-trace against the stand-in, with the demo account signed in.
+class LineArtRetrace : public SignedInService, public ArtFiles {
 protected:
     void SetUp() override
     {
-        CredentialStore::usePrivateFileOnly(true);
-        ASSERT_TRUE(service.start()) << qPrintable(service.error());
-        TykSettings settings;
-        settings.clear();
-        settings.setValue(QLatin1String(AccountManager::BaseUrlKey), service.base().toString());
-        settings.sync();
-        QFile::remove(CredentialStore::privateFilePath());
-        ASSERT_EQ(AccountManager::getInstance()->registerLogin(IdentityRoutes::DemoEmail, AccountRoutes::DemoPassword),
-                  QString());
+        SignedInService::SetUp();
+        account.token = token;
+        account.cid = cid;
+        AccountService::setInstance(&account);
     }
-    void TearDown() override
-    {
-        AccountManager::destroyInstance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TykSettings().clear();
-        QFile::remove(CredentialStore::privateFilePath());
-    }
+    void TearDown() override { AccountService::setInstance(nullptr); }
 
     QString endpoint() const { return service.url(QStringLiteral("/genpattern_stl.php")).toString(); }
     int requests() { return service.count(QStringLiteral("/genpattern_stl.php")); }
+    StandInAccount account;
     bool scriptReply(const QJsonObject& body, int delayMs = 0)
     {
         return service.script(QStringLiteral("/genpattern_stl.php"),
@@ -309,7 +309,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !d->retracing; }, 20000));
     }
 
-    WebServiceProcess service;
 };
 
 TEST_F(LineArtRetrace, SendsTheAreaAndMergesTheFinerTraceWithOneUndo)
@@ -328,8 +327,12 @@ TEST_F(LineArtRetrace, SendsTheAreaAndMergesTheFinerTraceWithOneUndo)
     EXPECT_DOUBLE_EQ(body.value(QStringLiteral("vh")).toDouble(), 1024);
     EXPECT_DOUBLE_EQ(body.value(QStringLiteral("minlen")).toDouble(), 0.058 / 12 * 1024);
     EXPECT_EQ(body.value(QStringLiteral("version")).toString(), QString::fromLatin1(Version::s_fullVersion));
-    EXPECT_FALSE(body.value(QStringLiteral("token")).toString().isEmpty());
-    EXPECT_FALSE(body.value(QStringLiteral("cid")).toString().isEmpty());
+    EXPECT_EQ(body.value(QStringLiteral("token")).toString(), token);
+    EXPECT_EQ(body.value(QStringLiteral("cid")).toString(), cid);
+    // Without an account there is no token to send.
+    AccountService::setInstance(nullptr);
+    EXPECT_FALSE(d->retraceBody(d->regionInDrawing(), "picture").contains(QStringLiteral("token")));
+    AccountService::setInstance(&account);
 
     retraceQuarter(d.get());
     EXPECT_EQ(requests(), 1);
