@@ -108,6 +108,7 @@ std::vector<Journey::Step> Journey::_steps() const
         return {
             {"new board", &Journey::newBoard},
             {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
+            {"offset path preview", &Journey::offsetPathPreview},
             {"edge profile", &Journey::edgeProfile},
             {"puff", &Journey::puff},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
@@ -406,6 +407,34 @@ QString Journey::rectangleWithCarveRegion()
         return QStringLiteral("no enabled \"Carve Region\" for the new rectangle");
     Ui::settle(500);
     return _setField(QStringLiteral("Set Carving Depth"), 0, QStringLiteral("0.25"));
+}
+
+QString Journey::offsetPathPreview()
+{
+    // The rectangle, still selected, gets an offset copy as a preview; Flip
+    // moves it to the other side, Cancel takes it back.
+    const int before = int(_carvingList().size());
+    if (!m_ui.press(QStringLiteral("Offset Path")))
+        return QStringLiteral("no enabled \"Offset Path\" for the rectangle");
+    QWidget* dialog = nullptr;
+    if (!Ui::waitFor([&dialog] { return (dialog = Ui::window(QStringLiteral("Path Offset"))) != nullptr; }, 5000))
+        return QStringLiteral("\"Offset Path\" opened no dialog");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("offset preview")); !failed.isEmpty())
+        return failed;
+    m_ui.screenshot(QStringLiteral("offset-path-dialog"));
+    if (!m_ui.press(QStringLiteral("Flip"), dialog))
+        return QStringLiteral("the Path Offset dialog has no Flip");
+    Ui::settle(500);
+    if (int(_carvingList().size()) != before + 1)
+        return QStringLiteral("Flip left %1 carvings, not %2").arg(_carvingList().size()).arg(before + 1);
+    if (!m_ui.press(QStringLiteral("Cancel"), dialog))
+        return QStringLiteral("the Path Offset dialog has no Cancel");
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("Path Offset")); }, 5000))
+        return QStringLiteral("Cancel left the Path Offset dialog open");
+    Ui::settle(500);
+    if (int(_carvingList().size()) != before)
+        return QStringLiteral("Cancel left %1 carvings, not %2").arg(_carvingList().size()).arg(before);
+    return {};
 }
 
 namespace {

@@ -40,6 +40,7 @@ private:
     // Design.
     QString newBoard();
     QString rectangleWithCarveRegion();
+    QString offsetPathPreview();
     QString edgeProfile();
     QString puff();
     QString circleCutOutWithTabs();

@@ -232,6 +232,17 @@ TEST_F(TiltPathWindow, OffsetPreviewsReplaceEachOtherAndCancelTakesThemAllBack)
     QTest::keyClick(d->distanceEdit(), Qt::Key_Return);
     EXPECT_EQ(history()->position, previewed);
     EXPECT_EQ(carvings().size(), 2);
+    // Nor does text that is no distance; one beyond the range is brought
+    // back to its end.
+    d->distanceEdit()->setText("oak");
+    QTest::keyClick(d->distanceEdit(), Qt::Key_Return);
+    EXPECT_FLOAT_EQ(d->distance(), 0.5f);
+    EXPECT_EQ(history()->position, previewed);
+    d->distanceEdit()->setText("500");
+    QTest::keyClick(d->distanceEdit(), Qt::Key_Return);
+    EXPECT_FLOAT_EQ(d->distance(), 99.0f);
+    d->setDistance(0.5f);
+    EXPECT_EQ(widening(source, preview(source)), side);
 
     // Flip goes to the other side, and back.
     d->flipButton()->click();

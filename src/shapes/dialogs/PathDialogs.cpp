@@ -21,6 +21,23 @@ bool takeBack(MainForm* window)
     return window->undoPathTry();
 }
 
+bool prepare(QDialog* dialog, MainForm* window, bool first)
+{
+    if (first || takeBack(window))
+        return true;
+    // The user's own later step stays; so does the board.
+    finish(dialog, window, true);
+    return false;
+}
+
+void finish(QDialog* dialog, MainForm* window, bool keep)
+{
+    if (!keep)
+        takeBack(window);
+    dialog->done(keep ? QDialog::Accepted : QDialog::Rejected);
+    dialog->deleteLater();
+}
+
 } // namespace PathTries
 
 namespace {
@@ -86,13 +103,7 @@ void PathOffsetDialog::setVisible(bool visible)
 
 void PathOffsetDialog::retry(bool first)
 {
-    if (!first && !PathTries::takeBack(_window)) {
-        // The user's own later step stays; so does the board.
-        QDialog::done(QDialog::Rejected);
-        deleteLater();
-        return;
-    }
-    if (_window)
+    if (PathTries::prepare(this, _window, first) && _window)
         _window->doPathOffset(_flip ? -_distance : _distance, int(_fillet));
 }
 
@@ -110,6 +121,9 @@ void PathOffsetDialog::_setFillet(TykMath::FilletType type)
 
 void PathOffsetDialog::on_DistanceLineEdit_editingFinished()
 {
+    // Text outside the entry's range or decimals is never applied.
+    if (!DistanceLineEdit->hasAcceptableInput())
+        return;
     const float typed = float(DistanceLineEdit->text().toDouble());
     if (typed == _distance)
         return;
@@ -138,8 +152,7 @@ void PathOffsetDialog::on_HelpPushButton_clicked()
 
 void PathOffsetDialog::on_OkPushButton_clicked()
 {
-    accept();
-    deleteLater();
+    PathTries::finish(this, _window, true);
 }
 
 void PathOffsetDialog::on_CancelPushButton_clicked()
@@ -149,9 +162,7 @@ void PathOffsetDialog::on_CancelPushButton_clicked()
 
 void PathOffsetDialog::reject()
 {
-    PathTries::takeBack(_window);
-    QDialog::reject();
-    deleteLater();
+    PathTries::finish(this, _window, false);
 }
 
 void PathOffsetDialog::keyPressEvent(QKeyEvent* event)
@@ -236,12 +247,7 @@ void PathSimplifyDialog::setVisible(bool visible)
 
 void PathSimplifyDialog::apply(bool first)
 {
-    if (!first && !PathTries::takeBack(_window)) {
-        QDialog::done(QDialog::Rejected);
-        deleteLater();
-        return;
-    }
-    if (_window)
+    if (PathTries::prepare(this, _window, first) && _window)
         _window->doPathSimplify(float(_tolerance), float(_angle));
 }
 
@@ -256,15 +262,12 @@ void PathSimplifyDialog::valuesChanged()
 
 void PathSimplifyDialog::onOk()
 {
-    accept();
-    deleteLater();
+    PathTries::finish(this, _window, true);
 }
 
 void PathSimplifyDialog::reject()
 {
-    PathTries::takeBack(_window);
-    QDialog::reject();
-    deleteLater();
+    PathTries::finish(this, _window, false);
 }
 
 void PathSimplifyDialog::onHelp()

@@ -21,6 +21,12 @@ namespace PathTries {
 // step that can no longer be taken back (something was recorded after it),
 // and the dialog must then leave the board alone.
 bool takeBack(MainForm* window);
+// Before a try: takes back the previous one unless this is the first. When
+// that cannot be done the dialog closes with the board left as it is: false.
+bool prepare(QDialog* dialog, MainForm* window, bool first);
+// OK keeps the last try, Cancel takes it back; either way the dialog closes
+// and goes once control returns to the event loop.
+void finish(QDialog* dialog, MainForm* window, bool keep);
 
 } // namespace PathTries
 
