@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
+#include <QSlider>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -110,6 +111,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
             {"offset path preview", &Journey::offsetPathPreview},
             {"edge profile", &Journey::edgeProfile},
+            {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
@@ -561,6 +563,42 @@ QString Journey::edgeProfile()
         Ui::click(buttonOf(dialog, QStringLiteral("OK")));
         return {};
     });
+}
+
+QString Journey::tiltTool()
+{
+    // The profiled rectangle, still selected, tilts as the slider moves and
+    // stands level again after "No Tilt".
+    if (!m_ui.press(QStringLiteral("Tilt Tool"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Tilt Tool")))
+            return QStringLiteral("no enabled \"Tilt Tool\" under \"3D Modeling Tools\"");
+    }
+    QWidget* tilt = nullptr;
+    if (!Ui::waitFor([&tilt] { return (tilt = Ui::window(QStringLiteral("Tilt"))) != nullptr; }, 5000))
+        return QStringLiteral("\"Tilt Tool\" opened no window");
+    auto* slider = Ui::child<QSlider>(tilt, QStringLiteral("hSlider"));
+    if (!slider)
+        return QStringLiteral("the Tilt window has no horizontal slider");
+    Ui::click(slider, QPoint(slider->width() / 2, slider->height() / 2));
+    Ui::key(slider, Qt::Key_PageUp);
+    Ui::settle(1000);
+    m_ui.screenshot(QStringLiteral("tilted"));
+    const Profiled tilted = selectedProfile(_boardView());
+    if (!tilted.carving || tilted.carving->hTiltAngle == 0)
+        return QStringLiteral("the slider left the rectangle level");
+    if (!m_ui.press(QStringLiteral("No Tilt"), tilt))
+        return QStringLiteral("the Tilt window has no \"No Tilt\"");
+    Ui::settle(1000);
+    if (selectedProfile(_boardView()).carving->hTiltAngle != 0)
+        return QStringLiteral("\"No Tilt\" left the rectangle tilted");
+    // The title bar's close button (no window manager runs here).
+    tilt->close();
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("Tilt")); }, 5000))
+        return QStringLiteral("the Tilt window did not close");
+    return {};
 }
 
 QString Journey::_runPuff(const std::function<QString(QWidget*)>& act)

@@ -42,6 +42,7 @@ private:
     QString rectangleWithCarveRegion();
     QString offsetPathPreview();
     QString edgeProfile();
+    QString tiltTool();
     QString puff();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
