@@ -221,7 +221,7 @@ TEST(DXFPieceGen, RotatedEllipseIsFittedAndClosed)
     const QList<Vertex*> v = genOutline(c);
     ASSERT_GE(v.size(), 4);
     EXPECT_EQ(v[0]->form, Vertex::BezierForm);
-    EXPECT_TRUE(c->closed) << "the ends are joined";
+    EXPECT_TRUE(c->autoClose) << "the ends are joined";
 }
 
 TEST(DXFPieceGen, LongLinesStayLinesAndShortPiecesAreFittedFromTheirEnd)
