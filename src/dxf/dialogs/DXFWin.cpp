@@ -178,6 +178,7 @@ DXFWinShape* DXFWin::drawingObject(DXFModelItem* item) const
 void DXFWin::invalidateBounds()
 {
     boundsStale = true;
+    flatStale = true;
     repaintPending = true;
 }
 
@@ -758,20 +759,29 @@ bool DXFWin::drawScene(int, int, bool, bool* labelsWanted)
         return b.minX <= visible.maxX && visible.minX <= b.maxX && b.minY <= visible.maxY && visible.minY <= b.maxY;
     };
     setLineWidth(float(std::clamp(s, 0.5, 1.0)));
+    if (flatStale) {
+        flat.clear();
+        flat.reserve(shapes.size());
+        for (const auto& entry : shapes)
+            flat.push_back({entry.second->box(), entry.second, qobject_cast<DXFBoard*>(entry.first) != nullptr});
+        flatStale = false;
+    }
+    std::vector<const FlatEntry*> shown;
+    for (const FlatEntry& e : flat)
+        if (overlaps(e.box))
+            shown.push_back(&e);
     // Boards first, then the outlines in one batch per colour.
-    for (const auto& entry : shapes)
-        if (auto* board = qobject_cast<DXFBoard*>(entry.first); board && board->isActive() && overlaps(entry.second->box()))
-            entry.second->drawBoard(board->isSelected());
+    for (const FlatEntry* e : shown)
+        if (e->board && e->object->item()->isActive())
+            e->object->drawBoard(e->object->item()->isSelected());
     for (int pass = 0; pass < 2; ++pass) {
         const bool selected = pass == 1;
         setColor(selected ? QColor::fromRgbF(1, 0, 0) : QColor::fromRgbF(0, 0, 1));
         beginPrim(GL_LINES);
-        for (const auto& entry : shapes) {
-            DXFModelItem* item = entry.first;
-            if (item->isSelected() != selected || !item->isActive() || qobject_cast<DXFBoard*>(item))
-                continue;
-            if (overlaps(entry.second->box()))
-                entry.second->drawShape(s, visible);
+        for (const FlatEntry* e : shown) {
+            DXFModelItem* item = e->object->item();
+            if (!e->board && item->isSelected() == selected && item->isActive())
+                e->object->drawShape(s, visible);
         }
         endPrim();
     }

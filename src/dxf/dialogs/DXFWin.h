@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class DXFModel;
 class DXFModelItem;
@@ -152,6 +153,15 @@ private:
     double _majorStep = 5;
     std::unique_ptr<std::set<DXFModelItem*>> savedSelection;
     std::map<DXFModelItem*, DXFWinShape*> shapes;
+    // The drawing objects' boxes in one flat list in the order of `shapes`, rebuilt after any
+    // change: a frame of a deep zoom skips what it does not show without visiting each object.
+    struct FlatEntry {
+        DoubleRect box;
+        DXFWinShape* object;
+        bool board;
+    };
+    std::vector<FlatEntry> flat;
+    bool flatStale = true;
     E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE previewUnits = E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES;
     QFont font;
     QTimer timer;
