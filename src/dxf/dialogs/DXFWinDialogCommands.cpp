@@ -286,8 +286,19 @@ bool DXFWinDialog::eventFilter(QObject* watched, QEvent* event)
     if (control && k == Qt::Key_R && toolTabWidget->currentIndex() == 1)
         rotateButton->click();
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        const bool sizeField = watched == xWorkingModelSizeEdit || watched == yWorkingModelSizeEdit;
+        if (sizeField) {
+            // Applied here, once: the fields then show the new size, so the edit's end when the
+            // focus leaves finds nothing more to scale.
+            if (watched == xWorkingModelSizeEdit)
+                xWorkingModelSizeChanged();
+            else
+                yWorkingModelSizeChanged();
+            _workingModelSizeDirty = true;
+            updateWorkingModelSize();
+        }
         focusNextChild();
-        if (watched == xWorkingModelSizeEdit || watched == yWorkingModelSizeEdit)
+        if (sizeField)
             return true;
     }
     if (k == Qt::Key_Escape && _pDxfWin && _pDxfWin->inRotate())
