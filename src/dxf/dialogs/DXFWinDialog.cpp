@@ -67,7 +67,14 @@ QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, int
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(QIcon(QLatin1String(icon)));
+    const QPixmap picture{QString::fromLatin1(icon)};
+    if (picture.isNull()) {
+        // A command without a picture among the resources shows its name.
+        b->setText(tip);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    } else {
+        b->setIcon(QIcon(picture));
+    }
     b->setIconSize(QSize(size, size));
     b->setToolTip(tip);
     b->setAutoRaise(true);
