@@ -5,6 +5,8 @@
 #include "DxfWriter.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 
 #include <cmath>
 
@@ -43,4 +45,12 @@ inline QByteArray benchDrawing(int entities)
         }
     }
     return w.endSection().eof().text;
+}
+
+// The drawing of that many entities written to the path; false when it could not be.
+inline bool writeBenchDrawing(const QString& path, int entities)
+{
+    const QByteArray text = benchDrawing(entities);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }

@@ -56,13 +56,9 @@ void DxfImportVsTokeniser(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("drawing.dxf"));
-    {
-        const QByteArray text = benchDrawing(100000);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
-            state.SkipWithError("the drawing could not be written");
-            return;
-        }
+    if (!writeBenchDrawing(path, 100000)) {
+        state.SkipWithError("the drawing could not be written");
+        return;
     }
     double plain = 0, idle = 0, import = 0;
     qsizetype entities = 0;

@@ -62,13 +62,9 @@ void DxfViewFrames(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("drawing.dxf"));
-    {
-        const QByteArray text = benchDrawing(100000);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
-            state.SkipWithError("the drawing could not be written");
-            return;
-        }
+    if (!writeBenchDrawing(path, 100000)) {
+        state.SkipWithError("the drawing could not be written");
+        return;
     }
     DXFParser parser;
     DXFEntityList list;

@@ -59,11 +59,11 @@ DXFPieceGen::BoardPlan DXFPieceGen::plan(const QString& fileName, DXFBoard* boar
     p.board = board;
     p.name = fileName + QLatin1Char('_') + board->name();
     p.name.replace(QLatin1Char('.'), QLatin1Char('_'));
-    const DoubleRect r = board->getBoundingBox();
-    p.x1 = r.minX - board->horizontalMargin();
-    p.y1 = r.minY - board->verticalMargin();
-    p.width = r.maxX + board->horizontalMargin() - p.x1;
-    p.height = r.maxY + board->verticalMargin() - p.y1;
+    const DoubleRect r = board->marginRect();
+    p.x1 = r.minX;
+    p.y1 = r.minY;
+    p.width = r.maxX - r.minX;
+    p.height = r.maxY - r.minY;
     const double s0 = _s0();
     // The size test is in inches whatever the board's units.
     const double toInches = _measureSystem == Board::Metric ? 1.0 / 2.54 : 1.0;

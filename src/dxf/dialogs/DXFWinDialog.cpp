@@ -15,10 +15,10 @@
 #include "dxf/DXFPieceGen.h"
 #include "dxf/DXFShape.h"
 #include "dxf/DXFWorkspaceFile.h"
-#include "dxf/DxfProgress.h"
 #include "dxf/dialogs/DXFImportInfoDialog.h"
 #include "dxf/dialogs/DXFImportList.h"
 #include "dxf/dialogs/DXFWin.h"
+#include "dxf/dialogs/DxfProgressWindow.h"
 #include "dxf/dialogs/MainFormDxfBoardHost.h"
 #include "link/dialogs/DxfChooseMachineDialog.h"
 #include "mainwindow/MainForm.h"
@@ -50,18 +50,6 @@ QString three(double v)
 {
     return QString::number(v, 'f', 3);
 }
-
-// The workspace's long operations report into a progress window.
-class ProgressWindow : public DxfProgress {
-public:
-    explicit ProgressWindow(QProgressDialog* d) : _d(d) {}
-    void setMaximum(int maximum) override { _d->setMaximum(maximum); }
-    void setValue(int value) override { _d->setValue(value); }
-    bool wasCanceled() const override { return _d->wasCanceled(); }
-
-private:
-    QProgressDialog* _d;
-};
 
 QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, int size, const QString& tip)
 {
@@ -421,7 +409,7 @@ int DXFWinDialog::exec(const QString& fileName)
         _ownHost = std::make_unique<MainFormDxfBoardHost>(qobject_cast<MainForm*>(parentWidget()));
         host = _ownHost.get();
     }
-    ProgressWindow window(&progress);
+    DxfProgressWindow window(&progress);
     DXFPieceGen gen(_importedUnits, _previewUnits);
     gen.convert(_fileName, _pModel, target, resolution, &window, host);
     progress.close();

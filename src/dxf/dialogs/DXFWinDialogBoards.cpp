@@ -217,14 +217,8 @@ void DXFWinDialog::addBoard(DoublePoint boardSize, double horizontalMargin, doub
         return;
     _pModel->addBoard(boardSize, moveItems, horizontalMargin, verticalMargin);
     if (moveItems) {
-        if (DXFBoard* b = _pModel->currentBoard()) {
-            DoubleRect r = b->getBoundingBox();
-            r.minX -= b->horizontalMargin();
-            r.maxX += b->horizontalMargin();
-            r.minY -= b->verticalMargin();
-            r.maxY += b->verticalMargin();
-            zoomToBoundingBox(r);
-        }
+        if (DXFBoard* b = _pModel->currentBoard())
+            zoomToBoundingBox(b->marginRect());
     } else {
         zoomToBoundingBox(_pModel->getAllItemsBoundingBox(true));
     }

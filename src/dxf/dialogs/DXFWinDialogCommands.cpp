@@ -8,8 +8,8 @@
 #include "dxf/DXFModel.h"
 #include "dxf/DXFShape.h"
 #include "dxf/DXFWorkspaceFile.h"
-#include "dxf/DxfProgress.h"
 #include "dxf/dialogs/DXFImportList.h"
+#include "dxf/dialogs/DxfProgressWindow.h"
 #include "dxf/dialogs/DXFWin.h"
 #include "mainwindow/Prompts.h"
 
@@ -28,17 +28,6 @@
 #include <QToolButton>
 
 namespace {
-
-class AutoConnectProgress : public DxfProgress {
-public:
-    explicit AutoConnectProgress(QProgressDialog* d) : _d(d) {}
-    void setMaximum(int maximum) override { _d->setMaximum(maximum); }
-    void setValue(int value) override { _d->setValue(value); }
-    bool wasCanceled() const override { return _d->wasCanceled(); }
-
-private:
-    QProgressDialog* _d;
-};
 
 // A drawing's workspace is saved beside it under its own name: only the file's suffix changes.
 QString workspaceName(const QString& path)
@@ -92,12 +81,7 @@ void DXFWinDialog::on_zoomToBoardButton_clicked()
     DXFBoard* b = _pModel ? _pModel->currentBoard() : nullptr;
     if (!b)
         return;
-    DoubleRect r = b->getBoundingBox();
-    r.minX -= b->horizontalMargin();
-    r.maxX += b->horizontalMargin();
-    r.minY -= b->verticalMargin();
-    r.maxY += b->verticalMargin();
-    zoomToBoundingBox(r);
+    zoomToBoundingBox(b->marginRect());
 }
 
 void DXFWinDialog::zoomToBoundingBox(const DoubleRect& rect)
@@ -346,7 +330,7 @@ void DXFWinDialog::on_autoConnectButton_clicked()
     progress.setWindowModality(Qt::WindowModal);
     progress.setWindowTitle(tr("Auto Connecting"));
     progress.setMinimumDuration(1000);
-    AutoConnectProgress adapter(&progress);
+    DxfProgressWindow adapter(&progress);
     _pModel->autoConnectSelectedItems(thresholdInDesignUnits(), &adapter);
     _autoConnectRunning = false;
     progress.close();
