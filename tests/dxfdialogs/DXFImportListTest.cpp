@@ -148,7 +148,8 @@ TEST_F(WorkspaceList, DeletingAGroupsRowForgetsTheRowsBelowIt)
     // Neither reaches a freed row.
     emit shapes[0]->update();
     list.updateAll();
-    list.created(new DXFShape(dxfLine(0, 0, 1, 0), nullptr));
+    DXFShape outside(dxfLine(0, 0, 1, 0), nullptr);
+    list.created(&outside);
 }
 
 TEST_F(WorkspaceList, KeysUndoRedoAndDeleteOnce)

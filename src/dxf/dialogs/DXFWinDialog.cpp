@@ -489,6 +489,12 @@ bool DXFWinDialog::_openDxf()
     previewUnitsCombo->setCurrentIndex(units);
     _measurementUnitConversionFactor = 1;
     _pModel = new DXFModel(units, &entities);
+    // The shapes took the polylines' members and made their own pieces of the splines: the
+    // emptied polylines and the splines are still the reader's list's.
+    for (DXFEntity* e : entities)
+        if (e->entityType() == E_DXF_ENTITY_TYPE_POLYLINE || e->entityType() == E_DXF_ENTITY_TYPE_SPLINE)
+            delete e;
+    entities.clear();
     _init();
     const double k = DXFCommon::s_rInstance.getMeasurementUnitConversionFactor(
         E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, units);
