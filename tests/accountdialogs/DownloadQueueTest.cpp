@@ -3,6 +3,8 @@
 // is not run, so no reply of a real request reaches the dialog.
 #include "account/dialogs/ManageDialog.h"
 
+#include "RowState.h"
+
 #include "core/TykSettings.h"
 #include "mainwindow/ScriptedPrompts.h"
 #include "web/dialogs/DownloadManager.h"
@@ -45,16 +47,7 @@ protected:
             table->setItem(r, 2, new QTableWidgetItem(entries[r].second));
         }
     }
-    static QString state(QTableWidget* table, int row)
-    {
-        QWidget* cell = table->cellWidget(row, 0);
-        if (!cell)
-            return "none";
-        if (cell->findChild<QProgressBar*>())
-            return "bar";
-        auto* label = cell->findChild<QLabel*>();
-        return label ? label->text() : "empty";
-    }
+    static QString state(QTableWidget* table, int row) { return rowState(table, row); }
     void click(QTableWidget* table, int row) { emit table->cellClicked(row, 0); }
     void header(QTableWidget* table, int section) { emit table->horizontalHeader()->sectionClicked(section); }
 

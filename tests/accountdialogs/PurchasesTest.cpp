@@ -3,6 +3,7 @@
 // check of a purchased project's archive before it is unpacked.
 #include "account/dialogs/ManageDialog.h"
 
+#include "RowState.h"
 #include "WebServiceProcess.h"
 #include "account/AccountManager.h"
 #include "account/CredentialStore.h"
@@ -29,13 +30,7 @@ namespace {
 
 QString state(QTableWidget* table, int row)
 {
-    QWidget* cell = table->cellWidget(row, 0);
-    if (!cell)
-        return "none";
-    if (cell->findChild<QProgressBar*>())
-        return "bar";
-    auto* label = cell->findChild<QLabel*>();
-    return label ? label->text() : "empty";
+    return rowState(table, row);
 }
 
 QString text(QTableWidget* table, int row, int column)
