@@ -44,7 +44,7 @@ ManageDialog* dialog()
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
         // Every checksum is unknown but the one the seeds use for an installed item.
-        ManageDialog::setCatalogueLookup([](const QString& checksum, QString* kind) {
+        ManageDialog::setCatalogueLookup([](const QString& checksum, QString* kind, QString*) {
             if (checksum != QLatin1String("ab34"))
                 return false;
             *kind = QStringLiteral("Pattern");

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTableWidget>
 
@@ -52,10 +53,11 @@ protected:
                           QStringLiteral("http://127.0.0.1:9"));
         settings.sync();
         QFile::remove(CredentialStore::privateFilePath());
-        ManageDialog::setCatalogueLookup([this](const QString& checksum, QString* kind) {
+        ManageDialog::setCatalogueLookup([this](const QString& checksum, QString* kind, QString* name) {
             if (!catalogue.contains(checksum))
                 return false;
             *kind = catalogue.value(checksum);
+            *name = names.value(checksum);
             return true;
         });
     }
@@ -81,6 +83,7 @@ protected:
 
     WebServiceProcess service;
     QMap<QString, QString> catalogue; // checksum -> kind
+    QMap<QString, QString> names;     // checksum -> local file name
     std::unique_ptr<ManageDialog> dialog;
 };
 
@@ -192,6 +195,29 @@ TEST_F(PurchasesTest, ProjectArchiveWithAnotherDigestIsNotUnpacked)
     d.complete(DownloadManager::Project, "41", "Bench.zip");
     EXPECT_TRUE(QFile::exists(manager->path(DownloadManager::Project, "Bench.zip")));
     EXPECT_NE(state(d.projectsList, 1), "bar");
+}
+
+TEST_F(PurchasesTest, AnInstalledProjectOffersOpenExploreAndRestore)
+{
+    catalogue.insert("ab12", "Project");
+    names.insert("ab12", "Shelf.tvn");
+    ManageDialog& d = make();
+    d.fillContentTable(d.projectsList, {"Pine (39:ffff)", "Shelf (40:AB12)"});
+    ASSERT_EQ(state(d.projectsList, 1), "Open");
+    emit d.projectsList->cellClicked(1, 0);
+    auto* menu = d.projectsList->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        EXPECT_EQ(action->data().toInt(), 1);
+    }
+    menu->hide();
+    EXPECT_EQ(texts, (QStringList{"Open", "Explore", "Restore"}));
+    // Nothing unpacked or opened: the dialog stays.
+    menu->actions().first()->trigger();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(TykSettings::projectsDir() + "/Shelf"));
 }
 
 } // namespace

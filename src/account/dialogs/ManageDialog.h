@@ -28,6 +28,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class QPoint;
 class QTableWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -78,9 +79,10 @@ public:
     static QWidget* _setInstallButton(int state);
     // The local media catalogue, asked by checksum (lower case): whether the
     // item is on this computer and, if so, its kind ("Project", "Pattern",
-    // ...). Installed at start-up over the catalogue; none installed means
-    // there is no catalogue, and the purchase tables keep empty rows.
-    using CatalogueLookup = std::function<bool(const QString& checksum, QString* kind)>;
+    // ...) and its local name (a project's file name). Installed at start-up
+    // over the catalogue; none installed means there is no catalogue, and
+    // the purchase tables keep empty rows.
+    using CatalogueLookup = std::function<bool(const QString& checksum, QString* kind, QString* name)>;
     static void setCatalogueLookup(CatalogueLookup lookup) { s_catalogue = std::move(lookup); }
     // Rebuilds a purchase table from entries "Title (id:checksum)".
     void fillContentTable(QTableWidget* table, const QStringList& entries);
@@ -155,6 +157,9 @@ public slots:
     void deleteMenuClicked();
     void defaultMenuClicked();
     void exploreMenuClicked();
+    void openProject();
+    void exploreProject();
+    void restoreProject();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -170,6 +175,9 @@ private:
     void _setState(QTableWidget* table, int row, int state);
     // After a failed or nameless download: the row offers its first step again.
     void _failed(QTableWidgetItem* entry, int kind);
+    // The projects-table row's project folder name (the catalogue's local
+    // name up to its first point), from the triggering action's row.
+    QString _projectBase() const;
 
     AccountManager* accountManager = nullptr;
     DownloadManager* downloadManager = nullptr;

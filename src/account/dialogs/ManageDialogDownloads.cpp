@@ -2,11 +2,14 @@
 // queue whose head runs, the updates page and the downloads tree.
 #include "account/dialogs/ManageDialog.h"
 
+#include "core/TykSettings.h"
 #include "core/Version.h"
 #include "mainwindow/Prompts.h"
 #include "web/dialogs/DownloadManager.h"
 
+#include <QAction>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -165,8 +168,8 @@ void ManageDialog::fillContentTable(QTableWidget* table, const QStringList& entr
             !DownloadManager::installedCollectionDir(fields.value(0).toInt()).isEmpty()) {
             state = BtnInstalled;
         } else if (fields.size() > 1) {
-            QString kind;
-            if (s_catalogue(fields[1].toLower(), &kind))
+            QString kind, name;
+            if (s_catalogue(fields[1].toLower(), &kind, &name))
                 state = kind == QLatin1String("Project") ? BtnOpen : BtnInstalled;
         }
         table->setCellWidget(row, 0, _setInstallButton(state));
@@ -324,10 +327,56 @@ void ManageDialog::xList_cellClicked(int row, int column)
         return;
     bool bar = false;
     const QString state = _stateOf(table, row, &bar);
-    if (bar)
+    if (bar) {
         _stopDownload(table, row);
-    else if (state == QLatin1String("Install"))
+    } else if (state == QLatin1String("Install")) {
         _startPatternDownload(table, row);
+    } else if (state == QLatin1String("Open")) {
+        projectMenu->clear();
+        projectMenu->addAction(tr("Open"), this, &ManageDialog::openProject)->setData(row);
+        projectMenu->addAction(tr("Explore"), this, &ManageDialog::exploreProject)->setData(row);
+        projectMenu->addAction(tr("Restore"), this, &ManageDialog::restoreProject)->setData(row);
+        projectMenu->popup(QCursor::pos());
+    }
+}
+
+QString ManageDialog::_projectBase() const
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    const QTableWidgetItem* entry = action ? projectsList->item(action->data().toInt(), 2) : nullptr;
+    if (!entry || !s_catalogue)
+        return QString();
+    QString kind, name;
+    if (!s_catalogue(entry->text().section(QLatin1Char(':'), 1, 1).toLower(), &kind, &name))
+        return QString();
+    const QString base = name.section(QLatin1Char('.'), 0, 0);
+    // The name leads to a folder of the projects folder: a plain name only.
+    if (base.isEmpty() || base.contains(QLatin1Char('/')) || base.contains(QLatin1Char('\\')))
+        return QString();
+    return base;
+}
+
+void ManageDialog::openProject()
+{
+    const QString base = _projectBase();
+    if (!base.isEmpty() && downloadManager &&
+        downloadManager->openProject(TykSettings::projectsDir() + QLatin1Char('/') + base))
+        accept();
+}
+
+void ManageDialog::exploreProject()
+{
+    const QString base = _projectBase();
+    if (!base.isEmpty() && downloadManager &&
+        downloadManager->explore(TykSettings::projectsDir() + QLatin1Char('/') + base))
+        accept();
+}
+
+void ManageDialog::restoreProject()
+{
+    const QString base = _projectBase();
+    if (!base.isEmpty() && downloadManager)
+        DownloadManager::extract(downloadManager->path(DownloadManager::Project, base));
 }
 
 void ManageDialog::xList_sectionClicked(int section)
