@@ -9,6 +9,7 @@
 #include "panels/ProjectGroupsHost.h"
 #include "panels/ProjectTools.h"
 #include "panels/ProjectToolsUI.h"
+#include "web/dialogs/DownloadManager.h"
 #include "widgets/MRichTextEdit.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -399,6 +401,33 @@ TEST(MRichTextEdit, BareAddressesBecomeLinksOutsideTagsAndLinks)
     EXPECT_EQ(edit.toPlainText(), "bold");
     edit.setText("1 < 2 <b>");
     EXPECT_EQ(edit.toPlainText(), "1 < 2 <b>");
+}
+
+TEST_F(ProjectToolsUITest, SamplesUnpackOnceAndHostileArchivesAreSkipped)
+{
+    TykSettings settings;
+    settings.setValue(QLatin1String(DownloadManager::PatternUrlKey), QStringLiteral("http://127.0.0.1:9"));
+    settings.sync();
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    QDir().mkpath("samples");
+    ASSERT_TRUE(TestZip::write("samples/Shelf.zip", {{"top.tvn", "top"}}));
+    ASSERT_TRUE(TestZip::write("samples/.zip", {{"Shelf/evil.tvn", "evil"}}));
+    ASSERT_TRUE(TestZip::write("samples/Climb.zip", {{"../../out.tvn", "out"}}));
+    touch(work.path() + "/samples/Broken.zip", "PK\x03\x04 cut");
+    touch(root() + "/Kept/mine.tvn", "mine");
+    ASSERT_TRUE(TestZip::write("samples/Kept.zip", {{"mine.tvn", "sample"}}));
+    make();
+    QDir::setCurrent(before);
+    EXPECT_EQ(read(root() + "/Shelf/top.tvn"), "top");
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Shelf/evil.tvn"));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Climb"));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Broken"));
+    EXPECT_FALSE(QFileInfo::exists(TykSettings::libraryDir() + "/out.tvn"));
+    EXPECT_EQ(read(root() + "/Kept/mine.tvn"), "mine"); // the user's group stays as it is
+    EXPECT_NE(panel->groupItem("Shelf"), nullptr);
+    settings.remove(QLatin1String(DownloadManager::PatternUrlKey));
 }
 
 } // namespace
