@@ -124,6 +124,12 @@ StlImportWizard::StlImportWizard(Mode m) : QWizard(nullptr), mode(m)
            "piece and merges the leftover chunks back onto the working body."));
     connect(strays, &QPushButton::clicked, this, &StlImportWizard::returnStrays);
     ui.verticalLayout_6->insertWidget(0, strays);
+    auto* cutOff = new QPushButton(tr("Cut Off Undercut"), ui.sliceFrame);
+    cutOff->setObjectName(QStringLiteral("cutOffUndercutPushButton"));
+    cutOff->setToolTip(tr("Move the slicing plane so that it cuts off the part of the selected piece that "
+                          "the bit can't reach at the piece's current angle."));
+    connect(cutOff, &QPushButton::clicked, this, &StlImportWizard::cutOffUndercut);
+    ui.verticalLayout_6->insertWidget(0, cutOff);
     auto* suggest = new QPushButton(tr("Suggest Cut Angle"), ui.sliceFrame);
     suggest->setObjectName(QStringLiteral("suggestCutAnglePushButton"));
     suggest->setToolTip(
@@ -310,7 +316,7 @@ void StlImportWizard::setMode(Mode m)
     connect(list, &QWidget::customContextMenuRequested, this, &StlImportWizard::onExportContextMenuRequested);
     connect(list, &QTreeWidget::itemChanged, this, &StlImportWizard::sliceItemChanged);
 
-    contextMenu = new QMenu(this);
+    itemMenu = new QMenu(this);
     connect(ui.browsePushButton, &QAbstractButton::clicked, this, &StlImportWizard::setSaveDir);
 }
 
@@ -688,7 +694,7 @@ void StlImportWizard::modifySliceItem(StlSliceItem* item, const StlShape* mesh, 
 
 bool StlImportWizard::implicitRevert()
 {
-    return _revert(
+    return revert(
         tr("<p align=\"center\">Scaling and Resizing operation can only be performed on the original, "
            "unsliced, model. Would you like to revert, losing all slices, and continue with this "
            "change? </p>"),
@@ -697,12 +703,12 @@ bool StlImportWizard::implicitRevert()
 
 void StlImportWizard::explicitRevert()
 {
-    _revert(tr("<p align=\"center\">Are you sure you want to revert the model to its original state? All "
+    revert(tr("<p align=\"center\">Are you sure you want to revert the model to its original state? All "
                "previous changes will be lost.</p>"),
             false);
 }
 
-bool StlImportWizard::_revert(const QString& message, bool keepScale)
+bool StlImportWizard::revert(const QString& message, bool keepScale)
 {
     revertPromptOpen = true;
     ConfirmDialog dialog(message, tr("Revert"), QString(), tr("Cancel"), this, "confirmRevert", true);
@@ -725,8 +731,14 @@ bool StlImportWizard::_revert(const QString& message, bool keepScale)
     planeController->setSection(false);
     planeController->setDefault();
     ui.orientationWidgetImport->orientationWin()->resetView();
-    if (!keepScale)
+    // The fresh working model is unscaled: a kept scale is applied to it again.
+    if (keepScale) {
+        updateScale(scaleX, scaleY, scaleZ);
+    } else {
         scaleX = scaleY = scaleZ = 1.0;
+        setAspectRatio(AllLocked);
+        updateScale(1, 1, 1);
+    }
     setupStl(true);
     currentSlice->updatePixmap(importView);
     return true;

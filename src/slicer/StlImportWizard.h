@@ -8,6 +8,7 @@
 
 #include "geometry/legacy/Point3d.h"
 #include "mesh/StlShape.h"
+#include "slicer/CutAngle.h"
 #include "slicer/StlDragListView.h"
 #include "slicer/StlSliceData.h"
 #include "slicer/Ui_StlImportWizard.h"
@@ -17,6 +18,8 @@
 
 class BoardEditor;
 class QAbstractButton;
+class QDialog;
+class QLabel;
 class QMenu;
 class QProgressDialog;
 class QTreeWidgetItem;
@@ -80,6 +83,26 @@ public:
     void updateButtons();
     void showSize();
     bool implicitRevert();
+    // Asks, then puts the unsliced model back as the one piece; false when
+    // the user kept the slices.
+    bool revert(const QString& message, bool keepScale);
+
+    // Slices and the slice tree.
+    // Moves every island of `item` but the largest onto `target`: the number moved.
+    int mergeStrays(StlSliceItem* item, StlSliceItem* target);
+    StlSliceItem* findStrayTarget(StlSliceItem* item);
+    void contextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
+    // The checked pieces to write, two-sided ones as a front and a turned-over
+    // back copy; the meshes are copies (their facets shared with the pieces).
+    QList<StlShape> regenerateSliceList();
+    int facetCount(const QList<StlShape>& meshes) const;
+
+    // Undercuts and cut angles. The plane height that cuts off the lowest 97 %
+    // of the undercut area of the piece turned by spin and tilt; false when
+    // less than 3 % of its area is undercut.
+    bool undercutCutPlaneZ(const StlShape& mesh, double spin, double tilt, double c, double& height,
+                           double& share);
+    void showMovableInfo(const QString& title, const QString& text);
 
     // Orientation, tilt, spin and scale.
     void scaleChanged(Axis axis, double value);
@@ -121,7 +144,7 @@ public:
     StlShape* rotaryBackup = nullptr;
     int twoSidedColumnWidth = 80;
     QTimer viewTimer;
-    QMenu* contextMenu = nullptr;
+    QMenu* itemMenu = nullptr;
     BoardEditor* boardView = nullptr;
     // Whether the size is acceptable on the current page (set by showSize),
     // and whether it fits what the mode can carve, which gates leaving page 0.
@@ -129,6 +152,21 @@ public:
     bool sizeFits = true;
     // STL mode of the save page: the pieces are written as model files.
     bool stlMode = false;
+
+    // The suggested cut angles of one piece, kept while the piece's mesh
+    // object, its facet count and the undercut angle stay the same.
+    QList<CutAngleOption> cutAngleOptions;
+    int cutAngleIndex = -1;
+    const StlShape* cachedMesh = nullptr;
+    int cachedFacetCount = 0;
+    double cachedSine = 0;
+    bool cutAngleFallback = false;
+    // Searches run so far (a press answered from the cache runs none).
+    int cutAngleSearches = 0;
+    QDialog* suggestionDialog = nullptr;
+    QLabel* suggestionLabel = nullptr;
+    QDialog* movableDialog = nullptr;
+    QLabel* movableLabel = nullptr;
 
 public slots:
     void cleanupPage(int id) override;
@@ -230,7 +268,8 @@ private:
     void _transformBoth(const TransformMatrix& m);
     // The angle an entry sets, held to its slider's range.
     double _clampAngle(double value, bool isSpin);
-    bool _revert(const QString& message, bool keepScale);
+    // A non-modal box beside the wizard with the label, and a Next button when `next` is set.
+    QDialog* _infoDialog(QLabel** label, bool next);
     // The workspace reader; false until it is there.
     bool _loadWorkspace(const QString& path, QProgressDialog* progress);
     // The dragster board; false until it is built.

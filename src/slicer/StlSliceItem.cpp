@@ -52,6 +52,8 @@ void StlSliceItem::updatePixmap(STLWin* view)
 
 void StlSliceItem::setName(const QString& name)
 {
-    setText(0, name);
+    // The name first: the text change reaches the wizard's rename handler,
+    // which must see nothing new.
     data->name = name;
+    setText(0, name);
 }
