@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleFactory>
@@ -317,6 +318,8 @@ void StlImportWizard::setMode(Mode m)
     connect(list, &QTreeWidget::itemChanged, this, &StlImportWizard::sliceItemChanged);
 
     itemMenu = new QMenu(this);
+    auto* saveWorkspace = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(saveWorkspace, &QShortcut::activated, this, &StlImportWizard::save);
     connect(ui.browsePushButton, &QAbstractButton::clicked, this, &StlImportWizard::setSaveDir);
 }
 
@@ -402,7 +405,7 @@ void StlImportWizard::cleanupPage(int id)
 void StlImportWizard::on_saveModeButtonGroup_buttonClicked(QAbstractButton* button)
 {
     if (button == ui.favoritesRadioButton) {
-        ui.catLineEdit->setText(_initCatName());
+        initCatName();
         stlMode = false;
     } else if (button == ui.stlFileRadioButton) {
         TykSettings settings(QStringLiteral("Board Editor"));
@@ -454,18 +457,23 @@ void StlImportWizard::unitsChanged()
         outputUnits = outText;
         designUnits = designText;
         conversionFactor = getConversionFactor(designUnits, outputUnits);
-        importView->setUnitName(outputUnits);
-        planeController->setUnits(designUnits, outputUnits);
-        planeController->setConversionFactor(conversionFactor);
-        // A default slice is three quarters of an inch, in design units.
-        planeController->setDefaultPlane(0.75 * getConversionFactor(QStringLiteral("inches"), designUnits));
-        for (STLWin* view : {adjustView, exportView}) {
-            view->setUnitName(outputUnits);
-            view->setUnitFactor(conversionFactor);
-        }
-        showSize();
+        _applyUnits();
     }
     requestUpdateView();
+}
+
+void StlImportWizard::_applyUnits()
+{
+    importView->setUnitName(outputUnits);
+    planeController->setUnits(designUnits, outputUnits);
+    planeController->setConversionFactor(conversionFactor);
+    // A default slice is three quarters of an inch, in design units.
+    planeController->setDefaultPlane(0.75 * getConversionFactor(QStringLiteral("inches"), designUnits));
+    for (STLWin* view : {adjustView, exportView}) {
+        view->setUnitName(outputUnits);
+        view->setUnitFactor(conversionFactor);
+    }
+    showSize();
 }
 
 void StlImportWizard::autoGuessUnits()

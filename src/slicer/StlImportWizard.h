@@ -17,6 +17,8 @@
 #include <QWizard>
 
 class BoardEditor;
+class MeshProgress;
+class Pattern;
 class QAbstractButton;
 class QDialog;
 class QLabel;
@@ -103,6 +105,25 @@ public:
     bool undercutCutPlaneZ(const StlShape& mesh, double spin, double tilt, double c, double& height,
                            double& share);
     void showMovableInfo(const QString& title, const QString& text);
+
+    // Workspace and outputs.
+    enum WorkspaceWrite { WorkspaceWritten, WorkspaceCancelled, WorkspaceFailed };
+    // Asks for a name and writes the workspace (message 37 when it fails).
+    void save();
+    // Writes the workspace to `path`: the file there is replaced only by a
+    // whole new one.
+    WorkspaceWrite writeWorkspace(const QString& path, MeshProgress* progress);
+    int workspaceFacetTotal();
+    // Reads a workspace; the wizard changes only when the whole file was good.
+    bool load(const QString& path, QProgressDialog* progress);
+    // Proposes the Favorites category from the model name (also into the field).
+    QString initCatName();
+    // One relief per piece to write; the names of pieces that give no relief
+    // go to `refused`. Empty after a cancel.
+    QList<Pattern> genPats(QStringList* refused);
+    bool savePatterns(const QString& folder);
+    bool saveToFavorites();
+    bool saveStlSlices(const QString& folder);
 
     // Orientation, tilt, spin and scale.
     void scaleChanged(Axis axis, double value);
@@ -270,11 +291,9 @@ private:
     double _clampAngle(double value, bool isSpin);
     // A non-modal box beside the wizard with the label, and a Next button when `next` is set.
     QDialog* _infoDialog(QLabel** label, bool next);
-    // The workspace reader; false until it is there.
-    bool _loadWorkspace(const QString& path, QProgressDialog* progress);
     // The dragster board; false until it is built.
     bool _setupBoard();
-    // The library category the pieces go to.
-    QString _initCatName();
+    // The unit names and the factor handed to the views and the plane.
+    void _applyUnits();
     void _setButtonLayout(std::initializer_list<QWizard::WizardButton> buttons);
 };

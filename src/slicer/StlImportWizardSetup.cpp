@@ -68,7 +68,7 @@ void StlImportWizard::fileChosen()
         progress.setWindowModality(Qt::WindowModal);
         progress.setValue(0);
         progress.show();
-        if (_loadWorkspace(fileName, &progress)) {
+        if (load(fileName, &progress)) {
             currentSlice = dynamic_cast<StlSliceItem*>(ui.stlDragListView->topLevelItem(0));
             setupStl(true);
             refreshNext();
@@ -86,7 +86,7 @@ void StlImportWizard::fileChosen()
     settings.setLastFile(info, mode == ModelSlicing ? TykSettings::Model : TykSettings::Co2);
     currentSlice = nullptr;
     if (mode == ModelSlicing) {
-        _initCatName();
+        initCatName();
         currentSlice = new StlSliceItem(ui.stlDragListView, &model, StlSliceData::Section);
         currentSlice->setName(model.name);
         currentSlice->setExpanded(true);

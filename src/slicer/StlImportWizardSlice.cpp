@@ -326,6 +326,8 @@ void StlImportWizard::contextMenu(QTreeWidgetItem* item, const QPoint& globalPos
     }
     itemMenu->addAction(tr("Rename"), this, &StlImportWizard::renameItem);
     itemMenu->addAction(tr("Save"), this, &StlImportWizard::saveShape);
+    if (currentId() == AdjustPage)
+        itemMenu->addAction(tr("Save Workspace..."), this, &StlImportWizard::save);
     itemMenu->popup(globalPos);
 }
 

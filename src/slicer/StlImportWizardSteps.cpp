@@ -3,26 +3,8 @@
 // is there its controls change nothing.
 #include "slicer/StlImportWizard.h"
 
-void StlImportWizard::accept()
-{
-    QWizard::accept();
-}
-
-bool StlImportWizard::_loadWorkspace(const QString&, QProgressDialog*)
-{
-    return false;
-}
-
 bool StlImportWizard::_setupBoard()
 {
     return false;
 }
 
-QString StlImportWizard::_initCatName()
-{
-    return QString();
-}
-
-void StlImportWizard::saveShape() {}
-void StlImportWizard::setSaveDir() {}
-void StlImportWizard::on_catLineEdit_editingFinished() {}
