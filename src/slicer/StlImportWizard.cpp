@@ -250,12 +250,16 @@ StlImportWizard::~StlImportWizard()
     delete ui.stlViewAreaAdjust;
     delete ui.viewAreaConfirm;
     importView = adjustView = exportView = nullptr;
+    // The board view freed the board it showed.
     boardView = nullptr;
+    board = nullptr;
     delete planeController;
     planeController = nullptr;
     delete sliceHistory;
     sliceHistory = nullptr;
     delete rotaryBackup;
+    delete topRelief;
+    delete bottomRelief;
 }
 
 void StlImportWizard::_setButtonLayout(std::initializer_list<QWizard::WizardButton> buttons)
@@ -385,7 +389,7 @@ bool StlImportWizard::validateCurrentPage()
             setupStl(false);
         }
     } else if (mode == Dragster && page == ImportPage) {
-        if (_setupBoard())
+        if (setupBoard())
             _setButtonLayout(
                 {QWizard::Stretch, QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton});
     } else if (mode != ModelSlicing && mode != Dragster) {

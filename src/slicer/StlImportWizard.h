@@ -16,7 +16,10 @@
 #include <QTimer>
 #include <QWizard>
 
+class Bit;
+class Board;
 class BoardEditor;
+class Carving;
 class MeshProgress;
 class Pattern;
 class QAbstractButton;
@@ -124,6 +127,37 @@ public:
     bool savePatterns(const QString& folder);
     bool saveToFavorites();
     bool saveStlSlices(const QString& folder);
+
+    // The dragster board: 1536 x 352 x 211 units at 128 per inch.
+    static constexpr int CarLength = 1536;
+    static constexpr int CarWidth = 352;
+    static constexpr int CarThickness = 211;
+    // Builds the board and everything on it; false after a cancel (the board
+    // then stays empty).
+    bool setupBoard();
+    // The relief of the body's half above (face 0) or below (face 3) the cut,
+    // and how far the cut lies from the body's middle in board units.
+    void genCarPattern(StlShape::PatternFace face, Pattern** relief, double* offset, MeshProgress* progress);
+    // The drills of the axle holes through the body's lower half (face 0).
+    void createAxleHoles();
+    void addNoseTab(StlShape::PatternFace face);
+    void addOutlineRegion(StlShape::PatternFace face);
+    void addNegativeSpace(StlShape::PatternFace face);
+    void addCarPattern(StlShape::PatternFace face);
+    void addCartridgeKeepout(StlShape::PatternFace face);
+    // A drill at (x, y); false when no 1/8-inch bit could be given to it.
+    bool addDrill(int face, int x, int y);
+
+    // The board is the board view's (it frees the one it showed before).
+    Board* board = nullptr;
+    Pattern* topRelief = nullptr;
+    Pattern* bottomRelief = nullptr;
+    double topOffset = 0;
+    double bottomOffset = 0;
+    // Shown on the board view, hidden while the board compiles.
+    QList<Carving*> displayOnly;
+    // The 1/8-inch bit of the board's cuts; null when the library has none.
+    Bit* carBit = nullptr;
 
     // Orientation, tilt, spin and scale.
     void scaleChanged(Axis axis, double value);
@@ -291,9 +325,9 @@ private:
     double _clampAngle(double value, bool isSpin);
     // A non-modal box beside the wizard with the label, and a Next button when `next` is set.
     QDialog* _infoDialog(QLabel** label, bool next);
-    // The dragster board; false until it is built.
-    bool _setupBoard();
     // The unit names and the factor handed to the views and the plane.
     void _applyUnits();
+    // Finish of the dragster: the drills mirrored onto the bottom, the compile.
+    void _acceptDragster();
     void _setButtonLayout(std::initializer_list<QWizard::WizardButton> buttons);
 };

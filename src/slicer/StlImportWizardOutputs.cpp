@@ -168,8 +168,8 @@ QString StlImportWizard::initCatName()
 
 void StlImportWizard::accept()
 {
-    if (mode != ModelSlicing) {
-        QWizard::accept();
+    if (mode == Dragster) {
+        _acceptDragster();
         return;
     }
     bool done = false;
