@@ -330,4 +330,6 @@ private:
     // Finish of the dragster: the drills mirrored onto the bottom, the compile.
     void _acceptDragster();
     void _setButtonLayout(std::initializer_list<QWizard::WizardButton> buttons);
+    // A window-modal progress of the wizard, titled "Hobbelstane", shown at 0.
+    static void _showProgress(QProgressDialog& progress);
 };

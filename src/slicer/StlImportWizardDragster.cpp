@@ -84,9 +84,7 @@ bool StlImportWizard::setupBoard()
     const StlShape& body = *currentSlice->data->shape;
     QProgressDialog progress(tr("Creating Patterns"), tr("Cancel"), 0, std::max<qsizetype>(1, body.facets.size()),
                              this);
-    progress.setWindowTitle(QStringLiteral("Hobbelstane"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.show();
+    _showProgress(progress);
     MeshProgressDialog steps(&progress);
     genCarPattern(StlShape::TopFace, &topRelief, &topOffset, &steps);
     if (progress.wasCanceled())

@@ -188,9 +188,7 @@ QList<Pattern> StlImportWizard::genPats(QStringList* refused)
     const QList<StlShape> pieces = regenerateSliceList();
     QList<Pattern> patterns;
     QProgressDialog progress(tr("Creating Patterns"), tr("Cancel"), 0, std::max(1, facetCount(pieces)), this);
-    progress.setWindowTitle(QStringLiteral("Hobbelstane"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.show();
+    _showProgress(progress);
     MeshProgressDialog steps(&progress);
     const double f = getConversionFactor(QStringLiteral("inches"), designUnits);
     const bool fullDepth = ui.fullDepthPushButton->isChecked();
@@ -298,10 +296,7 @@ bool StlImportWizard::saveStlSlices(const QString& folder)
     if (pieces.isEmpty())
         return confirmExit();
     QProgressDialog progress(tr("Saveing Stl Slices"), tr("Cancel"), 0, std::max(1, facets), this);
-    progress.setWindowTitle(QStringLiteral("Hobbelstane"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setValue(0);
-    progress.show();
+    _showProgress(progress);
     MeshProgressDialog steps(&progress);
     ReplaceQuestion replace(this);
     const QDir dir(folder);
@@ -415,10 +410,7 @@ void StlImportWizard::save()
         path += QStringLiteral(".sws");
     const int total = workspaceFacetTotal();
     QProgressDialog progress(tr("Saving STL Workspace"), tr("Cancel"), 0, std::max(1, total), this);
-    progress.setWindowTitle(QStringLiteral("Hobbelstane"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setValue(0);
-    progress.show();
+    _showProgress(progress);
     MeshProgressDialog steps(&progress);
     if (writeWorkspace(path, &steps) == WorkspaceFailed)
         saveError(this, tr("File not saved"));

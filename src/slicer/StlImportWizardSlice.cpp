@@ -65,8 +65,7 @@ void StlImportWizard::takeSlice()
         StlShape copy(*D->shape);
         copy.centerObject();
         QProgressDialog progress(tr("Building Rotary Project"), tr("Cancel"), 0, 1000, this);
-        progress.setWindowTitle(QStringLiteral("Hobbelstane"));
-        progress.setWindowModality(Qt::WindowModal);
+        _showProgress(progress);
         MeshProgressDialog steps(&progress);
         if (ui.fourthAxisOutputRadioButton->isChecked())
             copy.make4thAxisProject(f, h, D->tilt, D->spin, &steps);

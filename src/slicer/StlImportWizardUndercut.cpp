@@ -32,6 +32,27 @@ const StlShape* pieceMesh(const StlSliceItem* item)
     return item->data->shape;
 }
 
+// The current piece's mesh after a pending tilt calculation, or null with
+// the box that asks for a piece (titled after the command).
+const StlShape* currentPieceFor(StlImportWizard* w, const QString& command)
+{
+    w->finishTimer();
+    const StlShape* mesh = pieceMesh(w->currentSlice);
+    if (!mesh)
+        QMessageBox::information(w, command, StlImportWizard::tr("Select a piece in the slice list first."),
+                                 QMessageBox::Ok);
+    return mesh;
+}
+
+void present(QDialog* dialog, QLabel* label, const QString& text)
+{
+    label->setText(text);
+    dialog->adjustSize();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 } // namespace
 
 void StlImportWizard::setUndercutAngle(const QString& text)
@@ -118,22 +139,14 @@ void StlImportWizard::showMovableInfo(const QString& title, const QString& text)
     if (!movableDialog)
         movableDialog = _infoDialog(&movableLabel, false);
     movableDialog->setWindowTitle(title);
-    movableLabel->setText(text);
-    movableDialog->adjustSize();
-    movableDialog->show();
-    movableDialog->raise();
-    movableDialog->activateWindow();
+    present(movableDialog, movableLabel, text);
 }
 
 void StlImportWizard::suggestCutAngle()
 {
-    finishTimer();
-    const StlShape* mesh = pieceMesh(currentSlice);
-    if (!mesh) {
-        QMessageBox::information(this, tr("Suggest Cut Angle"), tr("Select a piece in the slice list first."),
-                                 QMessageBox::Ok);
+    const StlShape* mesh = currentPieceFor(this, tr("Suggest Cut Angle"));
+    if (!mesh)
         return;
-    }
     const double c = std::sin(adjustView->undercutAngle());
     const bool cached = cachedMesh == mesh && cachedFacetCount == mesh->facets.size() &&
                         std::abs(c - cachedSine) <= 1e-9 && !cutAngleOptions.isEmpty();
@@ -206,11 +219,7 @@ void StlImportWizard::suggestCutAngle()
         suggestionDialog = _infoDialog(&suggestionLabel, true);
         suggestionDialog->setWindowTitle(tr("Suggest Cut Angle"));
     }
-    suggestionLabel->setText(message);
-    suggestionDialog->adjustSize();
-    suggestionDialog->show();
-    suggestionDialog->raise();
-    suggestionDialog->activateWindow();
+    present(suggestionDialog, suggestionLabel, message);
     qDebug("suggest-cut-angle: option %d/%d spin=%.1f tilt=%.1f walls=%.1f%% sliceWall=%.1f%%",
            cutAngleIndex + 1, int(cutAngleOptions.size()), s, t, w * 100, g * 100);
 }
@@ -255,13 +264,9 @@ bool StlImportWizard::undercutCutPlaneZ(const StlShape& mesh, double spin, doubl
 
 void StlImportWizard::cutOffUndercut()
 {
-    finishTimer();
-    const StlShape* mesh = pieceMesh(currentSlice);
-    if (!mesh) {
-        QMessageBox::information(this, tr("Cut Off Undercut"), tr("Select a piece in the slice list first."),
-                                 QMessageBox::Ok);
+    const StlShape* mesh = currentPieceFor(this, tr("Cut Off Undercut"));
+    if (!mesh)
         return;
-    }
     const double c = std::sin(adjustView->undercutAngle());
     double planeZ = 0, share = 0;
     if (undercutCutPlaneZ(*mesh, currentSlice->data->spin, currentSlice->data->tilt, c, planeZ, share)) {

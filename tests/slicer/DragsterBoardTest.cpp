@@ -335,16 +335,12 @@ TEST_F(Dragster, ACancelPlacesNothingAndOffersNoFinish)
     wizard->fileChosen();
     wizard->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<QProgressDialog*>(top); p && p->isVisible())
-                p->cancel();
-    });
-    cancel.start(0);
-    if (wizard->currentId() == StlImportWizard::ImportPage)
-        wizard->next();
-    cancel.stop();
+    {
+        ProgressCanceller cancel;
+        if (wizard->currentId() == StlImportWizard::ImportPage)
+            wizard->next();
+        EXPECT_EQ(cancel.labels.value(0), "Creating Patterns");
+    }
     ASSERT_NE(wizard->board, nullptr);
     EXPECT_TRUE(wizard->board->rootList(0).isEmpty());
     EXPECT_TRUE(wizard->board->rootList(3).isEmpty());

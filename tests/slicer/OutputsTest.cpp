@@ -44,13 +44,8 @@ public:
     // on the save page; extra pieces join the tree before it.
     void load(const QString& name, const std::function<void(StlImportWizard&)>& extra = {})
     {
-        w = std::make_unique<StlImportWizard>(StlImportWizard::ModelSlicing);
-        w->fileName = writeModel(name + QStringLiteral(".stl"), boxMesh(0, 0, 0, 2, 2, 3));
-        w->fileChosen();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        if (w->currentId() != StlImportWizard::AdjustPage)
-            w->next();
+        w = slicingWizard(boxMesh(0, 0, 0, 2, 2, 3), name + QStringLiteral(".stl"));
+        ASSERT_NE(w, nullptr);
         w->planeController->setSection(false);
         w->adjustView->setPlaneHeight(2);
         w->takeSlice();
@@ -378,14 +373,9 @@ TEST_F(Outputs, ACancelledStlWriteLeavesNoPartialFile)
     entry(QStringLiteral("Slice1"))->setCheckState(0, Qt::Unchecked);
     const QString folder = path(QStringLiteral("cancel"));
     choose(w->ui.stlFileRadioButton, folder);
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<QProgressDialog*>(top); p && p->isVisible())
-                p->cancel();
-    });
-    cancel.start(0);
+    ProgressCanceller cancel;
     EXPECT_TRUE(finished()) << "a cancel finishes with what was written";
+    EXPECT_EQ(cancel.labels.value(0), "Saveing Stl Slices");
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }

@@ -50,15 +50,8 @@ public:
 
     void load(const StlShape& mesh)
     {
-        w = std::make_unique<StlImportWizard>(StlImportWizard::ModelSlicing);
-        w->fileName = writeModel(QStringLiteral("box.stl"), mesh);
-        w->fileChosen();
-        ASSERT_NE(w->currentSlice, nullptr);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        if (w->currentId() != StlImportWizard::AdjustPage)
-            w->next();
-        ASSERT_EQ(w->currentId(), StlImportWizard::AdjustPage);
+        w = slicingWizard(mesh, QStringLiteral("box.stl"));
+        ASSERT_NE(w, nullptr);
     }
 
     // One press of Slice (or Bisect) with the plane `depth` below the top of

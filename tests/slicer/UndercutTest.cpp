@@ -55,14 +55,8 @@ protected:
 
     void load(const StlShape& mesh)
     {
-        w = std::make_unique<StlImportWizard>(StlImportWizard::ModelSlicing);
-        w->fileName = writeModel(QStringLiteral("piece.stl"), mesh);
-        w->fileChosen();
-        ASSERT_NE(w->currentSlice, nullptr);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        if (w->currentId() != StlImportWizard::AdjustPage)
-            w->next();
+        w = slicingWizard(mesh, QStringLiteral("piece.stl"));
+        ASSERT_NE(w, nullptr);
     }
     QString suggestion() { return w->suggestionLabel ? w->suggestionLabel->text() : QString(); }
 

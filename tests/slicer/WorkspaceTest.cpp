@@ -80,13 +80,8 @@ public:
 
     std::unique_ptr<StlImportWizard> loaded(const StlShape& mesh, const QString& name = QStringLiteral("box.stl"))
     {
-        auto w = std::make_unique<StlImportWizard>(StlImportWizard::ModelSlicing);
-        w->fileName = writeModel(name, mesh);
-        w->fileChosen();
-        w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        if (w->currentId() != StlImportWizard::AdjustPage)
-            w->next();
+        auto w = slicingWizard(mesh, name);
+        EXPECT_NE(w, nullptr);
         return w;
     }
     // A wizard that has read the workspace at `path` (null when it refused).
