@@ -15,6 +15,7 @@
 #include "widgets/Cursors.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -402,4 +403,42 @@ TEST_F(Outputs, OnePieceIsSavedWhereTheUserSays)
     w->saveShape();
     ASSERT_EQ(prompts.asked.size(), 4);
     EXPECT_EQ(prompts.asked[3].id, 37);
+}
+
+TEST_F(Outputs, TheBrowseButtonAndThePiecesMenu)
+{
+    load(QStringLiteral("box"));
+    ScriptedPrompts prompts;
+    w->ui.patternRadioButton->click();
+    prompts.answer(dir.path());
+    w->ui.browsePushButton->click();
+    EXPECT_EQ(w->ui.catLineEdit->text(), dir.path() + "/");
+    EXPECT_EQ(w->ui.catLineEdit->styleSheet(), "");
+    ASSERT_FALSE(prompts.asked.isEmpty());
+    EXPECT_EQ(prompts.asked.last().what, "dir");
+    EXPECT_EQ(prompts.asked.last().title, "Directory for save");
+    // The category browser answered with Cancel leaves the category.
+    w->ui.favoritesRadioButton->click();
+    const QString category = w->ui.catLineEdit->text();
+    w->ui.browsePushButton->click();
+    EXPECT_EQ(prompts.asked.last().what, "dialog");
+    EXPECT_EQ(w->ui.catLineEdit->text(), category);
+
+    const auto entries = [this] {
+        QStringList out;
+        for (QAction* a : w->itemMenu->actions())
+            out << a->text();
+        w->itemMenu->hide();
+        return out;
+    };
+    w->contextMenu(w->ui.exportListView->topLevelItem(0), QPoint(0, 0));
+    EXPECT_EQ(entries(), QStringList({"Rename", "Save"}));
+    EXPECT_EQ(w->currentExportItem, w->ui.exportListView->topLevelItem(0));
+    w->back();
+    QTreeWidgetItem* slice = w->ui.stlDragListView->topLevelItem(0)->child(1);
+    w->contextMenu(slice, QPoint(0, 0));
+    EXPECT_EQ(entries(), QStringList({"Rename", "Save", "Save Workspace..."}));
+    EXPECT_EQ(w->currentSlice, slice) << "the menu's piece becomes current";
+    w->contextMenu(nullptr, QPoint(0, 0));
+    EXPECT_FALSE(w->itemMenu->isVisible()) << "no piece, no menu";
 }
