@@ -3,6 +3,7 @@
 // check of a purchased project's archive before it is unpacked.
 #include "account/dialogs/ManageDialog.h"
 
+#include "AccountStandIn.h"
 #include "RowState.h"
 #include "WebServiceProcess.h"
 #include "account/AccountManager.h"
@@ -39,20 +40,16 @@ QString text(QTableWidget* table, int row, int column)
     return table->item(row, column) ? table->item(row, column)->text() : QString("-");
 }
 
-class PurchasesTest : public ::testing::Test {
+class PurchasesTest : public AccountStandInTest {
 protected:
     void SetUp() override
     {
-        CredentialStore::usePrivateFileOnly(true);
-        ASSERT_TRUE(service.start()) << qPrintable(service.error());
+        AccountStandInTest::SetUp();
         TykSettings settings;
-        settings.clear();
-        settings.setValue(QLatin1String(AccountManager::BaseUrlKey), service.base().toString());
         // Downloads wait on an address nobody answers; completions come by hand.
         settings.setValue(QLatin1String(DownloadManager::PatternUrlKey),
                           QStringLiteral("http://127.0.0.1:9"));
         settings.sync();
-        QFile::remove(CredentialStore::privateFilePath());
         ManageDialog::setCatalogueLookup([this](const QString& checksum, QString* kind, QString* name) {
             if (!catalogue.contains(checksum))
                 return false;
@@ -65,15 +62,7 @@ protected:
     {
         dialog.reset();
         ManageDialog::setCatalogueLookup({});
-        AccountManager::destroyInstance();
-        TykSettings().clear();
-        QFile::remove(CredentialStore::privateFilePath());
-    }
-    void signIn()
-    {
-        ASSERT_EQ(AccountManager::getInstance()->registerLogin(IdentityRoutes::DemoEmail,
-                                                               AccountRoutes::DemoPassword),
-                  QString());
+        AccountStandInTest::TearDown();
     }
     ManageDialog& make()
     {
@@ -81,7 +70,6 @@ protected:
         return *dialog;
     }
 
-    WebServiceProcess service;
     QMap<QString, QString> catalogue; // checksum -> kind
     QMap<QString, QString> names;     // checksum -> local file name
     std::unique_ptr<ManageDialog> dialog;
