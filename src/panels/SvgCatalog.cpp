@@ -134,6 +134,27 @@ SvgCatalog::Page SvgCatalog::parsePage(const QVariantMap& reply, int size, const
     return page;
 }
 
+int SvgCatalog::fetchPages(const PageFetcher& fetch, const std::function<void(const Page&)>& take)
+{
+    int fetched = 0;
+    for (int page = 1; page <= MaxPages; ++page) {
+        const Page got = fetch(page);
+        ++fetched;
+        if (got.items.isEmpty())
+            break;
+        if (take)
+            take(got);
+        if (page >= got.pages)
+            break;
+    }
+    return fetched;
+}
+
+QString SvgCatalog::searchTitle(const QString& text, int count)
+{
+    return tr("Search: \"%1\" (%2)").arg(text, QString::number(count));
+}
+
 QList<SvgCatalog::Collection> SvgCatalog::collections()
 {
     const QVariantMap values{{QStringLiteral("src"), QStringLiteral("curated")}, {QStringLiteral("collections"), 1}};

@@ -65,5 +65,16 @@ public:
     // reply may not name the user's own files.
     using ThumbFetcher = std::function<QByteArray(const QUrl&)>;
     static QList<Collection> parseCollections(const QVariantMap& reply);
+
+    // The library's paging through a collection or a search: pages from 1
+    // on, each handed to `take`, while the reply counts more pages. A reply
+    // may claim any number of pages: paging stops at a page without drawings
+    // and after MaxPages. Gives the number of pages fetched.
+    static constexpr int MaxPages = 500;
+    using PageFetcher = std::function<Page(int page)>;
+    static int fetchPages(const PageFetcher& fetch, const std::function<void(const Page&)>& take);
+    // The search branch's title, 'Search: "text" (count)', filled in one
+    // pass so that a "%" in the text stays as typed.
+    static QString searchTitle(const QString& text, int count);
     static Page parsePage(const QVariantMap& reply, int size, const ThumbFetcher& fetchThumb);
 };

@@ -117,6 +117,48 @@ TEST(SvgCatalogReply, CollectionsAndAddressesToFetch)
     EXPECT_FALSE(SvgCatalog::fetchableThumbUrl(QUrl("")));
 }
 
+TEST(SvgCatalogPaging, StopsAtTheLastAnEmptyOrTheFiveHundredthPage)
+{
+    struct Case {
+        int claimed;   // "pages" of every reply
+        int emptyFrom; // first page without drawings (0: none)
+        int fetched;
+        int taken;
+    } cases[] = {
+        {3, 0, 3, 3},
+        {1, 0, 1, 1},
+        {1000000, 0, SvgCatalog::MaxPages, SvgCatalog::MaxPages},
+        {1000000, 4, 4, 3},
+        {5, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        QList<int> asked;
+        int taken = 0;
+        const int fetched = SvgCatalog::fetchPages(
+            [&](int page) {
+                asked << page;
+                SvgCatalog::Page got;
+                got.pages = c.claimed;
+                if (c.emptyFrom == 0 || page < c.emptyFrom)
+                    got.items.append({QString::number(page), "Oak", {}});
+                return got;
+            },
+            [&](const SvgCatalog::Page&) { ++taken; });
+        EXPECT_EQ(fetched, c.fetched) << c.claimed;
+        EXPECT_EQ(taken, c.taken) << c.claimed;
+        EXPECT_EQ(asked.size(), c.fetched);
+        EXPECT_EQ(asked.value(0), 1);
+        EXPECT_EQ(asked.last(), c.fetched);
+    }
+}
+
+TEST(SvgCatalogPaging, SearchTitleKeepsThePercentAsTyped)
+{
+    EXPECT_EQ(SvgCatalog::searchTitle("oak", 1), "Search: \"oak\" (1)");
+    EXPECT_EQ(SvgCatalog::searchTitle("50%2", 0), "Search: \"50%2\" (0)");
+    EXPECT_EQ(SvgCatalog::searchTitle("%1", 7), "Search: \"%1\" (7)");
+}
+
 TEST(SvgCatalogNetwork, FailedRequestsGiveEmptyResults)
 {
     // A port that was free a moment ago: every request is refused.
