@@ -1,0 +1,219 @@
+// The kept picture of a view's surfaces: the colour and depth of the last
+// complete surface pass, copied back while the view and the tiles in it are
+// unchanged, so that a frame that moves only what lies over the surfaces (a
+// drag, a hover) costs a copy instead of every surface triangle again.
+#include "views/GLWin.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+struct GLWin::SurfacePicture {
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    quint64 viewKey = 0;
+    quint64 digest = 0;
+    int step = 0;
+    bool coarse = false;
+    quint64 lastUsed = 0;
+};
+
+namespace {
+
+quint64 mixBytes(quint64 h, const void* data, size_t size)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+template <typename T> quint64 mixValue(quint64 h, const T& value)
+{
+    return mixBytes(h, &value, sizeof value);
+}
+
+// A picture is one of at most this many per view: a coarse and a fine one.
+constexpr size_t MaxPictures = 2;
+
+} // namespace
+
+quint64 GLWin::surfaceViewKey(quint64 extra) const
+{
+    double mv[16], pr[16];
+    GLint vp[4] = {0, 0, 0, 0}, fbo = 0;
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    quint64 h = 0xcbf29ce484222325ull;
+    h = mixBytes(h, mv, sizeof mv);
+    h = mixBytes(h, pr, sizeof pr);
+    h = mixBytes(h, vp, sizeof vp);
+    h = mixValue(h, fbo);
+    // The lights and the surface look (setupLighting reads these).
+    h = mixValue(h, m_finish);
+    h = mixValue(h, _ambientLight);
+    h = mixValue(h, _lightPos);
+    h = mixValue(h, m_width);
+    h = mixValue(h, m_textureEnabled);
+    h = mixValue(h, m_textureLoads);
+    h = mixValue(h, extra);
+    return h;
+}
+
+bool GLWin::surfacePictureUsable() const
+{
+    return !m_picturesBroken && !m_offscreen && !m_shader && !m_capture && surfaceBuffersUsable() &&
+           QOpenGLContext::currentContext()->extraFunctions();
+}
+
+void GLWin::mixSurfaceDigest(quint64 value)
+{
+    m_surfaceDigest = mixValue(m_surfaceDigest ? m_surfaceDigest : 0xcbf29ce484222325ull, value);
+}
+
+void GLWin::beginSurfaceProbe()
+{
+    m_surfaceProbe = true;
+    m_probeMissed = false;
+    m_surfaceDigest = 0;
+}
+
+bool GLWin::endSurfaceProbe()
+{
+    m_surfaceProbe = false;
+    return !m_probeMissed;
+}
+
+void GLWin::beginSurfaceDigest()
+{
+    m_probeMissed = false;
+    m_surfaceDigest = 0;
+}
+
+std::vector<std::pair<int, bool>> GLWin::keptSurfaceSteps(quint64 viewKey, int step) const
+{
+    std::vector<std::pair<int, bool>> steps;
+    for (const SurfacePicture* p : m_pictures)
+        if (p->viewKey == viewKey && p->step <= step)
+            steps.push_back({p->step, p->coarse});
+    std::sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : !a.second && b.second;
+    });
+    return steps;
+}
+
+namespace {
+
+// Copies colour and depth between two frame buffers of the same size; false
+// when GL refused (the depth formats differ, say).
+bool copyPicture(GLuint from, GLuint to, const GLint* vpFrom, const GLint* vpTo)
+{
+    QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    // The scissor is the one test a copy still passes through.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    f->glBlitFramebuffer(vpFrom[0], vpFrom[1], vpFrom[0] + vpFrom[2], vpFrom[1] + vpFrom[3], vpTo[0], vpTo[1],
+                         vpTo[0] + vpTo[2], vpTo[1] + vpTo[3], GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                         GL_NEAREST);
+    const bool ok = glGetError() == GL_NO_ERROR;
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    return ok;
+}
+
+} // namespace
+
+void GLWin::keepSurfacePicture(quint64 viewKey, int step, bool coarse)
+{
+    if (m_probeMissed)
+        return; // a surface drawn in immediate mode: nothing says when it changes
+    GLint vp[4] = {0, 0, 0, 0}, draw = 0;
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    if (vp[2] <= 0 || vp[3] <= 0)
+        return;
+    auto same = std::find_if(m_pictures.begin(), m_pictures.end(),
+                             [&](const SurfacePicture* p) { return p->coarse == coarse; });
+    SurfacePicture* picture = same != m_pictures.end() ? *same : nullptr;
+    if (!picture && m_pictures.size() >= MaxPictures) {
+        picture = *std::min_element(
+            m_pictures.begin(), m_pictures.end(),
+            [](const SurfacePicture* a, const SurfacePicture* b) { return a->lastUsed < b->lastUsed; });
+    }
+    if (!picture) {
+        picture = new SurfacePicture;
+        m_pictures.push_back(picture);
+    }
+    if (!picture->fbo || picture->fbo->size() != QSize(vp[2], vp[3])) {
+        GLint read = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        picture->fbo.reset();
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        picture->fbo = std::make_unique<QOpenGLFramebufferObject>(vp[2], vp[3], format);
+        QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    }
+    const GLint whole[4] = {0, 0, vp[2], vp[3]};
+    if (!picture->fbo->isValid() || !copyPicture(GLuint(draw), picture->fbo->handle(), vp, whole)) {
+        // This context cannot copy depth between its buffers: views draw
+        // every frame whole, as before.
+        freeSurfacePictures();
+        m_picturesBroken = true;
+        return;
+    }
+    picture->viewKey = viewKey;
+    picture->digest = m_surfaceDigest;
+    picture->step = step;
+    picture->coarse = coarse;
+    picture->lastUsed = m_surfacePass;
+    ++m_surfacesKept;
+}
+
+bool GLWin::restoreSurfacePicture(quint64 viewKey, int step, bool coarse)
+{
+    GLint vp[4] = {0, 0, 0, 0}, draw = 0;
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    for (SurfacePicture* p : m_pictures) {
+        if (p->viewKey != viewKey || p->step != step || p->coarse != coarse || p->digest != m_surfaceDigest ||
+            !p->fbo || p->fbo->size() != QSize(vp[2], vp[3]))
+            continue;
+        const GLint whole[4] = {0, 0, vp[2], vp[3]};
+        if (!copyPicture(p->fbo->handle(), GLuint(draw), whole, vp)) {
+            freeSurfacePictures();
+            m_picturesBroken = true;
+            return false;
+        }
+        p->lastUsed = m_surfacePass;
+        ++m_surfacesRestored;
+        return true;
+    }
+    return false;
+}
+
+void GLWin::freeSurfacePictures()
+{
+    for (SurfacePicture* p : m_pictures)
+        delete p;
+    m_pictures.clear();
+}
