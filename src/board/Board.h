@@ -687,6 +687,7 @@ public:
 
     // ---- CarvingBoard ----
     void setNeedsRender() override { needsRender = true; }
+    bool settleRendersForEdit() override;
     double faceDepth(int face) const override;
     bool isRotary() const override { return rotary; }
     bool inLaserEditMode() const override { return laserEditMode; }

@@ -9,6 +9,7 @@
 #include "mainwindow/Prompts.h"
 
 #include "board/Board.h"
+#include "board/BoardRenderService.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
 #include "core/Dim.h"
@@ -284,6 +285,7 @@ void MainForm::openRecentFile(const QString& path)
                 menu->close();
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+        BoardRenderService::cancelRendersForEdit();
         fileOpen(path, true, false, 0, 0);
     });
 }
