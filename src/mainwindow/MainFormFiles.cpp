@@ -402,7 +402,7 @@ void MainForm::reportDuplicateVertices(Board* board)
             history->checkPoint(tr("Remove Duplicate Vertices"));
         const int removed = board->removeDuplicateVertices();
         qDebug("duplicate vertices: removed %d", removed);
-        board->render(false, true);
+        board->renderInBackground(true);
         if (BoardWin* view = activeWin())
             view->update(true);
     } else {

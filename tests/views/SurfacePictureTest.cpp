@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
+#include "geometry/Quaternion.h"
 
 #include <QImage>
 #include <QOpenGLFramebufferObject>
@@ -116,15 +117,21 @@ protected:
 
 TEST_F(SurfacePicture, AMovedFigureIsDrawnOverTheKeptSurfaces)
 {
-    const int fast = view.fastStepSize();
-    const QImage before = frame(fast);
-    const size_t restored = view.surfacesRestored();
-    figure->offset(board->unitsPerInch(), 0, false);
-    const QImage moved = frame(fast);
-    EXPECT_EQ(view.surfacesRestored(), restored + 1) << "the surfaces came from the kept picture";
-    EXPECT_GT(difference(before, moved), 32) << "the figure moved on the picture";
-    // Colour and depth copied back: the same frame as one drawn whole.
-    EXPECT_EQ(difference(moved, wholeFrame(fast)), 0);
+    // Seen from above and tilted: the figure's lines meet the kept depth as
+    // they met the drawn surfaces.
+    for (const double tilt : {0.0, -50.0}) {
+        view.m_arcBall.setRotation(TykMath::Quaternion::rotationDegrees(tilt, 1, 0, 0));
+        const int fast = view.fastStepSize();
+        frame(fast);
+        const QImage before = frame(fast);
+        const size_t restored = view.surfacesRestored();
+        figure->offset(board->unitsPerInch(), 0, false);
+        const QImage moved = frame(fast);
+        EXPECT_EQ(view.surfacesRestored(), restored + 1) << "the surfaces came from the kept picture, tilt " << tilt;
+        EXPECT_GT(difference(before, moved), 32) << "the figure moved on the picture, tilt " << tilt;
+        // Colour and depth copied back: the same frame as one drawn whole.
+        EXPECT_EQ(difference(moved, wholeFrame(fast)), 0) << "tilt " << tilt;
+    }
 }
 
 TEST_F(SurfacePicture, WhatTheSurfacesShowChangingDrawsThemAgain)
