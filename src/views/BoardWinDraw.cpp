@@ -94,6 +94,28 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
         setCoarsePass(coarse);
         beginSurfaceDigest();
     }
+    if (!restored && keep && interruptible && !coarsePass() && stepX == stepY) {
+        // A refinement pass: its tiles built first, within the build
+        // budget, then its picture drawn a slice at a time; the coarse frame
+        // stays on screen until it is whole.
+        beginSurfaceProbe();
+        drawSurfaces(board, faceM, stepX, stepY, false);
+        const bool built = endSurfaceProbe();
+        if (!m_probeUnkeepable) {
+            if (!built) {
+                m_buildOnly = true;
+                drawSurfaces(board, faceM, stepX, stepY, true);
+                m_buildOnly = false;
+                return false;
+            }
+            const auto slice = [&] { drawSurfaces(board, faceM, stepX, stepY, false); };
+            if (drawSurfaceSlice(viewKey, stepX, slice))
+                restored = restoreSurfacePicture(viewKey, stepX, false);
+            else if (surfacePictureUsable())
+                return false;
+        }
+        beginSurfaceDigest();
+    }
     if (!restored) {
         if (!drawSurfaces(board, faceM, stepX, stepY, interruptible))
             return false;
@@ -254,8 +276,8 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
     endDraw();
     setColor(m_textureEnabled ? White : Wood, true);
     setLighting(true);
-    if (m_surfaceProbe)
-        return; // a walk for the kept picture draws nothing
+    if (m_surfaceProbe || m_buildOnly || !drawSliceUnit())
+        return; // a walk for the kept picture, or a build, draws nothing
     GLfloat specular[4], ambient[4], diffuse[4];
     glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
     glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);

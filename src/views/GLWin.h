@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class Shader;
@@ -207,6 +208,10 @@ public:
     // many kept one (see beginSurfaceProbe).
     size_t surfacesRestored() const { return m_surfacesRestored; }
     size_t surfacesKept() const { return m_surfacesKept; }
+    // The milliseconds a slice of the fine picture may take (tests set them
+    // small), and how many slices were drawn.
+    void setSliceBudget(int ms) { m_sliceBudgetMs = ms; }
+    size_t surfaceSlicesDrawn() const { return m_slicesDrawn; }
 
     // ViewObject
     int viewportWidth() override { return viewWidth(); }
@@ -424,13 +429,36 @@ protected:
     bool coarsePass() const { return m_coarsePass; }
     void setCoarsePass(bool on) { m_coarsePass = on; }
     void mixSurfaceDigest(quint64 value);
+    // ---- The fine picture drawn in slices ----
+    // A refinement pass does not hold the GUI thread for all its surfaces:
+    // once their tiles are built it draws them into a picture of its own a
+    // slice at a time (a few milliseconds each, GL finished between), the
+    // coarse frame staying on screen, and the picture joins the kept ones
+    // when its last slice is drawn. A change of the view or the tiles starts
+    // it again.
+    // Draws the next slice; true when the picture is whole (and kept).
+    bool drawSurfaceSlice(quint64 viewKey, int step, const std::function<void()>& drawSurfaces);
+    // Before each surface unit (a tile's triangles, the walls) of a slice:
+    // whether to draw it.
+    bool drawSliceUnit();
+    // While set, buffered surfaces build the tiles they need within the
+    // budget and draw nothing (a refinement pass before its slices).
+    bool m_buildOnly = false;
     bool m_surfaceProbe = false;
     bool m_probeMissed = false;
+    // Set by a probe that met a surface drawn in immediate mode.
+    bool m_probeUnkeepable = false;
     quint64 m_surfaceDigest = 0;
     std::vector<SurfacePicture*> m_pictures;
     bool m_picturesBroken = false;
     size_t m_surfacesRestored = 0, m_surfacesKept = 0;
     quint64 m_textureLoads = 0;
+    SurfacePicture* m_slicePicture = nullptr;
+    bool m_slicing = false, m_sliceStopped = false;
+    int m_sliceFrom = 0, m_sliceUnit = 0, m_sliceNext = 0;
+    int m_sliceBudgetMs = 12;
+    qint64 m_sliceStarted = 0;
+    size_t m_slicesDrawn = 0;
 
 private:
     struct GridPos {

@@ -111,7 +111,7 @@ bool GLWin::drawGrid(const float* grid, int W, int H, float k, float n, const st
 {
     if (m_surfaceProbe) {
         // An immediate-mode surface keeps no digest: its frames are drawn whole.
-        m_probeMissed = true;
+        m_probeMissed = m_probeUnkeepable = true;
         return true;
     }
     if (rows.size() < 2 || cols.empty())

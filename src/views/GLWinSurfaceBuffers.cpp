@@ -478,6 +478,8 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
     // rows of an immediate-mode surface.
     if (shouldGiveUp(interruptible))
         return false;
+    if (m_buildOnly)
+        return true;
     endDraw();
     setLighting(true);
     if (m_shader)
@@ -498,7 +500,7 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
     const GLsizei stride = VertexFloats * sizeof(float);
     for (const int index : visible) {
         const SurfaceTile& tile = level.tiles[size_t(index)];
-        if (tile.indexCount == 0)
+        if (tile.indexCount == 0 || !drawSliceUnit())
             continue;
         f->glBindBuffer(GL_ARRAY_BUFFER, tile.vertexBuffer);
         f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, tile.indexBuffer);

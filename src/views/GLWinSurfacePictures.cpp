@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -83,7 +84,7 @@ void GLWin::mixSurfaceDigest(quint64 value)
 void GLWin::beginSurfaceProbe()
 {
     m_surfaceProbe = true;
-    m_probeMissed = false;
+    m_probeMissed = m_probeUnkeepable = false;
     m_surfaceDigest = 0;
 }
 
@@ -216,4 +217,114 @@ void GLWin::freeSurfacePictures()
     for (SurfacePicture* p : m_pictures)
         delete p;
     m_pictures.clear();
+    delete m_slicePicture;
+    m_slicePicture = nullptr;
+}
+
+namespace {
+
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// GL is finished after this many units of a slice, and the slice's time read.
+constexpr int UnitsBetweenChecks = 4;
+
+} // namespace
+
+bool GLWin::drawSliceUnit()
+{
+    if (!m_slicing)
+        return true;
+    const int unit = m_sliceUnit++;
+    if (unit < m_sliceFrom || m_sliceStopped)
+        return false;
+    // The slice's time counts the rasteriser's work, not only the calls.
+    if (unit > m_sliceFrom && (unit - m_sliceFrom) % UnitsBetweenChecks == 0) {
+        glFinish();
+        if (nowMs() - m_sliceStarted >= m_sliceBudgetMs) {
+            m_sliceStopped = true;
+            m_sliceNext = unit;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GLWin::drawSurfaceSlice(quint64 viewKey, int step, const std::function<void()>& drawSurfaces)
+{
+    GLint vp[4] = {0, 0, 0, 0}, draw = 0, read = 0;
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    if (vp[2] <= 0 || vp[3] <= 0)
+        return false;
+    QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+    const quint64 digest = m_surfaceDigest; // of the probe just made
+    if (!m_slicePicture)
+        m_slicePicture = new SurfacePicture;
+    SurfacePicture& p = *m_slicePicture;
+    bool fresh = p.viewKey != viewKey || p.digest != digest || p.step != step;
+    if (!p.fbo || p.fbo->size() != QSize(vp[2], vp[3])) {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        p.fbo = std::make_unique<QOpenGLFramebufferObject>(vp[2], vp[3], format);
+        fresh = true;
+        if (!p.fbo->isValid()) {
+            f->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+            f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+            freeSurfacePictures();
+            m_picturesBroken = true;
+            return false;
+        }
+    }
+    f->glBindFramebuffer(GL_FRAMEBUFFER, p.fbo->handle());
+    glViewport(0, 0, vp[2], vp[3]);
+    if (fresh) {
+        p.viewKey = viewKey;
+        p.digest = digest;
+        p.step = step;
+        p.coarse = false;
+        m_sliceFrom = 0;
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+    }
+    m_slicing = true;
+    m_sliceStopped = false;
+    m_sliceUnit = 0;
+    m_sliceStarted = nowMs();
+    drawSurfaces();
+    m_slicing = false;
+    // The slice's walk mixed the same tiles in again: the probe's digest
+    // stands for the picture.
+    m_surfaceDigest = digest;
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    ++m_slicesDrawn;
+    if (m_sliceStopped) {
+        m_sliceFrom = m_sliceNext;
+        return false;
+    }
+    // Whole: it is the kept fine picture now.
+    auto old = std::find_if(m_pictures.begin(), m_pictures.end(), [](const SurfacePicture* q) { return !q->coarse; });
+    if (old != m_pictures.end()) {
+        delete *old;
+        m_pictures.erase(old);
+    } else if (m_pictures.size() >= MaxPictures) {
+        delete m_pictures.front();
+        m_pictures.erase(m_pictures.begin());
+    }
+    p.lastUsed = m_surfacePass;
+    m_pictures.push_back(m_slicePicture);
+    m_slicePicture = nullptr;
+    m_sliceFrom = 0;
+    ++m_surfacesKept;
+    return true;
 }

@@ -86,6 +86,20 @@ protected:
         fbo->release();
         return image;
     }
+    // A refinement pass as the view's timer makes it; false when it gave up.
+    bool refine(int step, QImage* image)
+    {
+        view.makeCurrent();
+        fbo->bind();
+        glViewport(0, 0, W, H);
+        view.preparePass();
+        view.m_inputPending = false;
+        const bool complete = view.draw(step, step, true);
+        glFinish();
+        *image = fbo->toImage().convertToFormat(QImage::Format_RGB32);
+        fbo->release();
+        return complete;
+    }
     // The same pass with nothing kept: the surfaces drawn whole.
     QImage wholeFrame(int step)
     {
@@ -176,4 +190,35 @@ TEST_F(SurfacePicture, AFinePictureServesTheCoarsePassAfterIt)
     const QImage coarse = frame(4);
     EXPECT_EQ(view.surfacesRestored(), restored + 1);
     EXPECT_EQ(difference(coarse, fine), 0) << "the drag frame shows the fine surfaces";
+}
+
+// A refinement pass draws its surfaces into a picture of their own a slice
+// at a time, giving up after each one until the picture is whole; the whole
+// one is the frame a pass drawn at once makes.
+TEST_F(SurfacePicture, TheFinePictureIsDrawnInSlices)
+{
+    view.setFastStepSize(4);
+    view.setGoodStepSize(1);
+    view.setSliceBudget(0);
+    const QImage coarse = frame(4);
+    const size_t slices = view.surfaceSlicesDrawn();
+    QImage image;
+    int passes = 0;
+    while (!refine(1, &image) && passes < 200)
+        ++passes;
+    ASSERT_LT(passes, 200);
+    EXPECT_GT(view.surfaceSlicesDrawn() - slices, 2u) << "drawn at once";
+    EXPECT_GT(difference(image, coarse), 0) << "the fine surfaces differ from the coarse ones";
+    EXPECT_EQ(difference(image, wholeFrame(1)), 0);
+    // A change of the field while a picture is being sliced starts it again.
+    frame(4);
+    refine(1, &image);
+    FaceGrid& g = board->grids[0];
+    for (int r = 100; r < 300; ++r)
+        for (int c = 100; c < 400; ++c)
+            g.z[qsizetype(r) * g.columns() + c] = -1.0f;
+    passes = 0;
+    while (!refine(1, &image) && passes < 200)
+        ++passes;
+    EXPECT_EQ(difference(image, wholeFrame(1)), 0) << "the change shows";
 }
