@@ -140,6 +140,22 @@ bool copyPicture(GLuint from, GLuint to, const GLint* vpFrom, const GLint* vpTo)
     return ok;
 }
 
+// A frame buffer with the depth format of the view's own (made bound, so
+// the bindings before are put back).
+std::unique_ptr<QOpenGLFramebufferObject> pictureBuffer(int w, int h)
+{
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    auto fbo = std::make_unique<QOpenGLFramebufferObject>(w, h, format);
+    QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    return fbo;
+}
+
 } // namespace
 
 void GLWin::keepSurfacePicture(quint64 viewKey, int step, bool coarse)
@@ -163,17 +179,8 @@ void GLWin::keepSurfacePicture(quint64 viewKey, int step, bool coarse)
         picture = new SurfacePicture;
         m_pictures.push_back(picture);
     }
-    if (!picture->fbo || picture->fbo->size() != QSize(vp[2], vp[3])) {
-        GLint read = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-        picture->fbo.reset();
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        picture->fbo = std::make_unique<QOpenGLFramebufferObject>(vp[2], vp[3], format);
-        QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
-        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
-    }
+    if (!picture->fbo || picture->fbo->size() != QSize(vp[2], vp[3]))
+        picture->fbo = pictureBuffer(vp[2], vp[3]);
     const GLint whole[4] = {0, 0, vp[2], vp[3]};
     if (!picture->fbo->isValid() || !copyPicture(GLuint(draw), picture->fbo->handle(), vp, whole)) {
         // This context cannot copy depth between its buffers: views draw
@@ -268,13 +275,9 @@ bool GLWin::drawSurfaceSlice(quint64 viewKey, int step, const std::function<void
     SurfacePicture& p = *m_slicePicture;
     bool fresh = p.viewKey != viewKey || p.digest != digest || p.step != step;
     if (!p.fbo || p.fbo->size() != QSize(vp[2], vp[3])) {
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        p.fbo = std::make_unique<QOpenGLFramebufferObject>(vp[2], vp[3], format);
+        p.fbo = pictureBuffer(vp[2], vp[3]);
         fresh = true;
         if (!p.fbo->isValid()) {
-            f->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-            f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
             freeSurfacePictures();
             m_picturesBroken = true;
             return false;
