@@ -20,6 +20,7 @@
 #include "curves/SplineOutlineProvider.h"
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
+#include "generators/dialogs/GeneratorDialogsProvider.h"
 #include "importers/dialogs/GCodeImportDialogProvider.h"
 #include "laser/dialogs/LaserDialogProvider.h"
 #include "laser/dialogs/LaserSliceDialog.h"
@@ -85,6 +86,8 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // Import G-Code: the G-code import's analysis, dialog and board.
     GCodeImportDialogProvider::install();
+    // File > New's picture page: the plaque board and the start of its relief.
+    GeneratorDialogsProvider::install();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
     // Packed templates for the open command and templates opened as projects.

@@ -16,13 +16,14 @@ bool isRaster(const QByteArray& format)
     return raster.contains(format.toLower());
 }
 
-QImage decode(QIODevice* device)
+QImage decode(QIODevice* device, bool autoTransform)
 {
     const QByteArray format = QImageReader::imageFormat(device);
     if (!isRaster(format))
         return {};
     QImageReader reader(device, format);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(autoTransform);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return {};
@@ -33,12 +34,12 @@ QImage decode(QIODevice* device)
 
 } // namespace
 
-QImage PictureDecode::read(const QString& path)
+QImage PictureDecode::read(const QString& path, bool autoTransform)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return decode(&file);
+    return decode(&file, autoTransform);
 }
 
 QImage PictureDecode::fromBytes(const QByteArray& bytes)
@@ -47,5 +48,5 @@ QImage PictureDecode::fromBytes(const QByteArray& bytes)
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
-    return decode(&buffer);
+    return decode(&buffer, false);
 }

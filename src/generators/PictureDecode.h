@@ -15,7 +15,8 @@ public:
     PictureDecode() = delete;
 
     // A null image when the file is not a raster picture we read, is too
-    // large or does not decode.
-    static QImage read(const QString& path);
+    // large or does not decode. `autoTransform` applies the file's own
+    // orientation tag (photographs).
+    static QImage read(const QString& path, bool autoTransform = false);
     static QImage fromBytes(const QByteArray& bytes);
 };
