@@ -21,6 +21,7 @@
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
 #include "generators/dialogs/GeneratorDialogsProvider.h"
+#include "generators/dialogs/TilingPanelHost.h"
 #include "importers/dialogs/GCodeImportDialogProvider.h"
 #include "laser/dialogs/LaserDialogProvider.h"
 #include "laser/dialogs/LaserSliceDialog.h"
@@ -88,6 +89,8 @@ void installModelServices()
     GCodeImportDialogProvider::install();
     // File > New's picture page: the plaque board and the start of its relief.
     GeneratorDialogsProvider::install();
+    // Board Setup > Tiling: the panel that divides a project over boards.
+    TilingPanelHost::install();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
     // Packed templates for the open command and templates opened as projects.

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -70,6 +71,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
             {"slice to layers", &Journey::sliceToLayers},
+            {"tile a long project", &Journey::tileTheProject},
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
@@ -1019,6 +1021,44 @@ QString Journey::sliceToLayers()
         return added;
     _fact(QStringLiteral("slice-layers"), QString::number(_carvingList().size() - before));
     return {};
+}
+
+// Board Setup > Tiling: the panel divides the project into boards the
+// machine takes; a board added there is shown with its design and support,
+// and Cancel puts the division back.
+QString Journey::tileTheProject()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Board Setup")); !failed.isEmpty())
+        return failed;
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("tilingDialog"), [this, &problem](QWidget* w) {
+        auto* table = w->findChild<QTableWidget*>();
+        if (!table) {
+            problem = QStringLiteral("the tiling dialog holds no board rows");
+            return;
+        }
+        const int before = table->rowCount();
+        if (!m_ui.press(QStringLiteral("Add board"), w)) {
+            problem = QStringLiteral("the tiling panel has no enabled \"Add board\"");
+            return;
+        }
+        Ui::settle(200);
+        if (table->rowCount() != before + 1)
+            problem = QStringLiteral("\"Add board\" added no row");
+        QStringList rows;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows << QStringLiteral("%1 (design %2, support %3)")
+                        .arg(table->item(row, 0)->text(), table->item(row, 2)->text(), table->item(row, 3)->text());
+        _fact(QStringLiteral("tiling-rows"), rows.join(QStringLiteral("; ")));
+        m_ui.screenshot(QStringLiteral("tiling-dialog"));
+        if (!m_ui.press(QStringLiteral("Cancel"), w) && problem.isEmpty())
+            problem = QStringLiteral("the tiling dialog has no Cancel");
+    });
+    if (!m_ui.press(QStringLiteral("Split a wide project")))
+        return QStringLiteral("no enabled tiling button on the Board Setup page");
+    if (!Ui::waitFor([&] { return *dialog; }, 10000))
+        return QStringLiteral("the tiling button opened no tiling dialog");
+    return problem;
 }
 
 // The Laser page's material test on a new board: the set-up dialog with its

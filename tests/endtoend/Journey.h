@@ -49,6 +49,7 @@ private:
     QString compileGCode();
     QString save();
     QString sliceToLayers();
+    QString tileTheProject();
     QString laserMaterialTest();
     QString askTheAssistant();
     QString manageAccount();

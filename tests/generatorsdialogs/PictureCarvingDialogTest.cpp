@@ -28,7 +28,7 @@ using namespace testsupport;
 namespace {
 
 // Drops reach the dialog's handlers as a real drag's end would.
-class DropTarget : public PictureCarvingDialog {
+class PictureDropTarget : public PictureCarvingDialog {
 public:
     using PictureCarvingDialog::dragEnterEvent;
     using PictureCarvingDialog::dropEvent;
@@ -236,7 +236,7 @@ TEST_F(PictureDialog, UnreadableSourcesKeepThePicture)
     // Two dropped files, the first unreadable: the second loads.
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(bad), QUrl::fromLocalFile(good)});
-    DropTarget target;
+    PictureDropTarget target;
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     target.dragEnterEvent(&enter);
     EXPECT_TRUE(enter.isAccepted());

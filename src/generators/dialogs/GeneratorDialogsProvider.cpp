@@ -3,6 +3,7 @@
 
 #include "board/Board.h"
 #include "generators/PictureCarving.h"
+#include "generators/dialogs/LithophaneDialog.h"
 #include "generators/dialogs/PictureCarvingDialog.h"
 #include "patterns/Pattern.h"
 
@@ -38,14 +39,17 @@ PictureCarvingDialog* GeneratorDialogsProvider::pictureDialog(QDialog* dialog)
     return dialog->findChild<PictureCarvingDialog*>();
 }
 
-QDialog* GeneratorDialogsProvider::makeLithophaneDialog(QWidget*)
+QDialog* GeneratorDialogsProvider::makeLithophaneDialog(QWidget* parent)
 {
-    return nullptr;
+    return new LithophaneDialog(parent);
 }
 
-Board* GeneratorDialogsProvider::takeLithophaneBoard(QDialog*)
+Board* GeneratorDialogsProvider::takeLithophaneBoard(QDialog* dialog)
 {
-    return nullptr;
+    auto* lithophane = qobject_cast<LithophaneDialog*>(dialog);
+    if (!lithophane && dialog)
+        lithophane = dialog->findChild<LithophaneDialog*>();
+    return lithophane ? lithophane->takeBoard() : nullptr;
 }
 
 Board* GeneratorDialogsProvider::buildPictureCarving(QDialog* newProjectDialog)

@@ -1,6 +1,7 @@
 // What the main window's new-project commands reach of the picture-based
-// generators: the plaque of the new-project dialog's picture-carving page and
-// the start of its relief. Installed once at start-up.
+// generators: the lithophane maker and its board, the plaque of the
+// new-project dialog's picture-carving page and the start of its relief.
+// Installed once at start-up.
 #pragma once
 
 #include "mainwindow/GeneratorProvider.h"

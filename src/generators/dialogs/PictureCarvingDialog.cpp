@@ -7,6 +7,7 @@
 #include "generators/PictureDecode.h"
 #include "generators/dialogs/Inches.h"
 #include "generators/dialogs/PicturePreview.h"
+#include "generators/dialogs/Segments.h"
 #include "mainwindow/Prompts.h"
 
 #include <QApplication>
@@ -39,8 +40,6 @@ const QString PictureCarvingDialog::DefaultEndpoint = QStringLiteral("https://ai
 
 namespace {
 
-// The widest board the machines take across.
-constexpr double MachineWidthIn = 15.5;
 
 bool hasLocalFile(const QList<QUrl>& urls)
 {
@@ -81,12 +80,12 @@ PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : QDialog(parent)
     for (const Lithophane::StandardSize& size : Lithophane::standardSizes())
         sizeLabels << QString(size.label).replace(QStringLiteral(" x "), QStringLiteral("×"));
     grid->addWidget(new QLabel(tr("Size:"), column), row, 0);
-    grid->addWidget(makeSegments(column, sizeLabels, m_sizeButtons, &m_sizeGroup), row++, 1);
+    grid->addWidget(Segments::makeSegments(column, sizeLabels, m_sizeButtons, &m_sizeGroup), row++, 1);
     connect(m_sizeGroup, &QButtonGroup::idClicked, this, [this](int id) {
         m_sizeIndex = id;
         refresh();
     });
-    grid->addWidget(makeSegments(column, {tr("Portrait"), tr("Landscape")}, m_orientationButtons, &m_orientationGroup),
+    grid->addWidget(Segments::makeSegments(column, {tr("Portrait"), tr("Landscape")}, m_orientationButtons, &m_orientationGroup),
                     row++, 1);
     connect(m_orientationGroup, &QButtonGroup::idClicked, this, [this](int id) {
         m_portrait = id == 0;
@@ -131,7 +130,7 @@ PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : QDialog(parent)
         connect(box, &QDoubleSpinBox::valueChanged, this, &PictureCarvingDialog::refresh);
 
     grid->addWidget(new QLabel(tr("Inner shape:"), column), row, 0);
-    grid->addWidget(makeSegments(column, {tr("Oval"), tr("Rectangle")}, m_shapeButtons, &m_shapeGroup), row++, 1);
+    grid->addWidget(Segments::makeSegments(column, {tr("Oval"), tr("Rectangle")}, m_shapeButtons, &m_shapeGroup), row++, 1);
     connect(m_shapeGroup, &QButtonGroup::idClicked, this, [this](int id) {
         m_innerShape = PictureCarving::Shape(id);
         refresh();
@@ -270,29 +269,6 @@ QDoubleSpinBox* PictureCarvingDialog::makeInchBox(QWidget* parent, double minimu
     return box;
 }
 
-QWidget* PictureCarvingDialog::makeSegments(QWidget* parent, const QStringList& labels, QList<QToolButton*>& list,
-                                            QButtonGroup** group)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    *group = new QButtonGroup(row);
-    (*group)->setExclusive(true);
-    for (const QString& label : labels) {
-        auto* button = new QToolButton(row);
-        button->setText(label);
-        button->setCheckable(true);
-        button->setProperty("segment", true);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setFixedHeight(24);
-        layout->addWidget(button, 1);
-        (*group)->addButton(button, int(list.size()));
-        list.append(button);
-    }
-    return row;
-}
-
 QComboBox* PictureCarvingDialog::makeProfileCombo(QWidget* parent, PictureCarving::Profile profile)
 {
     auto* combo = new QComboBox(parent);
@@ -347,16 +323,9 @@ PictureCarving::Spec PictureCarvingDialog::spec() const
 
 void PictureCarvingDialog::syncSegments()
 {
-    auto check = [](QButtonGroup* group, const QList<QToolButton*>& buttons, int index) {
-        // Exclusivity off, so that a row may show no button checked.
-        group->setExclusive(false);
-        for (int i = 0; i < buttons.size(); ++i)
-            buttons[i]->setChecked(i == index);
-        group->setExclusive(true);
-    };
-    check(m_shapeGroup, m_shapeButtons, int(m_innerShape));
-    check(m_sizeGroup, m_sizeButtons, m_sizeIndex);
-    check(m_orientationGroup, m_orientationButtons, m_portrait ? 0 : 1);
+    Segments::check(m_shapeGroup, m_shapeButtons, int(m_innerShape));
+    Segments::check(m_sizeGroup, m_sizeButtons, m_sizeIndex);
+    Segments::check(m_orientationGroup, m_orientationButtons, m_portrait ? 0 : 1);
     m_outerCombo->setEnabled(m_outerEdge->isChecked());
     m_follows->setEnabled(m_innerShape == PictureCarving::Oval);
 }

@@ -109,8 +109,6 @@ protected:
 
 private:
     QDoubleSpinBox* makeInchBox(QWidget* parent, double minimum, double maximum, double value);
-    QWidget* makeSegments(QWidget* parent, const QStringList& labels, QList<QToolButton*>& list,
-                          QButtonGroup** group);
     QComboBox* makeProfileCombo(QWidget* parent, PictureCarving::Profile profile);
     QFrame* makeCreditBox(QWidget* parent);
     void syncSegments();

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr double HandleSize = 10;
-constexpr double MinimumWidthIn = 0.25;
-constexpr double WheelFactor = 1.05;
+constexpr double PlaqueHandlePx = 10;
+constexpr double PlaqueMinimumWidthIn = 0.25;
+constexpr double PlaqueWheelFactor = 1.05;
 
 } // namespace
 
@@ -114,10 +114,10 @@ int PicturePreview::cornerAt(const QPointF& point) const
     for (int corner = 0; corner < 4; ++corner) {
         const bool right = corner == 1 || corner == 3;
         const bool bottom = corner >= 2;
-        const double hx = right ? r.x() + r.width() - HandleSize : r.x();
-        const double hy = bottom ? r.y() + r.height() - HandleSize : r.y();
-        const QRectF square(std::clamp(hx, 0.0, width() - HandleSize) - 4,
-                            std::clamp(hy, 0.0, height() - HandleSize) - 4, 18, 18);
+        const double hx = right ? r.x() + r.width() - PlaqueHandlePx : r.x();
+        const double hy = bottom ? r.y() + r.height() - PlaqueHandlePx : r.y();
+        const QRectF square(std::clamp(hx, 0.0, width() - PlaqueHandlePx) - 4,
+                            std::clamp(hy, 0.0, height() - PlaqueHandlePx) - 4, 18, 18);
         if (!square.contains(point))
             continue;
         // The true corner decides between overlapping squares.
@@ -184,7 +184,7 @@ void PicturePreview::mouseMoveEvent(QMouseEvent* event)
         const double pw = pressSize.width();
         const double ph = pressSize.height();
         // Only the horizontal movement drives a resize; the aspect stays.
-        const double w = std::max(MinimumWidthIn, right ? pw + d.x() : pw - d.x());
+        const double w = std::max(PlaqueMinimumWidthIn, right ? pw + d.x() : pw - d.x());
         const double h = w / (pw / std::max(ph, 1e-6));
         pictureSize = QSizeF(w, h);
         pictureOffset = QPointF(right ? pressOffset.x() : pressOffset.x() + pw - w,
@@ -197,7 +197,7 @@ void PicturePreview::wheelEvent(QWheelEvent* event)
 {
     if (picture.isNull())
         return;
-    const double factor = event->angleDelta().y() > 0 ? WheelFactor : 1 / WheelFactor;
+    const double factor = event->angleDelta().y() > 0 ? PlaqueWheelFactor : 1 / PlaqueWheelFactor;
     const QSizeF size = pictureSize * factor;
     pictureOffset += QPointF(pictureSize.width() / 2 - size.width() / 2, pictureSize.height() / 2 - size.height() / 2);
     pictureSize = size;
@@ -259,11 +259,11 @@ void PicturePreview::paintEvent(QPaintEvent*)
         painter.restore();
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(QColor(0, 0, 0, 140));
-        const double xs[] = {placed.x(), placed.x() + placed.width() - HandleSize};
-        const double ys[] = {placed.y(), placed.y() + placed.height() - HandleSize};
+        const double xs[] = {placed.x(), placed.x() + placed.width() - PlaqueHandlePx};
+        const double ys[] = {placed.y(), placed.y() + placed.height() - PlaqueHandlePx};
         for (int corner = 0; corner < 4; ++corner)
-            painter.drawRect(QRectF(std::clamp(xs[corner & 1], 0.0, W - HandleSize),
-                                    std::clamp(ys[corner >> 1], 0.0, H - HandleSize), HandleSize, HandleSize));
+            painter.drawRect(QRectF(std::clamp(xs[corner & 1], 0.0, W - PlaqueHandlePx),
+                                    std::clamp(ys[corner >> 1], 0.0, H - PlaqueHandlePx), PlaqueHandlePx, PlaqueHandlePx));
     }
 
     if (spec.cutOut) {
