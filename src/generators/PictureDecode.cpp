@@ -16,7 +16,7 @@ bool isRaster(const QByteArray& format)
     return raster.contains(format.toLower());
 }
 
-QImage decode(QIODevice* device, bool autoTransform)
+QImage decode(QIODevice* device, bool autoTransform, int maxSide = 0)
 {
     const QByteArray format = QImageReader::imageFormat(device);
     if (!isRaster(format))
@@ -26,6 +26,8 @@ QImage decode(QIODevice* device, bool autoTransform)
     reader.setAutoTransform(autoTransform);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
+        return {};
+    if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
         return {};
     if (qint64(size.width()) * size.height() * 4 > PictureDecode::AllocationLimit)
         return {};
@@ -42,11 +44,11 @@ QImage PictureDecode::read(const QString& path, bool autoTransform)
     return decode(&file, autoTransform);
 }
 
-QImage PictureDecode::fromBytes(const QByteArray& bytes)
+QImage PictureDecode::fromBytes(const QByteArray& bytes, int maxSide)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
-    return decode(&buffer, false);
+    return decode(&buffer, false, maxSide);
 }

@@ -18,5 +18,7 @@ public:
     // large or does not decode. `autoTransform` applies the file's own
     // orientation tag (photographs).
     static QImage read(const QString& path, bool autoTransform = false);
-    static QImage fromBytes(const QByteArray& bytes);
+    // `maxSide` above 0 also refuses, from the header, a picture with a
+    // longer side.
+    static QImage fromBytes(const QByteArray& bytes, int maxSide = 0);
 };
