@@ -8,6 +8,7 @@
 #include "generators/PictureDecode.h"
 #include "generators/dialogs/Inches.h"
 #include "generators/dialogs/LithophanePreview.h"
+#include "generators/dialogs/PictureSources.h"
 #include "generators/dialogs/Segments.h"
 #include "library/LibraryCollection.h"
 #include "library/dialogs/ColWidget.h"
@@ -25,7 +26,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,33 +193,11 @@ LithophaneDialog::LithophaneDialog(QWidget* parent) : QDialog(parent)
     top->addWidget(m_preview, 1);
     auto* onTop = new QVBoxLayout(m_preview);
     onTop->setContentsMargins(10, 10, 10, 10);
-    m_startPanel = new QWidget(m_preview);
-    auto* start = new QVBoxLayout(m_startPanel);
-    start->setSpacing(8);
-    auto* title = new QLabel(tr("Choose a Picture to Start"), m_startPanel);
-    title->setStyleSheet(QStringLiteral("color: #FFFFFF; font-weight: bold; font-size: 14px;"));
-    auto* invite = new QLabel(tr("Drop an image here, or"), m_startPanel);
-    invite->setStyleSheet(QStringLiteral("color: #ADABAB;"));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    auto* file = new QPushButton(tr("Image File…"), m_startPanel);
-    auto* library = new QPushButton(tr("Pattern Library…"), m_startPanel);
-    auto* clip = new QPushButton(tr("From Clipboard"), m_startPanel);
-    buttons->addStretch(1);
-    for (QPushButton* button : {file, library, clip}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    m_status = new QLabel(m_startPanel);
-    m_status->setWordWrap(true);
-    m_status->setStyleSheet(QStringLiteral("color: #ADABAB;"));
-    for (QLabel* label : {title, invite, m_status})
-        label->setAlignment(Qt::AlignCenter);
-    start->addWidget(title);
-    start->addWidget(invite);
-    start->addLayout(buttons);
-    start->addWidget(m_status);
+    auto* file = new QPushButton(tr("Image File…"));
+    auto* library = new QPushButton(tr("Pattern Library…"));
+    auto* clip = new QPushButton(tr("From Clipboard"));
+    m_status = new QLabel;
+    m_startPanel = PictureSources::startPanel(m_preview, tr("Drop an image here, or"), {file, library, clip}, m_status);
     onTop->addStretch(1);
     onTop->addWidget(m_startPanel, 0, Qt::AlignCenter);
     onTop->addStretch(1);
@@ -547,24 +525,14 @@ void LithophaneDialog::pasteClipboard()
 
 void LithophaneDialog::replacePicture()
 {
-    QMenu menu(this);
-    QAction* file = menu.addAction(tr("Image File…"));
-    QAction* library = menu.addAction(tr("Pattern Library…"));
-    QAction* clip = menu.addAction(tr("From Clipboard"));
-    QAction* chosen = menu.exec(m_replace->mapToGlobal(QPoint(0, m_replace->height())));
-    if (chosen == file)
-        pickImageFile();
-    else if (chosen == library)
-        pickLibraryPattern();
-    else if (chosen == clip)
-        pasteClipboard();
+    PictureSources::chooseFrom(m_replace, {{tr("Image File…"), [this] { pickImageFile(); }},
+                                           {tr("Pattern Library…"), [this] { pickLibraryPattern(); }},
+                                           {tr("From Clipboard"), [this] { pasteClipboard(); }}});
 }
 
 void LithophaneDialog::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    const QList<QUrl> urls = data->urls();
-    if (data->hasImage() || std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+    if (PictureSources::offersPicture(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -1,6 +1,7 @@
 // The backlit panel preview of the lithophane dialog.
 #include "generators/dialogs/LithophanePreview.h"
 
+#include "generators/dialogs/PreviewFrame.h"
 #include "patterns/Pattern.h"
 
 #include <QMouseEvent>
@@ -229,15 +230,7 @@ void LithophanePreview::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), QColor(0x12, 0x10, 0x0F));
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    painter.setPen(QPen(dark ? QColor(0x41, 0x40, 0x42) : QColor(0x94, 0xB3, 0xCF), 1));
-    painter.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
-    QFont caption = font();
-    caption.setPixelSize(11);
-    painter.setFont(caption);
-    painter.setPen(QColor(0xAD, 0xAB, 0xAB));
-    painter.drawText(QRectF(10, 8, 200, 16), Qt::AlignLeft | Qt::AlignVCenter, tr("Preview"));
+    paintPreviewFrame(painter, *this);
 
     const QRectF material = materialRectPx();
     painter.fillRect(material, QColor(0x66, 0x66, 0x66));

@@ -7,6 +7,7 @@
 #include "generators/PictureDecode.h"
 #include "generators/dialogs/Inches.h"
 #include "generators/dialogs/PicturePreview.h"
+#include "generators/dialogs/PictureSources.h"
 #include "generators/dialogs/Segments.h"
 #include "mainwindow/Prompts.h"
 
@@ -24,7 +25,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -40,11 +40,6 @@ const QString PictureCarvingDialog::DefaultEndpoint = QStringLiteral("https://ai
 
 namespace {
 
-
-bool hasLocalFile(const QList<QUrl>& urls)
-{
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
-}
 
 } // namespace
 
@@ -191,37 +186,18 @@ PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : QDialog(parent)
     top->addWidget(m_preview, 1);
     auto* onTop = new QVBoxLayout(m_preview);
     onTop->setContentsMargins(10, 10, 10, 10);
-    m_overlay = new QWidget(m_preview);
+    auto* fileButton = new QPushButton(tr("Image File…"));
+    auto* clipButton = new QPushButton(tr("From Clipboard"));
+    fileButton->setObjectName(QStringLiteral("ImageFileButton"));
+    clipButton->setObjectName(QStringLiteral("ClipboardButton"));
+    m_hint = new QLabel;
+    m_overlay = PictureSources::startPanel(m_preview, tr("Drop a photo or drawing here, or"), {fileButton, clipButton},
+                                           m_hint);
     // The translucent background is the overlay's own: a sheet on the
     // overlay would reach its buttons too.
     m_overlay->setAttribute(Qt::WA_StyledBackground);
     m_overlay->setObjectName(QStringLiteral("PictureOverlay"));
     m_overlay->setStyleSheet(QStringLiteral("#PictureOverlay { background: rgba(0, 0, 0, 120); }"));
-    auto* overlayLayout = new QVBoxLayout(m_overlay);
-    overlayLayout->setSpacing(8);
-    auto* title = new QLabel(tr("Choose a Picture to Start"), m_overlay);
-    title->setStyleSheet(QStringLiteral("color: #FFFFFF; font-weight: bold; font-size: 14px;"));
-    auto* invite = new QLabel(tr("Drop a photo or drawing here, or"), m_overlay);
-    invite->setStyleSheet(QStringLiteral("color: #ADABAB;"));
-    auto* buttons = new QHBoxLayout;
-    auto* fileButton = new QPushButton(tr("Image File…"), m_overlay);
-    auto* clipButton = new QPushButton(tr("From Clipboard"), m_overlay);
-    fileButton->setObjectName(QStringLiteral("ImageFileButton"));
-    clipButton->setObjectName(QStringLiteral("ClipboardButton"));
-    for (QPushButton* button : {fileButton, clipButton})
-        button->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(fileButton);
-    buttons->addWidget(clipButton);
-    buttons->addStretch(1);
-    m_hint = new QLabel(m_overlay);
-    m_hint->setStyleSheet(QStringLiteral("color: #ADABAB;"));
-    for (QLabel* label : {title, invite, m_hint})
-        label->setAlignment(Qt::AlignCenter);
-    overlayLayout->addWidget(title);
-    overlayLayout->addWidget(invite);
-    overlayLayout->addLayout(buttons);
-    overlayLayout->addWidget(m_hint);
     onTop->addStretch(1);
     onTop->addWidget(m_overlay, 0, Qt::AlignCenter);
     onTop->addStretch(1);
@@ -494,20 +470,13 @@ void PictureCarvingDialog::pasteClipboard()
 
 void PictureCarvingDialog::replacePicture()
 {
-    QMenu menu(this);
-    QAction* file = menu.addAction(tr("Image File…"));
-    QAction* clip = menu.addAction(tr("From Clipboard"));
-    QAction* chosen = menu.exec(m_replace->mapToGlobal(QPoint(0, m_replace->height())));
-    if (chosen == file)
-        pickImageFile();
-    else if (chosen == clip)
-        pasteClipboard();
+    PictureSources::chooseFrom(m_replace, {{tr("Image File…"), [this] { pickImageFile(); }},
+                                           {tr("From Clipboard"), [this] { pasteClipboard(); }}});
 }
 
 void PictureCarvingDialog::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data->hasImage() || (data->hasUrls() && hasLocalFile(data->urls())))
+    if (PictureSources::offersPicture(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -2,6 +2,7 @@
 #include "generators/dialogs/PicturePreview.h"
 
 #include "generators/dialogs/Inches.h"
+#include "generators/dialogs/PreviewFrame.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -211,18 +212,7 @@ void PicturePreview::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double W = width();
     const double H = height();
-    painter.fillRect(rect(), QColor(18, 16, 15));
-
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    painter.setPen(QPen(dark ? QColor(65, 64, 66) : QColor(148, 179, 207), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(0.5, 0.5, W - 1, H - 1));
-
-    QFont caption = font();
-    caption.setPixelSize(11);
-    painter.setFont(caption);
-    painter.setPen(QColor(173, 171, 171));
-    painter.drawText(QRectF(10, 8, 200, 16), Qt::AlignLeft | Qt::AlignVCenter, tr("Preview"));
+    paintPreviewFrame(painter, *this);
 
     const double s = scale();
     const QPointF o = origin();
