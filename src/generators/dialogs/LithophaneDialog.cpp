@@ -508,19 +508,14 @@ void LithophaneDialog::pickLibraryPattern()
 
 void LithophaneDialog::pasteClipboard()
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (data && data->hasImage() && loadImage(qvariant_cast<QImage>(data->imageData()), tr("Pasted picture")))
-        return;
-    if (data && data->hasUrls()) {
-        for (const QUrl& url : data->urls()) {
-            if (!url.isLocalFile())
-                continue;
-            const QImage image = PictureDecode::read(url.toLocalFile(), true);
-            if (!image.isNull() && loadImage(image, QFileInfo(url.toLocalFile()).fileName()))
-                return;
-        }
-    }
-    m_status->setText(tr("There is no picture on the clipboard."));
+    const auto taken = PictureSources::takePicture(
+        QApplication::clipboard()->mimeData(), [this](const QImage& image) { loadImage(image, tr("Pasted picture")); },
+        [this](const QString& path) {
+            const QImage image = PictureDecode::read(path, true);
+            return !image.isNull() && loadImage(image, QFileInfo(path).fileName());
+        });
+    if (taken == PictureSources::NothingTaken)
+        m_status->setText(tr("There is no picture on the clipboard."));
 }
 
 void LithophaneDialog::replacePicture()
@@ -540,21 +535,14 @@ void LithophaneDialog::dragEnterEvent(QDragEnterEvent* event)
 
 void LithophaneDialog::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data->hasImage()) {
-        loadImage(qvariant_cast<QImage>(data->imageData()), tr("Dropped picture"));
+    // Each unreadable file before the one that loads says so on the status line.
+    const auto taken = PictureSources::takePicture(
+        event->mimeData(), [this](const QImage& image) { loadImage(image, tr("Dropped picture")); },
+        [this](const QString& path) { return loadImageFile(path); });
+    if (taken == PictureSources::NothingTaken)
+        event->ignore();
+    else
         event->acceptProposedAction();
-        return;
-    }
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        if (loadImageFile(url.toLocalFile())) {
-            event->acceptProposedAction();
-            return;
-        }
-    }
-    event->ignore();
 }
 
 void LithophaneDialog::createPressed()

@@ -440,14 +440,6 @@ bool PictureCarvingDialog::loadImageFile(const QString& path)
     return loadImage(PictureDecode::read(path, true), QFileInfo(path).fileName());
 }
 
-bool PictureCarvingDialog::loadFirstFile(const QList<QUrl>& urls)
-{
-    for (const QUrl& url : urls)
-        if (url.isLocalFile() && loadImageFile(url.toLocalFile()))
-            return true;
-    return false;
-}
-
 void PictureCarvingDialog::pickImageFile()
 {
     const QString path = Prompts::instance().openFileName(
@@ -458,14 +450,11 @@ void PictureCarvingDialog::pickImageFile()
 
 void PictureCarvingDialog::pasteClipboard()
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (data && data->hasImage()) {
-        loadImage(qvariant_cast<QImage>(data->imageData()), tr("Pasted picture"));
-        return;
-    }
-    if (data && data->hasUrls() && loadFirstFile(data->urls()))
-        return;
-    m_hint->setText(tr("There is no picture on the clipboard."));
+    const auto taken = PictureSources::takePicture(
+        QApplication::clipboard()->mimeData(), [this](const QImage& image) { loadImage(image, tr("Pasted picture")); },
+        [this](const QString& path) { return loadImageFile(path); });
+    if (taken == PictureSources::NothingTaken)
+        m_hint->setText(tr("There is no picture on the clipboard."));
 }
 
 void PictureCarvingDialog::replacePicture()
@@ -484,16 +473,13 @@ void PictureCarvingDialog::dragEnterEvent(QDragEnterEvent* event)
 
 void PictureCarvingDialog::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data->hasImage()) {
-        loadImage(qvariant_cast<QImage>(data->imageData()), tr("Dropped picture"));
-        event->acceptProposedAction();
-        return;
-    }
-    if (data->hasUrls() && loadFirstFile(data->urls()))
-        event->acceptProposedAction();
-    else
+    const auto taken = PictureSources::takePicture(
+        event->mimeData(), [this](const QImage& image) { loadImage(image, tr("Dropped picture")); },
+        [this](const QString& path) { return loadImageFile(path); });
+    if (taken == PictureSources::NothingTaken)
         event->ignore();
+    else
+        event->acceptProposedAction();
 }
 
 void PictureCarvingDialog::createPressed()

@@ -112,8 +112,6 @@ private:
     QComboBox* makeProfileCombo(QWidget* parent, PictureCarving::Profile profile);
     QFrame* makeCreditBox(QWidget* parent);
     void syncSegments();
-    // The first local file of the URLs that loads; false when none does.
-    bool loadFirstFile(const QList<QUrl>& urls);
     void customEdited();
 
     QImage m_picture;

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -62,6 +63,21 @@ bool offersPicture(const QMimeData* data)
         return false;
     const QList<QUrl> urls = data->urls();
     return data->hasImage() || std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+Taken takePicture(const QMimeData* data, const std::function<void(const QImage&)>& image,
+                  const std::function<bool(const QString& path)>& file)
+{
+    if (!data)
+        return NothingTaken;
+    if (data->hasImage()) {
+        image(qvariant_cast<QImage>(data->imageData()));
+        return ImageTaken;
+    }
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && file(url.toLocalFile()))
+            return FileTaken;
+    return NothingTaken;
 }
 
 } // namespace PictureSources

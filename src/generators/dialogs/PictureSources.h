@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QImage;
 class QLabel;
 class QMimeData;
 class QPushButton;
@@ -24,5 +25,12 @@ QWidget* startPanel(QWidget* parent, const QString& invite, const QList<QPushBut
 void chooseFrom(QWidget* under, const QList<QPair<QString, std::function<void()>>>& choices);
 // Image data, or at least one local file.
 bool offersPicture(const QMimeData* data);
+
+enum Taken { NothingTaken, ImageTaken, FileTaken };
+// The picture a clipboard or a drop offers: its image data (handed to
+// `image`, whatever that answers), else the local files in order until
+// `file` takes one.
+Taken takePicture(const QMimeData* data, const std::function<void(const QImage&)>& image,
+                  const std::function<bool(const QString& path)>& file);
 
 } // namespace PictureSources
