@@ -21,6 +21,7 @@
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
 #include "generators/dialogs/GeneratorDialogsProvider.h"
+#include "generators/dialogs/LayerSliceWizard.h"
 #include "generators/dialogs/TilingPanelHost.h"
 #include "importers/dialogs/GCodeImportDialogProvider.h"
 #include "laser/dialogs/LaserDialogProvider.h"
@@ -91,6 +92,8 @@ void installModelServices()
     GeneratorDialogsProvider::install();
     // Board Setup > Tiling: the panel that divides a project over boards.
     TilingPanelHost::install();
+    // Laser > Layers > "Layer Slicer": the wizard that lays the parts out on sheet boards.
+    LayerSliceWizard::installLauncher();
     // The memory-card dialog's information about each program on a card.
     EmulatorProgramInfo::install();
     // Packed templates for the open command and templates opened as projects.

@@ -31,7 +31,12 @@ QImage decode(QIODevice* device, bool autoTransform, int maxSide = 0)
         return {};
     if (qint64(size.width()) * size.height() * 4 > PictureDecode::AllocationLimit)
         return {};
-    return reader.read();
+    // A header may promise one size and the frames another (a GIF's screen
+    // and its image): what was decoded is checked again.
+    const QImage image = reader.read();
+    if (maxSide > 0 && (image.width() > maxSide || image.height() > maxSide))
+        return {};
+    return image;
 }
 
 } // namespace

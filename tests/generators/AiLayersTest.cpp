@@ -163,6 +163,15 @@ TEST(AiLayersReplies, MasksKeptNamedAndDropped)
     EXPECT_EQ(lost, 2);
 }
 
+TEST(AiLayersReplies, AMaskIsHeldToItsLargestSideAsDecoded)
+{
+    // A GIF whose screen size passes the header check while its frame
+    // decodes taller than a mask may be (a fuzzer's find).
+    const QByteArray gif = QByteArray::fromBase64("R0lGODlhYQQicmVnIiz8/ywAAAAAAAAAGmw=");
+    const QImage mask = AiLayers::decodeMask(gif);
+    EXPECT_TRUE(mask.isNull() || (mask.width() <= AiLayers::MaxMaskSide && mask.height() <= AiLayers::MaxMaskSide));
+}
+
 TEST(AiLayersReplies, PlanRolesAndRefusals)
 {
     QString session, message;
