@@ -72,6 +72,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"save", &Journey::save},
             {"slice to layers", &Journey::sliceToLayers},
             {"tile a long project", &Journey::tileTheProject},
+            {"layer slicer", &Journey::layerSlicer},
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
@@ -293,6 +294,14 @@ QString Journey::_openRibbonPage(const QString& title)
             }
     }
     return QStringLiteral("no ribbon page \"%1\"").arg(title);
+}
+
+QTabWidget* Journey::_documentTabs() const
+{
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            return t;
+    return nullptr;
 }
 
 QString Journey::_openDockTab(const QString& toolTip)
@@ -1059,6 +1068,78 @@ QString Journey::tileTheProject()
     if (!Ui::waitFor([&] { return *dialog; }, 10000))
         return QStringLiteral("the tiling button opened no tiling dialog");
     return problem;
+}
+
+// Laser > Layers > "Layer Slicer": a star of the wizard's own library sliced
+// at even heights and laid out, "Create Boards" opening its sheet board.
+QString Journey::layerSlicer()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Laser")); !failed.isEmpty())
+        return failed;
+    const int tabsBefore = _documentTabs() ? _documentTabs()->count() : 0;
+    QString problem, summary;
+    auto wizard = m_ui.whenShown(QStringLiteral("Layer Slicer"), [this, &problem, &summary](QWidget* w) {
+        auto* tabs = w->findChild<QTabWidget*>();
+        if (!tabs) {
+            problem = QStringLiteral("the wizard has no source tabs");
+            return;
+        }
+        Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(2).center());
+        Ui::settle(500);
+        // The wizard's own library browser, opened down to the star.
+        auto row = [w](const QString& text) -> std::pair<QTreeWidget*, QTreeWidgetItem*> {
+            for (QTreeWidget* tree : w->findChildren<QTreeWidget*>()) {
+                if (!tree->isVisible())
+                    continue;
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    if ((*it)->text(0).contains(text))
+                        return {tree, *it};
+            }
+            return {nullptr, nullptr};
+        };
+        for (const char* name : {"Basic", "Stars", "Five Point Star"}) {
+            std::pair<QTreeWidget*, QTreeWidgetItem*> found;
+            if (!Ui::waitFor([&] { return (found = row(QString::fromLatin1(name))).second != nullptr; }, 20000)) {
+                problem = QStringLiteral("the wizard's library shows no \"%1\"").arg(QString::fromLatin1(name));
+                return;
+            }
+            found.first->scrollToItem(found.second);
+            const QRect r = found.first->visualItemRect(found.second);
+            if (qstrcmp(name, "Five Point Star") == 0)
+                Ui::click(found.first->viewport(), r.center());
+            else if (!found.second->isExpanded())
+                Ui::doubleClick(found.first->viewport(), r.center());
+            Ui::settle(400);
+        }
+        m_ui.screenshot(QStringLiteral("layer-slicer-source"));
+        for (const char* button : {"Next >", "Next >"}) {
+            if (!Ui::waitFor([&] { return Ui::button(QString::fromLatin1(button), w) &&
+                                          Ui::button(QString::fromLatin1(button), w)->isEnabled(); }, 20000)) {
+                problem = QStringLiteral("the wizard's \"%1\" stayed disabled").arg(QString::fromLatin1(button));
+                return;
+            }
+            m_ui.press(QString::fromLatin1(button), w);
+            Ui::settle(800);
+        }
+        for (QLabel* label : w->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QStringLiteral("sheet(s) of")))
+                summary = label->text();
+        m_ui.screenshot(QStringLiteral("layer-slicer-layout"));
+        if (!m_ui.press(QStringLiteral("Create Boards"), w))
+            problem = QStringLiteral("the wizard has no enabled \"Create Boards\"");
+    });
+    if (!m_ui.press(QStringLiteral("Layer Slicer")))
+        return QStringLiteral("no enabled \"Layer Slicer\" on the Laser page");
+    if (!Ui::waitFor([&] { return *wizard; }, 20000))
+        return QStringLiteral("\"Layer Slicer\" opened no wizard");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("layer-slicer-layout"), summary);
+    QTabWidget* documents = _documentTabs();
+    if (!Ui::waitFor([&] { return documents && documents->count() > tabsBefore; }, 20000))
+        return QStringLiteral("\"Create Boards\" opened no sheet board");
+    _fact(QStringLiteral("layer-slicer-board"), documents->tabText(documents->count() - 1));
+    return {};
 }
 
 // The Laser page's material test on a new board: the set-up dialog with its
