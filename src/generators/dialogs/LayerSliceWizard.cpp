@@ -11,28 +11,28 @@
 
 #include <QPointer>
 
-#include <memory>
-
 namespace {
 
 // Runs one wizard at a time for the editor; the wizard lives until the
-// boards are made or the next run starts.
+// boards are made or the next run starts. It is a child of the calling
+// view, which may go first and take the wizard with it.
 class WizardLauncher : public LayerSliceWizardLauncher {
 public:
     bool run(QWidget* parent, Board* reference) override
     {
-        m_wizard = std::make_unique<LayerSliceWizard>(parent);
+        delete m_wizard.data();
+        m_wizard = new LayerSliceWizard(parent);
         m_wizard->setReferenceBoard(reference);
         if (m_preset.body) {
             m_wizard->presetPattern(m_preset, m_presetName);
             m_preset = Pattern();
         }
-        return Prompts::instance().dialog(m_wizard.get(), QStringLiteral("LayerSliceWizard")) == QDialog::Accepted;
+        return Prompts::instance().dialog(m_wizard, QStringLiteral("LayerSliceWizard")) == QDialog::Accepted;
     }
     int createBoards() override
     {
         const int boards = m_wizard ? m_wizard->createBoards() : 0;
-        m_wizard.reset();
+        delete m_wizard.data();
         return boards;
     }
     void presetPattern(const Pattern& pattern, const QString& name) override
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    std::unique_ptr<LayerSliceWizard> m_wizard;
+    QPointer<LayerSliceWizard> m_wizard;
     Pattern m_preset;
     QString m_presetName;
 };
