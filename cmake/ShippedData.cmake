@@ -15,6 +15,7 @@
 #   woods1/*.jpg               the wood textures, Pine_Natural.jpg the default (hb-appdata)
 #   fonts/                     the fonts from Debian's packages (copied by src/text)
 #   templates/                 the shipped templates (drawn by hb-templates)
+#   samples/SampleSign.dxf     the DXF import's sample drawing (written by hb-dxfsample)
 include(GNUInstallDirs)
 
 set(HB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/src/app)
@@ -70,6 +71,9 @@ set(HB_SHIPPED_TEMPLATES
   templates/Sign/house-number.tvn templates/Sign/house-number.json templates/Sign/house-number.png
   templates/Plaques/ripple-plaque.tvn templates/Plaques/ripple-plaque.json templates/Plaques/ripple-plaque.png
   templates/Fence/garden-fence.json templates/Fence/garden-fence.png)
+
+# The DXF import's sample drawing, written by hb-dxfsample into "samples" beside the program.
+set(HB_SHIPPED_SAMPLES samples/SampleSign.dxf)
 
 # What start-up cannot run without: missing, the program says so and ends.
 set(HB_REQUIRED_DATA hbbits.xml data/surfaces.mpn woods1/Pine_Natural.jpg)

@@ -8,6 +8,7 @@
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
+#include "app/ImageReliefAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
@@ -30,6 +31,7 @@
 #include "library/dialogs/LibraryBoardEntry.h"
 #include "link/EmulatorProgramInfo.h"
 #include "mainwindow/MainForm.h"
+#include "mesh/ScanData.h"
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
@@ -94,8 +96,13 @@ void installModelServices()
     TilingPanelHost::install();
     // Laser > Layers > "Layer Slicer": the wizard that lays the parts out on sheet boards.
     LayerSliceWizard::installLauncher();
-    // The memory-card dialog's information about each program on a card.
+    // The memory-card dialog's information about each program on a card,
+    // and about each probe scan.
     EmulatorProgramInfo::install();
+    ScanData::installReader();
+    // Pictures become reliefs through the image wizard: the library's image
+    // import and a picture dropped on a board view.
+    ImageReliefAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // Unpacked store projects open in the main window.
