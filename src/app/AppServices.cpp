@@ -22,6 +22,9 @@
 #include "curves/SplineOutlineProvider.h"
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
+#include "generators/dialogs/GeneratorDialogsProvider.h"
+#include "generators/dialogs/LayerSliceWizard.h"
+#include "generators/dialogs/TilingPanelHost.h"
 #include "importers/dialogs/GCodeImportDialogProvider.h"
 #include "laser/dialogs/LaserDialogProvider.h"
 #include "laser/dialogs/LaserSliceDialog.h"
@@ -88,6 +91,12 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // Import G-Code: the G-code import's analysis, dialog and board.
     GCodeImportDialogProvider::install();
+    // File > New's picture page: the plaque board and the start of its relief.
+    GeneratorDialogsProvider::install();
+    // Board Setup > Tiling: the panel that divides a project over boards.
+    TilingPanelHost::install();
+    // Laser > Layers > "Layer Slicer": the wizard that lays the parts out on sheet boards.
+    LayerSliceWizard::installLauncher();
     // The memory-card dialog's information about each program on a card,
     // and about each probe scan.
     EmulatorProgramInfo::install();

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -123,6 +124,8 @@ std::vector<Journey::Step> Journey::_steps() const
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
             {"slice to layers", &Journey::sliceToLayers},
+            {"tile a long project", &Journey::tileTheProject},
+            {"layer slicer", &Journey::layerSlicer},
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
@@ -347,6 +350,14 @@ QString Journey::_openRibbonPage(const QString& title)
             }
     }
     return QStringLiteral("no ribbon page \"%1\"").arg(title);
+}
+
+QTabWidget* Journey::_documentTabs() const
+{
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            return t;
+    return nullptr;
 }
 
 QString Journey::_openDockTab(const QString& toolTip)
@@ -1138,6 +1149,116 @@ QString Journey::sliceToLayers()
     if (!added.isEmpty())
         return added;
     _fact(QStringLiteral("slice-layers"), QString::number(_carvingList().size() - before));
+    return {};
+}
+
+// Board Setup > Tiling: the panel divides the project into boards the
+// machine takes; a board added there is shown with its design and support,
+// and Cancel puts the division back.
+QString Journey::tileTheProject()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Board Setup")); !failed.isEmpty())
+        return failed;
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("tilingDialog"), [this, &problem](QWidget* w) {
+        auto* table = w->findChild<QTableWidget*>();
+        if (!table) {
+            problem = QStringLiteral("the tiling dialog holds no board rows");
+            return;
+        }
+        const int before = table->rowCount();
+        if (!m_ui.press(QStringLiteral("Add board"), w)) {
+            problem = QStringLiteral("the tiling panel has no enabled \"Add board\"");
+            return;
+        }
+        Ui::settle(200);
+        if (table->rowCount() != before + 1)
+            problem = QStringLiteral("\"Add board\" added no row");
+        QStringList rows;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows << QStringLiteral("%1 (design %2, support %3)")
+                        .arg(table->item(row, 0)->text(), table->item(row, 2)->text(), table->item(row, 3)->text());
+        _fact(QStringLiteral("tiling-rows"), rows.join(QStringLiteral("; ")));
+        m_ui.screenshot(QStringLiteral("tiling-dialog"));
+        if (!m_ui.press(QStringLiteral("Cancel"), w) && problem.isEmpty())
+            problem = QStringLiteral("the tiling dialog has no Cancel");
+    });
+    if (!m_ui.press(QStringLiteral("Split a wide project")))
+        return QStringLiteral("no enabled tiling button on the Board Setup page");
+    if (!Ui::waitFor([&] { return *dialog; }, 10000))
+        return QStringLiteral("the tiling button opened no tiling dialog");
+    return problem;
+}
+
+// Laser > Layers > "Layer Slicer": a star of the wizard's own library sliced
+// at even heights and laid out, "Create Boards" opening its sheet board.
+QString Journey::layerSlicer()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Laser")); !failed.isEmpty())
+        return failed;
+    const int tabsBefore = _documentTabs() ? _documentTabs()->count() : 0;
+    QString problem, summary;
+    auto wizard = m_ui.whenShown(QStringLiteral("Layer Slicer"), [this, &problem, &summary](QWidget* w) {
+        auto* tabs = w->findChild<QTabWidget*>();
+        if (!tabs) {
+            problem = QStringLiteral("the wizard has no source tabs");
+            return;
+        }
+        Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(2).center());
+        Ui::settle(500);
+        // The wizard's own library browser, opened down to the star.
+        auto row = [w](const QString& text) -> std::pair<QTreeWidget*, QTreeWidgetItem*> {
+            for (QTreeWidget* tree : w->findChildren<QTreeWidget*>()) {
+                if (!tree->isVisible())
+                    continue;
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    if ((*it)->text(0).contains(text))
+                        return {tree, *it};
+            }
+            return {nullptr, nullptr};
+        };
+        for (const char* name : {"Basic", "Stars", "Five Point Star"}) {
+            std::pair<QTreeWidget*, QTreeWidgetItem*> found;
+            if (!Ui::waitFor([&] { return (found = row(QString::fromLatin1(name))).second != nullptr; }, 20000)) {
+                problem = QStringLiteral("the wizard's library shows no \"%1\"").arg(QString::fromLatin1(name));
+                return;
+            }
+            found.first->scrollToItem(found.second);
+            const QRect r = found.first->visualItemRect(found.second);
+            if (qstrcmp(name, "Five Point Star") == 0)
+                Ui::click(found.first->viewport(), r.center());
+            else if (!found.second->isExpanded())
+                Ui::doubleClick(found.first->viewport(), r.center());
+            Ui::settle(400);
+        }
+        m_ui.screenshot(QStringLiteral("layer-slicer-source"));
+        for (const char* button : {"Next >", "Next >"}) {
+            if (!Ui::waitFor([&] { return Ui::button(QString::fromLatin1(button), w) &&
+                                          Ui::button(QString::fromLatin1(button), w)->isEnabled(); }, 20000)) {
+                problem = QStringLiteral("the wizard's \"%1\" stayed disabled").arg(QString::fromLatin1(button));
+                return;
+            }
+            m_ui.press(QString::fromLatin1(button), w);
+            Ui::settle(800);
+        }
+        for (QLabel* label : w->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QStringLiteral("sheet(s) of")))
+                summary = label->text();
+        m_ui.screenshot(QStringLiteral("layer-slicer-layout"));
+        if (!m_ui.press(QStringLiteral("Create Boards"), w))
+            problem = QStringLiteral("the wizard has no enabled \"Create Boards\"");
+    });
+    if (!m_ui.press(QStringLiteral("Layer Slicer")))
+        return QStringLiteral("no enabled \"Layer Slicer\" on the Laser page");
+    if (!Ui::waitFor([&] { return *wizard; }, 20000))
+        return QStringLiteral("\"Layer Slicer\" opened no wizard");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("layer-slicer-layout"), summary);
+    QTabWidget* documents = _documentTabs();
+    if (!Ui::waitFor([&] { return documents && documents->count() > tabsBefore; }, 20000))
+        return QStringLiteral("\"Create Boards\" opened no sheet board");
+    _fact(QStringLiteral("layer-slicer-board"), documents->tabText(documents->count() - 1));
     return {};
 }
 

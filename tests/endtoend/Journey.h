@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QTreeWidget;
+class QTabWidget;
 class QTreeWidgetItem;
 
 // The two sessions: "design" (new board to quit) and "reopen" (start again,
@@ -52,6 +53,8 @@ private:
     QString compileGCode();
     QString save();
     QString sliceToLayers();
+    QString tileTheProject();
+    QString layerSlicer();
     QString laserMaterialTest();
     QString askTheAssistant();
     QString manageAccount();
@@ -76,6 +79,8 @@ private:
     QString _setField(const QString& toolTip, int index, const QString& text);
     QString _openDockTab(const QString& toolTip);
     QString _openRibbonPage(const QString& title);
+    // The window's tabs of open boards.
+    QTabWidget* _documentTabs() const;
     // The shown row of the library browser whose name holds the text.
     QTreeWidgetItem* _libraryRow(QTreeWidget** list, const QString& text) const;
     QString _clickLibraryRow(const QString& text, bool open);

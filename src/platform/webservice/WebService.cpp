@@ -64,13 +64,14 @@ void logLine(const ServiceCall& call, int status)
 WebService::WebService(const Options& options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(options), m_state(options.stateFolder), m_identity(m_state),
       m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; }),
-      m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }),
+      m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }), m_layerPlan(m_state),
       m_assistant(m_state), m_updates(options.downloadsFolder),
       m_store(options.downloadsFolder, [this] { return m_base; }), m_news(m_state)
 {
     m_updates.install(m_routes);
     m_store.install(m_routes);
     m_genPattern.install(m_routes);
+    m_layerPlan.install(m_routes);
     m_assistant.install(m_routes);
     m_fonts.install(m_routes);
     m_downloads.install(m_routes);

@@ -11,6 +11,7 @@
 #include "platform/webservice/FontRoutes.h"
 #include "platform/webservice/GenPatternRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
+#include "platform/webservice/LayerPlanRoutes.h"
 #include "platform/webservice/NewsRoutes.h"
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
@@ -65,6 +66,7 @@ private:
     FontRoutes m_fonts;
     DownloadRoutes m_downloads;
     GenPatternRoutes m_genPattern;
+    LayerPlanRoutes m_layerPlan;
     AssistantRoutes m_assistant;
     UpdateRoutes m_updates;
     StoreRoutes m_store;
