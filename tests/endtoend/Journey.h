@@ -44,6 +44,7 @@ private:
     QString edgeProfile();
     QString tiltTool();
     QString puff();
+    QString selectSurface();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
     QString drilledHole();
