@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -116,6 +118,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"edge profile", &Journey::edgeProfile},
             {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
+            {"select surface", &Journey::selectSurface},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"drilled hole", &Journey::drilledHole},
@@ -700,6 +703,63 @@ QString Journey::puff()
     if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
         return QStringLiteral("undoing the puff did not give the edge profile back (surface kind %1)")
             .arg(selectedProfile(_boardView()).kind);
+    return {};
+}
+
+QString Journey::selectSurface()
+{
+    // The rectangle gets a material of its own: a clone of the first shipped
+    // material with one more octave, kept with OK. Undo gives the edge profile
+    // back for the steps after.
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    QString problem;
+    auto shown = m_ui.whenShown(QStringLiteral("Select Surfacing"), [this, &problem](QWidget* dialog) {
+        auto fail = [&problem, dialog](const QString& why) {
+            problem = why;
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+        };
+        auto* tabs = Ui::child<QTabBar>(dialog, QStringLiteral("tabBar"));
+        if (!tabs || tabs->count() != 3)
+            return fail(QStringLiteral("the dialog has no Surface, Texture and Material tabs"));
+        Ui::click(tabs, tabs->tabRect(2).center());
+        Ui::settle(1000);
+        auto* clone = Ui::child<QToolButton>(dialog, QStringLiteral("cloneButton"));
+        auto* octaves = Ui::child<QSpinBox>(dialog, QStringLiteral("octaveSpinBox"));
+        if (!clone || !octaves || !clone->isVisible())
+            return fail(QStringLiteral("the Material tab shows no material editor"));
+        Ui::click(clone);
+        Ui::settle(1000);
+        if (!octaves->isEnabled())
+            return fail(QStringLiteral("the clone cannot be edited"));
+        octaves->setFocus();
+        Ui::key(octaves, Qt::Key_Up);
+        Ui::settle(1000);
+        m_ui.screenshot(QStringLiteral("select-surface"));
+        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
+        if (!ok)
+            return fail(QStringLiteral("the dialog has no OK"));
+        Ui::click(ok);
+    });
+    if (!m_ui.press(QStringLiteral("Select Surface")))
+        return QStringLiteral("no enabled \"Select Surface\" under \"Carve Tools\"");
+    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
+        return QStringLiteral("\"Select Surface\" opened no dialog");
+    Ui::settle(1500);
+    if (!problem.isEmpty())
+        return problem;
+    const Profiled chosen = selectedProfile(_boardView());
+    if (chosen.kind != Surface::TypeMaterial || !chosen.carving->surface->itemName.startsWith("Clone of "))
+        return QStringLiteral("the rectangle did not get the cloned material (surface kind %1)").arg(chosen.kind);
+
+    for (int i = 0; i < 3 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+        Ui::settle(1000);
+    }
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("undoing the material did not give the edge profile back");
     return {};
 }
 

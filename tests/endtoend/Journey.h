@@ -45,6 +45,7 @@ private:
     QString edgeProfile();
     QString tiltTool();
     QString puff();
+    QString selectSurface();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
     QString drilledHole();
