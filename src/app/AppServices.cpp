@@ -32,6 +32,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
+#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/dialogs/ShapesDialogs.h"
 #include "text/FontBrowserDialog.h"
@@ -65,6 +66,7 @@ void installModelServices()
     done = true;
     // The profile surface kinds, before any project is read.
     ShapeSurfaces::install();
+    ShapeCarvingOps::install();
     // The picture plaque's edge profiles, as edge-profile surfaces.
     EdgeProfileMakerAdapter::install();
     BoardRenderer::install();
