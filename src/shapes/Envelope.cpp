@@ -338,7 +338,7 @@ std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, cons
         py[k] -= y0;
     }
     const int W = roundAway(x1 - x0), H = roundAway(y1 - y0);
-    if (W <= 0 || H <= 0 || double(W) * H > double(1 << 30))
+    if (W <= 0 || H <= 0 || double(W) * H > double(1 << 28))
         return {};
     std::vector<float> out(size_t(W) * H, 0.0f);
     for (int r = 1; r < h; ++r) {
