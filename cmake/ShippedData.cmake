@@ -16,6 +16,7 @@
 #   fonts/                     the fonts from Debian's packages (copied by src/text)
 #   templates/                 the shipped templates (drawn by hb-templates)
 #   samples/SampleSign.dxf     the DXF import's sample drawing (written by hb-dxfsample)
+#   samples/*.stl              the sample models of the 3-D import (drawn by hb-samples)
 include(GNUInstallDirs)
 
 set(HB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/src/app)
@@ -74,6 +75,10 @@ set(HB_SHIPPED_TEMPLATES
 
 # The DXF import's sample drawing, written by hb-dxfsample into "samples" beside the program.
 set(HB_SHIPPED_SAMPLES samples/SampleSign.dxf)
+
+# The sample models of the 3-D import start screen, drawn by hb-samples: one
+# to slice, and a dragster body ("co2" in its name marks the dragster's).
+set(HB_SHIPPED_SAMPLE_MODELS samples/rocket.stl samples/co2_racer.stl)
 
 # What start-up cannot run without: missing, the program says so and ends.
 set(HB_REQUIRED_DATA hbbits.xml data/surfaces.mpn woods1/Pine_Natural.jpg)
