@@ -9,6 +9,7 @@
 #include "carving/CarvingRecordScope.h"
 #include "constraints/Vertex.h"
 #include "core/Fio.h"
+#include "core/Undo.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
 #include "curves/SplineOutline.h"
@@ -277,10 +278,48 @@ SplineData* Envelope::getDeformedSplines()
 
 namespace {
 
+// The mapping of whole cell corners: u and the top and bottom sides depend
+// on the column only, v and the left and right sides on the row only, so
+// they are looked up once per column and once per row.
 struct EnvelopeMapping : Envelope::Mapping {
-    const Envelope* e;
-    explicit EnvelopeMapping(const Envelope* env) : e(env) {}
-    TykMath::Point3d map(double x, double y) const override { return e->transform({x, y, 0}); }
+    std::vector<double> colX, colY0, colY1; // per column: u-terms of x', the blend ends of y'
+    std::vector<double> rowV, rowX0, rowX1, rowY;
+    EnvelopeMapping(const Envelope* e, int w, int h)
+    {
+        const TykMath::Rect2d& S = e->sourceRect;
+        const TykMath::Rect2d& R = e->restRect;
+        const double topFallback = e->c[0] ? double(e->c[0]->ConsPoint::y) : R.y1;
+        const double bottomFallback = e->c[3] ? double(e->c[3]->ConsPoint::y) : R.y2;
+        const double leftFallback = e->c[0] ? double(e->c[0]->ConsPoint::x) : R.x1;
+        const double rightFallback = e->c[1] ? double(e->c[1]->ConsPoint::x) : R.x2;
+        colX.resize(size_t(w));
+        colY0.resize(size_t(w));
+        colY1.resize(size_t(w));
+        for (int c = 0; c < w; ++c) {
+            const double u = unitPos(c, S.x1, S.x2);
+            colX[size_t(c)] = u;
+            colY0[size_t(c)] = Envelope::getY(e->sides[0], u, topFallback) - R.y1;
+            colY1[size_t(c)] = Envelope::getY(e->sides[2], u, bottomFallback) - R.y2;
+        }
+        rowV.resize(size_t(h));
+        rowX0.resize(size_t(h));
+        rowX1.resize(size_t(h));
+        for (int r = 0; r < h; ++r) {
+            const double v = unitPos(r, S.y1, S.y2);
+            rowV[size_t(r)] = v;
+            rowX0[size_t(r)] = Envelope::getX(e->sides[3], v, leftFallback) - R.x1;
+            rowX1[size_t(r)] = Envelope::getX(e->sides[1], v, rightFallback) - R.x2;
+        }
+        sw = S.width();
+        sh = S.height();
+    }
+    TykMath::Point3d map(double x, double y) const override
+    {
+        const size_t c = size_t(x), r = size_t(y);
+        const double u = colX[c], v = rowV[r];
+        return {u * sw + (1 - u) * rowX0[r] + u * rowX1[r], v * sh + (1 - v) * colY0[c] + v * colY1[c], 0};
+    }
+    double sw = 0, sh = 0;
 };
 
 } // namespace
@@ -319,46 +358,53 @@ std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, cons
     *outW = *outH = 0;
     if (w <= 0 || h <= 0)
         return {};
-    std::vector<double> px(size_t(w) * h), py(size_t(w) * h);
+    // First the box of every mapped cell corner; then the cells row by row,
+    // mapping two rows at a time instead of holding a point per cell.
     TykMath::Point3d first = mapping.map(0, 0);
     double x0 = first.x, y0 = first.y, x1 = first.x, y1 = first.y;
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {
             const TykMath::Point3d p = mapping.map(c, r);
-            px[size_t(r) * w + c] = p.x;
-            py[size_t(r) * w + c] = p.y;
             x0 = std::min(x0, p.x);
             x1 = std::max(x1, p.x);
             y0 = std::min(y0, p.y);
             y1 = std::max(y1, p.y);
         }
     }
-    for (size_t k = 0; k < px.size(); ++k) {
-        px[k] -= x0;
-        py[k] -= y0;
-    }
     const int W = roundAway(x1 - x0), H = roundAway(y1 - y0);
     if (W <= 0 || H <= 0 || double(W) * H > double(1 << 28))
         return {};
     std::vector<float> out(size_t(W) * H, 0.0f);
+    std::vector<double> prevY(static_cast<size_t>(w)), rowX(static_cast<size_t>(w)), rowY(static_cast<size_t>(w));
+    auto mapRow = [&](int r, std::vector<double>& xs, std::vector<double>& ys) {
+        for (int c = 0; c < w; ++c) {
+            const TykMath::Point3d p = mapping.map(c, r);
+            xs[size_t(c)] = p.x - x0;
+            ys[size_t(c)] = p.y - y0;
+        }
+    };
+    mapRow(0, rowX, prevY);
     for (int r = 1; r < h; ++r) {
+        mapRow(r, rowX, rowY);
         for (int c = 1; c < w; ++c) {
-            const double yA = py[size_t(r - 1) * w + c], yB = py[size_t(r) * w + c];
-            const double xA = px[size_t(r) * w + c - 1], xB = px[size_t(r) * w + c];
+            const double yA = prevY[size_t(c)], yB = rowY[size_t(c)];
+            const double xA = rowX[size_t(c - 1)], xB = rowX[size_t(c)];
             const double jA = std::ceil(yA), jB = std::ceil(yB), kA = std::ceil(xA), kB = std::ceil(xB);
             if (!(jB > jA) || !(kB > kA))
                 continue;
             const float hTL = heights[size_t(r - 1) * w + c - 1], hTR = heights[size_t(r - 1) * w + c];
             const float hBL = heights[size_t(r) * w + c - 1], hBR = heights[size_t(r) * w + c];
-            for (int j = std::max(0, int(jA)); j < int(jB) && j < H; ++j) {
+            const int jEnd = int(std::min(jB, double(H))), kEnd = int(std::min(kB, double(W)));
+            for (int j = std::max(0, int(jA)); j < jEnd; ++j) {
                 const double t = (j - yA) / (yB - yA);
-                for (int k = std::max(0, int(kA)); k < int(kB) && k < W; ++k) {
+                float* line = out.data() + size_t(j) * W;
+                for (int k = std::max(0, int(kA)); k < kEnd; ++k) {
                     const double s = (k - xA) / (xB - xA);
-                    out[size_t(j) * W + k] = float((1 - s) * (1 - t) * hTL + s * (1 - t) * hTR +
-                                                   (1 - s) * t * hBL + s * t * hBR);
+                    line[k] = float((1 - s) * (1 - t) * hTL + s * (1 - t) * hTR + (1 - s) * t * hBL + s * t * hBR);
                 }
             }
         }
+        std::swap(prevY, rowY);
     }
     *outW = W;
     *outH = H;
@@ -390,14 +436,18 @@ void Envelope::updatePattern()
     std::vector<float> heights(size_t(std::max(W, 0)) * size_t(std::max(H, 0)));
     if (src.body) {
         src.body->ensureFullRes();
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                heights[size_t(y) * W + x] = src.body->cell(x, y);
+        const Pattern::Data* d = src.body;
+        if (d->grid && !d->isReduced() && d->storedWidth() == W && d->storedHeight() == H)
+            std::copy(d->grid, d->grid + heights.size(), heights.begin());
+        else
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    heights[size_t(y) * W + x] = d->cell(x, y);
     }
     sourceRect = TykMath::Rect2d(0, 0, W, H);
     centreRest();
     int outW = 0, outH = 0;
-    std::vector<float> grid = bendRaster(heights.data(), W, H, EnvelopeMapping(this), &outW, &outH);
+    std::vector<float> grid = bendRaster(heights.data(), W, H, EnvelopeMapping(this, W, H), &outW, &outH);
     deformed = Pattern(src.name, outW, outH, grid.empty() ? nullptr : grid.data(), 0, 0, 0, 0, 0);
     if (deformed.body) {
         deformed.body->fix(false);
@@ -422,6 +472,39 @@ void Envelope::sourcePatternChanged()
     buildSourceSplines(f > 0 ? U / f : 1.0);
     setPreviewSplines();
     setDirty();
+}
+
+void Envelope::reset()
+{
+    if (!isValid())
+        return;
+    const TykMath::Rect2d box = previewSplines ? previewSplines->getBoundingBox() : TykMath::Rect2d();
+    const int BW = std::max(1, roundAway(2 * box.width())), BH = std::max(1, roundAway(2 * box.height()));
+    Undo* history = board->undoHistory();
+    if (history)
+        history->checkPoint(QStringLiteral("Reset"));
+    board->resize(board->measureSystem, board->upm, BW, BH, 96, true);
+    const QList<Vertex*> all = envelopeCarving->vertices();
+    for (Vertex* v : all) {
+        v->removeConstraints(true);
+        if (v->hasCenter())
+            v->clrCenter(true);
+    }
+    for (Vertex* v : all) {
+        if (vertexRequired(v)) {
+            v->_setForm(Vertex::LineForm, true);
+            v->_setIntersect(Vertex::PlainJoin, true);
+        } else {
+            v->remove(true, false, false);
+        }
+    }
+    envelopeCarving->updateVertices(true);
+    const double xs[4] = {double(BW / 4), double(3 * BW / 4), double(3 * BW / 4), double(BW / 4)};
+    const double ys[4] = {double(BH / 4), double(BH / 4), double(3 * BH / 4), double(3 * BH / 4)};
+    for (int i = 0; i < 4; ++i)
+        ConsPoint::moveToXY(c[i], xs[i], ys[i], SolveThorough, history);
+    envelopeCarving->updateVertices(true);
+    patternDirty = true;
 }
 
 void Envelope::setDirty() { patternDirty = splinesDirty = modified = true; }

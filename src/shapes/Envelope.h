@@ -51,6 +51,9 @@ public:
     void updatePattern();
     Pattern pattern();
     void sourcePatternChanged();
+    // The envelope carving back to a plain rectangle about the source, in
+    // one step of the envelope board's history.
+    void reset();
     TykMath::Vector3d originToCorner();
     bool vertexRequired(const Vertex* v) const;
     // The three rebuild flags (the owner or the envelope carving changed).

@@ -4,6 +4,8 @@
 
 #include "carving/CarvingNode.h"
 #include "core/Fio.h"
+#include "constraints/ConsPoint.h"
+#include "constraints/SolveType.h"
 #include "core/Undo.h"
 #include "curves/SplineData.h"
 #include "paths/SmPath.h"
@@ -243,6 +245,69 @@ TEST(Envelope, PatternIsBuiltOnceUntilSomethingChanges)
     e.setDirty();
     EXPECT_TRUE(e.modified);
     EXPECT_NE(e.pattern().body, first.body);
+}
+
+int outlinePoints(const Carving* c)
+{
+    int n = 0;
+    for (const Vertex* v : const_cast<Carving*>(c)->vertices())
+        n += v->vertexType == Vertex::OutlinePoint;
+    return n;
+}
+
+TEST(Envelope, ResetIsOneUndoStepBackToThePlainRectangle)
+{
+    Fixture f;
+    Undo history(50); // outlives the envelope's board
+    Envelope e(f.owner);
+    e.board->setUndo(&history);
+    history.checkPoint(QStringLiteral("Edit"));
+    e.envelopeCarving->addVertex(300, 60, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, e.c[1]);
+    ConsPoint::moveToXY(e.c[2], 520, 340, SolveThorough, &history);
+    e.envelopeCarving->updateVertices(true);
+    ASSERT_EQ(outlinePoints(e.envelopeCarving), 5);
+    e.patternDirty = false;
+
+    e.reset();
+    EXPECT_EQ(outlinePoints(e.envelopeCarving), 4);
+    EXPECT_TRUE(e.patternDirty);
+    const int BW = e.board->faceWidthUnits(0), BH = e.board->faceHeightUnits(0);
+    EXPECT_NEAR(BW, 600, 4);
+    EXPECT_NEAR(BH, 400, 4);
+    EXPECT_DOUBLE_EQ(double(e.c[2]->ConsPoint::x), double(3 * BW / 4));
+    EXPECT_DOUBLE_EQ(double(e.c[2]->ConsPoint::y), double(3 * BH / 4));
+
+    history.checkPoint(QString());
+    ASSERT_TRUE(history.undo(nullptr, false));
+    e.envelopeCarving->updateVertices(false);
+    EXPECT_EQ(outlinePoints(e.envelopeCarving), 5);
+    EXPECT_NEAR(double(e.c[2]->ConsPoint::x), 520, 1e-6);
+    EXPECT_NEAR(double(e.c[2]->ConsPoint::y), 340, 1e-6);
+}
+
+struct Through : Envelope::Mapping {
+    const Envelope* e;
+    explicit Through(const Envelope* env) : e(env) {}
+    TykMath::Point3d map(double x, double y) const override { return e->transform({x, y, 0}); }
+};
+
+TEST(Envelope, BentReliefFollowsTheMappingOfItsCellCorners)
+{
+    Fixture f(60, 40);
+    Envelope e(f.owner);
+    moveCorner(e, 1, 100, 20); // c1 up and out, c2 in
+    moveCorner(e, 2, 80, 60);
+    const Pattern bent = e.pattern();
+    ASSERT_TRUE(bent.body);
+    std::vector<float> heights(60 * 40, 100);
+    int w = 0, h = 0;
+    const std::vector<float> want = Envelope::bendRaster(heights.data(), 60, 40, Through(&e), &w, &h);
+    ASSERT_EQ(bent.width(), w);
+    ASSERT_EQ(bent.height(), h);
+    EXPECT_GT(w, 59);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(bent.body->cell(x, y) != 0, want[size_t(y) * w + x] != 0) << x << "," << y;
 }
 
 QByteArray saved(CarvingNode* node)
