@@ -15,10 +15,10 @@
 #include "shapes/DistanceTransform.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/Envelope.h"
-#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
+#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/SweepRailSurface.h"
 #include "shapes/SweepSurface.h"
@@ -314,14 +314,15 @@ void PuffVsPlainFill(benchmark::State& state)
 void EnvelopeVsCopy(benchmark::State& state)
 {
     ShapeCarvingOps::install();
-    Board board(128, side + 200, side + 200, 96, Board::Inches, QStringLiteral("Envelope"), false, false, false,
-                false);
+    Board board(128, side + 200, side + 200, 96, Board::Inches, QStringLiteral("Envelope"), false, false,
+                false, false);
     std::vector<float> cells(size_t(side) * side);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             cells[size_t(y) * side + x] = float(1 + ((x / 64 + y / 64) % 7) * 1000);
-    auto* owner = new Carving(&board, 0, Pattern(QStringLiteral("Relief"), side, side, cells.data(), 0, 0, 0, 0, 0),
-                              100, 100, side, side, 0);
+    auto* owner =
+        new Carving(&board, 0, Pattern(QStringLiteral("Relief"), side, side, cells.data(), 0, 0, 0, 0, 0),
+                    100, 100, side, side, 0);
     Envelope envelope(owner);
     const int q = side / 2, t = 3 * side / 2;
     envelope.c[1]->ConsPoint::set(t + 300, q, nullptr);

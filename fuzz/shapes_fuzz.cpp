@@ -10,10 +10,10 @@
 #include "patterns/Pattern.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/Envelope.h"
-#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
+#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/SweepRailSurface.h"
 #include "shapes/SweepSurface.h"
@@ -274,8 +274,8 @@ HB_FUZZ_SEEDS(seeds)
         ShapeCarvingOps::install();
         Board board(64, 128, 128, 96, Board::Inches, QStringLiteral("Fuzz"), false, false, false, false);
         std::vector<float> cells(12 * 8, 50.0f);
-        auto* owner = new Carving(&board, 0, Pattern(QStringLiteral("Relief"), 12, 8, cells.data(), 0, 0, 0, 0, 0), 8,
-                                  8, 12, 8, 0);
+        const Pattern relief(QStringLiteral("Relief"), 12, 8, cells.data(), 0, 0, 0, 0, 0);
+        auto* owner = new Carving(&board, 0, relief, 8, 8, 12, 8, 0);
         auto* e = new Envelope(owner);
         e->c[2]->ConsPoint::set(20, 14, nullptr);
         e->envelopeCarving->updateVertices(false);

@@ -98,8 +98,8 @@ Envelope::Envelope(Carving* carving) : owner(carving)
     const double xs[4] = {double(BW / 4), double(3 * BW / 4), double(3 * BW / 4), double(BW / 4)};
     const double ys[4] = {double(BH / 4), double(BH / 4), double(3 * BH / 4), double(3 * BH / 4)};
     for (int i = 0; i < 4; ++i)
-        c[i] = envelopeCarving->addVertex(xs[i], ys[i], Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin,
-                                          nullptr);
+        c[i] = envelopeCarving->addVertex(xs[i], ys[i], Vertex::OutlinePoint, Vertex::LineForm,
+                                          Vertex::PlainJoin, nullptr);
     envelopeCarving->setAutoClose(true);
     envelopeCarving->updateVertices(false);
     envelopeCarving->outlineOfEnvelope = this;
@@ -165,9 +165,12 @@ void Envelope::setPreviewSplines()
         owner->pattern.body->ensureFullRes();
         const int W = owner->pattern.width(), H = owner->pattern.height();
         std::vector<float> mask(size_t(std::max(W, 0)) * size_t(std::max(H, 0)));
+        const Pattern::Data* d = owner->pattern.body;
+        const bool direct = d->grid && !d->isReduced() && d->storedWidth() == W && d->storedHeight() == H;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                mask[size_t(y) * W + x] = owner->pattern.body->cell(x, y) != 0 ? 1.0f : 0.0f;
+                mask[size_t(y) * W + x] =
+                    (direct ? d->grid[size_t(y) * W + x] : d->cell(x, y)) != 0 ? 1.0f : 0.0f;
         PathList paths = mooreTrace(mask.data(), W, H, 0, 0, 0, -1);
         next = new SplineData(&paths);
     } else {
@@ -176,12 +179,14 @@ void Envelope::setPreviewSplines()
     if (previewSplines)
         SplineData::release(previewSplines);
     previewSplines = next;
+    previewStale = false;
 }
 
 void Envelope::centreRest()
 {
     const double cx = (sourceRect.x1 + sourceRect.x2) / 2, cy = (sourceRect.y1 + sourceRect.y2) / 2;
-    const double bx = board ? board->faceWidthUnits(0) / 2.0 : 0, by = board ? board->faceHeightUnits(0) / 2.0 : 0;
+    const double bx = board ? board->faceWidthUnits(0) / 2.0 : 0,
+                 by = board ? board->faceHeightUnits(0) / 2.0 : 0;
     restRect = TykMath::Rect2d(sourceRect.x1 + bx - cx, sourceRect.y1 + by - cy, sourceRect.width(),
                                sourceRect.height());
 }
@@ -206,9 +211,15 @@ void Envelope::updateTransformData()
     centreRest();
 }
 
-double Envelope::getX(const SmPath* side, double t, double fallback) { return sample(side, t, fallback, 0); }
+double Envelope::getX(const SmPath* side, double t, double fallback)
+{
+    return sample(side, t, fallback, 0);
+}
 
-double Envelope::getY(const SmPath* side, double t, double fallback) { return sample(side, t, fallback, 1); }
+double Envelope::getY(const SmPath* side, double t, double fallback)
+{
+    return sample(side, t, fallback, 1);
+}
 
 TykMath::Point3d Envelope::transform(const TykMath::Point3d& p) const
 {
@@ -234,7 +245,10 @@ SplineData* Envelope::getDeformedSplines()
     if (deformedSplines)
         SplineData::release(deformedSplines);
     deformedSplines = nullptr;
-    setPreviewSplines();
+    // The source's outline is traced again only when the source changed:
+    // tracing a large relief costs more than bending it.
+    if (previewStale || !previewSplines)
+        setPreviewSplines();
     updateTransformData();
     auto* out = new SplineData();
     for (const VSplineBase* item : previewSplines->splines->items) {
@@ -251,12 +265,8 @@ SplineData* Envelope::getDeformedSplines()
         }
         VSplineBase* bent = nullptr;
         switch (kind) {
-        case VSplineBase::Spacer:
-            bent = new VSpacerSpline(TykMath::Point3d(), TykMath::Point3d());
-            break;
-        case VSplineBase::Linear:
-            bent = new VLinearSpline(s, e);
-            break;
+        case VSplineBase::Spacer: bent = new VSpacerSpline(TykMath::Point3d(), TykMath::Point3d()); break;
+        case VSplineBase::Linear: bent = new VLinearSpline(s, e); break;
         case VSplineBase::Quadratic:
             bent = new VQuadraticSpline(s, transform(static_cast<const VQuadraticSpline*>(item)->control), e);
             break;
@@ -265,9 +275,7 @@ SplineData* Envelope::getDeformedSplines()
             bent = new VCubicSpline(s, transform(cubic->control1), transform(cubic->control2), e);
             break;
         }
-        default:
-            bent = new VMarkerSpline(s, e);
-            break;
+        default: bent = new VMarkerSpline(s, e); break;
         }
         out->splines->append(bent);
     }
@@ -375,7 +383,8 @@ std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, cons
     if (W <= 0 || H <= 0 || double(W) * H > double(1 << 28))
         return {};
     std::vector<float> out(size_t(W) * H, 0.0f);
-    std::vector<double> prevY(static_cast<size_t>(w)), rowX(static_cast<size_t>(w)), rowY(static_cast<size_t>(w));
+    std::vector<double> prevY(static_cast<size_t>(w)), rowX(static_cast<size_t>(w)),
+        rowY(static_cast<size_t>(w));
     auto mapRow = [&](int r, std::vector<double>& xs, std::vector<double>& ys) {
         for (int c = 0; c < w; ++c) {
             const TykMath::Point3d p = mapping.map(c, r);
@@ -395,12 +404,15 @@ std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, cons
             const float hTL = heights[size_t(r - 1) * w + c - 1], hTR = heights[size_t(r - 1) * w + c];
             const float hBL = heights[size_t(r) * w + c - 1], hBR = heights[size_t(r) * w + c];
             const int jEnd = int(std::min(jB, double(H))), kEnd = int(std::min(kB, double(W)));
+            const double inverseY = 1.0 / (yB - yA), inverseX = 1.0 / (xB - xA);
             for (int j = std::max(0, int(jA)); j < jEnd; ++j) {
-                const double t = (j - yA) / (yB - yA);
+                const double t = (j - yA) * inverseY;
+                // The blend down the cell's two columns, then across.
+                const double left = (1 - t) * hTL + t * hBL, right = (1 - t) * hTR + t * hBR;
                 float* line = out.data() + size_t(j) * W;
                 for (int k = std::max(0, int(kA)); k < kEnd; ++k) {
-                    const double s = (k - xA) / (xB - xA);
-                    line[k] = float((1 - s) * (1 - t) * hTL + s * (1 - t) * hTR + (1 - s) * t * hBL + s * t * hBR);
+                    const double s = (k - xA) * inverseX;
+                    line[k] = float(left + s * (right - left));
                 }
             }
         }
@@ -422,8 +434,8 @@ void Envelope::updatePattern()
         const TykMath::Rect2d box = bent->getBoundingBox();
         double x = 0, y = 0, w = 0, h = 0;
         owner->dimensions(&x, &y, &w, &h);
-        SplineData* moved = bent->translated(TykMath::Vector3d(x + w / 2 - (box.x1 + box.x2) / 2,
-                                                               y + h / 2 - (box.y1 + box.y2) / 2, 0));
+        SplineData* moved = bent->translated(
+            TykMath::Vector3d(x + w / 2 - (box.x1 + box.x2) / 2, y + h / 2 - (box.y1 + box.y2) / 2, 0));
         if (src.body && src.body->renderMode == Pattern::Centerline)
             moved->centerline = 1;
         moved->bit = sourceSplines->bit;
@@ -433,22 +445,30 @@ void Envelope::updatePattern()
         return;
     }
     const int W = src.width(), H = src.height();
-    std::vector<float> heights(size_t(std::max(W, 0)) * size_t(std::max(H, 0)));
+    // The full-resolution grid is read in place; any other body is sampled into a copy.
+    std::vector<float> sampled;
+    const float* heights = nullptr;
     if (src.body) {
         src.body->ensureFullRes();
         const Pattern::Data* d = src.body;
-        if (d->grid && !d->isReduced() && d->storedWidth() == W && d->storedHeight() == H)
-            std::copy(d->grid, d->grid + heights.size(), heights.begin());
-        else
+        if (d->grid && !d->isReduced() && d->storedWidth() == W && d->storedHeight() == H) {
+            heights = d->grid;
+        } else {
+            sampled.resize(size_t(std::max(W, 0)) * size_t(std::max(H, 0)));
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
-                    heights[size_t(y) * W + x] = d->cell(x, y);
+                    sampled[size_t(y) * W + x] = d->cell(x, y);
+            heights = sampled.data();
+        }
     }
     sourceRect = TykMath::Rect2d(0, 0, W, H);
     centreRest();
     int outW = 0, outH = 0;
-    std::vector<float> grid = bendRaster(heights.data(), W, H, EnvelopeMapping(this, W, H), &outW, &outH);
-    deformed = Pattern(src.name, outW, outH, grid.empty() ? nullptr : grid.data(), 0, 0, 0, 0, 0);
+    std::vector<float> grid;
+    if (heights)
+        grid = bendRaster(heights, W, H, EnvelopeMapping(this, W, H), &outW, &outH);
+    // Too few rows or columns fill nothing: an empty relief.
+    deformed = grid.empty() ? Pattern(src.name) : Pattern(src.name, outW, outH, grid.data(), 0, 0, 0, 0, 0);
     if (deformed.body) {
         deformed.body->fix(false);
         deformed.body->rise = src.body ? src.body->rise : 0;
@@ -470,6 +490,7 @@ void Envelope::sourcePatternChanged()
     const double f = owner->board() ? owner->board()->unitsPerInch() : 128.0;
     const double U = board ? board->upm : roundAway(f);
     buildSourceSplines(f > 0 ? U / f : 1.0);
+    previewStale = true;
     setPreviewSplines();
     setDirty();
 }
@@ -507,11 +528,15 @@ void Envelope::reset()
     patternDirty = true;
 }
 
-void Envelope::setDirty() { patternDirty = splinesDirty = modified = true; }
+void Envelope::setDirty()
+{
+    patternDirty = splinesDirty = modified = true;
+}
 
 TykMath::Vector3d Envelope::originToCorner()
 {
-    const TykMath::Point3d o = sourceSplines ? TykMath::Point3d(sourceRect.x1, sourceRect.y1, 0) : TykMath::Point3d();
+    const TykMath::Point3d o =
+        sourceSplines ? TykMath::Point3d(sourceRect.x1, sourceRect.y1, 0) : TykMath::Point3d();
     const TykMath::Point3d image = transform(o);
     if (!c[0])
         return {};
@@ -555,7 +580,8 @@ Envelope* Envelope::load(Fio* fio, Carving* carving, bool* broken)
     // variables are registered under ids a later record may still name.
     auto drop = [fio](Envelope* gone) {
         gone->envelopeCarving = nullptr;
-        fio->keepTagObject(std::shared_ptr<void>(gone->board, [](void* b) { delete static_cast<Board*>(b); }));
+        fio->keepTagObject(
+            std::shared_ptr<void>(gone->board, [](void* b) { delete static_cast<Board*>(b); }));
         gone->board = nullptr;
         delete gone;
     };

@@ -72,8 +72,8 @@ public:
         virtual ~Mapping() = default;
         virtual TykMath::Point3d map(double x, double y) const = 0;
     };
-    static std::vector<float> bendRaster(const float* heights, int w, int h, const Mapping& mapping, int* outW,
-                                         int* outH);
+    static std::vector<float> bendRaster(const float* heights, int w, int h, const Mapping& mapping,
+                                         int* outW, int* outH);
     // One pass of hole filling: a zero cell takes the whole mean of its
     // non-zero whole neighbours (four-neighbourhood, unfilled values).
     static std::vector<float> fillHoles(const std::vector<float>& grid, int w, int h);
@@ -92,6 +92,8 @@ public:
     bool patternDirty = true;
     bool splinesDirty = true;
     bool modified = false;
+    // The preview splines no longer match the source (it changed or none was built).
+    bool previewStale = true;
 
 private:
     void buildSourceSplines(double scale);

@@ -23,23 +23,35 @@ void ShapeCarvingOps::install()
         CarvingShapeOps::setInstance(&ops);
 }
 
-void ShapeCarvingOps::destroy(Envelope* envelope) { delete envelope; }
+void ShapeCarvingOps::destroy(Envelope* envelope)
+{
+    delete envelope;
+}
 
 void ShapeCarvingOps::destroy(PatternTrajectory*)
 {
     // None is ever read or made by this version.
 }
 
-void ShapeCarvingOps::setEnvelopeDirty(Envelope* envelope) { envelope->setDirty(); }
+void ShapeCarvingOps::setEnvelopeDirty(Envelope* envelope)
+{
+    envelope->setDirty();
+}
 
-void ShapeCarvingOps::sourcePatternChanged(Envelope* envelope) { envelope->sourcePatternChanged(); }
+void ShapeCarvingOps::sourcePatternChanged(Envelope* envelope)
+{
+    envelope->sourcePatternChanged();
+}
 
 Envelope* ShapeCarvingOps::loadEnvelope(Fio* fio, Carving* carving, bool* broken)
 {
     return Envelope::load(fio, carving, broken);
 }
 
-bool ShapeCarvingOps::save(const Envelope* envelope, Fio* fio) { return envelope->save(fio); }
+bool ShapeCarvingOps::save(const Envelope* envelope, Fio* fio)
+{
+    return envelope->save(fio);
+}
 
 PatternTrajectory* ShapeCarvingOps::loadTrajectory(Fio* fio, Carving*)
 {
@@ -53,7 +65,10 @@ bool ShapeCarvingOps::save(const PatternTrajectory*, Fio* fio)
     return false;
 }
 
-Pattern ShapeCarvingOps::envelopePattern(Envelope* envelope) { return envelope->pattern(); }
+Pattern ShapeCarvingOps::envelopePattern(Envelope* envelope)
+{
+    return envelope->pattern();
+}
 
 SplineData* ShapeCarvingOps::deformedSplines(Envelope* envelope)
 {

@@ -3,9 +3,9 @@
 #include "ShapeFixture.h"
 
 #include "carving/CarvingNode.h"
-#include "core/Fio.h"
 #include "constraints/ConsPoint.h"
 #include "constraints/SolveType.h"
+#include "core/Fio.h"
 #include "core/Undo.h"
 #include "curves/SplineData.h"
 #include "paths/SmPath.h"
@@ -51,8 +51,8 @@ void asRaster(Envelope& e, double w, double h)
 {
     e.updateTransformData();
     e.sourceRect = TykMath::Rect2d(0, 0, w, h);
-    e.restRect = TykMath::Rect2d(e.board->faceWidthUnits(0) / 2.0 - w / 2, e.board->faceHeightUnits(0) / 2.0 - h / 2,
-                                 w, h);
+    e.restRect = TykMath::Rect2d(e.board->faceWidthUnits(0) / 2.0 - w / 2,
+                                 e.board->faceHeightUnits(0) / 2.0 - h / 2, w, h);
 }
 
 void moveCorner(Envelope& e, int i, double x, double y)
@@ -114,8 +114,8 @@ TEST(Envelope, UndeformedMappingIsRelativeToTheSourceCorner)
     struct Case {
         Point3d in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},          {{120, 80, 0}, {120, 80, 0}},   {{300, 200, 0}, {300, 200, 0}},
-        {{-40, 80, 0}, {0, 80, 0}},      {{120, 900, 0}, {120, 200, 0}}, // clamped to the nearest edge
+        {{0, 0, 0}, {0, 0, 0}},       {{120, 80, 0}, {120, 80, 0}},   {{300, 200, 0}, {300, 200, 0}},
+        {{-40, 80, 0}, {0, 80, 0}},   {{120, 900, 0}, {120, 200, 0}}, // clamped to the nearest edge
         {{500, -10, 0}, {300, 0, 0}},
     };
     for (const Case& c : cases) {
