@@ -8,6 +8,13 @@
 #include "core/Fio.h"
 #include "core/Undo.h"
 #include "curves/SplineData.h"
+#include "curves/SplineList.h"
+#include "curves/VCubicSpline.h"
+#include "curves/VLinearSpline.h"
+#include "curves/VMarkerSpline.h"
+#include "curves/VQuadraticSpline.h"
+#include "curves/VSpacerSpline.h"
+#include "support/LogCapture.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "shapes/Envelope.h"
@@ -178,6 +185,46 @@ TEST(Envelope, DegenerateSourceOrEmptySidesGiveFinitePoints)
     p = e.transform({150, 100, 0});
     EXPECT_NEAR(p.x, 150, 1e-9);
     EXPECT_NEAR(p.y, 100, 1e-9);
+}
+
+// A kind no reader makes: spline data comes from project files.
+struct StrangeSpline : VSplineBase {
+    StrangeSpline() : VSplineBase({1, 1, 0}, {2, 2, 0}) {}
+    int type() const override { return 9; }
+};
+
+TEST(Envelope, BentOutlineKeepsEachItemsKindAndSkipsUnknownKinds)
+{
+    Envelope e; // no board: the sides answer the rest rectangle, so p maps to p - S's corner
+    e.previewSplines = new SplineData();
+    SplineList* list = e.previewSplines->splines;
+    list->append(new VLinearSpline({10, 20, 0}, {110, 20, 0}));
+    list->append(new VSpacerSpline({5, 5, 0}, {6, 6, 0}));
+    list->append(new StrangeSpline());
+    list->append(new VQuadraticSpline({110, 20, 0}, {60, 70, 0}, {10, 120, 0}));
+    list->append(new VCubicSpline({10, 120, 0}, {20, 110, 0}, {30, 100, 0}, {40, 120, 0}));
+    list->append(new VMarkerSpline({10, 20, 0}, {110, 120, 0}));
+    e.previewStale = false;
+
+    LogCapture log;
+    SplineData* bent = e.getDeformedSplines();
+    ASSERT_TRUE(bent);
+    EXPECT_TRUE(log.contains(QStringLiteral("Unhandled spline type: 9")));
+    EXPECT_FALSE(e.splinesDirty);
+    const QList<VSplineBase*>& items = bent->splines->items;
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(bent->splines->size(), 5u * 56u);
+    const int kinds[] = {1, 0, 2, 3, 4};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(items[i]->type(), kinds[i]) << i;
+    const double x0 = e.sourceRect.x1, y0 = e.sourceRect.y1;
+    EXPECT_NEAR(items[0]->start.x, 10 - x0, 1e-9);
+    EXPECT_NEAR(items[0]->end.y, 20 - y0, 1e-9);
+    EXPECT_EQ(items[1]->start.x, 0); // separators sit at the origin
+    EXPECT_NEAR(static_cast<VQuadraticSpline*>(items[2])->control.x, 60 - x0, 1e-9);
+    EXPECT_NEAR(static_cast<VCubicSpline*>(items[3])->control2.y, 100 - y0, 1e-9);
+    // Built once until something changes.
+    EXPECT_EQ(e.getDeformedSplines(), bent);
 }
 
 struct Identity : Envelope::Mapping {
