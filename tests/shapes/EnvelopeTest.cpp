@@ -14,11 +14,11 @@
 #include "curves/VMarkerSpline.h"
 #include "curves/VQuadraticSpline.h"
 #include "curves/VSpacerSpline.h"
-#include "support/LogCapture.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "shapes/Envelope.h"
 #include "shapes/ShapeCarvingOps.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 
