@@ -31,6 +31,8 @@ namespace {
 
 constexpr unsigned short VertexMagic = 0x38E9;
 constexpr unsigned short VertexVersion = 9;
+constexpr double MaxSideSamples = 1 << 20;
+constexpr double MaxCornerDistance = 1 << 22;
 
 int roundAway(double v)
 {
@@ -197,15 +199,25 @@ void Envelope::updateTransformData()
         delete s;
         s = nullptr;
     }
-    if (envelopeCarving && isValid()) {
+    // Corners far beyond any board (from a crafted file) build no sides: the
+    // mapping then answers the corners themselves.
+    auto near = [](const Vertex* v) {
+        const double x = double(v->ConsPoint::x), y = double(v->ConsPoint::y);
+        return std::fabs(x) < MaxCornerDistance && std::fabs(y) < MaxCornerDistance;
+    };
+    if (envelopeCarving && isValid() && std::all_of(std::begin(c), std::end(c), near)) {
         sides[0] = new SmPath(envelopeCarving, c[0], c[1]);
         sides[1] = new SmPath(envelopeCarving, c[1], c[2]);
         sides[2] = new SmPath(envelopeCarving, c[2], c[3]);
         sides[2]->reverse();
         sides[3] = new SmPath(envelopeCarving, c[3], c[0]);
         sides[3]->reverse();
-        for (SmPath* s : sides)
-            s->evaluate(1.0);
+        // One sample per unit; a side longer than any board (corners from a
+        // crafted file) is sampled coarser rather than exhausting memory.
+        for (SmPath* s : sides) {
+            const double length = s->length();
+            s->evaluate(std::isfinite(length) ? std::max(1.0, length / MaxSideSamples) : 1.0e9);
+        }
     }
     sourceRect = previewSplines ? previewSplines->getBoundingBox() : TykMath::Rect2d();
     centreRest();

@@ -227,6 +227,18 @@ TEST(Envelope, BentOutlineKeepsEachItemsKindAndSkipsUnknownKinds)
     EXPECT_EQ(e.getDeformedSplines(), bent);
 }
 
+TEST(Envelope, CornerFarBeyondAnyBoardBuildsNoSides)
+{
+    Fixture f;
+    Envelope e(f.owner);
+    moveCorner(e, 1, 4.0e9, 100); // as a crafted file may place it
+    e.updateTransformData();
+    for (const SmPath* side : e.sides)
+        EXPECT_EQ(side, nullptr);
+    const Point3d p = e.transform({10, 10, 0});
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
 struct Identity : Envelope::Mapping {
     TykMath::Point3d map(double x, double y) const override { return {x, y, 0}; }
 };
