@@ -36,6 +36,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
+#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/dialogs/ShapesDialogs.h"
 #include "text/FontBrowserDialog.h"
@@ -69,6 +70,7 @@ void installModelServices()
     done = true;
     // The profile surface kinds, before any project is read.
     ShapeSurfaces::install();
+    ShapeCarvingOps::install();
     // The picture plaque's edge profiles, as edge-profile surfaces.
     EdgeProfileMakerAdapter::install();
     BoardRenderer::install();
