@@ -34,6 +34,9 @@ public:
     // The seeded catalogue: a few patterns, projects and collections with
     // pictures drawn here.
     static QJsonArray seededItems();
+    // A small RGB picture as PNG bytes: rings in one colour on a lighter
+    // ground, so each seeded item shows a picture of its own.
+    static QByteArray ringPicture(int width, int height, quint32 colour);
 
 private:
     ServiceReply record(const ServiceCall& call);

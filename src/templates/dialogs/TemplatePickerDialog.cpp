@@ -349,6 +349,7 @@ QWidget* TemplatePickerDialog::makeQuorrelTab()
     list->setSpacing(6);
     list->setToolTip(tr("Double-click a template to install it if you own it, or to see it on Mallowyard."));
     list->hide();
+    connect(list, &QListWidget::itemDoubleClicked, this, &TemplatePickerDialog::quorrelActivated);
     layout->addWidget(list, 1);
     layout->addStretch();
     auto* status = new QLabel(tr("Loading templates from Mallowyard…"), page);
@@ -622,12 +623,6 @@ void TemplatePickerDialog::showQuorrel()
         chip->setChecked(false);
     m_chips->setExclusive(true);
     m_tabs->setCurrentIndex(m_storeTabIndex);
-}
-
-void TemplatePickerDialog::quorrelRefresh()
-{
-    // The listing itself comes with the store's client; until then the page
-    // keeps its status line.
 }
 
 // ---- Preview ----

@@ -53,6 +53,10 @@ public:
     // The page the store's listing goes in, once made.
     QWidget* storePage() const;
 
+    // The waits of the store page, in ms: the listing, its pictures and a
+    // download (tests shorten them).
+    static void setStoreLimits(int listingMs, int picturesMs, int downloadMs);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,6 +72,7 @@ private slots:
     void tabChanged(int index);
     void listContextMenu(const QPoint& point);
     void quorrelRefresh();
+    void quorrelActivated(QListWidgetItem* item);
     void applyFilter();
     void tileClicked(QListWidgetItem* item);
     void tileDoubleClicked(QListWidgetItem* item);
@@ -75,6 +80,8 @@ private slots:
 
 private:
     void populate();
+    void fetchQuorrelThumbs(const QList<QString>& addresses);
+    void setStoreStatus(const QString& text);
     QListWidget* makeList();
     QWidget* makeQuorrelTab();
     void fitGrid(QListWidget* list);
