@@ -8,6 +8,7 @@
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
+#include "app/NewProjectAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
@@ -89,6 +90,8 @@ void installModelServices()
     EmulatorProgramInfo::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
+    // The fence maker, the template gallery and the sign questionnaire.
+    NewProjectAdapter::install();
     // Unpacked store projects open in the main window.
     DownloadManager::setProjectOpener([] { return static_cast<ProjectOpener*>(AppWindow::instance()); });
 }

@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QWizard>
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
@@ -80,6 +82,8 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        {"new from gallery", &Journey::newFromGallery},
+        {"sign maker", &Journey::signMaker},
         {"quit", &Journey::quit},
     };
 }
@@ -826,6 +830,14 @@ QString Journey::basicLibraryPattern()
     return _waitForNewCarving(before, QStringLiteral("pattern"));
 }
 
+QTabWidget* Journey::_documentTabs() const
+{
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            return t;
+    return nullptr;
+}
+
 QString Journey::_fileMenu(const QString& entry)
 {
     // The menu runs its own loop inside the click that opens it: its entry
@@ -1211,6 +1223,94 @@ QString Journey::openShippedTemplate()
         return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
     Ui::settle(1500);
     _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// File > New from Gallery…: the row of tiles (the blank board, the
+// templates, the shipped fence maker); the Fence tile opens the fence form,
+// whose Create opens the fence board in a new tab.
+QString Journey::newFromGallery()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QStringList tiles;
+    QString problem;
+    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        for (int i = 0; list && i < list->count(); ++i)
+            tiles << list->item(i)->text();
+        m_ui.screenshot(QStringLiteral("gallery"));
+        const QList<QListWidgetItem*> fence =
+            list ? list->findItems(QStringLiteral("Fence"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (fence.isEmpty()) {
+            problem = QStringLiteral("the gallery has no Fence tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(fence.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    auto form = m_ui.whenShown(QStringLiteral("FenceDialog"), [this](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("fence-form"));
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *gallery && (!problem.isEmpty() || (*form && tabs->count() == pages + 1)); },
+                     60000))
+        return *gallery ? QStringLiteral("no fence board from the gallery") : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("gallery"), tiles.join(QLatin1Char('|')));
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || !board->isFence || board->tileLengths.size() != 9)
+        return QStringLiteral("the new board is not the fence of nine boards");
+    Ui::settle(1000);
+    return {};
+}
+
+// File > Sign Maker…: the five pages with a sign's text typed on the first;
+// the last page sums up the answers and Finish closes it with nothing built.
+QString Journey::signMaker()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString summary, problem;
+    auto wizard = m_ui.whenShown(QStringLiteral("SignMakerWizard"), [&, this](QWidget* w) {
+        auto* wiz = qobject_cast<QWizard*>(w);
+        auto* text = w->findChild<QLineEdit*>(QStringLiteral("SignMainText"));
+        if (!wiz || !text) {
+            problem = QStringLiteral("the sign maker has no text page");
+            return;
+        }
+        text->setText(QStringLiteral("The Copper Kettle"));
+        for (int page = 0; page < 4; ++page) {
+            if (!wiz->button(QWizard::NextButton)->isEnabled()) {
+                problem = QStringLiteral("Next is disabled on page %1").arg(page);
+                wiz->reject();
+                return;
+            }
+            wiz->button(QWizard::NextButton)->click();
+            Ui::settle(100);
+        }
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("SignSummary")))
+            summary = label->text();
+        m_ui.screenshot(QStringLiteral("sign-maker-summary"));
+        wiz->button(QWizard::FinishButton)->click();
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Sign Maker…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *wizard; }, 20000))
+        return QStringLiteral("no sign maker");
+    if (!problem.isEmpty())
+        return problem;
+    if (!summary.contains(QStringLiteral("The Copper Kettle")) || !summary.contains(QStringLiteral("rustic")))
+        return QStringLiteral("the summary does not hold the answers: ") + summary;
+    Ui::settle(300);
+    if (tabs && tabs->count() != pages)
+        return QStringLiteral("Finish built a project");
+    _fact(QStringLiteral("sign summary"), QString(summary).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
     return {};
 }
 
