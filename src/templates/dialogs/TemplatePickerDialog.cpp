@@ -547,19 +547,15 @@ void TemplatePickerDialog::selectionChanged()
 
 void TemplatePickerDialog::widthEdited(double x)
 {
-    if (m_syncing)
-        return;
-    const TemplateInfo t = chosen();
-    if (!(t.length > 0 && t.width > 0))
-        return;
-    m_syncing = true;
-    m_heightField->setValue(t.width * x / t.length);
-    m_syncing = false;
-    m_lastWidth = x;
-    updateCarveTime();
+    followSize(true, x);
 }
 
 void TemplatePickerDialog::heightEdited(double y)
+{
+    followSize(false, y);
+}
+
+void TemplatePickerDialog::followSize(bool widthTyped, double value)
 {
     if (m_syncing)
         return;
@@ -567,8 +563,12 @@ void TemplatePickerDialog::heightEdited(double y)
     if (!(t.length > 0 && t.width > 0))
         return;
     m_syncing = true;
-    m_widthField->setValue(y * t.length / t.width);
+    if (widthTyped)
+        m_heightField->setValue(t.width * value / t.length);
+    else
+        m_widthField->setValue(value * t.length / t.width);
     m_syncing = false;
+    // The width after its field's clamping is what carries over.
     m_lastWidth = m_widthField->value();
     updateCarveTime();
 }

@@ -86,6 +86,8 @@ private:
     QWidget* makeQuorrelTab();
     void fitGrid(QListWidget* list);
     void rebuildChips();
+    // The other size field follows a typed one by the template's proportions.
+    void followSize(bool widthTyped, double value);
     void updateCarveTime();
     void updatePreview();
     double currentFitScale() const;
