@@ -453,7 +453,14 @@ TEST_F(NewProjectTest, GalleryAndSignMakerCommands)
     EXPECT_FALSE(gallery->isEnabled());
     EXPECT_FALSE(signs->isEnabled());
 
+    window.resetDefaultActionsNow();
+    EXPECT_FALSE(gallery->isEnabled());
+
     FakeNewProject project;
+    // With no board open, as at start-up, and with one.
+    window.resetDefaultActionsNow();
+    EXPECT_TRUE(gallery->isEnabled());
+    EXPECT_TRUE(signs->isEnabled());
     window.updateActions();
     EXPECT_TRUE(gallery->isEnabled());
     EXPECT_TRUE(signs->isEnabled());
