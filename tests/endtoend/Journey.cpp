@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,6 +40,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -82,6 +84,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        {"template from gallery", &Journey::templateFromGallery},
         {"new from gallery", &Journey::newFromGallery},
         {"sign maker", &Journey::signMaker},
         {"quit", &Journey::quit},
@@ -1223,6 +1226,72 @@ QString Journey::openShippedTemplate()
         return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
     Ui::settle(1500);
     _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// File > New from Gallery…, the Templates tile: the picker shows the shipped
+// templates as cards; the Welcome sign typed 18 in long opens at 18 x 12 in.
+QString Journey::templateFromGallery()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem;
+    QStringList cards;
+    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        const QList<QListWidgetItem*> found =
+            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            problem = QStringLiteral("the gallery has no Templates tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(found.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
+        QListWidget* list = nullptr;
+        for (QListWidget* l : dialog->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                list = l;
+        QListWidgetItem* welcome = nullptr;
+        for (int i = 0; list && i < list->count(); ++i) {
+            cards << list->item(i)->text();
+            if (list->item(i)->text() == QLatin1String("Welcome"))
+                welcome = list->item(i);
+        }
+        auto* width = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("TemplateWidth"));
+        if (!welcome || !width) {
+            problem = QStringLiteral("the picker shows no Welcome card");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(welcome);
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("18"));
+        QTest::keyClick(width, Qt::Key_Tab);
+        m_ui.screenshot(QStringLiteral("template-picker"));
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*picker && tabs && tabs->count() == pages + 1); }, 60000))
+        return *gallery ? (*picker ? QStringLiteral("no page for the template") : QStringLiteral("no picker"))
+                        : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("picker cards"), cards.join(QLatin1Char('|')));
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || board->unitsPerInch() <= 0)
+        return QStringLiteral("no board for the template");
+    const double length = board->faceWidthUnits(0) / double(board->unitsPerInch());
+    const double width = board->faceHeightUnits(0) / double(board->unitsPerInch());
+    _fact(QStringLiteral("template size"), QStringLiteral("%1 x %2 in").arg(length).arg(width));
+    if (std::abs(length - 18) > 0.05 || std::abs(width - 12) > 0.05)
+        return QStringLiteral("the template opened at %1 x %2 in, not 18 x 12").arg(length).arg(width);
+    Ui::settle(1000);
     return {};
 }
 

@@ -58,6 +58,7 @@ private:
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
+    QString templateFromGallery();
     QString newFromGallery();
     QString signMaker();
     // Both.

@@ -73,8 +73,16 @@ TEST_F(TemplateStoreRoutesTest, Downloads)
     EXPECT_EQ(notOwned.status, 403);
     EXPECT_EQ(notOwned.json().value(QStringLiteral("error")).toString(), "Not owned");
     EXPECT_EQ(download(QStringLiteral("nope"), 101).status, 403);
-    // The stand-in started without a downloads folder has no file to send.
-    EXPECT_EQ(download(token, 101).status, 404);
+    // The build puts the shipped house number in the stand-in's downloads.
+    const WebServiceProcess::Reply owned = download(token, 101);
+    ASSERT_EQ(owned.status, 200);
+    EXPECT_TRUE(owned.body.startsWith("TYKB"));
+    const QJsonObject manifest =
+        QJsonDocument::fromJson(QByteArray::fromBase64(owned.header("X-HB-Template-Manifest"))).object();
+    EXPECT_EQ(manifest.value(QStringLiteral("name")).toString(), "House Number");
+    EXPECT_TRUE(owned.header("X-HB-Template-Thumb").endsWith("/template-thumb/101.png"));
+    // Owned, but the store has no file for it.
+    EXPECT_EQ(download(token, 103).status, 404);
     const WebServiceProcess::Reply picture =
         WebServiceProcess::send("GET", service.url(TemplateStoreRoutes::ThumbPrefix + QStringLiteral("101.png")));
     EXPECT_EQ(picture.status, 200);
