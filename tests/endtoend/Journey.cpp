@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTabBar>
@@ -1292,6 +1293,37 @@ QString Journey::templateFromGallery()
     if (std::abs(length - 18) > 0.05 || std::abs(width - 12) > 0.05)
         return QStringLiteral("the template opened at %1 x %2 in, not 18 x 12").arg(length).arg(width);
     Ui::settle(1000);
+    // The resized sign is a new project the user does not keep: its tab is
+    // closed without saving.
+    // The save question comes up inside the click: it is answered from a timer.
+    bool asked = false;
+    QTimer answers;
+    answers.setInterval(200);
+    QObject::connect(&answers, &QTimer::timeout, &answers, [&asked] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog"))
+                continue;
+            QAbstractButton* answer = Ui::button(QStringLiteral("Don't Save"), w);
+            if (!answer)
+                answer = Ui::button(QStringLiteral("No"), w);
+            if (answer && !asked) {
+                asked = true;
+                QTimer::singleShot(0, answer, [answer] { Ui::click(answer); });
+            }
+        }
+    });
+    answers.start();
+    QAbstractButton* close = nullptr;
+    for (QToolButton* b : tabs->findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String("Close Board") && b->isVisible())
+            close = b;
+    if (!close)
+        return QStringLiteral("no Close Board button");
+    Ui::click(close);
+    if (!Ui::waitFor([&] { return tabs->count() == pages; }, 20000))
+        return QStringLiteral("the template's page did not close");
+    answers.stop();
+    _fact(QStringLiteral("template closed"), asked ? QStringLiteral("after the save question") : QStringLiteral("unasked"));
     return {};
 }
 
