@@ -142,10 +142,7 @@ bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, dou
     const auto t0 = Clock::now();
     renderFaces();
     const auto t1 = Clock::now();
-    for (int i = 0; i < Piece::StageCount; ++i) {
-        Piece::_stageMs[i] = 0;
-        Piece::_stageCalls[i] = 0;
-    }
+    Piece::resetStages();
     const QByteArray bytes =
         board->compile(5, QStringLiteral("Dome"), QualityEnum(quality), {0, 0, 0, 0}, *error);
     const auto t2 = Clock::now();

@@ -8,6 +8,7 @@
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
+#include "app/ImageReliefAdapter.h"
 #include "app/NewProjectAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -28,6 +29,7 @@
 #include "library/dialogs/LibraryBoardEntry.h"
 #include "link/EmulatorProgramInfo.h"
 #include "mainwindow/MainForm.h"
+#include "mesh/ScanData.h"
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
@@ -86,8 +88,13 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // Import G-Code: the G-code import's analysis, dialog and board.
     GCodeImportDialogProvider::install();
-    // The memory-card dialog's information about each program on a card.
+    // The memory-card dialog's information about each program on a card,
+    // and about each probe scan.
     EmulatorProgramInfo::install();
+    ScanData::installReader();
+    // Pictures become reliefs through the image wizard: the library's image
+    // import and a picture dropped on a board view.
+    ImageReliefAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // The fence maker, the template gallery and the sign questionnaire.

@@ -124,6 +124,8 @@ public:
     static std::atomic<qint64> _reduceMs;
     static std::atomic<qint64> _reducePts;
     static std::atomic<qint64> _reduceCalls;
+    // Nanoseconds of reduction not yet a whole millisecond of _reduceMs.
+    static std::atomic<qint64> _reduceRestNs;
 
     // ---- Generator time table (PieceStages.cpp) ----
     // Each generator adds its time and one call to its row however it ends;
@@ -133,6 +135,14 @@ public:
     static const char* const _stageNames[StageCount];
     static std::atomic<qint64> _stageMs[StageCount];
     static std::atomic<int> _stageCalls[StageCount];
+    // The nanoseconds of each row not yet a whole millisecond of _stageMs: the
+    // rows count milliseconds, but most generator calls take less than one.
+    static std::atomic<qint64> _stageRestNs[StageCount];
+    // Adds ns to a millisecond counter, keeping what is short of a whole
+    // millisecond in rest for the next call.
+    static void addElapsed(std::atomic<qint64>& ms, std::atomic<qint64>& rest, qint64 ns);
+    // Empties the table and the reduction's figures.
+    static void resetStages();
     // The row of a generator by its function name; unknown names share the
     // last row (the edge rout's).
     static int stageIndex(const char* name);

@@ -22,6 +22,7 @@
 std::atomic<qint64> Piece::_reduceMs{0};
 std::atomic<qint64> Piece::_reducePts{0};
 std::atomic<qint64> Piece::_reduceCalls{0};
+std::atomic<qint64> Piece::_reduceRestNs{0};
 
 namespace {
 
@@ -158,8 +159,9 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
             std::memcpy(to, r.data(), size_t(r.count) * 4);
         to += qsizetype(r.count) * 4;
     }
-    const qint64 ms = timer.elapsed();
-    _reduceMs += ms;
+    const qint64 ns = timer.nsecsElapsed();
+    const qint64 ms = ns / 1000000;
+    addElapsed(_reduceMs, _reduceRestNs, ns);
     _reducePts += n;
     ++_reduceCalls;
     if (!qgetenv("HB_COMPILE_PHASES").isEmpty() && ms > 50)

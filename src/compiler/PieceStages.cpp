@@ -4,12 +4,14 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstring>
 
 const char* const Piece::_stageNames[Piece::StageCount] = {"Raster", "Vector", "Drill",
                                                            "CutThru", "Keyhole", "EdgeRout"};
 std::atomic<qint64> Piece::_stageMs[Piece::StageCount];
 std::atomic<int> Piece::_stageCalls[Piece::StageCount];
+std::atomic<qint64> Piece::_stageRestNs[Piece::StageCount];
 
 namespace {
 
@@ -63,6 +65,33 @@ Piece::StageTimer::StageTimer(const char* name)
 
 Piece::StageTimer::~StageTimer()
 {
-    _stageMs[_index] += (nowNs() - _startNs) / 1000000;
+    addElapsed(_stageMs[_index], _stageRestNs[_index], nowNs() - _startNs);
     ++_stageCalls[_index];
+}
+
+void Piece::addElapsed(std::atomic<qint64>& ms, std::atomic<qint64>& rest, qint64 ns)
+{
+    constexpr qint64 nsPerMs = 1000000;
+    qint64 before = rest.load();
+    qint64 whole = 0;
+    qint64 after = 0;
+    do {
+        const qint64 sum = before + std::max<qint64>(ns, 0);
+        whole = sum / nsPerMs;
+        after = sum - whole * nsPerMs;
+    } while (!rest.compare_exchange_weak(before, after));
+    ms += whole;
+}
+
+void Piece::resetStages()
+{
+    for (int i = 0; i < StageCount; ++i) {
+        _stageMs[i] = 0;
+        _stageCalls[i] = 0;
+        _stageRestNs[i] = 0;
+    }
+    _reduceMs = 0;
+    _reducePts = 0;
+    _reduceCalls = 0;
+    _reduceRestNs = 0;
 }

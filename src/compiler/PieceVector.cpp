@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using TykMath::Point2d;
 
@@ -226,6 +227,20 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     QList<VelPoint> list;
     double prevLimit = 0;
     const qsizetype n = e->points.size();
+    // Every pass walks the same points: their inches are worked out once.
+    struct Source {
+        double x, y, off, zIn, lift;
+    };
+    std::vector<Source> sources(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const TykMath::Point3d& pt = e->points[i];
+        sources[size_t(i)] = {pt.x / upi, pt.y / upi,
+                              (i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0) / upi, pt.z / upi,
+                              !laser && i < e->skipDepths.size() ? e->skipDepths[i] / upi : 0.0};
+    }
+    // Each pass writes its points, two approach points, the repeats at its
+    // flushes and two retract points.
+    list.reserve(passes * (n + 4 + e->flushes.size()));
     for (int p = 1; p <= passes; ++p) {
         bit->setRelativeOrigin(true, float(prevLimit));
         const double depthLimit = std::min(p * fudged, double(bit->maxDepth()));
@@ -241,15 +256,15 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         double lastX = 0, lastY = 0, dirX = 0, dirY = 0;
         bool haveDir = false;
         for (qsizetype i = 0; i < n; ++i) {
-            const TykMath::Point3d& pt = e->points[i];
-            const double x = pt.x / upi, y = pt.y / upi;
-            const double off = (i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0) / upi;
-            const double zIn = pt.z / upi;
+            const Source& src = sources[size_t(i)];
+            const double x = src.x, y = src.y;
+            const double off = src.off;
+            const double zIn = src.zIn;
             const double work = laserV1 ? (zIn == 0 ? 0.0 : powerFraction) : zIn;
             bool lifted = false;
             double z, power;
             if (work == 0) {
-                const double lift = !laser && i < e->skipDepths.size() ? e->skipDepths[i] / upi : 0.0;
+                const double lift = src.lift;
                 lifted = lift > 0;
                 z = lifted ? lift : TravelHeight;
                 power = -1;

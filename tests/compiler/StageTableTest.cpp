@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace stagetabletest {
 
@@ -21,6 +23,7 @@ public:
         for (int i = 0; i < Piece::StageCount; ++i) {
             ms[i] = Piece::_stageMs[i].load();
             calls[i] = Piece::_stageCalls[i].load();
+            rest[i] = Piece::_stageRestNs[i].load();
         }
         reduceMs = Piece::_reduceMs.load();
         reduceCalls = Piece::_reduceCalls.load();
@@ -30,12 +33,14 @@ public:
         for (int i = 0; i < Piece::StageCount; ++i) {
             Piece::_stageMs[i] = ms[i];
             Piece::_stageCalls[i] = calls[i];
+            Piece::_stageRestNs[i] = rest[i];
         }
         Piece::_reduceMs = reduceMs;
         Piece::_reduceCalls = reduceCalls;
     }
     std::array<qint64, Piece::StageCount> ms{};
     std::array<int, Piece::StageCount> calls{};
+    std::array<qint64, Piece::StageCount> rest{};
     qint64 reduceMs = 0, reduceCalls = 0;
 };
 
@@ -78,6 +83,46 @@ TEST(StageTable, ReportListsTheCalledRowsAndTheReduction)
         "  REDUCE within those: 5 ms, 2 call(s)",
     };
     EXPECT_EQ(Piece::reportStages(), expected);
+}
+
+// Most generator calls take well under a millisecond; the row adds their
+// time up, not each call's whole milliseconds (which would be none at all).
+TEST(StageTable, CallsShorterThanAMillisecondAddUp)
+{
+    const SavedStages saved;
+    Piece::resetStages();
+    using Clock = std::chrono::steady_clock;
+    constexpr int calls = 40;
+    Clock::duration outside{};
+    for (int i = 0; i < calls; ++i) {
+        const auto t0 = Clock::now();
+        {
+            const Piece::StageTimer timing("generateVector");
+            std::this_thread::sleep_for(std::chrono::microseconds(150));
+        }
+        outside += Clock::now() - t0;
+    }
+    EXPECT_EQ(Piece::_stageCalls[1].load(), calls);
+    // At least the 6 ms slept, at most the time measured around the calls.
+    EXPECT_GE(Piece::_stageMs[1].load(), 6);
+    EXPECT_LE(Piece::_stageMs[1].load(),
+              std::chrono::duration_cast<std::chrono::milliseconds>(outside).count());
+}
+
+TEST(StageTable, ElapsedTimeKeepsTheRestOfAMillisecond)
+{
+    std::atomic<qint64> ms{0}, rest{0};
+    const struct {
+        qint64 ns;
+        qint64 ms, rest;
+    } steps[] = {
+        {400000, 0, 400000}, {700000, 1, 100000}, {2950000, 4, 50000}, {0, 4, 50000}, {-5, 4, 50000},
+    };
+    for (const auto& step : steps) {
+        Piece::addElapsed(ms, rest, step.ns);
+        EXPECT_EQ(ms.load(), step.ms) << step.ns;
+        EXPECT_EQ(rest.load(), step.rest) << step.ns;
+    }
 }
 
 // Each generator the builder runs counts one call in its own row, also when

@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "mainwindow/MyProgressBar.h"
 #include "patterns/Surface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
+#include <QSlider>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -39,6 +41,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWizard>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +56,47 @@ namespace {
 // The board of the journey, in inches, as the New Board form takes it.
 constexpr double BoardLength = 12;
 constexpr double BoardWidth = 8;
+
+// A picture as a browser shows it: a drag from it carries the picture itself.
+class PictureSource : public QLabel {
+public:
+    explicit PictureSource(const QImage& picture) : m_picture(picture)
+    {
+        setWindowTitle(QStringLiteral("Picture source"));
+        setPixmap(QPixmap::fromImage(picture));
+        setFixedSize(picture.size());
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton) || m_dragging)
+            return;
+        m_dragging = true;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setImageData(m_picture);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+        m_dragging = false;
+    }
+
+private:
+    QImage m_picture;
+    bool m_dragging = false;
+};
+
+// A picture drawn here: a dark ring on a pale ground, 320 x 240 pixels.
+QImage journeyPicture()
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(qRgb(235, 230, 220));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 30, 20), 24));
+    painter.drawEllipse(QPointF(160, 120), 80, 80);
+    return picture;
+}
 
 } // namespace
 
@@ -65,7 +114,9 @@ std::vector<Journey::Step> Journey::_steps() const
         return {
             {"new board", &Journey::newBoard},
             {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
+            {"offset path preview", &Journey::offsetPathPreview},
             {"edge profile", &Journey::edgeProfile},
+            {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
@@ -79,6 +130,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
+            {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             {"quit", &Journey::quit},
         };
     return {
@@ -88,6 +140,8 @@ std::vector<Journey::Step> Journey::_steps() const
         {"template from gallery", &Journey::templateFromGallery},
         {"new from gallery", &Journey::newFromGallery},
         {"sign maker", &Journey::signMaker},
+        // Last: a pattern in "My Patterns" is what a later start offers to migrate.
+        {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"quit", &Journey::quit},
     };
 }
@@ -365,6 +419,34 @@ QString Journey::rectangleWithCarveRegion()
     return _setField(QStringLiteral("Set Carving Depth"), 0, QStringLiteral("0.25"));
 }
 
+QString Journey::offsetPathPreview()
+{
+    // The rectangle, still selected, gets an offset copy as a preview; Flip
+    // moves it to the other side, Cancel takes it back.
+    const int before = int(_carvingList().size());
+    if (!m_ui.press(QStringLiteral("Offset Path")))
+        return QStringLiteral("no enabled \"Offset Path\" for the rectangle");
+    QWidget* dialog = nullptr;
+    if (!Ui::waitFor([&dialog] { return (dialog = Ui::window(QStringLiteral("Path Offset"))) != nullptr; }, 5000))
+        return QStringLiteral("\"Offset Path\" opened no dialog");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("offset preview")); !failed.isEmpty())
+        return failed;
+    m_ui.screenshot(QStringLiteral("offset-path-dialog"));
+    if (!m_ui.press(QStringLiteral("Flip"), dialog))
+        return QStringLiteral("the Path Offset dialog has no Flip");
+    Ui::settle(500);
+    if (int(_carvingList().size()) != before + 1)
+        return QStringLiteral("Flip left %1 carvings, not %2").arg(_carvingList().size()).arg(before + 1);
+    if (!m_ui.press(QStringLiteral("Cancel"), dialog))
+        return QStringLiteral("the Path Offset dialog has no Cancel");
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("Path Offset")); }, 5000))
+        return QStringLiteral("Cancel left the Path Offset dialog open");
+    Ui::settle(500);
+    if (int(_carvingList().size()) != before)
+        return QStringLiteral("Cancel left %1 carvings, not %2").arg(_carvingList().size()).arg(before);
+    return {};
+}
+
 namespace {
 
 // The selected carving of the view's board with its surface kind and its
@@ -489,6 +571,42 @@ QString Journey::edgeProfile()
         Ui::click(buttonOf(dialog, QStringLiteral("OK")));
         return {};
     });
+}
+
+QString Journey::tiltTool()
+{
+    // The profiled rectangle, still selected, tilts as the slider moves and
+    // stands level again after "No Tilt".
+    if (!m_ui.press(QStringLiteral("Tilt Tool"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Tilt Tool")))
+            return QStringLiteral("no enabled \"Tilt Tool\" under \"3D Modeling Tools\"");
+    }
+    QWidget* tilt = nullptr;
+    if (!Ui::waitFor([&tilt] { return (tilt = Ui::window(QStringLiteral("Tilt"))) != nullptr; }, 5000))
+        return QStringLiteral("\"Tilt Tool\" opened no window");
+    auto* slider = Ui::child<QSlider>(tilt, QStringLiteral("hSlider"));
+    if (!slider)
+        return QStringLiteral("the Tilt window has no horizontal slider");
+    Ui::click(slider, QPoint(slider->width() / 2, slider->height() / 2));
+    Ui::key(slider, Qt::Key_PageUp);
+    Ui::settle(1000);
+    m_ui.screenshot(QStringLiteral("tilted"));
+    const Profiled tilted = selectedProfile(_boardView());
+    if (!tilted.carving || tilted.carving->hTiltAngle == 0)
+        return QStringLiteral("the slider left the rectangle level");
+    if (!m_ui.press(QStringLiteral("No Tilt"), tilt))
+        return QStringLiteral("the Tilt window has no \"No Tilt\"");
+    Ui::settle(1000);
+    if (selectedProfile(_boardView()).carving->hTiltAngle != 0)
+        return QStringLiteral("\"No Tilt\" left the rectangle tilted");
+    // The title bar's close button (no window manager runs here).
+    tilt->close();
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("Tilt")); }, 5000))
+        return QStringLiteral("the Tilt window did not close");
+    return {};
 }
 
 QString Journey::_runPuff(const std::function<QString(QWidget*)>& act)
@@ -1478,6 +1596,137 @@ QString Journey::importGCode()
     Ui::settle(1500);
     _fact(QStringLiteral("gcode-import-size"), size);
     _fact(QStringLiteral("gcode-import"), report.section(QLatin1Char('\n'), 0, 5).simplified());
+    return {};
+}
+
+std::shared_ptr<bool> Journey::_whenImageWizard(const QString& width, QString* shown, QString* problem)
+{
+    return m_ui.whenShown(QStringLiteral("AImportDialog"), [this, width, shown, problem](QWidget* w) {
+        auto* wizard = qobject_cast<QWizard*>(w);
+        if (!wizard) {
+            *problem = QStringLiteral("the image wizard is no wizard");
+            return;
+        }
+        Ui::settle(500);
+        m_ui.screenshot(QStringLiteral("image-wizard-picture"));
+        Ui::click(wizard->button(QWizard::NextButton));
+        Ui::settle(500);
+        auto* length = Ui::child<QLineEdit>(wizard, QStringLiteral("widthEdit"));
+        auto* other = Ui::child<QLineEdit>(wizard, QStringLiteral("heightEdit"));
+        if (wizard->currentId() != 1 || !length || !other) {
+            *problem = QStringLiteral("the image wizard did not show its relief page");
+            wizard->reject();
+            return;
+        }
+        Ui::enter(length, width);
+        Ui::settle(500);
+        *shown = length->text() + QStringLiteral(" x ") + other->text();
+        m_ui.screenshot(QStringLiteral("image-wizard-relief"));
+        Ui::click(wizard->button(QWizard::FinishButton));
+    });
+}
+
+QString Journey::pictureDroppedOnTheBoard()
+{
+    m_board = _boardOnScreen();
+    if (m_board.width() < 120 || m_board.height() < 120)
+        return QStringLiteral("no board in view to drop on");
+    const int before = int(_carvingList().size());
+    // The browser's picture stands beside the window.
+    PictureSource source(journeyPicture());
+    source.move(m_ui.main()->geometry().right() - 340, 40);
+    source.show();
+    source.raise();
+    Ui::waitFor([&] { return source.isVisible(); }, 5000);
+    Ui::settle(500);
+    QString shown, problem;
+    auto ran = _whenImageWizard(QStringLiteral("2"), &shown, &problem);
+    const QPoint from = source.mapToGlobal(QPoint(60, 60));
+    const QPoint to = _boardView()->mapToGlobal(_area(1, 1).center());
+    if (QString failed = Ui::pointerDrag(from, to); !failed.isEmpty())
+        return failed;
+    Ui::waitFor([&] { return *ran; }, 30000);
+    source.hide();
+    if (!problem.isEmpty())
+        return problem;
+    if (!*ran)
+        return QStringLiteral("the drop of a picture opened no image wizard");
+    // 2 in across a 320 x 240 picture: 1.5 in the other way.
+    if (shown != QStringLiteral("2 x 1.5"))
+        return QStringLiteral("the wizard showed %1 for a width of 2 in").arg(shown);
+    _fact(QStringLiteral("dropped-picture-size"), shown);
+    Ui::settle(1000);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("picture drop")); !failed.isEmpty())
+        return failed;
+    // The board's work on the new relief ends, as the status bar shows.
+    const auto busy = [this] {
+        for (auto* bar : m_ui.main()->findChildren<MyProgressBar*>())
+            if (bar->isVisible() && !bar->ownText().isEmpty())
+                return true;
+        return false;
+    };
+    if (!Ui::waitFor([&] { return !busy(); }, 120000))
+        return QStringLiteral("the board's work on the dropped picture did not end");
+    return {};
+}
+
+QString Journey::imageImportedIntoTheLibrary()
+{
+    const QString path = m_folder + QStringLiteral("/Ring Picture.png");
+    if (!journeyPicture().save(path, "PNG"))
+        return QStringLiteral("the picture to import could not be written");
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor([&] { return (row = _libraryRow(&tree, QStringLiteral("My Patterns"))) != nullptr; }, 20000))
+        return QStringLiteral("the library shows no \"My Patterns\"");
+    QString filters, problem, shown;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path, &filters](QWidget* dialog) {
+        if (auto* fileDialog = qobject_cast<QFileDialog*>(dialog))
+            filters = fileDialog->nameFilters().join(QStringLiteral(";;"));
+        m_ui.screenshot(QStringLiteral("library-import-file"));
+        _fillFileDialog(dialog, path);
+    });
+    auto wizard = _whenImageWizard(QStringLiteral("1"), &shown, &problem);
+    auto menu = m_ui.whenShown(QStringLiteral("QMenu"), [&problem](QWidget* w) {
+        auto* popup = static_cast<QMenu*>(w);
+        for (QAction* a : popup->actions())
+            if (a->text().remove(QLatin1Char('&')) == QLatin1String("Import") && a->isEnabled()) {
+                Ui::click(popup, popup->actionGeometry(a).center());
+                return;
+            }
+        problem = QStringLiteral("the category's menu has no \"Import\"");
+        popup->close();
+    });
+    tree->scrollToItem(row);
+    Ui::settle(200);
+    const QRect r = tree->visualItemRect(row);
+    Ui::click(tree->viewport(), r.center());
+    // The context menu as a right click on the row asks for it.
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, r.center(), tree->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(tree->viewport(), &ask);
+    Ui::waitFor([&] { return *wizard || !problem.isEmpty(); }, 60000);
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(1000);
+    if (!*menu)
+        return QStringLiteral("no context menu on \"My Patterns\"");
+    if (!*file)
+        return QStringLiteral("\"Import\" asked for no file");
+    if (!filters.contains(QStringLiteral("Images (")))
+        return QStringLiteral("the import offers no images (%1)").arg(filters);
+    if (!*wizard)
+        return QStringLiteral("the picture opened no image wizard");
+    // Listed in the category, named after the file.
+    if (!_libraryRow(&tree, QStringLiteral("Ring Picture")))
+        if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
+            return failed;
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, QStringLiteral("Ring Picture")) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the imported picture");
+    _fact(QStringLiteral("library-image-size"), shown);
+    m_ui.screenshot(QStringLiteral("library-image-listed"));
     return {};
 }
 

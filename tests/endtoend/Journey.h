@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -40,7 +41,9 @@ private:
     // Design.
     QString newBoard();
     QString rectangleWithCarveRegion();
+    QString offsetPathPreview();
     QString edgeProfile();
+    QString tiltTool();
     QString puff();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
@@ -54,6 +57,7 @@ private:
     QString askTheAssistant();
     QString manageAccount();
     QString importGCode();
+    QString pictureDroppedOnTheBoard();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
@@ -61,6 +65,7 @@ private:
     QString templateFromGallery();
     QString newFromGallery();
     QString signMaker();
+    QString imageImportedIntoTheLibrary();
     // Both.
     QString quit();
 
@@ -90,6 +95,10 @@ private:
     // Runs "Edge Profile" on the selection; `act` works the dialog.
     QString _runEdgeProfile(const std::function<QString(QWidget*)>& act);
     QString _runPuff(const std::function<QString(QWidget*)>& act);
+    // Works the image-to-relief wizard once it shows: the relief page, the
+    // width typed, Finish. The flag says whether it ran; `shown` gets what
+    // its size edits showed.
+    std::shared_ptr<bool> _whenImageWizard(const QString& width, QString* shown, QString* problem);
     void _answerStartQuestions();
     void _fact(const QString& key, const QString& value);
     void _line(const QString& line);
