@@ -9,6 +9,7 @@
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
 #include "app/ImageReliefAdapter.h"
+#include "app/NewProjectAdapter.h"
 #include "app/ProjectGroupsAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -108,6 +109,8 @@ void installModelServices()
     ImageReliefAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
+    // The fence maker, the template gallery and the sign questionnaire.
+    NewProjectAdapter::install();
     // Unpacked store projects open in the main window.
     DownloadManager::setProjectOpener([] { return static_cast<ProjectOpener*>(AppWindow::instance()); });
 }

@@ -354,6 +354,8 @@ public:
     void populateNewDialog(NewDialog* dialog);
     // A new board from an accepted form; the caller owns it until createWin.
     Board* boardFromNewDialog(NewDialog* dialog);
+    // Runs the new-board form and opens its board when accepted.
+    void newBoardFromForm(NewDialog* form);
     // The target of boards that generators, imports and layouts make.
     QString defaultMachineTargetForNewBoard() const;
     // Opens a template as a new project at a size in inches (0 x 0: as
@@ -586,6 +588,9 @@ public slots:
     // Commands of the catalogue; the documents, compile and carving-property
     // work behind them is added with those commands.
     void fileNew() override;
+    // File > New from Gallery… and Sign Maker…, offered by the new-project provider.
+    void fileNewFromGallery();
+    void fileSignMaker();
     void fileOpen() override;
     void fileSave();
     void fileSaveAs();

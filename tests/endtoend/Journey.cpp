@@ -16,12 +16,16 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QWizard>
 #include <QTest>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTabBar>
@@ -50,6 +54,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -140,6 +145,9 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        {"template from gallery", &Journey::templateFromGallery},
+        {"new from gallery", &Journey::newFromGallery},
+        {"sign maker", &Journey::signMaker},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"quit", &Journey::quit},
@@ -1017,6 +1025,14 @@ QString Journey::basicLibraryPattern()
     return _waitForNewCarving(before, QStringLiteral("pattern"));
 }
 
+QTabWidget* Journey::_documentTabs() const
+{
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            return t;
+    return nullptr;
+}
+
 QString Journey::_fileMenu(const QString& entry)
 {
     // The menu runs its own loop inside the click that opens it: its entry
@@ -1526,6 +1542,191 @@ QString Journey::openShippedTemplate()
         return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
     Ui::settle(1500);
     _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// File > New from Gallery…, the Templates tile: the picker shows the shipped
+// templates as cards; the Welcome sign typed 18 in long opens at 18 x 12 in.
+QString Journey::templateFromGallery()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem;
+    QStringList cards;
+    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        const QList<QListWidgetItem*> found =
+            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            problem = QStringLiteral("the gallery has no Templates tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(found.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
+        QListWidget* list = nullptr;
+        for (QListWidget* l : dialog->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                list = l;
+        QListWidgetItem* welcome = nullptr;
+        for (int i = 0; list && i < list->count(); ++i) {
+            cards << list->item(i)->text();
+            if (list->item(i)->text() == QLatin1String("Welcome"))
+                welcome = list->item(i);
+        }
+        auto* width = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("TemplateWidth"));
+        if (!welcome || !width) {
+            problem = QStringLiteral("the picker shows no Welcome card");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(welcome);
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("18"));
+        QTest::keyClick(width, Qt::Key_Tab);
+        m_ui.screenshot(QStringLiteral("template-picker"));
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*picker && tabs && tabs->count() == pages + 1); }, 60000))
+        return *gallery ? (*picker ? QStringLiteral("no page for the template") : QStringLiteral("no picker"))
+                        : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("picker cards"), cards.join(QLatin1Char('|')));
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || board->unitsPerInch() <= 0)
+        return QStringLiteral("no board for the template");
+    const double length = board->faceWidthUnits(0) / double(board->unitsPerInch());
+    const double width = board->faceHeightUnits(0) / double(board->unitsPerInch());
+    _fact(QStringLiteral("template size"), QStringLiteral("%1 x %2 in").arg(length).arg(width));
+    if (std::abs(length - 18) > 0.05 || std::abs(width - 12) > 0.05)
+        return QStringLiteral("the template opened at %1 x %2 in, not 18 x 12").arg(length).arg(width);
+    Ui::settle(1000);
+    // The resized sign is a new project the user does not keep: its tab is
+    // closed without saving.
+    // The save question comes up inside the click: it is answered from a timer.
+    bool asked = false;
+    QTimer answers;
+    answers.setInterval(200);
+    QObject::connect(&answers, &QTimer::timeout, &answers, [&asked] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog"))
+                continue;
+            QAbstractButton* answer = Ui::button(QStringLiteral("Don't Save"), w);
+            if (!answer)
+                answer = Ui::button(QStringLiteral("No"), w);
+            if (answer && !asked) {
+                asked = true;
+                QTimer::singleShot(0, answer, [answer] { Ui::click(answer); });
+            }
+        }
+    });
+    answers.start();
+    QAbstractButton* close = nullptr;
+    for (QToolButton* b : tabs->findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String("Close Board") && b->isVisible())
+            close = b;
+    if (!close)
+        return QStringLiteral("no Close Board button");
+    Ui::click(close);
+    if (!Ui::waitFor([&] { return tabs->count() == pages; }, 20000))
+        return QStringLiteral("the template's page did not close");
+    answers.stop();
+    _fact(QStringLiteral("template closed"), asked ? QStringLiteral("after the save question") : QStringLiteral("unasked"));
+    return {};
+}
+
+// File > New from Gallery…: the row of tiles (the blank board, the
+// templates, the shipped fence maker); the Fence tile opens the fence form,
+// whose Create opens the fence board in a new tab.
+QString Journey::newFromGallery()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QStringList tiles;
+    QString problem;
+    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        for (int i = 0; list && i < list->count(); ++i)
+            tiles << list->item(i)->text();
+        m_ui.screenshot(QStringLiteral("gallery"));
+        const QList<QListWidgetItem*> fence =
+            list ? list->findItems(QStringLiteral("Fence"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (fence.isEmpty()) {
+            problem = QStringLiteral("the gallery has no Fence tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(fence.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    auto form = m_ui.whenShown(QStringLiteral("FenceDialog"), [this](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("fence-form"));
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *gallery && (!problem.isEmpty() || (*form && tabs->count() == pages + 1)); },
+                     60000))
+        return *gallery ? QStringLiteral("no fence board from the gallery") : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("gallery"), tiles.join(QLatin1Char('|')));
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || !board->isFence || board->tileLengths.size() != 9)
+        return QStringLiteral("the new board is not the fence of nine boards");
+    Ui::settle(1000);
+    return {};
+}
+
+// File > Sign Maker…: the five pages with a sign's text typed on the first;
+// the last page sums up the answers and Finish closes it with nothing built.
+QString Journey::signMaker()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString summary, problem;
+    auto wizard = m_ui.whenShown(QStringLiteral("SignMakerWizard"), [&, this](QWidget* w) {
+        auto* wiz = qobject_cast<QWizard*>(w);
+        auto* text = w->findChild<QLineEdit*>(QStringLiteral("SignMainText"));
+        if (!wiz || !text) {
+            problem = QStringLiteral("the sign maker has no text page");
+            return;
+        }
+        text->setText(QStringLiteral("The Copper Kettle"));
+        for (int page = 0; page < 4; ++page) {
+            if (!wiz->button(QWizard::NextButton)->isEnabled()) {
+                problem = QStringLiteral("Next is disabled on page %1").arg(page);
+                wiz->reject();
+                return;
+            }
+            wiz->button(QWizard::NextButton)->click();
+            Ui::settle(100);
+        }
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("SignSummary")))
+            summary = label->text();
+        m_ui.screenshot(QStringLiteral("sign-maker-summary"));
+        wiz->button(QWizard::FinishButton)->click();
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Sign Maker…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *wizard; }, 20000))
+        return QStringLiteral("no sign maker");
+    if (!problem.isEmpty())
+        return problem;
+    if (!summary.contains(QStringLiteral("The Copper Kettle")) || !summary.contains(QStringLiteral("rustic")))
+        return QStringLiteral("the summary does not hold the answers: ") + summary;
+    Ui::settle(300);
+    if (tabs && tabs->count() != pages)
+        return QStringLiteral("Finish built a project");
+    _fact(QStringLiteral("sign summary"), QString(summary).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QComboBox;
+class QTabWidget;
 class QTreeWidget;
 class QTabWidget;
 class QTreeWidgetItem;
@@ -65,6 +66,9 @@ private:
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
+    QString templateFromGallery();
+    QString newFromGallery();
+    QString signMaker();
     QString imageImportedIntoTheLibrary();
     // Both.
     QString quit();
@@ -87,6 +91,8 @@ private:
     QString _clickLibraryRow(const QString& text, bool open);
     // Runs an entry of the File menu.
     QString _fileMenu(const QString& entry);
+    // The window's document tabs; null before the first page.
+    QTabWidget* _documentTabs() const;
     QString _chooseInCombo(QComboBox* combo, const QString& text);
     static void _fillFileDialog(QWidget* dialog, const QString& path);
     // The carving list's rows (its leaves), as the list shows them.

@@ -37,10 +37,10 @@ QByteArray pngChunk(const char* type, const QByteArray& data)
     return chunk + tail;
 }
 
-// A small RGB picture as PNG bytes (the stand-in has no image library):
-// concentric rings in one colour on a lighter ground, so that each seeded
-// item shows a picture of its own.
-QByteArray ringPicture(int width, int height, quint32 colour)
+} // namespace
+
+// The stand-in has no image library: the PNG is put together here.
+QByteArray StoreRoutes::ringPicture(int width, int height, quint32 colour)
 {
     QByteArray raw;
     raw.reserve((width * 3 + 1) * height);
@@ -71,6 +71,8 @@ QByteArray ringPicture(int width, int height, quint32 colour)
            pngChunk("IEND", {});
 }
 
+namespace {
+
 QJsonObject item(int id, const char* kind, const char* title, double price, const char* description,
                  const char* keywords, const char* fileId, quint32 colour)
 {
@@ -82,7 +84,7 @@ QJsonObject item(int id, const char* kind, const char* title, double price, cons
             {QStringLiteral("keywords"), QString::fromUtf8(keywords)},
             {QStringLiteral("checksum"), QStringLiteral("%1").arg(id * 7919, 32, 16, QLatin1Char('0'))},
             {QStringLiteral("fileId"), QString::fromLatin1(fileId)},
-            {QStringLiteral("detail"), QString::fromLatin1(ringPicture(160, 120, colour).toBase64())}};
+            {QStringLiteral("detail"), QString::fromLatin1(StoreRoutes::ringPicture(160, 120, colour).toBase64())}};
 }
 
 QJsonObject fields(const QJsonObject& item, const QStringList& names)

@@ -36,6 +36,9 @@ public:
     static QJsonArray seededItems();
     // The catalogue the routes answer from.
     const QJsonArray& catalogue() { return items(); }
+    // A small RGB picture as PNG bytes: rings in one colour on a lighter
+    // ground, so each seeded item shows a picture of its own.
+    static QByteArray ringPicture(int width, int height, quint32 colour);
 
 private:
     ServiceReply record(const ServiceCall& call);

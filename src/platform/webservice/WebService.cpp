@@ -66,10 +66,12 @@ WebService::WebService(const Options& options, QObject* parent)
       m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; }),
       m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }), m_layerPlan(m_state),
       m_assistant(m_state), m_updates(options.downloadsFolder),
-      m_store(options.downloadsFolder, [this] { return m_base; }), m_news(m_state)
+      m_store(options.downloadsFolder, [this] { return m_base; }),
+      m_templateStore(m_state, options.downloadsFolder, [this] { return m_base; }), m_news(m_state)
 {
     m_updates.install(m_routes);
     m_store.install(m_routes);
+    m_templateStore.install(m_routes);
     m_genPattern.install(m_routes);
     m_layerPlan.install(m_routes);
     m_assistant.install(m_routes);
@@ -120,6 +122,7 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     call.rawPath = request.url().path(QUrl::FullyEncoded);
     call.query = request.query();
     call.body = request.body();
+    call.headers = request.headers();
 
     const bool controlPath = call.path.startsWith(ServiceControl::Prefix);
     ServiceControl::Scripted scripted;

@@ -17,6 +17,7 @@
 #include "platform/webservice/ServiceRoute.h"
 #include "platform/webservice/ServiceState.h"
 #include "platform/webservice/StoreRoutes.h"
+#include "platform/webservice/TemplateStoreRoutes.h"
 #include "platform/webservice/UpdateRoutes.h"
 
 #include <QAbstractHttpServer>
@@ -70,6 +71,7 @@ private:
     AssistantRoutes m_assistant;
     UpdateRoutes m_updates;
     StoreRoutes m_store;
+    TemplateStoreRoutes m_templateStore;
     NewsRoutes m_news;
     std::unique_ptr<ServiceControl> m_control;
 };
