@@ -229,7 +229,7 @@ TEST_F(StoreLookup, DownloadedItemsByFileName)
 
 TEST_F(StoreLookup, IconsAreCentredOnBlack)
 {
-    const QImage empty = Q::makeIcon({}).pixmap(120, 120).toImage();
+    const QImage empty = Q::makeIcon(QByteArray()).pixmap(120, 120).toImage();
     EXPECT_EQ(empty.size(), QSize(120, 120));
     const QImage junk = Q::makeIcon("not a picture").pixmap(120, 120).toImage();
     for (const QImage& image : {empty, junk})

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -71,20 +72,24 @@ QUrl PatternQuorrel::searchUrl(const QString& text, ItemEnum kind)
 QUrl PatternQuorrel::_searchUrl(const QString& text, ItemEnum kind, const QString& base)
 {
     const QString fields = PatternsPath + QStringLiteral("id/kind/title/");
-    return _address(fields + (kind == Project ? QStringLiteral("filterproj/") : QString()) + _segment(text), base);
+    return _address(fields + (kind == Project ? QStringLiteral("filterproj/") : QString()) + _segment(text),
+                    base);
 }
 
 QUrl PatternQuorrel::lookupUrl(const QString& key)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    const QString fields = PatternsPath + QStringLiteral("checksum/price/keywords/description/detail/thumbnail/");
+    const QString fields =
+        PatternsPath + QStringLiteral("checksum/price/keywords/description/detail/thumbnail/");
     const bool byId = digits.match(key).hasMatch();
-    return _address(fields + (byId ? QStringLiteral("title/id/") : QStringLiteral("id/title/")) + _segment(key));
+    return _address(fields + (byId ? QStringLiteral("title/id/") : QStringLiteral("id/title/")) +
+                    _segment(key));
 }
 
 QUrl PatternQuorrel::patternLinkUrl(const QUuid& fileId)
 {
-    return _address(StorePath + QStringLiteral("link/fileId/") + _segment(fileId.toString(QUuid::WithBraces)));
+    return _address(StorePath + QStringLiteral("link/fileId/") +
+                    _segment(fileId.toString(QUuid::WithBraces)));
 }
 
 QUrl PatternQuorrel::projectLinkUrl(int id)
@@ -120,13 +125,14 @@ PatternQuorrel::ItemEnum PatternQuorrel::kindOf(const QString& text)
     return Project;
 }
 
-QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind)
+QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QMap<QString, QVariant>& reply,
+                                                               ItemEnum kind)
 {
     return _parseSearch(reply, kind, _address(QString()));
 }
 
-QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind,
-                                                                const QUrl& base)
+QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QString, QVariant>& reply,
+                                                                ItemEnum kind, const QUrl& base)
 {
     QList<ResultsType> results;
     const QVariantList list = searchList(reply);
@@ -234,13 +240,33 @@ CollectionItem* PatternQuorrel::downloadItem(const QUrl& url)
     return itemFromReply(_get(url, DownloadTimeout));
 }
 
+QImage PatternQuorrel::decodePicture(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(PictureAllocationMb);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
+        return {};
+    return reader.read();
+}
+
 QIcon PatternQuorrel::makeIcon(const QByteArray& picture)
+{
+    return makeIcon(decodePicture(picture));
+}
+
+QIcon PatternQuorrel::makeIcon(const QImage& picture)
 {
     QImage canvas(IconSize, IconSize, QImage::Format_ARGB32);
     canvas.fill(Qt::black);
-    QImage image;
-    if (!picture.isEmpty() && image.loadFromData(picture)) {
-        image = image.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!picture.isNull()) {
+        const QImage image =
+            picture.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QPainter painter(&canvas);
         painter.drawImage((IconSize - image.width()) / 2, (IconSize - image.height()) / 2, image);
     }
