@@ -5,11 +5,12 @@
 #include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AssistantPanel.h"
 #include "app/AccountDialogsAdapter.h"
-#include "app/EdgeProfileMakerAdapter.h"
 #include "app/AppWindow.h"
+#include "app/EdgeProfileMakerAdapter.h"
+#include "app/FirmwareAdapters.h"
 #include "app/GroupPatternRender.h"
-#include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
+#include "app/TemplateCatalogAdapter.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/DesignTipsDialog.h"
@@ -91,14 +92,17 @@ void installModelServices()
     TemplateCatalogAdapter::install();
     // Unpacked store projects open in the main window.
     DownloadManager::setProjectOpener([] { return static_cast<ProjectOpener*>(AppWindow::instance()); });
+    // The memory-card dialog's firmware and "--fwcheck" through the download manager.
+    FirmwareAdapters::install();
 }
 
 void installPanels()
 {
     if (PanelRegistry::has(QLatin1String(MainForm::TextDialogKey)))
         return;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
-                                   [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
+    PanelRegistry::registerFactory(
+        QLatin1String(MainForm::TextDialogKey),
+        [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
     TextDialog::setFontBrowser(&FontBrowserDialog::run);
     // The window's kept cut-out ("Cut Path") and tab ("Place Tabs") dialogs.
     ShapesDialogs::install();
@@ -128,23 +132,27 @@ void installPanels()
     // The "Gimbelot" dock tab and the AI credit bar above the dock tabs.
     // The panel learns what the window shows with each question and points
     // at the buttons its answers name.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey), [](MainForm& window,
-                                                                                  QWidget* parent) -> QObject* {
-        auto* panel = new AssistantPanel(parent);
-        const QPointer<MainForm> owner(&window);
-        panel->contextProvider = [owner] { return owner ? owner->buildAssistantContext() : QVariantMap(); };
-        panel->highlighter = [owner](const QString& name) {
-            if (owner)
-                owner->highlightAction(name);
-        };
-        return panel;
-    });
-    PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
-                                   [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
-    PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
-        BoardWin* view = window.activeWin();
-        return new DesignTipsDialog(parent, view ? view->board() : nullptr);
-    });
+    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey),
+                                   [](MainForm& window, QWidget* parent) -> QObject* {
+                                       auto* panel = new AssistantPanel(parent);
+                                       const QPointer<MainForm> owner(&window);
+                                       panel->contextProvider = [owner] {
+                                           return owner ? owner->buildAssistantContext() : QVariantMap();
+                                       };
+                                       panel->highlighter = [owner](const QString& name) {
+                                           if (owner)
+                                               owner->highlightAction(name);
+                                       };
+                                       return panel;
+                                   });
+    PanelRegistry::registerFactory(
+        QLatin1String(MainForm::AiCreditsBarKey),
+        [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
+    PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"),
+                                   [](MainForm& window, QWidget* parent) -> QObject* {
+                                       BoardWin* view = window.activeWin();
+                                       return new DesignTipsDialog(parent, view ? view->board() : nullptr);
+                                   });
 }
 
 void installAccountServices()
