@@ -5,23 +5,38 @@
 // import onto a board, in one run. The preview pass is judged against the
 // XML read of the same bytes, the larger import against the smaller; each
 // figure is the best of three runs.
+// The fill-resolving reader on the larger drawing: its front end (guard,
+// clean copy, Qt's parse and the recording) against Qt's SVG renderer
+// parsing and painting the same bytes into 64 x 64.
+// The line-art drawing: a generated drawing of 20,000 strokes and 1,000,000
+// points read, thinned and previewed, each against the least its work needs.
 #include "BenchReport.h"
 
 #include "board/Board.h"
 #include "carving/CarvingGroup.h"
 #include "core/Undo.h"
+#include "importers/LineArtDrawing.h"
 #include "importers/SvgImporter.h"
+#include "importers/SvgInputGuard.h"
+#include "importers/SvgNanoCounters.h"
+#include "importers/SvgShapeRecorder.h"
+#include "importers/dialogs/LineArtPreviewDialog.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -68,6 +83,20 @@ QByteArray drawing(int segments)
     for (const QByteArray& p : paths)
         text += p;
     return text + "</svg>\n";
+}
+
+// The better of two timings, 0 standing for none yet. Each figure is the best
+// of three runs: the machine is shared, and a figure is about the code, not
+// about what else ran at that moment.
+double best(double a, double b)
+{
+    return a == 0 ? b : std::min(a, b);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 double plainRead(const QString& path, QByteArray* out)
@@ -130,8 +159,7 @@ void SvgImport(benchmark::State& state)
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("small.svg")), large = dir.filePath(QStringLiteral("large.svg"));
     for (const auto& [path, n] : {std::pair{small, 25000}, std::pair{large, 100000}}) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(drawing(n)) < 0) {
+        if (!writeFile(path, drawing(n))) {
             state.SkipWithError("the drawings could not be written");
             return;
         }
@@ -142,9 +170,6 @@ void SvgImport(benchmark::State& state)
     plainRead(large, &largeBytes);
     double read = 0, tokens = 0, preview = 0, importSmall = 0, importLarge = 0, tokensSmall = 0;
     int carvingsSmall = 0, carvingsLarge = 0;
-    // The best of three runs each: the machine is shared, and a figure is
-    // about the code, not about what else ran at that moment.
-    auto best = [](double a, double b) { return a == 0 ? b : std::min(a, b); };
     for (auto _ : state) {
         for (int run = 0; run < 3; ++run) {
             read = best(read, plainRead(large, &largeBytes));
@@ -172,16 +197,235 @@ void SvgImport(benchmark::State& state)
     benchmark::DoNotOptimize(tokensSmall);
 }
 
+double importNano(Board* board, const QString& path, bool resolve, int* carvings)
+{
+    Undo history(100);
+    board->setUndo(&history);
+    const auto t0 = Clock::now();
+    SvgImporter importer(board, 0, &history);
+    importer.resolveFills = resolve;
+    QString error;
+    const bool ok = importer.importNano(path, error);
+    const double ms = msSince(t0);
+    *carvings = ok && importer.group ? int(importer.group->children.size()) : -1;
+    board->removeAllNodes();
+    board->setUndo(nullptr);
+    return ms;
+}
+
+// What the fill-resolving reader does before it lays anything down.
+double nanoFrontEnd(const QString& path, int* shapes)
+{
+    const auto t0 = Clock::now();
+    QByteArray bytes, clean;
+    QString error;
+    SvgShapeImage image;
+    if (SvgInputGuard::read(path, &bytes, &error) != SvgInputGuard::Accepted ||
+        SvgInputGuard::cleanCopy(bytes, true, &clean, &error) != SvgInputGuard::Accepted ||
+        !SvgShapeRecorder::record(clean, &image))
+        return 0;
+    *shapes = int(image.shapes.size());
+    return msSince(t0);
+}
+
+double qtSvgRender(const QByteArray& bytes, QSize size)
+{
+    const auto t0 = Clock::now();
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::white);
+    QSvgRenderer renderer(bytes);
+    QPainter painter(&out);
+    renderer.render(&painter);
+    painter.end();
+    benchmark::DoNotOptimize(out.bits());
+    return msSince(t0);
+}
+
+void SvgNanoImport(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.svg"));
+    const QString filled = dir.filePath(QStringLiteral("filled.svg"));
+    const QByteArray bytes = drawing(100000);
+    // The same paths painted black: what resolving fills has to compose.
+    if (!writeFile(path, bytes) || !writeFile(filled, QByteArray(bytes).replace("fill=\"none\"", "fill=\"#000\""))) {
+        state.SkipWithError("the drawing could not be written");
+        return;
+    }
+    Board board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Bench"), false, false, false, false);
+    double tokens = 0, qt = 0, front = 0, plain = 0, resolved = 0;
+    int shapes = 0, carvingsPlain = 0, carvingsResolved = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            tokens = best(tokens, tokenise(bytes));
+            qt = best(qt, qtSvgRender(bytes, QSize(64, 64)));
+            front = best(front, nanoFrontEnd(path, &shapes));
+            plain = best(plain, importNano(&board, path, false, &carvingsPlain));
+            resolved = best(resolved, importNano(&board, filled, true, &carvingsResolved));
+        }
+        state.SetIterationTime((tokens + qt + front + plain + resolved) / 1000.0);
+    }
+    if (shapes <= 0 || carvingsPlain <= 0 || carvingsResolved <= 0)
+        state.SkipWithError("the drawing did not import");
+    const SvgNanoCounters& n = SvgNanoCounters::totals();
+    state.counters["shapes"] = shapes;
+    state.counters["carvings"] = carvingsPlain;
+    state.counters["tokens_ms"] = tokens;
+    state.counters["qtsvg_ms"] = qt;
+    state.counters["front_end_ms"] = front;
+    state.counters["import_ms"] = plain;
+    state.counters["import_filled_resolved_ms"] = resolved;
+    state.counters["carvings_filled_resolved"] = carvingsResolved;
+    state.counters["raw_points"] = double(n.rawPoints);
+    state.counters["contours"] = double(n.contours);
+    state.counters["kept_points"] = double(n.keptPoints);
+    state.counters["extract_ms"] = double(n.extractNs) / 1e6;
+    state.counters["thin_ms"] = double(n.thinNs) / 1e6;
+    state.counters["decimate_ms"] = double(n.decimateNs) / 1e6;
+    state.counters["carvings_ms"] = double(n.carvingNs) / 1e6;
+    BenchReport::atMost(state, "nano_front_over_qtsvg", front / qt, "Qt Svg parse and render into 64 x 64", 1.5);
+    BenchReport::shown(state, "nano_import_over_tokens", plain / tokens, "XML read of every token, 100k segments");
+    BenchReport::shown(state, "nano_filled_resolved_over_qtsvg", resolved / qt, "Qt Svg parse and render into 64 x 64");
+}
+
+// A line drawing as the line-art service returns one: 20,000 polylines of 50
+// points each, wandering in small steps over a 1024 view box.
+QByteArray lineDrawing()
+{
+    QRandomGenerator rng(158);
+    QByteArray text = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1024 1024\">\n";
+    text.reserve(20 * 1024 * 1024);
+    for (int s = 0; s < 20000; ++s) {
+        double x = rng.generateDouble() * 1024, y = rng.generateDouble() * 1024;
+        double heading = rng.generateDouble() * 2 * M_PI;
+        text += "<path d=\"M ";
+        for (int i = 0; i < 50; ++i) {
+            if (i > 0)
+                text += i == 1 ? " L " : " ";
+            text += QByteArray::number(x, 'f', 1) + ' ' + QByteArray::number(y, 'f', 1);
+            heading += rng.generateDouble() * 0.6 - 0.3;
+            x = std::clamp(x + 3 * std::cos(heading), 0.0, 1024.0);
+            y = std::clamp(y + 3 * std::sin(heading), 0.0, 1024.0);
+        }
+        text += "\" fill=\"none\" stroke=\"black\"/>\n";
+    }
+    return text + "</svg>\n";
+}
+
+// The least any reader does: the bytes read and every number converted once.
+double readNumbers(const QString& path, qint64* count)
+{
+    const auto t0 = Clock::now();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    double sum = 0;
+    qint64 n = 0;
+    while (p < end) {
+        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '.') {
+            double v = 0;
+            const auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc()) {
+                sum += v;
+                ++n;
+                p = r.ptr;
+                continue;
+            }
+        }
+        ++p;
+    }
+    benchmark::DoNotOptimize(sum);
+    *count = n;
+    return msSince(t0);
+}
+
+// The least thinning does: every stroke's cells, sampled as the thinning
+// samples them, into one hash set.
+double cellPass(const LineArtDrawing& d, double sep)
+{
+    const auto t0 = Clock::now();
+    std::unordered_set<quint64> cells;
+    const double half = sep / 2;
+    for (const LineArtDrawing::Stroke& s : d.strokes)
+        for (qsizetype i = 0; i + 1 < s.points.size(); ++i) {
+            const QPointF a = s.points[i], b = s.points[i + 1];
+            const double steps = std::floor(std::hypot(b.x() - a.x(), b.y() - a.y()) / half);
+            const int k = steps < 2 ? 1 : int(steps);
+            for (int t = 0; t <= k; ++t) {
+                const double f = double(t) / k;
+                const qint32 col = qint32(std::floor((a.x() + f * (b.x() - a.x())) / sep));
+                const qint32 row = qint32(std::floor((a.y() + f * (b.y() - a.y())) / sep));
+                cells.insert(quint64(quint32(col)) << 32 | quint32(row));
+            }
+        }
+    benchmark::DoNotOptimize(cells.size());
+    return msSince(t0);
+}
+
+void LineArt(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lineart.svg"));
+    const QByteArray bytes = lineDrawing();
+    if (!writeFile(path, bytes)) {
+        state.SkipWithError("the drawing could not be written");
+        return;
+    }
+    const double sep = 4.95;
+    double read = 0, load = 0, cells = 0, keep = 0, refresh = 0, render = 0;
+    qint64 numbers = 0;
+    int kept = 0;
+    LineArtDrawing d;
+    LineArtPreviewDialog dialog(path, 12, 0.058);
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            read = best(read, readNumbers(path, &numbers));
+            d = LineArtDrawing();
+            auto t0 = Clock::now();
+            d.load(path);
+            load = best(load, msSince(t0));
+            cells = best(cells, cellPass(d, sep));
+            t0 = Clock::now();
+            kept = int(d.keep(sep).size());
+            keep = best(keep, msSince(t0));
+            t0 = Clock::now();
+            dialog.refresh();
+            refresh = best(refresh, msSince(t0));
+            render = best(render, qtSvgRender(bytes, QSize(600, 600)));
+        }
+        state.SetIterationTime((read + load + cells + keep + refresh + render) / 1000.0);
+    }
+    if (d.strokes.size() != 20000 || numbers < 2000000 || kept <= 0)
+        state.SkipWithError("the drawing did not load");
+    state.counters["strokes_kept"] = kept;
+    state.counters["read_ms"] = read;
+    state.counters["load_ms"] = load;
+    state.counters["cells_ms"] = cells;
+    state.counters["keep_ms"] = keep;
+    state.counters["refresh_ms"] = refresh;
+    state.counters["qtsvg_600_ms"] = render;
+    BenchReport::atMost(state, "lineart_load_over_read", load / read, "plain read and one from_chars pass", 3);
+    BenchReport::atMost(state, "lineart_keep_over_cells", keep / cells, "one pass of every cell into a hash set", 2);
+    BenchReport::atMost(state, "lineart_refresh_over_render", refresh / render,
+                        "Qt Svg rendering the whole drawing at 600 x 600", 1.5);
+}
+
 } // namespace
 
 BENCHMARK(SvgImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SvgNanoImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LineArt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    // Icons and images of carvings want a GUI application; no window is shown.
+    // Icons and images of carvings want a GUI application, the line-art
+    // dialog a widget one; no window is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,9 +4,13 @@
 // the relief of that mesh against the least any rasteriser must do; and cuts
 // with caps of it and of a star prism against one pass that sorts facets by the slab;
 // the simplifier on that mesh and the relief-to-mesh conversion of a rippled dome
-// against meshoptimizer's simplifier on the same indexed meshes.
+// against meshoptimizer's simplifier on the same indexed meshes; a probe scan
+// of 2^25 samples into its relief against a plain read of its bytes with one
+// pass into a float grid.
 #include "BenchReport.h"
 
+#include "machine/stream/ScanFile.h"
+#include "mesh/ScanData.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlShape.h"
 #include "mesh/StlUtil.h"
@@ -497,5 +501,87 @@ void MeshReliefToMeshVsMeshopt(benchmark::State& state)
 
 } // namespace
 
+namespace {
+
+// A probe scan 16 in long and 8 in wide: 8192 rows of 4096 samples (64 MiB),
+// a gentle dome with a few spikes and no-reading holes, in the current layout.
+bool writeScan(const QString& folder)
+{
+    constexpr int Rows = 8192, Cols = 4096;
+    ScanFile scan(QFile::encodeName(folder).constData());
+    if (!scan.create(16, 8, 1000, Rows, Cols))
+        return false;
+    std::vector<unsigned short> row(Cols);
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < Cols; ++c) {
+            const double u = (r - Rows / 2.0) / Rows, v = (c - Cols / 2.0) / Cols;
+            row[size_t(c)] = static_cast<unsigned short>(2000 + 400 * (u * u + v * v));
+            if ((r * 7 + c * 13) % 9973 == 0)
+                row[size_t(c)] = 0;
+            else if ((r * 11 + c * 3) % 7919 == 0)
+                row[size_t(c)] = 6000;
+        }
+        if (scan.write(row.data(), Cols) != Cols)
+            return false;
+    }
+    return scan.close();
+}
+
+double readBytes(const QString& path, QByteArray* bytes)
+{
+    const auto t0 = Clock::now();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        *bytes = file.readAll();
+    return msSince(t0);
+}
+
+void ScanReliefVsReadAndOnePass(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    if (!writeScan(dir.path())) {
+        state.SkipWithError("the scan could not be written");
+        return;
+    }
+    const QString path = dir.filePath(QString::fromLatin1(ScanFile::NAME));
+    QByteArray bytes;
+    readBytes(path, &bytes); // once untimed, so that every figure reads from the page cache
+    double a = 0, b = 0, c = 0;
+    int cells = 0;
+    for (auto _ : state) {
+        a = readBytes(path, &bytes);
+        // (b): the same read, then every sample into a float of the grid.
+        const auto t0 = Clock::now();
+        readBytes(path, &bytes);
+        const qsizetype n = (bytes.size() - ScanFile::HEADER_SIZE) / 2;
+        std::vector<float> grid(size_t(std::max<qsizetype>(n, 0)));
+        const auto* samples = reinterpret_cast<const unsigned char*>(bytes.constData()) + ScanFile::HEADER_SIZE;
+        for (qsizetype i = 0; i < n; ++i)
+            grid[size_t(i)] = float(samples[2 * i] | (samples[2 * i + 1] << 8));
+        benchmark::DoNotOptimize(grid.data());
+        b = msSince(t0);
+        const auto t1 = Clock::now();
+        ScanData scan;
+        if (!scan.read(path, true)) {
+            state.SkipWithError("the scan did not read");
+            return;
+        }
+        cells = scan.pattern.width() * scan.pattern.height();
+        c = msSince(t1);
+        state.SetIterationTime((a + b + c) / 1000.0);
+    }
+    if (cells != 1024 * 2048)
+        state.SkipWithError("the scan's relief is not 128 cells per inch");
+    state.counters["plain_ms"] = a;
+    state.counters["one_pass_ms"] = b;
+    state.counters["scan_ms"] = c;
+    BenchReport::atMost(state, "ratio_scan", c / b, "a plain read of the scan's bytes plus one pass into a float grid",
+                        5);
+    BenchReport::shown(state, "ratio_scan_plain", c / a, "a plain read of the scan's bytes");
+}
+
+} // namespace
+
+BENCHMARK(ScanReliefVsReadAndOnePass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MeshSimplifyVsMeshopt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MeshReliefToMeshVsMeshopt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

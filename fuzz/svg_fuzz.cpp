@@ -1,31 +1,57 @@
-// Reads SVG drawings from arbitrary bytes through the input guard and the XML
-// reader onto a board: a refused or failed import must leave the face empty.
+// Reads SVG drawings from arbitrary bytes through the input guard and either
+// the XML reader or the fill-resolving reader (first byte) onto a board: a
+// refused or failed import must leave the face empty.
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
 #include "importers/SvgImporter.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+constexpr int ReaderCount = 2;
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // First: Qt's SVG renderer of the fill-resolving reader needs the GUI application.
     FuzzSupport::application();
+    if (size < 1)
+        return 0;
     // One board per process, emptied after every input: making the six face
     // grids anew costs far more than the reading. It lives until the process
     // ends (no destructor runs after the application's).
     static Board* const board =
         new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Fuzz"), false, false, false, false);
-    const QString path = FuzzSupport::file(FuzzSupport::bytes(data, size), QStringLiteral(".svg"));
+    const int reader = data[0] % ReaderCount;
+    const QString path = FuzzSupport::file(FuzzSupport::bytes(data + 1, size - 1), QStringLiteral(".svg"));
     if (path.isEmpty())
         return 0;
     SvgImporter importer(board, 0, nullptr);
     QString error;
-    if (!importer.import(path, error) && (!board->rootList(0).isEmpty() || error.isEmpty()))
+    bool ok = false;
+    if (reader == 0) {
+        ok = importer.import(path, error);
+    } else {
+        // Fills resolved with centre lines: every step of the reader runs.
+        importer.resolveFills = true;
+        importer.centreLines = (size & 1) != 0;
+        ok = importer.importNano(path, error);
+        if (ok) {
+            const QString out = path + QStringLiteral(".resolved.svg");
+            importer.writeResolvedSvg(out);
+            QFile::remove(out);
+        }
+    }
+    if (!ok && (!board->rootList(0).isEmpty() || error.isEmpty()))
         std::abort();
     board->removeAllNodes();
     return 0;
@@ -42,8 +68,17 @@ QByteArray svgOf(const QByteArray& body)
 
 } // namespace
 
-HB_FUZZ_SEEDS(seeds)
+HB_FUZZ_SEEDS(all)
 {
+    // Every seed for both readers.
+    struct Both {
+        FuzzSeeds& seeds;
+        void add(const QString& name, const QByteArray& bytes)
+        {
+            seeds.add(name + QStringLiteral("-xml"), 0, bytes);
+            seeds.add(name + QStringLiteral("-nano"), 1, bytes);
+        }
+    } seeds{all};
     // Every element kind.
     seeds.add(QStringLiteral("circle"), svgOf("<circle cx=\"50\" cy=\"40\" r=\"20\"/>"));
     seeds.add(QStringLiteral("ellipse"), svgOf("<ellipse cx=\"50\" cy=\"40\" rx=\"30\" ry=\"10\"/>"));
@@ -88,4 +123,15 @@ HB_FUZZ_SEEDS(seeds)
               svgOf("<circle cx=\"5\" cy=\"5\" r=\"5\"/><use href=\"#d\"/><defs><g id=\"d\"><path d=\"M 0 0 C 1 2\"/>"
                     "</g></defs>"));
     seeds.add(QStringLiteral("not-svg"), "<html><body/></html>");
+    // What the fill-resolving reader composes: ink, paper, holes, gradients, ribbons.
+    seeds.add(QStringLiteral("ink-and-paper"),
+              svgOf("<circle cx=\"50\" cy=\"50\" r=\"45\"/><path fill=\"#fff\" d=\"M50 20 L60 70 L30 40 L70 40 "
+                    "L40 70 Z\"/><rect x=\"5\" y=\"5\" width=\"90\" height=\"3\" fill=\"#222\"/>"));
+    seeds.add(QStringLiteral("evenodd-and-gradient"),
+              svgOf("<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/></linearGradient></defs>"
+                    "<path fill-rule=\"evenodd\" fill=\"url(#g)\" d=\"M0 0 H100 V100 H0 Z M25 25 H75 V75 H25 Z\"/>"
+                    "<g transform=\"rotate(30 50 50)\" style=\"display:none\"><rect width=\"9\" height=\"9\"/></g>"
+                    "<text x=\"5\" y=\"9\">Oak</text><image href=\"file:///etc/passwd\"/>"));
+    seeds.add(QStringLiteral("use-cycle"),
+              svgOf("<g id=\"a\"><rect width=\"3\" height=\"3\"/><use href=\"#b\"/></g><g id=\"b\"><use href=\"#a\"/></g>"));
 }

@@ -5,12 +5,13 @@
 #include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AssistantPanel.h"
 #include "app/AccountDialogsAdapter.h"
-#include "app/AppWindow.h"
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/FirmwareAdapters.h"
+#include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
-#include "app/ReliefLayerSlicer.h"
+#include "app/ImageReliefAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
+#include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/DesignTipsDialog.h"
@@ -28,6 +29,7 @@
 #include "library/dialogs/LibraryBoardEntry.h"
 #include "link/EmulatorProgramInfo.h"
 #include "mainwindow/MainForm.h"
+#include "mesh/ScanData.h"
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
@@ -86,8 +88,13 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // Import G-Code: the G-code import's analysis, dialog and board.
     GCodeImportDialogProvider::install();
-    // The memory-card dialog's information about each program on a card.
+    // The memory-card dialog's information about each program on a card,
+    // and about each probe scan.
     EmulatorProgramInfo::install();
+    ScanData::installReader();
+    // Pictures become reliefs through the image wizard: the library's image
+    // import and a picture dropped on a board view.
+    ImageReliefAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // Unpacked store projects open in the main window.
@@ -100,9 +107,8 @@ void installPanels()
 {
     if (PanelRegistry::has(QLatin1String(MainForm::TextDialogKey)))
         return;
-    PanelRegistry::registerFactory(
-        QLatin1String(MainForm::TextDialogKey),
-        [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
+    PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
+                                   [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
     TextDialog::setFontBrowser(&FontBrowserDialog::run);
     // The window's kept cut-out ("Cut Path") and tab ("Place Tabs") dialogs.
     ShapesDialogs::install();
@@ -132,27 +138,23 @@ void installPanels()
     // The "Gimbelot" dock tab and the AI credit bar above the dock tabs.
     // The panel learns what the window shows with each question and points
     // at the buttons its answers name.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey),
-                                   [](MainForm& window, QWidget* parent) -> QObject* {
-                                       auto* panel = new AssistantPanel(parent);
-                                       const QPointer<MainForm> owner(&window);
-                                       panel->contextProvider = [owner] {
-                                           return owner ? owner->buildAssistantContext() : QVariantMap();
-                                       };
-                                       panel->highlighter = [owner](const QString& name) {
-                                           if (owner)
-                                               owner->highlightAction(name);
-                                       };
-                                       return panel;
-                                   });
-    PanelRegistry::registerFactory(
-        QLatin1String(MainForm::AiCreditsBarKey),
-        [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
-    PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"),
-                                   [](MainForm& window, QWidget* parent) -> QObject* {
-                                       BoardWin* view = window.activeWin();
-                                       return new DesignTipsDialog(parent, view ? view->board() : nullptr);
-                                   });
+    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey), [](MainForm& window,
+                                                                                  QWidget* parent) -> QObject* {
+        auto* panel = new AssistantPanel(parent);
+        const QPointer<MainForm> owner(&window);
+        panel->contextProvider = [owner] { return owner ? owner->buildAssistantContext() : QVariantMap(); };
+        panel->highlighter = [owner](const QString& name) {
+            if (owner)
+                owner->highlightAction(name);
+        };
+        return panel;
+    });
+    PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
+                                   [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
+    PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
+        BoardWin* view = window.activeWin();
+        return new DesignTipsDialog(parent, view ? view->board() : nullptr);
+    });
 }
 
 void installAccountServices()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "importers/MacroElement.h"
+#include "importers/ResolvedRun.h"
 
 #include "geometry/Point2d.h"
 #include "geometry/Rect2d.h"
@@ -18,11 +19,13 @@
 #include <optional>
 
 class Board;
+class Path;
 class Carving;
 class CarvingGroup;
 class QXmlStreamReader;
 class Undo;
 class UndoEvent;
+struct SvgShapeImage;
 
 class SvgImporter {
 public:
@@ -76,6 +79,30 @@ public:
     // A diagnostic report of every carving of the group and its crossings.
     void logSelfIntersections();
 
+    // The fill-resolving reader: the drawing as Qt's SVG renderer paints it,
+    // its filled shapes resolved into the outlines of the ink that shows
+    // (thin ribbons optionally collapsed to centre lines), or else every
+    // path as it is. True on success, also when nothing was made; false with
+    // "NanoSVG failed to parse the file." or "SVG contains no drawable
+    // paths." in `error`, and then nothing was made.
+    bool importNano(const QString& path, QString& error);
+    // With a drop point: centres the drawing on it, pushed back inside a face
+    // of the given size (board units).
+    void applyDropCenterOffset(double faceWidth, double faceHeight);
+    // False when no shape counts as ink or no contour results.
+    bool addNanoComposited(const SvgShapeImage& image);
+    // One recorded subpath (x, y pairs of cubic runs) as one carving.
+    void addNanoPath(const double* points, int count, bool closed);
+    void addResolvedContour(const Path* contour);
+    // The laid-down runs as a plain SVG of black strokes, written through a
+    // temporary file; false when there is nothing to write or it cannot be.
+    bool writeResolvedSvg(const QString& path) const;
+
+    // The steps that turn one resolved contour into carvings.
+    bool collapseRibbon(const QList<TykMath::Point2d>& ring, QList<TykMath::Point2d>& line) const;
+    QList<TykMath::Point2d> decimateRun(QList<TykMath::Point2d> run) const;
+    void layDown(QList<TykMath::Point2d> run);
+
     Board* board;
     int face;
     Undo* undo;
@@ -95,6 +122,7 @@ public:
     TykMath::Point2d currentPoint;
     TykMath::Point2d subpathStart;
     QChar pathCommand;
+    QList<ResolvedRun> resolvedRuns;
 
 private:
     // The history marks taken before the final pass, to take back what a

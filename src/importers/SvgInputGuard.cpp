@@ -3,11 +3,17 @@
 
 #include "importers/SvgNumberScanner.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -199,5 +205,195 @@ SvgInputGuard::Result SvgInputGuard::check(const QByteArray& bytes, QString* err
         }
     }
     // A reader error is left to the reader that follows (see the header).
+    return Accepted;
+}
+
+namespace {
+
+// The name without its prefix, whether or not the reader split it off.
+QStringView localName(QStringView qualified)
+{
+    return qualified.mid(qualified.lastIndexOf(u':') + 1);
+}
+
+// True when every "url(" in the text refers to an element of the file.
+bool urlsAreLocal(QStringView text)
+{
+    for (qsizetype i = text.indexOf(QLatin1StringView("url(")); i >= 0;
+         i = text.indexOf(QLatin1StringView("url("), i + 1)) {
+        qsizetype j = i + 4;
+        while (j < text.size() && (SvgNumberScanner::isSpace(text[j]) || text[j] == u'"' || text[j] == u'\''))
+            ++j;
+        if (j >= text.size() || text[j] != u'#')
+            return false;
+    }
+    return true;
+}
+
+// The element tree of the copy, enough to count what its uses expand to.
+struct UseGraph {
+    struct Node {
+        int firstChild = -1;
+        int lastChild = -1;
+        int next = -1;
+        QString target; // a use's "#id", without the '#'
+    };
+    std::vector<Node> nodes;
+    QHash<QString, int> ids;
+
+    int add(int parent)
+    {
+        nodes.emplace_back();
+        const int n = int(nodes.size()) - 1;
+        if (parent >= 0) {
+            Node& p = nodes[size_t(parent)];
+            if (p.lastChild >= 0)
+                nodes[size_t(p.lastChild)].next = n;
+            else
+                p.firstChild = n;
+            p.lastChild = n;
+        }
+        return n;
+    }
+
+    // The elements the root stands for once every use is expanded, counted
+    // up to one past the limit; -1 for a use that reaches itself.
+    qint64 expanded() const
+    {
+        if (nodes.empty())
+            return 0;
+        const qint64 cap = SvgInputGuard::MaxElements + 1;
+        std::vector<qint64> total(nodes.size(), 0);
+        std::vector<char> state(nodes.size(), 0); // 0 new, 1 open, 2 done
+        struct Frame {
+            int node;
+            int child; // the next child to visit; -2 once the use target is next
+        };
+        std::vector<Frame> stack{{0, nodes[0].firstChild}};
+        state[0] = 1;
+        total[0] = 1;
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            int dep = -1;
+            if (f.child >= 0) {
+                dep = f.child;
+                f.child = nodes[size_t(dep)].next;
+                if (f.child < 0)
+                    f.child = -2;
+            } else if (f.child == -1 || f.child == -2) {
+                const QString& t = nodes[size_t(f.node)].target;
+                f.child = -3;
+                if (!t.isEmpty())
+                    dep = ids.value(t, -1);
+            } else {
+                state[size_t(f.node)] = 2;
+                const int done = f.node;
+                stack.pop_back();
+                if (!stack.empty()) {
+                    qint64& t = total[size_t(stack.back().node)];
+                    t = std::min(cap, t + total[size_t(done)]);
+                }
+                continue;
+            }
+            if (dep < 0)
+                continue;
+            if (state[size_t(dep)] == 1)
+                return -1;
+            if (state[size_t(dep)] == 2) {
+                qint64& t = total[size_t(f.node)];
+                t = std::min(cap, t + total[size_t(dep)]);
+                continue;
+            }
+            state[size_t(dep)] = 1;
+            total[size_t(dep)] = 1;
+            stack.push_back({dep, nodes[size_t(dep)].firstChild});
+        }
+        return total[0];
+    }
+};
+
+} // namespace
+
+SvgInputGuard::Result SvgInputGuard::cleanCopy(const QByteArray& bytes, bool dropText, QByteArray* out,
+                                               QString* error)
+{
+    QByteArray copy;
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&buffer);
+    writer.writeStartDocument();
+    UseGraph graph;
+    std::vector<int> open;
+    std::vector<bool> styleOpen;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringView name = localName(reader.qualifiedName());
+            if (name == u"image" || name == u"script" || name == u"foreignObject" ||
+                (dropText && name == u"text")) {
+                reader.skipCurrentElement();
+                break;
+            }
+            const int node = graph.add(open.empty() ? -1 : open.back());
+            open.push_back(node);
+            styleOpen.push_back(name == u"style");
+            writer.writeStartElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                const QStringView value = a.value();
+                const bool href = localName(a.qualifiedName()) == u"href";
+                if (href && !value.startsWith(u'#'))
+                    continue;
+                if (!urlsAreLocal(value))
+                    continue;
+                if (href && name == u"use")
+                    graph.nodes[size_t(node)].target = value.mid(1).toString();
+                if (a.qualifiedName() == u"id")
+                    graph.ids.insert(value.toString(), node);
+                writer.writeAttribute(a.qualifiedName().toString(), value.toString());
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!open.empty()) {
+                open.pop_back();
+                styleOpen.pop_back();
+            }
+            writer.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (open.empty())
+                break;
+            // A style sheet that fetches or points outside the file is left out whole.
+            if (styleOpen.back() && (!urlsAreLocal(reader.text()) || reader.text().contains(u'@')))
+                break;
+            if (reader.isCDATA())
+                writer.writeCDATA(reader.text().toString());
+            else
+                writer.writeCharacters(reader.text().toString());
+            break;
+        default: break;
+        }
+    }
+    if (reader.hasError()) {
+        out->clear();
+        *error = refused("it is not well-formed XML");
+        return Refused;
+    }
+    const qint64 n = graph.expanded();
+    if (n < 0) {
+        out->clear();
+        *error = refused("an element uses itself");
+        return Refused;
+    }
+    if (n > MaxElements) {
+        out->clear();
+        *error = refused("more than 2,000,000 elements once uses are expanded");
+        return Refused;
+    }
+    writer.writeEndDocument();
+    buffer.close();
+    *out = std::move(copy);
     return Accepted;
 }

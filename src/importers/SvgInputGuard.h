@@ -27,4 +27,12 @@ public:
     // reader that follows reports it in its own words, and nothing past the
     // fault is expanded.
     static Result check(const QByteArray& bytes, QString* error);
+
+    // A renderer that follows references and draws pictures gets a copy
+    // written afresh from checked bytes: no document type (entities already
+    // expanded within the limits above), no pictures, scripts or foreign
+    // content, no reference other than to an element of the file ("#id"),
+    // and, with `dropText`, no text. Refused when the uses of elements form a
+    // cycle or expand past MaxElements, or the XML is not well formed.
+    static Result cleanCopy(const QByteArray& bytes, bool dropText, QByteArray* out, QString* error);
 };

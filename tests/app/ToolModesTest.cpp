@@ -1,8 +1,11 @@
 // The pattern tool modes run as the program: arguments, exit status, the
 // exact lines they print and the files they write.
+#include "app/PatternQuality.h"
 #include "app/ToolModes.h"
 #include "WebServiceProcess.h"
-#include "app/PatternQuality.h"
+#include "core/TykSettings.h"
+#include "link/Packager.h"
+#include "web/dialogs/DownloadManager.h"
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "board/ProjectFile.h"
@@ -10,12 +13,9 @@
 #include "carving/CarvingVectorGroup.h"
 #include "compiler/VectorGroupData.h"
 #include "constraints/Vertex.h"
-#include "core/TykSettings.h"
 #include "library/DataIndex.h"
 #include "library/LibraryCollection.h"
-#include "link/Packager.h"
 #include "patterns/Pattern.h"
-#include "web/dialogs/DownloadManager.h"
 
 #include "support/TestOutlines.h"
 
@@ -163,8 +163,7 @@ TEST_F(ToolModeTest, PtnverRewritesAtTheChosenVersion)
         {"9", "in.ptn", "v9.ptn", 0, "--ptnver: wrote " + dir + "/v9.ptn as pattern data version 9", 9},
         {"5", "garbage.ptn", "g.ptn", 2, "--ptnver: cannot read " + dir + "/garbage.ptn", 0},
         {"5", "missing.ptn", "m.ptn", 2, "--ptnver: cannot read " + dir + "/missing.ptn", 0},
-        {"5", "in.ptn", "no/such/folder/x.ptn", 2, "--ptnver: cannot write " + dir + "/no/such/folder/x.ptn",
-         0},
+        {"5", "in.ptn", "no/such/folder/x.ptn", 2, "--ptnver: cannot write " + dir + "/no/such/folder/x.ptn", 0},
     };
     for (const Case& c : cases) {
         // Relative paths mean the launch folder, not the data folder the
@@ -239,8 +238,7 @@ TEST_F(ToolModeTest, GenIndexIntoAMissingFolderFailsAfterTheWalk)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "  [Trees] Oak\n");
     EXPECT_EQ(run.errLines("gen-index"),
-              QStringList(
-                  {"gen-index: cannot write " + QDir(launch.path()).canonicalPath() + "/nowhere/index.bin"}));
+              QStringList({"gen-index: cannot write " + QDir(launch.path()).canonicalPath() + "/nowhere/index.bin"}));
 }
 
 TEST(BuiltInIndex, TheProgramCarriesTheBasicLibraryIndex)
@@ -275,9 +273,7 @@ TEST(PatternQualityMeasure, SamplingStepKeepsHalfAMillionCells)
 TEST(PatternQualityMeasure, FlatNarrowAndRaisedPatterns)
 {
     PatternQuality flat;
-    measurePatternQuality(makePattern(
-                              20, 10, [](int, int) { return 50.0f; }, 100),
-                          flat);
+    measurePatternQuality(makePattern(20, 10, [](int, int) { return 50.0f; }, 100), flat);
     EXPECT_EQ(flat.type, "raster");
     EXPECT_EQ(flat.meanGrad, 0);
     EXPECT_EQ(flat.lapVar, 0);
@@ -296,9 +292,7 @@ TEST(PatternQualityMeasure, FlatNarrowAndRaisedPatterns)
     // A ramp rising 1 per column over 4 x 3 cells: gradient 1 wherever it
     // is taken, Laplacian 0, heights 0..3.
     PatternQuality ramp;
-    measurePatternQuality(makePattern(
-                              4, 3, [](int x, int) { return float(x); }, 2),
-                          ramp);
+    measurePatternQuality(makePattern(4, 3, [](int x, int) { return float(x); }, 2), ramp);
     EXPECT_DOUBLE_EQ(ramp.meanGrad, 1.0);
     EXPECT_DOUBLE_EQ(ramp.lapVar, 0.0);
     EXPECT_DOUBLE_EQ(ramp.riseIn, 1.5);
@@ -358,9 +352,8 @@ TEST(PatternQualityCsvLine, ThumbSizeFallsBackTo220)
 
 TEST_F(ToolModeTest, ScanQualityOfAFolderTree)
 {
-    const QString header =
-        "qualityScore,relPath,name,category,type,upi,widthPx,heightPx,widthIn,heightIn,depthPx,"
-        "riseIn,meanGrad,lapVar,distinctZ,distinctPerKpx,version,author,thumb";
+    const QString header = "qualityScore,relPath,name,category,type,upi,widthPx,heightPx,widthIn,heightIn,depthPx,"
+                           "riseIn,meanGrad,lapVar,distinctZ,distinctPerKpx,version,author,thumb";
     writePattern(at("src/01_Basic/02_Sub/03_Rose.ptn"), 30, 20, bumps);
     writePattern(at("src/Flat \"One\".PTN"), 300, 10, [](int, int) { return 7.0f; });
     QFile(at("src/notes.txt")).open(QIODevice::WriteOnly);
@@ -374,8 +367,7 @@ TEST_F(ToolModeTest, ScanQualityOfAFolderTree)
     const QStringList lines = QString::fromUtf8(readFile(at("out.csv"))).split('\n');
     ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], header);
-    EXPECT_TRUE(
-        lines[1].contains(",\"01_Basic/02_Sub/03_Rose.ptn\",\"Rose\",\"Basic/Sub\",raster,128,30,20,"))
+    EXPECT_TRUE(lines[1].contains(",\"01_Basic/02_Sub/03_Rose.ptn\",\"Rose\",\"Basic/Sub\",raster,128,30,20,"))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].contains(",\"Flat \"\"One\"\".PTN\",\"Flat 'One'\",\"\",raster,128,300,10,"))
         << lines[2].toStdString();
@@ -405,14 +397,12 @@ TEST_F(ToolModeTest, ScanQualityFailuresAndEmptyFolders)
 
     run = runTool({"--scan-quality", "bad.mpn5", "out2.csv"}, launch.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errLines("scan-quality"),
-              QStringList({"scan-quality: cannot open collection " + dir + "/bad.mpn5"}));
+    EXPECT_EQ(run.errLines("scan-quality"), QStringList({"scan-quality: cannot open collection " + dir + "/bad.mpn5"}));
     EXPECT_FALSE(QFile::exists(at("out2.csv")));
 
     run = runTool({"--scan-quality", "empty", "no/where.csv"}, launch.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errLines("scan-quality"),
-              QStringList({"scan-quality: cannot write " + dir + "/no/where.csv"}));
+    EXPECT_EQ(run.errLines("scan-quality"), QStringList({"scan-quality: cannot write " + dir + "/no/where.csv"}));
 }
 
 TEST_F(ToolModeTest, ScanQualityOfACollection)
@@ -450,8 +440,7 @@ TEST_F(ToolModeTest, ThumbOfOneFileIsOneJob)
     const ToolRun run = runTool({"--thumb", "one.ptn", "one.png", "0", "64"}, launch.path(), {}, true);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "--thumb: rendered 1, failed 0\n");
-    EXPECT_EQ(run.errLines("RENDER"),
-              QStringList({"RENDER " + QDir(launch.path()).canonicalPath() + "/one.ptn"}));
+    EXPECT_EQ(run.errLines("RENDER"), QStringList({"RENDER " + QDir(launch.path()).canonicalPath() + "/one.ptn"}));
     EXPECT_TRUE(QFileInfo(at("one.png")).isFile());
     EXPECT_EQ(QImage(at("one.png")).size(), QSize(500, 500));
 }
@@ -591,19 +580,16 @@ TEST_F(ToolModeTest, DumpProjectWithoutSurfaces)
 {
     writeProject(at("p.tyk"));
     const QString dir = QDir(launch.path()).canonicalPath();
-    ToolRun run =
-        runTool({"--dump-project", "p.tyk"}, launch.path(), {{"HB_RENDER", "full"}, {"HB_DUMP_Z", ""}});
+    ToolRun run = runTool({"--dump-project", "p.tyk"}, launch.path(), {{"HB_RENDER", "full"}, {"HB_DUMP_Z", ""}});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n');
     ASSERT_GE(lines.size(), 6) << run.out.toStdString();
     EXPECT_EQ(lines[0], "project : " + dir + "/p.tyk");
     EXPECT_EQ(lines[1], "board   : 1536 x 1024, upm 128");
-    EXPECT_EQ(lines[2],
-              "id    name                   surface        w      h      raster shift        MB  tabs");
+    EXPECT_EQ(lines[2], "id    name                   surface        w      h      raster shift        MB  tabs");
     EXPECT_TRUE(lines[3].startsWith("   \"Rose\": at (128,128) merge=dominant mirrorType=0 master depth="))
         << lines[3].toStdString();
-    EXPECT_TRUE(
-        QRegularExpression("^\\d+ +Rose +- +256 +192 +40x30 +0 +0\\.00  0$").match(lines[4]).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^\\d+ +Rose +- +256 +192 +40x30 +0 +0\\.00  0$").match(lines[4]).hasMatch())
         << lines[4].toStdString();
     EXPECT_EQ(lines[5], "total raster in memory: 0.0 MB");
     EXPECT_FALSE(run.out.contains("relief"));
@@ -615,8 +601,7 @@ TEST_F(ToolModeTest, DumpProjectWithoutSurfaces)
 
     run = runTool({"--dump-project", "missing.tyk"}, launch.path());
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errLines("--dump-project"),
-              QStringList({"--dump-project: cannot read " + dir + "/missing.tyk"}));
+    EXPECT_EQ(run.errLines("--dump-project"), QStringList({"--dump-project: cannot read " + dir + "/missing.tyk"}));
 }
 
 // A vector group of a square inside a square, with its settings changed from
@@ -652,9 +637,7 @@ TEST_F(ToolModeTest, DumpProjectListsVectorGroups)
     EXPECT_EQ(lines[0], "vector group \"Frame\": conform=1 boundaryEnabled=1 hidden=1");
     EXPECT_EQ(lines[1], "   boundary bit: Trim 1/8");
     EXPECT_EQ(lines[2], "   pocket bit  : <none>");
-    EXPECT_TRUE(QRegularExpression("^   maxDepth 0\\.2500 in  stepover 60%  regions [1-9]\\d*$")
-                    .match(lines[3])
-                    .hasMatch())
+    EXPECT_TRUE(QRegularExpression("^   maxDepth 0\\.2500 in  stepover 60%  regions [1-9]\\d*$").match(lines[3]).hasMatch())
         << lines[3].toStdString();
 }
 
@@ -667,8 +650,8 @@ TEST_F(ToolModeTest, ReproSavePlacesThePatternAndSaves)
         const char* output;
         int status;
     };
-    for (const Case& c :
-         {Case{"in.ptn", "out.tyk", 0}, Case{"missing.ptn", "m.tyk", 2}, Case{"in.ptn", "no/where.tyk", 2}}) {
+    for (const Case& c : {Case{"in.ptn", "out.tyk", 0}, Case{"missing.ptn", "m.tyk", 2},
+                          Case{"in.ptn", "no/where.tyk", 2}}) {
         const ToolRun run = runTool({"--repro-save", c.pattern, c.output}, launch.path());
         EXPECT_EQ(run.status, c.status) << c.output << run.err.toStdString();
         if (c.status != 0) {
@@ -735,9 +718,8 @@ TEST_F(ToolModeTest, DumpProjectPicturesAndCuts)
 {
     {
         Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
-        auto* c =
-            new Carving(&board, 0, makePattern(40, 30, [](int x, int) { return x < 5 ? 0.0f : float(x); }),
-                        128, 128, 256, 192, 0);
+        auto* c = new Carving(&board, 0, makePattern(40, 30, [](int x, int) { return x < 5 ? 0.0f : float(x); }),
+                              128, 128, 256, 192, 0);
         c->name = "../Up there";
         QString error;
         ASSERT_TRUE(ProjectFile::save(&board, at("p.tyk"), &error)) << error.toStdString();
@@ -749,8 +731,7 @@ TEST_F(ToolModeTest, DumpProjectPicturesAndCuts)
     const QString file = QDir(launch.path()).canonicalPath() + "/png/pat____Up_there.png";
     EXPECT_TRUE(run.out.contains("\n   cut: depth ")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("\n   carving \"../Up there\" type=1 closed=")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("\n      dim    line   int=1  (  1.0000,   1.0000)  r="))
-        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\n      dim    line   int=1  (  1.0000,   1.0000)  r=")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("   -> " + file + "  min 0.0 max 39.0  zero/negative px 150 (12.50%)\n"))
         << run.out.toStdString();
     const QImage image(file);
@@ -775,9 +756,8 @@ TEST_F(ToolModeTest, MirrorCutoutRunsInAPrivateFolder)
     const ToolRun run = runTool({"--mirror-cutout"}, launch.path(), {{"TMPDIR", at("tmp")}});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("master: type=6 closed=1 canCut=1\n")) << run.out.toStdString();
-    EXPECT_TRUE(
-        run.out.contains(QRegularExpression("\nafter reload: \\d+ cut master\\(s\\), \\d+ mirror\\(s\\), "
-                                            "\\d+ of them cut -> (REPAIRED|STILL ONE-SIDED)\n")))
+    EXPECT_TRUE(run.out.contains(QRegularExpression("\nafter reload: \\d+ cut master\\(s\\), \\d+ mirror\\(s\\), "
+                                                    "\\d+ of them cut -> (REPAIRED|STILL ONE-SIDED)\n")))
         << run.out.toStdString();
     EXPECT_EQ(readFile(at("victim.txt")), "keep");
     EXPECT_EQ(QDir(at("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
@@ -810,8 +790,7 @@ TEST_F(ToolModeTest, DumpMirrorWithoutAUnion)
 
     const ToolRun run = runTool({"--dump-mirror", "m.tyk"}, launch.path(), {{"TMPDIR", at("tmp")}});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith("upm 128   axis window 16.0 units (1/8\")\n\ncarving \""))
-        << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith("upm 128   axis window 16.0 units (1/8\")\n\ncarving \"")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("\ncarving \"Line\"  type=CLines  mirrorType=0  parent=-  children=1\n"));
     EXPECT_TRUE(run.out.contains("\ncarving \"Copy\"  type=CLines  mirrorType=1  parent=Line  children=0\n"));
     EXPECT_EQ(run.out.count("\ncarving \"Line\""), 3);
@@ -823,8 +802,7 @@ TEST_F(ToolModeTest, DumpMirrorWithoutAUnion)
     EXPECT_TRUE(run.out.contains("    manageMirrorUnion() -> union NOT created\n"));
     EXPECT_FALSE(run.out.contains("union path"));
     EXPECT_FALSE(run.out.contains("click test"));
-    EXPECT_EQ(QDir(at("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList({"union_path.csv"}));
+    EXPECT_EQ(QDir(at("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"union_path.csv"}));
 
     const ToolRun missing = runTool({"--dump-mirror", "none.tyk"}, launch.path());
     EXPECT_EQ(missing.status, 2);
@@ -849,10 +827,8 @@ TEST_F(ToolModeTest, DumpMirrorBuildsTheUnionOfAnOutlineEndingOnTheAxis)
     }
     const ToolRun run = runTool({"--dump-mirror", "a.tyk"}, launch.path(), {{"TMPDIR", at("tmp")}});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("    clampToMirrorAxis(end1) -> CLAMPS  (764,500) => (768,500)\n"))
-        << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("    manageMirrorUnion() -> union CREATED\n    union closed="))
-        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("    clampToMirrorAxis(end1) -> CLAMPS  (764,500) => (768,500)\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("    manageMirrorUnion() -> union CREATED\n    union closed=")) << run.out.toStdString();
 }
 
 TEST(DumpTables, CarvingTypeNames)

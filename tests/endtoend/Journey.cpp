@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "mainwindow/MyProgressBar.h"
 #include "patterns/Surface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
@@ -35,6 +36,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWizard>
 
 #include <algorithm>
 
@@ -43,6 +50,47 @@ namespace {
 // The board of the journey, in inches, as the New Board form takes it.
 constexpr double BoardLength = 12;
 constexpr double BoardWidth = 8;
+
+// A picture as a browser shows it: a drag from it carries the picture itself.
+class PictureSource : public QLabel {
+public:
+    explicit PictureSource(const QImage& picture) : m_picture(picture)
+    {
+        setWindowTitle(QStringLiteral("Picture source"));
+        setPixmap(QPixmap::fromImage(picture));
+        setFixedSize(picture.size());
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton) || m_dragging)
+            return;
+        m_dragging = true;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setImageData(m_picture);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+        m_dragging = false;
+    }
+
+private:
+    QImage m_picture;
+    bool m_dragging = false;
+};
+
+// A picture drawn here: a dark ring on a pale ground, 320 x 240 pixels.
+QImage journeyPicture()
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(qRgb(235, 230, 220));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 30, 20), 24));
+    painter.drawEllipse(QPointF(160, 120), 80, 80);
+    return picture;
+}
 
 } // namespace
 
@@ -74,12 +122,15 @@ std::vector<Journey::Step> Journey::_steps() const
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
+            {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             {"quit", &Journey::quit},
         };
     return {
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        // Last: a pattern in "My Patterns" is what a later start offers to migrate.
+        {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"quit", &Journey::quit},
     };
 }
@@ -1277,6 +1328,137 @@ QString Journey::importGCode()
     Ui::settle(1500);
     _fact(QStringLiteral("gcode-import-size"), size);
     _fact(QStringLiteral("gcode-import"), report.section(QLatin1Char('\n'), 0, 5).simplified());
+    return {};
+}
+
+std::shared_ptr<bool> Journey::_whenImageWizard(const QString& width, QString* shown, QString* problem)
+{
+    return m_ui.whenShown(QStringLiteral("AImportDialog"), [this, width, shown, problem](QWidget* w) {
+        auto* wizard = qobject_cast<QWizard*>(w);
+        if (!wizard) {
+            *problem = QStringLiteral("the image wizard is no wizard");
+            return;
+        }
+        Ui::settle(500);
+        m_ui.screenshot(QStringLiteral("image-wizard-picture"));
+        Ui::click(wizard->button(QWizard::NextButton));
+        Ui::settle(500);
+        auto* length = Ui::child<QLineEdit>(wizard, QStringLiteral("widthEdit"));
+        auto* other = Ui::child<QLineEdit>(wizard, QStringLiteral("heightEdit"));
+        if (wizard->currentId() != 1 || !length || !other) {
+            *problem = QStringLiteral("the image wizard did not show its relief page");
+            wizard->reject();
+            return;
+        }
+        Ui::enter(length, width);
+        Ui::settle(500);
+        *shown = length->text() + QStringLiteral(" x ") + other->text();
+        m_ui.screenshot(QStringLiteral("image-wizard-relief"));
+        Ui::click(wizard->button(QWizard::FinishButton));
+    });
+}
+
+QString Journey::pictureDroppedOnTheBoard()
+{
+    m_board = _boardOnScreen();
+    if (m_board.width() < 120 || m_board.height() < 120)
+        return QStringLiteral("no board in view to drop on");
+    const int before = int(_carvingList().size());
+    // The browser's picture stands beside the window.
+    PictureSource source(journeyPicture());
+    source.move(m_ui.main()->geometry().right() - 340, 40);
+    source.show();
+    source.raise();
+    Ui::waitFor([&] { return source.isVisible(); }, 5000);
+    Ui::settle(500);
+    QString shown, problem;
+    auto ran = _whenImageWizard(QStringLiteral("2"), &shown, &problem);
+    const QPoint from = source.mapToGlobal(QPoint(60, 60));
+    const QPoint to = _boardView()->mapToGlobal(_area(1, 1).center());
+    if (QString failed = Ui::pointerDrag(from, to); !failed.isEmpty())
+        return failed;
+    Ui::waitFor([&] { return *ran; }, 30000);
+    source.hide();
+    if (!problem.isEmpty())
+        return problem;
+    if (!*ran)
+        return QStringLiteral("the drop of a picture opened no image wizard");
+    // 2 in across a 320 x 240 picture: 1.5 in the other way.
+    if (shown != QStringLiteral("2 x 1.5"))
+        return QStringLiteral("the wizard showed %1 for a width of 2 in").arg(shown);
+    _fact(QStringLiteral("dropped-picture-size"), shown);
+    Ui::settle(1000);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("picture drop")); !failed.isEmpty())
+        return failed;
+    // The board's work on the new relief ends, as the status bar shows.
+    const auto busy = [this] {
+        for (auto* bar : m_ui.main()->findChildren<MyProgressBar*>())
+            if (bar->isVisible() && !bar->ownText().isEmpty())
+                return true;
+        return false;
+    };
+    if (!Ui::waitFor([&] { return !busy(); }, 120000))
+        return QStringLiteral("the board's work on the dropped picture did not end");
+    return {};
+}
+
+QString Journey::imageImportedIntoTheLibrary()
+{
+    const QString path = m_folder + QStringLiteral("/Ring Picture.png");
+    if (!journeyPicture().save(path, "PNG"))
+        return QStringLiteral("the picture to import could not be written");
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor([&] { return (row = _libraryRow(&tree, QStringLiteral("My Patterns"))) != nullptr; }, 20000))
+        return QStringLiteral("the library shows no \"My Patterns\"");
+    QString filters, problem, shown;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path, &filters](QWidget* dialog) {
+        if (auto* fileDialog = qobject_cast<QFileDialog*>(dialog))
+            filters = fileDialog->nameFilters().join(QStringLiteral(";;"));
+        m_ui.screenshot(QStringLiteral("library-import-file"));
+        _fillFileDialog(dialog, path);
+    });
+    auto wizard = _whenImageWizard(QStringLiteral("1"), &shown, &problem);
+    auto menu = m_ui.whenShown(QStringLiteral("QMenu"), [&problem](QWidget* w) {
+        auto* popup = static_cast<QMenu*>(w);
+        for (QAction* a : popup->actions())
+            if (a->text().remove(QLatin1Char('&')) == QLatin1String("Import") && a->isEnabled()) {
+                Ui::click(popup, popup->actionGeometry(a).center());
+                return;
+            }
+        problem = QStringLiteral("the category's menu has no \"Import\"");
+        popup->close();
+    });
+    tree->scrollToItem(row);
+    Ui::settle(200);
+    const QRect r = tree->visualItemRect(row);
+    Ui::click(tree->viewport(), r.center());
+    // The context menu as a right click on the row asks for it.
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, r.center(), tree->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(tree->viewport(), &ask);
+    Ui::waitFor([&] { return *wizard || !problem.isEmpty(); }, 60000);
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(1000);
+    if (!*menu)
+        return QStringLiteral("no context menu on \"My Patterns\"");
+    if (!*file)
+        return QStringLiteral("\"Import\" asked for no file");
+    if (!filters.contains(QStringLiteral("Images (")))
+        return QStringLiteral("the import offers no images (%1)").arg(filters);
+    if (!*wizard)
+        return QStringLiteral("the picture opened no image wizard");
+    // Listed in the category, named after the file.
+    if (!_libraryRow(&tree, QStringLiteral("Ring Picture")))
+        if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
+            return failed;
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, QStringLiteral("Ring Picture")) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the imported picture");
+    _fact(QStringLiteral("library-image-size"), shown);
+    m_ui.screenshot(QStringLiteral("library-image-listed"));
     return {};
 }
 

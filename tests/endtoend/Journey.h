@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -53,10 +54,12 @@ private:
     QString askTheAssistant();
     QString manageAccount();
     QString importGCode();
+    QString pictureDroppedOnTheBoard();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
+    QString imageImportedIntoTheLibrary();
     // Both.
     QString quit();
 
@@ -84,6 +87,10 @@ private:
     // Runs "Edge Profile" on the selection; `act` works the dialog.
     QString _runEdgeProfile(const std::function<QString(QWidget*)>& act);
     QString _runPuff(const std::function<QString(QWidget*)>& act);
+    // Works the image-to-relief wizard once it shows: the relief page, the
+    // width typed, Finish. The flag says whether it ran; `shown` gets what
+    // its size edits showed.
+    std::shared_ptr<bool> _whenImageWizard(const QString& width, QString* shown, QString* problem);
     void _answerStartQuestions();
     void _fact(const QString& key, const QString& value);
     void _line(const QString& line);

@@ -109,6 +109,108 @@ INSTANTIATE_TEST_SUITE_P(
                 "processing error for element: use"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+namespace {
+
+QByteArray usesMultiplying(int levels)
+{
+    // Each level uses the one below ten times: 10^levels circles.
+    QByteArray text = "<defs><g id=\"g0\"><circle r=\"3\"/></g>";
+    for (int i = 1; i <= levels; ++i) {
+        text += QStringLiteral("<g id=\"g%1\">").arg(i).toUtf8();
+        for (int k = 0; k < 10; ++k)
+            text += QStringLiteral("<use href=\"#g%1\"/>").arg(i - 1).toUtf8();
+        text += "</g>";
+    }
+    return svg(text + QStringLiteral("</defs><use href=\"#g%1\"/>").arg(levels).toUtf8());
+}
+
+} // namespace
+
+// The fill-resolving reader refuses the same files, and the ones that only
+// its renderer would be harmed by, with its one failure text.
+struct NanoHostile {
+    const char* label;
+    std::function<QByteArray()> text;
+};
+
+class NanoHostileFiles : public SvgBoard, public ::testing::WithParamInterface<NanoHostile> {};
+
+TEST_P(NanoHostileFiles, AreRefusedAndLeaveNothing)
+{
+    history.checkPoint(QStringLiteral("Before"));
+    const int events = int(history.events.size());
+    QString error;
+    EXPECT_FALSE(importNanoText(GetParam().text(), &error));
+    EXPECT_EQ(error, QStringLiteral("NanoSVG failed to parse the file."));
+    EXPECT_EQ(faceNodes(), 0);
+    EXPECT_EQ(int(history.events.size()), events);
+    EXPECT_EQ(importer->group, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NanoHostileFiles,
+    ::testing::Values(
+        NanoHostile{"billionLaughs", billionLaughs}, NanoHostile{"bigEntityUsedOften", quadraticBlowUp},
+        NanoHostile{"externalEntity",
+                    [] { return QByteArray("<!DOCTYPE svg [<!ENTITY ext SYSTEM \"file:///etc/passwd\">]><svg><desc>&ext;</desc></svg>"); }},
+        NanoHostile{"parameterEntity",
+                    [] { return QByteArray("<!DOCTYPE svg [<!ENTITY % p \"<!ENTITY x 'y'>\"> %p;]><svg/>"); }},
+        NanoHostile{"deepNesting", [] { return nested(10000); }},
+        NanoHostile{"fiftyMebibytesInOnePath", longPath},
+        NanoHostile{"useCycle",
+                    [] { return svg("<g id=\"a\"><rect width=\"3\" height=\"3\"/><use href=\"#b\"/></g>"
+                                    "<g id=\"b\"><use href=\"#a\"/></g>"); }},
+        NanoHostile{"usesExpandingPastTheLimit", [] { return usesMultiplying(7); }},
+        NanoHostile{"notWellFormed", [] { return QByteArray("<svg><rect width=\"3\" height=\"3\"></svg>"); }},
+        NanoHostile{"notSvg", [] { return QByteArray("<html><body/></html>"); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SvgInputGuard, CleanCopyKeepsTheDrawingAndDropsWhatReachesOutside)
+{
+    const QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY r \"20\">]>\n"
+                            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+                            "<style>@import url(http://example.com/a.css); rect { fill: red }</style>"
+                            "<defs><circle id=\"c\" r=\"&r;\"/></defs>"
+                            "<use xlink:href=\"#c\"/><use href=\"http://example.com/x.svg#c\"/>"
+                            "<image href=\"file:///etc/passwd\"/><script>alert(1)</script>"
+                            "<foreignObject><p>x</p></foreignObject>"
+                            "<rect width=\"5\" height=\"5\" fill=\"url(http://example.com/p#q)\" stroke=\"url(#c)\"/>"
+                            "<text>Oak</text></svg>";
+    QByteArray clean;
+    QString error;
+    ASSERT_EQ(SvgInputGuard::cleanCopy(text, false, &clean, &error), SvgInputGuard::Accepted);
+    const QString copy = QString::fromUtf8(clean);
+    EXPECT_FALSE(copy.contains(u"DOCTYPE"));
+    EXPECT_FALSE(copy.contains(u"example.com"));
+    EXPECT_FALSE(copy.contains(u"passwd"));
+    EXPECT_FALSE(copy.contains(u"script"));
+    EXPECT_FALSE(copy.contains(u"foreignObject"));
+    EXPECT_TRUE(copy.contains(u"r=\"20\"")) << qPrintable(copy);
+    EXPECT_TRUE(copy.contains(u"xlink:href=\"#c\""));
+    EXPECT_TRUE(copy.contains(u"stroke=\"url(#c)\""));
+    EXPECT_TRUE(copy.contains(u"<text>Oak</text>"));
+    ASSERT_EQ(SvgInputGuard::cleanCopy(text, true, &clean, &error), SvgInputGuard::Accepted);
+    EXPECT_FALSE(QString::fromUtf8(clean).contains(u"Oak"));
+}
+
+TEST(SvgInputGuard, CleanCopyCountsUsesUpToTheLimit)
+{
+    QByteArray clean;
+    QString error;
+    // 10^5 expanded elements are fine; 10^7 are not.
+    EXPECT_EQ(SvgInputGuard::cleanCopy(usesMultiplying(5), false, &clean, &error), SvgInputGuard::Accepted);
+    EXPECT_EQ(SvgInputGuard::cleanCopy(usesMultiplying(7), false, &clean, &error), SvgInputGuard::Refused);
+    EXPECT_EQ(error, QStringLiteral("SVG file refused: more than 2,000,000 elements once uses are expanded"));
+    EXPECT_TRUE(clean.isEmpty());
+    // A use of its own ancestor.
+    EXPECT_EQ(SvgInputGuard::cleanCopy(svg("<g id=\"a\"><g><use href=\"#a\"/></g></g>"), false, &clean, &error),
+              SvgInputGuard::Refused);
+    EXPECT_EQ(error, QStringLiteral("SVG file refused: an element uses itself"));
+    // A use of an element that does not exist is nothing to expand.
+    EXPECT_EQ(SvgInputGuard::cleanCopy(svg("<use href=\"#nowhere\"/>"), false, &clean, &error),
+              SvgInputGuard::Accepted);
+}
+
 TEST_F(SvgBoard, EntitiesWithinTheLimitsAreRead)
 {
     const QByteArray text = "<!DOCTYPE svg [<!ENTITY r \"20\">]><svg><circle cx=\"40\" cy=\"40\" r=\"&r;\"/>"

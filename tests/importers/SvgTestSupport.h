@@ -14,13 +14,49 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace svgtest {
 
+// Sets an environment variable (or unsets it, for a null value) for one
+// test and puts the old state back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name), _had(qEnvironmentVariableIsSet(name))
+    {
+        _old = qgetenv(name);
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (_had)
+            qputenv(_name, _old);
+        else
+            qunsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    bool _had;
+    QByteArray _old;
+};
+
 inline QByteArray svg(const QByteArray& body)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>";
+}
+
+// The drawing's units are the ones recorded by the fill-resolving reader only
+// with a view box of the document's size: without one Qt's renderer maps the
+// content's own box onto the document.
+inline QByteArray svgBox(const QByteArray& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\" width=\"1000\" height=\"1000\">" +
+           body + "</svg>";
 }
 
 class SvgBoard : public ::testing::Test {
@@ -47,6 +83,21 @@ protected:
         importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
         QString e;
         const bool ok = importer->import(write(text), e);
+        if (error)
+            *error = e;
+        return ok;
+    }
+
+    // The same through the fill-resolving reader; `setUp` may set the
+    // importer's switches first.
+    bool importNanoText(const QByteArray& text, QString* error = nullptr,
+                        const std::function<void(SvgImporter&)>& setUp = {})
+    {
+        importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+        if (setUp)
+            setUp(*importer);
+        QString e;
+        const bool ok = importer->importNano(write(text), e);
         if (error)
             *error = e;
         return ok;

@@ -61,12 +61,6 @@ double areaFactor(double a, double b)
     return s;
 }
 
-// The red text of a refused size.
-QString red(const char* text)
-{
-    return QStringLiteral("<font color=\"red\">%1</font>").arg(QString::fromLatin1(text));
-}
-
 } // namespace
 
 // Outside any namespace, as the resource initialiser is declared there.
@@ -119,23 +113,49 @@ StlImportDialog::~StlImportDialog()
     delete _view;
 }
 
-void StlImportDialog::netFinished(QUrl, QMap<QString, QVariant>)
+void StlImportDialog::setAiContext(const QString& subject, const QString& imageB64, const QString& endpoint)
 {
-    // No regenerate request is sent from this dialog yet.
+    if (_ai.setContext(ui, subject, imageB64, endpoint)) {
+        connect(_ai.regenerateButton, &QPushButton::clicked, this, &StlImportDialog::onRegenerate);
+        connect(_ai.promptEdit, &QLineEdit::returnPressed, this, &StlImportDialog::onRegenerate);
+    }
 }
 
-void StlImportDialog::netError(QUrl, QString) {}
+void StlImportDialog::onRegenerate()
+{
+    _ai.send(this);
+}
+
+void StlImportDialog::netFinished(QUrl, QMap<QString, QVariant> reply)
+{
+    _ai.finished(reply, [this](const QString& path) {
+        // The new model comes with the size defaults and the floor lowering
+        // again, under the name of the model it replaces.
+        const QString name = _modelName;
+        if (!loadStlFile(path))
+            return;
+        if (!name.isEmpty()) {
+            _modelName = name;
+            _shape.name = _origShape.name = name;
+        }
+        set3dImage();
+        applyThreeDDefaults();
+    });
+}
+
+void StlImportDialog::netError(QUrl, QString text)
+{
+    _ai.failed(text);
+}
 
 QString StlImportDialog::_setSize(double inches) const
 {
-    const double value = ui.cmRadioButton->isChecked() ? inches * double(CmPerInch) : inches;
-    return QString::number(value, 'g', 4);
+    return ui.sizeText(inches, double(CmPerInch));
 }
 
 double StlImportDialog::_getSize(const QString& text) const
 {
-    const double value = text.trimmed().toDouble();
-    return ui.cmRadioButton->isChecked() ? value / double(CmPerInch) : value;
+    return ui.sizeValue(text, double(CmPerInch));
 }
 
 void StlImportDialog::launchHelp()
@@ -262,9 +282,7 @@ bool StlImportDialog::set3dImage()
     _width = _shape.maxX - _shape.minX;
     _height = _shape.maxY - _shape.minY;
     _depth = _shape.maxZ - _shape.minZ;
-    ui.widthEdit->setText(_setSize(_width));
-    ui.heightEdit->setText(_setSize(_height));
-    ui.depthEdit->setText(_setSize(_depth));
+    ui.showSizes(_width, _height, _depth, double(CmPerInch));
 
     StlShape copy = _shape;
     _pattern = copy.makePattern(StlShape::TopFace, _unitsPerInch, 1.0, true, nullptr, true, false);
@@ -434,27 +452,12 @@ void StlImportDialog::doInvert()
 
 void StlImportDialog::on_widthEdit_editingFinished()
 {
-    const double w = _getSize(ui.widthEdit->text());
-    // Without a width the ratio is unknown: the other side keeps its value.
-    const double h = _locked && _width > 0 ? _height * w / _width : _height;
-    ui.widthEdit->setText(_setSize(w));
-    ui.heightEdit->setText(_setSize(h));
-    if (validate()) {
-        _width = w;
-        _height = h;
-    }
+    ui.applySide(true, &_width, &_height, _locked, double(CmPerInch), [this] { return validate(); });
 }
 
 void StlImportDialog::on_heightEdit_editingFinished()
 {
-    const double h = _getSize(ui.heightEdit->text());
-    const double w = _locked && _height > 0 ? _width * h / _height : _width;
-    ui.widthEdit->setText(_setSize(w));
-    ui.heightEdit->setText(_setSize(h));
-    if (validate()) {
-        _width = w;
-        _height = h;
-    }
+    ui.applySide(false, &_width, &_height, _locked, double(CmPerInch), [this] { return validate(); });
 }
 
 void StlImportDialog::on_depthEdit_editingFinished()
@@ -470,9 +473,7 @@ void StlImportDialog::lockedChanged()
 
 void StlImportDialog::on_unitsButtonGroup_buttonClicked(QAbstractButton*)
 {
-    ui.widthEdit->setText(_setSize(_width));
-    ui.heightEdit->setText(_setSize(_height));
-    ui.depthEdit->setText(_setSize(_depth));
+    ui.showSizes(_width, _height, _depth, double(CmPerInch));
 }
 
 bool StlImportDialog::validate()
@@ -481,23 +482,10 @@ bool StlImportDialog::validate()
     const double w = _getSize(ui.widthEdit->text());
     const double d = _getSize(ui.depthEdit->text());
     const double u = _unitsPerInch;
-    // Negated tests: a NaN typed in fails them as well.
-    const char* message = nullptr;
     // Counted in whole cells as the rasteriser counts them: a size just
     // under the limit by area can still be over it in cells.
-    if (!(w * (h * u) * u <= MaxCells) || !withinCells(w * u, h * u))
-        message = "Pattern Too Large For Import";
-    else if (!(h * u >= 1) || !(u * w >= 1))
-        message = "Pattern Too Small For Import";
-    else if (!(d > 0))
-        message = "Pattern Too Shallow For Import";
-    else if (!(d <= MaxDepth))
-        message = "Pattern Too Deep For Import";
-    if (message) {
-        ui.errorTextLabel->setText(red(message));
+    if (!ui.checkSize(!(w * (h * u) * u <= MaxCells) || !withinCells(w * u, h * u), w, h, d, u, MaxDepth))
         return false;
-    }
-    ui.errorTextLabel->clear();
     if (_shape.facets.isEmpty())
         return true;
     const double dx = _shape.maxX - _shape.minX, dy = _shape.maxY - _shape.minY,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mesh/StlShape.h"
+#include "mesh/dialogs/RegenerateRequest.h"
 #include "mesh/dialogs/Ui_AImportDialog.h"
 #include "patterns/Pattern.h"
 #include "web/NetworkResponse.h"
@@ -35,6 +36,8 @@ public:
     // Rasterises the working mesh into `_pattern`; false without facets.
     bool set3dImage();
     void set2dView();
+    // The regenerate panel and the request's subject, picture and address.
+    void setAiContext(const QString& subject, const QString& imageB64, const QString& endpoint);
 
     // NetworkResponse: the regenerate requests' replies.
     void netFinished(QUrl url, QMap<QString, QVariant> reply) override;
@@ -62,6 +65,7 @@ public slots:
     void on_depthEdit_editingFinished();
     void lockedChanged();
     void openFile();
+    void onRegenerate();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -96,4 +100,5 @@ private:
     bool _defaultsApplied = false;
     QString _modelName;
     int _refreshTimer = 0;
+    RegenerateRequest _ai{this, RegenerateRequest::Model};
 };

@@ -119,7 +119,7 @@ void Ui_AImportDialog::setupUi(QWizard* wizard)
     reliefLayout->addWidget(errorTextLabel);
     auto* columns = new QHBoxLayout();
     reliefLayout->addLayout(columns, 1);
-    auto* left = new QVBoxLayout();
+    auto* left = verticalLayout_8 = new QVBoxLayout();
     left->setObjectName(QStringLiteral("verticalLayout_8"));
     columns->addLayout(left);
 
@@ -301,4 +301,75 @@ void Ui_AImportDialog::retranslateUi(QWizard* wizard)
     smoothingGroupBox->setTitle(tr("Smoothing"));
     smoothStepsLabel->setText(tr("Smooth Steps"));
     kernelSizeLabel->setText(tr("Kernel Size"));
+}
+
+void Ui_AImportDialog::addToLeftColumn(QWidget* widget)
+{
+    int at = verticalLayout_8->count();
+    if (at > 0 && verticalLayout_8->itemAt(at - 1)->spacerItem())
+        --at;
+    verticalLayout_8->insertWidget(at, widget);
+}
+
+QString Ui_AImportDialog::errorText(const char* text)
+{
+    return QStringLiteral("<font color=\"red\">%1</font>").arg(QString::fromLatin1(text));
+}
+
+QString Ui_AImportDialog::sizeText(double inches, double cmPerInch) const
+{
+    return QString::number(cmRadioButton->isChecked() ? inches * cmPerInch : inches, 'g', 4);
+}
+
+double Ui_AImportDialog::sizeValue(const QString& text, double cmPerInch) const
+{
+    const double value = text.trimmed().toDouble();
+    return cmRadioButton->isChecked() ? value / cmPerInch : value;
+}
+
+void Ui_AImportDialog::showSizes(double width, double height, double depth, double cmPerInch) const
+{
+    widthEdit->setText(sizeText(width, cmPerInch));
+    heightEdit->setText(sizeText(height, cmPerInch));
+    depthEdit->setText(sizeText(depth, cmPerInch));
+}
+
+void Ui_AImportDialog::applySide(bool widthTyped, double* width, double* height, bool locked, double cmPerInch,
+                                 const std::function<bool()>& accept) const
+{
+    double w = *width, h = *height;
+    if (widthTyped) {
+        w = sizeValue(widthEdit->text(), cmPerInch);
+        // Without a width the ratio is unknown: the other side keeps its value.
+        h = locked && *width > 0 ? *height * w / *width : *height;
+    } else {
+        h = sizeValue(heightEdit->text(), cmPerInch);
+        w = locked && *height > 0 ? *width * h / *height : *width;
+    }
+    widthEdit->setText(sizeText(w, cmPerInch));
+    heightEdit->setText(sizeText(h, cmPerInch));
+    if (accept()) {
+        *width = w;
+        *height = h;
+    }
+}
+
+bool Ui_AImportDialog::checkSize(bool tooLarge, double w, double h, double d, double u, double maxDepth) const
+{
+    // Negated tests: a NaN typed in fails them as well.
+    const char* message = nullptr;
+    if (tooLarge)
+        message = "Pattern Too Large For Import";
+    else if (!(h * u >= 1) || !(w * u >= 1))
+        message = "Pattern Too Small For Import";
+    else if (!(d > 0))
+        message = "Pattern Too Shallow For Import";
+    else if (!(d <= maxDepth))
+        message = "Pattern Too Deep For Import";
+    if (message) {
+        errorTextLabel->setText(errorText(message));
+        return false;
+    }
+    errorTextLabel->clear();
+    return true;
 }

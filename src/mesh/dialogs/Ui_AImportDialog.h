@@ -5,6 +5,8 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <functional>
+
 class ImageEdit;
 class QCheckBox;
 class QButtonGroup;
@@ -15,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QStackedWidget;
+class QVBoxLayout;
 class QWizard;
 class QWizardPage;
 class ViewArea;
@@ -41,6 +44,8 @@ public:
     ViewArea* StlPreview = nullptr;
 
     QWizardPage* ThreeDPage = nullptr;
+    // The relief page's left column (size, options, smoothing).
+    QVBoxLayout* verticalLayout_8 = nullptr;
     QLabel* errorTextLabel = nullptr;
     QGroupBox* sizeGroupBox = nullptr;
     QLabel* widthTextLabel = nullptr;
@@ -71,6 +76,26 @@ public:
     // Builds the widgets on the wizard and connects its slots by object name.
     void setupUi(QWizard* wizard);
     void retranslateUi(QWizard* wizard);
+    // Adds a widget at the bottom of the left column, above its stretch.
+    void addToLeftColumn(QWidget* widget);
+    // A refused size as the error label shows it, in red.
+    static QString errorText(const char* text);
+
+    // What both import dialogs do with their size edits. Lengths are inches,
+    // shown in the unit chosen with `cmPerInch` (each dialog's own factor) at
+    // 4 significant digits.
+    QString sizeText(double inches, double cmPerInch) const;
+    double sizeValue(const QString& text, double cmPerInch) const;
+    void showSizes(double width, double height, double depth, double cmPerInch) const;
+    // A side typed into its edit: the other follows at the ratio when locked
+    // (a side of 0 gives no ratio); both are shown and kept when `accept`
+    // agrees (it validates what the edits show).
+    void applySide(bool widthTyped, double* width, double* height, bool locked, double cmPerInch,
+                   const std::function<bool()>& accept) const;
+    // The first of the limits a relief of w x h x d inches at u cells per
+    // inch breaks (too large as the caller counts it), shown in the error
+    // label; false then, else the label is cleared.
+    bool checkSize(bool tooLarge, double w, double h, double d, double u, double maxDepth) const;
 };
 
 namespace Ui {

@@ -555,12 +555,16 @@ ServiceReply GenPatternRoutes::regenerate(const QJsonObject& request, Account& a
     QJsonObject refusal;
     if (!charge(account, Cost3d, &refusal))
         return ServiceReply::json(refusal);
-    // Both forms at once: the model dialog reads "stl", the image wizard "heightmap".
-    return ServiceReply::json(
-        withBalance({{QStringLiteral("stl"), QString::fromLatin1(reliefStl().toBase64())},
-                     {QStringLiteral("heightmap"),
-                      QString::fromLatin1(greyPng(128, 128, seedOf(picture.left(256) + subject)).toBase64())}},
-                    account));
+    // Both forms at once: the model dialog reads "stl", the image wizard
+    // "heightmap". What was asked for comes back too, for the tests to see.
+    return ServiceReply::json(withBalance(
+        {{QStringLiteral("stl"), QString::fromLatin1(reliefStl().toBase64())},
+         {QStringLiteral("heightmap"),
+          QString::fromLatin1(greyPng(128, 128, seedOf(picture.left(256) + subject)).toBase64())},
+         {QStringLiteral("subject"), subject},
+         {QStringLiteral("picture_digest"),
+          picture.isEmpty() ? QString() : ServiceState::digest(picture)}},
+        account));
 }
 
 ServiceReply GenPatternRoutes::buyPage(const ServiceCall&) const

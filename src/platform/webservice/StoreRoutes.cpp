@@ -17,8 +17,7 @@ const QString StoreRoutes::LookupByIdPrefix =
     QStringLiteral("/api.php/Patterns/checksum/price/keywords/description/detail/thumbnail/title/id/");
 const QString StoreRoutes::LookupByTitlePrefix =
     QStringLiteral("/api.php/Patterns/checksum/price/keywords/description/detail/thumbnail/id/title/");
-const QString StoreRoutes::SearchProjectsPrefix =
-    QStringLiteral("/api.php/Patterns/id/kind/title/filterproj/");
+const QString StoreRoutes::SearchProjectsPrefix = QStringLiteral("/api.php/Patterns/id/kind/title/filterproj/");
 const QString StoreRoutes::SearchPrefix = QStringLiteral("/api.php/Patterns/id/kind/title/");
 const QString StoreRoutes::CataloguePath = QStringLiteral("/api.php/Patterns/checksum/fileId/title/kind/id/");
 const QString StoreRoutes::ThumbnailPath = QStringLiteral("/detail.php");
@@ -33,8 +32,7 @@ QByteArray pngChunk(const char* type, const QByteArray& data)
     QByteArray chunk(4, '\0');
     qToBigEndian(quint32(data.size()), chunk.data());
     chunk += QByteArray(type, 4) + data;
-    quint32 crc =
-        quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData() + 4), uInt(chunk.size() - 4)));
+    quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData() + 4), uInt(chunk.size() - 4)));
     QByteArray tail(4, '\0');
     qToBigEndian(crc, tail.data());
     return chunk + tail;
@@ -61,8 +59,8 @@ QByteArray ringPicture(int width, int height, quint32 colour)
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
     QByteArray packed(qsizetype(packedSize), '\0');
-    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                 reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size())) != Z_OK)
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.constData()),
+                 uLong(raw.size())) != Z_OK)
         return {};
     packed.truncate(qsizetype(packedSize));
     QByteArray header(13, '\0');
@@ -119,13 +117,13 @@ QJsonArray StoreRoutes::seededItems()
     return {
         item(1001, "Pattern", "Oak leaf", 2.99, "A single oak leaf with its veins, for borders and corners.",
              "leaf, oak, tree", "{3f2a1c5e-7b44-4d0e-9a61-0c5e2b7d9a01}", 0x5A7D2E),
-        item(1002, "Pattern", "Rose medallion", 4.49, "A round medallion of five roses.",
-             "rose, flower, round", "{8c1d0e2f-3a4b-4c5d-8e6f-7a8b9c0d1e02}", 0xA83246),
+        item(1002, "Pattern", "Rose medallion", 4.49, "A round medallion of five roses.", "rose, flower, round",
+             "{8c1d0e2f-3a4b-4c5d-8e6f-7a8b9c0d1e02}", 0xA83246),
         item(1003, "Pattern", "Celtic knot border", 3.49, "An endless knot that repeats along an edge.",
              "knot, celtic, border", "{0b9a8c7d-6e5f-4a3b-9c2d-1e0f2a3b4c03}", 0x2E5A8C),
         item(2001, "Project", "Birdhouse", 9.99,
-             "<p>A birdhouse of six boards with a carved roof and a round door.</p>", "birdhouse, garden", "",
-             0x8C5A2E),
+             "<p>A birdhouse of six boards with a carved roof and a round door.</p>", "birdhouse, garden",
+             "", 0x8C5A2E),
         item(2002, "Project", "Oak leaf coasters", 5.99, "<p>Four coasters, each with an oak leaf.</p>",
              "coaster, leaf, kitchen", "", 0x6B8E23),
         item(3001, "Library", "Birds", 19.99, "Songbirds, finches and birds of prey in one collection.",
@@ -139,10 +137,8 @@ void StoreRoutes::install(ServiceRoutes& routes)
     routes.addPrefix("GET", PatternLinkPrefix, [this](const ServiceCall& call) { return link(call, true); });
     routes.addPrefix("GET", ProjectLinkPrefix, [this](const ServiceCall& call) { return link(call, false); });
     routes.addPrefix("GET", LookupByIdPrefix, [this](const ServiceCall& call) { return lookup(call, true); });
-    routes.addPrefix("GET", LookupByTitlePrefix,
-                     [this](const ServiceCall& call) { return lookup(call, false); });
-    routes.addPrefix("GET", SearchProjectsPrefix,
-                     [this](const ServiceCall& call) { return search(call, true); });
+    routes.addPrefix("GET", LookupByTitlePrefix, [this](const ServiceCall& call) { return lookup(call, false); });
+    routes.addPrefix("GET", SearchProjectsPrefix, [this](const ServiceCall& call) { return search(call, true); });
     routes.addPrefix("GET", SearchPrefix, [this](const ServiceCall& call) { return search(call, false); });
     routes.add("GET", CataloguePath, [this](const ServiceCall& call) { return catalogue(call); });
     routes.add("GET", ThumbnailPath, [this](const ServiceCall& call) { return thumbnail(call); });
@@ -210,10 +206,9 @@ ServiceReply StoreRoutes::link(const ServiceCall& call, bool byFileId)
     const QString key = valueAfter(call, byFileId ? PatternLinkPrefix : ProjectLinkPrefix);
     for (const QJsonValue& value : items()) {
         const QJsonObject it = value.toObject();
-        const bool match =
-            byFileId ? (!key.isEmpty() &&
-                        it.value(QStringLiteral("fileId")).toString().compare(key, Qt::CaseInsensitive) == 0)
-                     : (!key.isEmpty() && QString::number(idOf(it)) == key);
+        const bool match = byFileId ? (!key.isEmpty() &&
+                                       it.value(QStringLiteral("fileId")).toString().compare(key, Qt::CaseInsensitive) == 0)
+                                    : (!key.isEmpty() && QString::number(idOf(it)) == key);
         if (match)
             return ServiceReply::json({{QStringLiteral("link"), pageOf(it)}});
     }
@@ -223,9 +218,8 @@ ServiceReply StoreRoutes::link(const ServiceCall& call, bool byFileId)
 ServiceReply StoreRoutes::lookup(const ServiceCall& call, bool byId)
 {
     const QString key = valueAfter(call, byId ? LookupByIdPrefix : LookupByTitlePrefix);
-    const QStringList wanted = {QStringLiteral("id"),       QStringLiteral("checksum"),
-                                QStringLiteral("title"),    QStringLiteral("price"),
-                                QStringLiteral("keywords"), QStringLiteral("description"),
+    const QStringList wanted = {QStringLiteral("id"),       QStringLiteral("checksum"), QStringLiteral("title"),
+                                QStringLiteral("price"),    QStringLiteral("keywords"), QStringLiteral("description"),
                                 QStringLiteral("detail")};
     QJsonArray found;
     if (!key.isEmpty()) {
@@ -271,8 +265,8 @@ ServiceReply StoreRoutes::catalogue(const ServiceCall& call)
     for (const QJsonValue& value : items()) {
         const QJsonObject it = value.toObject();
         if (idOf(it) >= first)
-            found.append(fields(it, {QStringLiteral("checksum"), QStringLiteral("fileId"),
-                                     QStringLiteral("title"), QStringLiteral("kind"), QStringLiteral("id")}));
+            found.append(fields(it, {QStringLiteral("checksum"), QStringLiteral("fileId"), QStringLiteral("title"),
+                                     QStringLiteral("kind"), QStringLiteral("id")}));
     }
     return searchReply(found);
 }

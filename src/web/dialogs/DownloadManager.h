@@ -12,8 +12,8 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QObject>
 #include <QPair>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>

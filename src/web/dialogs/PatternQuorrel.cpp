@@ -72,24 +72,20 @@ QUrl PatternQuorrel::searchUrl(const QString& text, ItemEnum kind)
 QUrl PatternQuorrel::_searchUrl(const QString& text, ItemEnum kind, const QString& base)
 {
     const QString fields = PatternsPath + QStringLiteral("id/kind/title/");
-    return _address(fields + (kind == Project ? QStringLiteral("filterproj/") : QString()) + _segment(text),
-                    base);
+    return _address(fields + (kind == Project ? QStringLiteral("filterproj/") : QString()) + _segment(text), base);
 }
 
 QUrl PatternQuorrel::lookupUrl(const QString& key)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    const QString fields =
-        PatternsPath + QStringLiteral("checksum/price/keywords/description/detail/thumbnail/");
+    const QString fields = PatternsPath + QStringLiteral("checksum/price/keywords/description/detail/thumbnail/");
     const bool byId = digits.match(key).hasMatch();
-    return _address(fields + (byId ? QStringLiteral("title/id/") : QStringLiteral("id/title/")) +
-                    _segment(key));
+    return _address(fields + (byId ? QStringLiteral("title/id/") : QStringLiteral("id/title/")) + _segment(key));
 }
 
 QUrl PatternQuorrel::patternLinkUrl(const QUuid& fileId)
 {
-    return _address(StorePath + QStringLiteral("link/fileId/") +
-                    _segment(fileId.toString(QUuid::WithBraces)));
+    return _address(StorePath + QStringLiteral("link/fileId/") + _segment(fileId.toString(QUuid::WithBraces)));
 }
 
 QUrl PatternQuorrel::projectLinkUrl(int id)
@@ -125,14 +121,13 @@ PatternQuorrel::ItemEnum PatternQuorrel::kindOf(const QString& text)
     return Project;
 }
 
-QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QMap<QString, QVariant>& reply,
-                                                               ItemEnum kind)
+QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind)
 {
     return _parseSearch(reply, kind, _address(QString()));
 }
 
-QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QString, QVariant>& reply,
-                                                                ItemEnum kind, const QUrl& base)
+QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind,
+                                                                const QUrl& base)
 {
     QList<ResultsType> results;
     const QVariantList list = searchList(reply);

@@ -88,8 +88,7 @@ private:
     static QUrl _address(const QString& encodedPath, const QString& base = QString());
     static QString _base();
     static QUrl _searchUrl(const QString& text, ItemEnum kind, const QString& base);
-    static QList<ResultsType> _parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind,
-                                           const QUrl& base);
+    static QList<ResultsType> _parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind, const QUrl& base);
     static QUrl _downloadUrl(const QUrl& base, const QString& path, int id);
     static QString _segment(const QString& value);
     static QMap<QString, QVariant> _get(const QUrl& url, int timeout);

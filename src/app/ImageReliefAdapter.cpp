@@ -1,0 +1,56 @@
+// A picture through the image-to-relief wizard, for the library and the drop.
+#include "app/ImageReliefAdapter.h"
+
+#include "mesh/dialogs/AImportDialog.h"
+
+namespace {
+
+std::function<int(AImportDialog&)>& runner()
+{
+    static std::function<int(AImportDialog&)> run;
+    return run;
+}
+
+} // namespace
+
+void ImageReliefAdapter::setRunner(std::function<int(AImportDialog&)> run)
+{
+    runner() = std::move(run);
+}
+
+void ImageReliefAdapter::install()
+{
+    static ImageReliefAdapter adapter;
+    LibraryImageImporter::setInstance(&adapter);
+    DropImportProvider::setInstance(&adapter);
+}
+
+bool ImageReliefAdapter::runWizard(QWidget* parent, const QString& title, const QImage& image, Pattern* out)
+{
+    if (image.isNull())
+        return false;
+    AImportDialog wizard(parent, "AImportDialog", true);
+    if (!title.isEmpty())
+        wizard.setWindowTitle(title);
+    QImage picture = image;
+    wizard.set2dImage(picture);
+    const int result = runner() ? runner()(wizard) : wizard.exec();
+    if (result != QDialog::Accepted || !wizard._pattern.body || wizard._pattern.width() <= 0 ||
+        wizard._pattern.height() <= 0)
+        return false;
+    *out = wizard._pattern;
+    return true;
+}
+
+Pattern* ImageReliefAdapter::imageToRelief(const QImage& image, QWidget* parent)
+{
+    Pattern made;
+    if (!runWizard(parent, QString(), image, &made))
+        return nullptr;
+    return new Pattern(made);
+}
+
+bool ImageReliefAdapter::importImage(QWidget* parent, const QString& title, const QImage& image, Pattern* out)
+{
+    return runWizard(parent, title, image, out);
+}

@@ -1,0 +1,32 @@
+// The image-to-relief wizard for the layers below it: the pattern library's
+// image import and the board view's picture drop (whose SVG members answer
+// empty until the SVG library provides them). Start-up installs it.
+#pragma once
+
+#include "editor/DropImport.h"
+#include "library/dialogs/LibraryHost.h"
+
+#include <functional>
+
+class AImportDialog;
+
+class ImageReliefAdapter : public LibraryImageImporter, public DropImportProvider {
+public:
+    // Idempotent: one adapter serves both interfaces.
+    static void install();
+
+    Pattern* imageToRelief(const QImage& image, QWidget* parent) override;
+    bool importImage(QWidget* parent, const QString& title, const QImage& image, Pattern* out) override;
+    QByteArray downloadSvg(const QString&) override { return {}; }
+    QString userSvgFolder() const override { return {}; }
+    bool importSvgFromPath(BoardWin*, Board*, int, const QString&, const QPointF&, bool) override
+    {
+        return false;
+    }
+
+    // The wizard's relief at the size typed (before the preview options),
+    // or false when it was cancelled or made none.
+    static bool runWizard(QWidget* parent, const QString& title, const QImage& image, Pattern* out);
+    // Runs the wizard in place of its exec() (the tests' user); empty restores exec().
+    static void setRunner(std::function<int(AImportDialog&)> runner);
+};

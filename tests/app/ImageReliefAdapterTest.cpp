@@ -1,0 +1,91 @@
+// The image wizard as the library's image import and the board view's picture
+// drop: the relief of the size typed when accepted, nothing when cancelled,
+// and the drop's SVG members answering empty.
+#include "app/ImageReliefAdapter.h"
+#include "mesh/dialogs/AImportDialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Plays the user in the wizard: page 1, a width, then Finish (or Cancel when
+// `accept` is false). The wizard is not shown: its relief view needs a GL
+// surface the offscreen tests do not have.
+void answerWizard(bool accept, const QString& width, QString* title = nullptr)
+{
+    ImageReliefAdapter::setRunner([accept, width, title](AImportDialog& wizard) {
+        if (title)
+            *title = wizard.windowTitle();
+        if (!accept)
+            return int(QDialog::Rejected);
+        wizard.restart(); // as showing it does
+        wizard.next();
+        wizard.ui.widthEdit->setText(width);
+        QTest::keyClick(wizard.ui.widthEdit, Qt::Key_Return);
+        return int(QDialog::Accepted);
+    });
+}
+
+QImage picture()
+{
+    QImage image(256, 128, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+class ImageReliefAdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ImageReliefAdapter::install(); }
+    void TearDown() override
+    {
+        ImageReliefAdapter::setRunner({});
+        LibraryImageImporter::setInstance(nullptr);
+        DropImportProvider::setInstance(nullptr);
+    }
+};
+
+TEST_F(ImageReliefAdapterTest, TheLibraryGetsTheAcceptedReliefAndNothingOnCancel)
+{
+    ASSERT_TRUE(LibraryImageImporter::instance());
+    answerWizard(true, QStringLiteral("1"));
+    std::unique_ptr<Pattern> made(LibraryImageImporter::instance()->imageToRelief(picture(), nullptr));
+    ASSERT_TRUE(made && made->body);
+    // 1 in at 128 cells per inch, the height following at the picture's ratio.
+    EXPECT_EQ(made->width(), 128);
+    EXPECT_EQ(made->height(), 64);
+
+    answerWizard(false, QString());
+    EXPECT_EQ(LibraryImageImporter::instance()->imageToRelief(picture(), nullptr), nullptr);
+    EXPECT_EQ(LibraryImageImporter::instance()->imageToRelief(QImage(), nullptr), nullptr);
+}
+
+TEST_F(ImageReliefAdapterTest, TheDropGetsTheReliefUnderItsTitleAndNoSvgs)
+{
+    DropImportProvider* drop = DropImportProvider::instance();
+    ASSERT_TRUE(drop);
+    QString title;
+    answerWizard(true, QStringLiteral("0.5"), &title);
+    Pattern out;
+    ASSERT_TRUE(drop->importImage(nullptr, QStringLiteral("Import"), picture(), &out));
+    EXPECT_EQ(title, QStringLiteral("Import"));
+    EXPECT_EQ(out.width(), 64);
+    EXPECT_EQ(out.height(), 32);
+
+    answerWizard(false, QString());
+    Pattern none;
+    EXPECT_FALSE(drop->importImage(nullptr, QStringLiteral("Import"), picture(), &none));
+    EXPECT_FALSE(none.body);
+
+    EXPECT_TRUE(drop->downloadSvg(QStringLiteral("123")).isEmpty());
+    EXPECT_TRUE(drop->userSvgFolder().isEmpty());
+    EXPECT_FALSE(drop->importSvgFromPath(nullptr, nullptr, 0, QStringLiteral("/tmp/a.svg"), {}, true));
+}
+
+} // namespace
