@@ -3,8 +3,8 @@
 // without a build, and a Cancel that must not wait for a stalled download.
 #include "DownloadFixture.h"
 
+#include "FirmwareImages.h"
 #include "LogCapture.h"
-#include "link/FirmwareImage.h"
 #include "link/Packager.h"
 
 #include <QApplication>
@@ -25,33 +25,6 @@
 namespace {
 
 using D = DownloadManager;
-
-// A newer-line image: "HB2A", then major, minor and build little-endian at
-// 8, 10 and 12.
-QByteArray newerImage(int major, int minor, int build)
-{
-    QByteArray h(24, '\0');
-    std::memcpy(h.data(), "HB2A", 4);
-    qToLittleEndian(quint16(major), h.data() + 8);
-    qToLittleEndian(quint16(minor), h.data() + 10);
-    qToLittleEndian(quint16(build), h.data() + 12);
-    return h + QByteArray(200, 'b');
-}
-
-// An older-line ".mwm" file: "TYKE", then the 1044-byte header image with
-// the marker, major and minor, its length and its checksum.
-QByteArray mwmFile(int major, int minor)
-{
-    QByteArray image(FirmwareImage::HeaderSize, '\0');
-    auto* p = reinterpret_cast<uchar*>(image.data());
-    p[1024] = p[1026] = 0xBE;
-    p[1025] = p[1027] = 0xEF;
-    p[1032] = uchar(major);
-    p[1033] = uchar(minor);
-    qToBigEndian(quint32(FirmwareImage::HeaderSize), p + 1036);
-    qToBigEndian(FirmwareImage::checksum(image, FirmwareImage::HeaderSize), p + 1040);
-    return QByteArray("TYKE") + image;
-}
 
 class FirmwareCurrency : public DownloadTest {
 protected:
@@ -109,20 +82,20 @@ protected:
 TEST_F(FirmwareCurrency, StoredVersionsOfEachKind)
 {
     EXPECT_TRUE(manager()->getDefault(D::TVF).isEmpty());
-    store(D::TVF, "main.tvf", newerImage(6, 12, 100));
-    store(D::TBF, "main.tbf", newerImage(6, 3, 7));
+    store(D::TVF, "main.tvf", newerFirmware(6, 12, 100));
+    store(D::TBF, "main.tbf", newerFirmware(6, 3, 7));
     store(D::MWM, "firmware.mwm", mwmFile(3, 105));
     EXPECT_EQ(manager()->getDefault(D::TVF), (QList<QString>{"6", "012", "00100"}));
     EXPECT_EQ(stored(D::TBF), "6.003.00007");
     EXPECT_EQ(manager()->getDefault(D::MWM), (QList<QString>{"3", "105"}));
-    store(D::TVF, "main.tvf", "HB2B" + newerImage(6, 12, 100).mid(4));
+    store(D::TVF, "main.tvf", "HB2B" + newerFirmware(6, 12, 100).mid(4));
     EXPECT_TRUE(manager()->getDefault(D::TVF).isEmpty());
 }
 
 TEST_F(FirmwareCurrency, CurrentStoreDownloadsNothing)
 {
-    store(D::TVF, "main.tvf", newerImage(6, 12, 100));
-    serve("updates/Firmware/Firmware_6_012_00100.pkg", package(newerImage(6, 12, 100)));
+    store(D::TVF, "main.tvf", newerFirmware(6, 12, 100));
+    serve("updates/Firmware/Firmware_6_012_00100.pkg", package(newerFirmware(6, 12, 100)));
     EXPECT_TRUE(manager()->ensureLatestFirmware(6, D::TVF, nullptr));
     EXPECT_EQ(downloads("6.012.00100"), 0);
 }
@@ -141,8 +114,8 @@ TEST_F(FirmwareCurrency, UnreachableServiceGivesFalseSilently)
 
 TEST_F(FirmwareCurrency, OlderStoreIsReplacedWithoutAParent)
 {
-    store(D::TVF, "main.tvf", newerImage(6, 11, 5));
-    serve("updates/Firmware/Firmware_6_012_00100.pkg", package(newerImage(6, 12, 100)));
+    store(D::TVF, "main.tvf", newerFirmware(6, 11, 5));
+    serve("updates/Firmware/Firmware_6_012_00100.pkg", package(newerFirmware(6, 12, 100)));
     EXPECT_TRUE(manager()->ensureLatestFirmware(6, D::TVF, nullptr));
     EXPECT_EQ(stored(D::TVF), "6.012.00100");
     EXPECT_EQ(downloads("6.012.00100"), 1);
@@ -154,9 +127,9 @@ TEST_F(FirmwareCurrency, OlderStoreIsReplacedWithoutAParent)
 // older image over the stored one.
 TEST_F(FirmwareCurrency, TheNewestListedIsTakenWhereverItIsListed)
 {
-    store(D::TVF, "main.tvf", newerImage(6, 12, 100));
-    serve("updates/Firmware/Firmware_6_011_00050.pkg", package(newerImage(6, 11, 50)));
-    serve("updates/Firmware/Firmware_6_013_00001.pkg", package(newerImage(6, 13, 1)));
+    store(D::TVF, "main.tvf", newerFirmware(6, 12, 100));
+    serve("updates/Firmware/Firmware_6_011_00050.pkg", package(newerFirmware(6, 11, 50)));
+    serve("updates/Firmware/Firmware_6_013_00001.pkg", package(newerFirmware(6, 13, 1)));
     listOldestFirst(6);
     QWidget parent;
     EXPECT_TRUE(manager()->ensureLatestFirmware(6, D::TVF, &parent));
@@ -185,8 +158,8 @@ TEST_F(FirmwareCurrency, OlderLineComparesMajorAndMinor)
 
 TEST_F(FirmwareCurrency, CancelEndsAStalledDownloadAtOnce)
 {
-    store(D::TVF, "main.tvf", newerImage(6, 11, 5));
-    serve("updates/Firmware/Firmware_6_012_00100.pkg", package(newerImage(6, 12, 100)));
+    store(D::TVF, "main.tvf", newerFirmware(6, 11, 5));
+    serve("updates/Firmware/Firmware_6_012_00100.pkg", package(newerFirmware(6, 12, 100)));
     const QString download = manager()->downloadUrl(D::Firmware, "6.012.00100").path();
     // The check answers at once; the download stalls.
     ASSERT_TRUE(script(download, {QJsonObject{{"status", 0}}, QJsonObject{{"status", 0}, {"delay", 20000}}}));

@@ -169,6 +169,18 @@ public:
     // Aborts the download when no observer waits for it any more.
     void abortUnwatched(DLTypeEnum kind, const QString& name);
 
+    // ---- The start-up offer ----
+    // The setting that holds the running version once its release notes
+    // were shown.
+    static const char* const ReleaseNotesSeenKey; // "plankwise/releaseNotesSeen"
+    // Newer older-line firmware installed (message 87), a newer installer
+    // offered on the status button (message 88), newer release notes
+    // fetched for later. Blocking and silent.
+    void autoUpdate();
+    // Downloads and shows the running version's release notes unless they
+    // were shown before; the setting is written only once they were.
+    void showReleaseNotesOnce();
+
     // Whether a stored download of kinds 0 to 2 still has the size and
     // SHA-256 that the update service listed for it when it was stored.
     bool _stillAsListed(DLTypeEnum kind, const QString& name) const;
