@@ -286,7 +286,8 @@ int run(int argc, char** argv, const Options& options)
         if (crashArmed)
             QTimer::singleShot(1500, main, [main] { CrashReportPrompt::maybePrompt(main); });
         // The running version's release notes, once per version.
-        QTimer::singleShot(2500, Qt::CoarseTimer, main, [] { DownloadManager::getInstance()->showReleaseNotesOnce(); });
+        QTimer::singleShot(2500, Qt::CoarseTimer, main,
+                           [] { DownloadManager::getInstance()->showReleaseNotesOnce(); });
         QTimer::singleShot(0, main, [] { HbTheme::apply(HbTheme::savedMode()); });
         if (options.whenShown)
             QTimer::singleShot(0, main, [main, &options] { options.whenShown(main); });
