@@ -3,6 +3,7 @@
 #include "app/PatternQuality.h"
 #include "app/ToolModes.h"
 #include "WebServiceProcess.h"
+#include "../webdialogs/FirmwareImages.h"
 #include "core/TykSettings.h"
 #include "link/Packager.h"
 #include "web/dialogs/DownloadManager.h"
@@ -25,12 +26,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -509,24 +508,13 @@ TEST_F(ToolModeTest, FwcheckAloneListsTheStoresAndTheServer)
                        "server lists no firmware for major 6 (or was unreachable)\n");
 }
 
-// A newer-line image: "HB2A", then major, minor and build little-endian.
-static QByteArray newerImage(int major, int minor, int build)
-{
-    QByteArray h(24, '\0');
-    std::memcpy(h.data(), "HB2A", 4);
-    qToLittleEndian(quint16(major), h.data() + 8);
-    qToLittleEndian(quint16(minor), h.data() + 10);
-    qToLittleEndian(quint16(build), h.data() + 12);
-    return h + QByteArray(200, 'b');
-}
-
 TEST_F(ToolModeTest, FwcheckFetchInstallsTheServersFirmware)
 {
     QTemporaryDir served, source;
     for (const char* name : {"main.tvf", "main.tbf"}) {
         QFile image(source.filePath(name));
         ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-        image.write(newerImage(6, 12, 100));
+        image.write(newerFirmware(6, 12, 100));
     }
     QDir().mkpath(served.filePath("updates/Firmware"));
     ASSERT_FALSE(

@@ -34,16 +34,6 @@ protected:
         serve("store/catalogue.json", QJsonDocument(QJsonObject{{"items", items}}).toJson());
     }
     static QString tail(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
-    static QByteArray png(int width, int height, QColor colour)
-    {
-        QImage image(width, height, QImage::Format_ARGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
     static QJsonObject fileReply(const QByteArray& body, const QString& name)
     {
         return {{"status", 200},

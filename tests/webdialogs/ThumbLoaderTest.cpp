@@ -29,23 +29,13 @@ protected:
             items.append(QJsonObject{{"id", id},
                                      {"kind", "Pattern"},
                                      {"title", QString("Item %1").arg(id)},
-                                     {"detail", QString::fromLatin1(png(Qt::red).toBase64())}});
+                                     {"detail", QString::fromLatin1(png(40, 40, Qt::red).toBase64())}});
         serve("store/catalogue.json", QJsonDocument(QJsonObject{{"items", items}}).toJson());
     }
     void TearDown() override
     {
         L::setTransferTimeout(0);
         DownloadTest::TearDown();
-    }
-    static QByteArray png(QColor colour, int size = 40)
-    {
-        QImage image(size, size, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
     }
     static QRgb centre(const QIcon& icon) { return icon.pixmap(120, 120).toImage().pixel(60, 60); }
     static QByteArray cacheFile(int id)
@@ -84,7 +74,7 @@ TEST_F(ThumbLoader, FetchedOnceThenServedFromTheCacheBeforeFetchReturns)
     EXPECT_TRUE(heard.isEmpty());
     ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
     EXPECT_EQ(qRed(centre(heard[0])), 255);
-    EXPECT_EQ(cacheFile(11), png(Qt::red));
+    EXPECT_EQ(cacheFile(11), png(40, 40, Qt::red));
     EXPECT_EQ(requests(), 1);
 
     fetch(&list, batch, 11, &heard);
@@ -158,7 +148,7 @@ TEST_F(ThumbLoader, UnusableCacheFileIsFetchedAgain)
         const char* label;
     } cases[] = {{"", "empty"},
                  {"<html>busy</html>", "an error page from before"},
-                 {png(Qt::red).left(30), "cut short"}};
+                 {png(40, 40, Qt::red).left(30), "cut short"}};
     int expected = 0;
     for (const auto& c : cases) {
         writeCache(11, c.bytes);
@@ -168,7 +158,7 @@ TEST_F(ThumbLoader, UnusableCacheFileIsFetchedAgain)
         EXPECT_TRUE(heard.isEmpty()) << c.label;
         ASSERT_TRUE(waitFor([&] { return heard.size() == 1; })) << c.label;
         EXPECT_EQ(requests(), ++expected) << c.label;
-        EXPECT_EQ(cacheFile(11), png(Qt::red)) << c.label;
+        EXPECT_EQ(cacheFile(11), png(40, 40, Qt::red)) << c.label;
     }
 }
 
@@ -183,7 +173,7 @@ TEST_F(ThumbLoader, OnlyPicturesAreCached)
     } cases[] = {
         {{{"status", 200}, {"contentType", "text/html"}, {"body", "<html>Service busy</html>"}},
          "error page"},
-        {{{"status", 503}, {"contentType", "image/png"}, {"bodyBase64", QString(png(Qt::red).toBase64())}},
+        {{{"status", 503}, {"contentType", "image/png"}, {"bodyBase64", QString(png(40, 40, Qt::red).toBase64())}},
          "503"},
         {{{"status", 200}, {"contentType", "image/png"}, {"body", ""}}, "empty"},
         {{{"status", 200}, {"contentType", "image/png"}, {"bodyBase64", QString(big.toBase64())}},
@@ -205,7 +195,7 @@ TEST_F(ThumbLoader, OnlyPicturesAreCached)
     QList<QIcon> heard;
     fetch(&list, L::instance()->beginBatch(&list), 12, &heard);
     ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
-    EXPECT_EQ(cacheFile(12), png(Qt::red));
+    EXPECT_EQ(cacheFile(12), png(40, 40, Qt::red));
 }
 
 TEST_F(ThumbLoader, StalledReplyEndsAfterTheTransferTimeout)
