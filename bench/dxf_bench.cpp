@@ -4,7 +4,7 @@
 // into shuffled segments, against the bare lower bound of any join of the same selection.
 #include "BenchReport.h"
 
-#include "DxfWriter.h"
+#include "DxfBenchDrawing.h"
 
 #include "dxf/DXFCreateShapeEvent.h"
 #include "dxf/DXFDeleteShapeEvent.h"
@@ -40,43 +40,6 @@ double msSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// Eight kinds in turn, each placed on its own cell of a grid so that nothing overlaps.
-QByteArray drawing(int entities)
-{
-    DxfWriter w;
-    w.header(4).entities();
-    for (int i = 0; i < entities; ++i) {
-        const double x = (i % 300) * 20.0, y = (i / 300) * 20.0;
-        switch (i % 8) {
-        case 0:
-            w.line(x, y, x + 10, y + 5);
-            break;
-        case 1:
-            w.arc(x, y, 5, 10, 200);
-            break;
-        case 2:
-            w.circle(x, y, 4);
-            break;
-        case 3:
-            w.ellipse(x, y, 6, 2, 0.5, 0, 2 * M_PI);
-            break;
-        case 4:
-            w.ellipse(x, y, 6, 2, 0.5, 0.5, 3.5);
-            break;
-        case 5:
-            w.lwpolyline({{x, y}, {x + 8, y, 0.4}, {x + 8, y + 8}, {x, y + 8}}, true);
-            break;
-        case 6:
-            w.polyline({{x, y}, {x + 4, y + 2, -0.3}, {x + 8, y}, {x + 8, y + 6}}, false);
-            break;
-        default:
-            w.spline(3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {{x, y}, {x + 2, y + 6}, {x + 5, y - 3}, {x + 7, y + 5}, {x + 9, y}});
-            break;
-        }
-    }
-    return w.endSection().eof().text;
-}
-
 QByteArray plainRead(const QString& path, double* ms)
 {
     const auto t0 = Clock::now();
@@ -93,13 +56,9 @@ void DxfImportVsTokeniser(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("drawing.dxf"));
-    {
-        const QByteArray text = drawing(100000);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
-            state.SkipWithError("the drawing could not be written");
-            return;
-        }
+    if (!writeBenchDrawing(path, 100000)) {
+        state.SkipWithError("the drawing could not be written");
+        return;
     }
     double plain = 0, idle = 0, import = 0;
     qsizetype entities = 0;

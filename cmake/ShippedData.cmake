@@ -15,6 +15,8 @@
 #   woods1/*.jpg               the wood textures, Pine_Natural.jpg the default (hb-appdata)
 #   fonts/                     the fonts from Debian's packages (copied by src/text)
 #   templates/                 the shipped templates (drawn by hb-templates)
+#   samples/SampleSign.dxf     the DXF import's sample drawing (written by hb-dxfsample)
+#   samples/*.stl              the sample models of the 3-D import (drawn by hb-samples)
 include(GNUInstallDirs)
 
 set(HB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/src/app)
@@ -70,6 +72,13 @@ set(HB_SHIPPED_TEMPLATES
   templates/Sign/house-number.tvn templates/Sign/house-number.json templates/Sign/house-number.png
   templates/Plaques/ripple-plaque.tvn templates/Plaques/ripple-plaque.json templates/Plaques/ripple-plaque.png
   templates/Fence/garden-fence.json templates/Fence/garden-fence.png)
+
+# The DXF import's sample drawing, written by hb-dxfsample into "samples" beside the program.
+set(HB_SHIPPED_SAMPLES samples/SampleSign.dxf)
+
+# The sample models of the 3-D import start screen, drawn by hb-samples: one
+# to slice, and a dragster body ("co2" in its name marks the dragster's).
+set(HB_SHIPPED_SAMPLE_MODELS samples/rocket.stl samples/co2_racer.stl)
 
 # What start-up cannot run without: missing, the program says so and ends.
 set(HB_REQUIRED_DATA hbbits.xml data/surfaces.mpn woods1/Pine_Natural.jpg)

@@ -1,6 +1,8 @@
 // Reads DXF workspace records (the model with its boards, lists, groups, shapes and undo history,
 // which refer to each other by tag) and checks that what a read hands out is a sound workspace:
 // one owner per item and entity, a tree without cycles, and a history that undoes and redoes.
+// The first byte picks the reader: 0 the model record, 1 a whole ".dws" file (the dialog's four
+// settings, then the model) read as the workspace dialog reads it.
 #include "FuzzSupport.h"
 
 #include "dxf/DXFBoard.h"
@@ -14,6 +16,7 @@
 #include "dxf/DXFModelItemLoader.h"
 #include "dxf/DXFShape.h"
 #include "dxf/DXFUndo.h"
+#include "dxf/DXFWorkspaceFile.h"
 
 #include <QSet>
 
@@ -56,10 +59,18 @@ void check(DXFModel& model)
     }
 }
 
-void readModel(const QByteArray& input)
+void readModel(const QByteArray& input, bool wholeFile)
 {
-    FuzzSupport::Stream stream(input);
-    std::unique_ptr<DXFModel> model(DXFModel::load(stream.get()));
+    std::unique_ptr<DXFModel> model;
+    if (wholeFile) {
+        DXFWorkspaceFile::Settings settings;
+        model.reset(DXFWorkspaceFile::read(input, &settings));
+        if (model && (settings.previewUnits < 0 || settings.previewUnits > 2 || !(settings.scaleFactor > 0)))
+            std::abort();
+    } else {
+        FuzzSupport::Stream stream(input);
+        model.reset(DXFModel::load(stream.get()));
+    }
     if (!model)
         return;
     check(*model);
@@ -109,7 +120,7 @@ QList<DXFShape*> shapes(DXFModel& m)
 HB_FUZZ_SEEDS(seeds)
 {
     auto m = drawing();
-    seeds.add(QStringLiteral("drawing"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    seeds.add(QStringLiteral("drawing"), 0, FuzzSupport::written([&](Fio* f) { return m->save(f); }));
     const QList<DXFShape*> s = shapes(*m);
     s[0]->setSelected(true);
     s[1]->setSelected(true);
@@ -118,11 +129,11 @@ HB_FUZZ_SEEDS(seeds)
     s[2]->setSelected(true);
     m->addBoard(DoublePoint(4, 4), true, 0.25, 0.25);
     m->addBoard(DoublePoint(3, 2), false, 0, 0);
-    seeds.add(QStringLiteral("boards-and-group"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    seeds.add(QStringLiteral("boards-and-group"), 0, FuzzSupport::written([&](Fio* f) { return m->save(f); }));
     m->selectAll(false);
     s[3]->setSelected(true);
     m->deleteSelectedItems();
-    seeds.add(QStringLiteral("deletion"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    seeds.add(QStringLiteral("deletion"), 0, FuzzSupport::written([&](Fio* f) { return m->save(f); }));
     {
         // A history that holds a join and a split across the boards.
         auto joined = drawing();
@@ -131,7 +142,7 @@ HB_FUZZ_SEEDS(seeds)
         joined->autoConnectSelectedItems(1.5, nullptr);
         joined->selectAll(true);
         joined->splitSelectedItemsAcrossBoards();
-        seeds.add(QStringLiteral("joined-and-split"), FuzzSupport::written([&](Fio* f) { return joined->save(f); }));
+        seeds.add(QStringLiteral("joined-and-split"), 0, FuzzSupport::written([&](Fio* f) { return joined->save(f); }));
     }
     auto* made = new DXFShape(QList<DXFEntity*>{new DXFLine(DxfLineData{9, 9, 0, 10, 10, 0})}, nullptr,
                               QStringLiteral("Made"));
@@ -141,13 +152,22 @@ HB_FUZZ_SEEDS(seeds)
     m->undoHistory()->push(new DXFDummyEvent);
     m->undo();
     m->undo();
-    seeds.add(QStringLiteral("undone-creation"), FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    seeds.add(QStringLiteral("undone-creation"), 0, FuzzSupport::written([&](Fio* f) { return m->save(f); }));
+    // Whole workspace files as the dialog's save writes them.
+    DXFWorkspaceFile::Settings settings;
+    seeds.add(QStringLiteral("workspace-file"), 1, DXFWorkspaceFile::bytes(settings, *m));
+    settings.previewUnits = 2;
+    settings.scaleFactor = 2.5;
+    settings.horizontalMargin = settings.verticalMargin = 12.7;
+    seeds.add(QStringLiteral("workspace-file-mm"), 1, DXFWorkspaceFile::bytes(settings, *drawing()));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Quiet: the readers log every refusal.
     FuzzSupport::application();
-    readModel(FuzzSupport::bytes(data, size));
+    if (size == 0)
+        return 0;
+    readModel(FuzzSupport::bytes(data + 1, size - 1), data[0] % 2 == 1);
     return 0;
 }

@@ -20,3 +20,8 @@ void MeshDocumentAdapter::openBoard(Board* board)
     m_form->createWin(board, nullptr, true);
     m_form->updateActions();
 }
+
+void MeshDocumentAdapter::compileBoard(Board* board)
+{
+    m_form->fileCompileProject(board);
+}

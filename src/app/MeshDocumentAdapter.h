@@ -13,6 +13,7 @@ public:
     int warning(int id, const QString& arguments, const QStringList& buttons) override;
     void warn(const QString& title, const QString& text) override;
     void openBoard(Board* board) override;
+    void compileBoard(Board* board) override;
 
 private:
     MainForm* m_form;

@@ -21,6 +21,7 @@ QString s_appName;
 bool s_beta = false;
 QString s_libraryDir;
 QString s_appDataDir;
+QString s_samplesDir;
 TykSettings::CloneProgress s_cloneProgress;
 
 QString s_skinTexture;
@@ -276,6 +277,16 @@ QString TykSettings::appDataDir()
 QStringList TykSettings::woodDirs()
 {
     return {joined(appDirPath(), "woods1")};
+}
+
+QString TykSettings::samplesDir()
+{
+    return s_samplesDir.isEmpty() ? joined(appDirPath(), "samples") : s_samplesDir;
+}
+
+void TykSettings::setSamplesDir(const QString& path)
+{
+    s_samplesDir = path;
 }
 
 QString TykSettings::texturePath(const QString& name)

@@ -47,6 +47,10 @@ public:
     static QString projectsDir();
     static QString appDataDir();
     static QStringList woodDirs();
+    // The shipped sample models ("samples" beside the program); a test may
+    // point it elsewhere (an empty path restores the shipped one).
+    static QString samplesDir();
+    static void setSamplesDir(const QString& path);
     static QString texturePath(const QString& name);
 
     static QString defaultSkinTexture();

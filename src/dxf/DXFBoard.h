@@ -25,6 +25,12 @@ public:
     bool load(Fio* fio) override;
 
     void moveTo(double x, double y);
+    // The rectangle grown by the margins on each side: the project board's extent.
+    DoubleRect marginRect() const
+    {
+        return DoubleRect{_boundingBox.minX - _horizontalMargin, _boundingBox.minY - _verticalMargin,
+                          _boundingBox.maxX + _horizontalMargin, _boundingBox.maxY + _verticalMargin};
+    }
     double horizontalMargin() const { return _horizontalMargin; }
     double verticalMargin() const { return _verticalMargin; }
     void setMargins(double horizontal, double vertical)

@@ -810,6 +810,9 @@ public slots:
     // Takes back the last try of the offset or simplify dialog: only the
     // step that try opened, and only while it is still the last step.
     bool undoPathTry();
+    // Whether the last try recorded a step that undoPathTry() may take back
+    // (a try with nothing selected records none).
+    bool hasPathTry() const { return m_pathTryStep && m_pathTryHistory && m_pathTryOwner; }
     // ---- Carving, vectoring and importing pages ----
     // The Carving page's Extrude and Revolve buttons: one record asking for
     // that surface over the selection.

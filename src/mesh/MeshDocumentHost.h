@@ -22,6 +22,9 @@ public:
     // Opens the board in a new document tab, which owns it from then on, and
     // refreshes the window's actions.
     virtual void openBoard(Board* board) = 0;
+    // Runs the window's compile command on a board the caller keeps (the
+    // dragster board of the slicing wizard); a host without one does nothing.
+    virtual void compileBoard(Board* board) { (void)board; }
 
     static MeshDocumentHost* instance();
     // Not owned; null removes the registration.

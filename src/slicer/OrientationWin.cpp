@@ -25,9 +25,9 @@ void cubeMaterial(GLenum what, float r, float g, float b, float a)
 constexpr float Corner[8][3] = {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},   {0.5f, 0.5f, 0.5f},
                                 {-0.5f, 0.5f, 0.5f},  {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f},
                                 {0.5f, 0.5f, -0.5f},  {-0.5f, 0.5f, -0.5f}};
-enum { A, B, C, D, E, F, G, H };
-constexpr int Quad[6][4] = {{A, B, C, D}, {F, E, H, G}, {D, C, G, H},
-                            {E, F, B, A}, {B, F, G, C}, {E, A, D, H}};
+// Each face of the cube as four corners of the table above.
+constexpr int Quad[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {3, 2, 6, 7},
+                            {4, 5, 1, 0}, {1, 5, 6, 2}, {4, 0, 3, 7}};
 constexpr float QuadNormal[6][3] = {{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
 
 // A shaft along +z from the origin and a cone with its base disc at its end.

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleFactory>
@@ -124,6 +125,12 @@ StlImportWizard::StlImportWizard(Mode m) : QWizard(nullptr), mode(m)
            "piece and merges the leftover chunks back onto the working body."));
     connect(strays, &QPushButton::clicked, this, &StlImportWizard::returnStrays);
     ui.verticalLayout_6->insertWidget(0, strays);
+    auto* cutOff = new QPushButton(tr("Cut Off Undercut"), ui.sliceFrame);
+    cutOff->setObjectName(QStringLiteral("cutOffUndercutPushButton"));
+    cutOff->setToolTip(tr("Move the slicing plane so that it cuts off the part of the selected piece that "
+                          "the bit can't reach at the piece's current angle."));
+    connect(cutOff, &QPushButton::clicked, this, &StlImportWizard::cutOffUndercut);
+    ui.verticalLayout_6->insertWidget(0, cutOff);
     auto* suggest = new QPushButton(tr("Suggest Cut Angle"), ui.sliceFrame);
     suggest->setObjectName(QStringLiteral("suggestCutAnglePushButton"));
     suggest->setToolTip(
@@ -243,12 +250,16 @@ StlImportWizard::~StlImportWizard()
     delete ui.stlViewAreaAdjust;
     delete ui.viewAreaConfirm;
     importView = adjustView = exportView = nullptr;
+    // The board view freed the board it showed.
     boardView = nullptr;
+    board = nullptr;
     delete planeController;
     planeController = nullptr;
     delete sliceHistory;
     sliceHistory = nullptr;
     delete rotaryBackup;
+    delete topRelief;
+    delete bottomRelief;
 }
 
 void StlImportWizard::_setButtonLayout(std::initializer_list<QWizard::WizardButton> buttons)
@@ -310,7 +321,9 @@ void StlImportWizard::setMode(Mode m)
     connect(list, &QWidget::customContextMenuRequested, this, &StlImportWizard::onExportContextMenuRequested);
     connect(list, &QTreeWidget::itemChanged, this, &StlImportWizard::sliceItemChanged);
 
-    contextMenu = new QMenu(this);
+    itemMenu = new QMenu(this);
+    auto* saveWorkspace = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(saveWorkspace, &QShortcut::activated, this, &StlImportWizard::save);
     connect(ui.browsePushButton, &QAbstractButton::clicked, this, &StlImportWizard::setSaveDir);
 }
 
@@ -376,7 +389,7 @@ bool StlImportWizard::validateCurrentPage()
             setupStl(false);
         }
     } else if (mode == Dragster && page == ImportPage) {
-        if (_setupBoard())
+        if (setupBoard())
             _setButtonLayout(
                 {QWizard::Stretch, QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton});
     } else if (mode != ModelSlicing && mode != Dragster) {
@@ -396,7 +409,7 @@ void StlImportWizard::cleanupPage(int id)
 void StlImportWizard::on_saveModeButtonGroup_buttonClicked(QAbstractButton* button)
 {
     if (button == ui.favoritesRadioButton) {
-        ui.catLineEdit->setText(_initCatName());
+        initCatName();
         stlMode = false;
     } else if (button == ui.stlFileRadioButton) {
         TykSettings settings(QStringLiteral("Board Editor"));
@@ -448,18 +461,23 @@ void StlImportWizard::unitsChanged()
         outputUnits = outText;
         designUnits = designText;
         conversionFactor = getConversionFactor(designUnits, outputUnits);
-        importView->setUnitName(outputUnits);
-        planeController->setUnits(designUnits, outputUnits);
-        planeController->setConversionFactor(conversionFactor);
-        // A default slice is three quarters of an inch, in design units.
-        planeController->setDefaultPlane(0.75 * getConversionFactor(QStringLiteral("inches"), designUnits));
-        for (STLWin* view : {adjustView, exportView}) {
-            view->setUnitName(outputUnits);
-            view->setUnitFactor(conversionFactor);
-        }
-        showSize();
+        _applyUnits();
     }
     requestUpdateView();
+}
+
+void StlImportWizard::_applyUnits()
+{
+    importView->setUnitName(outputUnits);
+    planeController->setUnits(designUnits, outputUnits);
+    planeController->setConversionFactor(conversionFactor);
+    // A default slice is three quarters of an inch, in design units.
+    planeController->setDefaultPlane(0.75 * getConversionFactor(QStringLiteral("inches"), designUnits));
+    for (STLWin* view : {adjustView, exportView}) {
+        view->setUnitName(outputUnits);
+        view->setUnitFactor(conversionFactor);
+    }
+    showSize();
 }
 
 void StlImportWizard::autoGuessUnits()
@@ -688,7 +706,7 @@ void StlImportWizard::modifySliceItem(StlSliceItem* item, const StlShape* mesh, 
 
 bool StlImportWizard::implicitRevert()
 {
-    return _revert(
+    return revert(
         tr("<p align=\"center\">Scaling and Resizing operation can only be performed on the original, "
            "unsliced, model. Would you like to revert, losing all slices, and continue with this "
            "change? </p>"),
@@ -697,12 +715,12 @@ bool StlImportWizard::implicitRevert()
 
 void StlImportWizard::explicitRevert()
 {
-    _revert(tr("<p align=\"center\">Are you sure you want to revert the model to its original state? All "
+    revert(tr("<p align=\"center\">Are you sure you want to revert the model to its original state? All "
                "previous changes will be lost.</p>"),
             false);
 }
 
-bool StlImportWizard::_revert(const QString& message, bool keepScale)
+bool StlImportWizard::revert(const QString& message, bool keepScale)
 {
     revertPromptOpen = true;
     ConfirmDialog dialog(message, tr("Revert"), QString(), tr("Cancel"), this, "confirmRevert", true);
@@ -725,8 +743,14 @@ bool StlImportWizard::_revert(const QString& message, bool keepScale)
     planeController->setSection(false);
     planeController->setDefault();
     ui.orientationWidgetImport->orientationWin()->resetView();
-    if (!keepScale)
+    // The fresh working model is unscaled: a kept scale is applied to it again.
+    if (keepScale) {
+        updateScale(scaleX, scaleY, scaleZ);
+    } else {
         scaleX = scaleY = scaleZ = 1.0;
+        setAspectRatio(AllLocked);
+        updateScale(1, 1, 1);
+    }
     setupStl(true);
     currentSlice->updatePixmap(importView);
     return true;

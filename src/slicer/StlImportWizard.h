@@ -8,6 +8,7 @@
 
 #include "geometry/legacy/Point3d.h"
 #include "mesh/StlShape.h"
+#include "slicer/CutAngle.h"
 #include "slicer/StlDragListView.h"
 #include "slicer/StlSliceData.h"
 #include "slicer/Ui_StlImportWizard.h"
@@ -15,8 +16,15 @@
 #include <QTimer>
 #include <QWizard>
 
+class Bit;
+class Board;
 class BoardEditor;
+class Carving;
+class MeshProgress;
+class Pattern;
 class QAbstractButton;
+class QDialog;
+class QLabel;
 class QMenu;
 class QProgressDialog;
 class QTreeWidgetItem;
@@ -80,6 +88,76 @@ public:
     void updateButtons();
     void showSize();
     bool implicitRevert();
+    // Asks, then puts the unsliced model back as the one piece; false when
+    // the user kept the slices.
+    bool revert(const QString& message, bool keepScale);
+
+    // Slices and the slice tree.
+    // Moves every island of `item` but the largest onto `target`: the number moved.
+    int mergeStrays(StlSliceItem* item, StlSliceItem* target);
+    StlSliceItem* findStrayTarget(StlSliceItem* item);
+    void contextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
+    // The checked pieces to write, two-sided ones as a front and a turned-over
+    // back copy; the meshes are copies (their facets shared with the pieces).
+    QList<StlShape> regenerateSliceList();
+    int facetCount(const QList<StlShape>& meshes) const;
+
+    // Undercuts and cut angles. The plane height that cuts off the lowest 97 %
+    // of the undercut area of the piece turned by spin and tilt; false when
+    // less than 3 % of its area is undercut.
+    bool undercutCutPlaneZ(const StlShape& mesh, double spin, double tilt, double c, double& height,
+                           double& share);
+    void showMovableInfo(const QString& title, const QString& text);
+
+    // Workspace and outputs.
+    enum WorkspaceWrite { WorkspaceWritten, WorkspaceCancelled, WorkspaceFailed };
+    // Asks for a name and writes the workspace (message 37 when it fails).
+    void save();
+    // Writes the workspace to `path`: the file there is replaced only by a
+    // whole new one.
+    WorkspaceWrite writeWorkspace(const QString& path, MeshProgress* progress);
+    int workspaceFacetTotal();
+    // Reads a workspace; the wizard changes only when the whole file was good.
+    bool load(const QString& path, QProgressDialog* progress);
+    // Proposes the Favorites category from the model name (also into the field).
+    QString initCatName();
+    // One relief per piece to write; the names of pieces that give no relief
+    // go to `refused`. Empty after a cancel.
+    QList<Pattern> genPats(QStringList* refused);
+    bool savePatterns(const QString& folder);
+    bool saveToFavorites();
+    bool saveStlSlices(const QString& folder);
+
+    // The dragster board: 1536 x 352 x 211 units at 128 per inch.
+    static constexpr int CarLength = 1536;
+    static constexpr int CarWidth = 352;
+    static constexpr int CarThickness = 211;
+    // Builds the board and everything on it; false after a cancel (the board
+    // then stays empty).
+    bool setupBoard();
+    // The relief of the body's half above (face 0) or below (face 3) the cut,
+    // and how far the cut lies from the body's middle in board units.
+    void genCarPattern(StlShape::PatternFace face, Pattern** relief, double* offset, MeshProgress* progress);
+    // The drills of the axle holes through the body's lower half (face 0).
+    void createAxleHoles();
+    void addNoseTab(StlShape::PatternFace face);
+    void addOutlineRegion(StlShape::PatternFace face);
+    void addNegativeSpace(StlShape::PatternFace face);
+    void addCarPattern(StlShape::PatternFace face);
+    void addCartridgeKeepout(StlShape::PatternFace face);
+    // A drill at (x, y); false when no 1/8-inch bit could be given to it.
+    bool addDrill(int face, int x, int y);
+
+    // The board is the board view's (it frees the one it showed before).
+    Board* board = nullptr;
+    Pattern* topRelief = nullptr;
+    Pattern* bottomRelief = nullptr;
+    double topOffset = 0;
+    double bottomOffset = 0;
+    // Shown on the board view, hidden while the board compiles.
+    QList<Carving*> displayOnly;
+    // The 1/8-inch bit of the board's cuts; null when the library has none.
+    Bit* carBit = nullptr;
 
     // Orientation, tilt, spin and scale.
     void scaleChanged(Axis axis, double value);
@@ -121,7 +199,7 @@ public:
     StlShape* rotaryBackup = nullptr;
     int twoSidedColumnWidth = 80;
     QTimer viewTimer;
-    QMenu* contextMenu = nullptr;
+    QMenu* itemMenu = nullptr;
     BoardEditor* boardView = nullptr;
     // Whether the size is acceptable on the current page (set by showSize),
     // and whether it fits what the mode can carve, which gates leaving page 0.
@@ -129,6 +207,21 @@ public:
     bool sizeFits = true;
     // STL mode of the save page: the pieces are written as model files.
     bool stlMode = false;
+
+    // The suggested cut angles of one piece, kept while the piece's mesh
+    // object, its facet count and the undercut angle stay the same.
+    QList<CutAngleOption> cutAngleOptions;
+    int cutAngleIndex = -1;
+    const StlShape* cachedMesh = nullptr;
+    int cachedFacetCount = 0;
+    double cachedSine = 0;
+    bool cutAngleFallback = false;
+    // Searches run so far (a press answered from the cache runs none).
+    int cutAngleSearches = 0;
+    QDialog* suggestionDialog = nullptr;
+    QLabel* suggestionLabel = nullptr;
+    QDialog* movableDialog = nullptr;
+    QLabel* movableLabel = nullptr;
 
 public slots:
     void cleanupPage(int id) override;
@@ -230,12 +323,13 @@ private:
     void _transformBoth(const TransformMatrix& m);
     // The angle an entry sets, held to its slider's range.
     double _clampAngle(double value, bool isSpin);
-    bool _revert(const QString& message, bool keepScale);
-    // The workspace reader; false until it is there.
-    bool _loadWorkspace(const QString& path, QProgressDialog* progress);
-    // The dragster board; false until it is built.
-    bool _setupBoard();
-    // The library category the pieces go to.
-    QString _initCatName();
+    // A non-modal box beside the wizard with the label, and a Next button when `next` is set.
+    QDialog* _infoDialog(QLabel** label, bool next);
+    // The unit names and the factor handed to the views and the plane.
+    void _applyUnits();
+    // Finish of the dragster: the drills mirrored onto the bottom, the compile.
+    void _acceptDragster();
     void _setButtonLayout(std::initializer_list<QWizard::WizardButton> buttons);
+    // A window-modal progress of the wizard, titled "Hobbelstane", shown at 0.
+    static void _showProgress(QProgressDialog& progress);
 };

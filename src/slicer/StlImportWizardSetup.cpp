@@ -64,11 +64,8 @@ void StlImportWizard::fileChosen()
         return;
     if (mode == ModelSlicing && fileName.endsWith(QLatin1String("sws"))) {
         QProgressDialog progress(tr("Loading STL Workspace"), tr("Cancel"), 0, 1, this);
-        progress.setWindowTitle(QStringLiteral("Hobbelstane"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setValue(0);
-        progress.show();
-        if (_loadWorkspace(fileName, &progress)) {
+        _showProgress(progress);
+        if (load(fileName, &progress)) {
             currentSlice = dynamic_cast<StlSliceItem*>(ui.stlDragListView->topLevelItem(0));
             setupStl(true);
             refreshNext();
@@ -86,7 +83,7 @@ void StlImportWizard::fileChosen()
     settings.setLastFile(info, mode == ModelSlicing ? TykSettings::Model : TykSettings::Co2);
     currentSlice = nullptr;
     if (mode == ModelSlicing) {
-        _initCatName();
+        initCatName();
         currentSlice = new StlSliceItem(ui.stlDragListView, &model, StlSliceData::Section);
         currentSlice->setName(model.name);
         currentSlice->setExpanded(true);
@@ -114,10 +111,7 @@ bool StlImportWizard::fileOpen(const QString& path)
     const QFileInfo info(path);
     QProgressDialog progress(tr("Loading 3D Model"), tr("Cancel"), 0,
                              int(std::min<qint64>(info.size() / 100, INT_MAX)), this);
-    progress.setWindowTitle(QStringLiteral("Hobbelstane"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setValue(0);
-    progress.show();
+    _showProgress(progress);
     MeshProgressDialog steps(&progress);
     workingModel = StlShape(&file, &steps);
     if (mode == Dragster)
@@ -155,6 +149,14 @@ void StlImportWizard::on_repairPushButton_clicked()
     requestUpdateView();
     currentSlice->updatePixmap(importView);
     setupStl(true);
+}
+
+void StlImportWizard::_showProgress(QProgressDialog& progress)
+{
+    progress.setWindowTitle(QStringLiteral("Hobbelstane"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setValue(0);
+    progress.show();
 }
 
 void StlImportWizard::setupStl(bool resetViews)

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+class Fio;
+class MeshProgress;
 class StlShape;
 
 class StlSliceData {
@@ -26,6 +28,12 @@ public:
     StlSliceData(const StlSliceData& other);
     StlSliceData& operator=(const StlSliceData& other) = delete;
     ~StlSliceData();
+
+    // The slice data record of a workspace: output flags, name, thumbnail
+    // (a white 32 x 32 one when there is none), mesh, type, spin and tilt.
+    bool saveItem(Fio* fio, MeshProgress* progress) const;
+    // New data owned by the caller, or null at the first bad field.
+    static StlSliceData* loadItem(Fio* fio, MeshProgress* progress);
 
     StlShape* shape = nullptr; // owned
     double spin = 0;           // degrees

@@ -27,6 +27,12 @@ StlSliceItem::StlSliceItem(StlSliceItem* parent, StlSliceData* d) : QTreeWidgetI
         setFlags(flags() | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
 }
 
+StlSliceItem::StlSliceItem(QTreeWidget* tree, StlSliceData* d) : QTreeWidgetItem(tree, 0), data(d)
+{
+    setText(0, data->name);
+    setIcon(0, QIcon(QPixmap::fromImage(data->thumbnail)));
+}
+
 StlSliceItem::~StlSliceItem()
 {
     delete data;
@@ -52,6 +58,8 @@ void StlSliceItem::updatePixmap(STLWin* view)
 
 void StlSliceItem::setName(const QString& name)
 {
-    setText(0, name);
+    // The name first: the text change reaches the wizard's rename handler,
+    // which must see nothing new.
     data->name = name;
+    setText(0, name);
 }

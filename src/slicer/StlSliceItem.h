@@ -19,6 +19,8 @@ public:
     // The parent's last child over loaded data (owned from here); a divided
     // piece takes no drag or drop.
     StlSliceItem(StlSliceItem* parent, StlSliceData* data);
+    // A top-level item over loaded data (owned from here).
+    StlSliceItem(QTreeWidget* tree, StlSliceData* data);
     ~StlSliceItem() override;
     StlSliceItem(const StlSliceItem&) = delete;
     StlSliceItem& operator=(const StlSliceItem&) = delete;

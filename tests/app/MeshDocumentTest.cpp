@@ -5,6 +5,7 @@
 #include "core/TykSettings.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ScriptedPrompts.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mesh/StlShape.h"
 #include "views/BoardWin.h"
@@ -54,6 +55,23 @@ TEST(MeshDocument, ARotaryProjectOpensInANewTab)
     EXPECT_EQ(view->board()->name(), QStringLiteral("Dowel"));
     EXPECT_EQ(view->board()->rootList(Board::Face0).size(), 1);
     MeshDocumentHost::setInstance(nullptr);
+    form.reset();
+    PanelRegistry::clear();
+}
+
+TEST(MeshDocument, ABoardHandedToCompileReachesTheWindowsCompileCommand)
+{
+    TykSettings().clear();
+    PanelRegistry::clear();
+    auto form = std::make_unique<MainForm>(false);
+    MeshDocumentAdapter adapter(form.get());
+    ScriptedPrompts prompts;
+    Board board(128, 1536, 352, 211, Board::Inches, QStringLiteral("Dragster"), true, false, false, false);
+    adapter.compileBoard(&board);
+    // A blank board: the compile command says so, and the board stays the caller's.
+    EXPECT_FALSE(prompts.asked.isEmpty());
+    EXPECT_EQ(form->compileBoard(), nullptr) << "the command is over";
+    EXPECT_EQ(board.name(), QStringLiteral("Dragster"));
     form.reset();
     PanelRegistry::clear();
 }

@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
+#include <QSlider>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -109,7 +110,9 @@ std::vector<Journey::Step> Journey::_steps() const
         return {
             {"new board", &Journey::newBoard},
             {"rectangle with a carve region", &Journey::rectangleWithCarveRegion},
+            {"offset path preview", &Journey::offsetPathPreview},
             {"edge profile", &Journey::edgeProfile},
+            {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
@@ -419,6 +422,34 @@ QString Journey::rectangleWithCarveRegion()
     return _setField(QStringLiteral("Set Carving Depth"), 0, QStringLiteral("0.25"));
 }
 
+QString Journey::offsetPathPreview()
+{
+    // The rectangle, still selected, gets an offset copy as a preview; Flip
+    // moves it to the other side, Cancel takes it back.
+    const int before = int(_carvingList().size());
+    if (!m_ui.press(QStringLiteral("Offset Path")))
+        return QStringLiteral("no enabled \"Offset Path\" for the rectangle");
+    QWidget* dialog = nullptr;
+    if (!Ui::waitFor([&dialog] { return (dialog = Ui::window(QStringLiteral("Path Offset"))) != nullptr; }, 5000))
+        return QStringLiteral("\"Offset Path\" opened no dialog");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("offset preview")); !failed.isEmpty())
+        return failed;
+    m_ui.screenshot(QStringLiteral("offset-path-dialog"));
+    if (!m_ui.press(QStringLiteral("Flip"), dialog))
+        return QStringLiteral("the Path Offset dialog has no Flip");
+    Ui::settle(500);
+    if (int(_carvingList().size()) != before + 1)
+        return QStringLiteral("Flip left %1 carvings, not %2").arg(_carvingList().size()).arg(before + 1);
+    if (!m_ui.press(QStringLiteral("Cancel"), dialog))
+        return QStringLiteral("the Path Offset dialog has no Cancel");
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("Path Offset")); }, 5000))
+        return QStringLiteral("Cancel left the Path Offset dialog open");
+    Ui::settle(500);
+    if (int(_carvingList().size()) != before)
+        return QStringLiteral("Cancel left %1 carvings, not %2").arg(_carvingList().size()).arg(before);
+    return {};
+}
+
 namespace {
 
 // The selected carving of the view's board with its surface kind and its
@@ -543,6 +574,42 @@ QString Journey::edgeProfile()
         Ui::click(buttonOf(dialog, QStringLiteral("OK")));
         return {};
     });
+}
+
+QString Journey::tiltTool()
+{
+    // The profiled rectangle, still selected, tilts as the slider moves and
+    // stands level again after "No Tilt".
+    if (!m_ui.press(QStringLiteral("Tilt Tool"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Tilt Tool")))
+            return QStringLiteral("no enabled \"Tilt Tool\" under \"3D Modeling Tools\"");
+    }
+    QWidget* tilt = nullptr;
+    if (!Ui::waitFor([&tilt] { return (tilt = Ui::window(QStringLiteral("Tilt"))) != nullptr; }, 5000))
+        return QStringLiteral("\"Tilt Tool\" opened no window");
+    auto* slider = Ui::child<QSlider>(tilt, QStringLiteral("hSlider"));
+    if (!slider)
+        return QStringLiteral("the Tilt window has no horizontal slider");
+    Ui::click(slider, QPoint(slider->width() / 2, slider->height() / 2));
+    Ui::key(slider, Qt::Key_PageUp);
+    Ui::settle(1000);
+    m_ui.screenshot(QStringLiteral("tilted"));
+    const Profiled tilted = selectedProfile(_boardView());
+    if (!tilted.carving || tilted.carving->hTiltAngle == 0)
+        return QStringLiteral("the slider left the rectangle level");
+    if (!m_ui.press(QStringLiteral("No Tilt"), tilt))
+        return QStringLiteral("the Tilt window has no \"No Tilt\"");
+    Ui::settle(1000);
+    if (selectedProfile(_boardView()).carving->hTiltAngle != 0)
+        return QStringLiteral("\"No Tilt\" left the rectangle tilted");
+    // The title bar's close button (no window manager runs here).
+    tilt->close();
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("Tilt")); }, 5000))
+        return QStringLiteral("the Tilt window did not close");
+    return {};
 }
 
 QString Journey::_runPuff(const std::function<QString(QWidget*)>& act)

@@ -40,7 +40,9 @@ private:
     // Design.
     QString newBoard();
     QString rectangleWithCarveRegion();
+    QString offsetPathPreview();
     QString edgeProfile();
+    QString tiltTool();
     QString puff();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();

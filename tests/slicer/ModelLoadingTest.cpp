@@ -50,27 +50,6 @@ std::unique_ptr<StlImportWizard> loadedBox(StlImportWizard::Mode mode, double x,
     return loadedFrom(mode, writeModel(QStringLiteral("box.stl"), boxMesh(0, 0, 0, x, y, z)));
 }
 
-// Cancels every progress dialog that is on show while it lives.
-class ProgressCanceller {
-public:
-    ProgressCanceller()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
-                    labels << p->labelText();
-                    p->cancel();
-                }
-        });
-        m_timer.start();
-    }
-    QStringList labels;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 TEST(ModelLoading, OnlyALowerCaseSwsNameIsAWorkspace)

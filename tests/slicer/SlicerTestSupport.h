@@ -3,15 +3,57 @@
 #pragma once
 
 #include "meshdialogs/MeshDialogsTestSupport.h"
+#include "slicer/StlImportWizard.h"
 #include "widgets/ConfirmDialog.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
+
+#include <memory>
+
+// A model-slicing wizard that has read the mesh as the model file `name`,
+// shown on its Slicing page; null when it did not get there.
+inline std::unique_ptr<StlImportWizard> slicingWizard(const StlShape& mesh, const QString& name)
+{
+    auto w = std::make_unique<StlImportWizard>(StlImportWizard::ModelSlicing);
+    w->fileName = writeModel(name, mesh);
+    w->fileChosen();
+    w->show();
+    if (!w->currentSlice || !QTest::qWaitForWindowExposed(w.get()))
+        return nullptr;
+    if (w->currentId() != StlImportWizard::AdjustPage)
+        w->next();
+    return w->currentId() == StlImportWizard::AdjustPage ? std::move(w) : nullptr;
+}
+
+// Cancels every progress dialog that is on show while it lives, and keeps
+// the labels of those it cancelled.
+class ProgressCanceller {
+public:
+    ProgressCanceller()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
+                    labels << p->labelText();
+                    p->cancel();
+                }
+        });
+        m_timer.start();
+    }
+    QStringList labels;
+
+private:
+    QTimer m_timer;
+};
 
 // Presses the button with the given text on every ConfirmDialog that opens
 // while it lives (an empty text closes the dialog), and keeps each title.

@@ -147,10 +147,13 @@ TEST_F(Wizard, ButtonsAfterEachNextAndBack)
     ASSERT_TRUE(shown(*dragster));
     EXPECT_EQ(offered(*dragster), QStringList({"Next", "Cancel"}));
     EXPECT_TRUE(dragster->button(QWizard::NextButton)->isEnabled());
-    dragster->next();
+    {
+        BoxAnswerer holes; // a box has no axle holes
+        dragster->next();
+    }
     EXPECT_EQ(dragster->currentId(), 2);
-    // No board was built: only Back and Cancel.
-    EXPECT_EQ(offered(*dragster), QStringList({"Back", "Cancel"}));
+    // The board was built: Finish hands it on.
+    EXPECT_EQ(offered(*dragster), QStringList({"Back", "Finish", "Cancel"}));
     dragster->back();
     EXPECT_EQ(dragster->currentId(), 0);
     EXPECT_EQ(offered(*dragster), QStringList({"Next", "Cancel"}));

@@ -207,13 +207,14 @@ TEST(WizardForm, CombosSlidersAndDefaults)
              ui.panPushButtonImport, ui.undoSliceToolButton, ui.tiltCenterBtn, ui.slicePushButton,
              ui.rotateUpPushButtonImport, ui.spinRelCCW1Btn, ui.tiltRelUp1Btn, ui.flipSlicePushButton})
         EXPECT_FALSE(b->icon().pixmap(16, 16).isNull()) << b->objectName().toStdString();
-    // The three buttons the frame puts above the slice tree, in their order.
+    // The four buttons the frame puts above the slice tree, in their order.
     QStringList top;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         if (auto* b = qobject_cast<QPushButton*>(ui.verticalLayout_6->itemAt(i)->widget()))
             top << b->text();
-    EXPECT_EQ(top, QStringList({"Set Plane to Surface", "Suggest Cut Angle", "Return Strays to Body"}));
-    EXPECT_EQ(ui.verticalLayout_6->itemAt(3)->widget(), ui.stlDragListView);
+    EXPECT_EQ(top, QStringList({"Set Plane to Surface", "Suggest Cut Angle", "Cut Off Undercut",
+                                "Return Strays to Body"}));
+    EXPECT_EQ(ui.verticalLayout_6->itemAt(4)->widget(), ui.stlDragListView);
 }
 
 TEST(WizardForm, TheDragsterFormKeepsTheFormsUndercutChoice)

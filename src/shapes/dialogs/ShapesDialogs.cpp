@@ -2,8 +2,10 @@
 
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
+#include "shapes/dialogs/CarvTiltDialog.h"
 #include "shapes/dialogs/CutOutDialog.h"
 #include "shapes/dialogs/HoleDialogAdapters.h"
+#include "shapes/dialogs/PathDialogs.h"
 #include "shapes/dialogs/PuffRoutes.h"
 #include "shapes/dialogs/ShapeOperationDialogs.h"
 #include "shapes/dialogs/TabDialog.h"
@@ -22,6 +24,11 @@ void install()
         PanelRegistry::registerFactory(
             QLatin1String(MainForm::TabDialogKey),
             [](MainForm& window, QWidget*) -> QObject* { return new TabDialog(&window, "TabDialog", true); });
+    if (!PanelRegistry::has(QLatin1String(MainForm::CarvTiltDialogKey)))
+        PanelRegistry::registerFactory(QLatin1String(MainForm::CarvTiltDialogKey),
+                                       [](MainForm& window, QWidget*) -> QObject* { return new CarvTiltDialog(&window); });
+    // "Offset Path" and "Simplify Path" of the utility tool bar.
+    PathDialogs::install();
     // The Edge Profile command's dialog, the drill edit and the keyhole tool.
     ShapeOperationDialogs::install();
     // The editor's drill and mortise tools, its hole-group edits and the

@@ -123,7 +123,44 @@ DEFAULT_SLICE = svg(12, 12, f'<rect x="1" y="3" width="10" height="6" fill="{WOO
 CENTER = svg(24, 24, f'<line x1="12" y1="2" x2="12" y2="22" stroke="{RED}" stroke-width="2"/>'
              f'<circle cx="12" cy="12" r="4" fill="none" stroke="{BLUE}" stroke-width="2"/>')
 
+def splash(w, h, title, dragster):
+    # The start screen's background: a board with its grain, the title, and a
+    # body on it (a rocket for slicing, a dragster's side for the racer).
+    grain = ''.join(f'<path d="M0,{y} C{w / 3:.0f},{y - 8} {2 * w / 3:.0f},{y + 8} {w},{y}" fill="none" '
+                    f'stroke="{WOOD_EDGE}" stroke-opacity="0.25" stroke-width="2"/>' for y in range(20, h, 26))
+    if dragster:
+        body = (f'<path d="M40,410 L40,388 L300,372 L420,350 L510,350 L510,410 Z" fill="{WOOD_EDGE}" '
+                f'fill-opacity="0.55"/><circle cx="100" cy="400" r="18" fill="{INK}"/>'
+                f'<circle cx="460" cy="400" r="18" fill="{INK}"/>')
+    else:
+        body = (f'<path d="M470,400 L470,250 Q470,205 490,190 Q510,205 510,250 L510,400 Z" fill="{WOOD_EDGE}" '
+                f'fill-opacity="0.55"/><line x1="450" y1="330" x2="530" y2="330" stroke="{RED}" stroke-width="3" '
+                f'stroke-dasharray="8,5"/>')
+    return svg(w, h, f'<rect width="{w}" height="{h}" fill="{WOOD}"/>' + grain + body +
+               f'<rect x="0" y="0" width="{w}" height="70" fill="{INK}"/>' + text(w / 2, 46, title, 28, "white"))
+
+
+def start_button(label, hover):
+    fill = BLUE if hover else "white"
+    ink = "white" if hover else INK
+    return svg(300, 56, f'<rect x="2" y="2" width="296" height="52" rx="12" fill="{fill}" stroke="{INK}" '
+                         f'stroke-width="3"/>' + text(150, 36, label, 22, ink))
+
+
+CLOSE = svg(30, 30, f'<circle cx="15" cy="15" r="13" fill="white" stroke="{INK}" stroke-width="2"/>'
+                    f'<path d="M9,9 L21,21 M21,9 L9,21" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>')
+
 ICONS = {
+    "STL_Splashscreen": splash(552, 451, "3D Model Slicer", False),
+    "CO2 Dragster Splash": splash(551, 451, "CO2 Dragster", True),
+    "Import STL Button": start_button("Import Model", False),
+    "Import STL Hover": start_button("Import Model", True),
+    "Resume Session Button": start_button("Resume Session", False),
+    "Resume Session Hover": start_button("Resume Session", True),
+    "Open Sample Button": start_button("Open Sample", False),
+    "Open Sample Hover": start_button("Open Sample", True),
+    "Watch Tutorials Button": start_button("Watch Tutorials", False),
+    "Watch Tutorials Hover": start_button("Watch Tutorials", True),
     "Rotate up 90 about Y": turn("X", True),
     "Rotate down 90 about Y": turn("X", False),
     "Rotate left 90 about Y": turn("Y", True),

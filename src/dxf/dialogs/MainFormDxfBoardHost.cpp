@@ -1,0 +1,38 @@
+// The DXF import's board host over the main window.
+#include "dxf/dialogs/MainFormDxfBoardHost.h"
+
+#include "editor/CarvList.h"
+#include "editor/CarvListWin.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/Prompts.h"
+#include "views/BoardWin.h"
+
+BoardViewLink* MainFormDxfBoardHost::startCreateBoardWin(Board* board)
+{
+    return _form ? _form->startCreateBoardWin(board) : nullptr;
+}
+
+void MainFormDxfBoardHost::finishCreateBoardWin(BoardViewLink* view)
+{
+    if (auto* win = dynamic_cast<BoardWin*>(view); win && _form)
+        _form->finishCreateBoardWin(win);
+}
+
+void MainFormDxfBoardHost::refreshCarving(CarvingNode* node)
+{
+    if (!_form)
+        return;
+    if (auto* win = qobject_cast<CarvListWin*>(_form->panel(QLatin1String(MainForm::CarvListWinKey))))
+        win->list()->refresh(node);
+}
+
+void MainFormDxfBoardHost::updateActions()
+{
+    if (_form)
+        _form->updateActions();
+}
+
+void MainFormDxfBoardHost::importError(const QString& text)
+{
+    Prompts::instance().message(Prompts::Kind::Critical, _form, 80, text, {});
+}
