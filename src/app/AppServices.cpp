@@ -6,6 +6,7 @@
 #include "account/dialogs/AssistantPanel.h"
 #include "app/AccountDialogsAdapter.h"
 #include "app/EdgeProfileMakerAdapter.h"
+#include "app/FirmwareAdapters.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
 #include "app/ImageReliefAdapter.h"
@@ -113,6 +114,8 @@ void installModelServices()
     NewProjectAdapter::install();
     // Unpacked store projects open in the main window.
     DownloadManager::setProjectOpener([] { return static_cast<ProjectOpener*>(AppWindow::instance()); });
+    // The memory-card dialog's firmware and "--fwcheck" through the download manager.
+    FirmwareAdapters::install();
 }
 
 void installPanels()

@@ -580,6 +580,15 @@ public:
     QPointer<QWidget> designTipsWindow;
 
 public slots:
+    // ---- Program updates ----
+    // After start: the news popup's check, then the start-up offer.
+    void checkForUpdates();
+    // "Install Update": opens the stored installer of the newest listed
+    // version, or downloads it with progress on the status bar first.
+    void launchUpdate();
+    // The end of that download: the stored file's bare name, or empty.
+    void finishUpdate(const QString& file);
+
     void resetDefaultActions();
     void toolSelected(QAction* action);
     void updatePasteAction();
@@ -959,6 +968,8 @@ private:
     QAction* m_themeAction = nullptr;
     QLabel* m_statusLabel = nullptr;
     MyProgressBar* m_progressBar = nullptr;
+    // The program update download while it runs.
+    QPointer<QObject> m_updateDownload;
 
     // Tool bar and ribbon controls.
     QLineEdit* m_valueFields[6] = {};

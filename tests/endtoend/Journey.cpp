@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QTextBrowser>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,6 +165,9 @@ void Journey::run()
     Ui::waitFor([this] { return QApplication::activeWindow() == m_ui.main(); }, 5000);
     Ui::settle(500);
     _answerStartQuestions();
+    // The running version's release notes open about 2.5 s after the window
+    // on a profile's first start: read and closed before the first step.
+    Ui::waitFor([this] { return m_releaseNotesSeen; }, 4000);
     m_ui.screenshot(QStringLiteral("start"));
     for (const Step& step : _steps()) {
         const QString failure = (this->*step.run)();
@@ -194,6 +198,13 @@ void Journey::_answerStartQuestions()
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || !w->inherits("QDialog") || w->property("journeyAnswered").toBool())
                 continue;
+            if (auto* notes = w->findChild<QTextBrowser*>(); notes && w->windowTitle() == QLatin1String("Readme")) {
+                w->setProperty("journeyAnswered", true);
+                m_releaseNotesSeen = true;
+                _fact(QStringLiteral("release-notes"), notes->toPlainText().section(QLatin1Char('\n'), 0, 0));
+                QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->done(0); });
+                return;
+            }
             QString text;
             for (QLabel* l : w->findChildren<QLabel*>())
                 text += l->text().simplified() + QLatin1Char(' ');

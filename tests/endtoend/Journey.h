@@ -111,6 +111,7 @@ private:
 
     Ui m_ui;
     QString m_session;
+    bool m_releaseNotesSeen = false;
     QString m_folder;
     QFile m_report;
     QRect m_board;

@@ -20,6 +20,7 @@ const QString StoreRoutes::LookupByTitlePrefix =
 const QString StoreRoutes::SearchProjectsPrefix = QStringLiteral("/api.php/Patterns/id/kind/title/filterproj/");
 const QString StoreRoutes::SearchPrefix = QStringLiteral("/api.php/Patterns/id/kind/title/");
 const QString StoreRoutes::CataloguePath = QStringLiteral("/api.php/Patterns/checksum/fileId/title/kind/id/");
+const QString StoreRoutes::ThumbnailPath = QStringLiteral("/detail.php");
 
 namespace {
 
@@ -142,6 +143,7 @@ void StoreRoutes::install(ServiceRoutes& routes)
     routes.addPrefix("GET", SearchProjectsPrefix, [this](const ServiceCall& call) { return search(call, true); });
     routes.addPrefix("GET", SearchPrefix, [this](const ServiceCall& call) { return search(call, false); });
     routes.add("GET", CataloguePath, [this](const ServiceCall& call) { return catalogue(call); });
+    routes.add("GET", ThumbnailPath, [this](const ServiceCall& call) { return thumbnail(call); });
 }
 
 const QJsonArray& StoreRoutes::items()
@@ -269,4 +271,25 @@ ServiceReply StoreRoutes::catalogue(const ServiceCall& call)
                                      QStringLiteral("kind"), QStringLiteral("id")}));
     }
     return searchReply(found);
+}
+
+ServiceReply StoreRoutes::thumbnail(const ServiceCall& call)
+{
+    // The picture as the store holds it: an item's "thumbnail" when it has
+    // one, else its "detail" picture (both Base64 in the catalogue).
+    const QString id = call.query.queryItemValue(QStringLiteral("id"));
+    for (const QJsonValue& value : items()) {
+        const QJsonObject it = value.toObject();
+        if (id.isEmpty() || QString::number(idOf(it)) != id)
+            continue;
+        const QString field =
+            it.contains(QStringLiteral("thumbnail")) ? QStringLiteral("thumbnail") : QStringLiteral("detail");
+        ServiceReply reply;
+        reply.contentType = "image/png";
+        reply.body = QByteArray::fromBase64(it.value(field).toString().toLatin1());
+        if (reply.body.isEmpty())
+            return ServiceReply::notFound();
+        return reply;
+    }
+    return ServiceReply::notFound();
 }

@@ -1,5 +1,7 @@
 #include "platform/webservice/WebService.h"
 
+#include "platform/webservice/DemoUpdates.h"
+
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 #include <QPointer>
@@ -102,6 +104,14 @@ bool WebService::start(QString* error)
     if (m_options.demoAccount && !m_accounts.seedDemoAccount()) {
         *error = QStringLiteral("cannot store the demo account");
         return false;
+    }
+    if (m_options.demoAccount && !m_options.stateFolder.isEmpty()) {
+        const QString demo = m_options.stateFolder + QStringLiteral("/demo-downloads");
+        if (!DemoUpdates::write(demo)) {
+            *error = QStringLiteral("cannot write the demo updates");
+            return false;
+        }
+        m_updates.setDemoFolder(demo);
     }
     const quint16 port = listen(address, m_options.port);
     if (port == 0) {
