@@ -1036,14 +1036,6 @@ QString Journey::basicLibraryPattern()
     return _waitForNewCarving(before, QStringLiteral("pattern"));
 }
 
-QTabWidget* Journey::_documentTabs() const
-{
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            return t;
-    return nullptr;
-}
-
 QString Journey::_fileMenu(const QString& entry)
 {
     // The menu runs its own loop inside the click that opens it: its entry

@@ -91,8 +91,6 @@ private:
     QString _clickLibraryRow(const QString& text, bool open);
     // Runs an entry of the File menu.
     QString _fileMenu(const QString& entry);
-    // The window's document tabs; null before the first page.
-    QTabWidget* _documentTabs() const;
     QString _chooseInCombo(QComboBox* combo, const QString& text);
     static void _fillFileDialog(QWidget* dialog, const QString& path);
     // The carving list's rows (its leaves), as the list shows them.
