@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NewProjectProvider.h"
 
 #include "core/Cache.h"
 #include "core/CrashHooks.h"
@@ -550,6 +551,10 @@ void MainForm::resetDefaultActions()
     action(QStringLiteral("Manage ..."))->setEnabled(AccountDialogProvider::instance() != nullptr);
     // The G-code import belongs to the import subsystem, when installed.
     action(QStringLiteral("Import G-Code"))->setEnabled(GCodeImportProvider::instance() != nullptr);
+    // The gallery and the sign questionnaire come with the new-project provider.
+    NewProjectProvider* starters = NewProjectProvider::instance();
+    action(QStringLiteral("New from Gallery…"))->setEnabled(starters && starters->offersGallery());
+    action(QStringLiteral("Sign Maker…"))->setEnabled(starters && starters->offersSignMaker());
     // A member disabled on its own stays disabled when only its group is
     // enabled, so each one is enabled.
     m_toolGroup->setEnabled(true);

@@ -4,6 +4,7 @@
 // objects.
 #include "mainwindow/MainForm.h"
 
+#include "board/BoardRenderService.h"
 #include "mainwindow/ActionIcons.h"
 
 #include <QAction>
@@ -47,6 +48,8 @@ const ActionDef catalogueTable[] = {
     {"Pattern Along Path", ":/Pattern Along a Path", 0, NoGroup, nullptr, nullptr},
     // Project commands
     {"New Project", ":/New", 0, NoGroup, nullptr, nullptr},
+    {"New from Gallery…", ":/New", 0, NoGroup, nullptr, nullptr},
+    {"Sign Maker…", ":/New", 0, NoGroup, nullptr, nullptr},
     {"Open Board", ":/Open", 0, NoGroup, nullptr, nullptr},
     {"Save Board", ":/Save", 0, NoGroup, nullptr, nullptr},
     {"Save Board As", ":/Save As", 0, NoGroup, nullptr, nullptr},
@@ -328,6 +331,8 @@ const Connection connectionTable[] = {
     {"Remove Text Along Path", &MainForm::removeTextDecorationActionActivated, nullptr, false},
     {"Position Group", &MainForm::groupAnchorActivated, nullptr, false},
     {"New Project", &MainForm::fileNew, nullptr, true},
+    {"New from Gallery…", &MainForm::fileNewFromGallery, nullptr, true},
+    {"Sign Maker…", &MainForm::fileSignMaker, nullptr, true},
     {"Open Board", &MainForm::fileOpen, nullptr, true},
     {"Save Board", &MainForm::fileSave, nullptr, true},
     {"Save Board As", &MainForm::fileSaveAs, nullptr, true},
@@ -415,7 +420,7 @@ const char* const toolKeys[BoardTool::LastTool + 1] = {
 const Connection* connectionFor(const QString& key)
 {
     for (const Connection& connection : connectionTable) {
-        if (key == QLatin1String(connection.key))
+        if (key == QString::fromUtf8(connection.key))
             return &connection;
     }
     return nullptr;
@@ -474,11 +479,25 @@ void MainForm::createActions()
         const Connection* connection = connectionFor(key);
         const bool afterGroup = key == QLatin1String("Position Group");
         auto connectHandler = [this, made, connection] {
-            const Qt::ConnectionType type = connection->queued ? Qt::QueuedConnection : Qt::AutoConnection;
-            if (connection->plain)
-                connect(made, &QAction::triggered, this, connection->plain, type);
-            else
-                connect(made, &QAction::triggered, this, connection->withFlag, type);
+            if (connection->queued) {
+                // A queued handler runs from a posted call, which the render
+                // guard on input events does not see: it settles the renders
+                // that read the carvings itself.
+                connect(
+                    made, &QAction::triggered, this,
+                    [this, connection](bool checked) {
+                        BoardRenderService::cancelRendersForEdit();
+                        if (connection->plain)
+                            (this->*connection->plain)();
+                        else
+                            (this->*connection->withFlag)(checked);
+                    },
+                    Qt::QueuedConnection);
+            } else if (connection->plain) {
+                connect(made, &QAction::triggered, this, connection->plain);
+            } else {
+                connect(made, &QAction::triggered, this, connection->withFlag);
+            }
         };
         if (connection && !afterGroup)
             connectHandler();
