@@ -1,5 +1,6 @@
 // The SVG catalogue's reply reading, thumbnails, tinting, temporary files and
 // the user's "My SVGs" folder.
+#include "WebServiceProcess.h"
 #include "core/TykSettings.h"
 #include "panels/SvgCatalog.h"
 #include "web/dialogs/DownloadManager.h"
@@ -363,6 +364,56 @@ TEST_F(SvgCatalogTest, ListingSortsWithoutCaseAndReadsNothingWithoutThumbnails)
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].thumb.size(), QSize(16, 16));
     QFile::setPermissions(user("Cedar.svg"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+namespace {
+
+class SvgCatalogService : public SvgCatalogTest {
+protected:
+    void SetUp() override
+    {
+        SvgCatalogTest::SetUp();
+        ASSERT_TRUE(service.start()) << qPrintable(service.error());
+        TykSettings().setValue(QLatin1String(DownloadManager::PatternUrlKey), service.base().toString());
+    }
+    void TearDown() override
+    {
+        TykSettings().remove(QLatin1String(DownloadManager::PatternUrlKey));
+        SvgCatalogTest::TearDown();
+    }
+    WebServiceProcess service;
+};
+
+TEST_F(SvgCatalogService, ListsPagesSearchesAndDownloadsFromTheStandIn)
+{
+    const QList<SvgCatalog::Collection> found = SvgCatalog::collections();
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(found[0].name, "All");
+    EXPECT_EQ(found[0].count, 18);
+
+    const SvgCatalog::Page first = SvgCatalog::listCollection("", "", 1, 32);
+    EXPECT_EQ(first.pages, 2);
+    ASSERT_EQ(first.items.size(), 10);
+    EXPECT_EQ(first.items[0].id, "star-3");
+    EXPECT_EQ(first.items[0].thumb.size(), QSize(32, 32));
+    EXPECT_EQ(service.count("/svgthumbs/star-3.svg"), 1);
+
+    QList<QString> ids;
+    SvgCatalog::fetchPages([](int page) { return SvgCatalog::listCollection("Rings", "", page, 0); },
+                           [&ids](const SvgCatalog::Page& page) {
+                               for (const SvgCatalog::Item& item : page.items)
+                                   ids << item.id;
+                           });
+    EXPECT_EQ(ids.size(), 5);
+
+    const SvgCatalog::Page oak = SvgCatalog::listCollection("All", "oak", 1, 0);
+    ASSERT_EQ(oak.items.size(), 1);
+    EXPECT_EQ(oak.items[0].name, "Oak leaf");
+
+    EXPECT_TRUE(SvgCatalog::downloadSvg("oak-leaf").contains("<svg"));
+    EXPECT_TRUE(SvgCatalog::downloadSvg("no-such-drawing").isEmpty());
 }
 
 } // namespace
