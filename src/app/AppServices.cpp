@@ -8,6 +8,7 @@
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
+#include "app/DxfImportAdapter.h"
 #include "app/ImageReliefAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -94,6 +95,8 @@ void installModelServices()
     // Pictures become reliefs through the image wizard: the library's image
     // import and a picture dropped on a board view.
     ImageReliefAdapter::install();
+    // DXF Layout: the DXF start screen and the workspace window.
+    DxfImportAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // Unpacked store projects open in the main window.

@@ -23,6 +23,8 @@
 #include "widgets/MainWindowRef.h"
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/ImportProviders.h"
+#include "mainwindow/OperationDialogs.h"
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"
 
@@ -550,6 +552,9 @@ void MainForm::resetDefaultActions()
     action(QStringLiteral("Manage ..."))->setEnabled(AccountDialogProvider::instance() != nullptr);
     // The G-code import belongs to the import subsystem, when installed.
     action(QStringLiteral("Import G-Code"))->setEnabled(GCodeImportProvider::instance() != nullptr);
+    // The image and DXF imports belong to higher layers, when installed.
+    action(QStringLiteral("Import Image"))->setEnabled(ImageImportProvider::instance() != nullptr);
+    action(QStringLiteral("DXF Layout"))->setEnabled(DxfImportProvider::instance() != nullptr);
     // A member disabled on its own stays disabled when only its group is
     // enabled, so each one is enabled.
     m_toolGroup->setEnabled(true);

@@ -600,6 +600,19 @@ public slots:
     void makeLithophane();
     // Import G-Code: a file through the installed G-code import to a new board tab.
     void importGCodeFile();
+    // Import Image: a picture through the image wizard to the library's save
+    // dialog; importImage(true) starts the wizard on the clipboard's image.
+    void importImageFile();
+    void importImage(bool fromClipboard);
+    // DXF Layout: the DXF start screen, whose chosen drawing or workspace
+    // runs in the workspace window that makes the project boards.
+    void importDXFFile();
+    void runDxfImportWizard(const QString& path);
+    // Declared, reached by no command, doing nothing.
+    void importSurfaceFile();
+    void importCarveOnScanFile();
+    void dumpProjectPatterns();
+    void importProjectPatterns();
     void convertToCLines();
     void groupCarvingsAction_activated();
     void ungroupCarvingsAction_activated();

@@ -336,6 +336,8 @@ const Connection connectionTable[] = {
     {"Make a Lithophane", &MainForm::makeLithophane, nullptr, true},
     {"Launch Pattern Fennimold", &MainForm::launchPatternFennimold, nullptr, true},
     {"Import G-Code", &MainForm::importGCodeFile, nullptr, true},
+    {"Import Image", &MainForm::importImageFile, nullptr, true},
+    {"DXF Layout", &MainForm::importDXFFile, nullptr, true},
     {"Compile Board", &MainForm::fileCompileProject, nullptr, true},
     {"Compile GCode", &MainForm::fileCompileGCode, nullptr, true},
     {"Exit", &MainForm::fileExit, nullptr, true},

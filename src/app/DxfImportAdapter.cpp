@@ -1,0 +1,25 @@
+#include "app/DxfImportAdapter.h"
+
+#include "dxf/dialogs/DXFWinDialog.h"
+#include "dxf/dialogs/DxfStart.h"
+
+void DxfImportAdapter::install()
+{
+    static DxfImportAdapter adapter;
+    DxfImportProvider::setInstance(&adapter);
+}
+
+std::unique_ptr<QDialog> DxfImportAdapter::makeStart(QWidget* parent, std::function<void(const QString&)> chosen)
+{
+    auto start = std::make_unique<DxfStart>(parent);
+    // Direct: the workspace runs inside the start screen's button press.
+    QObject::connect(start.get(), &DxfStart::fileChosen, start.get(),
+                     [chosen = std::move(chosen)](const QString& path) { chosen(path); }, Qt::DirectConnection);
+    return start;
+}
+
+void DxfImportAdapter::runWorkspace(QWidget* parent, const QString& path)
+{
+    DXFWinDialog workspace(parent, "ImportDXFDialog");
+    workspace.exec(path);
+}

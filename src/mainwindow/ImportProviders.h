@@ -1,0 +1,28 @@
+// What the import commands need of the importers in higher layers (the DXF
+// workspace; the image wizard is in OperationDialogs.h). Each command is
+// disabled, with its Importing page button, until its importer is installed.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+class DxfImportProvider {
+public:
+    virtual ~DxfImportProvider() = default;
+    // Not owned; null removes it.
+    static void setInstance(DxfImportProvider* provider);
+    static DxfImportProvider* instance();
+
+    // The DXF start screen over `parent` (owned by the caller). Each drawing
+    // or workspace it hands over goes to `chosen` while the screen is still
+    // open.
+    virtual std::unique_ptr<QDialog> makeStart(QWidget* parent, std::function<void(const QString&)> chosen) = 0;
+    // The DXF workspace window over `parent` on the file, run to its end; it
+    // makes the project boards itself.
+    virtual void runWorkspace(QWidget* parent, const QString& path) = 0;
+};
