@@ -9,11 +9,12 @@ void DxfImportAdapter::install()
     DxfImportProvider::setInstance(&adapter);
 }
 
-std::unique_ptr<QDialog> DxfImportAdapter::makeStart(QWidget* parent, std::function<void(const QString&)> chosen)
+QDialog* DxfImportAdapter::makeStart(QWidget* parent, std::function<void(const QString&)> chosen)
 {
-    auto start = std::make_unique<DxfStart>(parent);
+    // The screen deletes itself once a button is pressed.
+    auto* start = new DxfStart(parent);
     // Direct: the workspace runs inside the start screen's button press.
-    QObject::connect(start.get(), &DxfStart::fileChosen, start.get(),
+    QObject::connect(start, &DxfStart::fileChosen, start,
                      [chosen = std::move(chosen)](const QString& path) { chosen(path); }, Qt::DirectConnection);
     return start;
 }

@@ -9,6 +9,6 @@ public:
     // Idempotent.
     static void install();
 
-    std::unique_ptr<QDialog> makeStart(QWidget* parent, std::function<void(const QString&)> chosen) override;
+    QDialog* makeStart(QWidget* parent, std::function<void(const QString&)> chosen) override;
     void runWorkspace(QWidget* parent, const QString& path) override;
 };

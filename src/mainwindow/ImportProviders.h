@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class QDialog;
 class QWidget;
@@ -18,10 +17,11 @@ public:
     static void setInstance(DxfImportProvider* provider);
     static DxfImportProvider* instance();
 
-    // The DXF start screen over `parent` (owned by the caller). Each drawing
-    // or workspace it hands over goes to `chosen` while the screen is still
-    // open.
-    virtual std::unique_ptr<QDialog> makeStart(QWidget* parent, std::function<void(const QString&)> chosen) = 0;
+    // The DXF start screen over `parent`. Each drawing or workspace it hands
+    // over goes to `chosen` while the screen is still open. The screen may
+    // delete itself once a button is pressed; the caller deletes it when it
+    // still lives after its run.
+    virtual QDialog* makeStart(QWidget* parent, std::function<void(const QString&)> chosen) = 0;
     // The DXF workspace window over `parent` on the file, run to its end; it
     // makes the project boards itself.
     virtual void runWorkspace(QWidget* parent, const QString& path) = 0;

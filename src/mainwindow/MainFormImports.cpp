@@ -11,6 +11,7 @@
 #include "patterns/Pattern.h"
 
 #include <QDialog>
+#include <QPointer>
 
 namespace {
 
@@ -53,9 +54,14 @@ void MainForm::importDXFFile()
         return;
     // The workspace runs while the start screen is still open: closing the
     // workspace comes back to it.
-    std::unique_ptr<QDialog> start = provider->makeStart(this, [this](const QString& path) { runDxfImportWizard(path); });
-    if (start)
-        Prompts::instance().dialog(start.get(), QStringLiteral("DxfStart"));
+    const QPointer<QDialog> start =
+        provider->makeStart(this, [this](const QString& path) { runDxfImportWizard(path); });
+    if (!start)
+        return;
+    Prompts::instance().dialog(start, QStringLiteral("DxfStart"));
+    // A screen that closed itself is gone already (or soon: its deferred
+    // deletion goes with it).
+    delete start.data();
 }
 
 void MainForm::runDxfImportWizard(const QString& path)

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QToolButton>
 
 #include <memory>
@@ -64,12 +65,14 @@ class FakeDxf : public DxfImportProvider {
 public:
     FakeDxf() { setInstance(this); }
     ~FakeDxf() override { setInstance(nullptr); }
-    std::unique_ptr<QDialog> makeStart(QWidget* parent, std::function<void(const QString&)> chosen) override
+    QDialog* makeStart(QWidget* parent, std::function<void(const QString&)> chosen) override
     {
-        auto start = std::make_unique<QDialog>(parent);
+        auto* start = new QDialog(parent);
         startParent = parent;
         hand = std::move(chosen);
-        current = start.get();
+        current = start;
+        if (closesItself)
+            start->deleteLater();
         return start;
     }
     void runWorkspace(QWidget* parent, const QString& path) override
@@ -81,7 +84,8 @@ public:
     std::function<void(const QString&)> hand;
     QWidget* startParent = nullptr;
     QWidget* workspaceParent = nullptr;
-    QDialog* current = nullptr;
+    QPointer<QDialog> current;
+    bool closesItself = false;
     QStringList ran;
 };
 
@@ -183,6 +187,21 @@ TEST_F(ImportCommands, TheDxfStartScreenHandsEachChosenFileToTheWorkspace)
     EXPECT_EQ(dxf.workspaceParent, &form);
     EXPECT_EQ(dxf.ran, (QStringList{QStringLiteral("/samples/SampleSign.dxf (start open)"),
                                     QStringLiteral("/work/sign.dws (start open)")}));
+}
+
+TEST_F(ImportCommands, TheDxfStartScreenIsGoneAfterItsRunWhoeverDeletesIt)
+{
+    for (const bool closesItself : {false, true}) {
+        FakeDxf dxf;
+        dxf.closesItself = closesItself;
+        ScriptedPrompts prompts;
+        m_form.reset();
+        MainForm& form = build();
+        form.importDXFFile();
+        EXPECT_TRUE(dxf.current.isNull()) << closesItself;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dxf.ran.isEmpty());
+    }
 }
 
 } // namespace importcommandstests
