@@ -8,8 +8,8 @@
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
-#include "app/DxfImportAdapter.h"
 #include "app/ImageReliefAdapter.h"
+#include "app/ImportAdapters.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
@@ -95,8 +95,10 @@ void installModelServices()
     // Pictures become reliefs through the image wizard: the library's image
     // import and a picture dropped on a board view.
     ImageReliefAdapter::install();
-    // DXF Layout: the DXF start screen and the workspace window.
+    // DXF Layout: the DXF start screen and the workspace window; Tracing
+    // Image: the tracing-image dialog.
     DxfImportAdapter::install();
+    TracingImageAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // Unpacked store projects open in the main window.

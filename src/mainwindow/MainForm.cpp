@@ -560,7 +560,7 @@ void MainForm::resetDefaultActions()
     m_toolGroup->setEnabled(true);
     for (QAction* tool : m_toolGroup->actions())
         tool->setEnabled(true);
-    action(QStringLiteral("Import Tracing Image"))->setEnabled(false);
+    action(QStringLiteral("Import Tracing Image"))->setEnabled(TracingImageProvider::instance() != nullptr);
 }
 
 void MainForm::blockInput(bool block)

@@ -608,6 +608,13 @@ public slots:
     // runs in the workspace window that makes the project boards.
     void importDXFFile();
     void runDxfImportWizard(const QString& path);
+    // Import Tracing Image: a new board of the picture's chosen size showing
+    // it as its tracing picture, in a new tab.
+    void importTextureFile();
+    // The tracing picture's board for the target: null, refused with the
+    // largest sizes, when a side would be under one unit or beyond what the
+    // project file records.
+    Board* makeTracingBoard(double length, double width, double depth, const QString& target);
     // Declared, reached by no command, doing nothing.
     void importSurfaceFile();
     void importCarveOnScanFile();

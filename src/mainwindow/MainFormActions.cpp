@@ -338,6 +338,7 @@ const Connection connectionTable[] = {
     {"Import G-Code", &MainForm::importGCodeFile, nullptr, true},
     {"Import Image", &MainForm::importImageFile, nullptr, true},
     {"DXF Layout", &MainForm::importDXFFile, nullptr, true},
+    {"Import Tracing Image", &MainForm::importTextureFile, nullptr, true},
     {"Compile Board", &MainForm::fileCompileProject, nullptr, true},
     {"Compile GCode", &MainForm::fileCompileGCode, nullptr, true},
     {"Exit", &MainForm::fileExit, nullptr, true},

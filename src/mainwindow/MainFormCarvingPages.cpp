@@ -282,7 +282,8 @@ void MainForm::createImportingControls(RibbonPage* page)
         // the action is (a sculpting program was found, the importer is
         // installed).
         static const QStringList built = {QStringLiteral("Fennimold"), QStringLiteral("Import G-Code"),
-                                          QStringLiteral("Import Image"), QStringLiteral("DXF Layout")};
+                                          QStringLiteral("Import Image"), QStringLiteral("DXF Layout"),
+                                          QStringLiteral("Tracing Image")};
         if (QAction* a = action(QLatin1String(name)); a && built.contains(key)) {
             button->setObjectName(QLatin1String(name));
             button->setEnabled(a->isEnabled());

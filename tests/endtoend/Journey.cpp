@@ -125,6 +125,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
+            {"DXF layout sample", &Journey::dxfLayoutSample},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             {"quit", &Journey::quit},
         };
@@ -133,6 +134,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
+        {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"quit", &Journey::quit},
     };
@@ -1526,6 +1528,154 @@ QString Journey::imageImportedIntoTheLibrary()
         return QStringLiteral("the library does not list the imported picture");
     _fact(QStringLiteral("library-image-size"), shown);
     m_ui.screenshot(QStringLiteral("library-image-listed"));
+    return {};
+}
+
+// Importing > DXF Layout: the start screen's sample opens in the workspace
+// window with its shapes listed, and Finish on the newer machine line opens
+// the workspace's boards as new tabs.
+QString Journey::dxfLayoutSample()
+{
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem;
+    int shapes = -1;
+    auto start = m_ui.whenShown(QStringLiteral("DxfStart"), [this, &problem](QWidget* screen) {
+        m_ui.screenshot(QStringLiteral("dxf-start"));
+        auto* sample = Ui::child<QPushButton>(screen, QStringLiteral("sample"));
+        if (!sample) {
+            problem = QStringLiteral("the DXF start screen has no \"Open Sample\"");
+            screen->close();
+            return;
+        }
+        Ui::click(sample);
+    });
+    auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [this, &problem, &shapes](QWidget* w) {
+        Ui::settle(1500);
+        if (auto* list = Ui::child<QAbstractItemView>(w, QStringLiteral("dxfImportList")))
+            shapes = list->model() ? list->model()->rowCount() : 0;
+        m_ui.screenshot(QStringLiteral("dxf-workspace"));
+        if (!m_ui.press(QStringLiteral("&Finish"), w) && !m_ui.press(QStringLiteral("Finish"), w)) {
+            problem = QStringLiteral("the DXF workspace has no enabled Finish");
+            m_ui.press(QStringLiteral("&Cancel"), w);
+        }
+    });
+    // Shapes left off the boards are confirmed.
+    auto unassigned = m_ui.whenShown(QStringLiteral("QMessageBox"), [this](QWidget* box) {
+        if (!m_ui.press(QStringLiteral("Finish"), box))
+            Ui::key(box, Qt::Key_Return);
+    });
+    auto machine = m_ui.whenShown(QStringLiteral("DxfChooseMachineDialog"), [this, &problem](QWidget* w) {
+        if (auto* combo = w->findChild<QComboBox*>()) {
+            const int at = combo->findText(QStringLiteral("Tarvish"));
+            if (at >= 0)
+                combo->setCurrentIndex(at);
+        }
+        m_ui.screenshot(QStringLiteral("dxf-machine"));
+        auto* ok = Ui::child<QPushButton>(w, QStringLiteral("okPushButton"));
+        if (!ok) {
+            problem = QStringLiteral("the machine choice has no OK");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(ok);
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("DXF Layout")))
+        return QStringLiteral("no enabled \"DXF Layout\" on the Importing page");
+    Ui::waitFor([&] { return (tabs && tabs->count() > pages) || !problem.isEmpty(); }, 120000);
+    Ui::settle(1500);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*start)
+        return QStringLiteral("no DXF start screen");
+    if (!*workspace)
+        return QStringLiteral("the sample opened no DXF workspace");
+    if (shapes <= 0)
+        return QStringLiteral("the DXF workspace lists no shapes of the sample");
+    if (!*machine)
+        return QStringLiteral("Finish asked for no machine");
+    if (!tabs || tabs->count() <= pages)
+        return QStringLiteral("the DXF workspace opened no board tab");
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || board->rootList(0).isEmpty())
+        return QStringLiteral("the DXF board holds no carvings");
+    m_ui.screenshot(QStringLiteral("dxf-board"));
+    _fact(QStringLiteral("dxf-boards"), QString::number(tabs->count() - pages));
+    _fact(QStringLiteral("dxf-unassigned-question"), *unassigned ? QStringLiteral("yes") : QStringLiteral("no"));
+    return {};
+}
+
+// Importing > Import Image: the wizard opens a picture from a file, its relief
+// goes to the library's save dialog, and the saved pattern is in the library.
+QString Journey::imageImportedFromTheImportingPage()
+{
+    const QString path = m_folder + QStringLiteral("/Importing Picture.png");
+    if (!journeyPicture().save(path, "PNG"))
+        return QStringLiteral("the picture to import could not be written");
+    QString problem, shown, savedName;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("importing-image-file"));
+        _fillFileDialog(dialog, path);
+    });
+    // The wizard starts with no picture: its file button opens one first.
+    auto opened = m_ui.whenShown(QStringLiteral("Import"), [&problem](QWidget* w) {
+        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
+        if (!open) {
+            problem = QStringLiteral("the image wizard has no file button");
+            return;
+        }
+        Ui::click(open);
+    });
+    std::shared_ptr<bool> wizard;
+    auto save = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, &problem, &savedName](QWidget* w) {
+        auto* name = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
+        if (!name) {
+            problem = QStringLiteral("the save dialog has no name field");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        savedName = name->text();
+        m_ui.screenshot(QStringLiteral("importing-image-save"));
+        if (!m_ui.press(QStringLiteral("&Save"), w)) {
+            problem = QStringLiteral("the save dialog has no enabled Save");
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import Image")))
+        return QStringLiteral("no enabled \"Import Image\" on the Importing page");
+    Ui::waitFor([&] { return *file || !problem.isEmpty(); }, 30000);
+    // The picture is in: the wizard's pages go on as in any image import.
+    wizard = _whenImageWizard(QStringLiteral("1"), &shown, &problem);
+    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 60000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*opened)
+        return QStringLiteral("Import Image opened no image wizard");
+    if (!*file)
+        return QStringLiteral("the wizard's file button asked for no file");
+    if (!*save)
+        return QStringLiteral("the relief reached no save dialog");
+    if (savedName.isEmpty())
+        return QStringLiteral("the save dialog proposed no name");
+    QTreeWidget* tree = nullptr;
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    if (!_libraryRow(&tree, savedName))
+        if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
+            return failed;
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, savedName) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the saved relief \"%1\"").arg(savedName);
+    _fact(QStringLiteral("importing-image-size"), shown);
+    _fact(QStringLiteral("importing-image-name"), savedName);
     return {};
 }
 

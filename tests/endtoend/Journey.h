@@ -56,12 +56,14 @@ private:
     QString askTheAssistant();
     QString manageAccount();
     QString importGCode();
+    QString dxfLayoutSample();
     QString pictureDroppedOnTheBoard();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
     QString imageImportedIntoTheLibrary();
+    QString imageImportedFromTheImportingPage();
     // Both.
     QString quit();
 

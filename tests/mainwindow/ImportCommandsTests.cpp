@@ -1,10 +1,15 @@
-// The Import Image and DXF Layout commands against fake importers: what
-// reaches the library's save dialog, what a cancel leaves, the start
-// screen's hand-over to the workspace; the actions and Importing page
-// buttons follow their providers.
+// The Import Image, DXF Layout and Tracing Image commands against fake
+// importers: what reaches the library's save dialog, what a cancel leaves,
+// the start screen's hand-over to the workspace, the tracing board's size
+// and its refusal; the actions and Importing page buttons follow their
+// providers.
 #include "MainFormFixture.h"
 #include "ScriptedPrompts.h"
 
+#include "board/Board.h"
+#include "core/MachineTargets.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "views/BoardWin.h"
 #include "mainwindow/FileProviders.h"
 #include "mainwindow/ImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
@@ -89,6 +94,23 @@ public:
     QStringList ran;
 };
 
+class FakeTracing : public TracingImageProvider {
+public:
+    FakeTracing() { setInstance(this); }
+    ~FakeTracing() override { setInstance(nullptr); }
+    bool runTracingDialog(QWidget*, Choice& out) override
+    {
+        ++runs;
+        if (!accept)
+            return false;
+        out = choice;
+        return true;
+    }
+    bool accept = true;
+    Choice choice;
+    int runs = 0;
+};
+
 using ImportCommands = MainFormTest;
 
 QToolButton* pageButton(MainForm& form, const char* name)
@@ -106,6 +128,7 @@ TEST_F(ImportCommands, ActionsAndButtonsFollowTheirProviders)
     } rows[] = {
         {"Import Image", [] { return std::make_shared<FakeWizard>(); }},
         {"DXF Layout", [] { return std::make_shared<FakeDxf>(); }},
+        {"Import Tracing Image", [] { return std::make_shared<FakeTracing>(); }},
     };
     for (const Row& r : rows) {
         {
@@ -202,6 +225,77 @@ TEST_F(ImportCommands, TheDxfStartScreenIsGoneAfterItsRunWhoeverDeletesIt)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dxf.ran.isEmpty());
     }
+}
+
+TEST_F(ImportCommands, TheTracingBoardsSizeFollowsTheTargetsResolution)
+{
+    ScriptedPrompts prompts;
+    MainForm& form = build();
+    const QString newer = QLatin1String(MachineTargets::_tarvish2Name);
+    const QString older = QLatin1String(MachineTargets::_klmName);
+    struct Row {
+        double length, width, depth;
+        QString target;
+        int upm, l, w; // upm 0: refused
+    } rows[] = {
+        {12, 8, 0.75, older, 128, 1536, 1024},
+        {12, 8, 0.75, newer, 512, 6144, 4096},
+        {12, 8, 0.75, QLatin1String(MachineTargets::_tarvishName), 512, 6144, 4096},
+        // The project file's limit is a board's side of 200,000 units.
+        {1562.5, 8, 1, older, 128, 200000, 1024},
+        {1562.5078125, 8, 1, older, 0, 0, 0},
+        {12, 8, 1e6, older, 0, 0, 0},
+        {0.001, 8, 1, older, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        const int asked = prompts.asked.size();
+        std::unique_ptr<Board> board(form.makeTracingBoard(r.length, r.width, r.depth, r.target));
+        if (r.upm == 0) {
+            EXPECT_FALSE(board) << r.length << " x " << r.depth;
+            ASSERT_EQ(prompts.asked.size(), asked + 1);
+            EXPECT_EQ(prompts.asked.last().id, 73);
+            EXPECT_FALSE(prompts.asked.last().text.isEmpty()) << "the largest sizes";
+            continue;
+        }
+        ASSERT_TRUE(board) << r.length;
+        EXPECT_EQ(prompts.asked.size(), asked);
+        EXPECT_EQ(board->unitsPerInch(), r.upm);
+        EXPECT_EQ(board->faceWidthUnits(0), r.l) << r.length;
+        EXPECT_EQ(board->faceHeightUnits(0), r.w) << r.width;
+        EXPECT_EQ(board->machineTarget, r.target);
+    }
+}
+
+TEST_F(ImportCommands, TheTracingImageOpensANewBoardTabAndACancelNone)
+{
+    FakeTracing tracing;
+    tracing.choice.image = QImage(60, 40, QImage::Format_RGB32);
+    tracing.choice.image.fill(Qt::darkGreen);
+    tracing.choice.length = 12;
+    tracing.choice.width = 8;
+    tracing.choice.depth = 0.75;
+    ScriptedPrompts prompts;
+    MainForm& form = build();
+    const int before = form.tabWidget()->count();
+    tracing.accept = false;
+    form.importTextureFile();
+    EXPECT_EQ(form.tabWidget()->count(), before);
+
+    tracing.accept = true;
+    pageButton(form, "Import Tracing Image")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tracing.runs, 2);
+    ASSERT_EQ(form.tabWidget()->count(), before + 1);
+    Board* board = form.activeWin() ? form.activeWin()->board() : nullptr;
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->faceWidthUnits(0), 6144);
+    EXPECT_EQ(board->faceHeightUnits(0), 4096);
+
+    // Refused: no tab.
+    tracing.choice.length = 5000;
+    form.importTextureFile();
+    EXPECT_EQ(form.tabWidget()->count(), before + 1);
+    EXPECT_EQ(prompts.asked.last().id, 73);
 }
 
 } // namespace importcommandstests

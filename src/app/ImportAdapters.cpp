@@ -1,7 +1,9 @@
-#include "app/DxfImportAdapter.h"
+#include "app/ImportAdapters.h"
 
 #include "dxf/dialogs/DXFWinDialog.h"
 #include "dxf/dialogs/DxfStart.h"
+#include "mainwindow/Prompts.h"
+#include "mesh/dialogs/ImportTextureDialog.h"
 
 void DxfImportAdapter::install()
 {
@@ -23,4 +25,23 @@ void DxfImportAdapter::runWorkspace(QWidget* parent, const QString& path)
 {
     DXFWinDialog workspace(parent, "ImportDXFDialog");
     workspace.exec(path);
+}
+
+void TracingImageAdapter::install()
+{
+    static TracingImageAdapter adapter;
+    TracingImageProvider::setInstance(&adapter);
+}
+
+bool TracingImageAdapter::runTracingDialog(QWidget* parent, Choice& out)
+{
+    ImportTextureDialog dialog(parent, "Import", true);
+    if (Prompts::instance().dialog(&dialog, QStringLiteral("ImportTextureDialog")) != QDialog::Accepted ||
+        dialog.texture.isNull())
+        return false;
+    out.image = dialog.texture.copy();
+    out.length = dialog.length;
+    out.width = dialog.width;
+    out.depth = dialog.depth;
+    return true;
 }
