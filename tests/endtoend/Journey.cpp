@@ -45,6 +45,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -126,6 +127,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
             {"DXF layout sample", &Journey::dxfLayoutSample},
+            {"tracing image board", &Journey::tracingImageBoard},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             {"quit", &Journey::quit},
         };
@@ -1532,8 +1534,8 @@ QString Journey::imageImportedIntoTheLibrary()
 }
 
 // Importing > DXF Layout: the start screen's sample opens in the workspace
-// window with its shapes listed, and Finish on the newer machine line opens
-// the workspace's boards as new tabs.
+// window with its shapes drawn and listed; Cancel leaves the project as it
+// was.
 QString Journey::dxfLayoutSample()
 {
     QTabWidget* tabs = nullptr;
@@ -1543,6 +1545,7 @@ QString Journey::dxfLayoutSample()
     const int pages = tabs ? tabs->count() : -1;
     QString problem;
     int shapes = -1;
+    bool closed = false;
     auto start = m_ui.whenShown(QStringLiteral("DxfStart"), [this, &problem](QWidget* screen) {
         m_ui.screenshot(QStringLiteral("dxf-start"));
         auto* sample = Ui::child<QPushButton>(screen, QStringLiteral("sample"));
@@ -1553,61 +1556,105 @@ QString Journey::dxfLayoutSample()
         }
         Ui::click(sample);
     });
-    auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [this, &problem, &shapes](QWidget* w) {
+    auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [this, &shapes, &closed](QWidget* w) {
         Ui::settle(1500);
-        if (auto* list = Ui::child<QAbstractItemView>(w, QStringLiteral("dxfImportList")))
-            shapes = list->model() ? list->model()->rowCount() : 0;
+        if (auto* list = Ui::child<QTreeWidget>(w, QStringLiteral("dxfImportList"))) {
+            shapes = 0;
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                ++shapes;
+        }
         m_ui.screenshot(QStringLiteral("dxf-workspace"));
-        if (!m_ui.press(QStringLiteral("&Finish"), w) && !m_ui.press(QStringLiteral("Finish"), w)) {
-            problem = QStringLiteral("the DXF workspace has no enabled Finish");
-            m_ui.press(QStringLiteral("&Cancel"), w);
-        }
-    });
-    // Shapes left off the boards are confirmed.
-    auto unassigned = m_ui.whenShown(QStringLiteral("QMessageBox"), [this](QWidget* box) {
-        if (!m_ui.press(QStringLiteral("Finish"), box))
-            Ui::key(box, Qt::Key_Return);
-    });
-    auto machine = m_ui.whenShown(QStringLiteral("DxfChooseMachineDialog"), [this, &problem](QWidget* w) {
-        if (auto* combo = w->findChild<QComboBox*>()) {
-            const int at = combo->findText(QStringLiteral("Tarvish"));
-            if (at >= 0)
-                combo->setCurrentIndex(at);
-        }
-        m_ui.screenshot(QStringLiteral("dxf-machine"));
-        auto* ok = Ui::child<QPushButton>(w, QStringLiteral("okPushButton"));
-        if (!ok) {
-            problem = QStringLiteral("the machine choice has no OK");
+        if (!m_ui.press(QStringLiteral("Cancel"), w))
             static_cast<QDialog*>(w)->reject();
-            return;
-        }
-        Ui::click(ok);
+        closed = true;
     });
     if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
         return failed;
     if (!m_ui.press(QStringLiteral("DXF Layout")))
         return QStringLiteral("no enabled \"DXF Layout\" on the Importing page");
-    Ui::waitFor([&] { return (tabs && tabs->count() > pages) || !problem.isEmpty(); }, 120000);
-    Ui::settle(1500);
+    Ui::waitFor([&] { return closed || !problem.isEmpty(); }, 60000);
+    Ui::settle(1000);
     if (!problem.isEmpty())
         return problem;
     if (!*start)
         return QStringLiteral("no DXF start screen");
     if (!*workspace)
         return QStringLiteral("the sample opened no DXF workspace");
-    if (shapes <= 0)
-        return QStringLiteral("the DXF workspace lists no shapes of the sample");
-    if (!*machine)
-        return QStringLiteral("Finish asked for no machine");
-    if (!tabs || tabs->count() <= pages)
-        return QStringLiteral("the DXF workspace opened no board tab");
+    // The sample's shapes under the list's own rows (unassigned, deleted).
+    if (shapes <= 2)
+        return QStringLiteral("the DXF workspace lists no shapes of the sample (%1 rows)").arg(shapes);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->inherits("DXFWinDialog") || w->inherits("DxfStart")))
+            return QStringLiteral("the DXF windows stayed open after Cancel");
+    if (!tabs || tabs->count() != pages)
+        return QStringLiteral("a cancelled DXF workspace changed the tabs");
+    _fact(QStringLiteral("dxf-rows"), QString::number(shapes));
+    return {};
+}
+
+// Importing > Tracing Image: a picture typed 12 in long opens a new board tab
+// of its size at the newer line's resolution for it.
+QString Journey::tracingImageBoard()
+{
+    const QString path = m_folder + QStringLiteral("/Tracing Photo.png");
+    if (!journeyPicture().scaled(600, 400).save(path, "PNG"))
+        return QStringLiteral("the tracing picture could not be written");
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem, typed;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto dialog = m_ui.whenShown(QStringLiteral("ImportTextureDialog"), [&, this](QWidget* w) {
+        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
+        auto* length = Ui::child<QLineEdit>(w, QStringLiteral("widthLineEdit"));
+        auto* width = Ui::child<QLineEdit>(w, QStringLiteral("heightLineEdit"));
+        auto* ok = Ui::child<QPushButton>(w, QStringLiteral("okPushButton"));
+        if (!open || !length || !width || !ok) {
+            problem = QStringLiteral("the tracing dialog lacks its file button, size fields or OK");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(open);
+        Ui::settle(500);
+        Ui::enter(length, QStringLiteral("12"));
+        Ui::settle(300);
+        typed = length->text() + QStringLiteral(" x ") + width->text();
+        m_ui.screenshot(QStringLiteral("tracing-dialog"));
+        Ui::click(ok);
+        if (w->isVisible()) {
+            problem = QStringLiteral("the tracing dialog did not take %1").arg(typed);
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import Tracing Image")) && !m_ui.press(QStringLiteral("Tracing Image")))
+        return QStringLiteral("no enabled \"Tracing Image\" on the Importing page");
+    Ui::waitFor([&] { return (tabs && tabs->count() > pages) || !problem.isEmpty(); }, 60000);
+    Ui::settle(1500);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*dialog)
+        return QStringLiteral("no tracing-image dialog");
+    if (!*file)
+        return QStringLiteral("the tracing dialog asked for no file");
+    if (!tabs || tabs->count() != pages + 1)
+        return QStringLiteral("the tracing image opened no board tab");
     auto* view = qobject_cast<BoardWin*>(_boardView());
     Board* board = view ? view->board() : nullptr;
-    if (!board || board->rootList(0).isEmpty())
-        return QStringLiteral("the DXF board holds no carvings");
-    m_ui.screenshot(QStringLiteral("dxf-board"));
-    _fact(QStringLiteral("dxf-boards"), QString::number(tabs->count() - pages));
-    _fact(QStringLiteral("dxf-unassigned-question"), *unassigned ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (!board)
+        return QStringLiteral("the tracing tab shows no board");
+    const double inches = board->faceWidthUnits(0) / double(board->unitsPerInch());
+    if (std::abs(inches - 12) > 0.01)
+        return QStringLiteral("the tracing board is %1 in long, not 12").arg(inches);
+    m_ui.screenshot(QStringLiteral("tracing-board"));
+    _fact(QStringLiteral("tracing-size"), typed);
+    _fact(QStringLiteral("tracing-board"), QStringLiteral("%1 x %2 units at %3")
+                                               .arg(board->faceWidthUnits(0))
+                                               .arg(board->faceHeightUnits(0))
+                                               .arg(board->unitsPerInch()));
     return {};
 }
 

@@ -57,6 +57,7 @@ private:
     QString manageAccount();
     QString importGCode();
     QString dxfLayoutSample();
+    QString tracingImageBoard();
     QString pictureDroppedOnTheBoard();
     // Reopen.
     QString openSaved();
