@@ -7,8 +7,9 @@
 //   flat triangles.
 // - DragFrame: a 12 x 8 in board at its default resolution, the frame the view
 //   draws while a figure on it is dragged (the coarse pass; moves do not
-//   re-render the board). Target: p95 at most 50 ms, reported over the
-//   flat-triangle frame of the same view.
+//   re-render the board, so the surfaces come from the view's kept picture).
+//   Target: p95 at most 50 ms, reported over the flat-triangle frame of the
+//   same view (as many triangles as its surfaces, drawn every frame).
 // - EditToFinal: a relief on that board moved, rendered by the board's
 //   renderer, and drawn coarse then fine: the time to the final frame over
 //   the render of the changed rows alone, reported.
@@ -310,13 +311,14 @@ void DragFrame(benchmark::State& state)
     f.view->setRenderQuality(1);
     const int fast = f.view->fastStepSize();
     const float scale = fitScale(b);
-    f.view->frame(scale, false);
-    f.view->boardPass(fast); // the first pass builds the tiles
+    // The first pass builds the tiles and draws every surface triangle; the
+    // flat frame draws as many.
     const size_t before = f.view->surfaceTrianglesDrawn();
     f.view->frame(scale, false);
     f.view->boardPass(fast);
     glFinish();
     const size_t triangles = f.view->surfaceTrianglesDrawn() - before;
+    const size_t restoredBefore = f.view->surfacesRestored();
     FlatTriangles flat;
     flat.build(FlatTriangles::sideFor(triangles), -b.faceWidthUnits(0) / 2.0f, -b.faceHeightUnits(0) / 2.0f,
                float(b.faceWidthUnits(0)), float(b.faceHeightUnits(0)));
@@ -339,9 +341,11 @@ void DragFrame(benchmark::State& state)
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
+    const size_t restored = f.view->surfacesRestored() - restoredBefore;
     f.view->setBoard(nullptr);
     const double p95 = percentile(frames, 0.95), flat95 = percentile(flats, 0.95);
     state.counters["triangles"] = double(triangles);
+    state.counters["surfaces_kept_frames"] = double(restored);
     state.counters["flat_p95_ms"] = flat95;
     // The target is a frame time the issue sets for a software rasteriser on
     // two threads; the flat frame of the same view, timed beside it, shows

@@ -355,6 +355,40 @@ int AccountManager::_processStatus(const VariantMap& reply, QString& statusText)
     return id;
 }
 
+AccountManager::Purchases AccountManager::parsePurchases(const VariantMap& reply)
+{
+    Purchases out;
+    out.status = reply.value(QStringLiteral("status")).toMap().value(QStringLiteral("id")).toInt();
+    if (out.status != 200)
+        return out;
+    const auto texts = [&reply](const char* name) {
+        QStringList list;
+        for (const QVariant& v : reply.value(QLatin1String(name)).toList())
+            if (v.typeId() == QMetaType::QString)
+                list << v.toString();
+        return list;
+    };
+    out.patterns = texts("patterns");
+    out.projects = texts("projects");
+    out.collections = texts("collections");
+    return out;
+}
+
+AccountManager::Purchases AccountManager::fetchPurchases()
+{
+    if (!m_signedIn || m_token.isEmpty() || m_cid.isEmpty())
+        return {};
+    // The token travels in the body only, and only to a secure address.
+    const QUrl url = serviceUrl(QStringLiteral("/api.php/account/purchases"));
+    if (!AccountAddress::checkCredentials(url, "AccountManager"))
+        return {};
+    const VariantMap body{{QStringLiteral("token"), m_token}, {QStringLiteral("cid"), m_cid}};
+    const Purchases out = parsePurchases(m_network->post(url, body, PurchasesTimeoutSeconds));
+    if (out.status != 200)
+        qDebug("AccountManager: the purchase lists answered status %d", out.status);
+    return out;
+}
+
 QString AccountManager::registerLogin(const QString& email, const QString& password)
 {
     if (!email.isEmpty()) {

@@ -68,6 +68,19 @@ public:
 
     // "account/baseUrl" with the path.
     QUrl serviceUrl(const QString& path) const;
+
+    // What the signed-in account bought in the store, each entry
+    // "Title (id:checksum)". Empty lists when not signed in, refused (401)
+    // or unanswered.
+    struct Purchases {
+        int status = 0; // the service's status id; 0 without an answer
+        QStringList patterns;
+        QStringList projects;
+        QStringList collections;
+    };
+    static constexpr int PurchasesTimeoutSeconds = 20;
+    Purchases fetchPurchases();
+    static Purchases parsePurchases(const VariantMap& reply);
     // Seconds since the epoch; tests put in their own clock.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 

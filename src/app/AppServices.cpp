@@ -10,6 +10,7 @@
 #include "app/GroupPatternRender.h"
 #include "app/ImageReliefAdapter.h"
 #include "app/ImportAdapters.h"
+#include "app/ProjectGroupsAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
@@ -153,6 +154,8 @@ void installPanels()
     });
     PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
                                    [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
+    // The project groups panel, made hidden at start-up for the Libraries tab.
+    ProjectGroupsAdapter::install();
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);

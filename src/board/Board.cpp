@@ -595,6 +595,15 @@ void Board::freeActiveBand()
         service->freeBoard(this);
 }
 
+bool Board::settleRendersForEdit()
+{
+    // A render waited for in line, or a compile's, ends before the edit runs.
+    if (renderWaiting || boardScript())
+        return false;
+    BoardRenderService::cancelRendersForEdit();
+    return true;
+}
+
 void Board::setDirty()
 {
     tileLayoutValid = false;

@@ -462,6 +462,12 @@ public:
     void dropActiveBand(bool wait);
     // Waits for the band render of the latest request, if any.
     void waitActiveBand();
+    // An edit is about to run: cancels a band render still running and waits
+    // until it has stopped reading the board. The band on show stays, and
+    // the view does not ask for the same rows again; true when a render was
+    // cut short (renderActiveBandAgain asks for its rows once the edit is over).
+    bool settleActiveBand();
+    void renderActiveBandAgain();
     // Active-band mode: on while the board works at a coarser resolution
     // than its units (a positive shift) and is shown by an ordinary view.
     std::atomic<bool> activeBandMode{false};
@@ -681,6 +687,7 @@ public:
 
     // ---- CarvingBoard ----
     void setNeedsRender() override { needsRender = true; }
+    bool settleRendersForEdit() override;
     double faceDepth(int face) const override;
     bool isRotary() const override { return rotary; }
     bool inLaserEditMode() const override { return laserEditMode; }

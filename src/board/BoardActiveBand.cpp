@@ -130,6 +130,43 @@ void Board::waitActiveBand()
         task->wait();
 }
 
+bool Board::settleActiveBand()
+{
+    {
+        std::lock_guard<std::mutex> lock(bandMutex);
+        if (!bandTask)
+            return false;
+        if (bandTask->isFinished()) {
+            retiredBandTasks.append(bandTask);
+            bandTask = nullptr;
+            return false;
+        }
+        // A band that ends meanwhile is refused by its serial.
+        activeBandSerial.fetch_add(1);
+        bandTask->cancel();
+        retiredBandTasks.append(bandTask);
+        bandTask = nullptr;
+        bandRenderRunning.store(false);
+    }
+    reapBandTasks(true);
+    return true;
+}
+
+void Board::renderActiveBandAgain()
+{
+    int face = -1, top = 0, bottom = 0;
+    {
+        std::lock_guard<std::mutex> lock(bandMutex);
+        if (bandTask || bandRequestFace < 0)
+            return;
+        face = bandRequestFace;
+        top = bandRequestTop;
+        bottom = bandRequestBottom;
+        bandRequestFace = -1;
+    }
+    renderActiveBand(face, top, bottom);
+}
+
 void Board::reapBandTasks(bool wait)
 {
     QList<OfflineTask*> tasks;

@@ -57,6 +57,10 @@ public:
     virtual void incSelectState() = 0;
     // Set by every handled node or carving undo: the view renders again.
     virtual void setNeedsRender() = 0;
+    // Work posted to the GUI thread is about to edit a carving: renders that
+    // read the carvings meanwhile are cancelled and joined. False while a
+    // render the program waits for in line reads them: the edit waits.
+    virtual bool settleRendersForEdit() { return true; }
     // Takes over a node that no history can bring back any more: its removal
     // can no longer be undone, or its entry into the tree no longer redone.
     virtual void discardNode(CarvingNode* node) = 0;

@@ -2,6 +2,7 @@
 #include "carving/CarvingGuiPost.h"
 
 #include "carving/Carving.h"
+#include "carving/CarvingBoard.h"
 
 #include "core/QueuedCall.h"
 
@@ -9,11 +10,15 @@
 #include <QHash>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
 QMutex s_lock;
 QHash<Carving*, int> s_pending;
+
+// A retry while a render the program waits for reads the carvings.
+constexpr int RetryMs = 10;
 
 void runPending(Carving* carving)
 {
@@ -24,6 +29,22 @@ void runPending(Carving* carving)
         if (it == s_pending.end())
             return;
         kinds = it.value();
+        // The crop and the flattening change the carving: no render may read
+        // it meanwhile (the one that posted this may still run).
+        const bool edits = kinds & (CarvingGuiPost::CropSourcesGone | CarvingGuiPost::FlattenRefused);
+        CarvingBoard* board = carving->board();
+        if (edits && board) {
+            lock.unlock();
+            if (!board->settleRendersForEdit()) {
+                QTimer::singleShot(RetryMs, QCoreApplication::instance(), [carving] { runPending(carving); });
+                return;
+            }
+            lock.relock();
+            it = s_pending.find(carving);
+            if (it == s_pending.end())
+                return;
+            kinds = it.value();
+        }
         s_pending.erase(it);
     }
     carving->runGuiWork(kinds);

@@ -81,7 +81,7 @@ bool BoardEditor::replaceSelectedPattern(const Pattern& pattern)
     CropBusyCursor busy;
     const bool replaced = c->replacePattern(pattern);
     if (replaced) {
-        selBoard->render(false, true);
+        selBoard->renderInBackground(true);
         update(false);
     }
     return replaced;
@@ -100,7 +100,7 @@ bool BoardEditor::cleanUpSelectedPattern()
     CropBusyCursor busy;
     const bool set = c->setPattern(cleaned);
     if (set) {
-        selBoard->render(false, true);
+        selBoard->renderInBackground(true);
         update(false);
     }
     return set;

@@ -107,7 +107,7 @@ bool BoardEditor::removeSelectedCutout()
         if (c->cutOut && c->setCutOut(false))
             changed = true;
     if (changed) {
-        selBoard->render(false, true);
+        selBoard->renderInBackground(true);
         update(false);
     }
     return changed;

@@ -4,6 +4,7 @@
 // objects.
 #include "mainwindow/MainForm.h"
 
+#include "board/BoardRenderService.h"
 #include "mainwindow/ActionIcons.h"
 
 #include <QAction>
@@ -477,11 +478,25 @@ void MainForm::createActions()
         const Connection* connection = connectionFor(key);
         const bool afterGroup = key == QLatin1String("Position Group");
         auto connectHandler = [this, made, connection] {
-            const Qt::ConnectionType type = connection->queued ? Qt::QueuedConnection : Qt::AutoConnection;
-            if (connection->plain)
-                connect(made, &QAction::triggered, this, connection->plain, type);
-            else
-                connect(made, &QAction::triggered, this, connection->withFlag, type);
+            if (connection->queued) {
+                // A queued handler runs from a posted call, which the render
+                // guard on input events does not see: it settles the renders
+                // that read the carvings itself.
+                connect(
+                    made, &QAction::triggered, this,
+                    [this, connection](bool checked) {
+                        BoardRenderService::cancelRendersForEdit();
+                        if (connection->plain)
+                            (this->*connection->plain)();
+                        else
+                            (this->*connection->withFlag)(checked);
+                    },
+                    Qt::QueuedConnection);
+            } else if (connection->plain) {
+                connect(made, &QAction::triggered, this, connection->plain);
+            } else {
+                connect(made, &QAction::triggered, this, connection->withFlag);
+            }
         };
         if (connection && !afterGroup)
             connectHandler();

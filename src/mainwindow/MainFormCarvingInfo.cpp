@@ -1681,7 +1681,7 @@ bool MainForm::undoPathTry()
     const bool undone = at > 0 ? history->undo(history->events[at - 1], true) : history->undo(step, true);
     if (BoardWin* view = activeWin(); view && view->board()) {
         BoardCarving::updateCarvingInfo(view->board(), this);
-        view->board()->render(false, true);
+        view->board()->renderInBackground(true);
         view->update(false);
     }
     return undone;

@@ -9,6 +9,7 @@
 #include "mainwindow/Prompts.h"
 
 #include "board/Board.h"
+#include "board/BoardRenderService.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
 #include "core/Dim.h"
@@ -284,6 +285,7 @@ void MainForm::openRecentFile(const QString& path)
                 menu->close();
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+        BoardRenderService::cancelRendersForEdit();
         fileOpen(path, true, false, 0, 0);
     });
 }
@@ -400,7 +402,7 @@ void MainForm::reportDuplicateVertices(Board* board)
             history->checkPoint(tr("Remove Duplicate Vertices"));
         const int removed = board->removeDuplicateVertices();
         qDebug("duplicate vertices: removed %d", removed);
-        board->render(false, true);
+        board->renderInBackground(true);
         if (BoardWin* view = activeWin())
             view->update(true);
     } else {

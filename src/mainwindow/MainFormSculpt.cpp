@@ -7,6 +7,7 @@
 // still running are ended and their results kept for the next run.
 #include "mainwindow/MainForm.h"
 
+#include "board/BoardRenderService.h"
 #include "core/TykSettings.h"
 #include "library/dialogs/ColWidget.h"
 #include "library/dialogs/PatternTools.h"
@@ -326,8 +327,11 @@ void MainForm::reapDeadFennimoldJobs()
     const QString folder = libraryFolder();
     for (const QString& key : dead) {
         const int job = m_fennimoldJobNumbers.value(key);
-        if (fileSize(folder + returnName(job)) > 0)
+        if (fileSize(folder + returnName(job)) > 0) {
+            // From a timer: the import edits the board beside no render.
+            BoardRenderService::cancelRendersForEdit();
             importFromFennimold();
+        }
         if (!m_fennimoldJobs.contains(key))
             continue;
         qDebug("Fennimold for \"%s\" is gone with nothing to import; reaping the job", qPrintable(key));

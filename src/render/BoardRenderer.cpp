@@ -437,6 +437,14 @@ void BoardRenderer::cancelForEdit()
             board->cancelTasks();
             markStale(board, false);
         }
+    std::vector<QPointer<Board>> bands;
+    bands.swap(bandBoards);
+    for (const QPointer<Board>& board : bands)
+        if (board && board->settleActiveBand()) {
+            if (std::find(staleBands.begin(), staleBands.end(), board) == staleBands.end())
+                staleBands.push_back(board);
+            ensurePoll();
+        }
 }
 
 void BoardRenderer::pollBackground()
@@ -483,6 +491,13 @@ void BoardRenderer::pollBackground()
                 renderInBackground(s.board, s.updateInfo);
         }
     }
+    if (!staleBands.empty() && !buttonHeld() && realClock() - lastCancel >= QuietMs) {
+        std::vector<QPointer<Board>> again;
+        again.swap(staleBands);
+        for (const QPointer<Board>& board : again)
+            if (board)
+                board->renderActiveBandAgain();
+    }
     // A board leaves the watch once no render of it runs or waits to run and
     // the tasks of the last one have ended; the hold on its surface ends
     // then (a render whose completion event never comes, its closing task
@@ -498,7 +513,7 @@ void BoardRenderer::pollBackground()
                 view->update(false);
         inFlight.erase(inFlight.begin() + qsizetype(i));
     }
-    if (background.empty() && inFlight.empty() && stale.empty() && poll)
+    if (background.empty() && inFlight.empty() && stale.empty() && staleBands.empty() && poll)
         poll->stop();
 }
 
@@ -583,10 +598,22 @@ OfflineTask* BoardRenderer::renderActiveBand(Board* board, int face, int top, in
     if (!board)
         return nullptr;
     // A top-level task: the next render cancels the board's render group, and
-    // the board drops the band itself.
-    auto* task = new ActiveBandTask(board, face, top, bottom, serial);
+    // the board drops the band itself. It reads the carvings: edits are
+    // guarded against it as against a render.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        installGate();
+        if (std::find(bandBoards.begin(), bandBoards.end(), board) == bandBoards.end())
+            bandBoards.push_back(board);
+    }
+    OfflineTask* task = newBandTask(board, face, top, bottom, serial);
     task->submit();
     return task;
+}
+
+OfflineTask* BoardRenderer::newBandTask(Board* board, int face, int top, int bottom, int serial)
+{
+    return new ActiveBandTask(board, face, top, bottom, serial);
 }
 
 void BoardRenderer::rout(Board* board, int x, int y, int depth, int id, Bit* bit, int face)

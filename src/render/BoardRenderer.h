@@ -67,7 +67,8 @@ public:
     bool backgroundRenderRunning(const Board* board) const;
     bool renderPending(const Board* board) const;
     // Cancels every background render and waits until its body and its bit
-    // tasks have ended; their boards render again later (see above).
+    // tasks have ended; their boards render again later (see above). A
+    // full-resolution band render on its way is cancelled and joined too.
     void cancelForEdit() override;
     // Whether an event can reach a handler that edits a board: button,
     // key, wheel, tablet, touch, shortcut, context-menu, input-method and
@@ -103,6 +104,10 @@ public:
     PathList vectorize(Board* board, const QList<Carving*>& carvings, bool holes) override;
     bool sliceRelief(Board* board, const QList<Carving*>& carvings, const LayerSliceSpec& spec,
                      QList<LayerSlice>& slices, double* height, QString& error) override;
+
+protected:
+    // The task that renders a full-resolution band (a gated one in tests).
+    virtual OfflineTask* newBandTask(Board* board, int face, int top, int bottom, int serial);
 
 private:
     struct Background {
@@ -147,6 +152,11 @@ private:
     // a surface ends with them.
     std::vector<QPointer<Board>> inFlight;
     std::vector<Stale> stale;
+    // Boards a full-resolution band was asked for (it reads the carvings on
+    // the task pool, as a render does), and those whose band an edit cut
+    // short: they ask for it again once input is quiet.
+    std::vector<QPointer<Board>> bandBoards;
+    std::vector<QPointer<Board>> staleBands;
     // When the last edit cancelled a render (realClock).
     qint64 lastCancel = 0;
     QTimer* poll = nullptr;

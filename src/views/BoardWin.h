@@ -180,6 +180,10 @@ public:
     // Draws one board with its six faces; false when a surface draw gave up.
     virtual bool drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx,
                            float ty, float tz, const TykMath::Quaternion& rotation);
+    // The surfaces of the six faces under their matrices: each face's height
+    // field, and on the top face the walls of cut-throughs, the
+    // full-resolution band and the laser overlay; false when a draw gave up.
+    bool drawSurfaces(Board* board, const double (*faceM)[16], int stepX, int stepY, bool interruptible);
 
     // ---- Figures, outlines and dimensions ----
     // The outline of one carving in the caller's colour, or its laser colour.

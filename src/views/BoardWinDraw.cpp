@@ -42,6 +42,19 @@ void picksToWorld(std::vector<GLWin::PickObject>& objects, size_t from, const do
     }
 }
 
+// The six face matrices' part of a kept picture's key (where the board lies
+// and how it is turned).
+quint64 mixFaceMatrices(const double (*faceM)[16])
+{
+    quint64 h = 0xcbf29ce484222325ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(faceM);
+    for (size_t i = 0; i < sizeof(double) * 6 * 16; ++i) {
+        h ^= p[i];
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
 } // namespace
 
 bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx,
@@ -61,6 +74,74 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
         calcFaceMatrix(faceM[f], board, f, tx, ty, tz, rotation);
         pickPlane(faceM[f], 1, reinterpret_cast<void*>(intptr_t(boardIndex * 256 + f)));
     }
+    // The surfaces first, all six faces, then what lies over them: a frame
+    // whose surfaces are unchanged copies them from the kept picture.
+    const bool keep = boardIndex == 0 && surfacePictureUsable() && !laserOverlayWanted(board);
+    quint64 viewKey = 0;
+    bool restored = false;
+    if (keep) {
+        viewKey = surfaceViewKey(quint64(quintptr(board)) ^ quint64(quintptr(woodTexture)) ^
+                                 mixFaceMatrices(faceM));
+        const bool coarse = coarsePass();
+        for (const auto& [step, kept] : keptSurfaceSteps(viewKey, stepX)) {
+            setCoarsePass(kept);
+            beginSurfaceProbe();
+            drawSurfaces(board, faceM, step, step, false);
+            restored = endSurfaceProbe() && restoreSurfacePicture(viewKey, step, kept);
+            if (restored)
+                break;
+        }
+        setCoarsePass(coarse);
+        beginSurfaceDigest();
+    }
+    if (!restored && keep && interruptible && !coarsePass() && stepX == stepY) {
+        // A refinement pass: its tiles built first, within the build
+        // budget, then its picture drawn a slice at a time; the coarse frame
+        // stays on screen until it is whole.
+        beginSurfaceProbe();
+        drawSurfaces(board, faceM, stepX, stepY, false);
+        const bool built = endSurfaceProbe();
+        if (!m_probeUnkeepable) {
+            if (!built) {
+                m_buildOnly = true;
+                drawSurfaces(board, faceM, stepX, stepY, true);
+                m_buildOnly = false;
+                return false;
+            }
+            const auto slice = [&] { drawSurfaces(board, faceM, stepX, stepY, false); };
+            if (drawSurfaceSlice(viewKey, stepX, slice))
+                restored = restoreSurfacePicture(viewKey, stepX, false);
+            else if (surfacePictureUsable())
+                return false;
+        }
+        beginSurfaceDigest();
+    }
+    if (!restored) {
+        if (!drawSurfaces(board, faceM, stepX, stepY, interruptible))
+            return false;
+        if (keep && stepX == stepY)
+            keepSurfacePicture(viewKey, stepX, coarsePass());
+    }
+    for (int f = 0; f < 6; ++f) {
+        const int W = board->faceWidthUnits(f), H = board->faceHeightUnits(f);
+        glPushMatrix();
+        glMultMatrixd(faceM[f]);
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_modelview);
+        setColor(m_textureEnabled ? White : Wood);
+        const size_t facePicks = m_pickObjects.size();
+        drawFaceAids(board, f, W, H);
+        drawFigures(board, f, interruptible);
+        drawFaceEnd(board, f);
+        picksToWorld(m_pickObjects, facePicks, faceM[f]);
+        endDraw();
+        glPopMatrix();
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_modelview);
+    }
+    return true;
+}
+
+bool BoardWin::drawSurfaces(Board* board, const double (*faceM)[16], int stepX, int stepY, bool interruptible)
+{
     const int k = std::max(0, board->resolutionShift);
     for (int f = 0; f < 6; ++f) {
         const int W = board->faceWidthUnits(f), H = board->faceHeightUnits(f);
@@ -137,11 +218,6 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
                 }
             }
         }
-        const size_t facePicks = m_pickObjects.size();
-        drawFaceAids(board, f, W, H);
-        drawFigures(board, f, interruptible);
-        drawFaceEnd(board, f);
-        picksToWorld(m_pickObjects, facePicks, faceM[f]);
         endDraw();
         glPopMatrix();
         glGetDoublev(GL_MODELVIEW_MATRIX, m_modelview);
@@ -200,6 +276,8 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
     endDraw();
     setColor(m_textureEnabled ? White : Wood, true);
     setLighting(true);
+    if (m_surfaceProbe || m_buildOnly || !drawSliceUnit())
+        return; // a walk for the kept picture, or a build, draws nothing
     GLfloat specular[4], ambient[4], diffuse[4];
     glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
     glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);

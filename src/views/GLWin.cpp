@@ -47,9 +47,10 @@ GLWin::~GLWin()
     m_flipTimer = 0;
     clearLabels();
     disableShader();
-    if (!m_surfaces.empty() && m_glInitialized && context()) {
+    if ((!m_surfaces.empty() || !m_pictures.empty()) && m_glInitialized && context()) {
         QOpenGLWidget::makeCurrent();
         freeSurfaces();
+        freeSurfacePictures();
         doneCurrent();
     }
 }
@@ -358,6 +359,8 @@ QImage textureImage(const QImage& image)
 
 GLWin::Texture* GLWin::uploadTexture(const QImage& image, bool mipmap)
 {
+    // A new texture may take the address of one freed: kept pictures count loads.
+    ++m_textureLoads;
     makeCurrent();
     endDraw();
     if (image.isNull())

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class Shader;
@@ -203,6 +204,14 @@ public:
     void setHoldSurfaces(bool hold) { m_holdSurfaces = hold; }
     // How many surface triangles it has drawn from them.
     size_t surfaceTrianglesDrawn() const { return m_trianglesDrawn; }
+    // How many frames showed their surfaces from the kept picture, and how
+    // many kept one (see beginSurfaceProbe).
+    size_t surfacesRestored() const { return m_surfacesRestored; }
+    size_t surfacesKept() const { return m_surfacesKept; }
+    // The milliseconds a slice of the fine picture may take (tests set them
+    // small), and how many slices were drawn.
+    void setSliceBudget(int ms) { m_sliceBudgetMs = ms; }
+    size_t surfaceSlicesDrawn() const { return m_slicesDrawn; }
 
     // ViewObject
     int viewportWidth() override { return viewWidth(); }
@@ -385,6 +394,72 @@ protected:
     std::vector<Point3d<float>> m_normals;
     QFont m_labelFont;
 
+    // ---- The kept picture of the surfaces ----
+    // A frame that changes only what is drawn over the surfaces (a figure
+    // dragged, a handle hovered, a selection) need not draw them again: the
+    // colour and depth of the last complete surface pass are kept in a
+    // frame-buffer object, one for the coarse step and one for the fine, and
+    // copied back while nothing they show has changed. What they show is the
+    // view (matrices, viewport, lights, textures) and the tiles in view with
+    // their digests; a probe walks the surfaces as the pass would, digesting
+    // the tiles without drawing, and a picture whose view and walk match is
+    // used instead of the draw.
+    struct SurfacePicture;
+    // The view's part of the key: what decides the picture besides the tiles.
+    quint64 surfaceViewKey(quint64 extra) const;
+    // Whether this pass may keep or reuse a picture: a visible on-screen
+    // view with buffered surfaces, no shader and no capture.
+    bool surfacePictureUsable() const;
+    // Starts and ends a walk of the surfaces that draws nothing; false from
+    // the end when a surface needs building or cannot be kept.
+    void beginSurfaceProbe();
+    bool endSurfaceProbe();
+    // Starts the digest of a real pass; its end keeps the picture drawn so
+    // far for the view key and step.
+    void beginSurfaceDigest();
+    void keepSurfacePicture(quint64 viewKey, int step, bool coarse);
+    // Copies back the picture kept for the view key whose walk digest is the
+    // one just probed; false when there is none or the copy failed.
+    bool restoreSurfacePicture(quint64 viewKey, int step, bool coarse);
+    // The steps of the kept pictures for the view key usable for a pass at
+    // the step, finest first (a fine picture serves a coarse pass too).
+    std::vector<std::pair<int, bool>> keptSurfaceSteps(quint64 viewKey, int step) const;
+    void freeSurfacePictures();
+    // Whether this pass is the coarse one a finer pass follows.
+    bool coarsePass() const { return m_coarsePass; }
+    void setCoarsePass(bool on) { m_coarsePass = on; }
+    void mixSurfaceDigest(quint64 value);
+    // ---- The fine picture drawn in slices ----
+    // A refinement pass does not hold the GUI thread for all its surfaces:
+    // once their tiles are built it draws them into a picture of its own a
+    // slice at a time (a few milliseconds each, GL finished between), the
+    // coarse frame staying on screen, and the picture joins the kept ones
+    // when its last slice is drawn. A change of the view or the tiles starts
+    // it again.
+    // Draws the next slice; true when the picture is whole (and kept).
+    bool drawSurfaceSlice(quint64 viewKey, int step, const std::function<void()>& drawSurfaces);
+    // Before each surface unit (a tile's triangles, the walls) of a slice:
+    // whether to draw it.
+    bool drawSliceUnit();
+    // While set, buffered surfaces build the tiles they need within the
+    // budget and draw nothing (a refinement pass before its slices).
+    bool m_buildOnly = false;
+    bool m_surfaceProbe = false;
+    bool m_probeMissed = false;
+    // Set by a probe that met a surface drawn in immediate mode.
+    bool m_probeUnkeepable = false;
+    quint64 m_surfaceDigest = 0;
+    std::vector<SurfacePicture*> m_pictures;
+    bool m_picturesBroken = false;
+    size_t m_surfacesRestored = 0, m_surfacesKept = 0;
+    quint64 m_textureLoads = 0;
+    SurfacePicture* m_slicePicture = nullptr;
+    bool m_slicing = false, m_sliceStopped = false;
+    int m_sliceFrom = 0, m_sliceUnit = 0, m_sliceNext = 0;
+    int m_sliceBudgetMs = 12;
+    qint64 m_sliceStarted = 0;
+    size_t m_slicesDrawn = 0;
+
 private:
     struct GridPos {
         int data;    // index into the grid
@@ -461,6 +536,7 @@ private:
     float m_normalScale = 0.0f;
     // Set during a coarse pass that a finer one will follow.
     bool m_coarsePass = false;
+
 
     std::vector<GridPos> m_cols, m_rows;
     int m_cullEnd = 0;

@@ -109,6 +109,11 @@ void GLWin::rowNormals(Point3d<float>* out, const float* grid, int W, const std:
 bool GLWin::drawGrid(const float* grid, int W, int H, float k, float n, const std::vector<GridPos>& cols,
                      const std::vector<GridPos>& rows, int step, Wrap wrap, Texture* texture, bool interruptible)
 {
+    if (m_surfaceProbe) {
+        // An immediate-mode surface keeps no digest: its frames are drawn whole.
+        m_probeMissed = m_probeUnkeepable = true;
+        return true;
+    }
     if (rows.size() < 2 || cols.empty())
         return true;
     m_gridHeight = H;

@@ -435,11 +435,28 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
             float zLo = 0, zHi = 0;
             const quint64 digest = tileDigest(level, grid, W, ti, tj, wrap, k, n, &zLo, &zHi);
             if (!tile.built || tile.digest != digest) {
+                if (m_surfaceProbe) {
+                    // A probe only asks: the pass that draws builds it.
+                    m_probeMissed = true;
+                    return true;
+                }
                 tile.digest = digest;
                 stale.push_back(index);
             }
             visible.push_back(index);
         }
+    // What this surface puts in the picture: its field, its level, its look
+    // and the tiles in view as built.
+    mixSurfaceDigest(quint64(quintptr(grid)));
+    mixSurfaceDigest(quint64(step) << 32 | quint64(int(wrap)) << 8 | (texture && m_textureEnabled ? 1 : 0));
+    mixSurfaceDigest(quint64(quintptr(texture)));
+    for (const int index : visible)
+        mixSurfaceDigest(level.tiles[size_t(index)].digest ^ (quint64(index) << 40));
+    if (m_surfaceProbe) {
+        // The state the draw would leave.
+        setLighting(true);
+        return true;
+    }
 
     QElapsedTimer clock;
     clock.start();
@@ -461,6 +478,8 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
     // rows of an immediate-mode surface.
     if (shouldGiveUp(interruptible))
         return false;
+    if (m_buildOnly)
+        return true;
     endDraw();
     setLighting(true);
     if (m_shader)
@@ -481,7 +500,7 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
     const GLsizei stride = VertexFloats * sizeof(float);
     for (const int index : visible) {
         const SurfaceTile& tile = level.tiles[size_t(index)];
-        if (tile.indexCount == 0)
+        if (tile.indexCount == 0 || !drawSliceUnit())
             continue;
         f->glBindBuffer(GL_ARRAY_BUFFER, tile.vertexBuffer);
         f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, tile.indexBuffer);

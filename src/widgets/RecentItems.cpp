@@ -88,3 +88,46 @@ void RecentItems::add(const QString& kind, const QString& id, const QString& nam
         list.removeLast();
     save(kind, list);
 }
+
+void RecentItems::remove(const QString& kind, const QString& id)
+{
+    if (id.isEmpty())
+        return;
+    QList<Entry> list = load(kind);
+    const qsizetype before = list.size();
+    list.removeIf([&](const Entry& e) { return e.id == id; });
+    if (list.size() != before)
+        save(kind, list);
+    const QString path = thumbPathFor(kind, id);
+    if (QFile::exists(path))
+        QFile::remove(path);
+}
+
+void RecentItems::rename(const QString& kind, const QString& oldId, const QString& newId,
+                         const QString& newName)
+{
+    if (oldId.isEmpty() || newId.isEmpty() || newId == oldId)
+        return;
+    QList<Entry> list = load(kind);
+    bool matched = false;
+    for (Entry& e : list) {
+        if (e.id == oldId) {
+            e.id = newId;
+            e.name = newName;
+            matched = true;
+        }
+    }
+    if (!matched)
+        return;
+    const QString oldPath = thumbPathFor(kind, oldId);
+    const QString newPath = thumbPathFor(kind, newId);
+    if (QFile::exists(oldPath)) {
+        QFile::remove(newPath);
+        if (QFile::rename(oldPath, newPath)) {
+            for (Entry& e : list)
+                if (e.id == newId)
+                    e.thumb = newPath;
+        }
+    }
+    save(kind, list);
+}

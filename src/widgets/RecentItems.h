@@ -27,4 +27,10 @@ public:
     // Puts the item first (once) and stores its thumbnail; an empty id does
     // nothing, an empty picture keeps a thumbnail stored earlier.
     static void add(const QString& kind, const QString& id, const QString& name, const QPixmap& picture);
+    // Drops the item and deletes its thumbnail file, also when the item is
+    // no longer listed (an entry that fell off the end keeps its file).
+    static void remove(const QString& kind, const QString& id);
+    // Gives every entry of `oldId` the new id and name and moves the
+    // thumbnail along. The same id again changes nothing, not even the name.
+    static void rename(const QString& kind, const QString& oldId, const QString& newId, const QString& newName);
 };

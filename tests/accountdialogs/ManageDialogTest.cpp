@@ -1,5 +1,7 @@
 #include "account/dialogs/ManageDialog.h"
 
+#include "AccountStandIn.h"
+
 #include "../link/CardVolumeWorld.h"
 #include "WebServiceProcess.h"
 #include "account/AccountDialogOpener.h"
@@ -38,19 +40,11 @@
 
 namespace {
 
-class ManageDialogTest : public ::testing::Test {
+class ManageDialogTest : public AccountStandInTest {
 protected:
     void SetUp() override
     {
-        CredentialStore::usePrivateFileOnly(true);
-        ASSERT_TRUE(service.start()) << qPrintable(service.error());
-        TykSettings settings;
-        settings.clear();
-        settings.setValue(QLatin1String(AccountManager::BaseUrlKey), service.base().toString());
-        settings.setValue(QLatin1String(AiRelief::EndpointKey),
-                          service.url(QStringLiteral("/genpattern_stl.php")).toString());
-        settings.sync();
-        QFile::remove(CredentialStore::privateFilePath());
+        AccountStandInTest::SetUp();
         WebLinks::setOpener([this](const QUrl& url) {
             opened << url;
             return true;
@@ -59,17 +53,7 @@ protected:
     void TearDown() override
     {
         WebLinks::setOpener({});
-        AccountManager::destroyInstance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TykSettings().clear();
-        QFile::remove(CredentialStore::privateFilePath());
-    }
-
-    void signIn()
-    {
-        ASSERT_EQ(AccountManager::getInstance()->registerLogin(IdentityRoutes::DemoEmail,
-                                                               AccountRoutes::DemoPassword),
-                  QString());
+        AccountStandInTest::TearDown();
     }
     int balanceCount() { return service.count(QStringLiteral("/genpattern_stl.php")); }
     int authCount() { return service.count(QStringLiteral("/api.php/auth")); }
@@ -105,7 +89,6 @@ protected:
         return found;
     }
 
-    WebServiceProcess service;
     QList<QUrl> opened;
 };
 

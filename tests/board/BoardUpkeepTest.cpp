@@ -5,6 +5,7 @@
 
 #include "bits/Bit.h"
 #include "carving/Carving.h"
+#include "carving/CarvingGuiPost.h"
 #include "carving/Cut.h"
 #include "constraints/ConsValue.h"
 #include "constraints/Constraint.h"
@@ -14,6 +15,8 @@
 
 #include "support/LogCapture.h"
 #include "support/MemoryLimit.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,24 @@ TEST(BoardUpkeepOps, LaserOrTheNewerModel)
     board->machineTarget = QStringLiteral("K/L/M");
     board->laser = true;
     EXPECT_TRUE(board->isLaserOrTarvish2());
+}
+
+// Work a render posts to the GUI thread that edits the carving (a refused
+// flattening undone) waits while a render the program waits for in line
+// still reads the carvings, and runs once it has ended.
+TEST(BoardUpkeep, PostedCarvingWorkWaitsForAnInLineRender)
+{
+    auto board = makeBoard();
+    Carving* c = outline(board.get(), {{10, 10}, {200, 10}, {200, 200}});
+    c->flattened = true;
+    board->renderWaiting = true;
+    ASSERT_TRUE(CarvingGuiPost::post(c, CarvingGuiPost::FlattenRefused));
+    QTest::qWait(60);
+    EXPECT_TRUE(c->flattened) << "edited beside the render";
+    board->renderWaiting = false;
+    for (int i = 0; i < 100 && c->flattened; ++i)
+        QTest::qWait(5);
+    EXPECT_FALSE(c->flattened);
 }
 
 } // namespace

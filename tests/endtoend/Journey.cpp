@@ -30,6 +30,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QMenu>
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -1208,6 +1210,20 @@ QString Journey::manageAccount()
                 problem = QStringLiteral("the purchases page shows \"%1\"").arg(credits->text());
             else
                 _fact(QStringLiteral("account credits"), credits->text());
+        }
+        if (problem.isEmpty()) {
+            // "Check for Updates" asks the stand-in's update service and shows
+            // the updates page with what it lists.
+            auto* pages = w->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+            auto* updates = w->findChild<QTableWidget*>(QStringLiteral("updatesTable"));
+            m_ui.press(QStringLiteral("Check for Updates"), w);
+            if (!pages || !updates
+                || !Ui::waitFor(
+                    [pages, updates] { return pages->currentWidget() && pages->currentWidget()->isAncestorOf(updates); },
+                    20000))
+                problem = QStringLiteral("Check for Updates did not show the updates page");
+            else
+                _fact(QStringLiteral("update rows"), QString::number(updates->rowCount()));
         }
         m_ui.screenshot(QStringLiteral("account-dialog"));
         m_ui.press(QStringLiteral("Done"), w);

@@ -3,6 +3,7 @@
 // while its render waits, the full-resolution request from another thread,
 // the performance line and the task classes.
 #include "render/BoardRenderer.h"
+#include "render/ActiveBandRender.h"
 #include "render/RenderBody.h"
 #include "render/RenderTasks.h"
 
@@ -382,6 +383,44 @@ public:
         }
         BoardRenderer::renderReal(board);
     }
+    // A band render that waits like the body; cancelled, it stops.
+    class GatedBand : public ActiveBandTask {
+    public:
+        GatedBand(GatedRenderer& r, Board* board, int face, int top, int bottom, int serial)
+            : ActiveBandTask(board, face, top, bottom, serial), renderer(r)
+        {
+        }
+        bool run() override
+        {
+            {
+                std::unique_lock<std::mutex> lock(renderer.mutex);
+                ++renderer.bands;
+                ++renderer.bandsRunning;
+                while (!renderer.open && state.load() == Running)
+                    renderer.opened.wait_for(lock, std::chrono::milliseconds(2));
+                --renderer.bandsRunning;
+                if (!renderer.open) {
+                    ++renderer.stoppedBands;
+                    return false;
+                }
+            }
+            return ActiveBandTask::run();
+        }
+        GatedRenderer& renderer;
+    };
+    OfflineTask* newBandTask(Board* board, int face, int top, int bottom, int serial) override
+    {
+        return new GatedBand(*this, board, face, top, bottom, serial);
+    }
+    int bandCount(int* running = nullptr, int* stopped = nullptr)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (running)
+            *running = bandsRunning;
+        if (stopped)
+            *stopped = stoppedBands;
+        return bands;
+    }
     void letGo()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -403,6 +442,7 @@ public:
     bool open = false;
     int bodies = 0;
     int stoppedBodies = 0;
+    int bands = 0, bandsRunning = 0, stoppedBands = 0;
 };
 
 // Whether any task of the board's render group (its body, a bit application,
@@ -831,4 +871,41 @@ TEST_F(Background, APostedEditCancelsTheRunningRenderThroughTheService)
     EXPECT_TRUE(renderer.renderPending(board.get()));
     renderer.letGo();
     settle(*board);
+}
+
+// The full-resolution band reads the carvings on the task pool as a render
+// does: an edit cancels and joins it before its handler runs, the band on
+// show stays, and the rows are asked for again once input is quiet.
+TEST_F(Background, AnEditCancelsTheBandRenderAndTheBandComesAgain)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    ASSERT_FALSE(board->grids[0].isEmpty());
+    board->activeBandMode = true;
+    EditingHandler handler(renderer, *board);
+    int running = 0, stopped = 0;
+    handler.edit = [&] { renderer.bandCount(&running); };
+    board->renderActiveBand(0, 10, 200);
+    for (int i = 0; i < 5000 && renderer.bandCount(&running) < 1; ++i)
+        QTest::qWait(1);
+    ASSERT_EQ(renderer.bandCount(&running), 1);
+    ASSERT_EQ(running, 1);
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(&handler, &key);
+    EXPECT_EQ(handler.handled, 1);
+    EXPECT_EQ(running, 0) << "the band render ran beside the edit";
+    renderer.bandCount(nullptr, &stopped);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(board->bandRenderRunning);
+    // The view asks for the same rows on every frame: not again at once.
+    board->renderActiveBand(0, 10, 200);
+    EXPECT_EQ(renderer.bandCount(), 1);
+
+    renderer.letGo();
+    for (int i = 0; i < 300 && !board->activeBand(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(renderer.bandCount(), 2);
+    ASSERT_TRUE(board->activeBand());
+    EXPECT_EQ(board->activeBand()->start, 10);
+    EXPECT_EQ(board->activeBand()->end, 200);
 }

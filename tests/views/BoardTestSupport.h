@@ -64,6 +64,7 @@ public:
         hook(*this);
         return true;
     }
+    using GLWin::freeSurfacePictures;
     using GLWin::m_arcBall;
     using GLWin::m_inputPending;
     using GLWin::m_height;

@@ -751,6 +751,9 @@ TEST_F(BoardDrawing, AnInterruptedSceneSendsNoFaceSignal)
     show(makeBoard(512, 256));
     QSignalSpy spy(&view, &BoardWin::faceSelected);
     view.makeCurrent();
+    // Surfaces kept from the passes so far would be copied, not drawn: no
+    // draw to give up.
+    view.freeSurfacePictures();
     view.preparePass();
     view.m_inputPending = true;
     bool labels = false;

@@ -1,5 +1,5 @@
-#include "core/TykSettings.h"
 #include "widgets/RecentItems.h"
+#include "core/TykSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         RecentItems::save(kind, {});
-        for (const char* id : {"/a/b.ptn", "a", "b", "gone"})
+        for (const char* id : {"/a/b.ptn", "a", "b", "c", "gone"})
             QFile::remove(RecentItems::thumbPathFor(kind, id));
     }
 };
@@ -43,7 +43,8 @@ TEST_F(RecentItemsTest, ThumbnailNameIsKindAndMd5OfId)
     const QString path = RecentItems::thumbPathFor("patterns", "/a/b.ptn");
     // The standard MD5 of "/a/b.ptn", worked out apart from the program.
     EXPECT_EQ(QFileInfo(path).fileName(), "patterns_82c2b37b2c96aecc6e1dfe9233540e34.png");
-    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(TykSettings::downloadDir() + "/recent_thumbs").absoluteFilePath());
+    EXPECT_EQ(QFileInfo(path).absolutePath(),
+              QFileInfo(TykSettings::downloadDir() + "/recent_thumbs").absoluteFilePath());
     EXPECT_TRUE(QFileInfo(RecentItems::thumbDir()).isDir());
 }
 
@@ -120,4 +121,56 @@ TEST_F(RecentItemsTest, PictureIsStoredAndKeptForEmptyPicture)
     list = RecentItems::load(kind);
     EXPECT_EQ(list[0].thumb, path);
     EXPECT_TRUE(list[1].thumb.isEmpty());
+}
+
+TEST_F(RecentItemsTest, RemoveOfUnlistedIdStillDeletesItsThumbnail)
+{
+    RecentItems::add(kind, "a", "A", picture(Qt::red));
+    RecentItems::add(kind, "gone", "Gone", picture(Qt::blue));
+    RecentItems::save(kind, {RecentItems::load(kind).last()}); // "gone" fell off
+    ASSERT_EQ(ids(RecentItems::load(kind)), QStringList{"a"});
+
+    RecentItems::remove(kind, "gone");
+    EXPECT_FALSE(QFile::exists(RecentItems::thumbPathFor(kind, "gone")));
+    EXPECT_EQ(ids(RecentItems::load(kind)), QStringList{"a"});
+
+    RecentItems::remove(kind, "a");
+    EXPECT_TRUE(RecentItems::load(kind).isEmpty());
+    EXPECT_FALSE(QFile::exists(RecentItems::thumbPathFor(kind, "a")));
+}
+
+TEST_F(RecentItemsTest, RenameToSameIdChangesNothing)
+{
+    RecentItems::add(kind, "a", "A", picture(Qt::red));
+    RecentItems::rename(kind, "a", "a", "New name");
+    const auto list = RecentItems::load(kind);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].name, "A");
+    EXPECT_TRUE(QFile::exists(RecentItems::thumbPathFor(kind, "a")));
+}
+
+TEST_F(RecentItemsTest, RenameMovesThumbnailAndPointsEveryMatchingEntryAtIt)
+{
+    RecentItems::add(kind, "b", "B", picture(Qt::green));
+    RecentItems::add(kind, "a", "A", picture(Qt::red));
+    // A hand-written list may hold an id twice; both follow the rename.
+    auto list = RecentItems::load(kind);
+    list.append(list[0]);
+    RecentItems::save(kind, list);
+    // A stale file at the new path is replaced by the moved one.
+    RecentItems::add(kind, "c", "C", picture(Qt::blue));
+    RecentItems::save(kind, list);
+
+    RecentItems::rename(kind, "a", "c", "Crate");
+    const QString moved = RecentItems::thumbPathFor(kind, "c");
+    EXPECT_FALSE(QFile::exists(RecentItems::thumbPathFor(kind, "a")));
+    ASSERT_TRUE(QFile::exists(moved));
+    EXPECT_EQ(QImage(moved).pixelColor(0, 0), QColor(Qt::red));
+    const auto after = RecentItems::load(kind);
+    ASSERT_EQ(ids(after), (QStringList{"c", "b", "c"}));
+    for (const auto& e : after)
+        if (e.id == "c") {
+            EXPECT_EQ(e.name, "Crate");
+            EXPECT_EQ(e.thumb, moved);
+        }
 }

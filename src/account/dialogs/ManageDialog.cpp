@@ -114,11 +114,15 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
         table->horizontalHeader()->setStretchLastSection(true);
         table->horizontalHeader()->setDefaultSectionSize(123);
         table->setColumnHidden(2, true);
+        connect(table, &QTableWidget::cellClicked, this, &ManageDialog::xList_cellClicked);
+        connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, &ManageDialog::xList_sectionClicked);
     }
     updatesTable->setHorizontalHeaderLabels({tr("Status"), tr("Version"), tr("Channel")});
     updatesTable->horizontalHeader()->setDefaultSectionSize(160);
     downloadsTree->setHeaderHidden(true);
     downloadsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(downloadsTree, &QTreeWidget::customContextMenuRequested, this, &ManageDialog::downloadContextMenu);
+    downloadMenu = new QMenu(downloadsTree);
     projectMenu = new QMenu(projectsList);
 
     accountManager = AccountManager::getInstance();
@@ -309,8 +313,13 @@ bool ManageDialog::firstLogin()
 
 void ManageDialog::refresh()
 {
-    // The purchase tables and the downloads tree come with the content
-    // downloads; the computer id and the balance are asked afresh.
+    // The purchase lists, the downloads tree, the computer id and the
+    // balance are asked afresh.
+    const AccountManager::Purchases bought = accountManager->fetchPurchases();
+    fillContentTable(patternsList, bought.patterns);
+    fillContentTable(projectsList, bought.projects);
+    fillContentTable(collectionsList, bought.collections);
+    updateDownloadView(downloadsTree);
     idLineEdit->setText(accountManager->computerId());
     queryTokenBalance();
 }

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class AccountManager;
@@ -26,7 +27,11 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTableWidget;
+class QPoint;
 class QTableWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class ManageDialog : public QDialog,
                      public Ui_ManageDialog,
@@ -68,9 +73,49 @@ public:
     void netFinished(QUrl url, QMap<QString, QVariant> reply) override;
     void netProgress(QUrl, qint64, qint64) override {}
     void netError(QUrl url, QString text) override;
-    // DownloadProgress: the content downloads are not built yet.
-    void progress(int, int) override {}
-    void complete(DownloadManager::DLTypeEnum, QString, QString) override {}
+    // ---- The download queue (one download at a time, the head runs) ----
+    // The state widget in column 0 of a purchase or update row.
+    enum InstallBtnEnum { BtnDownload = 0, BtnInstall = 1, BtnInstalled = 2, BtnDownloading = 3, BtnOpen = 4 };
+    static QWidget* _setInstallButton(int state);
+    // The local media catalogue, asked by checksum (lower case): whether the
+    // item is on this computer and, if so, its kind ("Project", "Pattern",
+    // ...) and its local name (a project's file name). Installed at start-up
+    // over the catalogue; none installed means there is no catalogue, and
+    // the purchase tables keep empty rows.
+    using CatalogueLookup = std::function<bool(const QString& checksum, QString* kind, QString* name)>;
+    static void setCatalogueLookup(CatalogueLookup lookup) { s_catalogue = std::move(lookup); }
+    // Rebuilds a purchase table from entries "Title (id:checksum)".
+    void fillContentTable(QTableWidget* table, const QStringList& entries);
+    // The download kind of a row (6: none).
+    int _toDlType(QTableWidget* table, int row) const;
+    // The row's kind; `name` gets the name the download manager fetches it
+    // under, left as it was when the row's text gives none.
+    int _buildDownloadID(QTableWidgetItem* entry, QString& name) const;
+    void _startPatternDownload(QTableWidget* table, int row);
+    void _startQueuedDownload();
+    void _stopDownload(QTableWidget* table, int row);
+    void _purgeDownloadsForTable(QTableWidget* table);
+    // Whether a downloaded file name is the current version of its kind.
+    bool _isDefault(const QString& name) const;
+    // The downloads tree: the six kinds, all firmware files, two of the others.
+    void updateDownloadView(QTreeWidget* tree);
+    void _initUpdatePage();
+    // The downloads tree's menu for a file item, filled and not shown; null
+    // over a kind or empty space.
+    QMenu* _fillDownloadMenu(QTreeWidgetItem* item);
+    void _startFileDownload(QTableWidget* table, int row);
+    void _startFileInstall(QTableWidget* table, int row);
+    void _startFileOpen(QTableWidget* table, int row);
+    // The version parts of the stored default firmware of each line.
+    QStringList defaultFirmwareOlder;
+    QStringList defaultFirmwareNewer;
+    const QList<QTableWidgetItem*>& queue() const { return downloadQueue; }
+    // The name of the download that runs, empty when none does.
+    QString runningDownload() const { return m_running ? m_runningName : QString(); }
+
+    // DownloadProgress: the running download of the queue's head.
+    void progress(int done, int total) override;
+    void complete(DownloadManager::DLTypeEnum kind, QString name, QString file) override;
 
     // What the tests look at.
     QPushButton* googleButton() const { return googleSignInButton; }
@@ -99,6 +144,22 @@ public slots:
     void on_loginButton_clicked(bool checked = false);
     void googleSignInClicked();
     void buyCreditsClicked();
+    void xList_cellClicked(int row, int column);
+    void xList_sectionClicked(int section);
+    void on_updatePushButton_clicked(bool checked = false);
+    void on_updatesTable_cellClicked(int row, int column);
+    void on_channelLineEdit_editingFinished();
+    void on_channelLineEdit_returnPressed();
+    void downloadContextMenu(const QPoint& pos);
+    void readMenuClicked();
+    void openMenuClicked();
+    void installMenuClicked();
+    void deleteMenuClicked();
+    void defaultMenuClicked();
+    void exploreMenuClicked();
+    void openProject();
+    void exploreProject();
+    void restoreProject();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -109,13 +170,30 @@ private:
     void _setStatus(const QString& text);
     void _startScreenToggled(bool on);
     QString _logPath(const char* name) const;
+    // Column 0's first child: its label text, or "" for a progress bar.
+    static QString _stateOf(QTableWidget* table, int row, bool* progressBar = nullptr);
+    void _setState(QTableWidget* table, int row, int state);
+    // After a failed or nameless download: the row offers its first step again.
+    void _failed(QTableWidgetItem* entry, int kind);
+    // The projects-table row's project folder name (the catalogue's local
+    // name up to its first point), from the triggering action's row.
+    QString _projectBase() const;
 
     AccountManager* accountManager = nullptr;
     DownloadManager* downloadManager = nullptr;
     FileDialog* cardBrowser = nullptr;
     QList<QTableWidgetItem*> downloadQueue;
+    // The download that was started last and has not completed: kept apart
+    // from the queue, whose head a table rebuild may drop while it runs.
+    bool m_running = false;
+    int m_runningKind = 6;
+    QString m_runningName;
+    static inline CatalogueLookup s_catalogue;
+    // The older machine line's firmware list, kept from its check.
+    QStringList m_olderFirmware;
     bool emailConfirmed = false;
     QMenu* projectMenu = nullptr;
+    QMenu* downloadMenu = nullptr;
     QPushButton* googleSignInButton = nullptr;
     QCheckBox* showStartScreenCheckBox = nullptr;
     QLabel* aboutCreditsLabel = nullptr;

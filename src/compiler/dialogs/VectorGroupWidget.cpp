@@ -192,7 +192,7 @@ VectorGroupWidget::~VectorGroupWidget()
         if (Board* board = activeWin->board()) {
             if (board->laser || board->isTarvish2())
                 board->updateLaserBits();
-            board->render(false, true);
+            board->renderInBackground(true);
         }
 }
 

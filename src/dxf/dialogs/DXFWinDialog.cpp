@@ -16,6 +16,7 @@
 #include "dxf/DXFShape.h"
 #include "dxf/DXFWorkspaceFile.h"
 #include "dxf/dialogs/DXFImportInfoDialog.h"
+#include "dxf/dialogs/DxfDialogResources.h"
 #include "dxf/dialogs/DXFImportList.h"
 #include "dxf/dialogs/DXFWin.h"
 #include "dxf/dialogs/DxfProgressWindow.h"
@@ -90,6 +91,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
 
 DXFWinDialog::DXFWinDialog(QWidget* parent, const char*) : QDialog(parent)
 {
+    DxfDialogResources::load();
     _buildForm();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     okButton->setEnabled(false);

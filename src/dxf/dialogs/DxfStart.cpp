@@ -3,6 +3,7 @@
 
 #include "core/FileCopy.h"
 #include "core/TykSettings.h"
+#include "dxf/dialogs/DxfDialogResources.h"
 #include "mainwindow/Prompts.h"
 #include "widgets/Help.h"
 
@@ -57,6 +58,7 @@ QPixmap DxfStart::picture(const char* resource, const QString& caption, bool hov
 
 DxfStart::DxfStart(QWidget* parent) : QDialog(parent, Qt::SplashScreen)
 {
+    DxfDialogResources::load();
     setAccessibleName(QStringLiteral("main"));
     setModal(true);
     prepareSample();

@@ -5,6 +5,7 @@
 
 const QString AccountRoutes::AuthPath = QStringLiteral("/api.php/auth");
 const QString AccountRoutes::AccountPath = QStringLiteral("/api.php/account");
+const QString AccountRoutes::PurchasesPath = QStringLiteral("/api.php/account/purchases");
 // The demo login of the stand-in, written in the README.
 const QString AccountRoutes::DemoPassword = QStringLiteral("carve-demo-2026");
 
@@ -30,6 +31,7 @@ void AccountRoutes::install(ServiceRoutes& routes)
 {
     routes.add("POST", AuthPath, [this](const ServiceCall& c) { return auth(c); });
     routes.add("PUT", AccountPath, [this](const ServiceCall& c) { return createAccount(c); });
+    routes.add("POST", PurchasesPath, [this](const ServiceCall& c) { return purchases(c); });
 }
 
 int AccountRoutes::addAccount(const QString& name, const QString& email, const QString& password)
@@ -135,4 +137,36 @@ ServiceReply AccountRoutes::createAccount(const ServiceCall& call)
     return status(id, id == 200 ? QStringLiteral("OK")
                       : id == 403 ? QStringLiteral("User already exists")
                                   : QStringLiteral("Invalid Request"));
+}
+
+ServiceReply AccountRoutes::purchases(const ServiceCall& call)
+{
+    const QJsonObject body = call.json();
+    const QString cid = body.value(QStringLiteral("cid")).toString();
+    const QJsonObject record = tokenRecord(body.value(QStringLiteral("token")).toString());
+    const QString email = record.value(QStringLiteral("email")).toString();
+    if (record.isEmpty() || email.isEmpty() || cid.isEmpty() || record.value(QStringLiteral("cid")).toString() != cid)
+        return status(401, QStringLiteral("Unauthorized"));
+    // Entries read "Title (id:checksum)", one list per kind of store item.
+    QJsonArray patterns, projects, collections;
+    if (key(email) == key(IdentityRoutes::DemoEmail) && m_catalogue) {
+        for (const QJsonValue& value : m_catalogue()) {
+            const QJsonObject item = value.toObject();
+            const QString entry = QStringLiteral("%1 (%2:%3)")
+                                      .arg(item.value(QStringLiteral("title")).toString())
+                                      .arg(item.value(QStringLiteral("id")).toInt())
+                                      .arg(item.value(QStringLiteral("checksum")).toString());
+            const QString kind = item.value(QStringLiteral("kind")).toString();
+            if (kind == QLatin1String("Pattern"))
+                patterns.append(entry);
+            else if (kind == QLatin1String("Library"))
+                collections.append(entry);
+            else
+                projects.append(entry);
+        }
+    }
+    return status(200, QStringLiteral("OK"),
+                  {{QStringLiteral("patterns"), patterns},
+                   {QStringLiteral("projects"), projects},
+                   {QStringLiteral("collections"), collections}});
 }

@@ -34,6 +34,8 @@ public:
     // The seeded catalogue: a few patterns, projects and collections with
     // pictures drawn here.
     static QJsonArray seededItems();
+    // The catalogue the routes answer from.
+    const QJsonArray& catalogue() { return items(); }
 
 private:
     ServiceReply record(const ServiceCall& call);

@@ -74,6 +74,7 @@ WebService::WebService(const Options& options, QObject* parent)
     m_assistant.install(m_routes);
     m_fonts.install(m_routes);
     m_downloads.install(m_routes);
+    m_accounts.setCatalogue([this] { return m_store.catalogue(); });
     m_accounts.install(m_routes);
     m_identity.install(m_routes);
     m_news.install(m_routes);

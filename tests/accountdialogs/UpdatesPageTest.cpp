@@ -1,0 +1,163 @@
+// The updates page over the stand-in's update checks, and the downloads
+// tree with its menu.
+#include "account/dialogs/ManageDialog.h"
+
+#include "WebServiceProcess.h"
+#include "core/TykSettings.h"
+#include "web/dialogs/DownloadManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using D = DownloadManager;
+
+QJsonObject listed(const QJsonArray& versions)
+{
+    return {{"status", 200}, {"body", QJsonObject{{"status", "OK"}, {"version", versions}}}};
+}
+
+class UpdatesPageTest : public ::testing::Test {
+protected:
+    UpdatesPageTest()
+        : service({QStringLiteral("--test-control"), QStringLiteral("--downloads-folder"), files.path()})
+    {}
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start()) << qPrintable(service.error());
+        TykSettings settings;
+        settings.clear();
+        settings.setValue(QLatin1String(D::UpdateUrlKey), service.base().toString());
+        settings.sync();
+        QDir(TykSettings::downloadDir()).removeRecursively();
+        D::getInstance()->setUpdateType(QString());
+        // The warnings of failed checks are modal boxes: answer each.
+        boxes.setInterval(20);
+        QObject::connect(&boxes, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    warnings << box->text();
+                    box->done(0);
+                }
+        });
+        boxes.start();
+        dialog = std::make_unique<ManageDialog>();
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        TykSettings().clear();
+        QDir(TykSettings::downloadDir()).removeRecursively();
+    }
+    void downloaded(D::DLTypeEnum kind, const QString& name)
+    {
+        const QString path = D::getInstance()->path(kind, name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        QTableWidget* t = dialog->updatesTable;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            auto* label = t->cellWidget(r, 0) ? t->cellWidget(r, 0)->findChild<QLabel*>() : nullptr;
+            out << t->item(r, 1)->text() + "|" + t->item(r, 2)->text() + "|" + (label ? label->text() : "?");
+        }
+        return out;
+    }
+
+    QTemporaryDir files;
+    WebServiceProcess service;
+    QTimer boxes;
+    QStringList warnings;
+    std::unique_ptr<ManageDialog> dialog;
+};
+
+TEST_F(UpdatesPageTest, NewestTwoOfEachKindAndBothMachineLines)
+{
+    ASSERT_TRUE(
+        service.script("/check.php", {listed({"6.000.00050", "6.001", "6.000.00055,beta"}),
+                                      listed({"3.105", "3.104", "3.103"}),
+                                      listed({"6.002.00001", "6.001.00001"}), listed({"6.001.00010"})}));
+    downloaded(D::Plankwise, "Plankwise_6_000_00055.dmg");
+    downloaded(D::Plankwise, "plankwise_6_001_00010.dmg");
+    downloaded(D::Readme, "Readme_6_001_00010.txt");
+    dialog->updatePushButton->click();
+    EXPECT_EQ(dialog->stackedWidget->currentIndex(), ManageDialog::UpdatesIndex);
+    EXPECT_EQ(rows(), (QStringList{"Plankwise 6.001||Install", "Plankwise 6.000.00055|beta|Installed",
+                                   "Firmware 6.002.00001||Download", "Firmware 6.001.00001||Download",
+                                   "Firmware 3.105||Download", "Firmware 3.104||Download",
+                                   "Readme 6.001.00010||Open"}));
+    EXPECT_TRUE(warnings.isEmpty());
+
+    // A read-me row opens its text and keeps "Open".
+    emit dialog->updatesTable->cellClicked(6, 0);
+    EXPECT_EQ(rows().value(6), "Readme 6.001.00010||Open");
+    // "Download" queues the row under its version and channel.
+    emit dialog->updatesTable->cellClicked(2, 0);
+    ASSERT_EQ(dialog->queue().size(), 1);
+    EXPECT_EQ(dialog->runningDownload(), "6.002.00001,");
+}
+
+TEST_F(UpdatesPageTest, UnreachableServiceWarnsForEachCheckAndListsNothing)
+{
+    service.stop();
+    dialog->updatePushButton->click();
+    EXPECT_EQ(warnings.size(), 4);
+    EXPECT_EQ(dialog->updatesTable->rowCount(), 0);
+}
+
+TEST_F(UpdatesPageTest, DownloadsTreeAndItsMenu)
+{
+    for (const char* name : {"Firmware_5_012_00100.tvf", "Firmware_5_012_00099.tvf", "Firmware_3_105.mwm"})
+        downloaded(D::Firmware, name);
+    for (const char* name : {"Readme_6_000_00001.txt", "Readme_6_000_00002.txt", "Readme_6_000_00003.txt"})
+        downloaded(D::Readme, name);
+    dialog->defaultFirmwareNewer = {"5", "012", "00100"};
+    dialog->updateDownloadView(dialog->downloadsTree);
+    QTreeWidget* tree = dialog->downloadsTree;
+    ASSERT_EQ(tree->topLevelItemCount(), 6);
+    QTreeWidgetItem* firmware = tree->topLevelItem(D::Firmware);
+    QTreeWidgetItem* readme = tree->topLevelItem(D::Readme);
+    EXPECT_EQ(firmware->childCount(), 3);
+    EXPECT_EQ(readme->childCount(), 2);
+    int marked = 0;
+    for (int i = 0; i < firmware->childCount(); ++i)
+        marked += firmware->child(i)->icon(0).isNull() ? 0 : 1;
+    EXPECT_EQ(marked, 1);
+
+    EXPECT_EQ(dialog->_fillDownloadMenu(readme), nullptr);
+    QMenu* menu = dialog->_fillDownloadMenu(readme->child(0));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Read", "Explore...", "Delete"}));
+
+    // Delete takes the file and its item; the kind stays.
+    const QString name = readme->child(0)->text(0);
+    tree->setCurrentItem(readme->child(0));
+    dialog->deleteMenuClicked();
+    EXPECT_FALSE(QFile::exists(D::getInstance()->path(D::Readme, name)));
+    EXPECT_EQ(readme->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItemCount(), 6);
+}
+
+} // namespace
