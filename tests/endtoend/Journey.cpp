@@ -129,8 +129,9 @@ std::vector<Journey::Step> Journey::_steps() const
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
             {"DXF layout sample", &Journey::dxfLayoutSample},
-            {"tracing image board", &Journey::tracingImageBoard},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
+            // After the drop: the tracing board's tab is the one in front.
+            {"tracing image board", &Journey::tracingImageBoard},
             {"quit", &Journey::quit},
         };
     return {
