@@ -3,7 +3,9 @@
 // at 128 units per inch and render step 1, and the edge profile of a rounded
 // rectangle of that size with the distance transform of its grid alone, and
 // the puff of a disc of that size (Curve, Curve from the cache, Bubble), each
-// beside a plain fill of the same cells timed in the same run.
+// beside a plain fill of the same cells timed in the same run; and the
+// bending of a 4096 x 4096 relief through an envelope with two bent sides
+// beside a plain copy of the same floats.
 #include "BenchReport.h"
 
 #include "board/Board.h"
@@ -12,9 +14,11 @@
 #include "patterns/Pattern.h"
 #include "shapes/DistanceTransform.h"
 #include "shapes/EdgeProfileSurface.h"
+#include "shapes/Envelope.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
+#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/SweepRailSurface.h"
 #include "shapes/SweepSurface.h"
@@ -305,6 +309,53 @@ void PuffVsPlainFill(benchmark::State& state)
 
 } // namespace
 
+// The raster bending step of an envelope whose right side is pushed out and
+// whose bottom is pushed up, beside a copy of the relief's floats.
+void EnvelopeVsCopy(benchmark::State& state)
+{
+    ShapeCarvingOps::install();
+    Board board(128, side + 200, side + 200, 96, Board::Inches, QStringLiteral("Envelope"), false, false,
+                false, false);
+    std::vector<float> cells(size_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            cells[size_t(y) * side + x] = float(1 + ((x / 64 + y / 64) % 7) * 1000);
+    auto* owner =
+        new Carving(&board, 0, Pattern(QStringLiteral("Relief"), side, side, cells.data(), 0, 0, 0, 0, 0),
+                    100, 100, side, side, 0);
+    Envelope envelope(owner);
+    const int q = side / 2, t = 3 * side / 2;
+    envelope.c[1]->ConsPoint::set(t + 300, q, nullptr);
+    envelope.c[2]->ConsPoint::set(t + 300, t - 200, nullptr);
+    envelope.c[3]->ConsPoint::set(q, t - 200, nullptr);
+    envelope.envelopeCarving->updateVertices(false);
+    std::vector<float> copy(cells.size());
+    double workTime = 0, copyTime = 0;
+    for (auto _ : state) {
+        envelope.setDirty();
+        const auto t0 = Clock::now();
+        envelope.updatePattern();
+        const auto t1 = Clock::now();
+        std::copy(cells.begin(), cells.end(), copy.begin());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        if (!envelope.deformed.body)
+            state.SkipWithError("the envelope bent no relief");
+        state.SetIterationTime(seconds(t1 - t0));
+        workTime += seconds(t1 - t0);
+        copyTime += seconds(t2 - t1);
+    }
+    // What the step holds while it runs: the source heights, two rows of
+    // mapped corners, the column and row tables, and two output grids.
+    const double outCells = double(envelope.deformed.width()) * envelope.deformed.height();
+    const double held = double(cells.size()) * 4 + 2.0 * side * 16 + 7.0 * side * 8 + 2 * outCells * 4;
+    state.counters["held_MiB"] = held / (1024.0 * 1024.0);
+    BenchReport::atMost(state, "envelope_vs_copy", workTime / copyTime, "copy of 4096 x 4096 floats", 40);
+    state.SetLabel("envelope raster bending");
+}
+
+BENCHMARK(EnvelopeVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PuffVsPlainFill)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(EdgeProfileVsPlainFill)
     ->DenseRange(0, 1)

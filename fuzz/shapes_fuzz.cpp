@@ -1,4 +1,4 @@
-// Reads the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile, the puff with its cached pattern and distance map) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
+// Reads carving records holding an envelope (its board, carving and corners), and the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile, the puff with its cached pattern and distance map) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
@@ -9,9 +9,11 @@
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
 #include "shapes/EdgeProfileSurface.h"
+#include "shapes/Envelope.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
+#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/SweepRailSurface.h"
 #include "shapes/SweepSurface.h"
@@ -127,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::application();
     ShapeSurfaces::install();
+    ShapeCarvingOps::install();
     if (size == 0)
         return 0;
     bench();
@@ -265,4 +268,19 @@ HB_FUZZ_SEEDS(seeds)
         delete holder;
     }
     delete drawn;
+
+    // A relief carving holding an envelope with one corner moved, as the carving writer stores it.
+    {
+        ShapeCarvingOps::install();
+        Board board(64, 128, 128, 96, Board::Inches, QStringLiteral("Fuzz"), false, false, false, false);
+        std::vector<float> cells(12 * 8, 50.0f);
+        const Pattern relief(QStringLiteral("Relief"), 12, 8, cells.data(), 0, 0, 0, 0, 0);
+        auto* owner = new Carving(&board, 0, relief, 8, 8, 12, 8, 0);
+        auto* e = new Envelope(owner);
+        e->c[2]->ConsPoint::set(20, 14, nullptr);
+        e->envelopeCarving->updateVertices(false);
+        owner->setEnvelope(e);
+        seeds.add(QStringLiteral("carving-Envelope"), CarvingReader,
+                  FuzzSupport::written([&](Fio* fio) { return owner->save(fio); }));
+    }
 }

@@ -51,7 +51,7 @@ public:
     bool signInWithStored() override;
 
     QString assistantCid() const { return m_requestCid; }
-    void forgetAssistantToken() { m_requestToken.clear(); }
+    void forgetAssistantToken() override { m_requestToken.clear(); }
     // The e-mail, and the password only while a typed login is on its way.
     QStringList getLogin() const;
     void saveLogin(const QStringList& login, bool temporary);

@@ -6,10 +6,12 @@
 #include "account/dialogs/AssistantPanel.h"
 #include "app/AccountDialogsAdapter.h"
 #include "app/EdgeProfileMakerAdapter.h"
+#include "app/FirmwareAdapters.h"
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
 #include "app/ImageReliefAdapter.h"
 #include "app/ImportAdapters.h"
+#include "app/NewProjectAdapter.h"
 #include "app/ProjectGroupsAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -23,6 +25,9 @@
 #include "curves/SplineOutlineProvider.h"
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
+#include "generators/dialogs/GeneratorDialogsProvider.h"
+#include "generators/dialogs/LayerSliceWizard.h"
+#include "generators/dialogs/TilingPanelHost.h"
 #include "importers/dialogs/GCodeImportDialogProvider.h"
 #include "laser/dialogs/LaserDialogProvider.h"
 #include "laser/dialogs/LaserSliceDialog.h"
@@ -34,6 +39,7 @@
 #include "mainwindow/PanelRegistry.h"
 #include "paths/ops/PathOpsService.h"
 #include "render/BoardRenderer.h"
+#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/dialogs/ShapesDialogs.h"
 #include "text/FontBrowserDialog.h"
@@ -67,6 +73,7 @@ void installModelServices()
     done = true;
     // The profile surface kinds, before any project is read.
     ShapeSurfaces::install();
+    ShapeCarvingOps::install();
     // The picture plaque's edge profiles, as edge-profile surfaces.
     EdgeProfileMakerAdapter::install();
     BoardRenderer::install();
@@ -89,6 +96,12 @@ void installModelServices()
     LaserSliceDialog::installLauncher();
     // Import G-Code: the G-code import's analysis, dialog and board.
     GCodeImportDialogProvider::install();
+    // File > New's picture page: the plaque board and the start of its relief.
+    GeneratorDialogsProvider::install();
+    // Board Setup > Tiling: the panel that divides a project over boards.
+    TilingPanelHost::install();
+    // Laser > Layers > "Layer Slicer": the wizard that lays the parts out on sheet boards.
+    LayerSliceWizard::installLauncher();
     // The memory-card dialog's information about each program on a card,
     // and about each probe scan.
     EmulatorProgramInfo::install();
@@ -102,8 +115,12 @@ void installModelServices()
     TracingImageAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
+    // The fence maker, the template gallery and the sign questionnaire.
+    NewProjectAdapter::install();
     // Unpacked store projects open in the main window.
     DownloadManager::setProjectOpener([] { return static_cast<ProjectOpener*>(AppWindow::instance()); });
+    // The memory-card dialog's firmware and "--fwcheck" through the download manager.
+    FirmwareAdapters::install();
 }
 
 void installPanels()

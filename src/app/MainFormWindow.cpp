@@ -1,6 +1,7 @@
 #include "app/MainFormWindow.h"
 
 #include "app/MeshDocumentAdapter.h"
+#include "app/ProgramUpdatesAdapter.h"
 #include "mainwindow/MainForm.h"
 
 MainFormWindow::MainFormWindow(bool startedWithoutFiles) : m_form(new MainForm(startedWithoutFiles))
@@ -8,6 +9,8 @@ MainFormWindow::MainFormWindow(bool startedWithoutFiles) : m_form(new MainForm(s
     // The wrapped projects a model makes open in this window's tabs.
     static MeshDocumentAdapter meshDocuments(m_form);
     MeshDocumentHost::setInstance(&meshDocuments);
+    // Program updates through the download manager; "Install Update" launches one.
+    ProgramUpdatesAdapter::install(m_form);
 }
 
 void MainFormWindow::install()

@@ -6,6 +6,7 @@
 #include "account/dialogs/AssistantPanel.h"
 #include "app/BasicLibrary.h"
 #include "core/TykSettings.h"
+#include "web/StoreSite.h"
 #include "web/AccountAddress.h"
 #include "web/dialogs/DownloadManager.h"
 #include "web/dialogs/News.h"
@@ -127,6 +128,7 @@ QList<QPair<QString, QString>> RunProfile::serviceSettings(const QUrl& base)
         {QLatin1String(DownloadManager::UpdateUrlKey), root},
         {QLatin1String(DownloadManager::PatternUrlKey), root},
         {QLatin1String(News::BaseUrlKey), root},
+        {QLatin1String(StoreSite::BaseUrlKey), root},
     };
 }
 

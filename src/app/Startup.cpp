@@ -33,6 +33,7 @@
 #include "text/FontInstaller.h"
 #include "views/GLWin.h"
 #include "web/NetworkManager.h"
+#include "web/dialogs/DownloadManager.h"
 #include "widgets/Cursors.h"
 #include "widgets/HbTheme.h"
 #include "widgets/Splash.h"
@@ -284,9 +285,9 @@ int run(int argc, char** argv, const Options& options)
             s_server->start();
         if (crashArmed)
             QTimer::singleShot(1500, main, [main] { CrashReportPrompt::maybePrompt(main); });
-        // The release notes come with the download manager, which this build
-        // does not have yet.
-        QTimer::singleShot(2500, main, [] {});
+        // The running version's release notes, once per version.
+        QTimer::singleShot(2500, Qt::CoarseTimer, main,
+                           [] { DownloadManager::getInstance()->showReleaseNotesOnce(); });
         QTimer::singleShot(0, main, [] { HbTheme::apply(HbTheme::savedMode()); });
         if (options.whenShown)
             QTimer::singleShot(0, main, [main, &options] { options.whenShown(main); });

@@ -13,12 +13,12 @@ namespace {
 
 // The whole project file in memory: the header and the board record. A
 // record that cannot be written gives false and the record's first error.
-bool writeProject(Board& board, QByteArray& bytes, QString* error)
+bool writeProject(Board& board, QByteArray& bytes, QString* error, int headerVersion = ProjectFile::HeaderVersion)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Fio fio(buffer, Fio::Write);
-    const Fio::Header header(Fio::FileTypeProject, ProjectFile::HeaderVersion);
+    const Fio::Header header(Fio::FileTypeProject, headerVersion);
     const bool ok = header.save(&fio) && board.save(&fio);
     if (!ok || !fio.errorText.isEmpty()) {
         if (error)
@@ -93,6 +93,24 @@ Board* ProjectFile::copy(const Board& source, QString* error)
     if (!writeProject(const_cast<Board&>(source), bytes, error))
         return nullptr;
     QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Fio fio(buffer, Fio::Read);
+    return readProject(fio, error);
+}
+
+bool ProjectFile::toBytes(Board& board, QByteArray& bytes, QString* error, int headerVersion)
+{
+    bytes.clear();
+    if (writeProject(board, bytes, error, headerVersion))
+        return true;
+    bytes.clear();
+    return false;
+}
+
+Board* ProjectFile::fromBytes(const QByteArray& bytes, QString* error)
+{
+    QByteArray copy(bytes);
+    QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     Fio fio(buffer, Fio::Read);
     return readProject(fio, error);

@@ -4,6 +4,7 @@
 // a failed save leaves the old file as it was.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class Board;
@@ -21,4 +22,10 @@ public:
     // A new board made from the source's record, written and read back in
     // memory (the copy has no file path); null with the record's error.
     static Board* copy(const Board& source, QString* error);
+    // The whole project file in memory, for uploads that must not pass
+    // through a file; empty with the reason when the record cannot be written.
+    static bool toBytes(Board& board, QByteArray& bytes, QString* error, int headerVersion = HeaderVersion);
+    // A new board read from a project file's bytes (a download, say); null
+    // with the reason when they are not a project this program reads.
+    static Board* fromBytes(const QByteArray& bytes, QString* error);
 };

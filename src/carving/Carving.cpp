@@ -162,6 +162,7 @@ Carving::~Carving()
     // events; release them now, as the history can no longer give them back.
     Undo::finalizeEvents(this, PathSplineEvent);
     Undo::finalizeEvents(this, PocketDataEvent);
+    Undo::finalizeEvents(this, EnvelopeEvent);
 
     for (Vertex* v : std::as_const(_vertices))
         v->removeConstraints(false);
@@ -396,6 +397,15 @@ void Carving::finalize(UndoEvent* event, bool undone)
     }
     if (event->code == PocketDataEvent) {
         finalizePocketData(event, undone);
+        return;
+    }
+    if (event->code == EnvelopeEvent) {
+        // The envelope no longer reachable through this event or the carving.
+        auto* e = static_cast<UndoEv2<Envelope*, Envelope*>*>(event);
+        Envelope* dropped = undone ? e->value1 : e->value2;
+        if (dropped && dropped != envelope)
+            if (CarvingShapeOps* ops = CarvingShapeOps::instance())
+                ops->destroy(dropped);
         return;
     }
     CarvingNode::finalize(event, undone);

@@ -296,12 +296,12 @@ bool Carving::save(Fio* fio, const QList<CarvingNode*>* filter) const
     }
     if (!fio->writeFloat(hTiltAngle) || !fio->writeFloat(vTiltAngle) || !fio->writeString(carvingId.toString()))
         return false;
-    if (flags2 & HasEnvelope)
-        CarvingShapeOps::instance()->save(envelope, fio);
-    if (flags2 & HasTrajectory)
-        CarvingShapeOps::instance()->save(trajectory, fio);
-    if (flags2 & HasPocketData)
-        pocketData->save(fio);
+    if ((flags2 & HasEnvelope) && !CarvingShapeOps::instance()->save(envelope, fio))
+        return false;
+    if ((flags2 & HasTrajectory) && !CarvingShapeOps::instance()->save(trajectory, fio))
+        return false;
+    if ((flags2 & HasPocketData) && !pocketData->save(fio))
+        return false;
     if ((flags2 & HasDither) && !fio->writeShort(static_cast<short>(dither)))
         return false;
     if ((flags2 & HasLaser) && !laserSettings.saveTo(fio))
@@ -588,8 +588,9 @@ Carving* Carving::load(Fio* fio, unsigned short magic, unsigned short version, C
                 return fail();
             }
             if (flags2 & HasEnvelope) {
-                c->envelope = ops->loadEnvelope(fio, c);
-                if (!c->envelope)
+                bool broken = false;
+                c->envelope = ops->loadEnvelope(fio, c, &broken);
+                if (!c->envelope && broken)
                     return fail();
             }
             if (flags2 & HasTrajectory) {

@@ -3,6 +3,7 @@
 // document. Most keep the whole mirror family in step; a union hands region and surface
 // changes to the carving it was made from.
 #include "carving/Carving.h"
+#include "carving/CarvingShapeOps.h"
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGroup.h"
@@ -203,7 +204,15 @@ void Carving::setEnvelope(Envelope* e)
         root->setEnvelope(e);
         return;
     }
-    recordEvent(new UndoEv2<Envelope*, Envelope*>(this, EnvelopeEvent, e, envelope));
+    if (e == envelope)
+        return;
+    // The replaced envelope lives in the event until the history drops it.
+    if (history()) {
+        recordEvent(new UndoEv2<Envelope*, Envelope*>(this, EnvelopeEvent, e, envelope));
+    } else if (envelope) {
+        if (CarvingShapeOps* ops = CarvingShapeOps::instance())
+            ops->destroy(envelope);
+    }
     envelope = e;
     setAllDirty();
 }

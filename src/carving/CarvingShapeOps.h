@@ -32,7 +32,10 @@ public:
     virtual Pattern trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y);
     // The carving's pattern changed under the envelope.
     virtual void sourcePatternChanged(Envelope* envelope) = 0;
-    virtual Envelope* loadEnvelope(Fio* fio, Carving* carving) = 0;
+    // The envelope read for the carving, or null: then *broken tells a
+    // damaged record (the carving fails) from a whole one that gives no
+    // envelope (the carving loads without one).
+    virtual Envelope* loadEnvelope(Fio* fio, Carving* carving, bool* broken) = 0;
     virtual bool save(const Envelope* envelope, Fio* fio) = 0;
     virtual PatternTrajectory* loadTrajectory(Fio* fio, Carving* carving) = 0;
     virtual bool save(const PatternTrajectory* trajectory, Fio* fio) = 0;

@@ -16,6 +16,9 @@ public:
     virtual QString customerId() const = 0;
     // The stored login's e-mail; empty when none is kept.
     virtual QString email() const { return {}; }
+    // Drops the cached account token after a service refused it, so that the
+    // next assistantToken() signs in anew.
+    virtual void forgetAssistantToken() {}
 
     // The process's account, or null when there is none.
     static AccountService* instance();

@@ -23,7 +23,7 @@
 
 namespace {
 LaserSliceDialogLauncher* s_sliceDialog = nullptr;
-LayerSliceWizard* s_wizard = nullptr;
+LayerSliceWizardLauncher* s_wizard = nullptr;
 
 const int MaxLayers = 64;
 
@@ -73,18 +73,18 @@ void LaserSliceDialogLauncher::setInstance(LaserSliceDialogLauncher* dialog)
     s_sliceDialog = dialog;
 }
 
-LayerSliceWizard::~LayerSliceWizard()
+LayerSliceWizardLauncher::~LayerSliceWizardLauncher()
 {
     if (s_wizard == this)
         s_wizard = nullptr;
 }
 
-LayerSliceWizard* LayerSliceWizard::instance()
+LayerSliceWizardLauncher* LayerSliceWizardLauncher::instance()
 {
     return s_wizard;
 }
 
-void LayerSliceWizard::setInstance(LayerSliceWizard* wizard)
+void LayerSliceWizardLauncher::setInstance(LayerSliceWizardLauncher* wizard)
 {
     s_wizard = wizard;
 }
@@ -116,7 +116,7 @@ bool BoardEditor::runLayerSlicer()
     Board* reference = selBoard && selBoard->numSelected() > 0 ? selBoard : board();
     if (!reference)
         return false;
-    LayerSliceWizard* wizard = LayerSliceWizard::instance();
+    LayerSliceWizardLauncher* wizard = LayerSliceWizardLauncher::instance();
     if (!wizard || !wizard->run(this, reference))
         return false;
     if (wizard->createBoards() > 0)

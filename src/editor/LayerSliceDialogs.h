@@ -7,6 +7,8 @@
 
 class Board;
 class LaserMaterial;
+class Pattern;
+class QString;
 class QWidget;
 
 // The slicing dialog's answers; lengths in inches, the smallest piece in
@@ -36,15 +38,18 @@ public:
                      LaserSliceValues* values) = 0;
 };
 
-class LayerSliceWizard {
+class LayerSliceWizardLauncher {
 public:
-    virtual ~LayerSliceWizard();
-    static LayerSliceWizard* instance();
+    virtual ~LayerSliceWizardLauncher();
+    static LayerSliceWizardLauncher* instance();
     // Not owned; null removes it.
-    static void setInstance(LayerSliceWizard* wizard);
+    static void setInstance(LayerSliceWizardLauncher* wizard);
 
     // Opens the wizard on the reference board; false when cancelled.
     virtual bool run(QWidget* parent, Board* reference) = 0;
     // Makes the boards the accepted wizard laid out; the number made.
     virtual int createBoards() = 0;
+    // Starts the next run from this relief instead of asking for a source
+    // (the AI relief the main window asked for).
+    virtual void presetPattern(const Pattern& pattern, const QString& name) = 0;
 };

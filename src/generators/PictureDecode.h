@@ -15,7 +15,10 @@ public:
     PictureDecode() = delete;
 
     // A null image when the file is not a raster picture we read, is too
-    // large or does not decode.
-    static QImage read(const QString& path);
-    static QImage fromBytes(const QByteArray& bytes);
+    // large or does not decode. `autoTransform` applies the file's own
+    // orientation tag (photographs).
+    static QImage read(const QString& path, bool autoTransform = false);
+    // `maxSide` above 0 also refuses, from the header, a picture with a
+    // longer side.
+    static QImage fromBytes(const QByteArray& bytes, int maxSide = 0);
 };

@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NewProjectProvider.h"
 
 #include "core/Cache.h"
 #include "core/CrashHooks.h"
@@ -555,6 +556,10 @@ void MainForm::resetDefaultActions()
     // The image and DXF imports belong to higher layers, when installed.
     action(QStringLiteral("Import Image"))->setEnabled(ImageImportProvider::instance() != nullptr);
     action(QStringLiteral("DXF Layout"))->setEnabled(DxfImportProvider::instance() != nullptr);
+    // The gallery and the sign questionnaire come with the new-project provider.
+    NewProjectProvider* starters = NewProjectProvider::instance();
+    action(QStringLiteral("New from Gallery…"))->setEnabled(starters && starters->offersGallery());
+    action(QStringLiteral("Sign Maker…"))->setEnabled(starters && starters->offersSignMaker());
     // A member disabled on its own stays disabled when only its group is
     // enabled, so each one is enabled.
     m_toolGroup->setEnabled(true);

@@ -354,6 +354,8 @@ public:
     void populateNewDialog(NewDialog* dialog);
     // A new board from an accepted form; the caller owns it until createWin.
     Board* boardFromNewDialog(NewDialog* dialog);
+    // Runs the new-board form and opens its board when accepted.
+    void newBoardFromForm(NewDialog* form);
     // The target of boards that generators, imports and layouts make.
     QString defaultMachineTargetForNewBoard() const;
     // Opens a template as a new project at a size in inches (0 x 0: as
@@ -578,6 +580,15 @@ public:
     QPointer<QWidget> designTipsWindow;
 
 public slots:
+    // ---- Program updates ----
+    // After start: the news popup's check, then the start-up offer.
+    void checkForUpdates();
+    // "Install Update": opens the stored installer of the newest listed
+    // version, or downloads it with progress on the status bar first.
+    void launchUpdate();
+    // The end of that download: the stored file's bare name, or empty.
+    void finishUpdate(const QString& file);
+
     void resetDefaultActions();
     void toolSelected(QAction* action);
     void updatePasteAction();
@@ -586,6 +597,9 @@ public slots:
     // Commands of the catalogue; the documents, compile and carving-property
     // work behind them is added with those commands.
     void fileNew() override;
+    // File > New from Gallery… and Sign Maker…, offered by the new-project provider.
+    void fileNewFromGallery();
+    void fileSignMaker();
     void fileOpen() override;
     void fileSave();
     void fileSaveAs();
@@ -974,6 +988,8 @@ private:
     QAction* m_themeAction = nullptr;
     QLabel* m_statusLabel = nullptr;
     MyProgressBar* m_progressBar = nullptr;
+    // The program update download while it runs.
+    QPointer<QObject> m_updateDownload;
 
     // Tool bar and ribbon controls.
     QLineEdit* m_valueFields[6] = {};

@@ -3,6 +3,7 @@
 // buttons by the kind of board shown, and the context menus built from the
 // enabled actions. The key combinations live in MainFormShortcuts.cpp.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NewProjectProvider.h"
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
@@ -278,6 +279,11 @@ void MainForm::updateActions(BoardWin* view)
            vertex);
     const bool spinnable = plain && hasBoard && !board->rotary && !board->fourthAxis && !board->sled;
     enable(named("Work Rotated 90°"), spinnable);
+
+    // 4. The gallery and the sign questionnaire come with the new-project provider.
+    NewProjectProvider* starters = NewProjectProvider::instance();
+    enable(named("New from Gallery…"), starters && starters->offersGallery());
+    enable(named("Sign Maker…"), starters && starters->offersSignMaker());
 }
 
 bool MainForm::addEnabledActions(QMenu* menu, bool skip)

@@ -48,6 +48,8 @@ const ActionDef catalogueTable[] = {
     {"Pattern Along Path", ":/Pattern Along a Path", 0, NoGroup, nullptr, nullptr},
     // Project commands
     {"New Project", ":/New", 0, NoGroup, nullptr, nullptr},
+    {"New from Gallery…", ":/New", 0, NoGroup, nullptr, nullptr},
+    {"Sign Maker…", ":/New", 0, NoGroup, nullptr, nullptr},
     {"Open Board", ":/Open", 0, NoGroup, nullptr, nullptr},
     {"Save Board", ":/Save", 0, NoGroup, nullptr, nullptr},
     {"Save Board As", ":/Save As", 0, NoGroup, nullptr, nullptr},
@@ -329,6 +331,8 @@ const Connection connectionTable[] = {
     {"Remove Text Along Path", &MainForm::removeTextDecorationActionActivated, nullptr, false},
     {"Position Group", &MainForm::groupAnchorActivated, nullptr, false},
     {"New Project", &MainForm::fileNew, nullptr, true},
+    {"New from Gallery…", &MainForm::fileNewFromGallery, nullptr, true},
+    {"Sign Maker…", &MainForm::fileSignMaker, nullptr, true},
     {"Open Board", &MainForm::fileOpen, nullptr, true},
     {"Save Board", &MainForm::fileSave, nullptr, true},
     {"Save Board As", &MainForm::fileSaveAs, nullptr, true},
@@ -419,7 +423,7 @@ const char* const toolKeys[BoardTool::LastTool + 1] = {
 const Connection* connectionFor(const QString& key)
 {
     for (const Connection& connection : connectionTable) {
-        if (key == QLatin1String(connection.key))
+        if (key == QString::fromUtf8(connection.key))
             return &connection;
     }
     return nullptr;

@@ -53,16 +53,13 @@ void MainForm::fileNew()
     populateNewDialog(second.get());
 
     NewProjectProvider* provider = NewProjectProvider::instance();
-    if (!provider) {
+    std::unique_ptr<QDialog> dialog(provider ? provider->makeNewProjectDialog(this, first.get(), second.get())
+                                             : nullptr);
+    if (!dialog) {
         // Without the new-project dialog the first form is the whole choice.
-        if (Prompts::instance().dialog(first.get(), QStringLiteral("NewDialog")) == QDialog::Accepted)
-            createWin(boardFromNewDialog(first.get()), nullptr, true);
+        newBoardFromForm(first.get());
         return;
     }
-
-    std::unique_ptr<QDialog> dialog(provider->makeNewProjectDialog(this, first.get(), second.get()));
-    if (!dialog)
-        return;
     // The dialog owns the forms from here on.
     NewDialog* firstForm = first.release();
     NewDialog* secondForm = second.release();
@@ -104,6 +101,54 @@ void MainForm::fileNew()
     }
     default: break;
     }
+}
+
+void MainForm::newBoardFromForm(NewDialog* form)
+{
+    if (Prompts::instance().dialog(form, QStringLiteral("NewDialog")) == QDialog::Accepted)
+        createWin(boardFromNewDialog(form), nullptr, true);
+}
+
+void MainForm::fileNewFromGallery()
+{
+    NewProjectProvider* provider = NewProjectProvider::instance();
+    if (!provider || !provider->offersGallery())
+        return;
+    std::unique_ptr<QDialog> gallery(provider->makeGalleryDialog(this));
+    if (!gallery ||
+        Prompts::instance().dialog(gallery.get(), QStringLiteral("TemplateGalleryDialog")) != QDialog::Accepted)
+        return;
+    const NewProjectProvider::GalleryChoice choice = provider->galleryChoice(gallery.get());
+    gallery.reset();
+    switch (choice.kind) {
+    case BoardPage: {
+        NewDialog form(this, nullptr, true);
+        populateNewDialog(&form);
+        newBoardFromForm(&form);
+        break;
+    }
+    case TemplatePage:
+        if (!choice.templatePath.isEmpty())
+            newFromTemplate(choice.templatePath, choice.widthIn, choice.heightIn);
+        break;
+    case FencePage:
+        if (!newFromGenerator(choice.generator))
+            setStatus(tr("The \"%1\" maker made no project.").arg(choice.generator));
+        break;
+    default: break;
+    }
+}
+
+void MainForm::fileSignMaker()
+{
+    NewProjectProvider* provider = NewProjectProvider::instance();
+    if (!provider || !provider->offersSignMaker())
+        return;
+    // The questionnaire only gathers the answers; it builds nothing yet, as
+    // its last page tells the user.
+    std::unique_ptr<QDialog> wizard(provider->makeSignMaker(this, activeWin()));
+    if (wizard)
+        Prompts::instance().dialog(wizard.get(), QStringLiteral("SignMakerWizard"));
 }
 
 void MainForm::populateNewDialog(NewDialog* dialog)

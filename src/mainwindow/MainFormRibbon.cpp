@@ -96,11 +96,12 @@ void MainForm::createMenuFile()
     if (!menu)
         return;
     static const char* const entries[] = {
-        "New Project", "Open Board", "Save Board", "Save Board As", "Save as Template",
+        "New Project", "New from Gallery…", "Sign Maker…", "Open Board", "Save Board", "Save Board As",
+        "Save as Template",
         "Share Project on Mallowyard...", "Compile Board", "Manage ...", "Help...", "Exit",
     };
     for (const char* entry : entries)
-        menu->addAction(action(QLatin1String(entry)));
+        menu->addAction(action(QString::fromUtf8(entry)));
     m_recentFiles = menu->addPageRecentFile(tr("Recent Documents"));
     if (!m_recentFiles)
         return;

@@ -6,6 +6,8 @@
 #include <QString>
 
 class Board;
+class BoardWin;
+class MainForm;
 class NewDialog;
 class QDialog;
 class QWidget;
@@ -42,4 +44,22 @@ public:
     // A template's description: the record of a packed template file, or
     // the manifest beside any other file. Empty when there is none.
     virtual QString templateDescription(const QString& path) = 0;
+
+    // What the template gallery chose: 0 a blank board, 1 a template (its
+    // path; the size in inches, 0 x 0 as authored), 2 a template made by
+    // the named generator.
+    struct GalleryChoice {
+        int kind = 0;
+        QString templatePath;
+        QString generator;
+        double widthIn = 0;
+        double heightIn = 0;
+    };
+    // The gallery of templates and the sign questionnaire; a provider that
+    // offers neither leaves their commands disabled.
+    virtual bool offersGallery() const { return false; }
+    virtual bool offersSignMaker() const { return false; }
+    virtual QDialog* makeGalleryDialog(QWidget* /*parent*/) { return nullptr; }
+    virtual GalleryChoice galleryChoice(QDialog* /*dialog*/) { return {}; }
+    virtual QDialog* makeSignMaker(MainForm* /*window*/, BoardWin* /*view*/) { return nullptr; }
 };

@@ -36,7 +36,7 @@ public:
     const QIcon& projectIcon() const { return m_tvnIcon; }
     const QIcon& olderLineIcon() const { return m_mpcIcon; }
     const QIcon& documentIcon() const { return m_pdfIcon; }
-    // A 40 x 40 icon with the picture (file bytes, or ":/name" of a
+    // A 40 x 40 icon with the picture (file bytes, or the name of a
     // resource) fitted into 32 x 32 and centred; blank when it does not decode.
     static QIcon _genThumbIcon(const QByteArray& bytes);
     // The context menus as they would show for `item` (null: empty space),

@@ -153,6 +153,14 @@ public:
     double unitsPerPixel() const;
     double eyeDistance() const { return m_eyeDistance; }
     ArcBall& arcBall() { return m_arcBall; }
+    // The name the view was made with; a dialog that shows several things in
+    // one view renames it to what it shows (also its object name).
+    QString viewName() const { return m_name; }
+    void setViewName(const QString& name)
+    {
+        m_name = name;
+        setObjectName(name);
+    }
     void setZRotation(float degrees) { m_zRotation = degrees; }
 
     // The start-up hook for the saved acceleration choice; nothing to do here.

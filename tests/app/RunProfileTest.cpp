@@ -63,6 +63,7 @@ TEST(RunProfile, SetUpWritesTheAddressesSignsInAndStopsTheStandIn)
     EXPECT_EQ(settings.value("genpattern/stl_endpoint").toString(), base + "/genpattern_stl.php");
     EXPECT_EQ(settings.value("update/baseUrl").toString(), base);
     EXPECT_EQ(settings.value("patterns/baseUrl").toString(), base);
+    EXPECT_EQ(settings.value("store/baseUrl").toString(), base);
     EXPECT_EQ(settings.value("account/email").toString(), RunProfile::DemoEmail);
 
     // The sign-in is kept as a token in the profile's private file; never

@@ -2,6 +2,11 @@
 // exact lines they print and the files they write.
 #include "app/PatternQuality.h"
 #include "app/ToolModes.h"
+#include "WebServiceProcess.h"
+#include "../webdialogs/FirmwareImages.h"
+#include "core/TykSettings.h"
+#include "link/Packager.h"
+#include "web/dialogs/DownloadManager.h"
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "board/ProjectFile.h"
@@ -483,7 +488,17 @@ TEST_F(ToolModeTest, ThumbCountsFailuresAndEmptySources)
 
 TEST_F(ToolModeTest, FwcheckAloneListsTheStoresAndTheServer)
 {
+    // An update service that refuses: the check reaches no network.
+    WebServiceProcess stopped;
+    ASSERT_TRUE(stopped.start()) << qPrintable(stopped.error());
+    const QUrl refused = stopped.base();
+    stopped.stop();
+    TykSettings settings;
+    settings.setValue(QLatin1String(DownloadManager::UpdateUrlKey), refused.toString());
+    settings.sync();
     const ToolRun run = runTool({"--fwcheck"}, launch.path());
+    settings.remove(QLatin1String(DownloadManager::UpdateUrlKey));
+    settings.sync();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "local stores:\n"
                        "  MWM (K/L/M)  EMPTY -- dialog would say \"None Available\"\n"
@@ -491,6 +506,34 @@ TEST_F(ToolModeTest, FwcheckAloneListsTheStoresAndTheServer)
                        "  TBF (Tarvish2) EMPTY -- dialog would say \"None Available\"\n"
                        "\n"
                        "server lists no firmware for major 6 (or was unreachable)\n");
+}
+
+TEST_F(ToolModeTest, FwcheckFetchInstallsTheServersFirmware)
+{
+    QTemporaryDir served, source;
+    for (const char* name : {"main.tvf", "main.tbf"}) {
+        QFile image(source.filePath(name));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(newerFirmware(6, 12, 100));
+    }
+    QDir().mkpath(served.filePath("updates/Firmware"));
+    ASSERT_FALSE(
+        Packager(served.filePath("updates/Firmware/Firmware_6_012_00100.pkg")).package(source.path()));
+    WebServiceProcess service({"--downloads-folder", served.path()});
+    ASSERT_TRUE(service.start()) << qPrintable(service.error());
+    TykSettings settings;
+    settings.setValue(QLatin1String(DownloadManager::UpdateUrlKey), service.base().toString());
+    settings.sync();
+    const ToolRun run = runTool({"--fwcheck", "fetch"}, launch.path());
+    settings.remove(QLatin1String(DownloadManager::UpdateUrlKey));
+    settings.sync();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("server latest for major 6: 6.012.00100\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("ensureLatestFirmware(TVF (Tarvish)) -> ok   store now 6.012.00100\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("ensureLatestFirmware(TBF (Tarvish2)) -> ok   store now 6.012.00100\n"))
+        << run.out.toStdString();
+    QDir(TykSettings::downloadDir()).removeRecursively();
 }
 
 // ---- Project modes ----

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,20 @@ struct Presser {
     QString seenText;
     QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
     bool shown = false;
+    // The polls end with the presser: one left waiting for a box that never
+    // came must not press the next test's boxes.
+    QObject context;
 
     void arm()
     {
-        QTimer::singleShot(0, [this] { poll(); });
+        QTimer::singleShot(0, &context, [this] { poll(); });
     }
 
     void poll()
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
-            QTimer::singleShot(10, [this] { poll(); });
+            QTimer::singleShot(10, &context, [this] { poll(); });
             return;
         }
         shown = true;
@@ -81,4 +85,20 @@ TEST(TykMessageBox, NoBoxForAnIdWithoutMessage)
     EXPECT_EQ(TykMessageBox::critical(nullptr, -1, "", "OK"), 0);
     QApplication::processEvents();
     EXPECT_FALSE(p.shown);
+}
+
+// A box whose parent goes while it waits (a popup closed meanwhile) ends
+// unanswered instead of freeing itself twice.
+TEST(TykMessageBox, AParentClosedWhileTheBoxWaitsEndsItUnanswered)
+{
+    auto* parent = new QWidget;
+    parent->setAttribute(Qt::WA_DeleteOnClose);
+    parent->show();
+    QTimer::singleShot(100, parent, [parent] { parent->close(); });
+    EXPECT_EQ(TykMessageBox::question(parent, 95, "3", "Yes", "No", "", 0, 1), 1);
+    // Message boxes still work afterwards.
+    Presser ok("OK");
+    ok.arm();
+    EXPECT_EQ(TykMessageBox::information(nullptr, 21, "", "", "", "", 0, -1), 0);
+    EXPECT_TRUE(ok.shown);
 }

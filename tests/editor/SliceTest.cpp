@@ -133,7 +133,7 @@ public:
     QList<Release> released;
 };
 
-class FixedWizard : public LayerSliceWizard {
+class FixedWizard : public LayerSliceWizardLauncher {
 public:
     FixedWizard() { setInstance(this); }
     ~FixedWizard() override { setInstance(nullptr); }
@@ -143,6 +143,7 @@ public:
         return accept;
     }
     int createBoards() override { return boards; }
+    void presetPattern(const Pattern&, const QString&) override {}
     Board* seen = nullptr;
     bool accept = true;
     int boards = 2;

@@ -16,17 +16,25 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QTextBrowser>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QWizard>
 #include <QTest>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -116,6 +124,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"edge profile", &Journey::edgeProfile},
             {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
+            {"select surface", &Journey::selectSurface},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"drilled hole", &Journey::drilledHole},
@@ -124,6 +133,8 @@ std::vector<Journey::Step> Journey::_steps() const
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
             {"slice to layers", &Journey::sliceToLayers},
+            {"tile a long project", &Journey::tileTheProject},
+            {"layer slicer", &Journey::layerSlicer},
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
@@ -138,6 +149,9 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        {"template from gallery", &Journey::templateFromGallery},
+        {"new from gallery", &Journey::newFromGallery},
+        {"sign maker", &Journey::signMaker},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
@@ -155,6 +169,9 @@ void Journey::run()
     Ui::waitFor([this] { return QApplication::activeWindow() == m_ui.main(); }, 5000);
     Ui::settle(500);
     _answerStartQuestions();
+    // The running version's release notes open about 2.5 s after the window
+    // on a profile's first start: read and closed before the first step.
+    Ui::waitFor([this] { return m_releaseNotesSeen; }, 4000);
     m_ui.screenshot(QStringLiteral("start"));
     for (const Step& step : _steps()) {
         const QString failure = (this->*step.run)();
@@ -185,6 +202,13 @@ void Journey::_answerStartQuestions()
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || !w->inherits("QDialog") || w->property("journeyAnswered").toBool())
                 continue;
+            if (auto* notes = w->findChild<QTextBrowser*>(); notes && w->windowTitle() == QLatin1String("Readme")) {
+                w->setProperty("journeyAnswered", true);
+                m_releaseNotesSeen = true;
+                _fact(QStringLiteral("release-notes"), notes->toPlainText().section(QLatin1Char('\n'), 0, 0));
+                QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->done(0); });
+                return;
+            }
             QString text;
             for (QLabel* l : w->findChildren<QLabel*>())
                 text += l->text().simplified() + QLatin1Char(' ');
@@ -352,6 +376,14 @@ QString Journey::_openRibbonPage(const QString& title)
             }
     }
     return QStringLiteral("no ribbon page \"%1\"").arg(title);
+}
+
+QTabWidget* Journey::_documentTabs() const
+{
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            return t;
+    return nullptr;
 }
 
 QString Journey::_openDockTab(const QString& toolTip)
@@ -694,6 +726,63 @@ QString Journey::puff()
     if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
         return QStringLiteral("undoing the puff did not give the edge profile back (surface kind %1)")
             .arg(selectedProfile(_boardView()).kind);
+    return {};
+}
+
+QString Journey::selectSurface()
+{
+    // The rectangle gets a material of its own: a clone of the first shipped
+    // material with one more octave, kept with OK. Undo gives the edge profile
+    // back for the steps after.
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    QString problem;
+    auto shown = m_ui.whenShown(QStringLiteral("Select Surfacing"), [this, &problem](QWidget* dialog) {
+        auto fail = [&problem, dialog](const QString& why) {
+            problem = why;
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+        };
+        auto* tabs = Ui::child<QTabBar>(dialog, QStringLiteral("tabBar"));
+        if (!tabs || tabs->count() != 3)
+            return fail(QStringLiteral("the dialog has no Surface, Texture and Material tabs"));
+        Ui::click(tabs, tabs->tabRect(2).center());
+        Ui::settle(1000);
+        auto* clone = Ui::child<QToolButton>(dialog, QStringLiteral("cloneButton"));
+        auto* octaves = Ui::child<QSpinBox>(dialog, QStringLiteral("octaveSpinBox"));
+        if (!clone || !octaves || !clone->isVisible())
+            return fail(QStringLiteral("the Material tab shows no material editor"));
+        Ui::click(clone);
+        Ui::settle(1000);
+        if (!octaves->isEnabled())
+            return fail(QStringLiteral("the clone cannot be edited"));
+        octaves->setFocus();
+        Ui::key(octaves, Qt::Key_Up);
+        Ui::settle(1000);
+        m_ui.screenshot(QStringLiteral("select-surface"));
+        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
+        if (!ok)
+            return fail(QStringLiteral("the dialog has no OK"));
+        Ui::click(ok);
+    });
+    if (!m_ui.press(QStringLiteral("Select Surface")))
+        return QStringLiteral("no enabled \"Select Surface\" under \"Carve Tools\"");
+    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
+        return QStringLiteral("\"Select Surface\" opened no dialog");
+    Ui::settle(1500);
+    if (!problem.isEmpty())
+        return problem;
+    const Profiled chosen = selectedProfile(_boardView());
+    if (chosen.kind != Surface::TypeMaterial || !chosen.carving->surface->itemName.startsWith("Clone of "))
+        return QStringLiteral("the rectangle did not get the cloned material (surface kind %1)").arg(chosen.kind);
+
+    for (int i = 0; i < 3 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+        Ui::settle(1000);
+    }
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("undoing the material did not give the edge profile back");
     return {};
 }
 
@@ -1146,6 +1235,116 @@ QString Journey::sliceToLayers()
     return {};
 }
 
+// Board Setup > Tiling: the panel divides the project into boards the
+// machine takes; a board added there is shown with its design and support,
+// and Cancel puts the division back.
+QString Journey::tileTheProject()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Board Setup")); !failed.isEmpty())
+        return failed;
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("tilingDialog"), [this, &problem](QWidget* w) {
+        auto* table = w->findChild<QTableWidget*>();
+        if (!table) {
+            problem = QStringLiteral("the tiling dialog holds no board rows");
+            return;
+        }
+        const int before = table->rowCount();
+        if (!m_ui.press(QStringLiteral("Add board"), w)) {
+            problem = QStringLiteral("the tiling panel has no enabled \"Add board\"");
+            return;
+        }
+        Ui::settle(200);
+        if (table->rowCount() != before + 1)
+            problem = QStringLiteral("\"Add board\" added no row");
+        QStringList rows;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows << QStringLiteral("%1 (design %2, support %3)")
+                        .arg(table->item(row, 0)->text(), table->item(row, 2)->text(), table->item(row, 3)->text());
+        _fact(QStringLiteral("tiling-rows"), rows.join(QStringLiteral("; ")));
+        m_ui.screenshot(QStringLiteral("tiling-dialog"));
+        if (!m_ui.press(QStringLiteral("Cancel"), w) && problem.isEmpty())
+            problem = QStringLiteral("the tiling dialog has no Cancel");
+    });
+    if (!m_ui.press(QStringLiteral("Split a wide project")))
+        return QStringLiteral("no enabled tiling button on the Board Setup page");
+    if (!Ui::waitFor([&] { return *dialog; }, 10000))
+        return QStringLiteral("the tiling button opened no tiling dialog");
+    return problem;
+}
+
+// Laser > Layers > "Layer Slicer": a star of the wizard's own library sliced
+// at even heights and laid out, "Create Boards" opening its sheet board.
+QString Journey::layerSlicer()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Laser")); !failed.isEmpty())
+        return failed;
+    const int tabsBefore = _documentTabs() ? _documentTabs()->count() : 0;
+    QString problem, summary;
+    auto wizard = m_ui.whenShown(QStringLiteral("Layer Slicer"), [this, &problem, &summary](QWidget* w) {
+        auto* tabs = w->findChild<QTabWidget*>();
+        if (!tabs) {
+            problem = QStringLiteral("the wizard has no source tabs");
+            return;
+        }
+        Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(2).center());
+        Ui::settle(500);
+        // The wizard's own library browser, opened down to the star.
+        auto row = [w](const QString& text) -> std::pair<QTreeWidget*, QTreeWidgetItem*> {
+            for (QTreeWidget* tree : w->findChildren<QTreeWidget*>()) {
+                if (!tree->isVisible())
+                    continue;
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    if ((*it)->text(0).contains(text))
+                        return {tree, *it};
+            }
+            return {nullptr, nullptr};
+        };
+        for (const char* name : {"Basic", "Stars", "Five Point Star"}) {
+            std::pair<QTreeWidget*, QTreeWidgetItem*> found;
+            if (!Ui::waitFor([&] { return (found = row(QString::fromLatin1(name))).second != nullptr; }, 20000)) {
+                problem = QStringLiteral("the wizard's library shows no \"%1\"").arg(QString::fromLatin1(name));
+                return;
+            }
+            found.first->scrollToItem(found.second);
+            const QRect r = found.first->visualItemRect(found.second);
+            if (qstrcmp(name, "Five Point Star") == 0)
+                Ui::click(found.first->viewport(), r.center());
+            else if (!found.second->isExpanded())
+                Ui::doubleClick(found.first->viewport(), r.center());
+            Ui::settle(400);
+        }
+        m_ui.screenshot(QStringLiteral("layer-slicer-source"));
+        for (const char* button : {"Next >", "Next >"}) {
+            if (!Ui::waitFor([&] { return Ui::button(QString::fromLatin1(button), w) &&
+                                          Ui::button(QString::fromLatin1(button), w)->isEnabled(); }, 20000)) {
+                problem = QStringLiteral("the wizard's \"%1\" stayed disabled").arg(QString::fromLatin1(button));
+                return;
+            }
+            m_ui.press(QString::fromLatin1(button), w);
+            Ui::settle(800);
+        }
+        for (QLabel* label : w->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QStringLiteral("sheet(s) of")))
+                summary = label->text();
+        m_ui.screenshot(QStringLiteral("layer-slicer-layout"));
+        if (!m_ui.press(QStringLiteral("Create Boards"), w))
+            problem = QStringLiteral("the wizard has no enabled \"Create Boards\"");
+    });
+    if (!m_ui.press(QStringLiteral("Layer Slicer")))
+        return QStringLiteral("no enabled \"Layer Slicer\" on the Laser page");
+    if (!Ui::waitFor([&] { return *wizard; }, 20000))
+        return QStringLiteral("\"Layer Slicer\" opened no wizard");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("layer-slicer-layout"), summary);
+    QTabWidget* documents = _documentTabs();
+    if (!Ui::waitFor([&] { return documents && documents->count() > tabsBefore; }, 20000))
+        return QStringLiteral("\"Create Boards\" opened no sheet board");
+    _fact(QStringLiteral("layer-slicer-board"), documents->tabText(documents->count() - 1));
+    return {};
+}
+
 // The Laser page's material test on a new board: the set-up dialog with its
 // cell count and board size, then a page of its own holding the sheet.
 QString Journey::laserMaterialTest()
@@ -1350,6 +1549,191 @@ QString Journey::openShippedTemplate()
         return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
     Ui::settle(1500);
     _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// File > New from Gallery…, the Templates tile: the picker shows the shipped
+// templates as cards; the Welcome sign typed 18 in long opens at 18 x 12 in.
+QString Journey::templateFromGallery()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem;
+    QStringList cards;
+    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        const QList<QListWidgetItem*> found =
+            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            problem = QStringLiteral("the gallery has no Templates tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(found.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
+        QListWidget* list = nullptr;
+        for (QListWidget* l : dialog->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                list = l;
+        QListWidgetItem* welcome = nullptr;
+        for (int i = 0; list && i < list->count(); ++i) {
+            cards << list->item(i)->text();
+            if (list->item(i)->text() == QLatin1String("Welcome"))
+                welcome = list->item(i);
+        }
+        auto* width = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("TemplateWidth"));
+        if (!welcome || !width) {
+            problem = QStringLiteral("the picker shows no Welcome card");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(welcome);
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("18"));
+        QTest::keyClick(width, Qt::Key_Tab);
+        m_ui.screenshot(QStringLiteral("template-picker"));
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*picker && tabs && tabs->count() == pages + 1); }, 60000))
+        return *gallery ? (*picker ? QStringLiteral("no page for the template") : QStringLiteral("no picker"))
+                        : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("picker cards"), cards.join(QLatin1Char('|')));
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || board->unitsPerInch() <= 0)
+        return QStringLiteral("no board for the template");
+    const double length = board->faceWidthUnits(0) / double(board->unitsPerInch());
+    const double width = board->faceHeightUnits(0) / double(board->unitsPerInch());
+    _fact(QStringLiteral("template size"), QStringLiteral("%1 x %2 in").arg(length).arg(width));
+    if (std::abs(length - 18) > 0.05 || std::abs(width - 12) > 0.05)
+        return QStringLiteral("the template opened at %1 x %2 in, not 18 x 12").arg(length).arg(width);
+    Ui::settle(1000);
+    // The resized sign is a new project the user does not keep: its tab is
+    // closed without saving.
+    // The save question comes up inside the click: it is answered from a timer.
+    bool asked = false;
+    QTimer answers;
+    answers.setInterval(200);
+    QObject::connect(&answers, &QTimer::timeout, &answers, [&asked] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog"))
+                continue;
+            QAbstractButton* answer = Ui::button(QStringLiteral("Don't Save"), w);
+            if (!answer)
+                answer = Ui::button(QStringLiteral("No"), w);
+            if (answer && !asked) {
+                asked = true;
+                QTimer::singleShot(0, answer, [answer] { Ui::click(answer); });
+            }
+        }
+    });
+    answers.start();
+    QAbstractButton* close = nullptr;
+    for (QToolButton* b : tabs->findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String("Close Board") && b->isVisible())
+            close = b;
+    if (!close)
+        return QStringLiteral("no Close Board button");
+    Ui::click(close);
+    if (!Ui::waitFor([&] { return tabs->count() == pages; }, 20000))
+        return QStringLiteral("the template's page did not close");
+    answers.stop();
+    _fact(QStringLiteral("template closed"), asked ? QStringLiteral("after the save question") : QStringLiteral("unasked"));
+    return {};
+}
+
+// File > New from Gallery…: the row of tiles (the blank board, the
+// templates, the shipped fence maker); the Fence tile opens the fence form,
+// whose Create opens the fence board in a new tab.
+QString Journey::newFromGallery()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QStringList tiles;
+    QString problem;
+    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        for (int i = 0; list && i < list->count(); ++i)
+            tiles << list->item(i)->text();
+        m_ui.screenshot(QStringLiteral("gallery"));
+        const QList<QListWidgetItem*> fence =
+            list ? list->findItems(QStringLiteral("Fence"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (fence.isEmpty()) {
+            problem = QStringLiteral("the gallery has no Fence tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(fence.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    auto form = m_ui.whenShown(QStringLiteral("FenceDialog"), [this](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("fence-form"));
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *gallery && (!problem.isEmpty() || (*form && tabs->count() == pages + 1)); },
+                     60000))
+        return *gallery ? QStringLiteral("no fence board from the gallery") : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("gallery"), tiles.join(QLatin1Char('|')));
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || !board->isFence || board->tileLengths.size() != 9)
+        return QStringLiteral("the new board is not the fence of nine boards");
+    Ui::settle(1000);
+    return {};
+}
+
+// File > Sign Maker…: the five pages with a sign's text typed on the first;
+// the last page sums up the answers and Finish closes it with nothing built.
+QString Journey::signMaker()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString summary, problem;
+    auto wizard = m_ui.whenShown(QStringLiteral("SignMakerWizard"), [&, this](QWidget* w) {
+        auto* wiz = qobject_cast<QWizard*>(w);
+        auto* text = w->findChild<QLineEdit*>(QStringLiteral("SignMainText"));
+        if (!wiz || !text) {
+            problem = QStringLiteral("the sign maker has no text page");
+            return;
+        }
+        text->setText(QStringLiteral("The Copper Kettle"));
+        for (int page = 0; page < 4; ++page) {
+            if (!wiz->button(QWizard::NextButton)->isEnabled()) {
+                problem = QStringLiteral("Next is disabled on page %1").arg(page);
+                wiz->reject();
+                return;
+            }
+            wiz->button(QWizard::NextButton)->click();
+            Ui::settle(100);
+        }
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("SignSummary")))
+            summary = label->text();
+        m_ui.screenshot(QStringLiteral("sign-maker-summary"));
+        wiz->button(QWizard::FinishButton)->click();
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Sign Maker…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *wizard; }, 20000))
+        return QStringLiteral("no sign maker");
+    if (!problem.isEmpty())
+        return problem;
+    if (!summary.contains(QStringLiteral("The Copper Kettle")) || !summary.contains(QStringLiteral("rustic")))
+        return QStringLiteral("the summary does not hold the answers: ") + summary;
+    Ui::settle(300);
+    if (tabs && tabs->count() != pages)
+        return QStringLiteral("Finish built a project");
+    _fact(QStringLiteral("sign summary"), QString(summary).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
     return {};
 }
 

@@ -17,7 +17,9 @@
 #include <vector>
 
 class QComboBox;
+class QTabWidget;
 class QTreeWidget;
+class QTabWidget;
 class QTreeWidgetItem;
 
 // The two sessions: "design" (new board to quit) and "reopen" (start again,
@@ -44,6 +46,7 @@ private:
     QString edgeProfile();
     QString tiltTool();
     QString puff();
+    QString selectSurface();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
     QString drilledHole();
@@ -52,6 +55,8 @@ private:
     QString compileGCode();
     QString save();
     QString sliceToLayers();
+    QString tileTheProject();
+    QString layerSlicer();
     QString laserMaterialTest();
     QString askTheAssistant();
     QString manageAccount();
@@ -63,6 +68,9 @@ private:
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
+    QString templateFromGallery();
+    QString newFromGallery();
+    QString signMaker();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
     // Both.
@@ -79,6 +87,8 @@ private:
     QString _setField(const QString& toolTip, int index, const QString& text);
     QString _openDockTab(const QString& toolTip);
     QString _openRibbonPage(const QString& title);
+    // The window's tabs of open boards.
+    QTabWidget* _documentTabs() const;
     // The shown row of the library browser whose name holds the text.
     QTreeWidgetItem* _libraryRow(QTreeWidget** list, const QString& text) const;
     QString _clickLibraryRow(const QString& text, bool open);
@@ -102,6 +112,7 @@ private:
 
     Ui m_ui;
     QString m_session;
+    bool m_releaseNotesSeen = false;
     QString m_folder;
     QFile m_report;
     QRect m_board;

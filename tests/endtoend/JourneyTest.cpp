@@ -160,6 +160,8 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_FALSE(design.facts.value(QStringLiteral("estimate")).isEmpty());
     // The demo account's AI credits, as the stand-in keeps them.
     EXPECT_EQ(design.facts.value(QStringLiteral("credits")), QStringLiteral("Credits = 40"));
+    // The running version's release notes, shown on the profile's first start only.
+    EXPECT_EQ(design.facts.value(QStringLiteral("release-notes")), QStringLiteral("Hobbelstane 6.000.00055"));
 
     const Report reopen = session(QStringLiteral("reopen"));
     EXPECT_TRUE(reopen.failure.isEmpty()) << reopen.failure.toStdString() << "\n" << reopen.text.toStdString();
@@ -176,6 +178,7 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
         << reopen.facts.value(QStringLiteral("quit-question")).toStdString();
     EXPECT_FALSE(reopen.facts.contains(QStringLiteral("start-question")))
         << reopen.facts.value(QStringLiteral("start-question")).toStdString();
+    EXPECT_FALSE(reopen.facts.contains(QStringLiteral("release-notes")));
 
     // The screenshots are kept only when something failed.
     if (!HasFailure()) {

@@ -186,7 +186,8 @@ TEST_F(MainFormTest, RibbonPagesAndFileMenu)
         if (!entry->isSeparator() && !entry->text().isEmpty())
             entries << entry->text();
     }
-    EXPECT_EQ(entries, QStringList({"New Project", "Open Board", "Save Board", "Save Board As", "Save as Template",
+    EXPECT_EQ(entries, QStringList({"New Project", "New from Gallery…", "Sign Maker…", "Open Board", "Save Board",
+                                    "Save Board As", "Save as Template",
                                     "Share Project on Mallowyard...", "Compile Board", "Manage ...", "Help...",
                                     "Exit"}));
     // The window's announcement reaches the page.

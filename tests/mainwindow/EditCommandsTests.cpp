@@ -118,7 +118,7 @@ public:
     }
 };
 
-class RecordingWizard : public LayerSliceWizard {
+class RecordingWizard : public LayerSliceWizardLauncher {
 public:
     Board* reference = nullptr;
     bool run(QWidget*, Board* board) override
@@ -127,6 +127,7 @@ public:
         return true;
     }
     int createBoards() override { return 0; }
+    void presetPattern(const Pattern&, const QString&) override {}
 };
 
 } // namespace
@@ -139,7 +140,7 @@ TEST_F(EditCommands, MirrorAcrossLineAndTheLayerSlicerRunOnTheActiveView)
     RecordedMessages messages;
     CommandDialogs::setInstance(&messages);
     RecordingWizard wizard;
-    LayerSliceWizard::setInstance(&wizard);
+    LayerSliceWizardLauncher::setInstance(&wizard);
 
     // A closed rectangle is no line to mirror across: the view says so.
     form.editSelectAll();
@@ -153,7 +154,7 @@ TEST_F(EditCommands, MirrorAcrossLineAndTheLayerSlicerRunOnTheActiveView)
     EXPECT_EQ(messages.texts.value(1),
               QStringLiteral("Layer Slicer: No parts were placed, so no boards were created."));
 
-    LayerSliceWizard::setInstance(nullptr);
+    LayerSliceWizardLauncher::setInstance(nullptr);
     CommandDialogs::setInstance(nullptr);
 }
 

@@ -83,6 +83,14 @@ public:
     Board* takeFenceBoard(QDialog*) override { return std::exchange(pageBoard, nullptr); }
     QString templateDescription(const QString&) override { return description; }
 
+    bool offersGallery() const override { return offered; }
+    bool offersSignMaker() const override { return offered; }
+    QDialog* makeGalleryDialog(QWidget* parent) override { return new QDialog(parent); }
+    GalleryChoice galleryChoice(QDialog*) override { return gallery; }
+    QDialog* makeSignMaker(MainForm* window, BoardWin*) override { return new QDialog(window); }
+
+    bool offered = true;
+    GalleryChoice gallery;
     int kind = 0;
     NewDialog* first = nullptr;
     NewDialog* second = nullptr;
@@ -432,3 +440,71 @@ TEST_F(NewProjectTest, TemplateDescriptionFillsEmptyNotesOnly)
 }
 
 } // namespace
+
+TEST_F(NewProjectTest, GalleryAndSignMakerCommands)
+{
+    TemplateWindow& window = buildTemplateWindow();
+    QAction* gallery = window.action(QStringLiteral("New from Gallery…"));
+    QAction* signs = window.action(QStringLiteral("Sign Maker…"));
+    ASSERT_TRUE(gallery);
+    ASSERT_TRUE(signs);
+    // Without a provider neither is offered.
+    window.updateActions();
+    EXPECT_FALSE(gallery->isEnabled());
+    EXPECT_FALSE(signs->isEnabled());
+
+    window.resetDefaultActionsNow();
+    EXPECT_FALSE(gallery->isEnabled());
+
+    FakeNewProject project;
+    // With no board open, as at start-up, and with one.
+    window.resetDefaultActionsNow();
+    EXPECT_TRUE(gallery->isEnabled());
+    EXPECT_TRUE(signs->isEnabled());
+    window.updateActions();
+    EXPECT_TRUE(gallery->isEnabled());
+    EXPECT_TRUE(signs->isEnabled());
+
+    // A template at the size the picker asked for.
+    project.gallery = {1, QStringLiteral("/t/sign.tvn"), QString(), 24, 16};
+    prompts.answer(QDialog::Accepted);
+    window.fileNewFromGallery();
+    EXPECT_EQ(prompts.asked.last().title, QStringLiteral("TemplateGalleryDialog"));
+    ASSERT_FALSE(window.opened.isEmpty());
+    EXPECT_EQ(window.opened.last(), QStringLiteral("/t/sign.tvn 0 1 24x16"));
+
+    // A generator template runs its maker.
+    const int before = pages();
+    project.gallery = {2, QStringLiteral("/t/fence.json"), QStringLiteral("fence"), 0, 0};
+    project.pageBoard = smallBoard();
+    prompts.answer(QDialog::Accepted);
+    prompts.answer(QDialog::Accepted);
+    window.fileNewFromGallery();
+    EXPECT_EQ(prompts.asked.last().title, QStringLiteral("FenceDialog"));
+    EXPECT_EQ(pages(), before + 1);
+
+    // The blank board: the new-board form.
+    project.gallery = {};
+    prompts.answer(QDialog::Accepted);
+    prompts.answer(QDialog::Rejected);
+    window.fileNewFromGallery();
+    EXPECT_EQ(prompts.asked.last().title, QStringLiteral("NewDialog"));
+
+    // A cancelled gallery makes nothing.
+    const qsizetype asked = prompts.asked.size();
+    prompts.answer(QDialog::Rejected);
+    window.fileNewFromGallery();
+    EXPECT_EQ(prompts.asked.size(), asked + 1);
+    EXPECT_EQ(pages(), before + 1);
+
+    // The sign maker builds nothing on Finish.
+    prompts.answer(QDialog::Accepted);
+    window.fileSignMaker();
+    EXPECT_EQ(prompts.asked.last().title, QStringLiteral("SignMakerWizard"));
+    EXPECT_EQ(pages(), before + 1);
+
+    // The File menu lists both after New Project.
+    project.offered = false;
+    window.updateActions();
+    EXPECT_FALSE(gallery->isEnabled());
+}

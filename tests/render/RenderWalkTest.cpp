@@ -137,7 +137,11 @@ public:
     void destroy(PatternTrajectory*) override {}
     void setEnvelopeDirty(Envelope*) override {}
     void sourcePatternChanged(Envelope*) override {}
-    Envelope* loadEnvelope(Fio*, Carving*) override { return nullptr; }
+    Envelope* loadEnvelope(Fio*, Carving*, bool* broken) override
+    {
+        *broken = true;
+        return nullptr;
+    }
     bool save(const Envelope*, Fio*) override { return false; }
     PatternTrajectory* loadTrajectory(Fio*, Carving*) override { return nullptr; }
     bool save(const PatternTrajectory*, Fio*) override { return false; }

@@ -4,10 +4,12 @@
 #include "web/NetworkManager.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QThread>
 
@@ -67,6 +69,17 @@ bool DownloadTest::waitFor(const std::function<bool()>& condition, int timeoutMs
         QThread::msleep(2);
     }
     return true;
+}
+
+QByteArray DownloadTest::png(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 void DownloadTest::spin(int ms)

@@ -9,6 +9,7 @@
 #include "web/dialogs/DownloadProgress.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -57,6 +58,8 @@ protected:
 
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
     static void spin(int ms);
+    // A picture of one colour as PNG bytes.
+    static QByteArray png(int width, int height, QColor colour);
 
     // A file in the stand-in's folder: "updates/Plankwise/NAME" or
     // "patterns/ID/NAME".

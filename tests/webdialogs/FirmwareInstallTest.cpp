@@ -3,8 +3,10 @@
 // lines, and every way one can be refused without touching what is stored.
 #include "DownloadFixture.h"
 
+#include "link/FirmwareImage.h"
 #include "link/FlashUtil.h"
 #include "link/Packager.h"
+#include "platform/webservice/DemoUpdates.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +206,23 @@ TEST_F(FirmwareInstall, AFailedCopyKeepsTheOldImage)
     EXPECT_FALSE(manager()->_storeFirmwareImage(staging.path(), D::TVF, "main.tvf"));
     EXPECT_EQ(read(manager()->path(D::TVF, "main.tvf")), oldImage);
     EXPECT_FALSE(manager()->_storeFirmwareImage(staging.path(), D::TVF, "none.tvf"));
+}
+
+} // namespace
+
+namespace {
+
+// The stand-in's demo firmware of the older line is an image the machine
+// link accepts, with the version it is listed under.
+TEST(DemoFirmware, TheOlderLineImagePassesTheImageCheck)
+{
+    const QByteArray file = DemoUpdates::olderLineImage(3, 106);
+    ASSERT_TRUE(file.startsWith("TYKE"));
+    const FirmwareImage::Check c = FirmwareImage::check(file.mid(4), true);
+    EXPECT_TRUE(c.accepted);
+    EXPECT_TRUE(c.intact);
+    EXPECT_EQ(c.major, 3);
+    EXPECT_EQ(c.minor, 106);
 }
 
 } // namespace

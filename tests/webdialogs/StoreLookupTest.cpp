@@ -34,16 +34,6 @@ protected:
         serve("store/catalogue.json", QJsonDocument(QJsonObject{{"items", items}}).toJson());
     }
     static QString tail(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
-    static QByteArray png(int width, int height, QColor colour)
-    {
-        QImage image(width, height, QImage::Format_ARGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
     static QJsonObject fileReply(const QByteArray& body, const QString& name)
     {
         return {{"status", 200},
@@ -229,7 +219,7 @@ TEST_F(StoreLookup, DownloadedItemsByFileName)
 
 TEST_F(StoreLookup, IconsAreCentredOnBlack)
 {
-    const QImage empty = Q::makeIcon({}).pixmap(120, 120).toImage();
+    const QImage empty = Q::makeIcon(QByteArray()).pixmap(120, 120).toImage();
     EXPECT_EQ(empty.size(), QSize(120, 120));
     const QImage junk = Q::makeIcon("not a picture").pixmap(120, 120).toImage();
     for (const QImage& image : {empty, junk})

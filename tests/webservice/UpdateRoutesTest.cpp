@@ -74,6 +74,42 @@ TEST(UpdateRoutes, ChecksListVersionsWithSizesAndDigestsAndServeTheirFiles)
                     .isEmpty());
 }
 
+// Under the demo account the update service lists what a program run meets
+// at start: the running version's notes, a newer installer and firmware of
+// both lines; a file of the downloads folder wins for a version both hold.
+TEST(UpdateRoutes, TheDemoAccountListsTheStartupUpdates)
+{
+    QTemporaryDir root;
+    put(root, "updates/Firmware/Firmware_3_106.mwm", "the test's own");
+    WebServiceProcess service({"--demo-account", "--downloads-folder", root.path()});
+    ASSERT_TRUE(service.start()) << qPrintable(service.error());
+    const struct {
+        const char* kind;
+        const char* major;
+        QJsonArray versions;
+    } cases[] = {
+        {"Readme", "6.000", {"6.000.00055"}},
+        {"Plankwise", "6.000", {"6.001.00010"}},
+        {"Firmware", "3.000", {"3.106"}},
+        {"Firmware", "6.000", {"6.012.00100"}},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject reply = WebServiceProcess::send("GET", check(service, c.kind, c.major)).json();
+        EXPECT_EQ(reply.value("version").toArray(), c.versions) << c.kind << c.major;
+        const QJsonObject file = reply.value("files").toObject().value(c.versions[0].toString()).toObject();
+        EXPECT_GT(file.value("size").toInt(), 0) << c.kind;
+        EXPECT_EQ(file.value("sha256").toString().size(), 64) << c.kind;
+    }
+    EXPECT_EQ(WebServiceProcess::send("GET", check(service, "Firmware", "3.106")).body, "the test's own");
+    EXPECT_GE(WebServiceProcess::send("GET", check(service, "Plankwise", "6.001.00010")).body.size(), 1 << 20);
+
+    // Without the demo account nothing is listed but the folder's files.
+    WebServiceProcess plain({"--downloads-folder", root.path()});
+    ASSERT_TRUE(plain.start()) << qPrintable(plain.error());
+    EXPECT_TRUE(
+        WebServiceProcess::send("GET", check(plain, "Readme", "6.000")).json().value("version").toArray().isEmpty());
+}
+
 TEST(UpdateRoutes, StoreItemsComeFromTheirIdsFolder)
 {
     QTemporaryDir root;

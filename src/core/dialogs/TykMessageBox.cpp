@@ -1,6 +1,7 @@
 #include "core/dialogs/TykMessageBox.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -22,22 +23,29 @@ int show(Kind kind, QWidget* parent, MessageID id, const QString& args, const QS
     case Kind::Information: icon = QMessageBox::Information; break;
     case Kind::Question: icon = QMessageBox::Question; break;
     }
-    QMessageBox box(icon, MessageCatalogue::title(id), text, QMessageBox::NoButton, parent);
+    // On the heap: when the parent goes while the box waits (a popup closed
+    // meanwhile), it takes the box with it, and the box ends unanswered.
+    auto* box = new QMessageBox(icon, MessageCatalogue::title(id), text, QMessageBox::NoButton, parent);
+    const QPointer<QMessageBox> alive(box);
     QList<QPushButton*> buttons;
     const QString texts[3] = {b0.isEmpty() && b1.isEmpty() && b2.isEmpty() ? QMessageBox::tr("OK") : b0, b1,
                               b2};
     for (const QString& t : texts) {
         if (t.isEmpty())
             break;
-        buttons << box.addButton(t, QMessageBox::ActionRole);
+        buttons << box->addButton(t, QMessageBox::ActionRole);
     }
     if (defaultButton >= 0 && defaultButton < buttons.size())
-        box.setDefaultButton(buttons[defaultButton]);
+        box->setDefaultButton(buttons[defaultButton]);
     if (escapeButton >= 0 && escapeButton < buttons.size())
-        box.setEscapeButton(buttons[escapeButton]);
-    box.exec();
-    const int pressed = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
-    return pressed < 0 ? (escapeButton >= 0 ? escapeButton : 0) : pressed;
+        box->setEscapeButton(buttons[escapeButton]);
+    box->exec();
+    const int unanswered = escapeButton >= 0 ? escapeButton : 0;
+    if (!alive)
+        return unanswered;
+    const int pressed = int(buttons.indexOf(qobject_cast<QPushButton*>(box->clickedButton())));
+    delete box;
+    return pressed < 0 ? unanswered : pressed;
 }
 
 } // namespace

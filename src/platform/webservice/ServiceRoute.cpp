@@ -8,6 +8,51 @@ QJsonObject ServiceCall::json() const
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 
+QByteArray ServiceCall::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QHash<QString, QString> ServiceCall::multipart() const
+{
+    QHash<QString, QString> parts;
+    const QByteArray type = header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (at < 0)
+        return parts;
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype from = body.indexOf(delimiter);
+    while (from >= 0) {
+        from += delimiter.size();
+        if (body.mid(from, 2) == "--")
+            break;
+        const qsizetype next = body.indexOf(delimiter, from);
+        if (next < 0)
+            break;
+        const QByteArray part = body.mid(from, next - from);
+        const qsizetype split = part.indexOf("\r\n\r\n");
+        if (split >= 0) {
+            const QByteArray head = part.left(split);
+            QByteArray value = part.mid(split + 4);
+            if (value.endsWith("\r\n"))
+                value.chop(2);
+            const qsizetype name = head.indexOf("name=\"");
+            if (name >= 0) {
+                const qsizetype end = head.indexOf('"', name + 6);
+                parts.insert(QString::fromUtf8(head.mid(name + 6, end - name - 6)), QString::fromUtf8(value));
+            }
+        }
+        from = next;
+    }
+    return parts;
+}
+
 QUrlQuery ServiceCall::form() const
 {
     // '+' stands for a space in a form body; QUrlQuery keeps it literal.

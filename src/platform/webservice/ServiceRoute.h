@@ -20,11 +20,16 @@ struct ServiceCall {
     QString rawPath;
     QUrlQuery query;
     QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
 
     // The body as a JSON object; empty when it is none.
     QJsonObject json() const;
     // The body as an application/x-www-form-urlencoded form.
     QUrlQuery form() const;
+    // A request header's value, the name matched in any case; empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    // The named parts of a multipart/form-data body, as UTF-8 texts.
+    QHash<QString, QString> multipart() const;
 };
 
 struct ServiceReply {

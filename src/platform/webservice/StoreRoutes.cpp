@@ -20,6 +20,7 @@ const QString StoreRoutes::LookupByTitlePrefix =
 const QString StoreRoutes::SearchProjectsPrefix = QStringLiteral("/api.php/Patterns/id/kind/title/filterproj/");
 const QString StoreRoutes::SearchPrefix = QStringLiteral("/api.php/Patterns/id/kind/title/");
 const QString StoreRoutes::CataloguePath = QStringLiteral("/api.php/Patterns/checksum/fileId/title/kind/id/");
+const QString StoreRoutes::ThumbnailPath = QStringLiteral("/detail.php");
 
 namespace {
 
@@ -37,10 +38,10 @@ QByteArray pngChunk(const char* type, const QByteArray& data)
     return chunk + tail;
 }
 
-// A small RGB picture as PNG bytes (the stand-in has no image library):
-// concentric rings in one colour on a lighter ground, so that each seeded
-// item shows a picture of its own.
-QByteArray ringPicture(int width, int height, quint32 colour)
+} // namespace
+
+// The stand-in has no image library: the PNG is put together here.
+QByteArray StoreRoutes::ringPicture(int width, int height, quint32 colour)
 {
     QByteArray raw;
     raw.reserve((width * 3 + 1) * height);
@@ -71,6 +72,8 @@ QByteArray ringPicture(int width, int height, quint32 colour)
            pngChunk("IEND", {});
 }
 
+namespace {
+
 QJsonObject item(int id, const char* kind, const char* title, double price, const char* description,
                  const char* keywords, const char* fileId, quint32 colour)
 {
@@ -82,7 +85,7 @@ QJsonObject item(int id, const char* kind, const char* title, double price, cons
             {QStringLiteral("keywords"), QString::fromUtf8(keywords)},
             {QStringLiteral("checksum"), QStringLiteral("%1").arg(id * 7919, 32, 16, QLatin1Char('0'))},
             {QStringLiteral("fileId"), QString::fromLatin1(fileId)},
-            {QStringLiteral("detail"), QString::fromLatin1(ringPicture(160, 120, colour).toBase64())}};
+            {QStringLiteral("detail"), QString::fromLatin1(StoreRoutes::ringPicture(160, 120, colour).toBase64())}};
 }
 
 QJsonObject fields(const QJsonObject& item, const QStringList& names)
@@ -140,6 +143,7 @@ void StoreRoutes::install(ServiceRoutes& routes)
     routes.addPrefix("GET", SearchProjectsPrefix, [this](const ServiceCall& call) { return search(call, true); });
     routes.addPrefix("GET", SearchPrefix, [this](const ServiceCall& call) { return search(call, false); });
     routes.add("GET", CataloguePath, [this](const ServiceCall& call) { return catalogue(call); });
+    routes.add("GET", ThumbnailPath, [this](const ServiceCall& call) { return thumbnail(call); });
 }
 
 const QJsonArray& StoreRoutes::items()
@@ -267,4 +271,25 @@ ServiceReply StoreRoutes::catalogue(const ServiceCall& call)
                                      QStringLiteral("kind"), QStringLiteral("id")}));
     }
     return searchReply(found);
+}
+
+ServiceReply StoreRoutes::thumbnail(const ServiceCall& call)
+{
+    // The picture as the store holds it: an item's "thumbnail" when it has
+    // one, else its "detail" picture (both Base64 in the catalogue).
+    const QString id = call.query.queryItemValue(QStringLiteral("id"));
+    for (const QJsonValue& value : items()) {
+        const QJsonObject it = value.toObject();
+        if (id.isEmpty() || QString::number(idOf(it)) != id)
+            continue;
+        const QString field =
+            it.contains(QStringLiteral("thumbnail")) ? QStringLiteral("thumbnail") : QStringLiteral("detail");
+        ServiceReply reply;
+        reply.contentType = "image/png";
+        reply.body = QByteArray::fromBase64(it.value(field).toString().toLatin1());
+        if (reply.body.isEmpty())
+            return ServiceReply::notFound();
+        return reply;
+    }
+    return ServiceReply::notFound();
 }

@@ -26,6 +26,7 @@ public:
     static const QString SearchProjectsPrefix; // "/api.php/Patterns/id/kind/title/filterproj/"
     static const QString SearchPrefix;         // "/api.php/Patterns/id/kind/title/"
     static const QString CataloguePath;        // "/api.php/Patterns/checksum/fileId/title/kind/id/"
+    static const QString ThumbnailPath;        // "/detail.php" (?id=N): the item's picture bytes
 
     StoreRoutes(QString folder, std::function<QUrl()> base) : m_folder(std::move(folder)), m_base(std::move(base)) {}
 
@@ -36,6 +37,9 @@ public:
     static QJsonArray seededItems();
     // The catalogue the routes answer from.
     const QJsonArray& catalogue() { return items(); }
+    // A small RGB picture as PNG bytes: rings in one colour on a lighter
+    // ground, so each seeded item shows a picture of its own.
+    static QByteArray ringPicture(int width, int height, quint32 colour);
 
 private:
     ServiceReply record(const ServiceCall& call);
@@ -43,6 +47,7 @@ private:
     ServiceReply lookup(const ServiceCall& call, bool byId);
     ServiceReply search(const ServiceCall& call, bool projects);
     ServiceReply catalogue(const ServiceCall& call);
+    ServiceReply thumbnail(const ServiceCall& call);
 
     // The items, re-read when the catalogue file changes.
     const QJsonArray& items();

@@ -80,13 +80,19 @@ QByteArray UpdateRoutes::mimeOf(const QString& fileName)
 QList<UpdateRoutes::Listed> UpdateRoutes::listed(const QString& kind, int major) const
 {
     QList<QPair<Version, Listed>> found;
-    if (m_folder.isEmpty() || !plainName(kind))
+    if (!plainName(kind))
         return {};
-    const QDir folder(m_folder + QStringLiteral("/updates/") + kind);
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name)) {
-        const Version v = versionIn(file.fileName());
-        if (v.major == major && plainName(file.fileName()))
-            found.append({v, {v.text(), file.filePath()}});
+    for (const QString& root : {m_folder, m_demoFolder}) {
+        if (root.isEmpty())
+            continue;
+        const QDir folder(root + QStringLiteral("/updates/") + kind);
+        for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name)) {
+            const Version v = versionIn(file.fileName());
+            const bool known = std::any_of(found.cbegin(), found.cend(),
+                                           [&v](const auto& entry) { return entry.second.text == v.text(); });
+            if (v.major == major && plainName(file.fileName()) && !known)
+                found.append({v, {v.text(), file.filePath()}});
+        }
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return b.first < a.first; });

@@ -24,6 +24,9 @@ public:
     explicit UpdateRoutes(QString folder) : m_folder(std::move(folder)) {}
 
     void install(ServiceRoutes& routes);
+    // A second folder of the same layout, listed after the first: a file
+    // of the first wins for a version both hold.
+    void setDemoFolder(const QString& folder) { m_demoFolder = folder; }
 
     // The MIME type the services give a file, by its extension.
     static QByteArray mimeOf(const QString& fileName);
@@ -42,6 +45,7 @@ private:
     QByteArray digest(const QString& path);
 
     QString m_folder;
+    QString m_demoFolder;
     // Digests by path, size and time: an installer is hashed once.
     struct Digest {
         qint64 size = -1;

@@ -1,5 +1,7 @@
 #include "platform/webservice/WebService.h"
 
+#include "platform/webservice/DemoUpdates.h"
+
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 #include <QPointer>
@@ -64,13 +66,16 @@ void logLine(const ServiceCall& call, int status)
 WebService::WebService(const Options& options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(options), m_state(options.stateFolder), m_identity(m_state),
       m_accounts(m_state, m_identity), m_fonts(options.fontFolder, [this] { return m_base; }),
-      m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }),
+      m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }), m_layerPlan(m_state),
       m_assistant(m_state), m_updates(options.downloadsFolder),
-      m_store(options.downloadsFolder, [this] { return m_base; }), m_news(m_state)
+      m_store(options.downloadsFolder, [this] { return m_base; }),
+      m_templateStore(m_state, options.downloadsFolder, [this] { return m_base; }), m_news(m_state)
 {
     m_updates.install(m_routes);
     m_store.install(m_routes);
+    m_templateStore.install(m_routes);
     m_genPattern.install(m_routes);
+    m_layerPlan.install(m_routes);
     m_assistant.install(m_routes);
     m_fonts.install(m_routes);
     m_downloads.install(m_routes);
@@ -100,6 +105,14 @@ bool WebService::start(QString* error)
         *error = QStringLiteral("cannot store the demo account");
         return false;
     }
+    if (m_options.demoAccount && !m_options.stateFolder.isEmpty()) {
+        const QString demo = m_options.stateFolder + QStringLiteral("/demo-downloads");
+        if (!DemoUpdates::write(demo)) {
+            *error = QStringLiteral("cannot write the demo updates");
+            return false;
+        }
+        m_updates.setDemoFolder(demo);
+    }
     const quint16 port = listen(address, m_options.port);
     if (port == 0) {
         *error = QStringLiteral("cannot listen on %1 port %2").arg(m_options.address).arg(m_options.port);
@@ -119,6 +132,7 @@ bool WebService::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     call.rawPath = request.url().path(QUrl::FullyEncoded);
     call.query = request.query();
     call.body = request.body();
+    call.headers = request.headers();
 
     const bool controlPath = call.path.startsWith(ServiceControl::Prefix);
     ServiceControl::Scripted scripted;

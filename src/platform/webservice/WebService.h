@@ -11,11 +11,13 @@
 #include "platform/webservice/FontRoutes.h"
 #include "platform/webservice/GenPatternRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
+#include "platform/webservice/LayerPlanRoutes.h"
 #include "platform/webservice/NewsRoutes.h"
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
 #include "platform/webservice/ServiceState.h"
 #include "platform/webservice/StoreRoutes.h"
+#include "platform/webservice/TemplateStoreRoutes.h"
 #include "platform/webservice/UpdateRoutes.h"
 
 #include <QAbstractHttpServer>
@@ -65,9 +67,11 @@ private:
     FontRoutes m_fonts;
     DownloadRoutes m_downloads;
     GenPatternRoutes m_genPattern;
+    LayerPlanRoutes m_layerPlan;
     AssistantRoutes m_assistant;
     UpdateRoutes m_updates;
     StoreRoutes m_store;
+    TemplateStoreRoutes m_templateStore;
     NewsRoutes m_news;
     std::unique_ptr<ServiceControl> m_control;
 };

@@ -1,5 +1,6 @@
 #include "shapes/dialogs/ShapesDialogs.h"
 
+#include "board/BoardEditorLauncher.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "shapes/dialogs/CarvTiltDialog.h"
@@ -8,6 +9,7 @@
 #include "shapes/dialogs/PathDialogs.h"
 #include "shapes/dialogs/PuffRoutes.h"
 #include "shapes/dialogs/ShapeOperationDialogs.h"
+#include "shapes/dialogs/SurfaceDialog.h"
 #include "shapes/dialogs/TabDialog.h"
 
 namespace ShapesDialogs {
@@ -27,6 +29,18 @@ void install()
     if (!PanelRegistry::has(QLatin1String(MainForm::CarvTiltDialogKey)))
         PanelRegistry::registerFactory(QLatin1String(MainForm::CarvTiltDialogKey),
                                        [](MainForm& window, QWidget*) -> QObject* { return new CarvTiltDialog(&window); });
+    // The board's "Select Surface": the chosen contour, texture or material.
+    BoardEditorLauncher::surfaceDialog = [](Board*, const TykPtr<Surface>& seed, int type,
+                                            TykPtr<Surface>* chosen) {
+        SurfaceDialog dialog(nullptr, "SurfaceDialog", true);
+        dialog.setType(Surface::Type(type));
+        dialog.setSurface(seed);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (chosen)
+            *chosen = dialog.surface();
+        return true;
+    };
     // "Offset Path" and "Simplify Path" of the utility tool bar.
     PathDialogs::install();
     // The Edge Profile command's dialog, the drill edit and the keyhole tool.

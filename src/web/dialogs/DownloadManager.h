@@ -24,6 +24,7 @@
 class DownloadProgress;
 class ProjectOpener;
 class QAction;
+class QWidget;
 
 class DownloadManager : public QObject, private NetworkResponse {
     Q_OBJECT
@@ -149,6 +150,36 @@ public:
     QString _unpackFirmware(const QString& stagingFolder, QString& name);
     bool _storeFirmwareImage(const QString& folder, FWTypeEnum kind, const QString& fileName);
     QString stagingFolder() const { return m_firmwareRoot + QStringLiteral("/staging"); }
+
+    // ---- Firmware currency ----
+    // The stored image's version of a firmware kind: major, minor and, for
+    // the newer line, build ("6", "012", "00100"); empty when none reads.
+    QList<QString> getDefault(FWTypeEnum kind);
+    // Makes the stored image of `kind` the newest that the service lists for
+    // `major`, downloading and installing it when it is older (behind a
+    // window-modal progress dialog over `parent` when one is given); true
+    // when the stored image is then at least as new as the newest listed.
+    bool ensureLatestFirmware(int major, FWTypeEnum kind, QWidget* parent);
+    // Whether a stored version counts as current beside the listed latest:
+    // older-line images carry no build, so they compare major and minor.
+    static bool isCurrent(FWTypeEnum kind, const QList<QString>& stored, const QList<QString>& latest);
+    // The listed version text (of the last check of `kind`) whose parts are
+    // `version`; empty when none is.
+    QString listedName(DLTypeEnum kind, const QList<QString>& version) const;
+    // Aborts the download when no observer waits for it any more.
+    void abortUnwatched(DLTypeEnum kind, const QString& name);
+
+    // ---- The start-up offer ----
+    // The setting that holds the running version once its release notes
+    // were shown.
+    static const char* const ReleaseNotesSeenKey; // "plankwise/releaseNotesSeen"
+    // Newer older-line firmware installed (message 87), a newer installer
+    // offered on the status button (message 88), newer release notes
+    // fetched for later. Blocking and silent.
+    void autoUpdate();
+    // Downloads and shows the running version's release notes unless they
+    // were shown before; the setting is written only once they were.
+    void showReleaseNotesOnce();
 
     // Whether a stored download of kinds 0 to 2 still has the size and
     // SHA-256 that the update service listed for it when it was stored.

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -234,13 +235,33 @@ CollectionItem* PatternQuorrel::downloadItem(const QUrl& url)
     return itemFromReply(_get(url, DownloadTimeout));
 }
 
+QImage PatternQuorrel::decodePicture(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(PictureAllocationMb);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
+        return {};
+    return reader.read();
+}
+
 QIcon PatternQuorrel::makeIcon(const QByteArray& picture)
+{
+    return makeIcon(decodePicture(picture));
+}
+
+QIcon PatternQuorrel::makeIcon(const QImage& picture)
 {
     QImage canvas(IconSize, IconSize, QImage::Format_ARGB32);
     canvas.fill(Qt::black);
-    QImage image;
-    if (!picture.isEmpty() && image.loadFromData(picture)) {
-        image = image.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!picture.isNull()) {
+        const QImage image =
+            picture.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QPainter painter(&canvas);
         painter.drawImage((IconSize - image.width()) / 2, (IconSize - image.height()) / 2, image);
     }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -53,7 +54,15 @@ public:
     static QUrl findProjectInStore(int id);
     // A new library item the caller owns, or null.
     static CollectionItem* downloadItem(const QUrl& url);
+    // The icon of a result: the picture scaled into a black square (a plain
+    // black one when the bytes are no picture).
     static QIcon makeIcon(const QByteArray& picture);
+    static QIcon makeIcon(const QImage& picture);
+    // Store pictures are outside input: decoded under an allocation limit
+    // and a pixel count; null when the bytes are no picture or too large.
+    static QImage decodePicture(const QByteArray& bytes);
+    static constexpr int PictureAllocationMb = 64;
+    static constexpr qint64 MaxPicturePixels = qint64(8192) * 8192;
     // The store record of an item ("title", "price", "description", "link",
     // "detail"); empty when the service gave none.
     static QMap<QString, QVariant> storeRecord(const QString& id);

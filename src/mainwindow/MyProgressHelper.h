@@ -1,0 +1,29 @@
+// The status bar's progress bar during a program update download: shows the
+// download's title and progress, and when it ends clears the bar, hands the
+// stored file to the window's slot and deletes itself.
+#pragma once
+
+#include "mainwindow/ProgramUpdateProvider.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class MainForm;
+
+class MyProgressHelper : public QObject, public ProgramUpdateProvider::Listener {
+    Q_OBJECT
+public:
+    // `slot` in Qt's string form, e.g. SLOT(finishUpdate(const QString&)).
+    MyProgressHelper(const QString& title, MainForm* form, const char* slot);
+    ~MyProgressHelper() override;
+
+    void progress(int received, int expected) override;
+    void complete(const QString& file) override;
+
+signals:
+    void finish(const QString& file);
+
+private:
+    QPointer<MainForm> m_form;
+};

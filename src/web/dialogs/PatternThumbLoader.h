@@ -1,0 +1,62 @@
+// Thumbnails of store search results: fetched by item id from the pattern
+// service, kept in a cache folder of the download folder, and handed as
+// icons to the list that asked. A list opens a batch before each refill;
+// answers that arrive for an older batch fill the cache but are not
+// delivered, so a list only ever hears about the entries it shows.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class PatternThumbLoader : public QObject {
+    Q_OBJECT
+public:
+    // A thumbnail request gives up after this long without progress, and
+    // on a body larger than the cap (thumbnails are a few kilobytes).
+    static constexpr int TransferTimeoutMs = 30000;
+    static constexpr qint64 BodyCap = qint64(2) << 20;
+
+    static PatternThumbLoader* instance();
+    // "<download folder>/thumbcache", created when missing.
+    static QString cacheDir();
+    static QString cachePath(int id);
+
+    int beginBatch(QObject* requester);
+    void fetch(QObject* requester, int batch, int id, std::function<void(const QIcon&)> callback);
+
+    // Tests shorten the transfer time-out; 0 restores it.
+    static void setTransferTimeout(int ms) { s_transferTimeoutMs = ms > 0 ? ms : TransferTimeoutMs; }
+    // The thumbnail address of an item: "<pattern service>/detail.php?id=N".
+    static QUrl detailUrl(int id);
+
+public slots:
+    void onFinished(QNetworkReply* reply);
+
+private:
+    struct Pending {
+        QPointer<QObject> requester;
+        int batch = 0;
+        int id = 0;
+        std::function<void(const QIcon&)> callback;
+    };
+
+    PatternThumbLoader();
+    // The cached picture of an item; null when there is none or it does
+    // not decode (a file cut short or from an older fault counts as absent).
+    static QImage _cached(int id);
+
+    QNetworkAccessManager* m_access;
+    QHash<QObject*, int> m_batches;
+    QHash<QNetworkReply*, Pending> m_pending;
+
+    static inline int s_transferTimeoutMs = TransferTimeoutMs;
+};
