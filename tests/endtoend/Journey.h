@@ -71,6 +71,7 @@ private:
     QString signMaker();
     QString imageImportedIntoTheLibrary();
     // Both.
+    QString installUpdate();
     QString quit();
 
     // Helpers of the steps.
