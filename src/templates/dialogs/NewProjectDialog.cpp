@@ -531,17 +531,12 @@ void NewProjectDialog::selectFirst(Page page)
 
 QWidget* NewProjectDialog::pageWidget(int page) const
 {
-    switch (page) {
-    case PageBlank:
-    case PageRotary:
-    case PageFourthAxis: return m_blankPage;
-    case PagePicture: return m_picture;
-    case PageTemplates: return m_picker;
-    case PageFence: return m_fence;
-    case PageTiled: return m_tiledPage;
-    case PageLithophane: return m_litho;
-    default: return nullptr;
-    }
+    // The two new-board forms sit in pages of their own, beside a preview.
+    if (page >= PageBlank && page <= PageFourthAxis)
+        return m_blankPage;
+    if (page == PageTiled)
+        return m_tiledPage;
+    return pageDialog(page);
 }
 
 QDialog* NewProjectDialog::pageDialog(int page) const
