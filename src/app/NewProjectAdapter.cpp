@@ -1,7 +1,10 @@
 #include "app/NewProjectAdapter.h"
 
 #include "templates/TemplateCatalog.h"
+#include "generators/dialogs/LithophaneDialog.h"
 #include "templates/dialogs/FenceDialog.h"
+#include "templates/dialogs/NewProjectDialog.h"
+#include "templates/dialogs/TemplatePickerDialog.h"
 #include "templates/dialogs/SignMakerWizard.h"
 #include "templates/dialogs/TemplateGalleryDialog.h"
 
@@ -16,26 +19,46 @@ void NewProjectAdapter::install()
     NewProjectProvider::setInstance(&adapter);
 }
 
-QDialog* NewProjectAdapter::makeNewProjectDialog(QWidget*, NewDialog*, NewDialog*)
+QDialog* NewProjectAdapter::makeNewProjectDialog(QWidget* parent, NewDialog* first, NewDialog* second)
 {
-    return nullptr;
+    return new NewProjectDialog(parent, first, second);
 }
 
-int NewProjectAdapter::acceptedKind(QDialog*)
+int NewProjectAdapter::acceptedKind(QDialog* dialog)
 {
-    return 0;
+    auto* project = qobject_cast<NewProjectDialog*>(dialog);
+    return project ? project->choice : 0;
 }
 
-void NewProjectAdapter::copyTiling(QDialog*, Board*) {}
+void NewProjectAdapter::copyTiling(QDialog* dialog, Board* board)
+{
+    if (auto* project = qobject_cast<NewProjectDialog*>(dialog))
+        NewProjectDialog::copyTiling(project->scratchBoard(), board);
+}
 
-QString NewProjectAdapter::chosenTemplate(QDialog*, double& widthIn, double& heightIn)
+QString NewProjectAdapter::chosenTemplate(QDialog* dialog, double& widthIn, double& heightIn)
 {
     widthIn = heightIn = 0;
-    return QString();
+    auto* project = qobject_cast<NewProjectDialog*>(dialog);
+    TemplatePickerDialog* picker = project ? project->templatePicker() : nullptr;
+    if (!picker)
+        return QString();
+    widthIn = picker->requestedWidthIn();
+    heightIn = picker->requestedHeightIn();
+    return picker->chosen().projectPath;
 }
 
-Board* NewProjectAdapter::takePageBoard(QDialog*, int)
+Board* NewProjectAdapter::takePageBoard(QDialog* dialog, int kind)
 {
+    auto* project = qobject_cast<NewProjectDialog*>(dialog);
+    if (!project)
+        return nullptr;
+    if (kind == NewProjectDialog::ChoiceFence) {
+        FenceDialog* fence = project->fenceDialog();
+        return fence ? fence->takeBoard() : nullptr;
+    }
+    if (kind == NewProjectDialog::ChoiceLithophane)
+        return project->lithophaneDialog() ? project->lithophaneDialog()->takeBoard() : nullptr;
     return nullptr;
 }
 

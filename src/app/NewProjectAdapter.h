@@ -1,5 +1,6 @@
-// The main window's way into the template dialogs: the fence maker, the
-// template gallery and the sign questionnaire, and template descriptions.
+// The main window's way into the template dialogs: the new-project window,
+// the fence maker, the template gallery and the sign questionnaire, and
+// template descriptions.
 #pragma once
 
 #include "mainwindow/NewProjectProvider.h"
@@ -9,8 +10,6 @@ public:
     // Installs the one adapter; idempotent.
     static void install();
 
-    // The new-project dialog is not offered yet: File > New runs the
-    // new-board form.
     QDialog* makeNewProjectDialog(QWidget* parent, NewDialog* first, NewDialog* second) override;
     int acceptedKind(QDialog* dialog) override;
     void copyTiling(QDialog* dialog, Board* board) override;

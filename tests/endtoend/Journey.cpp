@@ -154,6 +154,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open shipped template", &Journey::openShippedTemplate},
         {"template from gallery", &Journey::templateFromGallery},
         {"new from gallery", &Journey::newFromGallery},
+        {"fence from the new-project dialog", &Journey::fenceFromNewProject},
         {"sign maker", &Journey::signMaker},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
@@ -310,7 +311,18 @@ QString Journey::_setField(const QString& toolTip, int index, const QString& tex
 QString Journey::newBoard()
 {
     QString problem;
-    auto filled = m_ui.whenShown(QStringLiteral("NewDialog"), [this, &problem](QWidget* form) {
+    // The new-project window opens on Blank Board, its new-board form beside
+    // the preview; Create presses the form's own OK.
+    auto filled = m_ui.whenShown(QStringLiteral("NewProject"), [this, &problem](QWidget* dialog) {
+        QWidget* form = nullptr;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (!form && w->inherits("NewDialog") && w->isVisible())
+                form = w;
+        if (!form) {
+            problem = QStringLiteral("the New Project window shows no new-board form");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
         const char* const fields[][2] = {{"widthBox", "12"}, {"heightBox", "8"}, {"depthBox", "0.75"}};
         for (const auto& [name, value] : fields) {
             auto* edit = Ui::child<QLineEdit>(form, QString::fromLatin1(name));
@@ -320,15 +332,16 @@ QString Journey::newBoard()
             }
             Ui::fill(edit, QString::fromLatin1(value));
         }
-        m_ui.screenshot(QStringLiteral("new-board-form"));
-        if (!m_ui.press(QStringLiteral("OK"), form))
-            problem = QStringLiteral("the New Board form has no OK button");
+        m_ui.screenshot(QStringLiteral("new-project-blank"));
+        if (!m_ui.press(QStringLiteral("Create"), dialog))
+            problem = QStringLiteral("the New Project window has no Create button");
     });
     // The start screen's "New Board" is a picture button.
     if (!m_ui.press(QStringLiteral("new")))
         return QStringLiteral("the start screen shows no \"New Board\"");
     if (!Ui::waitFor([&] { return *filled && (_boardView() || !problem.isEmpty()); }, 30000))
-        return *filled ? QStringLiteral("no board view after the New Board form") : QStringLiteral("no New Board form");
+        return *filled ? QStringLiteral("no board view after the New Project window")
+                       : QStringLiteral("no New Project window");
     if (!problem.isEmpty())
         return problem;
     Ui::settle(1500);
@@ -1680,6 +1693,17 @@ QString Journey::templateFromGallery()
     return {};
 }
 
+// The fence makers' default run: a fence board of nine boards in front.
+QString Journey::_nineBoardFence()
+{
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board || !board->isFence || board->tileLengths.size() != 9)
+        return QStringLiteral("the new board is not the fence of nine boards");
+    Ui::settle(1000);
+    return {};
+}
+
 // File > New from Gallery…: the row of tiles (the blank board, the
 // templates, the shipped fence maker); the Fence tile opens the fence form,
 // whose Create opens the fence board in a new tab.
@@ -1716,12 +1740,44 @@ QString Journey::newFromGallery()
     if (!problem.isEmpty())
         return problem;
     _fact(QStringLiteral("gallery"), tiles.join(QLatin1Char('|')));
-    auto* view = qobject_cast<BoardWin*>(_boardView());
-    Board* board = view ? view->board() : nullptr;
-    if (!board || !board->isFence || board->tileLengths.size() != 9)
-        return QStringLiteral("the new board is not the fence of nine boards");
-    Ui::settle(1000);
-    return {};
+    return _nineBoardFence();
+}
+
+// File > New Project: the Fence starter in the rail shows the fence form
+// as a page; Create opens the fence board of nine boards in a new tab.
+QString Journey::fenceFromNewProject()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QStringList rows;
+    QString problem;
+    auto shown = m_ui.whenShown(QStringLiteral("NewProject"), [&, this](QWidget* dialog) {
+        auto* rail = dialog->findChild<QListWidget*>(QStringLiteral("Rail"));
+        for (int i = 0; rail && i < rail->count(); ++i)
+            if (!rail->item(i)->isHidden())
+                rows << rail->item(i)->text();
+        const QList<QListWidgetItem*> fence =
+            rail ? rail->findItems(QStringLiteral("Fence"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (fence.isEmpty() || fence.first()->isHidden()) {
+            problem = QStringLiteral("the New Project rail has no Fence row");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        rail->setCurrentItem(fence.first());
+        Ui::settle(300);
+        m_ui.screenshot(QStringLiteral("new-project-fence"));
+        if (!m_ui.press(QStringLiteral("Create"), dialog))
+            problem = QStringLiteral("the New Project window's Create is not enabled on the Fence page");
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *shown && (!problem.isEmpty() || tabs->count() == pages + 1); }, 60000))
+        return *shown ? QStringLiteral("no fence board from the New Project window")
+                      : QStringLiteral("no New Project window");
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("new-project rail"), rows.join(QLatin1Char('|')));
+    return _nineBoardFence();
 }
 
 // File > Sign Maker…: the five pages with a sign's text typed on the first;

@@ -70,6 +70,7 @@ private:
     QString openShippedTemplate();
     QString templateFromGallery();
     QString newFromGallery();
+    QString fenceFromNewProject();
     QString signMaker();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
@@ -85,6 +86,7 @@ private:
     // One cell of the visible board laid out two by two, with margins.
     QRect _area(int column, int row) const;
     QString _pickTool(const QString& action);
+    QString _nineBoardFence();
     QString _setField(const QString& toolTip, int index, const QString& text);
     QString _openDockTab(const QString& toolTip);
     QString _openRibbonPage(const QString& title);
