@@ -11,6 +11,7 @@
 #include "app/GroupPatternRender.h"
 #include "app/ImageReliefAdapter.h"
 #include "app/NewProjectAdapter.h"
+#include "app/MediaCatalogueObject.h"
 #include "app/ProjectGroupsAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -168,6 +169,9 @@ void installPanels()
                                    [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
     // The project groups panel, made hidden at start-up for the Libraries tab.
     ProjectGroupsAdapter::install();
+    // The media catalogue, scanned at start-up; the account dialog asks it
+    // which purchases are on this computer.
+    MediaCatalogueObject::install();
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);
