@@ -11,6 +11,7 @@
 #include "app/GroupPatternRender.h"
 #include "app/ImageReliefAdapter.h"
 #include "app/NewProjectAdapter.h"
+#include "web/dialogs/LibraryStoreAdapter.h"
 #include "app/MediaCatalogueObject.h"
 #include "app/ProjectGroupsAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
@@ -109,6 +110,8 @@ void installModelServices()
     // Pictures become reliefs through the image wizard: the library's image
     // import and a picture dropped on a board view.
     ImageReliefAdapter::install();
+    // The library browser's Store tab: search, thumbnails and downloads.
+    LibraryStoreAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // The fence maker, the template gallery and the sign questionnaire.
