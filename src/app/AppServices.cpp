@@ -10,6 +10,7 @@
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
 #include "app/ImageReliefAdapter.h"
+#include "app/ImportAdapters.h"
 #include "app/NewProjectAdapter.h"
 #include "web/dialogs/LibraryStoreAdapter.h"
 #include "app/MediaCatalogueObject.h"
@@ -112,6 +113,10 @@ void installModelServices()
     ImageReliefAdapter::install();
     // The library browser's Store tab: search, thumbnails and downloads.
     LibraryStoreAdapter::install();
+    // DXF Layout: the DXF start screen and the workspace window; Tracing
+    // Image: the tracing-image dialog.
+    DxfImportAdapter::install();
+    TracingImageAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // The fence maker, the template gallery and the sign questionnaire.

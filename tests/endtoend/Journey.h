@@ -61,6 +61,8 @@ private:
     QString askTheAssistant();
     QString manageAccount();
     QString importGCode();
+    QString dxfLayoutSample();
+    QString tracingImageBoard();
     QString pictureDroppedOnTheBoard();
     // Reopen.
     QString openSaved();
@@ -70,6 +72,7 @@ private:
     QString newFromGallery();
     QString signMaker();
     QString imageImportedIntoTheLibrary();
+    QString imageImportedFromTheImportingPage();
     // Both.
     QString quit();
 
