@@ -12,6 +12,8 @@
 #include "app/ImageReliefAdapter.h"
 #include "app/ImportAdapters.h"
 #include "app/NewProjectAdapter.h"
+#include "web/dialogs/LibraryStoreAdapter.h"
+#include "app/MediaCatalogueObject.h"
 #include "app/ProjectGroupsAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -109,6 +111,8 @@ void installModelServices()
     // Pictures become reliefs through the image wizard: the library's image
     // import and a picture dropped on a board view.
     ImageReliefAdapter::install();
+    // The library browser's Store tab: search, thumbnails and downloads.
+    LibraryStoreAdapter::install();
     // DXF Layout: the DXF start screen and the workspace window; Tracing
     // Image: the tracing-image dialog.
     DxfImportAdapter::install();
@@ -173,6 +177,9 @@ void installPanels()
                                    [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
     // The project groups panel, made hidden at start-up for the Libraries tab.
     ProjectGroupsAdapter::install();
+    // The media catalogue, scanned at start-up; the account dialog asks it
+    // which purchases are on this computer.
+    MediaCatalogueObject::install();
     PanelRegistry::registerFactory(QStringLiteral("DesignTipsDialog"), [](MainForm& window, QWidget* parent) -> QObject* {
         BoardWin* view = window.activeWin();
         return new DesignTipsDialog(parent, view ? view->board() : nullptr);

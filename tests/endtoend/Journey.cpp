@@ -1456,6 +1456,22 @@ QString Journey::manageAccount()
                 _fact(QStringLiteral("account credits"), credits->text());
         }
         if (problem.isEmpty()) {
+            // The purchase tables ask the media catalogue: on a fresh profile
+            // nothing bought is on this computer, so every row offers Install.
+            auto* patterns = w->findChild<QTableWidget*>(QStringLiteral("patternsList"));
+            const auto firstState = [patterns]() -> QString {
+                QWidget* cell = patterns && patterns->rowCount() > 0 ? patterns->cellWidget(0, 0) : nullptr;
+                auto* label = cell ? cell->findChild<QLabel*>() : nullptr;
+                return label ? label->text() : QString();
+            };
+            if (!Ui::waitFor([&] { return !firstState().isEmpty(); }, 20000))
+                problem = QStringLiteral("the purchased patterns show no install state");
+            else if (firstState() != QLatin1String("Install"))
+                problem = QStringLiteral("a purchased pattern shows \"%1\" on a fresh profile").arg(firstState());
+            else
+                _fact(QStringLiteral("purchased patterns"), QString::number(patterns->rowCount()));
+        }
+        if (problem.isEmpty()) {
             // "Check for Updates" asks the stand-in's update service and shows
             // the updates page with what it lists.
             auto* pages = w->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));

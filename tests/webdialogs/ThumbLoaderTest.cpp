@@ -91,10 +91,19 @@ TEST_F(ThumbLoader, BatchesCountPerRequesterFromOne)
     EXPECT_EQ(L::instance()->beginBatch(first.get()), 2);
     EXPECT_EQ(L::instance()->beginBatch(&second), 1);
     EXPECT_EQ(L::instance()->beginBatch(first.get()), 3);
-    // A new object at a freed address starts again at 1.
+    // A new object at a freed address starts again at 1: the loader forgets
+    // a requester when it is destroyed.
     first.reset();
     QObject third;
     EXPECT_EQ(L::instance()->beginBatch(&third), 1);
+    alignas(QObject) unsigned char place[sizeof(QObject)];
+    auto* before = new (place) QObject;
+    EXPECT_EQ(L::instance()->beginBatch(before), 1);
+    EXPECT_EQ(L::instance()->beginBatch(before), 2);
+    before->~QObject();
+    auto* after = new (place) QObject;
+    EXPECT_EQ(L::instance()->beginBatch(after), 1);
+    after->~QObject();
 }
 
 TEST_F(ThumbLoader, StaleBatchAnswersAreCachedButNotDelivered)

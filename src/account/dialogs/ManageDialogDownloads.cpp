@@ -1,6 +1,7 @@
 // The account dialog's downloads: the row state widgets, the one download
 // queue whose head runs, the updates page and the downloads tree.
 #include "account/dialogs/ManageDialog.h"
+#include "web/dialogs/MediaManager.h"
 
 #include "core/TykSettings.h"
 #include "core/Version.h"
@@ -288,6 +289,9 @@ void ManageDialog::complete(DownloadManager::DLTypeEnum kind, QString name, QStr
         }
     }
     const bool opened = downloadManager && downloadManager->open(kind, file);
+    // The catalogue learns of the new archive or pattern.
+    if (MediaManager* catalogue = MediaManager::getInstance())
+        catalogue->scanBackground();
     _setState(table, row,
               kind == DownloadManager::Project && opened ? BtnOpen
               : opened                                   ? BtnInstalled

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 namespace {
 
@@ -266,4 +267,18 @@ QIcon PatternQuorrel::makeIcon(const QImage& picture)
         painter.drawImage((IconSize - image.width()) / 2, (IconSize - image.height()) / 2, image);
     }
     return QIcon(QPixmap::fromImage(canvas));
+}
+
+QUrl PatternQuorrel::catalogueImportUrl(int fromId)
+{
+    QUrl url = _address(QStringLiteral("/api.php/Patterns/checksum/fileId/title/kind/id/"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("id"), QStringLiteral("%1-").arg(fromId));
+    url.setQuery(query);
+    return url;
+}
+
+QMap<QString, QVariant> PatternQuorrel::catalogueImport(int fromId)
+{
+    return _get(catalogueImportUrl(fromId), RecordTimeout);
 }

@@ -66,6 +66,10 @@ public:
     // The store record of an item ("title", "price", "description", "link",
     // "detail"); empty when the service gave none.
     static QMap<QString, QVariant> storeRecord(const QString& id);
+    // The catalogue import: the store's items from id `fromId` on (its
+    // "search" list); empty on any failure.
+    static QUrl catalogueImportUrl(int fromId);
+    static QMap<QString, QVariant> catalogueImport(int fromId);
 
     // ---- The request addresses and the reading of their replies, on their own ----
     static QUrl searchUrl(const QString& text, ItemEnum kind);

@@ -54,11 +54,13 @@ int PatternThumbLoader::beginBatch(QObject* requester)
     if (!requester)
         return 0;
     const auto found = m_batches.constFind(requester);
-    const int batch = found == m_batches.constEnd() ? 1 : *found + 1;
+    const bool first = found == m_batches.constEnd();
+    const int batch = first ? 1 : *found + 1;
     m_batches.insert(requester, batch);
-    connect(
-        requester, &QObject::destroyed, this, [this](QObject* gone) { m_batches.remove(gone); },
-        Qt::UniqueConnection);
+    // Once per requester (a unique connection cannot take a lambda): a new
+    // object at a freed address starts again at 1.
+    if (first)
+        connect(requester, &QObject::destroyed, this, [this](QObject* gone) { m_batches.remove(gone); });
     return batch;
 }
 
