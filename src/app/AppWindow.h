@@ -20,6 +20,10 @@ public:
     virtual QWidget* widget() = 0;
     // Tasks, windows and background jobs go; the window object stays.
     virtual void cleanup() = 0;
+    // What start-up brings up to date once the window shows: the news in its
+    // check mode, firmware and the offer of a newer program. Returns when
+    // its messages are answered.
+    virtual void checkForUpdates() {}
 
     // The process's main window once it is built; null before.
     static AppWindow* instance();

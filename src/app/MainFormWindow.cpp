@@ -43,6 +43,11 @@ void MainFormWindow::processIpcOpenRequest(IpcRequestMode mode, QList<QString>& 
     m_form->processIpcOpenRequest(mode, paths);
 }
 
+void MainFormWindow::checkForUpdates()
+{
+    m_form->checkForUpdates();
+}
+
 void MainFormWindow::userNotify()
 {
     qDebug("ipc: notify");

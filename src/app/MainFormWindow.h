@@ -21,6 +21,7 @@ public:
     bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width, double height) override;
     void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override;
     void userNotify() override;
+    void checkForUpdates() override;
 
 private:
     MainForm* m_form; // lives until the process ends

@@ -285,9 +285,16 @@ int run(int argc, char** argv, const Options& options)
             s_server->start();
         if (crashArmed)
             QTimer::singleShot(1500, main, [main] { CrashReportPrompt::maybePrompt(main); });
-        // The running version's release notes, once per version.
-        QTimer::singleShot(2500, Qt::CoarseTimer, main,
-                           [] { DownloadManager::getInstance()->showReleaseNotesOnce(); });
+        // One chain, not timers of their own: the update check (news, firmware,
+        // the program offer) and then the running version's release notes,
+        // once per version. Each step waits on its requests in a nested loop;
+        // a second timer firing inside one of them would stack its own wait
+        // and modal messages on top, and the lower wait could not return
+        // until the upper one was answered.
+        QTimer::singleShot(2500, Qt::CoarseTimer, main, [window] {
+            window->checkForUpdates();
+            DownloadManager::getInstance()->showReleaseNotesOnce();
+        });
         QTimer::singleShot(0, main, [] { HbTheme::apply(HbTheme::savedMode()); });
         if (options.whenShown)
             QTimer::singleShot(0, main, [main, &options] { options.whenShown(main); });

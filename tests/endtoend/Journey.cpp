@@ -8,6 +8,8 @@
 #include "patterns/Surface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
+#include "web/dialogs/DownloadManager.h"
+#include "widgets/StatusButton.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -143,6 +145,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             // After the drop: the tracing board's tab is the one in front.
             {"tracing image board", &Journey::tracingImageBoard},
+            {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
     return {
@@ -166,12 +169,15 @@ void Journey::run()
     // No window manager runs on the test's display: the window is made the
     // active one, as a user's first click would, so that its shortcuts work.
     m_ui.main()->activateWindow();
+    // The start's notices are answered from the first moment: one that came
+    // up inside a wait below would otherwise hold that wait for ever.
+    _answerStartQuestions();
     Ui::waitFor([this] { return QApplication::activeWindow() == m_ui.main(); }, 5000);
     Ui::settle(500);
-    _answerStartQuestions();
-    // The running version's release notes open about 2.5 s after the window
-    // on a profile's first start: read and closed before the first step.
-    Ui::waitFor([this] { return m_releaseNotesSeen; }, 4000);
+    // The update check runs about 2.5 s after the window, then the running
+    // version's release notes on a profile's first start: read and closed
+    // before the first step.
+    Ui::waitFor([this] { return m_releaseNotesSeen; }, 10000);
     m_ui.screenshot(QStringLiteral("start"));
     for (const Step& step : _steps()) {
         const QString failure = (this->*step.run)();
@@ -196,9 +202,21 @@ void Journey::_answerStartQuestions()
     // the last run not ended cleanly): answered "No" / "Not now" as a user
     // who wants to get on would, each noted as a fact.
     static const char* const answers[][2] = {{"can be migrated", "No"}, {"didn't shut down properly", "Not now"}};
+    // The update check's notices, acknowledged; kept apart from the
+    // questions, which a second start must not ask again.
+    static const char* const notices[] = {"New firmware is available", "A new Plankwise release is available"};
     auto* timer = new QTimer(m_ui.main());
     timer->setInterval(250);
     QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        // The news popup the check puts over the window is read and closed.
+        for (QWidget* frame : m_ui.main()->findChildren<QWidget*>(QStringLiteral("newsFrame"))) {
+            QWidget* news = frame->parentWidget();
+            if (!news || !news->isVisible() || news->property("journeyAnswered").toBool())
+                continue;
+            news->setProperty("journeyAnswered", true);
+            _fact(QStringLiteral("news"), QStringLiteral("shown"));
+            QTimer::singleShot(0, news, [news] { news->close(); });
+        }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || !w->inherits("QDialog") || w->property("journeyAnswered").toBool())
                 continue;
@@ -212,6 +230,19 @@ void Journey::_answerStartQuestions()
             QString text;
             for (QLabel* l : w->findChildren<QLabel*>())
                 text += l->text().simplified() + QLatin1Char(' ');
+            for (const char* words : notices) {
+                if (!text.contains(QLatin1String(words)))
+                    continue;
+                w->setProperty("journeyAnswered", true);
+                _fact(QStringLiteral("start-notice"), QLatin1String(words));
+                QTimer::singleShot(0, w, [w] {
+                    if (QAbstractButton* b = Ui::button(QStringLiteral("OK"), w))
+                        Ui::click(b);
+                    else
+                        static_cast<QDialog*>(w)->done(0);
+                });
+                return;
+            }
             for (const auto& [words, button] : answers) {
                 if (!text.contains(QLatin1String(words)))
                     continue;
@@ -1935,6 +1966,50 @@ QString Journey::imageImportedIntoTheLibrary()
         return QStringLiteral("the library does not list the imported picture");
     _fact(QStringLiteral("library-image-size"), shown);
     m_ui.screenshot(QStringLiteral("library-image-listed"));
+    return {};
+}
+
+QString Journey::installUpdate()
+{
+    // The start's check found the stand-in's newer installer: the status
+    // button's menu offers it, and choosing it downloads it with the
+    // progress bar's text, then stores it (this desktop runs no installer:
+    // the download page is handed on instead).
+    static const QString installer = QStringLiteral("Plankwise_6_001_00010.exe");
+    auto* button = m_ui.main()->findChild<StatusButton*>();
+    if (!button)
+        return QStringLiteral("no status button");
+    QString problem, shown;
+    auto chosen = m_ui.whenShown(QStringLiteral("QMenu"), [&, this](QWidget* w) {
+        auto* menu = static_cast<QMenu*>(w);
+        QStringList entries;
+        for (QAction* a : menu->actions()) {
+            entries << a->text();
+            if (a->text() != QLatin1String("Install Update"))
+                continue;
+            Ui::click(menu, menu->actionGeometry(a).center());
+            // The download starts inside the choice: its text is up now.
+            for (auto* bar : m_ui.main()->findChildren<MyProgressBar*>())
+                if (!bar->ownText().isEmpty())
+                    shown = bar->ownText();
+            return;
+        }
+        problem = QStringLiteral("the status menu offers no \"Install Update\" (%1)").arg(entries.join(QStringLiteral(", ")));
+        menu->close();
+    });
+    Ui::click(button);
+    if (!Ui::waitFor([&] { return *chosen; }, 10000))
+        return QStringLiteral("the status menu did not open");
+    if (!problem.isEmpty())
+        return problem;
+    if (shown != QLatin1String("Downloading Plankwise"))
+        return QStringLiteral("the progress bar read \"%1\" during the download").arg(shown);
+    const auto stored = [] {
+        return DownloadManager::getInstance()->getFileList(DownloadManager::Plankwise).contains(installer);
+    };
+    if (!Ui::waitFor(stored, 30000))
+        return QStringLiteral("%1 was not stored").arg(installer);
+    _fact(QStringLiteral("installer"), installer);
     return {};
 }
 

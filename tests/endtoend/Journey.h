@@ -74,6 +74,7 @@ private:
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
     // Both.
+    QString installUpdate();
     QString quit();
 
     // Helpers of the steps.

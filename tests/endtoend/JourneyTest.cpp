@@ -162,6 +162,11 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_EQ(design.facts.value(QStringLiteral("credits")), QStringLiteral("Credits = 40"));
     // The running version's release notes, shown on the profile's first start only.
     EXPECT_EQ(design.facts.value(QStringLiteral("release-notes")), QStringLiteral("Hobbelstane 6.000.00055"));
+    // The start's check offered the stand-in's newer installer, and "install
+    // update" stored it.
+    EXPECT_TRUE(design.text.contains(QStringLiteral("fact start-notice A new Plankwise release is available")))
+        << design.text.toStdString();
+    EXPECT_EQ(design.facts.value(QStringLiteral("installer")), QStringLiteral("Plankwise_6_001_00010.exe"));
 
     const Report reopen = session(QStringLiteral("reopen"));
     EXPECT_TRUE(reopen.failure.isEmpty()) << reopen.failure.toStdString() << "\n" << reopen.text.toStdString();
@@ -179,6 +184,8 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_FALSE(reopen.facts.contains(QStringLiteral("start-question")))
         << reopen.facts.value(QStringLiteral("start-question")).toStdString();
     EXPECT_FALSE(reopen.facts.contains(QStringLiteral("release-notes")));
+    // The stored installer is the newest: the second start offers nothing.
+    EXPECT_FALSE(reopen.text.contains(QStringLiteral("A new Plankwise release is available")));
 
     // The screenshots are kept only when something failed.
     if (!HasFailure()) {

@@ -57,8 +57,8 @@ def splash(w, h, title):
     # outline on it, and the title band.
     grain = ''.join(f'<path d="M0,{y} C{w / 3:.0f},{y - 8} {2 * w / 3:.0f},{y + 8} {w},{y}" fill="none" '
                     f'stroke="{WOOD_EDGE}" stroke-opacity="0.25" stroke-width="2"/>' for y in range(20, h, 26))
-    drawing = (f'<path d="M380,400 L380,300 Q380,250 430,250 L500,250 L500,400 Z" fill="none" stroke="{BLUE}" '
-               f'stroke-width="4"/><circle cx="440" cy="330" r="28" fill="none" stroke="{RED}" stroke-width="4"/>')
+    drawing = (f'<path d="M440,430 L440,330 Q440,290 480,290 L535,290 L535,430 Z" fill="none" stroke="{BLUE}" '
+               f'stroke-width="4"/><circle cx="488" cy="372" r="24" fill="none" stroke="{RED}" stroke-width="4"/>')
     return svg(w, h, f'<rect width="{w}" height="{h}" fill="{WOOD}"/>' + grain + drawing +
                f'<rect x="0" y="0" width="{w}" height="70" fill="{INK}"/>' + text(w / 2, 46, title, 28, "white"))
 
@@ -74,6 +74,14 @@ PICTURES = {
     "DXF_Splashscreen": splash(552, 451, "DXF Layout"),
     "Import DXF Button": start_button("Import DXF", False),
     "Import DXF Hover": start_button("Import DXF", True),
+    # The start screen's other buttons, named as the model slicer's start
+    # screen names them, so that both screens look alike.
+    "Resume Session Button": start_button("Resume Session", False),
+    "Resume Session Hover": start_button("Resume Session", True),
+    "Open Sample Button": start_button("Open Sample", False),
+    "Open Sample Hover": start_button("Open Sample", True),
+    "Watch Tutorials Button": start_button("Watch Tutorials", False),
+    "Watch Tutorials Hover": start_button("Watch Tutorials", True),
     "Close Window Icon black": svg(30, 30, f'<circle cx="15" cy="15" r="13" fill="white" stroke="black" '
                                            f'stroke-width="2"/><path d="M9,9 L21,21 M21,9 L9,21" stroke="black" '
                                            f'stroke-width="3" stroke-linecap="round"/>'),
