@@ -2180,7 +2180,7 @@ QString Journey::imageImportedFromTheImportingPage()
         }
         savedName = name->text();
         m_ui.screenshot(QStringLiteral("importing-image-save"));
-        if (!m_ui.press(QStringLiteral("&Save"), w)) {
+        if (!m_ui.press(QStringLiteral("Save"), w)) {
             problem = QStringLiteral("the save dialog has no enabled Save");
             static_cast<QDialog*>(w)->reject();
         }
