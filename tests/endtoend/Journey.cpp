@@ -1908,29 +1908,33 @@ QString Journey::importGCode()
 
 std::shared_ptr<bool> Journey::_whenImageWizard(const QString& width, QString* shown, QString* problem)
 {
-    return m_ui.whenShown(QStringLiteral("AImportDialog"), [this, width, shown, problem](QWidget* w) {
-        auto* wizard = qobject_cast<QWizard*>(w);
-        if (!wizard) {
-            *problem = QStringLiteral("the image wizard is no wizard");
-            return;
-        }
-        Ui::settle(500);
-        m_ui.screenshot(QStringLiteral("image-wizard-picture"));
-        Ui::click(wizard->button(QWizard::NextButton));
-        Ui::settle(500);
-        auto* length = Ui::child<QLineEdit>(wizard, QStringLiteral("widthEdit"));
-        auto* other = Ui::child<QLineEdit>(wizard, QStringLiteral("heightEdit"));
-        if (wizard->currentId() != 1 || !length || !other) {
-            *problem = QStringLiteral("the image wizard did not show its relief page");
-            wizard->reject();
-            return;
-        }
-        Ui::enter(length, width);
-        Ui::settle(500);
-        *shown = length->text() + QStringLiteral(" x ") + other->text();
-        m_ui.screenshot(QStringLiteral("image-wizard-relief"));
-        Ui::click(wizard->button(QWizard::FinishButton));
-    });
+    return m_ui.whenShown(QStringLiteral("AImportDialog"),
+                          [this, width, shown, problem](QWidget* w) { _walkImageWizard(w, width, shown, problem); });
+}
+
+void Journey::_walkImageWizard(QWidget* w, const QString& width, QString* shown, QString* problem)
+{
+    auto* wizard = qobject_cast<QWizard*>(w);
+    if (!wizard) {
+        *problem = QStringLiteral("the image wizard is no wizard");
+        return;
+    }
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("image-wizard-picture"));
+    Ui::click(wizard->button(QWizard::NextButton));
+    Ui::settle(500);
+    auto* length = Ui::child<QLineEdit>(wizard, QStringLiteral("widthEdit"));
+    auto* other = Ui::child<QLineEdit>(wizard, QStringLiteral("heightEdit"));
+    if (wizard->currentId() != 1 || !length || !other) {
+        *problem = QStringLiteral("the image wizard did not show its relief page");
+        wizard->reject();
+        return;
+    }
+    Ui::enter(length, width);
+    Ui::settle(500);
+    *shown = length->text() + QStringLiteral(" x ") + other->text();
+    m_ui.screenshot(QStringLiteral("image-wizard-relief"));
+    Ui::click(wizard->button(QWizard::FinishButton));
 }
 
 QString Journey::pictureDroppedOnTheBoard()
@@ -2219,15 +2223,26 @@ QString Journey::imageImportedFromTheImportingPage()
         _fillFileDialog(dialog, path);
     });
     // The wizard starts with no picture: its file button opens one first.
-    auto opened = m_ui.whenShown(QStringLiteral("Import"), [&problem](QWidget* w) {
+    // The command runs the wizard modally, so everything up to its Finish
+    // happens here, inside the wizard's own loop: the press below returns
+    // only once the wizard and the save dialog after it are closed.
+    auto opened = m_ui.whenShown(QStringLiteral("AImportDialog"), [this, file, &problem, &shown](QWidget* w) {
         auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
         if (!open) {
             problem = QStringLiteral("the image wizard has no file button");
+            static_cast<QDialog*>(w)->reject();
             return;
         }
         Ui::click(open);
+        Ui::waitFor([&] { return *file; }, 30000);
+        if (!*file) {
+            problem = QStringLiteral("the wizard's file button asked for no file");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        // The picture is in: the wizard's pages go on as in any image import.
+        _walkImageWizard(w, QStringLiteral("1"), &shown, &problem);
     });
-    std::shared_ptr<bool> wizard;
     auto save = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, &problem, &savedName](QWidget* w) {
         auto* name = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
         if (!name) {
@@ -2237,7 +2252,7 @@ QString Journey::imageImportedFromTheImportingPage()
         }
         savedName = name->text();
         m_ui.screenshot(QStringLiteral("importing-image-save"));
-        if (!m_ui.press(QStringLiteral("&Save"), w)) {
+        if (!m_ui.press(QStringLiteral("Save"), w)) {
             problem = QStringLiteral("the save dialog has no enabled Save");
             static_cast<QDialog*>(w)->reject();
         }
@@ -2246,9 +2261,6 @@ QString Journey::imageImportedFromTheImportingPage()
         return failed;
     if (!m_ui.press(QStringLiteral("Import Image")))
         return QStringLiteral("no enabled \"Import Image\" on the Importing page");
-    Ui::waitFor([&] { return *file || !problem.isEmpty(); }, 30000);
-    // The picture is in: the wizard's pages go on as in any image import.
-    wizard = _whenImageWizard(QStringLiteral("1"), &shown, &problem);
     Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 60000);
     Ui::settle(1000);
     if (!problem.isEmpty())

@@ -109,6 +109,7 @@ private:
     // width typed, Finish. The flag says whether it ran; `shown` gets what
     // its size edits showed.
     std::shared_ptr<bool> _whenImageWizard(const QString& width, QString* shown, QString* problem);
+    void _walkImageWizard(QWidget* wizard, const QString& width, QString* shown, QString* problem);
     void _answerStartQuestions();
     void _fact(const QString& key, const QString& value);
     void _line(const QString& line);
