@@ -157,8 +157,8 @@ std::vector<Journey::Step> Journey::_steps() const
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
         {"sign maker", &Journey::signMaker},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
-        {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
+        {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"quit", &Journey::quit},
     };
 }

@@ -198,6 +198,9 @@ void SaveTemplateDialog::aiAssistDescription()
 {
     Prompts& prompts = Prompts::instance();
     AccountService* account = AccountService::instance();
+    // Acting for the user: a fresh token, never one kept from an earlier request.
+    if (account)
+        account->forgetAssistantToken();
     const QString token = account ? account->assistantToken() : QString();
     const QString cid = account ? account->customerId() : QString();
     if (token.isEmpty()) {

@@ -267,6 +267,9 @@ void TemplatePickerDialog::quorrelActivated(QListWidgetItem* item)
     }
     const QString signIn = tr("Please sign in to your Hobbelstane account to install templates you own.");
     AccountService* account = AccountService::instance();
+    // Acting for the user: a fresh token, never one kept from an earlier request.
+    if (account)
+        account->forgetAssistantToken();
     const QString token = account ? account->assistantToken() : QString();
     if (token.isEmpty()) {
         prompts.box(Prompts::Kind::Warning, this, tr("Install Template"), signIn, {tr("OK")});
