@@ -10,6 +10,7 @@
 #include "app/AppWindow.h"
 #include "app/GroupPatternRender.h"
 #include "app/ImageReliefAdapter.h"
+#include "app/ImportAdapters.h"
 #include "app/NewProjectAdapter.h"
 #include "app/ProjectGroupsAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
@@ -108,6 +109,10 @@ void installModelServices()
     // Pictures become reliefs through the image wizard: the library's image
     // import and a picture dropped on a board view.
     ImageReliefAdapter::install();
+    // DXF Layout: the DXF start screen and the workspace window; Tracing
+    // Image: the tracing-image dialog.
+    DxfImportAdapter::install();
+    TracingImageAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // The fence maker, the template gallery and the sign questionnaire.

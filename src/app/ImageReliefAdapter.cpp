@@ -3,6 +3,9 @@
 
 #include "mesh/dialogs/AImportDialog.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 namespace {
 
 std::function<int(AImportDialog&)>& runner()
@@ -23,6 +26,7 @@ void ImageReliefAdapter::install()
     static ImageReliefAdapter adapter;
     LibraryImageImporter::setInstance(&adapter);
     DropImportProvider::setInstance(&adapter);
+    ImageImportProvider::setInstance(&adapter);
 }
 
 bool ImageReliefAdapter::runWizard(QWidget* parent, const QString& title, const QImage& image, Pattern* out)
@@ -53,4 +57,23 @@ Pattern* ImageReliefAdapter::imageToRelief(const QImage& image, QWidget* parent)
 bool ImageReliefAdapter::importImage(QWidget* parent, const QString& title, const QImage& image, Pattern* out)
 {
     return runWizard(parent, title, image, out);
+}
+
+bool ImageReliefAdapter::runImageWizard(QWidget* parent, bool fromClipboard, Pattern* out)
+{
+    AImportDialog wizard(parent, "Import", true);
+    if (fromClipboard) {
+        QImage picture = QApplication::clipboard()->image();
+        if (picture.isNull())
+            return false;
+        wizard.set2dImage(picture);
+    }
+    const int result = runner() ? runner()(wizard) : wizard.exec();
+    if (result != QDialog::Accepted || !wizard._pattern.body)
+        return false;
+    Pattern relief = wizard.makePattern();
+    if (!relief.body || relief.width() <= 0 || relief.height() <= 0)
+        return false;
+    *out = relief;
+    return true;
 }

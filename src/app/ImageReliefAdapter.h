@@ -1,24 +1,27 @@
 // The image-to-relief wizard for the layers below it: the pattern library's
-// image import and the board view's picture drop (whose SVG members answer
-// empty until the SVG library provides them). Start-up installs it.
+// image import, the board view's picture drop (whose SVG members answer
+// empty until the SVG library provides them) and the main window's Import
+// Image and image Paste. Start-up installs it.
 #pragma once
 
 #include "editor/DropImport.h"
 #include "library/dialogs/LibraryHost.h"
+#include "mainwindow/OperationDialogs.h"
 
 #include <functional>
 
 class AImportDialog;
 
-class ImageReliefAdapter : public LibraryImageImporter, public DropImportProvider {
+class ImageReliefAdapter : public LibraryImageImporter, public DropImportProvider, public ImageImportProvider {
 public:
-    // Idempotent: one adapter serves both interfaces.
+    // Idempotent: one adapter serves all three interfaces.
     static void install();
 
     Pattern* imageToRelief(const QImage& image, QWidget* parent) override;
     bool importImage(QWidget* parent, const QString& title, const QImage& image, Pattern* out) override;
     QByteArray downloadSvg(const QString&) override { return {}; }
     QString userSvgFolder() const override { return {}; }
+    bool runImageWizard(QWidget* parent, bool fromClipboard, Pattern* out) override;
     bool importSvgFromPath(BoardWin*, Board*, int, const QString&, const QPointF&, bool) override
     {
         return false;

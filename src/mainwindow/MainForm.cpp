@@ -24,6 +24,8 @@
 #include "widgets/MainWindowRef.h"
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/ImportProviders.h"
+#include "mainwindow/OperationDialogs.h"
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"
 
@@ -551,6 +553,9 @@ void MainForm::resetDefaultActions()
     action(QStringLiteral("Manage ..."))->setEnabled(AccountDialogProvider::instance() != nullptr);
     // The G-code import belongs to the import subsystem, when installed.
     action(QStringLiteral("Import G-Code"))->setEnabled(GCodeImportProvider::instance() != nullptr);
+    // The image and DXF imports belong to higher layers, when installed.
+    action(QStringLiteral("Import Image"))->setEnabled(ImageImportProvider::instance() != nullptr);
+    action(QStringLiteral("DXF Layout"))->setEnabled(DxfImportProvider::instance() != nullptr);
     // The gallery and the sign questionnaire come with the new-project provider.
     NewProjectProvider* starters = NewProjectProvider::instance();
     action(QStringLiteral("New from Gallery…"))->setEnabled(starters && starters->offersGallery());
@@ -560,7 +565,7 @@ void MainForm::resetDefaultActions()
     m_toolGroup->setEnabled(true);
     for (QAction* tool : m_toolGroup->actions())
         tool->setEnabled(true);
-    action(QStringLiteral("Import Tracing Image"))->setEnabled(false);
+    action(QStringLiteral("Import Tracing Image"))->setEnabled(TracingImageProvider::instance() != nullptr);
 }
 
 void MainForm::blockInput(bool block)

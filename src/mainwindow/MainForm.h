@@ -617,6 +617,26 @@ public slots:
     void makeLithophane();
     // Import G-Code: a file through the installed G-code import to a new board tab.
     void importGCodeFile();
+    // Import Image: a picture through the image wizard to the library's save
+    // dialog; importImage(true) starts the wizard on the clipboard's image.
+    void importImageFile();
+    void importImage(bool fromClipboard);
+    // DXF Layout: the DXF start screen, whose chosen drawing or workspace
+    // runs in the workspace window that makes the project boards.
+    void importDXFFile();
+    void runDxfImportWizard(const QString& path);
+    // Import Tracing Image: a new board of the picture's chosen size showing
+    // it as its tracing picture, in a new tab.
+    void importTextureFile();
+    // The tracing picture's board for the target: null, refused with the
+    // largest sizes, when a side would be under one unit or beyond what the
+    // project file records.
+    Board* makeTracingBoard(double length, double width, double depth, const QString& target);
+    // Declared, reached by no command, doing nothing.
+    void importSurfaceFile();
+    void importCarveOnScanFile();
+    void dumpProjectPatterns();
+    void importProjectPatterns();
     void convertToCLines();
     void groupCarvingsAction_activated();
     void ungroupCarvingsAction_activated();

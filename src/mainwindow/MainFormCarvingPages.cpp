@@ -247,9 +247,8 @@ void MainForm::createVectoringControls(RibbonPage* page)
 
 void MainForm::createImportingControls(RibbonPage* page)
 {
-    // The import commands and the sculpting hand-off are not part of this
-    // window yet: their buttons stay disabled until they are, and are then
-    // connected through their clicked() signals.
+    // The import commands not yet part of this window keep disabled
+    // buttons; the others are connected through their clicked() signals.
     static const std::pair<const char*, const char*> groups[] = {
         {"Import Image", "Import Image"},
         {"3D Model", "Import 3D Model"},
@@ -279,11 +278,13 @@ void MainForm::createImportingControls(RibbonPage* page)
             button->setToolTip(a->toolTip());
         }
         button->setEnabled(false);
-        // The sculpting hand-off and the G-code import are built: their
-        // buttons run the action and are enabled while the action is (a
-        // sculpting program was found, a G-code import is installed).
-        if (QAction* a = action(QLatin1String(name));
-            a && (key == QLatin1String("Fennimold") || key == QLatin1String("Import G-Code"))) {
+        // The built commands' buttons run the action and are enabled while
+        // the action is (a sculpting program was found, the importer is
+        // installed).
+        static const QStringList built = {QStringLiteral("Fennimold"), QStringLiteral("Import G-Code"),
+                                          QStringLiteral("Import Image"), QStringLiteral("DXF Layout"),
+                                          QStringLiteral("Tracing Image")};
+        if (QAction* a = action(QLatin1String(name)); a && built.contains(key)) {
             button->setObjectName(QLatin1String(name));
             button->setEnabled(a->isEnabled());
             connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });

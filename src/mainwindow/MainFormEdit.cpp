@@ -50,8 +50,7 @@ void MainForm::editPaste()
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (data && data->hasImage()) {
-        if (ImageImportProvider* import = ImageImportProvider::instance())
-            import->importImage(*this, true);
+        importImage(true);
         return;
     }
     onActiveEditor(this, &BoardEditor::editPaste);

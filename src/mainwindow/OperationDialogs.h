@@ -17,6 +17,7 @@
 class Bit;
 class Board;
 class MainForm;
+class Pattern;
 class QDialog;
 class QWidget;
 class Surface;
@@ -117,8 +118,8 @@ public:
     virtual std::unique_ptr<EdgeProfileDialogIF> createEdgeProfileDialog(QWidget* parent, bool metric) = 0;
 };
 
-// The image import of the import commands: `fromClipboard` takes the
-// clipboard's image instead of asking for a file.
+// The image-to-relief wizard of Import Image and of an image's Paste, which
+// lives in a higher layer. Until one is installed both are off.
 class ImageImportProvider {
 public:
     virtual ~ImageImportProvider() = default;
@@ -126,5 +127,9 @@ public:
     static void setInstance(ImageImportProvider* provider);
     static ImageImportProvider* instance();
 
-    virtual void importImage(MainForm& window, bool fromClipboard) = 0;
+    // Runs the wizard, named "Import", over `parent`: on the clipboard's
+    // image when `fromClipboard`, otherwise the user opens a picture in it.
+    // True with `out` set to its finished relief when it was accepted with
+    // one; false when it was cancelled or made nothing.
+    virtual bool runImageWizard(QWidget* parent, bool fromClipboard, Pattern* out) = 0;
 };

@@ -5,6 +5,7 @@
 #include "mesh/dialogs/AImportDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -48,6 +49,8 @@ protected:
         ImageReliefAdapter::setRunner({});
         LibraryImageImporter::setInstance(nullptr);
         DropImportProvider::setInstance(nullptr);
+        ImageImportProvider::setInstance(nullptr);
+        QApplication::clipboard()->clear();
     }
 };
 
@@ -86,6 +89,50 @@ TEST_F(ImageReliefAdapterTest, TheDropGetsTheReliefUnderItsTitleAndNoSvgs)
     EXPECT_TRUE(drop->downloadSvg(QStringLiteral("123")).isEmpty());
     EXPECT_TRUE(drop->userSvgFolder().isEmpty());
     EXPECT_FALSE(drop->importSvgFromPath(nullptr, nullptr, 0, QStringLiteral("/tmp/a.svg"), {}, true));
+}
+
+TEST_F(ImageReliefAdapterTest, TheWindowsImportStartsOnTheClipboardOrOnNoPicture)
+{
+    ImageImportProvider* import = ImageImportProvider::instance();
+    ASSERT_TRUE(import);
+    // An empty clipboard opens no wizard.
+    QApplication::clipboard()->clear();
+    bool ran = false;
+    ImageReliefAdapter::setRunner([&ran](AImportDialog&) {
+        ran = true;
+        return int(QDialog::Accepted);
+    });
+    Pattern none;
+    EXPECT_FALSE(import->runImageWizard(nullptr, true, &none));
+    EXPECT_FALSE(ran);
+
+    // Started for a file the wizard holds no picture until the user opens
+    // one in it; accepted without one it makes nothing.
+    QString name;
+    ImageReliefAdapter::setRunner([&name](AImportDialog& wizard) {
+        name = wizard.objectName();
+        wizard.restart();
+        wizard.next();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(import->runImageWizard(nullptr, false, &none));
+    EXPECT_EQ(name, QStringLiteral("Import"));
+    EXPECT_FALSE(none.body);
+
+    QImage white(256, 128, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QApplication::clipboard()->setImage(white);
+    answerWizard(true, QStringLiteral("2"));
+    Pattern made;
+    ASSERT_TRUE(import->runImageWizard(nullptr, true, &made));
+    ASSERT_TRUE(made.body);
+    EXPECT_EQ(made.width(), 256);
+    EXPECT_EQ(made.height(), 128);
+
+    answerWizard(false, QString());
+    Pattern cancelled;
+    EXPECT_FALSE(import->runImageWizard(nullptr, true, &cancelled));
+    EXPECT_FALSE(cancelled.body);
 }
 
 } // namespace

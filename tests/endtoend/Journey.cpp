@@ -140,7 +140,10 @@ std::vector<Journey::Step> Journey::_steps() const
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
+            {"DXF layout sample", &Journey::dxfLayoutSample},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
+            // After the drop: the tracing board's tab is the one in front.
+            {"tracing image board", &Journey::tracingImageBoard},
             {"quit", &Journey::quit},
         };
     return {
@@ -151,6 +154,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"new from gallery", &Journey::newFromGallery},
         {"sign maker", &Journey::signMaker},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
+        {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"quit", &Journey::quit},
     };
@@ -1975,6 +1979,199 @@ QString Journey::imageImportedIntoTheLibrary()
         return QStringLiteral("the library does not list the imported picture");
     _fact(QStringLiteral("library-image-size"), shown);
     m_ui.screenshot(QStringLiteral("library-image-listed"));
+    return {};
+}
+
+// Importing > DXF Layout: the start screen's sample opens in the workspace
+// window with its shapes drawn and listed; Cancel leaves the project as it
+// was.
+QString Journey::dxfLayoutSample()
+{
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem;
+    int shapes = -1;
+    bool closed = false;
+    auto start = m_ui.whenShown(QStringLiteral("DxfStart"), [this, &problem](QWidget* screen) {
+        m_ui.screenshot(QStringLiteral("dxf-start"));
+        auto* sample = Ui::child<QPushButton>(screen, QStringLiteral("sample"));
+        if (!sample) {
+            problem = QStringLiteral("the DXF start screen has no \"Open Sample\"");
+            screen->close();
+            return;
+        }
+        Ui::click(sample);
+    });
+    auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [this, &shapes, &closed](QWidget* w) {
+        Ui::settle(1500);
+        if (auto* list = Ui::child<QTreeWidget>(w, QStringLiteral("dxfImportList"))) {
+            shapes = 0;
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                ++shapes;
+        }
+        m_ui.screenshot(QStringLiteral("dxf-workspace"));
+        if (!m_ui.press(QStringLiteral("Cancel"), w))
+            static_cast<QDialog*>(w)->reject();
+        closed = true;
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("DXF Layout")))
+        return QStringLiteral("no enabled \"DXF Layout\" on the Importing page");
+    Ui::waitFor([&] { return closed || !problem.isEmpty(); }, 60000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*start)
+        return QStringLiteral("no DXF start screen");
+    if (!*workspace)
+        return QStringLiteral("the sample opened no DXF workspace");
+    // The sample's shapes under the list's own rows (unassigned, deleted).
+    if (shapes <= 2)
+        return QStringLiteral("the DXF workspace lists no shapes of the sample (%1 rows)").arg(shapes);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->inherits("DXFWinDialog") || w->inherits("DxfStart")))
+            return QStringLiteral("the DXF windows stayed open after Cancel");
+    if (!tabs || tabs->count() != pages)
+        return QStringLiteral("a cancelled DXF workspace changed the tabs");
+    _fact(QStringLiteral("dxf-rows"), QString::number(shapes));
+    return {};
+}
+
+// Importing > Tracing Image: a picture typed 12 in long opens a new board tab
+// of its size at the newer line's resolution for it.
+QString Journey::tracingImageBoard()
+{
+    const QString path = m_folder + QStringLiteral("/Tracing Photo.png");
+    if (!journeyPicture().scaled(600, 400).save(path, "PNG"))
+        return QStringLiteral("the tracing picture could not be written");
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem, typed;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto dialog = m_ui.whenShown(QStringLiteral("ImportTextureDialog"), [&, this](QWidget* w) {
+        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
+        auto* length = Ui::child<QLineEdit>(w, QStringLiteral("widthLineEdit"));
+        auto* width = Ui::child<QLineEdit>(w, QStringLiteral("heightLineEdit"));
+        auto* ok = Ui::child<QPushButton>(w, QStringLiteral("okPushButton"));
+        if (!open || !length || !width || !ok) {
+            problem = QStringLiteral("the tracing dialog lacks its file button, size fields or OK");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(open);
+        Ui::settle(500);
+        Ui::enter(length, QStringLiteral("12"));
+        Ui::settle(300);
+        typed = length->text() + QStringLiteral(" x ") + width->text();
+        m_ui.screenshot(QStringLiteral("tracing-dialog"));
+        Ui::click(ok);
+        if (w->isVisible()) {
+            problem = QStringLiteral("the tracing dialog did not take %1").arg(typed);
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import Tracing Image")) && !m_ui.press(QStringLiteral("Tracing Image")))
+        return QStringLiteral("no enabled \"Tracing Image\" on the Importing page");
+    Ui::waitFor([&] { return (tabs && tabs->count() > pages) || !problem.isEmpty(); }, 60000);
+    Ui::settle(1500);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*dialog)
+        return QStringLiteral("no tracing-image dialog");
+    if (!*file)
+        return QStringLiteral("the tracing dialog asked for no file");
+    if (!tabs || tabs->count() != pages + 1)
+        return QStringLiteral("the tracing image opened no board tab");
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return QStringLiteral("the tracing tab shows no board");
+    const double inches = board->faceWidthUnits(0) / double(board->unitsPerInch());
+    if (std::abs(inches - 12) > 0.01)
+        return QStringLiteral("the tracing board is %1 in long, not 12").arg(inches);
+    m_ui.screenshot(QStringLiteral("tracing-board"));
+    _fact(QStringLiteral("tracing-size"), typed);
+    _fact(QStringLiteral("tracing-board"), QStringLiteral("%1 x %2 units at %3")
+                                               .arg(board->faceWidthUnits(0))
+                                               .arg(board->faceHeightUnits(0))
+                                               .arg(board->unitsPerInch()));
+    return {};
+}
+
+// Importing > Import Image: the wizard opens a picture from a file, its relief
+// goes to the library's save dialog, and the saved pattern is in the library.
+QString Journey::imageImportedFromTheImportingPage()
+{
+    const QString path = m_folder + QStringLiteral("/Importing Picture.png");
+    if (!journeyPicture().save(path, "PNG"))
+        return QStringLiteral("the picture to import could not be written");
+    QString problem, shown, savedName;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("importing-image-file"));
+        _fillFileDialog(dialog, path);
+    });
+    // The wizard starts with no picture: its file button opens one first.
+    auto opened = m_ui.whenShown(QStringLiteral("Import"), [&problem](QWidget* w) {
+        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
+        if (!open) {
+            problem = QStringLiteral("the image wizard has no file button");
+            return;
+        }
+        Ui::click(open);
+    });
+    std::shared_ptr<bool> wizard;
+    auto save = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, &problem, &savedName](QWidget* w) {
+        auto* name = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
+        if (!name) {
+            problem = QStringLiteral("the save dialog has no name field");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        savedName = name->text();
+        m_ui.screenshot(QStringLiteral("importing-image-save"));
+        if (!m_ui.press(QStringLiteral("&Save"), w)) {
+            problem = QStringLiteral("the save dialog has no enabled Save");
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import Image")))
+        return QStringLiteral("no enabled \"Import Image\" on the Importing page");
+    Ui::waitFor([&] { return *file || !problem.isEmpty(); }, 30000);
+    // The picture is in: the wizard's pages go on as in any image import.
+    wizard = _whenImageWizard(QStringLiteral("1"), &shown, &problem);
+    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 60000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*opened)
+        return QStringLiteral("Import Image opened no image wizard");
+    if (!*file)
+        return QStringLiteral("the wizard's file button asked for no file");
+    if (!*save)
+        return QStringLiteral("the relief reached no save dialog");
+    if (savedName.isEmpty())
+        return QStringLiteral("the save dialog proposed no name");
+    QTreeWidget* tree = nullptr;
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    if (!_libraryRow(&tree, savedName))
+        if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
+            return failed;
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, savedName) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the saved relief \"%1\"").arg(savedName);
+    _fact(QStringLiteral("importing-image-size"), shown);
+    _fact(QStringLiteral("importing-image-name"), savedName);
     return {};
 }
 

@@ -62,6 +62,8 @@ private:
     QString askTheAssistant();
     QString manageAccount();
     QString importGCode();
+    QString dxfLayoutSample();
+    QString tracingImageBoard();
     QString pictureDroppedOnTheBoard();
     // Reopen.
     QString openSaved();
@@ -71,6 +73,7 @@ private:
     QString newFromGallery();
     QString signMaker();
     QString imageImportedIntoTheLibrary();
+    QString imageImportedFromTheImportingPage();
     // Both.
     QString quit();
 

@@ -327,7 +327,11 @@ class FakeImageImport : public ImageImportProvider {
 public:
     FakeImageImport() { ImageImportProvider::setInstance(this); }
     ~FakeImageImport() override { ImageImportProvider::setInstance(nullptr); }
-    void importImage(MainForm&, bool fromClipboard) override { calls.append(fromClipboard); }
+    bool runImageWizard(QWidget*, bool fromClipboard, Pattern*) override
+    {
+        calls.append(fromClipboard);
+        return false;
+    }
     QList<bool> calls;
 };
 

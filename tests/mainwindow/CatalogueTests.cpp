@@ -4,6 +4,8 @@
 
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/ImportProviders.h"
+#include "mainwindow/OperationDialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -258,6 +260,18 @@ TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
         QDialog* makeDialog(QWidget*, Session&, const QString&) override { return nullptr; }
         Board* buildBoard(Session&, const QString&, const QString&, QString&) override { return nullptr; }
     } gcodeImports;
+    // "Import Image" and "DXF Layout" need their importers.
+    struct ImageImports : ImageImportProvider {
+        ImageImports() { setInstance(this); }
+        ~ImageImports() override { setInstance(nullptr); }
+        bool runImageWizard(QWidget*, bool, Pattern*) override { return false; }
+    } imageImports;
+    struct DxfImports : DxfImportProvider {
+        DxfImports() { setInstance(this); }
+        ~DxfImports() override { setInstance(nullptr); }
+        QDialog* makeStart(QWidget*, std::function<void(const QString&)>) override { return nullptr; }
+        void runWorkspace(QWidget*, const QString&) override {}
+    } dxfImports;
     MainForm& form = build();
     for (QAction* act : form.catalogue())
         act->setEnabled(true);
@@ -277,6 +291,7 @@ TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
     }
     expected.remove(form.action(QStringLiteral("Look At")));
     EXPECT_EQ(enabled, expected);
+    // Without its importer.
     EXPECT_FALSE(form.action(QStringLiteral("Import Tracing Image"))->isEnabled());
     // The tool bars' own show and hide actions are not commands: left alone.
     for (QToolBar* bar : form.findChildren<QToolBar*>())

@@ -69,7 +69,8 @@ WebService::WebService(const Options& options, QObject* parent)
       m_downloads(options.downloadsFolder), m_genPattern(m_state, [this] { return m_base; }), m_layerPlan(m_state),
       m_assistant(m_state), m_updates(options.downloadsFolder),
       m_store(options.downloadsFolder, [this] { return m_base; }),
-      m_templateStore(m_state, options.downloadsFolder, [this] { return m_base; }), m_news(m_state)
+      m_templateStore(m_state, options.downloadsFolder, [this] { return m_base; }), m_news(m_state),
+      m_svgCatalog([this] { return m_base; })
 {
     m_updates.install(m_routes);
     m_store.install(m_routes);
@@ -83,6 +84,7 @@ WebService::WebService(const Options& options, QObject* parent)
     m_accounts.install(m_routes);
     m_identity.install(m_routes);
     m_news.install(m_routes);
+    m_svgCatalog.install(m_routes);
     if (options.testControl) {
         m_control = std::make_unique<ServiceControl>(&m_identity);
         m_control->install(m_routes);

@@ -17,6 +17,7 @@
 #include "platform/webservice/ServiceRoute.h"
 #include "platform/webservice/ServiceState.h"
 #include "platform/webservice/StoreRoutes.h"
+#include "platform/webservice/SvgCatalogRoutes.h"
 #include "platform/webservice/TemplateStoreRoutes.h"
 #include "platform/webservice/UpdateRoutes.h"
 
@@ -73,5 +74,6 @@ private:
     StoreRoutes m_store;
     TemplateStoreRoutes m_templateStore;
     NewsRoutes m_news;
+    SvgCatalogRoutes m_svgCatalog;
     std::unique_ptr<ServiceControl> m_control;
 };
