@@ -142,6 +142,10 @@ public:
     explicit BoardEditor(ViewArea* host, const char* name = nullptr, Qt::WindowFlags flags = {});
     ~BoardEditor() override;
 
+    // A vertex the figure cannot lose ("Remove Vertex" is withheld and
+    // refused): none here; the envelope editor keeps its corners.
+    virtual bool vertexRequired(const Vertex* v) const;
+
     // ---- Hit-testing ----
     // The action a press at the pixel would start; the carving it concerns
     // (a move of a selected carving or a bundle) goes to out.

@@ -139,8 +139,11 @@ void BoardEditor::setContextMenu()
                 if (v->vertexType == Vertex::OutlinePoint || v->vertexType == Vertex::DistancePoint) {
                     if (!envelopeHeld) {
                         addEntry(tr("Break Figure"), QStringLiteral(":/Break Tool"), &BoardEditor::breakVertex);
+                        ++entries;
+                    }
+                    if (!envelopeHeld || !vertexRequired(v)) {
                         addEntry(tr("Remove Vertex"), QStringLiteral(":/Remove Vertex"), &BoardEditor::delVertex);
-                        entries += 2;
+                        ++entries;
                     }
                 } else if (v->vertexType == Vertex::MidPoint) {
                     addEntry(tr("Insert Vertex"), QStringLiteral(":/Add Vertex"), &BoardEditor::splitVertex);

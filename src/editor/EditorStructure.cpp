@@ -98,12 +98,17 @@ void BoardEditor::smoothJoinAt(Vertex* v)
 
 // ---- Vertices ----
 
+bool BoardEditor::vertexRequired(const Vertex*) const
+{
+    return false;
+}
+
 void BoardEditor::delVertex()
 {
     Vertex* v = targetVertex;
     Carving* c = carvingOf(v);
     Board* b = boardOf(c);
-    if (!b)
+    if (!b || vertexRequired(v))
         return;
     if (Undo* u = b->undoHistory())
         u->checkPoint(QStringLiteral("Remove Vertex"));

@@ -51,6 +51,12 @@ private:
 
 } // namespace
 
+void MainForm::ensurePanelHost()
+{
+    if (!VectorGroupHost::instance())
+        new MainFormVectorGroupHost(this);
+}
+
 void MainForm::openVectorGroupPanel(BoardWin*, CarvingNode* node)
 {
     auto* group = dynamic_cast<CarvingVectorGroup*>(node);
@@ -65,7 +71,6 @@ void MainForm::openVectorGroupPanel(BoardWin*, CarvingNode* node)
         copy = new VectorGroupData(*current);
         copy->init(group);
     }
-    if (!VectorGroupHost::instance())
-        new MainFormVectorGroupHost(this);
+    ensurePanelHost();
     VectorGroupWidget::open(group, copy, this);
 }

@@ -2,11 +2,13 @@
 // outline and relief, and the record inside the carving record.
 #include "shapes/Envelope.h"
 
+#include "bits/BitManager.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingPatternData.h"
 #include "carving/CarvingRecordScope.h"
+#include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/Fio.h"
 #include "core/Undo.h"
@@ -493,6 +495,46 @@ Pattern Envelope::pattern()
     if (patternDirty)
         updatePattern();
     return deformed;
+}
+
+namespace {
+
+void collectCarvings(const QList<CarvingNode*>& nodes, QList<Carving*>* out)
+{
+    for (CarvingNode* n : nodes) {
+        if (n->type == CarvingNode::GroupNodeType)
+            collectCarvings(static_cast<CarvingGroup*>(n)->children, out);
+        else
+            out->append(static_cast<Carving*>(n));
+    }
+}
+
+} // namespace
+
+Carving* Envelope::genPreview()
+{
+    if (!board || !envelopeCarving)
+        return nullptr;
+    // An earlier preview goes: every carving of face 0 but the envelope's own.
+    QList<Carving*> carvings;
+    collectCarvings(board->rootList(0), &carvings);
+    for (Carving* c : std::as_const(carvings))
+        if (c != envelopeCarving)
+            c->remove(false);
+    const Pattern bent = pattern();
+    if (!bent.body || bent.width() <= 0 || bent.height() <= 0)
+        return nullptr;
+    int x = 0, y = 0;
+    envelopeCarving->dimensionsRounded(&x, &y, nullptr, nullptr);
+    auto* preview = new Carving(board, 0, bent, x, y, bent.width(), bent.height(), 0);
+    preview->selectable = false;
+    if (bent.body->renderMode == Pattern::Centerline && preview->currentCut)
+        if (BitManager* bits = BitManager::getInstance())
+            if (Bit* v = bits->getBit(QStringLiteral("90 Degree V")))
+                preview->currentCut->setBit(v);
+    board->previewChanged = true;
+    board->render(false, true);
+    return preview;
 }
 
 void Envelope::sourcePatternChanged()

@@ -51,6 +51,10 @@ public:
     void updatePattern();
     Pattern pattern();
     void sourcePatternChanged();
+    // The bent relief as a carving of its own on the envelope board (an
+    // earlier preview goes), rendered; the new carving, or null when there
+    // is no relief to show.
+    Carving* genPreview();
     // The envelope carving back to a plain rectangle about the source, in
     // one step of the envelope board's history.
     void reset();

@@ -6,23 +6,33 @@
 
 EditWin2d::EditWin2d(ViewArea* host, const char* name, Qt::WindowFlags flags) : BoardWin(host, name, flags)
 {
-    enableOrtho(true);
-    enableRender(false);
-    setCubeShown(false);
-    GLWin::resetView();
+    makeFlat(this);
+}
+
+void EditWin2d::makeFlat(BoardWin* view)
+{
+    view->enableOrtho(true);
+    view->enableRender(false);
+    view->setCubeShown(false);
+    view->GLWin::resetView();
+}
+
+QRect EditWin2d::faceRect(const Board* board, float scale, int panX, int panY, int vw, int vh)
+{
+    if (!board)
+        return {};
+    const int w = int(board->faceWidthUnits(0) * scale), h = int(board->faceHeightUnits(0) * scale);
+    return {vw / 2 + panX - w / 2, vh / 2 + panY - h / 2, w, h};
 }
 
 QRect EditWin2d::objectRect(float scale, int panX, int panY)
 {
-    if (!m_board)
-        return {};
-    const int w = int(m_board->faceWidthUnits(0) * scale), h = int(m_board->faceHeightUnits(0) * scale);
     int vw = viewWidth(), vh = viewHeight();
     if (vw <= 0 || vh <= 0) {
         vw = width();
         vh = height();
     }
-    return {vw / 2 + panX - w / 2, vh / 2 + panY - h / 2, w, h};
+    return faceRect(m_board, scale, panX, panY, vw, vh);
 }
 
 ViewObject::InputMode EditWin2d::mousePress(QMouseEvent* event)

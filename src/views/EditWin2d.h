@@ -10,6 +10,12 @@ class EditWin2d : public BoardWin {
 public:
     EditWin2d(ViewArea* host, const char* name = nullptr, Qt::WindowFlags flags = {});
 
+    // Makes a board view flat as this one is: orthographic, unshaded, no
+    // view cube (for flat editors built on other board views).
+    static void makeFlat(BoardWin* view);
+    // Face 0 of the board, scaled, centred in a vw x vh view and panned.
+    static QRect faceRect(const Board* board, float scale, int panX, int panY, int vw, int vh);
+
     // Face 0's extent in widget pixels at the scale and pan, as the hosting
     // view area fits and pans it: centred on the view when the pan is 0.
     QRect objectRect(float scale, int panX, int panY) override;

@@ -131,6 +131,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"drilled hole", &Journey::drilledHole},
             {"V-carved text", &Journey::vCarvedText},
+            {"warped text", &Journey::warpedText},
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
@@ -1014,6 +1015,53 @@ QString Journey::vCarvedText()
     if (!problem.isEmpty())
         return problem;
     return _waitForNewCarving(before, QStringLiteral("text"));
+}
+
+QString Journey::warpedText()
+{
+    // The new text, still selected, opens in the envelope editor, which
+    // takes the document's place and shows the text's envelope; Cancel puts
+    // the document back and leaves the text as it was.
+    Carving* text = selectedProfile(_boardView()).carving;
+    if (!text)
+        return QStringLiteral("no text is selected");
+    if (!m_ui.press(QStringLiteral("Warp Tool"))) {
+        if (!m_ui.press(QStringLiteral("Warp")))
+            return QStringLiteral("no \"Warp\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Warp Tool")))
+            return QStringLiteral("no enabled \"Warp Tool\" under \"Warp\"");
+    }
+    QWidget* panel = nullptr;
+    auto findPanel = [this, &panel] {
+        panel = nullptr;
+        for (QWidget* w : m_ui.main()->findChildren<QWidget*>())
+            if (w->inherits("EnvelopeEditWidget") && w->isVisible())
+                panel = w;
+        return panel != nullptr;
+    };
+    if (!Ui::waitFor(findPanel, 5000))
+        return QStringLiteral("\"Warp Tool\" opened no envelope editor");
+    BoardWin* edit = nullptr;
+    for (BoardWin* w : panel->findChildren<BoardWin*>())
+        if (w->inherits("EnvelopeEditWin"))
+            edit = w;
+    if (!edit || !edit->board() || !edit->isVisible())
+        return QStringLiteral("the envelope editor shows no envelope board");
+    Ui::settle(1000);
+    m_ui.screenshot(QStringLiteral("envelope-editor"));
+    auto* cancel = Ui::child<QPushButton>(panel, QStringLiteral("buttonCancel"));
+    if (!cancel)
+        return QStringLiteral("the envelope editor has no Cancel");
+    Ui::click(cancel);
+    if (!Ui::waitFor([&findPanel] { return !findPanel(); }, 5000))
+        return QStringLiteral("the envelope editor stayed open after Cancel");
+    Ui::settle(500);
+    if (text->envelope)
+        return QStringLiteral("Cancel gave the text an envelope");
+    if (!_boardView() || _boardView()->inherits("EnvelopeEditWin"))
+        return QStringLiteral("the document did not come back after Cancel");
+    return {};
 }
 
 QTreeWidgetItem* Journey::_libraryRow(QTreeWidget** list, const QString& text) const

@@ -51,6 +51,7 @@ private:
     QString placedTabOnALine();
     QString drilledHole();
     QString vCarvedText();
+    QString warpedText();
     QString basicLibraryPattern();
     QString compileGCode();
     QString save();

@@ -7,6 +7,7 @@
 #include "shapes/dialogs/CutOutDialog.h"
 #include "shapes/dialogs/HoleDialogAdapters.h"
 #include "shapes/dialogs/PathDialogs.h"
+#include "shapes/dialogs/EnvelopeRoutes.h"
 #include "shapes/dialogs/PuffRoutes.h"
 #include "shapes/dialogs/ShapeOperationDialogs.h"
 #include "shapes/dialogs/SurfaceDialog.h"
@@ -50,6 +51,8 @@ void install()
     ShapeHoleDialogs::install();
     // The Puff step's dialog and the puffs of the text raster styles.
     PuffRoutes::install();
+    // Carving > Warp > "Warp Tool": the envelope editor.
+    EnvelopeRoutes::install();
 }
 
 } // namespace ShapesDialogs
