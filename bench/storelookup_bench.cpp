@@ -5,7 +5,7 @@
 // parsed with QJsonDocument, in the same run.
 #include "BenchReport.h"
 
-#include "TestEnvironment.h"
+#include "BenchApplication.h"
 #include "WebServiceProcess.h"
 
 #include "core/TykSettings.h"
@@ -40,15 +40,7 @@ double msSince(Clock::time_point t0)
 
 QApplication* application()
 {
-    static QApplication* app = [] {
-        TestEnvironment::isolate();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "storelookup_bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
+    return BenchApplication::offscreen("storelookup_bench");
 }
 
 // The plain reference: one request, its whole body, one parse.

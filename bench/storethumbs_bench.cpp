@@ -5,7 +5,7 @@
 // 200 cached files, in the same run.
 #include "BenchReport.h"
 
-#include "TestEnvironment.h"
+#include "BenchApplication.h"
 #include "WebServiceProcess.h"
 
 #include "core/TykSettings.h"
@@ -45,15 +45,7 @@ double msSince(Clock::time_point t0)
 
 QApplication* application()
 {
-    static QApplication* app = [] {
-        TestEnvironment::isolate();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "storethumbs_bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
+    return BenchApplication::offscreen("storethumbs_bench");
 }
 
 // A thumbnail-sized picture with some structure, so that it compresses as
