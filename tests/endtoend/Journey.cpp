@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
 #include "patterns/Surface.h"
 #include "templates/TemplateCatalog.h"
@@ -21,6 +22,7 @@
 #include <QDoubleSpinBox>
 #include <QTextBrowser>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWizard>
@@ -160,6 +162,7 @@ std::vector<Journey::Step> Journey::_steps() const
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
+        {"store pattern install", &Journey::storePatternInstall},
         {"quit", &Journey::quit},
     };
 }
@@ -1130,6 +1133,81 @@ QString Journey::basicLibraryPattern()
         return failed;
     Ui::settle(1000);
     return _waitForNewCarving(before, QStringLiteral("pattern"));
+}
+
+// The Libraries tab's Store page: "oak" finds the stand-in's Oak leaf; a
+// double click opens the store item panel with its relief, and Install saves
+// the pattern into "My Patterns" through the save dialog.
+QString Journey::storePatternInstall()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    QTabWidget* pages = nullptr;
+    for (QTabWidget* tabs : m_ui.main()->findChildren<QTabWidget*>())
+        if (tabs->isVisible() && tabs->findChild<QWidget*>(QStringLiteral("storeTab")))
+            pages = tabs;
+    if (!pages)
+        return QStringLiteral("the library browser has no Store tab");
+    QWidget* storeTab = pages->findChild<QWidget*>(QStringLiteral("storeTab"));
+    Ui::click(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(storeTab)).center());
+    Ui::settle(300);
+    auto* terms = Ui::child<QLineEdit>(storeTab, QStringLiteral("storeTermsEdit"));
+    auto* list = Ui::child<QTreeWidget>(storeTab, QStringLiteral("storeMatchList"));
+    if (!terms || !list)
+        return QStringLiteral("the Store tab shows no search");
+    Ui::fill(terms, QStringLiteral("oak"));
+    if (!m_ui.press(QStringLiteral("Search"), storeTab))
+        return QStringLiteral("the Store tab has no Search button");
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                const QList<QTreeWidgetItem*> found = list->findItems(QStringLiteral("Oak leaf"), Qt::MatchExactly);
+                row = found.value(0);
+                return row != nullptr;
+            },
+            30000))
+        return QStringLiteral("the store search found no \"Oak leaf\"");
+    Ui::settle(500);
+    Ui::doubleClick(list->viewport(), list->visualItemRect(row).center());
+    QWidget* panel = nullptr;
+    QPushButton* install = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                panel = Ui::window(QStringLiteral("PatternQuorrel"));
+                install = panel ? Ui::child<QPushButton>(panel, QStringLiteral("installPushButton")) : nullptr;
+                return install && install->isEnabled();
+            },
+            60000))
+        return panel ? QStringLiteral("the store item panel offers no Install") : QStringLiteral("no store item panel");
+    auto* title = Ui::child<QLabel>(panel, QStringLiteral("titleLabel"));
+    _fact(QStringLiteral("store item"), title ? title->text() : QString());
+    m_ui.screenshot(QStringLiteral("store-item-panel"));
+    auto saved = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("store-save-dialog"));
+        m_ui.press(QStringLiteral("Save"), dialog);
+    });
+    Ui::click(install);
+    if (!Ui::waitFor([&] { return *saved && !Ui::window(QStringLiteral("vsaveitemdialog")); }, 30000))
+        return QStringLiteral("Install showed no save dialog");
+    QString stored;
+    if (!Ui::waitFor(
+            [&] {
+                QDirIterator it(TykSettings::myPatternsDir(), {QStringLiteral("Oak leaf.ptn")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+                stored = it.hasNext() ? it.next() : QString();
+                return !stored.isEmpty();
+            },
+            10000))
+        return QStringLiteral("the store pattern is not in My Patterns");
+    _fact(QStringLiteral("store pattern"), QDir(TykSettings::myPatternsDir()).relativeFilePath(stored));
+    if (install->isEnabled())
+        return QStringLiteral("Install is still offered after the save");
+    if (!m_ui.press(QStringLiteral("✕"), panel))
+        return QStringLiteral("the store item panel has no close button");
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("PatternQuorrel")); }, 10000))
+        return QStringLiteral("the store item panel did not close");
+    return {};
 }
 
 QString Journey::_fileMenu(const QString& entry)

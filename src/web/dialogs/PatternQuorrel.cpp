@@ -2,6 +2,7 @@
 
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
+#include "web/AccountAddress.h"
 #include "web/NetworkManager.h"
 #include "web/dialogs/DownloadManager.h"
 #include "web/dialogs/StoreItems.h"
@@ -40,7 +41,9 @@ int intOf(const QVariant& value)
 
 QMap<QString, QVariant> PatternQuorrel::_get(const QUrl& url, int timeout)
 {
-    if (!url.isValid())
+    // The pattern service's address follows the rule for credentials: https,
+    // or plain http to this computer only.
+    if (!url.isValid() || !AccountAddress::checkCredentials(url, "PatternQuorrel"))
         return {};
     // The web client's default reply cap bounds every answer.
     return NetworkManager::instance()->get(url, {}, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
