@@ -6,10 +6,12 @@
 #include "carving/CarvingNodeIterator.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
+#include "patterns/Pattern.h"
 #include "patterns/Surface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/MediaManager.h"
 #include "widgets/StatusButton.h"
 
 #include <QAbstractButton>
@@ -1201,6 +1203,14 @@ QString Journey::storePatternInstall()
             10000))
         return QStringLiteral("the store pattern is not in My Patterns");
     _fact(QStringLiteral("store pattern"), QDir(TykSettings::myPatternsDir()).relativeFilePath(stored));
+    // The media catalogue now knows the pattern as present.
+    MediaManager* media = MediaManager::getInstance();
+    if (!media)
+        return QStringLiteral("the program has no media catalogue");
+    media->waitForScans();
+    Pattern installed{QString()};
+    if (!installed.load(stored, false) || !media->isAvailable(MediaManager::getId(&installed), true))
+        return QStringLiteral("the media catalogue does not list the installed pattern");
     if (install->isEnabled())
         return QStringLiteral("Install is still offered after the save");
     if (!m_ui.press(QStringLiteral("✕"), panel))

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -103,22 +104,23 @@ bool drawStore(const QString& folder)
     struct Item {
         int id;
         const char* title;
+        const char* fileId; // the store's identity of the pattern, as its catalogue lists it
         Height height;
     };
     const Item items[] = {
-        {1001, "Oak leaf",
+        {1001, "Oak leaf", "{3f2a1c5e-7b44-4d0e-9a61-0c5e2b7d9a01}",
          [](double u, double v) {
              // A leaf outline with a raised middle vein.
              const double edge = 1 - std::abs(u) - 0.35 * std::abs(std::sin(5 * Pi * v)) * (1 - std::abs(v));
              const double blade = std::clamp(edge * (1 - v * v) * 2, 0.0, 0.8);
              return blade > 0 ? blade + 0.2 * std::max(0.0, 1 - std::abs(u) * 12) : 0.0;
          }},
-        {1002, "Rose medallion",
+        {1002, "Rose medallion", "{8c1d0e2f-3a4b-4c5d-8e6f-7a8b9c0d1e02}",
          [](double u, double v) {
              const double r = radius(u, v);
              return std::max(0.0, 1 - r) * (0.6 + 0.4 * std::cos(5 * std::atan2(v, u) + 6 * r));
          }},
-        {1003, "Celtic knot border",
+        {1003, "Celtic knot border", "{0b9a8c7d-6e5f-4a3b-9c2d-1e0f2a3b4c03}",
          [](double u, double v) {
              const double a = std::sin(3 * Pi * u) * 0.5, b = -a;
              return std::max(std::max(0.0, 1 - std::abs(v - a) * 6), std::max(0.0, 1 - std::abs(v - b) * 6)) *
@@ -138,7 +140,9 @@ bool drawStore(const QString& folder)
         const QString path =
             folder + QStringLiteral("/patterns/%1/%2.ptn").arg(item.id).arg(QString(name).replace(' ', '_'));
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!Pattern(name, w, h, cells.data(), 255, 0, 0, 0, 0).save(path))
+        Pattern pattern(name, w, h, cells.data(), 255, 0, 0, 0, 0);
+        if (!pattern.body || pattern.body->uuid.fromUuid(QUuid(QString::fromLatin1(item.fileId))) != 0 ||
+            !pattern.save(path))
             return false;
     }
     return true;
