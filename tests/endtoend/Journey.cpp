@@ -1155,7 +1155,12 @@ QString Journey::storePatternInstall()
     Ui::click(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(storeTab)).center());
     Ui::settle(300);
     auto* terms = Ui::child<QLineEdit>(storeTab, QStringLiteral("storeTermsEdit"));
-    auto* list = Ui::child<QTreeWidget>(storeTab, QStringLiteral("storeMatchList"));
+    // The store's result list is the tab's one tree (it is named only for
+    // accessibility).
+    QTreeWidget* list = nullptr;
+    for (QTreeWidget* tree : storeTab->findChildren<QTreeWidget*>())
+        if (tree->isVisible())
+            list = tree;
     if (!terms || !list)
         return QStringLiteral("the Store tab shows no search");
     Ui::fill(terms, QStringLiteral("oak"));

@@ -32,16 +32,6 @@ namespace {
 
 using D = DownloadManager;
 
-class PanelOpener : public ProjectOpener {
-public:
-    bool fileOpen(const QString& path, bool, bool, double, double) override
-    {
-        opened << QFileInfo(path).fileName();
-        return true;
-    }
-    QStringList opened;
-};
-
 // The save-to-library dialog, answered without showing it.
 class PanelSave : public LibraryPrompts {
 public:
@@ -165,7 +155,7 @@ protected:
 
     QWidget anchor;
     PanelSave save;
-    PanelOpener opener;
+    RecordingOpener opener;
 };
 
 TEST_F(StorePanel, SitsCentredOverItsAnchor)
