@@ -251,6 +251,11 @@ void MediaManager::_removeMedia(const QString& key)
 
 void MediaManager::scanPatterns()
 {
+    _scanPatterns(m_patternFolder.isEmpty() ? TykSettings::myPatternsDir() : m_patternFolder);
+}
+
+void MediaManager::_scanPatterns(const QString& patternFolder)
+{
     // The patterns on this computer: the favourites collection's rows and
     // the pattern files of the user's own folder, where the store item panel
     // saves an installed store pattern. Everything is read and decoded
@@ -287,7 +292,6 @@ void MediaManager::scanPatterns()
                 found.append({name, id});
         }
     }
-    const QString patternFolder = m_patternFolder.isEmpty() ? TykSettings::myPatternsDir() : m_patternFolder;
     QDirIterator files(patternFolder, {QStringLiteral("*.ptn")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -356,7 +360,9 @@ void MediaManager::scanBackground()
         if (DownloadManager* downloads = DownloadManager::existing())
             downloads->getFileList(DownloadManager::Project);
     m_scans.removeIf([](const QFuture<void>& scan) { return scan.isFinished(); });
-    m_scans.append(QtConcurrent::run([this] { scanPatterns(); }));
+    // The settings are read here too; the scan gets the folder as text.
+    const QString patternFolder = m_patternFolder.isEmpty() ? TykSettings::myPatternsDir() : m_patternFolder;
+    m_scans.append(QtConcurrent::run([this, patternFolder] { _scanPatterns(patternFolder); }));
     m_scans.append(QtConcurrent::run([this] { scanFiles(); }));
 }
 

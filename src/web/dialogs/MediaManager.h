@@ -75,6 +75,7 @@ public:
 
 private:
     void _initDb();
+    void _scanPatterns(const QString& patternFolder);
     QMap<QString, QString> _getKind(const QString& kind);
     void _addMedia(const QString& title, const QString& checksum, const QString& kind);
     void _removeMedia(const QString& key);
