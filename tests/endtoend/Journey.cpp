@@ -1176,7 +1176,12 @@ QString Journey::storePatternInstall()
             30000))
         return QStringLiteral("the store search found no \"Oak leaf\"");
     Ui::settle(500);
-    Ui::doubleClick(list->viewport(), list->visualItemRect(row).center());
+    // Chosen first (its relief shows below the list), then opened, as in
+    // any list.
+    const QPoint at = list->visualItemRect(row).center();
+    Ui::click(list->viewport(), at);
+    Ui::settle(500);
+    Ui::doubleClick(list->viewport(), at);
     QWidget* panel = nullptr;
     QPushButton* install = nullptr;
     if (!Ui::waitFor(
