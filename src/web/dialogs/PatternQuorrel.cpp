@@ -111,8 +111,10 @@ QUrl PatternQuorrel::_downloadUrl(const QUrl& base, const QString& path, int id)
 {
     // The base parsed once per list; only the path, plain letters and
     // digits, changes per result.
+    // `path` is already encoded: read tolerantly, which is half the work of
+    // decoding it again for each of a list's hundreds of results.
     QUrl url = base;
-    url.setPath(path + QString::number(id), QUrl::DecodedMode);
+    url.setPath(path + QString::number(id), QUrl::TolerantMode);
     return url;
 }
 
@@ -142,7 +144,7 @@ QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QStri
     // Made once for the process and never freed: an icon must not outlive
     // the application object at exit.
     static const QIcon* placeholder = new QIcon(makeIcon(QByteArray()));
-    const QString path = base.path(QUrl::FullyDecoded) + PatternsPath + QStringLiteral("download/id/");
+    const QString path = base.path(QUrl::FullyEncoded) + PatternsPath + QStringLiteral("download/id/");
     results.reserve(list.size());
     for (const QVariant& entry : list) {
         if (entry.typeId() != QMetaType::QVariantMap)
