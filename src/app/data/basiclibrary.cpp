@@ -110,10 +110,15 @@ bool drawStore(const QString& folder)
     const Item items[] = {
         {1001, "Oak leaf", "{3f2a1c5e-7b44-4d0e-9a61-0c5e2b7d9a01}",
          [](double u, double v) {
-             // A leaf outline with a raised middle vein.
-             const double edge = 1 - std::abs(u) - 0.35 * std::abs(std::sin(5 * Pi * v)) * (1 - std::abs(v));
-             const double blade = std::clamp(edge * (1 - v * v) * 2, 0.0, 0.8);
-             return blade > 0 ? blade + 0.2 * std::max(0.0, 1 - std::abs(u) * 12) : 0.0;
+             // A lobed blade, domed, with a raised middle vein and side veins.
+             const double half = 0.55 * (1 - v * v) * (0.75 + 0.25 * std::cos(7 * Pi * v));
+             const double inside = half - std::abs(u);
+             if (inside <= 0)
+                 return 0.0;
+             const double blade = std::min(1.0, inside * 6) * 0.6;
+             const double rib = 0.25 * std::max(0.0, 1 - std::abs(u) * 25);
+             const double side = std::abs(std::fmod(std::abs(u) * 1.2 - v + 4, 0.3) - 0.15);
+             return blade + rib + 0.1 * std::max(0.0, 1 - side * 40);
          }},
         {1002, "Rose medallion", "{8c1d0e2f-3a4b-4c5d-8e6f-7a8b9c0d1e02}",
          [](double u, double v) {
