@@ -106,8 +106,9 @@ TEST_F(EnvelopeEditor, OkKeepsAnEnvelopeOnlyWhenItDiffersFromThePlainRectangle)
             dragCorner(working);
         press(panel, panel->buttonOk);
         EXPECT_EQ(carving->envelope != nullptr, c.expectEnvelope);
-        if (c.expectEnvelope)
+        if (c.expectEnvelope) {
             EXPECT_EQ(carving->envelope, working);
+        }
     }
 }
 
@@ -170,7 +171,7 @@ TEST_F(EnvelopeEditor, ViewSwallowsContextMenusAndAResizeResetsZoomAndPan)
     EnvelopeEditWidget* panel = openPanel();
     ASSERT_TRUE(panel);
     EnvelopeEditWin* edit = panel->editView();
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
     EXPECT_TRUE(edit->eventFilter(edit, &menu));
 
     ViewArea* area = panel->envelopeEditView;
