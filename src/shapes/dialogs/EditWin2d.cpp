@@ -6,16 +6,11 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-namespace {
-
-// The main window the view works in; null without one (a view on its own).
-MainForm* hostingWindow()
+MainForm* EditWin2d::hostingWindow()
 {
     EditorHost* h = EditorHost::instance();
     return h ? qobject_cast<MainForm*>(h->mainWindow()) : nullptr;
 }
-
-} // namespace
 
 EditWin2d::EditWin2d(ViewArea* area, const char* name, Qt::WindowFlags flags)
     : FlatView2d<BoardEditor>(area, name, flags)

@@ -8,6 +8,8 @@
 #include "editor/BoardEditor.h"
 #include "views/FlatView2d.h"
 
+class MainForm;
+
 class EditWin2d : public FlatView2d<BoardEditor> {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
     // Announces the change (shownChanged); the carving list is hidden while
     // the view shows and has its remembered state while it is hidden.
     void setShown(bool shown) override;
+
+    // The main window the editors work in; null without one (a view on its own).
+    static MainForm* hostingWindow();
 
     bool carvListWasVisible() const { return panelWasVisible; }
 
