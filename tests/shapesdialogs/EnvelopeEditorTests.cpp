@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -203,6 +204,48 @@ TEST_F(EnvelopeEditor, TabSwitchHidesThePanelNeverTheWindowAndClosingRestoresIt)
     EXPECT_EQ(form->activeWin(), before);
     EXPECT_EQ(form->currentTool(), 0);
     EXPECT_FALSE(before->isReadOnly());
+}
+
+
+// Where a board point of a flat view lies on the widget, from three mapped pixels.
+QPoint widgetPointOf(BoardWin* view, double bx, double by)
+{
+    const int cx = view->width() / 2, cy = view->height() / 2;
+    const BoardPixel o = view->mapCoord(cx, cy), u = view->mapCoord(cx + 50, cy), v = view->mapCoord(cx, cy + 50);
+    // board = o + (u - o) * a / 50 + (v - o) * b / 50, solved for the pixel offsets a, b.
+    const double ux = (u.x - o.x) / 50, uy = (u.y - o.y) / 50, vx = (v.x - o.x) / 50, vy = (v.y - o.y) / 50;
+    const double det = ux * vy - uy * vx;
+    if (det == 0)
+        return {};
+    const double dx = bx - o.x, dy = by - o.y;
+    return {int(std::lround(cx + (dx * vy - dy * vx) / det)), int(std::lround(cy + (ux * dy - uy * dx) / det))};
+}
+
+TEST_F(EnvelopeEditor, ACornerFollowsARealMouseDrag)
+{
+    EnvelopeEditWidget* panel = openPanel();
+    ASSERT_TRUE(panel);
+    EnvelopeEditWin* edit = panel->editView();
+    panel->resize(900, 700);
+    QCoreApplication::processEvents();
+    edit->repaint();
+    QCoreApplication::processEvents();
+    Vertex* corner = panel->envelope()->c[2];
+    const double x0 = corner->x(), y0 = corner->y();
+    const QPoint from = widgetPointOf(edit, x0, y0);
+    const QPoint to = from + QPoint(40, 30);
+    ASSERT_TRUE(edit->rect().contains(from));
+    QTest::mouseMove(edit, from);
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i)
+        QTest::mouseMove(edit, from + (to - from) * i / 8, 10);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, to, 10);
+    QCoreApplication::processEvents();
+    const BoardPixel at = edit->mapCoord(to.x(), to.y());
+    EXPECT_GT(std::hypot(corner->x() - x0, corner->y() - y0), 10.0);
+    EXPECT_NEAR(corner->x(), at.x, 3);
+    EXPECT_NEAR(corner->y(), at.y, 3);
+    press(panel, panel->buttonCancel);
 }
 
 } // namespace
