@@ -20,9 +20,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -164,6 +167,13 @@ TEST_F(ProfileEditor, EachTypeShowsItsControlsAndTakesOverTheDocumentView)
         press(panel, panel->buttonCancel);
         EXPECT_EQ(form->activeWin(), before);
         EXPECT_FALSE(before->isReadOnly());
+        // The drawing tools are back for the document.
+        ASSERT_TRUE(form->action(QStringLiteral("Circle Tool")));
+        EXPECT_TRUE(form->action(QStringLiteral("Circle Tool"))->isEnabled());
+        bool circleShown = false;
+        for (QToolButton* b : form->findChildren<QToolButton*>())
+            circleShown = circleShown || b->defaultAction() == form->action(QStringLiteral("Circle Tool"));
+        EXPECT_TRUE(circleShown);
     }
 }
 
@@ -344,6 +354,38 @@ TEST_F(ProfileEditor, TwoRailsFromTwoGroupsAreGroupedAndTheSecondRailLosesItsSur
     EXPECT_EQ(second->surface->type, Surface::TypeNone);
     ASSERT_TRUE(region->parent);
     EXPECT_EQ(region->parent, second->parent);
+}
+
+TEST_F(ProfileEditor, ADoubleClickOnTheExtrudedRegionReopensTheEditor)
+{
+    ProfileEditWidget* panel = open(Surface::TypeExtrude);
+    ASSERT_TRUE(panel);
+    drawProfile(panel);
+    press(panel, panel->buttonOk);
+    host->resize(800, 600);
+    host->show();
+    QCoreApplication::processEvents();
+    view->repaint();
+    QCoreApplication::processEvents();
+    const QPoint at = view->objectRect(host->scale(), host->panX(), host->panY()).topLeft();
+    // The region's middle: board (300, 250) of the 1536 x 1024 plank.
+    QPoint inside;
+    for (int y = 0; y < view->height() && inside.isNull(); y += 4)
+        for (int x = 0; x < view->width() && inside.isNull(); x += 4) {
+            const BoardPixel p = view->mapCoord(x, y);
+            if (p.face == 0 && std::abs(p.x - 300) < 6 && std::abs(p.y - 250) < 6)
+                inside = QPoint(x, y);
+        }
+    Q_UNUSED(at);
+    ASSERT_FALSE(inside.isNull());
+    region->setSelected(true, false);
+    QTest::mouseClick(view, Qt::LeftButton, {}, inside);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, inside);
+    QCoreApplication::processEvents();
+    auto* dock = form->findChild<ProfileEditDockWin*>();
+    ASSERT_TRUE(dock);
+    EXPECT_EQ(dock->panel()->getProfiles().size(), 1);
+    press(dock->panel(), dock->panel()->buttonCancel);
 }
 
 TEST_F(ProfileEditor, TheDoubleClickRouteAndTheLauncherOpenTheSameDock)

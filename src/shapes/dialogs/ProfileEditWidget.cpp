@@ -12,6 +12,7 @@
 #include "curves/SmCompositeCurve.h"
 #include "curves/SmCurve.h"
 #include "editor/EditorHost.h"
+#include "mainwindow/ComboToolButton.h"
 #include "mainwindow/MainForm.h"
 #include "paths/SmPath.h"
 #include "shapes/ExtrudeSurface.h"
@@ -132,6 +133,8 @@ ProfileEditWidget::ProfileEditWidget(Surface::Type t, QList<Carving*> list, QWid
     prepareBoard();
 
     if (w) {
+        for (ComboToolButton* b : w->findChildren<ComboToolButton*>())
+            comboDefaults.append({b, b->defaultAction()});
         w->updateComboButtons();
         w->setProfileEditToolMode(true);
     }
@@ -152,18 +155,23 @@ ProfileEditWidget::~ProfileEditWidget()
         delete view; // with it the profile board
         view = nullptr;
     }
+    // Writable before the window refreshes its actions, or a Cancel would
+    // leave every drawing tool disabled.
+    if (docView)
+        docView->setReadOnly(false);
     if (w) {
         w->setActiveWin(docView);
         w->setTool(0);
         w->updateActions();
+        for (const auto& [button, tool] : std::as_const(comboDefaults))
+            if (button && tool && tool->isEnabled())
+                button->setDefaultAction(tool);
     }
     for (Carving* c : std::as_const(carvings))
         c->setDirty();
-    if (docView) {
-        docView->setReadOnly(false);
+    if (docView)
         if (Board* board = docView->board())
             board->render(false, true);
-    }
 }
 
 void ProfileEditWidget::setDirection(double degrees)

@@ -13,11 +13,14 @@
 
 #include <QList>
 #include <QPointF>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
 class BoardWin;
 class Carving;
+class ComboToolButton;
+class QAction;
 class ProfileEditWin;
 class QAbstractButton;
 class QByteArray;
@@ -91,4 +94,7 @@ private:
     QPointer<BoardWin> docView;
     bool closing = false;
     QString dumpPath;
+    // The tools the window's combined buttons showed before the editor
+    // disabled some of them, given back when it closes.
+    QList<QPair<QPointer<ComboToolButton>, QPointer<QAction>>> comboDefaults;
 };
