@@ -2,6 +2,8 @@
 // closed by flat cap facets so that the piece stays a solid that can be carved.
 #include "mesh/StlShape.h"
 
+#include "mesh/EarClip.h"
+
 #include "geometry/legacy/Plane3d.h"
 #include "geometry/legacy/SpaceFunctions.h"
 #include "geometry/legacy/Vector3d.h"
@@ -136,6 +138,28 @@ double loopsArea(const QList<P3>& points)
     }
     return area;
 }
+
+// The one loop of `points` (without its closing repeat), or nothing when they
+// hold several.
+std::vector<P3> singleLoop(const QList<P3>& points)
+{
+    std::vector<P3> loop;
+    if (points.isEmpty())
+        return loop;
+    loop.reserve(size_t(points.size()));
+    loop.push_back(points.first());
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        if (points[i] == points.first())
+            return i + 1 == points.size() ? loop : std::vector<P3>();
+        loop.push_back(points[i]);
+    }
+    return loop;
+}
+
+// From this many corners on, a cap of one loop is clipped into ears: the
+// tessellator's sweep slows down with every edge a sweep line crosses, and
+// an outline of thousands of spikes makes it take minutes.
+constexpr size_t EarClipCorners = 512;
 
 using TessFn = void (*)();
 
@@ -448,6 +472,20 @@ QList<StlFile::Facet> StlShape::Polygon::triangulate()
     gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<TessFn>(tessEdgeFlag));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessFn>(tessCombine));
     _facingUp = loopsArea(points) > 0;
+    if (const std::vector<P3> loop = singleLoop(points); loop.size() >= EarClipCorners) {
+        std::vector<std::array<int, 3>> ears;
+        if (EarClip::triangulate(loop, &ears)) {
+            gluDeleteTess(tess);
+            triangles.reserve(qsizetype(ears.size()));
+            for (const auto& ear : ears)
+                for (int corner : ear) {
+                    const P3& p = loop[size_t(corner)];
+                    const double xyz[3] = {p.x, p.y, p.z};
+                    _vertex(xyz);
+                }
+            return triangles;
+        }
+    }
     gluTessBeginPolygon(tess, this);
     gluTessBeginContour(tess);
     // The tessellator keeps the records' addresses until the polygon ends.
