@@ -221,11 +221,14 @@ bool EarClip::isSimple(const std::vector<P>& loop)
     return true;
 }
 
-bool EarClip::triangulate(const std::vector<P>& loop, std::vector<std::array<int, 3>>* triangles)
+namespace {
+
+// The clipping itself, on a loop checked simple.
+bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* triangles)
 {
     triangles->clear();
     const int n = int(loop.size());
-    if (n < 3 || !isSimple(loop))
+    if (n < 3)
         return false;
     double area = 0;
     for (int i = 0; i < n; ++i) {
@@ -357,5 +360,74 @@ bool EarClip::triangulate(const std::vector<P>& loop, std::vector<std::array<int
             return false;
     }
     triangles->push_back({prev[size_t(v)], v, next[size_t(v)]});
+    return true;
+}
+
+} // namespace
+
+bool EarClip::triangulate(const std::vector<P>& loop, std::vector<std::array<int, 3>>* triangles)
+{
+    triangles->clear();
+    const int n = int(loop.size());
+    if (n < 3)
+        return false;
+    // A corner on the straight line between its neighbours (a cut across a
+    // flat wall leaves one at every diagonal of the wall) is left out while
+    // the ears are clipped, where it would only slow the search, and put back
+    // into the triangle that holds its edge.
+    const auto at = [&](int i) -> const P& { return loop[size_t((i % n + n) % n)]; };
+    std::vector<int> kept;
+    kept.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const P &a = at(i - 1), &b = at(i), &c = at(i + 1);
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+        const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
+        if (!(dot > 0 && std::fabs(cross) <= 1e-12 * (std::hypot(ux, uy) * std::hypot(vx, vy))))
+            kept.push_back(i);
+    }
+    const int m = int(kept.size());
+    if (m < 3)
+        return false;
+    std::vector<P> reduced;
+    reduced.reserve(size_t(m));
+    for (int i : kept)
+        reduced.push_back(loop[size_t(i)]);
+    // The loop is simple when the reduced one is: each corner left out lies on
+    // the edge that replaces its two.
+    std::vector<std::array<int, 3>> ears;
+    if (!isSimple(reduced) || !clipEars(reduced, &ears))
+        return false;
+    if (m == n) {
+        *triangles = std::move(ears);
+        return true;
+    }
+    triangles->reserve(size_t(n) - 2);
+    // Each triangle's loop edges, with the corners left out between their ends,
+    // are fanned: a fan from the opposite corner over the edge's corners.
+    std::vector<std::array<int, 3>> local;
+    for (const auto& ear : ears) {
+        local.assign(1, {kept[size_t(ear[0])], kept[size_t(ear[1])], kept[size_t(ear[2])]});
+        for (int k = 0; k < 3; ++k) {
+            const int x = ear[size_t(k)], y = ear[size_t((k + 1) % 3)];
+            if (y != (x + 1) % m)
+                continue; // a diagonal
+            const int from = kept[size_t(x)], to = kept[size_t(y)];
+            if ((from + 1) % n == to)
+                continue; // nothing left out there
+            // The piece that holds the edge from -> to, turned to start with it.
+            auto it = std::find_if(local.begin(), local.end(), [&](const std::array<int, 3>& t) {
+                return (t[0] == from && t[1] == to) || (t[1] == from && t[2] == to) || (t[2] == from && t[0] == to);
+            });
+            if (it == local.end())
+                return false;
+            std::array<int, 3> t = *it;
+            while (t[0] != from)
+                t = {t[1], t[2], t[0]};
+            local.erase(it);
+            for (int a = from; a != to; a = (a + 1) % n)
+                local.push_back({a, (a + 1) % n, t[2]});
+        }
+        triangles->insert(triangles->end(), local.begin(), local.end());
+    }
     return true;
 }
