@@ -173,7 +173,7 @@ bool EarClip::isSimple(const std::vector<P>& loop)
             return e.left.y;
         if (sweep >= e.right.x)
             return e.right.y;
-        return e.left.y + (e.right.y - e.left.y) * ((sweep - e.left.x) / (e.right.x - e.left.x));
+        return e.left.y + e.slope * (sweep - e.left.x);
     };
     // Asked only while an edge enters: level there, the one that rises less
     // lies below to the right.
