@@ -1,5 +1,7 @@
 #include "Journey.h"
 
+#include "support/FlatViewPoint.h"
+
 #include "app/RunProfile.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -835,19 +837,6 @@ QString Journey::selectSurface()
 }
 
 namespace {
-
-// Where a board point of a flat view lies on the widget, from three mapped pixels.
-QPoint flatViewPoint(BoardWin* view, double bx, double by)
-{
-    const int cx = view->width() / 2, cy = view->height() / 2;
-    const BoardPixel o = view->mapCoord(cx, cy), u = view->mapCoord(cx + 50, cy), v = view->mapCoord(cx, cy + 50);
-    const double ux = (u.x - o.x) / 50, uy = (u.y - o.y) / 50, vx = (v.x - o.x) / 50, vy = (v.y - o.y) / 50;
-    const double det = ux * vy - uy * vx;
-    if (det == 0)
-        return {-1, -1};
-    const double dx = bx - o.x, dy = by - o.y;
-    return {int(std::lround(cx + (dx * vy - dy * vx) / det)), int(std::lround(cy + (ux * dy - uy * dx) / det))};
-}
 
 // The open profile editor's dock and its profile view, or nulls.
 struct ProfileEditor {

@@ -3,6 +3,8 @@
 // window gets back when the panel closes.
 #include "ShapeWindowTest.h"
 
+#include "support/FlatViewPoint.h"
+
 #include "board/BoardEditorLauncher.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
@@ -207,20 +209,6 @@ TEST_F(EnvelopeEditor, TabSwitchHidesThePanelNeverTheWindowAndClosingRestoresIt)
 }
 
 
-// Where a board point of a flat view lies on the widget, from three mapped pixels.
-QPoint widgetPointOf(BoardWin* view, double bx, double by)
-{
-    const int cx = view->width() / 2, cy = view->height() / 2;
-    const BoardPixel o = view->mapCoord(cx, cy), u = view->mapCoord(cx + 50, cy), v = view->mapCoord(cx, cy + 50);
-    // board = o + (u - o) * a / 50 + (v - o) * b / 50, solved for the pixel offsets a, b.
-    const double ux = (u.x - o.x) / 50, uy = (u.y - o.y) / 50, vx = (v.x - o.x) / 50, vy = (v.y - o.y) / 50;
-    const double det = ux * vy - uy * vx;
-    if (det == 0)
-        return {};
-    const double dx = bx - o.x, dy = by - o.y;
-    return {int(std::lround(cx + (dx * vy - dy * vx) / det)), int(std::lround(cy + (ux * dy - uy * dx) / det))};
-}
-
 TEST_F(EnvelopeEditor, ACornerFollowsARealMouseDrag)
 {
     EnvelopeEditWidget* panel = openPanel();
@@ -232,7 +220,7 @@ TEST_F(EnvelopeEditor, ACornerFollowsARealMouseDrag)
     QCoreApplication::processEvents();
     Vertex* corner = panel->envelope()->c[2];
     const double x0 = corner->x(), y0 = corner->y();
-    const QPoint from = widgetPointOf(edit, x0, y0);
+    const QPoint from = flatViewPoint(edit, x0, y0);
     const QPoint to = from + QPoint(40, 30);
     ASSERT_TRUE(edit->rect().contains(from));
     QTest::mouseMove(edit, from);
