@@ -7,6 +7,7 @@
 #include "board/BoardEditorLauncher.h"
 #include "carving/Carving.h"
 #include "core/TykSettings.h"
+#include "core/Undo.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/SweepRailSurface.h"
 #include "shapes/SweepSurface.h"
@@ -268,6 +269,22 @@ TEST_F(ProfileEditor, OkKeepsTheProfileBoardInTheSurfaceAndReopeningBringsItBack
     EXPECT_TRUE(panel->getProfiles().isEmpty());
     EXPECT_DOUBLE_EQ(panel->direction(), 90);
     press(panel, panel->buttonCancel);
+}
+
+TEST_F(ProfileEditor, OneUndoGivesBackTheSurfaceFromBefore)
+{
+    const TykPtr<Surface> before = region->surface;
+    const bool wasRegion = region->region;
+    ProfileEditWidget* panel = open(Surface::TypeRevolve);
+    ASSERT_TRUE(panel);
+    drawProfile(panel);
+    press(panel, panel->buttonOk);
+    ASSERT_TRUE(region->surface && region->surface->type == Surface::TypeRevolve);
+    Undo* history = board->undoHistory();
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(history->undo(nullptr, false));
+    EXPECT_EQ(region->surface.get(), before.get());
+    EXPECT_EQ(region->region, wasRegion);
 }
 
 TEST_F(ProfileEditor, ACornerSweepReopensAsARoundedOne)
