@@ -287,6 +287,22 @@ TEST_F(ProfileEditor, OneUndoGivesBackTheSurfaceFromBefore)
     EXPECT_EQ(region->region, wasRegion);
 }
 
+TEST_F(ProfileEditor, AWindowClosedWithTheEditorOpenTakesItDown)
+{
+    ProfileEditWidget* panel = open(Surface::TypeSweepCorner);
+    ASSERT_TRUE(panel);
+    drawProfile(panel);
+    QPointer<ProfileEditWidget> guard(panel);
+    // The document's tab goes first, as the fixture's tear-down does.
+    form->tabWidget()->removeTab(form->tabWidget()->indexOf(host));
+    form->unregisterView(host);
+    view->setBoard(nullptr);
+    delete host;
+    m_form.reset();
+    form = nullptr;
+    EXPECT_TRUE(guard.isNull());
+}
+
 TEST_F(ProfileEditor, ACornerSweepReopensAsARoundedOne)
 {
     ProfileEditWidget* panel = open(Surface::TypeSweepCorner);
