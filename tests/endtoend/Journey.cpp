@@ -1,9 +1,12 @@
 #include "Journey.h"
 
+#include "support/FlatViewPoint.h"
+
 #include "app/RunProfile.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "constraints/Vertex.h"
 #include "mainwindow/MyProgressBar.h"
 #include "patterns/Surface.h"
 #include "templates/TemplateCatalog.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDialog>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QTextBrowser>
 #include <QDir>
@@ -127,6 +131,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
             {"select surface", &Journey::selectSurface},
+            {"extruded profile", &Journey::extrudedProfile},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"drilled hole", &Journey::drilledHole},
@@ -831,6 +836,120 @@ QString Journey::selectSurface()
     return {};
 }
 
+namespace {
+
+// The open profile editor's dock and its profile view, or nulls.
+struct ProfileEditor {
+    QDockWidget* dock = nullptr;
+    BoardWin* view = nullptr;
+};
+
+ProfileEditor openProfileEditor(QWidget* main)
+{
+    ProfileEditor e;
+    for (QDockWidget* d : main->findChildren<QDockWidget*>())
+        if (d->inherits("ProfileEditDockWin") && d->isVisible())
+            e.dock = d;
+    if (e.dock)
+        for (BoardWin* w : e.dock->findChildren<BoardWin*>())
+            if (w->inherits("ProfileEditWin"))
+                e.view = w;
+    return e;
+}
+
+int carvingsOn(BoardWin* view)
+{
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return 0;
+    int n = 0;
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* c = it.toFirst(); c; c = it.nav(true))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+QString Journey::extrudedProfile()
+{
+    // The rectangle is extruded: the profile editor docks under the board, a
+    // line drawn across its profile board is the profile, OK gives the
+    // rectangle its extrude, and a double click on the rectangle opens the
+    // editor again with the line. Undo gives the edge profile back after.
+    QWidget* document = _boardView();
+    Carving* rectangle = selectedProfile(document).carving;
+    if (!rectangle)
+        return QStringLiteral("no rectangle is selected");
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Extrude"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Extrude")))
+            return QStringLiteral("no enabled \"Extrude\" under \"3D Modeling Tools\"");
+    }
+    ProfileEditor editor;
+    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
+        return QStringLiteral("\"Extrude\" opened no profile editor");
+    Ui::settle(1000);
+    if (QString failed = _pickTool(QStringLiteral("Line Segment Tool")); !failed.isEmpty())
+        return failed;
+    const QPoint from(editor.view->width() * 3 / 10, editor.view->height() / 2);
+    const QPoint to(editor.view->width() * 7 / 10, editor.view->height() / 3);
+    Ui::click(editor.view, from);
+    Ui::settle(300);
+    Ui::click(editor.view, to);
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("profile-editor"));
+    if (carvingsOn(editor.view) == 0)
+        return QStringLiteral("the line drawn in the profile editor made no profile");
+    m_ui.press(QStringLiteral("pointerToolAction"));
+    auto* ok = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonOk"));
+    if (!ok)
+        return QStringLiteral("the profile editor has no OK");
+    Ui::click(ok);
+    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
+        return QStringLiteral("the profile editor stayed open after OK");
+    Ui::settle(2000);
+    if (!rectangle->surface || rectangle->surface->type != Surface::TypeExtrude)
+        return QStringLiteral("OK gave the rectangle no extrude");
+    // The document view took the dock's room back and fitted the board anew.
+    m_board = _boardOnScreen();
+    m_ui.screenshot(QStringLiteral("extruded"));
+
+    // A double click on the rectangle brings the drawing back.
+    m_ui.press(QStringLiteral("pointerToolAction"));
+    Ui::settle(300);
+    const QPoint inside = _area(0, 0).center();
+    Ui::click(_boardView(), inside);
+    Ui::settle(500);
+    Ui::doubleClick(_boardView(), inside);
+    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
+        return QStringLiteral("a double click on the extruded rectangle opened no profile editor");
+    Ui::settle(1000);
+    const int kept = carvingsOn(editor.view);
+    auto* cancel = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonCancel"));
+    if (cancel)
+        Ui::click(cancel);
+    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
+        return QStringLiteral("the profile editor stayed open after Cancel");
+    Ui::settle(1000);
+    m_board = _boardOnScreen();
+    if (kept == 0)
+        return QStringLiteral("the reopened profile editor lost the drawn profile");
+    Ui::settle(500);
+    for (int i = 0; i < 4 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+        Ui::settle(1000);
+    }
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("undo did not give the rectangle its edge profile back");
+    return {};
+}
+
 QString Journey::circleCutOutWithTabs()
 {
     const int before = int(_carvingList().size());
@@ -1050,17 +1169,37 @@ QString Journey::warpedText()
         return QStringLiteral("the envelope editor shows no envelope board");
     Ui::settle(1000);
     m_ui.screenshot(QStringLiteral("envelope-editor"));
-    auto* cancel = Ui::child<QPushButton>(panel, QStringLiteral("buttonCancel"));
-    if (!cancel)
-        return QStringLiteral("the envelope editor has no Cancel");
-    Ui::click(cancel);
+    // The envelope's top-right corner (the largest x + y of its outline's
+    // corners), dragged up and out with the mouse.
+    Vertex* corner = nullptr;
+    CarvingNodeIterator it(edit->board()->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    if (auto* outline = static_cast<Carving*>(it.toFirst()))
+        for (Vertex* v : outline->vertices())
+            if (v->vertexType == Vertex::OutlinePoint && (!corner || v->x() + v->y() > corner->x() + corner->y()))
+                corner = v;
+    if (!corner)
+        return QStringLiteral("the envelope board shows no envelope outline");
+    const double x0 = corner->x(), y0 = corner->y();
+    const QPoint from = flatViewPoint(edit, x0, y0);
+    if (!edit->rect().contains(from))
+        return QStringLiteral("the envelope's corner is not in view");
+    Ui::drag(edit, from, from + QPoint(edit->width() / 12, -edit->height() / 10));
+    Ui::settle(1000);
+    if (std::hypot(corner->x() - x0, corner->y() - y0) < 5)
+        return QStringLiteral("dragging the envelope's corner did not move it");
+    m_ui.screenshot(QStringLiteral("envelope-bent"));
+    auto* ok = Ui::child<QPushButton>(panel, QStringLiteral("buttonOk"));
+    if (!ok)
+        return QStringLiteral("the envelope editor has no OK");
+    Ui::click(ok);
     if (!Ui::waitFor([&findPanel] { return !findPanel(); }, 5000))
-        return QStringLiteral("the envelope editor stayed open after Cancel");
-    Ui::settle(500);
-    if (text->envelope)
-        return QStringLiteral("Cancel gave the text an envelope");
+        return QStringLiteral("the envelope editor stayed open after OK");
+    Ui::settle(1500);
+    if (!text->envelope)
+        return QStringLiteral("OK left the text without its envelope");
     if (!_boardView() || _boardView()->inherits("EnvelopeEditWin"))
-        return QStringLiteral("the document did not come back after Cancel");
+        return QStringLiteral("the document did not come back after OK");
+    m_ui.screenshot(QStringLiteral("warped-text"));
     return {};
 }
 
@@ -1617,6 +1756,16 @@ QString Journey::readCarvingList()
     if (names.isEmpty())
         return QStringLiteral("the reopened board lists no carvings");
     _fact(QStringLiteral("carvings"), names.join(QLatin1Char('|')));
+    // The text bent in the design session comes back bent.
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    bool bent = false;
+    if (view && view->board()) {
+        CarvingNodeIterator it(view->board()->rootList(0), CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+            bent = bent || static_cast<Carving*>(n)->envelope != nullptr;
+    }
+    if (!bent)
+        return QStringLiteral("the reopened board has no bent (enveloped) carving");
     return {};
 }
 

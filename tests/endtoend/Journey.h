@@ -47,6 +47,7 @@ private:
     QString tiltTool();
     QString puff();
     QString selectSurface();
+    QString extrudedProfile();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
     QString drilledHole();
