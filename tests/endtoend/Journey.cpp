@@ -9,6 +9,7 @@
 #include "constraints/Vertex.h"
 #include "mainwindow/MyProgressBar.h"
 #include "patterns/Surface.h"
+#include "shapes/PuffSurface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 #include "web/dialogs/DownloadManager.h"
@@ -137,6 +138,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"drilled hole", &Journey::drilledHole},
             {"V-carved text", &Journey::vCarvedText},
             {"warped text", &Journey::warpedText},
+            {"rounded text", &Journey::roundedText},
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
@@ -1091,7 +1093,8 @@ QString Journey::drilledHole()
     return _openRibbonPage(QStringLiteral("Carving"));
 }
 
-QString Journey::vCarvedText()
+QString Journey::_placeText(const QString& word, const QPoint& at, const QString& shot,
+                            const std::function<QString(QWidget*)>& choose)
 {
     // Nothing selected (a click on bare wood), or the text tool would run
     // the text along the selected circle.
@@ -1099,28 +1102,23 @@ QString Journey::vCarvedText()
     Ui::settle(500);
     const int before = int(_carvingList().size());
     QString problem;
-    auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem](QWidget* dialog) {
+    auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem, word, shot, choose](QWidget* dialog) {
         auto* box = dialog->findChild<QWidget*>(QStringLiteral("textBox"));
-        auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
-        if (!box || !mode) {
-            problem = QStringLiteral("the text dialog has no text box or route mode");
+        if (!box) {
+            problem = QStringLiteral("the text dialog has no text box");
             return;
         }
         Ui::click(box);
-        Ui::type(box, QStringLiteral("OAK"));
-        // V-carved: the outline cut along its centre line with a V-bit.
-        Ui::click(mode);
-        Ui::settle(300);
-        const int index = mode->findText(QStringLiteral("Centerline"));
-        for (int i = mode->currentIndex(); i < index; ++i)
-            Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Down);
-        Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Return);
+        Ui::type(box, word);
+        problem = choose(dialog);
         Ui::settle(1500);
-        m_ui.screenshot(QStringLiteral("text-dialog"));
+        m_ui.screenshot(shot);
         auto* ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
-        if (!ok || !ok->isEnabled()) {
-            auto* reason = dialog->findChild<QLabel*>(QStringLiteral("okReasonLabel"));
-            problem = QStringLiteral("OK is disabled: ") + (reason ? reason->text() : QString());
+        if (!problem.isEmpty() || !ok || !ok->isEnabled()) {
+            if (problem.isEmpty()) {
+                auto* reason = dialog->findChild<QLabel*>(QStringLiteral("okReasonLabel"));
+                problem = QStringLiteral("OK is disabled: ") + (reason ? reason->text() : QString());
+            }
             m_ui.press(QStringLiteral("Cancel"), dialog);
             return;
         }
@@ -1128,12 +1126,73 @@ QString Journey::vCarvedText()
     });
     if (QString failed = _pickTool(QStringLiteral("Text Tool")); !failed.isEmpty())
         return failed;
-    Ui::click(_boardView(), _area(0, 1).center());
+    Ui::click(_boardView(), at);
     if (!Ui::waitFor([&] { return *typed && !Ui::window(QStringLiteral("TextDialog")); }, 30000))
         return *typed ? QStringLiteral("the text dialog stayed open") : QStringLiteral("no text dialog");
     if (!problem.isEmpty())
         return problem;
     return _waitForNewCarving(before, QStringLiteral("text"));
+}
+
+QString Journey::vCarvedText()
+{
+    return _placeText(QStringLiteral("OAK"), _area(0, 1).center(), QStringLiteral("text-dialog"),
+                      [](QWidget* dialog) -> QString {
+                          // V-carved: the outline cut along its centre line with a V-bit.
+                          auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+                          if (!mode)
+                              return QStringLiteral("the text dialog has no route mode");
+                          Ui::click(mode);
+                          Ui::settle(300);
+                          const int index = mode->findText(QStringLiteral("Centerline"));
+                          QWidget* list = mode->view() ? static_cast<QWidget*>(mode->view()) : mode;
+                          for (int i = mode->currentIndex(); i < index; ++i)
+                              Ui::key(list, Qt::Key_Down);
+                          Ui::key(list, Qt::Key_Return);
+                          return {};
+                      });
+}
+
+QString Journey::roundedText()
+{
+    // A text given the Rounded shape (a raster text's) is puffed with a
+    // curved profile.
+    const QRect cell = _area(1, 1);
+    QString failed = _placeText(
+        QStringLiteral("ELM"), cell.topLeft() + QPoint(cell.width() / 8, cell.height() / 8),
+        QStringLiteral("rounded-text-dialog"), [this](QWidget* dialog) -> QString {
+            auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+            if (!mode)
+                return QStringLiteral("the text dialog has no route mode");
+            if (QString failed = _chooseInCombo(mode, QStringLiteral("Raster")); !failed.isEmpty())
+                return QStringLiteral("route mode: ") + failed;
+            Ui::settle(300);
+            auto* shape = Ui::child<QComboBox>(dialog, QStringLiteral("shapeComboBox"));
+            if (!shape)
+                return QStringLiteral("a raster text shows no Shape");
+            if (QString failed = _chooseInCombo(shape, QStringLiteral("Rounded")); !failed.isEmpty())
+                return QStringLiteral("shape: ") + failed;
+            return {};
+        });
+    if (!failed.isEmpty())
+        return failed;
+    Ui::settle(2000);
+    m_ui.screenshot(QStringLiteral("rounded-text"));
+    const Profiled made = selectedProfile(_boardView());
+    if (!made.carving)
+        return QStringLiteral("the rounded text is not selected");
+    if (made.kind != Surface::TypePuff)
+        return QStringLiteral("the rounded text got no puff (surface kind %1)").arg(made.kind);
+    const auto* puff = dynamic_cast<const PuffSurface*>(made.carving->surface.get());
+    if (!puff || puff->mode != PuffSurface::Curve)
+        return QStringLiteral("the rounded text's puff is not a Curve");
+    // Its half inch stands deeper than the default bit cuts: it leaves
+    // again, so that the compile after it carves what it can.
+    const int with = int(_carvingList().size());
+    Ui::key(_boardView(), Qt::Key_Delete);
+    if (!Ui::waitFor([&] { return int(_carvingList().size()) < with; }, 5000))
+        return QStringLiteral("Delete left the rounded text on the board");
+    return {};
 }
 
 QString Journey::warpedText()

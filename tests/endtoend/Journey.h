@@ -53,6 +53,11 @@ private:
     QString drilledHole();
     QString vCarvedText();
     QString warpedText();
+    QString roundedText();
+    // Places `word` with the text tool at `at` (board view coordinates), the
+    // dialog's other fields set by `choose` (a problem, or empty).
+    QString _placeText(const QString& word, const QPoint& at, const QString& shot,
+                       const std::function<QString(QWidget*)>& choose);
     QString basicLibraryPattern();
     QString compileGCode();
     QString save();
