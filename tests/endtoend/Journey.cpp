@@ -7,12 +7,15 @@
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "constraints/Vertex.h"
+#include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
+#include "patterns/Pattern.h"
 #include "patterns/Surface.h"
 #include "shapes/PuffSurface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/MediaManager.h"
 #include "widgets/StatusButton.h"
 
 #include <QAbstractButton>
@@ -26,6 +29,7 @@
 #include <QDoubleSpinBox>
 #include <QTextBrowser>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWizard>
@@ -167,6 +171,7 @@ std::vector<Journey::Step> Journey::_steps() const
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
+        {"store pattern install", &Journey::storePatternInstall},
         {"quit", &Journey::quit},
     };
 }
@@ -1328,6 +1333,99 @@ QString Journey::basicLibraryPattern()
         return failed;
     Ui::settle(1000);
     return _waitForNewCarving(before, QStringLiteral("pattern"));
+}
+
+// The Libraries tab's Store page: "oak" finds the stand-in's Oak leaf; a
+// double click opens the store item panel with its relief, and Install saves
+// the pattern into "My Patterns" through the save dialog.
+QString Journey::storePatternInstall()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    QTabWidget* pages = nullptr;
+    for (QTabWidget* tabs : m_ui.main()->findChildren<QTabWidget*>())
+        if (tabs->isVisible() && tabs->findChild<QWidget*>(QStringLiteral("storeTab")))
+            pages = tabs;
+    if (!pages)
+        return QStringLiteral("the library browser has no Store tab");
+    QWidget* storeTab = pages->findChild<QWidget*>(QStringLiteral("storeTab"));
+    Ui::click(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(storeTab)).center());
+    Ui::settle(300);
+    auto* terms = Ui::child<QLineEdit>(storeTab, QStringLiteral("storeTermsEdit"));
+    // The store's result list is the tab's one tree (it is named only for
+    // accessibility).
+    QTreeWidget* list = nullptr;
+    for (QTreeWidget* tree : storeTab->findChildren<QTreeWidget*>())
+        if (tree->isVisible())
+            list = tree;
+    if (!terms || !list)
+        return QStringLiteral("the Store tab shows no search");
+    Ui::fill(terms, QStringLiteral("oak"));
+    if (!m_ui.press(QStringLiteral("Search"), storeTab))
+        return QStringLiteral("the Store tab has no Search button");
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                const QList<QTreeWidgetItem*> found = list->findItems(QStringLiteral("Oak leaf"), Qt::MatchExactly);
+                row = found.value(0);
+                return row != nullptr;
+            },
+            30000))
+        return QStringLiteral("the store search found no \"Oak leaf\"");
+    Ui::settle(500);
+    // Chosen first (its relief shows below the list), then opened, as in
+    // any list.
+    const QPoint at = list->visualItemRect(row).center();
+    Ui::click(list->viewport(), at);
+    Ui::settle(500);
+    Ui::doubleClick(list->viewport(), at);
+    QWidget* panel = nullptr;
+    QPushButton* install = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                panel = Ui::window(QStringLiteral("PatternQuorrel"));
+                install = panel ? Ui::child<QPushButton>(panel, QStringLiteral("installPushButton")) : nullptr;
+                return install && install->isEnabled();
+            },
+            60000))
+        return panel ? QStringLiteral("the store item panel offers no Install") : QStringLiteral("no store item panel");
+    auto* title = Ui::child<QLabel>(panel, QStringLiteral("titleLabel"));
+    _fact(QStringLiteral("store item"), title ? title->text() : QString());
+    m_ui.screenshot(QStringLiteral("store-item-panel"));
+    auto saved = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("store-save-dialog"));
+        m_ui.press(QStringLiteral("Save"), dialog);
+    });
+    Ui::click(install);
+    if (!Ui::waitFor([&] { return *saved && !Ui::window(QStringLiteral("vsaveitemdialog")); }, 30000))
+        return QStringLiteral("Install showed no save dialog");
+    QString stored;
+    if (!Ui::waitFor(
+            [&] {
+                QDirIterator it(TykSettings::myPatternsDir(), {QStringLiteral("Oak leaf.ptn")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+                stored = it.hasNext() ? it.next() : QString();
+                return !stored.isEmpty();
+            },
+            10000))
+        return QStringLiteral("the store pattern is not in My Patterns");
+    _fact(QStringLiteral("store pattern"), QDir(TykSettings::myPatternsDir()).relativeFilePath(stored));
+    // The media catalogue now knows the pattern as present.
+    MediaManager* media = MediaManager::getInstance();
+    if (!media)
+        return QStringLiteral("the program has no media catalogue");
+    media->waitForScans();
+    Pattern installed{QString()};
+    if (!installed.load(stored, false) || !media->isAvailable(MediaManager::getId(&installed), true))
+        return QStringLiteral("the media catalogue does not list the installed pattern");
+    if (install->isEnabled())
+        return QStringLiteral("Install is still offered after the save");
+    if (!m_ui.press(QStringLiteral("✕"), panel))
+        return QStringLiteral("the store item panel has no close button");
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("PatternQuorrel")); }, 10000))
+        return QStringLiteral("the store item panel did not close");
+    return {};
 }
 
 QString Journey::_fileMenu(const QString& entry)

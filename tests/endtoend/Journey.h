@@ -81,6 +81,7 @@ private:
     QString signMaker();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
+    QString storePatternInstall();
     // Both.
     QString installUpdate();
     QString quit();
