@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -191,7 +192,11 @@ void SvgLibrary::loadCollections()
     refreshRecent();
     refreshMine();
     _busy = true;
+    _loadingCollections = true;
+    const QPointer<SvgLibrary> alive(this);
     const QList<SvgCatalog::Collection> found = SvgCatalog::collections();
+    if (!alive)
+        return;
     for (const SvgCatalog::Collection& collection : found) {
         if (collection.name.compare(QLatin1String("All"), Qt::CaseInsensitive) == 0)
             continue;
@@ -203,7 +208,10 @@ void SvgLibrary::loadCollections()
         branch->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         addLoadingChild(branch);
     }
+    _loadingCollections = false;
     _busy = false;
+    if (!_pendingSearch.isEmpty())
+        runSearch(std::exchange(_pendingSearch, QString()));
 }
 
 void SvgLibrary::refreshRecent()
@@ -325,15 +333,21 @@ void SvgLibrary::search(const QString& text)
 
 void SvgLibrary::runSearch(const QString& text)
 {
-    if (_busy)
+    if (_busy) {
+        if (_loadingCollections)
+            _pendingSearch = text;
         return;
+    }
     QTimer::singleShot(0, this, [this, text] { onSearchResults(text); });
 }
 
 void SvgLibrary::onSearchResults(const QString& text)
 {
-    if (_busy)
+    if (_busy) {
+        if (_loadingCollections)
+            _pendingSearch = text;
         return;
+    }
     _busy = true;
     const QPointer<SvgLibrary> alive(this);
     const SvgCatalog::Page online = SvgCatalog::listCollection(QStringLiteral("All"), text, 1, OnlineThumb);

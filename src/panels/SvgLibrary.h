@@ -100,4 +100,9 @@ private:
     QPushButton* _placeButton = nullptr;
     bool _started = false;
     bool _busy = false;
+    // The first loading of the collections is running; a search asked for
+    // meanwhile (the Libraries tab sends its text as the tab first shows)
+    // waits in _pendingSearch and runs after it.
+    bool _loadingCollections = false;
+    QString _pendingSearch;
 };
