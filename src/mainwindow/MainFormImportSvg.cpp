@@ -15,11 +15,31 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 namespace {
 
 SvgImportProvider* g_svgImport = nullptr;
 UserSvgProvider* g_userSvgs = nullptr;
+
+// Whether the drawing states a size of its own (width and height, or a view
+// box, on its root element): the renderer gives a made-up one otherwise.
+bool statesItsSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        return reader.name() == QLatin1String("svg") &&
+               ((attributes.hasAttribute(QLatin1String("width")) && attributes.hasAttribute(QLatin1String("height"))) ||
+                attributes.hasAttribute(QLatin1String("viewBox")));
+    }
+    return false;
+}
 
 // The file dialog's preview: the drawing fitted into the label on white, or
 // "No preview" for anything that is no SVG with a size.
@@ -27,7 +47,7 @@ void showSvgPreview(QLabel* label, const QString& path)
 {
     QPixmap picture;
     const QFileInfo info(path);
-    if (info.isFile()) {
+    if (info.isFile() && statesItsSize(path)) {
         QSvgRenderer renderer(path);
         const QSize natural = renderer.defaultSize();
         if (renderer.isValid() && natural.width() > 0 && natural.height() > 0) {
