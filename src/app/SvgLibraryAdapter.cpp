@@ -4,6 +4,8 @@
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "importers/SvgImporter.h"
+#include "importers/SvgInputGuard.h"
+#include "importers/SvgPreview.h"
 #include "library/dialogs/PatternTools.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
@@ -34,6 +36,15 @@ bool SvgLibraryAdapter::importSvg(Board* board, int face, Undo* undo, const Requ
                 placed.append(static_cast<Carving*>(node));
     }
     return true;
+}
+
+QImage SvgLibraryAdapter::previewSvg(const QString& path, const QSize& size)
+{
+    QByteArray bytes;
+    QString error;
+    if (SvgInputGuard::read(path, &bytes, &error) != SvgInputGuard::Accepted)
+        return {};
+    return SvgPreview::render(bytes, size);
 }
 
 QString SvgLibraryAdapter::addUserSvg(const QString& path)

@@ -14,6 +14,7 @@ public:
 
     bool importSvg(Board* board, int face, Undo* undo, const Request& request, QString& messages,
                    QList<Carving*>& placed) override;
+    QImage previewSvg(const QString& path, const QSize& size) override;
     QString addUserSvg(const QString& path) override;
     void refreshMine() override;
     bool placeSvg(const QString& path, bool fillResolving, QString& messages) override;

@@ -13,58 +13,23 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QSvgRenderer>
-#include <QXmlStreamReader>
 
 namespace {
 
 SvgImportProvider* g_svgImport = nullptr;
 UserSvgProvider* g_userSvgs = nullptr;
 
-// Whether the drawing states a size of its own (width and height, or a view
-// box, on its root element): the renderer gives a made-up one otherwise.
-bool statesItsSize(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        return reader.name() == QLatin1String("svg") &&
-               ((attributes.hasAttribute(QLatin1String("width")) && attributes.hasAttribute(QLatin1String("height"))) ||
-                attributes.hasAttribute(QLatin1String("viewBox")));
-    }
-    return false;
-}
-
 // The file dialog's preview: the drawing fitted into the label on white, or
 // "No preview" for anything that is no SVG with a size.
 void showSvgPreview(QLabel* label, const QString& path)
 {
-    QPixmap picture;
-    const QFileInfo info(path);
-    if (info.isFile() && statesItsSize(path)) {
-        QSvgRenderer renderer(path);
-        const QSize natural = renderer.defaultSize();
-        if (renderer.isValid() && natural.width() > 0 && natural.height() > 0) {
-            picture = QPixmap(label->size());
-            picture.fill(Qt::white);
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const QSizeF fitted = QSizeF(natural).scaled(QSizeF(picture.size()), Qt::KeepAspectRatio);
-            const QPointF corner((picture.width() - fitted.width()) / 2, (picture.height() - fitted.height()) / 2);
-            renderer.render(&painter, QRectF(corner, fitted));
-        }
-    }
+    SvgImportProvider* reader = SvgImportProvider::instance();
+    const QImage picture = reader && QFileInfo(path).isFile() ? reader->previewSvg(path, label->size()) : QImage();
     if (picture.isNull()) {
         label->setPixmap(QPixmap());
         label->setText(MainForm::tr("No preview"));
     } else {
-        label->setPixmap(picture);
+        label->setPixmap(QPixmap::fromImage(picture));
     }
 }
 

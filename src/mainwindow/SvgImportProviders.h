@@ -7,7 +7,9 @@
 
 #include "geometry/Point2d.h"
 
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 class Board;
@@ -39,6 +41,9 @@ public:
     // then the board is as it was.
     virtual bool importSvg(Board* board, int face, Undo* undo, const Request& request, QString& messages,
                            QList<Carving*>& placed) = 0;
+    // The file drawn into an image of `size` for a file dialog's preview;
+    // null when it is no SVG that states its size (or cannot be read safely).
+    virtual QImage previewSvg(const QString& path, const QSize& size) = 0;
 };
 
 class UserSvgProvider {

@@ -38,6 +38,17 @@ public:
         messages = answer;
         return succeed;
     }
+    // Draws only "sized.svg"; the rules of what draws are the preview's own.
+    QImage previewSvg(const QString& path, const QSize& size) override
+    {
+        previewed << path;
+        if (!path.endsWith(QLatin1String("/sized.svg")))
+            return {};
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        return picture;
+    }
+    QStringList previewed;
     QList<Board*> boards;
     QList<int> faces;
     QStringList paths;
@@ -145,7 +156,7 @@ TEST_F(ImportSvg, WithoutABoardANewProjectComesFirstAndItsCancelEndsTheCommand)
     EXPECT_EQ(prompts.asked.size(), 2);
 }
 
-TEST_F(ImportSvg, PreviewDrawsOnlySvgsWithASize)
+TEST_F(ImportSvg, PreviewShowsTheReadersPictureOfFilesOnly)
 {
     MainForm& form = build();
     openBoard(form);
@@ -158,6 +169,8 @@ TEST_F(ImportSvg, PreviewDrawsOnlySvgsWithASize)
     EXPECT_EQ(filters[0], "SVG Files (*.svg)");
     EXPECT_EQ(previewSize, QSize(240, 240));
     EXPECT_EQ(shown, QStringList({"No preview", "No preview", "No preview", "picture", "No preview"}));
+    // Neither the folder nor the missing file reached the reader.
+    EXPECT_EQ(reader.previewed.size(), 3);
     ASSERT_EQ(reader.paths, QStringList({sized}));
     EXPECT_EQ(TykSettings().getLastDir(TykSettings::Svg), files.path());
 }
