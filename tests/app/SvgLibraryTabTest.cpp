@@ -15,6 +15,7 @@
 #include "panels/MallowyardPanel.h"
 #include "panels/SvgCatalog.h"
 #include "panels/SvgLibrary.h"
+#include "panels/SvgTree.h"
 #include "views/BoardWin.h"
 
 #include <QDir>
