@@ -1,5 +1,6 @@
 // The Libraries tab's one search box: which browsers get tabs, where typing
 // and Return go, clearing, and a tab switch running the text.
+#include "PanelWait.h"
 #include "WebServiceProcess.h"
 #include "mainwindow/ScriptedPrompts.h"
 
@@ -89,17 +90,14 @@ TEST_F(LibrariesPanelTest, SwitchingToSvgRunsTheTextThere)
 
     QTest::keyClicks(panel.searchBox(), "oak");
     panel.tabs()->setCurrentWidget(svg);
-    QElapsedTimer clock;
-    clock.start();
     const auto searchBranch = [svg]() -> QTreeWidgetItem* {
         for (int i = 0; i < svg->tree()->topLevelItemCount(); ++i)
             if (svg->tree()->topLevelItem(i)->data(0, SvgLibrary::KindRole).toInt() == SvgLibrary::SearchBranch)
                 return svg->tree()->topLevelItem(i);
         return nullptr;
     };
-    while ((!searchBranch() || svg->tree()->topLevelItemCount() < 2 || svg->isBusy()) && clock.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_NE(searchBranch(), nullptr);
+    ASSERT_TRUE(panelwait::waitFor(
+        [&] { return searchBranch() && svg->tree()->topLevelItemCount() > 1 && !svg->isBusy(); }));
     EXPECT_EQ(searchBranch()->text(0), "Search: \"oak\" (1)");
     // The collections of the first showing came too.
     EXPECT_GT(svg->tree()->topLevelItemCount(), 1);

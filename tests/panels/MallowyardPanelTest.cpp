@@ -1,6 +1,7 @@
 // The store search panel against the stand-in's store of 60 patterns and 60
 // projects: the first show's newest 40, a text's full answer in the store's
 // order, a Return while waiting, late thumbnails and the store item panel.
+#include "PanelWait.h"
 #include "WebServiceProcess.h"
 
 #include "core/TykSettings.h"
@@ -29,20 +30,11 @@
 namespace mallowyardpaneltest {
 namespace {
 
+using panelwait::waitFor;
+
 const QString PatternSearch = QStringLiteral("/api.php/Patterns/id/kind/title/");
 const QString ProjectSearch = QStringLiteral("/api.php/Patterns/id/kind/title/filterproj/");
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 QList<int> ids(const QListWidget* list)
 {

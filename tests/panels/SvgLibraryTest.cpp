@@ -1,6 +1,7 @@
 // The SVG library panel against the stand-in: the lazy branches, the search
 // branch, placing through a recording host, drags, the recent drawings, the
 // menu of the user's own SVGs and the theme tints.
+#include "PanelWait.h"
 #include "WebServiceProcess.h"
 #include "mainwindow/ScriptedPrompts.h"
 
@@ -34,28 +35,13 @@
 namespace svglibrarytest {
 namespace {
 
+using panelwait::spin;
+using panelwait::waitFor;
+
 const QByteArray Square = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
                           "<rect x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"black\"/></svg>";
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
-void spin(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // Records what the panel asks the window to place, with the bytes of the
 // file at that moment (it is removed afterwards).
