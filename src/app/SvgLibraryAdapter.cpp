@@ -80,13 +80,7 @@ void SvgLibraryAdapter::install()
             auto* tools = qobject_cast<PatternTools*>(window.panel(QLatin1String(MainForm::PatternToolsKey)));
             auto* projects = qobject_cast<ProjectToolsUI*>(window.panel(QLatin1String(MainForm::ProjectToolsKey)));
             auto* svg = qobject_cast<SvgLibrary*>(window.panel(QLatin1String(MainForm::SvgLibraryKey)));
-            auto* panel = new LibrariesPanel(tools, projects, svg, parent);
-            // Shown with their tabs.
-            for (QWidget* page : {static_cast<QWidget*>(tools), static_cast<QWidget*>(projects),
-                                  static_cast<QWidget*>(svg)})
-                if (page)
-                    page->setVisible(true);
-            return panel;
+            return new LibrariesPanel(tools, projects, svg, parent);
         });
     PanelRegistry::registerFactory(QLatin1String(MainForm::MallowyardPanelKey),
                                    [](MainForm&, QWidget* parent) -> QObject* { return new MallowyardPanel(parent); });

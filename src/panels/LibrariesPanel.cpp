@@ -45,6 +45,10 @@ LibrariesPanel::LibrariesPanel(PatternTools* patternTools, ProjectToolsUI* proje
         m_tabs->addTab(projectTools, tr("Projects"));
     if (svgLibrary)
         m_tabs->addTab(svgLibrary, tr("SVG"));
+    // The browsers come hidden; each shows with its tab (the SVG library's
+    // first show starts its network work, so only then).
+    if (QWidget* front = m_tabs->currentWidget())
+        front->show();
 
     m_tabs->setDocumentMode(true);
     if (m_tabs->layout())

@@ -81,12 +81,19 @@ TEST_F(LibrariesPanelTest, SwitchingToSvgRunsTheTextThere)
     ASSERT_TRUE(service.start()) << qPrintable(service.error());
     TykSettings().setValue(QLatin1String(DownloadManager::PatternUrlKey), service.base().toString());
     auto* projects = new ProjectToolsUI;
+    // Made hidden, as the window makes its panels.
     auto* svg = new SvgLibrary;
+    svg->hide();
+    projects->hide();
     LibrariesPanel panel(nullptr, projects, svg);
     panel.resize(300, 500);
     panel.show();
     EXPECT_EQ(tabTexts(panel.tabs()), QStringList({"Projects", "SVG"}));
-    EXPECT_FALSE(svg->searchField()->isVisible());
+    // Only the page in front shows; the SVG page asks the service nothing yet.
+    EXPECT_TRUE(projects->isVisible());
+    EXPECT_FALSE(svg->isVisible());
+    QTest::qWait(100);
+    EXPECT_EQ(service.count("/search.php"), 0);
 
     QTest::keyClicks(panel.searchBox(), "oak");
     panel.tabs()->setCurrentWidget(svg);
