@@ -2428,16 +2428,22 @@ QString Journey::svgLibraryDrawingPlaced()
     QTreeWidgetItem* leaves = _waitForRow(tree, QStringLiteral("Leaves ("));
     if (!leaves)
         return QStringLiteral("the SVG library lists no \"Leaves\" collection");
-    // Opened as a user opens a branch: a double-click on its row.
+    // Opened as a user opens a branch from the keyboard: its row, then Right.
     tree->scrollToItem(leaves);
-    Ui::doubleClick(tree->viewport(), tree->visualItemRect(leaves).center());
+    Ui::click(tree->viewport(), tree->visualItemRect(leaves).center());
+    Ui::key(tree, Qt::Key_Right);
     QTreeWidgetItem* oak = _waitForRow(tree, QStringLiteral("Oak leaf"), leaves);
     if (!oak)
         return QStringLiteral("the \"Leaves\" collection shows no \"Oak leaf\"");
     Ui::settle(300);
     m_ui.screenshot(QStringLiteral("svg-library-collection"));
+    // Chosen, then "Place on board".
     tree->scrollToItem(oak);
-    Ui::doubleClick(tree->viewport(), tree->visualItemRect(oak).center());
+    Ui::click(tree->viewport(), tree->visualItemRect(oak).center());
+    auto* place = page->findChild<QPushButton*>(QStringLiteral("svgPlace"));
+    if (!place || tree->currentItem() != oak)
+        return QStringLiteral("\"Oak leaf\" could not be chosen for \"Place on board\"");
+    Ui::click(place);
     if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG library's drawing")); !failed.isEmpty())
         return failed;
     page = _librariesPage(QStringLiteral("SVG"));
