@@ -157,6 +157,12 @@ std::vector<Journey::Step> Journey::_steps() const
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             // After the drop: the tracing board's tab is the one in front.
             {"tracing image board", &Journey::tracingImageBoard},
+            // On the tracing board: the SVG library's drawing, an imported
+            // SVG (then under "My SVGs"), the store tab and the project groups.
+            {"SVG library drawing placed", &Journey::svgLibraryDrawingPlaced},
+            {"SVG imported from the Importing page", &Journey::svgImportedFromTheImportingPage},
+            {"Mallowyard store search", &Journey::mallowyardStoreSearch},
+            {"project groups page", &Journey::projectGroupsPage},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
@@ -2678,3 +2684,177 @@ QString Journey::quit()
     return {};
 }
 
+
+QWidget* Journey::_librariesPage(const QString& tab)
+{
+    if (!_openDockTab(QStringLiteral("Libraries")).isEmpty())
+        return nullptr;
+    auto* tabs = m_ui.main()->findChild<QTabWidget*>(QStringLiteral("librariesTabs"));
+    if (!tabs)
+        return nullptr;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != tab)
+            continue;
+        if (tabs->currentIndex() != i)
+            Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+        Ui::settle(300);
+        return tabs->currentIndex() == i ? tabs->widget(i) : nullptr;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* Journey::_waitForRow(QTreeWidget* tree, const QString& text, QTreeWidgetItem* under)
+{
+    QTreeWidgetItem* found = nullptr;
+    Ui::waitFor([&] {
+        const int count = under ? under->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !found; ++i) {
+            QTreeWidgetItem* row = under ? under->child(i) : tree->topLevelItem(i);
+            if (row->text(0).startsWith(text))
+                found = row;
+        }
+        return found != nullptr;
+    }, 30000);
+    return found;
+}
+
+QString Journey::svgLibraryDrawingPlaced()
+{
+    const int before = int(_carvingList().size());
+    QString warned;
+    auto warnings = m_ui.whenShown(QStringLiteral("SVG Import Warnings"), [&warned](QWidget* w) {
+        warned = QStringLiteral("warned");
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    QWidget* page = _librariesPage(QStringLiteral("SVG"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("svgTree")) : nullptr;
+    if (!tree)
+        return QStringLiteral("the Libraries tab has no SVG page with its tree");
+    QTreeWidgetItem* leaves = _waitForRow(tree, QStringLiteral("Leaves ("));
+    if (!leaves)
+        return QStringLiteral("the SVG library lists no \"Leaves\" collection");
+    // Opened as a user opens a branch from the keyboard: its row, then Right.
+    tree->scrollToItem(leaves);
+    Ui::click(tree->viewport(), tree->visualItemRect(leaves).center());
+    Ui::key(tree, Qt::Key_Right);
+    QTreeWidgetItem* oak = _waitForRow(tree, QStringLiteral("Oak leaf"), leaves);
+    if (!oak)
+        return QStringLiteral("the \"Leaves\" collection shows no \"Oak leaf\"");
+    Ui::settle(300);
+    m_ui.screenshot(QStringLiteral("svg-library-collection"));
+    // Chosen, then "Place on board".
+    tree->scrollToItem(oak);
+    Ui::click(tree->viewport(), tree->visualItemRect(oak).center());
+    auto* place = page->findChild<QPushButton*>(QStringLiteral("svgPlace"));
+    if (!place || tree->currentItem() != oak)
+        return QStringLiteral("\"Oak leaf\" could not be chosen for \"Place on board\"");
+    Ui::click(place);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG library's drawing")); !failed.isEmpty())
+        return failed;
+    page = _librariesPage(QStringLiteral("SVG"));
+    if (!page || !_waitForRow(tree, QStringLiteral("Recent (")))
+        return QStringLiteral("the placed drawing is not among the recent ones");
+    return {};
+}
+
+QString Journey::svgImportedFromTheImportingPage()
+{
+    const QString path = m_folder + QStringLiteral("/Journey Shapes.svg");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("the SVG file could not be written");
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80mm\" height=\"60mm\" viewBox=\"0 0 80 60\">"
+                   "<circle cx=\"20\" cy=\"20\" r=\"12\" fill=\"none\" stroke=\"black\"/>"
+                   "<rect x=\"40\" y=\"10\" width=\"30\" height=\"20\" rx=\"4\" fill=\"none\" stroke=\"black\"/>"
+                   "<path d=\"M10 50 C30 35 50 65 70 50\" fill=\"none\" stroke=\"black\"/></svg>");
+    }
+    const int before = int(_carvingList().size());
+    auto warnings = m_ui.whenShown(QStringLiteral("Import Warnings"), [this](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                _fact(QStringLiteral("svg-import-warnings"), l->text().simplified());
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    QString preview;
+    auto file = m_ui.whenShown(QStringLiteral("Import SVG File"), [&, this](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("svgPreview"));
+        if (files && label) {
+            // The preview follows the file the user points at.
+            files->selectFile(path);
+            Ui::waitFor([label] { return !label->pixmap().isNull(); }, 3000);
+            preview = label->pixmap().isNull() ? label->text() : QStringLiteral("picture");
+            m_ui.screenshot(QStringLiteral("import-svg-preview"));
+        }
+        _fillFileDialog(dialog, path);
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import SVG")))
+        return QStringLiteral("no enabled \"Import SVG\" on the Importing page");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG import")); !failed.isEmpty())
+        return *file ? failed : QStringLiteral("Import SVG showed no file dialog");
+    // Shown for the record: the dialog's file list may not have read the
+    // folder yet when the name is chosen (the preview's rules have their tests).
+    _fact(QStringLiteral("svg-preview"), preview);
+    QWidget* page = _librariesPage(QStringLiteral("SVG"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("svgTree")) : nullptr;
+    if (!tree || !_waitForRow(tree, QStringLiteral("My SVGs (1)")))
+        return QStringLiteral("the imported SVG is not under \"My SVGs\"");
+    m_ui.screenshot(QStringLiteral("svg-library-mine"));
+    return {};
+}
+
+QString Journey::mallowyardStoreSearch()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Mallowyard")); !failed.isEmpty())
+        return failed;
+    auto* patterns = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storePatterns"));
+    auto* projects = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storeProjects"));
+    if (!patterns || !projects)
+        return QStringLiteral("the Mallowyard tab has no pattern and project lists");
+    if (!Ui::waitFor([&] { return patterns->count() > 0 && projects->count() > 0; }, 60000))
+        return QStringLiteral("the Mallowyard tab lists %1 patterns and %2 projects")
+            .arg(patterns->count())
+            .arg(projects->count());
+    Ui::settle(1000);
+    _fact(QStringLiteral("store-patterns"), QString::number(patterns->count()));
+    _fact(QStringLiteral("store-projects"), QString::number(projects->count()));
+    return {};
+}
+
+QString Journey::projectGroupsPage()
+{
+    QWidget* page = _librariesPage(QStringLiteral("Projects"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("projectTree")) : nullptr;
+    auto* make = page ? page->findChild<QPushButton*>(QStringLiteral("newButton")) : nullptr;
+    if (!tree || !make)
+        return QStringLiteral("the Projects page has no group tree or New Group button");
+    QString problem;
+    auto name = m_ui.whenShown(QStringLiteral("Create New Project Group"), [&problem](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        if (!edit) {
+            problem = QStringLiteral("the group name prompt has no field");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::enter(edit, QStringLiteral("Journey Shelves"));
+    });
+    Ui::click(make);
+    if (!_waitForRow(tree, QStringLiteral("Journey Shelves")))
+        return problem.isEmpty() ? (*name ? QStringLiteral("the new group is not in the tree")
+                                          : QStringLiteral("New Group asked for no name"))
+                                 : problem;
+    // The one search box filters the groups as the user types.
+    auto* search = m_ui.main()->findChild<QLineEdit*>(QStringLiteral("librariesSearch"));
+    if (!search)
+        return QStringLiteral("the Libraries tab has no search box");
+    Ui::type(search, QStringLiteral("shelv"));
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("project-groups-search"));
+    Ui::fill(search, QString());
+    return {};
+}
