@@ -69,6 +69,7 @@ private:
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
+    QString patternsAlongAPath();
     QString templateFromGallery();
     QString newFromGallery();
     QString fenceFromNewProject();
