@@ -41,6 +41,18 @@ QHash<const Board*, PatternTrajectory*>& registry()
 
 } // namespace
 
+void PatternTrajectory::takeCarvingSettings(Carving* to, const Carving* from)
+{
+    if (to->currentCut && from->currentCut) {
+        to->currentCut->setDepth(from->currentCut->depth);
+        to->currentCut->setRise(from->currentCut->rise);
+    }
+    to->setInverted(from->inverted);
+    to->setFeather(from->feather);
+    to->setFloorFeather(from->floorFeather);
+    to->setDraft(from->draft);
+}
+
 PatternTrajectory::PatternTrajectory() : offsetCache(new OffsetCache) {}
 
 PatternTrajectory::PatternTrajectory(Carving* owner) : offsetCache(new OffsetCache)
@@ -72,16 +84,9 @@ PatternTrajectory::PatternTrajectory(const PatternTrajectory& other)
         if (from->width != 0)
             c->setWidth(std::abs(from->width), false, Vertex::KeepNothing);
         if (const Carving* src = from->carving) {
-            if (c->currentCut && src->currentCut) {
-                c->currentCut->setDepth(src->currentCut->depth);
-                c->currentCut->setRise(src->currentCut->rise);
-            }
-            c->setInverted(src->inverted);
+            takeCarvingSettings(c, src);
             c->hFlip(src->hFlipped);
             c->vFlip(src->vFlipped);
-            c->setFeather(src->feather);
-            c->setFloorFeather(src->floorFeather);
-            c->setDraft(src->draft);
         }
         // Sizing and turning keep a corner: the copy goes back onto the
         // outline's first point.

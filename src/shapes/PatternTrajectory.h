@@ -90,6 +90,9 @@ public:
 
 private:
     void buildBoard(Carving* owner);
+    // The cut depth and rise, inversion, feather, floor feather and draft a
+    // bundle's carving passes on to a carving made from it.
+    static void takeCarvingSettings(Carving* to, const Carving* from);
     void swapWith(PatternTrajectory& other);
     void registerBoard();
     // The rendered working board read back as the trajectory pattern.

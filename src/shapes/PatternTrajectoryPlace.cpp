@@ -348,14 +348,7 @@ void PatternTrajectory::genPreview(bool makePattern)
             c->setHTiltAngle(float(hT * std::cos(g) + vT * std::sin(g)));
             c->setVTiltAngle(float(vT * std::cos(g) - hT * std::sin(g)));
             if (bc) {
-                c->setFeather(bc->feather);
-                if (c->currentCut && bc->currentCut) {
-                    c->currentCut->setDepth(bc->currentCut->depth);
-                    c->currentCut->setRise(bc->currentCut->rise);
-                }
-                c->setInverted(bc->inverted);
-                c->setDraft(bc->draft);
-                c->setFloorFeather(bc->floorFeather);
+                takeCarvingSettings(c, bc);
                 c->setMergeType(bc->mergeType);
             }
             const Rect2d box = placed->getBoundingBox();

@@ -448,16 +448,6 @@ TEST(PatternTrajectory, PreviewWithNothingCarvedGivesAnEmptyPattern)
     EXPECT_EQ(t.depth, 0);
 }
 
-QByteArray saved(CarvingNode* node)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    Fio fio(buffer, Fio::Write);
-    EXPECT_TRUE(node->save(&fio)) << qPrintable(fio.errorText);
-    fio.close();
-    return out;
-}
-
 struct Loaded {
     std::unique_ptr<Board> board = makeBoard(128, 3000, 2000);
     Carving* carving = nullptr;
