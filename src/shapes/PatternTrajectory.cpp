@@ -16,6 +16,7 @@
 #include "shapes/PatternBundle.h"
 #include "shapes/TrajectoryOffsetCache.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 
@@ -149,6 +150,10 @@ void PatternTrajectory::buildBoard(Carving* owner)
     if (!(W > 0 && H > 0 && W <= Board::MaxRecordUnits && H <= Board::MaxRecordUnits))
         return;
     board = new Board(upm, W, H, thickness, system, QString(), false, false, false, false);
+    // A render worker rebuilds trajectories too: the board lives on with the
+    // carving, which the window's thread owns.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && board->thread() != app->thread())
+        board->moveToThread(app->thread());
     Undo* history = board->undoHistory();
     UndoEvent* mark = history ? history->checkPoint(QString()) : nullptr;
     board->trajectoryBoard = true;

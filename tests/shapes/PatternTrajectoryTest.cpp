@@ -19,6 +19,8 @@
 #include "shapes/ShapeCarvingOps.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -602,6 +604,20 @@ TEST(PatternTrajectory, MainBoardDrawsTheCopiesAndFollowsAnEditOfThePath)
     EXPECT_EQ(t->patternY, y + 200);
     EXPECT_GT(face->faceDepth(0, 900, 800), 0);
     EXPECT_EQ(face->faceDepth(0, 700, 800), 0);
+}
+
+TEST(PatternTrajectory, RebuildOnARenderWorkerLeavesTheBoardWithTheWindowsThread)
+{
+    Fixture f;
+    PatternTrajectory t(f.path(false));
+    addBead(t, 24, 24);
+    std::unique_ptr<QThread> worker(QThread::create([&t] { t.regenerate(); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(60000));
+    ASSERT_TRUE(t.board);
+    EXPECT_EQ(t.board->thread(), QCoreApplication::instance()->thread());
+    EXPECT_TRUE(t.pattern.body);
+    EXPECT_FALSE(t.dirty);
 }
 
 TEST(PatternTrajectory, GroupRenderedAloneTakesTheTrajectoryRelief)
