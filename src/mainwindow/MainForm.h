@@ -895,6 +895,9 @@ public slots:
     // opens: the carving takes the new settings or loses its region, with
     // undo in the caller's step.
     int editPocketRegion(Board* board, Carving* carving) override;
+    // The pattern-along-a-path panel of a double click, the one "Pattern
+    // Along Path" opens through the launcher.
+    void openTrajectoryPanel(Carving* carving) override;
 
     // ---- Tool selection ----
     // The tool of the sending action, as toolSelected(QAction*); nothing

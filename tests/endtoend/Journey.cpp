@@ -4,13 +4,17 @@
 
 #include "app/RunProfile.h"
 #include "board/Board.h"
+#include "board/ProjectFile.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
+#include "shapes/PatternBundle.h"
+#include "shapes/PatternTrajectory.h"
 #include "shapes/PuffSurface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
@@ -170,6 +174,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        {"patterns along a path", &Journey::patternsAlongAPath},
         {"template from gallery", &Journey::templateFromGallery},
         {"new from gallery", &Journey::newFromGallery},
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
@@ -1969,6 +1974,77 @@ QString Journey::openShippedTemplate()
         return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
     Ui::settle(1500);
     _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// A project whose frame carries beads along its outline, as the trajectory
+// editor leaves it, opens from File > Open Board and its board shows them.
+QString Journey::patternsAlongAPath()
+{
+    const QString path = m_folder + QStringLiteral("/beads.tbn");
+    {
+        Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+        auto* frame = new Carving(&board, 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(256, 256), QPointF(1024, 256), QPointF(1024, 768), QPointF(256, 768)})
+            frame->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        frame->setAutoClose(true);
+        frame->setName(QStringLiteral("Beaded frame"));
+        auto* t = new PatternTrajectory(frame);
+        std::vector<float> cells(32 * 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                cells[size_t(y) * 32 + x] = std::hypot(x - 15.5, y - 15.5) < 16 ? 100.0f : 0.0f;
+        auto* bead =
+            new Carving(t->board, 0, Pattern(QStringLiteral("Bead"), 32, 32, cells.data(), 0, 0, 0, 0, 0), 0, 0, 32, 32, 0);
+        bead->hide(true, false);
+        if (bead->currentCut)
+            bead->currentCut->setDepth(24);
+        t->addBundle(bead)->count = 12;
+        t->genPreview(true);
+        if (!t->pattern.body)
+            return QStringLiteral("the beads along the frame gave no pattern");
+        frame->setPatternTrajectory(t, false);
+        QString error;
+        if (!ProjectFile::save(&board, path, &error))
+            return QStringLiteral("the project with beads could not be written: ") + error;
+    }
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        _fillFileDialog(dialog, path);
+    });
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *file && tabs && tabs->count() == pages + 1; }, 60000))
+        return *file ? QStringLiteral("no page for the project with beads") : QStringLiteral("no file dialog to open from");
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return QStringLiteral("no board view after opening the project with beads");
+    Carving* frame = nullptr;
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+        if (static_cast<Carving*>(n)->name == QLatin1String("Beaded frame"))
+            frame = static_cast<Carving*>(n);
+    if (!frame || !frame->trajectory)
+        return QStringLiteral("the frame opened without its beads");
+    // The render draws the beads where the trajectory lays its pattern.
+    const PatternTrajectory* t = frame->trajectory;
+    auto carvedCells = [&] {
+        const BoardFaceSource* face = board->faceSource();
+        const int shift = face->subsampleShift();
+        int carved = 0;
+        for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
+            for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
+                if (x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
+                    face->faceDepth(0, y >> shift, x >> shift) > 0)
+                    ++carved;
+        return carved;
+    };
+    if (!Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
+        return QStringLiteral("the board shows no beads along the frame");
+    Ui::settle(1000);
+    _fact(QStringLiteral("beads"), QString::number(carvedCells()));
     return {};
 }
 

@@ -79,6 +79,7 @@ private:
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
+    QString patternsAlongAPath();
     QString templateFromGallery();
     QString newFromGallery();
     QString fenceFromNewProject();
