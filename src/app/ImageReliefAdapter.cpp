@@ -77,3 +77,22 @@ bool ImageReliefAdapter::runImageWizard(QWidget* parent, bool fromClipboard, Pat
     *out = relief;
     return true;
 }
+
+bool ImageReliefAdapter::runPatternWizard(QWidget* parent, const Pattern& relief, Pattern* out)
+{
+    if (!relief.body)
+        return false;
+    AImportDialog wizard(parent, "Import", true);
+    // Shown first, so that the opened relief fits the laid-out view.
+    wizard.show();
+    QCoreApplication::processEvents();
+    wizard.openPattern(relief);
+    const int result = runner() ? runner()(wizard) : wizard.exec();
+    if (result != QDialog::Accepted || !wizard._pattern.body)
+        return false;
+    Pattern made = wizard.makePattern();
+    if (!made.body || made.width() <= 0 || made.height() <= 0)
+        return false;
+    *out = made;
+    return true;
+}

@@ -22,6 +22,7 @@ public:
     QByteArray downloadSvg(const QString&) override { return {}; }
     QString userSvgFolder() const override { return {}; }
     bool runImageWizard(QWidget* parent, bool fromClipboard, Pattern* out) override;
+    bool runPatternWizard(QWidget* parent, const Pattern& relief, Pattern* out) override;
     bool importSvgFromPath(BoardWin*, Board*, int, const QString&, const QPointF&, bool) override
     {
         return false;

@@ -6,6 +6,7 @@
 
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/FileProviders.h"
+#include "mainwindow/OperationDialogs.h"
 #include "mainwindow/Prompts.h"
 
 #include "board/Board.h"
@@ -238,11 +239,22 @@ bool MainForm::openPatternOrCollection(const QString& path)
     Pattern pattern;
     pattern.name = name;
     if (pattern.load(path, true)) {
-        // Reliefs go to the library's save dialog; a pattern without heights,
-        // or one the user did not save, is taken as a collection.
-        if (hasHeights(pattern) && library && library->saveToLibrary(&pattern, name)) {
-            ColWidget::rescanAll(QStringLiteral("Pattern"));
-            return true;
+        // Reliefs go through the image wizard to the library's save dialog; a
+        // pattern without heights, or one the user did not save, is taken as
+        // a collection. Cancelling the wizard opens nothing.
+        if (hasHeights(pattern) && library) {
+            Pattern relief = pattern;
+            bool offer = true;
+            if (ImageImportProvider* wizard = ImageImportProvider::instance()) {
+                relief = Pattern();
+                offer = wizard->runPatternWizard(this, pattern, &relief) && relief.body;
+                if (!offer)
+                    m_openCancelled = true;
+            }
+            if (offer && library->saveToLibrary(&relief, name)) {
+                ColWidget::rescanAll(QStringLiteral("Pattern"));
+                return true;
+            }
         }
     } else if (path.endsWith(QLatin1String(".ptr")) && library) {
         QFile file(path);
