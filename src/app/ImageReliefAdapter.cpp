@@ -14,6 +14,20 @@ std::function<int(AImportDialog&)>& runner()
     return run;
 }
 
+// Runs the wizard; true with `out` set to its final relief (the options of
+// its last page applied) when it was accepted with one.
+bool runToFinalRelief(AImportDialog& wizard, Pattern* out)
+{
+    const int result = runner() ? runner()(wizard) : wizard.exec();
+    if (result != QDialog::Accepted || !wizard._pattern.body)
+        return false;
+    Pattern relief = wizard.makePattern();
+    if (!relief.body || relief.width() <= 0 || relief.height() <= 0)
+        return false;
+    *out = relief;
+    return true;
+}
+
 } // namespace
 
 void ImageReliefAdapter::setRunner(std::function<int(AImportDialog&)> run)
@@ -68,14 +82,7 @@ bool ImageReliefAdapter::runImageWizard(QWidget* parent, bool fromClipboard, Pat
             return false;
         wizard.set2dImage(picture);
     }
-    const int result = runner() ? runner()(wizard) : wizard.exec();
-    if (result != QDialog::Accepted || !wizard._pattern.body)
-        return false;
-    Pattern relief = wizard.makePattern();
-    if (!relief.body || relief.width() <= 0 || relief.height() <= 0)
-        return false;
-    *out = relief;
-    return true;
+    return runToFinalRelief(wizard, out);
 }
 
 bool ImageReliefAdapter::runPatternWizard(QWidget* parent, const Pattern& relief, Pattern* out)
@@ -84,15 +91,10 @@ bool ImageReliefAdapter::runPatternWizard(QWidget* parent, const Pattern& relief
         return false;
     AImportDialog wizard(parent, "Import", true);
     // Shown first, so that the opened relief fits the laid-out view.
-    wizard.show();
-    QCoreApplication::processEvents();
+    if (!runner()) {
+        wizard.show();
+        QCoreApplication::processEvents();
+    }
     wizard.openPattern(relief);
-    const int result = runner() ? runner()(wizard) : wizard.exec();
-    if (result != QDialog::Accepted || !wizard._pattern.body)
-        return false;
-    Pattern made = wizard.makePattern();
-    if (!made.body || made.width() <= 0 || made.height() <= 0)
-        return false;
-    *out = made;
-    return true;
+    return runToFinalRelief(wizard, out);
 }

@@ -55,6 +55,12 @@ bool TracingImageAdapter::runTracingDialog(QWidget* parent, Choice& out)
 
 namespace {
 
+std::function<int(StlImportWizard&)>& slicerRunner()
+{
+    static std::function<int(StlImportWizard&)> run;
+    return run;
+}
+
 class ModelImportSession : public ModelImportProvider::Session {
 public:
     explicit ModelImportSession(QWidget* parent) : m_dialog(parent, "Import", true) {}
@@ -111,9 +117,19 @@ QDialog* SlicerImportAdapter::makeStart(QWidget* parent, int mode, std::function
     return start;
 }
 
+void SlicerImportAdapter::setRunner(std::function<int(StlImportWizard&)> run)
+{
+    slicerRunner() = std::move(run);
+}
+
 bool SlicerImportAdapter::runWizard(const QString& path, int mode)
 {
     // No parent: the wizard is a window of its own beside the main window.
     StlImportWizard wizard(mode == Dragster ? StlImportWizard::Dragster : StlImportWizard::ModelSlicing);
+    if (slicerRunner()) {
+        wizard.fileName = path;
+        wizard.fileChosen();
+        return slicerRunner()(wizard) == QDialog::Accepted;
+    }
     return wizard.exec(path) == QDialog::Accepted;
 }

@@ -25,7 +25,7 @@ public:
 
 // ---- 3-D models, slices and probe scans ----
 
-class StlImportDialog;
+class StlImportWizard;
 
 class ModelImportAdapter : public ModelImportProvider {
 public:
@@ -43,4 +43,8 @@ public:
 
     QDialog* makeStart(QWidget* parent, int mode, std::function<void(const QString&, int)> chosen) override;
     bool runWizard(const QString& path, int mode) override;
+
+    // Runs the wizard, once it has read its file, in place of its modal run
+    // (the tests' user; its model views need a display); empty restores it.
+    static void setRunner(std::function<int(StlImportWizard&)> runner);
 };

@@ -77,6 +77,13 @@ bool hasBoardSuffix(const QString& path)
     return suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 
+bool hasPatternSuffix(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("ptn"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("ptr"), Qt::CaseInsensitive) == 0;
+}
+
 bool hasHeights(const Pattern& pattern)
 {
     return pattern.body && (pattern.body->grid || !pattern.body->profile.isEmpty());
@@ -238,6 +245,7 @@ bool MainForm::openPatternOrCollection(const QString& path)
     PatternLibraryProvider* library = PatternLibraryProvider::instance();
     Pattern pattern;
     pattern.name = name;
+    bool unreadable = false;
     if (pattern.load(path, true)) {
         // Reliefs go through the image wizard to the library's save dialog; a
         // pattern without heights, or one the user did not save, is taken as
@@ -267,9 +275,18 @@ bool MainForm::openPatternOrCollection(const QString& path)
                 return true;
             }
         }
+        unreadable = true;
+    } else {
+        unreadable = !path.endsWith(QLatin1String(".ptr"));
     }
     if (m_openCancelled)
         return false;
+    // A pattern file that does not read is damaged, not a collection:
+    // copying it into the library would only hide it there.
+    if (unreadable && hasPatternSuffix(path)) {
+        readError(path, tr("Not a recognized pattern file"));
+        return false;
+    }
     return importCollection(path);
 }
 
