@@ -2428,7 +2428,15 @@ QString Journey::modelImportedFromTheImportingPage()
             m_ui.screenshot(QStringLiteral("model-import-again"));
             secondSave = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* last) {
                 auto* name = Ui::child<QLineEdit>(last, QStringLiteral("file_textbox"));
-                savedName = name ? name->text() : QString();
+                if (!name) {
+                    problem = QStringLiteral("the save dialog has no name field");
+                    static_cast<QDialog*>(last)->reject();
+                    return;
+                }
+                // The model's relief comes unnamed: the user names it.
+                if (name->text().isEmpty())
+                    Ui::fill(name, QStringLiteral("Journey Cube"));
+                savedName = name->text();
                 if (!m_ui.press(QStringLiteral("Save"), last)) {
                     problem = QStringLiteral("the save dialog has no enabled Save");
                     static_cast<QDialog*>(last)->reject();
@@ -2479,9 +2487,10 @@ QString Journey::slicerAndDragsterSamples()
             tabs = t;
     const int pages = tabs ? tabs->count() : -1;
     const struct {
-        const char* button;
+        const char* button; // the page's group, and the button's own text
+        const char* text;
         const char* shot;
-    } runs[] = {{"Slicer", "slicer"}, {"CO2 Dragster", "dragster"}};
+    } runs[] = {{"Slicer", "Import STL", "slicer"}, {"CO2 Dragster", "Import CO2 Dragster", "dragster"}};
     for (const auto& run : runs) {
         const QString button = QLatin1String(run.button);
         const QString shot = QLatin1String(run.shot);
@@ -2504,8 +2513,13 @@ QString Journey::slicerAndDragsterSamples()
         });
         if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
             return failed;
-        if (!m_ui.press(button))
-            return QStringLiteral("no enabled \"%1\" on the Importing page").arg(button);
+        // A group the page has no room for shows its buttons in a popup.
+        if (!m_ui.press(QLatin1String(run.text))) {
+            if (m_ui.press(button))
+                Ui::settle(500);
+            if (!m_ui.press(QLatin1String(run.text)))
+                return QStringLiteral("no enabled \"%1\" on the Importing page").arg(button);
+        }
         Ui::waitFor([&] { return closed || !problem.isEmpty(); }, 90000);
         Ui::settle(1000);
         if (!problem.isEmpty())
