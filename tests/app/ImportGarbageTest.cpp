@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -213,8 +214,11 @@ protected:
             if (!w->isVisible() || w == form.get())
                 continue;
             if (auto* files = qobject_cast<QFileDialog*>(w)) {
-                files->selectFile(user.file);
-                static_cast<QDialog*>(files)->accept(); // QFileDialog::accept, public in QDialog
+                // Typed, as selectFile misses a file newer than the folder
+                // listing the dialog holds.
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(user.file);
+                static_cast<QDialog*>(files)->accept(); // QFileDialog's is protected
             } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 user.told << box->windowTitle() + QStringLiteral(": ") + box->text();
                 box->done(0);

@@ -429,14 +429,31 @@ TEST_F(ImportCommands, ACancelledSaveBringsTheModelDialogBackAndItsCancelEnds)
     }
 }
 
-TEST_F(ImportCommands, AScanFromTheCardBecomesARelief)
-{
+// A window with the scan reader, the relief wizard and the library's save
+// dialog faked.
+class ScanImport : public ImportCommands {
+protected:
+    // The window installs its own save dialog: the fake comes after it.
+    MainForm& start()
+    {
+        MainForm& form = build();
+        PatternLibraryProvider::setInstance(&library);
+        return form;
+    }
+    void TearDown() override
+    {
+        PatternLibraryProvider::setInstance(nullptr);
+        ImportCommands::TearDown();
+    }
     FakeModels models;
     FakeWizard wizard;
     ScriptedPrompts prompts;
-    MainForm& form = build();
     FakeLibrary library;
-    PatternLibraryProvider::setInstance(&library);
+};
+
+TEST_F(ScanImport, AScanFromTheCardBecomesARelief)
+{
+    MainForm& form = start();
     // The card dialog in scan mode: the user picks "bowl" on a card whose
     // scans folder the dialog shows.
     prompts.answer(int(QDialog::Accepted), [](QDialog* card) {
@@ -460,17 +477,11 @@ TEST_F(ImportCommands, AScanFromTheCardBecomesARelief)
     // Cancelling the card dialog reads nothing.
     form.fileDownload(true);
     EXPECT_EQ(models.scans.size(), 1);
-    PatternLibraryProvider::setInstance(nullptr);
 }
 
-TEST_F(ImportCommands, ABadScanShowsTheReadErrorAndMakesNothing)
+TEST_F(ScanImport, ABadScanShowsTheReadErrorAndMakesNothing)
 {
-    FakeModels models;
-    FakeWizard wizard;
-    ScriptedPrompts prompts;
-    MainForm& form = build();
-    FakeLibrary library;
-    PatternLibraryProvider::setInstance(&library);
+    MainForm& form = start();
     form.scanDownload(QStringLiteral("/card/SCANS/garbage.tvs"));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].id, 53);
@@ -483,7 +494,6 @@ TEST_F(ImportCommands, ABadScanShowsTheReadErrorAndMakesNothing)
     EXPECT_EQ(wizard.opened.size(), 1);
     EXPECT_TRUE(library.names.isEmpty());
     EXPECT_EQ(form.tabWidget()->count(), 0);
-    PatternLibraryProvider::setInstance(nullptr);
 }
 
 TEST_F(ImportCommands, TheSlicerStartScreenHandsItsFileToTheWizardOnceClosed)
