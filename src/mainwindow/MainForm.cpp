@@ -25,6 +25,7 @@
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/GCodeImportProvider.h"
 #include "mainwindow/ImportProviders.h"
+#include "mainwindow/SvgImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"
@@ -571,6 +572,7 @@ void MainForm::resetDefaultActions()
     action(QStringLiteral("Import Scan"))->setEnabled(ModelImportProvider::instance() != nullptr);
     action(QStringLiteral("Import STL"))->setEnabled(SlicerImportProvider::instance() != nullptr);
     action(QStringLiteral("Import CO2 Dragster"))->setEnabled(SlicerImportProvider::instance() != nullptr);
+    action(QStringLiteral("Import SVG"))->setEnabled(SvgImportProvider::instance() != nullptr);
 }
 
 void MainForm::blockInput(bool block)

@@ -16,6 +16,7 @@
 #include "bits/QualityEnum.h"
 #include "board/Board.h"
 #include "board/BoardHost.h"
+#include "geometry/Point2d.h"
 #include "carving/CarvingHost.h"
 #include "core/IpcRequestHandler.h"
 #include "library/dialogs/ActiveBoardView.h"
@@ -435,6 +436,9 @@ public:
     // its region data (rebuilt first when members changed), in the central
     // area until OK or Cancel. Nothing opens for a group without an extent.
     void openVectorGroupPanel(BoardWin* view, CarvingNode* group) override;
+    // A double click on a profile surface: the same editor the carving
+    // information opens (the board's installed entry).
+    void openProfileEditor(int surfaceType, const QList<Carving*>& carvings) override;
     // Installs the window as the host of the central-area panels (vector
     // groups, envelopes) unless one is installed.
     void ensurePanelHost();
@@ -649,6 +653,16 @@ public slots:
     void importCO2CarFile();
     void runStlStart(int mode);
     void runStlImportWizard(const QString& path, int mode);
+    // Import SVG: a drawing file chosen with a preview, onto the board in
+    // front (a new project first when none is open), then kept in "My SVGs".
+    void importSvgFile();
+    // The SVG import of the command, the SVG library and the board view's
+    // catalogue drops: onto face `face` (below 0: the face shown) of the
+    // active view's board, centred on `at` when given. False with the reason
+    // in `messages` ("No board is open." without a board); true with any
+    // warnings there.
+    bool importSvgFromPath(const QString& path, QString& messages, bool useNano, const TykMath::Point2d* at,
+                           int face, bool resolveFills, const QString& resolvedOut);
     // Declared, reached by no command, doing nothing.
     void importSurfaceFile();
     void importCarveOnScanFile();
@@ -898,6 +912,9 @@ public slots:
     // opens: the carving takes the new settings or loses its region, with
     // undo in the caller's step.
     int editPocketRegion(Board* board, Carving* carving) override;
+    // The pattern-along-a-path panel of a double click, the one "Pattern
+    // Along Path" opens through the launcher.
+    void openTrajectoryPanel(Carving* carving) override;
 
     // ---- Tool selection ----
     // The tool of the sending action, as toolSelected(QAction*); nothing

@@ -348,6 +348,7 @@ const Connection connectionTable[] = {
     {"Import Scan", &MainForm::fileDownload, nullptr, true},
     {"Import STL", &MainForm::importSTLFile, nullptr, true},
     {"Import CO2 Dragster", &MainForm::importCO2CarFile, nullptr, true},
+    {"Import SVG", &MainForm::importSvgFile, nullptr, true},
     {"Compile Board", &MainForm::fileCompileProject, nullptr, true},
     {"Compile GCode", &MainForm::fileCompileGCode, nullptr, true},
     {"Exit", &MainForm::fileExit, nullptr, true},

@@ -14,6 +14,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingPocketData.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "constraints/ConsValue.h"
@@ -192,6 +193,12 @@ void MainForm::editDrill(Carving* carving)
 }
 
 // ---- Pocket region ----
+
+void MainForm::openTrajectoryPanel(Carving* carving)
+{
+    if (carving && BoardEditorLauncher::trajectoryEditor)
+        BoardEditorLauncher::trajectoryEditor(carving);
+}
 
 int MainForm::editPocketRegion(Board* board, Carving* carving)
 {

@@ -1,14 +1,25 @@
 #include "Journey.h"
 
+#include "support/FlatViewPoint.h"
+
 #include "app/RunProfile.h"
 #include "board/Board.h"
+#include "board/ProjectFile.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/Cut.h"
+#include "constraints/Vertex.h"
+#include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
+#include "patterns/Pattern.h"
 #include "patterns/Surface.h"
+#include "shapes/PatternBundle.h"
+#include "shapes/PatternTrajectory.h"
+#include "shapes/PuffSurface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/MediaManager.h"
 #include "widgets/StatusButton.h"
 
 #include <QAbstractButton>
@@ -18,9 +29,11 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDialog>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QTextBrowser>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWizard>
@@ -166,11 +179,13 @@ std::vector<Journey::Step> Journey::_steps() const
             {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
             {"select surface", &Journey::selectSurface},
+            {"extruded profile", &Journey::extrudedProfile},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"drilled hole", &Journey::drilledHole},
             {"V-carved text", &Journey::vCarvedText},
             {"warped text", &Journey::warpedText},
+            {"rounded text", &Journey::roundedText},
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
@@ -185,6 +200,12 @@ std::vector<Journey::Step> Journey::_steps() const
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             // After the drop: the tracing board's tab is the one in front.
             {"tracing image board", &Journey::tracingImageBoard},
+            // On the tracing board: the SVG library's drawing, an imported
+            // SVG (then under "My SVGs"), the store tab and the project groups.
+            {"SVG library drawing placed", &Journey::svgLibraryDrawingPlaced},
+            {"SVG imported from the Importing page", &Journey::svgImportedFromTheImportingPage},
+            {"Mallowyard store search", &Journey::mallowyardStoreSearch},
+            {"project groups page", &Journey::projectGroupsPage},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
@@ -192,6 +213,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        {"patterns along a path", &Journey::patternsAlongAPath},
         {"template from gallery", &Journey::templateFromGallery},
         {"new from gallery", &Journey::newFromGallery},
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
@@ -201,6 +223,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"model imported from the Importing page", &Journey::modelImportedFromTheImportingPage},
         {"slicer and dragster samples", &Journey::slicerAndDragsterSamples},
+        {"store pattern install", &Journey::storePatternInstall},
         {"quit", &Journey::quit},
     };
 }
@@ -872,6 +895,120 @@ QString Journey::selectSurface()
     return {};
 }
 
+namespace {
+
+// The open profile editor's dock and its profile view, or nulls.
+struct ProfileEditor {
+    QDockWidget* dock = nullptr;
+    BoardWin* view = nullptr;
+};
+
+ProfileEditor openProfileEditor(QWidget* main)
+{
+    ProfileEditor e;
+    for (QDockWidget* d : main->findChildren<QDockWidget*>())
+        if (d->inherits("ProfileEditDockWin") && d->isVisible())
+            e.dock = d;
+    if (e.dock)
+        for (BoardWin* w : e.dock->findChildren<BoardWin*>())
+            if (w->inherits("ProfileEditWin"))
+                e.view = w;
+    return e;
+}
+
+int carvingsOn(BoardWin* view)
+{
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return 0;
+    int n = 0;
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* c = it.toFirst(); c; c = it.nav(true))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+QString Journey::extrudedProfile()
+{
+    // The rectangle is extruded: the profile editor docks under the board, a
+    // line drawn across its profile board is the profile, OK gives the
+    // rectangle its extrude, and a double click on the rectangle opens the
+    // editor again with the line. Undo gives the edge profile back after.
+    QWidget* document = _boardView();
+    Carving* rectangle = selectedProfile(document).carving;
+    if (!rectangle)
+        return QStringLiteral("no rectangle is selected");
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Extrude"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Extrude")))
+            return QStringLiteral("no enabled \"Extrude\" under \"3D Modeling Tools\"");
+    }
+    ProfileEditor editor;
+    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
+        return QStringLiteral("\"Extrude\" opened no profile editor");
+    Ui::settle(1000);
+    if (QString failed = _pickTool(QStringLiteral("Line Segment Tool")); !failed.isEmpty())
+        return failed;
+    const QPoint from(editor.view->width() * 3 / 10, editor.view->height() / 2);
+    const QPoint to(editor.view->width() * 7 / 10, editor.view->height() / 3);
+    Ui::click(editor.view, from);
+    Ui::settle(300);
+    Ui::click(editor.view, to);
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("profile-editor"));
+    if (carvingsOn(editor.view) == 0)
+        return QStringLiteral("the line drawn in the profile editor made no profile");
+    m_ui.press(QStringLiteral("pointerToolAction"));
+    auto* ok = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonOk"));
+    if (!ok)
+        return QStringLiteral("the profile editor has no OK");
+    Ui::click(ok);
+    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
+        return QStringLiteral("the profile editor stayed open after OK");
+    Ui::settle(2000);
+    if (!rectangle->surface || rectangle->surface->type != Surface::TypeExtrude)
+        return QStringLiteral("OK gave the rectangle no extrude");
+    // The document view took the dock's room back and fitted the board anew.
+    m_board = _boardOnScreen();
+    m_ui.screenshot(QStringLiteral("extruded"));
+
+    // A double click on the rectangle brings the drawing back.
+    m_ui.press(QStringLiteral("pointerToolAction"));
+    Ui::settle(300);
+    const QPoint inside = _area(0, 0).center();
+    Ui::click(_boardView(), inside);
+    Ui::settle(500);
+    Ui::doubleClick(_boardView(), inside);
+    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
+        return QStringLiteral("a double click on the extruded rectangle opened no profile editor");
+    Ui::settle(1000);
+    const int kept = carvingsOn(editor.view);
+    auto* cancel = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonCancel"));
+    if (cancel)
+        Ui::click(cancel);
+    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
+        return QStringLiteral("the profile editor stayed open after Cancel");
+    Ui::settle(1000);
+    m_board = _boardOnScreen();
+    if (kept == 0)
+        return QStringLiteral("the reopened profile editor lost the drawn profile");
+    Ui::settle(500);
+    for (int i = 0; i < 4 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+        Ui::settle(1000);
+    }
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("undo did not give the rectangle its edge profile back");
+    return {};
+}
+
 QString Journey::circleCutOutWithTabs()
 {
     const int before = int(_carvingList().size());
@@ -1013,7 +1150,8 @@ QString Journey::drilledHole()
     return _openRibbonPage(QStringLiteral("Carving"));
 }
 
-QString Journey::vCarvedText()
+QString Journey::_placeText(const QString& word, const QPoint& at, const QString& shot,
+                            const std::function<QString(QWidget*)>& choose)
 {
     // Nothing selected (a click on bare wood), or the text tool would run
     // the text along the selected circle.
@@ -1021,28 +1159,23 @@ QString Journey::vCarvedText()
     Ui::settle(500);
     const int before = int(_carvingList().size());
     QString problem;
-    auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem](QWidget* dialog) {
+    auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem, word, shot, choose](QWidget* dialog) {
         auto* box = dialog->findChild<QWidget*>(QStringLiteral("textBox"));
-        auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
-        if (!box || !mode) {
-            problem = QStringLiteral("the text dialog has no text box or route mode");
+        if (!box) {
+            problem = QStringLiteral("the text dialog has no text box");
             return;
         }
         Ui::click(box);
-        Ui::type(box, QStringLiteral("OAK"));
-        // V-carved: the outline cut along its centre line with a V-bit.
-        Ui::click(mode);
-        Ui::settle(300);
-        const int index = mode->findText(QStringLiteral("Centerline"));
-        for (int i = mode->currentIndex(); i < index; ++i)
-            Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Down);
-        Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Return);
+        Ui::type(box, word);
+        problem = choose(dialog);
         Ui::settle(1500);
-        m_ui.screenshot(QStringLiteral("text-dialog"));
+        m_ui.screenshot(shot);
         auto* ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
-        if (!ok || !ok->isEnabled()) {
-            auto* reason = dialog->findChild<QLabel*>(QStringLiteral("okReasonLabel"));
-            problem = QStringLiteral("OK is disabled: ") + (reason ? reason->text() : QString());
+        if (!problem.isEmpty() || !ok || !ok->isEnabled()) {
+            if (problem.isEmpty()) {
+                auto* reason = dialog->findChild<QLabel*>(QStringLiteral("okReasonLabel"));
+                problem = QStringLiteral("OK is disabled: ") + (reason ? reason->text() : QString());
+            }
             m_ui.press(QStringLiteral("Cancel"), dialog);
             return;
         }
@@ -1050,12 +1183,73 @@ QString Journey::vCarvedText()
     });
     if (QString failed = _pickTool(QStringLiteral("Text Tool")); !failed.isEmpty())
         return failed;
-    Ui::click(_boardView(), _area(0, 1).center());
+    Ui::click(_boardView(), at);
     if (!Ui::waitFor([&] { return *typed && !Ui::window(QStringLiteral("TextDialog")); }, 30000))
         return *typed ? QStringLiteral("the text dialog stayed open") : QStringLiteral("no text dialog");
     if (!problem.isEmpty())
         return problem;
     return _waitForNewCarving(before, QStringLiteral("text"));
+}
+
+QString Journey::vCarvedText()
+{
+    return _placeText(QStringLiteral("OAK"), _area(0, 1).center(), QStringLiteral("text-dialog"),
+                      [](QWidget* dialog) -> QString {
+                          // V-carved: the outline cut along its centre line with a V-bit.
+                          auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+                          if (!mode)
+                              return QStringLiteral("the text dialog has no route mode");
+                          Ui::click(mode);
+                          Ui::settle(300);
+                          const int index = mode->findText(QStringLiteral("Centerline"));
+                          QWidget* list = mode->view() ? static_cast<QWidget*>(mode->view()) : mode;
+                          for (int i = mode->currentIndex(); i < index; ++i)
+                              Ui::key(list, Qt::Key_Down);
+                          Ui::key(list, Qt::Key_Return);
+                          return {};
+                      });
+}
+
+QString Journey::roundedText()
+{
+    // A text given the Rounded shape (a raster text's) is puffed with a
+    // curved profile.
+    const QRect cell = _area(1, 1);
+    QString failed = _placeText(
+        QStringLiteral("ELM"), cell.topLeft() + QPoint(cell.width() / 8, cell.height() / 8),
+        QStringLiteral("rounded-text-dialog"), [this](QWidget* dialog) -> QString {
+            auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+            if (!mode)
+                return QStringLiteral("the text dialog has no route mode");
+            if (QString failed = _chooseInCombo(mode, QStringLiteral("Raster")); !failed.isEmpty())
+                return QStringLiteral("route mode: ") + failed;
+            Ui::settle(300);
+            auto* shape = Ui::child<QComboBox>(dialog, QStringLiteral("shapeComboBox"));
+            if (!shape)
+                return QStringLiteral("a raster text shows no Shape");
+            if (QString failed = _chooseInCombo(shape, QStringLiteral("Rounded")); !failed.isEmpty())
+                return QStringLiteral("shape: ") + failed;
+            return {};
+        });
+    if (!failed.isEmpty())
+        return failed;
+    Ui::settle(2000);
+    m_ui.screenshot(QStringLiteral("rounded-text"));
+    const Profiled made = selectedProfile(_boardView());
+    if (!made.carving)
+        return QStringLiteral("the rounded text is not selected");
+    if (made.kind != Surface::TypePuff)
+        return QStringLiteral("the rounded text got no puff (surface kind %1)").arg(made.kind);
+    const auto* puff = dynamic_cast<const PuffSurface*>(made.carving->surface.get());
+    if (!puff || puff->mode != PuffSurface::Curve)
+        return QStringLiteral("the rounded text's puff is not a Curve");
+    // Its half inch stands deeper than the default bit cuts: it leaves
+    // again, so that the compile after it carves what it can.
+    const int with = int(_carvingList().size());
+    Ui::key(_boardView(), Qt::Key_Delete);
+    if (!Ui::waitFor([&] { return int(_carvingList().size()) < with; }, 5000))
+        return QStringLiteral("Delete left the rounded text on the board");
+    return {};
 }
 
 QString Journey::warpedText()
@@ -1091,17 +1285,37 @@ QString Journey::warpedText()
         return QStringLiteral("the envelope editor shows no envelope board");
     Ui::settle(1000);
     m_ui.screenshot(QStringLiteral("envelope-editor"));
-    auto* cancel = Ui::child<QPushButton>(panel, QStringLiteral("buttonCancel"));
-    if (!cancel)
-        return QStringLiteral("the envelope editor has no Cancel");
-    Ui::click(cancel);
+    // The envelope's top-right corner (the largest x + y of its outline's
+    // corners), dragged up and out with the mouse.
+    Vertex* corner = nullptr;
+    CarvingNodeIterator it(edit->board()->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    if (auto* outline = static_cast<Carving*>(it.toFirst()))
+        for (Vertex* v : outline->vertices())
+            if (v->vertexType == Vertex::OutlinePoint && (!corner || v->x() + v->y() > corner->x() + corner->y()))
+                corner = v;
+    if (!corner)
+        return QStringLiteral("the envelope board shows no envelope outline");
+    const double x0 = corner->x(), y0 = corner->y();
+    const QPoint from = flatViewPoint(edit, x0, y0);
+    if (!edit->rect().contains(from))
+        return QStringLiteral("the envelope's corner is not in view");
+    Ui::drag(edit, from, from + QPoint(edit->width() / 12, -edit->height() / 10));
+    Ui::settle(1000);
+    if (std::hypot(corner->x() - x0, corner->y() - y0) < 5)
+        return QStringLiteral("dragging the envelope's corner did not move it");
+    m_ui.screenshot(QStringLiteral("envelope-bent"));
+    auto* ok = Ui::child<QPushButton>(panel, QStringLiteral("buttonOk"));
+    if (!ok)
+        return QStringLiteral("the envelope editor has no OK");
+    Ui::click(ok);
     if (!Ui::waitFor([&findPanel] { return !findPanel(); }, 5000))
-        return QStringLiteral("the envelope editor stayed open after Cancel");
-    Ui::settle(500);
-    if (text->envelope)
-        return QStringLiteral("Cancel gave the text an envelope");
+        return QStringLiteral("the envelope editor stayed open after OK");
+    Ui::settle(1500);
+    if (!text->envelope)
+        return QStringLiteral("OK left the text without its envelope");
     if (!_boardView() || _boardView()->inherits("EnvelopeEditWin"))
-        return QStringLiteral("the document did not come back after Cancel");
+        return QStringLiteral("the document did not come back after OK");
+    m_ui.screenshot(QStringLiteral("warped-text"));
     return {};
 }
 
@@ -1171,6 +1385,99 @@ QString Journey::basicLibraryPattern()
         return failed;
     Ui::settle(1000);
     return _waitForNewCarving(before, QStringLiteral("pattern"));
+}
+
+// The Libraries tab's Store page: "oak" finds the stand-in's Oak leaf; a
+// double click opens the store item panel with its relief, and Install saves
+// the pattern into "My Patterns" through the save dialog.
+QString Journey::storePatternInstall()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    QTabWidget* pages = nullptr;
+    for (QTabWidget* tabs : m_ui.main()->findChildren<QTabWidget*>())
+        if (tabs->isVisible() && tabs->findChild<QWidget*>(QStringLiteral("storeTab")))
+            pages = tabs;
+    if (!pages)
+        return QStringLiteral("the library browser has no Store tab");
+    QWidget* storeTab = pages->findChild<QWidget*>(QStringLiteral("storeTab"));
+    Ui::click(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(storeTab)).center());
+    Ui::settle(300);
+    auto* terms = Ui::child<QLineEdit>(storeTab, QStringLiteral("storeTermsEdit"));
+    // The store's result list is the tab's one tree (it is named only for
+    // accessibility).
+    QTreeWidget* list = nullptr;
+    for (QTreeWidget* tree : storeTab->findChildren<QTreeWidget*>())
+        if (tree->isVisible())
+            list = tree;
+    if (!terms || !list)
+        return QStringLiteral("the Store tab shows no search");
+    Ui::fill(terms, QStringLiteral("oak"));
+    if (!m_ui.press(QStringLiteral("Search"), storeTab))
+        return QStringLiteral("the Store tab has no Search button");
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                const QList<QTreeWidgetItem*> found = list->findItems(QStringLiteral("Oak leaf"), Qt::MatchExactly);
+                row = found.value(0);
+                return row != nullptr;
+            },
+            30000))
+        return QStringLiteral("the store search found no \"Oak leaf\"");
+    Ui::settle(500);
+    // Chosen first (its relief shows below the list), then opened, as in
+    // any list.
+    const QPoint at = list->visualItemRect(row).center();
+    Ui::click(list->viewport(), at);
+    Ui::settle(500);
+    Ui::doubleClick(list->viewport(), at);
+    QWidget* panel = nullptr;
+    QPushButton* install = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                panel = Ui::window(QStringLiteral("PatternQuorrel"));
+                install = panel ? Ui::child<QPushButton>(panel, QStringLiteral("installPushButton")) : nullptr;
+                return install && install->isEnabled();
+            },
+            60000))
+        return panel ? QStringLiteral("the store item panel offers no Install") : QStringLiteral("no store item panel");
+    auto* title = Ui::child<QLabel>(panel, QStringLiteral("titleLabel"));
+    _fact(QStringLiteral("store item"), title ? title->text() : QString());
+    m_ui.screenshot(QStringLiteral("store-item-panel"));
+    auto saved = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("store-save-dialog"));
+        m_ui.press(QStringLiteral("Save"), dialog);
+    });
+    Ui::click(install);
+    if (!Ui::waitFor([&] { return *saved && !Ui::window(QStringLiteral("vsaveitemdialog")); }, 30000))
+        return QStringLiteral("Install showed no save dialog");
+    QString stored;
+    if (!Ui::waitFor(
+            [&] {
+                QDirIterator it(TykSettings::myPatternsDir(), {QStringLiteral("Oak leaf.ptn")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+                stored = it.hasNext() ? it.next() : QString();
+                return !stored.isEmpty();
+            },
+            10000))
+        return QStringLiteral("the store pattern is not in My Patterns");
+    _fact(QStringLiteral("store pattern"), QDir(TykSettings::myPatternsDir()).relativeFilePath(stored));
+    // The media catalogue now knows the pattern as present.
+    MediaManager* media = MediaManager::getInstance();
+    if (!media)
+        return QStringLiteral("the program has no media catalogue");
+    media->waitForScans();
+    Pattern installed{QString()};
+    if (!installed.load(stored, false) || !media->isAvailable(MediaManager::getId(&installed), true))
+        return QStringLiteral("the media catalogue does not list the installed pattern");
+    if (install->isEnabled())
+        return QStringLiteral("Install is still offered after the save");
+    if (!m_ui.press(QStringLiteral("✕"), panel))
+        return QStringLiteral("the store item panel has no close button");
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("PatternQuorrel")); }, 10000))
+        return QStringLiteral("the store item panel did not close");
+    return {};
 }
 
 QString Journey::_fileMenu(const QString& entry)
@@ -1658,6 +1965,16 @@ QString Journey::readCarvingList()
     if (names.isEmpty())
         return QStringLiteral("the reopened board lists no carvings");
     _fact(QStringLiteral("carvings"), names.join(QLatin1Char('|')));
+    // The text bent in the design session comes back bent.
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    bool bent = false;
+    if (view && view->board()) {
+        CarvingNodeIterator it(view->board()->rootList(0), CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+            bent = bent || static_cast<Carving*>(n)->envelope != nullptr;
+    }
+    if (!bent)
+        return QStringLiteral("the reopened board has no bent (enveloped) carving");
     return {};
 }
 
@@ -1698,6 +2015,77 @@ QString Journey::openShippedTemplate()
         return QStringLiteral("the template's lettering is not listed (%1)").arg(names.join(QStringLiteral(", ")));
     Ui::settle(1500);
     _fact(QStringLiteral("template"), names.join(QLatin1Char('|')));
+    return {};
+}
+
+// A project whose frame carries beads along its outline, as the trajectory
+// editor leaves it, opens from File > Open Board and its board shows them.
+QString Journey::patternsAlongAPath()
+{
+    const QString path = m_folder + QStringLiteral("/beads.tbn");
+    {
+        Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+        auto* frame = new Carving(&board, 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(256, 256), QPointF(1024, 256), QPointF(1024, 768), QPointF(256, 768)})
+            frame->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        frame->setAutoClose(true);
+        frame->setName(QStringLiteral("Beaded frame"));
+        auto* t = new PatternTrajectory(frame);
+        std::vector<float> cells(32 * 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                cells[size_t(y) * 32 + x] = std::hypot(x - 15.5, y - 15.5) < 16 ? 100.0f : 0.0f;
+        auto* bead =
+            new Carving(t->board, 0, Pattern(QStringLiteral("Bead"), 32, 32, cells.data(), 0, 0, 0, 0, 0), 0, 0, 32, 32, 0);
+        bead->hide(true, false);
+        if (bead->currentCut)
+            bead->currentCut->setDepth(24);
+        t->addBundle(bead)->count = 12;
+        t->genPreview(true);
+        if (!t->pattern.body)
+            return QStringLiteral("the beads along the frame gave no pattern");
+        frame->setPatternTrajectory(t, false);
+        QString error;
+        if (!ProjectFile::save(&board, path, &error))
+            return QStringLiteral("the project with beads could not be written: ") + error;
+    }
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        _fillFileDialog(dialog, path);
+    });
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *file && tabs && tabs->count() == pages + 1; }, 60000))
+        return *file ? QStringLiteral("no page for the project with beads") : QStringLiteral("no file dialog to open from");
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return QStringLiteral("no board view after opening the project with beads");
+    Carving* frame = nullptr;
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+        if (static_cast<Carving*>(n)->name == QLatin1String("Beaded frame"))
+            frame = static_cast<Carving*>(n);
+    if (!frame || !frame->trajectory)
+        return QStringLiteral("the frame opened without its beads");
+    // The render draws the beads where the trajectory lays its pattern.
+    const PatternTrajectory* t = frame->trajectory;
+    auto carvedCells = [&] {
+        const BoardFaceSource* face = board->faceSource();
+        const int shift = face->subsampleShift();
+        int carved = 0;
+        for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
+            for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
+                if (x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
+                    face->faceDepth(0, y >> shift, x >> shift) > 0)
+                    ++carved;
+        return carved;
+    };
+    if (!Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
+        return QStringLiteral("the board shows no beads along the frame");
+    Ui::settle(1000);
+    _fact(QStringLiteral("beads"), QString::number(carvedCells()));
     return {};
 }
 
@@ -2577,3 +2965,177 @@ QString Journey::quit()
     return {};
 }
 
+
+QWidget* Journey::_librariesPage(const QString& tab)
+{
+    if (!_openDockTab(QStringLiteral("Libraries")).isEmpty())
+        return nullptr;
+    auto* tabs = m_ui.main()->findChild<QTabWidget*>(QStringLiteral("librariesTabs"));
+    if (!tabs)
+        return nullptr;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != tab)
+            continue;
+        if (tabs->currentIndex() != i)
+            Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+        Ui::settle(300);
+        return tabs->currentIndex() == i ? tabs->widget(i) : nullptr;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* Journey::_waitForRow(QTreeWidget* tree, const QString& text, QTreeWidgetItem* under)
+{
+    QTreeWidgetItem* found = nullptr;
+    Ui::waitFor([&] {
+        const int count = under ? under->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !found; ++i) {
+            QTreeWidgetItem* row = under ? under->child(i) : tree->topLevelItem(i);
+            if (row->text(0).startsWith(text))
+                found = row;
+        }
+        return found != nullptr;
+    }, 30000);
+    return found;
+}
+
+QString Journey::svgLibraryDrawingPlaced()
+{
+    const int before = int(_carvingList().size());
+    QString warned;
+    auto warnings = m_ui.whenShown(QStringLiteral("SVG Import Warnings"), [&warned](QWidget* w) {
+        warned = QStringLiteral("warned");
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    QWidget* page = _librariesPage(QStringLiteral("SVG"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("svgTree")) : nullptr;
+    if (!tree)
+        return QStringLiteral("the Libraries tab has no SVG page with its tree");
+    QTreeWidgetItem* leaves = _waitForRow(tree, QStringLiteral("Leaves ("));
+    if (!leaves)
+        return QStringLiteral("the SVG library lists no \"Leaves\" collection");
+    // Opened as a user opens a branch from the keyboard: its row, then Right.
+    tree->scrollToItem(leaves);
+    Ui::click(tree->viewport(), tree->visualItemRect(leaves).center());
+    Ui::key(tree, Qt::Key_Right);
+    QTreeWidgetItem* oak = _waitForRow(tree, QStringLiteral("Oak leaf"), leaves);
+    if (!oak)
+        return QStringLiteral("the \"Leaves\" collection shows no \"Oak leaf\"");
+    Ui::settle(300);
+    m_ui.screenshot(QStringLiteral("svg-library-collection"));
+    // Chosen, then "Place on board".
+    tree->scrollToItem(oak);
+    Ui::click(tree->viewport(), tree->visualItemRect(oak).center());
+    auto* place = page->findChild<QPushButton*>(QStringLiteral("svgPlace"));
+    if (!place || tree->currentItem() != oak)
+        return QStringLiteral("\"Oak leaf\" could not be chosen for \"Place on board\"");
+    Ui::click(place);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG library's drawing")); !failed.isEmpty())
+        return failed;
+    page = _librariesPage(QStringLiteral("SVG"));
+    if (!page || !_waitForRow(tree, QStringLiteral("Recent (")))
+        return QStringLiteral("the placed drawing is not among the recent ones");
+    return {};
+}
+
+QString Journey::svgImportedFromTheImportingPage()
+{
+    const QString path = m_folder + QStringLiteral("/Journey Shapes.svg");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("the SVG file could not be written");
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80mm\" height=\"60mm\" viewBox=\"0 0 80 60\">"
+                   "<circle cx=\"20\" cy=\"20\" r=\"12\" fill=\"none\" stroke=\"black\"/>"
+                   "<rect x=\"40\" y=\"10\" width=\"30\" height=\"20\" rx=\"4\" fill=\"none\" stroke=\"black\"/>"
+                   "<path d=\"M10 50 C30 35 50 65 70 50\" fill=\"none\" stroke=\"black\"/></svg>");
+    }
+    const int before = int(_carvingList().size());
+    auto warnings = m_ui.whenShown(QStringLiteral("Import Warnings"), [this](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                _fact(QStringLiteral("svg-import-warnings"), l->text().simplified());
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    QString preview;
+    auto file = m_ui.whenShown(QStringLiteral("Import SVG File"), [&, this](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("svgPreview"));
+        if (files && label) {
+            // The preview follows the file the user points at.
+            files->selectFile(path);
+            Ui::waitFor([label] { return !label->pixmap().isNull(); }, 3000);
+            preview = label->pixmap().isNull() ? label->text() : QStringLiteral("picture");
+            m_ui.screenshot(QStringLiteral("import-svg-preview"));
+        }
+        _fillFileDialog(dialog, path);
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import SVG")))
+        return QStringLiteral("no enabled \"Import SVG\" on the Importing page");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG import")); !failed.isEmpty())
+        return *file ? failed : QStringLiteral("Import SVG showed no file dialog");
+    // Shown for the record: the dialog's file list may not have read the
+    // folder yet when the name is chosen (the preview's rules have their tests).
+    _fact(QStringLiteral("svg-preview"), preview);
+    QWidget* page = _librariesPage(QStringLiteral("SVG"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("svgTree")) : nullptr;
+    if (!tree || !_waitForRow(tree, QStringLiteral("My SVGs (1)")))
+        return QStringLiteral("the imported SVG is not under \"My SVGs\"");
+    m_ui.screenshot(QStringLiteral("svg-library-mine"));
+    return {};
+}
+
+QString Journey::mallowyardStoreSearch()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Mallowyard")); !failed.isEmpty())
+        return failed;
+    auto* patterns = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storePatterns"));
+    auto* projects = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storeProjects"));
+    if (!patterns || !projects)
+        return QStringLiteral("the Mallowyard tab has no pattern and project lists");
+    if (!Ui::waitFor([&] { return patterns->count() > 0 && projects->count() > 0; }, 60000))
+        return QStringLiteral("the Mallowyard tab lists %1 patterns and %2 projects")
+            .arg(patterns->count())
+            .arg(projects->count());
+    Ui::settle(1000);
+    _fact(QStringLiteral("store-patterns"), QString::number(patterns->count()));
+    _fact(QStringLiteral("store-projects"), QString::number(projects->count()));
+    return {};
+}
+
+QString Journey::projectGroupsPage()
+{
+    QWidget* page = _librariesPage(QStringLiteral("Projects"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("projectTree")) : nullptr;
+    auto* make = page ? page->findChild<QPushButton*>(QStringLiteral("newButton")) : nullptr;
+    if (!tree || !make)
+        return QStringLiteral("the Projects page has no group tree or New Group button");
+    QString problem;
+    auto name = m_ui.whenShown(QStringLiteral("Create New Project Group"), [&problem](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        if (!edit) {
+            problem = QStringLiteral("the group name prompt has no field");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::enter(edit, QStringLiteral("Journey Shelves"));
+    });
+    Ui::click(make);
+    if (!_waitForRow(tree, QStringLiteral("Journey Shelves")))
+        return problem.isEmpty() ? (*name ? QStringLiteral("the new group is not in the tree")
+                                          : QStringLiteral("New Group asked for no name"))
+                                 : problem;
+    // The one search box filters the groups as the user types.
+    auto* search = m_ui.main()->findChild<QLineEdit*>(QStringLiteral("librariesSearch"));
+    if (!search)
+        return QStringLiteral("the Libraries tab has no search box");
+    Ui::type(search, QStringLiteral("shelv"));
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("project-groups-search"));
+    Ui::fill(search, QString());
+    return {};
+}
