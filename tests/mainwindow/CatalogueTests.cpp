@@ -6,6 +6,7 @@
 #include "mainwindow/GCodeImportProvider.h"
 #include "mainwindow/ImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
+#include "mainwindow/SvgImportProviders.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -281,6 +282,13 @@ TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
         QDialog* makeStart(QWidget*, int, std::function<void(const QString&, int)>) override { return nullptr; }
         bool runWizard(const QString&, int) override { return false; }
     } slicerImports;
+    // "Import SVG" needs the SVG importer.
+    struct SvgImports : SvgImportProvider {
+        SvgImports() { setInstance(this); }
+        ~SvgImports() override { setInstance(nullptr); }
+        bool importSvg(Board*, int, Undo*, const Request&, QString&, QList<Carving*>&) override { return false; }
+        QImage previewSvg(const QString&, const QSize&) override { return {}; }
+    } svgImports;
     struct DxfImports : DxfImportProvider {
         DxfImports() { setInstance(this); }
         ~DxfImports() override { setInstance(nullptr); }
