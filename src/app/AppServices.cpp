@@ -118,6 +118,10 @@ void installModelServices()
     // Image: the tracing-image dialog.
     DxfImportAdapter::install();
     TracingImageAdapter::install();
+    // 3D Model and Download Scan: the model import and the probe-scan
+    // reader; Slicer and CO2 Dragster: the 3-D start screen and wizard.
+    ModelImportAdapter::install();
+    SlicerImportAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // The fence maker, the template gallery and the sign questionnaire.

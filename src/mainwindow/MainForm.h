@@ -636,6 +636,23 @@ public slots:
     // largest sizes, when a side would be under one unit or beyond what the
     // project file records.
     Board* makeTracingBoard(double length, double width, double depth, const QString& target);
+    // Import 3D Model: the model import dialog to the library's save dialog;
+    // a save the user cancels brings the dialog back with its model.
+    void importStlPattern();
+    // Download Scan: a probe scan chosen on the memory card ("Load Scanned
+    // Pattern") through scanDownload; the flag is not used.
+    void fileDownload();
+    void fileDownload(bool);
+    // A probe scan's relief to the sculpting program when it was found,
+    // otherwise through the image wizard to the library's save dialog.
+    void scanDownload(const QString& path);
+    // Slicer and CO2 Dragster: the 3-D import start screen in model (0) or
+    // dragster (2) mode; the file it hands over runs in the slicing wizard
+    // once the screen has closed.
+    void importSTLFile();
+    void importCO2CarFile();
+    void runStlStart(int mode);
+    void runStlImportWizard(const QString& path, int mode);
     // Import SVG: a drawing file chosen with a preview, onto the board in
     // front (a new project first when none is open), then kept in "My SVGs".
     void importSvgFile();
@@ -1102,6 +1119,11 @@ private:
     bool openPatternOrCollection(const QString& path);
     // Set when the user cancels a pattern import inside one fileOpen call.
     bool m_openCancelled = false;
+    // ---- Imports ----
+    // Offers a relief to the library's save dialog and rescans the pattern
+    // panels after a save; false when the user cancelled it.
+    bool saveReliefToLibrary(Pattern& relief);
+    void hideStartWizard();
     // ---- Status, progress and closed pages ----
     void pollTasks();
     void deletePendingWidgets();

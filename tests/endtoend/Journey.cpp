@@ -58,10 +58,12 @@
 #include <QMenu>
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMimeData>
@@ -117,6 +119,43 @@ QImage journeyPicture()
     painter.setPen(QPen(QColor(40, 30, 20), 24));
     painter.drawEllipse(QPointF(160, 120), 80, 80);
     return picture;
+}
+
+// A cube of `side` units as an ASCII STL: twelve triangles, outward normals.
+bool writeCube(const QString& path, double side)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out << "solid cube\n";
+    // Each face by its axis, its side (0 or 1) and two corner steps.
+    const int faces[6][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    for (const auto& f : faces) {
+        const int axis = f[0], high = f[1];
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        double corner[4][3];
+        const int steps[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int c = 0; c < 4; ++c) {
+            corner[c][axis] = high * side;
+            corner[c][u] = steps[c][0] * side;
+            corner[c][v] = steps[c][1] * side;
+        }
+        double normal[3] = {0, 0, 0};
+        normal[axis] = high ? 1 : -1;
+        // Counter-clockwise seen from outside: the low face turns the other way.
+        const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& t : order) {
+            out << "facet normal " << normal[0] << ' ' << normal[1] << ' ' << normal[2] << "\n outer loop\n";
+            for (int k = 0; k < 3; ++k) {
+                const double* p = corner[high ? t[k] : t[2 - k]];
+                out << "  vertex " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+            }
+            out << " endloop\nendfacet\n";
+        }
+    }
+    out << "endsolid cube\n";
+    return out.status() == QTextStream::Ok;
 }
 
 } // namespace
@@ -182,6 +221,8 @@ std::vector<Journey::Step> Journey::_steps() const
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
+        {"model imported from the Importing page", &Journey::modelImportedFromTheImportingPage},
+        {"slicer and dragster samples", &Journey::slicerAndDragsterSamples},
         {"store pattern install", &Journey::storePatternInstall},
         {"quit", &Journey::quit},
     };
@@ -2709,6 +2750,16 @@ QString Journey::imageImportedFromTheImportingPage()
         return QStringLiteral("the relief reached no save dialog");
     if (savedName.isEmpty())
         return QStringLiteral("the save dialog proposed no name");
+    if (QString failed = _libraryListsRelief(savedName); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("importing-image-size"), shown);
+    _fact(QStringLiteral("importing-image-name"), savedName);
+    return {};
+}
+
+// The Libraries panel lists a relief just saved under "My Patterns".
+QString Journey::_libraryListsRelief(const QString& savedName)
+{
     QTreeWidget* tree = nullptr;
     if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
         return failed;
@@ -2717,8 +2768,162 @@ QString Journey::imageImportedFromTheImportingPage()
             return failed;
     if (!Ui::waitFor([&] { return _libraryRow(&tree, savedName) != nullptr; }, 20000))
         return QStringLiteral("the library does not list the saved relief \"%1\"").arg(savedName);
-    _fact(QStringLiteral("importing-image-size"), shown);
-    _fact(QStringLiteral("importing-image-name"), savedName);
+    return {};
+}
+
+// Importing > 3D Model: a cube model becomes a relief of the typed size; a
+// cancelled library save brings the dialog back with its model, and the
+// second Finish saves the relief into the library.
+QString Journey::modelImportedFromTheImportingPage()
+{
+    const QString path = m_folder + QStringLiteral("/Journey Cube.stl");
+    if (!writeCube(path, 2))
+        return QStringLiteral("the model to import could not be written");
+    QString problem, shown, savedName, keptSize;
+    bool saved = false;
+    std::shared_ptr<bool> again, secondSave;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto opened = m_ui.whenShown(QStringLiteral("StlImportDialog"), [this, file, &problem, &shown](QWidget* w) {
+        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
+        if (!open) {
+            problem = QStringLiteral("the model import has no file button");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(open);
+        Ui::waitFor([&] { return *file; }, 30000);
+        Ui::settle(1500);
+        m_ui.screenshot(QStringLiteral("model-import-model"));
+        if (!*file) {
+            problem = QStringLiteral("the model import's file button asked for no file");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        _walkImageWizard(w, QStringLiteral("3"), &shown, &problem);
+    });
+    // The first save is cancelled: the dialog comes back on its relief page
+    // with the model and size kept, and its Finish offers the save again.
+    auto firstSave = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* w) {
+        again = m_ui.whenShown(QStringLiteral("StlImportDialog"), [&, this](QWidget* back) {
+            auto* wizard = qobject_cast<QWizard*>(back);
+            auto* length = Ui::child<QLineEdit>(back, QStringLiteral("widthEdit"));
+            if (!wizard || wizard->currentId() != 1 || !length) {
+                problem = QStringLiteral("the model import came back without its relief page");
+                static_cast<QDialog*>(back)->reject();
+                return;
+            }
+            keptSize = length->text();
+            m_ui.screenshot(QStringLiteral("model-import-again"));
+            secondSave = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* last) {
+                auto* name = Ui::child<QLineEdit>(last, QStringLiteral("file_textbox"));
+                if (!name) {
+                    problem = QStringLiteral("the save dialog has no name field");
+                    static_cast<QDialog*>(last)->reject();
+                    return;
+                }
+                // The model's relief comes unnamed: the user names it.
+                if (name->text().isEmpty())
+                    Ui::fill(name, QStringLiteral("Journey Cube"));
+                savedName = name->text();
+                if (!m_ui.press(QStringLiteral("Save"), last)) {
+                    problem = QStringLiteral("the save dialog has no enabled Save");
+                    static_cast<QDialog*>(last)->reject();
+                }
+                saved = true;
+            });
+            Ui::click(wizard->button(QWizard::FinishButton));
+        });
+        m_ui.screenshot(QStringLiteral("model-import-save"));
+        static_cast<QDialog*>(w)->reject();
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import 3D Model")) && !m_ui.press(QStringLiteral("3D Model")))
+        return QStringLiteral("no enabled \"3D Model\" on the Importing page");
+    Ui::waitFor([&] { return saved || !problem.isEmpty(); }, 90000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*opened)
+        return QStringLiteral("3D Model opened no model import");
+    if (!*firstSave)
+        return QStringLiteral("the relief reached no save dialog");
+    if (!again || !*again)
+        return QStringLiteral("a cancelled save did not bring the model import back");
+    if (keptSize != shown.section(QLatin1Char(' '), 0, 0))
+        return QStringLiteral("the model import came back at %1, not %2").arg(keptSize, shown);
+    if (!secondSave || !*secondSave || savedName.isEmpty())
+        return QStringLiteral("the second Finish offered no save under a name");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("StlImportDialog"))
+            return QStringLiteral("the model import stayed open after the save");
+    if (QString failed = _libraryListsRelief(savedName); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("model-relief-size"), shown);
+    _fact(QStringLiteral("model-relief-name"), savedName);
+    return {};
+}
+
+// Importing > Slicer and CO2 Dragster: each start screen's "Open Sample"
+// opens the slicing wizard on its mode's sample model with Next enabled;
+// cancelled, it leaves the tabs as they were.
+QString Journey::slicerAndDragsterSamples()
+{
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    const struct {
+        const char* button; // the page's group, and the button's own text
+        const char* text;
+        const char* shot;
+    } runs[] = {{"Slicer", "Import STL", "slicer"}, {"CO2 Dragster", "Import CO2 Dragster", "dragster"}};
+    for (const auto& run : runs) {
+        const QString button = QLatin1String(run.button);
+        const QString shot = QLatin1String(run.shot);
+        QString problem;
+        bool closed = false, next = false;
+        auto start = m_ui.whenShown(QStringLiteral("StlStart"), [&, this](QWidget* screen) {
+            m_ui.screenshot(shot + QStringLiteral("-start"));
+            if (!m_ui.press(QStringLiteral("sample"), screen)) {
+                problem = QStringLiteral("the %1 start screen has no \"Open Sample\"").arg(button);
+                static_cast<QDialog*>(screen)->reject();
+            }
+        });
+        auto wizard = m_ui.whenShown(QStringLiteral("StlImportWizard"), [&, this](QWidget* w) {
+            Ui::settle(2000);
+            auto* steps = qobject_cast<QWizard*>(w);
+            next = steps && steps->currentId() == 0 && steps->button(QWizard::NextButton)->isEnabled();
+            m_ui.screenshot(shot + QStringLiteral("-wizard"));
+            static_cast<QDialog*>(w)->reject();
+            closed = true;
+        });
+        if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+            return failed;
+        // A group the page has no room for shows its buttons in a popup.
+        if (!m_ui.press(QLatin1String(run.text))) {
+            if (m_ui.press(button))
+                Ui::settle(500);
+            if (!m_ui.press(QLatin1String(run.text)))
+                return QStringLiteral("no enabled \"%1\" on the Importing page").arg(button);
+        }
+        Ui::waitFor([&] { return closed || !problem.isEmpty(); }, 90000);
+        Ui::settle(1000);
+        if (!problem.isEmpty())
+            return problem;
+        if (!*start)
+            return QStringLiteral("%1 showed no start screen").arg(button);
+        if (!*wizard)
+            return QStringLiteral("the %1 sample opened no slicing wizard").arg(button);
+        if (!next)
+            return QStringLiteral("the %1 wizard did not load its sample (Next stays disabled)").arg(button);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (w->inherits("StlImportWizard") || w->inherits("StlStart")))
+                return QStringLiteral("the %1 windows stayed open after Cancel").arg(button);
+        if (!tabs || tabs->count() != pages)
+            return QStringLiteral("a cancelled %1 wizard changed the tabs").arg(button);
+    }
     return {};
 }
 

@@ -86,6 +86,8 @@ private:
     QString signMaker();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
+    QString modelImportedFromTheImportingPage();
+    QString slicerAndDragsterSamples();
     QString storePatternInstall();
     // Both.
     QString installUpdate();
@@ -116,6 +118,7 @@ private:
     QString _fileMenu(const QString& entry);
     QString _chooseInCombo(QComboBox* combo, const QString& text);
     static void _fillFileDialog(QWidget* dialog, const QString& path);
+    QString _libraryListsRelief(const QString& savedName);
     // The carving list's rows (its leaves), as the list shows them.
     QStringList _carvingList();
     QString _waitForNewCarving(int before, const QString& what);
