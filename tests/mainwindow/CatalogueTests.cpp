@@ -295,13 +295,6 @@ TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
         QDialog* makeStart(QWidget*, std::function<void(const QString&)>) override { return nullptr; }
         void runWorkspace(QWidget*, const QString&) override {}
     } dxfImports;
-    // "Import SVG" needs the SVG reader.
-    struct SvgImports : SvgImportProvider {
-        SvgImports() { setInstance(this); }
-        ~SvgImports() override { setInstance(nullptr); }
-        bool importSvg(Board*, int, Undo*, const Request&, QString&, QList<Carving*>&) override { return false; }
-        QImage previewSvg(const QString&, const QSize&) override { return {}; }
-    } svgImports;
     MainForm& form = build();
     for (QAction* act : form.catalogue())
         act->setEnabled(true);
