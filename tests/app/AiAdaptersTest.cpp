@@ -74,10 +74,11 @@ protected:
     // Starts a job; `inside` tells whether a result came inside the start.
     bool start(const AiRequest& r, bool* inside = nullptr)
     {
-        bool starting = true;
+        // A member, not a local: the handlers run after this call has returned.
+        starting = true;
         const bool started = AiPatternProvider::instance()->startJob(
             &window, r,
-            [this, &starting, inside](QString path, QString subject, QString, QString) {
+            [this, inside](QString path, QString subject, QString, QString) {
                 if (inside && starting)
                     *inside = true;
                 ready << path;
@@ -94,6 +95,7 @@ protected:
 
     WebServiceProcess service;
     QWidget window;
+    bool starting = false;
     QStringList ready, subjects, failed;
 };
 
