@@ -23,6 +23,8 @@ NearestSamples::NearestSamples(std::vector<Point> samples) : points(std::move(sa
     if (!points.empty()) {
         nodes.reserve(points.size() / LeafSize * 2 + 2);
         build(0, int(points.size()), 0);
+        byX = points;
+        std::sort(byX.begin(), byX.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
     }
 }
 
@@ -161,4 +163,75 @@ double NearestSamples::distance(double px, double py, int* hint) const
     if (hint)
         *hint = best;
     return std::sqrt(best2);
+}
+
+void NearestSamples::rowDistances(double py, const double* xs, int count, double* out, RowScratch& scratch) const
+{
+    if (count <= 0)
+        return;
+    if (byX.empty()) {
+        std::fill(out, out + count, -1.0);
+        return;
+    }
+    const int n = int(byX.size());
+    std::vector<int>& env = scratch.which;
+    std::vector<double>& from = scratch.from;
+    env.resize(size_t(n));
+    from.resize(size_t(n) + 1);
+    auto lift = [&](int i) {
+        const double dy = byX[size_t(i)].y - py;
+        return dy * dy;
+    };
+    // The lower envelope: env[0 .. k] are the parabolas that are lowest
+    // somewhere, in x order; env[j] is lowest from from[j] on.
+    int k = -1;
+    for (int q = 0; q < n; ++q) {
+        const double qx = byX[size_t(q)].x, fq = lift(q);
+        double s = -DBL_MAX;
+        bool dropped = false;
+        while (k >= 0) {
+            const int p = env[size_t(k)];
+            const double px = byX[size_t(p)].x, fp = lift(p);
+            if (qx == px) {
+                // The same vertex: the lower parabola is lower everywhere.
+                if (fq >= fp) {
+                    dropped = true;
+                    break;
+                }
+                --k;
+                continue;
+            }
+            s = ((fq + qx * qx) - (fp + px * px)) / (2 * (qx - px));
+            if (s <= from[size_t(k)]) {
+                --k;
+                continue;
+            }
+            break;
+        }
+        if (dropped)
+            continue;
+        ++k;
+        env[size_t(k)] = q;
+        from[size_t(k)] = k == 0 ? -DBL_MAX : s;
+    }
+    from[size_t(k) + 1] = DBL_MAX;
+    auto d2 = [&](int j, double x) {
+        const Point& p = byX[size_t(env[size_t(j)])];
+        const double dx = p.x - x, dy = p.y - py;
+        return dx * dx + dy * dy;
+    };
+    int j = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = xs[i];
+        while (from[size_t(j) + 1] <= x)
+            ++j;
+        // The envelope's own choice and its neighbours, compared exactly:
+        // the boundaries carry rounding, the distances are those of distance().
+        double best = d2(j, x);
+        if (j > 0)
+            best = std::min(best, d2(j - 1, x));
+        if (j < k)
+            best = std::min(best, d2(j + 1, x));
+        out[i] = std::sqrt(best);
+    }
 }

@@ -24,6 +24,20 @@ public:
     // index to start from and receives the nearest one. Negative when empty.
     double distance(double px, double py, int* hint) const;
 
+    // What rowDistances works in; one per thread.
+    struct RowScratch {
+        std::vector<int> which;
+        std::vector<double> from;
+    };
+    // The distances from (xs[i], py), xs ascending, to their nearest samples,
+    // into out[i] (negative when there are no samples). Along a row every
+    // sample's squared distance is a parabola in x; their lower envelope is
+    // built once for the row from the samples in x order, so the row costs
+    // one pass over the samples however often the nearest one changes along
+    // it (as it does in the middle of a disc, where the tree must open
+    // nearly every leaf for each probe).
+    void rowDistances(double py, const double* xs, int count, double* out, RowScratch& scratch) const;
+
 private:
     struct Node {
         double x0, y0, x1, y1;
@@ -44,4 +58,6 @@ private:
 
     std::vector<Point> points;
     std::vector<Node> nodes;
+    // The samples in ascending x (ties in any order).
+    std::vector<Point> byX;
 };

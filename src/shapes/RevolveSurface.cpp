@@ -167,21 +167,34 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
         int processed = 0;
     };
     std::vector<Band> bands(static_cast<size_t>(blockRows));
+    // Each block row's probes inside the region are measured together along
+    // the row (see NearestSamples::rowDistances).
     RowThreads::run(blockRows, static_cast<long long>(W) * H * 64, [&](int firstBlock, int lastBlock) {
         Band& band = bands[size_t(firstBlock)];
-        int hint = 0;
+        NearestSamples::RowScratch scratch;
+        std::vector<double> xs, ds;
+        std::vector<int> columns;
         for (int b = firstBlock; b < lastBlock; ++b) {
             const int r0 = b * u;
+            xs.clear();
+            columns.clear();
             for (int c0 = 0; c0 < W; c0 += u) {
                 if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
                     continue;
-                const double px = int(c0 + 0.5 + win.x), py = int(r0 + 0.5 + win.y);
-                const double d = outline.distance(px, py, &hint);
-                const double S = R - d;
+                xs.push_back(int(c0 + 0.5 + win.x));
+                columns.push_back(c0);
+            }
+            if (xs.empty())
+                continue;
+            ds.resize(xs.size());
+            const double py = int(r0 + 0.5 + win.y);
+            outline.rowDistances(py, xs.data(), int(xs.size()), ds.data(), scratch);
+            for (size_t i = 0; i < xs.size(); ++i) {
+                const double S = R - ds[i];
                 if (S < 0 || S < first || S > last)
                     continue;
                 const double v = std::clamp(depth - profile.depthAt(S), 0.0, depth);
-                blocks[size_t(b) * size_t(blockCols) + size_t(c0 / u)] = std::max(1.0, v);
+                blocks[size_t(b) * size_t(blockCols) + size_t(columns[i] / u)] = std::max(1.0, v);
                 ++band.processed;
                 band.lo = std::min(band.lo, v);
                 band.hi = std::max(band.hi, v);

@@ -30,4 +30,37 @@ TEST(NearestSamples, AgreesWithAScanOfEverySample)
     EXPECT_LT(NearestSamples({}).distance(0, 0, &hint), 0);
 }
 
+// Whole rows at once: the rows through a circle's middle (where the nearest
+// sample changes at nearly every probe), rows beside everything, samples
+// sharing an x, probes sharing an x, and no samples at all.
+TEST(NearestSamples, RowsAgreeWithAScanOfEverySample)
+{
+    std::vector<NearestSamples::Point> points;
+    for (int i = 0; i < 4000; ++i)
+        points.push_back({300 * std::cos(i * 0.0015708), 300 * std::sin(i * 0.0015708)});
+    for (int i = 0; i < 20; ++i)
+        points.push_back({50, double(i * 7 - 60)}); // one column of samples
+    points.push_back({-80.5, 10});
+    points.push_back({-80.5, 10}); // the same sample twice
+    const NearestSamples samples(points);
+    NearestSamples::RowScratch scratch;
+    std::vector<double> xs;
+    for (int x = -420; x <= 420; ++x)
+        xs.push_back(x);
+    xs.insert(xs.begin() + 400, xs[400]); // a probe twice
+    std::vector<double> got(xs.size());
+    for (double y : {0.0, 0.5, -1.0, 17.0, 50.0, 299.0, 300.0, 301.0, -450.0, 1000.0}) {
+        samples.rowDistances(y, xs.data(), int(xs.size()), got.data(), scratch);
+        for (size_t i = 0; i < xs.size(); ++i) {
+            double best2 = 1e300;
+            for (const auto& p : points)
+                best2 = std::min(best2, (p.x - xs[i]) * (p.x - xs[i]) + (p.y - y) * (p.y - y));
+            ASSERT_EQ(got[i], std::sqrt(best2)) << "row " << y << ", x " << xs[i];
+        }
+    }
+    std::vector<double> none(3, 0.0);
+    NearestSamples({}).rowDistances(0, xs.data(), 3, none.data(), scratch);
+    EXPECT_LT(none[0], 0);
+}
+
 } // namespace
