@@ -8,6 +8,8 @@
 
 #include "account/AccountManager.h"
 #include "account/CredentialStore.h"
+#include "account/dialogs/AiCreditsBar.h"
+#include "account/dialogs/AiGeneratePatternDialog.h"
 #include "account/dialogs/AiPatternJob.h"
 #include "account/dialogs/AiRelief.h"
 #include "app/AiAdapters.h"
@@ -22,11 +24,17 @@
 #include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +156,47 @@ TEST_F(AiAdapters, AnAddressThatMayNotCarryTheTokenGetsNothing)
     ASSERT_TRUE(done());
     EXPECT_EQ(failed, QStringList{AiRelief::NotSecure});
     EXPECT_EQ(service.count(QStringLiteral("/genpattern_stl.php")), before);
+}
+
+TEST_F(AiAdapters, TheDialogsBalanceReachesTheCreditBarWhileItRuns)
+{
+    AiCreditsBar bar;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.label()->text() == QLatin1String("Credits = 40"); }, 10000))
+        << qPrintable(bar.label()->text());
+    // A preview costs a credit; the bar shows it before the dialog closes,
+    // without a query of its own.
+    QString shownWhileOpen;
+    bool asked = false;
+    QElapsedTimer clock;
+    clock.start();
+    // Polled, never waited on: the dialog serves events before it shows.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        AiGeneratePatternDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AiGeneratePatternDialog*>(w); d && d->isVisible())
+                dialog = d;
+        if (!dialog)
+            return;
+        if (!asked) {
+            asked = true;
+            dialog->descriptionEdit()->setText(QStringLiteral("a rose"));
+            dialog->generateButton()->click();
+            return;
+        }
+        if (bar.label()->text() != QLatin1String("Credits = 39") && clock.elapsed() < 15000)
+            return;
+        shownWhileOpen = bar.label()->text();
+        poll.stop();
+        // Closed without the question a preview's loss asks.
+        dialog->done(QDialog::Rejected);
+    });
+    poll.start();
+    AiRequest request;
+    bool hasPicture = false;
+    EXPECT_FALSE(AiPatternProvider::instance()->runDialog(nullptr, true, &bar, &request, &hasPicture));
+    EXPECT_EQ(shownWhileOpen, QStringLiteral("Credits = 39"));
 }
 
 TEST_F(AiAdapters, ANewPlaqueAsksForItsReliefUnderThePicturesName)

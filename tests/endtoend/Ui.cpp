@@ -163,7 +163,12 @@ bool Ui::press(const QString& text, QWidget* in)
 
 std::shared_ptr<bool> Ui::whenShown(const QString& name, std::function<void(QWidget*)> act)
 {
-    return whenShown([name](QWidget* w) { return w == window(name); }, std::move(act));
+    const QByteArray type = name.toLatin1();
+    return whenShown(
+        [name, type](QWidget* w) {
+            return w->windowTitle() == name || w->objectName() == name || w->inherits(type.constData());
+        },
+        std::move(act));
 }
 
 std::shared_ptr<bool> Ui::whenShown(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act)
