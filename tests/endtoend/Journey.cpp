@@ -162,11 +162,12 @@ std::vector<Journey::Step> Journey::_steps() const
         {"template from gallery", &Journey::templateFromGallery},
         {"new from gallery", &Journey::newFromGallery},
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
-        {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
         {"sign maker", &Journey::signMaker},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
+        // After the library's own imports, whose rows it would push down.
+        {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
         {"quit", &Journey::quit},
     };
 }
