@@ -15,6 +15,7 @@
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingPocketData.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "constraints/ConsValue.h"

@@ -17,7 +17,9 @@ public:
         double y;
     };
 
-    explicit NearestSamples(std::vector<Point> samples);
+    // `probes`: build the tree distance() searches; rowDistances alone needs
+    // none (distance() then scans every sample).
+    explicit NearestSamples(std::vector<Point> samples, bool probes = true);
 
     bool isEmpty() const { return points.empty(); }
     // The distance from (px, py) to the nearest sample; *hint is a sample
@@ -26,8 +28,7 @@ public:
 
     // What rowDistances works in; one per thread.
     struct RowScratch {
-        std::vector<int> which;
-        std::vector<double> from;
+        std::vector<double> x, f, from;
     };
     // The distances from (xs[i], py), xs ascending, to their nearest samples,
     // into out[i] (negative when there are no samples). Along a row every
@@ -35,8 +36,11 @@ public:
     // built once for the row from the samples in x order, so the row costs
     // one pass over the samples however often the nearest one changes along
     // it (as it does in the middle of a disc, where the tree must open
-    // nearly every leaf for each probe).
-    void rowDistances(double py, const double* xs, int count, double* out, RowScratch& scratch) const;
+    // nearly every leaf for each probe). `reach`, when given, bounds every
+    // probe's distance (from the row before, say): samples farther than it
+    // from the row cannot be the nearest and are left out.
+    void rowDistances(double py, const double* xs, int count, double* out, RowScratch& scratch,
+                      double reach = -1) const;
 
 private:
     struct Node {

@@ -28,6 +28,10 @@ TEST(NearestSamples, AgreesWithAScanOfEverySample)
         EXPECT_NEAR(tree.distance(x, y, &hint), best, 1e-9) << x << ", " << y;
     }
     EXPECT_LT(NearestSamples({}).distance(0, 0, &hint), 0);
+    // Without the tree every sample is scanned, with the same answers.
+    const NearestSamples scanned(points, false);
+    for (const double x : {0.0, 37.5, -150.0})
+        EXPECT_EQ(scanned.distance(x, x / 2, &hint), tree.distance(x, x / 2, &hint)) << x;
 }
 
 // Whole rows at once: the rows through a circle's middle (where the nearest
@@ -58,6 +62,18 @@ TEST(NearestSamples, RowsAgreeWithAScanOfEverySample)
             ASSERT_EQ(got[i], std::sqrt(best2)) << "row " << y << ", x " << xs[i];
         }
     }
+    // A reach from the row before leaves out samples but not the answers; a
+    // reach that leaves every sample out falls back to all of them.
+    std::vector<double> lastRow(xs.size()), bounded(xs.size());
+    samples.rowDistances(40, xs.data(), int(xs.size()), lastRow.data(), scratch);
+    double reach = 0;
+    for (double d : lastRow)
+        reach = std::max(reach, d + 1);
+    samples.rowDistances(41, xs.data(), int(xs.size()), got.data(), scratch);
+    samples.rowDistances(41, xs.data(), int(xs.size()), bounded.data(), scratch, reach);
+    EXPECT_EQ(bounded, got);
+    samples.rowDistances(41, xs.data(), int(xs.size()), bounded.data(), scratch, 0.0);
+    EXPECT_EQ(bounded, got) << "a reach of 0 leaves every sample out";
     std::vector<double> none(3, 0.0);
     NearestSamples({}).rowDistances(0, xs.data(), 3, none.data(), scratch);
     EXPECT_LT(none[0], 0);
