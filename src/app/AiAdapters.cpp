@@ -7,13 +7,12 @@
 #include "board/Board.h"
 #include "generators/PictureCarving.h"
 #include "generators/dialogs/GeneratorDialogsProvider.h"
-#include "importers/SvgImporter.h"
 #include "importers/dialogs/LineArtPreviewDialog.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/Prompts.h"
+#include "mainwindow/SvgImportProviders.h"
 #include "mesh/dialogs/AImportDialog.h"
 #include "mesh/dialogs/StlImportDialog.h"
-#include "panels/SvgCatalog.h"
 #include "patterns/Pattern.h"
 #include "views/BoardWin.h"
 
@@ -163,31 +162,24 @@ AiResultProvider::WizardResult AiPatternAdapter::runReliefWizard(QWidget* parent
 bool AiPatternAdapter::importLineArt(MainForm* window, const QString& path, const QString& stagingPath,
                                      QString* messages)
 {
-    BoardWin* view = window ? window->activeWin() : nullptr;
-    Board* board = view ? view->board() : nullptr;
-    int face = 0;
-    if (!board)
+    if (!window)
         return false;
-    // The face the view shows.
-    Board* shown = nullptr;
-    if (!view->topFace(&shown, &face) || shown != board)
-        face = 0;
-    SvgImporter importer(board, face, board->undoHistory());
-    importer.resolveFills = true;
-    QString error;
-    if (!importer.importNano(path, error)) {
-        *messages = error;
-        return false;
-    }
-    if (!stagingPath.isEmpty())
-        importer.writeResolvedSvg(stagingPath);
-    board->render(false, true);
-    view->update(false);
-    window->refreshCarvingList();
-    return true;
+    // The window's SVG import with the fill-resolving reader, onto the face
+    // shown; the resolved outlines are what "My SVGs" keeps.
+    QString text;
+    const bool imported = window->importSvgFromPath(path, text, true, nullptr, -1, true, stagingPath);
+    if (!imported)
+        *messages = text;
+    return imported;
 }
 
 QString AiPatternAdapter::addToMySvgs(const QString& path)
 {
-    return SvgCatalog::addUserSvg(path);
+    UserSvgProvider* mine = UserSvgProvider::instance();
+    if (!mine)
+        return {};
+    const QString id = mine->addUserSvg(path);
+    if (!id.isEmpty())
+        mine->refreshMine();
+    return id;
 }

@@ -7,13 +7,16 @@
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "constraints/Vertex.h"
+#include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
 #include "panels/SvgCatalog.h"
+#include "patterns/Pattern.h"
 #include "patterns/Surface.h"
 #include "shapes/PuffSurface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/MediaManager.h"
 #include "widgets/StatusButton.h"
 
 #include <QAbstractButton>
@@ -27,6 +30,7 @@
 #include <QDoubleSpinBox>
 #include <QTextBrowser>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWizard>
@@ -159,6 +163,12 @@ std::vector<Journey::Step> Journey::_steps() const
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             // After the drop: the tracing board's tab is the one in front.
             {"tracing image board", &Journey::tracingImageBoard},
+            // On the tracing board: the SVG library's drawing, an imported
+            // SVG (then under "My SVGs"), the store tab and the project groups.
+            {"SVG library drawing placed", &Journey::svgLibraryDrawingPlaced},
+            {"SVG imported from the Importing page", &Journey::svgImportedFromTheImportingPage},
+            {"Mallowyard store search", &Journey::mallowyardStoreSearch},
+            {"project groups page", &Journey::projectGroupsPage},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
@@ -173,6 +183,7 @@ std::vector<Journey::Step> Journey::_steps() const
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
+        {"store pattern install", &Journey::storePatternInstall},
         // After the library's own imports, whose rows it would push down.
         {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
         {"quit", &Journey::quit},
@@ -1336,6 +1347,99 @@ QString Journey::basicLibraryPattern()
         return failed;
     Ui::settle(1000);
     return _waitForNewCarving(before, QStringLiteral("pattern"));
+}
+
+// The Libraries tab's Store page: "oak" finds the stand-in's Oak leaf; a
+// double click opens the store item panel with its relief, and Install saves
+// the pattern into "My Patterns" through the save dialog.
+QString Journey::storePatternInstall()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    QTabWidget* pages = nullptr;
+    for (QTabWidget* tabs : m_ui.main()->findChildren<QTabWidget*>())
+        if (tabs->isVisible() && tabs->findChild<QWidget*>(QStringLiteral("storeTab")))
+            pages = tabs;
+    if (!pages)
+        return QStringLiteral("the library browser has no Store tab");
+    QWidget* storeTab = pages->findChild<QWidget*>(QStringLiteral("storeTab"));
+    Ui::click(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(storeTab)).center());
+    Ui::settle(300);
+    auto* terms = Ui::child<QLineEdit>(storeTab, QStringLiteral("storeTermsEdit"));
+    // The store's result list is the tab's one tree (it is named only for
+    // accessibility).
+    QTreeWidget* list = nullptr;
+    for (QTreeWidget* tree : storeTab->findChildren<QTreeWidget*>())
+        if (tree->isVisible())
+            list = tree;
+    if (!terms || !list)
+        return QStringLiteral("the Store tab shows no search");
+    Ui::fill(terms, QStringLiteral("oak"));
+    if (!m_ui.press(QStringLiteral("Search"), storeTab))
+        return QStringLiteral("the Store tab has no Search button");
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                const QList<QTreeWidgetItem*> found = list->findItems(QStringLiteral("Oak leaf"), Qt::MatchExactly);
+                row = found.value(0);
+                return row != nullptr;
+            },
+            30000))
+        return QStringLiteral("the store search found no \"Oak leaf\"");
+    Ui::settle(500);
+    // Chosen first (its relief shows below the list), then opened, as in
+    // any list.
+    const QPoint at = list->visualItemRect(row).center();
+    Ui::click(list->viewport(), at);
+    Ui::settle(500);
+    Ui::doubleClick(list->viewport(), at);
+    QWidget* panel = nullptr;
+    QPushButton* install = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                panel = Ui::window(QStringLiteral("PatternQuorrel"));
+                install = panel ? Ui::child<QPushButton>(panel, QStringLiteral("installPushButton")) : nullptr;
+                return install && install->isEnabled();
+            },
+            60000))
+        return panel ? QStringLiteral("the store item panel offers no Install") : QStringLiteral("no store item panel");
+    auto* title = Ui::child<QLabel>(panel, QStringLiteral("titleLabel"));
+    _fact(QStringLiteral("store item"), title ? title->text() : QString());
+    m_ui.screenshot(QStringLiteral("store-item-panel"));
+    auto saved = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("store-save-dialog"));
+        m_ui.press(QStringLiteral("Save"), dialog);
+    });
+    Ui::click(install);
+    if (!Ui::waitFor([&] { return *saved && !Ui::window(QStringLiteral("vsaveitemdialog")); }, 30000))
+        return QStringLiteral("Install showed no save dialog");
+    QString stored;
+    if (!Ui::waitFor(
+            [&] {
+                QDirIterator it(TykSettings::myPatternsDir(), {QStringLiteral("Oak leaf.ptn")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+                stored = it.hasNext() ? it.next() : QString();
+                return !stored.isEmpty();
+            },
+            10000))
+        return QStringLiteral("the store pattern is not in My Patterns");
+    _fact(QStringLiteral("store pattern"), QDir(TykSettings::myPatternsDir()).relativeFilePath(stored));
+    // The media catalogue now knows the pattern as present.
+    MediaManager* media = MediaManager::getInstance();
+    if (!media)
+        return QStringLiteral("the program has no media catalogue");
+    media->waitForScans();
+    Pattern installed{QString()};
+    if (!installed.load(stored, false) || !media->isAvailable(MediaManager::getId(&installed), true))
+        return QStringLiteral("the media catalogue does not list the installed pattern");
+    if (install->isEnabled())
+        return QStringLiteral("Install is still offered after the save");
+    if (!m_ui.press(QStringLiteral("✕"), panel))
+        return QStringLiteral("the store item panel has no close button");
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("PatternQuorrel")); }, 10000))
+        return QStringLiteral("the store item panel did not close");
+    return {};
 }
 
 QString Journey::_fileMenu(const QString& entry)
@@ -2518,7 +2622,7 @@ QString Journey::imageImportedFromTheImportingPage()
         // The picture is in: the wizard's pages go on as in any image import.
         _walkImageWizard(w, QStringLiteral("1"), &shown, &problem);
     });
-    auto save = _whenLibrarySave(QStringLiteral("importing-image-save"), &savedName, &problem);
+    auto save = _whenLibrarySave(QStringLiteral("importing-image-save"), &savedName, &problem, true);
     if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
         return failed;
     if (!m_ui.press(QStringLiteral("Import Image")))
@@ -2599,9 +2703,9 @@ std::shared_ptr<bool> Journey::_whenWizard(const QString& objectName, QString* s
                           [this, shown, problem](QWidget* w) { _walkImageWizard(w, {}, shown, problem); });
 }
 
-std::shared_ptr<bool> Journey::_whenLibrarySave(const QString& shot, QString* name, QString* problem)
+std::shared_ptr<bool> Journey::_whenLibrarySave(const QString& shot, QString* name, QString* problem, bool keep)
 {
-    return m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, shot, name, problem](QWidget* w) {
+    return m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, shot, name, problem, keep](QWidget* w) {
         auto* field = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
         if (!field) {
             *problem = QStringLiteral("the save dialog has no name field");
@@ -2610,6 +2714,10 @@ std::shared_ptr<bool> Journey::_whenLibrarySave(const QString& shot, QString* na
         }
         *name = field->text();
         m_ui.screenshot(shot);
+        if (!keep) {
+            m_ui.press(QStringLiteral("Cancel"), w);
+            return;
+        }
         if (!m_ui.press(QStringLiteral("Save"), w)) {
             *problem = QStringLiteral("the save dialog has no enabled Save");
             static_cast<QDialog*>(w)->reject();
@@ -2655,7 +2763,7 @@ QString Journey::_creditsAfter(const QString& before, int spent)
 // The credit bar's Generate: a description gives a preview from the
 // stand-in, "Make 3D" sends it; the relief comes back as a 3MF model, opens
 // in the image wizard and ends in the library's
-// save dialog. The credit bar then shows the preview's and the model's
+// save dialog, cancelled here. The credit bar then shows the preview's and the model's
 // credits spent.
 QString Journey::aiReliefIntoTheLibrary()
 {
@@ -2663,7 +2771,9 @@ QString Journey::aiReliefIntoTheLibrary()
     QString problem, shown, savedName;
     auto dialog = _whenAiDialog(QStringLiteral("a rose 4 in"), QStringLiteral("Make 3D (8 credits)"), &problem);
     auto wizard = _whenWizard(QStringLiteral("AI Pattern"), &shown, &problem);
-    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem);
+    // Offered, not kept: the reopening session's library imports count on
+    // the rows they find in "My Patterns".
+    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, false);
     if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
         return QStringLiteral("no Generate button on the credit bar");
     if (!*dialog && problem.isEmpty())
@@ -2680,8 +2790,8 @@ QString Journey::aiReliefIntoTheLibrary()
     // may have, it is smaller than the 4 in asked for, but never empty.
     if (!shown.contains(QRegularExpression(QStringLiteral("^[0-9.]+ x [0-9.]+$"))) || shown.startsWith(QLatin1Char('0') + QStringLiteral(" ")))
         return QStringLiteral("the wizard showed \"%1\" for the relief").arg(shown);
-    if (QString failed = _libraryLists(savedName); !failed.isEmpty())
-        return failed;
+    if (savedName != QLatin1String("a rose 4 in"))
+        return QStringLiteral("the save dialog proposed \"%1\", not the description").arg(savedName);
     _fact(QStringLiteral("ai-relief"), savedName + QStringLiteral(" ") + shown);
     return _creditsAfter(credits, 9);
 }
@@ -2906,7 +3016,7 @@ QString Journey::pictureCarvingFromNewProject()
         Ui::click(create);
     });
     auto wizard = _whenWizard(QStringLiteral("Picture Carving"), &shown, &problem);
-    auto save = _whenLibrarySave(QStringLiteral("picture-carving-save"), &savedName, &problem);
+    auto save = _whenLibrarySave(QStringLiteral("picture-carving-save"), &savedName, &problem, true);
     if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
         return failed;
     if (!Ui::waitFor([&] { return (*page && tabs && tabs->count() == pages + 1) || !problem.isEmpty(); }, 60000))
@@ -2972,3 +3082,177 @@ QString Journey::quit()
     return {};
 }
 
+
+QWidget* Journey::_librariesPage(const QString& tab)
+{
+    if (!_openDockTab(QStringLiteral("Libraries")).isEmpty())
+        return nullptr;
+    auto* tabs = m_ui.main()->findChild<QTabWidget*>(QStringLiteral("librariesTabs"));
+    if (!tabs)
+        return nullptr;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != tab)
+            continue;
+        if (tabs->currentIndex() != i)
+            Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+        Ui::settle(300);
+        return tabs->currentIndex() == i ? tabs->widget(i) : nullptr;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* Journey::_waitForRow(QTreeWidget* tree, const QString& text, QTreeWidgetItem* under)
+{
+    QTreeWidgetItem* found = nullptr;
+    Ui::waitFor([&] {
+        const int count = under ? under->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !found; ++i) {
+            QTreeWidgetItem* row = under ? under->child(i) : tree->topLevelItem(i);
+            if (row->text(0).startsWith(text))
+                found = row;
+        }
+        return found != nullptr;
+    }, 30000);
+    return found;
+}
+
+QString Journey::svgLibraryDrawingPlaced()
+{
+    const int before = int(_carvingList().size());
+    QString warned;
+    auto warnings = m_ui.whenShown(QStringLiteral("SVG Import Warnings"), [&warned](QWidget* w) {
+        warned = QStringLiteral("warned");
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    QWidget* page = _librariesPage(QStringLiteral("SVG"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("svgTree")) : nullptr;
+    if (!tree)
+        return QStringLiteral("the Libraries tab has no SVG page with its tree");
+    QTreeWidgetItem* leaves = _waitForRow(tree, QStringLiteral("Leaves ("));
+    if (!leaves)
+        return QStringLiteral("the SVG library lists no \"Leaves\" collection");
+    // Opened as a user opens a branch from the keyboard: its row, then Right.
+    tree->scrollToItem(leaves);
+    Ui::click(tree->viewport(), tree->visualItemRect(leaves).center());
+    Ui::key(tree, Qt::Key_Right);
+    QTreeWidgetItem* oak = _waitForRow(tree, QStringLiteral("Oak leaf"), leaves);
+    if (!oak)
+        return QStringLiteral("the \"Leaves\" collection shows no \"Oak leaf\"");
+    Ui::settle(300);
+    m_ui.screenshot(QStringLiteral("svg-library-collection"));
+    // Chosen, then "Place on board".
+    tree->scrollToItem(oak);
+    Ui::click(tree->viewport(), tree->visualItemRect(oak).center());
+    auto* place = page->findChild<QPushButton*>(QStringLiteral("svgPlace"));
+    if (!place || tree->currentItem() != oak)
+        return QStringLiteral("\"Oak leaf\" could not be chosen for \"Place on board\"");
+    Ui::click(place);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG library's drawing")); !failed.isEmpty())
+        return failed;
+    page = _librariesPage(QStringLiteral("SVG"));
+    if (!page || !_waitForRow(tree, QStringLiteral("Recent (")))
+        return QStringLiteral("the placed drawing is not among the recent ones");
+    return {};
+}
+
+QString Journey::svgImportedFromTheImportingPage()
+{
+    const QString path = m_folder + QStringLiteral("/Journey Shapes.svg");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("the SVG file could not be written");
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80mm\" height=\"60mm\" viewBox=\"0 0 80 60\">"
+                   "<circle cx=\"20\" cy=\"20\" r=\"12\" fill=\"none\" stroke=\"black\"/>"
+                   "<rect x=\"40\" y=\"10\" width=\"30\" height=\"20\" rx=\"4\" fill=\"none\" stroke=\"black\"/>"
+                   "<path d=\"M10 50 C30 35 50 65 70 50\" fill=\"none\" stroke=\"black\"/></svg>");
+    }
+    const int before = int(_carvingList().size());
+    auto warnings = m_ui.whenShown(QStringLiteral("Import Warnings"), [this](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                _fact(QStringLiteral("svg-import-warnings"), l->text().simplified());
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    QString preview;
+    auto file = m_ui.whenShown(QStringLiteral("Import SVG File"), [&, this](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("svgPreview"));
+        if (files && label) {
+            // The preview follows the file the user points at.
+            files->selectFile(path);
+            Ui::waitFor([label] { return !label->pixmap().isNull(); }, 3000);
+            preview = label->pixmap().isNull() ? label->text() : QStringLiteral("picture");
+            m_ui.screenshot(QStringLiteral("import-svg-preview"));
+        }
+        _fillFileDialog(dialog, path);
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import SVG")))
+        return QStringLiteral("no enabled \"Import SVG\" on the Importing page");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG import")); !failed.isEmpty())
+        return *file ? failed : QStringLiteral("Import SVG showed no file dialog");
+    // Shown for the record: the dialog's file list may not have read the
+    // folder yet when the name is chosen (the preview's rules have their tests).
+    _fact(QStringLiteral("svg-preview"), preview);
+    QWidget* page = _librariesPage(QStringLiteral("SVG"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("svgTree")) : nullptr;
+    if (!tree || !_waitForRow(tree, QStringLiteral("My SVGs (1)")))
+        return QStringLiteral("the imported SVG is not under \"My SVGs\"");
+    m_ui.screenshot(QStringLiteral("svg-library-mine"));
+    return {};
+}
+
+QString Journey::mallowyardStoreSearch()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Mallowyard")); !failed.isEmpty())
+        return failed;
+    auto* patterns = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storePatterns"));
+    auto* projects = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storeProjects"));
+    if (!patterns || !projects)
+        return QStringLiteral("the Mallowyard tab has no pattern and project lists");
+    if (!Ui::waitFor([&] { return patterns->count() > 0 && projects->count() > 0; }, 60000))
+        return QStringLiteral("the Mallowyard tab lists %1 patterns and %2 projects")
+            .arg(patterns->count())
+            .arg(projects->count());
+    Ui::settle(1000);
+    _fact(QStringLiteral("store-patterns"), QString::number(patterns->count()));
+    _fact(QStringLiteral("store-projects"), QString::number(projects->count()));
+    return {};
+}
+
+QString Journey::projectGroupsPage()
+{
+    QWidget* page = _librariesPage(QStringLiteral("Projects"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("projectTree")) : nullptr;
+    auto* make = page ? page->findChild<QPushButton*>(QStringLiteral("newButton")) : nullptr;
+    if (!tree || !make)
+        return QStringLiteral("the Projects page has no group tree or New Group button");
+    QString problem;
+    auto name = m_ui.whenShown(QStringLiteral("Create New Project Group"), [&problem](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        if (!edit) {
+            problem = QStringLiteral("the group name prompt has no field");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::enter(edit, QStringLiteral("Journey Shelves"));
+    });
+    Ui::click(make);
+    if (!_waitForRow(tree, QStringLiteral("Journey Shelves")))
+        return problem.isEmpty() ? (*name ? QStringLiteral("the new group is not in the tree")
+                                          : QStringLiteral("New Group asked for no name"))
+                                 : problem;
+    // The one search box filters the groups as the user types.
+    auto* search = m_ui.main()->findChild<QLineEdit*>(QStringLiteral("librariesSearch"));
+    if (!search)
+        return QStringLiteral("the Libraries tab has no search box");
+    Ui::type(search, QStringLiteral("shelv"));
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("project-groups-search"));
+    Ui::fill(search, QString());
+    return {};
+}

@@ -74,6 +74,10 @@ private:
     QString dxfLayoutSample();
     QString tracingImageBoard();
     QString pictureDroppedOnTheBoard();
+    QString svgLibraryDrawingPlaced();
+    QString svgImportedFromTheImportingPage();
+    QString mallowyardStoreSearch();
+    QString projectGroupsPage();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
@@ -85,6 +89,7 @@ private:
     QString signMaker();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
+    QString storePatternInstall();
     // Both.
     QString installUpdate();
     QString quit();
@@ -101,6 +106,10 @@ private:
     QString _setField(const QString& toolTip, int index, const QString& text);
     QString _openDockTab(const QString& toolTip);
     QString _openRibbonPage(const QString& title);
+    // The page of the "Libraries" tab under the tab text, brought to the front.
+    QWidget* _librariesPage(const QString& tab);
+    // The top-level row of a tree whose text starts with `text`, waited for.
+    static QTreeWidgetItem* _waitForRow(QTreeWidget* tree, const QString& text, QTreeWidgetItem* under = nullptr);
     // The window's tabs of open boards.
     QTabWidget* _documentTabs() const;
     // The shown row of the library browser whose name holds the text.
@@ -127,9 +136,9 @@ private:
     // Walks the image or model wizard of that object name (an AI result's)
     // at the size it opens with.
     std::shared_ptr<bool> _whenWizard(const QString& objectName, QString* shown, QString* problem);
-    // Presses Save in the library's save dialog once it shows; `name` gets
-    // the name it proposed.
-    std::shared_ptr<bool> _whenLibrarySave(const QString& shot, QString* name, QString* problem);
+    // Presses Save (or, unless `keep`, Cancel) in the library's save dialog
+    // once it shows; `name` gets the name it proposed.
+    std::shared_ptr<bool> _whenLibrarySave(const QString& shot, QString* name, QString* problem, bool keep);
     // The library lists the saved item, in "My Patterns" when not in view.
     QString _libraryLists(const QString& name);
     // What the credit bar shows ("Credits = N"), empty when nothing.
