@@ -153,11 +153,6 @@ std::vector<Journey::Step> Journey::_steps() const
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
             {"manage account", &Journey::manageAccount},
-            // After the assistant's look at the credit bar: each AI request
-            // spends credits.
-            {"AI relief into the library", &Journey::aiReliefIntoTheLibrary},
-            {"AI line art on the board", &Journey::aiLineArtOnTheBoard},
-            {"AI layer slicer", &Journey::aiLayerSlicer},
             {"import G-code", &Journey::importGCode},
             {"DXF layout sample", &Journey::dxfLayoutSample},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
@@ -169,6 +164,12 @@ std::vector<Journey::Step> Journey::_steps() const
             {"SVG imported from the Importing page", &Journey::svgImportedFromTheImportingPage},
             {"Mallowyard store search", &Journey::mallowyardStoreSearch},
             {"project groups page", &Journey::projectGroupsPage},
+            // After the assistant's look at the credit bar (each AI request
+            // spends credits) and the SVG import's count of "My SVGs" (the
+            // line art adds one).
+            {"AI relief into the library", &Journey::aiReliefIntoTheLibrary},
+            {"AI line art on the board", &Journey::aiLineArtOnTheBoard},
+            {"AI layer slicer", &Journey::aiLayerSlicer},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
