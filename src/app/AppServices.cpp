@@ -5,6 +5,7 @@
 #include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AssistantPanel.h"
 #include "app/AccountDialogsAdapter.h"
+#include "app/AiAdapters.h"
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/FirmwareAdapters.h"
 #include "app/AppWindow.h"
@@ -186,6 +187,9 @@ void installAccountServices()
     AccountManager::getInstance();
     // File > "Manage ..." and the status button's "Login".
     AccountDialogsAdapter::install();
+    // The AI requests of the credit bar, "AI Layer Slicer" and the picture
+    // carving.
+    AiPatternAdapter::install();
 }
 
 } // namespace AppServices

@@ -27,9 +27,6 @@ void MainForm::fileShareProject() {}
 
 
 
-void MainForm::layerSlicerFromAiTriggered() {}
-
-void MainForm::aiGeneratePattern() {}
 
 
 // ---- Board host ----

@@ -11,6 +11,7 @@
 #include "constraints/Vertex.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
+#include "panels/SvgCatalog.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
 #include "shapes/PatternBundle.h"
@@ -206,6 +207,12 @@ std::vector<Journey::Step> Journey::_steps() const
             {"SVG imported from the Importing page", &Journey::svgImportedFromTheImportingPage},
             {"Mallowyard store search", &Journey::mallowyardStoreSearch},
             {"project groups page", &Journey::projectGroupsPage},
+            // After the assistant's look at the credit bar (each AI request
+            // spends credits) and the SVG import's count of "My SVGs" (the
+            // line art adds one).
+            {"AI relief into the library", &Journey::aiReliefIntoTheLibrary},
+            {"AI line art on the board", &Journey::aiLineArtOnTheBoard},
+            {"AI layer slicer", &Journey::aiLayerSlicer},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
@@ -224,6 +231,8 @@ std::vector<Journey::Step> Journey::_steps() const
         {"model imported from the Importing page", &Journey::modelImportedFromTheImportingPage},
         {"slicer and dragster samples", &Journey::slicerAndDragsterSamples},
         {"store pattern install", &Journey::storePatternInstall},
+        // After the library's own imports, whose rows it would push down.
+        {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
         {"quit", &Journey::quit},
     };
 }
@@ -1929,10 +1938,7 @@ QString Journey::askTheAssistant()
     if (!Ui::waitFor([] { return Ui::button(QStringLiteral("Drill")) != nullptr; }, 5000))
         return QStringLiteral("\"Show me\" did not bring the Drill button forward");
     m_ui.screenshot(QStringLiteral("assistant-show-me"));
-    QString credits;
-    for (QLabel* l : m_ui.main()->findChildren<QLabel*>())
-        if (l->isVisible() && l->text().startsWith(QStringLiteral("Credits = ")))
-            credits = l->text();
+    const QString credits = _creditBar();
     if (credits.isEmpty())
         return QStringLiteral("the credit bar shows no credits");
     _fact(QStringLiteral("credits"), credits);
@@ -2393,23 +2399,37 @@ void Journey::_walkImageWizard(QWidget* w, const QString& width, QString* shown,
 {
     auto* wizard = qobject_cast<QWizard*>(w);
     if (!wizard) {
-        *problem = QStringLiteral("the image wizard is no wizard");
+        // A message box of the same title (an AI request's failure) says why.
+        QString text;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            text += l->text().simplified() + QLatin1Char(' ');
+        *problem = QStringLiteral("the image wizard is no wizard: ") + text.trimmed();
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
         return;
     }
     Ui::settle(500);
-    m_ui.screenshot(QStringLiteral("image-wizard-picture"));
-    Ui::click(wizard->button(QWizard::NextButton));
-    Ui::settle(500);
+    // A picture starts on its picture page; a relief handed in (an AI
+    // result) on the relief page.
+    if (wizard->currentId() == 0) {
+        m_ui.screenshot(QStringLiteral("image-wizard-picture"));
+        Ui::click(wizard->button(QWizard::NextButton));
+        Ui::settle(500);
+    }
     auto* length = Ui::child<QLineEdit>(wizard, QStringLiteral("widthEdit"));
     auto* other = Ui::child<QLineEdit>(wizard, QStringLiteral("heightEdit"));
-    if (wizard->currentId() != 1 || !length || !other) {
+    // An empty width: the size is not the user's to choose (a plaque's
+    // picture area), or the request's own is kept.
+    if (wizard->currentId() != 1 || (!width.isEmpty() && (!length || !other))) {
         *problem = QStringLiteral("the image wizard did not show its relief page");
         wizard->reject();
         return;
     }
-    Ui::enter(length, width);
+    if (!width.isEmpty())
+        Ui::enter(length, width);
     Ui::settle(500);
-    *shown = length->text() + QStringLiteral(" x ") + other->text();
+    if (length && other)
+        *shown = length->text() + QStringLiteral(" x ") + other->text();
     m_ui.screenshot(QStringLiteral("image-wizard-relief"));
     Ui::click(wizard->button(QWizard::FinishButton));
 }
@@ -2720,20 +2740,7 @@ QString Journey::imageImportedFromTheImportingPage()
         // The picture is in: the wizard's pages go on as in any image import.
         _walkImageWizard(w, QStringLiteral("1"), &shown, &problem);
     });
-    auto save = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, &problem, &savedName](QWidget* w) {
-        auto* name = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
-        if (!name) {
-            problem = QStringLiteral("the save dialog has no name field");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
-        savedName = name->text();
-        m_ui.screenshot(QStringLiteral("importing-image-save"));
-        if (!m_ui.press(QStringLiteral("Save"), w)) {
-            problem = QStringLiteral("the save dialog has no enabled Save");
-            static_cast<QDialog*>(w)->reject();
-        }
-    });
+    auto save = _whenLibrarySave(QStringLiteral("importing-image-save"), &savedName, &problem, true);
     if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
         return failed;
     if (!m_ui.press(QStringLiteral("Import Image")))
@@ -2750,24 +2757,104 @@ QString Journey::imageImportedFromTheImportingPage()
         return QStringLiteral("the relief reached no save dialog");
     if (savedName.isEmpty())
         return QStringLiteral("the save dialog proposed no name");
-    if (QString failed = _libraryListsRelief(savedName); !failed.isEmpty())
+    if (QString failed = _libraryLists(savedName); !failed.isEmpty())
         return failed;
     _fact(QStringLiteral("importing-image-size"), shown);
     _fact(QStringLiteral("importing-image-name"), savedName);
     return {};
 }
 
-// The Libraries panel lists a relief just saved under "My Patterns".
-QString Journey::_libraryListsRelief(const QString& savedName)
+// ---- AI requests ----
+
+std::shared_ptr<bool> Journey::_whenAiDialog(const QString& description, const QString& make, QString* problem)
 {
+    return m_ui.whenShown(QStringLiteral("Generate Pattern"), [this, description, make, problem](QWidget* w) {
+        auto* dialog = static_cast<QDialog*>(w);
+        const auto status = [w] {
+            QString text;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && l->wordWrap())
+                    text += l->text().simplified();
+            return text;
+        };
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->placeholderText() == QLatin1String("a rose"))
+                edit = e;
+        if (!edit) {
+            *problem = QStringLiteral("the AI dialog has no description field");
+            dialog->reject();
+            return;
+        }
+        Ui::fill(edit, description);
+        if (!m_ui.press(QStringLiteral("Generate (1 credit)"), w)) {
+            *problem = QStringLiteral("the AI dialog has no enabled \"Generate (1 credit)\"");
+            dialog->reject();
+            return;
+        }
+        const auto preview = [w] {
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && !l->pixmap().isNull() && l->pixmap().width() > 100)
+                    return true;
+            return false;
+        };
+        if (!Ui::waitFor(preview, 60000)) {
+            *problem = QStringLiteral("the AI dialog showed no preview (%1)").arg(status());
+            dialog->reject();
+            return;
+        }
+        // The request's own button is enabled again once the preview is in.
+        Ui::waitFor([&] { return Ui::button(make, w) && Ui::button(make, w)->isEnabled(); }, 20000);
+        m_ui.screenshot(QStringLiteral("ai-preview"));
+        if (!m_ui.press(make, w)) {
+            *problem = QStringLiteral("the AI dialog has no enabled \"%1\"").arg(make);
+            dialog->reject();
+        }
+    });
+}
+
+std::shared_ptr<bool> Journey::_whenWizard(const QString& objectName, QString* shown, QString* problem)
+{
+    // A request's progress window and its failure box carry the same title:
+    // the wizard is told by its class.
+    return m_ui.whenShown([objectName](QWidget* w) { return w->inherits("QWizard") && w->objectName() == objectName; },
+                          [this, shown, problem](QWidget* w) { _walkImageWizard(w, {}, shown, problem); });
+}
+
+std::shared_ptr<bool> Journey::_whenLibrarySave(const QString& shot, QString* name, QString* problem, bool keep)
+{
+    return m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, shot, name, problem, keep](QWidget* w) {
+        auto* field = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
+        if (!field) {
+            *problem = QStringLiteral("the save dialog has no name field");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        *name = field->text();
+        m_ui.screenshot(shot);
+        if (!keep) {
+            m_ui.press(QStringLiteral("Cancel"), w);
+            return;
+        }
+        if (!m_ui.press(QStringLiteral("Save"), w)) {
+            *problem = QStringLiteral("the save dialog has no enabled Save");
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+}
+
+QString Journey::_libraryLists(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the save dialog proposed no name");
     QTreeWidget* tree = nullptr;
     if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
         return failed;
-    if (!_libraryRow(&tree, savedName))
+    if (!_libraryRow(&tree, name))
         if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
             return failed;
-    if (!Ui::waitFor([&] { return _libraryRow(&tree, savedName) != nullptr; }, 20000))
-        return QStringLiteral("the library does not list the saved relief \"%1\"").arg(savedName);
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, name) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the saved relief \"%1\"").arg(name);
     return {};
 }
 
@@ -2857,7 +2944,7 @@ QString Journey::modelImportedFromTheImportingPage()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->inherits("StlImportDialog"))
             return QStringLiteral("the model import stayed open after the save");
-    if (QString failed = _libraryListsRelief(savedName); !failed.isEmpty())
+    if (QString failed = _libraryLists(savedName); !failed.isEmpty())
         return failed;
     _fact(QStringLiteral("model-relief-size"), shown);
     _fact(QStringLiteral("model-relief-name"), savedName);
@@ -2924,6 +3011,308 @@ QString Journey::slicerAndDragsterSamples()
         if (!tabs || tabs->count() != pages)
             return QStringLiteral("a cancelled %1 wizard changed the tabs").arg(button);
     }
+
+QString Journey::_creditBar() const
+{
+    for (QLabel* l : m_ui.main()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(QStringLiteral("Credits = ")))
+            return l->text();
+    return {};
+}
+
+QString Journey::_creditsAfter(const QString& before, int spent)
+{
+    bool ok = false;
+    const int had = before.section(QLatin1Char(' '), -1).toInt(&ok);
+    if (!ok)
+        return QStringLiteral("the credit bar showed \"%1\" before the request").arg(before);
+    const QString expected = QStringLiteral("Credits = %1").arg(had - spent);
+    if (!Ui::waitFor([&] { return _creditBar() == expected; }, 20000))
+        return QStringLiteral("the credit bar shows \"%1\" after the request, not \"%2\"").arg(_creditBar(), expected);
+    return {};
+}
+
+// The credit bar's Generate: a description gives a preview from the
+// stand-in, "Make 3D" sends it; the relief comes back as a 3MF model, opens
+// in the image wizard and ends in the library's
+// save dialog, cancelled here. The credit bar then shows the preview's and the model's
+// credits spent.
+QString Journey::aiReliefIntoTheLibrary()
+{
+    const QString credits = _creditBar();
+    QString problem, shown, savedName;
+    auto dialog = _whenAiDialog(QStringLiteral("a rose 4 in"), QStringLiteral("Make 3D (8 credits)"), &problem);
+    auto wizard = _whenWizard(QStringLiteral("AI Pattern"), &shown, &problem);
+    // Offered, not kept: the reopening session's library imports count on
+    // the rows they find in "My Patterns".
+    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, false);
+    if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
+        return QStringLiteral("no Generate button on the credit bar");
+    if (!*dialog && problem.isEmpty())
+        return QStringLiteral("Generate opened no AI dialog");
+    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 120000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*wizard)
+        return QStringLiteral("the relief from the service opened no image wizard");
+    if (!*save)
+        return QStringLiteral("the relief reached no save dialog");
+    // The stand-in's model is coarse: at the fewest cells an inch the relief
+    // may have, it is smaller than the 4 in asked for, but never empty.
+    if (!shown.contains(QRegularExpression(QStringLiteral("^[0-9.]+ x [0-9.]+$"))) || shown.startsWith(QLatin1Char('0') + QStringLiteral(" ")))
+        return QStringLiteral("the wizard showed \"%1\" for the relief").arg(shown);
+    if (savedName != QLatin1String("a rose 4 in"))
+        return QStringLiteral("the save dialog proposed \"%1\", not the description").arg(savedName);
+    _fact(QStringLiteral("ai-relief"), savedName + QStringLiteral(" ") + shown);
+    return _creditsAfter(credits, 9);
+}
+
+// Line art from the credit bar: the result opens the line-art dialog, where
+// the spacing slider redraws the thinned drawing, "Show what is being
+// removed" draws the dropped lines in red, a dragged area is applied and
+// undone, and "Place Drawing" puts the thinned drawing on the board as new
+// carvings. The drawing goes to "My SVGs" under the description's name.
+QString Journey::aiLineArtOnTheBoard()
+{
+    const int before = int(_carvingList().size());
+    const QString credits = _creditBar();
+    QString problem;
+    QStringList seen;
+    auto dialog =
+        _whenAiDialog(QStringLiteral("A cat: sitting / on a mat!!"), QStringLiteral("Make Line Art (8 credits)"), &problem);
+    auto lineArt = m_ui.whenShown(QStringLiteral("Line Art"), [this, &problem, &seen](QWidget* w) {
+        auto* dialog = static_cast<QDialog*>(w);
+        QSlider* slider = w->findChild<QSlider*>();
+        QLabel* view = nullptr;
+        QLabel* summary = nullptr;
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (l->toolTip().startsWith(QStringLiteral("Drag a rectangle")))
+                view = l;
+            else if (l->text().contains(QRegularExpression(QStringLiteral("^\\d+ lines"))))
+                summary = l;
+        }
+        if (!slider || !view || !summary) {
+            problem = QStringLiteral("the line-art dialog has no slider, preview or summary");
+            dialog->reject();
+            return;
+        }
+        Ui::settle(300);
+        seen << summary->text();
+        const qint64 first = view->pixmap().cacheKey();
+        // The widest spacing: crowded lines go.
+        slider->setFocus();
+        Ui::key(slider, Qt::Key_End);
+        Ui::settle(500);
+        if (view->pixmap().cacheKey() == first) {
+            problem = QStringLiteral("moving the spacing slider did not redraw the drawing");
+            dialog->reject();
+            return;
+        }
+        seen << summary->text();
+        if (QAbstractButton* show = Ui::button(QStringLiteral("Show what is being removed"), w))
+            Ui::click(show);
+        Ui::settle(500);
+        // The service's drawing has close hatches: the widest spacing drops some.
+        const bool dropping = summary->text().contains(QStringLiteral("would be removed"));
+        if (!dropping) {
+            problem = QStringLiteral("the widest spacing thins nothing: ") + summary->text();
+            dialog->reject();
+            return;
+        }
+        const QImage shown = view->pixmap().toImage();
+        bool red = false;
+        for (int y = 0; y < shown.height() && !red; y += 2)
+            for (int x = 0; x < shown.width() && !red; x += 2) {
+                const QColor c = shown.pixelColor(x, y);
+                red = c.red() > 150 && c.green() < 120 && c.blue() < 120;
+            }
+        if (!red) {
+            problem = QStringLiteral("\"Show what is being removed\" drew nothing in red: ") + summary->text();
+            dialog->reject();
+            return;
+        }
+        m_ui.screenshot(QStringLiteral("line-art-removed"));
+        // An area over the whole preview, applied, then undone.
+        Ui::drag(view, QPoint(4, 4), QPoint(view->width() - 4, view->height() - 4));
+        Ui::settle(500);
+        seen << summary->text();
+        if (m_ui.press(QStringLiteral("Apply to Area"), w)) {
+            Ui::settle(500);
+            seen << summary->text();
+            if (!m_ui.press(QStringLiteral("Undo"), w)) {
+                problem = QStringLiteral("\"Apply to Area\" left no enabled \"Undo\"");
+                dialog->reject();
+                return;
+            }
+            Ui::settle(500);
+            seen << summary->text();
+        } else {
+            problem = QStringLiteral("\"Apply to Area\" is not enabled: ") + summary->text();
+            dialog->reject();
+            return;
+        }
+        m_ui.screenshot(QStringLiteral("line-art-dialog"));
+        if (!m_ui.press(QStringLiteral("Place Drawing"), w)) {
+            problem = QStringLiteral("the line-art dialog has no enabled \"Place Drawing\"");
+            dialog->reject();
+        }
+    });
+    if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
+        return QStringLiteral("no Generate button on the credit bar");
+    if (!*dialog && problem.isEmpty())
+        return QStringLiteral("Generate opened no AI dialog");
+    Ui::waitFor([&] { return *lineArt || !problem.isEmpty(); }, 120000);
+    Ui::settle(500);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*lineArt)
+        return QStringLiteral("the line art from the service opened no line-art dialog");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("placed line art")); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("line-art"), seen.join(QLatin1Char('|')));
+    // The drawing in "My SVGs" under the description's name.
+    const QString mine = SvgCatalog::userDir() + QStringLiteral("/A cat sitting on a mat.svg");
+    if (!QFileInfo::exists(mine))
+        return QStringLiteral("\"My SVGs\" holds no %1").arg(mine);
+    m_ui.screenshot(QStringLiteral("line-art-placed"));
+    return _creditsAfter(credits, 9);
+}
+
+// The Laser page's "AI Layer Slicer": the AI dialog without its line-art
+// choice; the model from the service opens in the model dialog, then in the
+// layer slicer, whose "Create Boards" opens the sheet boards.
+QString Journey::aiLayerSlicer()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Laser")); !failed.isEmpty())
+        return failed;
+    const QString credits = _creditBar();
+    QTabWidget* documents = _documentTabs();
+    const int tabsBefore = documents ? documents->count() : 0;
+    QString problem, shown;
+    bool lineArtOffered = false;
+    auto offered = m_ui.whenShown(QStringLiteral("Generate Pattern"), [&lineArtOffered](QWidget* w) {
+        lineArtOffered = Ui::button(QStringLiteral("Make Line Art (8 credits)"), w) != nullptr;
+    });
+    auto dialog = _whenAiDialog(QStringLiteral("an oak leaf 3 in"), QStringLiteral("Make 3D (8 credits)"), &problem);
+    auto model = _whenWizard(QStringLiteral("AI Pattern"), &shown, &problem);
+    auto wizard = m_ui.whenShown(QStringLiteral("Layer Slicer"), [this, &problem](QWidget* w) {
+        Ui::settle(500);
+        m_ui.screenshot(QStringLiteral("ai-layer-slicer-source"));
+        for (int page = 0; page < 2; ++page) {
+            QAbstractButton* next = nullptr;
+            if (!Ui::waitFor([&] { return (next = Ui::button(QStringLiteral("Next >"), w)) && next->isEnabled(); },
+                             20000)) {
+                problem = QStringLiteral("the layer slicer's \"Next >\" stayed disabled on the AI relief");
+                static_cast<QDialog*>(w)->reject();
+                return;
+            }
+            Ui::click(next);
+            Ui::settle(800);
+        }
+        m_ui.screenshot(QStringLiteral("ai-layer-slicer-layout"));
+        if (!m_ui.press(QStringLiteral("Create Boards"), w)) {
+            problem = QStringLiteral("the layer slicer has no enabled \"Create Boards\"");
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    if (!m_ui.press(QStringLiteral("AI Layer Slicer")))
+        return QStringLiteral("no enabled \"AI Layer Slicer\" on the Laser page");
+    if (!*dialog && problem.isEmpty())
+        return QStringLiteral("\"AI Layer Slicer\" opened no AI dialog");
+    if (*offered && lineArtOffered)
+        return QStringLiteral("the layer slicer's AI dialog offers line art");
+    Ui::waitFor([&] { return (*wizard && documents && documents->count() > tabsBefore) || !problem.isEmpty(); },
+                120000);
+    Ui::settle(500);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*model)
+        return QStringLiteral("the model from the service opened no model dialog");
+    if (!*wizard)
+        return QStringLiteral("the model went to no layer slicer");
+    if (!documents || documents->count() <= tabsBefore)
+        return QStringLiteral("\"Create Boards\" opened no sheet board");
+    _fact(QStringLiteral("ai-layer-slicer-board"), documents->tabText(documents->count() - 1));
+    return _creditsAfter(credits, 9);
+}
+
+// File > New Project, Picture Carving with a picture file: the plaque opens
+// at once; the relief the service makes of the picture comes back later,
+// opens in the image wizard named "Picture Carving" (its size is the
+// plaque's), and accepting places it in the plaque and offers it to the
+// library under the picture's name.
+QString Journey::pictureCarvingFromNewProject()
+{
+    const QString path = m_folder + QStringLiteral("/Journey Plaque.png");
+    if (!journeyPicture().save(path, "PNG"))
+        return QStringLiteral("the picture to carve could not be written");
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem, shown, savedName;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto page = m_ui.whenShown(QStringLiteral("NewProject"), [&, this](QWidget* dialog) {
+        auto* rail = dialog->findChild<QListWidget*>(QStringLiteral("Rail"));
+        const QList<QListWidgetItem*> row =
+            rail ? rail->findItems(QStringLiteral("Picture Carving"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (row.isEmpty() || row.first()->isHidden()) {
+            problem = QStringLiteral("the New Project rail has no Picture Carving row");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        rail->setCurrentItem(row.first());
+        Ui::settle(300);
+        auto* choose = Ui::child<QPushButton>(dialog, QStringLiteral("ImageFileButton"));
+        if (!choose) {
+            problem = QStringLiteral("the Picture Carving page has no \"Image File…\"");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        Ui::click(choose);
+        Ui::waitFor([&] { return *file; }, 20000);
+        Ui::settle(800);
+        m_ui.screenshot(QStringLiteral("new-project-picture"));
+        QAbstractButton* create = nullptr;
+        Ui::waitFor([&] {
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->isEnabled() && b->text().startsWith(QStringLiteral("Create")))
+                    create = b;
+            return create != nullptr;
+        }, 20000);
+        if (!create) {
+            problem = QStringLiteral("the Picture Carving page's Create is not enabled with a picture");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        _fact(QStringLiteral("picture-carving-create"), create->text());
+        Ui::click(create);
+    });
+    auto wizard = _whenWizard(QStringLiteral("Picture Carving"), &shown, &problem);
+    auto save = _whenLibrarySave(QStringLiteral("picture-carving-save"), &savedName, &problem, true);
+    if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return (*page && tabs && tabs->count() == pages + 1) || !problem.isEmpty(); }, 60000))
+        return *page ? QStringLiteral("no plaque from the Picture Carving page") : QStringLiteral("no New Project window");
+    if (!problem.isEmpty())
+        return problem;
+    // The plaque is open before its relief arrives.
+    Ui::settle(1000);
+    m_ui.screenshot(QStringLiteral("picture-carving-plaque"));
+    const QStringList plaque = _carvingList();
+    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 120000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*wizard)
+        return QStringLiteral("the plaque's relief opened no image wizard");
+    if (!*save)
+        return QStringLiteral("the plaque's relief was not offered to the library");
+    if (savedName != QLatin1String("Journey Plaque"))
+        return QStringLiteral("the relief was offered as \"%1\", not under the picture's name").arg(savedName);
+    if (QString failed = _waitForNewCarving(int(plaque.size()), QStringLiteral("plaque's relief")); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("picture-carving"), _carvingList().join(QLatin1Char('|')));
+    m_ui.screenshot(QStringLiteral("picture-carving-placed"));
     return {};
 }
 

@@ -67,6 +67,9 @@ private:
     QString laserMaterialTest();
     QString askTheAssistant();
     QString manageAccount();
+    QString aiReliefIntoTheLibrary();
+    QString aiLineArtOnTheBoard();
+    QString aiLayerSlicer();
     QString importGCode();
     QString dxfLayoutSample();
     QString tracingImageBoard();
@@ -83,6 +86,7 @@ private:
     QString templateFromGallery();
     QString newFromGallery();
     QString fenceFromNewProject();
+    QString pictureCarvingFromNewProject();
     QString signMaker();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
@@ -118,7 +122,6 @@ private:
     QString _fileMenu(const QString& entry);
     QString _chooseInCombo(QComboBox* combo, const QString& text);
     static void _fillFileDialog(QWidget* dialog, const QString& path);
-    QString _libraryListsRelief(const QString& savedName);
     // The carving list's rows (its leaves), as the list shows them.
     QStringList _carvingList();
     QString _waitForNewCarving(int before, const QString& what);
@@ -130,6 +133,21 @@ private:
     // its size edits showed.
     std::shared_ptr<bool> _whenImageWizard(const QString& width, QString* shown, QString* problem);
     void _walkImageWizard(QWidget* wizard, const QString& width, QString* shown, QString* problem);
+    // Works the AI dialog once it shows: the description typed, a preview
+    // from the service, then the button that sends the request.
+    std::shared_ptr<bool> _whenAiDialog(const QString& description, const QString& make, QString* problem);
+    // Walks the image or model wizard of that object name (an AI result's)
+    // at the size it opens with.
+    std::shared_ptr<bool> _whenWizard(const QString& objectName, QString* shown, QString* problem);
+    // Presses Save (or, unless `keep`, Cancel) in the library's save dialog
+    // once it shows; `name` gets the name it proposed.
+    std::shared_ptr<bool> _whenLibrarySave(const QString& shot, QString* name, QString* problem, bool keep);
+    // The library lists the saved item, in "My Patterns" when not in view.
+    QString _libraryLists(const QString& name);
+    // What the credit bar shows ("Credits = N"), empty when nothing.
+    QString _creditBar() const;
+    // Waits for the credit bar to show `spent` credits fewer than `before`.
+    QString _creditsAfter(const QString& before, int spent);
     void _answerStartQuestions();
     void _fact(const QString& key, const QString& value);
     void _line(const QString& line);
