@@ -73,6 +73,7 @@ private:
     QString newFromGallery();
     QString fenceFromNewProject();
     QString signMaker();
+    QString installPurchases();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
     // Both.
@@ -96,6 +97,8 @@ private:
     // The shown row of the library browser whose name holds the text.
     QTreeWidgetItem* _libraryRow(QTreeWidget** list, const QString& text) const;
     QString _clickLibraryRow(const QString& text, bool open);
+    // Signs in on the account dialog and shows its purchases page.
+    QString _signInToPurchases(QWidget* dialog);
     // Runs an entry of the File menu.
     QString _fileMenu(const QString& entry);
     QString _chooseInCombo(QComboBox* combo, const QString& text);

@@ -185,6 +185,30 @@ TEST_F(MediaCatalogue, PatternScanFollowsTheFavourites)
     EXPECT_EQ(kind, M::Pattern);
 }
 
+// A store pattern is installed as a file of "My Patterns": the scan finds
+// it by its uuid without a favourites collection, passes over bytes that are
+// no pattern, and drops it once the file is gone.
+TEST_F(MediaCatalogue, PatternScanFindsInstalledPatternFiles)
+{
+    const QString mine = TykSettings::myPatternsDirIn(library());
+    QDir().mkpath(mine);
+    const QUuid leaf = QUuid::createUuid();
+    std::vector<float> heights(6, 0.5f);
+    Pattern pattern("Oak leaf", 3, 2, heights.data(), 255, 0, 0, 0, 0);
+    pattern.body->uuid.fromUuid(leaf);
+    ASSERT_TRUE(pattern.save(mine + "/Oak leaf.ptn"));
+    QFile broken(mine + "/Broken.ptn");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no pattern");
+    broken.close();
+    auto media = open();
+    media->scanPatterns();
+    EXPECT_EQ(localRows(), QStringList{idOf(leaf) + "|Oak leaf|Pattern"});
+    ASSERT_TRUE(QFile::remove(mine + "/Oak leaf.ptn"));
+    media->scanPatterns();
+    EXPECT_TRUE(localRows().isEmpty());
+}
+
 // The scans run on pool threads with connections of their own while the GUI
 // thread keeps asking; a second start of both overlaps the first.
 TEST_F(MediaCatalogue, BackgroundScansBesideLookups)

@@ -249,13 +249,11 @@ void MediaManager::_removeMedia(const QString& key)
 
 void MediaManager::scanPatterns()
 {
-    const QString favourites = m_folder + QLatin1Char('/') + FavouritesFile;
-    if (!QFileInfo::exists(favourites))
-        return;
     // Rows first, then the catalogue: the collection's connection is only
     // needed while its rows are read.
     QList<QPair<QString, QString>> rows; // name, header text
-    {
+    const QString favourites = m_folder + QLatin1Char('/') + FavouritesFile;
+    if (QFileInfo::exists(favourites)) {
         ScanConnection collection(favourites, CONNECTION_NAME + QStringLiteral("/favourites"));
         QSqlDatabase db = collection.db();
         if (!db.isOpen())
@@ -269,11 +267,24 @@ void MediaManager::scanPatterns()
             if (query.value(1).toString() == QLatin1String("Pattern"))
                 rows.append({query.value(0).toString(), query.value(2).toString()});
     }
+    // A store pattern is installed as a file of the "My Patterns" folder.
+    QList<QPair<QString, QString>> files; // name, path
+    const QDir folder(TykSettings::myPatternsDirIn(m_folder));
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.ptn")}, QDir::Files, QDir::Name))
+        if (!file.isSymLink())
+            files.append({file.completeBaseName(), file.filePath()});
     ScanConnection catalogue(m_path, CONNECTION_NAME + QStringLiteral("/patterns"));
     const QSqlDatabase db = catalogue.db();
     if (!db.isOpen())
         return;
     QMap<QString, QString> known = kindEntries(db, QStringLiteral("Pattern"));
+    const auto found = [&](const QString& name, const ::Pattern& pattern) {
+        const QString id = getId(&pattern);
+        if (id.isEmpty() || name.isEmpty())
+            return;
+        if (known.remove(id) == 0)
+            addEntry(db, name, id, QStringLiteral("Pattern"));
+    };
     for (const auto& [name, headerText] : std::as_const(rows)) {
         // Decoded outside the mutex.
         QByteArray bytes = Database::binaryDecode(headerText);
@@ -284,11 +295,12 @@ void MediaManager::scanPatterns()
         ::Pattern pattern{QString()};
         if (!pattern.loadHeader(&fio) || !fio.errorText.isEmpty())
             continue;
-        const QString id = getId(&pattern);
-        if (id.isEmpty() || name.isEmpty())
-            continue;
-        if (known.remove(id) == 0)
-            addEntry(db, name, id, QStringLiteral("Pattern"));
+        found(name, pattern);
+    }
+    for (const auto& [name, path] : std::as_const(files)) {
+        ::Pattern pattern{QString()};
+        if (pattern.load(path, false))
+            found(name, pattern);
     }
     for (auto it = known.cbegin(); it != known.cend(); ++it)
         removeEntry(db, it.key());

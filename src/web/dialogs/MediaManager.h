@@ -1,6 +1,7 @@
 // The media catalogue "My Media.db" in the library folder: which store media
-// are on this computer (the favourites collection's patterns by uuid, the
-// downloaded projects by the MD5 digest of their archive) and, in a second
+// are on this computer (the favourites collection's patterns and the pattern
+// files of "My Patterns" by uuid, the downloaded projects by the MD5 digest
+// of their archive) and, in a second
 // table, the items the pattern service offers. The account dialog asks it
 // whether a purchased item is present; two background scans rebuild the
 // local table at start-up and after each finished download.
