@@ -1865,12 +1865,12 @@ QString purchaseState(QTableWidget* table, const QString& title)
 QString Journey::installPurchases()
 {
     // File > "Manage ...", signed in, the purchases page: "Install" on the
-    // demo account's "Oak leaf" pattern, its "Oak leaf coasters" project and
+    // demo account's "Rose medallion" pattern, its "Oak leaf coasters" project and
     // its "Birds" collection downloads each from the stand-in's store; the
     // pattern's and the collection's rows then read "Installed", the
     // project's "Open" (its board opens), and the library lists the pattern
     // under "My Patterns" and the collection as a library of its own.
-    static const QString pattern = QStringLiteral("Oak leaf");
+    static const QString pattern = QStringLiteral("Rose medallion");
     static const QString project = QStringLiteral("Oak leaf coasters");
     static const QString collection = QStringLiteral("Birds");
     const int boardsBefore = _documentTabs() ? _documentTabs()->count() : 0;
@@ -1930,6 +1930,13 @@ QString Journey::installPurchases()
     if (!Ui::waitFor([&] { return _libraryRow(&tree, collection) != nullptr; }, 20000))
         return QStringLiteral("the library does not list the installed collection");
     m_ui.screenshot(QStringLiteral("purchases-in-the-library"));
+    // "My Patterns" closed again, as the later steps find it: a folder opened
+    // again lists what came into it meanwhile.
+    if (QTreeWidgetItem* mine = _libraryRow(&tree, QStringLiteral("My Patterns")); mine && mine->isExpanded()) {
+        Ui::doubleClick(tree->viewport(), tree->visualItemRect(mine).center());
+        if (!Ui::waitFor([&] { return !mine->isExpanded(); }, 10000))
+            return QStringLiteral("\"My Patterns\" did not close");
+    }
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QtEndian>
 
 #include <cmath>
@@ -85,7 +86,10 @@ QJsonObject item(int id, const char* kind, const char* title, double price, cons
             {QStringLiteral("price"), price},
             {QStringLiteral("description"), QString::fromUtf8(description)},
             {QStringLiteral("keywords"), QString::fromUtf8(keywords)},
-            {QStringLiteral("checksum"), QStringLiteral("%1").arg(id * 7919, 32, 16, QLatin1Char('0'))},
+            // The store knows a pattern by its uuid, as a catalogue on the
+            // computer does; other items by a digest of their own.
+            {QStringLiteral("checksum"), *fileId ? QUuid(QString::fromLatin1(fileId)).toString(QUuid::Id128)
+                                                 : QStringLiteral("%1").arg(id * 7919, 32, 16, QLatin1Char('0'))},
             {QStringLiteral("fileId"), QString::fromLatin1(fileId)},
             {QStringLiteral("detail"), QString::fromLatin1(StoreRoutes::ringPicture(160, 120, colour).toBase64())}};
 }
