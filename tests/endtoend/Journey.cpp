@@ -168,10 +168,10 @@ std::vector<Journey::Step> Journey::_steps() const
         {"new from gallery", &Journey::newFromGallery},
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
         {"sign maker", &Journey::signMaker},
-        {"install purchases", &Journey::installPurchases},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
+        {"install purchases", &Journey::installPurchases},
         {"store pattern install", &Journey::storePatternInstall},
         {"quit", &Journey::quit},
     };
