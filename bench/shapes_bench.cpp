@@ -5,16 +5,21 @@
 // the puff of a disc of that size (Curve, Curve from the cache, Bubble), each
 // beside a plain fill of the same cells timed in the same run; and the
 // bending of a 4096 x 4096 relief through an envelope with two bent sides
-// beside a plain copy of the same floats.
+// beside a plain copy of the same floats; and the placement of three
+// bundles of 50 copies along a 20,000-unit path beside plain copies of their
+// outlines.
 #include "BenchReport.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
+#include "curves/SplineData.h"
 #include "patterns/Pattern.h"
 #include "shapes/DistanceTransform.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/Envelope.h"
+#include "shapes/PatternBundle.h"
+#include "shapes/PatternTrajectory.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
@@ -355,6 +360,72 @@ void EnvelopeVsCopy(benchmark::State& state)
     state.SetLabel("envelope raster bending");
 }
 
+// The placement of three bundles of 50 copies along a zigzag path of 20,000
+// units (every render of a dirty trajectory places them), one of them on an
+// offset curve, beside 150 plain copies of the same outlines.
+void TrajectoryVsCopies(benchmark::State& state)
+{
+    ShapeCarvingOps::install();
+    Board board(128, 1400, 1400, 96, Board::Inches, QStringLiteral("Trajectory"), false, false, false, false);
+    auto* path = new Carving(&board, 0, Carving::VectorOutline);
+    // 20 legs across the board, each a little higher than the last.
+    double length = 0, px = 100, py = 200;
+    path->addVertex(px, py, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        const double nx = (i % 2 == 0) ? 1100 : 100, ny = py + 40;
+        length += std::hypot(nx - px, ny - py);
+        px = nx;
+        py = ny;
+        path->addVertex(px, py, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    }
+    PatternTrajectory t(path);
+    for (int i = 0; i < 3; ++i) {
+        const int w = 30 + 10 * i, h = 24;
+        std::vector<float> cells(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                cells[size_t(y) * w + x] = std::hypot(x - w / 2.0, y - h / 2.0) < h / 2.0 ? 100.0f : 0.0f;
+        auto* c = new Carving(t.board, 0, Pattern(QStringLiteral("Bead"), w, h, cells.data(), 0, 0, 0, 0, 0), 10,
+                              10, w, h, 0);
+        c->hide(true, false);
+        PatternBundle* b = t.addBundle(c);
+        b->count = 50;
+        b->angle = 20 * i;
+        if (i == 1)
+            b->normalOffset = 30.0 / t.board->upm;
+    }
+    const auto f0 = Clock::now();
+    t.update(false);
+    const double firstLayout = seconds(Clock::now() - f0);
+    double workTime = 0, copyTime = 0;
+    for (auto _ : state) {
+        t.dirty = true;
+        const auto t0 = Clock::now();
+        t.update(false);
+        const auto t1 = Clock::now();
+        for (const PatternBundle* b : std::as_const(t.bundles)) {
+            for (int k = 0; k < 50; ++k) {
+                SplineData* copy = b->outline->deepCopy();
+                benchmark::DoNotOptimize(copy);
+                SplineData::release(copy);
+            }
+        }
+        const auto t2 = Clock::now();
+        for (const PatternBundle* b : std::as_const(t.bundles))
+            if (b->placements.size() != 50)
+                state.SkipWithError("a bundle did not get its 50 copies");
+        state.SetIterationTime(seconds(t1 - t0));
+        workTime += seconds(t1 - t0);
+        copyTime += seconds(t2 - t1);
+    }
+    state.counters["path_units"] = length;
+    BenchReport::atMost(state, "trajectory_update_vs_copies", workTime / copyTime,
+                        "150 plain copies of the outlines", 20);
+    BenchReport::shown(state, "trajectory_first_layout_ms", firstLayout * 1000, "first placement after an edit");
+    state.SetLabel("trajectory placement");
+}
+
+BENCHMARK(TrajectoryVsCopies)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(EnvelopeVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PuffVsPlainFill)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(EdgeProfileVsPlainFill)

@@ -1,4 +1,4 @@
-// Reads carving records holding an envelope (its board, carving and corners), and the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile, the puff with its cached pattern and distance map) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
+// Reads carving records holding an envelope (its board, carving and corners) or patterns along a path (the working board, the outline copy, the pattern and the bundles, each placed along the path as a render does), and the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile, the puff with its cached pattern and distance map) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
@@ -10,6 +10,8 @@
 #include "patterns/Pattern.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/Envelope.h"
+#include "shapes/PatternBundle.h"
+#include "shapes/PatternTrajectory.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
@@ -118,6 +120,23 @@ void use(const Surface& read)
     s->patternFill(64.0f, 80, 64, &x, &y);
 }
 
+// What a render does with a trajectory read: place its copies along its
+// path. A path far beyond a board of this size is read, not placed.
+void use(PatternTrajectory* t)
+{
+    if (!t->trajectoryCarving)
+        return;
+    double x = 0, y = 0, w = 0, h = 0;
+    t->trajectoryCarving->dimensions(&x, &y, &w, &h);
+    if (!(std::fabs(x) < 4096 && std::fabs(y) < 4096 && w < 4096 && h < 4096))
+        return;
+    for (const PatternBundle* b : std::as_const(t->bundles))
+        if (!(std::abs(b->count) < 256 && std::abs(b->width) < 4096 && std::abs(b->height) < 4096))
+            return;
+    int px = 0, py = 0;
+    CarvingShapeOps::instance()->trajectoryPattern(t, &px, &py);
+}
+
 QByteArray record(const Surface& s)
 {
     return FuzzSupport::written([&](Fio* fio) { return s.save(fio, fio); });
@@ -157,10 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!nodes.contains(node) && !CarvingNode::isPlaced(node))
                 nodes.append(node);
         }
-        for (CarvingNode* node : std::as_const(nodes))
-            if (node->type == CarvingNode::CarvingNodeType)
-                if (Surface* s = static_cast<Carving*>(node)->surface.get())
-                    use(*s);
+        for (CarvingNode* node : std::as_const(nodes)) {
+            if (node->type != CarvingNode::CarvingNodeType)
+                continue;
+            if (Surface* s = static_cast<Carving*>(node)->surface.get())
+                use(*s);
+            if (PatternTrajectory* t = static_cast<Carving*>(node)->trajectory)
+                use(t);
+        }
         CarvingNode::destroyNodes(nodes);
         break;
     }
@@ -281,6 +304,30 @@ HB_FUZZ_SEEDS(seeds)
         e->envelopeCarving->updateVertices(false);
         owner->setEnvelope(e);
         seeds.add(QStringLiteral("carving-Envelope"), CarvingReader,
+                  FuzzSupport::written([&](Fio* fio) { return owner->save(fio); }));
+    }
+
+    // An outline holding patterns along it with no, one and three bundles.
+    for (int n : {0, 1, 3}) {
+        ShapeCarvingOps::install();
+        Board board(64, 256, 256, 96, Board::Inches, QStringLiteral("Fuzz"), false, false, false, false);
+        auto* owner = figure(&board, {{16, 16}, {96, 16}, {96, 80}, {16, 80}}, true);
+        auto* t = new PatternTrajectory(owner);
+        for (int i = 0; i < n; ++i) {
+            std::vector<float> bead(size_t(6 + i) * 4, 40.0f);
+            const Pattern relief(QStringLiteral("Bead"), 6 + i, 4, bead.data(), 0, 0, 0, 0, 0);
+            auto* c = new Carving(t->board, 0, relief, 4, 4, 6 + i, 4, 0);
+            c->hide(true, false);
+            PatternBundle* b = t->addBundle(c);
+            b->count = 2 + i;
+            b->normalOffset = 0.0625 * i;
+            b->spacingSet = i == 2 ? 1 : 0;
+            b->spacing = 0.5;
+            b->center = i == 1;
+        }
+        t->update(false);
+        owner->setPatternTrajectory(t, false);
+        seeds.add(QStringLiteral("carving-Trajectory-%1").arg(n), CarvingReader,
                   FuzzSupport::written([&](Fio* fio) { return owner->save(fio); }));
     }
 }

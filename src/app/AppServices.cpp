@@ -15,6 +15,7 @@
 #include "web/dialogs/LibraryStoreAdapter.h"
 #include "app/MediaCatalogueObject.h"
 #include "app/ProjectGroupsAdapter.h"
+#include "app/SvgLibraryAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
 #include "board/BoardEditorLauncher.h"
@@ -144,21 +145,6 @@ void installPanels()
         bool accepted = false;
         return editor && editor->editTextOf(carving, &accepted) && accepted;
     };
-    // The "Libraries" dock tab: the pattern tool window, with the library
-    // browser that lists the shipped basic library, until the libraries
-    // panel with its Projects and SVG tabs comes to hold it.
-    PanelRegistry::registerFactory(
-        QLatin1String(MainForm::LibrariesPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
-            auto* tools = qobject_cast<QWidget*>(window.panel(QLatin1String(MainForm::PatternToolsKey)));
-            if (!tools)
-                return nullptr;
-            auto* page = new QWidget(parent);
-            auto* layout = new QVBoxLayout(page);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(tools);
-            tools->setVisible(true); // shown with its tab
-            return page;
-        });
     // The "Gimbelot" dock tab and the AI credit bar above the dock tabs.
     // The panel learns what the window shows with each question and points
     // at the buttons its answers name.
@@ -177,6 +163,9 @@ void installPanels()
                                    [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
     // The project groups panel, made hidden at start-up for the Libraries tab.
     ProjectGroupsAdapter::install();
+    // The SVG library, the "Libraries" tab over the pattern, project and SVG
+    // browsers, the "Mallowyard" tab, and the SVG readers of Import SVG.
+    SvgLibraryAdapter::install();
     // The media catalogue, scanned at start-up; the account dialog asks it
     // which purchases are on this computer.
     MediaCatalogueObject::install();

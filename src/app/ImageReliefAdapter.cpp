@@ -1,7 +1,9 @@
 // A picture through the image-to-relief wizard, for the library and the drop.
 #include "app/ImageReliefAdapter.h"
 
+#include "mainwindow/MainForm.h"
 #include "mesh/dialogs/AImportDialog.h"
+#include "panels/SvgCatalog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,4 +78,28 @@ bool ImageReliefAdapter::runImageWizard(QWidget* parent, bool fromClipboard, Pat
         return false;
     *out = relief;
     return true;
+}
+
+QByteArray ImageReliefAdapter::downloadSvg(const QString& id)
+{
+    // The editor reads the user's own files itself; a "my:" id here would
+    // come from somewhere else.
+    return isUserSvgId(id) ? QByteArray() : SvgCatalog::downloadSvg(id);
+}
+
+QString ImageReliefAdapter::userSvgFolder() const
+{
+    return SvgCatalog::userDir();
+}
+
+bool ImageReliefAdapter::importSvgFromPath(BoardWin* view, Board* board, int face, const QString& path,
+                                           const QPointF& at, bool pathReader)
+{
+    // The window imports onto its active view: a drop on another one is not
+    // placed there.
+    if (!mainForm || !view || mainForm->activeWin() != view || view->board() != board)
+        return false;
+    QString messages;
+    const TykMath::Point2d point(at.x(), at.y());
+    return mainForm->importSvgFromPath(path, messages, !pathReader, &point, face, false, QString());
 }

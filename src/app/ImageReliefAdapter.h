@@ -1,7 +1,7 @@
 // The image-to-relief wizard for the layers below it: the pattern library's
-// image import, the board view's picture drop (whose SVG members answer
-// empty until the SVG library provides them) and the main window's Import
-// Image and image Paste. Start-up installs it.
+// image import, the board view's drops (pictures, and the SVG catalogue's
+// drawings through the catalogue and the window's SVG import) and the main
+// window's Import Image and image Paste. Start-up installs it.
 #pragma once
 
 #include "editor/DropImport.h"
@@ -19,13 +19,11 @@ public:
 
     Pattern* imageToRelief(const QImage& image, QWidget* parent) override;
     bool importImage(QWidget* parent, const QString& title, const QImage& image, Pattern* out) override;
-    QByteArray downloadSvg(const QString&) override { return {}; }
-    QString userSvgFolder() const override { return {}; }
+    QByteArray downloadSvg(const QString& id) override;
+    QString userSvgFolder() const override;
     bool runImageWizard(QWidget* parent, bool fromClipboard, Pattern* out) override;
-    bool importSvgFromPath(BoardWin*, Board*, int, const QString&, const QPointF&, bool) override
-    {
-        return false;
-    }
+    bool importSvgFromPath(BoardWin* view, Board* board, int face, const QString& path, const QPointF& at,
+                           bool pathReader) override;
 
     // The wizard's relief at the size typed (before the preview options),
     // or false when it was cancelled or made none.

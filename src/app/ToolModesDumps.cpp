@@ -14,6 +14,8 @@
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
+#include "shapes/PatternTrajectory.h"
+#include "shapes/ShapeCarvingOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,8 +220,20 @@ void dumpCarving(Board& board, int face, Carving* c, double* total)
     if (!pngFolder.isEmpty()) {
         const QString folder = AppArguments::absolutePath(pngFolder, AppArguments::launchFolder());
         const QString name = dumpFileName(c->name);
-        if (c->pattern.body && (c->pattern.body->grid || c->pattern.body->isReduced()))
-            dumpImage(c->pattern.body, folder + QStringLiteral("/pat_") + name + QStringLiteral(".png"), QString());
+        // Patterns along a path: the laid-out relief stands for the carving's own.
+        Pattern shown = c->pattern;
+        if (PatternTrajectory* t = c->trajectory) {
+            int px = 0, py = 0;
+            const Pattern laid = ShapeCarvingOps::instance() ? ShapeCarvingOps::instance()->trajectoryPattern(t, &px, &py)
+                                                            : Pattern();
+            if (laid.body) {
+                std::printf("   (trajectory pattern %d x %d; working board %d x %d)\n", laid.width(), laid.height(),
+                            t->board ? t->board->faceWidthUnits(0) : -1, t->board ? t->board->faceHeightUnits(0) : -1);
+                shown = laid;
+            }
+        }
+        if (shown.body && (shown.body->grid || shown.body->isReduced()))
+            dumpImage(shown.body, folder + QStringLiteral("/pat_") + name + QStringLiteral(".png"), QString());
         if (relief && (relief->body->grid || relief->body->isReduced()))
             dumpImage(relief->body, folder + QStringLiteral("/surf_") + name + QStringLiteral(".png"),
                       QStringLiteral("surface relief"));

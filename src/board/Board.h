@@ -513,6 +513,10 @@ public:
     // Re-attaches this board's carvings to its anchor points and re-centres
     // centred carvings; false when a constraint could not be kept.
     bool fixConstraints();
+    // Before a group renders alone (make pattern): each carving of the group
+    // laid out by patterns along its path takes the relief the trajectory
+    // makes, at the trajectory's position, as the face walk gives it.
+    void renderDecorations(CarvingGroup* group);
     // The upgrades and rebuilds every project read ends with.
     void upgradeAfterLoad(int version);
 

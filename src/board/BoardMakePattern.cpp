@@ -9,6 +9,8 @@
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingShapeOps.h"
+#include "carving/Cut.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/CarvingVectorGroupData.h"
 #include "core/TargetNames.h"
@@ -22,6 +24,30 @@
 #include <memory>
 
 BoardCarving::GroupRenderer BoardCarving::groupRenderer;
+
+void Board::renderDecorations(CarvingGroup* group)
+{
+    CarvingShapeOps* ops = CarvingShapeOps::instance();
+    if (!group || !ops)
+        return;
+    for (CarvingNode* node : std::as_const(group->children)) {
+        if (node->type == CarvingNode::GroupNodeType) {
+            renderDecorations(static_cast<CarvingGroup*>(node));
+            continue;
+        }
+        auto* c = static_cast<Carving*>(node);
+        if (c->decorated || !c->trajectory)
+            continue;
+        int x = 0, y = 0;
+        c->renderPattern = ops->trajectoryPattern(c->trajectory, &x, &y);
+        c->renderX = x;
+        c->renderY = y;
+        c->renderWidth = c->renderPattern.body ? c->renderPattern.width() : 0;
+        c->renderHeight = c->renderPattern.body ? c->renderPattern.height() : 0;
+        const Cut* cut = c->currentCut ? c->currentCut : c->defaultCut;
+        c->renderDepth = cut ? int(std::trunc(double(cut->depth))) : 0;
+    }
+}
 
 namespace {
 
@@ -201,6 +227,7 @@ bool BoardCarving::makePattern(Board* board)
     std::memset(grid.z.get(), 0, sizeof(float) * size_t(cells));
     std::memset(grid.owner.get(), 0, sizeof(quint16) * size_t(cells));
 
+    board->renderDecorations(group);
     if (groupRenderer)
         groupRenderer(board, face, group);
     cutIntoFace(board, face, group);

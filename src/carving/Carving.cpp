@@ -163,6 +163,7 @@ Carving::~Carving()
     Undo::finalizeEvents(this, PathSplineEvent);
     Undo::finalizeEvents(this, PocketDataEvent);
     Undo::finalizeEvents(this, EnvelopeEvent);
+    Undo::finalizeEvents(this, TrajectoryEvent);
 
     for (Vertex* v : std::as_const(_vertices))
         v->removeConstraints(false);
@@ -404,6 +405,15 @@ void Carving::finalize(UndoEvent* event, bool undone)
         auto* e = static_cast<UndoEv2<Envelope*, Envelope*>*>(event);
         Envelope* dropped = undone ? e->value1 : e->value2;
         if (dropped && dropped != envelope)
+            if (CarvingShapeOps* ops = CarvingShapeOps::instance())
+                ops->destroy(dropped);
+        return;
+    }
+    if (event->code == TrajectoryEvent) {
+        // The same for a trajectory the editor replaced.
+        auto* e = static_cast<UndoEv2<PatternTrajectory*, PatternTrajectory*>*>(event);
+        PatternTrajectory* dropped = undone ? e->value1 : e->value2;
+        if (dropped && dropped != trajectory)
             if (CarvingShapeOps* ops = CarvingShapeOps::instance())
                 ops->destroy(dropped);
         return;

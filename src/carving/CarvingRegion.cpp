@@ -226,8 +226,14 @@ void Carving::setPatternTrajectory(PatternTrajectory* t, bool recordUndo)
     }
     if (t == trajectory)
         return;
-    if (recordUndo)
+    // The replaced trajectory lives in the event until the history drops it;
+    // with no event to hold it, it goes now.
+    if (recordUndo && history()) {
         recordEvent(new UndoEv2<PatternTrajectory*, PatternTrajectory*>(this, TrajectoryEvent, t, trajectory));
+    } else if (trajectory) {
+        if (CarvingShapeOps* ops = CarvingShapeOps::instance())
+            ops->destroy(trajectory);
+    }
     trajectory = t;
     setAllDirty();
 }

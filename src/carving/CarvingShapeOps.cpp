@@ -45,3 +45,11 @@ Pattern CarvingShapeOps::trajectoryPattern(PatternTrajectory*, int* x, int* y)
         *y = 0;
     return Pattern();
 }
+
+void CarvingShapeOps::refreshTrajectory(PatternTrajectory*)
+{
+}
+
+void CarvingShapeOps::checkTrajectoryBoard(CarvingBoard*)
+{
+}

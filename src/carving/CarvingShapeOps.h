@@ -7,6 +7,7 @@
 #include "patterns/Pattern.h"
 
 class Carving;
+class CarvingBoard;
 class Envelope;
 class Fio;
 class PatternTrajectory;
@@ -30,6 +31,16 @@ public:
     // with the board point where that relief's corner lies; an empty
     // pattern (the default) when it has none.
     virtual Pattern trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y);
+    // The carving's self-update: a trajectory marked for rebuilding makes
+    // its working board again from the carving's current outline and its
+    // pattern with it, in place (undo events may name the object); nothing
+    // by default.
+    virtual void refreshTrajectory(PatternTrajectory* trajectory);
+    // A render of a trajectory's working board is about to read its
+    // carvings: the trajectory is marked for placing again when a bundle's
+    // carving was turned, sized or flipped, or has no placements yet;
+    // nothing by default.
+    virtual void checkTrajectoryBoard(CarvingBoard* board);
     // The carving's pattern changed under the envelope.
     virtual void sourcePatternChanged(Envelope* envelope) = 0;
     // The envelope read for the carving, or null: then *broken tells a

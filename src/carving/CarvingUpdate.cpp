@@ -198,6 +198,11 @@ void Carving::updateSelf(int resolution)
     if (_carvingType == VectorOutline && _tabProfile >= TabWedge)
         updateTab();
 
+    // A trajectory follows the outline it was laid along.
+    if (trajectory)
+        if (CarvingShapeOps* ops = CarvingShapeOps::instance())
+            ops->refreshTrajectory(trajectory);
+
     // A cut through the board goes one unit past its far side.
     if (((_carvingType == PatternCarving && !isTextRelief()) || region) && currentCut && currentCut->fullDepth &&
         _board)

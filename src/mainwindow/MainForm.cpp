@@ -25,6 +25,7 @@
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/GCodeImportProvider.h"
 #include "mainwindow/ImportProviders.h"
+#include "mainwindow/SvgImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"
@@ -566,6 +567,7 @@ void MainForm::resetDefaultActions()
     for (QAction* tool : m_toolGroup->actions())
         tool->setEnabled(true);
     action(QStringLiteral("Import Tracing Image"))->setEnabled(TracingImageProvider::instance() != nullptr);
+    action(QStringLiteral("Import SVG"))->setEnabled(SvgImportProvider::instance() != nullptr);
 }
 
 void MainForm::blockInput(bool block)

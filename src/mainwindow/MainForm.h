@@ -16,6 +16,7 @@
 #include "bits/QualityEnum.h"
 #include "board/Board.h"
 #include "board/BoardHost.h"
+#include "geometry/Point2d.h"
 #include "carving/CarvingHost.h"
 #include "core/IpcRequestHandler.h"
 #include "library/dialogs/ActiveBoardView.h"
@@ -635,6 +636,16 @@ public slots:
     // largest sizes, when a side would be under one unit or beyond what the
     // project file records.
     Board* makeTracingBoard(double length, double width, double depth, const QString& target);
+    // Import SVG: a drawing file chosen with a preview, onto the board in
+    // front (a new project first when none is open), then kept in "My SVGs".
+    void importSvgFile();
+    // The SVG import of the command, the SVG library and the board view's
+    // catalogue drops: onto face `face` (below 0: the face shown) of the
+    // active view's board, centred on `at` when given. False with the reason
+    // in `messages` ("No board is open." without a board); true with any
+    // warnings there.
+    bool importSvgFromPath(const QString& path, QString& messages, bool useNano, const TykMath::Point2d* at,
+                           int face, bool resolveFills, const QString& resolvedOut);
     // Declared, reached by no command, doing nothing.
     void importSurfaceFile();
     void importCarveOnScanFile();
@@ -884,6 +895,9 @@ public slots:
     // opens: the carving takes the new settings or loses its region, with
     // undo in the caller's step.
     int editPocketRegion(Board* board, Carving* carving) override;
+    // The pattern-along-a-path panel of a double click, the one "Pattern
+    // Along Path" opens through the launcher.
+    void openTrajectoryPanel(Carving* carving) override;
 
     // ---- Tool selection ----
     // The tool of the sending action, as toolSelected(QAction*); nothing

@@ -344,6 +344,7 @@ const Connection connectionTable[] = {
     {"Import Image", &MainForm::importImageFile, nullptr, true},
     {"DXF Layout", &MainForm::importDXFFile, nullptr, true},
     {"Import Tracing Image", &MainForm::importTextureFile, nullptr, true},
+    {"Import SVG", &MainForm::importSvgFile, nullptr, true},
     {"Compile Board", &MainForm::fileCompileProject, nullptr, true},
     {"Compile GCode", &MainForm::fileCompileGCode, nullptr, true},
     {"Exit", &MainForm::fileExit, nullptr, true},

@@ -283,7 +283,7 @@ void MainForm::createImportingControls(RibbonPage* page)
         // installed).
         static const QStringList built = {QStringLiteral("Fennimold"), QStringLiteral("Import G-Code"),
                                           QStringLiteral("Import Image"), QStringLiteral("DXF Layout"),
-                                          QStringLiteral("Tracing Image")};
+                                          QStringLiteral("Tracing Image"), QStringLiteral("Import SVG")};
         if (QAction* a = action(QLatin1String(name)); a && built.contains(key)) {
             button->setObjectName(QLatin1String(name));
             button->setEnabled(a->isEnabled());

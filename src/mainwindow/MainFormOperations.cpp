@@ -194,6 +194,12 @@ void MainForm::editDrill(Carving* carving)
 
 // ---- Pocket region ----
 
+void MainForm::openTrajectoryPanel(Carving* carving)
+{
+    if (carving && BoardEditorLauncher::trajectoryEditor)
+        BoardEditorLauncher::trajectoryEditor(carving);
+}
+
 int MainForm::editPocketRegion(Board* board, Carving* carving)
 {
     if (!board || !carving || !BoardEditorLauncher::pocketDialog)

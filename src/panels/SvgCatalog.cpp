@@ -4,6 +4,7 @@
 
 #include "core/TykSettings.h"
 #include "editor/DropImport.h"
+#include "importers/SvgInputGuard.h"
 #include "web/NetworkManager.h"
 #include "web/dialogs/DownloadManager.h"
 
@@ -196,8 +197,13 @@ QPixmap SvgCatalog::thumbFromBytes(const QByteArray& bytes, int size)
         return {};
     const QByteArray head = bytes.left(256).trimmed();
     const bool svg = head.startsWith("<?xml") || head.startsWith("<svg") || head.contains("<svg");
-    if (svg && size > 0 && size <= MaxThumbSide) {
-        QSvgRenderer renderer(bytes);
+    // The renderer draws the guard's clean copy: a drawing from the service
+    // never has it read a picture or another file it names.
+    QByteArray clean;
+    QString refusal;
+    if (svg && size > 0 && size <= MaxThumbSide && SvgInputGuard::check(bytes, &refusal) == SvgInputGuard::Accepted &&
+        SvgInputGuard::cleanCopy(bytes, false, &clean, &refusal) == SvgInputGuard::Accepted) {
+        QSvgRenderer renderer(clean);
         if (renderer.isValid()) {
             QSizeF doc = renderer.defaultSize();
             if (doc.width() <= 0 || doc.height() <= 0)

@@ -402,6 +402,11 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
 {
     QReadLocker lock(&board.nodeTreeLock());
     const bool auxiliary = board.editorBoard || board.envelopeBoard || board.trajectoryBoard;
+    // A working board's bundle carvings turned, sized or flipped since the
+    // copies were placed: they are placed again.
+    if (board.trajectoryBoard && face == Board::Face0)
+        if (CarvingShapeOps* ops = CarvingShapeOps::instance())
+            ops->checkTrajectoryBoard(&board);
     BoardScript* script = board.boardScript();
     if (!auxiliary || board.previewChanged) {
         FaceGrid& g = board.grids[face];

@@ -1,20 +1,18 @@
-// The envelope operations the carving calls through its interface.
+// The envelope and trajectory operations the carving calls through its
+// interface.
 #include "shapes/ShapeCarvingOps.h"
 
 #include "core/Fio.h"
 #include "curves/SplineData.h"
+#include "board/Board.h"
+#include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
 #include "shapes/Envelope.h"
+#include "shapes/PatternBundle.h"
+#include "shapes/PatternTrajectory.h"
 
-namespace {
+#include <cstdlib>
 
-const QString& trajectoryRefusal()
-{
-    static const QString text =
-        QStringLiteral("Pattern trajectory records cannot be read by this version of the program.");
-    return text;
-}
-
-} // namespace
 
 void ShapeCarvingOps::install()
 {
@@ -28,9 +26,52 @@ void ShapeCarvingOps::destroy(Envelope* envelope)
     delete envelope;
 }
 
-void ShapeCarvingOps::destroy(PatternTrajectory*)
+void ShapeCarvingOps::destroy(PatternTrajectory* trajectory)
 {
-    // None is ever read or made by this version.
+    delete trajectory;
+}
+
+void ShapeCarvingOps::setTrajectoryDirty(PatternTrajectory* trajectory)
+{
+    trajectory->dirty = true;
+}
+
+Pattern ShapeCarvingOps::trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y)
+{
+    trajectory->update(false);
+    if (x)
+        *x = trajectory->patternX;
+    if (y)
+        *y = trajectory->patternY;
+    return trajectory->pattern;
+}
+
+void ShapeCarvingOps::refreshTrajectory(PatternTrajectory* trajectory)
+{
+    if (trajectory->dirty)
+        trajectory->regenerate();
+}
+
+void ShapeCarvingOps::checkTrajectoryBoard(CarvingBoard* carvingBoard)
+{
+    auto* board = dynamic_cast<Board*>(carvingBoard);
+    PatternTrajectory* t = board ? PatternTrajectory::ofBoard(board) : nullptr;
+    if (!t)
+        return;
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* node = it.toFirst(); node && !t->dirty; node = it.nav(true)) {
+        auto* c = static_cast<Carving*>(node);
+        const PatternBundle* b = t->getBundle(c);
+        if (!b)
+            continue;
+        double x = 0, y = 0, w = 0, h = 0;
+        c->dimensions(&x, &y, &w, &h);
+        const bool changed = c->angle != b->angle || PatternTrajectory::wholeUnits(w) != std::abs(b->width) ||
+                             PatternTrajectory::wholeUnits(h) != std::abs(b->height) || c->hFlipped != (b->width < 0) ||
+                             c->vFlipped != (b->height < 0);
+        if (changed || b->placements.isEmpty())
+            t->dirty = true;
+    }
 }
 
 void ShapeCarvingOps::setEnvelopeDirty(Envelope* envelope)
@@ -53,16 +94,14 @@ bool ShapeCarvingOps::save(const Envelope* envelope, Fio* fio)
     return envelope->save(fio);
 }
 
-PatternTrajectory* ShapeCarvingOps::loadTrajectory(Fio* fio, Carving*)
+PatternTrajectory* ShapeCarvingOps::loadTrajectory(Fio* fio, Carving* carving)
 {
-    fio->setError(trajectoryRefusal());
-    return nullptr;
+    return PatternTrajectory::load(fio, carving);
 }
 
-bool ShapeCarvingOps::save(const PatternTrajectory*, Fio* fio)
+bool ShapeCarvingOps::save(const PatternTrajectory* trajectory, Fio* fio)
 {
-    fio->setError(trajectoryRefusal());
-    return false;
+    return trajectory->save(fio);
 }
 
 Pattern ShapeCarvingOps::envelopePattern(Envelope* envelope)

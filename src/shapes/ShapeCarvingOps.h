@@ -1,5 +1,5 @@
-// The carving's envelope (and, later, pattern-trajectory) operations as the
-// shape operations own them; installed once at start-up.
+// The carving's envelope and pattern-trajectory operations as the shape
+// operations own them; installed once at start-up.
 #pragma once
 
 #include "carving/CarvingShapeOps.h"
@@ -15,7 +15,10 @@ public:
     void sourcePatternChanged(Envelope* envelope) override;
     Envelope* loadEnvelope(Fio* fio, Carving* carving, bool* broken) override;
     bool save(const Envelope* envelope, Fio* fio) override;
-    // Pattern trajectories are not read or written by this version.
+    void setTrajectoryDirty(PatternTrajectory* trajectory) override;
+    Pattern trajectoryPattern(PatternTrajectory* trajectory, int* x, int* y) override;
+    void refreshTrajectory(PatternTrajectory* trajectory) override;
+    void checkTrajectoryBoard(CarvingBoard* board) override;
     PatternTrajectory* loadTrajectory(Fio* fio, Carving* carving) override;
     bool save(const PatternTrajectory* trajectory, Fio* fio) override;
     Pattern envelopePattern(Envelope* envelope) override;

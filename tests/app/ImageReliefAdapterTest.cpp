@@ -1,8 +1,11 @@
 // The image wizard as the library's image import and the board view's picture
 // drop: the relief of the size typed when accepted, nothing when cancelled,
-// and the drop's SVG members answering empty.
+// and the drop's SVG members: the catalogue's folder, no "my:" downloads.
 #include "app/ImageReliefAdapter.h"
 #include "mesh/dialogs/AImportDialog.h"
+#include "panels/SvgCatalog.h"
+
+#include <QFile>
 
 #include <QApplication>
 #include <QClipboard>
@@ -69,7 +72,7 @@ TEST_F(ImageReliefAdapterTest, TheLibraryGetsTheAcceptedReliefAndNothingOnCancel
     EXPECT_EQ(LibraryImageImporter::instance()->imageToRelief(QImage(), nullptr), nullptr);
 }
 
-TEST_F(ImageReliefAdapterTest, TheDropGetsTheReliefUnderItsTitleAndNoSvgs)
+TEST_F(ImageReliefAdapterTest, TheDropGetsTheReliefUnderItsTitleAndTheCataloguesFolder)
 {
     DropImportProvider* drop = DropImportProvider::instance();
     ASSERT_TRUE(drop);
@@ -86,8 +89,16 @@ TEST_F(ImageReliefAdapterTest, TheDropGetsTheReliefUnderItsTitleAndNoSvgs)
     EXPECT_FALSE(drop->importImage(nullptr, QStringLiteral("Import"), picture(), &none));
     EXPECT_FALSE(none.body);
 
-    EXPECT_TRUE(drop->downloadSvg(QStringLiteral("123")).isEmpty());
-    EXPECT_TRUE(drop->userSvgFolder().isEmpty());
+    // The catalogue's members: the user's own files are the editor's to
+    // read, never a download's, even when the file is there.
+    EXPECT_EQ(drop->userSvgFolder(), SvgCatalog::userDir());
+    QFile mine(SvgCatalog::userDir() + QStringLiteral("/Rose.svg"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    mine.close();
+    EXPECT_TRUE(drop->downloadSvg(QStringLiteral("my:Rose.svg")).isEmpty());
+    mine.remove();
+    // Without a window (or on a view that is not its active one) nothing is placed.
     EXPECT_FALSE(drop->importSvgFromPath(nullptr, nullptr, 0, QStringLiteral("/tmp/a.svg"), {}, true));
 }
 

@@ -17,6 +17,10 @@
 #include "library/DataIndex.h"
 #include "library/LibraryCollection.h"
 #include "patterns/Pattern.h"
+#include "render/BoardRenderer.h"
+#include "shapes/PatternBundle.h"
+#include "shapes/PatternTrajectory.h"
+#include "shapes/ShapeCarvingOps.h"
 
 #include "support/TestOutlines.h"
 
@@ -728,6 +732,39 @@ TEST_F(ToolModeTest, DumpProjectPicturesAndCuts)
     EXPECT_EQ(image.pixel(39, 0), qRgb(255, 255, 255));
     EXPECT_EQ(QDir(at("png")).entryList(QDir::Files), QStringList({"pat____Up_there.png"}));
     EXPECT_FALSE(QFile::exists(at("Up_there.png")));
+}
+
+TEST_F(ToolModeTest, DumpProjectPrintsTheTrajectoryPattern)
+{
+    ShapeCarvingOps::install();
+    BoardRenderer::install();
+    int width = 0, height = 0, boardW = 0, boardH = 0;
+    {
+        Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+        Carving* frame = TestOutlines::rectangle(&board, 0, 128, 128, 512, 256);
+        frame->name = "Frame";
+        auto* t = new PatternTrajectory(frame);
+        auto* bead = new Carving(t->board, 0, makePattern(20, 20, bumps), 10, 10, 20, 20, 0);
+        bead->hide(true, false);
+        t->addBundle(bead)->count = 6;
+        t->genPreview(true);
+        ASSERT_TRUE(t->pattern.body);
+        width = t->pattern.width();
+        height = t->pattern.height();
+        boardW = t->board->faceWidthUnits(0);
+        boardH = t->board->faceHeightUnits(0);
+        frame->setPatternTrajectory(t, false);
+        QString error;
+        ASSERT_TRUE(ProjectFile::save(&board, at("path.tyk"), &error)) << error.toStdString();
+    }
+    QDir().mkpath(at("png"));
+    const ToolRun run = runTool({"--dump-project", "path.tyk"}, launch.path(), {{"HB_DUMP_PNG", "png"}});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::asprintf("\n   (trajectory pattern %d x %d; working board %d x %d)\n",
+                                                   width, height, boardW, boardH)))
+        << run.out.toStdString();
+    const QImage image(QDir(launch.path()).canonicalPath() + "/png/pat_Frame.png");
+    EXPECT_EQ(image.size(), QSize(width, height));
 }
 
 TEST_F(ToolModeTest, MirrorCutoutRunsInAPrivateFolder)

@@ -4,13 +4,17 @@
 
 #include "app/RunProfile.h"
 #include "board/Board.h"
+#include "board/ProjectFile.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
+#include "shapes/PatternBundle.h"
+#include "shapes/PatternTrajectory.h"
 #include "shapes/PuffSurface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
@@ -157,6 +161,12 @@ std::vector<Journey::Step> Journey::_steps() const
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             // After the drop: the tracing board's tab is the one in front.
             {"tracing image board", &Journey::tracingImageBoard},
+            // On the tracing board: the SVG library's drawing, an imported
+            // SVG (then under "My SVGs"), the store tab and the project groups.
+            {"SVG library drawing placed", &Journey::svgLibraryDrawingPlaced},
+            {"SVG imported from the Importing page", &Journey::svgImportedFromTheImportingPage},
+            {"Mallowyard store search", &Journey::mallowyardStoreSearch},
+            {"project groups page", &Journey::projectGroupsPage},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
@@ -164,6 +174,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open", &Journey::openSaved},
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
+        {"patterns along a path", &Journey::patternsAlongAPath},
         {"template from gallery", &Journey::templateFromGallery},
         {"new from gallery", &Journey::newFromGallery},
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
@@ -2066,6 +2077,77 @@ QString Journey::openShippedTemplate()
     return {};
 }
 
+// A project whose frame carries beads along its outline, as the trajectory
+// editor leaves it, opens from File > Open Board and its board shows them.
+QString Journey::patternsAlongAPath()
+{
+    const QString path = m_folder + QStringLiteral("/beads.tbn");
+    {
+        Board board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+        auto* frame = new Carving(&board, 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(256, 256), QPointF(1024, 256), QPointF(1024, 768), QPointF(256, 768)})
+            frame->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        frame->setAutoClose(true);
+        frame->setName(QStringLiteral("Beaded frame"));
+        auto* t = new PatternTrajectory(frame);
+        std::vector<float> cells(32 * 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                cells[size_t(y) * 32 + x] = std::hypot(x - 15.5, y - 15.5) < 16 ? 100.0f : 0.0f;
+        auto* bead =
+            new Carving(t->board, 0, Pattern(QStringLiteral("Bead"), 32, 32, cells.data(), 0, 0, 0, 0, 0), 0, 0, 32, 32, 0);
+        bead->hide(true, false);
+        if (bead->currentCut)
+            bead->currentCut->setDepth(24);
+        t->addBundle(bead)->count = 12;
+        t->genPreview(true);
+        if (!t->pattern.body)
+            return QStringLiteral("the beads along the frame gave no pattern");
+        frame->setPatternTrajectory(t, false);
+        QString error;
+        if (!ProjectFile::save(&board, path, &error))
+            return QStringLiteral("the project with beads could not be written: ") + error;
+    }
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
+        _fillFileDialog(dialog, path);
+    });
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *file && tabs && tabs->count() == pages + 1; }, 60000))
+        return *file ? QStringLiteral("no page for the project with beads") : QStringLiteral("no file dialog to open from");
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return QStringLiteral("no board view after opening the project with beads");
+    Carving* frame = nullptr;
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+        if (static_cast<Carving*>(n)->name == QLatin1String("Beaded frame"))
+            frame = static_cast<Carving*>(n);
+    if (!frame || !frame->trajectory)
+        return QStringLiteral("the frame opened without its beads");
+    // The render draws the beads where the trajectory lays its pattern.
+    const PatternTrajectory* t = frame->trajectory;
+    auto carvedCells = [&] {
+        const BoardFaceSource* face = board->faceSource();
+        const int shift = face->subsampleShift();
+        int carved = 0;
+        for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
+            for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
+                if (x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
+                    face->faceDepth(0, y >> shift, x >> shift) > 0)
+                    ++carved;
+        return carved;
+    };
+    if (!Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
+        return QStringLiteral("the board shows no beads along the frame");
+    Ui::settle(1000);
+    _fact(QStringLiteral("beads"), QString::number(carvedCells()));
+    return {};
+}
+
 // File > New from Gallery…, the Templates tile: the picker shows the shipped
 // templates as cards; the Welcome sign typed 18 in long opens at 18 x 12 in.
 QString Journey::templateFromGallery()
@@ -2778,3 +2860,177 @@ QString Journey::quit()
     return {};
 }
 
+
+QWidget* Journey::_librariesPage(const QString& tab)
+{
+    if (!_openDockTab(QStringLiteral("Libraries")).isEmpty())
+        return nullptr;
+    auto* tabs = m_ui.main()->findChild<QTabWidget*>(QStringLiteral("librariesTabs"));
+    if (!tabs)
+        return nullptr;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != tab)
+            continue;
+        if (tabs->currentIndex() != i)
+            Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+        Ui::settle(300);
+        return tabs->currentIndex() == i ? tabs->widget(i) : nullptr;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* Journey::_waitForRow(QTreeWidget* tree, const QString& text, QTreeWidgetItem* under)
+{
+    QTreeWidgetItem* found = nullptr;
+    Ui::waitFor([&] {
+        const int count = under ? under->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !found; ++i) {
+            QTreeWidgetItem* row = under ? under->child(i) : tree->topLevelItem(i);
+            if (row->text(0).startsWith(text))
+                found = row;
+        }
+        return found != nullptr;
+    }, 30000);
+    return found;
+}
+
+QString Journey::svgLibraryDrawingPlaced()
+{
+    const int before = int(_carvingList().size());
+    QString warned;
+    auto warnings = m_ui.whenShown(QStringLiteral("SVG Import Warnings"), [&warned](QWidget* w) {
+        warned = QStringLiteral("warned");
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    QWidget* page = _librariesPage(QStringLiteral("SVG"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("svgTree")) : nullptr;
+    if (!tree)
+        return QStringLiteral("the Libraries tab has no SVG page with its tree");
+    QTreeWidgetItem* leaves = _waitForRow(tree, QStringLiteral("Leaves ("));
+    if (!leaves)
+        return QStringLiteral("the SVG library lists no \"Leaves\" collection");
+    // Opened as a user opens a branch from the keyboard: its row, then Right.
+    tree->scrollToItem(leaves);
+    Ui::click(tree->viewport(), tree->visualItemRect(leaves).center());
+    Ui::key(tree, Qt::Key_Right);
+    QTreeWidgetItem* oak = _waitForRow(tree, QStringLiteral("Oak leaf"), leaves);
+    if (!oak)
+        return QStringLiteral("the \"Leaves\" collection shows no \"Oak leaf\"");
+    Ui::settle(300);
+    m_ui.screenshot(QStringLiteral("svg-library-collection"));
+    // Chosen, then "Place on board".
+    tree->scrollToItem(oak);
+    Ui::click(tree->viewport(), tree->visualItemRect(oak).center());
+    auto* place = page->findChild<QPushButton*>(QStringLiteral("svgPlace"));
+    if (!place || tree->currentItem() != oak)
+        return QStringLiteral("\"Oak leaf\" could not be chosen for \"Place on board\"");
+    Ui::click(place);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG library's drawing")); !failed.isEmpty())
+        return failed;
+    page = _librariesPage(QStringLiteral("SVG"));
+    if (!page || !_waitForRow(tree, QStringLiteral("Recent (")))
+        return QStringLiteral("the placed drawing is not among the recent ones");
+    return {};
+}
+
+QString Journey::svgImportedFromTheImportingPage()
+{
+    const QString path = m_folder + QStringLiteral("/Journey Shapes.svg");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("the SVG file could not be written");
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80mm\" height=\"60mm\" viewBox=\"0 0 80 60\">"
+                   "<circle cx=\"20\" cy=\"20\" r=\"12\" fill=\"none\" stroke=\"black\"/>"
+                   "<rect x=\"40\" y=\"10\" width=\"30\" height=\"20\" rx=\"4\" fill=\"none\" stroke=\"black\"/>"
+                   "<path d=\"M10 50 C30 35 50 65 70 50\" fill=\"none\" stroke=\"black\"/></svg>");
+    }
+    const int before = int(_carvingList().size());
+    auto warnings = m_ui.whenShown(QStringLiteral("Import Warnings"), [this](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                _fact(QStringLiteral("svg-import-warnings"), l->text().simplified());
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    QString preview;
+    auto file = m_ui.whenShown(QStringLiteral("Import SVG File"), [&, this](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("svgPreview"));
+        if (files && label) {
+            // The preview follows the file the user points at.
+            files->selectFile(path);
+            Ui::waitFor([label] { return !label->pixmap().isNull(); }, 3000);
+            preview = label->pixmap().isNull() ? label->text() : QStringLiteral("picture");
+            m_ui.screenshot(QStringLiteral("import-svg-preview"));
+        }
+        _fillFileDialog(dialog, path);
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import SVG")))
+        return QStringLiteral("no enabled \"Import SVG\" on the Importing page");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG import")); !failed.isEmpty())
+        return *file ? failed : QStringLiteral("Import SVG showed no file dialog");
+    // Shown for the record: the dialog's file list may not have read the
+    // folder yet when the name is chosen (the preview's rules have their tests).
+    _fact(QStringLiteral("svg-preview"), preview);
+    QWidget* page = _librariesPage(QStringLiteral("SVG"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("svgTree")) : nullptr;
+    if (!tree || !_waitForRow(tree, QStringLiteral("My SVGs (1)")))
+        return QStringLiteral("the imported SVG is not under \"My SVGs\"");
+    m_ui.screenshot(QStringLiteral("svg-library-mine"));
+    return {};
+}
+
+QString Journey::mallowyardStoreSearch()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Mallowyard")); !failed.isEmpty())
+        return failed;
+    auto* patterns = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storePatterns"));
+    auto* projects = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storeProjects"));
+    if (!patterns || !projects)
+        return QStringLiteral("the Mallowyard tab has no pattern and project lists");
+    if (!Ui::waitFor([&] { return patterns->count() > 0 && projects->count() > 0; }, 60000))
+        return QStringLiteral("the Mallowyard tab lists %1 patterns and %2 projects")
+            .arg(patterns->count())
+            .arg(projects->count());
+    Ui::settle(1000);
+    _fact(QStringLiteral("store-patterns"), QString::number(patterns->count()));
+    _fact(QStringLiteral("store-projects"), QString::number(projects->count()));
+    return {};
+}
+
+QString Journey::projectGroupsPage()
+{
+    QWidget* page = _librariesPage(QStringLiteral("Projects"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("projectTree")) : nullptr;
+    auto* make = page ? page->findChild<QPushButton*>(QStringLiteral("newButton")) : nullptr;
+    if (!tree || !make)
+        return QStringLiteral("the Projects page has no group tree or New Group button");
+    QString problem;
+    auto name = m_ui.whenShown(QStringLiteral("Create New Project Group"), [&problem](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        if (!edit) {
+            problem = QStringLiteral("the group name prompt has no field");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::enter(edit, QStringLiteral("Journey Shelves"));
+    });
+    Ui::click(make);
+    if (!_waitForRow(tree, QStringLiteral("Journey Shelves")))
+        return problem.isEmpty() ? (*name ? QStringLiteral("the new group is not in the tree")
+                                          : QStringLiteral("New Group asked for no name"))
+                                 : problem;
+    // The one search box filters the groups as the user types.
+    auto* search = m_ui.main()->findChild<QLineEdit*>(QStringLiteral("librariesSearch"));
+    if (!search)
+        return QStringLiteral("the Libraries tab has no search box");
+    Ui::type(search, QStringLiteral("shelv"));
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("project-groups-search"));
+    Ui::fill(search, QString());
+    return {};
+}

@@ -71,10 +71,15 @@ private:
     QString dxfLayoutSample();
     QString tracingImageBoard();
     QString pictureDroppedOnTheBoard();
+    QString svgLibraryDrawingPlaced();
+    QString svgImportedFromTheImportingPage();
+    QString mallowyardStoreSearch();
+    QString projectGroupsPage();
     // Reopen.
     QString openSaved();
     QString readCarvingList();
     QString openShippedTemplate();
+    QString patternsAlongAPath();
     QString templateFromGallery();
     QString newFromGallery();
     QString fenceFromNewProject();
@@ -99,6 +104,10 @@ private:
     QString _setField(const QString& toolTip, int index, const QString& text);
     QString _openDockTab(const QString& toolTip);
     QString _openRibbonPage(const QString& title);
+    // The page of the "Libraries" tab under the tab text, brought to the front.
+    QWidget* _librariesPage(const QString& tab);
+    // The top-level row of a tree whose text starts with `text`, waited for.
+    static QTreeWidgetItem* _waitForRow(QTreeWidget* tree, const QString& text, QTreeWidgetItem* under = nullptr);
     // The window's tabs of open boards.
     QTabWidget* _documentTabs() const;
     // The shown row of the library browser whose name holds the text.

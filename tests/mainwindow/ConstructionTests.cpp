@@ -3,6 +3,9 @@
 // placeholders.
 #include "MainFormFixture.h"
 
+#include "board/BoardEditorLauncher.h"
+#include "carving/Carving.h"
+
 #include "mainwindow/DocumentTabWidget.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -141,6 +144,22 @@ TEST_F(MainFormTest, WindowIsPublishedOnlyAfterTheCatalogueAndRibbon)
     m_form.reset();
     EXPECT_EQ(mainForm, nullptr);
     EXPECT_EQ(ViewHost::instance(), nullptr);
+}
+
+TEST_F(MainFormTest, DoubleClickTrajectoryRouteOpensTheLaunchersPanel)
+{
+    MainForm& form = build();
+    Carving carving(nullptr, 0, Carving::VectorOutline);
+    QList<Carving*> opened;
+    BoardEditorLauncher::trajectoryEditor = [&](Carving* c) {
+        opened.append(c);
+        return true;
+    };
+    static_cast<EditorHost&>(form).openTrajectoryPanel(&carving);
+    static_cast<EditorHost&>(form).openTrajectoryPanel(nullptr);
+    BoardEditorLauncher::trajectoryEditor = nullptr;
+    static_cast<EditorHost&>(form).openTrajectoryPanel(&carving); // no panel installed: nothing
+    EXPECT_EQ(opened, QList<Carving*>({&carving}));
 }
 
 TEST_F(MainFormTest, RegisteredPanelsReplacePlaceholders)

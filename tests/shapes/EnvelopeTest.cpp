@@ -397,16 +397,6 @@ TEST(Envelope, BentReliefFollowsTheMappingOfItsCellCorners)
             ASSERT_EQ(bent.body->cell(x, y) != 0, want[size_t(y) * w + x] != 0) << x << "," << y;
 }
 
-QByteArray saved(CarvingNode* node)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    Fio fio(buffer, Fio::Write);
-    EXPECT_TRUE(node->save(&fio)) << qPrintable(fio.errorText);
-    fio.close();
-    return out;
-}
-
 struct Loaded {
     std::unique_ptr<Board> board = makeBoard(128, 1000, 800);
     CarvingNode* node = nullptr;

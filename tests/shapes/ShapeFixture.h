@@ -2,11 +2,17 @@
 #pragma once
 
 #include "board/Board.h"
+#include "carving/CarvingNode.h"
+#include "core/Fio.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
 #include "shapes/ShapeSurfaces.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QPointF>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
@@ -53,6 +59,17 @@ inline Carving* disc(CarvingBoard* board, double cx, double cy, double r)
 inline Carving* profile(std::initializer_list<QPointF> points)
 {
     return polygon(nullptr, points, false);
+}
+
+// The node's record as a project stores it.
+inline QByteArray saved(CarvingNode* node)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    Fio fio(buffer, Fio::Write);
+    EXPECT_TRUE(node->save(&fio)) << qPrintable(fio.errorText);
+    fio.close();
+    return out;
 }
 
 } // namespace shapetest

@@ -1,0 +1,87 @@
+// SVG drawings onto boards through the importers, and the library panels.
+#include "app/SvgLibraryAdapter.h"
+
+#include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
+#include "importers/SvgImporter.h"
+#include "importers/SvgInputGuard.h"
+#include "importers/SvgPreview.h"
+#include "library/dialogs/PatternTools.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PanelRegistry.h"
+#include "panels/LibrariesPanel.h"
+#include "panels/MallowyardPanel.h"
+#include "panels/ProjectToolsUI.h"
+#include "panels/SvgCatalog.h"
+#include "panels/SvgLibrary.h"
+
+bool SvgLibraryAdapter::importSvg(Board* board, int face, Undo* undo, const Request& request, QString& messages,
+                                  QList<Carving*>& placed)
+{
+    SvgImporter importer(board, face, undo);
+    importer.resolveFills = request.resolveFills;
+    if (request.at) {
+        importer.dropAtPoint = true;
+        importer.dropPoint = *request.at;
+    }
+    const bool ok = request.fillResolving ? importer.importNano(request.path, messages)
+                                          : importer.import(request.path, messages);
+    if (!ok)
+        return false;
+    if (!request.resolvedOut.isEmpty() && !importer.writeResolvedSvg(request.resolvedOut))
+        qInfo("no resolved outlines to write to %s", qPrintable(request.resolvedOut));
+    if (importer.group) {
+        for (CarvingNode* node : std::as_const(importer.group->children))
+            if (node->type == CarvingNode::CarvingNodeType)
+                placed.append(static_cast<Carving*>(node));
+    }
+    return true;
+}
+
+QImage SvgLibraryAdapter::previewSvg(const QString& path, const QSize& size)
+{
+    QByteArray bytes;
+    QString error;
+    if (SvgInputGuard::read(path, &bytes, &error) != SvgInputGuard::Accepted)
+        return {};
+    return SvgPreview::render(bytes, size);
+}
+
+QString SvgLibraryAdapter::addUserSvg(const QString& path)
+{
+    return SvgCatalog::addUserSvg(path);
+}
+
+void SvgLibraryAdapter::refreshMine()
+{
+    if (SvgLibrary::_self)
+        SvgLibrary::_self->refreshMine();
+}
+
+bool SvgLibraryAdapter::placeSvg(const QString& path, bool fillResolving, QString& messages)
+{
+    return mainForm && mainForm->importSvgFromPath(path, messages, fillResolving, nullptr, -1, false, QString());
+}
+
+void SvgLibraryAdapter::install()
+{
+    static SvgLibraryAdapter adapter;
+    SvgImportProvider::setInstance(&adapter);
+    UserSvgProvider::setInstance(&adapter);
+    SvgLibraryHost::setInstance(&adapter);
+    // Made hidden at start-up, for the Libraries tab to adopt.
+    PanelRegistry::registerFactory(QLatin1String(MainForm::SvgLibraryKey), [](MainForm&, QWidget* parent) -> QObject* {
+        auto* panel = new SvgLibrary(parent);
+        panel->hide();
+        return panel;
+    });
+    PanelRegistry::registerFactory(
+        QLatin1String(MainForm::LibrariesPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
+            auto* tools = qobject_cast<PatternTools*>(window.panel(QLatin1String(MainForm::PatternToolsKey)));
+            auto* projects = qobject_cast<ProjectToolsUI*>(window.panel(QLatin1String(MainForm::ProjectToolsKey)));
+            auto* svg = qobject_cast<SvgLibrary*>(window.panel(QLatin1String(MainForm::SvgLibraryKey)));
+            return new LibrariesPanel(tools, projects, svg, parent);
+        });
+    PanelRegistry::registerFactory(QLatin1String(MainForm::MallowyardPanelKey),
+                                   [](MainForm&, QWidget* parent) -> QObject* { return new MallowyardPanel(parent); });
+}
