@@ -230,6 +230,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"model imported from the Importing page", &Journey::modelImportedFromTheImportingPage},
         {"slicer and dragster samples", &Journey::slicerAndDragsterSamples},
+        {"install purchases", &Journey::installPurchases},
         {"store pattern install", &Journey::storePatternInstall},
         // After the library's own imports, whose rows it would push down.
         {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
@@ -1827,6 +1828,31 @@ QString Journey::laserMaterialTest()
     return {};
 }
 
+// The account dialog's sign-in form, filled with the stored e-mail and no
+// password, signed in with the demo password; then the purchases page, once
+// it shows the account's credits. Empty when all went so.
+QString Journey::_signInToPurchases(QWidget* w)
+{
+    auto* email = w->findChild<QLineEdit*>(QStringLiteral("loginEmailLineEdit"));
+    auto* password = w->findChild<QLineEdit*>(QStringLiteral("loginPasswordLineEdit"));
+    auto* status = w->findChild<QLabel*>(QStringLiteral("statusLabel"));
+    auto* credits = w->findChild<QLabel*>(QStringLiteral("aiCreditsLabel"));
+    if (!email || !password || !status || !credits)
+        return QStringLiteral("the account dialog has no sign-in form");
+    if (email->text() != QLatin1String(RunProfile::DemoEmail) || !password->text().isEmpty())
+        return QStringLiteral("the sign-in form holds \"%1\" and a password of %2 characters")
+            .arg(email->text())
+            .arg(password->text().size());
+    Ui::enter(password, QString::fromLatin1(RunProfile::DemoPassword));
+    if (!Ui::waitFor([status] { return status->text() == QStringLiteral("Logged in!"); }, 20000))
+        return QStringLiteral("signing in showed \"%1\"").arg(status->text());
+    m_ui.press(QStringLiteral(" Purchases"), w);
+    if (!Ui::waitFor([credits] { return credits->text().contains(QRegularExpression(QStringLiteral("\\d"))); }, 20000))
+        return QStringLiteral("the purchases page shows \"%1\"").arg(credits->text());
+    _fact(QStringLiteral("account credits"), credits->text());
+    return {};
+}
+
 // The "Gimbelot" tab of the side dock: a question about drilling answered by
 // the stand-in's assistant with its rating links and a "Show me" link that
 // brings the Drill button's ribbon page forward; the credit bar above the
@@ -1837,29 +1863,7 @@ QString Journey::manageAccount()
     // signing in again with the demo password shows the account's AI credits.
     QString problem;
     auto dialog = m_ui.whenShown(QStringLiteral("Manage Account"), [this, &problem](QWidget* w) {
-        auto* email = w->findChild<QLineEdit*>(QStringLiteral("loginEmailLineEdit"));
-        auto* password = w->findChild<QLineEdit*>(QStringLiteral("loginPasswordLineEdit"));
-        auto* status = w->findChild<QLabel*>(QStringLiteral("statusLabel"));
-        auto* credits = w->findChild<QLabel*>(QStringLiteral("aiCreditsLabel"));
-        if (!email || !password || !status || !credits)
-            problem = QStringLiteral("the account dialog has no sign-in form");
-        else if (email->text() != QLatin1String(RunProfile::DemoEmail) || !password->text().isEmpty())
-            problem = QStringLiteral("the sign-in form holds \"%1\" and a password of %2 characters")
-                          .arg(email->text())
-                          .arg(password->text().size());
-        if (problem.isEmpty()) {
-            Ui::enter(password, QString::fromLatin1(RunProfile::DemoPassword));
-            if (!Ui::waitFor([status] { return status->text() == QStringLiteral("Logged in!"); }, 20000))
-                problem = QStringLiteral("signing in showed \"%1\"").arg(status->text());
-        }
-        if (problem.isEmpty()) {
-            m_ui.press(QStringLiteral(" Purchases"), w);
-            if (!Ui::waitFor([credits] { return credits->text().contains(QRegularExpression(QStringLiteral("\\d"))); },
-                             20000))
-                problem = QStringLiteral("the purchases page shows \"%1\"").arg(credits->text());
-            else
-                _fact(QStringLiteral("account credits"), credits->text());
-        }
+        problem = _signInToPurchases(w);
         if (problem.isEmpty()) {
             // The purchase tables ask the media catalogue: on a fresh profile
             // nothing bought is on this computer, so every row offers Install.
@@ -1899,6 +1903,102 @@ QString Journey::manageAccount()
         return QStringLiteral("no account dialog");
     Ui::settle(300);
     return problem;
+}
+
+namespace {
+
+// The state a purchase row shows in its first cell ("Install", "Installed",
+// "Open"); empty while it shows a bar or nothing.
+QString purchaseState(QTableWidget* table, const QString& title)
+{
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        if (!table->item(row, 1) || table->item(row, 1)->text() != title)
+            continue;
+        QWidget* cell = table->cellWidget(row, 0);
+        auto* label = cell ? cell->findChild<QLabel*>() : nullptr;
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+QString Journey::installPurchases()
+{
+    // File > "Manage ...", signed in, the purchases page: "Install" on the
+    // demo account's "Rose medallion" pattern, its "Oak leaf coasters" project and
+    // its "Birds" collection downloads each from the stand-in's store; the
+    // pattern's and the collection's rows then read "Installed", the
+    // project's "Open" (its board opens), and the library lists the pattern
+    // under "My Patterns" and the collection as a library of its own.
+    static const QString pattern = QStringLiteral("Rose medallion");
+    static const QString project = QStringLiteral("Oak leaf coasters");
+    static const QString collection = QStringLiteral("Birds");
+    const int boardsBefore = _documentTabs() ? _documentTabs()->count() : 0;
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("Manage Account"), [&, this](QWidget* w) {
+        problem = _signInToPurchases(w);
+        const auto install = [&](const QString& tableName, const QString& title, const QString& done) {
+            auto* table = w->findChild<QTableWidget*>(tableName);
+            if (!table)
+                return QStringLiteral("no purchase table \"%1\"").arg(tableName);
+            // Its tab forward, as a click on the tab brings it.
+            for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(table))
+                        Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+            if (!Ui::waitFor([&] { return table->isVisible() && purchaseState(table, title) == QLatin1String("Install"); },
+                             20000))
+                return QStringLiteral("\"%1\" shows \"%2\", not Install").arg(title, purchaseState(table, title));
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->item(row, 1) && table->item(row, 1)->text() == title)
+                    Ui::click(table->viewport(), table->visualRect(table->model()->index(row, 0)).center());
+            if (!Ui::waitFor([&] { return purchaseState(table, title) == done; }, 60000)) {
+                auto* status = w->findChild<QLabel*>(QStringLiteral("statusLabel"));
+                return QStringLiteral("installing \"%1\" left its row at \"%2\" (%3)")
+                    .arg(title, purchaseState(table, title), status ? status->text() : QString());
+            }
+            _fact(QStringLiteral("purchase ") + title, done);
+            return QString();
+        };
+        if (problem.isEmpty())
+            problem = install(QStringLiteral("patternsList"), pattern, QStringLiteral("Installed"));
+        if (problem.isEmpty())
+            problem = install(QStringLiteral("projectsList"), project, QStringLiteral("Open"));
+        if (problem.isEmpty())
+            problem = install(QStringLiteral("collectionsList"), collection, QStringLiteral("Installed"));
+        m_ui.screenshot(QStringLiteral("purchases-installed"));
+        m_ui.press(QStringLiteral("Done"), w);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Manage ...")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *dialog; }, 30000))
+        return QStringLiteral("no account dialog");
+    Ui::settle(300);
+    if (!problem.isEmpty())
+        return problem;
+    // The project's board opened beside the others.
+    if (!Ui::waitFor([&] { return _documentTabs() && _documentTabs()->count() > boardsBefore; }, 20000))
+        return QStringLiteral("the installed project opened no board");
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    QTreeWidget* tree = nullptr;
+    if (!_libraryRow(&tree, pattern))
+        if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
+            return failed;
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, pattern) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the installed pattern");
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, collection) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the installed collection");
+    m_ui.screenshot(QStringLiteral("purchases-in-the-library"));
+    // "My Patterns" closed again, as the later steps find it: a folder opened
+    // again lists what came into it meanwhile.
+    if (QTreeWidgetItem* mine = _libraryRow(&tree, QStringLiteral("My Patterns")); mine && mine->isExpanded()) {
+        Ui::doubleClick(tree->viewport(), tree->visualItemRect(mine).center());
+        if (!Ui::waitFor([&] { return !mine->isExpanded(); }, 10000))
+            return QStringLiteral("\"My Patterns\" did not close");
+    }
+    return {};
 }
 
 QString Journey::askTheAssistant()

@@ -88,6 +88,7 @@ private:
     QString fenceFromNewProject();
     QString pictureCarvingFromNewProject();
     QString signMaker();
+    QString installPurchases();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
     QString modelImportedFromTheImportingPage();
@@ -118,6 +119,8 @@ private:
     // The shown row of the library browser whose name holds the text.
     QTreeWidgetItem* _libraryRow(QTreeWidget** list, const QString& text) const;
     QString _clickLibraryRow(const QString& text, bool open);
+    // Signs in on the account dialog and shows its purchases page.
+    QString _signInToPurchases(QWidget* dialog);
     // Runs an entry of the File menu.
     QString _fileMenu(const QString& entry);
     QString _chooseInCombo(QComboBox* combo, const QString& text);
