@@ -64,6 +64,10 @@ void TemplateStoreRoutes::install(ServiceRoutes& routes)
     routes.add("POST", DownloadPath, [this](const ServiceCall& c) { return download(c); });
     routes.addPrefix("GET", ThumbPrefix, [this](const ServiceCall& c) { return thumb(c); });
     routes.add("POST", AssistPath, [this](const ServiceCall& c) { return assist(c); });
+    routes.add("GET", TagsPath, [this](const ServiceCall& c) { return tags(c); });
+    for (const QString& kind : {QStringLiteral("pattern"), QStringLiteral("template"), QStringLiteral("project")})
+        routes.add("POST", Prefix + QStringLiteral("publish-") + kind,
+                   [this, kind](const ServiceCall& c) { return publish(c, kind); });
 }
 
 QJsonArray TemplateStoreRoutes::items() const
