@@ -10,10 +10,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
-const QString TemplateStoreRoutes::TagsPath = Prefix + QStringLiteral("pattern-tags");
-const QString TemplateStoreRoutes::PublishPatternPath = Prefix + QStringLiteral("publish-pattern");
-const QString TemplateStoreRoutes::PublishTemplatePath = Prefix + QStringLiteral("publish-template");
-const QString TemplateStoreRoutes::PublishProjectPath = Prefix + QStringLiteral("publish-project");
+// Whole literals: another file's statics (Prefix) may not be made yet.
+const QString TemplateStoreRoutes::TagsPath = QStringLiteral("/wp-json/hobbelstane/v1/pattern-tags");
+const QString TemplateStoreRoutes::PublishPatternPath = QStringLiteral("/wp-json/hobbelstane/v1/publish-pattern");
+const QString TemplateStoreRoutes::PublishTemplatePath = QStringLiteral("/wp-json/hobbelstane/v1/publish-template");
+const QString TemplateStoreRoutes::PublishProjectPath = QStringLiteral("/wp-json/hobbelstane/v1/publish-project");
 
 namespace {
 
