@@ -154,6 +154,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
         {"template from gallery", &Journey::templateFromGallery},
+        {"publish a template", &Journey::publishTemplate},
         {"new from gallery", &Journey::newFromGallery},
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
         {"sign maker", &Journey::signMaker},
@@ -1754,6 +1755,111 @@ QString Journey::templateFromGallery()
         return QStringLiteral("the template's page did not close");
     answers.stop();
     _fact(QStringLiteral("template closed"), asked ? QStringLiteral("after the save question") : QStringLiteral("unasked"));
+    return {};
+}
+
+// The picker's card menu, "Publish to Mallowyard…" on the Welcome card: the
+// publish dialog with the template's name and picture loads the store's tags;
+// at its $4.50 the stand-in's seller has no Stripe account, so "Share for
+// Free" sends it again for free, and the store holds it as a draft.
+QString Journey::publishTemplate()
+{
+    QString problem, title, tags;
+    QStringList boxes;
+    bool picture = false;
+    const auto answer = [&, this](const char* name, const char* button) {
+        return m_ui.whenShown(QLatin1String(name), [&, this, name, button](QWidget* box) {
+            boxes << QLatin1String(name);
+            m_ui.screenshot(QStringLiteral("publish-") + QString::fromLatin1(name).section(QLatin1Char(' '), 0, 0));
+            if (!m_ui.press(QLatin1String(button), box))
+                problem = QStringLiteral("\"%1\" has no \"%2\"").arg(QLatin1String(name), QLatin1String(button));
+        });
+    };
+    auto stripe = answer("Connect Stripe to sell", "Share for Free");
+    auto uploaded = answer("Uploaded", "OK");
+    auto publish = m_ui.whenShown(QStringLiteral("PublishPatternDialog"), [&, this](QWidget* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("PublishTitle"));
+        auto* summary = dialog->findChild<QLabel*>(QStringLiteral("PublishTagSummary"));
+        auto* rights = dialog->findChild<QCheckBox*>(QStringLiteral("PublishRights"));
+        auto* shown = dialog->findChild<QLabel*>(QStringLiteral("PublishPicture"));
+        if (!name || !summary || !rights) {
+            problem = QStringLiteral("the publish dialog has no listing");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        title = name->text();
+        picture = shown && !shown->pixmap().isNull();
+        Ui::waitFor([summary] { return summary->text() != QLatin1String("Loading tags…"); }, 20000);
+        auto* chooser = dialog->findChild<QComboBox*>(QStringLiteral("PublishTags"));
+        tags = chooser && chooser->isVisible() ? QString::number(chooser->count() - 1) + QStringLiteral(" tags")
+                                               : summary->text();
+        Ui::click(rights);
+        m_ui.screenshot(QStringLiteral("publish-template"));
+        if (!m_ui.press(QStringLiteral("Publish"), dialog))
+            problem = QStringLiteral("the publish dialog's Publish is not enabled");
+    });
+    auto menu = m_ui.whenShown(QStringLiteral("TemplateMenu"), [&problem](QWidget* w) {
+        auto* popup = static_cast<QMenu*>(w);
+        for (QAction* a : popup->actions())
+            if (a->text() == QStringLiteral("Publish to Mallowyard…") && a->isEnabled()) {
+                Ui::click(popup, popup->actionGeometry(a).center());
+                return;
+            }
+        problem = QStringLiteral("the card's menu offers no \"Publish to Mallowyard…\"");
+        popup->close();
+    });
+    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        const QList<QListWidgetItem*> found =
+            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            problem = QStringLiteral("the gallery has no Templates tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(found.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
+        QListWidget* list = nullptr;
+        for (QListWidget* l : dialog->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                list = l;
+        QListWidgetItem* welcome = nullptr;
+        for (int i = 0; list && i < list->count(); ++i)
+            if (list->item(i)->text() == QLatin1String("Welcome"))
+                welcome = list->item(i);
+        if (!welcome) {
+            problem = QStringLiteral("the picker shows no Welcome card");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->scrollToItem(welcome);
+        const QRect r = list->visualItemRect(welcome);
+        Ui::click(list->viewport(), r.center());
+        // The card's menu as a right click asks for it.
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, r.center(), list->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(list->viewport(), &ask);
+        Ui::settle(300);
+        m_ui.press(QStringLiteral("Cancel"), dialog);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*picker && !Ui::window(QStringLiteral("TemplatePickerDialog"))); },
+                     90000))
+        return *gallery ? (*picker ? QStringLiteral("the picker did not close") : QStringLiteral("no picker"))
+                        : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    if (!*menu)
+        return QStringLiteral("no menu on the Welcome card");
+    if (!*publish)
+        return QStringLiteral("\"Publish to Mallowyard…\" opened no publish dialog");
+    if (title != QLatin1String("Welcome") || !picture)
+        return QStringLiteral("the publish dialog showed \"%1\"%2").arg(title, picture ? QString() : QStringLiteral(" without its picture"));
+    if (!*stripe || !*uploaded)
+        return QStringLiteral("the store's answers were %1").arg(boxes.join(QStringLiteral(", ")));
+    _fact(QStringLiteral("publish"), QStringLiteral("%1; %2").arg(tags, boxes.join(QStringLiteral(" then "))));
     return {};
 }
 

@@ -70,6 +70,7 @@ private:
     QString readCarvingList();
     QString openShippedTemplate();
     QString templateFromGallery();
+    QString publishTemplate();
     QString newFromGallery();
     QString fenceFromNewProject();
     QString signMaker();

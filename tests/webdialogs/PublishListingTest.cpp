@@ -218,7 +218,8 @@ TEST_F(PublishListing, TheAssistantWritesTheDescription)
     // A failed transfer restores the button and says so; the store's own reason is shown as given.
     p.description->setPlainText(QStringLiteral("kept"));
     ASSERT_TRUE(service.script(path, {{{"status", 502}, {"body", ""}}, reply(200, {{"ok", false}, {"error", "<b>No credit</b>"}})}));
-    for (const char* expected : {"The writing assistant is unavailable right now.", "<b>No credit</b>"}) {
+    // Markup from the store is shown as typed, never rendered.
+    for (const char* expected : {"The writing assistant is unavailable right now.", "<p>&lt;b&gt;No credit&lt;/b&gt;</p>"}) {
         const qsizetype before = prompts.asked.size();
         p.assist->click();
         ASSERT_TRUE(waitFor([&] { return p.assist->isEnabled(); }));

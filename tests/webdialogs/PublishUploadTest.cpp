@@ -170,6 +170,8 @@ TEST_F(PublishUpload, TheStoresOtherAnswers)
          "Connect Stripe to sell", "", "https://store.example/stripe"},
         {"409 without a flag", reply(409, {{"error", "Held for review"}}), 0, "Couldn't publish",
          "The pattern could not be published: Held for review", ""},
+        {"markup in the error", reply(400, {{"error", "<img src=\"https://x.example/a.png\">"}}), 0, "Couldn't publish",
+         "<p>The pattern could not be published: &lt;img src=\"https://x.example/a.png\"&gt;</p>", ""},
         {"200 without ok", reply(200, {{"storeUrl", "https://store.example/p/1"}}), 0, "Couldn't publish",
          "The pattern could not be published: ", ""},
         {"a store page over http", reply(200, {{"ok", true}, {"storeUrl", "http://store.example/p/1"}}), 1, "Published",

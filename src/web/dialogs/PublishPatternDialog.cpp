@@ -463,7 +463,7 @@ void PublishPatternDialog::runAiAssist(QPushButton* button, const QString& field
              }
              Prompts::instance().box(Prompts::Kind::Warning, this, tr("AI Assist"),
                                      assist.error.isEmpty() ? tr("The writing assistant is unavailable right now.")
-                                                            : assist.error,
+                                                            : PublishReplies::shownAsPlain(assist.error),
                                      {tr("OK")});
          });
 }
@@ -649,6 +649,7 @@ void PublishPatternDialog::publishAnswered(int status, const QByteArray& body, c
         break;
     }
     prompts.box(Prompts::Kind::Warning, this, tr("Couldn't publish"),
-                tr("The %1 could not be published: %2").arg(noun(), answer.message), {tr("OK")});
+                PublishReplies::shownAsPlain(tr("The %1 could not be published: %2").arg(noun(), answer.message)),
+                {tr("OK")});
     endBusy();
 }

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
+#include <QTextDocument>
 
 namespace PublishReplies {
 
@@ -81,6 +82,11 @@ Publish parsePublish(int status, const QByteArray& body, const QString& transpor
             out.message = transportError;
     }
     return out;
+}
+
+QString shownAsPlain(const QString& message)
+{
+    return Qt::mightBeRichText(message) ? Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal) : message;
 }
 
 QString priceText(double price)

@@ -53,6 +53,10 @@ Publish parsePublish(int status, const QByteArray& body, const QString& transpor
 // An address from an answer that may be opened in the browser: https only.
 QUrl httpsOnly(const QJsonValue& value);
 
+// A message holding the store's text as the message boxes show it: one that
+// would pass for rich text is escaped, so the store's markup shows as typed.
+QString shownAsPlain(const QString& message);
+
 // The price as the store reads it: two decimals and a point in every locale.
 QString priceText(double price);
 
