@@ -115,7 +115,7 @@ void installModelServices()
     // The library browser's Store tab: search, thumbnails, downloads and
     // publishing a pattern.
     LibraryStoreAdapter::install();
-    // The template picker's "Publish to Mallowyard…".
+    // The template picker's "Publish to Mallowyard…" and File > Share Project.
     PublishHookAdapter::install();
     // DXF Layout: the DXF start screen and the workspace window; Tracing
     // Image: the tracing-image dialog.
