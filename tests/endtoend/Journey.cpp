@@ -135,6 +135,8 @@ std::vector<Journey::Step> Journey::_steps() const
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
+            {"share the project", &Journey::shareTheProject},
+            {"save as template", &Journey::saveAsTemplate},
             {"slice to layers", &Journey::sliceToLayers},
             {"tile a long project", &Journey::tileTheProject},
             {"layer slicer", &Journey::layerSlicer},
@@ -1259,6 +1261,130 @@ QString Journey::save()
     if (!Ui::waitFor([&] { return QFileInfo::exists(path); }, 60000))
         return *file ? QStringLiteral("nothing was saved at ") + path : QStringLiteral("no file dialog to save in");
     _fact(QStringLiteral("saved"), path);
+    return {};
+}
+
+// Whether the window offers "Save Board": only a modified board does.
+static bool saveBoardOffered(QWidget* main)
+{
+    for (QAction* a : main->findChildren<QAction*>())
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Save Board") && a->isEnabled())
+            return true;
+    return false;
+}
+
+// File > Share Project on Mallowyard...: the publish dialog with the board's
+// picture, its bits and its board line; one step written on the Steps tab,
+// and Share uploads it to the stand-in for free. The saved board's tab stays
+// unmodified ("Save Board" stays disabled).
+QString Journey::shareTheProject()
+{
+    QString problem, bits, boards;
+    bool picture = false, published = false;
+    auto answer = m_ui.whenShown(QStringLiteral("Published"), [&, this](QWidget* box) {
+        published = true;
+        m_ui.screenshot(QStringLiteral("share-published"));
+        m_ui.press(QStringLiteral("OK"), box);
+    });
+    auto shown = m_ui.whenShown(QStringLiteral("PublishPatternDialog"), [&, this](QWidget* dialog) {
+        auto* shownPicture = dialog->findChild<QLabel*>(QStringLiteral("PublishPicture"));
+        picture = shownPicture && !shownPicture->pixmap().isNull();
+        if (auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("PublishBits")))
+            bits = field->toPlainText();
+        if (auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("PublishBoards")))
+            boards = field->toPlainText();
+        auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("PublishTabs"));
+        QWidget* steps = dialog->findChild<QWidget*>(QStringLiteral("PublishSteps"));
+        QPlainTextEdit* text = steps ? steps->findChild<QPlainTextEdit*>(QStringLiteral("SectionText")) : nullptr;
+        auto* rights = dialog->findChild<QCheckBox*>(QStringLiteral("PublishRights"));
+        if (!tabs || !text || !rights) {
+            problem = QStringLiteral("the publish dialog has no Steps tab");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        tabs->setCurrentIndex(2);
+        Ui::settle(200);
+        Ui::click(text);
+        Ui::type(text, QStringLiteral("Carve it with the 1/8 inch bit."));
+        tabs->setCurrentIndex(0);
+        Ui::click(rights);
+        m_ui.screenshot(QStringLiteral("share-dialog"));
+        if (!m_ui.press(QStringLiteral("Share"), dialog))
+            problem = QStringLiteral("the publish dialog's Share is not enabled");
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Share Project on Mallowyard...")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (published && !Ui::window(QStringLiteral("PublishPatternDialog"))); },
+                     60000))
+        return *shown ? QStringLiteral("the store gave no answer") : QStringLiteral("no publish dialog");
+    if (!problem.isEmpty())
+        return problem;
+    if (!picture)
+        return QStringLiteral("the publish dialog shows no picture of the board");
+    if (!boards.startsWith(QStringLiteral("One board, ")))
+        return QStringLiteral("the publish dialog's boards read \"%1\"").arg(boards);
+    if (saveBoardOffered(m_ui.main()))
+        return QStringLiteral("sharing marked the board modified");
+    _fact(QStringLiteral("shared"), QStringLiteral("%1 | %2").arg(bits.split(QLatin1Char('\n')).join(QStringLiteral(", ")), boards));
+    return {};
+}
+
+// File > Save as Template: the save dialog, named "Journey Sign", saves the
+// board into the user's templates, where the picker shows it as a card; the
+// board's tab stays unmodified.
+QString Journey::saveAsTemplate()
+{
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("SaveTemplateDialog"), [&, this](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("TemplateName"));
+        if (!name) {
+            problem = QStringLiteral("the save dialog has no name");
+            m_ui.press(QStringLiteral("Cancel"), w);
+            return;
+        }
+        Ui::fill(name, QStringLiteral("Journey Sign"));
+        m_ui.screenshot(QStringLiteral("save-as-template"));
+        if (!m_ui.press(QStringLiteral("Save Template"), w))
+            problem = QStringLiteral("the save dialog's Save Template is not enabled");
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Save as Template")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*dialog && !Ui::window(QStringLiteral("SaveTemplateDialog"))); },
+                     60000))
+        return QStringLiteral("no save dialog");
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(500);
+    if (saveBoardOffered(m_ui.main()))
+        return QStringLiteral("saving the template marked the board modified");
+
+    QStringList cards;
+    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* w) {
+        auto* list = w->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        const QList<QListWidgetItem*> found =
+            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            m_ui.press(QStringLiteral("Cancel"), w);
+            return;
+        }
+        list->setCurrentItem(found.first());
+        m_ui.press(QStringLiteral("Create"), w);
+    });
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* w) {
+        for (QListWidget* l : w->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                for (int i = 0; i < l->count(); ++i)
+                    cards << l->item(i)->text();
+        m_ui.screenshot(QStringLiteral("template-card"));
+        m_ui.press(QStringLiteral("Cancel"), w);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *picker && !Ui::window(QStringLiteral("TemplatePickerDialog")); }, 60000))
+        return *gallery ? QStringLiteral("no picker") : QStringLiteral("no gallery");
+    if (!cards.contains(QStringLiteral("Journey Sign")))
+        return QStringLiteral("the picker shows no \"Journey Sign\" card (%1)").arg(cards.join(QStringLiteral(", ")));
+    _fact(QStringLiteral("template saved"), QStringLiteral("Journey Sign"));
     return {};
 }
 

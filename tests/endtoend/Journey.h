@@ -71,6 +71,8 @@ private:
     QString openShippedTemplate();
     QString templateFromGallery();
     QString publishTemplate();
+    QString shareTheProject();
+    QString saveAsTemplate();
     QString newFromGallery();
     QString fenceFromNewProject();
     QString signMaker();
