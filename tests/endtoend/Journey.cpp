@@ -1359,17 +1359,7 @@ QString Journey::saveAsTemplate()
         return QStringLiteral("saving the template marked the board modified");
 
     QStringList cards;
-    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* w) {
-        auto* list = w->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
-        const QList<QListWidgetItem*> found =
-            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (found.isEmpty()) {
-            m_ui.press(QStringLiteral("Cancel"), w);
-            return;
-        }
-        list->setCurrentItem(found.first());
-        m_ui.press(QStringLiteral("Create"), w);
-    });
+    auto gallery = _whenTemplatesTile(&problem);
     auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* w) {
         for (QListWidget* l : w->findChildren<QListWidget*>())
             if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
@@ -1787,6 +1777,24 @@ QString Journey::openShippedTemplate()
     return {};
 }
 
+// When the gallery comes up: its Templates tile chosen and created, which
+// opens the template picker; without one, the problem says so.
+std::shared_ptr<bool> Journey::_whenTemplatesTile(QString* problem)
+{
+    return m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [problem, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        const QList<QListWidgetItem*> found =
+            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            *problem = QStringLiteral("the gallery has no Templates tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(found.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+}
+
 // File > New from Gallery…, the Templates tile: the picker shows the shipped
 // templates as cards; the Welcome sign typed 18 in long opens at 18 x 12 in.
 QString Journey::templateFromGallery()
@@ -1795,18 +1803,7 @@ QString Journey::templateFromGallery()
     const int pages = tabs ? tabs->count() : -1;
     QString problem;
     QStringList cards;
-    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
-        const QList<QListWidgetItem*> found =
-            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (found.isEmpty()) {
-            problem = QStringLiteral("the gallery has no Templates tile");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
-        list->setCurrentItem(found.first());
-        m_ui.press(QStringLiteral("Create"), dialog);
-    });
+    auto gallery = _whenTemplatesTile(&problem);
     auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
         QListWidget* list = nullptr;
         for (QListWidget* l : dialog->findChildren<QListWidget*>())
@@ -1934,18 +1931,7 @@ QString Journey::publishTemplate()
         problem = QStringLiteral("the card's menu offers no \"Publish to Mallowyard…\"");
         popup->close();
     });
-    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
-        const QList<QListWidgetItem*> found =
-            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (found.isEmpty()) {
-            problem = QStringLiteral("the gallery has no Templates tile");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
-        list->setCurrentItem(found.first());
-        m_ui.press(QStringLiteral("Create"), dialog);
-    });
+    auto gallery = _whenTemplatesTile(&problem);
     auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
         QListWidget* list = nullptr;
         for (QListWidget* l : dialog->findChildren<QListWidget*>())

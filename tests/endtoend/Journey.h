@@ -71,6 +71,7 @@ private:
     QString openShippedTemplate();
     QString templateFromGallery();
     QString publishTemplate();
+    std::shared_ptr<bool> _whenTemplatesTile(QString* problem);
     QString shareTheProject();
     QString saveAsTemplate();
     QString newFromGallery();

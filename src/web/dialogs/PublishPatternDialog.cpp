@@ -41,6 +41,19 @@ int publishUploadStallMs = 60000;
 
 const QString PublishStorePath = QStringLiteral("/wp-json/hobbelstane/v1/");
 
+// Acting for the user: the account's token fetched afresh for every request,
+// never one kept from an earlier one. False when nobody is signed in.
+bool freshCredentials(QString* token, QString* cid)
+{
+    AccountService* account = AccountService::instance();
+    if (!account)
+        return false;
+    account->forgetAssistantToken();
+    *token = account->assistantToken();
+    *cid = account->customerId();
+    return !token->isEmpty();
+}
+
 } // namespace
 
 void PublishPatternDialog::setLimits(int tagsMs, int assistMs, int uploadMs)
@@ -418,13 +431,8 @@ void PublishPatternDialog::runAiAssist(QPushButton* button, const QString& field
                                        const QString& context, std::function<void(const QString&)> onResult)
 {
     Prompts& prompts = Prompts::instance();
-    AccountService* account = AccountService::instance();
-    // Acting for the user: a fresh token for every request.
-    if (account)
-        account->forgetAssistantToken();
-    const QString token = account ? account->assistantToken() : QString();
-    const QString cid = account ? account->customerId() : QString();
-    if (token.isEmpty()) {
+    QString token, cid;
+    if (!freshCredentials(&token, &cid)) {
         prompts.box(Prompts::Kind::Warning, this, tr("Not signed in"),
                     tr("Please sign in to your Hobbelstane account to use the writing assistant."), {tr("OK")});
         return;
@@ -506,12 +514,8 @@ void PublishPatternDialog::doPublish()
                     tr("Please confirm you own the rights and accept the vendor terms."), {tr("OK")});
         return;
     }
-    AccountService* account = AccountService::instance();
-    if (account)
-        account->forgetAssistantToken();
-    const QString token = account ? account->assistantToken() : QString();
-    const QString cid = account ? account->customerId() : QString();
-    if (token.isEmpty()) {
+    QString token, cid;
+    if (!freshCredentials(&token, &cid)) {
         prompts.box(Prompts::Kind::Warning, this, tr("Not signed in"),
                     tr("Please sign in to your Hobbelstane account before publishing."), {tr("OK")});
         return;
