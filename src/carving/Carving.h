@@ -626,6 +626,11 @@ public:
     // A mask of the carving's filled outline (cells of 1 inside) and where
     // it lies on the face; an empty pattern when there is none.
     Pattern patternize(int* x = nullptr, int* y = nullptr, int* w = nullptr, int* h = nullptr);
+    // Bytes that fix the mask patternize() rasters from the outline: the
+    // grid it maps on and every curve's exact description. Equal bytes give
+    // equal masks, so a cache of work on the mask can be looked up without
+    // rastering. Empty when the mask is not rastered from a closed outline.
+    QByteArray outlineFingerprint();
     void setCropSources(const QList<Carving*>& sources, const Pattern& uncropped);
     void clearCrop();
     void _setCropState(const QList<Carving*>& sources, const Pattern& uncropped, bool recordUndo);
@@ -850,6 +855,9 @@ public:
     double _aspectRatio = 0;
 
 private:
+    // The outline and the grid patternize() maps it on; false when there
+    // is no closed outline or the grid would be empty or too large.
+    bool outlineGrid(SmPath** path, int* x0, int* y0, int* w, int* h);
     // SurfaceCarving answers for the carving; its mirror types are the three
     // reflections only.
     class SurfaceLink : public SurfaceCarving {

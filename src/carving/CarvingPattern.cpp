@@ -17,9 +17,11 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "core/UndoEv.h"
+#include "curves/SmCurve.h"
 #include "geometry/Path.h"
 #include "geometry/Rounding.h"
 #include "paths/SmPath.h"
+#include "patterns/RowThreads.h"
 
 #include <QDebug>
 
@@ -94,6 +96,64 @@ Pattern maskWindow(const std::vector<unsigned short>& cells, int w, int h, int m
     *wx = left;
     *wy = top;
     return Pattern(QString(), ww, wh, window.data(), MaskFull, 0, 0, 0, 0);
+}
+
+// The mask of a region map (0 inside, 1 outline, 2 outside): the cells below
+// 2 become 1, in the window of those cells with a margin of one cell, as
+// maskWindow would give for the converted map. Rows are scanned and copied on
+// a few threads; the map holds 16 million cells for a 32-inch region.
+Pattern insideWindow(const std::vector<unsigned short>& cells, int w, int h, int* wx, int* wy)
+{
+    const long long n = static_cast<long long>(w) * h;
+    std::vector<int> rowMin(size_t(h), w), rowMax(size_t(h), -1);
+    RowThreads::run(h, n, [&](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            const unsigned short* row = cells.data() + size_t(r) * size_t(w);
+            int c = 0;
+            while (c < w && row[c] >= 2)
+                ++c;
+            if (c == w)
+                continue;
+            int e = w - 1;
+            while (row[e] >= 2)
+                --e;
+            rowMin[size_t(r)] = c;
+            rowMax[size_t(r)] = e;
+        }
+    });
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int r = 0; r < h; ++r) {
+        if (rowMax[size_t(r)] < 0)
+            continue;
+        x0 = std::min(x0, rowMin[size_t(r)]);
+        x1 = std::max(x1, rowMax[size_t(r)]);
+        y0 = std::min(y0, r);
+        y1 = r;
+    }
+    if (x1 < 0)
+        return Pattern();
+    const int left = x0 - 1, top = y0 - 1;
+    const int ww = x1 - x0 + 3, wh = y1 - y0 + 3;
+    auto* body = new Pattern::Data(ww, wh, nullptr, true);
+    body->depth = MaskFull;
+    Pattern mask;
+    mask.body = body;
+    if (!body->grid)
+        return mask;
+    RowThreads::run(wh, static_cast<long long>(ww) * wh, [&](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            const int sr = top + r;
+            if (sr < 0 || sr >= h || rowMax[size_t(sr)] < 0)
+                continue;
+            const unsigned short* from = cells.data() + size_t(sr) * size_t(w);
+            float* to = body->grid + size_t(r) * size_t(ww);
+            for (int c = std::max(0, rowMin[size_t(sr)]); c <= rowMax[size_t(sr)]; ++c)
+                to[c - left] = from[c] < 2 ? 1.0f : 0.0f;
+        }
+    });
+    *wx = left;
+    *wy = top;
+    return mask;
 }
 
 } // namespace
@@ -245,40 +305,19 @@ Pattern Carving::patternize(int* ox, int* oy, int* ow, int* oh)
     case VectorOutline:
     case OvalOutline:
     case Union: {
-        SmPath* path = getSmPath();
-        if (!path || path->curveCount() == 0 || !path->isLoop()) {
+        SmPath* path = nullptr;
+        int gx0 = 0, gy0 = 0, gw = 0, gh = 0;
+        if (!outlineGrid(&path, &gx0, &gy0, &gw, &gh)) {
+            if (path && path->curveCount() > 0 && path->isLoop())
+                return Pattern();
             if (region)
                 logNoLoop(path);
             return rasterMask();
         }
-        int gx0 = x, gy0 = y, gx1 = x + w, gy1 = y + h;
-        if (path->maxX() >= path->minX() && path->maxY() >= path->minY()) {
-            gx0 = std::min(gx0, int(std::floor(path->minX())));
-            gy0 = std::min(gy0, int(std::floor(path->minY())));
-            gx1 = std::max(gx1, int(std::ceil(path->maxX())));
-            gy1 = std::max(gy1, int(std::ceil(path->maxY())));
-        }
-        gx0 -= 3;
-        gy0 -= 3;
-        gx1 += 3;
-        gy1 += 3;
-        // Only the face (and the margin) can be carved: a stray point far
-        // off it does not widen the grid.
-        if (_board) {
-            gx0 = std::max(gx0, -3);
-            gy0 = std::max(gy0, -3);
-            gx1 = std::min(gx1, int(std::ceil(_board->faceWidth(_face))) + 3);
-            gy1 = std::min(gy1, int(std::ceil(_board->faceHeight(_face))) + 3);
-        }
-        const int gw = gx1 - gx0, gh = gy1 - gy0;
-        if (gw < 1 || gh < 1 || static_cast<long long>(gw) * gh > MaskCellLimit)
-            return Pattern();
         std::vector<unsigned short> cells(size_t(gw) * gh, 0);
         path->map(cells.data(), gx0, gy0, gw, gh);
-        for (unsigned short& c : cells)
-            c = c < 2 ? 1 : 0;
         int wx = 0, wy = 0;
-        Pattern mask = maskWindow(cells, gw, gh, 1, &wx, &wy);
+        Pattern mask = insideWindow(cells, gw, gh, &wx, &wy);
         if (mask.body)
             report(gx0 + wx, gy0 + wy, mask.width(), mask.height());
         return mask;
@@ -289,6 +328,83 @@ Pattern Carving::patternize(int* ox, int* oy, int* ow, int* oh)
         return rasterMask();
     default: return Pattern();
     }
+}
+
+bool Carving::outlineGrid(SmPath** out, int* ox0, int* oy0, int* ow, int* oh)
+{
+    // The extent first: measuring can rebuild the outline's path.
+    int x = 0, y = 0, w = 0, h = 0;
+    dimensionsRounded(&x, &y, &w, &h);
+    SmPath* path = getSmPath();
+    *out = path;
+    if (!path || path->curveCount() == 0 || !path->isLoop())
+        return false;
+    int gx0 = x, gy0 = y, gx1 = x + w, gy1 = y + h;
+    if (path->maxX() >= path->minX() && path->maxY() >= path->minY()) {
+        gx0 = std::min(gx0, int(std::floor(path->minX())));
+        gy0 = std::min(gy0, int(std::floor(path->minY())));
+        gx1 = std::max(gx1, int(std::ceil(path->maxX())));
+        gy1 = std::max(gy1, int(std::ceil(path->maxY())));
+    }
+    gx0 -= 3;
+    gy0 -= 3;
+    gx1 += 3;
+    gy1 += 3;
+    // Only the face (and the margin) can be carved: a stray point far
+    // off it does not widen the grid.
+    if (_board) {
+        gx0 = std::max(gx0, -3);
+        gy0 = std::max(gy0, -3);
+        gx1 = std::min(gx1, int(std::ceil(_board->faceWidth(_face))) + 3);
+        gy1 = std::min(gy1, int(std::ceil(_board->faceHeight(_face))) + 3);
+    }
+    const int gw = gx1 - gx0, gh = gy1 - gy0;
+    if (gw < 1 || gh < 1 || static_cast<long long>(gw) * gh > MaskCellLimit)
+        return false;
+    *ox0 = gx0;
+    *oy0 = gy0;
+    *ow = gw;
+    *oh = gh;
+    return true;
+}
+
+QByteArray Carving::outlineFingerprint()
+{
+    if (_carvingType != VectorOutline && _carvingType != OvalOutline && _carvingType != Union)
+        return QByteArray();
+    SmPath* path = nullptr;
+    int grid[4] = {0, 0, 0, 0};
+    if (!outlineGrid(&path, &grid[0], &grid[1], &grid[2], &grid[3]))
+        return QByteArray();
+    QByteArray bytes("outline raster 1");
+    auto put = [&bytes](const auto& value) {
+        bytes.append(reinterpret_cast<const char*>(&value), qsizetype(sizeof value));
+    };
+    put(grid);
+    for (const SmCurve* c : path->curves()) {
+        const nurbs::Spline* s = c ? c->getCurve() : nullptr;
+        if (!s || !s->isValid()) {
+            put(-1);
+            continue;
+        }
+        put(s->degree());
+        put(s->controlPointCount());
+        for (int i = 0; i < s->controlPointCount(); ++i) {
+            const nurbs::Vec3& p = s->controlPoints()[size_t(i)];
+            put(p.x);
+            put(p.y);
+            put(p.z);
+            put(s->weight(i));
+        }
+        const std::vector<double>& knots = s->innerKnots();
+        put(qsizetype(knots.size()));
+        for (double k : knots)
+            put(k);
+        put(s->startParam());
+        put(s->endParam());
+        put(s->hasLengthParameter());
+    }
+    return bytes;
 }
 
 // ---- Crop state ----

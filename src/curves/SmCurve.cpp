@@ -14,6 +14,7 @@
 #include "platform/nurbs/Tessellation.h"
 
 #include "core/Fio.h"
+#include "patterns/RowThreads.h"
 
 #include <QDebug>
 #include <QFile>
@@ -28,6 +29,10 @@ using nurbs::Spline;
 using nurbs::Vec3;
 
 namespace {
+
+// What one point of a curve measured by length costs, in the cells of work
+// RowThreads weighs threads by: a thread for every 64 points or so.
+constexpr long long PointCost = 1 << 14;
 
 // Records never hold more control points than this; a larger count is a corrupt record.
 constexpr int kMaxRecordPoints = 1000000;
@@ -521,18 +526,30 @@ bool SmCurve::evaluate(QList<double>& out, double step)
     double n = std::max(1.0, std::ceil(len / step - 1e-9));
     double h = (w / n) * (w / len);
     m_params.reserve(m_params.size() + qsizetype(std::ceil(w / h)) + 1);
+    // The parameters first, as the walk adds them up; then the points, which
+    // on a curve measured by length each take a few Newton steps, on a few
+    // threads for a long curve (the spline is only read).
+    std::vector<double> at;
+    at.reserve(size_t(std::ceil(w / h)) + 1);
     double t = a;
     while (t < b) {
         m_params.append(t);
-        Vec3 p = m_curve->point(t);
-        out << p.x << p.y << p.z;
+        at.push_back(t);
         t += h;
     }
     if (t < b + step / 2) {
         m_params.append(t);
-        Vec3 p = m_curve->point(b);
-        out << p.x << p.y << p.z;
+        at.push_back(b);
     }
+    std::vector<Vec3> points(at.size());
+    const nurbs::Spline& spline = *m_curve;
+    RowThreads::run(int(at.size()), static_cast<long long>(at.size()) * PointCost, [&](int first, int last) {
+        for (int i = first; i < last; ++i)
+            points[size_t(i)] = spline.point(at[size_t(i)]);
+    });
+    out.reserve(out.size() + 3 * qsizetype(points.size()));
+    for (const Vec3& p : points)
+        out << p.x << p.y << p.z;
     return true;
 }
 

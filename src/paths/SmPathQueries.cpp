@@ -9,6 +9,7 @@
 #include "curves/SmMap.h"
 #include "geometry/Path.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -417,14 +418,26 @@ void SmPath::map(unsigned short* cells, int x0, int y0, int width, int height) c
         if (c && c->getCurve())
             mapper.mapCurve(c->getCurve(), cells, x0, y0, width, height);
     }
-    auto cell = [&](int i, int j) -> unsigned short& { return cells[static_cast<qsizetype>(j) * width + i]; };
+    const size_t w = size_t(width);
+    unsigned short* const grid = cells;
 
-    // Flood the outside from every border cell still 0.
+    // Flood the outside (4-connected) from every border cell still 0, a run
+    // of a row at a time: each popped seed is widened to its whole run of 0s,
+    // which becomes 2, and the rows above and below get one seed per run of
+    // 0s they hold along it.
     std::vector<std::pair<int, int>> stack;
-    for (int i = 0; i < width; ++i) {
-        stack.emplace_back(i, 0);
-        stack.emplace_back(i, height - 1);
-    }
+    auto seedRuns = [&](int j, int from, int to) {
+        const unsigned short* row = grid + size_t(j) * w;
+        for (int i = from; i <= to; ++i) {
+            if (row[i] != 0)
+                continue;
+            stack.emplace_back(i, j);
+            while (i <= to && row[i] == 0)
+                ++i;
+        }
+    };
+    seedRuns(0, 0, width - 1);
+    seedRuns(height - 1, 0, width - 1);
     for (int j = 0; j < height; ++j) {
         stack.emplace_back(0, j);
         stack.emplace_back(width - 1, j);
@@ -432,41 +445,53 @@ void SmPath::map(unsigned short* cells, int x0, int y0, int width, int height) c
     while (!stack.empty()) {
         const auto [i, j] = stack.back();
         stack.pop_back();
-        if (cell(i, j) != 0)
+        unsigned short* row = grid + size_t(j) * w;
+        if (row[i] != 0)
             continue;
-        cell(i, j) = 2;
-        if (i > 0 && cell(i - 1, j) == 0)
-            stack.emplace_back(i - 1, j);
-        if (i + 1 < width && cell(i + 1, j) == 0)
-            stack.emplace_back(i + 1, j);
-        if (j > 0 && cell(i, j - 1) == 0)
-            stack.emplace_back(i, j - 1);
-        if (j + 1 < height && cell(i, j + 1) == 0)
-            stack.emplace_back(i, j + 1);
+        int left = i, right = i;
+        while (left > 0 && row[left - 1] == 0)
+            --left;
+        while (right + 1 < width && row[right + 1] == 0)
+            ++right;
+        std::fill(row + left, row + right + 1, static_cast<unsigned short>(2));
+        if (j > 0)
+            seedRuns(j - 1, left, right);
+        if (j + 1 < height)
+            seedRuns(j + 1, left, right);
     }
 
+    // Outline cells (1) are few: each pass finds them row by row and decides
+    // every one from the values before the pass, then applies the changes.
     auto anyNeighbour = [&](int i, int j, unsigned short value) {
-        for (int dj = -1; dj <= 1; ++dj) {
-            for (int di = -1; di <= 1; ++di) {
-                const int a = i + di, b = j + dj;
-                if ((di || dj) && a >= 0 && a < width && b >= 0 && b < height && cell(a, b) == value)
+        const int i0 = std::max(i - 1, 0), i1 = std::min(i + 1, width - 1);
+        const int j0 = std::max(j - 1, 0), j1 = std::min(j + 1, height - 1);
+        for (int b = j0; b <= j1; ++b) {
+            const unsigned short* row = grid + size_t(b) * w;
+            for (int a = i0; a <= i1; ++a)
+                if ((a != i || b != j) && row[a] == value)
                     return true;
-            }
         }
         return false;
     };
-    // An outline cell enclosed by inside cells counts as inside; one with no inside neighbour
-    // counts as outside.
-    for (int j = 0; j < height; ++j) {
-        for (int i = 0; i < width; ++i) {
-            if (cell(i, j) == 1 && !anyNeighbour(i, j, 2))
-                cell(i, j) = 0;
+    std::vector<size_t> changed;
+    auto pass = [&](unsigned short needed, unsigned short becomes) {
+        changed.clear();
+        for (int j = 0; j < height; ++j) {
+            const unsigned short* row = grid + size_t(j) * w;
+            const unsigned short* at = row;
+            const unsigned short* const end = row + width;
+            while ((at = std::find(at, end, static_cast<unsigned short>(1))) != end) {
+                const int i = int(at - row);
+                if (!anyNeighbour(i, j, needed))
+                    changed.push_back(size_t(j) * w + size_t(i));
+                ++at;
+            }
         }
-    }
-    for (int j = 0; j < height; ++j) {
-        for (int i = 0; i < width; ++i) {
-            if (cell(i, j) == 1 && !anyNeighbour(i, j, 0))
-                cell(i, j) = 2;
-        }
-    }
+        for (size_t k : changed)
+            grid[k] = becomes;
+    };
+    // An outline cell enclosed by inside cells counts as inside; one with no
+    // inside neighbour counts as outside.
+    pass(2, 0);
+    pass(0, 2);
 }

@@ -11,7 +11,6 @@
 #include "shapes/ProfileTable.h"
 #include "shapes/ProfileWindow.h"
 #include "shapes/ShapeLimits.h"
-#include "shapes/RegionMask.h"
 #include "shapes/ZeroedGrid.h"
 #include "patterns/RowThreads.h"
 
@@ -137,7 +136,7 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
         qWarning("ExtrudeSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
-    RegionMask::map(*path, mask.data(), win.x, win.y, W, H);
+    path->map(mask.data(), win.x, win.y, W, H);
     auto inRegion = [&](int c, int r) { return mask[size_t(r) * size_t(W) + size_t(c)] != 2; };
 
     const double a = _angle * std::numbers::pi / 180;

@@ -18,11 +18,15 @@ constexpr double Slack = 1e-7;
 
 } // namespace
 
-NearestSamples::NearestSamples(std::vector<Point> samples) : points(std::move(samples))
+NearestSamples::NearestSamples(std::vector<Point> samples, bool probes) : points(std::move(samples))
 {
     if (!points.empty()) {
-        nodes.reserve(points.size() / LeafSize * 2 + 2);
-        build(0, int(points.size()), 0);
+        if (probes) {
+            nodes.reserve(points.size() / LeafSize * 2 + 2);
+            build(0, int(points.size()), 0);
+        }
+        byX = points;
+        std::sort(byX.begin(), byX.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
     }
 }
 
@@ -120,6 +124,16 @@ double NearestSamples::distance(double px, double py, int* hint) const
         return dx * dx + dy * dy;
     };
     double best2 = d2(best);
+    if (nodes.empty()) {
+        for (int i = 0; i < int(points.size()); ++i)
+            if (const double q = d2(i); q < best2) {
+                best2 = q;
+                best = i;
+            }
+        if (hint)
+            *hint = best;
+        return std::sqrt(best2);
+    }
     double bestD = std::sqrt(best2);
     int stack[128];
     int top = 0;
@@ -161,4 +175,88 @@ double NearestSamples::distance(double px, double py, int* hint) const
     if (hint)
         *hint = best;
     return std::sqrt(best2);
+}
+
+void NearestSamples::rowDistances(double py, const double* xs, int count, double* out, RowScratch& scratch,
+                                  double reach) const
+{
+    if (count <= 0)
+        return;
+    if (byX.empty()) {
+        std::fill(out, out + count, -1.0);
+        return;
+    }
+    const size_t n = byX.size();
+    std::vector<double>& ex = scratch.x;
+    std::vector<double>& ef = scratch.f;
+    std::vector<double>& from = scratch.from;
+    ex.resize(n);
+    ef.resize(n);
+    from.resize(n + 1);
+    // Left out: samples whose distance from the row alone exceeds the reach
+    // (with room for the rounding of the caller's bound).
+    const double limit = reach >= 0 ? reach * (1 + 1e-9) + 1e-9 : DBL_MAX;
+    const double limit2 = limit < 1e150 ? limit * limit : DBL_MAX;
+    // The lower envelope: entries 0 .. k are the parabolas (vertex x, lift f)
+    // that are lowest somewhere, in x order; entry j is lowest from from[j] on.
+    int k = -1;
+    for (size_t q = 0; q < n; ++q) {
+        const double dy = byX[q].y - py;
+        const double fq = dy * dy;
+        if (fq > limit2)
+            continue;
+        const double qx = byX[q].x;
+        double s = -DBL_MAX;
+        bool dropped = false;
+        while (k >= 0) {
+            const double px = ex[size_t(k)], fp = ef[size_t(k)];
+            if (qx == px) {
+                // The same vertex: the lower parabola is lower everywhere.
+                if (fq >= fp) {
+                    dropped = true;
+                    break;
+                }
+                --k;
+                continue;
+            }
+            s = ((fq + qx * qx) - (fp + px * px)) / (2 * (qx - px));
+            if (s <= from[size_t(k)]) {
+                --k;
+                continue;
+            }
+            break;
+        }
+        if (dropped)
+            continue;
+        ++k;
+        ex[size_t(k)] = qx;
+        ef[size_t(k)] = fq;
+        from[size_t(k)] = k == 0 ? -DBL_MAX : s;
+    }
+    if (k < 0) {
+        // A reach below the truth left nothing: measure against all.
+        if (reach >= 0)
+            rowDistances(py, xs, count, out, scratch);
+        return;
+    }
+    from[size_t(k) + 1] = DBL_MAX;
+    // As distance() measures: the x offset squared plus the row's lift.
+    auto d2 = [&](int j, double x) {
+        const double dx = ex[size_t(j)] - x;
+        return dx * dx + ef[size_t(j)];
+    };
+    int j = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = xs[i];
+        while (from[size_t(j) + 1] <= x)
+            ++j;
+        // The envelope's own choice and its neighbours, compared exactly:
+        // the boundaries carry rounding, the distances are those of distance().
+        double best = d2(j, x);
+        if (j > 0)
+            best = std::min(best, d2(j - 1, x));
+        if (j < k)
+            best = std::min(best, d2(j + 1, x));
+        out[i] = std::sqrt(best);
+    }
 }

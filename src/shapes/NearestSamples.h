@@ -17,12 +17,30 @@ public:
         double y;
     };
 
-    explicit NearestSamples(std::vector<Point> samples);
+    // `probes`: build the tree distance() searches; rowDistances alone needs
+    // none (distance() then scans every sample).
+    explicit NearestSamples(std::vector<Point> samples, bool probes = true);
 
     bool isEmpty() const { return points.empty(); }
     // The distance from (px, py) to the nearest sample; *hint is a sample
     // index to start from and receives the nearest one. Negative when empty.
     double distance(double px, double py, int* hint) const;
+
+    // What rowDistances works in; one per thread.
+    struct RowScratch {
+        std::vector<double> x, f, from;
+    };
+    // The distances from (xs[i], py), xs ascending, to their nearest samples,
+    // into out[i] (negative when there are no samples). Along a row every
+    // sample's squared distance is a parabola in x; their lower envelope is
+    // built once for the row from the samples in x order, so the row costs
+    // one pass over the samples however often the nearest one changes along
+    // it (as it does in the middle of a disc, where the tree must open
+    // nearly every leaf for each probe). `reach`, when given, bounds every
+    // probe's distance (from the row before, say): samples farther than it
+    // from the row cannot be the nearest and are left out.
+    void rowDistances(double py, const double* xs, int count, double* out, RowScratch& scratch,
+                      double reach = -1) const;
 
 private:
     struct Node {
@@ -44,4 +62,6 @@ private:
 
     std::vector<Point> points;
     std::vector<Node> nodes;
+    // The samples in ascending x (ties in any order).
+    std::vector<Point> byX;
 };

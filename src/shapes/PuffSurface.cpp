@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,6 +57,8 @@ void PuffSurface::copyOwn(const PuffSurface& other)
     // The factor the map was computed at travels with it: without it a copy
     // on a subsampled board would never hit its own cache.
     mapSubsample = other.mapSubsample;
+    mapPrint = other.mapPrint;
+    mapWindow = other.mapWindow;
     map.reset();
     if (other.map) {
         const size_t n = size_t(other.mapWidth) * size_t(other.mapHeight);
@@ -211,28 +214,55 @@ Pattern* PuffSurface::fill(float resolution, int, int, int* x, int* y)
     const int w = int(cw), h = int(ch);
     _patternDepth = depthUnits(height, resolution);
 
-    Puffer puffer(resolution, *carving);
+    // The region's key is the digest of its raster, so a moved outline of
+    // the same shape keeps its map. Rastering, padding and digesting cost
+    // several times the fill, though: the digest of the outline itself
+    // (exact, so any change of it misses) finds the map the outline had last
+    // time without any of that.
+    const bool smooth = mode == Bubble;
+    const QByteArray outline = Puffer::regionFingerprint(*carving);
+    QByteArray print;
+    if (!outline.isEmpty()) {
+        Md5 md5;
+        md5.reset();
+        md5.addBlock(reinterpret_cast<const unsigned char*>(outline.constData()), unsigned(outline.size()));
+        md5.addBlock(reinterpret_cast<const unsigned char*>(&resolution), sizeof resolution);
+        print = md5.finish().toLatin1();
+    }
+    const bool printHit = !print.isEmpty() && print == mapPrint && map && ssf == mapSubsample &&
+                          smooth == mapSmooth && mapWidth > 0 && mapHeight > 0;
+    std::optional<Puffer> made;
+    if (printHit) {
+        made.emplace(resolution, Pattern());
+        made->width = mapWidth;
+        made->height = mapHeight;
+        made->maxDistance = mapMaxDistance;
+    } else {
+        made.emplace(resolution, *carving);
+    }
+    Puffer& puffer = *made;
     QString key;
     const Pattern& padded = puffer.paddedRegion();
-    if (padded.body && padded.body->grid) {
+    if (!printHit && padded.body && padded.body->grid) {
         key = regionKey(padded);
         puffer.width = padded.width();
         puffer.height = padded.height();
         puffer.maxDistance = mapMaxDistance;
     }
-    const bool smooth = mode == Bubble;
-    const bool hit = !key.isEmpty() && key == mapKey && map && ssf == mapSubsample && smooth == mapSmooth &&
-                     mapWidth == puffer.width && mapHeight == puffer.height;
+    const bool hit = printHit || (!key.isEmpty() && key == mapKey && map && ssf == mapSubsample &&
+                                  smooth == mapSmooth && mapWidth == puffer.width && mapHeight == puffer.height);
     if (!hit) {
         mapSubsample = ssf;
-        float* made = nullptr;
+        float* fresh = nullptr;
         try {
-            made = smooth ? puffer.processMapSmooth(nullptr) : puffer.processMap(nullptr);
+            fresh = smooth ? puffer.processMapSmooth(nullptr) : puffer.processMap(nullptr);
         } catch (const std::bad_alloc&) {
             qWarning("PuffSurface: no memory for the map of %d x %d cells; no puff is built", puffer.width,
                      puffer.height);
             map.reset();
             mapKey.clear();
+            mapPrint.clear();
+            mapWindow = Puffer::MapWindow();
             mapWidth = mapHeight = 0;
             *pattern = Pattern();
             patternWidth = patternHeight = 0;
@@ -242,12 +272,24 @@ Pattern* PuffSurface::fill(float resolution, int, int, int* x, int* y)
         if (smooth)
             lastSweeps = puffer.sweeps;
         mapKey = key;
-        map.reset(made);
+        map.reset(fresh);
+        mapWindow = Puffer::MapWindow();
         mapSmooth = smooth;
         mapWidth = puffer.width;
         mapHeight = puffer.height;
         mapMaxDistance = float(puffer.maxDistance);
     }
+    mapPrint = print;
+    // The previous relief's grid is written over when only this surface
+    // holds it.
+    if (Pattern::Data* last = pattern->body;
+        last && last->refCount.load() == 1 && last->grid && last->reduceShift == 0) {
+        puffer.recycleGrid(last->grid, static_cast<long long>(last->gridWidth) * last->gridHeight);
+        last->grid = nullptr;
+        last->gridWidth = last->gridHeight = 0;
+    }
+    *pattern = Pattern();
+    puffer.mapWindow = mapWindow;
     switch (mode) {
     case Flat:
         *pattern = puffer.genFlatPattern(angle, height, map.get());
@@ -262,6 +304,7 @@ Pattern* PuffSurface::fill(float resolution, int, int, int* x, int* y)
         *pattern = puffer.genBubblePattern(angle, height, map.get());
         break;
     }
+    mapWindow = puffer.mapWindow;
     const bool grid = pattern->body && pattern->body->grid;
     patternWidth = grid ? pattern->width() : 0;
     patternHeight = grid ? pattern->height() : 0;
@@ -380,6 +423,8 @@ bool PuffSurface::load(Fio* fio, bool header, bool detail, int version, int flag
         mapHeight = cells > 0 ? mh : 0;
         mapMaxDistance = maxDistance;
         map = std::move(readMap);
+        mapPrint.clear();
+        mapWindow = Puffer::MapWindow();
         mapSmooth = mode == Bubble;
     }
     regionChanged = !(pattern && pattern->body && pattern->body->grid);

@@ -7,6 +7,7 @@
 
 #include "carving/RegionSurface.h"
 #include "patterns/Surface.h"
+#include "shapes/Puffer.h"
 
 #include <QString>
 
@@ -73,6 +74,13 @@ public:
     int placedX = 0;
     int placedY = 0;
     int mapSubsample = 1;
+    // The digest of the outline the map was last found or made for (not
+    // stored): the same outline again finds the map without rastering its
+    // region. A moved or loaded outline goes through the region's key once.
+    QByteArray mapPrint;
+    // The window of the map's cells above 0 (not stored): found by the
+    // first fill from the map.
+    Puffer::MapWindow mapWindow;
     // Not saved: how many maps this object computed (the cache's hits are
     // the fills that did not add one).
     int mapsComputed = 0;

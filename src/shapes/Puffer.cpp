@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -45,11 +47,16 @@ Pattern blank(const QString& name, int w, int h, int full)
     return p;
 }
 
-Pattern regionOf(Carving& carving)
+bool puffsGlyphs(Carving& carving)
 {
     const Pattern own(carving.pattern);
+    return own.body && own.body->grid && own.body->hasText();
+}
+
+Pattern regionOf(Carving& carving)
+{
     // A text relief puffs its transformed glyph relief; anything else its outline.
-    if (own.body && own.body->grid && own.body->hasText())
+    if (puffsGlyphs(carving))
         return carving.transformed();
     return carving.patternize();
 }
@@ -94,6 +101,19 @@ Puffer::Puffer(float res, const Pattern& region) : resolution(res), padded(padPa
 Puffer::~Puffer()
 {
     delete[] items;
+    std::free(spare);
+}
+
+void Puffer::recycleGrid(float* grid, long long cells)
+{
+    std::free(spare);
+    spare = grid;
+    spareCells = grid ? cells : 0;
+}
+
+QByteArray Puffer::regionFingerprint(Carving& carving)
+{
+    return puffsGlyphs(carving) ? QByteArray() : carving.outlineFingerprint();
 }
 
 void Puffer::init()
@@ -167,31 +187,48 @@ bool Puffer::prepMap(QQueue<PufferMapItem*>*, TYKProgressDialog*)
     return false;
 }
 
-float* Puffer::processMap(TYKProgressDialog* progress)
+float* Puffer::processMap(TYKProgressDialog*)
 {
-    prepMap(nullptr, progress);
+    // The plain map is each inside cell's distance to the nearest outside
+    // cell, straight from the distance transform (the map items of prepMap
+    // hold the same lengths, at six times the memory).
+    width = padded.width();
+    height = padded.height();
     const size_t n = size_t(width) * size_t(height);
     auto* out = new float[n];
-    std::vector<PufferVect> longest(size_t(std::max(height, 1)), PufferVect{-1, 0});
+    const float* g = padded.body && padded.body->grid ? padded.body->grid : nullptr;
+    if (!g || n == 0) {
+        std::fill(out, out + n, -1.0f);
+        maxDistance = 0;
+        return out;
+    }
+    std::vector<unsigned char> mask(n);
+    RowThreads::run(height, static_cast<long long>(n), [&](int first, int last) {
+        for (size_t i = size_t(first) * size_t(width); i < size_t(last) * size_t(width); ++i)
+            mask[i] = g[i] > 0 ? 1 : 0;
+    });
+    std::vector<double> dist;
+    distanceTransform(mask.data(), width, height, dist);
+    breathe();
+    std::vector<double> longest(size_t(std::max(height, 1)), -1.0);
     RowThreads::run(height, static_cast<long long>(n), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
-            PufferVect& top = longest[size_t(y)];
+            double top = -1;
             for (size_t i = size_t(y) * size_t(width); i < size_t(y + 1) * size_t(width); ++i) {
-                if (items[i].set) {
-                    if (items[i].v > top)
-                        top = items[i].v;
-                    out[i] = float(std::sqrt(items[i].v.length2()));
+                if (mask[i]) {
+                    const double d = std::sqrt(dist[i]);
+                    top = std::max(top, d);
+                    out[i] = float(d);
                 } else {
                     out[i] = -1;
                 }
             }
+            longest[size_t(y)] = top;
         }
     });
-    PufferVect top{-1, 0};
-    for (const PufferVect& v : longest)
-        if (v > top)
-            top = v;
-    maxDistance = top.isSet() ? std::sqrt(top.length2()) : 0;
+    breathe();
+    const double top = *std::max_element(longest.begin(), longest.end());
+    maxDistance = top >= 0 ? top : 0;
     return out;
 }
 
@@ -340,41 +377,65 @@ float* Puffer::processMapSmooth(TYKProgressDialog*)
     return V;
 }
 
-Pattern Puffer::genPattern(PufferGenerator* generator, float* map)
+template <class Generator> Pattern Puffer::genWith(const Generator& generator, float* map)
 {
     // No height (0 asked for, or lowered to 0 or below by the profile) makes no
     // pattern: the generators divide by it.
-    if (!map || !(generator->h > 0) || width < 1 || height < 1)
+    if (!map || !(generator.h > 0) || width < 1 || height < 1)
         return Pattern();
     // The window of the cells with a positive map value, band by band.
     const long long cells = static_cast<long long>(width) * height;
-    std::vector<int> rowMin(size_t(height), width), rowMax(size_t(height), -1);
-    RowThreads::run(height, cells, [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            const float* row = map + size_t(y) * size_t(width);
-            int lo = width, hi = -1;
-            for (int x = 0; x < width; ++x)
-                if (row[x] > 0) {
-                    lo = std::min(lo, x);
-                    hi = x;
-                }
-            rowMin[size_t(y)] = lo;
-            rowMax[size_t(y)] = hi;
+    if (!mapWindow.known || mapWindow.of != map) {
+        std::vector<int> rowMin(size_t(height), width), rowMax(size_t(height), -1);
+        RowThreads::run(height, cells, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const float* row = map + size_t(y) * size_t(width);
+                int lo = width, hi = -1;
+                for (int x = 0; x < width; ++x)
+                    if (row[x] > 0) {
+                        lo = std::min(lo, x);
+                        hi = x;
+                    }
+                rowMin[size_t(y)] = lo;
+                rowMax[size_t(y)] = hi;
+            }
+        });
+        MapWindow found;
+        found.known = true;
+        found.of = map;
+        found.minX = width;
+        found.minY = height;
+        for (int y = 0; y < height; ++y) {
+            if (rowMax[size_t(y)] < 0)
+                continue;
+            found.minX = std::min(found.minX, rowMin[size_t(y)]);
+            found.maxX = std::max(found.maxX, rowMax[size_t(y)]);
+            found.minY = std::min(found.minY, y);
+            found.maxY = y;
         }
-    });
-    int minX = width, maxX = -1, minY = height, maxY = -1;
-    for (int y = 0; y < height; ++y) {
-        if (rowMax[size_t(y)] < 0)
-            continue;
-        minX = std::min(minX, rowMin[size_t(y)]);
-        maxX = std::max(maxX, rowMax[size_t(y)]);
-        minY = std::min(minY, y);
-        maxY = y;
+        mapWindow = found;
     }
+    const int minX = mapWindow.minX, maxX = mapWindow.maxX, minY = mapWindow.minY, maxY = mapWindow.maxY;
+    // A window handed in must lie in the map (a surface could keep one past
+    // a change of its map).
+    if (maxX >= width || maxY >= height || minX < 0 || minY < 0)
+        return Pattern();
     if (maxX < 0)
         return Pattern();
     const int pw = maxX - minX + 1, ph = maxY - minY + 1;
-    Pattern p = blank(QStringLiteral("Puff"), pw, ph, 0x100000);
+    Pattern p;
+    const bool recycled = spare && spareCells == static_cast<long long>(pw) * ph;
+    if (recycled) {
+        auto* body = new Pattern::Data(pw, ph, nullptr, false);
+        body->grid = spare;
+        body->depth = 0x100000;
+        spare = nullptr;
+        spareCells = 0;
+        p = Pattern(QStringLiteral("Puff"));
+        p.body = body;
+    } else {
+        p = blank(QStringLiteral("Puff"), pw, ph, 0x100000);
+    }
     if (!p.body)
         return Pattern();
     float* out = p.body->grid;
@@ -384,38 +445,47 @@ Pattern Puffer::genPattern(PufferGenerator* generator, float* map)
             float* to = out + size_t(y) * size_t(pw);
             for (int x = 0; x < pw; ++x) {
                 const float m = row[x];
-                if (!(m > 0))
+                if (!(m > 0)) {
+                    // A fresh grid is zeroed already; a recycled one is not.
+                    if (recycled)
+                        to[x] = 0.0f;
                     continue;
-                const float v = generator->heightAt(double(m));
+                }
+                const float v = generator.heightAt(double(m));
                 // A damaged map must not put NaN into the relief.
                 to[x] = std::isfinite(v) ? std::clamp(v, 0.0f, PufferGenerator::MAX_Z + 1) : 0.0f;
             }
         }
     });
-    p.setRise(generator->h / resolution);
+    p.setRise(generator.h / resolution);
     return p;
+}
+
+Pattern Puffer::genPattern(PufferGenerator* generator, float* map)
+{
+    return generator ? genWith<PufferGenerator>(*generator, map) : Pattern();
 }
 
 Pattern Puffer::genFlatPattern(double angle, float h, float* map)
 {
     FlatGenerator g(float(maxDistance), h * resolution, angle);
-    return genPattern(&g, map);
+    return genWith(g, map);
 }
 
 Pattern Puffer::genWedgePattern(float h, float* map)
 {
     WedgeGenerator g(float(maxDistance), h * resolution);
-    return genPattern(&g, map);
+    return genWith(g, map);
 }
 
 Pattern Puffer::genCurvePattern(double angle, float h, float* map)
 {
     CurveGenerator g(float(maxDistance), h * resolution, angle);
-    return genPattern(&g, map);
+    return genWith(g, map);
 }
 
 Pattern Puffer::genBubblePattern(double angle, float h, float* map)
 {
     BubbleGenerator g(float(maxDistance), h * resolution, angle);
-    return genPattern(&g, map);
+    return genWith(g, map);
 }

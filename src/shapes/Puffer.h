@@ -45,6 +45,9 @@ public:
     Puffer& operator=(const Puffer&) = delete;
 
     void init();
+    // The bytes that fix the region a carving puffs when it is rastered
+    // from its outline (empty for a text relief, which puffs its glyphs).
+    static QByteArray regionFingerprint(Carving& carving);
     static Pattern padPattern(const Pattern& region);
     bool prepMap(QQueue<PufferMapItem*>* queue, TYKProgressDialog* progress);
     // New arrays of width x height floats, owned by the caller (delete[]).
@@ -52,18 +55,35 @@ public:
     float* processMapSmooth(TYKProgressDialog* progress);
 
     Pattern genPattern(PufferGenerator* generator, float* map);
+    template <class Generator> Pattern genWith(const Generator& generator, float* map);
     Pattern genFlatPattern(double angle, float height, float* map);
     Pattern genWedgePattern(float height, float* map);
     Pattern genCurvePattern(double angle, float height, float* map);
     Pattern genBubblePattern(double angle, float height, float* map);
 
     const Pattern& paddedRegion() const { return padded; }
+    // A grid of `cells` floats (from malloc or calloc) that the next pattern
+    // of that many cells is written into instead of a fresh one: the surface
+    // hands over its previous relief's grid when nothing else holds it, which
+    // spares the page faults of a fresh grid on every refill. Freed by the
+    // Puffer when not used.
+    void recycleGrid(float* grid, long long cells);
     const PufferMapItem* mapItems() const { return items; }
 
     // The smooth map's lattice stride for a padded grid of w x h cells, and
     // the over-relaxation factor of its lattice.
     static int latticeStride(float resolution, int w, int h);
     static double relaxationFactor(int w, int h, int stride);
+
+    // The window of the map's cells above 0, which the profiles' patterns
+    // cover: found by the first pattern made from a map, and handed back in
+    // by the surface that caches the map.
+    struct MapWindow {
+        const float* of = nullptr; // the map it was found in
+        bool known = false;
+        int minX = 0, minY = 0, maxX = -1, maxY = -1;
+    };
+    MapWindow mapWindow;
 
     double maxDistance = 0;
     float resolution = 0;
@@ -75,4 +95,6 @@ public:
 private:
     Pattern padded;
     PufferMapItem* items = nullptr;
+    float* spare = nullptr;
+    long long spareCells = 0;
 };

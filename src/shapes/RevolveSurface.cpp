@@ -11,7 +11,6 @@
 #include "shapes/NearestSamples.h"
 #include "shapes/ProfileTable.h"
 #include "shapes/ProfileWindow.h"
-#include "shapes/RegionMask.h"
 #include "shapes/ShapeLimits.h"
 #include "shapes/ZeroedGrid.h"
 
@@ -138,7 +137,7 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
             samples.push_back({(ax + bx) / 2, (ay + by) / 2});
         }
     }
-    const NearestSamples outline(std::move(samples));
+    const NearestSamples outline(std::move(samples), false);
     if (outline.isEmpty())
         return emptyResult();
 
@@ -151,7 +150,7 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
         qWarning("RevolveSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
-    RegionMask::map(*own, mask.data(), win.x, win.y, W, H);
+    own->map(mask.data(), win.x, win.y, W, H);
 
     const double R = region->radius();
     // The profile's extent in board units, as the lookup reads it.
@@ -167,25 +166,58 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
         int processed = 0;
     };
     std::vector<Band> bands(static_cast<size_t>(blockRows));
+    // Each block row's probes inside the region are measured together along
+    // the row (see NearestSamples::rowDistances). The row before bounds how
+    // far this row's nearest samples can be (no farther than a probe of the
+    // row before plus the way to it), which leaves out the samples farther
+    // than that from the row.
     RowThreads::run(blockRows, static_cast<long long>(W) * H * 64, [&](int firstBlock, int lastBlock) {
         Band& band = bands[size_t(firstBlock)];
-        int hint = 0;
+        NearestSamples::RowScratch scratch;
+        std::vector<double> xs, ds, lastXs, lastDs;
+        std::vector<int> columns;
+        double lastY = 0;
         for (int b = firstBlock; b < lastBlock; ++b) {
             const int r0 = b * u;
+            xs.clear();
+            columns.clear();
             for (int c0 = 0; c0 < W; c0 += u) {
                 if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
                     continue;
-                const double px = int(c0 + 0.5 + win.x), py = int(r0 + 0.5 + win.y);
-                const double d = outline.distance(px, py, &hint);
-                const double S = R - d;
+                xs.push_back(int(c0 + 0.5 + win.x));
+                columns.push_back(c0);
+            }
+            if (xs.empty()) {
+                lastXs.clear();
+                continue;
+            }
+            ds.resize(xs.size());
+            const double py = int(r0 + 0.5 + win.y);
+            double reach = -1;
+            if (!lastXs.empty()) {
+                const double step = py - lastY;
+                size_t j = 0;
+                reach = 0;
+                for (const double x : xs) {
+                    while (j + 1 < lastXs.size() && std::fabs(lastXs[j + 1] - x) <= std::fabs(lastXs[j] - x))
+                        ++j;
+                    reach = std::max(reach, lastDs[j] + std::hypot(x - lastXs[j], step));
+                }
+            }
+            outline.rowDistances(py, xs.data(), int(xs.size()), ds.data(), scratch, reach);
+            for (size_t i = 0; i < xs.size(); ++i) {
+                const double S = R - ds[i];
                 if (S < 0 || S < first || S > last)
                     continue;
                 const double v = std::clamp(depth - profile.depthAt(S), 0.0, depth);
-                blocks[size_t(b) * size_t(blockCols) + size_t(c0 / u)] = std::max(1.0, v);
+                blocks[size_t(b) * size_t(blockCols) + size_t(columns[i] / u)] = std::max(1.0, v);
                 ++band.processed;
                 band.lo = std::min(band.lo, v);
                 band.hi = std::max(band.hi, v);
             }
+            lastXs.swap(xs);
+            lastDs.swap(ds);
+            lastY = py;
         }
     });
     double lo = DBL_MAX, hi = -DBL_MAX;

@@ -157,6 +157,22 @@ TEST_F(PatternPlacement, MasksOfOutlines)
     }
 }
 
+TEST_F(PatternPlacement, AnOutlinesFingerprintFollowsItsShapeAndPlace)
+{
+    Carving* square = outline({{100, 100}, {140, 100}, {140, 120}, {100, 120}}, true);
+    Carving* same = outline({{100, 100}, {140, 100}, {140, 120}, {100, 120}}, true);
+    Carving* notched = outline({{100, 100}, {140, 100}, {140, 120}, {120, 112}, {100, 120}}, true);
+    const QByteArray print = square->outlineFingerprint();
+    ASSERT_FALSE(print.isEmpty());
+    EXPECT_EQ(same->outlineFingerprint(), print) << "equal outlines, equal masks";
+    EXPECT_NE(notched->outlineFingerprint(), print);
+    square->offset(3, 0, false);
+    EXPECT_NE(square->outlineFingerprint(), print) << "a moved outline is rastered on another grid";
+    // Neither a relief nor an open outline is rastered from a closed outline.
+    EXPECT_TRUE(relief(10, 10, 100, 50, flatPattern(100, 50))->outlineFingerprint().isEmpty());
+    EXPECT_TRUE(outline({{100, 300}, {140, 300}, {140, 320}}, false)->outlineFingerprint().isEmpty());
+}
+
 TEST_F(PatternPlacement, CropKeepsCellsInsideTheSources)
 {
     Carving* c = relief(0, 0, 100, 100, flatPattern(100, 100));

@@ -1,10 +1,14 @@
 // Queries on smooth paths: sampling, distances, loops, intersection records and the trim
 // split, raster conversion, region maps and the thinning of drawn samples.
 #include "curves/SmCurve.h"
+#include "curves/SmMap.h"
 #include "geometry/Path.h"
 #include "paths/SmPath.h"
+#include "support/RegionMapReference.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cfloat>
 #include <vector>
@@ -206,6 +210,50 @@ TEST(SmPathQueries, MapMarksInsideOutlineAndOutside)
     open.map(lineCells.data(), 0, 0, 12, 12);
     for (unsigned short c : lineCells)
         EXPECT_EQ(c, 2);
+}
+
+// Outlines whose outside reaches round corners, into narrow inlets and
+// pockets, or is cut off in pieces by the outline touching the grid's edge.
+TEST(SmPathQueries, MapAgreesWithACellByCellFloodOnAwkwardOutlines)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> points;
+        int x0, y0, w, h;
+    };
+    const std::vector<Case> cases = {
+        {"square", {{3, 3}, {28, 3}, {28, 20}, {3, 20}, {3, 3}}, 0, 0, 32, 24},
+        {"comb with inlets one cell wide",
+         {{2, 2}, {40, 2}, {40, 30}, {34, 30}, {34, 8}, {33, 8}, {33, 30}, {20, 30}, {20, 6}, {18, 6},
+          {18, 30}, {2, 30}, {2, 2}},
+         0, 0, 44, 34},
+        {"spiral",
+         {{2, 2}, {50, 2}, {50, 50}, {8, 50}, {8, 10}, {42, 10}, {42, 42}, {16, 42}, {16, 18}, {34, 18},
+          {34, 34}, {24, 34}, {24, 26}, {28, 26}, {28, 30}, {30, 30}, {30, 22}, {20, 22}, {20, 38},
+          {38, 38}, {38, 14}, {12, 14}, {12, 46}, {46, 46}, {46, 6}, {4, 6}, {4, 52}, {2, 52}, {2, 2}},
+         0, 0, 56, 56},
+        {"star", {{30, 2}, {36, 22}, {58, 22}, {40, 34}, {48, 56}, {30, 42}, {12, 56}, {20, 34}, {2, 22},
+                  {24, 22}, {30, 2}},
+         0, 0, 60, 60},
+        {"touching the grid's edges", {{-4, 10}, {30, -4}, {64, 10}, {30, 40}, {-4, 10}}, 0, 0, 60, 36},
+        {"grid offset from the origin", {{103, 205}, {140, 201}, {137, 236}, {110, 230}, {103, 205}}, 100,
+         200, 44, 40},
+    };
+    for (const Case& c : cases) {
+        SmPath path = polyline(c.points);
+        std::vector<unsigned short> cells(size_t(c.w) * size_t(c.h), 0);
+        path.map(cells.data(), c.x0, c.y0, c.w, c.h);
+        // The reference starts from the same marked outline.
+        std::vector<unsigned short> marked(cells.size(), 0);
+        SmMap mapper;
+        for (const SmCurve* curve : path.curves())
+            mapper.mapCurve(curve->getCurve(), marked.data(), c.x0, c.y0, c.w, c.h);
+        testsupport::referenceRegionMap(marked, c.w, c.h);
+        int differ = 0;
+        for (size_t k = 0; k < cells.size(); ++k)
+            differ += cells[k] != marked[k];
+        EXPECT_EQ(differ, 0) << c.name;
+    }
 }
 
 TEST(SmPathQueries, ThinSamplesKeepsPointsThreeQuartersOfAPixelApart)

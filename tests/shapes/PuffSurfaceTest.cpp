@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -127,6 +128,45 @@ TEST_F(PuffSurfaceTest, AReshapedRegionOfTheSameSizeMisses)
     s.fill(100, w, h, &x, &y);
     EXPECT_NE(s.mapKey, key);
     EXPECT_EQ(s.mapsComputed, 2);
+}
+
+// A refill writes over the previous relief's grid when nothing else holds
+// it: the cells outside the region must come out 0 again, and a relief the
+// caller kept must not change.
+TEST_F(PuffSurfaceTest, ARefillGivesTheCellsOfAFreshFillAndLeavesAKeptReliefAlone)
+{
+    carving = shapetest::polygon(board.get(), {{100, 100}, {300, 100}, {300, 220}, {200, 160}, {100, 220}});
+    PuffSurface s;
+    s.mode = PuffSurface::Flat;
+    s.height = 0.1f;
+    const Pattern kept(*fill(s));
+    ASSERT_TRUE(kept.body && kept.body->grid);
+    const std::vector<float> keptCells(kept.body->grid,
+                                       kept.body->grid + size_t(kept.width()) * size_t(kept.height()));
+    s.height = 0.3f;
+    s.mode = PuffSurface::Curve;
+    {
+        const Pattern second(*fill(s));
+        EXPECT_EQ(s.mapsComputed, 1);
+        EXPECT_NE(second.body, kept.body);
+        EXPECT_TRUE(std::equal(keptCells.begin(), keptCells.end(), kept.body->grid)) << "the kept relief changed";
+    }
+    // Once nothing else holds it, the next refill may reuse that grid.
+    s.height = 0.2f;
+    const Pattern* third = fill(s);
+    PuffSurface fresh;
+    fresh.mode = PuffSurface::Curve;
+    fresh.height = 0.2f;
+    const Pattern* expected = fill(fresh);
+    ASSERT_TRUE(third->body && expected->body);
+    ASSERT_EQ(third->width(), expected->width());
+    ASSERT_EQ(third->height(), expected->height());
+    const size_t n = size_t(third->width()) * size_t(third->height());
+    size_t differ = 0;
+    for (size_t i = 0; i < n; ++i)
+        differ += third->body->grid[i] != expected->body->grid[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(third->body->rise, expected->body->rise);
 }
 
 TEST_F(PuffSurfaceTest, AssigningAnEqualSurfaceCopiesNothing)

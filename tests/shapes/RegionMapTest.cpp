@@ -1,8 +1,11 @@
-// The fills' region mask against the path's own map of the same window.
+// The fills' region masks (the outline's own map of the fill's window) of
+// carvings' outlines against the cell-by-cell reference.
 #include "ShapeFixture.h"
 
 #include "paths/SmPath.h"
-#include "shapes/RegionMask.h"
+#include "curves/SmCurve.h"
+#include "curves/SmMap.h"
+#include "support/RegionMapReference.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,7 @@ namespace {
 
 using namespace shapetest;
 
-TEST(RegionMask, MarksWhatThePathsMapMarks)
+TEST(RegionMap, TheOutlinesMapAgreesWithTheCellByCellReference)
 {
     auto board = makeBoard(128, 800, 800);
     struct Case {
@@ -36,8 +39,11 @@ TEST(RegionMask, MarksWhatThePathsMapMarks)
         SmPath* path = c.region->getSmPath();
         ASSERT_TRUE(path) << c.name;
         std::vector<unsigned short> expected(size_t(c.w) * size_t(c.h), 0), got(expected.size(), 0);
-        path->map(expected.data(), c.x, c.y, c.w, c.h);
-        RegionMask::map(*path, got.data(), c.x, c.y, c.w, c.h);
+        SmMap mapper;
+        for (const SmCurve* curve : path->curves())
+            mapper.mapCurve(curve->getCurve(), expected.data(), c.x, c.y, c.w, c.h);
+        testsupport::referenceRegionMap(expected, c.w, c.h);
+        path->map(got.data(), c.x, c.y, c.w, c.h);
         EXPECT_EQ(got, expected) << c.name;
         if (c.both) {
             for (unsigned short kind : {0, 2})
