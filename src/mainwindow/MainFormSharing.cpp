@@ -55,7 +55,11 @@ static QImage boardPicture(BoardWin* view, const QSize& box)
 {
     if (!view)
         return QImage();
+    // The view cube is the view's overlay: off for the picture, then back.
+    const bool cube = view->cubeShown();
+    view->setCubeShown(false);
     const QPixmap shot = view->renderPixmap(0, 0);
+    view->setCubeShown(cube);
     view->update(false);
     if (shot.isNull())
         return QImage();
