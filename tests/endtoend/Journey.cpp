@@ -1367,10 +1367,11 @@ QString Journey::saveAsTemplate()
                     cards << l->item(i)->text();
         m_ui.screenshot(QStringLiteral("template-card"));
         m_ui.press(QStringLiteral("Cancel"), w);
+        _cancelGalleryAfterPicker();
     });
     if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
         return failed;
-    if (!Ui::waitFor([&] { return *picker && !Ui::window(QStringLiteral("TemplatePickerDialog")); }, 60000))
+    if (!Ui::waitFor([&] { return *picker && !Ui::window(QStringLiteral("TemplateGalleryDialog")); }, 60000))
         return *gallery ? QStringLiteral("no picker") : QStringLiteral("no gallery");
     if (!cards.contains(QStringLiteral("Journey Sign")))
         return QStringLiteral("the picker shows no \"Journey Sign\" card (%1)").arg(cards.join(QStringLiteral(", ")));
@@ -1777,6 +1778,16 @@ QString Journey::openShippedTemplate()
     return {};
 }
 
+// A picker left with Cancel goes back to the gallery, which stays open: it
+// is cancelled too, once the picker's own loop has ended.
+void Journey::_cancelGalleryAfterPicker()
+{
+    QTimer::singleShot(500, m_ui.main(), [this] {
+        if (QWidget* gallery = Ui::window(QStringLiteral("TemplateGalleryDialog")))
+            m_ui.press(QStringLiteral("Cancel"), gallery);
+    });
+}
+
 // When the gallery comes up: its Templates tile chosen and created, which
 // opens the template picker; without one, the problem says so.
 std::shared_ptr<bool> Journey::_whenTemplatesTile(QString* problem)
@@ -1954,10 +1965,11 @@ QString Journey::publishTemplate()
         QApplication::sendEvent(list->viewport(), &ask);
         Ui::settle(300);
         m_ui.press(QStringLiteral("Cancel"), dialog);
+        _cancelGalleryAfterPicker();
     });
     if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
         return failed;
-    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*picker && !Ui::window(QStringLiteral("TemplatePickerDialog"))); },
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*picker && !Ui::window(QStringLiteral("TemplateGalleryDialog"))); },
                      90000))
         return *gallery ? (*picker ? QStringLiteral("the picker did not close") : QStringLiteral("no picker"))
                         : QStringLiteral("no gallery");

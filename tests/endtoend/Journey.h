@@ -72,6 +72,7 @@ private:
     QString templateFromGallery();
     QString publishTemplate();
     std::shared_ptr<bool> _whenTemplatesTile(QString* problem);
+    void _cancelGalleryAfterPicker();
     QString shareTheProject();
     QString saveAsTemplate();
     QString newFromGallery();
