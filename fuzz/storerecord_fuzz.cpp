@@ -1,9 +1,12 @@
 // Reads the pattern service's store replies as the store code does: a reply
-// body through the web client's decoding, then as an item lookup (the
-// Base64 "detail" picture decoded under its limits) and as a catalogue
-// import through the media catalogue's parse. An import row is only ever
-// one with a positive id and an identifier; a picture is never larger than
-// the pixel cap.
+// body through the web client's decoding, then as the store item panel's
+// record ("/detail.php" and "/api.php/Store/id/" replies: title, price,
+// description, link and the Base64 "detail" picture), as an item lookup (its
+// "detail" picture decoded under its limits) and as a catalogue import
+// through the media catalogue's parse. A record is shown only with a title,
+// and its link opened only when it is https or loopback http; an import row
+// is only ever one with a positive id and an identifier; a picture is never
+// larger than the pixel cap.
 #include "FuzzSupport.h"
 
 #include "web/NetworkManager.h"
@@ -55,6 +58,12 @@ HB_FUZZ_SEEDS(seeds)
                                                     QJsonObject{{"id", 2}, {"kind", "Project"}, {"fileId", "bb"}},
                                                     QJsonObject{{"id", -4}, {"checksum", "cc"}}}}}));
     seeds.add("bad", json({{"search", "none"}, {"detail", 7}}));
+    seeds.add("record", json({{"title", "Birdhouse"},
+                              {"price", 9.99},
+                              {"description", "<p>Six boards <img src=\"http://x/y.png\"></p>"},
+                              {"link", "https://store.example.com/item/2001"},
+                              {"detail", "iVBORw0KGgo="}}));
+    seeds.add("record-bad-link", json({{"title", "Rose"}, {"price", "free"}, {"link", "file:///etc/passwd"}}));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -62,6 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     start();
     const VariantMap reply =
         NetworkManager::decodeBody(FuzzSupport::bytes(data, size), {}, "application/json", {}, 1 << 20);
+    const PatternQuorrel::RecordType record = PatternQuorrel::parseRecord(reply);
+    if (record.ok && record.title.isEmpty())
+        std::abort();
+    if (PatternQuorrel::mayOpenLink(record.link) && record.link.scheme() != QLatin1String("https") &&
+        record.link.scheme() != QLatin1String("http"))
+        std::abort();
+    const QImage shown = PatternQuorrel::decodePicture(record.detail);
+    if (qint64(shown.width()) * shown.height() > PatternQuorrel::MaxPicturePixels)
+        std::abort();
     const PatternQuorrel::InfoType info = PatternQuorrel::parseInfo(reply);
     const QImage picture = PatternQuorrel::decodePicture(info.detail);
     if (qint64(picture.width()) * picture.height() > PatternQuorrel::MaxPicturePixels)

@@ -157,7 +157,9 @@ void Board::destroyTree(CarvingNode* node)
     }
     node->parent = nullptr;
     node->setBoard(nullptr);
-    delete node;
+    // A profile carving a surface took lives on with the surface, which frees it.
+    if (!node->profileSource)
+        delete node;
 }
 
 void Board::discardNode(CarvingNode* node)

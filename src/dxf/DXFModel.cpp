@@ -206,29 +206,48 @@ void DXFModel::removeShape(DXFShape* shape)
 
 void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
 {
-    // One pass over each container's children, not one search per shape: a run that joins a
-    // finely cut outline removes thousands of shapes from one list.
-    std::map<DXFContainer*, QSet<DXFModelItem*>> byContainer;
-    for (DXFShape* shape : shapes) {
+    // Each shape is visited in the model's order, which is the order the shapes were made in:
+    // a run that joins a finely cut outline removes thousands of shapes, and visiting them in
+    // the order they joined would reach each shape's signal data at a random place in memory.
+    std::vector<DXFShape*> ordered(shapes);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const DXFShape* a, const DXFShape* b) { return a->serial() < b->serial(); });
+    // One pass over each container's children, not one search per shape.
+    std::vector<std::pair<DXFContainer*, QSet<DXFModelItem*>>> byContainer;
+    for (DXFShape* shape : ordered) {
         auto* container = dynamic_cast<DXFContainer*>(shape->parentItem());
         if (!container)
             nullPointer(__LINE__);
-        byContainer[container].insert(shape);
+        auto it = std::find_if(byContainer.begin(), byContainer.end(),
+                               [container](const auto& entry) { return entry.first == container; });
+        if (it == byContainer.end()) {
+            byContainer.emplace_back(container, QSet<DXFModelItem*>());
+            byContainer.back().second.reserve(qsizetype(ordered.size()));
+            it = std::prev(byContainer.end());
+        }
+        it->second.insert(shape);
     }
     for (auto& [container, items] : byContainer)
         container->takeChildItems(items);
-    // Disconnected first, the shapes are taken out of the selection in one walk over it rather
-    // than one search each, and the selection is announced once for the whole removal.
-    QSet<DXFModelItem*> gone;
-    for (DXFShape* shape : shapes) {
+    // Disconnected first, the shapes leave the selection in one walk beside it (both are in
+    // serial order) rather than one search each, and the selection is announced once.
+    for (DXFShape* shape : ordered) {
         disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
         shape->setSelected(false);
         shape->emitUpdate();
         emit removed(shape);
-        gone.insert(shape);
     }
-    for (auto it = _selectedItems.begin(); it != _selectedItems.end();)
-        it = gone.contains(it->second) ? _selectedItems.erase(it) : std::next(it);
+    auto gone = ordered.cbegin();
+    for (auto it = _selectedItems.begin(); it != _selectedItems.end() && gone != ordered.cend();) {
+        if ((*gone)->serial() < it->first) {
+            ++gone;
+        } else if (it->first < (*gone)->serial()) {
+            ++it;
+        } else {
+            it = it->second == *gone ? _selectedItems.erase(it) : std::next(it);
+            ++gone;
+        }
+    }
     emit selectionChanged();
 }
 
@@ -1159,17 +1178,17 @@ void DXFModel::_finishNewShape(DXFShape* shape)
 void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 {
     const QList<DXFModelItem*> snapshot = selectedItems();
-    // A deque keeps each chain (and the two end points it holds) where it was made.
+    // A deque keeps each chain where it was made.
     std::deque<ShapeSurrogate> chains;
-    std::vector<EndPointData*> points;
-    points.reserve(size_t(snapshot.size()) * 2);
     for (DXFModelItem* item : snapshot) {
         auto* shape = dynamic_cast<DXFShape*>(item);
-        if (!item->isActive() || !shape || !shape->canAutoConnect())
+        if (!item->isActive() || !shape)
             continue;
-        chains.emplace_back(shape);
-        points.push_back(chains.back()._pStart);
-        points.push_back(chains.back()._pEnd);
+        // The shape's ends are read once: canAutoConnect asks whether they are apart.
+        const auto ends = shape->getEndPoints();
+        if (!DXFShape::canAutoConnect(ends))
+            continue;
+        chains.emplace_back(shape, ends);
     }
     const int n = int(chains.size());
     const int reportStep = n >= 101 ? n / 100 : 1;
@@ -1177,10 +1196,27 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         progress->setMaximum(n);
         progress->setValue(0);
     }
-    // Stable, so that end points at the same place join the same way on every run.
-    std::stable_sort(points.begin(), points.end(), [](const EndPointData* a, const EndPointData* b) {
-        return a->_point.x < b->_point.x || (a->_point.x == b->_point.x && a->_point.y < b->_point.y);
+    // The end points in one array, sorted by position; each chain then refers to its two there.
+    // The sweep below reads them in order, so its neighbours are next to it in memory however
+    // the shapes lie. Stable, so that end points at the same place join the same way on every
+    // run: ties keep the order gathered, each chain's start before its end.
+    std::vector<std::pair<EndPointData, bool>> gathered;
+    gathered.reserve(size_t(n) * 2);
+    for (ShapeSurrogate& chain : chains) {
+        gathered.emplace_back(*chain._pStart, true);
+        gathered.emplace_back(*chain._pEnd, false);
+    }
+    std::stable_sort(gathered.begin(), gathered.end(), [](const auto& a, const auto& b) {
+        return a.first._point.x < b.first._point.x ||
+               (a.first._point.x == b.first._point.x && a.first._point.y < b.first._point.y);
     });
+    std::vector<EndPointData> ends;
+    ends.reserve(gathered.size());
+    for (const auto& [end, start] : gathered) {
+        ends.push_back(end);
+        (start ? end._pSurrogate->_pStart : end._pSurrogate->_pEnd) = &ends.back();
+    }
+    gathered = {};
 
     const double limit2 = threshold * threshold;
     const auto dist2 = [](const EndPointData* a, const EndPointData* b) {
@@ -1190,23 +1226,23 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // The originals in the order they first joined, each recorded as deleted at the end.
     std::vector<DXFShape*> originals;
     int joins = 0, count = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        EndPointData* p = points[i];
+    for (size_t i = 0; i < ends.size(); ++i) {
+        EndPointData* p = &ends[i];
         ShapeSurrogate* chain = p->_pSurrogate;
         if (!chain)
             continue;
         EndPointData* other = chain->_pStart == p ? chain->_pEnd : chain->_pStart;
         EndPointData* best = nullptr;
         double bestD2 = 0;
-        for (size_t j = i + 1; j < points.size(); ++j) {
-            EndPointData* q = points[j];
+        for (size_t j = i + 1; j < ends.size(); ++j) {
+            EndPointData* q = &ends[j];
+            if (!(p->_point.x + threshold > q->_point.x))
+                break;
             if (!q->_pSurrogate)
                 continue;
             // A single line or arc is never closed onto itself.
             if (q->_pSurrogate == chain && chain->entityCount() < 2)
                 continue;
-            if (!(p->_point.x + threshold > q->_point.x))
-                break;
             const double d2 = dist2(p, q);
             if (d2 > limit2 || (best && bestD2 <= d2))
                 continue;

@@ -138,8 +138,12 @@ void DXFShape::releaseEntity(DXFEntity* e)
 
 bool DXFShape::canAutoConnect() const
 {
-    const auto [start, end] = getEndPoints();
-    return !meet(start, end);
+    return canAutoConnect(getEndPoints());
+}
+
+bool DXFShape::canAutoConnect(const std::pair<DoublePoint, DoublePoint>& ends)
+{
+    return !meet(ends.first, ends.second);
 }
 
 bool DXFShape::itemIsOnBoard(DXFBoard* board) const
@@ -161,7 +165,17 @@ DXFShape* DXFShape::combine(DXFShape* first, DXFShape* second)
 
 QString DXFShape::takeCompositeName()
 {
-    return QStringLiteral("Composite") + QString::number(s_compositeCounter++);
+    return compositeName(takeCompositeNumber());
+}
+
+int DXFShape::takeCompositeNumber()
+{
+    return s_compositeCounter++;
+}
+
+QString DXFShape::compositeName(int number)
+{
+    return QStringLiteral("Composite") + QString::number(number);
 }
 
 DoubleRect DXFShape::getBoundingBox()

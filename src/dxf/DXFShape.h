@@ -44,6 +44,8 @@ public:
     // Reverses the chain: the entities in reverse order, each reversed.
     void swapEndPoints();
     bool canAutoConnect() const;
+    // The same for a shape whose end points are these.
+    static bool canAutoConnect(const std::pair<DoublePoint, DoublePoint>& ends);
     bool itemIsOnBoard(DXFBoard* board) const;
     bool isClosed() const { return _closed; }
     const QList<DXFEntity*>& entities() const { return _entityList; }
@@ -60,6 +62,9 @@ public:
     static DXFShape* combine(DXFShape* first, DXFShape* second);
     // "Composite" followed by the next number of the counter that combine names its shapes by.
     static QString takeCompositeName();
+    // The same in two steps: the number taken now, the name made from it when it is needed.
+    static int takeCompositeNumber();
+    static QString compositeName(int number);
 
 private:
     DXFShape() : DXFModelItem(nullptr, QString()) {}

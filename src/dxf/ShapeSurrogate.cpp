@@ -3,13 +3,20 @@
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFShape.h"
 
-ShapeSurrogate::ShapeSurrogate(DXFShape* shape) : _pOriginal(shape), _pParent(shape->parentItem())
+ShapeSurrogate::ShapeSurrogate(DXFShape* shape) : ShapeSurrogate(shape, shape->getEndPoints()) {}
+
+ShapeSurrogate::ShapeSurrogate(DXFShape* shape, const std::pair<DoublePoint, DoublePoint>& ends)
+    : _pOriginal(shape), _pParent(shape->parentItem())
 {
-    const auto [start, end] = shape->getEndPoints();
-    _ends[0] = EndPointData(start, this);
-    _ends[1] = EndPointData(end, this);
+    _ends[0] = EndPointData(ends.first, this);
+    _ends[1] = EndPointData(ends.second, this);
     _pStart = &_ends[0];
     _pEnd = &_ends[1];
+}
+
+QString ShapeSurrogate::name() const
+{
+    return _joined ? DXFShape::compositeName(_composite) : QString();
 }
 
 ShapeSurrogate::~ShapeSurrogate()
@@ -167,14 +174,14 @@ void ShapeSurrogate::combine(ShapeSurrogate* first, ShapeSurrogate* second)
     if (first->_pEnd)
         first->_pEnd->_pSurrogate = first;
     second->_pStart = second->_pEnd = nullptr;
-    first->_name = DXFShape::takeCompositeName();
+    first->_composite = DXFShape::takeCompositeNumber();
     first->_joined = true;
 }
 
 void ShapeSurrogate::close()
 {
     _makeWorking();
-    _name = DXFShape::takeCompositeName();
+    _composite = DXFShape::takeCompositeNumber();
     _joined = true;
 }
 

@@ -18,13 +18,16 @@ class DXFShape;
 
 class ShapeSurrogate {
 public:
-    // The two end points are the shape's start and end, each naming this chain; they live as
-    // long as the surrogate, which the run keeps to its end.
+    // The two end points are the shape's start and end, each naming this chain. `_pStart` and
+    // `_pEnd` point at the surrogate's own pair until a run moves them into its sorted array of
+    // end points, which it keeps, like every surrogate, to its end.
     explicit ShapeSurrogate(DXFShape* shape);
     ~ShapeSurrogate();
     ShapeSurrogate(const ShapeSurrogate&) = delete;
     ShapeSurrogate& operator=(const ShapeSurrogate&) = delete;
 
+    // A chain of the shape whose ends are already known (the shape's getEndPoints).
+    ShapeSurrogate(DXFShape* shape, const std::pair<DoublePoint, DoublePoint>& ends);
     // Reverses the chain and exchanges its start and end.
     void swapEndPoints();
     // Appends second's chain to first's (first's end meets second's start); first takes
@@ -40,7 +43,8 @@ public:
     bool joined() const { return _joined; }
     DXFShape* original() const { return _pOriginal; }
     DXFModelItem* parentItem() const { return _pParent; }
-    const QString& name() const { return _name; }
+    // The "Composite" name of the chain's last join; empty before it joined.
+    QString name() const;
     int lastJoin() const { return _lastJoin; }
     void setLastJoin(int sequence) { _lastJoin = sequence; }
     // The chain's entities in chain order, handed over to the caller.
@@ -73,7 +77,9 @@ private:
     EndPointData _ends[2];
     DXFShape* _pOriginal = nullptr;
     DXFModelItem* _pParent = nullptr;
-    QString _name;
+    // The "Composite" number of the last join (0: none yet); its name is made only for the
+    // final shape, not at every join of a long run.
+    int _composite = 0;
     // A double-ended list as two stacks: _head holds the first stored entities last to first,
     // _tail the others in order. Empty stacks allocate nothing, which matters with one chain per
     // segment. Reversing a long chain only flips _reversed: while it is set, the stored order

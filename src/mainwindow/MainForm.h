@@ -435,6 +435,9 @@ public:
     // its region data (rebuilt first when members changed), in the central
     // area until OK or Cancel. Nothing opens for a group without an extent.
     void openVectorGroupPanel(BoardWin* view, CarvingNode* group) override;
+    // A double click on a profile surface: the same editor the carving
+    // information opens (the board's installed entry).
+    void openProfileEditor(int surfaceType, const QList<Carving*>& carvings) override;
     // Installs the window as the host of the central-area panels (vector
     // groups, envelopes) unless one is installed.
     void ensurePanelHost();

@@ -4,6 +4,7 @@
 // options and the undo actions) through VectorGroupHost.
 #include "mainwindow/MainForm.h"
 
+#include "board/BoardEditorLauncher.h"
 #include "carving/CarvingVectorGroup.h"
 #include "compiler/VectorGroupData.h"
 #include "compiler/dialogs/VectorGroupHost.h"
@@ -73,4 +74,10 @@ void MainForm::openVectorGroupPanel(BoardWin*, CarvingNode* node)
     }
     ensurePanelHost();
     VectorGroupWidget::open(group, copy, this);
+}
+
+void MainForm::openProfileEditor(int surfaceType, const QList<Carving*>& carvings)
+{
+    if (BoardEditorLauncher::profileEditor && !carvings.isEmpty())
+        BoardEditorLauncher::profileEditor(surfaceType, carvings);
 }

@@ -2,15 +2,17 @@
 // closed by flat cap facets so that the piece stays a solid that can be carved.
 #include "mesh/StlShape.h"
 
+#include "mesh/EarClip.h"
+
 #include "geometry/legacy/Plane3d.h"
 #include "geometry/legacy/SpaceFunctions.h"
 #include "geometry/legacy/Vector3d.h"
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -76,33 +78,67 @@ bool meets(const P3& a, const P3& b)
            std::fabs(a.z - b.z) <= SliceMeet;
 }
 
-// The segments by the 1e-9 cell of their end in x and y (every end of one
-// plane has the same z); a point's matches lie in its own or a neighbouring cell.
-class SegmentEndIndex {
+// For each segment, the segments whose end meets its start. Both kinds of
+// point are sorted alike, by their 1e-9 column in x and then by y (every end
+// of one plane has the same z), and merged: a point's matches lie in its own
+// column or a neighbouring one, within 1e-9 in y. Sorted runs are read in
+// order, where a lookup per loop step would jump about memory.
+class SegmentLinks {
 public:
-    explicit SegmentEndIndex(const QList<StlShape::Segment>& segments)
+    explicit SegmentLinks(const QList<StlShape::Segment>& segs)
     {
-        cells.reserve(size_t(segments.size()));
-        for (qsizetype i = 0; i < segments.size(); ++i)
-            cells[key(cell(segments[i].end.x), cell(segments[i].end.y))].push_back(int(i));
-    }
-    // Calls f(index) for every segment whose end may meet p.
-    template <typename F> void forNear(const P3& p, F f) const
-    {
-        const std::int64_t cx = cell(p.x), cy = cell(p.y);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                const auto it = cells.find(key(cx + dx, cy + dy));
-                if (it != cells.end())
-                    for (int i : it->second)
-                        f(i);
+        const size_t n = size_t(segs.size());
+        struct Key {
+            std::int64_t column;
+            double y;
+            int index;
+            bool operator<(const Key& o) const
+            {
+                return column != o.column ? column < o.column : y != o.y ? y < o.y : index < o.index;
             }
+        };
+        std::vector<Key> starts(n), ends(n);
+        for (size_t i = 0; i < n; ++i) {
+            starts[i] = {column(segs[qsizetype(i)].start.x), segs[qsizetype(i)].start.y, int(i)};
+            ends[i] = {column(segs[qsizetype(i)].end.x), segs[qsizetype(i)].end.y, int(i)};
+        }
+        std::sort(starts.begin(), starts.end());
+        std::sort(ends.begin(), ends.end());
+        std::vector<std::pair<int, int>> pairs; // a segment, and one whose end meets its start
+        pairs.reserve(n);
+        for (std::int64_t d = -1; d <= 1; ++d) {
+            size_t lo = 0;
+            for (const Key& a : starts) {
+                const std::int64_t c = a.column + d;
+                const double y0 = a.y - SliceMeet, y1 = a.y + SliceMeet;
+                while (lo < n && (ends[lo].column < c || (ends[lo].column == c && ends[lo].y < y0)))
+                    ++lo;
+                for (size_t k = lo; k < n && ends[k].column == c && ends[k].y <= y1; ++k)
+                    if (ends[k].index != a.index &&
+                        meets(segs[ends[k].index].end, segs[a.index].start))
+                        pairs.emplace_back(a.index, ends[k].index);
+            }
+        }
+        m_offsets.assign(n + 1, 0);
+        for (const auto& [from, to] : pairs)
+            ++m_offsets[size_t(from) + 1];
+        for (size_t i = 1; i <= n; ++i)
+            m_offsets[i] += m_offsets[i - 1];
+        m_links.resize(pairs.size());
+        std::vector<size_t> fill(m_offsets.begin(), m_offsets.end() - 1);
+        for (const auto& [from, to] : pairs)
+            m_links[fill[size_t(from)]++] = to;
+    }
+    // Calls f(index) for every segment whose end meets the start of `segment`.
+    template <typename F> void forEachBefore(int segment, F f) const
+    {
+        for (size_t k = m_offsets[size_t(segment)]; k < m_offsets[size_t(segment) + 1]; ++k)
+            f(m_links[k]);
     }
 
 private:
-    // Far or non-finite coordinates share the outermost cells; the exact test
-    // after the lookup still decides.
-    static std::int64_t cell(double v)
+    // Far coordinates share the outermost columns; the exact test still decides.
+    static std::int64_t column(double v)
     {
         const double c = std::floor(v / SliceMeet);
         if (!(c > -4e18))
@@ -111,12 +147,9 @@ private:
             return std::int64_t(4e18);
         return std::int64_t(c);
     }
-    static std::uint64_t key(std::int64_t x, std::int64_t y)
-    {
-        return std::uint64_t(x) * 0x9E3779B97F4A7C15ull ^ (std::uint64_t(y) + 0x632BE59BD9B4E019ull);
-    }
-    // Keys may collide; the exact test sorts that out too.
-    std::unordered_map<std::uint64_t, std::vector<int>> cells;
+
+    std::vector<size_t> m_offsets;
+    std::vector<int> m_links;
 };
 
 // Twice the loops' total signed area seen from above (each loop closed by
@@ -136,6 +169,28 @@ double loopsArea(const QList<P3>& points)
     }
     return area;
 }
+
+// The one loop of `points` (without its closing repeat), or nothing when they
+// hold several.
+std::vector<P3> singleLoop(const QList<P3>& points)
+{
+    std::vector<P3> loop;
+    if (points.isEmpty())
+        return loop;
+    loop.reserve(size_t(points.size()));
+    loop.push_back(points.first());
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        if (points[i] == points.first())
+            return i + 1 == points.size() ? loop : std::vector<P3>();
+        loop.push_back(points[i]);
+    }
+    return loop;
+}
+
+// From this many corners on, a cap of one loop is clipped into ears: the
+// tessellator's sweep slows down with every edge a sweep line crosses, and
+// an outline of thousands of spikes makes it take minutes.
+constexpr size_t EarClipCorners = 512;
 
 using TessFn = void (*)();
 
@@ -303,6 +358,7 @@ void StlShape::patch(double low, double high, const QList<StlFile::Facet>& lower
 
 StlShape::EdgeList::EdgeList(const QList<StlFile::Facet>& cut, double height)
 {
+    segments.reserve(cut.size());
     for (const StlFile::Facet& f : cut) {
         const bool on0 = f.vertex[0].z == height, on1 = f.vertex[1].z == height,
                    on2 = f.vertex[2].z == height;
@@ -326,7 +382,7 @@ StlShape::Polygon::Polygon(QList<Segment> segs, unsigned int attr) : attribute(a
         return;
     // Used segments are taken out of the list after each loop; keeping them
     // in place, flagged, leaves the cyclic order of the rest the same.
-    const SegmentEndIndex index(segs);
+    const SegmentLinks links(segs);
     int remaining = n;
     int first = 0;
     std::vector<P3> loop;
@@ -345,7 +401,7 @@ StlShape::Polygon::Polygon(QList<Segment> segs, unsigned int attr) : attribute(a
             // The first match of a cyclic scan that starts after `current`.
             int next = -1;
             int bestGap = n;
-            index.forNear(want, [&](int i) {
+            links.forEachBefore(current, [&](int i) {
                 if (i == current || (i != s0 && segs[i].used) || !meets(segs[i].end, want))
                     return;
                 const int gap = (i - current - 1 + n) % n;
@@ -448,6 +504,20 @@ QList<StlFile::Facet> StlShape::Polygon::triangulate()
     gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<TessFn>(tessEdgeFlag));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessFn>(tessCombine));
     _facingUp = loopsArea(points) > 0;
+    if (const std::vector<P3> loop = singleLoop(points); loop.size() >= EarClipCorners) {
+        std::vector<std::array<int, 3>> ears;
+        if (EarClip::triangulate(loop, &ears)) {
+            gluDeleteTess(tess);
+            triangles.reserve(qsizetype(ears.size()));
+            for (const auto& ear : ears)
+                for (int corner : ear) {
+                    const P3& p = loop[size_t(corner)];
+                    const double xyz[3] = {p.x, p.y, p.z};
+                    _vertex(xyz);
+                }
+            return triangles;
+        }
+    }
     gluTessBeginPolygon(tess, this);
     gluTessBeginContour(tess);
     // The tessellator keeps the records' addresses until the polygon ends.

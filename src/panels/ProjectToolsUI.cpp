@@ -8,6 +8,8 @@
 #include "panels/BranchTreeWidget.h"
 #include "panels/ProjectGroupsHost.h"
 #include "web/dialogs/PatternQuorrel.h"
+#include "web/dialogs/PatternThumbLoader.h"
+#include "web/dialogs/StoreItems.h"
 #include "widgets/DropButton.h"
 #include "widgets/MRichTextEdit.h"
 
@@ -25,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -478,13 +481,41 @@ void ProjectToolsUI::on_storeLineEdit_returnPressed()
     storeLineEdit->setEnabled(false);
     storeList->clear();
     storeList->setIconSize(_iconSize);
+    QPointer<ProjectToolsUI> alive(this);
     const auto results = PatternQuorrel::searchPatterns(storeLineEdit->text(), PatternQuorrel::Project);
+    // The search waited in a local event loop: the panel may have gone.
+    if (!alive)
+        return;
+    PatternThumbLoader* thumbs = PatternThumbLoader::instance();
+    const int batch = thumbs->beginBatch(storeList);
     for (const auto& result : results) {
         auto* entry = new QListWidgetItem(result.icon, result.title, storeList);
         entry->setData(Qt::UserRole, QStringLiteral("%1:%2").arg(result.id).arg(result.title));
+        // The loader drops answers of an older batch and never calls back
+        // once the list is gone; the entry may have gone with a later clear.
+        QPointer<QListWidget> list(storeList);
+        thumbs->fetch(storeList, batch, result.id, [list, entry](const QIcon& icon) {
+            if (list && list->row(entry) >= 0)
+                entry->setIcon(icon);
+        });
     }
     storeLineEdit->setEnabled(true);
     storeSearchButton->setEnabled(true);
+}
+
+void ProjectToolsUI::on_storeList_itemDoubleClicked(QListWidgetItem* entry)
+{
+    if (!entry)
+        return;
+    const QString id = entry->data(Qt::UserRole).toString().section(QLatin1Char(':'), 0, 0);
+    if (id.isEmpty())
+        return;
+    // The window shows a project for an empty Project item; it deletes
+    // itself when closed, and the item with it.
+    auto* window = new PatternQuorrel(id, new ::Project(), _dialogParent());
+    window->setOwnsItem(true);
+    connect(window, &PatternQuorrel::installed, this,
+            [this](const QString& file, const QString& key) { showProject(file, key); });
 }
 
 void ProjectToolsUI::on_storeSearchButton_clicked()

@@ -69,6 +69,7 @@ private slots:
     void on_searchList_customContextMenuRequested(const QPoint& pos);
     void on_storeLineEdit_returnPressed();
     void on_storeSearchButton_clicked();
+    void on_storeList_itemDoubleClicked(QListWidgetItem* item);
     void on_editButton_clicked();
     void on_thumbnailButton_clicked();
     void on_saveButton_clicked();

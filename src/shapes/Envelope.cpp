@@ -25,7 +25,10 @@
 
 #include <QLoggingCategory>
 
+#include "patterns/RowThreads.h"
+
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <memory>
 
@@ -341,6 +344,54 @@ struct EnvelopeMapping : Envelope::Mapping {
         const double u = colX[c], v = rowV[r];
         return {u * sw + (1 - u) * rowX0[r] + u * rowX1[r], v * sh + (1 - v) * colY0[c] + v * colY1[c], 0};
     }
+    void mapRow(int r, int w, double* xs, double* ys) const override
+    {
+        const double v = rowV[size_t(r)], a = rowX0[size_t(r)], b = rowX1[size_t(r)];
+        const double* u = colX.data();
+        const double* y0 = colY0.data();
+        const double* y1 = colY1.data();
+        for (int c = 0; c < w; ++c) {
+            xs[c] = u[c] * sw + (1 - u[c]) * a + u[c] * b;
+            ys[c] = v * sh + (1 - v) * y0[c] + v * y1[c];
+        }
+    }
+    // y = y0 + v (sh + y1 - y0) down each column, v rising with the row.
+    bool rowsDescend(int w, int h) const override
+    {
+        for (int c = 0; c < w; ++c)
+            if (!(sh + colY1[size_t(c)] - colY0[size_t(c)] > 0))
+                return false;
+        for (int r = 1; r < h; ++r)
+            if (!(rowV[size_t(r)] >= rowV[size_t(r - 1)]))
+                return false;
+        return true;
+    }
+    // x is linear in u along a row and y linear in v down a column, so the
+    // extremes lie on the grid's border.
+    bool bounds(int w, int h, double* x0, double* y0, double* x1, double* y1) const override
+    {
+        if (w <= 0 || h <= 0)
+            return false;
+        const TykMath::Point3d first = map(0, 0);
+        *x0 = *x1 = first.x;
+        *y0 = *y1 = first.y;
+        auto take = [&](int c, int r) {
+            const TykMath::Point3d p = map(c, r);
+            *x0 = std::min(*x0, p.x);
+            *x1 = std::max(*x1, p.x);
+            *y0 = std::min(*y0, p.y);
+            *y1 = std::max(*y1, p.y);
+        };
+        for (int r = 0; r < h; ++r) {
+            take(0, r);
+            take(w - 1, r);
+        }
+        for (int c = 0; c < w; ++c) {
+            take(c, 0);
+            take(c, h - 1);
+        }
+        return true;
+    }
     double sw = 0, sh = 0;
 };
 
@@ -349,6 +400,14 @@ struct EnvelopeMapping : Envelope::Mapping {
 std::vector<float> Envelope::fillHoles(const std::vector<float>& grid, int w, int h)
 {
     std::vector<float> out = grid;
+    fillHolesInPlace(out, w, h);
+    return out;
+}
+
+void Envelope::fillHolesInPlace(std::vector<float>& grid, int w, int h)
+{
+    // The fills are gathered first: every hole reads its neighbours unfilled.
+    std::vector<std::pair<size_t, float>> fills;
     auto whole = [&](int x, int y) { return std::trunc(double(grid[size_t(y) * w + x])); };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -368,10 +427,11 @@ std::vector<float> Envelope::fillHoles(const std::vector<float>& grid, int w, in
                 }
             }
             if (count)
-                out[size_t(y) * w + x] = float(std::trunc(sum / count));
+                fills.emplace_back(size_t(y) * w + x, float(std::trunc(sum / count)));
         }
     }
-    return out;
+    for (const auto& [at, value] : fills)
+        grid[at] = value;
 }
 
 std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, const Mapping& mapping, int* outW,
@@ -384,57 +444,73 @@ std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, cons
     // mapping two rows at a time instead of holding a point per cell.
     TykMath::Point3d first = mapping.map(0, 0);
     double x0 = first.x, y0 = first.y, x1 = first.x, y1 = first.y;
-    for (int r = 0; r < h; ++r) {
-        for (int c = 0; c < w; ++c) {
-            const TykMath::Point3d p = mapping.map(c, r);
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
+    if (!mapping.bounds(w, h, &x0, &y0, &x1, &y1)) {
+        for (int r = 0; r < h; ++r) {
+            for (int c = 0; c < w; ++c) {
+                const TykMath::Point3d p = mapping.map(c, r);
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
         }
     }
     const int W = roundAway(x1 - x0), H = roundAway(y1 - y0);
     if (W <= 0 || H <= 0 || double(W) * H > double(1 << 28))
         return {};
     std::vector<float> out(size_t(W) * H, 0.0f);
-    std::vector<double> prevY(static_cast<size_t>(w)), rowX(static_cast<size_t>(w)),
-        rowY(static_cast<size_t>(w));
     auto mapRow = [&](int r, std::vector<double>& xs, std::vector<double>& ys) {
+        mapping.mapRow(r, w, xs.data(), ys.data());
         for (int c = 0; c < w; ++c) {
-            const TykMath::Point3d p = mapping.map(c, r);
-            xs[size_t(c)] = p.x - x0;
-            ys[size_t(c)] = p.y - y0;
+            xs[size_t(c)] -= x0;
+            ys[size_t(c)] -= y0;
         }
     };
-    mapRow(0, rowX, prevY);
-    for (int r = 1; r < h; ++r) {
-        mapRow(r, rowX, rowY);
-        for (int c = 1; c < w; ++c) {
-            const double yA = prevY[size_t(c)], yB = rowY[size_t(c)];
-            const double xA = rowX[size_t(c - 1)], xB = rowX[size_t(c)];
-            const double jA = std::ceil(yA), jB = std::ceil(yB), kA = std::ceil(xA), kB = std::ceil(xB);
-            if (!(jB > jA) || !(kB > kA))
-                continue;
-            const float hTL = heights[size_t(r - 1) * w + c - 1], hTR = heights[size_t(r - 1) * w + c];
-            const float hBL = heights[size_t(r) * w + c - 1], hBR = heights[size_t(r) * w + c];
-            const int jEnd = int(std::min(jB, double(H))), kEnd = int(std::min(kB, double(W)));
-            const double inverseY = 1.0 / (yB - yA), inverseX = 1.0 / (xB - xA);
-            for (int j = std::max(0, int(jA)); j < jEnd; ++j) {
-                const double t = (j - yA) * inverseY;
-                // The blend down the cell's two columns, then across.
-                const double left = (1 - t) * hTL + t * hBL, right = (1 - t) * hTR + t * hBR;
-                float* line = out.data() + size_t(j) * W;
-                for (int k = std::max(0, int(kA)); k < kEnd; ++k) {
-                    const double s = (k - xA) * inverseX;
-                    line[k] = float(left + s * (right - left));
+    // The cells between source rows r - 1 and r for r in [from, to).
+    auto band = [&](int from, int to) {
+        from = std::max(from, 1);
+        if (from >= to)
+            return;
+        std::vector<double> prevY(static_cast<size_t>(w)), rowX(static_cast<size_t>(w)),
+            rowY(static_cast<size_t>(w));
+        mapRow(from - 1, rowX, prevY);
+        for (int r = from; r < to; ++r) {
+            mapRow(r, rowX, rowY);
+            for (int c = 1; c < w; ++c) {
+                const double yA = prevY[size_t(c)], yB = rowY[size_t(c)];
+                const double xA = rowX[size_t(c - 1)], xB = rowX[size_t(c)];
+                const double jA = std::ceil(yA), jB = std::ceil(yB), kA = std::ceil(xA), kB = std::ceil(xB);
+                if (!(jB > jA) || !(kB > kA))
+                    continue;
+                const float hTL = heights[size_t(r - 1) * w + c - 1], hTR = heights[size_t(r - 1) * w + c];
+                const float hBL = heights[size_t(r) * w + c - 1], hBR = heights[size_t(r) * w + c];
+                const int jEnd = int(std::min(jB, double(H))), kEnd = int(std::min(kB, double(W)));
+                const double inverseY = 1.0 / (yB - yA), inverseX = 1.0 / (xB - xA);
+                for (int j = std::max(0, int(jA)); j < jEnd; ++j) {
+                    const double t = (j - yA) * inverseY;
+                    // The blend down the cell's two columns, then across.
+                    const double left = (1 - t) * hTL + t * hBL, right = (1 - t) * hTR + t * hBR;
+                    float* line = out.data() + size_t(j) * W;
+                    for (int k = std::max(0, int(kA)); k < kEnd; ++k) {
+                        const double s = (k - xA) * inverseX;
+                        line[k] = float(left + s * (right - left));
+                    }
                 }
             }
+            std::swap(prevY, rowY);
         }
-        std::swap(prevY, rowY);
-    }
+    };
+    // Bands of source rows write disjoint output rows only when every column
+    // runs downwards; a folded envelope is bent on one thread, later rows
+    // covering earlier ones as always.
+    if (mapping.rowsDescend(w, h))
+        RowThreads::run(h, (long long)w * h, band);
+    else
+        band(1, h);
     *outW = W;
     *outH = H;
-    return fillHoles(out, W, H);
+    fillHolesInPlace(out, W, H);
+    return out;
 }
 
 void Envelope::updatePattern()

@@ -75,12 +75,32 @@ public:
     struct Mapping {
         virtual ~Mapping() = default;
         virtual TykMath::Point3d map(double x, double y) const = 0;
+        // The w corners of row r, written to xs and ys.
+        virtual void mapRow(int r, int w, double* xs, double* ys) const
+        {
+            for (int c = 0; c < w; ++c) {
+                const TykMath::Point3d p = map(c, r);
+                xs[c] = p.x;
+                ys[c] = p.y;
+            }
+        }
+        // Whether every column's mapped y grows with the row, so that bands of
+        // rows cover disjoint output rows.
+        virtual bool rowsDescend(int /*w*/, int /*h*/) const { return false; }
+        // The box of every mapped corner of a w x h grid; false when only a
+        // walk over all of them can tell.
+        virtual bool bounds(int /*w*/, int /*h*/, double* /*x0*/, double* /*y0*/, double* /*x1*/,
+                            double* /*y1*/) const
+        {
+            return false;
+        }
     };
     static std::vector<float> bendRaster(const float* heights, int w, int h, const Mapping& mapping,
                                          int* outW, int* outH);
     // One pass of hole filling: a zero cell takes the whole mean of its
     // non-zero whole neighbours (four-neighbourhood, unfilled values).
     static std::vector<float> fillHoles(const std::vector<float>& grid, int w, int h);
+    static void fillHolesInPlace(std::vector<float>& grid, int w, int h);
 
     Board* board = nullptr;
     Carving* envelopeCarving = nullptr; // owned by the board

@@ -294,3 +294,12 @@ Pattern ProfileSurface::patternOfRows(const QString& name, int w, int h, int lev
         top = std::max(top, t);
     return Pattern::makeReduced(name, w, h, reduced.data(), level, int(top));
 }
+
+void ProfileSurface::takeProfiles(const QList<Carving*>& carvings)
+{
+    _profiles = carvings;
+    QList<CarvingNode*> nodes;
+    for (Carving* c : carvings)
+        nodes.append(c);
+    _owned = std::make_shared<ShapeCarvings>(nodes, nullptr);
+}

@@ -51,6 +51,10 @@ public:
     void placement(int* x, int* y) const override;
     void setPlacement(int x, int y) override;
 
+    // The profile editor's carvings become the surface's: every copy shares
+    // them and the last one frees them (they outlive the editor's board).
+    void takeProfiles(const QList<Carving*>& carvings);
+
     // The profile carvings in the editor's order; copies share the carvings,
     // the surface never destroys the ones it was given.
     QList<Carving*> _profiles;

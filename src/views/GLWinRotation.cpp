@@ -233,7 +233,7 @@ int GLWin::pickFace(const QPoint& d)
 
 bool GLWin::inCube(const QPoint& widgetPos)
 {
-    return pickFace(toDevice(widgetPos)) >= 0;
+    return m_cubeShown && pickFace(toDevice(widgetPos)) >= 0;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/MediaManager.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,42 @@ TEST_F(PurchasesTest, AnInstalledProjectOffersOpenExploreAndRestore)
     menu->actions().first()->trigger();
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_FALSE(QFileInfo::exists(TykSettings::projectsDir() + "/Shelf"));
+}
+
+TEST_F(PurchasesTest, AFinishedDownloadIsScannedIntoTheCatalogue)
+{
+    // The real catalogue behind the tables, asked as the program asks it.
+    QTemporaryDir folder;
+    MediaManager media(folder.path());
+    ManageDialog::setCatalogueLookup([&media](const QString& checksum, QString* kind, QString* name) {
+        MediaManager::KindEnum found = MediaManager::Library;
+        if (!media.isAvailable(checksum, true, &found))
+            return false;
+        *kind = MediaManager::kindToString(found);
+        *name = media.getName(checksum);
+        return true;
+    });
+    const QByteArray archive = "PK\x05\x06" + QByteArray(18, '\0'); // an empty zip
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Md5).toHex());
+    DownloadManager* manager = DownloadManager::getInstance();
+    QDir().mkpath(manager->path(DownloadManager::Project));
+    QFile file(manager->path(DownloadManager::Project, "Bench.zip"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(archive);
+    file.close();
+
+    ManageDialog& d = make();
+    const QStringList entries{"Bench (41:" + digest.toUpper() + ")"};
+    d.fillContentTable(d.projectsList, entries);
+    ASSERT_EQ(state(d.projectsList, 0), "Install");
+    emit d.projectsList->cellClicked(0, 0);
+    d.complete(DownloadManager::Project, "41", "Bench.zip");
+    media.waitForScans();
+    EXPECT_TRUE(media.isAvailable(digest, true));
+    // The next rebuild finds the project on this computer.
+    d.fillContentTable(d.projectsList, entries);
+    EXPECT_EQ(state(d.projectsList, 0), "Open");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "WebServiceProcess.h"
 #include "core/TykSettings.h"
+#include "link/Packager.h"
+#include "webdialogs/FirmwareImages.h"
 #include "web/dialogs/DownloadManager.h"
 
 #include <QApplication>
@@ -71,6 +73,36 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
+    }
+    // A firmware package of one newer-line image, as the service lists it.
+    void serveFirmware(const QString& fileName, const QByteArray& tvf)
+    {
+        QTemporaryDir source;
+        QFile image(source.filePath("main.tvf"));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(tvf);
+        image.close();
+        const QString archive = files.filePath("updates/Firmware/" + fileName);
+        QDir().mkpath(QFileInfo(archive).path());
+        ASSERT_FALSE(Packager(archive).package(source.path()));
+    }
+    void storeImage(D::FWTypeEnum kind, const QString& name, const QByteArray& bytes)
+    {
+        QDir(D::getInstance()->path(kind)).removeRecursively();
+        QDir().mkpath(D::getInstance()->path(kind));
+        QFile file(D::getInstance()->path(kind, name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // The firmware files of the downloads tree that carry the current mark.
+    QStringList markedFirmware() const
+    {
+        QStringList out;
+        QTreeWidgetItem* firmware = dialog->downloadsTree->topLevelItem(D::Firmware);
+        for (int i = 0; firmware && i < firmware->childCount(); ++i)
+            if (!firmware->child(i)->icon(0).isNull())
+                out << firmware->child(i)->text(0);
+        return out;
     }
     QStringList rows() const
     {
@@ -158,6 +190,51 @@ TEST_F(UpdatesPageTest, DownloadsTreeAndItsMenu)
     EXPECT_FALSE(QFile::exists(D::getInstance()->path(D::Readme, name)));
     EXPECT_EQ(readme->childCount(), 1);
     EXPECT_EQ(tree->topLevelItemCount(), 6);
+}
+
+TEST_F(UpdatesPageTest, SetAsDefaultInstallsTheFileAndRereadsBothLines)
+{
+    storeImage(D::TVF, "main.tvf", newerFirmware(6, 11, 5));
+    storeImage(D::MWM, "firmware.mwm", mwmFile(3, 105));
+    serveFirmware("Firmware_6_012_00100.pkg", newerFirmware(6, 12, 100));
+    QList<QString> newest;
+    ASSERT_TRUE(D::getInstance()->checkForUpdate(D::Firmware, 6, newest, false));
+    ASSERT_EQ(D::getInstance()->downloadFile(D::Firmware, "6.012.00100", nullptr), "Firmware_6_012_00100.pkg");
+    downloaded(D::Firmware, "Firmware_6_011_00005.pkg");
+    downloaded(D::Firmware, "Firmware_3_105.mwm");
+
+    // The dialog reads what is stored when it opens.
+    dialog = std::make_unique<ManageDialog>();
+    EXPECT_EQ(dialog->defaultFirmwareNewer, (QStringList{"6", "011", "00005"}));
+    EXPECT_EQ(dialog->defaultFirmwareOlder, (QStringList{"3", "105"}));
+    dialog->updateDownloadView(dialog->downloadsTree);
+    EXPECT_EQ(markedFirmware(), (QStringList{"Firmware_6_011_00005.pkg", "Firmware_3_105.mwm"}));
+
+    // "Set as Default" on the newer package installs it and marks it.
+    QTreeWidgetItem* firmware = dialog->downloadsTree->topLevelItem(D::Firmware);
+    QTreeWidgetItem* package = nullptr;
+    for (int i = 0; i < firmware->childCount(); ++i)
+        if (firmware->child(i)->text(0) == "Firmware_6_012_00100.pkg")
+            package = firmware->child(i);
+    ASSERT_NE(package, nullptr);
+    QMenu* menu = dialog->_fillDownloadMenu(package);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().value(0)->text(), "Set as Default");
+    dialog->downloadsTree->setCurrentItem(package);
+    dialog->defaultMenuClicked();
+    EXPECT_EQ(D::getInstance()->getDefault(D::TVF), (QList<QString>{"6", "012", "00100"}));
+    EXPECT_EQ(dialog->defaultFirmwareNewer, (QStringList{"6", "012", "00100"}));
+    EXPECT_EQ(markedFirmware(), (QStringList{"Firmware_6_012_00100.pkg", "Firmware_3_105.mwm"}));
+
+    // Firmware stored another way changes nothing until the action reads
+    // again, which it does also without a file item.
+    storeImage(D::MWM, "firmware.mwm", mwmFile(3, 106));
+    EXPECT_TRUE(dialog->_isDefault("Firmware_3_105.mwm"));
+    dialog->downloadsTree->setCurrentItem(nullptr);
+    dialog->defaultMenuClicked();
+    EXPECT_EQ(dialog->defaultFirmwareOlder, (QStringList{"3", "106"}));
+    EXPECT_FALSE(dialog->_isDefault("Firmware_3_105.mwm"));
+    EXPECT_EQ(markedFirmware(), QStringList{"Firmware_6_012_00100.pkg"});
 }
 
 } // namespace

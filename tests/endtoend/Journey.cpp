@@ -1,14 +1,21 @@
 #include "Journey.h"
 
+#include "support/FlatViewPoint.h"
+
 #include "app/RunProfile.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "constraints/Vertex.h"
+#include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
+#include "patterns/Pattern.h"
 #include "patterns/Surface.h"
+#include "shapes/PuffSurface.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/MediaManager.h"
 #include "widgets/StatusButton.h"
 
 #include <QAbstractButton>
@@ -18,9 +25,11 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDialog>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QTextBrowser>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWizard>
@@ -127,11 +136,13 @@ std::vector<Journey::Step> Journey::_steps() const
             {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
             {"select surface", &Journey::selectSurface},
+            {"extruded profile", &Journey::extrudedProfile},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"drilled hole", &Journey::drilledHole},
             {"V-carved text", &Journey::vCarvedText},
             {"warped text", &Journey::warpedText},
+            {"rounded text", &Journey::roundedText},
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
@@ -163,6 +174,7 @@ std::vector<Journey::Step> Journey::_steps() const
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
+        {"store pattern install", &Journey::storePatternInstall},
         {"quit", &Journey::quit},
     };
 }
@@ -834,6 +846,120 @@ QString Journey::selectSurface()
     return {};
 }
 
+namespace {
+
+// The open profile editor's dock and its profile view, or nulls.
+struct ProfileEditor {
+    QDockWidget* dock = nullptr;
+    BoardWin* view = nullptr;
+};
+
+ProfileEditor openProfileEditor(QWidget* main)
+{
+    ProfileEditor e;
+    for (QDockWidget* d : main->findChildren<QDockWidget*>())
+        if (d->inherits("ProfileEditDockWin") && d->isVisible())
+            e.dock = d;
+    if (e.dock)
+        for (BoardWin* w : e.dock->findChildren<BoardWin*>())
+            if (w->inherits("ProfileEditWin"))
+                e.view = w;
+    return e;
+}
+
+int carvingsOn(BoardWin* view)
+{
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return 0;
+    int n = 0;
+    CarvingNodeIterator it(board->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* c = it.toFirst(); c; c = it.nav(true))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+QString Journey::extrudedProfile()
+{
+    // The rectangle is extruded: the profile editor docks under the board, a
+    // line drawn across its profile board is the profile, OK gives the
+    // rectangle its extrude, and a double click on the rectangle opens the
+    // editor again with the line. Undo gives the edge profile back after.
+    QWidget* document = _boardView();
+    Carving* rectangle = selectedProfile(document).carving;
+    if (!rectangle)
+        return QStringLiteral("no rectangle is selected");
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Extrude"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Extrude")))
+            return QStringLiteral("no enabled \"Extrude\" under \"3D Modeling Tools\"");
+    }
+    ProfileEditor editor;
+    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
+        return QStringLiteral("\"Extrude\" opened no profile editor");
+    Ui::settle(1000);
+    if (QString failed = _pickTool(QStringLiteral("Line Segment Tool")); !failed.isEmpty())
+        return failed;
+    const QPoint from(editor.view->width() * 3 / 10, editor.view->height() / 2);
+    const QPoint to(editor.view->width() * 7 / 10, editor.view->height() / 3);
+    Ui::click(editor.view, from);
+    Ui::settle(300);
+    Ui::click(editor.view, to);
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("profile-editor"));
+    if (carvingsOn(editor.view) == 0)
+        return QStringLiteral("the line drawn in the profile editor made no profile");
+    m_ui.press(QStringLiteral("pointerToolAction"));
+    auto* ok = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonOk"));
+    if (!ok)
+        return QStringLiteral("the profile editor has no OK");
+    Ui::click(ok);
+    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
+        return QStringLiteral("the profile editor stayed open after OK");
+    Ui::settle(2000);
+    if (!rectangle->surface || rectangle->surface->type != Surface::TypeExtrude)
+        return QStringLiteral("OK gave the rectangle no extrude");
+    // The document view took the dock's room back and fitted the board anew.
+    m_board = _boardOnScreen();
+    m_ui.screenshot(QStringLiteral("extruded"));
+
+    // A double click on the rectangle brings the drawing back.
+    m_ui.press(QStringLiteral("pointerToolAction"));
+    Ui::settle(300);
+    const QPoint inside = _area(0, 0).center();
+    Ui::click(_boardView(), inside);
+    Ui::settle(500);
+    Ui::doubleClick(_boardView(), inside);
+    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
+        return QStringLiteral("a double click on the extruded rectangle opened no profile editor");
+    Ui::settle(1000);
+    const int kept = carvingsOn(editor.view);
+    auto* cancel = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonCancel"));
+    if (cancel)
+        Ui::click(cancel);
+    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
+        return QStringLiteral("the profile editor stayed open after Cancel");
+    Ui::settle(1000);
+    m_board = _boardOnScreen();
+    if (kept == 0)
+        return QStringLiteral("the reopened profile editor lost the drawn profile");
+    Ui::settle(500);
+    for (int i = 0; i < 4 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+        Ui::settle(1000);
+    }
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("undo did not give the rectangle its edge profile back");
+    return {};
+}
+
 QString Journey::circleCutOutWithTabs()
 {
     const int before = int(_carvingList().size());
@@ -975,7 +1101,8 @@ QString Journey::drilledHole()
     return _openRibbonPage(QStringLiteral("Carving"));
 }
 
-QString Journey::vCarvedText()
+QString Journey::_placeText(const QString& word, const QPoint& at, const QString& shot,
+                            const std::function<QString(QWidget*)>& choose)
 {
     // Nothing selected (a click on bare wood), or the text tool would run
     // the text along the selected circle.
@@ -983,28 +1110,23 @@ QString Journey::vCarvedText()
     Ui::settle(500);
     const int before = int(_carvingList().size());
     QString problem;
-    auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem](QWidget* dialog) {
+    auto typed = m_ui.whenShown(QStringLiteral("TextDialog"), [this, &problem, word, shot, choose](QWidget* dialog) {
         auto* box = dialog->findChild<QWidget*>(QStringLiteral("textBox"));
-        auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
-        if (!box || !mode) {
-            problem = QStringLiteral("the text dialog has no text box or route mode");
+        if (!box) {
+            problem = QStringLiteral("the text dialog has no text box");
             return;
         }
         Ui::click(box);
-        Ui::type(box, QStringLiteral("OAK"));
-        // V-carved: the outline cut along its centre line with a V-bit.
-        Ui::click(mode);
-        Ui::settle(300);
-        const int index = mode->findText(QStringLiteral("Centerline"));
-        for (int i = mode->currentIndex(); i < index; ++i)
-            Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Down);
-        Ui::key(mode->view() ? static_cast<QWidget*>(mode->view()) : mode, Qt::Key_Return);
+        Ui::type(box, word);
+        problem = choose(dialog);
         Ui::settle(1500);
-        m_ui.screenshot(QStringLiteral("text-dialog"));
+        m_ui.screenshot(shot);
         auto* ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
-        if (!ok || !ok->isEnabled()) {
-            auto* reason = dialog->findChild<QLabel*>(QStringLiteral("okReasonLabel"));
-            problem = QStringLiteral("OK is disabled: ") + (reason ? reason->text() : QString());
+        if (!problem.isEmpty() || !ok || !ok->isEnabled()) {
+            if (problem.isEmpty()) {
+                auto* reason = dialog->findChild<QLabel*>(QStringLiteral("okReasonLabel"));
+                problem = QStringLiteral("OK is disabled: ") + (reason ? reason->text() : QString());
+            }
             m_ui.press(QStringLiteral("Cancel"), dialog);
             return;
         }
@@ -1012,12 +1134,73 @@ QString Journey::vCarvedText()
     });
     if (QString failed = _pickTool(QStringLiteral("Text Tool")); !failed.isEmpty())
         return failed;
-    Ui::click(_boardView(), _area(0, 1).center());
+    Ui::click(_boardView(), at);
     if (!Ui::waitFor([&] { return *typed && !Ui::window(QStringLiteral("TextDialog")); }, 30000))
         return *typed ? QStringLiteral("the text dialog stayed open") : QStringLiteral("no text dialog");
     if (!problem.isEmpty())
         return problem;
     return _waitForNewCarving(before, QStringLiteral("text"));
+}
+
+QString Journey::vCarvedText()
+{
+    return _placeText(QStringLiteral("OAK"), _area(0, 1).center(), QStringLiteral("text-dialog"),
+                      [](QWidget* dialog) -> QString {
+                          // V-carved: the outline cut along its centre line with a V-bit.
+                          auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+                          if (!mode)
+                              return QStringLiteral("the text dialog has no route mode");
+                          Ui::click(mode);
+                          Ui::settle(300);
+                          const int index = mode->findText(QStringLiteral("Centerline"));
+                          QWidget* list = mode->view() ? static_cast<QWidget*>(mode->view()) : mode;
+                          for (int i = mode->currentIndex(); i < index; ++i)
+                              Ui::key(list, Qt::Key_Down);
+                          Ui::key(list, Qt::Key_Return);
+                          return {};
+                      });
+}
+
+QString Journey::roundedText()
+{
+    // A text given the Rounded shape (a raster text's) is puffed with a
+    // curved profile.
+    const QRect cell = _area(1, 1);
+    QString failed = _placeText(
+        QStringLiteral("ELM"), cell.topLeft() + QPoint(cell.width() / 8, cell.height() / 8),
+        QStringLiteral("rounded-text-dialog"), [this](QWidget* dialog) -> QString {
+            auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+            if (!mode)
+                return QStringLiteral("the text dialog has no route mode");
+            if (QString failed = _chooseInCombo(mode, QStringLiteral("Raster")); !failed.isEmpty())
+                return QStringLiteral("route mode: ") + failed;
+            Ui::settle(300);
+            auto* shape = Ui::child<QComboBox>(dialog, QStringLiteral("shapeComboBox"));
+            if (!shape)
+                return QStringLiteral("a raster text shows no Shape");
+            if (QString failed = _chooseInCombo(shape, QStringLiteral("Rounded")); !failed.isEmpty())
+                return QStringLiteral("shape: ") + failed;
+            return {};
+        });
+    if (!failed.isEmpty())
+        return failed;
+    Ui::settle(2000);
+    m_ui.screenshot(QStringLiteral("rounded-text"));
+    const Profiled made = selectedProfile(_boardView());
+    if (!made.carving)
+        return QStringLiteral("the rounded text is not selected");
+    if (made.kind != Surface::TypePuff)
+        return QStringLiteral("the rounded text got no puff (surface kind %1)").arg(made.kind);
+    const auto* puff = dynamic_cast<const PuffSurface*>(made.carving->surface.get());
+    if (!puff || puff->mode != PuffSurface::Curve)
+        return QStringLiteral("the rounded text's puff is not a Curve");
+    // Its half inch stands deeper than the default bit cuts: it leaves
+    // again, so that the compile after it carves what it can.
+    const int with = int(_carvingList().size());
+    Ui::key(_boardView(), Qt::Key_Delete);
+    if (!Ui::waitFor([&] { return int(_carvingList().size()) < with; }, 5000))
+        return QStringLiteral("Delete left the rounded text on the board");
+    return {};
 }
 
 QString Journey::warpedText()
@@ -1053,17 +1236,37 @@ QString Journey::warpedText()
         return QStringLiteral("the envelope editor shows no envelope board");
     Ui::settle(1000);
     m_ui.screenshot(QStringLiteral("envelope-editor"));
-    auto* cancel = Ui::child<QPushButton>(panel, QStringLiteral("buttonCancel"));
-    if (!cancel)
-        return QStringLiteral("the envelope editor has no Cancel");
-    Ui::click(cancel);
+    // The envelope's top-right corner (the largest x + y of its outline's
+    // corners), dragged up and out with the mouse.
+    Vertex* corner = nullptr;
+    CarvingNodeIterator it(edit->board()->rootList(0), CarvingNodeIterator::CarvingsOnly);
+    if (auto* outline = static_cast<Carving*>(it.toFirst()))
+        for (Vertex* v : outline->vertices())
+            if (v->vertexType == Vertex::OutlinePoint && (!corner || v->x() + v->y() > corner->x() + corner->y()))
+                corner = v;
+    if (!corner)
+        return QStringLiteral("the envelope board shows no envelope outline");
+    const double x0 = corner->x(), y0 = corner->y();
+    const QPoint from = flatViewPoint(edit, x0, y0);
+    if (!edit->rect().contains(from))
+        return QStringLiteral("the envelope's corner is not in view");
+    Ui::drag(edit, from, from + QPoint(edit->width() / 12, -edit->height() / 10));
+    Ui::settle(1000);
+    if (std::hypot(corner->x() - x0, corner->y() - y0) < 5)
+        return QStringLiteral("dragging the envelope's corner did not move it");
+    m_ui.screenshot(QStringLiteral("envelope-bent"));
+    auto* ok = Ui::child<QPushButton>(panel, QStringLiteral("buttonOk"));
+    if (!ok)
+        return QStringLiteral("the envelope editor has no OK");
+    Ui::click(ok);
     if (!Ui::waitFor([&findPanel] { return !findPanel(); }, 5000))
-        return QStringLiteral("the envelope editor stayed open after Cancel");
-    Ui::settle(500);
-    if (text->envelope)
-        return QStringLiteral("Cancel gave the text an envelope");
+        return QStringLiteral("the envelope editor stayed open after OK");
+    Ui::settle(1500);
+    if (!text->envelope)
+        return QStringLiteral("OK left the text without its envelope");
     if (!_boardView() || _boardView()->inherits("EnvelopeEditWin"))
-        return QStringLiteral("the document did not come back after Cancel");
+        return QStringLiteral("the document did not come back after OK");
+    m_ui.screenshot(QStringLiteral("warped-text"));
     return {};
 }
 
@@ -1133,6 +1336,99 @@ QString Journey::basicLibraryPattern()
         return failed;
     Ui::settle(1000);
     return _waitForNewCarving(before, QStringLiteral("pattern"));
+}
+
+// The Libraries tab's Store page: "oak" finds the stand-in's Oak leaf; a
+// double click opens the store item panel with its relief, and Install saves
+// the pattern into "My Patterns" through the save dialog.
+QString Journey::storePatternInstall()
+{
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    Ui::settle(500);
+    QTabWidget* pages = nullptr;
+    for (QTabWidget* tabs : m_ui.main()->findChildren<QTabWidget*>())
+        if (tabs->isVisible() && tabs->findChild<QWidget*>(QStringLiteral("storeTab")))
+            pages = tabs;
+    if (!pages)
+        return QStringLiteral("the library browser has no Store tab");
+    QWidget* storeTab = pages->findChild<QWidget*>(QStringLiteral("storeTab"));
+    Ui::click(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(storeTab)).center());
+    Ui::settle(300);
+    auto* terms = Ui::child<QLineEdit>(storeTab, QStringLiteral("storeTermsEdit"));
+    // The store's result list is the tab's one tree (it is named only for
+    // accessibility).
+    QTreeWidget* list = nullptr;
+    for (QTreeWidget* tree : storeTab->findChildren<QTreeWidget*>())
+        if (tree->isVisible())
+            list = tree;
+    if (!terms || !list)
+        return QStringLiteral("the Store tab shows no search");
+    Ui::fill(terms, QStringLiteral("oak"));
+    if (!m_ui.press(QStringLiteral("Search"), storeTab))
+        return QStringLiteral("the Store tab has no Search button");
+    QTreeWidgetItem* row = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                const QList<QTreeWidgetItem*> found = list->findItems(QStringLiteral("Oak leaf"), Qt::MatchExactly);
+                row = found.value(0);
+                return row != nullptr;
+            },
+            30000))
+        return QStringLiteral("the store search found no \"Oak leaf\"");
+    Ui::settle(500);
+    // Chosen first (its relief shows below the list), then opened, as in
+    // any list.
+    const QPoint at = list->visualItemRect(row).center();
+    Ui::click(list->viewport(), at);
+    Ui::settle(500);
+    Ui::doubleClick(list->viewport(), at);
+    QWidget* panel = nullptr;
+    QPushButton* install = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                panel = Ui::window(QStringLiteral("PatternQuorrel"));
+                install = panel ? Ui::child<QPushButton>(panel, QStringLiteral("installPushButton")) : nullptr;
+                return install && install->isEnabled();
+            },
+            60000))
+        return panel ? QStringLiteral("the store item panel offers no Install") : QStringLiteral("no store item panel");
+    auto* title = Ui::child<QLabel>(panel, QStringLiteral("titleLabel"));
+    _fact(QStringLiteral("store item"), title ? title->text() : QString());
+    m_ui.screenshot(QStringLiteral("store-item-panel"));
+    auto saved = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this](QWidget* dialog) {
+        m_ui.screenshot(QStringLiteral("store-save-dialog"));
+        m_ui.press(QStringLiteral("Save"), dialog);
+    });
+    Ui::click(install);
+    if (!Ui::waitFor([&] { return *saved && !Ui::window(QStringLiteral("vsaveitemdialog")); }, 30000))
+        return QStringLiteral("Install showed no save dialog");
+    QString stored;
+    if (!Ui::waitFor(
+            [&] {
+                QDirIterator it(TykSettings::myPatternsDir(), {QStringLiteral("Oak leaf.ptn")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+                stored = it.hasNext() ? it.next() : QString();
+                return !stored.isEmpty();
+            },
+            10000))
+        return QStringLiteral("the store pattern is not in My Patterns");
+    _fact(QStringLiteral("store pattern"), QDir(TykSettings::myPatternsDir()).relativeFilePath(stored));
+    // The media catalogue now knows the pattern as present.
+    MediaManager* media = MediaManager::getInstance();
+    if (!media)
+        return QStringLiteral("the program has no media catalogue");
+    media->waitForScans();
+    Pattern installed{QString()};
+    if (!installed.load(stored, false) || !media->isAvailable(MediaManager::getId(&installed), true))
+        return QStringLiteral("the media catalogue does not list the installed pattern");
+    if (install->isEnabled())
+        return QStringLiteral("Install is still offered after the save");
+    if (!m_ui.press(QStringLiteral("✕"), panel))
+        return QStringLiteral("the store item panel has no close button");
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("PatternQuorrel")); }, 10000))
+        return QStringLiteral("the store item panel did not close");
+    return {};
 }
 
 QString Journey::_fileMenu(const QString& entry)
@@ -1735,6 +2031,16 @@ QString Journey::readCarvingList()
     if (names.isEmpty())
         return QStringLiteral("the reopened board lists no carvings");
     _fact(QStringLiteral("carvings"), names.join(QLatin1Char('|')));
+    // The text bent in the design session comes back bent.
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    bool bent = false;
+    if (view && view->board()) {
+        CarvingNodeIterator it(view->board()->rootList(0), CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+            bent = bent || static_cast<Carving*>(n)->envelope != nullptr;
+    }
+    if (!bent)
+        return QStringLiteral("the reopened board has no bent (enveloped) carving");
     return {};
 }
 

@@ -47,11 +47,17 @@ private:
     QString tiltTool();
     QString puff();
     QString selectSurface();
+    QString extrudedProfile();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
     QString drilledHole();
     QString vCarvedText();
     QString warpedText();
+    QString roundedText();
+    // Places `word` with the text tool at `at` (board view coordinates), the
+    // dialog's other fields set by `choose` (a problem, or empty).
+    QString _placeText(const QString& word, const QPoint& at, const QString& shot,
+                       const std::function<QString(QWidget*)>& choose);
     QString basicLibraryPattern();
     QString compileGCode();
     QString save();
@@ -80,6 +86,7 @@ private:
     QString signMaker();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
+    QString storePatternInstall();
     // Both.
     QString installUpdate();
     QString quit();

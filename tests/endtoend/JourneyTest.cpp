@@ -15,6 +15,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
 #include "curves/SplineOutlineProvider.h"
+#include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 
 #include <QCoreApplication>
@@ -108,8 +109,9 @@ QStringList savedCarvings(const QString& path, QString* error)
     // The reader takes text and vector outlines through the curve layer, as
     // the program's start-up installs it,
     SplineOutlineProvider::installSplineOutlines();
-    // And the edge profile's surface kind.
+    // And the edge profile's surface kind, and the envelope of the bent text.
     ShapeSurfaces::install();
+    ShapeCarvingOps::install();
     std::unique_ptr<Board> board(ProjectFile::open(path, error));
     QStringList names;
     if (!board)

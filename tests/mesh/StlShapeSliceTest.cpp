@@ -324,6 +324,45 @@ TEST(StlShapeSlice, PiecesCoverExactlyTheFacetsPartInTheSlab)
     EXPECT_GT(cases, 100);
 }
 
+// A star of `tips` points (every second corner pulled in), counter-clockwise.
+QList<P> sliceStar(int tips, double outer, double inner)
+{
+    QList<P> star;
+    for (int i = 0; i < 2 * tips; ++i) {
+        const double a = M_PI * i / tips, r = i % 2 ? inner : outer;
+        star.append(P(r * std::cos(a), r * std::sin(a), 0));
+    }
+    return star;
+}
+
+TEST(StlShapeSlice, LongSpikyOutlineIsCappedEdgeForEdge)
+{
+    // 600 spikes: the cut's loop has 2,400 corners (a wall's diagonal adds one per wall).
+    const QList<P> star = sliceStar(600, 10, 6);
+    double area = 0;
+    for (qsizetype i = 0; i < star.size(); ++i) {
+        const P &a = star[i], &b = star[(i + 1) % star.size()];
+        area += (a.x * b.y - b.x * a.y) / 2;
+    }
+    const StlShape prism = slicePrism(star, {}, -1, 1);
+    ASSERT_EQ(unpairedEdges(prism), QString());
+    struct Row {
+        double low, high, facing;
+    } rows[] = {{0, 5, -1}, {-5, 0, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.facing);
+        const StlShape piece = prism.slice(row.low, row.high, true, CapMark);
+        const QList<StlFile::Facet> caps = withAttribute(piece, CapMark);
+        EXPECT_EQ(caps.size(), 2400 - 2);
+        for (const StlFile::Facet& f : caps) {
+            EXPECT_EQ(f.normal, P(0, 0, row.facing));
+            EXPECT_GE(sliceArea2(f).z * row.facing, 0);
+        }
+        EXPECT_NEAR(capArea(caps), area, 1e-9 * area);
+        EXPECT_EQ(unpairedEdges(piece).toStdString(), "");
+    }
+}
+
 TEST(StlShapeSlice, TubeGetsARingCap)
 {
     const QList<P> hole{P(-1, -1, 0), P(-1, 1, 0), P(1, 1, 0), P(1, -1, 0)};

@@ -2,6 +2,7 @@
 // prompts and the main window replaced by a fake host.
 #include "GroupFiles.h"
 #include "TestZip.h"
+#include "WebServiceProcess.h"
 #include "mainwindow/ScriptedPrompts.h"
 
 #include "core/TykSettings.h"
@@ -10,9 +11,14 @@
 #include "panels/ProjectTools.h"
 #include "panels/ProjectToolsUI.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/PatternQuorrel.h"
+#include "web/dialogs/StoreItems.h"
 #include "widgets/MRichTextEdit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -26,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -428,6 +435,81 @@ TEST_F(ProjectToolsUITest, SamplesUnpackOnceAndHostileArchivesAreSkipped)
     EXPECT_EQ(read(root() + "/Kept/mine.tvn"), "mine"); // the user's group stays as it is
     EXPECT_NE(panel->groupItem("Shelf"), nullptr);
     settings.remove(QLatin1String(DownloadManager::PatternUrlKey));
+}
+
+// The store page against the stand-in's seeded catalogue: its projects
+// listed with their thumbnails, a double click opening the store item window
+// on a project, and that window's "installed" filling the group's record.
+class ProjectStorePage : public ProjectToolsUITest {
+protected:
+    void SetUp() override
+    {
+        ProjectToolsUITest::SetUp();
+        ASSERT_TRUE(service.start()) << qPrintable(service.error());
+        TykSettings settings;
+        settings.setValue(QLatin1String(DownloadManager::PatternUrlKey), service.base().toString());
+        settings.sync();
+    }
+    void TearDown() override
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<PatternQuorrel*>(top))
+                delete top;
+        TykSettings().remove(QLatin1String(DownloadManager::PatternUrlKey));
+        ProjectToolsUITest::TearDown();
+    }
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > 10000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    WebServiceProcess service;
+};
+
+TEST_F(ProjectStorePage, AStoreEntryOpensTheItemWindowOnAProject)
+{
+    ProjectToolsUI& ui = make();
+    ui.storeLineEdit->setText("birdhouse");
+    QTest::mouseClick(ui.storeSearchButton, Qt::LeftButton);
+    ASSERT_EQ(ui.storeList->count(), 1);
+    QListWidgetItem* entry = ui.storeList->item(0);
+    EXPECT_EQ(entry->text(), "Birdhouse");
+    EXPECT_EQ(entry->data(Qt::UserRole).toString(), "2001:Birdhouse");
+    // The placeholder is black; the stand-in's picture is not.
+    const auto centre = [entry] {
+        return QColor(entry->icon().pixmap(120, 120).toImage().pixel(60, 60));
+    };
+    EXPECT_EQ(centre(), QColor(Qt::black));
+    ASSERT_TRUE(waitFor([&] { return centre() != QColor(Qt::black); }));
+    EXPECT_EQ(service.count("/detail.php"), 1);
+
+    emit ui.storeList->itemDoubleClicked(entry);
+    PatternQuorrel* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<PatternQuorrel*>(top))
+            window = found;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->kind(), PatternQuorrel::Project);
+    ASSERT_NE(window->item(), nullptr);
+    EXPECT_TRUE(window->item()->itemIsA("Project"));
+    ASSERT_TRUE(waitFor([&] { return window->findChild<QLabel*>("titleLabel")->text() == "Birdhouse"; }));
+
+    // Installed: the unpacked group gets its record from the store.
+    touch(root() + "/Birdhouse/Birdhouse.tvn", "board");
+    emit window->installed("Birdhouse.zip", "2001");
+    EXPECT_TRUE(QFileInfo::exists(root() + "/Birdhouse/project.xml"));
+    QString title, keywords, description;
+    float price = 0;
+    QByteArray thumb;
+    ProjectTools::info("Birdhouse", title, price, keywords, description, thumb);
+    EXPECT_EQ(title, "Birdhouse");
+    EXPECT_NE(panel->groupItem("Birdhouse"), nullptr);
 }
 
 } // namespace

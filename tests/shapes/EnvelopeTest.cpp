@@ -290,6 +290,34 @@ TEST(Envelope, RowsMappedBackwardsOrTooFewRowsWriteNothing)
         EXPECT_EQ(v, 0);
 }
 
+// A bulge that never folds: x widens down the rows, y sags across the columns.
+struct Bulge : Envelope::Mapping {
+    bool banded = true;
+    TykMath::Point3d map(double x, double y) const override
+    {
+        return {x * (1 + y / 900.0) + 3, y * 1.3 + 20 * std::sin(x / 80.0) + 25, 0};
+    }
+    bool rowsDescend(int, int) const override { return banded; }
+};
+
+TEST(Envelope, RowBandsOnThreadsBendAsOneThreadDoes)
+{
+    const int w = 640, h = 480;
+    std::vector<float> heights(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            heights[size_t(y) * w + x] = float(1 + (x * 7 + y * 13) % 251);
+    Bulge threaded, single;
+    single.banded = false;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const std::vector<float> a = Envelope::bendRaster(heights.data(), w, h, threaded, &w1, &h1);
+    const std::vector<float> b = Envelope::bendRaster(heights.data(), w, h, single, &w2, &h2);
+    ASSERT_EQ(w1, w2);
+    ASSERT_EQ(h1, h2);
+    ASSERT_GT(size_t(w1) * h1, size_t(w) * h);
+    EXPECT_TRUE(a == b);
+}
+
 TEST(Envelope, PatternIsBuiltOnceUntilSomethingChanges)
 {
     Fixture f(40, 30);

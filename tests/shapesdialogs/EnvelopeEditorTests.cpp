@@ -3,6 +3,8 @@
 // window gets back when the panel closes.
 #include "ShapeWindowTest.h"
 
+#include "support/FlatViewPoint.h"
+
 #include "board/BoardEditorLauncher.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -106,8 +109,9 @@ TEST_F(EnvelopeEditor, OkKeepsAnEnvelopeOnlyWhenItDiffersFromThePlainRectangle)
             dragCorner(working);
         press(panel, panel->buttonOk);
         EXPECT_EQ(carving->envelope != nullptr, c.expectEnvelope);
-        if (c.expectEnvelope)
+        if (c.expectEnvelope) {
             EXPECT_EQ(carving->envelope, working);
+        }
     }
 }
 
@@ -170,7 +174,7 @@ TEST_F(EnvelopeEditor, ViewSwallowsContextMenusAndAResizeResetsZoomAndPan)
     EnvelopeEditWidget* panel = openPanel();
     ASSERT_TRUE(panel);
     EnvelopeEditWin* edit = panel->editView();
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
     EXPECT_TRUE(edit->eventFilter(edit, &menu));
 
     ViewArea* area = panel->envelopeEditView;
@@ -202,6 +206,34 @@ TEST_F(EnvelopeEditor, TabSwitchHidesThePanelNeverTheWindowAndClosingRestoresIt)
     EXPECT_EQ(form->activeWin(), before);
     EXPECT_EQ(form->currentTool(), 0);
     EXPECT_FALSE(before->isReadOnly());
+}
+
+
+TEST_F(EnvelopeEditor, ACornerFollowsARealMouseDrag)
+{
+    EnvelopeEditWidget* panel = openPanel();
+    ASSERT_TRUE(panel);
+    EnvelopeEditWin* edit = panel->editView();
+    panel->resize(900, 700);
+    QCoreApplication::processEvents();
+    edit->repaint();
+    QCoreApplication::processEvents();
+    Vertex* corner = panel->envelope()->c[2];
+    const double x0 = corner->x(), y0 = corner->y();
+    const QPoint from = flatViewPoint(edit, x0, y0);
+    const QPoint to = from + QPoint(40, 30);
+    ASSERT_TRUE(edit->rect().contains(from));
+    QTest::mouseMove(edit, from);
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i)
+        QTest::mouseMove(edit, from + (to - from) * i / 8, 10);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, to, 10);
+    QCoreApplication::processEvents();
+    const BoardPixel at = edit->mapCoord(to.x(), to.y());
+    EXPECT_GT(std::hypot(corner->x() - x0, corner->y() - y0), 10.0);
+    EXPECT_NEAR(corner->x(), at.x, 3);
+    EXPECT_NEAR(corner->y(), at.y, 3);
+    press(panel, panel->buttonCancel);
 }
 
 } // namespace

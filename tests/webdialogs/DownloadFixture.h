@@ -7,9 +7,11 @@
 #include "WebServiceProcess.h"
 #include "web/dialogs/DownloadManager.h"
 #include "web/dialogs/DownloadProgress.h"
+#include "widgets/ProjectOpener.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -36,6 +38,17 @@ public:
     QList<Heard> heard;
     int progressCalls = 0;
     int lastReceived = 0;
+};
+
+// The main window's opening of projects, noting the file names it was given.
+class RecordingOpener : public ProjectOpener {
+public:
+    bool fileOpen(const QString& path, bool, bool, double, double) override
+    {
+        opened << QFileInfo(path).fileName();
+        return true;
+    }
+    QStringList opened;
 };
 
 // Closes every message box that opens while it lives, noting title and text.

@@ -185,6 +185,39 @@ TEST_F(MediaCatalogue, PatternScanFollowsTheFavourites)
     EXPECT_EQ(kind, M::Pattern);
 }
 
+// A store pattern installed into the user's pattern folder counts as present
+// beside the favourites; a file that goes loses its entry, one of the same
+// identity in both places gives one entry, and a file that is no pattern is
+// passed over.
+TEST_F(MediaCatalogue, PatternScanCoversTheUsersPatternFolder)
+{
+    const QUuid oak = QUuid::createUuid(), rose = QUuid::createUuid();
+    writeFavourites({{"Oak", oak}});
+    const QString mine = folder.filePath("My Patterns");
+    const auto put = [&](const QString& relative, const QString& name, const QUuid& uuid) {
+        std::vector<float> heights(6, 0.5f);
+        Pattern pattern(name, 3, 2, heights.data(), 0, 0, 0, 0, 0);
+        pattern.body->uuid.fromUuid(uuid);
+        QDir().mkpath(QFileInfo(QDir(mine).filePath(relative)).path());
+        ASSERT_TRUE(pattern.save(QDir(mine).filePath(relative)));
+    };
+    put("Flowers/Rose medallion.ptn", "Rose medallion", rose);
+    put("Oak again.ptn", "Oak again", oak);
+    QFile junk(QDir(mine).filePath("junk.ptn"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no pattern at all");
+    junk.close();
+    auto media = open();
+    media->setPatternFolder(mine);
+    media->scanPatterns();
+    EXPECT_EQ(localRows(), sorted({idOf(oak) + "|Oak|Pattern", idOf(rose) + "|Rose medallion|Pattern"}));
+    EXPECT_EQ(media->getName(idOf(rose)), "Rose medallion");
+
+    ASSERT_TRUE(QFile::remove(QDir(mine).filePath("Flowers/Rose medallion.ptn")));
+    media->scanPatterns();
+    EXPECT_EQ(localRows(), QStringList({idOf(oak) + "|Oak|Pattern"}));
+}
+
 // The scans run on pool threads with connections of their own while the GUI
 // thread keeps asking; a second start of both overlaps the first.
 TEST_F(MediaCatalogue, BackgroundScansBesideLookups)

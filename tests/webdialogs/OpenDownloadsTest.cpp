@@ -48,16 +48,6 @@ public:
     QStringList revealed;
 };
 
-class FakeOpener : public ProjectOpener {
-public:
-    bool fileOpen(const QString& path, bool, bool, double, double) override
-    {
-        opened << QFileInfo(path).fileName();
-        return true;
-    }
-    QStringList opened;
-};
-
 // Records the local files the desktop is asked to open.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -132,7 +122,7 @@ protected:
 
     FakeLauncher launcher;
     FakeRevealer revealer;
-    FakeOpener opener;
+    RecordingOpener opener;
 };
 
 // The installer flag is the process's: this one test goes through its life.

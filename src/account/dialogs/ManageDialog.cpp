@@ -104,6 +104,7 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
     noRadioButton->setChecked(true);
 
     downloadManager = DownloadManager::getInstance();
+    _readDefaultFirmware();
 
     for (QTableWidget* table : {patternsList, projectsList, collectionsList}) {
         table->setColumnCount(3);

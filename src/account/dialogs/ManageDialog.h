@@ -106,7 +106,9 @@ public:
     void _startFileDownload(QTableWidget* table, int row);
     void _startFileInstall(QTableWidget* table, int row);
     void _startFileOpen(QTableWidget* table, int row);
-    // The version parts of the stored default firmware of each line.
+    // The version parts of the stored default firmware of each line, read
+    // when the dialog opens and after "Set as Default": firmware stored in
+    // any other way meanwhile does not change what `_isDefault` reports.
     QStringList defaultFirmwareOlder;
     QStringList defaultFirmwareNewer;
     const QList<QTableWidgetItem*>& queue() const { return downloadQueue; }
@@ -166,6 +168,8 @@ protected:
 
 private:
     void _setVersion();
+    // Reads both lines' default firmware from the stored images.
+    void _readDefaultFirmware();
     void _addShowPassword(QLineEdit* field);
     void _setStatus(const QString& text);
     void _startScreenToggled(bool on);

@@ -657,11 +657,19 @@ void ManageDialog::installMenuClicked()
         downloadManager->open(kind, item->text(0));
 }
 
+void ManageDialog::_readDefaultFirmware()
+{
+    defaultFirmwareOlder = downloadManager ? downloadManager->getDefault(DownloadManager::MWM) : QStringList();
+    defaultFirmwareNewer = downloadManager ? downloadManager->getDefault(DownloadManager::TVF) : QStringList();
+}
+
 void ManageDialog::defaultMenuClicked()
 {
     DownloadManager::DLTypeEnum kind;
     if (QTreeWidgetItem* item = currentFile(downloadsTree, downloadManager, &kind))
         downloadManager->open(kind, item->text(0));
+    // What is stored now is the default, whether or not the install went.
+    _readDefaultFirmware();
     updateDownloadView(downloadsTree);
 }
 

@@ -1,6 +1,8 @@
-// hb-basiclibrary FOLDER: draws the basic pattern library, "01_Basic" with its
-// category folders of domes, ripples, stars, borders and lettering, into
-// FOLDER; the build packs it as the archive a first start downloads.
+// hb-basiclibrary FOLDER [STORE]: draws the basic pattern library, "01_Basic"
+// with its category folders of domes, ripples, stars, borders and lettering,
+// into FOLDER; the build packs it as the archive a first start downloads.
+// With STORE it also draws the patterns the web services' stand-in offers in
+// its store, as it serves their downloads ("patterns/ID/NAME.ptn").
 #include "patterns/Pattern.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -95,15 +98,74 @@ double star(double u, double v, int points, double inner)
     return std::clamp(1 - r / edge, 0.0, 1.0) * 1.4;
 }
 
+// The stand-in's seeded store patterns, by their store ids and titles.
+bool drawStore(const QString& folder)
+{
+    struct Item {
+        int id;
+        const char* title;
+        const char* fileId; // the store's identity of the pattern, as its catalogue lists it
+        Height height;
+    };
+    const Item items[] = {
+        {1001, "Oak leaf", "{3f2a1c5e-7b44-4d0e-9a61-0c5e2b7d9a01}",
+         [](double u, double v) {
+             // A lobed blade, domed, with a raised middle vein and side veins.
+             const double half = 0.55 * (1 - v * v) * (0.75 + 0.25 * std::cos(7 * Pi * v));
+             const double inside = half - std::abs(u);
+             if (inside <= 0)
+                 return 0.0;
+             const double blade = std::min(1.0, inside * 6) * 0.6;
+             const double rib = 0.25 * std::max(0.0, 1 - std::abs(u) * 25);
+             const double side = std::abs(std::fmod(std::abs(u) * 1.2 - v + 4, 0.3) - 0.15);
+             return blade + rib + 0.1 * std::max(0.0, 1 - side * 40);
+         }},
+        {1002, "Rose medallion", "{8c1d0e2f-3a4b-4c5d-8e6f-7a8b9c0d1e02}",
+         [](double u, double v) {
+             const double r = radius(u, v);
+             return std::max(0.0, 1 - r) * (0.6 + 0.4 * std::cos(5 * std::atan2(v, u) + 6 * r));
+         }},
+        {1003, "Celtic knot border", "{0b9a8c7d-6e5f-4a3b-9c2d-1e0f2a3b4c03}",
+         [](double u, double v) {
+             const double a = std::sin(3 * Pi * u) * 0.5, b = -a;
+             return std::max(std::max(0.0, 1 - std::abs(v - a) * 6), std::max(0.0, 1 - std::abs(v - b) * 6)) *
+                    std::max(0.0, 1 - v * v);
+         }},
+    };
+    for (const Item& item : items) {
+        const int w = Side, h = Side;
+        std::vector<float> cells(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double u = 2.0 * x / (w - 1) - 1, v = 2.0 * y / (h - 1) - 1;
+                cells[size_t(y) * size_t(w) + size_t(x)] = float(std::clamp(item.height(u, v), 0.0, 1.0) * 255);
+            }
+        const QString name = QString::fromUtf8(item.title);
+        // The stand-in serves plain file names only; the pattern keeps its title.
+        const QString path =
+            folder + QStringLiteral("/patterns/%1/%2.ptn").arg(item.id).arg(QString(name).replace(' ', '_'));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        Pattern pattern(name, w, h, cells.data(), 255, 0, 0, 0, 0);
+        if (!pattern.body || pattern.body->uuid.fromUuid(QUuid(QString::fromLatin1(item.fileId))) != 0 ||
+            !pattern.save(path))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: hb-basiclibrary FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: hb-basiclibrary FOLDER [STORE]\n");
         return 2;
+    }
+    if (argc == 3 && !drawStore(QString::fromLocal8Bit(argv[2]))) {
+        std::fprintf(stderr, "hb-basiclibrary: cannot write the store patterns\n");
+        return 1;
     }
     const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/01_Basic/");
     struct Field {

@@ -42,7 +42,7 @@ GLWin::Color stateColour(qint32 state)
 } // namespace
 
 VectorGroupWin::VectorGroupWin(ViewArea* area, VectorGroupWidget* w, const char* name, Qt::WindowFlags flags)
-    : EditWin2d(area, name, flags), widget(w)
+    : VectorGroupView2d(area, name, flags), widget(w)
 {
     installEventFilter(this);
     setCursor(myArrowCursor ? *myArrowCursor : QCursor(Qt::ArrowCursor));
@@ -56,7 +56,7 @@ bool VectorGroupWin::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::ContextMenu) {
         return true;
     }
-    return EditWin2d::eventFilter(watched, event);
+    return VectorGroupView2d::eventFilter(watched, event);
 }
 
 ViewObject::InputMode VectorGroupWin::mousePress(QMouseEvent* event)
@@ -73,7 +73,7 @@ ViewObject::InputMode VectorGroupWin::mousePress(QMouseEvent* event)
         rebuild = true;
         update(true);
     }
-    return EditWin2d::mousePress(event);
+    return VectorGroupView2d::mousePress(event);
 }
 
 void VectorGroupWin::centerlineRegion(const BoardPixel& pixel, VectorGroupData::ToolMode mode)

@@ -6,7 +6,7 @@
 #include "compiler/VectorGroupData.h"
 #include "compiler/dialogs/Tesselator.h"
 #include "views/BoardPixel.h"
-#include "views/EditWin2d.h"
+#include "views/VectorGroupView2d.h"
 
 #include "geometry/Point2d.h"
 #include "geometry/Point3d.h"
@@ -15,7 +15,7 @@
 
 class VectorGroupWidget;
 
-class VectorGroupWin : public EditWin2d {
+class VectorGroupWin : public VectorGroupView2d {
     Q_OBJECT
 public:
     // Installs itself as its own event filter, shows the arrow cursor and

@@ -4,7 +4,6 @@
 #include "curves/SplineData.h"
 #include "shapes/Envelope.h"
 #include "shapes/dialogs/EnvelopeEditWidget.h"
-#include "views/EditWin2d.h"
 #include "widgets/ViewArea.h"
 
 #include <QEvent>
@@ -14,10 +13,8 @@
 #include <memory>
 
 EnvelopeEditWin::EnvelopeEditWin(ViewArea* area, EnvelopeEditWidget* p, const char* name, Qt::WindowFlags flags)
-    : BoardEditor(area, name, flags), panel(p)
+    : EditWin2d(area, name, flags), panel(p)
 {
-    EditWin2d::makeFlat(this);
-    installEventFilter(this);
 }
 
 bool EnvelopeEditWin::eventFilter(QObject* watched, QEvent* event)
@@ -25,25 +22,13 @@ bool EnvelopeEditWin::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         if (host)
             host->resetView();
-    } else if (event->type() == QEvent::ContextMenu) {
-        return true;
     }
-    return BoardEditor::eventFilter(watched, event);
-}
-
-QRect EnvelopeEditWin::objectRect(float scale, int panX, int panY)
-{
-    int vw = viewWidth(), vh = viewHeight();
-    if (vw <= 0 || vh <= 0) {
-        vw = width();
-        vh = height();
-    }
-    return EditWin2d::faceRect(m_board, scale, panX, panY, vw, vh);
+    return EditWin2d::eventFilter(watched, event);
 }
 
 void EnvelopeEditWin::setShown(bool shown)
 {
-    BoardEditor::setShown(shown);
+    EditWin2d::setShown(shown);
     setVisible(shown);
 }
 
@@ -58,7 +43,7 @@ bool EnvelopeEditWin::drawBoard(Board* board, int boardIndex, int stepX, int ste
 {
     // Only face 0 faces the screen.
     const TykMath::Quaternion flat(1, 0, 0, 0);
-    const bool result = BoardEditor::drawBoard(board, boardIndex, stepX, stepY, interruptible, tx, ty, tz, flat);
+    const bool result = EditWin2d::drawBoard(board, boardIndex, stepX, stepY, interruptible, tx, ty, tz, flat);
     outlineDrawn = false;
     if (panel)
         panel->noteEdits();

@@ -4,11 +4,11 @@
 // menu of its own and keeps the envelope's corners.
 #pragma once
 
-#include "editor/BoardEditor.h"
+#include "shapes/dialogs/EditWin2d.h"
 
 class EnvelopeEditWidget;
 
-class EnvelopeEditWin : public BoardEditor {
+class EnvelopeEditWin : public EditWin2d {
     Q_OBJECT
 public:
     // Builds the view in the area and installs itself as its own event filter.
@@ -17,7 +17,6 @@ public:
 
     // A resize resets the area's zoom and pan; a context menu is swallowed.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    QRect objectRect(float scale, int panX, int panY) override;
     void setShown(bool shown) override;
     bool vertexRequired(const Vertex* v) const override;
     bool drawBoard(Board* board, int boardIndex, int stepX, int stepY, bool interruptible, float tx, float ty,

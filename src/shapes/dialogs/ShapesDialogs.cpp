@@ -8,6 +8,7 @@
 #include "shapes/dialogs/HoleDialogAdapters.h"
 #include "shapes/dialogs/PathDialogs.h"
 #include "shapes/dialogs/EnvelopeRoutes.h"
+#include "shapes/dialogs/ProfileEditDockWin.h"
 #include "shapes/dialogs/PuffRoutes.h"
 #include "shapes/dialogs/ShapeOperationDialogs.h"
 #include "shapes/dialogs/SurfaceDialog.h"
@@ -53,6 +54,11 @@ void install()
     PuffRoutes::install();
     // Carving > Warp > "Warp Tool": the envelope editor.
     EnvelopeRoutes::install();
+    // Extrude, Revolve and the sweeps of the carving information, and a
+    // double click on such a surface: the profile editor's dock.
+    BoardEditorLauncher::profileEditor = [](int type, const QList<Carving*>& carvings) {
+        return ProfileEditDockWin::open(Surface::Type(type), carvings) != nullptr;
+    };
 }
 
 } // namespace ShapesDialogs

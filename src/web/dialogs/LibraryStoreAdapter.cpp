@@ -4,15 +4,20 @@
 #include "web/dialogs/PatternQuorrel.h"
 #include "web/dialogs/PatternThumbLoader.h"
 
+#include <QApplication>
+
 CollectionItem* LibraryStoreAdapter::downloadItem(const QUrl& url)
 {
     return PatternQuorrel::downloadItem(url);
 }
 
-void LibraryStoreAdapter::showStoreItem(const QString&, CollectionItem* item, QWidget*)
+void LibraryStoreAdapter::showStoreItem(const QString& storeId, CollectionItem* item, QWidget* parent)
 {
-    // Until the store item panel shows it, the item handed over is dropped.
-    delete item;
+    if (!item)
+        return;
+    // The panel shows and deletes itself, and with it the item handed over.
+    auto* panel = new PatternQuorrel(storeId, item, parent ? parent : QApplication::activeWindow());
+    panel->setOwnsItem(true);
 }
 
 bool LibraryStoreAdapter::isStorePattern(const Pattern& pattern) const

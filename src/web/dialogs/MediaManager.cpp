@@ -12,11 +12,13 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProgressDialog>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -249,44 +251,68 @@ void MediaManager::_removeMedia(const QString& key)
 
 void MediaManager::scanPatterns()
 {
+    _scanPatterns(m_patternFolder.isEmpty() ? TykSettings::myPatternsDir() : m_patternFolder);
+}
+
+void MediaManager::_scanPatterns(const QString& patternFolder)
+{
+    // The patterns on this computer: the favourites collection's rows and
+    // the pattern files of the user's own folder, where the store item panel
+    // saves an installed store pattern. Everything is read and decoded
+    // before the catalogue's mutex is taken.
+    QList<QPair<QString, QString>> found; // title, identifier
     const QString favourites = m_folder + QLatin1Char('/') + FavouritesFile;
-    if (!QFileInfo::exists(favourites))
-        return;
-    // Rows first, then the catalogue: the collection's connection is only
-    // needed while its rows are read.
-    QList<QPair<QString, QString>> rows; // name, header text
-    {
-        ScanConnection collection(favourites, CONNECTION_NAME + QStringLiteral("/favourites"));
-        QSqlDatabase db = collection.db();
-        if (!db.isOpen())
-            return;
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT Name,Type,Header FROM Item"))) {
-            qDebug() << "ScanPatterns" << query.lastError().text();
-            return;
+    if (QFileInfo::exists(favourites)) {
+        QList<QPair<QString, QString>> rows; // name, header text
+        {
+            ScanConnection collection(favourites, CONNECTION_NAME + QStringLiteral("/favourites"));
+            QSqlDatabase db = collection.db();
+            if (!db.isOpen())
+                return;
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("SELECT Name,Type,Header FROM Item"))) {
+                qDebug() << "ScanPatterns" << query.lastError().text();
+                return;
+            }
+            while (query.next())
+                if (query.value(1).toString() == QLatin1String("Pattern"))
+                    rows.append({query.value(0).toString(), query.value(2).toString()});
         }
-        while (query.next())
-            if (query.value(1).toString() == QLatin1String("Pattern"))
-                rows.append({query.value(0).toString(), query.value(2).toString()});
+        for (const auto& [name, headerText] : std::as_const(rows)) {
+            QByteArray bytes = Database::binaryDecode(headerText);
+            QBuffer buffer(&bytes);
+            if (!buffer.open(QIODevice::ReadOnly))
+                continue;
+            Fio fio(buffer, Fio::Read);
+            ::Pattern pattern{QString()};
+            if (!pattern.loadHeader(&fio) || !fio.errorText.isEmpty())
+                continue;
+            const QString id = getId(&pattern);
+            if (!id.isEmpty() && !name.isEmpty())
+                found.append({name, id});
+        }
     }
+    QDirIterator files(patternFolder, {QStringLiteral("*.ptn")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        ::Pattern pattern{QString()};
+        if (!pattern.load(path, false))
+            continue;
+        const QString id = getId(&pattern);
+        if (!id.isEmpty())
+            found.append({pattern.name.isEmpty() ? QFileInfo(path).completeBaseName() : pattern.name, id});
+    }
+
     ScanConnection catalogue(m_path, CONNECTION_NAME + QStringLiteral("/patterns"));
     const QSqlDatabase db = catalogue.db();
     if (!db.isOpen())
         return;
     QMap<QString, QString> known = kindEntries(db, QStringLiteral("Pattern"));
-    for (const auto& [name, headerText] : std::as_const(rows)) {
-        // Decoded outside the mutex.
-        QByteArray bytes = Database::binaryDecode(headerText);
-        QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::ReadOnly))
+    QSet<QString> kept;
+    for (const auto& [name, id] : std::as_const(found)) {
+        if (kept.contains(id))
             continue;
-        Fio fio(buffer, Fio::Read);
-        ::Pattern pattern{QString()};
-        if (!pattern.loadHeader(&fio) || !fio.errorText.isEmpty())
-            continue;
-        const QString id = getId(&pattern);
-        if (id.isEmpty() || name.isEmpty())
-            continue;
+        kept.insert(id);
         if (known.remove(id) == 0)
             addEntry(db, name, id, QStringLiteral("Pattern"));
     }
@@ -334,7 +360,9 @@ void MediaManager::scanBackground()
         if (DownloadManager* downloads = DownloadManager::existing())
             downloads->getFileList(DownloadManager::Project);
     m_scans.removeIf([](const QFuture<void>& scan) { return scan.isFinished(); });
-    m_scans.append(QtConcurrent::run([this] { scanPatterns(); }));
+    // The settings are read here too; the scan gets the folder as text.
+    const QString patternFolder = m_patternFolder.isEmpty() ? TykSettings::myPatternsDir() : m_patternFolder;
+    m_scans.append(QtConcurrent::run([this, patternFolder] { _scanPatterns(patternFolder); }));
     m_scans.append(QtConcurrent::run([this] { scanFiles(); }));
 }
 

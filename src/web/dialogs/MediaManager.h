@@ -1,9 +1,10 @@
 // The media catalogue "My Media.db" in the library folder: which store media
-// are on this computer (the favourites collection's patterns by uuid, the
-// downloaded projects by the MD5 digest of their archive) and, in a second
-// table, the items the pattern service offers. The account dialog asks it
-// whether a purchased item is present; two background scans rebuild the
-// local table at start-up and after each finished download.
+// are on this computer (the patterns of the favourites collection and of the
+// user's pattern folder by uuid, the downloaded projects by the MD5 digest of
+// their archive) and, in a second table, the items the pattern service
+// offers. The account dialog asks it whether a purchased item is present; two
+// background scans rebuild the local table at start-up, after each finished
+// download and after a store pattern was installed.
 //
 // Every thread uses a connection of its own to the catalogue file (a
 // connection may only be used where it was opened); one mutex serialises
@@ -68,9 +69,13 @@ public:
     // Where scanFiles looks: the downloaded project archives by name and
     // their folder. By default the download manager's project folder.
     void setProjectFolder(const QString& folder) { m_projectFolder = folder; }
+    // The user's pattern folder ("My Patterns" by default), scanned beside
+    // the favourites collection.
+    void setPatternFolder(const QString& folder) { m_patternFolder = folder; }
 
 private:
     void _initDb();
+    void _scanPatterns(const QString& patternFolder);
     QMap<QString, QString> _getKind(const QString& kind);
     void _addMedia(const QString& title, const QString& checksum, const QString& kind);
     void _removeMedia(const QString& key);
@@ -81,6 +86,7 @@ private:
     int m_lastId = 0;
     QString m_folder;
     QString m_projectFolder;
+    QString m_patternFolder;
     QList<QFuture<void>> m_scans;
 
     static inline MediaManager* _pInstance = nullptr;

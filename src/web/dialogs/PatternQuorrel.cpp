@@ -2,6 +2,7 @@
 
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
+#include "web/AccountAddress.h"
 #include "web/NetworkManager.h"
 #include "web/dialogs/DownloadManager.h"
 #include "web/dialogs/StoreItems.h"
@@ -40,7 +41,9 @@ int intOf(const QVariant& value)
 
 QMap<QString, QVariant> PatternQuorrel::_get(const QUrl& url, int timeout)
 {
-    if (!url.isValid())
+    // The pattern service's address follows the rule for credentials: https,
+    // or plain http to this computer only.
+    if (!url.isValid() || !AccountAddress::checkCredentials(url, "PatternQuorrel"))
         return {};
     // The web client's default reply cap bounds every answer.
     return NetworkManager::instance()->get(url, {}, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
@@ -108,8 +111,10 @@ QUrl PatternQuorrel::_downloadUrl(const QUrl& base, const QString& path, int id)
 {
     // The base parsed once per list; only the path, plain letters and
     // digits, changes per result.
+    // `path` is already encoded: read tolerantly, which is half the work of
+    // decoding it again for each of a list's hundreds of results.
     QUrl url = base;
-    url.setPath(path + QString::number(id), QUrl::DecodedMode);
+    url.setPath(path + QString::number(id), QUrl::TolerantMode);
     return url;
 }
 
@@ -139,7 +144,7 @@ QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QStri
     // Made once for the process and never freed: an icon must not outlive
     // the application object at exit.
     static const QIcon* placeholder = new QIcon(makeIcon(QByteArray()));
-    const QString path = base.path(QUrl::FullyDecoded) + PatternsPath + QStringLiteral("download/id/");
+    const QString path = base.path(QUrl::FullyEncoded) + PatternsPath + QStringLiteral("download/id/");
     results.reserve(list.size());
     for (const QVariant& entry : list) {
         if (entry.typeId() != QMetaType::QVariantMap)

@@ -1,25 +1,45 @@
-// The pattern service's lookups: the store record of an item, a pattern
-// looked up by id or title, the search by title and kind, the store pages of
-// patterns and projects, the download of a store item into a library item,
-// and the icon of a search result. Static, usable without the store item
-// panel. Each request blocks in a local event loop for at most its time-out
-// and answers empty on any failure (no connection, time-out, error status, a
-// reply cut short or past the web client's default reply cap).
+// The store item panel and the pattern service's lookups.
+//
+// The panel is the small frameless window that shows one item of the online
+// store (a project, a pattern or a pattern collection): its title, price,
+// description and picture, a pattern as its relief in a turnable 3-D view,
+// with "Purchase in Store" and "Install". It shows itself, loads on its own
+// and deletes itself when closed.
+//
+// The lookups (the store record of an item, a pattern looked up by id or
+// title, the search by title and kind, the store pages of patterns and
+// projects, the download of a store item into a library item, the icon of a
+// search result) are static and usable without the panel. Each request blocks
+// in a local event loop for at most its time-out and answers empty on any
+// failure (no connection, time-out, error status, a reply cut short or past
+// the web client's default reply cap, an address that is neither https nor
+// plain http to loopback).
 #pragma once
+
+#include "web/dialogs/DownloadProgress.h"
 
 #include <QByteArray>
 #include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
 #include <QVariant>
+#include <QWidget>
 
 class CollectionItem;
+class PatternWin;
+class QLabel;
+class QProgressDialog;
+class QPushButton;
+class QTextBrowser;
 
-class PatternQuorrel {
+class PatternQuorrel : public QWidget, public DownloadProgress {
+    Q_OBJECT
 public:
     enum ItemEnum { Project = 0, Pattern = 1, Library = 2 };
 
@@ -40,6 +60,50 @@ public:
         QByteArray detail; // picture file bytes
     };
 
+    // What the panel shows of a store record; `ok` is false for a reply that
+    // is no record (empty, an error, no title), which shows "Unavailable".
+    struct RecordType {
+        bool ok = false;
+        QString title;
+        QString price;
+        QString description;
+        QUrl link;
+        QByteArray detail; // picture file bytes, decoded from Base64
+    };
+
+    static constexpr QSize PanelSize{610, 470};
+
+    // A panel for an item the caller holds: a `Pattern`, a `Project` or a
+    // `Library`. The panel does not delete it unless told to own it.
+    PatternQuorrel(const QString& id, CollectionItem* item, QWidget* parent);
+    // A panel for a store pattern not yet on the computer: it is downloaded
+    // from `url` while the panel loads.
+    PatternQuorrel(const QString& id, const QUrl& url, QWidget* parent);
+    ~PatternQuorrel() override;
+
+    // The panel deletes the item when it goes (items handed over by the
+    // library browser, and patterns the panel downloaded itself).
+    void setOwnsItem(bool owns) { m_ownsItem = owns; }
+    CollectionItem* item() const { return m_item; }
+    ItemEnum kind() const { return m_kind; }
+
+    void progress(int received, int expected) override;
+    void complete(DownloadManager::DLTypeEnum kind, QString name, QString file) override;
+
+    static RecordType parseRecord(const QMap<QString, QVariant>& reply);
+    // Store links open in the desktop's browser only over https (or plain
+    // http to this computer, the local stand-in of the store).
+    static bool mayOpenLink(const QUrl& link);
+
+signals:
+    void installed(const QString& file, const QString& id);
+
+public slots:
+    void on_closePushButton_clicked();
+    void on_installPushButton_clicked();
+    void on_purchasePushButton_clicked();
+
+public:
     // Time-outs, in seconds.
     static constexpr int RecordTimeout = 15;
     static constexpr int LookupTimeout = 30;
@@ -87,6 +151,33 @@ public:
     static CollectionItem* itemFromReply(const QMap<QString, QVariant>& reply);
 
 private:
+    void _init();
+    void _makeWidget();
+    void _load();
+    void _startProgress();
+    void _showPicture(const QImage& picture);
+
+    QString m_id;
+    CollectionItem* m_item = nullptr;
+    bool m_ownsItem = false;
+    QPointer<QWidget> m_anchor;
+    QWidget* m_rightPane = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_price = nullptr;
+    QLabel* m_picture = nullptr;
+    QTextBrowser* m_description = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_installButton = nullptr;
+    QPushButton* m_purchaseButton = nullptr;
+    QUrl m_storeLink;
+    PatternWin* m_view = nullptr;
+    QProgressDialog* m_progress = nullptr;
+    bool m_canceled = false;
+    QUrl m_downloadUrl;
+    ItemEnum m_kind = Pattern;
+    bool m_downloadOnLoad = false;
+    bool m_closing = false;
+
     // The pattern service's base with `encodedPath` (segments already
     // percent-encoded) after it.
     static QUrl _address(const QString& encodedPath, const QString& base = QString());
