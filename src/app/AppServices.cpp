@@ -16,6 +16,7 @@
 #include "web/dialogs/LibraryStoreAdapter.h"
 #include "app/MediaCatalogueObject.h"
 #include "app/ProjectGroupsAdapter.h"
+#include "app/PublishHookAdapter.h"
 #include "app/SvgLibraryAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -113,8 +114,11 @@ void installModelServices()
     // Pictures become reliefs through the image wizard: the library's image
     // import and a picture dropped on a board view.
     ImageReliefAdapter::install();
-    // The library browser's Store tab: search, thumbnails and downloads.
+    // The library browser's Store tab: search, thumbnails, downloads and
+    // publishing a pattern.
     LibraryStoreAdapter::install();
+    // The template picker's "Publish to Mallowyard…" and File > Share Project.
+    PublishHookAdapter::install();
     // DXF Layout: the DXF start screen and the workspace window; Tracing
     // Image: the tracing-image dialog.
     DxfImportAdapter::install();

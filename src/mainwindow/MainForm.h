@@ -638,6 +638,8 @@ public slots:
     void fileSaveAs();
     void fileSaveAsTemplate();
     void fileShareProject();
+    // Writes the board's constraints to a file of their own (".mcn").
+    void dumpConstraints();
     void fileClose();
     void fileReset();
     void fileCompileProject();

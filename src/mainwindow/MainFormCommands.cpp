@@ -20,8 +20,6 @@
 
 // ---- Documents ----
 
-void MainForm::fileSaveAsTemplate() {}
-void MainForm::fileShareProject() {}
 
 // ---- Board view commands ----
 

@@ -190,6 +190,8 @@ std::vector<Journey::Step> Journey::_steps() const
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
+            {"share the project", &Journey::shareTheProject},
+            {"save as template", &Journey::saveAsTemplate},
             {"slice to layers", &Journey::sliceToLayers},
             {"tile a long project", &Journey::tileTheProject},
             {"layer slicer", &Journey::layerSlicer},
@@ -222,6 +224,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open shipped template", &Journey::openShippedTemplate},
         {"patterns along a path", &Journey::patternsAlongAPath},
         {"template from gallery", &Journey::templateFromGallery},
+        {"publish a template", &Journey::publishTemplate},
         {"new from gallery", &Journey::newFromGallery},
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
         {"sign maker", &Journey::signMaker},
@@ -1619,6 +1622,121 @@ QString Journey::save()
     return {};
 }
 
+// Whether the window offers "Save Board": only a modified board does.
+static bool saveBoardOffered(QWidget* main)
+{
+    for (QAction* a : main->findChildren<QAction*>())
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Save Board") && a->isEnabled())
+            return true;
+    return false;
+}
+
+// File > Share Project on Mallowyard...: the publish dialog with the board's
+// picture, its bits and its board line; one step written on the Steps tab,
+// and Share uploads it to the stand-in for free. The saved board's tab stays
+// unmodified ("Save Board" stays disabled).
+QString Journey::shareTheProject()
+{
+    QString problem, bits, boards;
+    bool picture = false, published = false;
+    auto answer = m_ui.whenShown(QStringLiteral("Published"), [&, this](QWidget* box) {
+        published = true;
+        m_ui.screenshot(QStringLiteral("share-published"));
+        m_ui.press(QStringLiteral("OK"), box);
+    });
+    auto shown = m_ui.whenShown(QStringLiteral("PublishPatternDialog"), [&, this](QWidget* dialog) {
+        auto* shownPicture = dialog->findChild<QLabel*>(QStringLiteral("PublishPicture"));
+        picture = shownPicture && !shownPicture->pixmap().isNull();
+        if (auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("PublishBits")))
+            bits = field->toPlainText();
+        if (auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("PublishBoards")))
+            boards = field->toPlainText();
+        auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("PublishTabs"));
+        QWidget* steps = dialog->findChild<QWidget*>(QStringLiteral("PublishSteps"));
+        QPlainTextEdit* text = steps ? steps->findChild<QPlainTextEdit*>(QStringLiteral("SectionText")) : nullptr;
+        auto* rights = dialog->findChild<QCheckBox*>(QStringLiteral("PublishRights"));
+        if (!tabs || !text || !rights) {
+            problem = QStringLiteral("the publish dialog has no Steps tab");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        tabs->setCurrentIndex(2);
+        Ui::settle(200);
+        Ui::click(text);
+        Ui::type(text, QStringLiteral("Carve it with the 1/8 inch bit."));
+        tabs->setCurrentIndex(0);
+        Ui::click(rights);
+        m_ui.screenshot(QStringLiteral("share-dialog"));
+        if (!m_ui.press(QStringLiteral("Share"), dialog))
+            problem = QStringLiteral("the publish dialog's Share is not enabled");
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Share Project on Mallowyard...")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (published && !Ui::window(QStringLiteral("PublishPatternDialog"))); },
+                     60000))
+        return *shown ? QStringLiteral("the store gave no answer") : QStringLiteral("no publish dialog");
+    if (!problem.isEmpty())
+        return problem;
+    if (!picture)
+        return QStringLiteral("the publish dialog shows no picture of the board");
+    if (!boards.startsWith(QStringLiteral("One board, ")))
+        return QStringLiteral("the publish dialog's boards read \"%1\"").arg(boards);
+    if (saveBoardOffered(m_ui.main()))
+        return QStringLiteral("sharing marked the board modified");
+    _fact(QStringLiteral("shared"), QStringLiteral("%1 | %2").arg(bits.split(QLatin1Char('\n')).join(QStringLiteral(", ")), boards));
+    return {};
+}
+
+// File > Save as Template: the save dialog, named "Journey Sign", saves the
+// board into the user's templates, where the picker shows it as a card; the
+// board's tab stays unmodified.
+QString Journey::saveAsTemplate()
+{
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("SaveTemplateDialog"), [&, this](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("TemplateName"));
+        if (!name) {
+            problem = QStringLiteral("the save dialog has no name");
+            m_ui.press(QStringLiteral("Cancel"), w);
+            return;
+        }
+        Ui::fill(name, QStringLiteral("Journey Sign"));
+        m_ui.screenshot(QStringLiteral("save-as-template"));
+        if (!m_ui.press(QStringLiteral("Save Template"), w))
+            problem = QStringLiteral("the save dialog's Save Template is not enabled");
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Save as Template")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*dialog && !Ui::window(QStringLiteral("SaveTemplateDialog"))); },
+                     60000))
+        return QStringLiteral("no save dialog");
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(500);
+    if (saveBoardOffered(m_ui.main()))
+        return QStringLiteral("saving the template marked the board modified");
+
+    QStringList cards;
+    auto gallery = _whenTemplatesTile(&problem);
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* w) {
+        for (QListWidget* l : w->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                for (int i = 0; i < l->count(); ++i)
+                    cards << l->item(i)->text();
+        m_ui.screenshot(QStringLiteral("template-card"));
+        m_ui.press(QStringLiteral("Cancel"), w);
+        _cancelGalleryAfterPicker();
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *picker && !Ui::window(QStringLiteral("TemplateGalleryDialog")); }, 60000))
+        return *gallery ? QStringLiteral("no picker") : QStringLiteral("no gallery");
+    if (!cards.contains(QStringLiteral("Journey Sign")))
+        return QStringLiteral("the picker shows no \"Journey Sign\" card (%1)").arg(cards.join(QStringLiteral(", ")));
+    _fact(QStringLiteral("template saved"), QStringLiteral("Journey Sign"));
+    return {};
+}
+
 // The Laser page's "Slice to Layers" on the library pattern: the slice
 // dialog, shown the relief's height, accepted as it comes; then the layers
 // laid out on the board as cut-outs. A notice after the layout (the layers
@@ -2195,6 +2313,34 @@ QString Journey::patternsAlongAPath()
     return {};
 }
 
+// A picker left with Cancel goes back to the gallery, which stays open: it
+// is cancelled too, once the picker's own loop has ended.
+void Journey::_cancelGalleryAfterPicker()
+{
+    QTimer::singleShot(500, m_ui.main(), [this] {
+        if (QWidget* gallery = Ui::window(QStringLiteral("TemplateGalleryDialog")))
+            m_ui.press(QStringLiteral("Cancel"), gallery);
+    });
+}
+
+// When the gallery comes up: its Templates tile chosen and created, which
+// opens the template picker; without one, the problem says so.
+std::shared_ptr<bool> Journey::_whenTemplatesTile(QString* problem)
+{
+    return m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [problem, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        const QList<QListWidgetItem*> found =
+            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            *problem = QStringLiteral("the gallery has no Templates tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(found.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+}
+
 // File > New from Gallery…, the Templates tile: the picker shows the shipped
 // templates as cards; the Welcome sign typed 18 in long opens at 18 x 12 in.
 QString Journey::templateFromGallery()
@@ -2203,18 +2349,7 @@ QString Journey::templateFromGallery()
     const int pages = tabs ? tabs->count() : -1;
     QString problem;
     QStringList cards;
-    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
-        const QList<QListWidgetItem*> found =
-            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (found.isEmpty()) {
-            problem = QStringLiteral("the gallery has no Templates tile");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
-        list->setCurrentItem(found.first());
-        m_ui.press(QStringLiteral("Create"), dialog);
-    });
+    auto gallery = _whenTemplatesTile(&problem);
     auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
         QListWidget* list = nullptr;
         for (QListWidget* l : dialog->findChildren<QListWidget*>())
@@ -2289,6 +2424,101 @@ QString Journey::templateFromGallery()
         return QStringLiteral("the template's page did not close");
     answers.stop();
     _fact(QStringLiteral("template closed"), asked ? QStringLiteral("after the save question") : QStringLiteral("unasked"));
+    return {};
+}
+
+// The picker's card menu, "Publish to Mallowyard…" on the Welcome card: the
+// publish dialog with the template's name and picture loads the store's tags;
+// at its $4.50 the stand-in's seller has no Stripe account, so "Share for
+// Free" sends it again for free, and the store holds it as a draft.
+QString Journey::publishTemplate()
+{
+    QString problem, title, tags;
+    QStringList boxes;
+    bool picture = false;
+    const auto answer = [&, this](const char* name, const char* button) {
+        return m_ui.whenShown(QLatin1String(name), [&, this, name, button](QWidget* box) {
+            boxes << QLatin1String(name);
+            m_ui.screenshot(QStringLiteral("publish-") + QString::fromLatin1(name).section(QLatin1Char(' '), 0, 0));
+            if (!m_ui.press(QLatin1String(button), box))
+                problem = QStringLiteral("\"%1\" has no \"%2\"").arg(QLatin1String(name), QLatin1String(button));
+        });
+    };
+    auto stripe = answer("Connect Stripe to sell", "Share for Free");
+    auto uploaded = answer("Uploaded", "OK");
+    auto publish = m_ui.whenShown(QStringLiteral("PublishPatternDialog"), [&, this](QWidget* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("PublishTitle"));
+        auto* summary = dialog->findChild<QLabel*>(QStringLiteral("PublishTagSummary"));
+        auto* rights = dialog->findChild<QCheckBox*>(QStringLiteral("PublishRights"));
+        auto* shown = dialog->findChild<QLabel*>(QStringLiteral("PublishPicture"));
+        if (!name || !summary || !rights) {
+            problem = QStringLiteral("the publish dialog has no listing");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        title = name->text();
+        picture = shown && !shown->pixmap().isNull();
+        Ui::waitFor([summary] { return summary->text() != QLatin1String("Loading tags…"); }, 20000);
+        auto* chooser = dialog->findChild<QComboBox*>(QStringLiteral("PublishTags"));
+        tags = chooser && chooser->isVisible() ? QString::number(chooser->count() - 1) + QStringLiteral(" tags")
+                                               : summary->text();
+        Ui::click(rights);
+        m_ui.screenshot(QStringLiteral("publish-template"));
+        if (!m_ui.press(QStringLiteral("Publish"), dialog))
+            problem = QStringLiteral("the publish dialog's Publish is not enabled");
+    });
+    auto menu = m_ui.whenShown(QStringLiteral("TemplateMenu"), [&problem](QWidget* w) {
+        auto* popup = static_cast<QMenu*>(w);
+        for (QAction* a : popup->actions())
+            if (a->text() == QStringLiteral("Publish to Mallowyard…") && a->isEnabled()) {
+                Ui::click(popup, popup->actionGeometry(a).center());
+                return;
+            }
+        problem = QStringLiteral("the card's menu offers no \"Publish to Mallowyard…\"");
+        popup->close();
+    });
+    auto gallery = _whenTemplatesTile(&problem);
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
+        QListWidget* list = nullptr;
+        for (QListWidget* l : dialog->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                list = l;
+        QListWidgetItem* welcome = nullptr;
+        for (int i = 0; list && i < list->count(); ++i)
+            if (list->item(i)->text() == QLatin1String("Welcome"))
+                welcome = list->item(i);
+        if (!welcome) {
+            problem = QStringLiteral("the picker shows no Welcome card");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->scrollToItem(welcome);
+        const QRect r = list->visualItemRect(welcome);
+        Ui::click(list->viewport(), r.center());
+        // The card's menu as a right click asks for it.
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, r.center(), list->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(list->viewport(), &ask);
+        Ui::settle(300);
+        m_ui.press(QStringLiteral("Cancel"), dialog);
+        _cancelGalleryAfterPicker();
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*picker && !Ui::window(QStringLiteral("TemplateGalleryDialog"))); },
+                     90000))
+        return *gallery ? (*picker ? QStringLiteral("the picker did not close") : QStringLiteral("no picker"))
+                        : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    if (!*menu)
+        return QStringLiteral("no menu on the Welcome card");
+    if (!*publish)
+        return QStringLiteral("\"Publish to Mallowyard…\" opened no publish dialog");
+    if (title != QLatin1String("Welcome") || !picture)
+        return QStringLiteral("the publish dialog showed \"%1\"%2").arg(title, picture ? QString() : QStringLiteral(" without its picture"));
+    if (!*stripe || !*uploaded)
+        return QStringLiteral("the store's answers were %1").arg(boxes.join(QStringLiteral(", ")));
+    _fact(QStringLiteral("publish"), QStringLiteral("%1; %2").arg(tags, boxes.join(QStringLiteral(" then "))));
     return {};
 }
 

@@ -84,6 +84,11 @@ private:
     QString openShippedTemplate();
     QString patternsAlongAPath();
     QString templateFromGallery();
+    QString publishTemplate();
+    std::shared_ptr<bool> _whenTemplatesTile(QString* problem);
+    void _cancelGalleryAfterPicker();
+    QString shareTheProject();
+    QString saveAsTemplate();
     QString newFromGallery();
     QString fenceFromNewProject();
     QString pictureCarvingFromNewProject();
