@@ -3341,6 +3341,8 @@ QString Journey::slicerAndDragsterSamples()
         if (!tabs || tabs->count() != pages)
             return QStringLiteral("a cancelled %1 wizard changed the tabs").arg(button);
     }
+    return {};
+}
 
 QString Journey::_creditBar() const
 {
