@@ -1927,10 +1927,7 @@ QString Journey::laserMaterialTest()
         m_ui.screenshot(QStringLiteral("material-test"));
         m_ui.press(QStringLiteral("Create Test"), w);
     });
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     if (!m_ui.press(QStringLiteral("Material Test")) && !(m_ui.press(QStringLiteral("Test")) && Ui::waitFor([this] {
             return m_ui.press(QStringLiteral("Material Test"));
@@ -2216,10 +2213,7 @@ QString Journey::openShippedTemplate()
         m_ui.screenshot(QStringLiteral("open-template-file"));
         _fillFileDialog(dialog, path);
     });
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
         return failed;
@@ -2686,10 +2680,7 @@ QString Journey::importGCode()
             message += l->text() + QLatin1Char(' ');
         Ui::key(w, Qt::Key_Return);
     });
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
         return failed;
@@ -2917,10 +2908,7 @@ QString Journey::installUpdate()
 // was.
 QString Journey::dxfLayoutSample()
 {
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     QString problem;
     int shapes = -1;
@@ -2978,10 +2966,7 @@ QString Journey::tracingImageBoard()
     const QString path = m_folder + QStringLiteral("/Tracing Photo.png");
     if (!journeyPicture().scaled(600, 400).save(path, "PNG"))
         return QStringLiteral("the tracing picture could not be written");
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     QString problem, typed;
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
@@ -3286,10 +3271,7 @@ QString Journey::modelImportedFromTheImportingPage()
 // cancelled, it leaves the tabs as they were.
 QString Journey::slicerAndDragsterSamples()
 {
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     const struct {
         const char* button; // the page's group, and the button's own text
@@ -3377,7 +3359,7 @@ QString Journey::aiReliefIntoTheLibrary()
     auto wizard = _whenWizard(QStringLiteral("AI Pattern"), &shown, &problem);
     // Offered, not kept: the reopening session's library imports count on
     // the rows they find in "My Patterns".
-    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, false);
+    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, true);
     if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
         return QStringLiteral("no Generate button on the credit bar");
     if (!*dialog && problem.isEmpty())

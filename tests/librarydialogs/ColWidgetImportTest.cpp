@@ -3,6 +3,7 @@
 #include "BrowserFixture.h"
 #include "ScriptedLibraryPrompts.h"
 
+#include "library/LibraryImport.h"
 #include "library/dialogs/LibraryHost.h"
 
 #include <QAction>
@@ -48,9 +49,15 @@ public:
     Pattern* imageToRelief(const QImage&, QWidget*) override
     {
         ++runs;
-        return accept ? new Pattern(makeTestPattern("wizard")) : nullptr;
+        if (!accept)
+            return nullptr;
+        auto* made = new Pattern(makeTestPattern("wizard"));
+        if (unnamed)
+            made->name.clear();
+        return made;
     }
     bool accept = false;
+    bool unnamed = false;
     int runs = 0;
 };
 
@@ -149,6 +156,26 @@ TEST_F(ImportFixture, ACancelledWizardImportsNothingSilently)
     prompts.name(path("in/leaf.png"));
     trigger(SLOT(importItem()), id);
     EXPECT_EQ(files("lib"), QStringList({"01_leaf.ptn"}));
+}
+
+// The image wizard's relief has no name: the imported pattern is named after
+// the picture, as its row in the library shows it.
+TEST_F(ImportFixture, AnUnnamedWizardReliefTakesThePicturesName)
+{
+    FakeImporter importer;
+    importer.accept = true;
+    importer.unnamed = true;
+    QDir().mkpath(path("in"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    ASSERT_TRUE(image.save(path("in/Ring Picture.png")));
+    const int id = folderId("lib");
+    prompts.name(path("in/Ring Picture.png"));
+    trigger(SLOT(importItem()), id);
+    ASSERT_EQ(files("lib"), QStringList({"01_Ring Picture.ptn"}));
+    std::unique_ptr<Pattern> read(LibraryImport::loadPatternFile(path("lib/01_Ring Picture.ptn")));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, QStringLiteral("Ring Picture"));
 }
 
 TEST_F(ImportFixture, StoreSearchKeepsResultsOnBlankTextAndIgnoresASecondPress)

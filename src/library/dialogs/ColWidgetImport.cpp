@@ -128,6 +128,10 @@ Pattern* ColWidget::importItemFile(const QString& path)
             return nullptr;
         auto* item = new Pattern(*made, true);
         item->setItemName(QFileInfo(path).fileName().section('.', 0, 0), true);
+        // The wizard's relief has no name of its own: the library's rows show
+        // the pattern's name, so it takes the picture's too.
+        if (item->name.trimmed().isEmpty())
+            item->name = item->itemName;
         if (!item->thumbnail(false, true) || item->thumbnail(false, true)->isNull()) {
             delete item;
             return nullptr;
