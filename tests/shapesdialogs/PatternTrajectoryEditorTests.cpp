@@ -16,6 +16,7 @@
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternDrag.h"
+#include "board/BoardRenderService.h"
 #include "render/BoardRenderer.h"
 #include "shapes/PatternBundle.h"
 #include "shapes/PatternTrajectory.h"
@@ -68,12 +69,16 @@ class TrajectoryEditor : public ShapeWindowTest {
 protected:
     MainForm* form = nullptr;
     Carving* frame = nullptr;
+    BoardRenderService* oldRenderer = nullptr;
 
     void SetUp() override
     {
         ShapeWindowTest::SetUp();
         ShapeCarvingOps::install();
-        BoardRenderer::install(); // the working board's render, as start-up installs it
+        // The working board's render, as start-up installs it; the other
+        // suites of this program run without it, so it goes again after.
+        oldRenderer = BoardRenderService::instance();
+        BoardRenderer::install();
         form = &build();
         form->show();
         openDocument(*form);
@@ -83,6 +88,7 @@ protected:
     {
         HbTheme::apply(HbTheme::Light);
         ShapeWindowTest::TearDown();
+        BoardRenderService::setInstance(oldRenderer);
     }
 
     PatternTrajectoryWidget* openPanel()
