@@ -107,6 +107,20 @@ protected:
             EXPECT_TRUE(guard.isNull());
         }
     }
+    // A 20 x 10 bead dropped into slot 1 and laid out; the centre of its
+    // first copy in *cx, *cy. Null when it got no copy.
+    static PatternBundle* placedBead(PatternTrajectoryWidget* panel, double* cx, double* cy)
+    {
+        panel->addPatternFromDrop(bead(20, 10));
+        PatternBundle* b = panel->slotBundle(0);
+        panel->updateTrajectory(false);
+        if (!b || b->placements.isEmpty())
+            return nullptr;
+        const TykMath::Rect2d box = b->placements.first()->getBoundingBox();
+        *cx = (box.x1 + box.x2) / 2;
+        *cy = (box.y1 + box.y2) / 2;
+        return b;
+    }
     static void type(QLineEdit* edit, const QString& text)
     {
         edit->setText(text); // textChanged, as typing gives
@@ -391,13 +405,10 @@ TEST_F(TrajectoryEditor, AQuarterTurnOfTheKnobTurnsNinetyDegreesFromThePress)
 {
     PatternTrajectoryWidget* panel = openPanel();
     ASSERT_TRUE(panel);
-    panel->addPatternFromDrop(bead(20, 10));
-    PatternBundle* b = panel->slotBundle(0);
-    panel->updateTrajectory(false);
-    ASSERT_FALSE(b->placements.isEmpty());
+    double cx = 0, cy = 0;
+    PatternBundle* b = placedBead(panel, &cx, &cy);
+    ASSERT_TRUE(b);
     b->angle = 10;
-    const TykMath::Rect2d box = b->placements.first()->getBoundingBox();
-    const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
     PatternTrajectoryWin* win = panel->editView();
     ASSERT_TRUE(win->beginBundleDrag(b, cx + 50, cy));
     // Any steps in between: each starts from the press.
@@ -415,13 +426,10 @@ TEST_F(TrajectoryEditor, ScalingAFlippedBundleKeepsAPositiveWidthAndStopsAtOne)
 {
     PatternTrajectoryWidget* panel = openPanel();
     ASSERT_TRUE(panel);
-    panel->addPatternFromDrop(bead(20, 10));
-    PatternBundle* b = panel->slotBundle(0);
-    panel->updateTrajectory(false);
-    ASSERT_FALSE(b->placements.isEmpty());
+    double cx = 0, cy = 0;
+    PatternBundle* b = placedBead(panel, &cx, &cy);
+    ASSERT_TRUE(b);
     PatternTrajectoryWin* win = panel->editView();
-    const TykMath::Rect2d box = b->placements.first()->getBoundingBox();
-    const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
     ASSERT_TRUE(win->beginBundleDrag(b, cx + 40, cy));
     b->width = -20; // flipped across after the press: the press size counts
     int w = 0, h = 0;

@@ -613,30 +613,28 @@ void PatternTrajectoryWidget::projectedToggled(bool on)
     changed();
 }
 
-void PatternTrajectoryWidget::tangentOffsetChanged(const QString& text)
+void PatternTrajectoryWidget::lengthChanged(QLineEdit* const (&edits)[Slots], double PatternBundle::*field,
+                                            const QString& text)
 {
-    const int slot = senderSlot(tangentEdits);
+    const int slot = senderSlot(edits);
     if (slot < 0)
         return;
-    const bool ok = acceptable(tangentEdits[slot], text);
+    const bool ok = acceptable(edits[slot], text);
     if (ok && bundles[slot]) {
-        bundles[slot]->tangentOffset = text.toDouble();
+        bundles[slot]->*field = text.toDouble();
         changed();
     }
-    setEditState(tangentEdits[slot], ok ? StatePlain : StateRefused);
+    setEditState(edits[slot], ok ? StatePlain : StateRefused);
+}
+
+void PatternTrajectoryWidget::tangentOffsetChanged(const QString& text)
+{
+    lengthChanged(tangentEdits, &PatternBundle::tangentOffset, text);
 }
 
 void PatternTrajectoryWidget::normalOffsetChanged(const QString& text)
 {
-    const int slot = senderSlot(normalEdits);
-    if (slot < 0)
-        return;
-    const bool ok = acceptable(normalEdits[slot], text);
-    if (ok && bundles[slot]) {
-        bundles[slot]->normalOffset = text.toDouble();
-        changed();
-    }
-    setEditState(normalEdits[slot], ok ? StatePlain : StateRefused);
+    lengthChanged(normalEdits, &PatternBundle::normalOffset, text);
 }
 
 void PatternTrajectoryWidget::tiltChanged(const QString& text)

@@ -85,6 +85,8 @@ private:
     int senderSlot(QCheckBox* const (&boxes)[Slots]) const;
     int slotOf(const PatternBundle* bundle) const;
     bool acceptable(QLineEdit* edit, const QString& text) const;
+    // An indent or offset entry of a slot: the typed length into the field.
+    void lengthChanged(QLineEdit* const (&edits)[Slots], double PatternBundle::*field, const QString& text);
     void refreshCarvingInfo();
     void finish();
 
