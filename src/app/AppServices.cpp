@@ -5,6 +5,7 @@
 #include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AssistantPanel.h"
 #include "app/AccountDialogsAdapter.h"
+#include "app/AiAdapters.h"
 #include "app/EdgeProfileMakerAdapter.h"
 #include "app/FirmwareAdapters.h"
 #include "app/AppWindow.h"
@@ -15,6 +16,7 @@
 #include "web/dialogs/LibraryStoreAdapter.h"
 #include "app/MediaCatalogueObject.h"
 #include "app/ProjectGroupsAdapter.h"
+#include "app/PublishHookAdapter.h"
 #include "app/SvgLibraryAdapter.h"
 #include "app/TemplateCatalogAdapter.h"
 #include "app/ReliefLayerSlicer.h"
@@ -112,12 +114,19 @@ void installModelServices()
     // Pictures become reliefs through the image wizard: the library's image
     // import and a picture dropped on a board view.
     ImageReliefAdapter::install();
-    // The library browser's Store tab: search, thumbnails and downloads.
+    // The library browser's Store tab: search, thumbnails, downloads and
+    // publishing a pattern.
     LibraryStoreAdapter::install();
+    // The template picker's "Publish to Mallowyard…" and File > Share Project.
+    PublishHookAdapter::install();
     // DXF Layout: the DXF start screen and the workspace window; Tracing
     // Image: the tracing-image dialog.
     DxfImportAdapter::install();
     TracingImageAdapter::install();
+    // 3D Model and Download Scan: the model import and the probe-scan
+    // reader; Slicer and CO2 Dragster: the 3-D start screen and wizard.
+    ModelImportAdapter::install();
+    SlicerImportAdapter::install();
     // Packed templates for the open command and templates opened as projects.
     TemplateCatalogAdapter::install();
     // The fence maker, the template gallery and the sign questionnaire.
@@ -182,6 +191,9 @@ void installAccountServices()
     AccountManager::getInstance();
     // File > "Manage ..." and the status button's "Login".
     AccountDialogsAdapter::install();
+    // The AI requests of the credit bar, "AI Layer Slicer" and the picture
+    // carving.
+    AiPatternAdapter::install();
 }
 
 } // namespace AppServices

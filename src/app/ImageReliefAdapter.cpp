@@ -16,6 +16,20 @@ std::function<int(AImportDialog&)>& runner()
     return run;
 }
 
+// Runs the wizard; true with `out` set to its final relief (the options of
+// its last page applied) when it was accepted with one.
+bool runToFinalRelief(AImportDialog& wizard, Pattern* out)
+{
+    const int result = runner() ? runner()(wizard) : wizard.exec();
+    if (result != QDialog::Accepted || !wizard._pattern.body)
+        return false;
+    Pattern relief = wizard.makePattern();
+    if (!relief.body || relief.width() <= 0 || relief.height() <= 0)
+        return false;
+    *out = relief;
+    return true;
+}
+
 } // namespace
 
 void ImageReliefAdapter::setRunner(std::function<int(AImportDialog&)> run)
@@ -70,14 +84,21 @@ bool ImageReliefAdapter::runImageWizard(QWidget* parent, bool fromClipboard, Pat
             return false;
         wizard.set2dImage(picture);
     }
-    const int result = runner() ? runner()(wizard) : wizard.exec();
-    if (result != QDialog::Accepted || !wizard._pattern.body)
+    return runToFinalRelief(wizard, out);
+}
+
+bool ImageReliefAdapter::runPatternWizard(QWidget* parent, const Pattern& relief, Pattern* out)
+{
+    if (!relief.body)
         return false;
-    Pattern relief = wizard.makePattern();
-    if (!relief.body || relief.width() <= 0 || relief.height() <= 0)
-        return false;
-    *out = relief;
-    return true;
+    AImportDialog wizard(parent, "Import", true);
+    // Shown first, so that the opened relief fits the laid-out view.
+    if (!runner()) {
+        wizard.show();
+        QCoreApplication::processEvents();
+    }
+    wizard.openPattern(relief);
+    return runToFinalRelief(wizard, out);
 }
 
 QByteArray ImageReliefAdapter::downloadSvg(const QString& id)

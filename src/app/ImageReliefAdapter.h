@@ -22,6 +22,7 @@ public:
     QByteArray downloadSvg(const QString& id) override;
     QString userSvgFolder() const override;
     bool runImageWizard(QWidget* parent, bool fromClipboard, Pattern* out) override;
+    bool runPatternWizard(QWidget* parent, const Pattern& relief, Pattern* out) override;
     bool importSvgFromPath(BoardWin* view, Board* board, int face, const QString& path, const QPointF& at,
                            bool pathReader) override;
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QWidget;
@@ -48,4 +49,53 @@ public:
     // Runs the tracing-image dialog, named "Import", over `parent`; false
     // when it was cancelled.
     virtual bool runTracingDialog(QWidget* parent, Choice& out) = 0;
+};
+
+// ---- 3-D models, slices and probe scans ----
+
+class Pattern;
+
+class ModelImportProvider {
+public:
+    // One model import dialog, kept with its model and settings between runs:
+    // a library save the user cancels goes back to it.
+    class Session {
+    public:
+        virtual ~Session() = default;
+        // Runs the dialog (again); true with `out` set to its finished relief
+        // when it was accepted with one.
+        virtual bool run(Pattern* out) = 0;
+    };
+
+    virtual ~ModelImportProvider() = default;
+    // Not owned; null removes it.
+    static void setInstance(ModelImportProvider* provider);
+    static ModelImportProvider* instance();
+
+    // The model import dialog, named "Import", over `parent`.
+    virtual std::unique_ptr<Session> openModelImport(QWidget* parent) = 0;
+    // Reads a probe scan (a path "HB:/..." is on the card writer's card) into
+    // its relief; false when it cannot be read or is no scan.
+    virtual bool readScan(const QString& path, Pattern* out) = 0;
+};
+
+class SlicerImportProvider {
+public:
+    // The start screen's modes: a model to slice, a dragster body.
+    enum Mode { ModelSlicing = 0, Dragster = 2 };
+
+    virtual ~SlicerImportProvider() = default;
+    // Not owned; null removes it.
+    static void setInstance(SlicerImportProvider* provider);
+    static SlicerImportProvider* instance();
+
+    // The 3-D import start screen for `mode` over `parent`; the model or
+    // workspace it hands over goes to `chosen` with the mode. The screen may
+    // delete itself once a button is pressed; the caller deletes it when it
+    // still lives after its run.
+    virtual QDialog* makeStart(QWidget* parent, int mode, std::function<void(const QString&, int)> chosen) = 0;
+    // The slicing wizard for `mode` (without a parent) run on the file to its
+    // end; true when it was accepted. In dragster mode it builds the body
+    // board itself.
+    virtual bool runWizard(const QString& path, int mode) = 0;
 };

@@ -567,6 +567,11 @@ void MainForm::resetDefaultActions()
     for (QAction* tool : m_toolGroup->actions())
         tool->setEnabled(true);
     action(QStringLiteral("Import Tracing Image"))->setEnabled(TracingImageProvider::instance() != nullptr);
+    // The model import and scan reader, and the slicing wizard, when installed.
+    action(QStringLiteral("Import 3D Model"))->setEnabled(ModelImportProvider::instance() != nullptr);
+    action(QStringLiteral("Import Scan"))->setEnabled(ModelImportProvider::instance() != nullptr);
+    action(QStringLiteral("Import STL"))->setEnabled(SlicerImportProvider::instance() != nullptr);
+    action(QStringLiteral("Import CO2 Dragster"))->setEnabled(SlicerImportProvider::instance() != nullptr);
     action(QStringLiteral("Import SVG"))->setEnabled(SvgImportProvider::instance() != nullptr);
 }
 

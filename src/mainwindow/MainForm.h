@@ -38,6 +38,8 @@
 #include <array>
 #include <functional>
 
+struct AiRequest;
+struct PictureReliefRequest;
 class Bit;
 class BoardWin;
 class CarvingNode;
@@ -304,6 +306,30 @@ public:
     void setActiveWin(BoardWin* view);
     // The editable view of that board, or null.
     BoardWin* winForBoard(Board* board) const;
+
+    // ---- AI requests ----
+    // The most characters of a subject a line-art file name keeps.
+    static constexpr int AiSubjectNameLength = 48;
+    // The file name a line-art result is staged under: the subject cut to 48
+    // characters, then only letters, digits, spaces, "_" and "-", spaces
+    // simplified; "line art.svg" when nothing is left.
+    static QString lineArtStagingName(const QString& subject);
+    // Cells per inch of an AI relief mesh: its larger side over the size asked
+    // for (8 inches when none), rounded, kept within 48 to 400.
+    static int aiReliefResolution(int cellsWide, int cellsHigh, double sizeInches);
+    // The carve height (the active board's face height) and the groove width
+    // (the default bit's cut at 0.05 in) a line-art request carries; inches,
+    // 0 when unknown.
+    void aiLineArtSizes(double* carveHeightIn, double* grooveIn) const;
+    // Runs the generation dialog and starts its job; false when nothing started.
+    bool startAiRequest(bool forLayerSlicer);
+    // The title a picture relief is asked for under: the picture file's
+    // complete base name, or "Picture carving".
+    static QString pictureReliefTitle(const QString& source);
+    static AiRequest pictureReliefRequest(const PictureReliefRequest& plaque, const QString& endpoint);
+    // Asks the AI relief service for the relief of a new plaque and places
+    // it when it arrives; false when nothing started.
+    bool startPictureRelief(const PictureReliefRequest& plaque);
     // The tab pages in tab order.
     QList<QWidget*> winList() const;
     // Asks before a modified board is closed; true when the page may go.
@@ -612,6 +638,8 @@ public slots:
     void fileSaveAs();
     void fileSaveAsTemplate();
     void fileShareProject();
+    // Writes the board's constraints to a file of their own (".mcn").
+    void dumpConstraints();
     void fileClose();
     void fileReset();
     void fileCompileProject();
@@ -636,6 +664,23 @@ public slots:
     // largest sizes, when a side would be under one unit or beyond what the
     // project file records.
     Board* makeTracingBoard(double length, double width, double depth, const QString& target);
+    // Import 3D Model: the model import dialog to the library's save dialog;
+    // a save the user cancels brings the dialog back with its model.
+    void importStlPattern();
+    // Download Scan: a probe scan chosen on the memory card ("Load Scanned
+    // Pattern") through scanDownload; the flag is not used.
+    void fileDownload();
+    void fileDownload(bool);
+    // A probe scan's relief to the sculpting program when it was found,
+    // otherwise through the image wizard to the library's save dialog.
+    void scanDownload(const QString& path);
+    // Slicer and CO2 Dragster: the 3-D import start screen in model (0) or
+    // dragster (2) mode; the file it hands over runs in the slicing wizard
+    // once the screen has closed.
+    void importSTLFile();
+    void importCO2CarFile();
+    void runStlStart(int mode);
+    void runStlImportWizard(const QString& path, int mode);
     // Import SVG: a drawing file chosen with a preview, onto the board in
     // front (a new project first when none is open), then kept in "My SVGs".
     void importSvgFile();
@@ -719,6 +764,10 @@ public slots:
     void tiltClosing();
     void tiltChanged();
     void aiGeneratePattern();
+    // A result of an AI job (a plain request's: to the library at its own
+    // size) and a job's failure.
+    void aiPatternReady(QString path, QString subject, QString image, QString endpoint);
+    void aiPatternFailed(QString message);
     void showAssistant();
     void ribbonPageChanged(int index);
     void locationDockTabWidget(Qt::DockWidgetArea area);
@@ -952,6 +1001,24 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Where an AI result goes, captured with its job.
+    struct AiDestination {
+        double sizeInches = 0;
+        bool layerSlicer = false;
+        double carveHeightIn = 0;
+        double grooveIn = 0;
+    };
+    void refreshAiCredits();
+    void takeAiResult(const AiDestination& destination, const QString& path, const QString& subject,
+                      const QString& image, const QString& endpoint);
+    void takeAiLineArt(const AiDestination& destination, const QString& path, const QString& subject,
+                       const QString& endpoint);
+    void takeAiModel(const AiDestination& destination, const QString& path, const QString& subject,
+                     const QString& image, const QString& endpoint);
+    void takeAiRelief(const AiDestination& destination, const QString& path, const QString& subject);
+    void pictureReliefReady(const PictureReliefRequest& plaque, const QString& path, const QString& title);
+    void pictureReliefFailed(const QString& message);
+
     QAction* makeAction(const QString& key, const QString& icon, const QString& text);
     void buildForm();
     void buildPropertyMenus();
@@ -1102,6 +1169,11 @@ private:
     bool openPatternOrCollection(const QString& path);
     // Set when the user cancels a pattern import inside one fileOpen call.
     bool m_openCancelled = false;
+    // ---- Imports ----
+    // Offers a relief to the library's save dialog and rescans the pattern
+    // panels after a save; false when the user cancelled it.
+    bool saveReliefToLibrary(Pattern& relief);
+    void hideStartWizard();
     // ---- Status, progress and closed pages ----
     void pollTasks();
     void deletePendingWidgets();

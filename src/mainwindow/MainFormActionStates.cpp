@@ -3,6 +3,8 @@
 // buttons by the kind of board shown, and the context menus built from the
 // enabled actions. The key combinations live in MainFormShortcuts.cpp.
 #include "mainwindow/MainForm.h"
+
+#include "mainwindow/FileProviders.h"
 #include "mainwindow/NewProjectProvider.h"
 
 #include "board/Board.h"
@@ -236,7 +238,11 @@ void MainForm::updateActions(BoardWin* view)
     const bool modified = plain && hasBoard && history && history->modified;
 
     enable(named("Save Board"), modified);
-    setAll({"Save Board As", "Save as Template", "Share Project on Mallowyard...", "Compile Board", "Design Tips",
+    // Sharing needs the store's publish dialog; templates need the catalogue.
+    enable(named("Share Project on Mallowyard..."), plain && ProjectShareProvider::instance());
+    if (QAction* templ = named("Save as Template"))
+        templ->setVisible(TemplateCatalogProvider::isAvailable());
+    setAll({"Save Board As", "Save as Template", "Compile Board", "Design Tips",
             "Oval Tool", "Round Corner Tool", "Rectangle Tool", "Rounded Rectangle Tool", "Scalloped Rectangle Tool",
             "Circle Tool", "Polygon Tool", "Star Tool", "Gear Tool", "Union", "Subtract", "Intersect", "Exclude",
             "Drill Tool", "Mortise Tool", "Square Tool", "Text Tool", "Edit Profile", "Rear Face", "Rear Face CW",

@@ -155,11 +155,14 @@ QAction* MainForm::findNamedAction(const QString& name) const
             cleanActionName(candidate->text()) == key)
             return candidate;
     }
+    // Near names only from three letters on: a formatting bar's "B" or "I"
+    // is inside nearly every word.
+    constexpr int NearFrom = 3;
     for (QAction* candidate : actions) {
         if (candidate->isSeparator() || candidate->text().trimmed().isEmpty())
             continue;
         const QString cleaned = cleanActionName(candidate->text());
-        if (!cleaned.isEmpty() && (cleaned.contains(key) || key.contains(cleaned)))
+        if (cleaned.size() >= NearFrom && key.size() >= NearFrom && (cleaned.contains(key) || key.contains(cleaned)))
             return candidate;
     }
     return nullptr;

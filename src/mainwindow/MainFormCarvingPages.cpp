@@ -283,7 +283,9 @@ void MainForm::createImportingControls(RibbonPage* page)
         // installed).
         static const QStringList built = {QStringLiteral("Fennimold"), QStringLiteral("Import G-Code"),
                                           QStringLiteral("Import Image"), QStringLiteral("DXF Layout"),
-                                          QStringLiteral("Tracing Image"), QStringLiteral("Import SVG")};
+                                          QStringLiteral("Tracing Image"), QStringLiteral("Import SVG"),
+                                          QStringLiteral("3D Model"), QStringLiteral("Download Scan"),
+                                          QStringLiteral("Slicer"), QStringLiteral("CO2 Dragster")};
         if (QAction* a = action(QLatin1String(name)); a && built.contains(key)) {
             button->setObjectName(QLatin1String(name));
             button->setEnabled(a->isEnabled());

@@ -20,16 +20,11 @@
 
 // ---- Documents ----
 
-void MainForm::fileSaveAsTemplate() {}
-void MainForm::fileShareProject() {}
 
 // ---- Board view commands ----
 
 
 
-void MainForm::layerSlicerFromAiTriggered() {}
-
-void MainForm::aiGeneratePattern() {}
 
 
 // ---- Board host ----

@@ -6,6 +6,7 @@
 
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/FileProviders.h"
+#include "mainwindow/OperationDialogs.h"
 #include "mainwindow/Prompts.h"
 
 #include "board/Board.h"
@@ -74,6 +75,13 @@ bool hasBoardSuffix(const QString& path)
     static const QStringList suffixes{QStringLiteral("tvn"), QStringLiteral("mpc"), QStringLiteral("tbn"),
                                       QStringLiteral("tvt")};
     return suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+bool hasPatternSuffix(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("ptn"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("ptr"), Qt::CaseInsensitive) == 0;
 }
 
 bool hasHeights(const Pattern& pattern)
@@ -237,12 +245,24 @@ bool MainForm::openPatternOrCollection(const QString& path)
     PatternLibraryProvider* library = PatternLibraryProvider::instance();
     Pattern pattern;
     pattern.name = name;
+    bool unreadable = false;
     if (pattern.load(path, true)) {
-        // Reliefs go to the library's save dialog; a pattern without heights,
-        // or one the user did not save, is taken as a collection.
-        if (hasHeights(pattern) && library && library->saveToLibrary(&pattern, name)) {
-            ColWidget::rescanAll(QStringLiteral("Pattern"));
-            return true;
+        // Reliefs go through the image wizard to the library's save dialog; a
+        // pattern without heights, or one the user did not save, is taken as
+        // a collection. Cancelling the wizard opens nothing.
+        if (hasHeights(pattern) && library) {
+            Pattern relief = pattern;
+            bool offer = true;
+            if (ImageImportProvider* wizard = ImageImportProvider::instance()) {
+                relief = Pattern();
+                offer = wizard->runPatternWizard(this, pattern, &relief) && relief.body;
+                if (!offer)
+                    m_openCancelled = true;
+            }
+            if (offer && library->saveToLibrary(&relief, name)) {
+                ColWidget::rescanAll(QStringLiteral("Pattern"));
+                return true;
+            }
         }
     } else if (path.endsWith(QLatin1String(".ptr")) && library) {
         QFile file(path);
@@ -255,9 +275,18 @@ bool MainForm::openPatternOrCollection(const QString& path)
                 return true;
             }
         }
+        unreadable = true;
+    } else {
+        unreadable = !path.endsWith(QLatin1String(".ptr"));
     }
     if (m_openCancelled)
         return false;
+    // A pattern file that does not read is damaged, not a collection:
+    // copying it into the library would only hide it there.
+    if (unreadable && hasPatternSuffix(path)) {
+        readError(path, tr("Not a recognized pattern file"));
+        return false;
+    }
     return importCollection(path);
 }
 

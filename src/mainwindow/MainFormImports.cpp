@@ -11,7 +11,9 @@
 #include "board/Board.h"
 #include "library/dialogs/ColWidget.h"
 #include "core/MachineTargets.h"
+#include "link/dialogs/FileDialog.h"
 #include "patterns/Pattern.h"
+#include "widgets/StartWizard.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -25,7 +27,33 @@ TracingImageProvider* g_tracing = nullptr;
 
 constexpr MessageID BoardTooLarge = 73;
 
+// ---- 3-D models, slices and probe scans ----
+ModelImportProvider* g_modelImport = nullptr;
+SlicerImportProvider* g_slicerImport = nullptr;
+
+constexpr MessageID ScanReadError = 53;
+
 } // namespace
+
+void ModelImportProvider::setInstance(ModelImportProvider* provider)
+{
+    g_modelImport = provider;
+}
+
+ModelImportProvider* ModelImportProvider::instance()
+{
+    return g_modelImport;
+}
+
+void SlicerImportProvider::setInstance(SlicerImportProvider* provider)
+{
+    g_slicerImport = provider;
+}
+
+SlicerImportProvider* SlicerImportProvider::instance()
+{
+    return g_slicerImport;
+}
 
 void DxfImportProvider::setInstance(DxfImportProvider* provider)
 {
@@ -55,14 +83,11 @@ void MainForm::importImageFile()
 void MainForm::importImage(bool fromClipboard)
 {
     ImageImportProvider* wizard = ImageImportProvider::instance();
-    PatternLibraryProvider* library = PatternLibraryProvider::instance();
-    if (!wizard || !library)
+    if (!wizard || !PatternLibraryProvider::instance())
         return;
     Pattern relief;
-    if (!wizard->runImageWizard(this, fromClipboard, &relief) || !relief.body)
-        return;
-    if (library->saveToLibrary(&relief, relief.name))
-        ColWidget::rescanAll(QStringLiteral("Pattern"));
+    if (wizard->runImageWizard(this, fromClipboard, &relief) && relief.body)
+        saveReliefToLibrary(relief);
 }
 
 void MainForm::importDXFFile()
@@ -124,6 +149,128 @@ void MainForm::importTextureFile()
         return;
     QImage picture = choice.image;
     createWin(board, &picture, true);
+    updateActions(activeWin());
+}
+
+// ---- 3-D models, slices and probe scans ----
+
+void MainForm::hideStartWizard()
+{
+    if (m_startWizard && m_startWizard->isVisible())
+        m_startWizard->hide();
+}
+
+bool MainForm::saveReliefToLibrary(Pattern& relief)
+{
+    PatternLibraryProvider* library = PatternLibraryProvider::instance();
+    // The relief's own name (the picture's, the model's) is proposed.
+    if (!library || !library->saveToLibrary(&relief, relief.name))
+        return false;
+    ColWidget::rescanAll(QStringLiteral("Pattern"));
+    return true;
+}
+
+void MainForm::importStlPattern()
+{
+    ModelImportProvider* provider = ModelImportProvider::instance();
+    if (!provider)
+        return;
+    const std::unique_ptr<ModelImportProvider::Session> dialog = provider->openModelImport(this);
+    if (!dialog)
+        return;
+    // A save the user cancels goes back to the dialog, its model and sizes
+    // kept; cancelling the dialog ends the command.
+    for (;;) {
+        Pattern relief;
+        if (!dialog->run(&relief) || !relief.body)
+            return;
+        if (saveReliefToLibrary(relief))
+            return;
+    }
+}
+
+void MainForm::fileDownload()
+{
+    fileDownload(false);
+}
+
+void MainForm::fileDownload(bool)
+{
+    if (!ModelImportProvider::instance())
+        return;
+    hideStartWizard();
+    QString chosen;
+    {
+        const QString title = tr("Load Scanned Pattern");
+        FileDialog card(this, "Load Scanned Pattern", true);
+        card.setObjectName(QStringLiteral("Load Scanned Pattern"));
+        card.setWindowTitle(title);
+        card.setMode(FileDialog::LoadScan);
+        if (Prompts::instance().dialog(&card, QStringLiteral("Load Scanned Pattern")) == QDialog::Accepted)
+            chosen = card.file();
+    }
+    if (!chosen.isEmpty())
+        scanDownload(chosen);
+}
+
+void MainForm::scanDownload(const QString& path)
+{
+    ModelImportProvider* provider = ModelImportProvider::instance();
+    if (!provider)
+        return;
+    Pattern scan;
+    if (!provider->readScan(path, &scan) || !scan.body) {
+        Prompts::instance().message(Prompts::Kind::Critical, this, ScanReadError, QString(), {tr("OK")});
+        return;
+    }
+    if (sculptingProgramFound()) {
+        launchPatternFennimold(scan);
+        return;
+    }
+    ImageImportProvider* wizard = ImageImportProvider::instance();
+    Pattern relief;
+    if (wizard && wizard->runPatternWizard(this, scan, &relief) && relief.body)
+        saveReliefToLibrary(relief);
+}
+
+void MainForm::importSTLFile()
+{
+    runStlStart(SlicerImportProvider::ModelSlicing);
+}
+
+void MainForm::importCO2CarFile()
+{
+    runStlStart(SlicerImportProvider::Dragster);
+}
+
+void MainForm::runStlStart(int mode)
+{
+    SlicerImportProvider* provider = SlicerImportProvider::instance();
+    if (!provider)
+        return;
+    hideStartWizard();
+    // Queued: the wizard starts once the start screen has closed.
+    const QPointer<QDialog> start = provider->makeStart(this, mode, [this](const QString& path, int chosenMode) {
+        QMetaObject::invokeMethod(
+            this, [this, path, chosenMode] { runStlImportWizard(path, chosenMode); }, Qt::QueuedConnection);
+    });
+    if (!start)
+        return;
+    Prompts::instance().dialog(start, QStringLiteral("StlStart"));
+    // A screen that closed itself is gone already (or soon: its deferred
+    // deletion goes with it).
+    delete start.data();
+}
+
+void MainForm::runStlImportWizard(const QString& path, int mode)
+{
+    SlicerImportProvider* provider = SlicerImportProvider::instance();
+    if (!provider || path.isEmpty())
+        return;
+    const bool accepted = provider->runWizard(path, mode);
+    // Model slices may have gone to the library; a dragster body is a board.
+    if (accepted && mode != SlicerImportProvider::Dragster)
+        ColWidget::rescanAll(QStringLiteral("Pattern"));
     updateActions(activeWin());
 }
 

@@ -13,6 +13,7 @@
 #include "board/CarvingInfo.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingPocketData.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingVectorGroup.h"

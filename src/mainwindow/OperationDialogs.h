@@ -132,4 +132,8 @@ public:
     // True with `out` set to its finished relief when it was accepted with
     // one; false when it was cancelled or made nothing.
     virtual bool runImageWizard(QWidget* parent, bool fromClipboard, Pattern* out) = 0;
+    // Runs the wizard, named "Import", over `parent` on an existing relief (a
+    // pattern file, a probe scan); true with `out` set to the adjusted relief
+    // when it was accepted with one.
+    virtual bool runPatternWizard(QWidget* parent, const Pattern& relief, Pattern* out) = 0;
 };

@@ -336,28 +336,52 @@ float* Pattern::Data::fix(bool invert)
     if (!grid)
         return nullptr;
     const long long cells = storedCells();
+    // Bands of cells on a few threads: the range first, then the rescaling
+    // (both the same whatever the bands).
+    constexpr long long Band = 1 << 16;
+    const int bands = int((cells + Band - 1) / Band);
+    std::vector<float> los(size_t(std::max(bands, 0)), std::numeric_limits<float>::max());
+    std::vector<float> his(size_t(std::max(bands, 0)), 0.0f);
+    std::vector<char> anys(size_t(std::max(bands, 0)), 0);
+    RowThreads::run(bands, cells, [&](int first, int last) {
+        for (int b = first; b < last; ++b) {
+            float lo = std::numeric_limits<float>::max(), hi = 0;
+            bool any = false;
+            for (long long k = b * Band, end = std::min(cells, (b + 1) * Band); k < end; ++k) {
+                const float v = grid[k];
+                if (v != 0) {
+                    any = true;
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+            }
+            los[size_t(b)] = lo;
+            his[size_t(b)] = hi;
+            anys[size_t(b)] = any;
+        }
+    });
     float lo = std::numeric_limits<float>::max();
     float hi = 0;
     bool any = false;
-    for (long long k = 0; k < cells; ++k) {
-        const float v = grid[k];
-        if (v != 0) {
+    for (int b = 0; b < bands; ++b)
+        if (anys[size_t(b)]) {
             any = true;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+            lo = std::min(lo, los[size_t(b)]);
+            hi = std::max(hi, his[size_t(b)]);
         }
-    }
     if (any) {
         const double range = static_cast<double>(hi) - lo;
-        for (long long k = 0; k < cells; ++k) {
-            const float v = grid[k];
-            if (v == 0)
-                continue;
-            double r = v > lo ? (static_cast<double>(v) - lo) * FullScale / range : 1.0;
-            if (invert)
-                r = FullScale - r + 1;
-            grid[k] = static_cast<float>(r);
-        }
+        RowThreads::run(bands, cells, [&](int first, int last) {
+            for (long long k = first * Band, end = std::min(cells, last * Band); k < end; ++k) {
+                const float v = grid[k];
+                if (v == 0)
+                    continue;
+                double r = v > lo ? (static_cast<double>(v) - lo) * FullScale / range : 1.0;
+                if (invert)
+                    r = FullScale - r + 1;
+                grid[k] = static_cast<float>(r);
+            }
+        });
     }
     depth = static_cast<int>(FullScale);
     // The heights changed in place: what was derived from them is stale.

@@ -406,6 +406,11 @@ std::vector<float> Envelope::fillHoles(const std::vector<float>& grid, int w, in
 
 void Envelope::fillHolesInPlace(std::vector<float>& grid, int w, int h)
 {
+    fillHolesInPlace(grid.data(), w, h);
+}
+
+void Envelope::fillHolesInPlace(float* grid, int w, int h)
+{
     // The fills are gathered first: every hole reads its neighbours unfilled.
     std::vector<std::pair<size_t, float>> fills;
     auto whole = [&](int x, int y) { return std::trunc(double(grid[size_t(y) * w + x])); };
@@ -437,9 +442,22 @@ void Envelope::fillHolesInPlace(std::vector<float>& grid, int w, int h)
 std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, const Mapping& mapping, int* outW,
                                         int* outH)
 {
+    std::vector<float> out;
+    const bool bent = bendRasterInto(heights, w, h, mapping, outW, outH, [&out](int W, int H) -> float* {
+        out.assign(size_t(W) * size_t(H), 0.0f);
+        return out.data();
+    });
+    if (!bent)
+        out.clear();
+    return out;
+}
+
+bool Envelope::bendRasterInto(const float* heights, int w, int h, const Mapping& mapping, int* outW, int* outH,
+                              const std::function<float*(int, int)>& allocate)
+{
     *outW = *outH = 0;
     if (w <= 0 || h <= 0)
-        return {};
+        return false;
     // First the box of every mapped cell corner; then the cells row by row,
     // mapping two rows at a time instead of holding a point per cell.
     TykMath::Point3d first = mapping.map(0, 0);
@@ -457,8 +475,10 @@ std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, cons
     }
     const int W = roundAway(x1 - x0), H = roundAway(y1 - y0);
     if (W <= 0 || H <= 0 || double(W) * H > double(1 << 28))
-        return {};
-    std::vector<float> out(size_t(W) * H, 0.0f);
+        return false;
+    float* const out = allocate(W, H);
+    if (!out)
+        return false;
     auto mapRow = [&](int r, std::vector<double>& xs, std::vector<double>& ys) {
         mapping.mapRow(r, w, xs.data(), ys.data());
         for (int c = 0; c < w; ++c) {
@@ -490,7 +510,7 @@ std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, cons
                     const double t = (j - yA) * inverseY;
                     // The blend down the cell's two columns, then across.
                     const double left = (1 - t) * hTL + t * hBL, right = (1 - t) * hTR + t * hBR;
-                    float* line = out.data() + size_t(j) * W;
+                    float* line = out + size_t(j) * W;
                     for (int k = std::max(0, int(kA)); k < kEnd; ++k) {
                         const double s = (k - xA) * inverseX;
                         line[k] = float(left + s * (right - left));
@@ -510,7 +530,7 @@ std::vector<float> Envelope::bendRaster(const float* heights, int w, int h, cons
     *outW = W;
     *outH = H;
     fillHolesInPlace(out, W, H);
-    return out;
+    return true;
 }
 
 void Envelope::updatePattern()
@@ -554,11 +574,20 @@ void Envelope::updatePattern()
     sourceRect = TykMath::Rect2d(0, 0, W, H);
     centreRest();
     int outW = 0, outH = 0;
-    std::vector<float> grid;
-    if (heights)
-        grid = bendRaster(heights, W, H, EnvelopeMapping(this, W, H), &outW, &outH);
+    // Bent straight into the new relief's own zeroed grid.
+    Pattern::Data* made = nullptr;
+    const bool rastered = heights && bendRasterInto(heights, W, H, EnvelopeMapping(this, W, H), &outW, &outH,
+                                                    [&made](int w, int h) -> float* {
+                                                        made = new Pattern::Data(w, h, nullptr, true);
+                                                        return made->grid;
+                                                    });
     // Too few rows or columns fill nothing: an empty relief.
-    deformed = grid.empty() ? Pattern(src.name) : Pattern(src.name, outW, outH, grid.data(), 0, 0, 0, 0, 0);
+    deformed = Pattern(src.name);
+    if (rastered) {
+        deformed.body = made;
+    } else {
+        delete made;
+    }
     if (deformed.body) {
         deformed.body->fix(false);
         deformed.body->rise = src.body ? src.body->rise : 0;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class Board;
@@ -97,10 +98,16 @@ public:
     };
     static std::vector<float> bendRaster(const float* heights, int w, int h, const Mapping& mapping,
                                          int* outW, int* outH);
+    // The same into a zeroed grid of W x H floats that `allocate(W, H)`
+    // hands out (null: no memory, and the bend fails); false when nothing
+    // is bent.
+    static bool bendRasterInto(const float* heights, int w, int h, const Mapping& mapping, int* outW, int* outH,
+                               const std::function<float*(int, int)>& allocate);
     // One pass of hole filling: a zero cell takes the whole mean of its
     // non-zero whole neighbours (four-neighbourhood, unfilled values).
     static std::vector<float> fillHoles(const std::vector<float>& grid, int w, int h);
     static void fillHolesInPlace(std::vector<float>& grid, int w, int h);
+    static void fillHolesInPlace(float* grid, int w, int h);
 
     Board* board = nullptr;
     Carving* envelopeCarving = nullptr; // owned by the board

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,35 @@ TEST_F(ImageReliefAdapterTest, TheWindowsImportStartsOnTheClipboardOrOnNoPicture
     answerWizard(false, QString());
     Pattern cancelled;
     EXPECT_FALSE(import->runImageWizard(nullptr, true, &cancelled));
+    EXPECT_FALSE(cancelled.body);
+}
+
+// A relief from a pattern file or a probe scan is opened in the wizard and
+// comes back at the size typed; cancelled, or without a relief, nothing.
+TEST_F(ImageReliefAdapterTest, AnOpenedReliefComesBackAtTheTypedSize)
+{
+    ImageImportProvider* import = ImageImportProvider::instance();
+    ASSERT_TRUE(import);
+    std::vector<float> heights(64 * 32);
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = 1 + float(i % 64) / 8;
+    const Pattern relief(QStringLiteral("Scan"), 64, 32, heights.data(), 8, 0, 0, 64, 64 * 32);
+    ASSERT_TRUE(relief.body);
+
+    answerWizard(true, QStringLiteral("1"));
+    Pattern made;
+    ASSERT_TRUE(import->runPatternWizard(nullptr, relief, &made));
+    ASSERT_TRUE(made.body);
+    // 1 in at 128 cells per inch, the height at the relief's ratio.
+    EXPECT_EQ(made.width(), 128);
+    EXPECT_EQ(made.height(), 64);
+
+    answerWizard(false, QString());
+    Pattern cancelled;
+    EXPECT_FALSE(import->runPatternWizard(nullptr, relief, &cancelled));
+    EXPECT_FALSE(cancelled.body);
+    answerWizard(true, QStringLiteral("1"));
+    EXPECT_FALSE(import->runPatternWizard(nullptr, Pattern(), &cancelled));
     EXPECT_FALSE(cancelled.body);
 }
 

@@ -11,6 +11,7 @@
 #include "constraints/Vertex.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
+#include "panels/SvgCatalog.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
 #include "shapes/PatternBundle.h"
@@ -58,10 +59,12 @@
 #include <QMenu>
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMimeData>
@@ -119,6 +122,43 @@ QImage journeyPicture()
     return picture;
 }
 
+// A cube of `side` units as an ASCII STL: twelve triangles, outward normals.
+bool writeCube(const QString& path, double side)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out << "solid cube\n";
+    // Each face by its axis, its side (0 or 1) and two corner steps.
+    const int faces[6][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    for (const auto& f : faces) {
+        const int axis = f[0], high = f[1];
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        double corner[4][3];
+        const int steps[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int c = 0; c < 4; ++c) {
+            corner[c][axis] = high * side;
+            corner[c][u] = steps[c][0] * side;
+            corner[c][v] = steps[c][1] * side;
+        }
+        double normal[3] = {0, 0, 0};
+        normal[axis] = high ? 1 : -1;
+        // Counter-clockwise seen from outside: the low face turns the other way.
+        const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& t : order) {
+            out << "facet normal " << normal[0] << ' ' << normal[1] << ' ' << normal[2] << "\n outer loop\n";
+            for (int k = 0; k < 3; ++k) {
+                const double* p = corner[high ? t[k] : t[2 - k]];
+                out << "  vertex " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+            }
+            out << " endloop\nendfacet\n";
+        }
+    }
+    out << "endsolid cube\n";
+    return out.status() == QTextStream::Ok;
+}
+
 } // namespace
 
 Journey::Journey(QWidget* mainWindow, const QString& session, const QString& outputFolder)
@@ -151,6 +191,8 @@ std::vector<Journey::Step> Journey::_steps() const
             {"pattern along a frame", &Journey::patternAlongAFrame},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
+            {"share the project", &Journey::shareTheProject},
+            {"save as template", &Journey::saveAsTemplate},
             {"slice to layers", &Journey::sliceToLayers},
             {"tile a long project", &Journey::tileTheProject},
             {"layer slicer", &Journey::layerSlicer},
@@ -168,6 +210,12 @@ std::vector<Journey::Step> Journey::_steps() const
             {"SVG imported from the Importing page", &Journey::svgImportedFromTheImportingPage},
             {"Mallowyard store search", &Journey::mallowyardStoreSearch},
             {"project groups page", &Journey::projectGroupsPage},
+            // After the assistant's look at the credit bar (each AI request
+            // spends credits) and the SVG import's count of "My SVGs" (the
+            // line art adds one).
+            {"AI relief into the library", &Journey::aiReliefIntoTheLibrary},
+            {"AI line art on the board", &Journey::aiLineArtOnTheBoard},
+            {"AI layer slicer", &Journey::aiLayerSlicer},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
@@ -177,13 +225,19 @@ std::vector<Journey::Step> Journey::_steps() const
         {"open shipped template", &Journey::openShippedTemplate},
         {"patterns along a path", &Journey::patternsAlongAPath},
         {"template from gallery", &Journey::templateFromGallery},
+        {"publish a template", &Journey::publishTemplate},
         {"new from gallery", &Journey::newFromGallery},
         {"fence from the new-project dialog", &Journey::fenceFromNewProject},
         {"sign maker", &Journey::signMaker},
         // Last: a pattern in "My Patterns" is what a later start offers to migrate.
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
+        {"model imported from the Importing page", &Journey::modelImportedFromTheImportingPage},
+        {"slicer and dragster samples", &Journey::slicerAndDragsterSamples},
+        {"install purchases", &Journey::installPurchases},
         {"store pattern install", &Journey::storePatternInstall},
+        // After the library's own imports, whose rows it would push down.
+        {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
         {"quit", &Journey::quit},
     };
 }
@@ -1647,6 +1701,121 @@ QString Journey::save()
     return {};
 }
 
+// Whether the window offers "Save Board": only a modified board does.
+static bool saveBoardOffered(QWidget* main)
+{
+    for (QAction* a : main->findChildren<QAction*>())
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Save Board") && a->isEnabled())
+            return true;
+    return false;
+}
+
+// File > Share Project on Mallowyard...: the publish dialog with the board's
+// picture, its bits and its board line; one step written on the Steps tab,
+// and Share uploads it to the stand-in for free. The saved board's tab stays
+// unmodified ("Save Board" stays disabled).
+QString Journey::shareTheProject()
+{
+    QString problem, bits, boards;
+    bool picture = false, published = false;
+    auto answer = m_ui.whenShown(QStringLiteral("Published"), [&, this](QWidget* box) {
+        published = true;
+        m_ui.screenshot(QStringLiteral("share-published"));
+        m_ui.press(QStringLiteral("OK"), box);
+    });
+    auto shown = m_ui.whenShown(QStringLiteral("PublishPatternDialog"), [&, this](QWidget* dialog) {
+        auto* shownPicture = dialog->findChild<QLabel*>(QStringLiteral("PublishPicture"));
+        picture = shownPicture && !shownPicture->pixmap().isNull();
+        if (auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("PublishBits")))
+            bits = field->toPlainText();
+        if (auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("PublishBoards")))
+            boards = field->toPlainText();
+        auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("PublishTabs"));
+        QWidget* steps = dialog->findChild<QWidget*>(QStringLiteral("PublishSteps"));
+        QPlainTextEdit* text = steps ? steps->findChild<QPlainTextEdit*>(QStringLiteral("SectionText")) : nullptr;
+        auto* rights = dialog->findChild<QCheckBox*>(QStringLiteral("PublishRights"));
+        if (!tabs || !text || !rights) {
+            problem = QStringLiteral("the publish dialog has no Steps tab");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        tabs->setCurrentIndex(2);
+        Ui::settle(200);
+        Ui::click(text);
+        Ui::type(text, QStringLiteral("Carve it with the 1/8 inch bit."));
+        tabs->setCurrentIndex(0);
+        Ui::click(rights);
+        m_ui.screenshot(QStringLiteral("share-dialog"));
+        if (!m_ui.press(QStringLiteral("Share"), dialog))
+            problem = QStringLiteral("the publish dialog's Share is not enabled");
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Share Project on Mallowyard...")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (published && !Ui::window(QStringLiteral("PublishPatternDialog"))); },
+                     60000))
+        return *shown ? QStringLiteral("the store gave no answer") : QStringLiteral("no publish dialog");
+    if (!problem.isEmpty())
+        return problem;
+    if (!picture)
+        return QStringLiteral("the publish dialog shows no picture of the board");
+    if (!boards.startsWith(QStringLiteral("One board, ")))
+        return QStringLiteral("the publish dialog's boards read \"%1\"").arg(boards);
+    if (saveBoardOffered(m_ui.main()))
+        return QStringLiteral("sharing marked the board modified");
+    _fact(QStringLiteral("shared"), QStringLiteral("%1 | %2").arg(bits.split(QLatin1Char('\n')).join(QStringLiteral(", ")), boards));
+    return {};
+}
+
+// File > Save as Template: the save dialog, named "Journey Sign", saves the
+// board into the user's templates, where the picker shows it as a card; the
+// board's tab stays unmodified.
+QString Journey::saveAsTemplate()
+{
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("SaveTemplateDialog"), [&, this](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("TemplateName"));
+        if (!name) {
+            problem = QStringLiteral("the save dialog has no name");
+            m_ui.press(QStringLiteral("Cancel"), w);
+            return;
+        }
+        Ui::fill(name, QStringLiteral("Journey Sign"));
+        m_ui.screenshot(QStringLiteral("save-as-template"));
+        if (!m_ui.press(QStringLiteral("Save Template"), w))
+            problem = QStringLiteral("the save dialog's Save Template is not enabled");
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Save as Template")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*dialog && !Ui::window(QStringLiteral("SaveTemplateDialog"))); },
+                     60000))
+        return QStringLiteral("no save dialog");
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(500);
+    if (saveBoardOffered(m_ui.main()))
+        return QStringLiteral("saving the template marked the board modified");
+
+    QStringList cards;
+    auto gallery = _whenTemplatesTile(&problem);
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* w) {
+        for (QListWidget* l : w->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                for (int i = 0; i < l->count(); ++i)
+                    cards << l->item(i)->text();
+        m_ui.screenshot(QStringLiteral("template-card"));
+        m_ui.press(QStringLiteral("Cancel"), w);
+        _cancelGalleryAfterPicker();
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *picker && !Ui::window(QStringLiteral("TemplateGalleryDialog")); }, 60000))
+        return *gallery ? QStringLiteral("no picker") : QStringLiteral("no gallery");
+    if (!cards.contains(QStringLiteral("Journey Sign")))
+        return QStringLiteral("the picker shows no \"Journey Sign\" card (%1)").arg(cards.join(QStringLiteral(", ")));
+    _fact(QStringLiteral("template saved"), QStringLiteral("Journey Sign"));
+    return {};
+}
+
 // The Laser page's "Slice to Layers" on the library pattern: the slice
 // dialog, shown the relief's height, accepted as it comes; then the layers
 // laid out on the board as cut-outs. A notice after the layout (the layers
@@ -1856,6 +2025,31 @@ QString Journey::laserMaterialTest()
     return {};
 }
 
+// The account dialog's sign-in form, filled with the stored e-mail and no
+// password, signed in with the demo password; then the purchases page, once
+// it shows the account's credits. Empty when all went so.
+QString Journey::_signInToPurchases(QWidget* w)
+{
+    auto* email = w->findChild<QLineEdit*>(QStringLiteral("loginEmailLineEdit"));
+    auto* password = w->findChild<QLineEdit*>(QStringLiteral("loginPasswordLineEdit"));
+    auto* status = w->findChild<QLabel*>(QStringLiteral("statusLabel"));
+    auto* credits = w->findChild<QLabel*>(QStringLiteral("aiCreditsLabel"));
+    if (!email || !password || !status || !credits)
+        return QStringLiteral("the account dialog has no sign-in form");
+    if (email->text() != QLatin1String(RunProfile::DemoEmail) || !password->text().isEmpty())
+        return QStringLiteral("the sign-in form holds \"%1\" and a password of %2 characters")
+            .arg(email->text())
+            .arg(password->text().size());
+    Ui::enter(password, QString::fromLatin1(RunProfile::DemoPassword));
+    if (!Ui::waitFor([status] { return status->text() == QStringLiteral("Logged in!"); }, 20000))
+        return QStringLiteral("signing in showed \"%1\"").arg(status->text());
+    m_ui.press(QStringLiteral(" Purchases"), w);
+    if (!Ui::waitFor([credits] { return credits->text().contains(QRegularExpression(QStringLiteral("\\d"))); }, 20000))
+        return QStringLiteral("the purchases page shows \"%1\"").arg(credits->text());
+    _fact(QStringLiteral("account credits"), credits->text());
+    return {};
+}
+
 // The "Gimbelot" tab of the side dock: a question about drilling answered by
 // the stand-in's assistant with its rating links and a "Show me" link that
 // brings the Drill button's ribbon page forward; the credit bar above the
@@ -1866,29 +2060,7 @@ QString Journey::manageAccount()
     // signing in again with the demo password shows the account's AI credits.
     QString problem;
     auto dialog = m_ui.whenShown(QStringLiteral("Manage Account"), [this, &problem](QWidget* w) {
-        auto* email = w->findChild<QLineEdit*>(QStringLiteral("loginEmailLineEdit"));
-        auto* password = w->findChild<QLineEdit*>(QStringLiteral("loginPasswordLineEdit"));
-        auto* status = w->findChild<QLabel*>(QStringLiteral("statusLabel"));
-        auto* credits = w->findChild<QLabel*>(QStringLiteral("aiCreditsLabel"));
-        if (!email || !password || !status || !credits)
-            problem = QStringLiteral("the account dialog has no sign-in form");
-        else if (email->text() != QLatin1String(RunProfile::DemoEmail) || !password->text().isEmpty())
-            problem = QStringLiteral("the sign-in form holds \"%1\" and a password of %2 characters")
-                          .arg(email->text())
-                          .arg(password->text().size());
-        if (problem.isEmpty()) {
-            Ui::enter(password, QString::fromLatin1(RunProfile::DemoPassword));
-            if (!Ui::waitFor([status] { return status->text() == QStringLiteral("Logged in!"); }, 20000))
-                problem = QStringLiteral("signing in showed \"%1\"").arg(status->text());
-        }
-        if (problem.isEmpty()) {
-            m_ui.press(QStringLiteral(" Purchases"), w);
-            if (!Ui::waitFor([credits] { return credits->text().contains(QRegularExpression(QStringLiteral("\\d"))); },
-                             20000))
-                problem = QStringLiteral("the purchases page shows \"%1\"").arg(credits->text());
-            else
-                _fact(QStringLiteral("account credits"), credits->text());
-        }
+        problem = _signInToPurchases(w);
         if (problem.isEmpty()) {
             // The purchase tables ask the media catalogue: on a fresh profile
             // nothing bought is on this computer, so every row offers Install.
@@ -1930,6 +2102,102 @@ QString Journey::manageAccount()
     return problem;
 }
 
+namespace {
+
+// The state a purchase row shows in its first cell ("Install", "Installed",
+// "Open"); empty while it shows a bar or nothing.
+QString purchaseState(QTableWidget* table, const QString& title)
+{
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        if (!table->item(row, 1) || table->item(row, 1)->text() != title)
+            continue;
+        QWidget* cell = table->cellWidget(row, 0);
+        auto* label = cell ? cell->findChild<QLabel*>() : nullptr;
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+QString Journey::installPurchases()
+{
+    // File > "Manage ...", signed in, the purchases page: "Install" on the
+    // demo account's "Rose medallion" pattern, its "Oak leaf coasters" project and
+    // its "Birds" collection downloads each from the stand-in's store; the
+    // pattern's and the collection's rows then read "Installed", the
+    // project's "Open" (its board opens), and the library lists the pattern
+    // under "My Patterns" and the collection as a library of its own.
+    static const QString pattern = QStringLiteral("Rose medallion");
+    static const QString project = QStringLiteral("Oak leaf coasters");
+    static const QString collection = QStringLiteral("Birds");
+    const int boardsBefore = _documentTabs() ? _documentTabs()->count() : 0;
+    QString problem;
+    auto dialog = m_ui.whenShown(QStringLiteral("Manage Account"), [&, this](QWidget* w) {
+        problem = _signInToPurchases(w);
+        const auto install = [&](const QString& tableName, const QString& title, const QString& done) {
+            auto* table = w->findChild<QTableWidget*>(tableName);
+            if (!table)
+                return QStringLiteral("no purchase table \"%1\"").arg(tableName);
+            // Its tab forward, as a click on the tab brings it.
+            for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(table))
+                        Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+            if (!Ui::waitFor([&] { return table->isVisible() && purchaseState(table, title) == QLatin1String("Install"); },
+                             20000))
+                return QStringLiteral("\"%1\" shows \"%2\", not Install").arg(title, purchaseState(table, title));
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->item(row, 1) && table->item(row, 1)->text() == title)
+                    Ui::click(table->viewport(), table->visualRect(table->model()->index(row, 0)).center());
+            if (!Ui::waitFor([&] { return purchaseState(table, title) == done; }, 60000)) {
+                auto* status = w->findChild<QLabel*>(QStringLiteral("statusLabel"));
+                return QStringLiteral("installing \"%1\" left its row at \"%2\" (%3)")
+                    .arg(title, purchaseState(table, title), status ? status->text() : QString());
+            }
+            _fact(QStringLiteral("purchase ") + title, done);
+            return QString();
+        };
+        if (problem.isEmpty())
+            problem = install(QStringLiteral("patternsList"), pattern, QStringLiteral("Installed"));
+        if (problem.isEmpty())
+            problem = install(QStringLiteral("projectsList"), project, QStringLiteral("Open"));
+        if (problem.isEmpty())
+            problem = install(QStringLiteral("collectionsList"), collection, QStringLiteral("Installed"));
+        m_ui.screenshot(QStringLiteral("purchases-installed"));
+        m_ui.press(QStringLiteral("Done"), w);
+    });
+    if (QString failed = _fileMenu(QStringLiteral("Manage ...")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *dialog; }, 30000))
+        return QStringLiteral("no account dialog");
+    Ui::settle(300);
+    if (!problem.isEmpty())
+        return problem;
+    // The project's board opened beside the others.
+    if (!Ui::waitFor([&] { return _documentTabs() && _documentTabs()->count() > boardsBefore; }, 20000))
+        return QStringLiteral("the installed project opened no board");
+    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
+        return failed;
+    QTreeWidget* tree = nullptr;
+    if (!_libraryRow(&tree, pattern))
+        if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
+            return failed;
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, pattern) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the installed pattern");
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, collection) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the installed collection");
+    m_ui.screenshot(QStringLiteral("purchases-in-the-library"));
+    // "My Patterns" closed again, as the later steps find it: a folder opened
+    // again lists what came into it meanwhile.
+    if (QTreeWidgetItem* mine = _libraryRow(&tree, QStringLiteral("My Patterns")); mine && mine->isExpanded()) {
+        Ui::doubleClick(tree->viewport(), tree->visualItemRect(mine).center());
+        if (!Ui::waitFor([&] { return !mine->isExpanded(); }, 10000))
+            return QStringLiteral("\"My Patterns\" did not close");
+    }
+    return {};
+}
+
 QString Journey::askTheAssistant()
 {
     QTabWidget* dock = nullptr;
@@ -1967,10 +2235,7 @@ QString Journey::askTheAssistant()
     if (!Ui::waitFor([] { return Ui::button(QStringLiteral("Drill")) != nullptr; }, 5000))
         return QStringLiteral("\"Show me\" did not bring the Drill button forward");
     m_ui.screenshot(QStringLiteral("assistant-show-me"));
-    QString credits;
-    for (QLabel* l : m_ui.main()->findChildren<QLabel*>())
-        if (l->isVisible() && l->text().startsWith(QStringLiteral("Credits = ")))
-            credits = l->text();
+    const QString credits = _creditBar();
     if (credits.isEmpty())
         return QStringLiteral("the credit bar shows no credits");
     _fact(QStringLiteral("credits"), credits);
@@ -2127,6 +2392,34 @@ QString Journey::patternsAlongAPath()
     return {};
 }
 
+// A picker left with Cancel goes back to the gallery, which stays open: it
+// is cancelled too, once the picker's own loop has ended.
+void Journey::_cancelGalleryAfterPicker()
+{
+    QTimer::singleShot(500, m_ui.main(), [this] {
+        if (QWidget* gallery = Ui::window(QStringLiteral("TemplateGalleryDialog")))
+            m_ui.press(QStringLiteral("Cancel"), gallery);
+    });
+}
+
+// When the gallery comes up: its Templates tile chosen and created, which
+// opens the template picker; without one, the problem says so.
+std::shared_ptr<bool> Journey::_whenTemplatesTile(QString* problem)
+{
+    return m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [problem, this](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
+        const QList<QListWidgetItem*> found =
+            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            *problem = QStringLiteral("the gallery has no Templates tile");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->setCurrentItem(found.first());
+        m_ui.press(QStringLiteral("Create"), dialog);
+    });
+}
+
 // File > New from Gallery…, the Templates tile: the picker shows the shipped
 // templates as cards; the Welcome sign typed 18 in long opens at 18 x 12 in.
 QString Journey::templateFromGallery()
@@ -2135,18 +2428,7 @@ QString Journey::templateFromGallery()
     const int pages = tabs ? tabs->count() : -1;
     QString problem;
     QStringList cards;
-    auto gallery = m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [&, this](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
-        const QList<QListWidgetItem*> found =
-            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (found.isEmpty()) {
-            problem = QStringLiteral("the gallery has no Templates tile");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
-        list->setCurrentItem(found.first());
-        m_ui.press(QStringLiteral("Create"), dialog);
-    });
+    auto gallery = _whenTemplatesTile(&problem);
     auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
         QListWidget* list = nullptr;
         for (QListWidget* l : dialog->findChildren<QListWidget*>())
@@ -2221,6 +2503,101 @@ QString Journey::templateFromGallery()
         return QStringLiteral("the template's page did not close");
     answers.stop();
     _fact(QStringLiteral("template closed"), asked ? QStringLiteral("after the save question") : QStringLiteral("unasked"));
+    return {};
+}
+
+// The picker's card menu, "Publish to Mallowyard…" on the Welcome card: the
+// publish dialog with the template's name and picture loads the store's tags;
+// at its $4.50 the stand-in's seller has no Stripe account, so "Share for
+// Free" sends it again for free, and the store holds it as a draft.
+QString Journey::publishTemplate()
+{
+    QString problem, title, tags;
+    QStringList boxes;
+    bool picture = false;
+    const auto answer = [&, this](const char* name, const char* button) {
+        return m_ui.whenShown(QLatin1String(name), [&, this, name, button](QWidget* box) {
+            boxes << QLatin1String(name);
+            m_ui.screenshot(QStringLiteral("publish-") + QString::fromLatin1(name).section(QLatin1Char(' '), 0, 0));
+            if (!m_ui.press(QLatin1String(button), box))
+                problem = QStringLiteral("\"%1\" has no \"%2\"").arg(QLatin1String(name), QLatin1String(button));
+        });
+    };
+    auto stripe = answer("Connect Stripe to sell", "Share for Free");
+    auto uploaded = answer("Uploaded", "OK");
+    auto publish = m_ui.whenShown(QStringLiteral("PublishPatternDialog"), [&, this](QWidget* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("PublishTitle"));
+        auto* summary = dialog->findChild<QLabel*>(QStringLiteral("PublishTagSummary"));
+        auto* rights = dialog->findChild<QCheckBox*>(QStringLiteral("PublishRights"));
+        auto* shown = dialog->findChild<QLabel*>(QStringLiteral("PublishPicture"));
+        if (!name || !summary || !rights) {
+            problem = QStringLiteral("the publish dialog has no listing");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        title = name->text();
+        picture = shown && !shown->pixmap().isNull();
+        Ui::waitFor([summary] { return summary->text() != QLatin1String("Loading tags…"); }, 20000);
+        auto* chooser = dialog->findChild<QComboBox*>(QStringLiteral("PublishTags"));
+        tags = chooser && chooser->isVisible() ? QString::number(chooser->count() - 1) + QStringLiteral(" tags")
+                                               : summary->text();
+        Ui::click(rights);
+        m_ui.screenshot(QStringLiteral("publish-template"));
+        if (!m_ui.press(QStringLiteral("Publish"), dialog))
+            problem = QStringLiteral("the publish dialog's Publish is not enabled");
+    });
+    auto menu = m_ui.whenShown(QStringLiteral("TemplateMenu"), [&problem](QWidget* w) {
+        auto* popup = static_cast<QMenu*>(w);
+        for (QAction* a : popup->actions())
+            if (a->text() == QStringLiteral("Publish to Mallowyard…") && a->isEnabled()) {
+                Ui::click(popup, popup->actionGeometry(a).center());
+                return;
+            }
+        problem = QStringLiteral("the card's menu offers no \"Publish to Mallowyard…\"");
+        popup->close();
+    });
+    auto gallery = _whenTemplatesTile(&problem);
+    auto picker = m_ui.whenShown(QStringLiteral("TemplatePickerDialog"), [&, this](QWidget* dialog) {
+        QListWidget* list = nullptr;
+        for (QListWidget* l : dialog->findChildren<QListWidget*>())
+            if (l->isVisible() && l->objectName() != QLatin1String("StoreList"))
+                list = l;
+        QListWidgetItem* welcome = nullptr;
+        for (int i = 0; list && i < list->count(); ++i)
+            if (list->item(i)->text() == QLatin1String("Welcome"))
+                welcome = list->item(i);
+        if (!welcome) {
+            problem = QStringLiteral("the picker shows no Welcome card");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        list->scrollToItem(welcome);
+        const QRect r = list->visualItemRect(welcome);
+        Ui::click(list->viewport(), r.center());
+        // The card's menu as a right click asks for it.
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, r.center(), list->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(list->viewport(), &ask);
+        Ui::settle(300);
+        m_ui.press(QStringLiteral("Cancel"), dialog);
+        _cancelGalleryAfterPicker();
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New from Gallery…")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*picker && !Ui::window(QStringLiteral("TemplateGalleryDialog"))); },
+                     90000))
+        return *gallery ? (*picker ? QStringLiteral("the picker did not close") : QStringLiteral("no picker"))
+                        : QStringLiteral("no gallery");
+    if (!problem.isEmpty())
+        return problem;
+    if (!*menu)
+        return QStringLiteral("no menu on the Welcome card");
+    if (!*publish)
+        return QStringLiteral("\"Publish to Mallowyard…\" opened no publish dialog");
+    if (title != QLatin1String("Welcome") || !picture)
+        return QStringLiteral("the publish dialog showed \"%1\"%2").arg(title, picture ? QString() : QStringLiteral(" without its picture"));
+    if (!*stripe || !*uploaded)
+        return QStringLiteral("the store's answers were %1").arg(boxes.join(QStringLiteral(", ")));
+    _fact(QStringLiteral("publish"), QStringLiteral("%1; %2").arg(tags, boxes.join(QStringLiteral(" then "))));
     return {};
 }
 
@@ -2431,23 +2808,37 @@ void Journey::_walkImageWizard(QWidget* w, const QString& width, QString* shown,
 {
     auto* wizard = qobject_cast<QWizard*>(w);
     if (!wizard) {
-        *problem = QStringLiteral("the image wizard is no wizard");
+        // A message box of the same title (an AI request's failure) says why.
+        QString text;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            text += l->text().simplified() + QLatin1Char(' ');
+        *problem = QStringLiteral("the image wizard is no wizard: ") + text.trimmed();
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
         return;
     }
     Ui::settle(500);
-    m_ui.screenshot(QStringLiteral("image-wizard-picture"));
-    Ui::click(wizard->button(QWizard::NextButton));
-    Ui::settle(500);
+    // A picture starts on its picture page; a relief handed in (an AI
+    // result) on the relief page.
+    if (wizard->currentId() == 0) {
+        m_ui.screenshot(QStringLiteral("image-wizard-picture"));
+        Ui::click(wizard->button(QWizard::NextButton));
+        Ui::settle(500);
+    }
     auto* length = Ui::child<QLineEdit>(wizard, QStringLiteral("widthEdit"));
     auto* other = Ui::child<QLineEdit>(wizard, QStringLiteral("heightEdit"));
-    if (wizard->currentId() != 1 || !length || !other) {
+    // An empty width: the size is not the user's to choose (a plaque's
+    // picture area), or the request's own is kept.
+    if (wizard->currentId() != 1 || (!width.isEmpty() && (!length || !other))) {
         *problem = QStringLiteral("the image wizard did not show its relief page");
         wizard->reject();
         return;
     }
-    Ui::enter(length, width);
+    if (!width.isEmpty())
+        Ui::enter(length, width);
     Ui::settle(500);
-    *shown = length->text() + QStringLiteral(" x ") + other->text();
+    if (length && other)
+        *shown = length->text() + QStringLiteral(" x ") + other->text();
     m_ui.screenshot(QStringLiteral("image-wizard-relief"));
     Ui::click(wizard->button(QWizard::FinishButton));
 }
@@ -2758,20 +3149,7 @@ QString Journey::imageImportedFromTheImportingPage()
         // The picture is in: the wizard's pages go on as in any image import.
         _walkImageWizard(w, QStringLiteral("1"), &shown, &problem);
     });
-    auto save = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, &problem, &savedName](QWidget* w) {
-        auto* name = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
-        if (!name) {
-            problem = QStringLiteral("the save dialog has no name field");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
-        savedName = name->text();
-        m_ui.screenshot(QStringLiteral("importing-image-save"));
-        if (!m_ui.press(QStringLiteral("Save"), w)) {
-            problem = QStringLiteral("the save dialog has no enabled Save");
-            static_cast<QDialog*>(w)->reject();
-        }
-    });
+    auto save = _whenLibrarySave(QStringLiteral("importing-image-save"), &savedName, &problem, true);
     if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
         return failed;
     if (!m_ui.press(QStringLiteral("Import Image")))
@@ -2788,16 +3166,564 @@ QString Journey::imageImportedFromTheImportingPage()
         return QStringLiteral("the relief reached no save dialog");
     if (savedName.isEmpty())
         return QStringLiteral("the save dialog proposed no name");
+    if (QString failed = _libraryLists(savedName); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("importing-image-size"), shown);
+    _fact(QStringLiteral("importing-image-name"), savedName);
+    return {};
+}
+
+// ---- AI requests ----
+
+std::shared_ptr<bool> Journey::_whenAiDialog(const QString& description, const QString& make, QString* problem)
+{
+    return m_ui.whenShown(QStringLiteral("Generate Pattern"), [this, description, make, problem](QWidget* w) {
+        auto* dialog = static_cast<QDialog*>(w);
+        const auto status = [w] {
+            QString text;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && l->wordWrap())
+                    text += l->text().simplified();
+            return text;
+        };
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->placeholderText() == QLatin1String("a rose"))
+                edit = e;
+        if (!edit) {
+            *problem = QStringLiteral("the AI dialog has no description field");
+            dialog->reject();
+            return;
+        }
+        Ui::fill(edit, description);
+        if (!m_ui.press(QStringLiteral("Generate (1 credit)"), w)) {
+            *problem = QStringLiteral("the AI dialog has no enabled \"Generate (1 credit)\"");
+            dialog->reject();
+            return;
+        }
+        const auto preview = [w] {
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && !l->pixmap().isNull() && l->pixmap().width() > 100)
+                    return true;
+            return false;
+        };
+        if (!Ui::waitFor(preview, 60000)) {
+            *problem = QStringLiteral("the AI dialog showed no preview (%1)").arg(status());
+            dialog->reject();
+            return;
+        }
+        // The request's own button is enabled again once the preview is in.
+        Ui::waitFor([&] { return Ui::button(make, w) && Ui::button(make, w)->isEnabled(); }, 20000);
+        m_ui.screenshot(QStringLiteral("ai-preview"));
+        if (!m_ui.press(make, w)) {
+            *problem = QStringLiteral("the AI dialog has no enabled \"%1\"").arg(make);
+            dialog->reject();
+        }
+    });
+}
+
+std::shared_ptr<bool> Journey::_whenWizard(const QString& objectName, QString* shown, QString* problem)
+{
+    // A request's progress window and its failure box carry the same title:
+    // the wizard is told by its class.
+    return m_ui.whenShown([objectName](QWidget* w) { return w->inherits("QWizard") && w->objectName() == objectName; },
+                          [this, shown, problem](QWidget* w) { _walkImageWizard(w, {}, shown, problem); });
+}
+
+std::shared_ptr<bool> Journey::_whenLibrarySave(const QString& shot, QString* name, QString* problem, bool keep)
+{
+    return m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, shot, name, problem, keep](QWidget* w) {
+        auto* field = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
+        if (!field) {
+            *problem = QStringLiteral("the save dialog has no name field");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        *name = field->text();
+        m_ui.screenshot(shot);
+        if (!keep) {
+            m_ui.press(QStringLiteral("Cancel"), w);
+            return;
+        }
+        if (!m_ui.press(QStringLiteral("Save"), w)) {
+            *problem = QStringLiteral("the save dialog has no enabled Save");
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+}
+
+QString Journey::_libraryLists(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the save dialog proposed no name");
     QTreeWidget* tree = nullptr;
     if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
         return failed;
-    if (!_libraryRow(&tree, savedName))
+    if (!_libraryRow(&tree, name))
         if (QString failed = _clickLibraryRow(QStringLiteral("My Patterns"), true); !failed.isEmpty())
             return failed;
-    if (!Ui::waitFor([&] { return _libraryRow(&tree, savedName) != nullptr; }, 20000))
-        return QStringLiteral("the library does not list the saved relief \"%1\"").arg(savedName);
-    _fact(QStringLiteral("importing-image-size"), shown);
-    _fact(QStringLiteral("importing-image-name"), savedName);
+    if (!Ui::waitFor([&] { return _libraryRow(&tree, name) != nullptr; }, 20000))
+        return QStringLiteral("the library does not list the saved relief \"%1\"").arg(name);
+    return {};
+}
+
+// Importing > 3D Model: a cube model becomes a relief of the typed size; a
+// cancelled library save brings the dialog back with its model, and the
+// second Finish saves the relief into the library.
+QString Journey::modelImportedFromTheImportingPage()
+{
+    const QString path = m_folder + QStringLiteral("/Journey Cube.stl");
+    if (!writeCube(path, 2))
+        return QStringLiteral("the model to import could not be written");
+    QString problem, shown, savedName, keptSize;
+    bool saved = false;
+    std::shared_ptr<bool> again, secondSave;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto opened = m_ui.whenShown(QStringLiteral("StlImportDialog"), [this, file, &problem, &shown](QWidget* w) {
+        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
+        if (!open) {
+            problem = QStringLiteral("the model import has no file button");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(open);
+        Ui::waitFor([&] { return *file; }, 30000);
+        Ui::settle(1500);
+        m_ui.screenshot(QStringLiteral("model-import-model"));
+        if (!*file) {
+            problem = QStringLiteral("the model import's file button asked for no file");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        _walkImageWizard(w, QStringLiteral("3"), &shown, &problem);
+    });
+    // The first save is cancelled: the dialog comes back on its relief page
+    // with the model and size kept, and its Finish offers the save again.
+    auto firstSave = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* w) {
+        again = m_ui.whenShown(QStringLiteral("StlImportDialog"), [&, this](QWidget* back) {
+            auto* wizard = qobject_cast<QWizard*>(back);
+            auto* length = Ui::child<QLineEdit>(back, QStringLiteral("widthEdit"));
+            if (!wizard || wizard->currentId() != 1 || !length) {
+                problem = QStringLiteral("the model import came back without its relief page");
+                static_cast<QDialog*>(back)->reject();
+                return;
+            }
+            keptSize = length->text();
+            m_ui.screenshot(QStringLiteral("model-import-again"));
+            secondSave = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* last) {
+                auto* name = Ui::child<QLineEdit>(last, QStringLiteral("file_textbox"));
+                if (!name) {
+                    problem = QStringLiteral("the save dialog has no name field");
+                    static_cast<QDialog*>(last)->reject();
+                    return;
+                }
+                // The model's relief comes unnamed: the user names it.
+                if (name->text().isEmpty())
+                    Ui::fill(name, QStringLiteral("Journey Cube"));
+                savedName = name->text();
+                if (!m_ui.press(QStringLiteral("Save"), last)) {
+                    problem = QStringLiteral("the save dialog has no enabled Save");
+                    static_cast<QDialog*>(last)->reject();
+                }
+                saved = true;
+            });
+            Ui::click(wizard->button(QWizard::FinishButton));
+        });
+        m_ui.screenshot(QStringLiteral("model-import-save"));
+        static_cast<QDialog*>(w)->reject();
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import 3D Model")) && !m_ui.press(QStringLiteral("3D Model")))
+        return QStringLiteral("no enabled \"3D Model\" on the Importing page");
+    Ui::waitFor([&] { return saved || !problem.isEmpty(); }, 90000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*opened)
+        return QStringLiteral("3D Model opened no model import");
+    if (!*firstSave)
+        return QStringLiteral("the relief reached no save dialog");
+    if (!again || !*again)
+        return QStringLiteral("a cancelled save did not bring the model import back");
+    if (keptSize != shown.section(QLatin1Char(' '), 0, 0))
+        return QStringLiteral("the model import came back at %1, not %2").arg(keptSize, shown);
+    if (!secondSave || !*secondSave || savedName.isEmpty())
+        return QStringLiteral("the second Finish offered no save under a name");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("StlImportDialog"))
+            return QStringLiteral("the model import stayed open after the save");
+    if (QString failed = _libraryLists(savedName); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("model-relief-size"), shown);
+    _fact(QStringLiteral("model-relief-name"), savedName);
+    return {};
+}
+
+// Importing > Slicer and CO2 Dragster: each start screen's "Open Sample"
+// opens the slicing wizard on its mode's sample model with Next enabled;
+// cancelled, it leaves the tabs as they were.
+QString Journey::slicerAndDragsterSamples()
+{
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
+    const int pages = tabs ? tabs->count() : -1;
+    const struct {
+        const char* button; // the page's group, and the button's own text
+        const char* text;
+        const char* shot;
+    } runs[] = {{"Slicer", "Import STL", "slicer"}, {"CO2 Dragster", "Import CO2 Dragster", "dragster"}};
+    for (const auto& run : runs) {
+        const QString button = QLatin1String(run.button);
+        const QString shot = QLatin1String(run.shot);
+        QString problem;
+        bool closed = false, next = false;
+        auto start = m_ui.whenShown(QStringLiteral("StlStart"), [&, this](QWidget* screen) {
+            m_ui.screenshot(shot + QStringLiteral("-start"));
+            if (!m_ui.press(QStringLiteral("sample"), screen)) {
+                problem = QStringLiteral("the %1 start screen has no \"Open Sample\"").arg(button);
+                static_cast<QDialog*>(screen)->reject();
+            }
+        });
+        auto wizard = m_ui.whenShown(QStringLiteral("StlImportWizard"), [&, this](QWidget* w) {
+            Ui::settle(2000);
+            auto* steps = qobject_cast<QWizard*>(w);
+            next = steps && steps->currentId() == 0 && steps->button(QWizard::NextButton)->isEnabled();
+            m_ui.screenshot(shot + QStringLiteral("-wizard"));
+            static_cast<QDialog*>(w)->reject();
+            closed = true;
+        });
+        if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+            return failed;
+        // A group the page has no room for shows its buttons in a popup.
+        if (!m_ui.press(QLatin1String(run.text))) {
+            if (m_ui.press(button))
+                Ui::settle(500);
+            if (!m_ui.press(QLatin1String(run.text)))
+                return QStringLiteral("no enabled \"%1\" on the Importing page").arg(button);
+        }
+        Ui::waitFor([&] { return closed || !problem.isEmpty(); }, 90000);
+        Ui::settle(1000);
+        if (!problem.isEmpty())
+            return problem;
+        if (!*start)
+            return QStringLiteral("%1 showed no start screen").arg(button);
+        if (!*wizard)
+            return QStringLiteral("the %1 sample opened no slicing wizard").arg(button);
+        if (!next)
+            return QStringLiteral("the %1 wizard did not load its sample (Next stays disabled)").arg(button);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (w->inherits("StlImportWizard") || w->inherits("StlStart")))
+                return QStringLiteral("the %1 windows stayed open after Cancel").arg(button);
+        if (!tabs || tabs->count() != pages)
+            return QStringLiteral("a cancelled %1 wizard changed the tabs").arg(button);
+    }
+    return {};
+}
+
+QString Journey::_creditBar() const
+{
+    for (QLabel* l : m_ui.main()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(QStringLiteral("Credits = ")))
+            return l->text();
+    return {};
+}
+
+QString Journey::_creditsAfter(const QString& before, int spent)
+{
+    bool ok = false;
+    const int had = before.section(QLatin1Char(' '), -1).toInt(&ok);
+    if (!ok)
+        return QStringLiteral("the credit bar showed \"%1\" before the request").arg(before);
+    const QString expected = QStringLiteral("Credits = %1").arg(had - spent);
+    if (!Ui::waitFor([&] { return _creditBar() == expected; }, 20000))
+        return QStringLiteral("the credit bar shows \"%1\" after the request, not \"%2\"").arg(_creditBar(), expected);
+    return {};
+}
+
+// The credit bar's Generate: a description gives a preview from the
+// stand-in, "Make 3D" sends it; the relief comes back as a 3MF model, opens
+// in the image wizard and ends in the library's
+// save dialog, cancelled here. The credit bar then shows the preview's and the model's
+// credits spent.
+QString Journey::aiReliefIntoTheLibrary()
+{
+    const QString credits = _creditBar();
+    QString problem, shown, savedName;
+    auto dialog = _whenAiDialog(QStringLiteral("a rose 4 in"), QStringLiteral("Make 3D (8 credits)"), &problem);
+    auto wizard = _whenWizard(QStringLiteral("AI Pattern"), &shown, &problem);
+    // Offered, not kept: the reopening session's library imports count on
+    // the rows they find in "My Patterns".
+    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, false);
+    if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
+        return QStringLiteral("no Generate button on the credit bar");
+    if (!*dialog && problem.isEmpty())
+        return QStringLiteral("Generate opened no AI dialog");
+    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 120000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*wizard)
+        return QStringLiteral("the relief from the service opened no image wizard");
+    if (!*save)
+        return QStringLiteral("the relief reached no save dialog");
+    // The stand-in's model is coarse: at the fewest cells an inch the relief
+    // may have, it is smaller than the 4 in asked for, but never empty.
+    if (!shown.contains(QRegularExpression(QStringLiteral("^[0-9.]+ x [0-9.]+$"))) || shown.startsWith(QLatin1Char('0') + QStringLiteral(" ")))
+        return QStringLiteral("the wizard showed \"%1\" for the relief").arg(shown);
+    if (savedName != QLatin1String("a rose 4 in"))
+        return QStringLiteral("the save dialog proposed \"%1\", not the description").arg(savedName);
+    _fact(QStringLiteral("ai-relief"), savedName + QStringLiteral(" ") + shown);
+    return _creditsAfter(credits, 9);
+}
+
+// Line art from the credit bar: the result opens the line-art dialog, where
+// the spacing slider redraws the thinned drawing, "Show what is being
+// removed" draws the dropped lines in red, a dragged area is applied and
+// undone, and "Place Drawing" puts the thinned drawing on the board as new
+// carvings. The drawing goes to "My SVGs" under the description's name.
+QString Journey::aiLineArtOnTheBoard()
+{
+    const int before = int(_carvingList().size());
+    const QString credits = _creditBar();
+    QString problem;
+    QStringList seen;
+    auto dialog =
+        _whenAiDialog(QStringLiteral("A cat: sitting / on a mat!!"), QStringLiteral("Make Line Art (8 credits)"), &problem);
+    auto lineArt = m_ui.whenShown(QStringLiteral("Line Art"), [this, &problem, &seen](QWidget* w) {
+        auto* dialog = static_cast<QDialog*>(w);
+        QSlider* slider = w->findChild<QSlider*>();
+        QLabel* view = nullptr;
+        QLabel* summary = nullptr;
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (l->toolTip().startsWith(QStringLiteral("Drag a rectangle")))
+                view = l;
+            else if (l->text().contains(QRegularExpression(QStringLiteral("^\\d+ lines"))))
+                summary = l;
+        }
+        if (!slider || !view || !summary) {
+            problem = QStringLiteral("the line-art dialog has no slider, preview or summary");
+            dialog->reject();
+            return;
+        }
+        Ui::settle(300);
+        seen << summary->text();
+        const qint64 first = view->pixmap().cacheKey();
+        // The widest spacing: crowded lines go.
+        slider->setFocus();
+        Ui::key(slider, Qt::Key_End);
+        Ui::settle(500);
+        if (view->pixmap().cacheKey() == first) {
+            problem = QStringLiteral("moving the spacing slider did not redraw the drawing");
+            dialog->reject();
+            return;
+        }
+        seen << summary->text();
+        if (QAbstractButton* show = Ui::button(QStringLiteral("Show what is being removed"), w))
+            Ui::click(show);
+        Ui::settle(500);
+        // The service's drawing has close hatches: the widest spacing drops some.
+        const bool dropping = summary->text().contains(QStringLiteral("would be removed"));
+        if (!dropping) {
+            problem = QStringLiteral("the widest spacing thins nothing: ") + summary->text();
+            dialog->reject();
+            return;
+        }
+        const QImage shown = view->pixmap().toImage();
+        bool red = false;
+        for (int y = 0; y < shown.height() && !red; y += 2)
+            for (int x = 0; x < shown.width() && !red; x += 2) {
+                const QColor c = shown.pixelColor(x, y);
+                red = c.red() > 150 && c.green() < 120 && c.blue() < 120;
+            }
+        if (!red) {
+            problem = QStringLiteral("\"Show what is being removed\" drew nothing in red: ") + summary->text();
+            dialog->reject();
+            return;
+        }
+        m_ui.screenshot(QStringLiteral("line-art-removed"));
+        // An area over the whole preview, applied, then undone.
+        Ui::drag(view, QPoint(4, 4), QPoint(view->width() - 4, view->height() - 4));
+        Ui::settle(500);
+        seen << summary->text();
+        if (m_ui.press(QStringLiteral("Apply to Area"), w)) {
+            Ui::settle(500);
+            seen << summary->text();
+            if (!m_ui.press(QStringLiteral("Undo"), w)) {
+                problem = QStringLiteral("\"Apply to Area\" left no enabled \"Undo\"");
+                dialog->reject();
+                return;
+            }
+            Ui::settle(500);
+            seen << summary->text();
+        } else {
+            problem = QStringLiteral("\"Apply to Area\" is not enabled: ") + summary->text();
+            dialog->reject();
+            return;
+        }
+        m_ui.screenshot(QStringLiteral("line-art-dialog"));
+        if (!m_ui.press(QStringLiteral("Place Drawing"), w)) {
+            problem = QStringLiteral("the line-art dialog has no enabled \"Place Drawing\"");
+            dialog->reject();
+        }
+    });
+    if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
+        return QStringLiteral("no Generate button on the credit bar");
+    if (!*dialog && problem.isEmpty())
+        return QStringLiteral("Generate opened no AI dialog");
+    Ui::waitFor([&] { return *lineArt || !problem.isEmpty(); }, 120000);
+    Ui::settle(500);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*lineArt)
+        return QStringLiteral("the line art from the service opened no line-art dialog");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("placed line art")); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("line-art"), seen.join(QLatin1Char('|')));
+    // The drawing in "My SVGs" under the description's name.
+    const QString mine = SvgCatalog::userDir() + QStringLiteral("/A cat sitting on a mat.svg");
+    if (!QFileInfo::exists(mine))
+        return QStringLiteral("\"My SVGs\" holds no %1").arg(mine);
+    m_ui.screenshot(QStringLiteral("line-art-placed"));
+    return _creditsAfter(credits, 9);
+}
+
+// The Laser page's "AI Layer Slicer": the AI dialog without its line-art
+// choice; the model from the service opens in the model dialog, then in the
+// layer slicer, whose "Create Boards" opens the sheet boards.
+QString Journey::aiLayerSlicer()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Laser")); !failed.isEmpty())
+        return failed;
+    const QString credits = _creditBar();
+    QTabWidget* documents = _documentTabs();
+    const int tabsBefore = documents ? documents->count() : 0;
+    QString problem, shown;
+    bool lineArtOffered = false;
+    auto offered = m_ui.whenShown(QStringLiteral("Generate Pattern"), [&lineArtOffered](QWidget* w) {
+        lineArtOffered = Ui::button(QStringLiteral("Make Line Art (8 credits)"), w) != nullptr;
+    });
+    auto dialog = _whenAiDialog(QStringLiteral("an oak leaf 3 in"), QStringLiteral("Make 3D (8 credits)"), &problem);
+    auto model = _whenWizard(QStringLiteral("AI Pattern"), &shown, &problem);
+    auto wizard = m_ui.whenShown(QStringLiteral("Layer Slicer"), [this, &problem](QWidget* w) {
+        Ui::settle(500);
+        m_ui.screenshot(QStringLiteral("ai-layer-slicer-source"));
+        for (int page = 0; page < 2; ++page) {
+            QAbstractButton* next = nullptr;
+            if (!Ui::waitFor([&] { return (next = Ui::button(QStringLiteral("Next >"), w)) && next->isEnabled(); },
+                             20000)) {
+                problem = QStringLiteral("the layer slicer's \"Next >\" stayed disabled on the AI relief");
+                static_cast<QDialog*>(w)->reject();
+                return;
+            }
+            Ui::click(next);
+            Ui::settle(800);
+        }
+        m_ui.screenshot(QStringLiteral("ai-layer-slicer-layout"));
+        if (!m_ui.press(QStringLiteral("Create Boards"), w)) {
+            problem = QStringLiteral("the layer slicer has no enabled \"Create Boards\"");
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    if (!m_ui.press(QStringLiteral("AI Layer Slicer")))
+        return QStringLiteral("no enabled \"AI Layer Slicer\" on the Laser page");
+    if (!*dialog && problem.isEmpty())
+        return QStringLiteral("\"AI Layer Slicer\" opened no AI dialog");
+    if (*offered && lineArtOffered)
+        return QStringLiteral("the layer slicer's AI dialog offers line art");
+    Ui::waitFor([&] { return (*wizard && documents && documents->count() > tabsBefore) || !problem.isEmpty(); },
+                120000);
+    Ui::settle(500);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*model)
+        return QStringLiteral("the model from the service opened no model dialog");
+    if (!*wizard)
+        return QStringLiteral("the model went to no layer slicer");
+    if (!documents || documents->count() <= tabsBefore)
+        return QStringLiteral("\"Create Boards\" opened no sheet board");
+    _fact(QStringLiteral("ai-layer-slicer-board"), documents->tabText(documents->count() - 1));
+    return _creditsAfter(credits, 9);
+}
+
+// File > New Project, Picture Carving with a picture file: the plaque opens
+// at once; the relief the service makes of the picture comes back later,
+// opens in the image wizard named "Picture Carving" (its size is the
+// plaque's), and accepting places it in the plaque and offers it to the
+// library under the picture's name.
+QString Journey::pictureCarvingFromNewProject()
+{
+    const QString path = m_folder + QStringLiteral("/Journey Plaque.png");
+    if (!journeyPicture().save(path, "PNG"))
+        return QStringLiteral("the picture to carve could not be written");
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem, shown, savedName;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto page = m_ui.whenShown(QStringLiteral("NewProject"), [&, this](QWidget* dialog) {
+        auto* rail = dialog->findChild<QListWidget*>(QStringLiteral("Rail"));
+        const QList<QListWidgetItem*> row =
+            rail ? rail->findItems(QStringLiteral("Picture Carving"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (row.isEmpty() || row.first()->isHidden()) {
+            problem = QStringLiteral("the New Project rail has no Picture Carving row");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        rail->setCurrentItem(row.first());
+        Ui::settle(300);
+        auto* choose = Ui::child<QPushButton>(dialog, QStringLiteral("ImageFileButton"));
+        if (!choose) {
+            problem = QStringLiteral("the Picture Carving page has no \"Image File…\"");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        Ui::click(choose);
+        Ui::waitFor([&] { return *file; }, 20000);
+        Ui::settle(800);
+        m_ui.screenshot(QStringLiteral("new-project-picture"));
+        QAbstractButton* create = nullptr;
+        Ui::waitFor([&] {
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->isEnabled() && b->text().startsWith(QStringLiteral("Create")))
+                    create = b;
+            return create != nullptr;
+        }, 20000);
+        if (!create) {
+            problem = QStringLiteral("the Picture Carving page's Create is not enabled with a picture");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        _fact(QStringLiteral("picture-carving-create"), create->text());
+        Ui::click(create);
+    });
+    auto wizard = _whenWizard(QStringLiteral("Picture Carving"), &shown, &problem);
+    auto save = _whenLibrarySave(QStringLiteral("picture-carving-save"), &savedName, &problem, true);
+    if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return (*page && tabs && tabs->count() == pages + 1) || !problem.isEmpty(); }, 60000))
+        return *page ? QStringLiteral("no plaque from the Picture Carving page") : QStringLiteral("no New Project window");
+    if (!problem.isEmpty())
+        return problem;
+    // The plaque is open before its relief arrives.
+    Ui::settle(1000);
+    m_ui.screenshot(QStringLiteral("picture-carving-plaque"));
+    const QStringList plaque = _carvingList();
+    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 120000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*wizard)
+        return QStringLiteral("the plaque's relief opened no image wizard");
+    if (!*save)
+        return QStringLiteral("the plaque's relief was not offered to the library");
+    if (savedName != QLatin1String("Journey Plaque"))
+        return QStringLiteral("the relief was offered as \"%1\", not under the picture's name").arg(savedName);
+    if (QString failed = _waitForNewCarving(int(plaque.size()), QStringLiteral("plaque's relief")); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("picture-carving"), _carvingList().join(QLatin1Char('|')));
+    m_ui.screenshot(QStringLiteral("picture-carving-placed"));
     return {};
 }
 

@@ -68,6 +68,9 @@ private:
     QString laserMaterialTest();
     QString askTheAssistant();
     QString manageAccount();
+    QString aiReliefIntoTheLibrary();
+    QString aiLineArtOnTheBoard();
+    QString aiLayerSlicer();
     QString importGCode();
     QString dxfLayoutSample();
     QString tracingImageBoard();
@@ -82,11 +85,20 @@ private:
     QString openShippedTemplate();
     QString patternsAlongAPath();
     QString templateFromGallery();
+    QString publishTemplate();
+    std::shared_ptr<bool> _whenTemplatesTile(QString* problem);
+    void _cancelGalleryAfterPicker();
+    QString shareTheProject();
+    QString saveAsTemplate();
     QString newFromGallery();
     QString fenceFromNewProject();
+    QString pictureCarvingFromNewProject();
     QString signMaker();
+    QString installPurchases();
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
+    QString modelImportedFromTheImportingPage();
+    QString slicerAndDragsterSamples();
     QString storePatternInstall();
     // Both.
     QString installUpdate();
@@ -113,6 +125,8 @@ private:
     // The shown row of the library browser whose name holds the text.
     QTreeWidgetItem* _libraryRow(QTreeWidget** list, const QString& text) const;
     QString _clickLibraryRow(const QString& text, bool open);
+    // Signs in on the account dialog and shows its purchases page.
+    QString _signInToPurchases(QWidget* dialog);
     // Runs an entry of the File menu.
     QString _fileMenu(const QString& entry);
     QString _chooseInCombo(QComboBox* combo, const QString& text);
@@ -128,6 +142,21 @@ private:
     // its size edits showed.
     std::shared_ptr<bool> _whenImageWizard(const QString& width, QString* shown, QString* problem);
     void _walkImageWizard(QWidget* wizard, const QString& width, QString* shown, QString* problem);
+    // Works the AI dialog once it shows: the description typed, a preview
+    // from the service, then the button that sends the request.
+    std::shared_ptr<bool> _whenAiDialog(const QString& description, const QString& make, QString* problem);
+    // Walks the image or model wizard of that object name (an AI result's)
+    // at the size it opens with.
+    std::shared_ptr<bool> _whenWizard(const QString& objectName, QString* shown, QString* problem);
+    // Presses Save (or, unless `keep`, Cancel) in the library's save dialog
+    // once it shows; `name` gets the name it proposed.
+    std::shared_ptr<bool> _whenLibrarySave(const QString& shot, QString* name, QString* problem, bool keep);
+    // The library lists the saved item, in "My Patterns" when not in view.
+    QString _libraryLists(const QString& name);
+    // What the credit bar shows ("Credits = N"), empty when nothing.
+    QString _creditBar() const;
+    // Waits for the credit bar to show `spent` credits fewer than `before`.
+    QString _creditsAfter(const QString& before, int spent);
     void _answerStartQuestions();
     void _fact(const QString& key, const QString& value);
     void _line(const QString& line);

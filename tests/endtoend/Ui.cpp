@@ -163,18 +163,33 @@ bool Ui::press(const QString& text, QWidget* in)
 
 std::shared_ptr<bool> Ui::whenShown(const QString& name, std::function<void(QWidget*)> act)
 {
+    const QByteArray type = name.toLatin1();
+    return whenShown(
+        [name, type](QWidget* w) {
+            return w->windowTitle() == name || w->objectName() == name || w->inherits(type.constData());
+        },
+        std::move(act));
+}
+
+std::shared_ptr<bool> Ui::whenShown(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act)
+{
     auto ran = std::make_shared<bool>(false);
     auto* timer = new QTimer(m_main);
     timer->setInterval(50);
     const int generation = *m_generation;
     std::weak_ptr<int> live = m_generation;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, act, ran, generation, live] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, matches, act, ran, generation, live] {
         const std::shared_ptr<int> g = live.lock();
         if (!g || *g != generation) {
             timer->deleteLater();
             return;
         }
-        QWidget* w = window(name);
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && matches(top)) {
+                w = top;
+                break;
+            }
         if (!w)
             return;
         timer->stop();

@@ -61,6 +61,8 @@ public:
     // on it once. The flag says whether it ran; pending ones are dropped by
     // the next `clearExpectations`.
     std::shared_ptr<bool> whenShown(const QString& name, std::function<void(QWidget*)> act);
+    // The same for the first visible top-level window that `matches`.
+    std::shared_ptr<bool> whenShown(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act);
     void clearExpectations();
 
     // The screen as the user sees it, kept as NN-name.png in the output folder.

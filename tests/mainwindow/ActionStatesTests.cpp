@@ -5,6 +5,7 @@
 #include "board/BoardRenderService.h"
 #include "core/TargetNames.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/FileProviders.h"
 #include "support/NullRenderService.h"
 
 #include <QAction>
@@ -22,6 +23,31 @@ class QuietRenderer : public NullRenderService {
 public:
     QuietRenderer() { setInstance(this); }
     ~QuietRenderer() override { setInstance(nullptr); }
+};
+
+// Sharing is offered with a store to share to, Save as Template with a
+// template catalogue: both are installed here, as the application does.
+class OfferedStore : public ProjectShareProvider, public TemplateCatalogProvider {
+public:
+    OfferedStore()
+    {
+        ProjectShareProvider::setInstance(this);
+        TemplateCatalogProvider::setInstance(this);
+    }
+    ~OfferedStore() override
+    {
+        ProjectShareProvider::setInstance(nullptr);
+        TemplateCatalogProvider::setInstance(nullptr);
+    }
+    void share(QWidget*, const QByteArray&, const QString&, const QImage&, const QString&, const QStringList&,
+               const QStringList&, std::function<QImage()>) override
+    {
+    }
+    bool available() const override { return true; }
+    bool skipToBoard(Fio*) override { return false; }
+    void unlockCutouts(Board*, bool) override {}
+    void repairShrunkRise(Board*) override {}
+    bool scaleBoard(Board*, double, double) override { return false; }
 };
 
 enum Kind { NoView, Plain, Rotary, FourthAxis, SubEditor, Envelope, Trajectory, CarveOnScan, ImportPreview };
@@ -63,6 +89,7 @@ protected:
     }
 
     QuietRenderer renderer;
+    OfferedStore store;
 };
 
 TEST_F(ActionStates, EnabledByTheKindOfBoard)

@@ -139,6 +139,11 @@ TEST_F(Assistant, AnswersFindTheirAction)
     EXPECT_EQ(form.findNamedAction(QStringLiteral("quuxify")), spaced);
     EXPECT_EQ(form.findNamedAction(QStringLiteral("tool button")), nullptr);
     EXPECT_EQ(form.findNamedAction(QStringLiteral("no such thing zz")), nullptr);
+    // A one-letter action (a formatting bar's bold) is no near match of a
+    // longer name, but its own letter still finds it.
+    auto* bold = new QAction(QStringLiteral("B"), &form);
+    EXPECT_EQ(form.findNamedAction(QStringLiteral("Frobnicator")), nullptr);
+    EXPECT_EQ(form.findNamedAction(QStringLiteral("b")), bold);
 }
 
 TEST_F(Assistant, HighlightingReportsWhatItCannotShow)

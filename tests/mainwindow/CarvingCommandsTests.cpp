@@ -332,6 +332,7 @@ public:
         calls.append(fromClipboard);
         return false;
     }
+    bool runPatternWizard(QWidget*, const Pattern&, Pattern*) override { return false; }
     QList<bool> calls;
 };
 

@@ -6,6 +6,7 @@
 #include "mainwindow/GCodeImportProvider.h"
 #include "mainwindow/ImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
+#include "mainwindow/SvgImportProviders.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -265,7 +266,29 @@ TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
         ImageImports() { setInstance(this); }
         ~ImageImports() override { setInstance(nullptr); }
         bool runImageWizard(QWidget*, bool, Pattern*) override { return false; }
+        bool runPatternWizard(QWidget*, const Pattern&, Pattern*) override { return false; }
     } imageImports;
+    // "Import 3D Model" and "Import Scan" need the model import, "Import STL"
+    // and "Import CO2 Dragster" the slicing wizard.
+    struct ModelImports : ModelImportProvider {
+        ModelImports() { setInstance(this); }
+        ~ModelImports() override { setInstance(nullptr); }
+        std::unique_ptr<Session> openModelImport(QWidget*) override { return nullptr; }
+        bool readScan(const QString&, Pattern*) override { return false; }
+    } modelImports;
+    struct SlicerImports : SlicerImportProvider {
+        SlicerImports() { setInstance(this); }
+        ~SlicerImports() override { setInstance(nullptr); }
+        QDialog* makeStart(QWidget*, int, std::function<void(const QString&, int)>) override { return nullptr; }
+        bool runWizard(const QString&, int) override { return false; }
+    } slicerImports;
+    // "Import SVG" needs the SVG importer.
+    struct SvgImports : SvgImportProvider {
+        SvgImports() { setInstance(this); }
+        ~SvgImports() override { setInstance(nullptr); }
+        bool importSvg(Board*, int, Undo*, const Request&, QString&, QList<Carving*>&) override { return false; }
+        QImage previewSvg(const QString&, const QSize&) override { return {}; }
+    } svgImports;
     struct DxfImports : DxfImportProvider {
         DxfImports() { setInstance(this); }
         ~DxfImports() override { setInstance(nullptr); }

@@ -1,13 +1,14 @@
-// The Import Image, DXF Layout and Tracing Image commands against fake
-// importers: what reaches the library's save dialog, what a cancel leaves,
-// the start screen's hand-over to the workspace, the tracing board's size
-// and its refusal; the actions and Importing page buttons follow their
-// providers.
+// The import commands against fake importers: what reaches the library's
+// save dialog, what a cancel leaves, the start screens' hand-over to the
+// DXF workspace and the slicing wizard, the model dialog coming back after
+// a cancelled save, the probe scans, the tracing board's size and its
+// refusal; the actions and Importing page buttons follow their providers.
 #include "MainFormFixture.h"
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
 #include "core/MachineTargets.h"
+#include "core/TykSettings.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "views/BoardWin.h"
 #include "mainwindow/FileProviders.h"
@@ -19,8 +20,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -48,9 +54,20 @@ public:
         *out = ramp();
         return true;
     }
+    bool runPatternWizard(QWidget* parent, const Pattern& relief, Pattern* out) override
+    {
+        parents << parent;
+        opened << QStringLiteral("%1:%2").arg(relief.name).arg(relief.body ? relief.width() : -1);
+        if (!accept)
+            return false;
+        *out = ramp();
+        out->name = QStringLiteral("Adjusted");
+        return true;
+    }
     bool accept = true;
     QList<QWidget*> parents;
     QList<bool> clipboard;
+    QStringList opened;
 };
 
 class FakeLibrary : public PatternLibraryProvider {
@@ -59,9 +76,13 @@ public:
     {
         names << name;
         widths << (pattern && pattern->body ? pattern->width() : -1);
+        if (!answers.isEmpty())
+            return answers.takeFirst();
         return save;
     }
     bool save = true;
+    // Answers before `save` takes over.
+    QList<bool> answers;
     QStringList names;
     QList<int> widths;
 };
@@ -111,6 +132,76 @@ public:
     int runs = 0;
 };
 
+// The model import's dialog answers from a queue (true: Finish with a relief
+// of the run's number of columns); the scan reader knows one good file.
+class FakeModels : public ModelImportProvider {
+public:
+    FakeModels() { setInstance(this); }
+    ~FakeModels() override { setInstance(nullptr); }
+    class Dialog : public Session {
+    public:
+        explicit Dialog(FakeModels& owner) : m_owner(owner) {}
+        bool run(Pattern* out) override
+        {
+            ++m_owner.runs;
+            if (m_owner.finishes.isEmpty() || !m_owner.finishes.takeFirst())
+                return false;
+            *out = ramp();
+            out->name = QStringLiteral("Model");
+            return true;
+        }
+
+    private:
+        FakeModels& m_owner;
+    };
+    std::unique_ptr<Session> openModelImport(QWidget* parent) override
+    {
+        parents << parent;
+        return std::make_unique<Dialog>(*this);
+    }
+    bool readScan(const QString& path, Pattern* out) override
+    {
+        scans << path;
+        if (path != goodScan)
+            return false;
+        *out = ramp();
+        out->name = QStringLiteral("Scan");
+        return true;
+    }
+    QList<bool> finishes;
+    int runs = 0;
+    QList<QWidget*> parents;
+    QString goodScan = QStringLiteral("/card/SCANS/bowl.tvs");
+    QStringList scans;
+};
+
+class FakeSlicer : public SlicerImportProvider {
+public:
+    FakeSlicer() { setInstance(this); }
+    ~FakeSlicer() override { setInstance(nullptr); }
+    QDialog* makeStart(QWidget* parent, int mode, std::function<void(const QString&, int)> chosen) override
+    {
+        auto* start = new QDialog(parent);
+        startParent = parent;
+        modes << mode;
+        hand = std::move(chosen);
+        current = start;
+        return start;
+    }
+    bool runWizard(const QString& path, int mode) override
+    {
+        // The start screen has closed when the wizard starts.
+        ran << QStringLiteral("%1 %2%3").arg(path).arg(mode).arg(current ? QStringLiteral(" (start open)") : QString());
+        return accept;
+    }
+    std::function<void(const QString&, int)> hand;
+    QWidget* startParent = nullptr;
+    QPointer<QDialog> current;
+    QList<int> modes;
+    QStringList ran;
+    bool accept = true;
+};
+
 using ImportCommands = MainFormTest;
 
 QToolButton* pageButton(MainForm& form, const char* name)
@@ -129,6 +220,10 @@ TEST_F(ImportCommands, ActionsAndButtonsFollowTheirProviders)
         {"Import Image", [] { return std::make_shared<FakeWizard>(); }},
         {"DXF Layout", [] { return std::make_shared<FakeDxf>(); }},
         {"Import Tracing Image", [] { return std::make_shared<FakeTracing>(); }},
+        {"Import 3D Model", [] { return std::make_shared<FakeModels>(); }},
+        {"Import Scan", [] { return std::make_shared<FakeModels>(); }},
+        {"Import STL", [] { return std::make_shared<FakeSlicer>(); }},
+        {"Import CO2 Dragster", [] { return std::make_shared<FakeSlicer>(); }},
     };
     for (const Row& r : rows) {
         {
@@ -296,6 +391,186 @@ TEST_F(ImportCommands, TheTracingImageOpensANewBoardTabAndACancelNone)
     form.importTextureFile();
     EXPECT_EQ(form.tabWidget()->count(), before + 1);
     EXPECT_EQ(prompts.asked.last().id, 73);
+}
+
+TEST_F(ImportCommands, ACancelledSaveBringsTheModelDialogBackAndItsCancelEnds)
+{
+    struct Row {
+        QList<bool> finishes; // the dialog's answers
+        QList<bool> saves;    // the library's
+        int runs;
+        int offered;
+        const char* label;
+    } rows[] = {
+        {{true}, {true}, 1, 1, "saved at once"},
+        {{true, true, false}, {false, false}, 3, 2, "two saves cancelled, then the dialog"},
+        {{true, true}, {false, true}, 2, 2, "saved the second time"},
+        {{false}, {}, 1, 0, "the dialog cancelled"},
+    };
+    for (const Row& r : rows) {
+        FakeModels models;
+        models.finishes = r.finishes;
+        m_form.reset();
+        MainForm& form = build();
+        FakeLibrary library;
+        library.answers = r.saves;
+        library.save = false;
+        PatternLibraryProvider::setInstance(&library);
+        pageButton(form, "Import 3D Model")->click();
+        QCoreApplication::processEvents();
+        // One dialog for the whole command: it keeps its model.
+        EXPECT_EQ(models.parents, QList<QWidget*>{&form}) << r.label;
+        EXPECT_EQ(models.runs, r.runs) << r.label;
+        EXPECT_EQ(library.names.size(), r.offered) << r.label;
+        for (const QString& name : std::as_const(library.names))
+            EXPECT_EQ(name, QStringLiteral("Model")) << r.label;
+        EXPECT_EQ(form.tabWidget()->count(), 0) << r.label;
+        PatternLibraryProvider::setInstance(nullptr);
+    }
+}
+
+// A window with the scan reader, the relief wizard and the library's save
+// dialog faked.
+class ScanImport : public ImportCommands {
+protected:
+    // The window installs its own save dialog: the fake comes after it.
+    MainForm& start()
+    {
+        MainForm& form = build();
+        PatternLibraryProvider::setInstance(&library);
+        return form;
+    }
+    void TearDown() override
+    {
+        PatternLibraryProvider::setInstance(nullptr);
+        ImportCommands::TearDown();
+    }
+    FakeModels models;
+    FakeWizard wizard;
+    ScriptedPrompts prompts;
+    FakeLibrary library;
+};
+
+TEST_F(ScanImport, AScanFromTheCardBecomesARelief)
+{
+    MainForm& form = start();
+    // The card dialog in scan mode: the user picks "bowl" on a card whose
+    // scans folder the dialog shows.
+    prompts.answer(int(QDialog::Accepted), [](QDialog* card) {
+        auto* folder = card->findChild<QLabel*>(QStringLiteral("drivePathLabel"));
+        ASSERT_TRUE(folder);
+        folder->setText(QStringLiteral("/card/SCANS"));
+        auto* name = card->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"));
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(name->isReadOnly());
+        name->setText(QStringLiteral("bowl"));
+        QMetaObject::invokeMethod(card, "on_acceptPushButton_clicked", Q_ARG(bool, false));
+    });
+    pageButton(form, "Import Scan")->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Load Scanned Pattern"));
+    EXPECT_EQ(models.scans, QStringList{QStringLiteral("/card/SCANS/bowl.tvs")});
+    EXPECT_EQ(wizard.opened, QStringList{QStringLiteral("Scan:4")});
+    EXPECT_EQ(library.names, QStringList{QStringLiteral("Adjusted")});
+
+    // Cancelling the card dialog reads nothing.
+    form.fileDownload(true);
+    EXPECT_EQ(models.scans.size(), 1);
+}
+
+TEST_F(ScanImport, ABadScanShowsTheReadErrorAndMakesNothing)
+{
+    MainForm& form = start();
+    form.scanDownload(QStringLiteral("/card/SCANS/garbage.tvs"));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].id, 53);
+    EXPECT_TRUE(wizard.opened.isEmpty());
+    EXPECT_TRUE(library.names.isEmpty());
+
+    // A scan the wizard is cancelled on saves nothing either.
+    wizard.accept = false;
+    form.scanDownload(models.goodScan);
+    EXPECT_EQ(wizard.opened.size(), 1);
+    EXPECT_TRUE(library.names.isEmpty());
+    EXPECT_EQ(form.tabWidget()->count(), 0);
+}
+
+TEST_F(ImportCommands, TheSlicerStartScreenHandsItsFileToTheWizardOnceClosed)
+{
+    struct Row {
+        const char* button;
+        int mode;
+        bool accepted;
+    } rows[] = {
+        {"Import STL", 0, true},
+        {"Import STL", 0, false},
+        {"Import CO2 Dragster", 2, true},
+    };
+    for (const Row& r : rows) {
+        FakeSlicer slicer;
+        slicer.accept = r.accepted;
+        ScriptedPrompts prompts;
+        m_form.reset();
+        MainForm& form = build();
+        prompts.answer(int(QDialog::Accepted), [&slicer](QDialog*) {
+            slicer.hand(QStringLiteral("/models/cube.stl"), slicer.modes.value(0));
+        });
+        pageButton(form, r.button)->click();
+        QCoreApplication::processEvents(); // the command
+        QCoreApplication::processEvents(); // the wizard, queued behind the start screen
+        ASSERT_EQ(prompts.asked.size(), 1) << r.button;
+        EXPECT_EQ(prompts.asked[0].title, QStringLiteral("StlStart"));
+        EXPECT_EQ(slicer.startParent, &form);
+        EXPECT_EQ(slicer.modes, QList<int>{r.mode});
+        EXPECT_EQ(slicer.ran, QStringList{QStringLiteral("/models/cube.stl %1").arg(r.mode)}) << r.button;
+        EXPECT_TRUE(slicer.current.isNull()) << "the start screen is deleted";
+    }
+    // A screen closed without a file runs no wizard.
+    FakeSlicer slicer;
+    ScriptedPrompts prompts;
+    m_form.reset();
+    MainForm& form = build();
+    form.importSTLFile();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(slicer.ran.isEmpty());
+}
+
+TEST_F(ImportCommands, APatternFileGoesThroughTheWizardToTheLibrary)
+{
+    FakeWizard wizard;
+    ScriptedPrompts prompts;
+    MainForm& form = build();
+    FakeLibrary library;
+    PatternLibraryProvider::setInstance(&library);
+    QTemporaryDir folder;
+    const QString ptn = folder.filePath(QStringLiteral("ramp.ptn"));
+    ASSERT_TRUE(ramp().save(ptn));
+    const QString copied = TykSettings::libraryDir() + QStringLiteral("/ramp.ptn");
+    QFile::remove(copied);
+
+    // Adjusted and saved under the file's name: nothing copied.
+    EXPECT_TRUE(form.fileOpen(ptn, false, false, 0, 0));
+    EXPECT_EQ(wizard.opened, QStringList{QStringLiteral("Ramp:4")});
+    EXPECT_EQ(library.names, QStringList{QStringLiteral("ramp")});
+    EXPECT_FALSE(QFileInfo::exists(copied));
+
+    // The wizard cancelled: nothing saved, nothing copied, a failed open.
+    wizard.accept = false;
+    EXPECT_FALSE(form.fileOpen(ptn, false, false, 0, 0));
+    EXPECT_EQ(library.names.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(copied));
+
+    // The save cancelled: the file is taken as a collection.
+    wizard.accept = true;
+    library.save = false;
+    EXPECT_TRUE(form.fileOpen(ptn, false, false, 0, 0));
+    EXPECT_EQ(library.names.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(copied));
+    EXPECT_EQ(form.tabWidget()->count(), 0);
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    QFile::remove(copied);
+    PatternLibraryProvider::setInstance(nullptr);
 }
 
 } // namespace importcommandstests

@@ -8,6 +8,8 @@
 
 #include "library/dialogs/LibraryPrompts.h"
 #include "library/dialogs/SaveItemDialog.h"
+#include "mainwindow/ImportProviders.h"
+#include "mainwindow/OperationDialogs.h"
 #include "patterns/Pattern.h"
 
 #include <QAction>
@@ -278,6 +280,39 @@ TEST_F(SculptTest, TheFirstLaunchIsJobOneWithTheThreeArguments)
     ASSERT_TRUE(waitUntil([&] { return loggedArguments().size() == 4; }));
     EXPECT_EQ(loggedArguments(), (QStringList{handOff(1), result(1), QStringLiteral("Ramp"), QStringLiteral("stay")}));
     EXPECT_EQ(form.fennimoldJobs().value(QStringLiteral("Ramp"))->workingDirectory(), programs.path());
+}
+
+// A probe scan read while the sculpting program is there goes to it: no
+// wizard, no library save.
+TEST_F(SculptTest, AScanGoesToTheSculptingProgramWithoutTheWizard)
+{
+    struct Scans : ModelImportProvider {
+        Scans() { setInstance(this); }
+        ~Scans() override { setInstance(nullptr); }
+        std::unique_ptr<Session> openModelImport(QWidget*) override { return nullptr; }
+        bool readScan(const QString&, Pattern* out) override
+        {
+            *out = ramp(QStringLiteral("Bowl"));
+            return true;
+        }
+    } scans;
+    struct Wizard : ImageImportProvider {
+        Wizard() { setInstance(this); }
+        ~Wizard() override { setInstance(nullptr); }
+        bool runImageWizard(QWidget*, bool, Pattern*) override { return false; }
+        bool runPatternWizard(QWidget*, const Pattern&, Pattern*) override
+        {
+            ++runs;
+            return false;
+        }
+        int runs = 0;
+    } wizard;
+    MainForm& form = start(QStringLiteral("stay"));
+    form.scanDownload(QStringLiteral("/card/SCANS/bowl.tvs"));
+    EXPECT_EQ(wizard.runs, 0);
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_EQ(form.fennimoldJobNumber(QStringLiteral("Bowl")), 1);
+    EXPECT_TRUE(QFileInfo::exists(handOff(1)));
 }
 
 // The blank pattern of the importing page's action.

@@ -255,6 +255,30 @@ TEST(Pattern, FixNormalises)
     EXPECT_EQ(f.body->grid[2], 1.0f);
 }
 
+// A grid large enough to be fixed on several threads: the range is the whole
+// grid's (its lowest and highest cells lie in different bands), each cell
+// rescaled as a one-thread pass would.
+TEST(Pattern, FixNormalisesALargeGridAsOnePassWould)
+{
+    const int w = 2000, h = 1500;
+    std::vector<float> v(size_t(w) * h);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = i % 7 == 0 ? 0.0f : float(5 + (i * 2654435761u) % 9973);
+    v[17] = 3;                 // the lowest, in the first band
+    v[v.size() - 3] = 20000;   // the highest, in the last
+    Pattern p("big", w, h, v.data(), 0, 0, 0, 0, 0);
+    p.body->fix(false);
+    const double range = 20000.0 - 3.0;
+    size_t differ = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const float want = v[i] == 0 ? 0.0f : v[i] > 3 ? float((double(v[i]) - 3) * 1048576.0 / range) : 1.0f;
+        differ += p.body->grid[i] != want;
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(p.body->grid[17], 1.0f);
+    EXPECT_EQ(p.body->grid[v.size() - 3], 1048576.0f);
+}
+
 TEST(Pattern, AllocationRefusedPastIndex)
 {
     LogStreamCapture log;

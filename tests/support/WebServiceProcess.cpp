@@ -135,6 +135,13 @@ bool WebServiceProcess::revoke(const QString& refreshToken)
     return send("POST", url(QStringLiteral("/control/revoke")), QJsonDocument(body).toJson()).status == 200;
 }
 
+QJsonObject WebServiceProcess::kept(const QString& name)
+{
+    QUrl address = url(QStringLiteral("/control/kept"));
+    address.setQuery(QStringLiteral("name=") + name);
+    return send("GET", address).json();
+}
+
 WebServiceProcess::Reply WebServiceProcess::send(const QByteArray& method, const QUrl& url, const QByteArray& body,
                                                  const QByteArray& contentType, int timeoutMs)
 {

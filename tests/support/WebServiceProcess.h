@@ -54,6 +54,8 @@ public:
     bool script(const QString& path, const QList<QJsonObject>& replies);
     int count(const QString& path);
     bool revoke(const QString& refreshToken);
+    // What a route kept of its last request ("publish-received", "writing-assist").
+    QJsonObject kept(const QString& name);
 
     static Reply send(const QByteArray& method, const QUrl& url, const QByteArray& body = QByteArray(),
                       const QByteArray& contentType = "application/json", int timeoutMs = 10000);

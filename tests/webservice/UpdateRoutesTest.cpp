@@ -132,4 +132,40 @@ TEST(UpdateRoutes, StoreItemsComeFromTheirIdsFolder)
     EXPECT_EQ(get("/api.php/Patterns/download/id/..%2F77").status, 404);
 }
 
+// A store project with an archive in its id's folder is listed by that
+// archive's MD5, so that the client's check meets the bytes it downloads; a
+// project without one and a pattern keep the catalogue's checksum.
+TEST(UpdateRoutes, AServedProjectIsListedByItsArchivesDigest)
+{
+    QTemporaryDir root;
+    put(root, "store/catalogue.json", R"({"items":[
+        {"id":5,"kind":"Project","title":"Shelf","checksum":"ab12"},
+        {"id":6,"kind":"Project","title":"Bench","checksum":"cd34"},
+        {"id":7,"kind":"Pattern","title":"Leaf","checksum":"ef56"}]})");
+    put(root, "patterns/5/Shelf.zip", "the first archive");
+    put(root, "patterns/7/Leaf.ptn", "a pattern");
+    WebServiceProcess service({QStringLiteral("--downloads-folder"), root.path()});
+    ASSERT_TRUE(service.start()) << qPrintable(service.error());
+    const auto listed = [&] {
+        QUrl url = service.url("/api.php/Patterns/checksum/fileId/title/kind/id/");
+        url.setQuery("id=1-");
+        QMap<QString, QString> out;
+        for (const QJsonValue& v : WebServiceProcess::send("GET", url).json().value("search").toArray())
+            out.insert(v.toObject().value("title").toString(), v.toObject().value("checksum").toString());
+        return out;
+    };
+    const auto md5 = [](const QByteArray& bytes) {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    };
+    QMap<QString, QString> found = listed();
+    EXPECT_EQ(found.value("Shelf"), md5("the first archive"));
+    EXPECT_EQ(found.value("Bench"), "cd34");
+    EXPECT_EQ(found.value("Leaf"), "ef56");
+    // A replaced archive is listed by its new digest.
+    put(root, "patterns/5/Shelf.zip", "the second, longer archive");
+    EXPECT_EQ(listed().value("Shelf"), md5("the second, longer archive"));
+    const WebServiceProcess::Reply pattern = WebServiceProcess::send("GET", service.url("/api.php/Patterns/download/id/7"));
+    EXPECT_EQ(pattern.header("Content-Type"), "application/hobbelstane pattern");
+}
+
 } // namespace

@@ -32,7 +32,6 @@ public:
     void netProgress(QUrl, qint64, qint64) override {}
     void netError(QUrl, QString) override {}
 
-    void setBalance(double balance);
     void openBuyUrl();
     void applyState();
     static QString creditPage();
@@ -44,6 +43,8 @@ public:
     bool showsLink() const { return linkMode; }
 
 public slots:
+    // A slot: the AI dialog's balance reaches the bar while it runs.
+    void setBalance(double balance);
     void refresh();
     void onButton();
 

@@ -69,6 +69,7 @@ GeneratorDialogsProvider::ReliefJob GeneratorDialogsProvider::reliefJob(QDialog*
     job.portrait = spec.personPhoto;
     job.image = page->aiImage();
     job.name = page->pictureName();
+    job.source = page->pictureSource();
     QPointer<Board> target = board;
     job.place = [target, spec](const Pattern& relief) {
         return target && PictureCarving::placeRelief(target, spec, relief);

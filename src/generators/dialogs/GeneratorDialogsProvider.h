@@ -24,6 +24,8 @@ public:
         bool portrait = false; // the picture shows a person
         QImage image;
         QString name;
+        // The picture's file, or empty when it was pasted or dropped.
+        QString source;
         // Places a finished relief into the plaque as the plaque's own spec
         // asks; false when there was nothing to place or the board is gone.
         std::function<bool(const Pattern& relief)> place;

@@ -427,6 +427,7 @@ bool PictureCarvingDialog::loadImage(const QImage& image, const QString& name)
     }
     m_picture = image.convertToFormat(QImage::Format_RGB32);
     m_pictureName = name;
+    m_pictureSource.clear();
     m_hint->clear();
     m_preview->picture = m_picture;
     m_preview->fitPicture();
@@ -437,7 +438,10 @@ bool PictureCarvingDialog::loadImage(const QImage& image, const QString& name)
 
 bool PictureCarvingDialog::loadImageFile(const QString& path)
 {
-    return loadImage(PictureDecode::read(path, true), QFileInfo(path).fileName());
+    if (!loadImage(PictureDecode::read(path, true), QFileInfo(path).fileName()))
+        return false;
+    m_pictureSource = path;
+    return true;
 }
 
 void PictureCarvingDialog::pickImageFile()

@@ -50,6 +50,8 @@ public:
     // without a picture or a picture area.
     QImage aiImage() const;
     QString pictureName() const { return m_pictureName; }
+    // The file the picture was read from; empty when it was pasted or dropped.
+    QString pictureSource() const { return m_pictureSource; }
     int cost() const { return m_cost; }
     QImage picture() const { return m_picture; }
 
@@ -116,6 +118,7 @@ private:
 
     QImage m_picture;
     QString m_pictureName;
+    QString m_pictureSource;
     int m_cost = 8;
     QString m_buyUrl;
     bool m_signInRetried = false;

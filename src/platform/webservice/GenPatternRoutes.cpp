@@ -310,12 +310,29 @@ QByteArray GenPatternRoutes::picturePng(int width, int height, unsigned seed)
 
 QByteArray GenPatternRoutes::outlineSvg(unsigned seed)
 {
+    // Strokes as a line-art trace gives them, one path each: a ring, a
+    // cross, and three close hatches that a wide spacing thins out.
     const int r = 30 + int(seed % 10);
-    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\" width=\"100\" "
-                          "height=\"100\"><circle cx=\"50\" cy=\"50\" r=\"%1\" fill=\"none\" stroke=\"black\"/>"
-                          "<path d=\"M 20 50 L 80 50 M 50 20 L 50 80\" fill=\"none\" stroke=\"black\"/></svg>\n")
-        .arg(r)
-        .toUtf8();
+    QString ring;
+    for (int k = 0; k <= 24; ++k) {
+        const double a = k * 2 * M_PI / 24;
+        ring += QStringLiteral("%1 %2 %3 ")
+                    .arg(k == 0 ? QStringLiteral("M") : QStringLiteral("L"))
+                    .arg(50 + r * std::cos(a), 0, 'f', 2)
+                    .arg(50 + r * std::sin(a), 0, 'f', 2);
+    }
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\" width=\"100\" "
+                                 "height=\"100\">\n");
+    const auto path = [&svg](const QString& d) {
+        svg += QStringLiteral("<path d=\"%1\" fill=\"none\" stroke=\"black\"/>\n").arg(d.trimmed());
+    };
+    path(ring);
+    path(QStringLiteral("M 20 50 L 80 50"));
+    path(QStringLiteral("M 50 20 L 50 80"));
+    for (int y : {60, 62, 64})
+        path(QStringLiteral("M 35 %1 L 65 %1").arg(y));
+    svg += QStringLiteral("</svg>\n");
+    return svg.toUtf8();
 }
 
 void GenPatternRoutes::install(ServiceRoutes& routes)

@@ -1,6 +1,7 @@
 #include "platform/webservice/ServiceControl.h"
 
 #include "platform/webservice/IdentityRoutes.h"
+#include "platform/webservice/ServiceState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,7 @@ void ServiceControl::install(ServiceRoutes& routes)
     routes.add("GET", Prefix + QStringLiteral("counts"), [this](const ServiceCall& c) { return counts(c); });
     routes.add("POST", Prefix + QStringLiteral("reset"), [this](const ServiceCall& c) { return reset(c); });
     routes.add("POST", Prefix + QStringLiteral("revoke"), [this](const ServiceCall& c) { return revoke(c); });
+    routes.add("GET", Prefix + QStringLiteral("kept"), [this](const ServiceCall& c) { return kept(c); });
 }
 
 bool ServiceControl::take(const QString& path, Scripted* scripted)
@@ -81,4 +83,14 @@ ServiceReply ServiceControl::revoke(const ServiceCall& call)
     const QString token = call.json().value(QStringLiteral("refresh_token")).toString();
     const bool revoked = m_identity && m_identity->revoke(token);
     return ServiceReply::json({{QStringLiteral("revoked"), revoked}}, revoked ? 200 : 404);
+}
+
+// "?name=publish-received": what the route kept; only the documents made for
+// the tests, so no account or token record is ever read out.
+ServiceReply ServiceControl::kept(const ServiceCall& call) const
+{
+    const QString name = call.query.queryItemValue(QStringLiteral("name"));
+    if (!m_state || (name != QLatin1String("publish-received") && name != QLatin1String("writing-assist")))
+        return ServiceReply::notFound();
+    return ServiceReply::json(m_state->document(name));
 }

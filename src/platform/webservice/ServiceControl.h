@@ -1,6 +1,8 @@
 // The control path of a stand-in started for tests: scripted replies per
 // path (status, body, delay), request counts per path, and the revocation of
-// a refresh token. Absent unless the program is started with --test-control.
+// a refresh token, and what a route kept of the last request it took (the
+// documents "publish-received" and "writing-assist", never credentials).
+// Absent unless the program is started with --test-control.
 #pragma once
 
 #include "platform/webservice/ServiceRoute.h"
@@ -9,6 +11,7 @@
 #include <QList>
 
 class IdentityRoutes;
+class ServiceState;
 
 class ServiceControl {
 public:
@@ -23,7 +26,10 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers; // of a scripted status
     };
 
-    explicit ServiceControl(IdentityRoutes* identity) : m_identity(identity) {}
+    explicit ServiceControl(IdentityRoutes* identity, ServiceState* state = nullptr)
+        : m_identity(identity), m_state(state)
+    {
+    }
 
     void install(ServiceRoutes& routes);
 
@@ -39,8 +45,10 @@ private:
     ServiceReply counts(const ServiceCall& call) const;
     ServiceReply reset(const ServiceCall& call);
     ServiceReply revoke(const ServiceCall& call);
+    ServiceReply kept(const ServiceCall& call) const;
 
     IdentityRoutes* m_identity;
+    ServiceState* m_state;
     QHash<QString, QList<Scripted>> m_scripts;
     QHash<QString, int> m_counts;
 };

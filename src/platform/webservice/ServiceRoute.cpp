@@ -16,40 +16,116 @@ QByteArray ServiceCall::header(const QByteArray& name) const
     return {};
 }
 
-QHash<QString, QString> ServiceCall::multipart() const
+namespace {
+
+QString decodeParameter(const QByteArray& value)
 {
-    QHash<QString, QString> parts;
+    QByteArray out = value;
+    out.replace("%22", "\"").replace("%0D", "\r").replace("%0A", "\n").replace("%0d", "\r").replace("%0a", "\n");
+    return QString::fromUtf8(out);
+}
+
+// `form-data; name="a"; filename="b"`: false unless every parameter is a
+// quoted one without a stray quote after it.
+bool readDisposition(const QByteArray& value, FormPart& part)
+{
+    QByteArray rest = value.trimmed();
+    if (!rest.startsWith("form-data"))
+        return false;
+    rest = rest.mid(9).trimmed();
+    bool named = false;
+    while (!rest.isEmpty()) {
+        if (!rest.startsWith(';'))
+            return false;
+        rest = rest.mid(1).trimmed();
+        const qsizetype eq = rest.indexOf('=');
+        if (eq <= 0 || rest.size() < eq + 2 || rest.at(eq + 1) != '"')
+            return false;
+        const QByteArray key = rest.left(eq).trimmed().toLower();
+        const qsizetype close = rest.indexOf('"', eq + 2);
+        if (close < 0)
+            return false;
+        const QByteArray raw = rest.mid(eq + 2, close - eq - 2);
+        if (key == "name") {
+            part.name = decodeParameter(raw);
+            named = true;
+        } else if (key == "filename") {
+            part.fileName = decodeParameter(raw);
+            part.hasFileName = true;
+        }
+        rest = rest.mid(close + 1).trimmed();
+    }
+    return named;
+}
+
+} // namespace
+
+QList<FormPart> ServiceCall::formParts() const
+{
+    QList<FormPart> parts;
     const QByteArray type = header("Content-Type");
     const qsizetype at = type.indexOf("boundary=");
-    if (at < 0)
+    if (!type.trimmed().toLower().startsWith("multipart/form-data") || at < 0)
         return parts;
     QByteArray boundary = type.mid(at + 9);
     if (boundary.startsWith('"'))
         boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype from = body.indexOf(delimiter);
+    const qsizetype semicolon = boundary.indexOf(';');
+    if (semicolon >= 0)
+        boundary = boundary.left(semicolon);
+    if (boundary.isEmpty())
+        return parts;
+    const QByteArray delimiter = "\r\n--" + boundary;
+    // The first delimiter may open the body without the line break before it.
+    const QByteArray text = "\r\n" + body;
+    qsizetype from = text.indexOf(delimiter);
     while (from >= 0) {
         from += delimiter.size();
-        if (body.mid(from, 2) == "--")
+        if (text.mid(from, 2) == "--")
             break;
-        const qsizetype next = body.indexOf(delimiter, from);
+        const qsizetype next = text.indexOf(delimiter, from);
         if (next < 0)
             break;
-        const QByteArray part = body.mid(from, next - from);
-        const qsizetype split = part.indexOf("\r\n\r\n");
-        if (split >= 0) {
-            const QByteArray head = part.left(split);
-            QByteArray value = part.mid(split + 4);
-            if (value.endsWith("\r\n"))
-                value.chop(2);
-            const qsizetype name = head.indexOf("name=\"");
-            if (name >= 0) {
-                const qsizetype end = head.indexOf('"', name + 6);
-                parts.insert(QString::fromUtf8(head.mid(name + 6, end - name - 6)), QString::fromUtf8(value));
+        QByteArray chunk = text.mid(from, next - from);
+        if (chunk.startsWith("\r\n"))
+            chunk = chunk.mid(2);
+        FormPart part;
+        const qsizetype split = chunk.indexOf("\r\n\r\n");
+        const QByteArray head = split >= 0 ? chunk.left(split) : chunk;
+        part.body = split >= 0 ? chunk.mid(split + 4) : QByteArray();
+        part.malformed = split < 0;
+        bool disposition = false;
+        for (const QByteArray& line : head.split('\n')) {
+            const QByteArray trimmed = line.endsWith('\r') ? line.left(line.size() - 1) : line;
+            const qsizetype colon = trimmed.indexOf(':');
+            if (colon <= 0) {
+                part.malformed = true;
+                continue;
+            }
+            const QByteArray key = trimmed.left(colon).trimmed().toLower();
+            const QByteArray value = trimmed.mid(colon + 1).trimmed();
+            if (key == "content-disposition") {
+                disposition = !disposition && readDisposition(value, part);
+                if (!disposition)
+                    part.malformed = true;
+            } else if (key == "content-type") {
+                part.contentType = value;
             }
         }
+        if (!disposition)
+            part.malformed = true;
+        parts.append(part);
         from = next;
     }
+    return parts;
+}
+
+QHash<QString, QString> ServiceCall::multipart() const
+{
+    QHash<QString, QString> parts;
+    for (const FormPart& part : formParts())
+        if (!part.malformed)
+            parts.insert(part.name, QString::fromUtf8(part.body));
     return parts;
 }
 

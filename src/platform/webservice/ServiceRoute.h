@@ -12,6 +12,18 @@
 
 #include <functional>
 
+// One part of a multipart/form-data body as it arrived.
+struct FormPart {
+    QString name;
+    QString fileName;      // decoded (%22, %0D, %0A); empty for a text part
+    bool hasFileName = false;
+    QByteArray contentType; // empty when the part names none
+    QByteArray body;
+    // The part's head could not be read: a header line without a name, or a
+    // Content-Disposition that is not form-data with quoted parameters.
+    bool malformed = false;
+};
+
 struct ServiceCall {
     QByteArray method; // "GET", "POST", "PUT", "DELETE"
     QString path;
@@ -30,6 +42,8 @@ struct ServiceCall {
     QByteArray header(const QByteArray& name) const;
     // The named parts of a multipart/form-data body, as UTF-8 texts.
     QHash<QString, QString> multipart() const;
+    // Every part in order; empty when the body is no multipart form.
+    QList<FormPart> formParts() const;
 };
 
 struct ServiceReply {

@@ -1,9 +1,12 @@
 #include "platform/webservice/StoreRoutes.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QtEndian>
 
 #include <cmath>
@@ -83,7 +86,10 @@ QJsonObject item(int id, const char* kind, const char* title, double price, cons
             {QStringLiteral("price"), price},
             {QStringLiteral("description"), QString::fromUtf8(description)},
             {QStringLiteral("keywords"), QString::fromUtf8(keywords)},
-            {QStringLiteral("checksum"), QStringLiteral("%1").arg(id * 7919, 32, 16, QLatin1Char('0'))},
+            // The store knows a pattern by its uuid, as a catalogue on the
+            // computer does; other items by a digest of their own.
+            {QStringLiteral("checksum"), *fileId ? QUuid(QString::fromLatin1(fileId)).toString(QUuid::Id128)
+                                                 : QStringLiteral("%1").arg(id * 7919, 32, 16, QLatin1Char('0'))},
             {QStringLiteral("fileId"), QString::fromLatin1(fileId)},
             {QStringLiteral("detail"), QString::fromLatin1(StoreRoutes::ringPicture(160, 120, colour).toBase64())}};
 }
@@ -154,10 +160,13 @@ const QJsonArray& StoreRoutes::items()
             m_items = seededItems();
         m_loaded = true;
         m_fileSize = -1;
+        listServedDigests();
         return m_items;
     }
-    if (m_loaded && file.size() == m_fileSize && file.lastModified() == m_fileTime)
+    if (m_loaded && file.size() == m_fileSize && file.lastModified() == m_fileTime) {
+        listServedDigests();
         return m_items;
+    }
     m_loaded = true;
     m_fileSize = file.size();
     m_fileTime = file.lastModified();
@@ -165,7 +174,50 @@ const QJsonArray& StoreRoutes::items()
     QFile in(file.filePath());
     if (file.size() <= CatalogueCap && in.open(QIODevice::ReadOnly))
         m_items = QJsonDocument::fromJson(in.readAll()).object().value(QStringLiteral("items")).toArray();
+    listServedDigests();
     return m_items;
+}
+
+QString StoreRoutes::servedArchive(int id) const
+{
+    // As the download route picks it: the first plain file by name that is
+    // no collection.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_.-]*$"));
+    if (m_folder.isEmpty() || id <= 0)
+        return QString();
+    const QDir folder(m_folder + QStringLiteral("/patterns/") + QString::number(id));
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files, QDir::Name))
+        if (plain.match(entry.fileName()).hasMatch() && entry.suffix().toLower() != QLatin1String("mpn5"))
+            return entry.filePath();
+    return QString();
+}
+
+void StoreRoutes::listServedDigests()
+{
+    // A project the routes serve is listed by the MD5 of the archive they
+    // hand out, so that the client's check of a download meets the bytes it
+    // gets; a project with no file keeps the catalogue's checksum.
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        QJsonObject entry = m_items.at(i).toObject();
+        if (kindOf(entry) != QLatin1String("Project"))
+            continue;
+        const QString path = servedArchive(idOf(entry));
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        Digest& known = m_digests[path];
+        if (known.size != info.size() || known.modified != info.lastModified()) {
+            QFile data(path);
+            QCryptographicHash md5(QCryptographicHash::Md5);
+            if (!data.open(QIODevice::ReadOnly) || !md5.addData(&data))
+                continue;
+            known = {info.size(), info.lastModified(), QString::fromLatin1(md5.result().toHex())};
+        }
+        if (entry.value(QStringLiteral("checksum")).toString() == known.hex)
+            continue;
+        entry.insert(QStringLiteral("checksum"), known.hex);
+        m_items.replace(i, entry);
+    }
 }
 
 QString StoreRoutes::valueAfter(const ServiceCall& call, const QString& prefix)

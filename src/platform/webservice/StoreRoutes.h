@@ -3,12 +3,14 @@
 // catalogue of store items (patterns, projects, pattern collections). The
 // catalogue is the file "store/catalogue.json" of the downloads folder when
 // one is there (tests write it: {"items":[{...}]}), else a small seeded one
-// for `make run`. Downloads of the items are the update routes' work.
+// for `make run`. Downloads of the items are the update routes' work; a
+// project with an archive there is listed by that archive's MD5.
 #pragma once
 
 #include "platform/webservice/ServiceRoute.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -51,6 +53,11 @@ private:
 
     // The items, re-read when the catalogue file changes.
     const QJsonArray& items();
+    // The archive the download route serves for a store id ("patterns/ID"
+    // of the folder); empty when there is none.
+    QString servedArchive(int id) const;
+    // Lists each served project's archive by its MD5.
+    void listServedDigests();
     // The value segment after `prefix`, percent-decoded; null when the raw
     // path does not continue the prefix with exactly one segment.
     static QString valueAfter(const ServiceCall& call, const QString& prefix);
@@ -63,4 +70,10 @@ private:
     bool m_loaded = false;
     qint64 m_fileSize = -1;
     QDateTime m_fileTime;
+    struct Digest {
+        qint64 size = -1;
+        QDateTime modified;
+        QString hex;
+    };
+    QHash<QString, Digest> m_digests;
 };

@@ -64,6 +64,12 @@ void TemplateStoreRoutes::install(ServiceRoutes& routes)
     routes.add("POST", DownloadPath, [this](const ServiceCall& c) { return download(c); });
     routes.addPrefix("GET", ThumbPrefix, [this](const ServiceCall& c) { return thumb(c); });
     routes.add("POST", AssistPath, [this](const ServiceCall& c) { return assist(c); });
+    routes.add("GET", TagsPath, [this](const ServiceCall& c) { return tags(c); });
+    const std::pair<QString, QString> publishing[] = {{PublishPatternPath, QStringLiteral("pattern")},
+                                                      {PublishTemplatePath, QStringLiteral("template")},
+                                                      {PublishProjectPath, QStringLiteral("project")}};
+    for (const auto& [path, kind] : publishing)
+        routes.add("POST", path, [this, kind](const ServiceCall& c) { return publish(c, kind); });
 }
 
 QJsonArray TemplateStoreRoutes::items() const

@@ -70,7 +70,7 @@ QByteArray UpdateRoutes::mimeOf(const QString& fileName)
         return "application/zip";
     if (suffix == QLatin1String("hbp"))
         return "application/hobbelstane project";
-    if (suffix == QLatin1String("mpn"))
+    if (suffix == QLatin1String("mpn") || suffix == QLatin1String("ptn"))
         return "application/hobbelstane pattern";
     if (suffix == QLatin1String("mpn5"))
         return "application/hobbelstane library";

@@ -86,7 +86,7 @@ WebService::WebService(const Options& options, QObject* parent)
     m_news.install(m_routes);
     m_svgCatalog.install(m_routes);
     if (options.testControl) {
-        m_control = std::make_unique<ServiceControl>(&m_identity);
+        m_control = std::make_unique<ServiceControl>(&m_identity, &m_state);
         m_control->install(m_routes);
     }
 }

@@ -13,6 +13,9 @@ public:
     int beginThumbBatch(QObject* requester) override;
     void fetchThumb(QObject* requester, int batch, int storeId, bool flag,
                     std::function<void(const QIcon&)> callback) override;
+    // The store's publish dialog for the pattern, run modally (PublishAdapters.cpp).
+    void publishPattern(const QByteArray& patternFile, const QImage& thumbnail, const QString& name,
+                        QWidget* parent) override;
 
     // Installs the one adapter (once).
     static void install();
