@@ -1476,6 +1476,12 @@ QString Journey::patternAlongAFrame()
         return QStringLiteral("the document did not come back after OK");
     _fact(QStringLiteral("trajectory copies"), QString::number(frame->trajectory->bundles.first()->placements.size()));
     m_ui.screenshot(QStringLiteral("frame-with-stars"));
+    // Its stars spread over the board's other cells: it leaves again, so that
+    // the steps after it find the board as the library pattern left it.
+    const int with = int(_carvingList().size());
+    Ui::key(_boardView(), Qt::Key_Delete);
+    if (!Ui::waitFor([&] { return int(_carvingList().size()) < with; }, 5000))
+        return QStringLiteral("Delete left the frame on the board");
     return {};
 }
 
