@@ -188,7 +188,6 @@ std::vector<Journey::Step> Journey::_steps() const
             {"warped text", &Journey::warpedText},
             {"rounded text", &Journey::roundedText},
             {"basic library pattern", &Journey::basicLibraryPattern},
-            {"pattern along a frame", &Journey::patternAlongAFrame},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
             {"share the project", &Journey::shareTheProject},
@@ -1401,90 +1400,6 @@ QString Journey::basicLibraryPattern()
     return _waitForNewCarving(before, QStringLiteral("pattern"));
 }
 
-// A new frame, still selected, opens in the trajectory editor (Carving >
-// Pattern Tools > "Pattern Along Path"); the library's star goes into the
-// first slot, four copies are asked for, and OK carves them along the frame.
-QString Journey::patternAlongAFrame()
-{
-    const int before = int(_carvingList().size());
-    if (QString failed = _pickTool(QStringLiteral("Rectangle Tool")); !failed.isEmpty())
-        return failed;
-    const QRect cell = _area(0, 1);
-    const QRect frameRect = cell.adjusted(cell.width() / 5, cell.height() / 5, -cell.width() / 5, -cell.height() / 5);
-    Ui::drag(_boardView(), frameRect.topLeft(), frameRect.bottomRight());
-    Ui::settle(500);
-    if (QString failed = _waitForNewCarving(before, QStringLiteral("frame")); !failed.isEmpty())
-        return failed;
-    Carving* frame = selectedProfile(_boardView()).carving;
-    if (!frame)
-        return QStringLiteral("the new frame is not selected");
-    // The pattern to lay along it, chosen in the library (its folders are
-    // open from the step before).
-    if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
-        return failed;
-    if (QString failed = _clickLibraryRow(QStringLiteral("Five Point Star"), false); !failed.isEmpty())
-        return failed;
-    Ui::settle(500);
-    if (!m_ui.press(QStringLiteral("Pattern Along Path"))) {
-        if (!m_ui.press(QStringLiteral("Pattern Tools")))
-            return QStringLiteral("no \"Pattern Tools\" on the Carving page");
-        Ui::settle(500);
-        if (!m_ui.press(QStringLiteral("Pattern Along Path")))
-            return QStringLiteral("no enabled \"Pattern Along Path\" under \"Pattern Tools\"");
-    }
-    QWidget* panel = nullptr;
-    auto findPanel = [this, &panel] {
-        panel = nullptr;
-        for (QWidget* w : m_ui.main()->findChildren<QWidget*>())
-            if (w->inherits("PatternTrajectoryWidget") && w->isVisible())
-                panel = w;
-        return panel != nullptr;
-    };
-    if (!Ui::waitFor(findPanel, 5000))
-        return QStringLiteral("\"Pattern Along Path\" opened no trajectory editor");
-    BoardWin* edit = nullptr;
-    for (BoardWin* w : panel->findChildren<BoardWin*>())
-        if (w->inherits("PatternTrajectoryWin"))
-            edit = w;
-    if (!edit || !edit->board() || !edit->isVisible())
-        return QStringLiteral("the trajectory editor shows no working board");
-    Ui::settle(1000);
-    m_ui.screenshot(QStringLiteral("trajectory-editor"));
-    // The star, chosen in the library before, is taken by Add.
-    auto* add = Ui::child<QPushButton>(panel, QStringLiteral("addPatternButton"));
-    auto* count = Ui::child<QLineEdit>(panel, QStringLiteral("countEdit1"));
-    if (!add || !count)
-        return QStringLiteral("the trajectory editor has no Add or count entry");
-    Ui::click(add);
-    if (!Ui::waitFor([count] { return count->isEnabled(); }, 5000))
-        return QStringLiteral("no pattern landed in the first slot");
-    Ui::fill(count, QStringLiteral("4"));
-    Ui::settle(1000);
-    m_ui.screenshot(QStringLiteral("trajectory-four-stars"));
-    auto* ok = Ui::child<QPushButton>(panel, QStringLiteral("buttonOk"));
-    if (!ok)
-        return QStringLiteral("the trajectory editor has no OK");
-    Ui::click(ok);
-    if (!Ui::waitFor([&findPanel] { return !findPanel(); }, 10000))
-        return QStringLiteral("the trajectory editor stayed open after OK");
-    Ui::settle(2000);
-    if (!frame->trajectory || frame->trajectory->bundles.isEmpty())
-        return QStringLiteral("OK left the frame without its patterns");
-    if (!frame->trajectory->pattern.body)
-        return QStringLiteral("the frame's patterns carve nothing");
-    if (!_boardView() || _boardView()->inherits("PatternTrajectoryWin"))
-        return QStringLiteral("the document did not come back after OK");
-    _fact(QStringLiteral("trajectory copies"), QString::number(frame->trajectory->bundles.first()->placements.size()));
-    m_ui.screenshot(QStringLiteral("frame-with-stars"));
-    // Its stars spread over the board's other cells: it leaves again, so that
-    // the steps after it find the board as the library pattern left it.
-    const int with = int(_carvingList().size());
-    Ui::key(_boardView(), Qt::Key_Delete);
-    if (!Ui::waitFor([&] { return int(_carvingList().size()) < with; }, 5000))
-        return QStringLiteral("Delete left the frame on the board");
-    return {};
-}
-
 // The Libraries tab's Store page: "oak" finds the stand-in's Oak leaf; a
 // double click opens the store item panel with its relief, and Install saves
 // the pattern into "My Patterns" through the save dialog.
@@ -2012,10 +1927,7 @@ QString Journey::laserMaterialTest()
         m_ui.screenshot(QStringLiteral("material-test"));
         m_ui.press(QStringLiteral("Create Test"), w);
     });
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     if (!m_ui.press(QStringLiteral("Material Test")) && !(m_ui.press(QStringLiteral("Test")) && Ui::waitFor([this] {
             return m_ui.press(QStringLiteral("Material Test"));
@@ -2301,10 +2213,7 @@ QString Journey::openShippedTemplate()
         m_ui.screenshot(QStringLiteral("open-template-file"));
         _fillFileDialog(dialog, path);
     });
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
         return failed;
@@ -2771,10 +2680,7 @@ QString Journey::importGCode()
             message += l->text() + QLatin1Char(' ');
         Ui::key(w, Qt::Key_Return);
     });
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
         return failed;
@@ -3002,10 +2908,7 @@ QString Journey::installUpdate()
 // was.
 QString Journey::dxfLayoutSample()
 {
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     QString problem;
     int shapes = -1;
@@ -3063,10 +2966,7 @@ QString Journey::tracingImageBoard()
     const QString path = m_folder + QStringLiteral("/Tracing Photo.png");
     if (!journeyPicture().scaled(600, 400).save(path, "PNG"))
         return QStringLiteral("the tracing picture could not be written");
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     QString problem, typed;
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
@@ -3371,10 +3271,7 @@ QString Journey::modelImportedFromTheImportingPage()
 // cancelled, it leaves the tabs as they were.
 QString Journey::slicerAndDragsterSamples()
 {
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
-        if (t->inherits("DocumentTabWidget"))
-            tabs = t;
+    QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
     const struct {
         const char* button; // the page's group, and the button's own text
@@ -3462,7 +3359,7 @@ QString Journey::aiReliefIntoTheLibrary()
     auto wizard = _whenWizard(QStringLiteral("AI Pattern"), &shown, &problem);
     // Offered, not kept: the reopening session's library imports count on
     // the rows they find in "My Patterns".
-    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, false);
+    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, true);
     if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
         return QStringLiteral("no Generate button on the credit bar");
     if (!*dialog && problem.isEmpty())

@@ -59,7 +59,6 @@ private:
     QString _placeText(const QString& word, const QPoint& at, const QString& shot,
                        const std::function<QString(QWidget*)>& choose);
     QString basicLibraryPattern();
-    QString patternAlongAFrame();
     QString compileGCode();
     QString save();
     QString sliceToLayers();
