@@ -1927,7 +1927,10 @@ QString Journey::laserMaterialTest()
         m_ui.screenshot(QStringLiteral("material-test"));
         m_ui.press(QStringLiteral("Create Test"), w);
     });
-    QTabWidget* tabs = _documentTabs();
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
     const int pages = tabs ? tabs->count() : -1;
     if (!m_ui.press(QStringLiteral("Material Test")) && !(m_ui.press(QStringLiteral("Test")) && Ui::waitFor([this] {
             return m_ui.press(QStringLiteral("Material Test"));
@@ -2213,7 +2216,10 @@ QString Journey::openShippedTemplate()
         m_ui.screenshot(QStringLiteral("open-template-file"));
         _fillFileDialog(dialog, path);
     });
-    QTabWidget* tabs = _documentTabs();
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
     const int pages = tabs ? tabs->count() : -1;
     if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
         return failed;
@@ -2680,7 +2686,10 @@ QString Journey::importGCode()
             message += l->text() + QLatin1Char(' ');
         Ui::key(w, Qt::Key_Return);
     });
-    QTabWidget* tabs = _documentTabs();
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
     const int pages = tabs ? tabs->count() : -1;
     if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
         return failed;
@@ -2908,7 +2917,10 @@ QString Journey::installUpdate()
 // was.
 QString Journey::dxfLayoutSample()
 {
-    QTabWidget* tabs = _documentTabs();
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
     const int pages = tabs ? tabs->count() : -1;
     QString problem;
     int shapes = -1;
@@ -2966,7 +2978,10 @@ QString Journey::tracingImageBoard()
     const QString path = m_folder + QStringLiteral("/Tracing Photo.png");
     if (!journeyPicture().scaled(600, 400).save(path, "PNG"))
         return QStringLiteral("the tracing picture could not be written");
-    QTabWidget* tabs = _documentTabs();
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
     const int pages = tabs ? tabs->count() : -1;
     QString problem, typed;
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
@@ -3271,7 +3286,10 @@ QString Journey::modelImportedFromTheImportingPage()
 // cancelled, it leaves the tabs as they were.
 QString Journey::slicerAndDragsterSamples()
 {
-    QTabWidget* tabs = _documentTabs();
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : m_ui.main()->findChildren<QTabWidget*>())
+        if (t->inherits("DocumentTabWidget"))
+            tabs = t;
     const int pages = tabs ? tabs->count() : -1;
     const struct {
         const char* button; // the page's group, and the button's own text
@@ -3359,7 +3377,7 @@ QString Journey::aiReliefIntoTheLibrary()
     auto wizard = _whenWizard(QStringLiteral("AI Pattern"), &shown, &problem);
     // Offered, not kept: the reopening session's library imports count on
     // the rows they find in "My Patterns".
-    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, true);
+    auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, false);
     if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
         return QStringLiteral("no Generate button on the credit bar");
     if (!*dialog && problem.isEmpty())
