@@ -7,6 +7,7 @@
 #include "shapes/dialogs/CutOutDialog.h"
 #include "shapes/dialogs/HoleDialogAdapters.h"
 #include "shapes/dialogs/PathDialogs.h"
+#include "shapes/dialogs/PatternTrajectoryRoutes.h"
 #include "shapes/dialogs/EnvelopeRoutes.h"
 #include "shapes/dialogs/ProfileEditDockWin.h"
 #include "shapes/dialogs/PuffRoutes.h"
@@ -54,6 +55,8 @@ void install()
     PuffRoutes::install();
     // Carving > Warp > "Warp Tool": the envelope editor.
     EnvelopeRoutes::install();
+    // Carving > Pattern Tools > "Pattern Along Path": the trajectory editor.
+    PatternTrajectoryRoutes::install();
     // Extrude, Revolve and the sweeps of the carving information, and a
     // double click on such a surface: the profile editor's dock.
     BoardEditorLauncher::profileEditor = [](int type, const QList<Carving*>& carvings) {
