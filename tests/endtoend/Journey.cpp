@@ -2389,34 +2389,9 @@ QString Journey::templateFromGallery()
     Ui::settle(1000);
     // The resized sign is a new project the user does not keep: its tab is
     // closed without saving.
-    // The save question comes up inside the click: it is answered from a timer.
     bool asked = false;
-    QTimer answers;
-    answers.setInterval(200);
-    QObject::connect(&answers, &QTimer::timeout, &answers, [&asked] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !w->inherits("QDialog"))
-                continue;
-            QAbstractButton* answer = Ui::button(QStringLiteral("Don't Save"), w);
-            if (!answer)
-                answer = Ui::button(QStringLiteral("No"), w);
-            if (answer && !asked) {
-                asked = true;
-                QTimer::singleShot(0, answer, [answer] { Ui::click(answer); });
-            }
-        }
-    });
-    answers.start();
-    QAbstractButton* close = nullptr;
-    for (QToolButton* b : tabs->findChildren<QToolButton*>())
-        if (b->toolTip() == QLatin1String("Close Board") && b->isVisible())
-            close = b;
-    if (!close)
-        return QStringLiteral("no Close Board button");
-    Ui::click(close);
-    if (!Ui::waitFor([&] { return tabs->count() == pages; }, 20000))
-        return QStringLiteral("the template's page did not close");
-    answers.stop();
+    if (QString failed = _closeWithoutSaving(tabs, pages, &asked); !failed.isEmpty())
+        return failed;
     _fact(QStringLiteral("template closed"), asked ? QStringLiteral("after the save question") : QStringLiteral("unasked"));
     return {};
 }
@@ -3627,6 +3602,42 @@ QString Journey::pictureCarvingFromNewProject()
         return failed;
     _fact(QStringLiteral("picture-carving"), _carvingList().join(QLatin1Char('|')));
     m_ui.screenshot(QStringLiteral("picture-carving-placed"));
+    // The plaque is a new project this session does not keep.
+    bool asked = false;
+    return _closeWithoutSaving(tabs, pages, &asked);
+}
+
+// Closes the current document tab, answering its save question "Don't Save"
+// (or "No"): the question comes up inside the click, so it is answered from
+// a timer. *asked tells whether it came; the tabs are back to `pages`.
+QString Journey::_closeWithoutSaving(QTabWidget* tabs, int pages, bool* asked)
+{
+    QTimer answers;
+    answers.setInterval(200);
+    QObject::connect(&answers, &QTimer::timeout, &answers, [asked] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog"))
+                continue;
+            QAbstractButton* answer = Ui::button(QStringLiteral("Don't Save"), w);
+            if (!answer)
+                answer = Ui::button(QStringLiteral("No"), w);
+            if (answer && !*asked) {
+                *asked = true;
+                QTimer::singleShot(0, answer, [answer] { Ui::click(answer); });
+            }
+        }
+    });
+    answers.start();
+    QAbstractButton* close = nullptr;
+    for (QToolButton* b : tabs->findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String("Close Board") && b->isVisible())
+            close = b;
+    if (!close)
+        return QStringLiteral("no Close Board button");
+    Ui::click(close);
+    if (!Ui::waitFor([&] { return tabs->count() == pages; }, 20000))
+        return QStringLiteral("the page did not close");
+    answers.stop();
     return {};
 }
 

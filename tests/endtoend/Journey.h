@@ -129,6 +129,7 @@ private:
     // Runs an entry of the File menu.
     QString _fileMenu(const QString& entry);
     QString _chooseInCombo(QComboBox* combo, const QString& text);
+    QString _closeWithoutSaving(QTabWidget* tabs, int pages, bool* asked);
     static void _fillFileDialog(QWidget* dialog, const QString& path);
     // The carving list's rows (its leaves), as the list shows them.
     QStringList _carvingList();
