@@ -215,6 +215,8 @@ std::vector<Journey::Step> Journey::_steps() const
             {"AI relief into the library", &Journey::aiReliefIntoTheLibrary},
             {"AI line art on the board", &Journey::aiLineArtOnTheBoard},
             {"AI layer slicer", &Journey::aiLayerSlicer},
+            // A new plaque, left open: this session's end may ask about it.
+            {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
@@ -235,8 +237,6 @@ std::vector<Journey::Step> Journey::_steps() const
         {"slicer and dragster samples", &Journey::slicerAndDragsterSamples},
         {"install purchases", &Journey::installPurchases},
         {"store pattern install", &Journey::storePatternInstall},
-        // After the library's own imports, whose rows it would push down.
-        {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
         {"quit", &Journey::quit},
     };
 }
@@ -3602,9 +3602,7 @@ QString Journey::pictureCarvingFromNewProject()
         return failed;
     _fact(QStringLiteral("picture-carving"), _carvingList().join(QLatin1Char('|')));
     m_ui.screenshot(QStringLiteral("picture-carving-placed"));
-    // The plaque is a new project this session does not keep.
-    bool asked = false;
-    return _closeWithoutSaving(tabs, pages, &asked);
+    return {};
 }
 
 // Closes the current document tab, answering its save question "Don't Save"
