@@ -126,9 +126,17 @@ void RibbonPage::fitGroups()
 bool RibbonPage::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::LayoutRequest && !m_fitting && isVisible() && rowWidth() > width()) {
-        m_fittedWidth = -1;
-        fitGroups();
+    if (event->type() == QEvent::LayoutRequest && !m_fitting && isVisible()) {
+        if (m_measured) {
+            m_measured = false;
+            return handled;
+        }
+        const bool over = rowWidth() > width();
+        if (over) {
+            m_fittedWidth = -1;
+            fitGroups();
+        }
+        m_measured = true;
     }
     return handled;
 }

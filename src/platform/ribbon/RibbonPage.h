@@ -45,6 +45,10 @@ private:
     QList<RibbonGroup*> m_groups;
     bool m_pageVisible = true;
     bool m_fitting = false;
+    // Measuring the row refreshes its widgets' size hints, which asks for a
+    // layout again: that request is our own and is not a reason to measure
+    // once more (a row that cannot fit would otherwise be measured forever).
+    bool m_measured = false;
     int m_leastWidth = -1;  // the row's width with every group collapsed
     int m_fittedWidth = -1; // the width the groups were last fitted to
 };
