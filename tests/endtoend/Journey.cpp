@@ -163,7 +163,9 @@ bool writeCube(const QString& path, double side)
 
 Journey::Journey(QWidget* mainWindow, const QString& session, const QString& outputFolder)
     : m_ui(mainWindow, outputFolder + QLatin1Char('/') + session), m_session(session), m_folder(outputFolder),
-      m_report(outputFolder + QStringLiteral("/report-") + session + QStringLiteral(".txt"))
+      m_report(outputFolder + QStringLiteral("/report-") + session + QStringLiteral(".txt")),
+      // Far beyond any step's time on a loaded machine with software GL.
+      m_watch(m_report.fileName(), std::chrono::seconds(300))
 {
     QDir().mkpath(outputFolder);
     m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
@@ -259,9 +261,11 @@ void Journey::run()
     Ui::waitFor([this] { return m_releaseNotesSeen; }, 10000);
     m_ui.screenshot(QStringLiteral("start"));
     for (const Step& step : _steps()) {
-        const QString failure = (this->*step.run)();
-        m_ui.clearExpectations();
         const QString name = QString::fromLatin1(step.name);
+        m_watch.begin(name);
+        const QString failure = (this->*step.run)();
+        m_watch.end();
+        m_ui.clearExpectations();
         m_ui.screenshot(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')));
         if (!failure.isEmpty()) {
             _line(QStringLiteral("step %1 failed: %2").arg(name, failure));
@@ -272,6 +276,12 @@ void Journey::run()
             return;
         }
         _line(QStringLiteral("step %1 ok").arg(name));
+        // For chasing a fault in one step: the session may end after it.
+        if (name == qEnvironmentVariable("HB_JOURNEY_LAST_STEP")) {
+            m_report.flush();
+            QCoreApplication::exit(0);
+            return;
+        }
     }
 }
 

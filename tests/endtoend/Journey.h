@@ -5,6 +5,7 @@
 // test reads: "step NAME ok", "step NAME failed: REASON", "fact KEY VALUE".
 #pragma once
 
+#include "StepWatch.h"
 #include "Ui.h"
 
 #include <QFile>
@@ -166,5 +167,6 @@ private:
     bool m_releaseNotesSeen = false;
     QString m_folder;
     QFile m_report;
+    StepWatch m_watch;
     QRect m_board;
 };

@@ -10,12 +10,18 @@
 #include "platform/ribbon/RibbonSystemMenu.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 #include <QGridLayout>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -164,4 +170,60 @@ TEST(Ribbon, QuickAccessCustomizeButtonStaysLastAndTogglesEntries)
     ASSERT_EQ(menu->actions().size(), 2);
     menu->actions().at(1)->setChecked(false);
     EXPECT_FALSE(undo.isVisible());
+}
+
+namespace {
+
+// Counts the layout requests a widget is sent.
+class LayoutRequests : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// A page held narrower than its row can ever be (its window is fixed and
+// small) settles: measuring the row must not ask for another measuring,
+// which would keep the window's event loop busy for as long as it is shown.
+TEST(Ribbon, APageThatCannotFitSettles)
+{
+    RibbonMainWindow window;
+    RibbonBar* bar = window.ribbonBar();
+    RibbonPage* page = bar->addPage(QStringLiteral("Carving"));
+    std::vector<std::unique_ptr<QAction>> actions;
+    for (int g = 0; g < 6; ++g) {
+        RibbonGroup* group = page->addGroup(QStringLiteral("Group with a long title %1").arg(g));
+        for (int b = 0; b < 5; ++b) {
+            actions.push_back(std::make_unique<QAction>(QStringLiteral("Button with a long label %1").arg(b)));
+            group->addAction(actions.back().get(), b % 2 == 0);
+        }
+    }
+    window.setFixedSize(200, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    LayoutRequests requests;
+    page->installEventFilter(&requests);
+    // A group's content change still reaches the page once.
+    actions.front()->setText(QStringLiteral("A far longer label than any of the others"));
+    QElapsedTimer clock;
+    clock.start();
+    int timers = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&timers] { ++timers; });
+    tick.start(10);
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_LT(requests.count, 10) << requests.count;
+    // The window's timers keep running meanwhile.
+    EXPECT_GT(timers, 10);
+    page->removeEventFilter(&requests);
 }

@@ -15,6 +15,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -277,6 +278,31 @@ TEST_F(SurfaceDialogTest, OkSavesTheEditedMaterialAndCancelDoesNot)
         std::unique_ptr<Surface> saved = stored(pine);
         ASSERT_TRUE(saved && saved->material);
         EXPECT_EQ(saved->material->scale, ok ? 33 : 20);
+    }
+}
+
+// The dialog runs the window's events while it fills itself after being
+// shown: an OK pressed then ends it, rather than the modal loop showing it
+// again and waiting for another answer.
+TEST_F(SurfaceDialogTest, AnAnswerWhileTheDialogFillsItselfEndsIt)
+{
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        SurfaceDialog d;
+        d.setType(Surface::TypeMaterial);
+        d.setSurface(TykPtr<Surface>(stored(pine).release()));
+        bool answered = false;
+        QTimer::singleShot(0, &d, [&] {
+            if (!d.isVisible())
+                return;
+            answered = true;
+            QTest::mouseClick(ok ? d.ui.buttonOk : d.ui.buttonCancel, Qt::LeftButton);
+        });
+        // Should the loop wait after all, it is ended with a third answer.
+        QTimer::singleShot(3000, &d, [&d] { d.done(7); });
+        EXPECT_EQ(d.exec(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(d.isVisible());
     }
 }
 

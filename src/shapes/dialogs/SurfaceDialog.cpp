@@ -130,7 +130,13 @@ void SurfaceDialog::prepareShowing()
 
 int SurfaceDialog::exec()
 {
+    setResult(QDialog::Rejected);
     prepareShowing();
+    // Filling the shown dialog runs the window's events: an answer given
+    // meanwhile (OK, Cancel, the window closed) has ended it already, and the
+    // modal loop would show it again and wait for a second one.
+    if (!isVisible())
+        return result();
     return QDialog::exec();
 }
 
