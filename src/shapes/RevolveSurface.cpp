@@ -150,6 +150,7 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
         qWarning("RevolveSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
+    mask.faultIn();
     own->map(mask.data(), win.x, win.y, W, H);
 
     const double R = region->radius();
