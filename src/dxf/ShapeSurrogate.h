@@ -36,6 +36,10 @@ public:
     // A chain joined to itself: closed, with the next "Composite" name.
     void close();
 
+    // Takes the chain's own copy of the entities now, while its shape is at hand: a run visits
+    // the chains in the order of their end points, not the order the shapes lie in memory, and
+    // copying there would reach every original entity at a random place a second time.
+    void prepare() { _makeWorking(); }
     // Works on the chain's own copy from the first change on; the original shape stays whole.
     void setEndPoint(bool start, DoublePoint point);
     std::pair<DoublePoint, DoublePoint> getEndPoints() const;
