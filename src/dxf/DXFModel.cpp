@@ -40,7 +40,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <deque>
 #include <iterator>
 #include <memory>
 
@@ -1181,8 +1180,9 @@ void DXFModel::_finishNewShape(DXFShape* shape)
 void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 {
     const QList<DXFModelItem*> snapshot = selectedItems();
-    // A deque keeps each chain where it was made.
-    std::deque<ShapeSurrogate> chains;
+    // Reserved for every selected item, the chains stay where they were made.
+    std::vector<ShapeSurrogate> chains;
+    chains.reserve(size_t(snapshot.size()));
     // Each end point's position and its place in the gathering: chain k's start is 2k, its end
     // 2k + 1. Ordered by position and then by that place, the keys come out as a stable sort by
     // position would leave the end points (ties keep the order gathered, each chain's start
@@ -1202,7 +1202,7 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         if (!DXFShape::canAutoConnect(ends))
             continue;
         const auto slot = quint32(chains.size() * 2);
-        chains.emplace_back(shape, ends).prepare();
+        chains.emplace_back(shape).prepare();
         keys.push_back({ends.first.x, ends.first.y, slot});
         keys.push_back({ends.second.x, ends.second.y, slot + 1});
     }
@@ -1229,9 +1229,8 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     ends.reserve(keys.size());
     for (const Key& key : keys) {
         ShapeSurrogate& chain = chains[key.slot / 2];
-        EndPointData*& own = key.slot % 2 ? chain._pEnd : chain._pStart;
-        ends.push_back(*own);
-        own = &ends.back();
+        ends.emplace_back(DoublePoint(key.x, key.y), &chain);
+        (key.slot % 2 ? chain._pEnd : chain._pStart) = &ends.back();
     }
     keys = {};
 
