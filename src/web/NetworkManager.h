@@ -6,6 +6,7 @@
 #include "web/NetworkResponse.h"
 #include "web/NetworkStatus.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QNetworkReply>
@@ -17,7 +18,6 @@
 class QAuthenticator;
 class QBuffer;
 class QEventLoop;
-class QJsonObject;
 class QNetworkAccessManager;
 class QNetworkProxy;
 class QSslError;
