@@ -4,6 +4,7 @@
 // the performance line and the task classes.
 #include "render/BoardRenderer.h"
 #include "render/ActiveBandRender.h"
+#include "render/BitApply.h"
 #include "render/RenderBody.h"
 #include "render/RenderTasks.h"
 
@@ -362,6 +363,66 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     EXPECT_GT(middle, 0);
     EXPECT_LT(g.z[16 * g.columns() + 23], middle);
     board->setView(nullptr);
+}
+
+// A render waited for in line returns only once the bit applications and the
+// closing task its body queued have ended: the caller may then read the maps,
+// render again or free the bit. The bit tasks are slowed at every row they
+// report, so a wait that ended with the body would return while they still
+// work; the bit of each round is freed right after its render returns (the
+// address sanitizer flags a task still reading it).
+TEST_F(Scheduling, InLineRenderReturnsOnceItsBitApplicationsHaveEnded)
+{
+    struct Restore {
+        Bit* oldDefault = Board::defaultBit();
+        ~Restore()
+        {
+            BitApplication::setRowHook({});
+            Board::setDefaultBit(oldDefault);
+        }
+    } restore;
+    std::atomic<int> slowed{0};
+    BitApplication::setRowHook([&](OfflineTask* task, int) {
+        if (dynamic_cast<ApplyBitTask*>(task)) {
+            slowed.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    });
+    std::unique_ptr<Board> board(new Board(128, 64, 64, 10, Board::Inches, "b", false, false, false, false));
+    Pattern flat(QStringLiteral("flat"));
+    flat.body = new Pattern::Data(16, 16, nullptr, true);
+    flat.body->depth = 2;
+    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
+    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
+    c->floorFeather = false;
+    c->currentCut->riseDimension = true;
+    c->currentCut->rise = 1;
+    c->optLevel = 50;
+    for (int round = 0; round < 8; ++round) {
+        auto bit = std::make_unique<Bit>(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
+        Board::setDefaultBit(bit.get());
+        board->setPatternBit(bit.get(), false);
+        board->setDirty();
+        board->render(false, false);
+        {
+            TaskPool& pool = TaskPool::instance();
+            std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+            for (const OfflineTask* t : pool.descendants(&board->renderTasks))
+                EXPECT_TRUE(t == &board->renderTasks || t->isFinished())
+                    << "round " << round << ": " << t->name.toStdString() << " still "
+                    << OfflineTask::stateName(t->state.load());
+        }
+        // The bit rounded the foot of the relief's square wall.
+        const FaceGrid& g = board->grids[0];
+        const float middle = g.z[16 * g.columns() + 16];
+        EXPECT_GT(middle, 0) << round;
+        EXPECT_LT(g.z[16 * g.columns() + 23], middle) << round;
+        Board::setDefaultBit(restore.oldDefault);
+        board->setPatternBit(nullptr, false);
+        bit.reset();
+    }
+    EXPECT_GT(slowed.load(), 0) << "no bit task ran";
+    board->cancelTasks();
 }
 
 // A renderer whose render body waits for the test to let it go, or for the
