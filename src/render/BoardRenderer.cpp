@@ -554,6 +554,12 @@ void BoardRenderer::settleBackground(Board* board, bool renderAgain)
         Background b = *it;
         background.erase(it);
         cancelEntry(b, renderAgain);
+    } else if (board && renderAgain && groupBusy(*board)) {
+        // A background render whose body has ended may still apply its bits:
+        // they are joined before the caller (a compile) changes what they
+        // read, and the preview renders again afterwards.
+        board->cancelTasks();
+        markStale(board, false);
     }
     if (renderAgain || !board)
         return;

@@ -365,6 +365,23 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     board->setView(nullptr);
 }
 
+// A 64 x 64 board with a flat relief 16 x 16 at (8, 8): square walls a
+// ballnose cannot cut, optimised and then applied by two bit tasks.
+std::unique_ptr<Board> flatReliefBoard()
+{
+    auto board = std::make_unique<Board>(128, 64, 64, 10, Board::Inches, "b", false, false, false, false);
+    Pattern flat(QStringLiteral("flat"));
+    flat.body = new Pattern::Data(16, 16, nullptr, true);
+    flat.body->depth = 2;
+    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
+    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
+    c->floorFeather = false;
+    c->currentCut->riseDimension = true;
+    c->currentCut->rise = 1;
+    c->optLevel = 50;
+    return board;
+}
+
 // A render waited for in line returns only once the bit applications and the
 // closing task its body queued have ended: the caller may then read the maps,
 // render again or free the bit. The bit tasks are slowed at every row they
@@ -388,16 +405,7 @@ TEST_F(Scheduling, InLineRenderReturnsOnceItsBitApplicationsHaveEnded)
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
     });
-    std::unique_ptr<Board> board(new Board(128, 64, 64, 10, Board::Inches, "b", false, false, false, false));
-    Pattern flat(QStringLiteral("flat"));
-    flat.body = new Pattern::Data(16, 16, nullptr, true);
-    flat.body->depth = 2;
-    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
-    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
-    c->floorFeather = false;
-    c->currentCut->riseDimension = true;
-    c->currentCut->rise = 1;
-    c->optLevel = 50;
+    std::unique_ptr<Board> board = flatReliefBoard();
     for (int round = 0; round < 8; ++round) {
         auto bit = std::make_unique<Bit>(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
         Board::setDefaultBit(bit.get());
@@ -635,6 +643,45 @@ TEST_F(Background, SettlingCancelsTheRenderAndRendersAgainLater)
     settle(*board);
     EXPECT_EQ(renderer.bodyCount(), 2);
     EXPECT_GE(rendered.count(), 1);
+}
+
+// A compile settles a background render whose body has ended but whose bit
+// applications still run: they are cancelled and joined before the compile
+// attaches its builder, and the preview renders again afterwards.
+TEST_F(Scheduling, SettlingJoinsTheBitApplicationsOfAnEndedBody)
+{
+    struct Restore {
+        Bit* oldDefault = Board::defaultBit();
+        ~Restore()
+        {
+            BitApplication::setRowHook({});
+            Board::setDefaultBit(oldDefault);
+        }
+    } restore;
+    Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
+    Board::setDefaultBit(&bit);
+    // A bit task holds at its first row until it is let go or cancelled.
+    std::atomic<bool> entered{false}, letGo{false};
+    BitApplication::setRowHook([&](OfflineTask* task, int) {
+        if (!dynamic_cast<ApplyBitTask*>(task))
+            return;
+        entered = true;
+        while (!letGo && task->state.load() == OfflineTask::Running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::unique_ptr<Board> board = flatReliefBoard();
+    BoardRenderer& renderer = *BoardRenderer::instance();
+    board->renderInBackground(false);
+    for (int i = 0; i < 5000 && !(entered && !renderer.backgroundRenderRunning(board.get())); ++i)
+        QTest::qWait(1);
+    ASSERT_TRUE(entered);
+    ASSERT_FALSE(renderer.backgroundRenderRunning(board.get())) << "the body's end was not taken in";
+    ASSERT_TRUE(renderTasksBusy(*board));
+    board->settleRender();
+    EXPECT_FALSE(renderTasksBusy(*board));
+    EXPECT_TRUE(renderer.renderPending(board.get()));
+    letGo = true;
+    EXPECT_TRUE(settled(renderer, *board));
 }
 
 // Boards that render at once keep doing so.
