@@ -313,6 +313,34 @@ public:
     OfflineTask* endParent = nullptr;
 };
 
+// Puts back the process's default bit and clears the bit application's row
+// hook when a test that set them ends.
+struct HookAndBitRestore {
+    Bit* oldDefault = Board::defaultBit();
+    ~HookAndBitRestore()
+    {
+        BitApplication::setRowHook({});
+        Board::setDefaultBit(oldDefault);
+    }
+};
+
+// A 64 x 64 board with a flat relief 16 x 16 at (8, 8): square walls a
+// ballnose cannot cut, optimised and then applied by two bit tasks.
+std::unique_ptr<Board> flatReliefBoard()
+{
+    auto board = std::make_unique<Board>(128, 64, 64, 10, Board::Inches, "b", false, false, false, false);
+    Pattern flat(QStringLiteral("flat"));
+    flat.body = new Pattern::Data(16, 16, nullptr, true);
+    flat.body->depth = 2;
+    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
+    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
+    c->floorFeather = false;
+    c->currentCut->riseDimension = true;
+    c->currentCut->rise = 1;
+    c->optLevel = 50;
+    return board;
+}
+
 // The completion event of a preview comes after the bits of its raster
 // group were applied: the closing task hangs below the last bit task, and
 // the view sees the relief as the bit leaves it.
@@ -333,17 +361,7 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     Board::setDefaultBit(&bit);
     // The completion event refreshes a view and signals again.
     CountingView view;
-    std::unique_ptr<Board> board(new Board(128, 64, 64, 10, Board::Inches, "b", false, false, false, false));
-    // A flat relief 16 x 16 at (8, 8): square walls a ballnose cannot cut.
-    Pattern flat(QStringLiteral("flat"));
-    flat.body = new Pattern::Data(16, 16, nullptr, true);
-    flat.body->depth = 2;
-    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
-    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
-    c->floorFeather = false;
-    c->currentCut->riseDimension = true;
-    c->currentCut->rise = 1;
-    c->optLevel = 50; // an optimisation first, then the application
+    std::unique_ptr<Board> board = flatReliefBoard();
     board->setView(&view);
     QSignalSpy rendered(board.get(), &Board::rendered);
     board->render(false, false);
@@ -365,23 +383,6 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     board->setView(nullptr);
 }
 
-// A 64 x 64 board with a flat relief 16 x 16 at (8, 8): square walls a
-// ballnose cannot cut, optimised and then applied by two bit tasks.
-std::unique_ptr<Board> flatReliefBoard()
-{
-    auto board = std::make_unique<Board>(128, 64, 64, 10, Board::Inches, "b", false, false, false, false);
-    Pattern flat(QStringLiteral("flat"));
-    flat.body = new Pattern::Data(16, 16, nullptr, true);
-    flat.body->depth = 2;
-    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
-    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
-    c->floorFeather = false;
-    c->currentCut->riseDimension = true;
-    c->currentCut->rise = 1;
-    c->optLevel = 50;
-    return board;
-}
-
 // A render waited for in line returns only once the bit applications and the
 // closing task its body queued have ended: the caller may then read the maps,
 // render again or free the bit. The bit tasks are slowed at every row they
@@ -390,14 +391,7 @@ std::unique_ptr<Board> flatReliefBoard()
 // address sanitizer flags a task still reading it).
 TEST_F(Scheduling, InLineRenderReturnsOnceItsBitApplicationsHaveEnded)
 {
-    struct Restore {
-        Bit* oldDefault = Board::defaultBit();
-        ~Restore()
-        {
-            BitApplication::setRowHook({});
-            Board::setDefaultBit(oldDefault);
-        }
-    } restore;
+    HookAndBitRestore restore;
     std::atomic<int> slowed{0};
     BitApplication::setRowHook([&](OfflineTask* task, int) {
         if (dynamic_cast<ApplyBitTask*>(task)) {
@@ -650,14 +644,7 @@ TEST_F(Background, SettlingCancelsTheRenderAndRendersAgainLater)
 // attaches its builder, and the preview renders again afterwards.
 TEST_F(Scheduling, SettlingJoinsTheBitApplicationsOfAnEndedBody)
 {
-    struct Restore {
-        Bit* oldDefault = Board::defaultBit();
-        ~Restore()
-        {
-            BitApplication::setRowHook({});
-            Board::setDefaultBit(oldDefault);
-        }
-    } restore;
+    HookAndBitRestore restore;
     Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
     Board::setDefaultBit(&bit);
     // A bit task holds at its first row until it is let go or cancelled.
