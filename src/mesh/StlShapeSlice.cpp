@@ -114,11 +114,12 @@ public:
     }
 
 private:
-    static constexpr double CellSize = 1e-7;
+    // Cells 1e-7 wide (near enough: any width over 2e-9 does).
+    static constexpr double PerUnit = 1e7;
 
     // A cell's number, kept as a double: far out it is the coordinate's own
     // value, with no integer range to overflow.
-    static double cell(double v) { return std::floor(v / CellSize) + 0.0; }
+    static double cell(double v) { return std::floor(v * PerUnit) + 0.0; }
     std::uint32_t bucket(double c, double r) const
     {
         const std::uint64_t h = std::bit_cast<std::uint64_t>(c) * 0x9E3779B97F4A7C15ull ^
@@ -353,7 +354,7 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     // Room for every piece and cap facet the cut can make, counted from the
     // sides the corners lie on, so that the facets are written once where
     // they end up.
-    qsizetype room = 0;
+    qsizetype room = 0, lowerRoom = 0, upperRoom = 0;
     for (const StlFile::Facet& f : facets) {
         const double z0 = f.vertex[0].z, z1 = f.vertex[1].z, z2 = f.vertex[2].z;
         if (outside(z0, z1, z2))
@@ -366,10 +367,13 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
         const int above = int(z0 > high) + int(z1 > high) + int(z2 > high);
         const int inside = 3 - below - above;
         room += inside == 3 ? 1 : inside == 2 || inside == 0 ? 2 : below == 2 || above == 2 ? 1 : 3;
-        if (cap)
-            room += int(std::min({z0, z1, z2}) <= low) + int(std::max({z0, z1, z2}) >= high);
+        if (cap) {
+            lowerRoom += std::min({z0, z1, z2}) <= low;
+            upperRoom += std::max({z0, z1, z2}) >= high;
+        }
     }
-    result.facets.reserve(room);
+    // A loop of k cut edges makes at most k cap facets.
+    result.facets.reserve(room + lowerRoom + upperRoom);
     // The extents grow in locals (members would be reloaded after every
     // store into a facet), over the pieces only: caps add no corner.
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -395,6 +399,8 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     // The cut edges of each plane, taken from the pieces with exactly two
     // corners on it, in the pieces' order and winding.
     std::vector<Polygon::Ends> lowerEdges, upperEdges;
+    lowerEdges.reserve(size_t(lowerRoom));
+    upperEdges.reserve(size_t(upperRoom));
     const auto cutEdge = [](const StlFile::Facet& p, double h, std::vector<Polygon::Ends>* edges) {
         const bool on0 = p.vertex[0].z == h, on1 = p.vertex[1].z == h, on2 = p.vertex[2].z == h;
         if (on0 && on1 && !on2)
