@@ -89,13 +89,24 @@ public:
             ++bits;
         m_shift = 64 - bits;
         m_mask = (std::uint32_t(1) << bits) - 1;
-        m_slots.assign(size_t(m_mask) + 1, -1);
+        m_slots.assign(size_t(m_mask) + 1, Slot{-1, 0});
+        std::vector<std::uint64_t> keys(n);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = key(cell(segs[i][1].x), cell(segs[i][1].y));
         for (size_t i = 0; i < n; ++i) {
-            std::uint32_t b = bucket(cell(segs[i][1].x), cell(segs[i][1].y));
-            while (m_slots[b] >= 0)
+            // The table is far larger than a cache: its slots are asked for ahead.
+            if (i + Ahead < n)
+                __builtin_prefetch(&m_slots[keys[i + Ahead] >> m_shift], 1);
+            std::uint32_t b = std::uint32_t(keys[i] >> m_shift);
+            while (m_slots[b].edge >= 0)
                 b = (b + 1) & m_mask;
-            m_slots[b] = int(i);
+            m_slots[b] = {int(i), std::uint32_t(keys[i])};
         }
+    }
+    // Asks for the table's slots that a later lookup of `p` reads first.
+    void prepare(const P3& p) const
+    {
+        __builtin_prefetch(&m_slots[key(cell(p.x - SliceMeet), cell(p.y - SliceMeet)) >> m_shift]);
     }
     // Calls f(index) for every edge whose end meets `p` (a finite point).
     template <typename F> void forEachEndAt(const P3& p, F f) const
@@ -106,31 +117,41 @@ public:
             for (int j = 0; j < 2; ++j) {
                 if ((i && c[1] == c[0]) || (j && r[1] == r[0]))
                     continue;
-                // Every entry of a cell lies in the run of the table that starts at its bucket.
-                for (std::uint32_t b = bucket(c[i], r[j]); m_slots[b] >= 0; b = (b + 1) & m_mask)
-                    if (meets(m_segs[size_t(m_slots[b])][1], p))
-                        f(m_slots[b]);
+                // Every entry of a cell lies in the run of the table that starts
+                // at its slot; the tag passes over most entries of other cells.
+                const std::uint64_t k = key(c[i], r[j]);
+                for (std::uint32_t b = std::uint32_t(k >> m_shift); m_slots[b].edge >= 0; b = (b + 1) & m_mask)
+                    if (m_slots[b].tag == std::uint32_t(k) && meets(m_segs[size_t(m_slots[b].edge)][1], p))
+                        f(m_slots[b].edge);
             }
     }
 
+    static constexpr size_t Ahead = 16;
+
 private:
+    struct Slot {
+        int edge;
+        std::uint32_t tag; // the key's low half
+    };
+
     // Cells 1e-7 wide (near enough: any width over 2e-9 does).
     static constexpr double PerUnit = 1e7;
 
     // A cell's number, kept as a double: far out it is the coordinate's own
     // value, with no integer range to overflow.
     static double cell(double v) { return std::floor(v * PerUnit) + 0.0; }
-    std::uint32_t bucket(double c, double r) const
+    // A cell's key: its high bits pick the slot, its low half is the tag.
+    static std::uint64_t key(double c, double r)
     {
         const std::uint64_t h = std::bit_cast<std::uint64_t>(c) * 0x9E3779B97F4A7C15ull ^
                                 std::bit_cast<std::uint64_t>(r) * 0xC2B2AE3D27D4EB4Full;
-        return std::uint32_t(((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull) >> m_shift);
+        return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
     }
 
     const std::vector<StlShape::Polygon::Ends>& m_segs;
     int m_shift = 63;
     std::uint32_t m_mask = 1;
-    std::vector<int> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 // For every cut edge, the edges whose end meets its start, all looked up in
@@ -143,7 +164,9 @@ public:
         const EndIndex index(segs);
         const int n = int(segs.size());
         m_first.assign(size_t(n), -1);
-        for (int s = 0; s < n; ++s)
+        for (int s = 0; s < n; ++s) {
+            if (size_t(s) + EndIndex::Ahead < size_t(n))
+                index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
             index.forEachEndAt(segs[size_t(s)][0], [&](int i) {
                 if (i == s)
                     return;
@@ -152,6 +175,7 @@ public:
                 else
                     m_more.emplace_back(s, i); // in the order of s
             });
+        }
     }
     // Calls f(index) for every edge whose end meets the start of `s`, some maybe twice.
     template <typename F> void forEachBefore(int s, F f) const
