@@ -3,6 +3,7 @@
 #include "mesh/StlShape.h"
 
 #include "mesh/EarClip.h"
+#include "mesh/HugePages.h"
 
 #include "geometry/legacy/Plane3d.h"
 #include "geometry/legacy/SpaceFunctions.h"
@@ -89,6 +90,8 @@ public:
             ++bits;
         m_shift = 64 - bits;
         m_mask = (std::uint32_t(1) << bits) - 1;
+        m_slots.reserve(size_t(m_mask) + 1);
+        HugePages::advise(m_slots.data(), m_slots.capacity() * sizeof(Slot));
         m_slots.assign(size_t(m_mask) + 1, Slot{-1, 0});
         std::vector<std::uint64_t> keys(n);
         for (size_t i = 0; i < n; ++i)
@@ -398,6 +401,7 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     }
     // A loop of k cut edges makes at most k cap facets.
     result.facets.reserve(room + lowerRoom + upperRoom);
+    HugePages::advise(result.facets.constData(), size_t(result.facets.capacity()) * sizeof(StlFile::Facet));
     // The extents grow in locals (members would be reloaded after every
     // store into a facet), over the pieces only: caps add no corner.
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -425,6 +429,8 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     std::vector<Polygon::Ends> lowerEdges, upperEdges;
     lowerEdges.reserve(size_t(lowerRoom));
     upperEdges.reserve(size_t(upperRoom));
+    HugePages::advise(lowerEdges.data(), lowerEdges.capacity() * sizeof(Polygon::Ends));
+    HugePages::advise(upperEdges.data(), upperEdges.capacity() * sizeof(Polygon::Ends));
     const auto cutEdge = [](const StlFile::Facet& p, double h, std::vector<Polygon::Ends>* edges) {
         const bool on0 = p.vertex[0].z == h, on1 = p.vertex[1].z == h, on2 = p.vertex[2].z == h;
         if (on0 && on1 && !on2)
@@ -536,6 +542,7 @@ StlShape::Polygon::Polygon(std::vector<Ends> segs, unsigned int attr) : attribut
     int first = 0;
     // Each loop is written straight into `points` and taken back if abandoned.
     points.reserve(n + 1);
+    HugePages::advise(points.constData(), size_t(points.capacity()) * sizeof(P3));
     while (remaining > 0) {
         while (used[size_t(first)])
             ++first;
