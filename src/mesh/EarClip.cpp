@@ -346,6 +346,25 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
         const auto at = [&](int r, int c) { return below[size_t(r) * size_t(side + 1) + size_t(c)]; };
         return at(r1 + 1, c1 + 1) - at(r0, c1 + 1) - at(r1 + 1, c0) + at(r0, c0);
     };
+    // One bit per cell that holds entries: a small table, where the offsets
+    // of a tall ear's rows would each be a read from afar.
+    std::vector<uint64_t> filled(size_t(grid.cells()) / 64 + 1, 0);
+    for (int cell = 0; cell < grid.cells(); ++cell)
+        if (grid.offsets[size_t(cell) + 1] != grid.offsets[size_t(cell)])
+            filled[size_t(cell) / 64] |= uint64_t(1) << (cell % 64);
+    // Whether a cell from `from` to `to` (in one row) holds entries.
+    const auto anyFilled = [&](int from, int to) {
+        const size_t w0 = size_t(from) / 64, w1 = size_t(to) / 64;
+        const uint64_t head = ~uint64_t(0) << (from % 64), tail = ~uint64_t(0) >> (63 - to % 64);
+        if (w0 == w1)
+            return (filled[w0] & head & tail) != 0;
+        if (filled[w0] & head || filled[w1] & tail)
+            return true;
+        for (size_t k = w0 + 1; k < w1; ++k)
+            if (filled[k])
+                return true;
+        return false;
+    };
     std::vector<char> indexed(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i)
         indexed[size_t(i)] = !convex(i);
@@ -373,7 +392,7 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
             return true;
         for (int r = r0; r <= r1; ++r) {
             // Most rows of a long ear's box hold no corner to test.
-            if (grid.offsets[size_t(grid.cell(b1, r)) + 1] == grid.offsets[size_t(grid.cell(b0, r))])
+            if (!anyFilled(grid.cell(b0, r), grid.cell(b1, r)))
                 continue;
             // The ear's reach within this row of cells (a long thin ear crosses
             // few of the cells of its box), a little wider for rounding.
@@ -448,6 +467,11 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
             prev[size_t(w)] = u;
             gone[size_t(v)] = 1;
             --left;
+            // A neighbour the ear leaves convex stays so: its entry goes at the next scan.
+            if (indexed[size_t(u)])
+                stillReflex(u);
+            if (indexed[size_t(w)])
+                stillReflex(w);
             // On round the loop, so that the ears stay small.
             v = next[size_t(w)];
             stop = v;
