@@ -329,23 +329,6 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
         const int p = grid.entries[k];
         entries[k] = {loop[size_t(p)].x, loop[size_t(p)].y, p};
     }
-    // Entries per block of cells from the first: the entries of any block of
-    // cells in four reads. An ear whose box holds none but its own corners
-    // needs no scan (a spike's long ear is the common case).
-    const int side = grid.size();
-    std::vector<uint32_t> below(size_t(side + 1) * size_t(side + 1), 0);
-    for (int r = 0; r < side; ++r) {
-        uint32_t row = 0;
-        for (int c = 0; c < side; ++c) {
-            const int cell = grid.cell(c, r);
-            row += grid.offsets[size_t(cell) + 1] - grid.offsets[size_t(cell)];
-            below[size_t(r + 1) * size_t(side + 1) + size_t(c + 1)] = below[size_t(r) * size_t(side + 1) + size_t(c + 1)] + row;
-        }
-    }
-    const auto entriesIn = [&](int c0, int r0, int c1, int r1) {
-        const auto at = [&](int r, int c) { return below[size_t(r) * size_t(side + 1) + size_t(c)]; };
-        return at(r1 + 1, c1 + 1) - at(r0, c1 + 1) - at(r1 + 1, c0) + at(r0, c0);
-    };
     // One bit per cell that holds entries: a small table, where the offsets
     // of a tall ear's rows would each be a read from afar.
     std::vector<uint64_t> filled(size_t(grid.cells()) / 64 + 1, 0);
@@ -388,8 +371,6 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
         const P* corners[3] = {&a, &b, &c};
         const int r0 = grid.row(yl), r1 = grid.row(yh);
         const int b0 = grid.column(xl), b1 = grid.column(xh);
-        if (entriesIn(b0, r0, b1, r1) == uint32_t(indexed[size_t(u)] + indexed[size_t(v)] + indexed[size_t(w)]))
-            return true;
         for (int r = r0; r <= r1; ++r) {
             // Most rows of a long ear's box hold no corner to test.
             if (!anyFilled(grid.cell(b0, r), grid.cell(b1, r)))

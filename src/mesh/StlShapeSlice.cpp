@@ -157,20 +157,26 @@ private:
     std::vector<Slot> m_slots;
 };
 
-// For every cut edge, the edges whose end meets its start, all looked up in
-// one pass over the edges in order: those lookups do not wait on one another
-// as the steps of a walk along a loop would.
+// For every cut edge, the edges whose end meets its start, looked up in one
+// pass over the edges in order: those lookups do not wait on one another as
+// the steps of a walk along a loop would. An edge whose successor in the list
+// meets it is mostly followed by that one (the walk tries it first) and is
+// looked up only when asked.
 class StartLinks {
 public:
-    explicit StartLinks(const std::vector<StlShape::Polygon::Ends>& segs)
+    explicit StartLinks(const std::vector<StlShape::Polygon::Ends>& segs) : m_segs(segs), m_index(segs)
     {
-        const EndIndex index(segs);
         const int n = int(segs.size());
         m_first.assign(size_t(n), -1);
         for (int s = 0; s < n; ++s) {
             if (size_t(s) + EndIndex::Ahead < size_t(n))
-                index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
-            index.forEachEndAt(segs[size_t(s)][0], [&](int i) {
+                m_index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
+            const int after = s + 1 == n ? 0 : s + 1;
+            if (after != s && meets(segs[size_t(after)][1], segs[size_t(s)][0])) {
+                m_first[size_t(s)] = Later;
+                continue;
+            }
+            m_index.forEachEndAt(segs[size_t(s)][0], [&](int i) {
                 if (i == s)
                     return;
                 if (m_first[size_t(s)] < 0)
@@ -183,6 +189,13 @@ public:
     // Calls f(index) for every edge whose end meets the start of `s`, some maybe twice.
     template <typename F> void forEachBefore(int s, F f) const
     {
+        if (m_first[size_t(s)] == Later) {
+            m_index.forEachEndAt(m_segs[size_t(s)][0], [&](int i) {
+                if (i != s)
+                    f(i);
+            });
+            return;
+        }
         if (m_first[size_t(s)] < 0)
             return;
         f(m_first[size_t(s)]);
@@ -192,6 +205,10 @@ public:
     }
 
 private:
+    static constexpr int Later = -2;
+
+    const std::vector<StlShape::Polygon::Ends>& m_segs;
+    EndIndex m_index;
     std::vector<int> m_first;
     std::vector<std::pair<int, int>> m_more;
 };
