@@ -373,6 +373,22 @@ template <typename Emit> bool splitInto(const StlFile::Facet& facet, SlabClip& c
     return false;
 }
 
+// The edge of a piece with exactly two corners on the plane z = h, in the
+// piece's winding.
+bool edgeOnPlane(const StlFile::Facet& p, double h, StlShape::Polygon::Ends* edge)
+{
+    const bool on0 = p.vertex[0].z == h, on1 = p.vertex[1].z == h, on2 = p.vertex[2].z == h;
+    if (on0 && on1 && !on2)
+        *edge = {p.vertex[0], p.vertex[1]};
+    else if (on1 && on2 && !on0)
+        *edge = {p.vertex[1], p.vertex[2]};
+    else if (on2 && on0 && !on1)
+        *edge = {p.vertex[2], p.vertex[0]};
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low, double high)
@@ -449,13 +465,9 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     HugePages::advise(lowerEdges.data(), lowerEdges.capacity() * sizeof(Polygon::Ends));
     HugePages::advise(upperEdges.data(), upperEdges.capacity() * sizeof(Polygon::Ends));
     const auto cutEdge = [](const StlFile::Facet& p, double h, std::vector<Polygon::Ends>* edges) {
-        const bool on0 = p.vertex[0].z == h, on1 = p.vertex[1].z == h, on2 = p.vertex[2].z == h;
-        if (on0 && on1 && !on2)
-            edges->push_back({p.vertex[0], p.vertex[1]});
-        else if (on1 && on2 && !on0)
-            edges->push_back({p.vertex[1], p.vertex[2]});
-        else if (on2 && on0 && !on1)
-            edges->push_back({p.vertex[2], p.vertex[0]});
+        Polygon::Ends edge;
+        if (edgeOnPlane(p, h, &edge))
+            edges->push_back(edge);
     };
     const auto keepPiece = [&](const StlFile::Facet& p) {
         keep(p);
@@ -513,16 +525,10 @@ void StlShape::patch(double low, double high, const QList<StlFile::Facet>& lower
 StlShape::EdgeList::EdgeList(const QList<StlFile::Facet>& cut, double height)
 {
     segments.reserve(cut.size());
-    for (const StlFile::Facet& f : cut) {
-        const bool on0 = f.vertex[0].z == height, on1 = f.vertex[1].z == height,
-                   on2 = f.vertex[2].z == height;
-        if (on0 && on1 && !on2)
-            segments.append(Segment(f.vertex[0], f.vertex[1]));
-        else if (on1 && on2 && !on0)
-            segments.append(Segment(f.vertex[1], f.vertex[2]));
-        else if (on2 && on0 && !on1)
-            segments.append(Segment(f.vertex[2], f.vertex[0]));
-    }
+    StlShape::Polygon::Ends edge;
+    for (const StlFile::Facet& f : cut)
+        if (edgeOnPlane(f, height, &edge))
+            segments.append(Segment(edge[0], edge[1]));
 }
 
 namespace {
