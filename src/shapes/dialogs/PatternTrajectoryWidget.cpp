@@ -112,10 +112,10 @@ PatternTrajectoryWidget::PatternTrajectoryWidget(Carving* c, QWidget* parent, co
     if (host)
         host->hideWindow(this);
 
-    MainForm* window = EditWin2d::hostingWindow();
-    if (PatternTools* tools = window ? window->patternTools() : nullptr) {
-        libraryHidden = !tools->isVisible();
-        tools->show();
+    // The pattern library comes to the front, to choose and drag patterns from.
+    if (MainForm* window = EditWin2d::hostingWindow()) {
+        libraryHidden = !window->patternLibraryShown();
+        libraryFront = window->showPatternLibrary();
     }
 
     // The panel follows its view's tab; the main window that parents it stays.
@@ -256,8 +256,7 @@ PatternTrajectoryWidget::~PatternTrajectoryWidget()
         mainView->setReadOnly(false);
     if (libraryHidden)
         if (MainForm* window = EditWin2d::hostingWindow())
-            if (PatternTools* tools = window->patternTools())
-                tools->hide();
+            window->restoreDockFront(libraryFront);
     if (mainView)
         if (Board* board = mainView->board())
             board->render(false, true);
