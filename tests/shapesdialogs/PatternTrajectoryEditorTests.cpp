@@ -743,8 +743,13 @@ TEST_F(TrajectoryEditor, TheCentreSphereDraggedWithThePointerShowsIndentAndOffse
     EXPECT_NE(b->normalOffset, 0);
     EXPECT_EQ(panel->tangentEdit1->text(), QString::number(b->tangentOffset, 'g', 3));
     EXPECT_EQ(panel->normalEdit1->text(), QString::number(b->normalOffset, 'g', 3));
-    EXPECT_TRUE(panel->tangentEdit1->isEnabled());
-    EXPECT_TRUE(panel->normalEdit1->isEnabled());
+    for (QLineEdit* edit : {panel->tangentEdit1, panel->normalEdit1}) {
+        EXPECT_TRUE(edit->isEnabled());
+        // The whole number shows, not only its tail.
+        QCoreApplication::processEvents();
+        EXPECT_GE(edit->contentsRect().width() - 4, edit->fontMetrics().horizontalAdvance(edit->text()))
+            << edit->text().toStdString();
+    }
     press(panel, panel->buttonCancel);
 }
 
@@ -765,6 +770,9 @@ TEST_F(TrajectoryEditor, ATiltDrawsItsMarkRoundTheFirstCopy)
         redraw(win);
         return win->grabFramebuffer();
     };
+    // Once tilted and back first: the window's carving fields settle.
+    type(panel->vTiltEdit1, QStringLiteral("100"));
+    type(panel->vTiltEdit1, QStringLiteral("0"));
     const QImage plain = frameNow();
     ASSERT_TRUE(frameNow() == plain) << "an unchanged view draws the same frame";
     // Tilted top to bottom only: the span stands across the path.
@@ -798,7 +806,9 @@ TEST_F(TrajectoryEditor, ATiltDrawsItsMarkRoundTheFirstCopy)
     const double ex = -std::cos(phi) * e * g, ey = std::sin(phi) * e * g;
     EXPECT_TRUE(marked(cx + ex * 0.6, cy + ey * 0.6)) << "the span from the centre";
     EXPECT_FALSE(marked(cx - ex * 0.6, cy - ey * 0.6)) << "the span goes one way only";
-    EXPECT_FALSE(marked(cx + g * 1.6, cy)) << "nothing beyond the circle";
+    // On the span's line past the circle (and the copy): nothing.
+    const double far = 1.3 * g / std::hypot(ex, ey);
+    EXPECT_FALSE(marked(cx + ex * far, cy + ey * far)) << "the span ends inside the circle";
     press(panel, panel->buttonCancel);
 }
 

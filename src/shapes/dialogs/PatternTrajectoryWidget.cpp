@@ -135,6 +135,11 @@ PatternTrajectoryWidget::PatternTrajectoryWidget(Carving* c, QWidget* parent, co
     };
     slotGroup = new QButtonGroup(this);
     slotGroup->setExclusive(true);
+    // Wide enough for a signed length with three digits ("-0.468"): a
+    // squeezed entry shows only its tail, which reads as another number.
+    for (int i = 0; i < Slots; ++i)
+        for (QLineEdit* edit : {spacingEdits[i], tangentEdits[i], normalEdits[i]})
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000")) + 12);
     for (int i = 0; i < Slots; ++i) {
         slotGroup->addButton(slotButtons[i], i);
         connect(slotButtons[i], &QPushButton::clicked, this, &PatternTrajectoryWidget::updateUi);
