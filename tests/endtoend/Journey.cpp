@@ -2250,6 +2250,29 @@ QString Journey::openShippedTemplate()
     return {};
 }
 
+namespace {
+
+// Whether the board's render has cut into its front face at (x, y), in board units.
+bool carvedFront(Board* board, int x, int y)
+{
+    const BoardFaceSource* face = board->faceSource();
+    const int shift = face->subsampleShift();
+    return x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
+           face->faceDepth(0, y >> shift, x >> shift) > 0;
+}
+
+// The carved cells, four units apart, over where a trajectory lays its pattern.
+int carvedUnder(Board* board, const PatternTrajectory* t)
+{
+    int carved = 0;
+    for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
+        for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
+            carved += carvedFront(board, x, y) ? 1 : 0;
+    return carved;
+}
+
+} // namespace
+
 // A project whose frame carries beads along its outline, as the trajectory
 // editor leaves it, opens from File > Open Board and its board shows them.
 QString Journey::patternsAlongAPath()
@@ -2303,17 +2326,7 @@ QString Journey::patternsAlongAPath()
         return QStringLiteral("the frame opened without its beads");
     // The render draws the beads where the trajectory lays its pattern.
     const PatternTrajectory* t = frame->trajectory;
-    auto carvedCells = [&] {
-        const BoardFaceSource* face = board->faceSource();
-        const int shift = face->subsampleShift();
-        int carved = 0;
-        for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
-            for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
-                if (x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
-                    face->faceDepth(0, y >> shift, x >> shift) > 0)
-                    ++carved;
-        return carved;
-    };
+    auto carvedCells = [&] { return carvedUnder(board, t); };
     if (!Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
         return QStringLiteral("the board shows no beads along the frame");
     Ui::settle(1000);
@@ -2539,17 +2552,7 @@ QString Journey::trajectoryEditorOnANewFrame()
     // The board's render carves the copies where the trajectory lays them.
     Board* board = mainView->board();
     const PatternTrajectory* t = frame->trajectory;
-    auto carvedCells = [&] {
-        const BoardFaceSource* face = board->faceSource();
-        const int shift = face->subsampleShift();
-        int carved = 0;
-        for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
-            for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
-                if (x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
-                    face->faceDepth(0, y >> shift, x >> shift) > 0)
-                    ++carved;
-        return carved;
-    };
+    auto carvedCells = [&] { return carvedUnder(board, t); };
     if (!t->pattern.body || !Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
         return QStringLiteral("the board's render shows no carved copies along the new frame");
     Ui::settle(1000);
@@ -2560,12 +2563,7 @@ QString Journey::trajectoryEditorOnANewFrame()
     // at a carved cell with carved cells all round, inside a copy.
     QPoint onFrame(-1, -1);
     {
-        const BoardFaceSource* face = board->faceSource();
-        const int shift = face->subsampleShift();
-        const auto carvedAt = [&](int x, int y) {
-            return x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
-                   face->faceDepth(0, y >> shift, x >> shift) > 0;
-        };
+        const auto carvedAt = [board](int x, int y) { return carvedFront(board, x, y); };
         int best = -1;
         for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
             for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4) {

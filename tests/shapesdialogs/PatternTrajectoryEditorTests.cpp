@@ -143,6 +143,24 @@ protected:
     {
         edit->setText(text); // textChanged, as typing gives
     }
+    // The frame carries a bead along it, through the editor and OK.
+    void giveTheFrameABead()
+    {
+        PatternTrajectoryWidget* panel = openPanel();
+        ASSERT_TRUE(panel);
+        panel->addPatternFromDrop(bead(20, 10));
+        press(panel, panel->buttonOk);
+        ASSERT_TRUE(frame->trajectory);
+    }
+    // The panel is open again on the frame and its bead; Cancel closes it.
+    void expectReopenedOnTheFrame()
+    {
+        auto* panel = form->findChild<PatternTrajectoryWidget*>();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->editedCarving(), frame);
+        EXPECT_TRUE(panel->slotBundle(0));
+        press(panel, panel->buttonCancel);
+    }
     // The panel in a window of a usable size, its view drawn once (its
     // picks and its board mapping come from a drawing).
     PatternTrajectoryWidget* shownPanel()
@@ -605,18 +623,9 @@ TEST_F(TrajectoryEditor, CancelLeavesTheCarvingUnchanged)
 
 TEST_F(TrajectoryEditor, TheLauncherAndADoubleClickOpenTheSamePanel)
 {
-    PatternTrajectoryWidget* panel = openPanel();
-    ASSERT_TRUE(panel);
-    panel->addPatternFromDrop(bead(20, 10));
-    press(panel, panel->buttonOk);
-    ASSERT_TRUE(frame->trajectory);
-
+    ASSERT_NO_FATAL_FAILURE(giveTheFrameABead());
     form->openTrajectoryPanel(frame);
-    panel = form->findChild<PatternTrajectoryWidget*>();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->editedCarving(), frame);
-    EXPECT_TRUE(panel->slotBundle(0));
-    press(panel, panel->buttonCancel);
+    expectReopenedOnTheFrame();
 }
 
 TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
@@ -816,11 +825,7 @@ TEST_F(TrajectoryEditor, ATiltDrawsItsMarkRoundTheFirstCopy)
 // view, opens the panel on it.
 TEST_F(TrajectoryEditor, ADoubleClickOnATrajectoryCarvingInTheBoardViewOpensThePanel)
 {
-    PatternTrajectoryWidget* panel = openPanel();
-    ASSERT_TRUE(panel);
-    panel->addPatternFromDrop(bead(20, 10));
-    press(panel, panel->buttonOk);
-    ASSERT_TRUE(frame->trajectory);
+    ASSERT_NO_FATAL_FAILURE(giveTheFrameABead());
     form->resize(1280, 900);
     QCoreApplication::processEvents();
     view->repaint();
@@ -832,11 +837,7 @@ TEST_F(TrajectoryEditor, ADoubleClickOnATrajectoryCarvingInTheBoardViewOpensTheP
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     QTest::mouseDClick(view, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
-    panel = form->findChild<PatternTrajectoryWidget*>();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->editedCarving(), frame);
-    EXPECT_TRUE(panel->slotBundle(0));
-    press(panel, panel->buttonCancel);
+    expectReopenedOnTheFrame();
 }
 
 // While the editor is open the pattern library stands in the side dock's
