@@ -25,14 +25,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QMutex>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QWaitCondition>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -66,13 +66,27 @@ qint64 realClock()
     return timer.elapsed();
 }
 
-void realSleep(int ms)
+// Waits at most `ms` for `ended`, and no longer than that: the pool's
+// condition is signalled whenever a task finishes, and `ended` is read under
+// the pool lock the worker sets a task's state under, so an end is never
+// missed between the check and the wait.
+void waitForEnd(const std::function<bool()>& ended, int ms)
 {
-    // A private condition nothing signals: a plain timed sleep.
-    QMutex mutex;
-    QWaitCondition never;
-    QMutexLocker lock(&mutex);
-    never.wait(&mutex, static_cast<unsigned long>(ms));
+    TaskPool& pool = TaskPool::instance();
+    std::unique_lock<std::recursive_mutex> lock(pool.mutex);
+    pool.wakeUp.wait_for(lock, std::chrono::milliseconds(ms), ended);
+}
+
+// The first task of the board's render group yet to reach a final state, or
+// none. The pool lock is held or taken.
+const OfflineTask* busyTask(const Board& board)
+{
+    TaskPool& pool = TaskPool::instance();
+    std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+    for (const OfflineTask* task : pool.descendants(&board.renderTasks))
+        if (task != &board.renderTasks && !task->isFinished())
+            return task;
+    return nullptr;
 }
 
 } // namespace
@@ -106,18 +120,23 @@ void BoardRenderer::setWaitClock(Clock c, Sleep s)
 
 void BoardRenderer::waitForTask(const OfflineTask& task)
 {
+    waitUntil([&] { return task.isFinished(); }, [&] { return task.state.load(); });
+}
+
+void BoardRenderer::waitUntil(const std::function<bool()>& ended, const std::function<OfflineTask::State()>& state)
+{
     const Clock now = clock ? clock : Clock(realClock);
-    const Sleep pause = sleep ? sleep : Sleep(realSleep);
+    const Sleep pause = sleep ? sleep : Sleep([&](int ms) { waitForEnd(ended, ms); });
     const qint64 start = now();
     qint64 nextReport = 15000;
-    while (!task.isFinished()) {
+    while (!ended()) {
         const qint64 elapsed = now() - start;
         pause(elapsed < 1000 ? 10 : 100);
         QCoreApplication::processEvents();
         const qint64 after = now() - start;
         if (after >= nextReport) {
             qDebug("render: still waiting after %llds, task state = %s", static_cast<long long>(after / 1000),
-                   taskStateName(task.state.load()));
+                   taskStateName(state()));
             nextReport += 15000;
         }
     }
@@ -221,6 +240,16 @@ void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
         RenderTask* task = startTask(board, first);
         board->renderWaiting = true;
         waitForTask(*task);
+        // The bit applications and the closing task the body queued write
+        // the maps and read the bits after it: the caller gets the maps of
+        // its render, and may free or reuse what they work on, only once
+        // they have all ended (a queued event may close the board meanwhile;
+        // its destructor joins them).
+        waitUntil([&] { return !alive || !busyTask(*alive); },
+                  [&] {
+                      const OfflineTask* busy = alive ? busyTask(*alive) : nullptr;
+                      return busy ? busy->state.load() : OfflineTask::OK;
+                  });
         endTask(alive, task);
         if (BoardHost* h = BoardHost::instance())
             h->blockInput(false);
@@ -301,12 +330,7 @@ private:
 // Whether any task of the board's render group has yet to reach a final state.
 bool groupBusy(Board& board)
 {
-    TaskPool& pool = TaskPool::instance();
-    std::lock_guard<std::recursive_mutex> lock(pool.mutex);
-    for (const OfflineTask* task : pool.descendants(&board.renderTasks))
-        if (task != &board.renderTasks && !task->isFinished())
-            return true;
-    return false;
+    return busyTask(board) != nullptr;
 }
 
 bool buttonHeld()
@@ -428,10 +452,10 @@ void BoardRenderer::cancelForEdit()
     running.swap(background);
     for (Background& b : running)
         cancelEntry(b, true);
-    // A render whose body has ended may still apply its bits and close: the
-    // same holds for those tasks, of a background or an in-line render. A
-    // board in an in-line wait (input blocked by the host) or in a compile
-    // is left to its caller.
+    // A background render whose body has ended may still apply its bits and
+    // close: the same holds for those tasks (an in-line render waits for its
+    // own). A board in an in-line wait (input blocked by the host) or in a
+    // compile is left to its caller.
     for (const QPointer<Board>& board : inFlight)
         if (board && !board->renderWaiting && !board->boardScript() && groupBusy(*board)) {
             board->cancelTasks();
@@ -530,6 +554,12 @@ void BoardRenderer::settleBackground(Board* board, bool renderAgain)
         Background b = *it;
         background.erase(it);
         cancelEntry(b, renderAgain);
+    } else if (board && renderAgain && groupBusy(*board)) {
+        // A background render whose body has ended may still apply its bits:
+        // they are joined before the caller (a compile) changes what they
+        // read, and the preview renders again afterwards.
+        board->cancelTasks();
+        markStale(board, false);
     }
     if (renderAgain || !board)
         return;

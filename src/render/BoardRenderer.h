@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/BoardRenderService.h"
+#include "core/OfflineTask.h"
 
 #include <QtGlobal>
 
@@ -16,7 +17,6 @@
 #include <functional>
 #include <vector>
 
-class OfflineTask;
 class QEvent;
 class QObject;
 class QTimer;
@@ -39,9 +39,9 @@ public:
     // functions restore the real ones.
     void setWaitClock(Clock clock, Sleep sleep);
 
-    // Waits for a task to reach a final state: sleeps 10 ms at a time during
-    // the first second and 100 ms after, processing events after each sleep,
-    // and logs "render: still waiting after %llds, ..." every 15 s.
+    // Waits for a task to reach a final state, processing events every 10 ms
+    // during the first second and every 100 ms after; returns as soon as the
+    // task has ended. Logs "render: still waiting after %llds, ..." every 15 s.
     void waitForTask(const OfflineTask& task);
 
     void render(Board* board, bool first, bool updateInfo) override;
@@ -110,6 +110,9 @@ protected:
     virtual OfflineTask* newBandTask(Board* board, int face, int top, int bottom, int serial);
 
 private:
+    // waitForTask's loop for any end: `ended` read under the pool lock,
+    // `state` for the log line.
+    void waitUntil(const std::function<bool()>& ended, const std::function<OfflineTask::State()>& state);
     struct Background {
         QPointer<Board> board;
         Board* key = nullptr;

@@ -4,6 +4,7 @@
 // the performance line and the task classes.
 #include "render/BoardRenderer.h"
 #include "render/ActiveBandRender.h"
+#include "render/BitApply.h"
 #include "render/RenderBody.h"
 #include "render/RenderTasks.h"
 
@@ -312,6 +313,34 @@ public:
     OfflineTask* endParent = nullptr;
 };
 
+// Puts back the process's default bit and clears the bit application's row
+// hook when a test that set them ends.
+struct HookAndBitRestore {
+    Bit* oldDefault = Board::defaultBit();
+    ~HookAndBitRestore()
+    {
+        BitApplication::setRowHook({});
+        Board::setDefaultBit(oldDefault);
+    }
+};
+
+// A 64 x 64 board with a flat relief 16 x 16 at (8, 8): square walls a
+// ballnose cannot cut, optimised and then applied by two bit tasks.
+std::unique_ptr<Board> flatReliefBoard()
+{
+    auto board = std::make_unique<Board>(128, 64, 64, 10, Board::Inches, "b", false, false, false, false);
+    Pattern flat(QStringLiteral("flat"));
+    flat.body = new Pattern::Data(16, 16, nullptr, true);
+    flat.body->depth = 2;
+    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
+    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
+    c->floorFeather = false;
+    c->currentCut->riseDimension = true;
+    c->currentCut->rise = 1;
+    c->optLevel = 50;
+    return board;
+}
+
 // The completion event of a preview comes after the bits of its raster
 // group were applied: the closing task hangs below the last bit task, and
 // the view sees the relief as the bit leaves it.
@@ -332,17 +361,7 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     Board::setDefaultBit(&bit);
     // The completion event refreshes a view and signals again.
     CountingView view;
-    std::unique_ptr<Board> board(new Board(128, 64, 64, 10, Board::Inches, "b", false, false, false, false));
-    // A flat relief 16 x 16 at (8, 8): square walls a ballnose cannot cut.
-    Pattern flat(QStringLiteral("flat"));
-    flat.body = new Pattern::Data(16, 16, nullptr, true);
-    flat.body->depth = 2;
-    std::fill(flat.body->grid, flat.body->grid + 16 * 16, 2.0f);
-    auto* c = new Carving(board.get(), 0, flat, 8, 8, 16, 16, 4);
-    c->floorFeather = false;
-    c->currentCut->riseDimension = true;
-    c->currentCut->rise = 1;
-    c->optLevel = 50; // an optimisation first, then the application
+    std::unique_ptr<Board> board = flatReliefBoard();
     board->setView(&view);
     QSignalSpy rendered(board.get(), &Board::rendered);
     board->render(false, false);
@@ -362,6 +381,50 @@ TEST_F(Scheduling, CompletionFollowsTheLastQueuedBitApplication)
     EXPECT_GT(middle, 0);
     EXPECT_LT(g.z[16 * g.columns() + 23], middle);
     board->setView(nullptr);
+}
+
+// A render waited for in line returns only once the bit applications and the
+// closing task its body queued have ended: the caller may then read the maps,
+// render again or free the bit. The bit tasks are slowed at every row they
+// report, so a wait that ended with the body would return while they still
+// work; the bit of each round is freed right after its render returns (the
+// address sanitizer flags a task still reading it).
+TEST_F(Scheduling, InLineRenderReturnsOnceItsBitApplicationsHaveEnded)
+{
+    HookAndBitRestore restore;
+    std::atomic<int> slowed{0};
+    BitApplication::setRowHook([&](OfflineTask* task, int) {
+        if (dynamic_cast<ApplyBitTask*>(task)) {
+            slowed.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    });
+    std::unique_ptr<Board> board = flatReliefBoard();
+    for (int round = 0; round < 8; ++round) {
+        auto bit = std::make_unique<Bit>(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
+        Board::setDefaultBit(bit.get());
+        board->setPatternBit(bit.get(), false);
+        board->setDirty();
+        board->render(false, false);
+        {
+            TaskPool& pool = TaskPool::instance();
+            std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+            for (const OfflineTask* t : pool.descendants(&board->renderTasks))
+                EXPECT_TRUE(t == &board->renderTasks || t->isFinished())
+                    << "round " << round << ": " << t->name.toStdString() << " still "
+                    << OfflineTask::stateName(t->state.load());
+        }
+        // The bit rounded the foot of the relief's square wall.
+        const FaceGrid& g = board->grids[0];
+        const float middle = g.z[16 * g.columns() + 16];
+        EXPECT_GT(middle, 0) << round;
+        EXPECT_LT(g.z[16 * g.columns() + 23], middle) << round;
+        Board::setDefaultBit(restore.oldDefault);
+        board->setPatternBit(nullptr, false);
+        bit.reset();
+    }
+    EXPECT_GT(slowed.load(), 0) << "no bit task ran";
+    board->cancelTasks();
 }
 
 // A renderer whose render body waits for the test to let it go, or for the
@@ -574,6 +637,38 @@ TEST_F(Background, SettlingCancelsTheRenderAndRendersAgainLater)
     settle(*board);
     EXPECT_EQ(renderer.bodyCount(), 2);
     EXPECT_GE(rendered.count(), 1);
+}
+
+// A compile settles a background render whose body has ended but whose bit
+// applications still run: they are cancelled and joined before the compile
+// attaches its builder, and the preview renders again afterwards.
+TEST_F(Scheduling, SettlingJoinsTheBitApplicationsOfAnEndedBody)
+{
+    HookAndBitRestore restore;
+    Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 7.0f / 128, 0, 0);
+    Board::setDefaultBit(&bit);
+    // A bit task holds at its first row until it is let go or cancelled.
+    std::atomic<bool> entered{false}, letGo{false};
+    BitApplication::setRowHook([&](OfflineTask* task, int) {
+        if (!dynamic_cast<ApplyBitTask*>(task))
+            return;
+        entered = true;
+        while (!letGo && task->state.load() == OfflineTask::Running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::unique_ptr<Board> board = flatReliefBoard();
+    BoardRenderer& renderer = *BoardRenderer::instance();
+    board->renderInBackground(false);
+    for (int i = 0; i < 5000 && !(entered && !renderer.backgroundRenderRunning(board.get())); ++i)
+        QTest::qWait(1);
+    ASSERT_TRUE(entered);
+    ASSERT_FALSE(renderer.backgroundRenderRunning(board.get())) << "the body's end was not taken in";
+    ASSERT_TRUE(renderTasksBusy(*board));
+    board->settleRender();
+    EXPECT_FALSE(renderTasksBusy(*board));
+    EXPECT_TRUE(renderer.renderPending(board.get()));
+    letGo = true;
+    EXPECT_TRUE(settled(renderer, *board));
 }
 
 // Boards that render at once keep doing so.
