@@ -593,8 +593,8 @@ TEST(ProjectRecord, OldCirclesBecomeArcsOnReading)
     EXPECT_EQ(arcs, 5);
     EXPECT_EQ(oval->carvingType(), Carving::OvalOutline);
 
-    // The closing point over the first carries the centre too; its link adds nothing, now and
-    // when the four arcs are read back from a project that stored them.
+    // One turn round, now and when the four arcs are read back from a project that stored them,
+    // also one stored with a centre on the closing point over the first (as earlier reads made it).
     const auto oneTurn = [](Carving* c, const char* label) {
         SmPath* path = c->getSmPath();
         ASSERT_NE(path, nullptr) << label;
@@ -602,15 +602,23 @@ TEST(ProjectRecord, OldCirclesBecomeArcsOnReading)
         EXPECT_NEAR(path->length(), 2 * M_PI * 100, 0.5) << label;
     };
     oneTurn(circle, "converted");
-    auto again = readRecord(recordOf(board.get()), &error);
-    ASSERT_NE(again, nullptr) << error.toStdString();
-    for (CarvingNode* node : again->rootList(0)) {
-        auto* c = static_cast<Carving*>(node);
-        if (c->name == QStringLiteral("circle")) {
-            EXPECT_EQ(c->carvingType(), Carving::VectorOutline);
-            EXPECT_EQ(c->vertices().size(), 6);
-            oneTurn(c, "stored as arcs");
+    for (bool closingCentre : {false, true}) {
+        const char* label = closingCentre ? "stored with a closing centre" : "stored as arcs";
+        Vertex* closing = circle->vertices().at(4);
+        ASSERT_EQ(closing->vertexType, Vertex::OutlinePoint);
+        EXPECT_EQ(closing->hasCenter(), closingCentre) << label;
+        auto again = readRecord(recordOf(board.get()), &error);
+        ASSERT_NE(again, nullptr) << error.toStdString();
+        for (CarvingNode* node : again->rootList(0)) {
+            auto* c = static_cast<Carving*>(node);
+            if (c->name != QStringLiteral("circle"))
+                continue;
+            EXPECT_EQ(c->carvingType(), Carving::VectorOutline) << label;
+            EXPECT_EQ(c->vertices().at(4)->hasCenter(), closingCentre) << label;
+            oneTurn(c, label);
         }
+        ASSERT_TRUE(closing->setCenter(100, 100, false, nullptr, true));
+        circle->setDirty();
     }
 }
 
