@@ -243,7 +243,8 @@ TEST_F(CutPath, CircleOfFourArcsIsCutOnce)
     struct Case {
         double cx, cy, r;
         bool inner;
-    } const cases[] = {{300, 300, 50, false}, {300, 300, 50, true}, {1000, 700, 200, false}, {64, 2000, 120, true}};
+    } const cases[] = {
+        {300, 300, 50, false}, {300, 300, 50, true}, {1000, 700, 200, false}, {64, 2000, 120, true}};
     for (const Case& k : cases) {
         Carving* c = disc(k.cx, k.cy, k.r);
         SmPath* outline = c->getSmPath();

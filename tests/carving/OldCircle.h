@@ -11,7 +11,8 @@ inline Carving* oldCircle(CarvingBoard* board, double cx, double cy, double r)
     auto* c = new Carving(board, 0, Carving::OvalOutline);
     const double at[5][2] = {{cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}, {cx, cy}};
     for (int i = 0; i < 5; ++i) {
-        auto* v = new Vertex(c, i == 4 ? Vertex::ConstructionPoint : Vertex::OutlinePoint, at[i][0], at[i][1]);
+        const Vertex::Type type = i == 4 ? Vertex::ConstructionPoint : Vertex::OutlinePoint;
+        auto* v = new Vertex(c, type, at[i][0], at[i][1]);
         c->vertices().append(v);
         v->inList = true;
     }

@@ -239,8 +239,12 @@ TEST(SmPathVertices, CircleOfFourArcsGoesRoundOnce)
         bool clockwise;
     };
     const Case cases[] = {
-        {0, 0, 10, true, false},      {0, 0, 10, false, false},    {500, 300, 1, true, false},
-        {-250, 40, 125.5, true, false}, {-250, 40, 125.5, false, true}, {7, -9000, 4000, true, true},
+        {0, 0, 10, true, false},
+        {0, 0, 10, false, false},
+        {500, 300, 1, true, false},
+        {-250, 40, 125.5, true, false},
+        {-250, 40, 125.5, false, true},
+        {7, -9000, 4000, true, true},
     };
     for (const Case& c : cases) {
         Figure f;
@@ -303,8 +307,12 @@ TEST(SmPathVertices, LinkBetweenCoincidentPointsAddsNothing)
                         f.add(-30, 0, Vertex::BezierForm), f.add(0, -20, Vertex::BezierForm),
                         f.add(30, 0, Vertex::BezierForm)};
         f.close();
-        const auto out = [](Vertex* v, double x, double y) { v->setNextBezierControlPoint(v->x() + x, v->y() + y, nullptr); };
-        const auto in = [](Vertex* v, double x, double y) { v->setPrevBezierControlPoint(v->x() + x, v->y() + y, nullptr); };
+        const auto out = [](Vertex* v, double x, double y) {
+            v->setNextBezierControlPoint(v->x() + x, v->y() + y, nullptr);
+        };
+        const auto in = [](Vertex* v, double x, double y) {
+            v->setPrevBezierControlPoint(v->x() + x, v->y() + y, nullptr);
+        };
         out(q[0], 0, h);
         in(q[1], k, 0);
         out(q[1], -k, 0);
