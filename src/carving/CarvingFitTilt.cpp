@@ -254,9 +254,10 @@ bool Carving::convertToArcCLines()
     _vertices.append(c);
     c->inList = true;
     updateVertices(false);
-    for (Vertex* p : std::as_const(points))
-        if (p->nextLink)
-            p->setCenter(cx, cy, false, nullptr, true);
+    // Four quarter arcs about the centre; the fifth point closes the outline over the first and
+    // starts no arc of its own, as with a circle the circle tool draws.
+    for (int i = 0; i < 4; ++i)
+        points[i]->setCenter(cx, cy, false, nullptr, true);
     updateVertices(true);
 
     auto* mid = new MidpointCons(c, points[2], points[0], nullptr);

@@ -283,6 +283,16 @@ void SmPath::closeFitPoints(SmPointArray& points)
 
 SmCurve* SmPath::segment(const VertexCarving& carving, Vertex* v, Vertex* n)
 {
+    // A link between two vertices on the same spot (the closing point of a circle drawn as four
+    // arcs, say) has no length: an arc there would sweep a whole extra turn and a Bezier without
+    // handles a tiny curl. A single vertex linked to itself is a whole circle and keeps its arc.
+    if (v != n && isZero(n->x() - v->x(), n->y() - v->y())) {
+        const bool handles = v->form != Vertex::ArcForm &&
+                             (!isZero(handleX(v->nextHandle), handleY(v->nextHandle)) ||
+                              !isZero(handleX(n->prevHandle), handleY(n->prevHandle)));
+        if (!handles)
+            return nullptr;
+    }
     switch (v->form) {
     case Vertex::BezierForm: {
         const double vx = v->x(), vy = v->y(), nx = n->x(), ny = n->y();

@@ -18,6 +18,7 @@
 #include "core/FioHeader.h"
 #include "core/Md5.h"
 #include "core/RecordChecksumTrailer.h"
+#include "paths/SmPath.h"
 
 #include "support/MemoryLimit.h"
 
@@ -32,6 +33,7 @@
 #include <QPointF>
 
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -590,6 +592,34 @@ TEST(ProjectRecord, OldCirclesBecomeArcsOnReading)
         arcs += v->vertexType == Vertex::OutlinePoint && v->form == Vertex::ArcForm;
     EXPECT_EQ(arcs, 5);
     EXPECT_EQ(oval->carvingType(), Carving::OvalOutline);
+
+    // One turn round, now and when the four arcs are read back from a project that stored them,
+    // also one stored with a centre on the closing point over the first (as earlier reads made it).
+    const auto oneTurn = [](Carving* c, const char* label) {
+        SmPath* path = c->getSmPath();
+        ASSERT_NE(path, nullptr) << label;
+        EXPECT_EQ(path->curveCount(), 4) << label;
+        EXPECT_NEAR(path->length(), 2 * M_PI * 100, 0.5) << label;
+    };
+    oneTurn(circle, "converted");
+    for (bool closingCentre : {false, true}) {
+        const char* label = closingCentre ? "stored with a closing centre" : "stored as arcs";
+        Vertex* closing = circle->vertices().at(4);
+        ASSERT_EQ(closing->vertexType, Vertex::OutlinePoint);
+        EXPECT_EQ(closing->hasCenter(), closingCentre) << label;
+        auto again = readRecord(recordOf(board.get()), &error);
+        ASSERT_NE(again, nullptr) << error.toStdString();
+        for (CarvingNode* node : again->rootList(0)) {
+            auto* c = static_cast<Carving*>(node);
+            if (c->name != QStringLiteral("circle"))
+                continue;
+            EXPECT_EQ(c->carvingType(), Carving::VectorOutline) << label;
+            EXPECT_EQ(c->vertices().at(4)->hasCenter(), closingCentre) << label;
+            oneTurn(c, label);
+        }
+        ASSERT_TRUE(closing->setCenter(100, 100, false, nullptr, true));
+        circle->setDirty();
+    }
 }
 
 TEST(ProjectRecord, AVersionOneConstraintBecomesADistanceFromTheOrigin)

@@ -1,6 +1,7 @@
 // The bit-centre paths of cut-outs: which faces get them, the offset distance
 // and its side (also for flipped and mirrored ovals), the wide path while
 // compiling, closing near ends, reversal, and no growth on repeated reads.
+#include "OldCircle.h"
 #include "TestBoard.h"
 
 #include "carving/Carving.h"
@@ -9,12 +10,15 @@
 
 #include "bits/Bit.h"
 #include "geometry/Path.h"
+#include "paths/SmPath.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointF>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cutpathtest {
@@ -72,6 +76,13 @@ protected:
             v->inList = true;
         }
         c->updateVertices(false);
+        c->currentCut->cutBit = &bit;
+        return c;
+    }
+    Carving* disc(double cx, double cy, double r)
+    {
+        Carving* c = oldCircle(&board, cx, cy, r);
+        owned.emplace_back(c);
         c->currentCut->cutBit = &bit;
         return c;
     }
@@ -218,6 +229,41 @@ TEST_F(CutPath, OvalCutLiesOutsideHoweverDrawn)
         target->dimensions(&x, &y, &w, &h);
         EXPECT_NEAR(p->maxX() - p->minX(), w + 32, 2) << k.label;
         EXPECT_NEAR(p->maxY() - p->minY(), h + 32, 2) << k.label;
+    }
+}
+
+} // namespace cutpathtest
+
+namespace cutpathtest {
+
+// The circle's outline is one turn, and so is the bit's path round it (outside by the bit's
+// radius of 16, or inside).
+TEST_F(CutPath, CircleOfFourArcsIsCutOnce)
+{
+    struct Case {
+        double cx, cy, r;
+        bool inner;
+    } const cases[] = {
+        {300, 300, 50, false}, {300, 300, 50, true}, {1000, 700, 200, false}, {64, 2000, 120, true}};
+    for (const Case& k : cases) {
+        Carving* c = disc(k.cx, k.cy, k.r);
+        SmPath* outline = c->getSmPath();
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->curveCount(), 4) << k.r;
+        EXPECT_NEAR(outline->length(), 2 * M_PI * k.r, 0.01 * k.r) << k.r;
+
+        c->cutInner = k.inner;
+        c->updateCut();
+        ASSERT_EQ(c->cutPathList.count(), 1) << k.r;
+        const Path* p = c->cutPathList.at(0);
+        const double bitPath = 2 * M_PI * (k.inner ? k.r - 16 : k.r + 16);
+        // A chain of cell steps runs up to a tenth longer than the true circle; twice round
+        // would be more than double.
+        const std::string label = std::to_string(k.r) + (k.inner ? " inside" : " outside");
+        EXPECT_GT(p->length(), bitPath) << label;
+        EXPECT_LT(p->length(), 1.15 * bitPath) << label;
+        EXPECT_LT(p->stepCount(), 1.15 * bitPath) << label;
+        EXPECT_NEAR(p->maxX() - p->minX(), bitPath / M_PI, 2) << k.r;
     }
 }
 

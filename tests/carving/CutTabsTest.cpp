@@ -1,5 +1,6 @@
 // Holding tabs: the initial spread along the cut path, putting stray anchors
 // back, and the undo of every tab edit.
+#include "OldCircle.h"
 #include "TestBoard.h"
 
 #include "carving/Carving.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,6 +69,28 @@ TEST_F(CutTabs, InitialSpread)
             EXPECT_NEAR(cut->tabAnchor(i).x, 100 + k.inches * 128 * (2 * i + 1) / (2.0 * k.count), 0.5)
                 << k.label << " tab " << i;
             EXPECT_NEAR(cut->tabAnchor(i).y, 100, 0.5) << k.label;
+        }
+    }
+}
+
+// Round a circle the tabs fall halfway between the quarter points, each in a place of its own.
+TEST_F(CutTabs, CircleSpreadGoesRoundOnce)
+{
+    struct Case {
+        double cx, cy, r;
+    } const cases[] = {{400, 300, 128}, {1000, 600, 40}};
+    for (const Case& k : cases) {
+        Carving* c = oldCircle(&board, k.cx, k.cy, k.r);
+        owned.emplace_back(c);
+        Cut* cut = c->defaultCut;
+        cut->tabSpacing = 3;
+        cut->minimumTabs = 4;
+        cut->initTabs();
+        ASSERT_EQ(cut->tabCount(), 4) << k.r;
+        for (int i = 0; i < 4; ++i) {
+            const double a = M_PI / 4 + i * M_PI / 2;
+            EXPECT_NEAR(cut->tabAnchor(i).x, k.cx + k.r * std::cos(a), 1) << k.r << " tab " << i;
+            EXPECT_NEAR(cut->tabAnchor(i).y, k.cy + k.r * std::sin(a), 1) << k.r << " tab " << i;
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "constraints/CenterPt.h"
 #include "constraints/Constraint.h"
+#include "paths/SmPath.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,32 @@ TEST_F(Figures, CircleUnderHalfAUnitHasRadiusOne)
     // 3.6 units away rounds to 4.
     Carving* d = draw(T::CircleTool, {500, 500}, {503.6, 500});
     expectAt(outlinePoints(d)[0], 504, 500);
+}
+
+// The drawn circle and Bezier oval close on a fifth point over the first: their paths go
+// round once, whatever the size and place.
+TEST_F(Figures, CircleAndOvalPathsGoRoundOnce)
+{
+    struct Case {
+        T::Tool tool;
+        QPointF centre, end;
+        double length;
+    } const cases[] = {
+        {T::CircleTool, {200, 200}, {240, 200}, 2 * M_PI * 40},
+        {T::CircleTool, {1200, 800}, {1200, 803}, 2 * M_PI * 3},
+        {T::CircleTool, {700, 500}, {400, 900}, 2 * M_PI * 500},
+        // Ellipses of half-axes 60 by 30 and 25 by 100 are about 290.7 and 428.9 round.
+        {T::BezierOvalTool, {300, 300}, {360, 330}, 290.7},
+        {T::BezierOvalTool, {900, 400}, {875, 500}, 428.9},
+    };
+    for (const Case& k : cases) {
+        Carving* c = draw(k.tool, k.centre, k.end);
+        ASSERT_NE(c, nullptr);
+        SmPath* path = c->getSmPath();
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->curveCount(), 4) << k.length;
+        EXPECT_NEAR(path->length(), k.length, 0.005 * k.length) << k.length;
+    }
 }
 
 TEST_F(Figures, FlatOvalHasHeightOneAndHandleOne)

@@ -228,6 +228,126 @@ TEST(SmPathVertices, ClosedOutlineEndsAtItsStart)
     EXPECT_DOUBLE_EQ(path.length(), 60);
 }
 
+// A circle drawn as four quarter arcs closes on a fifth point over its first. Whether that point
+// carries the centre too (as an old circle read from a project gets it) or not (as the circle
+// tool leaves it), the closing link adds nothing: one turn, not two.
+TEST(SmPathVertices, CircleOfFourArcsGoesRoundOnce)
+{
+    struct Case {
+        double cx, cy, r;
+        bool closingCentre;
+        bool clockwise;
+    };
+    const Case cases[] = {
+        {0, 0, 10, true, false},
+        {0, 0, 10, false, false},
+        {500, 300, 1, true, false},
+        {-250, 40, 125.5, true, false},
+        {-250, 40, 125.5, false, true},
+        {7, -9000, 4000, true, true},
+    };
+    for (const Case& c : cases) {
+        Figure f;
+        const double s = c.clockwise ? -1 : 1;
+        const double px[5] = {c.cx + c.r, c.cx, c.cx - c.r, c.cx, c.cx + c.r};
+        const double py[5] = {c.cy, c.cy + s * c.r, c.cy, c.cy - s * c.r, c.cy};
+        std::vector<Vertex*> q;
+        for (int i = 0; i < 5; ++i)
+            q.push_back(f.add(px[i], py[i], Vertex::ArcForm));
+        f.close();
+        for (int i = 0; i < (c.closingCentre ? 5 : 4); ++i) {
+            ASSERT_TRUE(q[size_t(i)]->setCenter(c.cx, c.cy, false, nullptr, true));
+            if (c.clockwise)
+                q[size_t(i)]->flags |= Vertex::ArcReversed;
+        }
+        SmPath path(f.carving, true);
+        const std::string label = std::to_string(c.r) + (c.closingCentre ? " centred" : "") +
+                                  (c.clockwise ? " clockwise" : "");
+        ASSERT_EQ(path.curveCount(), 4) << label;
+        EXPECT_NEAR(path.length(), 2 * M_PI * c.r, 1e-3 * c.r) << label;
+        EXPECT_TRUE(path.isLoop()) << label;
+        EXPECT_NEAR(path.maxX() - path.minX(), 2 * c.r, 1e-3 * c.r) << label;
+        const Pt e = endOf(path.curves().last());
+        EXPECT_NEAR(e.x, px[0], 1e-6) << label;
+        EXPECT_NEAR(e.y, py[0], 1e-6) << label;
+    }
+}
+
+// Closed outlines whose last point sits on the first: lines, a half-circle arc and Beziers
+// without handles on the closing link add no curve; a lone vertex linked to itself is a whole
+// circle, and a closing Bezier with handles is a real loop and stays.
+TEST(SmPathVertices, LinkBetweenCoincidentPointsAddsNothing)
+{
+    {
+        Figure f;
+        for (Pt p : {Pt{0, 0}, Pt{40, 0}, Pt{40, 30}, Pt{0, 30}, Pt{0.004, -0.003}})
+            f.add(p.x, p.y);
+        f.close();
+        SmPath path(f.carving, true);
+        EXPECT_EQ(path.curveCount(), 4);
+        EXPECT_NEAR(path.length(), 140, 0.01);
+    }
+    {
+        Figure f;
+        Vertex* a = f.add(20, 0, Vertex::ArcForm);
+        f.add(-20, 0);
+        Vertex* z = f.add(20, 0, Vertex::ArcForm);
+        f.close();
+        ASSERT_TRUE(a->setCenter(0, 0, false, nullptr, true));
+        ASSERT_TRUE(z->setCenter(0, 0, false, nullptr, true));
+        SmPath path(f.carving, true);
+        EXPECT_EQ(path.curveCount(), 2);
+        EXPECT_NEAR(path.length(), 20 * M_PI + 40, 1e-3);
+    }
+    {
+        // The Bezier oval: handles everywhere but on the closing link.
+        Figure f;
+        const double k = 30 * Vertex::Kappa, h = 20 * Vertex::Kappa;
+        Vertex* q[5] = {f.add(30, 0, Vertex::BezierForm), f.add(0, 20, Vertex::BezierForm),
+                        f.add(-30, 0, Vertex::BezierForm), f.add(0, -20, Vertex::BezierForm),
+                        f.add(30, 0, Vertex::BezierForm)};
+        f.close();
+        const auto out = [](Vertex* v, double x, double y) {
+            v->setNextBezierControlPoint(v->x() + x, v->y() + y, nullptr);
+        };
+        const auto in = [](Vertex* v, double x, double y) {
+            v->setPrevBezierControlPoint(v->x() + x, v->y() + y, nullptr);
+        };
+        out(q[0], 0, h);
+        in(q[1], k, 0);
+        out(q[1], -k, 0);
+        in(q[2], 0, h);
+        out(q[2], 0, -h);
+        in(q[3], -k, 0);
+        out(q[3], k, 0);
+        in(q[4], 0, -h);
+        SmPath path(f.carving, true);
+        EXPECT_EQ(path.curveCount(), 4);
+        // An ellipse of half-axes 30 and 20 is about 158.65 round.
+        EXPECT_NEAR(path.length(), 158.65, 0.5);
+    }
+    {
+        Figure f;
+        Vertex* a = f.add(0, 0, Vertex::BezierForm);
+        Vertex* b = f.add(0, 0);
+        f.close();
+        a->setNextBezierControlPoint(40, 30, nullptr);
+        b->setPrevBezierControlPoint(-40, 30, nullptr);
+        SmPath path(f.carving, true);
+        ASSERT_EQ(path.curveCount(), 1);
+        EXPECT_GT(path.length(), 50);
+    }
+    {
+        Figure f;
+        Vertex* a = f.add(15, 0, Vertex::ArcForm);
+        f.close();
+        ASSERT_TRUE(a->setCenter(0, 0, false, nullptr, true));
+        SmPath path(f.carving, true);
+        ASSERT_EQ(path.curveCount(), 1);
+        EXPECT_NEAR(path.length(), 30 * M_PI, 1e-3);
+    }
+}
+
 TEST(SmPathVertices, ArcOfZeroRadiusAddsNothing)
 {
     Figure f;
