@@ -143,7 +143,9 @@ bool willFinish(const OfflineTask* task)
         const OfflineTask::State s = p->state.load();
         if (s == OfflineTask::New)
             return false;
-        if (p->isFinished())
+        // An ancestor that runs (whatever lies above it) or has finished:
+        // the worker then runs or cancels what waits behind it.
+        if (s != OfflineTask::Queued)
             return true;
     }
     return true;
