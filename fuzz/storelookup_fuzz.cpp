@@ -69,14 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const auto [headers, body] = FuzzSupport::split(FuzzSupport::bytes(data + 1, size - 1));
     const QList<QByteArray> lines = headers.split('\n');
-    const QMap<QString, QVariant> reply =
-        NetworkManager::decodeBody(body, lines.value(0), lines.value(1), lines.value(2), kCap);
-    switch (data[0] % ReaderCount) {
-    case PatternSearch: PatternQuorrel::parseSearch(reply, PatternQuorrel::Pattern); break;
-    case ProjectSearch: PatternQuorrel::parseSearch(reply, PatternQuorrel::Project); break;
+    const Reader reader = Reader(data[0] % ReaderCount);
+    // A search keeps the parsed reply as it is; the other lookups read the map form.
+    QJsonObject parsed;
+    const bool search = reader == PatternSearch || reader == ProjectSearch;
+    const QMap<QString, QVariant> reply = NetworkManager::decodeBody(body, lines.value(0), lines.value(1),
+                                                                     lines.value(2), kCap, search ? &parsed : nullptr);
+    switch (reader) {
+    case PatternSearch: PatternQuorrel::parseSearch(parsed, PatternQuorrel::Pattern); break;
+    case ProjectSearch: PatternQuorrel::parseSearch(parsed, PatternQuorrel::Project); break;
     case Lookup: PatternQuorrel::makeIcon(PatternQuorrel::parseInfo(reply).detail); break;
     case Link: PatternQuorrel::parseLink(reply); break;
     case Download: std::unique_ptr<CollectionItem>(PatternQuorrel::itemFromReply(reply)); break;
+    case ReaderCount: break;
     }
     return 0;
 }

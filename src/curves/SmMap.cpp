@@ -16,18 +16,19 @@ int SmMap::roundCell(double v)
     return TykMath::roundHalfAway(v);
 }
 
-void SmMap::mapCurve(const Spline* curve, unsigned short* grid, int x0, int y0, int w, int h) const
+namespace {
+
+// The walk along the curve from its start at steps of about one cell: each
+// cell reached is handed to mark(i, j) as a chain of 8-neighbours, cells
+// outside the w x h window included (mark drops them). `length` sets the
+// first step only.
+template <class Mark>
+void walkCurve(const Spline* curve, double length, int x0, int y0, Mark mark)
 {
-    if (!curve || !curve->isValid() || !grid || w <= 0 || h <= 0)
-        return;
     auto cellOf = [&](double t, int& i, int& j) {
         Vec3 p = curve->point(t);
-        i = roundCell(p.x) - x0;
-        j = roundCell(p.y) - y0;
-    };
-    auto mark = [&](int i, int j) {
-        if (i >= 0 && i < w && j >= 0 && j < h)
-            grid[size_t(j) * size_t(w) + size_t(i)] = 1;
+        i = SmMap::roundCell(p.x) - x0;
+        j = SmMap::roundCell(p.y) - y0;
     };
     auto line = [&](int ax, int ay, int bx, int by) {
         int dx = std::abs(bx - ax), dy = std::abs(by - ay);
@@ -49,7 +50,7 @@ void SmMap::mapCurve(const Spline* curve, unsigned short* grid, int x0, int y0, 
         }
     };
     double t0 = curve->startParam(), t1 = curve->endParam();
-    double L = nurbs::CurveQueries::length(*curve, t0, t1, 0.1);
+    const double L = length;
     int pi, pj;
     cellOf(t0, pi, pj);
     mark(pi, pj);
@@ -81,6 +82,42 @@ void SmMap::mapCurve(const Spline* curve, unsigned short* grid, int x0, int y0, 
         t += dt;
         grown = shrunk = false;
     }
+}
+
+} // namespace
+
+double SmMap::walkLength(const Spline* curve)
+{
+    if (!curve || !curve->isValid())
+        return 0.0;
+    const double t0 = curve->startParam(), t1 = curve->endParam();
+    // A polyline's length is its chords' sum, at hand without the curve
+    // kernel (loaded on its first query, which would otherwise fall to the
+    // first fill of a straight-sided region).
+    if (curve->degree() == 1 && !curve->isRational())
+        return curve->lengthBetween(t0, t1);
+    return nurbs::CurveQueries::length(*curve, t0, t1, 0.1);
+}
+
+void SmMap::mapCurve(const Spline* curve, unsigned short* grid, int x0, int y0, int w, int h) const
+{
+    if (!curve || !curve->isValid() || !grid || w <= 0 || h <= 0)
+        return;
+    walkCurve(curve, walkLength(curve), x0, y0, [&](int i, int j) {
+        if (i >= 0 && i < w && j >= 0 && j < h)
+            grid[size_t(j) * size_t(w) + size_t(i)] = 1;
+    });
+}
+
+void SmMap::curveCells(const Spline* curve, double length, int x0, int y0, int w, int h,
+                       std::vector<size_t>& cells) const
+{
+    if (!curve || !curve->isValid() || w <= 0 || h <= 0)
+        return;
+    walkCurve(curve, length, x0, y0, [&](int i, int j) {
+        if (i >= 0 && i < w && j >= 0 && j < h)
+            cells.push_back(size_t(j) * size_t(w) + size_t(i));
+    });
 }
 
 void SmMap::mapCurve(Spline* curve, double value, double*& grid, int x0, int y0, int w, int h) const

@@ -5,6 +5,9 @@
 
 #include "platform/nurbs/Spline.h"
 
+#include <cstddef>
+#include <vector>
+
 class SmMap {
 public:
     SmMap() = default;
@@ -12,6 +15,14 @@ public:
 
     // Marks with 1 every cell the curve passes through, as a chain of 8-neighbours.
     void mapCurve(const nurbs::Spline* curve, unsigned short* grid, int x0, int y0, int w, int h) const;
+    // The cells that call marks, as indices j * w + i, appended to cells in
+    // the order the walk reaches them, given the curve's walkLength. Reads
+    // the curve only: several curves may be walked on threads at once.
+    void curveCells(const nurbs::Spline* curve, double length, int x0, int y0, int w, int h,
+                    std::vector<size_t>& cells) const;
+    // The length the walk's first step is worked out from (the curve kernel
+    // measures curves other than polylines: ask on one thread).
+    static double walkLength(const nurbs::Spline* curve);
     // Writes value into the cells along the curve where a cell is empty (-1.0) or lower.
     // Reparametrises the curve by length.
     void mapCurve(nurbs::Spline* curve, double value, double*& grid, int x0, int y0, int w, int h) const;

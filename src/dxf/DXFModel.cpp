@@ -40,7 +40,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <deque>
 #include <iterator>
 #include <memory>
 
@@ -579,12 +578,14 @@ void DXFModel::updateItemHierarchy(bool record)
             reparentItem(item, container, false);
         changed = true;
     };
+    // Without a board no shape is held by one: no box is worked out for that answer.
+    const bool boards = !_boards.isEmpty();
     for (DXFModelItem* item : selectedItems()) {
         DXFModelItem* top = item->getTopLevelParent();
         auto* shape = dynamic_cast<DXFShape*>(item);
         if (top == _pDeletedList || !shape || !item->parentItem())
             continue;
-        if (DXFBoard* board = _firstBoardHolding(shape->getBoundingBox())) {
+        if (DXFBoard* board = boards ? _firstBoardHolding(shape->getBoundingBox()) : nullptr) {
             if (top != board)
                 moveTo(shape, board);
         } else if (top != _pUnassignedList) {
@@ -597,10 +598,11 @@ void DXFModel::updateItemHierarchy(bool record)
             if (!dynamic_cast<DXFGroup*>(child) && !holds(rect, child->getBoundingBox()))
                 moveTo(child, _pUnassignedList);
     }
-    for (DXFModelItem* child : QList<DXFModelItem*>(_pUnassignedList->childItems()))
-        if (auto* shape = dynamic_cast<DXFShape*>(child))
-            if (DXFBoard* board = _firstBoardHolding(shape->getBoundingBox()))
-                moveTo(shape, board);
+    if (boards)
+        for (DXFModelItem* child : QList<DXFModelItem*>(_pUnassignedList->childItems()))
+            if (auto* shape = dynamic_cast<DXFShape*>(child))
+                if (DXFBoard* board = _firstBoardHolding(shape->getBoundingBox()))
+                    moveTo(shape, board);
     if (record)
         _pUndo->push(new DXFDummyEvent);
     if (changed)
@@ -1178,8 +1180,19 @@ void DXFModel::_finishNewShape(DXFShape* shape)
 void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 {
     const QList<DXFModelItem*> snapshot = selectedItems();
-    // A deque keeps each chain where it was made.
-    std::deque<ShapeSurrogate> chains;
+    // Reserved for every selected item, the chains stay where they were made.
+    std::vector<ShapeSurrogate> chains;
+    chains.reserve(size_t(snapshot.size()));
+    // Each end point's position and its place in the gathering: chain k's start is 2k, its end
+    // 2k + 1. Ordered by position and then by that place, the keys come out as a stable sort by
+    // position would leave the end points (ties keep the order gathered, each chain's start
+    // before its end), sorted in place and without copying the end points themselves.
+    struct Key {
+        double x, y;
+        quint32 slot;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(snapshot.size()) * 2);
     for (DXFModelItem* item : snapshot) {
         auto* shape = dynamic_cast<DXFShape*>(item);
         if (!item->isActive() || !shape)
@@ -1188,7 +1201,10 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         const auto ends = shape->getEndPoints();
         if (!DXFShape::canAutoConnect(ends))
             continue;
-        chains.emplace_back(shape, ends);
+        const auto slot = quint32(chains.size() * 2);
+        chains.emplace_back(shape).prepare();
+        keys.push_back({ends.first.x, ends.first.y, slot});
+        keys.push_back({ends.second.x, ends.second.y, slot + 1});
     }
     const int n = int(chains.size());
     const int reportStep = n >= 101 ? n / 100 : 1;
@@ -1198,25 +1214,25 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     }
     // The end points in one array, sorted by position; each chain then refers to its two there.
     // The sweep below reads them in order, so its neighbours are next to it in memory however
-    // the shapes lie. Stable, so that end points at the same place join the same way on every
-    // run: ties keep the order gathered, each chain's start before its end.
-    std::vector<std::pair<EndPointData, bool>> gathered;
-    gathered.reserve(size_t(n) * 2);
-    for (ShapeSurrogate& chain : chains) {
-        gathered.emplace_back(*chain._pStart, true);
-        gathered.emplace_back(*chain._pEnd, false);
-    }
-    std::stable_sort(gathered.begin(), gathered.end(), [](const auto& a, const auto& b) {
-        return a.first._point.x < b.first._point.x ||
-               (a.first._point.x == b.first._point.x && a.first._point.y < b.first._point.y);
+    // the shapes lie. A coordinate that is no number sorts last, so the order stays a strict one.
+    const auto rank = [](double v) { return std::isnan(v) ? std::numeric_limits<double>::infinity() : v; };
+    std::sort(keys.begin(), keys.end(), [&rank](const Key& a, const Key& b) {
+        const double ax = rank(a.x), bx = rank(b.x);
+        if (ax != bx)
+            return ax < bx;
+        const double ay = rank(a.y), by = rank(b.y);
+        if (ay != by)
+            return ay < by;
+        return a.slot < b.slot;
     });
     std::vector<EndPointData> ends;
-    ends.reserve(gathered.size());
-    for (const auto& [end, start] : gathered) {
-        ends.push_back(end);
-        (start ? end._pSurrogate->_pStart : end._pSurrogate->_pEnd) = &ends.back();
+    ends.reserve(keys.size());
+    for (const Key& key : keys) {
+        ShapeSurrogate& chain = chains[key.slot / 2];
+        ends.emplace_back(DoublePoint(key.x, key.y), &chain);
+        (key.slot % 2 ? chain._pEnd : chain._pStart) = &ends.back();
     }
-    gathered = {};
+    keys = {};
 
     const double limit2 = threshold * threshold;
     const auto dist2 = [](const EndPointData* a, const EndPointData* b) {
@@ -1244,7 +1260,8 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
             if (q->_pSurrogate == chain && chain->entityCount() < 2)
                 continue;
             const double d2 = dist2(p, q);
-            if (d2 > limit2 || (best && bestD2 <= d2))
+            // A distance that is no number is never within the threshold.
+            if (!(d2 <= limit2) || (best && bestD2 <= d2))
                 continue;
             if (q == other || !other || !other->_pSurrogate || d2 < dist2(other, q)) {
                 best = q;

@@ -3,16 +3,7 @@
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFShape.h"
 
-ShapeSurrogate::ShapeSurrogate(DXFShape* shape) : ShapeSurrogate(shape, shape->getEndPoints()) {}
-
-ShapeSurrogate::ShapeSurrogate(DXFShape* shape, const std::pair<DoublePoint, DoublePoint>& ends)
-    : _pOriginal(shape), _pParent(shape->parentItem())
-{
-    _ends[0] = EndPointData(ends.first, this);
-    _ends[1] = EndPointData(ends.second, this);
-    _pStart = &_ends[0];
-    _pEnd = &_ends[1];
-}
+ShapeSurrogate::ShapeSurrogate(DXFShape* shape) : _pOriginal(shape), _pParent(shape->parentItem()) {}
 
 QString ShapeSurrogate::name() const
 {

@@ -18,16 +18,16 @@ class DXFShape;
 
 class ShapeSurrogate {
 public:
-    // The two end points are the shape's start and end, each naming this chain. `_pStart` and
-    // `_pEnd` point at the surrogate's own pair until a run moves them into its sorted array of
-    // end points, which it keeps, like every surrogate, to its end.
+    // A chain of the shape. Its two end points, the shape's start and end, each naming this
+    // chain, live in the run's sorted array of end points, which the run keeps, like every
+    // surrogate, to its end: `_pStart` and `_pEnd` are null until the run sets them.
     explicit ShapeSurrogate(DXFShape* shape);
     ~ShapeSurrogate();
     ShapeSurrogate(const ShapeSurrogate&) = delete;
     ShapeSurrogate& operator=(const ShapeSurrogate&) = delete;
-
-    // A chain of the shape whose ends are already known (the shape's getEndPoints).
-    ShapeSurrogate(DXFShape* shape, const std::pair<DoublePoint, DoublePoint>& ends);
+    // Moved only before the run refers to it (a vector of chains is filled, then left alone);
+    // the moved-from chain holds nothing.
+    ShapeSurrogate(ShapeSurrogate&& other) noexcept = default;
     // Reverses the chain and exchanges its start and end.
     void swapEndPoints();
     // Appends second's chain to first's (first's end meets second's start); first takes
@@ -36,6 +36,10 @@ public:
     // A chain joined to itself: closed, with the next "Composite" name.
     void close();
 
+    // Takes the chain's own copy of the entities now, while its shape is at hand: a run visits
+    // the chains in the order of their end points, not the order the shapes lie in memory, and
+    // copying there would reach every original entity at a random place a second time.
+    void prepare() { _makeWorking(); }
     // Works on the chain's own copy from the first change on; the original shape stays whole.
     void setEndPoint(bool start, DoublePoint point);
     std::pair<DoublePoint, DoublePoint> getEndPoints() const;
@@ -74,7 +78,6 @@ private:
     void _storeFront(DXFEntity* e) { _head.push_back(e); }
     void _storeBack(DXFEntity* e) { _tail.push_back(e); }
 
-    EndPointData _ends[2];
     DXFShape* _pOriginal = nullptr;
     DXFModelItem* _pParent = nullptr;
     // The "Composite" number of the last join (0: none yet); its name is made only for the

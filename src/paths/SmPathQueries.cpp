@@ -8,6 +8,7 @@
 #include "curves/SmCurve.h"
 #include "curves/SmMap.h"
 #include "geometry/Path.h"
+#include "patterns/RowThreads.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -414,9 +415,34 @@ void SmPath::map(unsigned short* cells, int x0, int y0, int width, int height) c
     if (!cells || m_curves.isEmpty() || width <= 0 || height <= 0)
         return;
     SmMap mapper;
-    for (const SmCurve* c : m_curves) {
+    std::vector<const nurbs::Spline*> splines;
+    for (const SmCurve* c : m_curves)
         if (c && c->getCurve())
-            mapper.mapCurve(c->getCurve(), cells, x0, y0, width, height);
+            splines.push_back(c->getCurve());
+    if (splines.size() == 1) {
+        mapper.mapCurve(splines.front(), cells, x0, y0, width, height);
+    } else if (!splines.empty()) {
+        // The walks of the curves are independent: bands of curves on
+        // threads, each curve's cells kept apart and marked once all are walked.
+        // The lengths come first, on this thread (the kernel may measure them).
+        std::vector<double> lengths(splines.size());
+        double total = 0;
+        for (size_t k = 0; k < splines.size(); ++k) {
+            lengths[k] = SmMap::walkLength(splines[k]);
+            total += std::isfinite(lengths[k]) ? std::max(lengths[k], 0.0) : 0.0;
+        }
+        std::vector<std::vector<size_t>> marked(splines.size());
+        // About a microsecond a cell of the walk: worth a thread from a few
+        // hundred cells of outline on.
+        const long long cost = static_cast<long long>(std::min(total, 1e9)) * 4096;
+        RowThreads::run(int(splines.size()), cost, [&](int first, int last) {
+            for (int k = first; k < last; ++k)
+                mapper.curveCells(splines[size_t(k)], lengths[size_t(k)], x0, y0, width, height,
+                                  marked[size_t(k)]);
+        });
+        for (const std::vector<size_t>& list : marked)
+            for (size_t k : list)
+                cells[k] = 1;
     }
     const size_t w = size_t(width);
     unsigned short* const grid = cells;
@@ -473,22 +499,30 @@ void SmPath::map(unsigned short* cells, int x0, int y0, int width, int height) c
         }
         return false;
     };
-    std::vector<size_t> changed;
+    // The search reads the whole grid: bands of rows on threads, each keeping
+    // its own changes until every band has decided.
+    std::vector<std::vector<size_t>> changed(static_cast<size_t>(height));
     auto pass = [&](unsigned short needed, unsigned short becomes) {
-        changed.clear();
-        for (int j = 0; j < height; ++j) {
-            const unsigned short* row = grid + size_t(j) * w;
-            const unsigned short* at = row;
-            const unsigned short* const end = row + width;
-            while ((at = std::find(at, end, static_cast<unsigned short>(1))) != end) {
-                const int i = int(at - row);
-                if (!anyNeighbour(i, j, needed))
-                    changed.push_back(size_t(j) * w + size_t(i));
-                ++at;
+        RowThreads::run(height, static_cast<long long>(width) * height, [&](int first, int last) {
+            std::vector<size_t>& band = changed[size_t(first)];
+            band.clear();
+            for (int j = first; j < last; ++j) {
+                const unsigned short* row = grid + size_t(j) * w;
+                const unsigned short* at = row;
+                const unsigned short* const end = row + width;
+                while ((at = std::find(at, end, static_cast<unsigned short>(1))) != end) {
+                    const int i = int(at - row);
+                    if (!anyNeighbour(i, j, needed))
+                        band.push_back(size_t(j) * w + size_t(i));
+                    ++at;
+                }
             }
+        });
+        for (std::vector<size_t>& band : changed) {
+            for (size_t k : band)
+                grid[k] = becomes;
+            band.clear();
         }
-        for (size_t k : changed)
-            grid[k] = becomes;
     };
     // An outline cell enclosed by inside cells counts as inside; one with no
     // inside neighbour counts as outside.

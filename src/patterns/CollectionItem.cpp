@@ -8,8 +8,29 @@
 #include "patterns/Surface.h"
 
 #include <cstring>
+#include <limits>
 
-CollectionItem::CollectionItem() : dateCreated(QDateTime::currentDateTime()) {}
+namespace {
+
+// The local time now, as QDateTime::currentDateTime() gives it. A render makes an item for
+// each outline it transforms, thousands in a millisecond, and every conversion to local time
+// asks the C library to check the zone file again; within one millisecond the answer is
+// the same, so each thread keeps its last one.
+QDateTime localNow()
+{
+    thread_local qint64 lastMsecs = std::numeric_limits<qint64>::min();
+    thread_local QDateTime last;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    if (msecs != lastMsecs) {
+        last = QDateTime::fromMSecsSinceEpoch(msecs);
+        lastMsecs = msecs;
+    }
+    return last;
+}
+
+} // namespace
+
+CollectionItem::CollectionItem() : dateCreated(localNow()) {}
 
 CollectionItem::~CollectionItem() = default;
 

@@ -9,6 +9,7 @@
 #include "patterns/PatternAlloc.h"
 #include "patterns/RankHistogram.h"
 #include "patterns/RotateResampler.h"
+#include "patterns/RowThreads.h"
 #include "patterns/TileRanks.h"
 
 #include <QCoreApplication>
@@ -409,8 +410,8 @@ bool forJobs(int count, int batch, int threads, const Filter* filter, MakeScratc
 // How many threads a job of about `work` cell visits deserves.
 int threadsFor(long long work)
 {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::clamp<long long>(work / 200000, 1, std::min(8u, hardware)));
+    return static_cast<int>(
+        std::clamp<long long>(work / 200000, 1, std::min(8u, RowThreads::hardwareThreads())));
 }
 
 // Runs rowJob(y, scratch) for every row on a few threads, rows handed out in

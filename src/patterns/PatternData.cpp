@@ -401,10 +401,25 @@ bool Pattern::Data::genThumbnail(QImage& out, int size) const
     // Heights read from a file may be anything a float holds: a cell that is
     // not finite draws as empty, and the shading range stays within 1e9.
     constexpr float Largest = 1e9f;
+    // The largest finite height, 0 at least. Written without a branch so that the compiler
+    // keeps eight lanes of maxima: a large relief's save spent more time here than in
+    // writing its heights. A not-a-number never compares above and infinity counts as 0.
+    constexpr float Infinite = std::numeric_limits<float>::infinity();
+    constexpr int Lanes = 8;
+    float lanes[Lanes] = {};
+    long long k = 0;
+    for (; k + Lanes <= cells; k += Lanes)
+        for (int l = 0; l < Lanes; ++l) {
+            const float h = grid[k + l] < Infinite ? grid[k + l] : 0.0f;
+            lanes[l] = h > lanes[l] ? h : lanes[l];
+        }
     float top = 0;
-    for (long long k = 0; k < cells; ++k)
-        if (std::isfinite(grid[k]))
-            top = std::max(top, grid[k]);
+    for (; k < cells; ++k) {
+        const float h = grid[k] < Infinite ? grid[k] : 0.0f;
+        top = h > top ? h : top;
+    }
+    for (const float lane : lanes)
+        top = lane > top ? lane : top;
     const long long m = std::max(1LL, static_cast<long long>(std::min(top, Largest)));
     const double step =
         std::max(static_cast<double>(gridWidth) / size, static_cast<double>(gridHeight) / size);

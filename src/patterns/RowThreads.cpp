@@ -6,13 +6,19 @@
 #include <thread>
 #include <vector>
 
+unsigned RowThreads::hardwareThreads()
+{
+    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+    return count;
+}
+
 void RowThreads::run(int rows, long long cells, const std::function<void(int, int)>& job)
 {
     if (rows <= 0)
         return;
     // A thread pays for itself from about a million cells on; beyond eight
     // the memory bus, not the cores, sets the pace.
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hardware = hardwareThreads();
     const int threads = static_cast<int>(
         std::clamp<long long>(cells / (1 << 20), 1, std::min<long long>({8, hardware, rows})));
     if (threads == 1) {

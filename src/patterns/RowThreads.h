@@ -11,4 +11,8 @@ public:
     // cell count) deserves; small grids stay on the calling thread. The job
     // must not throw. Returns when every band is done.
     static void run(int rows, long long cells, const std::function<void(int, int)>& job);
+    // The processor's hardware threads, at least 1. Read once: the C library
+    // opens and parses a system file for it on every ask, and a render asks
+    // for every small curve it samples.
+    static unsigned hardwareThreads();
 };

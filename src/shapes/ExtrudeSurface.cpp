@@ -136,6 +136,7 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
         qWarning("ExtrudeSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
+    mask.faultIn();
     path->map(mask.data(), win.x, win.y, W, H);
     auto inRegion = [&](int c, int r) { return mask[size_t(r) * size_t(W) + size_t(c)] != 2; };
 

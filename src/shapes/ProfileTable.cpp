@@ -69,6 +69,46 @@ double ProfileTable::depthAt(double p) const
             }
         }
     }
+    return between(below, above, p);
+}
+
+double ProfileTable::depthAt(double p, long* hint) const
+{
+    // Unordered tables are scanned whole, and a position that compares with
+    // nothing finds the first point, as the bisection does.
+    if (!increasing || points.empty() || std::isnan(p))
+        return depthAt(p);
+    const long n = long(points.size());
+    // The first point whose x is at least p, by galloping from the hint to a
+    // bracket [lo, hi] that holds it, then bisecting.
+    long at = std::clamp(*hint, 0L, n - 1);
+    long lo = 0, hi = n;
+    if (points[size_t(at)].x < p) {
+        long step = 1;
+        lo = at + 1;
+        while (lo + step - 1 < n && points[size_t(lo + step - 1)].x < p) {
+            lo += step;
+            step *= 2;
+        }
+        hi = std::min(n, lo + step - 1);
+    } else {
+        long step = 1;
+        hi = at;
+        while (hi - step >= 0 && !(points[size_t(hi - step)].x < p)) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = std::max(0L, hi - step + 1);
+    }
+    const auto it = std::lower_bound(points.begin() + lo, points.begin() + hi, p,
+                                     [](const Point& a, double v) { return a.x < v; });
+    const long found = long(it - points.begin());
+    *hint = std::min(found, n - 1);
+    return between(found == 0 ? -1 : found - 1, found == n ? -1 : found, p);
+}
+
+double ProfileTable::between(long below, long above, double p) const
+{
     // A missing side stands infinitely far off, which leaves the end point's depth.
     if (above < 0)
         return points[size_t(below)].y;

@@ -27,6 +27,10 @@ public:
     // interpolated when their x differ by more than 0.1, else their mean;
     // beyond either end the end point's depth. 0 for an empty table.
     double depthAt(double p) const;
+    // The same depth, the search started from *hint (a point index, any value;
+    // it receives the one found): along a fill's row the positions move by
+    // little from one cell to the next.
+    double depthAt(double p, long* hint) const;
 
     bool isEmpty() const { return points.empty(); }
     const std::vector<Point>& entries() const { return points; }
@@ -35,6 +39,9 @@ public:
     double rawMax = 0;
 
 private:
+    // The depth from the nearest points on either side (-1 where none).
+    double between(long below, long above, double p) const;
+
     std::vector<Point> points;
     // While every x is larger than the one before it the nearest points are
     // found by bisection, which picks what the scan picks.

@@ -150,6 +150,7 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
         qWarning("RevolveSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
+    mask.faultIn();
     own->map(mask.data(), win.x, win.y, W, H);
 
     const double R = region->radius();
@@ -177,6 +178,7 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
         std::vector<double> xs, ds, lastXs, lastDs;
         std::vector<int> columns;
         double lastY = 0;
+        long near = 0;
         for (int b = firstBlock; b < lastBlock; ++b) {
             const int r0 = b * u;
             xs.clear();
@@ -209,7 +211,7 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
                 const double S = R - ds[i];
                 if (S < 0 || S < first || S > last)
                     continue;
-                const double v = std::clamp(depth - profile.depthAt(S), 0.0, depth);
+                const double v = std::clamp(depth - profile.depthAt(S, &near), 0.0, depth);
                 blocks[size_t(b) * size_t(blockCols) + size_t(columns[i] / u)] = std::max(1.0, v);
                 ++band.processed;
                 band.lo = std::min(band.lo, v);

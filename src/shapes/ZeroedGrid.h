@@ -5,9 +5,12 @@
 // the address cache.
 #pragma once
 
+#include "patterns/RowThreads.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 #include <sys/mman.h>
@@ -34,6 +37,23 @@ public:
                 madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
         }
 #endif
+    }
+    // Faults the grid's pages in on a few threads (each writes a zero into
+    // every page of its band), for a grid whose first writer walks it on one
+    // thread only (an outline's raster touches a page of every row).
+    void faultIn() const
+    {
+        if (!cells)
+            return;
+        const size_t bytes = size * sizeof(T);
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        const size_t pages = (bytes + page - 1) / page;
+        auto* base = reinterpret_cast<volatile unsigned char*>(cells.get());
+        RowThreads::run(int(std::min<size_t>(pages, 1u << 30)), static_cast<long long>(bytes / 4),
+                        [&](int first, int last) {
+                            for (size_t p = size_t(first); p < size_t(last); ++p)
+                                base[std::min(p * page, bytes - 1)] = 0;
+                        });
     }
     T* data() const { return cells.get(); }
     T& operator[](size_t i) const { return cells.get()[i]; }

@@ -79,6 +79,13 @@ VariantMap NetworkManager::get(const QUrl& url, const VariantMap& values, int ti
     return _callInternet(Get, withQuery, values, timeoutSeconds, response, replyCap);
 }
 
+QJsonObject NetworkManager::getObject(const QUrl& url, int timeoutSeconds, qint64 replyCap)
+{
+    QJsonObject json;
+    _callInternet(Get, url, {}, timeoutSeconds, nullptr, replyCap, &json);
+    return json;
+}
+
 VariantMap NetworkManager::put(const QUrl& url, const VariantMap& values, int timeoutSeconds,
                                NetworkResponse* response, qint64 replyCap)
 {
@@ -98,7 +105,8 @@ VariantMap NetworkManager::del(const QUrl& url, const VariantMap& values, int ti
 }
 
 VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const VariantMap& values,
-                                         int timeoutSeconds, NetworkResponse* response, qint64 replyCap)
+                                         int timeoutSeconds, NetworkResponse* response, qint64 replyCap,
+                                         QJsonObject* json)
 {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", QStringLiteral("Hobbelstane Plankwise %1")
@@ -172,7 +180,7 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
     const int code = loop.exec(QEventLoop::AllEvents);
     if (code != 0)
         return {};
-    const VariantMap map = decodeReply(reply, entry);
+    const VariantMap map = decodeReply(reply, entry, json);
     m_pending.remove(reply);
     return map;
 }
@@ -369,7 +377,7 @@ QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok, qint64 cap)
 
 VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArray& contentEncoding,
                                       const QByteArray& contentType, const QByteArray& contentDisposition,
-                                      qint64 cap)
+                                      qint64 cap, QJsonObject* json)
 {
     if (rawBody.size() > cap) {
         qDebug("NetworkManager: reply of %lld bytes past its cap, refused",
@@ -393,6 +401,11 @@ VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArra
             qDebug("NetworkManager: Parse failed with:%lld bytes", static_cast<long long>(body.size()));
             return {};
         }
+        if (json) {
+            if (doc.isObject())
+                *json = doc.object();
+            return {};
+        }
         return doc.isObject() ? doc.object().toVariantMap() : VariantMap();
     }
     const QList<QByteArray> quoted = contentDisposition.split('"');
@@ -403,7 +416,7 @@ VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArra
     return map;
 }
 
-VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingRequest& entry)
+VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingRequest& entry, QJsonObject* json)
 {
     if (!reply)
         return {};
@@ -434,7 +447,7 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingReques
         return {};
     }
     return decodeBody(body, reply->rawHeader("Content-Encoding"), reply->rawHeader("Content-Type"),
-                      reply->rawHeader("Content-Disposition"), entry.replyCap);
+                      reply->rawHeader("Content-Disposition"), entry.replyCap, json);
 }
 
 QString NetworkManager::errorName(QNetworkReply::NetworkError code)

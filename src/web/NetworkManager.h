@@ -6,6 +6,7 @@
 #include "web/NetworkResponse.h"
 #include "web/NetworkStatus.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QNetworkReply>
@@ -47,8 +48,16 @@ public:
                     NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
     VariantMap del(const QUrl& url, const VariantMap& values, int timeoutSeconds,
                    NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
+    // With `json` given, a JSON object reply is handed over there as parsed
+    // and the map stays empty.
     VariantMap _callInternet(CallType type, const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                             NetworkResponse* response, qint64 replyCap = DefaultReplyCap);
+                             NetworkResponse* response, qint64 replyCap = DefaultReplyCap,
+                             QJsonObject* json = nullptr);
+    // A waiting GET whose JSON object reply is returned as parsed rather than
+    // turned into a map: a reply of hundreds of records is read once. Empty
+    // wherever get() answers an empty map, and for a reply that is not a
+    // JSON object.
+    QJsonObject getObject(const QUrl& url, int timeoutSeconds, qint64 replyCap = DefaultReplyCap);
 
     // Forgets the receiver's requests (every one of them when it is given,
     // else every request for `url`) and their queued deliveries.
@@ -73,9 +82,10 @@ public:
     // as "mime", "filename" (from the Content-Disposition) and "data". Empty
     // for a body past `cap`, one that does not inflate, JSON that does not
     // parse, or no Content-Type.
+    // With `json` given, a JSON object goes there instead of into the map.
     static VariantMap decodeBody(const QByteArray& body, const QByteArray& contentEncoding,
                                  const QByteArray& contentType, const QByteArray& contentDisposition,
-                                 qint64 cap = DefaultReplyCap);
+                                 qint64 cap = DefaultReplyCap, QJsonObject* json = nullptr);
     static QString errorName(QNetworkReply::NetworkError code);
 
 public slots:
@@ -107,7 +117,7 @@ private:
     NetworkManager();
     ~NetworkManager() override;
 
-    VariantMap decodeReply(QNetworkReply* reply, const PendingRequest& entry);
+    VariantMap decodeReply(QNetworkReply* reply, const PendingRequest& entry, QJsonObject* json = nullptr);
     void limitReply(QNetworkReply* reply, qint64 received, qint64 total);
     void _setError(const QUrl& url, QNetworkReply::NetworkError code, NetworkResponse* receiver);
     void _cancelPending(const QUrl& url, NetworkResponse* receiver);

@@ -2,10 +2,13 @@
 // point-outside test.
 #include "curves/SmMap.h"
 #include "curves/SmCurve.h"
+#include "platform/nurbs/CurveQueries.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace smmaptest {
@@ -56,6 +59,88 @@ TEST(SmMap, MarkedCellsFormAnEightConnectedChain)
                         around += grid[size_t((j + dj) * w + i + di)];
             EXPECT_GE(around, 1);
         }
+}
+
+// The mask of the walk started from the given length (the first step is its inverse).
+std::vector<unsigned short> walkedFrom(const Spline& s, double length, int w, int h)
+{
+    std::vector<size_t> cells;
+    SmMap().curveCells(&s, length, 0, 0, w, h, cells);
+    std::vector<unsigned short> grid(size_t(w) * size_t(h), 0);
+    for (size_t k : cells)
+        grid[k] = 1;
+    return grid;
+}
+
+Spline polyline(const std::vector<Vec3>& points)
+{
+    std::vector<double> knots = {0, 0};
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        knots.push_back(double(i));
+    knots.push_back(double(points.size() - 1));
+    knots.push_back(double(points.size() - 1));
+    Spline s(1, points, knots);
+    s.reparametrizeByArcLength();
+    return s;
+}
+
+// A polyline's walk starts from its chords' sum, no longer from the curve
+// kernel's measure (a few units in the last place apart): the cells are the
+// same, on lines through cell corners and half-cells, long and short ones,
+// and random ones.
+TEST(SmMap, PolylineWalkFromItsOwnLengthMarksTheKernelsCells)
+{
+    const int w = 400, h = 400;
+    std::vector<std::vector<Vec3>> lines = {
+        {{0.5, 0.5}, {399.5, 399.5}},
+        {{10, 0.5}, {390, 0.5}},
+        {{0.5, 10}, {0.5, 390}},
+        {{3, 7}, {380.25, 211.75}, {20.5, 399}},
+        {{100, 100}, {100.3, 100.2}},
+        {{0, 0}, {399, 1}, {0, 2}, {399, 3}},
+        {{-50, 200}, {450, 210}},
+    };
+    std::mt19937 random(168);
+    std::uniform_real_distribution<double> at(-20.0, 420.0);
+    for (int k = 0; k < 300; ++k) {
+        std::vector<Vec3> p;
+        for (int i = 0; i < 2 + k % 4; ++i)
+            p.push_back(k % 2 ? Vec3(std::round(at(random)), std::round(at(random)), 0)
+                              : Vec3(at(random), at(random), 0));
+        lines.push_back(p);
+    }
+    int lengthsApart = 0;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Spline s = polyline(lines[n]);
+        ASSERT_TRUE(s.isValid()) << n;
+        const double own = SmMap::walkLength(&s);
+        const double kernel = nurbs::CurveQueries::length(s, s.startParam(), s.endParam(), 0.1);
+        lengthsApart += own != kernel ? 1 : 0;
+        EXPECT_NEAR(own, kernel, 1e-9 * kernel) << n;
+        EXPECT_EQ(walkedFrom(s, own, w, h), walkedFrom(s, kernel, w, h)) << n;
+        std::vector<unsigned short> grid(size_t(w) * size_t(h), 0);
+        SmMap().mapCurve(&s, grid.data(), 0, 0, w, h);
+        EXPECT_EQ(grid, walkedFrom(s, own, w, h)) << n;
+    }
+    // The table does hold lengths the two measures give apart.
+    EXPECT_GT(lengthsApart, 0);
+}
+
+// Other curves start from the kernel's measure, as before.
+TEST(SmMap, CurveCellsAreTheCellsMapCurveMarks)
+{
+    const int w = 120, h = 120;
+    SmCurve bezier, arc;
+    bezier.makeBezier(2, 2, 0, 150, 5, 0, -40, 90, 0, 110, 117, 0);
+    arc.makeArc(60, 60, 0, 45.5, 0.3, 2.9, false);
+    for (const SmCurve* c : {&bezier, &arc}) {
+        const Spline& s = *c->getCurve();
+        EXPECT_EQ(SmMap::walkLength(&s), nurbs::CurveQueries::length(s, s.startParam(), s.endParam(), 0.1));
+        std::vector<unsigned short> grid(size_t(w) * size_t(h), 0);
+        SmMap().mapCurve(&s, grid.data(), 0, 0, w, h);
+        EXPECT_EQ(grid, walkedFrom(s, SmMap::walkLength(&s), w, h));
+        EXPECT_GT(std::count(grid.begin(), grid.end(), 1), 50);
+    }
 }
 
 TEST(SmMap, OnlyCellsInsideTheWindowAreMarked)

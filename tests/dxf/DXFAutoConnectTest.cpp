@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -276,6 +277,26 @@ TEST(DXFAutoConnect, EndPointsAtOnePlaceJoinInTheOrderGathered)
         expectPoint(after.at(0)->getEndPoints().second, 1, 1, "third line");
         expectPoint(after.at(1)->getEndPoints().first, 0, 0, "joined start");
         expectPoint(after.at(1)->getEndPoints().second, 2, 0, "joined end");
+    }
+}
+
+// An end point that is no number sorts after every other: the sweep, which stops at the first
+// end beyond the threshold, still reaches the ends that do meet, wherever the line lies.
+TEST(DXFAutoConnect, AnEndThatIsNoNumberStopsNoOtherJoin)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Segment odd[] = {{nan, 0, 5, 5}, {0.5, nan, 5, 5}, {nan, nan, 9, 9}, {1.02, nan, 9, 9}};
+    for (const Segment& bad : odd) {
+        auto m = modelOfSegments({{0, 0, 1, 0}, bad, {1.05, 0, 2, 0}});
+        selectAllShapes(*m);
+        m->autoConnectSelectedItems(0.125, nullptr);
+        const QList<DXFShape*> after = unassigned(*m);
+        ASSERT_EQ(after.size(), 2);
+        const auto joined = std::find_if(after.begin(), after.end(),
+                                         [](DXFShape* s) { return s->entities().size() == 2; });
+        ASSERT_NE(joined, after.end());
+        expectPoint((*joined)->getEndPoints().first, 0, 0, "joined start");
+        expectPoint((*joined)->getEndPoints().second, 2, 0, "joined end");
     }
 }
 

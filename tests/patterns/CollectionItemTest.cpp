@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -100,4 +103,28 @@ TEST(CollectionItem, ForgetsADestroyedCollection)
     p.setItemName("Leaf", true);
     EXPECT_TRUE(second.db.writes.isEmpty());
     EXPECT_EQ(second.detailReads, 0);
+}
+
+// A new item is stamped with the local time of its making: many in one millisecond share
+// it, and one made later (or on another thread) is never stamped with an older time.
+TEST(CollectionItem, StampsTheLocalTimeOfItsMaking)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    Pattern first(QStringLiteral("first"));
+    Pattern second(QStringLiteral("second"));
+    const QDateTime between = QDateTime::currentDateTime();
+    EXPECT_EQ(first.dateCreated.timeSpec(), Qt::LocalTime);
+    EXPECT_LE(before, first.dateCreated);
+    EXPECT_LE(first.dateCreated, second.dateCreated);
+    EXPECT_LE(second.dateCreated, between);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Pattern later(QStringLiteral("later"));
+    EXPECT_GT(later.dateCreated, between);
+
+    QDateTime onThread;
+    std::thread([&] { onThread = Pattern(QStringLiteral("thread")).dateCreated; }).join();
+    EXPECT_EQ(onThread.timeSpec(), Qt::LocalTime);
+    EXPECT_LE(later.dateCreated, onThread);
+    EXPECT_LE(onThread, QDateTime::currentDateTime());
 }

@@ -333,6 +333,23 @@ TEST(Pattern, ThumbnailOfHeightsThatAreNotFinite)
     EXPECT_EQ(qAlpha(image->pixel(16, 16)), 255);
 }
 
+// The shading runs from the base colour up to the highest finite height, wherever that
+// height lies (here in the last cell, past the whole blocks of eight the scan takes at
+// once); an infinite or not-a-number cell does not stretch the range.
+TEST(Pattern, ThumbnailShadesUpToTheHighestFiniteHeight)
+{
+    std::vector<float> v(9 * 9, 10.0f);
+    v[0] = std::numeric_limits<float>::infinity();
+    v[40] = std::numeric_limits<float>::quiet_NaN();
+    v[80] = 20.0f;
+    Pattern p("top", 9, 9, v.data(), 0, 0, 0, 0, 0);
+    QImage* image = p.thumbnail(true, false);
+    ASSERT_NE(image, nullptr);
+    const QColor base(QRgb(0xFF452E16));
+    EXPECT_EQ(image->pixel(27, 27), base.lighter(300).rgba()); // the cell of 20
+    EXPECT_EQ(image->pixel(16, 12), base.lighter(200).rgba()); // a cell of 10
+}
+
 TEST(Pattern, NormalOfPlateauAndBorder)
 {
     std::vector<float> v(5 * 5, 9.0f);

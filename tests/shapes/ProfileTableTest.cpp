@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,51 @@ TEST(ProfileTable, AProfileThatTurnsBackIsScannedWhole)
     const ProfileTable t = tableOf({{0, 0}, {10, 50}, {4, 20}});
     EXPECT_DOUBLE_EQ(t.depthAt(6), 20 + (6 - 4) * 30.0 / 6);
     EXPECT_DOUBLE_EQ(t.depthAt(2), 10);
+}
+
+// The search from a hint finds what the search from nothing finds, for
+// positions walked up, down and at random, on the points and between,
+// beyond both ends, infinite and not a number, whatever the hint.
+TEST(ProfileTable, TheSearchFromAHintFindsTheSameDepths)
+{
+    struct Case {
+        const char* name;
+        std::vector<ProfileTable::Point> points;
+    };
+    std::vector<ProfileTable::Point> dense;
+    for (int i = 0; i < 500; ++i)
+        dense.push_back({i * 0.37 + (i % 3) * 0.05, std::sin(i * 0.1) * 40 + 50});
+    const Case cases[] = {
+        {"one point", {{2, 7}}},
+        {"two points", {{0, 10}, {4, 30}}},
+        {"close together", {{0, 10}, {0.05, 12}, {0.1, 30}, {5, 50}}},
+        {"turns back", {{0, 10}, {5, 30}, {3, 40}, {8, 5}}},
+        {"dense", dense},
+    };
+    std::vector<double> at = {-1e300, -5, 0, 0.05, 0.37, 2.5, 4, 12, 1e300, INFINITY, -INFINITY, NAN};
+    for (int i = -40; i <= 2000; ++i)
+        at.push_back(i * 0.1);
+    for (int i = 2000; i >= -40; --i)
+        at.push_back(i * 0.0925);
+    std::mt19937 random(168);
+    std::uniform_real_distribution<double> anywhere(-20.0, 200.0);
+    for (int i = 0; i < 2000; ++i)
+        at.push_back(anywhere(random));
+    for (const Case& c : cases) {
+        ProfileTable table;
+        for (const ProfileTable::Point& p : c.points)
+            table.add(p.x, p.y);
+        for (long start : {0L, -3L, 7L, 100000L}) {
+            long hint = start;
+            for (double p : at) {
+                const double plain = table.depthAt(p), hinted = table.depthAt(p, &hint);
+                if (std::isnan(plain))
+                    EXPECT_TRUE(std::isnan(hinted)) << c.name << " at " << p;
+                else
+                    EXPECT_EQ(hinted, plain) << c.name << " at " << p << " from " << start;
+            }
+        }
+    }
 }
 
 TEST(ProfileTable, ADepthBelowTheSurfaceStoresOne)

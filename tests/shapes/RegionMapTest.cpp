@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -19,6 +20,14 @@ using namespace shapetest;
 TEST(RegionMap, TheOutlinesMapAgreesWithTheCellByCellReference)
 {
     auto board = makeBoard(128, 800, 800);
+    auto big = makeBoard(128, 2000, 2000);
+    auto* jagged = new Carving(big.get(), 0, Carving::VectorOutline);
+    for (int i = 0; i <= 120; ++i) {
+        const double a = i * 2 * 3.14159265358979 / 121, r = i % 2 ? 850 : 610 + (i % 7) * 31.5;
+        jagged->addVertex(1000 + r * std::cos(a), 900 + 0.9 * r * std::sin(a), Vertex::OutlinePoint, Vertex::LineForm,
+                          Vertex::PlainJoin, nullptr);
+    }
+    jagged->setAutoClose(true);
     struct Case {
         const char* name;
         Carving* region;
@@ -34,6 +43,13 @@ TEST(RegionMap, TheOutlinesMapAgreesWithTheCellByCellReference)
          95, 95, 210, 210, true},
         {"edge", rectangle(board.get(), 10, 10, 100, 60), 10, 10, 90, 70, false},
         {"past", polygon(board.get(), {{400, 400}, {700, 450}, {500, 700}, {450, 520}}), 420, 420, 200, 200, false},
+        // Windows of millions of cells, whose outline cells are decided on
+        // threads: a disc's arcs walked on threads, a jagged outline of many
+        // lines, one with a spike one cell wide.
+        {"large disc", disc(big.get(), 1000, 1000, 900), 90, 90, 1820, 1820, true},
+        {"jagged", jagged, 50, 50, 1900, 1700, true},
+        {"spike", polygon(big.get(), {{100, 100}, {1900, 100}, {1900, 1500}, {1000.5, 1500}, {1000.2, 200}, {999.8, 1500}, {100, 1500}}),
+         90, 90, 1820, 1420, true},
     };
     for (const Case& c : cases) {
         SmPath* path = c.region->getSmPath();

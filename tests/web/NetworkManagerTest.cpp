@@ -141,6 +141,14 @@ TEST(NetworkManager, ReplyDecoding)
     EXPECT_EQ(nm()->get(server.url("/noquote"), {}, 5).value("filename").toString(), "");
     // A compressed download cut short does not pass its compressed bytes on.
     EXPECT_TRUE(nm()->get(server.url("/cutgzip"), {}, 5).value("data").toByteArray().isEmpty());
+
+    // The parsed form: the same object, and nothing wherever the map form is empty or is no
+    // JSON object (a file, a text that only names JSON as its type).
+    const QJsonObject object = nm()->getObject(server.url("/plain"), 5);
+    EXPECT_EQ(object.toVariantMap(), plain);
+    EXPECT_EQ(nm()->getObject(server.url("/gzip"), 5), object);
+    for (const char* path : {"/array", "/untyped", "/broken", "/badgzip", "/charset", "/file", "/cutgzip"})
+        EXPECT_TRUE(nm()->getObject(server.url(path), 5).isEmpty()) << path;
 }
 
 // The reply cap bounds what a body may hold as received and once inflated:

@@ -96,6 +96,58 @@ TEST_F(StoreLookup, SearchesKeepTheAskedKind)
     EXPECT_EQ(results[0].icon.pixmap(120, 120).toImage().pixelColor(60, 60), QColor(Qt::black));
 }
 
+// The search reads the parsed reply itself: values of another type than the
+// catalogue's own still count as they always did (a text id by its number,
+// anything outside 0 .. 2^31 - 1 as no id, no kind as a project).
+TEST_F(StoreLookup, SearchResultsReadOddValuesAsTheMapDid)
+{
+    struct Case {
+        QJsonValue id, kind;
+        int wantId;
+        Q::ItemEnum found;
+    } cases[] = {
+        {QJsonValue("7"), QJsonValue("Pattern"), 7, Q::Pattern},
+        {QJsonValue(12.9), QJsonValue("Pattern"), 12, Q::Pattern},
+        {QJsonValue(-1), QJsonValue("Pattern"), 0, Q::Pattern},
+        {QJsonValue(3.0e9), QJsonValue("Pattern"), 0, Q::Pattern},
+        {QJsonValue("x7"), QJsonValue("Pattern"), 0, Q::Pattern},
+        {QJsonValue(true), QJsonValue("Library"), 1, Q::Library},
+        {QJsonValue(9), QJsonValue(), 9, Q::Project},
+    };
+    // One catalogue, each case found by its own title.
+    QJsonArray items;
+    for (const Case& c : cases) {
+        QJsonObject item{{"id", c.id}, {"title", QStringLiteral("Case %1 oak").arg(items.size())}};
+        if (!c.kind.isNull())
+            item.insert("kind", c.kind);
+        items.append(item);
+    }
+    catalogue(items);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Case& c = cases[i];
+        const QString title = QStringLiteral("Case %1 oak").arg(i);
+        const QList<Q::ResultsType> results = Q::searchPatterns(title, c.found);
+        ASSERT_EQ(results.size(), 1) << qPrintable(title);
+        EXPECT_EQ(results[0].id, c.wantId) << qPrintable(title);
+        EXPECT_EQ(results[0].title, title);
+        EXPECT_TRUE(tail(results[0].url).endsWith("/api.php/Patterns/download/id/" + QString::number(c.wantId)));
+        // The map form of the same reply gives the same.
+        const QList<Q::ResultsType> mapped =
+            Q::parseSearch(QVariantMap{{"search", QVariantList{items[i].toObject().toVariantMap()}}}, c.found);
+        ASSERT_EQ(mapped.size(), 1);
+        EXPECT_EQ(mapped[0].id, c.wantId);
+        EXPECT_EQ(mapped[0].url, results[0].url);
+    }
+    // A kind that is no text is read by its text, here a project (the stand-in's project
+    // search would drop it itself).
+    const QJsonObject numbered{{"search", QJsonArray{QJsonObject{{"id", 8}, {"kind", 3}, {"title", "Oak"}}}}};
+    ASSERT_EQ(Q::parseSearch(numbered, Q::Project).size(), 1);
+    EXPECT_EQ(Q::parseSearch(numbered, Q::Project)[0].id, 8);
+    EXPECT_TRUE(Q::parseSearch(numbered, Q::Pattern).isEmpty());
+    // A "search" that is not a list: nothing.
+    EXPECT_TRUE(Q::parseSearch(QVariantMap{{"search", "not a list"}}, Q::Pattern).isEmpty());
+}
+
 TEST_F(StoreLookup, LookupsByIdAndTitleFillTheRecord)
 {
     const QByteArray picture = png(8, 4, Qt::red);

@@ -10,10 +10,15 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QUrlQuery>
+
+#include <charconv>
 
 namespace {
 
@@ -39,14 +44,30 @@ int intOf(const QVariant& value)
 
 } // namespace
 
+namespace {
+
+// The pattern service's address follows the rule for credentials: https, or
+// plain http to this computer only.
+bool mayAsk(const QUrl& url)
+{
+    return url.isValid() && AccountAddress::checkCredentials(url, "PatternQuorrel");
+}
+
+} // namespace
+
 QMap<QString, QVariant> PatternQuorrel::_get(const QUrl& url, int timeout)
 {
-    // The pattern service's address follows the rule for credentials: https,
-    // or plain http to this computer only.
-    if (!url.isValid() || !AccountAddress::checkCredentials(url, "PatternQuorrel"))
+    if (!mayAsk(url))
         return {};
     // The web client's default reply cap bounds every answer.
     return NetworkManager::instance()->get(url, {}, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
+}
+
+QJsonObject PatternQuorrel::_getObject(const QUrl& url, int timeout)
+{
+    if (!mayAsk(url))
+        return {};
+    return NetworkManager::instance()->getObject(url, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
 }
 
 QString PatternQuorrel::_segment(const QString& value)
@@ -107,14 +128,20 @@ QUrl PatternQuorrel::downloadUrl(int id)
     return _address(PatternsPath + QStringLiteral("download/id/") + QString::number(id));
 }
 
-QUrl PatternQuorrel::_downloadUrl(const QUrl& base, const QString& path, int id)
+QUrl PatternQuorrel::_downloadUrl(const QUrl& base, QString& path, qsizetype prefix, int id)
 {
     // The base parsed once per list; only the path, plain letters and
     // digits, changes per result.
     // `path` is already encoded: read tolerantly, which is half the work of
-    // decoding it again for each of a list's hundreds of results.
+    // decoding it again for each of a list's hundreds of results. Its first
+    // `prefix` characters are the list's; the id is written after them in
+    // place, so the buffer is reused from result to result.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    path.truncate(prefix);
+    path.append(QLatin1StringView(digits, end - digits));
     QUrl url = base;
-    url.setPath(path + QString::number(id), QUrl::TolerantMode);
+    url.setPath(path, QUrl::TolerantMode);
     return url;
 }
 
@@ -129,34 +156,69 @@ PatternQuorrel::ItemEnum PatternQuorrel::kindOf(const QString& text)
 
 QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind)
 {
+    // A reply in map form holds what JSON can: read as the JSON it came from.
+    return parseSearch(QJsonObject::fromVariantMap(reply), kind);
+}
+
+QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QJsonObject& reply, ItemEnum kind)
+{
     return _parseSearch(reply, kind, _address(QString()));
 }
 
-QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind,
+namespace {
+
+// Made once for the process and never freed: an icon must not outlive the
+// application object at exit. The thumbnails come later, by id.
+const QIcon& placeholderIcon()
+{
+    static const QIcon* placeholder = new QIcon(PatternQuorrel::makeIcon(QByteArray()));
+    return *placeholder;
+}
+
+// A reply value read as the map form reads it: a number or a flag counts by
+// its text, a text id by its number.
+QString textOf(const QJsonValue& value)
+{
+    return value.isString() ? value.toString() : value.toVariant().toString();
+}
+
+int intOf(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return intOf(value.toVariant());
+    const double number = value.toDouble();
+    return number >= 0 && number <= 2147483647.0 ? int(number) : 0;
+}
+
+} // namespace
+
+QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QJsonObject& reply, ItemEnum kind,
                                                                 const QUrl& base)
 {
+    // Read from the parsed reply itself: a list of hundreds is never copied
+    // into maps of variants first.
     QList<ResultsType> results;
-    const QVariantList list = searchList(reply);
+    const QJsonValue found = reply.value(QLatin1String("search"));
+    if (!found.isArray())
+        return results;
+    const QJsonArray list = found.toArray();
     if (list.isEmpty())
         return results;
-    // One placeholder and one base address for all: the thumbnails come
-    // later, by id, and the settings are read once.
-    // Made once for the process and never freed: an icon must not outlive
-    // the application object at exit.
-    static const QIcon* placeholder = new QIcon(makeIcon(QByteArray()));
-    const QString path = base.path(QUrl::FullyEncoded) + PatternsPath + QStringLiteral("download/id/");
+    QString path = base.path(QUrl::FullyEncoded) + PatternsPath + QStringLiteral("download/id/");
+    const qsizetype prefix = path.size();
+    path.reserve(prefix + 12);
     results.reserve(list.size());
-    for (const QVariant& entry : list) {
-        if (entry.typeId() != QMetaType::QVariantMap)
+    for (const QJsonValue entry : list) {
+        if (!entry.isObject())
             continue;
-        const QVariantMap object = entry.toMap();
-        if (kindOf(object.value(QStringLiteral("kind")).toString()) != kind)
+        const QJsonObject object = entry.toObject();
+        if (kindOf(textOf(object.value(QLatin1String("kind")))) != kind)
             continue;
         ResultsType result;
-        result.id = intOf(object.value(QStringLiteral("id")));
-        result.title = object.value(QStringLiteral("title")).toString();
-        result.url = _downloadUrl(base, path, result.id);
-        result.icon = *placeholder;
+        result.id = intOf(object.value(QLatin1String("id")));
+        result.title = textOf(object.value(QLatin1String("title")));
+        result.url = _downloadUrl(base, path, prefix, result.id);
+        result.icon = placeholderIcon();
         results.append(std::move(result));
     }
     return results;
@@ -213,7 +275,7 @@ QList<PatternQuorrel::ResultsType> PatternQuorrel::searchPatterns(const QString&
 {
     // The settings are read once for the request and every result's address.
     const QString base = _base();
-    return _parseSearch(_get(_searchUrl(text, kind, base), LookupTimeout), kind, _address(QString(), base));
+    return _parseSearch(_getObject(_searchUrl(text, kind, base), LookupTimeout), kind, _address(QString(), base));
 }
 
 PatternQuorrel::InfoType PatternQuorrel::getPatternInfo(const QString& key)

@@ -32,6 +32,7 @@
 #include <QWidget>
 
 class CollectionItem;
+class QJsonObject;
 class PatternWin;
 class QLabel;
 class QProgressDialog;
@@ -145,6 +146,8 @@ public:
     // The kind of a kind text; outside the table (or missing) it is Project.
     static ItemEnum kindOf(const QString& text);
     static QList<ResultsType> parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind);
+    // The same from the parsed reply, as a search reads it.
+    static QList<ResultsType> parseSearch(const QJsonObject& reply, ItemEnum kind);
     static InfoType parseInfo(const QMap<QString, QVariant>& reply);
     static QUrl parseLink(const QMap<QString, QVariant>& reply);
     // The item a download reply ("filename", "data") holds, or null.
@@ -183,10 +186,12 @@ private:
     static QUrl _address(const QString& encodedPath, const QString& base = QString());
     static QString _base();
     static QUrl _searchUrl(const QString& text, ItemEnum kind, const QString& base);
-    static QList<ResultsType> _parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind, const QUrl& base);
-    static QUrl _downloadUrl(const QUrl& base, const QString& path, int id);
+    static QList<ResultsType> _parseSearch(const QJsonObject& reply, ItemEnum kind, const QUrl& base);
+    static QUrl _downloadUrl(const QUrl& base, QString& path, qsizetype prefix, int id);
     static QString _segment(const QString& value);
     static QMap<QString, QVariant> _get(const QUrl& url, int timeout);
+    // The same request, its JSON object reply as parsed.
+    static QJsonObject _getObject(const QUrl& url, int timeout);
 
     static inline int s_timeoutOverride = 0;
 };
