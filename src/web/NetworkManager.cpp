@@ -5,6 +5,7 @@
 
 #include <QAuthenticator>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -36,8 +37,17 @@ qint64 nowMs()
 
 NetworkManager* NetworkManager::instance()
 {
-    if (!_pSelf)
+    if (!_pSelf) {
         _pSelf = new NetworkManager;
+        // Gone with the application at the latest: the access manager's
+        // connection thread must not outlive it (a closed keep-alive
+        // connection handled during the process's exit crashed it).
+        static bool routine = false;
+        if (!routine && QCoreApplication::instance()) {
+            routine = true;
+            qAddPostRoutine(&NetworkManager::shutdown);
+        }
+    }
     return _pSelf;
 }
 

@@ -1547,10 +1547,18 @@ QString Journey::_chooseInCombo(QComboBox* combo, const QString& text)
 
 void Journey::_fillFileDialog(QWidget* dialog, const QString& path)
 {
-    // The file name field of the dialog; Return accepts it.
-    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    // The file name field of the dialog; Return accepts it. The dialog reads
+    // its folder and fills its name completer on a thread of its own: a
+    // completer popup that comes up meanwhile takes the Return, so the name is
+    // given again, as a user would, until the dialog has closed.
+    QPointer<QWidget> open(dialog);
+    for (int attempt = 0; attempt < 20 && open && open->isVisible(); ++attempt) {
+        auto* edit = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
         Ui::fill(edit, path);
         Ui::key(edit, Qt::Key_Return);
+        Ui::waitFor([&open] { return !open || !open->isVisible(); }, 1000);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "web/dialogs/DownloadManager.h"
 #include "web/dialogs/PatternQuorrel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -13,12 +14,28 @@
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
+namespace {
+PatternThumbLoader* theLoader = nullptr;
+
+void dropLoader()
+{
+    delete theLoader;
+    theLoader = nullptr;
+}
+} // namespace
+
 PatternThumbLoader* PatternThumbLoader::instance()
 {
-    // Kept for the life of the process: replies may still be on their way
-    // when any list is gone.
-    static PatternThumbLoader* loader = new PatternThumbLoader;
-    return loader;
+    // Kept for the life of the application: replies may still be on their
+    // way when any list is gone. It goes with the application, whose end its
+    // access manager's connection thread must not outlive (a keep-alive
+    // connection closed during the process's exit crashed it).
+    if (!theLoader) {
+        theLoader = new PatternThumbLoader;
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&dropLoader);
+    }
+    return theLoader;
 }
 
 PatternThumbLoader::PatternThumbLoader() : m_access(new QNetworkAccessManager(this))
