@@ -485,6 +485,21 @@ public:
     bool launchPatternFennimold(const Pattern& pattern) override;
     // ---- Pattern tool window ----
     PatternTools* patternTools() override;
+    // What the side dock had in front, so that an editor that brought the
+    // pattern library forward can put it back.
+    struct DockFront {
+        bool dockShown = false;
+        bool collapsed = false;
+        int tab = -1;
+        int librariesPage = -1;
+    };
+    // Whether the user sees the pattern library: the dock open on the
+    // Libraries tab with its Patterns page in front.
+    bool patternLibraryShown() const;
+    // Brings the pattern library to the front (the dock shown and opened
+    // out); returns what was in front before.
+    DockFront showPatternLibrary();
+    void restoreDockFront(const DockFront& front);
 
     // ---- IpcRequestHandler ----
     void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override;

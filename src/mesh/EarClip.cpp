@@ -106,6 +106,58 @@ private:
 
 } // namespace
 
+// Whether every corner, seen from `c`, lies strictly on from the one before it
+// turning one way round, and the loop goes round `c` once: then every ray from
+// `c` crosses the loop once, so no two edges meet but neighbours at their
+// corner (the loop is simple and star-shaped about `c`). A turn too close to
+// zero for its sign to be certain in doubles answers false.
+bool starShapedAbout(const std::vector<P>& loop, const P& c)
+{
+    const size_t n = loop.size();
+    int sense = 0, up = 0, down = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const P& p = loop[i];
+        const P& q = loop[i + 1 == n ? 0 : i + 1];
+        const double ax = p.x - c.x, ay = p.y - c.y, bx = q.x - c.x, by = q.y - c.y;
+        const double l = ax * by, r = ay * bx, turn = l - r;
+        // The bound on the rounding of such a determinant, with room to spare.
+        const double bound = 1e-15 * (std::fabs(l) + std::fabs(r));
+        const int s = turn > bound ? 1 : turn < -bound ? -1 : 0;
+        if (s == 0 || (sense != 0 && s != sense))
+            return false;
+        sense = s;
+        // Crossings of the line through `c` (the signs of the differences are exact).
+        up += ay < 0 && by >= 0;
+        down += ay >= 0 && by < 0;
+    }
+    // Turning counter-clockwise, every upward crossing lies on the ray to +x.
+    return sense > 0 ? up == 1 : down == 1;
+}
+
+// A cheap first answer for the common outlines that are star-shaped about their
+// corners' mean or their area's centre (every cut of a convex solid, most cut
+// cogs and stars); false says nothing.
+bool plainlyStarShaped(const std::vector<P>& loop)
+{
+    const double n = double(loop.size());
+    double mx = 0, my = 0, a = 0, cx = 0, cy = 0;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const P& p = loop[i];
+        const P& q = loop[i + 1 == loop.size() ? 0 : i + 1];
+        mx += p.x;
+        my += p.y;
+        const double w = p.x * q.y - q.x * p.y;
+        a += w;
+        cx += (p.x + q.x) * w;
+        cy += (p.y + q.y) * w;
+    }
+    const P mean(mx / n, my / n, 0);
+    if (std::isfinite(mean.x) && std::isfinite(mean.y) && starShapedAbout(loop, mean))
+        return true;
+    const P centre(cx / (3 * a), cy / (3 * a), 0);
+    return a != 0 && std::isfinite(centre.x) && std::isfinite(centre.y) && starShapedAbout(loop, centre);
+}
+
 bool EarClip::isSimple(const std::vector<P>& loop)
 {
     const int n = int(loop.size());
@@ -123,6 +175,8 @@ bool EarClip::isSimple(const std::vector<P>& loop)
         if (orient(a, b, c) == 0 && (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0)
             return false;
     }
+    if (plainlyStarShaped(loop))
+        return true;
     // A sweep from left to right over the edges, which are kept in the order
     // they cross the sweep line: two edges that meet are neighbours there just
     // before the first place where any two meet. Corners in one place, which
@@ -261,6 +315,42 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
             }
     };
     grid.fill(each, size_t(n));
+    // Each cell's live entries come first, up to its live end, with their
+    // corners beside them: an entry whose corner is clipped or has turned
+    // convex is swapped out of the way when a scan meets it, so that the
+    // later, wider ears do not walk over it again.
+    std::vector<uint32_t> liveEnd(grid.offsets.begin() + 1, grid.offsets.end());
+    struct Entry {
+        double x, y;
+        int corner;
+    };
+    std::vector<Entry> entries(grid.entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const int p = grid.entries[k];
+        entries[k] = {loop[size_t(p)].x, loop[size_t(p)].y, p};
+    }
+    // One bit per cell that holds entries: a small table, where the offsets
+    // of a tall ear's rows would each be a read from afar.
+    std::vector<uint64_t> filled(size_t(grid.cells()) / 64 + 1, 0);
+    for (int cell = 0; cell < grid.cells(); ++cell)
+        if (grid.offsets[size_t(cell) + 1] != grid.offsets[size_t(cell)])
+            filled[size_t(cell) / 64] |= uint64_t(1) << (cell % 64);
+    // Whether a cell from `from` to `to` (in one row) holds entries.
+    const auto anyFilled = [&](int from, int to) {
+        const size_t w0 = size_t(from) / 64, w1 = size_t(to) / 64;
+        const uint64_t head = ~uint64_t(0) << (from % 64), tail = ~uint64_t(0) >> (63 - to % 64);
+        if (w0 == w1)
+            return (filled[w0] & head & tail) != 0;
+        if (filled[w0] & head || filled[w1] & tail)
+            return true;
+        for (size_t k = w0 + 1; k < w1; ++k)
+            if (filled[k])
+                return true;
+        return false;
+    };
+    std::vector<char> indexed(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i)
+        indexed[size_t(i)] = !convex(i);
     // Convex once, convex for good: the answer is kept.
     std::vector<char> known(static_cast<size_t>(n), 0);
     const auto stillReflex = [&](int p) {
@@ -283,7 +373,7 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
         const int b0 = grid.column(xl), b1 = grid.column(xh);
         for (int r = r0; r <= r1; ++r) {
             // Most rows of a long ear's box hold no corner to test.
-            if (grid.offsets[size_t(grid.cell(b1, r)) + 1] == grid.offsets[size_t(grid.cell(b0, r))])
+            if (!anyFilled(grid.cell(b0, r), grid.cell(b1, r)))
                 continue;
             // The ear's reach within this row of cells (a long thin ear crosses
             // few of the cells of its box), a little wider for rounding.
@@ -320,12 +410,20 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
             const int c0 = grid.column(lo) - 1, c1 = grid.column(hi) + 1;
             for (int col = std::max(c0, 0); col <= std::min(c1, grid.size() - 1); ++col) {
                 const int cell = grid.cell(col, r);
-                for (uint32_t k = grid.offsets[size_t(cell)]; k < grid.offsets[size_t(cell) + 1]; ++k) {
-                    const int p = grid.entries[k];
-                    const P& q = loop[size_t(p)];
-                    if (q.x < xl || q.x > xh || q.y < yl || q.y > yh || gone[size_t(p)] || p == u || p == v ||
-                        p == w || !stillReflex(p))
+                uint32_t& end = liveEnd[size_t(cell)];
+                for (uint32_t k = grid.offsets[size_t(cell)]; k < end;) {
+                    const Entry& e = entries[k];
+                    const int p = e.corner;
+                    if (gone[size_t(p)] || known[size_t(p)]) {
+                        std::swap(entries[k], entries[--end]);
                         continue;
+                    }
+                    ++k;
+                    if (e.x < xl || e.x > xh || e.y < yl || e.y > yh || p == u || p == v || p == w)
+                        continue;
+                    if (!stillReflex(p))
+                        continue; // swapped out at its next visit
+                    const P& q = loop[size_t(p)];
                     // On the ear's border counts as inside: the ear would touch it.
                     if (turn * orient(a, b, q) >= 0 && turn * orient(b, c, q) >= 0 && turn * orient(c, a, q) >= 0)
                         return false;
@@ -350,6 +448,11 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
             prev[size_t(w)] = u;
             gone[size_t(v)] = 1;
             --left;
+            // A neighbour the ear leaves convex stays so: its entry goes at the next scan.
+            if (indexed[size_t(u)])
+                stillReflex(u);
+            if (indexed[size_t(w)])
+                stillReflex(w);
             // On round the loop, so that the ears stay small.
             v = next[size_t(w)];
             stop = v;
@@ -367,8 +470,13 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
 
 bool EarClip::triangulate(const std::vector<P>& loop, std::vector<std::array<int, 3>>* triangles)
 {
+    return triangulate(loop.data(), loop.size(), triangles);
+}
+
+bool EarClip::triangulate(const P* loop, size_t corners, std::vector<std::array<int, 3>>* triangles)
+{
     triangles->clear();
-    const int n = int(loop.size());
+    const int n = int(corners);
     if (n < 3)
         return false;
     // A corner on the straight line between its neighbours (a cut across a
@@ -382,8 +490,18 @@ bool EarClip::triangulate(const std::vector<P>& loop, std::vector<std::array<int
         const P &a = at(i - 1), &b = at(i), &c = at(i + 1);
         const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
         const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
-        if (!(dot > 0 && std::fabs(cross) <= 1e-12 * (std::hypot(ux, uy) * std::hypot(vx, vy))))
+        if (!(dot > 0))
             kept.push_back(i);
+        else {
+            // The plain square root answers all but the closest calls, which take
+            // the careful lengths (as do sizes where the squares leave the range).
+            const double rough = 1e-12 * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+            const double size = std::fabs(cross);
+            const bool sure = std::isnormal(rough) && (size > rough * 1.000001 || size < rough * 0.999999);
+            const bool straight = sure ? size < rough : size <= 1e-12 * (std::hypot(ux, uy) * std::hypot(vx, vy));
+            if (!straight)
+                kept.push_back(i);
+        }
     }
     const int m = int(kept.size());
     if (m < 3)

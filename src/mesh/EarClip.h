@@ -10,6 +10,7 @@
 #include "geometry/legacy/Point3d.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace EarClip {
@@ -24,5 +25,7 @@ bool isSimple(const std::vector<Point3d<double>>& loop);
 // simple, has no area, or clipping finds no ear (rounding on a loop that is
 // nearly degenerate), so that the caller can fall back on the tessellator.
 bool triangulate(const std::vector<Point3d<double>>& loop, std::vector<std::array<int, 3>>* triangles);
+// The same for the loop of `n` corners starting at `loop`.
+bool triangulate(const Point3d<double>* loop, size_t n, std::vector<std::array<int, 3>>* triangles);
 
 } // namespace EarClip

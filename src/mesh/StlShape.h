@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class Board;
 class Fio;
@@ -132,12 +133,18 @@ public:
     // (each closed by repeating its first point) and tessellated into facets.
     class Polygon {
     public:
+        // One cut edge's start and end.
+        using Ends = std::array<Point3d<double>, 2>;
+
         Polygon(QList<Segment> segments, unsigned int attribute);
+        Polygon(std::vector<Ends> segments, unsigned int attribute);
         virtual ~Polygon();
         Polygon(const Polygon&) = delete;
         Polygon& operator=(const Polygon&) = delete;
 
         QList<StlFile::Facet> triangulate();
+        // The same facets appended to `out`.
+        void triangulateInto(QList<StlFile::Facet>* out);
 
         QList<Point3d<double>> points;
         QList<StlFile::Facet> triangles;
@@ -154,6 +161,8 @@ public:
     private:
         void _deleteRecords();
         bool _facingUp = false;
+        // Where the facets go while triangulating.
+        QList<StlFile::Facet>* _out = &triangles;
     };
 
     // The part of the mesh in the slab low <= z <= high as a new mesh; with
@@ -171,6 +180,8 @@ public:
 
 private:
     void grow(const Point3d<double>& p);
+    // Appends the cap of one plane's cut edges.
+    void _cap(std::vector<Polygon::Ends> edges, unsigned int attribute);
     void makeWrappedProject(bool fourthAxis, double unitScale, double axisOffset, double tilt, double spin,
                               MeshProgress* progress);
 };

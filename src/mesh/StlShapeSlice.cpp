@@ -3,6 +3,7 @@
 #include "mesh/StlShape.h"
 
 #include "mesh/EarClip.h"
+#include "mesh/HugePages.h"
 
 #include "geometry/legacy/Plane3d.h"
 #include "geometry/legacy/SpaceFunctions.h"
@@ -11,8 +12,10 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,11 +67,6 @@ StlFile::Facet piece(const StlFile::Facet& source, const P3& a, const P3& b, con
     return f;
 }
 
-int onPlaneCount(const StlFile::Facet& f, double h)
-{
-    return int(f.vertex[0].z == h) + int(f.vertex[1].z == h) + int(f.vertex[2].z == h);
-}
-
 // Two ends meet when they agree within 1e-9 on each coordinate.
 constexpr double SliceMeet = 1e-9;
 
@@ -78,78 +76,141 @@ bool meets(const P3& a, const P3& b)
            std::fabs(a.z - b.z) <= SliceMeet;
 }
 
-// For each segment, the segments whose end meets its start. Both kinds of
-// point are sorted alike, by their 1e-9 column in x and then by y (every end
-// of one plane has the same z), and merged: a point's matches lie in its own
-// column or a neighbouring one, within 1e-9 in y. Sorted runs are read in
-// order, where a lookup per loop step would jump about memory.
-class SegmentLinks {
+// The cut edges' end points, hashed by square cells of 1e-7 into an open
+// table: the ends that meet a point (within 1e-9 in x and y) lie in its own
+// cell or, when it is that close to a border, the next one. Distinct ends that
+// close together are rare, so a cell holds few.
+class EndIndex {
 public:
-    explicit SegmentLinks(const QList<StlShape::Segment>& segs)
+    explicit EndIndex(const std::vector<StlShape::Polygon::Ends>& segs) : m_segs(segs)
     {
-        const size_t n = size_t(segs.size());
-        struct Key {
-            std::int64_t column;
-            double y;
-            int index;
-            bool operator<(const Key& o) const
-            {
-                return column != o.column ? column < o.column : y != o.y ? y < o.y : index < o.index;
-            }
-        };
-        std::vector<Key> starts(n), ends(n);
+        const size_t n = segs.size();
+        int bits = 1;
+        while ((size_t(1) << bits) < 2 * n)
+            ++bits;
+        m_shift = 64 - bits;
+        m_mask = (std::uint32_t(1) << bits) - 1;
+        m_slots.reserve(size_t(m_mask) + 1);
+        HugePages::advise(m_slots.data(), m_slots.capacity() * sizeof(Slot));
+        m_slots.assign(size_t(m_mask) + 1, Slot{-1, 0});
+        std::vector<std::uint64_t> keys(n);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = key(cell(segs[i][1].x), cell(segs[i][1].y));
         for (size_t i = 0; i < n; ++i) {
-            starts[i] = {column(segs[qsizetype(i)].start.x), segs[qsizetype(i)].start.y, int(i)};
-            ends[i] = {column(segs[qsizetype(i)].end.x), segs[qsizetype(i)].end.y, int(i)};
+            // The table is far larger than a cache: its slots are asked for ahead.
+            if (i + Ahead < n)
+                __builtin_prefetch(&m_slots[keys[i + Ahead] >> m_shift], 1);
+            std::uint32_t b = std::uint32_t(keys[i] >> m_shift);
+            while (m_slots[b].edge >= 0)
+                b = (b + 1) & m_mask;
+            m_slots[b] = {int(i), std::uint32_t(keys[i])};
         }
-        std::sort(starts.begin(), starts.end());
-        std::sort(ends.begin(), ends.end());
-        std::vector<std::pair<int, int>> pairs; // a segment, and one whose end meets its start
-        pairs.reserve(n);
-        for (std::int64_t d = -1; d <= 1; ++d) {
-            size_t lo = 0;
-            for (const Key& a : starts) {
-                const std::int64_t c = a.column + d;
-                const double y0 = a.y - SliceMeet, y1 = a.y + SliceMeet;
-                while (lo < n && (ends[lo].column < c || (ends[lo].column == c && ends[lo].y < y0)))
-                    ++lo;
-                for (size_t k = lo; k < n && ends[k].column == c && ends[k].y <= y1; ++k)
-                    if (ends[k].index != a.index &&
-                        meets(segs[ends[k].index].end, segs[a.index].start))
-                        pairs.emplace_back(a.index, ends[k].index);
-            }
-        }
-        m_offsets.assign(n + 1, 0);
-        for (const auto& [from, to] : pairs)
-            ++m_offsets[size_t(from) + 1];
-        for (size_t i = 1; i <= n; ++i)
-            m_offsets[i] += m_offsets[i - 1];
-        m_links.resize(pairs.size());
-        std::vector<size_t> fill(m_offsets.begin(), m_offsets.end() - 1);
-        for (const auto& [from, to] : pairs)
-            m_links[fill[size_t(from)]++] = to;
     }
-    // Calls f(index) for every segment whose end meets the start of `segment`.
-    template <typename F> void forEachBefore(int segment, F f) const
+    // Asks for the table's slots that a later lookup of `p` reads first.
+    void prepare(const P3& p) const
     {
-        for (size_t k = m_offsets[size_t(segment)]; k < m_offsets[size_t(segment) + 1]; ++k)
-            f(m_links[k]);
+        __builtin_prefetch(&m_slots[key(cell(p.x - SliceMeet), cell(p.y - SliceMeet)) >> m_shift]);
+    }
+    // Calls f(index) for every edge whose end meets `p` (a finite point).
+    template <typename F> void forEachEndAt(const P3& p, F f) const
+    {
+        const double c[2] = {cell(p.x - SliceMeet), cell(p.x + SliceMeet)};
+        const double r[2] = {cell(p.y - SliceMeet), cell(p.y + SliceMeet)};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                if ((i && c[1] == c[0]) || (j && r[1] == r[0]))
+                    continue;
+                // Every entry of a cell lies in the run of the table that starts
+                // at its slot; the tag passes over most entries of other cells.
+                const std::uint64_t k = key(c[i], r[j]);
+                for (std::uint32_t b = std::uint32_t(k >> m_shift); m_slots[b].edge >= 0; b = (b + 1) & m_mask)
+                    if (m_slots[b].tag == std::uint32_t(k) && meets(m_segs[size_t(m_slots[b].edge)][1], p))
+                        f(m_slots[b].edge);
+            }
+    }
+
+    static constexpr size_t Ahead = 16;
+
+private:
+    struct Slot {
+        int edge;
+        std::uint32_t tag; // the key's low half
+    };
+
+    // Cells 1e-7 wide (near enough: any width over 2e-9 does).
+    static constexpr double PerUnit = 1e7;
+
+    // A cell's number, kept as a double: far out it is the coordinate's own
+    // value, with no integer range to overflow.
+    static double cell(double v) { return std::floor(v * PerUnit) + 0.0; }
+    // A cell's key: its high bits pick the slot, its low half is the tag.
+    static std::uint64_t key(double c, double r)
+    {
+        const std::uint64_t h = std::bit_cast<std::uint64_t>(c) * 0x9E3779B97F4A7C15ull ^
+                                std::bit_cast<std::uint64_t>(r) * 0xC2B2AE3D27D4EB4Full;
+        return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+    }
+
+    const std::vector<StlShape::Polygon::Ends>& m_segs;
+    int m_shift = 63;
+    std::uint32_t m_mask = 1;
+    std::vector<Slot> m_slots;
+};
+
+// For every cut edge, the edges whose end meets its start, looked up in one
+// pass over the edges in order: those lookups do not wait on one another as
+// the steps of a walk along a loop would. An edge whose successor in the list
+// meets it is mostly followed by that one (the walk tries it first) and is
+// looked up only when asked.
+class StartLinks {
+public:
+    explicit StartLinks(const std::vector<StlShape::Polygon::Ends>& segs) : m_segs(segs), m_index(segs)
+    {
+        const int n = int(segs.size());
+        m_first.assign(size_t(n), -1);
+        for (int s = 0; s < n; ++s) {
+            if (size_t(s) + EndIndex::Ahead < size_t(n))
+                m_index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
+            const int after = s + 1 == n ? 0 : s + 1;
+            if (after != s && meets(segs[size_t(after)][1], segs[size_t(s)][0])) {
+                m_first[size_t(s)] = Later;
+                continue;
+            }
+            m_index.forEachEndAt(segs[size_t(s)][0], [&](int i) {
+                if (i == s)
+                    return;
+                if (m_first[size_t(s)] < 0)
+                    m_first[size_t(s)] = i;
+                else
+                    m_more.emplace_back(s, i); // in the order of s
+            });
+        }
+    }
+    // Calls f(index) for every edge whose end meets the start of `s`, some maybe twice.
+    template <typename F> void forEachBefore(int s, F f) const
+    {
+        if (m_first[size_t(s)] == Later) {
+            m_index.forEachEndAt(m_segs[size_t(s)][0], [&](int i) {
+                if (i != s)
+                    f(i);
+            });
+            return;
+        }
+        if (m_first[size_t(s)] < 0)
+            return;
+        f(m_first[size_t(s)]);
+        auto it = std::lower_bound(m_more.begin(), m_more.end(), std::pair<int, int>(s, -1));
+        for (; it != m_more.end() && it->first == s; ++it)
+            f(it->second);
     }
 
 private:
-    // Far coordinates share the outermost columns; the exact test still decides.
-    static std::int64_t column(double v)
-    {
-        const double c = std::floor(v / SliceMeet);
-        if (!(c > -4e18))
-            return std::int64_t(-4e18);
-        if (c > 4e18)
-            return std::int64_t(4e18);
-        return std::int64_t(c);
-    }
+    static constexpr int Later = -2;
 
-    std::vector<size_t> m_offsets;
-    std::vector<int> m_links;
+    const std::vector<StlShape::Polygon::Ends>& m_segs;
+    EndIndex m_index;
+    std::vector<int> m_first;
+    std::vector<std::pair<int, int>> m_more;
 };
 
 // Twice the loops' total signed area seen from above (each loop closed by
@@ -170,21 +231,17 @@ double loopsArea(const QList<P3>& points)
     return area;
 }
 
-// The one loop of `points` (without its closing repeat), or nothing when they
-// hold several.
-std::vector<P3> singleLoop(const QList<P3>& points)
+// The corner count of the one loop of `points` (without its closing repeat),
+// or 0 when they hold several.
+size_t singleLoopSize(const QList<P3>& points)
 {
-    std::vector<P3> loop;
     if (points.isEmpty())
-        return loop;
-    loop.reserve(size_t(points.size()));
-    loop.push_back(points.first());
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        if (points[i] == points.first())
-            return i + 1 == points.size() ? loop : std::vector<P3>();
-        loop.push_back(points[i]);
-    }
-    return loop;
+        return 0;
+    const P3 start = points.first();
+    for (qsizetype i = 1; i < points.size(); ++i)
+        if (points[i] == start)
+            return i + 1 == points.size() ? size_t(i) : 0;
+    return size_t(points.size());
 }
 
 // From this many corners on, a cap of one loop is clipped into ears: the
@@ -211,19 +268,22 @@ void tessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* pol
 
 } // namespace
 
-QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low, double high)
+namespace {
+
+// The pieces of a facet in the slab, each handed to give(a, b, c) in the
+// facet's winding; true (and nothing handed) when the facet lies in the slab
+// whole and is kept as it is.
+template <typename Emit> bool splitInto(const StlFile::Facet& facet, SlabClip& clip, Emit&& give)
 {
-    SlabClip clip(low, high);
+    clip.failed = false;
+    const double low = clip.low, high = clip.high;
     const P3* v = facet.vertex;
     const SlabSide s[3] = {clip.side(v[0]), clip.side(v[1]), clip.side(v[2])};
     int inside = 0;
     for (SlabSide x : s)
         inside += x == SlabSide::Inside;
-    QList<StlFile::Facet> out;
-    if (inside == 3) {
-        out.append(facet);
-        return out;
-    }
+    if (inside == 3)
+        return true;
     if (inside == 2) {
         int o = 0;
         while (s[o] == SlabSide::Inside)
@@ -234,19 +294,19 @@ QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low,
         const double h = clip.planeOf(s[o]);
         const bool on1 = I1.z == h, on2 = I2.z == h;
         if (on1 && on2)
-            return out;
+            return false;
         if (!on1 && !on2) {
             const P3 A = clip.cross(I2, O, h), B = clip.cross(O, I1, h);
             if (clip.failed)
-                return out;
-            out.append(piece(facet, I1, I2, A));
-            out.append(piece(facet, A, B, I1));
-            return out;
+                return false;
+            give(I1, I2, A);
+            give(A, B, I1);
+            return false;
         }
         const P3 X = on1 ? clip.cross(I2, O, h) : clip.cross(O, I1, h);
         if (!clip.failed)
-            out.append(piece(facet, X, I1, I2));
-        return out;
+            give(X, I1, I2);
+        return false;
     }
     if (inside == 1) {
         int l = 0;
@@ -259,22 +319,22 @@ QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low,
         if (s[m] == s[hI]) {
             const double h = clip.planeOf(s[m]);
             if (L.z == h)
-                return out;
+                return false;
             const P3 A = clip.cross(L, M, h), B = clip.cross(H, L, h);
             if (!clip.failed)
-                out.append(piece(facet, L, A, B));
-            return out;
+                give(L, A, B);
+            return false;
         }
         const double hm = clip.planeOf(s[m]), hh = clip.planeOf(s[hI]);
         if (L.z != low && L.z != high) {
             const P3 A = clip.cross(L, M, hm), B = clip.cross(M, H, hm);
             const P3 C = clip.cross(M, H, hh), D = clip.cross(H, L, hh);
             if (clip.failed)
-                return out;
-            out.append(piece(facet, L, A, D));
-            out.append(piece(facet, A, B, C));
-            out.append(piece(facet, C, D, A));
-            return out;
+                return false;
+            give(L, A, D);
+            give(A, B, C);
+            give(C, D, A);
+            return false;
         }
         const double pl = L.z == low ? low : high;
         const double po = pl == low ? high : low;
@@ -282,15 +342,15 @@ QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low,
         const P3 A = clip.cross(M, H, pl), B = clip.cross(M, H, po);
         const P3 C = clip.cross(L, fIsM ? M : H, po);
         if (clip.failed)
-            return out;
+            return false;
         if (fIsM) {
-            out.append(piece(facet, L, C, A));
-            out.append(piece(facet, C, B, A));
+            give(L, C, A);
+            give(C, B, A);
         } else {
-            out.append(piece(facet, C, L, A));
-            out.append(piece(facet, A, B, C));
+            give(C, L, A);
+            give(A, B, C);
         }
-        return out;
+        return false;
     }
     // None inside: either all beyond one plane (nothing) or one alone beyond
     // one plane and the other two beyond the other.
@@ -299,7 +359,7 @@ QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low,
         if (s[i] != s[(i + 1) % 3] && s[i] != s[(i + 2) % 3])
             lone = i;
     if (lone < 0)
-        return out;
+        return false;
     const P3& S = v[lone];
     const P3& P1 = v[(lone + 1) % 3];
     const P3& P2 = v[(lone + 2) % 3];
@@ -307,9 +367,36 @@ QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low,
     const P3 A = clip.cross(S, P1, hs), B = clip.cross(S, P1, ho);
     const P3 C = clip.cross(P2, S, ho), D = clip.cross(P2, S, hs);
     if (clip.failed)
-        return out;
-    out.append(piece(facet, A, B, C));
-    out.append(piece(facet, C, D, A));
+        return false;
+    give(A, B, C);
+    give(C, D, A);
+    return false;
+}
+
+// The edge of a piece with exactly two corners on the plane z = h, in the
+// piece's winding.
+bool edgeOnPlane(const StlFile::Facet& p, double h, StlShape::Polygon::Ends* edge)
+{
+    const bool on0 = p.vertex[0].z == h, on1 = p.vertex[1].z == h, on2 = p.vertex[2].z == h;
+    if (on0 && on1 && !on2)
+        *edge = {p.vertex[0], p.vertex[1]};
+    else if (on1 && on2 && !on0)
+        *edge = {p.vertex[1], p.vertex[2]};
+    else if (on2 && on0 && !on1)
+        *edge = {p.vertex[2], p.vertex[0]};
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low, double high)
+{
+    QList<StlFile::Facet> out;
+    SlabClip clip(low, high);
+    if (splitInto(facet, clip, [&](const P3& a, const P3& b, const P3& c) { out.append(piece(facet, a, b, c)); }))
+        out.append(facet);
     return out;
 }
 
@@ -317,40 +404,119 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
 {
     StlShape result;
     result.matrix = matrix;
-    QList<StlFile::Facet> lowerCut, upperCut;
+    const auto outside = [&](double z0, double z1, double z2) {
+        return (z0 < low && z1 < low && z2 < low) || (z0 > high && z1 > high && z2 > high);
+    };
+    const auto whole = [&](double z0, double z1, double z2) {
+        return (z0 > low && z0 < high && z1 > low && z1 < high && z2 > low && z2 < high) ||
+               (z0 == low && z1 == low && z2 == low) || (z0 == high && z1 == high && z2 == high);
+    };
+    // Room for every piece and cap facet the cut can make, counted from the
+    // sides the corners lie on, so that the facets are written once where
+    // they end up.
+    qsizetype room = 0, lowerRoom = 0, upperRoom = 0;
     for (const StlFile::Facet& f : facets) {
         const double z0 = f.vertex[0].z, z1 = f.vertex[1].z, z2 = f.vertex[2].z;
-        if ((z0 < low && z1 < low && z2 < low) || (z0 > high && z1 > high && z2 > high))
+        if (outside(z0, z1, z2))
             continue;
-        if ((z0 > low && z0 < high && z1 > low && z1 < high && z2 > low && z2 < high) ||
-            (z0 == low && z1 == low && z2 == low) || (z0 == high && z1 == high && z2 == high)) {
-            result.append(f);
+        if (whole(z0, z1, z2)) {
+            ++room;
             continue;
         }
-        for (const StlFile::Facet& p : splitFacetAtPlane(f, low, high)) {
-            result.append(p);
-            if (!cap)
-                continue;
-            if (onPlaneCount(p, low) >= 2)
-                lowerCut.append(p);
-            if (onPlaneCount(p, high) >= 2)
-                upperCut.append(p);
+        const int below = int(z0 < low) + int(z1 < low) + int(z2 < low);
+        const int above = int(z0 > high) + int(z1 > high) + int(z2 > high);
+        const int inside = 3 - below - above;
+        room += inside == 3 ? 1 : inside == 2 || inside == 0 ? 2 : below == 2 || above == 2 ? 1 : 3;
+        if (cap) {
+            lowerRoom += std::min({z0, z1, z2}) <= low;
+            upperRoom += std::max({z0, z1, z2}) >= high;
         }
     }
-    result.patch(low, high, lowerCut, upperCut, attribute);
+    // A loop of k cut edges makes at most k cap facets.
+    result.facets.reserve(room + lowerRoom + upperRoom);
+    HugePages::advise(result.facets.constData(), size_t(result.facets.capacity()) * sizeof(StlFile::Facet));
+    // The extents grow in locals (members would be reloaded after every
+    // store into a facet), over the pieces only: caps add no corner.
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    const auto keep = [&](const StlFile::Facet& f) {
+        if (!any) {
+            lo[0] = hi[0] = f.vertex[0].x;
+            lo[1] = hi[1] = f.vertex[0].y;
+            lo[2] = hi[2] = f.vertex[0].z;
+            any = true;
+        }
+        for (const P3& p : f.vertex) {
+            const double c[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) {
+                if (c[k] < lo[k])
+                    lo[k] = c[k];
+                if (c[k] > hi[k])
+                    hi[k] = c[k];
+            }
+        }
+        result.facets.append(f);
+    };
+    // The cut edges of each plane, taken from the pieces with exactly two
+    // corners on it, in the pieces' order and winding.
+    std::vector<Polygon::Ends> lowerEdges, upperEdges;
+    lowerEdges.reserve(size_t(lowerRoom));
+    upperEdges.reserve(size_t(upperRoom));
+    HugePages::advise(lowerEdges.data(), lowerEdges.capacity() * sizeof(Polygon::Ends));
+    HugePages::advise(upperEdges.data(), upperEdges.capacity() * sizeof(Polygon::Ends));
+    const auto cutEdge = [](const StlFile::Facet& p, double h, std::vector<Polygon::Ends>* edges) {
+        Polygon::Ends edge;
+        if (edgeOnPlane(p, h, &edge))
+            edges->push_back(edge);
+    };
+    const auto keepPiece = [&](const StlFile::Facet& p) {
+        keep(p);
+        if (!cap)
+            return;
+        cutEdge(p, low, &lowerEdges);
+        cutEdge(p, high, &upperEdges);
+    };
+    SlabClip clip(low, high);
+    for (const StlFile::Facet& f : facets) {
+        const double z0 = f.vertex[0].z, z1 = f.vertex[1].z, z2 = f.vertex[2].z;
+        if (outside(z0, z1, z2))
+            continue;
+        if (whole(z0, z1, z2)) {
+            keep(f);
+            continue;
+        }
+        if (splitInto(f, clip, [&](const P3& a, const P3& b, const P3& c) { keepPiece(piece(f, a, b, c)); }))
+            keepPiece(f);
+    }
+    result.minX = lo[0];
+    result.minY = lo[1];
+    result.minZ = lo[2];
+    result.maxX = hi[0];
+    result.maxY = hi[1];
+    result.maxZ = hi[2];
+    result._cap(std::move(lowerEdges), attribute);
+    result._cap(std::move(upperEdges), attribute);
     return result;
+}
+
+void StlShape::_cap(std::vector<Polygon::Ends> edges, unsigned int attribute)
+{
+    // Cap corners are corners of pieces already appended: the extents stay.
+    if (edges.empty())
+        return;
+    Polygon polygon(std::move(edges), attribute);
+    polygon.triangulateInto(&facets);
 }
 
 void StlShape::patch(double low, double high, const QList<StlFile::Facet>& lowerCut,
                      const QList<StlFile::Facet>& upperCut, unsigned int attribute)
 {
-    // Cap corners are corners of pieces already appended: the extents stay.
     const auto capOf = [&](const QList<StlFile::Facet>& cut, double h) {
         if (cut.isEmpty())
             return;
         const EdgeList edges(cut, h);
         Polygon polygon(edges.segments, attribute);
-        facets.append(polygon.triangulate());
+        polygon.triangulateInto(&facets);
     };
     capOf(lowerCut, low);
     capOf(upperCut, high);
@@ -359,62 +525,82 @@ void StlShape::patch(double low, double high, const QList<StlFile::Facet>& lower
 StlShape::EdgeList::EdgeList(const QList<StlFile::Facet>& cut, double height)
 {
     segments.reserve(cut.size());
-    for (const StlFile::Facet& f : cut) {
-        const bool on0 = f.vertex[0].z == height, on1 = f.vertex[1].z == height,
-                   on2 = f.vertex[2].z == height;
-        if (on0 && on1 && !on2)
-            segments.append(Segment(f.vertex[0], f.vertex[1]));
-        else if (on1 && on2 && !on0)
-            segments.append(Segment(f.vertex[1], f.vertex[2]));
-        else if (on2 && on0 && !on1)
-            segments.append(Segment(f.vertex[2], f.vertex[0]));
-    }
+    StlShape::Polygon::Ends edge;
+    for (const StlFile::Facet& f : cut)
+        if (edgeOnPlane(f, height, &edge))
+            segments.append(Segment(edge[0], edge[1]));
 }
 
-StlShape::Polygon::Polygon(QList<Segment> segs, unsigned int attr) : attribute(attr)
+namespace {
+
+// The segments' ends; one already used takes no further part.
+std::vector<StlShape::Polygon::Ends> endsOf(const QList<StlShape::Segment>& segs)
+{
+    std::vector<StlShape::Polygon::Ends> ends;
+    ends.reserve(size_t(segs.size()));
+    for (const StlShape::Segment& s : segs)
+        if (!s.used)
+            ends.push_back({s.start, s.end});
+    return ends;
+}
+
+} // namespace
+
+StlShape::Polygon::Polygon(QList<Segment> segs, unsigned int attr) : Polygon(endsOf(segs), attr) {}
+
+StlShape::Polygon::Polygon(std::vector<Ends> segs, unsigned int attr) : attribute(attr)
 {
     // A cut edge with a non-finite end (a hostile file) can close no loop and
     // must not reach the tessellator.
     const auto finite = [](const P3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
-    segs.removeIf([&](const Segment& s) { return meets(s.start, s.end) || !finite(s.start) || !finite(s.end); });
+    std::erase_if(segs, [&](const Ends& s) { return meets(s[0], s[1]) || !finite(s[0]) || !finite(s[1]); });
     const int n = int(segs.size());
     if (n == 0)
         return;
     // Used segments are taken out of the list after each loop; keeping them
     // in place, flagged, leaves the cyclic order of the rest the same.
-    const SegmentLinks links(segs);
+    std::vector<char> used(size_t(n), 0);
+    std::unique_ptr<StartLinks> links;
     int remaining = n;
     int first = 0;
-    std::vector<P3> loop;
+    // Each loop is written straight into `points` and taken back if abandoned.
+    points.reserve(n + 1);
+    HugePages::advise(points.constData(), size_t(points.capacity()) * sizeof(P3));
     while (remaining > 0) {
-        while (segs[first].used)
+        while (used[size_t(first)])
             ++first;
         const int s0 = first;
-        loop.clear();
-        loop.push_back(segs[s0].end);
-        segs[s0].used = true;
+        const qsizetype loopStart = points.size();
+        points.append(segs[size_t(s0)][1]);
+        used[size_t(s0)] = 1;
         int usedHere = 1;
         int current = s0;
         bool abandoned = false;
         for (int step = 0; step < remaining; ++step) {
-            const P3 want = segs[current].start;
-            // The first match of a cyclic scan that starts after `current`.
-            int next = -1;
-            int bestGap = n;
-            links.forEachBefore(current, [&](int i) {
-                if (i == current || (i != s0 && segs[i].used) || !meets(segs[i].end, want))
-                    return;
-                const int gap = (i - current - 1 + n) % n;
-                if (gap < bestGap) {
-                    bestGap = gap;
-                    next = i;
-                }
-            });
+            const P3 want = segs[size_t(current)][0];
+            // The first match of a cyclic scan that starts after `current`:
+            // most often the very next segment, which no other can beat.
+            int next = current + 1 == n ? 0 : current + 1;
+            if (next == current || (next != s0 && used[size_t(next)]) || !meets(segs[size_t(next)][1], want)) {
+                next = -1;
+                if (!links)
+                    links = std::make_unique<StartLinks>(segs);
+                int bestGap = n;
+                links->forEachBefore(current, [&](int i) {
+                    if (i == current || (i != s0 && used[size_t(i)]))
+                        return;
+                    const int gap = (i - current - 1 + n) % n;
+                    if (gap < bestGap) {
+                        bestGap = gap;
+                        next = i;
+                    }
+                });
+            }
             if (next < 0) {
                 // No end meets: bridge a gap below 1e-6 in x and y to the nearest end.
                 double best = 0;
                 const auto d2 = [&](int i) {
-                    const double dx = segs[i].end.x - want.x, dy = segs[i].end.y - want.y;
+                    const double dx = segs[size_t(i)][1].x - want.x, dy = segs[size_t(i)][1].y - want.y;
                     return dx * dx + dy * dy;
                 };
                 if (current != s0 && d2(s0) < 1e10) {
@@ -422,7 +608,7 @@ StlShape::Polygon::Polygon(QList<Segment> segs, unsigned int attr) : attribute(a
                     best = d2(s0);
                 }
                 for (int i = 0; i < n; ++i) {
-                    if (i == current || segs[i].used)
+                    if (i == current || used[size_t(i)])
                         continue;
                     const double d = d2(i);
                     if (next < 0 || d < best) {
@@ -437,17 +623,16 @@ StlShape::Polygon::Polygon(QList<Segment> segs, unsigned int attr) : attribute(a
             }
             if (next == s0)
                 break;
-            loop.push_back(segs[next].end);
-            segs[next].used = true;
+            points.append(segs[size_t(next)][1]);
+            used[size_t(next)] = 1;
             ++usedHere;
             current = next;
         }
         remaining -= usedHere;
-        if (abandoned)
-            continue;
-        loop.push_back(segs[s0].end);
-        if (loop.size() >= 4)
-            points.append(QList<P3>(loop.begin(), loop.end()));
+        if (!abandoned)
+            points.append(segs[size_t(s0)][1]);
+        if (abandoned || points.size() - loopStart < 4)
+            points.resize(loopStart);
     }
 }
 
@@ -480,7 +665,7 @@ void StlShape::Polygon::_vertex(const double* xyz)
     const bool up = turn > 0 || (turn == 0 && _facingUp);
     f.normal = P3(0, 0, up ? 1 : -1);
     f.attribute = attribute;
-    triangles.append(f);
+    _out->append(f);
 }
 
 double* StlShape::Polygon::_combine(const double xyz[3])
@@ -493,29 +678,38 @@ double* StlShape::Polygon::_combine(const double xyz[3])
 QList<StlFile::Facet> StlShape::Polygon::triangulate()
 {
     triangles.clear();
+    triangulateInto(&triangles);
+    return triangles;
+}
+
+void StlShape::Polygon::triangulateInto(QList<StlFile::Facet>* out)
+{
     received = 0;
     _deleteRecords();
     if (points.isEmpty())
-        return triangles;
+        return;
     GLUtesselator* tess = gluNewTess();
     if (!tess)
-        return triangles;
+        return;
+    _out = out;
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessFn>(tessVertex));
     gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<TessFn>(tessEdgeFlag));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessFn>(tessCombine));
     _facingUp = loopsArea(points) > 0;
-    if (const std::vector<P3> loop = singleLoop(points); loop.size() >= EarClipCorners) {
+    if (const size_t corners = singleLoopSize(points); corners >= EarClipCorners) {
         std::vector<std::array<int, 3>> ears;
-        if (EarClip::triangulate(loop, &ears)) {
+        const P3* loop = points.constData();
+        if (EarClip::triangulate(loop, corners, &ears)) {
             gluDeleteTess(tess);
-            triangles.reserve(qsizetype(ears.size()));
+            out->reserve(out->size() + qsizetype(ears.size()));
             for (const auto& ear : ears)
                 for (int corner : ear) {
                     const P3& p = loop[size_t(corner)];
                     const double xyz[3] = {p.x, p.y, p.z};
                     _vertex(xyz);
                 }
-            return triangles;
+            _out = &triangles;
+            return;
         }
     }
     gluTessBeginPolygon(tess, this);
@@ -545,5 +739,5 @@ QList<StlFile::Facet> StlShape::Polygon::triangulate()
     gluTessEndPolygon(tess);
     gluDeleteTess(tess);
     _deleteRecords();
-    return triangles;
+    _out = &triangles;
 }

@@ -9,9 +9,11 @@
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
+#include "curves/SplineData.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MyProgressBar.h"
 #include "panels/SvgCatalog.h"
+#include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "patterns/Surface.h"
 #include "shapes/PatternBundle.h"
@@ -227,6 +229,8 @@ std::vector<Journey::Step> Journey::_steps() const
         {"carving list", &Journey::readCarvingList},
         {"open shipped template", &Journey::openShippedTemplate},
         {"patterns along a path", &Journey::patternsAlongAPath},
+        // On the beaded project, which it closes without saving.
+        {"trajectory editor on a new frame", &Journey::trajectoryEditorOnANewFrame},
         {"template from gallery", &Journey::templateFromGallery},
         {"publish a template", &Journey::publishTemplate},
         {"new from gallery", &Journey::newFromGallery},
@@ -2254,6 +2258,29 @@ QString Journey::openShippedTemplate()
     return {};
 }
 
+namespace {
+
+// Whether the board's render has cut into its front face at (x, y), in board units.
+bool carvedFront(Board* board, int x, int y)
+{
+    const BoardFaceSource* face = board->faceSource();
+    const int shift = face->subsampleShift();
+    return x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
+           face->faceDepth(0, y >> shift, x >> shift) > 0;
+}
+
+// The carved cells, four units apart, over where a trajectory lays its pattern.
+int carvedUnder(Board* board, const PatternTrajectory* t)
+{
+    int carved = 0;
+    for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
+        for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
+            carved += carvedFront(board, x, y) ? 1 : 0;
+    return carved;
+}
+
+} // namespace
+
 // A project whose frame carries beads along its outline, as the trajectory
 // editor leaves it, opens from File > Open Board and its board shows them.
 QString Journey::patternsAlongAPath()
@@ -2307,21 +2334,280 @@ QString Journey::patternsAlongAPath()
         return QStringLiteral("the frame opened without its beads");
     // The render draws the beads where the trajectory lays its pattern.
     const PatternTrajectory* t = frame->trajectory;
-    auto carvedCells = [&] {
-        const BoardFaceSource* face = board->faceSource();
-        const int shift = face->subsampleShift();
-        int carved = 0;
-        for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
-            for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
-                if (x >= 0 && y >= 0 && x < board->faceWidthUnits(0) && y < board->faceHeightUnits(0) &&
-                    face->faceDepth(0, y >> shift, x >> shift) > 0)
-                    ++carved;
-        return carved;
-    };
+    auto carvedCells = [&] { return carvedUnder(board, t); };
     if (!Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
         return QStringLiteral("the board shows no beads along the frame");
     Ui::settle(1000);
     _fact(QStringLiteral("beads"), QString::number(carvedCells()));
+    return {};
+}
+
+namespace {
+
+// The trajectory editor's panel while it is shown, or null.
+QWidget* trajectoryPanel(QWidget* main)
+{
+    for (QWidget* w : main->findChildren<QWidget*>())
+        if (w->inherits("PatternTrajectoryWidget") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+constexpr double Pi = 3.14159265358979323846;
+
+// The box of a bundle's first copy, in the working board's units.
+bool firstCopyBox(const PatternBundle* b, TykMath::Rect2d* box)
+{
+    if (!b || b->placements.isEmpty() || !b->placements.first())
+        return false;
+    *box = b->placements.first()->getBoundingBox();
+    return true;
+}
+
+} // namespace
+
+// A new frame beside the beaded one, still selected, opens in the trajectory
+// editor (Carving > Pattern Tools > "Pattern Along Path") with the pattern
+// library in front. Two stars go in with Add, a third is dragged from the
+// library onto the view; the first is moved by its centre, turned a quarter
+// by its knob and sized by a corner with the pointer; OK carves the copies
+// along the frame. A double click on the frame opens the editor again, Cancel
+// closes it, and the project is closed without saving.
+QString Journey::trajectoryEditorOnANewFrame()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    m_board = _boardOnScreen();
+    if (m_board.width() < 120 || m_board.height() < 120)
+        return QStringLiteral("the beaded board is not in view");
+    const int before = int(_carvingList().size());
+    if (QString failed = _pickTool(QStringLiteral("Rectangle Tool")); !failed.isEmpty())
+        return failed;
+    // Right of the beaded frame, which spans the board's left two thirds.
+    const QRect frameRect(m_board.left() + m_board.width() * 73 / 100, m_board.top() + m_board.height() * 18 / 100,
+                          m_board.width() * 22 / 100, m_board.height() * 64 / 100);
+    Ui::drag(_boardView(), frameRect.topLeft(), frameRect.bottomRight());
+    Ui::settle(500);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("frame")); !failed.isEmpty())
+        return failed;
+    auto* mainView = qobject_cast<BoardWin*>(_boardView());
+    Carving* frame = selectedProfile(mainView).carving;
+    if (!frame || frame->name == QLatin1String("Beaded frame"))
+        return QStringLiteral("the new frame is not selected");
+    if (!m_ui.press(QStringLiteral("Pattern Along Path"))) {
+        if (!m_ui.press(QStringLiteral("Pattern Tools")))
+            return QStringLiteral("no \"Pattern Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Pattern Along Path")))
+            return QStringLiteral("no enabled \"Pattern Along Path\" under \"Pattern Tools\"");
+    }
+    QWidget* panel = nullptr;
+    if (!Ui::waitFor([&] { return (panel = trajectoryPanel(m_ui.main())) != nullptr; }, 10000))
+        return QStringLiteral("\"Pattern Along Path\" opened no trajectory editor");
+    auto* edit = qobject_cast<BoardWin*>(_boardView());
+    if (!edit || !edit->inherits("PatternTrajectoryWin") || !edit->board())
+        return QStringLiteral("the trajectory editor shows no working board");
+    Ui::settle(1000);
+    // The library stands beside the editor, for choosing and dragging.
+    QWidget* library = nullptr;
+    for (QWidget* w : m_ui.main()->findChildren<QWidget*>())
+        if (w->inherits("PatternTools") && w->isVisible())
+            library = w;
+    if (!library)
+        return QStringLiteral("the pattern library is not shown beside the trajectory editor");
+    m_ui.screenshot(QStringLiteral("trajectory-editor-opened"));
+    for (const char* folder : {"Basic", "Stars"})
+        if (QString failed = _clickLibraryRow(QString::fromLatin1(folder), true); !failed.isEmpty())
+            return failed;
+
+    auto* add = Ui::child<QPushButton>(panel, QStringLiteral("addPatternButton"));
+    auto* ok = Ui::child<QPushButton>(panel, QStringLiteral("buttonOk"));
+    auto* slot2 = Ui::child<QPushButton>(panel, QStringLiteral("pat2Button"));
+    auto* slot1 = Ui::child<QPushButton>(panel, QStringLiteral("pat1Button"));
+    QLineEdit* counts[3] = {Ui::child<QLineEdit>(panel, QStringLiteral("countEdit1")),
+                            Ui::child<QLineEdit>(panel, QStringLiteral("countEdit2")),
+                            Ui::child<QLineEdit>(panel, QStringLiteral("countEdit3"))};
+    auto* indent = Ui::child<QLineEdit>(panel, QStringLiteral("tangentEdit1"));
+    if (!add || !ok || !slot1 || !slot2 || !counts[0] || !counts[1] || !counts[2] || !indent)
+        return QStringLiteral("the trajectory editor lacks its slot buttons or entries");
+    // Slot 1 and 2 by Add, each after choosing its star in the library.
+    const struct {
+        const char* star;
+        QPushButton* slot;
+        QLineEdit* count;
+    } added[] = {{"Five Point Star", slot1, counts[0]}, {"Six Point Star", slot2, counts[1]}};
+    for (const auto& a : added) {
+        Ui::click(a.slot);
+        if (QString failed = _clickLibraryRow(QString::fromLatin1(a.star), false); !failed.isEmpty())
+            return failed;
+        if (!add->isEnabled())
+            return QStringLiteral("Add is disabled on an empty slot");
+        Ui::click(add);
+        if (!Ui::waitFor([&] { return a.count->isEnabled(); }, 5000))
+            return QStringLiteral("Add put no %1 in its slot").arg(QString::fromLatin1(a.star));
+        Ui::settle(300);
+    }
+    // The third dragged from the library onto the view: the first empty slot.
+    {
+        QTreeWidget* tree = nullptr;
+        QTreeWidgetItem* row = nullptr;
+        if (!Ui::waitFor([&] { return (row = _libraryRow(&tree, QStringLiteral("Compass Rose"))) != nullptr; }, 10000))
+            return QStringLiteral("the library shows no Compass Rose");
+        tree->scrollToItem(row);
+        Ui::settle(200);
+        const QPoint from = tree->viewport()->mapToGlobal(tree->visualItemRect(row).center());
+        const QPoint to = edit->mapToGlobal(QPoint(edit->width() / 2, edit->height() / 2));
+        if (QString failed = Ui::pointerDrag(from, to); !failed.isEmpty())
+            return failed;
+        if (!Ui::waitFor([&] { return counts[2]->isEnabled(); }, 10000))
+            return QStringLiteral("the star dragged onto the editor landed in no slot");
+    }
+    Ui::click(slot1);
+    Ui::fill(counts[0], QStringLiteral("6"));
+    Ui::settle(1000);
+    m_ui.screenshot(QStringLiteral("trajectory-three-patterns"));
+
+    // The first star with the pointer: its centre, its knob, a corner.
+    // The first star added is the working trajectory's first bundle.
+    PatternTrajectory* working = PatternTrajectory::ofBoard(edit->board());
+    PatternBundle* bundle = working && !working->bundles.isEmpty() ? working->bundles.first() : nullptr;
+    TykMath::Rect2d box;
+    if (!firstCopyBox(bundle, &box))
+        return QStringLiteral("the first star has no copy on the view");
+    const QPoint o = flatViewPoint(edit, 0, 0), u = flatViewPoint(edit, 100, 0);
+    const double pixelsPerUnit = std::hypot(u.x() - o.x(), u.y() - o.y()) / 100.0;
+    if (pixelsPerUnit <= 0)
+        return QStringLiteral("the trajectory view maps no board");
+    const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
+    const QPoint centre = flatViewPoint(edit, cx, cy);
+    const double indentBefore = bundle->tangentOffset;
+    // Along the frame from its first point, the way its path runs, and a
+    // little off it.
+    double dx = 1, dy = 0;
+    if (SmPath* path = working->trajectoryCarving ? working->trajectoryCarving->getSmPath() : nullptr) {
+        double x0 = 0, y0 = 0;
+        path->getPoint(0, x0, y0);
+        for (int i = 1; i < path->sampleCount(); ++i) {
+            double x = 0, y = 0;
+            path->getPoint(i, x, y);
+            if (std::hypot(x - x0, y - y0) >= 40) {
+                dx = (x - x0) / std::hypot(x - x0, y - y0);
+                dy = (y - y0) / std::hypot(x - x0, y - y0);
+                break;
+            }
+        }
+    }
+    Ui::drag(edit, centre, flatViewPoint(edit, cx + dx * 60 - dy * 8, cy + dy * 60 + dx * 8));
+    Ui::settle(500);
+    if (bundle->tangentOffset == indentBefore)
+        return QStringLiteral("dragging the centre sphere moved the star no further along the frame");
+    if (indent->text() != QString::number(bundle->tangentOffset, 'g', 3))
+        return QStringLiteral("the indent entry shows %1 after the move, the star has %2")
+            .arg(indent->text())
+            .arg(bundle->tangentOffset);
+    _fact(QStringLiteral("trajectory indent"), indent->text());
+
+    // The knob: a quarter turn round the copy's centre, counter-clockwise.
+    if (!firstCopyBox(bundle, &box))
+        return QStringLiteral("the moved star has no copy");
+    {
+        const double bx = (box.x1 + box.x2) / 2, by = (box.y1 + box.y2) / 2;
+        const double a = bundle->angle * Pi / 180.0;
+        const double reach = 0.6 * std::max(box.x2 - box.x1, box.y2 - box.y1) + 32 / pixelsPerUnit;
+        const QPoint knob = flatViewPoint(edit, bx + std::cos(a) * reach, by - std::sin(a) * reach);
+        const QPoint mid = flatViewPoint(edit, bx, by);
+        const int angleBefore = bundle->angle;
+        const QPointF r = knob - mid;
+        QTest::mouseMove(edit, knob);
+        QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, knob);
+        for (int i = 1; i <= 9; ++i) {
+            const double t = -Pi / 2 * i / 9; // screen y grows downward
+            const QPointF p(mid.x() + r.x() * std::cos(t) - r.y() * std::sin(t),
+                            mid.y() + r.x() * std::sin(t) + r.y() * std::cos(t));
+            QTest::mouseMove(edit, p.toPoint(), 15);
+        }
+        const QPoint last(int(std::lround(mid.x() + r.y())), int(std::lround(mid.y() - r.x())));
+        QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, last, 15);
+        Ui::settle(500);
+        const int turned = std::abs(bundle->angle - angleBefore);
+        _fact(QStringLiteral("trajectory turn"), QString::number(bundle->angle - angleBefore));
+        if (turned < 80 || turned > 100)
+            return QStringLiteral("a quarter turn of the knob turned the star by %1 degrees").arg(bundle->angle - angleBefore);
+    }
+    // A corner handle, pulled outward: the star grows.
+    if (!firstCopyBox(bundle, &box) || !bundle->carving)
+        return QStringLiteral("the turned star has no copy");
+    {
+        const double d = 16 / pixelsPerUnit;
+        const QPoint corner = flatViewPoint(edit, box.x2 + d, box.y2 + d);
+        const QPoint mid = flatViewPoint(edit, (box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
+        const int widthBefore = std::abs(bundle->width);
+        Ui::drag(edit, corner, mid + (corner - mid) * 13 / 10);
+        Ui::settle(500);
+        _fact(QStringLiteral("trajectory size"), QStringLiteral("%1 to %2").arg(widthBefore).arg(std::abs(bundle->width)));
+        if (std::abs(bundle->width) <= widthBefore)
+            return QStringLiteral("pulling a corner out left the star %1 units wide (was %2)")
+                .arg(std::abs(bundle->width))
+                .arg(widthBefore);
+    }
+    m_ui.screenshot(QStringLiteral("trajectory-star-moved-turned-sized"));
+
+    Ui::click(ok);
+    if (!Ui::waitFor([this] { return !trajectoryPanel(m_ui.main()); }, 20000))
+        return QStringLiteral("the trajectory editor stayed open after OK");
+    if (!frame->trajectory || frame->trajectory->bundles.size() != 3)
+        return QStringLiteral("OK left the frame without its three patterns");
+    // The board's render carves the copies where the trajectory lays them.
+    Board* board = mainView->board();
+    const PatternTrajectory* t = frame->trajectory;
+    auto carvedCells = [&] { return carvedUnder(board, t); };
+    if (!t->pattern.body || !Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
+        return QStringLiteral("the board's render shows no carved copies along the new frame");
+    Ui::settle(1000);
+    _fact(QStringLiteral("trajectory carved"), QString::number(carvedCells()));
+    m_ui.screenshot(QStringLiteral("trajectory-carved"));
+
+    // A double click on a carved copy opens the editor on the frame again:
+    // at a carved cell with carved cells all round, inside a copy.
+    QPoint onFrame(-1, -1);
+    {
+        const auto carvedAt = [board](int x, int y) { return carvedFront(board, x, y); };
+        int best = -1;
+        for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
+            for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4) {
+                if (!carvedAt(x, y))
+                    continue;
+                int around = 0;
+                for (int k = -2; k <= 2; ++k)
+                    around += (carvedAt(x + 4 * k, y) ? 1 : 0) + (carvedAt(x, y + 4 * k) ? 1 : 0);
+                if (around > best) {
+                    best = around;
+                    onFrame = flatViewPoint(mainView, x, y);
+                }
+            }
+    }
+    if (!mainView->rect().contains(onFrame))
+        return QStringLiteral("no carved copy in view to double click");
+    Ui::click(mainView, onFrame);
+    Ui::settle(300);
+    Ui::doubleClick(mainView, onFrame);
+    if (!Ui::waitFor([&] { return (panel = trajectoryPanel(m_ui.main())) != nullptr; }, 10000))
+        return QStringLiteral("a double click on the frame did not open the trajectory editor");
+    Ui::settle(1000);
+    if (!Ui::child<QLineEdit>(panel, QStringLiteral("countEdit3")) ||
+        !Ui::child<QLineEdit>(panel, QStringLiteral("countEdit3"))->isEnabled())
+        return QStringLiteral("the reopened editor does not show the three patterns");
+    m_ui.screenshot(QStringLiteral("trajectory-editor-reopened"));
+    if (!m_ui.press(QStringLiteral("Cancel"), panel))
+        return QStringLiteral("the reopened trajectory editor has no Cancel");
+    if (!Ui::waitFor([this] { return !trajectoryPanel(m_ui.main()); }, 20000))
+        return QStringLiteral("Cancel left the trajectory editor open");
+    Ui::settle(500);
+
+    bool asked = false;
+    if (tabs)
+        if (QString failed = _closeWithoutSaving(tabs, pages - 1, &asked); !failed.isEmpty())
+            return failed;
     return {};
 }
 

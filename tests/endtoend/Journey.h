@@ -84,6 +84,7 @@ private:
     QString readCarvingList();
     QString openShippedTemplate();
     QString patternsAlongAPath();
+    QString trajectoryEditorOnANewFrame();
     QString templateFromGallery();
     QString publishTemplate();
     std::shared_ptr<bool> _whenTemplatesTile(QString* problem);

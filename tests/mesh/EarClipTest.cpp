@@ -105,6 +105,14 @@ TEST(EarClip, SimpleLoopsAreTiledWithTheirOwnCorners)
         {"the star clockwise", reversed(star(300, 10, 6))},
         {"a comb", comb(200)},
         {"the comb clockwise", reversed(comb(200))},
+        // Long enough that the rows of the corner index run over many words.
+        {"a star of many spikes", star(5000, 100, 60)},
+        {"a comb turned on its side", [] {
+             Loop c = comb(200);
+             for (P& p : c)
+                 p = P(-p.y, p.x, 0);
+             return c;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +120,94 @@ TEST(EarClip, SimpleLoopsAreTiledWithTheirOwnCorners)
         std::vector<std::array<int, 3>> triangles;
         ASSERT_TRUE(EarClip::triangulate(c.loop, &triangles));
         EXPECT_EQ(tiling(c.loop, triangles), "");
+    }
+}
+
+// Simple by the definition, pair by pair: no corner repeated, no edge running
+// back along the one before, no two edges that are not neighbours meeting.
+bool simpleByPairs(const Loop& loop)
+{
+    const size_t n = loop.size();
+    const auto orient = [](const P& a, const P& b, const P& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    const auto on = [&](const P& a, const P& b, const P& p) {
+        return orient(a, b, p) == 0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+               std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
+    };
+    const auto meet = [&](const P& a, const P& b, const P& c, const P& d) {
+        const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+        return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)) ? true
+               : on(a, b, c) || on(a, b, d) || on(c, d, a) || on(c, d, b);
+    };
+    if (n < 3)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const P &a = loop[i], &b = loop[(i + 1) % n], &c = loop[(i + 2) % n];
+        if (a.x == b.x && a.y == b.y)
+            return false;
+        if (orient(a, b, c) == 0 && (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0)
+            return false;
+        for (size_t j = i + 2; j < n; ++j) {
+            if ((j + 1) % n == i)
+                continue;
+            if (meet(a, b, loop[j], loop[(j + 1) % n]))
+                return false;
+        }
+    }
+    return true;
+}
+
+Loop polygonAround(int corners, double radius, double turns)
+{
+    Loop loop;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 2 * M_PI * turns * i / corners;
+        loop.push_back(P(radius * std::cos(a), radius * std::sin(a), 0));
+    }
+    return loop;
+}
+
+// Loops that turn one way round a middle point (the quick answer's cases) and
+// their near misses: each answer must be the one the definition gives.
+TEST(EarClip, SimplicityAgreesWithThePairwiseCheck)
+{
+    const struct {
+        const char* name;
+        Loop loop;
+    } cases[] = {
+        {"a star", star(50, 10, 6)},
+        {"a star clockwise", reversed(star(50, 10, 6))},
+        {"a star far from the origin", [] {
+             Loop s = star(40, 10, 6);
+             for (P& p : s)
+                 p = p + P(1e6, -3e5, 0);
+             return s;
+         }()},
+        {"a pentagram (round its middle twice)", polygonAround(5, 10, 2)},
+        {"a circle gone round twice", polygonAround(40, 10, 2)},
+        {"a circle gone round three times", polygonAround(61, 10, 3)},
+        {"a corner on the middle", {P(0, 0, 0), P(1, -1, 0), P(2, 0, 0), P(1, 1, 0), P(0, 0, 0.5), P(-1, 1, 0),
+                                    P(-2, 0, 0), P(-1, -1, 0)}},
+        {"a spike back through the middle", {P(-2, -2, 0), P(2, -2, 0), P(2, 2, 0), P(0.1, 2, 0), P(0, -3, 0),
+                                             P(-0.1, 2, 0), P(-2, 2, 0)}},
+        {"a spiral closing across itself", [] {
+             Loop s;
+             for (int i = 0; i < 60; ++i) {
+                 const double a = 2 * M_PI * i / 40, r = 5 + i * 0.1;
+                 s.push_back(P(r * std::cos(a), r * std::sin(a), 0));
+             }
+             return s;
+         }()},
+        {"a C shape (simple, star-shaped about no middle point tried)", {P(0, 0, 0), P(3, 0, 0), P(3, 1, 0),
+                                                                          P(1, 1, 0), P(1, 2, 0), P(3, 2, 0),
+                                                                          P(3, 3, 0), P(0, 3, 0)}},
+        {"a comb", comb(20)},
+        {"a thin sliver of a triangle", {P(0, 0, 0), P(1e6, 0, 0), P(0, 1e-9, 0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EarClip::isSimple(c.loop), simpleByPairs(c.loop));
     }
 }
 

@@ -547,6 +547,25 @@ TEST(StlShapeSlice, IndexedLoopsMatchThePlainScan)
     broken.append(StlShape::Segment(P(1, 1, 0.5), P(1, 1, 0.5)));
     std::shuffle(broken.begin(), broken.end(), rng);
     sets.append(broken);
+    // Squares whose ends meet within 1e-9 across the borders of the index's
+    // cells (multiples of 1e-7), at -0 against 0, and far out where cells
+    // lose their meaning.
+    const auto square = [](P at, double side, double jitter) {
+        const P a = at, b = at + P(side, 0, 0), c = at + P(side, side, 0), d = at + P(0, side, 0);
+        const P j(jitter, -jitter, 0);
+        return QList<StlShape::Segment>{StlShape::Segment(a + j, b), StlShape::Segment(b - j, c),
+                                        StlShape::Segment(c + j, d), StlShape::Segment(d - j, a)};
+    };
+    sets.append(square(P(3e-7, 5e-7, 0), 2e-7, 0.9e-9));
+    sets.append(square(P(-0.0, -0.0, 0), 1, 0) + square(P(2, 0, 0), 1, 0.5e-9));
+    sets.append(square(P(1e12, -1e12, 0), 1, 0));
+    sets.append(square(P(1e300, 1e300, 0), 1e299, 0));
+    // The cut of a prism over a star, whose walk mostly takes the next edge,
+    // in its order and shuffled.
+    QList<StlShape::Segment> spikes = cutEdges(slicePrism(sliceStar(200, 10, 6), {}, -1, 1), 0, 5);
+    sets.append(spikes);
+    std::shuffle(spikes.begin(), spikes.end(), rng);
+    sets.append(spikes);
     for (qsizetype k = 0; k < sets.size(); ++k) {
         const StlShape::Polygon polygon(sets[k], 0);
         EXPECT_EQ(polygon.points, plainLoops(sets[k])) << "set " << k;

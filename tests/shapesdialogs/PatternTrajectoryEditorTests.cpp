@@ -2,7 +2,11 @@
 // their entries, adding, dropping and deleting patterns, the view's turn,
 // size and move drags, the preview, what OK and Cancel leave on the carving,
 // both routes that open the panel and what the window gets back on closing.
+// The window's side dock holds the real libraries panel over a library
+// folder made for the test; the view takes real pointer input.
 #include "ShapeWindowTest.h"
+
+#include "support/FlatViewPoint.h"
 
 #include "board/BoardEditorLauncher.h"
 #include "carving/Carving.h"
@@ -11,8 +15,13 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "curves/SplineData.h"
+#include "library/dialogs/ColWidget.h"
+#include "library/dialogs/DragItem.h"
+#include "library/dialogs/DragList.h"
 #include "library/dialogs/PatternTools.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/PanelRegistry.h"
+#include "panels/LibrariesPanel.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternDrag.h"
@@ -27,6 +36,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -79,6 +91,12 @@ protected:
         // suites of this program run without it, so it goes again after.
         oldRenderer = BoardRenderService::instance();
         BoardRenderer::install();
+        // The Libraries tab with its pattern page, as start-up installs it.
+        PanelRegistry::registerFactory(
+            QLatin1String(MainForm::LibrariesPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
+                auto* tools = qobject_cast<PatternTools*>(window.panel(QLatin1String(MainForm::PatternToolsKey)));
+                return new LibrariesPanel(tools, nullptr, nullptr, parent);
+            });
         form = &build();
         form->show();
         openDocument(*form);
@@ -124,6 +142,57 @@ protected:
     static void type(QLineEdit* edit, const QString& text)
     {
         edit->setText(text); // textChanged, as typing gives
+    }
+    // The frame carries a bead along it, through the editor and OK.
+    void giveTheFrameABead()
+    {
+        PatternTrajectoryWidget* panel = openPanel();
+        ASSERT_TRUE(panel);
+        panel->addPatternFromDrop(bead(20, 10));
+        press(panel, panel->buttonOk);
+        ASSERT_TRUE(frame->trajectory);
+    }
+    // The panel is open again on the frame and its bead; Cancel closes it.
+    void expectReopenedOnTheFrame()
+    {
+        auto* panel = form->findChild<PatternTrajectoryWidget*>();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->editedCarving(), frame);
+        EXPECT_TRUE(panel->slotBundle(0));
+        press(panel, panel->buttonCancel);
+    }
+    // The panel in a window of a usable size, its view drawn once (its
+    // picks and its board mapping come from a drawing).
+    PatternTrajectoryWidget* shownPanel()
+    {
+        form->resize(1280, 900);
+        PatternTrajectoryWidget* panel = openPanel();
+        if (!panel)
+            return nullptr;
+        QCoreApplication::processEvents();
+        panel->editView()->repaint();
+        QCoreApplication::processEvents();
+        return panel;
+    }
+    static void redraw(PatternTrajectoryWin* win)
+    {
+        win->repaint();
+        QCoreApplication::processEvents();
+    }
+    // A press, the moves and a release with the left button, as a hand gives them.
+    static void pointerDrag(QWidget* w, QPoint from, const std::vector<QPoint>& through)
+    {
+        QTest::mouseMove(w, from);
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);
+        for (QPoint p : through)
+            QTest::mouseMove(w, p);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, through.empty() ? from : through.back());
+    }
+    static TykMath::Rect2d firstBox(const PatternBundle* b) { return b->placements.first()->getBoundingBox(); }
+    static double pixelsPerUnit(PatternTrajectoryWin* win)
+    {
+        const QPoint o = flatViewPoint(win, 0, 0), u = flatViewPoint(win, 100, 0);
+        return std::hypot(u.x() - o.x(), u.y() - o.y()) / 100.0;
     }
     static QColor base(QLineEdit* edit) { return edit->palette().color(QPalette::Active, QPalette::Base); }
     static bool filled(QLineEdit* edit) { return edit->autoFillBackground(); }
@@ -554,24 +623,16 @@ TEST_F(TrajectoryEditor, CancelLeavesTheCarvingUnchanged)
 
 TEST_F(TrajectoryEditor, TheLauncherAndADoubleClickOpenTheSamePanel)
 {
-    PatternTrajectoryWidget* panel = openPanel();
-    ASSERT_TRUE(panel);
-    panel->addPatternFromDrop(bead(20, 10));
-    press(panel, panel->buttonOk);
-    ASSERT_TRUE(frame->trajectory);
-
+    ASSERT_NO_FATAL_FAILURE(giveTheFrameABead());
     form->openTrajectoryPanel(frame);
-    panel = form->findChild<PatternTrajectoryWidget*>();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->editedCarving(), frame);
-    EXPECT_TRUE(panel->slotBundle(0));
-    press(panel, panel->buttonCancel);
+    expectReopenedOnTheFrame();
 }
 
 TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
 {
     PatternTools* tools = form->patternTools();
     ASSERT_TRUE(tools);
+    form->showCarvList(true); // the carving list in front of the library
     ASSERT_FALSE(tools->isVisible());
     BoardWin* before = form->activeWin();
     ASSERT_TRUE(before);
@@ -596,6 +657,293 @@ TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
     EXPECT_FALSE(tools->isVisible());
     ASSERT_TRUE(frame->trajectory);
     EXPECT_GT(frame->trajectory->pattern.width(), 0) << "the carving renders from its trajectory";
+}
+
+// The knob under the pointer, turned a quarter round the copy's centre: the
+// angle moves 90 degrees from its value at the press (to a degree: the
+// pointer lands on whole pixels), whatever way the pointer took.
+TEST_F(TrajectoryEditor, TheKnobTurnedAQuarterWithThePointerTurnsNinetyDegrees)
+{
+    PatternTrajectoryWidget* panel = shownPanel();
+    ASSERT_TRUE(panel);
+    PatternTrajectoryWin* win = panel->editView();
+    panel->addPatternFromDrop(bead(60, 30));
+    PatternBundle* b = panel->slotBundle(0);
+    ASSERT_TRUE(b);
+    const double ppu = pixelsPerUnit(win);
+    ASSERT_GT(ppu, 0);
+    // A turn from the press angle to the quarter beyond, through `wander`
+    // (fractions of the quarter); the angle it leaves.
+    const auto turn = [&](const std::vector<double>& wander) {
+        panel->rotateBundleTo(b, 10);
+        panel->updateTrajectory(false);
+        redraw(win);
+        const TykMath::Rect2d box = firstBox(b);
+        const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
+        const double a = 10 * 3.14159265358979323846 / 180;
+        const double reach = 0.6 * std::max(box.x2 - box.x1, box.y2 - box.y1) + 32 / ppu;
+        // Pointer positions on the knob's circle, in board units, `q` quarters on.
+        const auto at = [&](double q) {
+            const double t = a + q * 3.14159265358979323846 / 2;
+            return flatViewPoint(win, cx + std::cos(t) * reach, cy - std::sin(t) * reach);
+        };
+        std::vector<QPoint> moves;
+        for (double q : wander)
+            moves.push_back(at(q));
+        moves.push_back(at(1));
+        pointerDrag(win, at(0), moves);
+        return b->angle;
+    };
+    const int direct = turn({0.5});
+    EXPECT_NEAR(direct, 100, 1);
+    EXPECT_EQ(b->carving->currentAngle(), direct);
+    EXPECT_FALSE(win->dragging);
+    // Far round and back, and back past the start: the same end, the same angle.
+    EXPECT_EQ(turn({0.2, 1.6, 1.9, 1.1, -0.4, 0.7}), direct);
+    press(panel, panel->buttonCancel);
+}
+
+// A corner handle pulled out to twice its distance from the centre doubles
+// both sides of the press size.
+TEST_F(TrajectoryEditor, ACornerHandlePulledOutWithThePointerScalesFromThePressSize)
+{
+    PatternTrajectoryWidget* panel = shownPanel();
+    ASSERT_TRUE(panel);
+    PatternTrajectoryWin* win = panel->editView();
+    panel->addPatternFromDrop(bead(60, 30));
+    PatternBundle* b = panel->slotBundle(0);
+    ASSERT_TRUE(b);
+    redraw(win);
+    const double ppu = pixelsPerUnit(win);
+    const TykMath::Rect2d box = firstBox(b);
+    const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
+    const double d = 16 / ppu;
+    const double hx = box.x2 + d, hy = box.y2 + d;
+    const QPoint corner = flatViewPoint(win, hx, hy);
+    pointerDrag(win, corner,
+                {flatViewPoint(win, cx + (hx - cx) * 1.4, cy + (hy - cy) * 1.4),
+                 flatViewPoint(win, cx + (hx - cx) * 0.7, cy + (hy - cy) * 0.7),
+                 flatViewPoint(win, cx + (hx - cx) * 2, cy + (hy - cy) * 2)});
+    EXPECT_NEAR(b->width, 120, 2);
+    EXPECT_NEAR(b->height, 60, 2);
+    EXPECT_GT(b->placements.size(), 0) << "all copies placed again after the release";
+    press(panel, panel->buttonCancel);
+}
+
+// The centre sphere dragged along and off the path: the indent and offset it
+// gives show in the slot's entries, which stay enabled.
+TEST_F(TrajectoryEditor, TheCentreSphereDraggedWithThePointerShowsIndentAndOffset)
+{
+    PatternTrajectoryWidget* panel = shownPanel();
+    ASSERT_TRUE(panel);
+    PatternTrajectoryWin* win = panel->editView();
+    panel->addPatternFromDrop(bead(20, 10));
+    PatternBundle* b = panel->slotBundle(0);
+    ASSERT_TRUE(b);
+    type(panel->tangentEdit1, QStringLiteral("1"));
+    panel->updateTrajectory(false);
+    redraw(win);
+    const TykMath::Rect2d box = firstBox(b);
+    const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
+    const QPoint from = flatViewPoint(win, cx, cy);
+    // The frame's first side runs along x: 80 units on, 30 off it.
+    pointerDrag(win, from, {flatViewPoint(win, cx + 40, cy + 10), flatViewPoint(win, cx + 80, cy + 30)});
+    EXPECT_GT(b->tangentOffset, 1.2);
+    EXPECT_NE(b->normalOffset, 0);
+    EXPECT_EQ(panel->tangentEdit1->text(), QString::number(b->tangentOffset, 'g', 3));
+    EXPECT_EQ(panel->normalEdit1->text(), QString::number(b->normalOffset, 'g', 3));
+    for (QLineEdit* edit : {panel->tangentEdit1, panel->normalEdit1}) {
+        EXPECT_TRUE(edit->isEnabled());
+        // The whole number shows, not only its tail.
+        QCoreApplication::processEvents();
+        EXPECT_GE(edit->contentsRect().width() - 4, edit->fontMetrics().horizontalAdvance(edit->text()))
+            << edit->text().toStdString();
+    }
+    press(panel, panel->buttonCancel);
+}
+
+// The tilt mark: a circle round the first copy and a span from its centre
+// across the path, read back from the drawn frame as what a tilt changes.
+TEST_F(TrajectoryEditor, ATiltDrawsItsMarkRoundTheFirstCopy)
+{
+    PatternTrajectoryWidget* panel = shownPanel();
+    ASSERT_TRUE(panel);
+    PatternTrajectoryWin* win = panel->editView();
+    panel->addPatternFromDrop(bead(300, 200));
+    PatternBundle* b = panel->slotBundle(0);
+    ASSERT_TRUE(b);
+    type(panel->tangentEdit1, QStringLiteral("1.5")); // off the frame's corner
+    // Another slot selected: slot 1 draws no box, handles or knob.
+    panel->pat2Button->click();
+    const auto frameNow = [&] {
+        redraw(win);
+        return win->grabFramebuffer();
+    };
+    // Once tilted and back first: the window's carving fields settle.
+    type(panel->vTiltEdit1, QStringLiteral("100"));
+    type(panel->vTiltEdit1, QStringLiteral("0"));
+    const QImage plain = frameNow();
+    ASSERT_TRUE(frameNow() == plain) << "an unchanged view draws the same frame";
+    // Tilted top to bottom only: the span stands across the path.
+    type(panel->vTiltEdit1, QStringLiteral("100"));
+    const QImage tilted = frameNow();
+
+    const TykMath::Rect2d box = firstBox(b);
+    const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
+    const double g = std::min(box.x2 - box.x1, box.y2 - box.y1) * 0.5;
+    const double z = b->placements.first()->transform.rotation.eulerAngles().z;
+    const double phi = std::atan2(100.0, 0.0) - z;
+    const double e = std::sqrt(100.0 * 100 / 20000);
+    const double ratio = win->devicePixelRatioF();
+    // Whether the tilt changed a pixel within two of the board point.
+    const auto marked = [&](double x, double y) {
+        const QPoint p = flatViewPoint(win, x, y);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint q(int((p.x() + dx) * ratio), int((p.y() + dy) * ratio));
+                if (plain.rect().contains(q) && plain.pixel(q) != tilted.pixel(q))
+                    return true;
+            }
+        return false;
+    };
+    int ring = 0;
+    for (int k = 0; k < 36; ++k) {
+        const double t = k * 3.14159265358979323846 / 18;
+        ring += marked(cx + g * std::cos(t), cy + g * std::sin(t)) ? 1 : 0;
+    }
+    EXPECT_GE(ring, 33) << "the circle of radius half the copy's shorter side";
+    const double ex = -std::cos(phi) * e * g, ey = std::sin(phi) * e * g;
+    EXPECT_TRUE(marked(cx + ex * 0.6, cy + ey * 0.6)) << "the span from the centre";
+    EXPECT_FALSE(marked(cx - ex * 0.6, cy - ey * 0.6)) << "the span goes one way only";
+    // On the span's line past the circle (and the copy): nothing.
+    const double far = 1.3 * g / std::hypot(ex, ey);
+    EXPECT_FALSE(marked(cx + ex * far, cy + ey * far)) << "the span ends inside the circle";
+    press(panel, panel->buttonCancel);
+}
+
+// A real double click on a carving with patterns along it, in the board
+// view, opens the panel on it.
+TEST_F(TrajectoryEditor, ADoubleClickOnATrajectoryCarvingInTheBoardViewOpensThePanel)
+{
+    ASSERT_NO_FATAL_FAILURE(giveTheFrameABead());
+    form->resize(1280, 900);
+    QCoreApplication::processEvents();
+    view->repaint();
+    QCoreApplication::processEvents();
+    // On the frame's left side.
+    const QPoint at = flatViewPoint(view, 200, 400);
+    ASSERT_TRUE(view->rect().contains(at));
+    frame->setSelected(true, false);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    expectReopenedOnTheFrame();
+}
+
+// While the editor is open the pattern library stands in the side dock's
+// front; closing puts back what was there, the carving list, another page
+// or a collapsed dock.
+TEST_F(TrajectoryEditor, TheLibraryComesForwardWhileOpenAndWhatWasInFrontComesBack)
+{
+    PatternTools* tools = form->patternTools();
+    ASSERT_TRUE(tools);
+    auto* dockTabs = form->form().dockTabWidget;
+    QWidget* libraries = qobject_cast<QWidget*>(form->panel(QLatin1String(MainForm::LibrariesPanelKey)));
+    QWidget* list = qobject_cast<QWidget*>(form->panel(QLatin1String(MainForm::CarvListWinKey)));
+    ASSERT_TRUE(dockTabs && libraries && list);
+    ASSERT_TRUE(libraries->isAncestorOf(tools));
+    struct Case {
+        const char* label;
+        QWidget* front;
+        bool collapsed;
+        bool libraryShownAtStart;
+    };
+    const Case cases[] = {
+        {"carving list", list, false, false},
+        {"libraries", libraries, false, true},
+        {"collapsed on the carving list", list, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        form->showCarvList(c.front == list);
+        dockTabs->setCurrentWidget(c.front);
+        if (c.collapsed != form->dockCollapsed())
+            form->dockTabWidgetChanged(0);
+        dockTabs->setCurrentWidget(c.front);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->patternLibraryShown(), c.libraryShownAtStart);
+
+        PatternTrajectoryWidget* panel = openPanel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->libraryWasHidden(), !c.libraryShownAtStart);
+        EXPECT_TRUE(tools->isVisible());
+        EXPECT_FALSE(form->dockCollapsed());
+        EXPECT_EQ(dockTabs->currentWidget(), libraries);
+        press(panel, panel->buttonCancel);
+
+        EXPECT_EQ(dockTabs->currentWidget(), c.front);
+        EXPECT_EQ(form->dockCollapsed(), c.collapsed);
+        EXPECT_EQ(tools->isVisible(), c.libraryShownAtStart);
+        if (c.front == list) {
+            EXPECT_TRUE(list->isVisible());
+        }
+    }
+    if (form->dockCollapsed())
+        form->dockTabWidgetChanged(0);
+}
+
+// Add and a drop take patterns from a library folder made for the test: a
+// click on the row chooses it for Add, and the row's own drag payload drops
+// onto the view into the first empty slot.
+TEST_F(TrajectoryEditor, AddAndADropTakePatternsFromTheLibraryPanel)
+{
+    ASSERT_TRUE(QDir().mkpath(work.filePath("data/01_Trial")));
+    ASSERT_TRUE(bead(24, 12, "Bead").save(work.filePath("data/01_Trial/01_Bead.ptn")));
+    PatternTools* tools = form->patternTools();
+    ASSERT_TRUE(tools && tools->colWidget());
+    ColWidget* browser = tools->colWidget();
+    browser->rescan();
+    PatternTrajectoryWidget* panel = shownPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(tools->isVisible()) << "the library stands beside the editor";
+
+    DragList* rows = browser->itemList;
+    const auto find = [rows](const QString& text) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(rows); *it; ++it)
+            if ((*it)->text(0) == text)
+                return *it;
+        return nullptr;
+    };
+    QTreeWidgetItem* folder = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (folder = find(QStringLiteral("Trial"))) != nullptr; }, 10000));
+    folder->setExpanded(true);
+    QTreeWidgetItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find(QStringLiteral("Bead"))) != nullptr; }, 10000));
+    rows->scrollToItem(row);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tools->selected().width() == 24; }, 5000));
+
+    panel->addPatternButton->click();
+    ASSERT_TRUE(panel->slotBundle(0));
+    EXPECT_EQ(panel->slotBundle(0)->Pattern::width(), 24);
+    EXPECT_LE(tools->selected().width(), 0) << "Add clears the library's choice";
+
+    // The row dragged onto the view: the payload the library's drag carries.
+    rows->setCurrentItem(row);
+    row->setSelected(true);
+    std::unique_ptr<DragItem> payload(rows->dragObject());
+    ASSERT_TRUE(payload);
+    PatternTrajectoryWin* win = panel->editView();
+    const QPoint middle = win->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &drop);
+    ASSERT_TRUE(panel->slotBundle(1)) << "the first empty slot";
+    EXPECT_EQ(panel->slotBundle(1)->Pattern::width(), 24);
+    press(panel, panel->buttonCancel);
 }
 
 } // namespace

@@ -112,10 +112,10 @@ PatternTrajectoryWidget::PatternTrajectoryWidget(Carving* c, QWidget* parent, co
     if (host)
         host->hideWindow(this);
 
-    MainForm* window = EditWin2d::hostingWindow();
-    if (PatternTools* tools = window ? window->patternTools() : nullptr) {
-        libraryHidden = !tools->isVisible();
-        tools->show();
+    // The pattern library comes to the front, to choose and drag patterns from.
+    if (MainForm* window = EditWin2d::hostingWindow()) {
+        libraryHidden = !window->patternLibraryShown();
+        libraryFront = window->showPatternLibrary();
     }
 
     // The panel follows its view's tab; the main window that parents it stays.
@@ -135,6 +135,11 @@ PatternTrajectoryWidget::PatternTrajectoryWidget(Carving* c, QWidget* parent, co
     };
     slotGroup = new QButtonGroup(this);
     slotGroup->setExclusive(true);
+    // Wide enough for a signed length with three digits ("-0.468"): a
+    // squeezed entry shows only its tail, which reads as another number.
+    for (int i = 0; i < Slots; ++i)
+        for (QLineEdit* edit : {spacingEdits[i], tangentEdits[i], normalEdits[i]})
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000")) + 12);
     for (int i = 0; i < Slots; ++i) {
         slotGroup->addButton(slotButtons[i], i);
         connect(slotButtons[i], &QPushButton::clicked, this, &PatternTrajectoryWidget::updateUi);
@@ -256,8 +261,7 @@ PatternTrajectoryWidget::~PatternTrajectoryWidget()
         mainView->setReadOnly(false);
     if (libraryHidden)
         if (MainForm* window = EditWin2d::hostingWindow())
-            if (PatternTools* tools = window->patternTools())
-                tools->hide();
+            window->restoreDockFront(libraryFront);
     if (mainView)
         if (Board* board = mainView->board())
             board->render(false, true);

@@ -6,6 +6,7 @@
 
 #include "ui_VPatternTrajectoryWidget.h"
 
+#include "mainwindow/MainForm.h"
 #include "patterns/Pattern.h"
 
 #include <QPointer>
@@ -96,6 +97,8 @@ private:
     // Guarded: the window may take its views down before the panel.
     QPointer<BoardWin> mainView;
     bool libraryHidden = false;
+    // What the main window's side dock had in front before the library.
+    MainForm::DockFront libraryFront;
     PatternBundle* bundles[Slots] = {nullptr, nullptr, nullptr};
     QCheckBox* equalBoxes[Slots] = {nullptr, nullptr, nullptr};
     QPushButton* slotButtons[Slots] = {nullptr, nullptr, nullptr};

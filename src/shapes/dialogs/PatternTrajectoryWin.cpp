@@ -152,11 +152,9 @@ void PatternTrajectoryWin::drawBundle(PatternBundle* bundle, double* faceMatrix,
                 const double phi = std::atan2(double(bundle->vTilt), double(bundle->hTilt)) - z;
                 const double e =
                     std::sqrt((double(bundle->hTilt) * bundle->hTilt + double(bundle->vTilt) * bundle->vTilt) / 20000.0);
+                drawSpan(cx, cy, cx - std::cos(phi) * e * g, cy + std::sin(phi) * e * g, Green, QString(),
+                         AlignMiddle, 0, nullptr);
                 setColor(Green);
-                glBegin(GL_LINES);
-                glVertex3d(cx, cy, 1);
-                glVertex3d(cx - std::cos(phi) * e * g, cy + std::sin(phi) * e * g, 1);
-                glEnd();
                 const int segments = std::max(8, int(2 * Pi * g / s));
                 glBegin(GL_LINE_LOOP);
                 for (int k = 0; k < segments; ++k) {
