@@ -125,21 +125,60 @@ void OfflineTask::wait() const
         pool.wakeUp.wait_for(lock, std::chrono::milliseconds(100));
 }
 
+namespace {
+
+// Whether the task is bound to reach a final state without anyone submitting
+// anything more: it runs, or it is queued and no ancestor it waits behind is
+// still New (the worker takes a queued task only once its parent finished).
+// Lock held.
+bool willFinish(const OfflineTask* task)
+{
+    switch (task->state.load()) {
+    case OfflineTask::Running:
+    case OfflineTask::Cancelling: return true;
+    case OfflineTask::Queued: break;
+    default: return false;
+    }
+    for (const OfflineTask* p = task->parent; p; p = p->parent) {
+        const OfflineTask::State s = p->state.load();
+        if (s == OfflineTask::New)
+            return false;
+        // An ancestor that runs (whatever lies above it) or has finished:
+        // the worker then runs or cancels what waits behind it.
+        if (s != OfflineTask::Queued)
+            return true;
+    }
+    return true;
+}
+
+} // namespace
+
 void OfflineTask::waitAll() const
 {
+    // A task never submitted (or queued behind one) would never finish: it is
+    // not waited for. The descendants are taken again after each round, since
+    // a running task may submit more of them (a render queues its closing
+    // task); the wait ends once none of them is still bound to run.
     TaskPool& pool = TaskPool::instance();
-    QList<OfflineTask*> list;
-    {
-        PoolLock lock(pool.mutex);
-        list = pool.descendants(this);
-        for (OfflineTask* t : list)
-            ++t->holdCount;
-    }
-    for (OfflineTask* t : list) {
-        t->wait();
-        PoolLock lock(pool.mutex);
-        --t->holdCount;
-        pool.destroyIfUnheld(t);
+    for (;;) {
+        QList<OfflineTask*> list;
+        {
+            PoolLock lock(pool.mutex);
+            for (OfflineTask* t : pool.descendants(this)) {
+                if (willFinish(t)) {
+                    ++t->holdCount;
+                    list.append(t);
+                }
+            }
+        }
+        if (list.isEmpty())
+            return;
+        for (OfflineTask* t : list) {
+            t->wait();
+            PoolLock lock(pool.mutex);
+            --t->holdCount;
+            pool.destroyIfUnheld(t);
+        }
     }
 }
 

@@ -38,7 +38,8 @@ public:
     void cancel();
     // Waits until the task finished (Cancelled, Failed or OK).
     void wait() const;
-    // Waits for the task and all its descendants, deleting the released ones.
+    // Waits for the task and all its descendants, deleting the released ones;
+    // a task not submitted (or queued behind one) is not waited for.
     void waitAll() const;
     // Releases the task: it deletes itself once no one holds it.
     void remove();

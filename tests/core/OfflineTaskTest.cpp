@@ -1,5 +1,6 @@
 #include "support/LogCapture.h"
 #include "support/LogStreamCapture.h"
+#include "support/Watchdog.h"
 
 #include "core/OfflineTask.h"
 #include "core/TaskGroup.h"
@@ -343,6 +344,75 @@ TEST(TaskGroup, ClearReleasesChildrenAndResetsTheGroup)
     again.submit();
     again.wait();
     EXPECT_EQ(log.names(), QStringList{"again"});
+}
+
+// A cleared group is New again and stays so until the next render fills it;
+// a finished task someone still holds is left under it, and a task may be
+// queued behind it. Neither the group nor what waits behind it will run, so
+// waiting for the group returns at once.
+TEST(TaskGroup, WaitAllSkipsWhatWillNeverRun)
+{
+    TaskGroup group;
+    auto* held = new Probe("held", nullptr, &group);
+    TaskPool& pool = TaskPool::instance();
+    {
+        std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+        ++held->holdCount; // as a renderer keeps the body it polls
+    }
+    group.submit();
+    held->submit();
+    held->wait();
+    group.clear();
+    ASSERT_EQ(group.state, OfflineTask::New);
+    RunLog log;
+    Probe behind("behind", &log, &group);
+    behind.submit();
+
+    EXPECT_TRUE(returnsInTime([&] { group.waitAll(); }, [&] { group.cancel(); }))
+        << "waited for a group that was never submitted again";
+    EXPECT_EQ(behind.state, OfflineTask::Queued);
+    EXPECT_TRUE(log.names().isEmpty());
+
+    // Once the group is submitted, what is queued behind it is waited for.
+    group.submit();
+    EXPECT_TRUE(returnsInTime([&] { group.waitAll(); }, [&] { group.cancel(); }));
+    EXPECT_EQ(behind.state, OfflineTask::OK);
+    {
+        std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+        --held->holdCount;
+        pool.destroyIfUnheld(held);
+    }
+}
+
+// A running task may queue more work under the task waited for (a render
+// queues its closing task); the wait covers that work too.
+TEST(OfflineTask, WaitAllCoversTasksQueuedWhileItWaits)
+{
+    RunLog log;
+    Gate first, second;
+    Probe parent("parent", &log);
+    parent.gate = &first;
+    parent.submit();
+    ASSERT_TRUE(eventually([&] { return parent.state == OfflineTask::Running; }));
+    std::atomic<Probe*> late{nullptr};
+    std::thread helper([&] {
+        // Made once the wait has begun.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        auto* task = new Probe("late", &log, &parent);
+        task->gate = &second;
+        task->submit();
+        late = task;
+        first.open();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        second.open();
+    });
+    parent.waitAll();
+    ASSERT_NE(late.load(), nullptr);
+    EXPECT_EQ(late.load()->state, OfflineTask::OK);
+    helper.join();
+    late.load()->wait();
+    delete late.load();
+    EXPECT_EQ(log.names(), (QStringList{"parent", "late"}));
 }
 
 TEST(TaskGroup, DestroyingTheGroupReleasesItsChildren)

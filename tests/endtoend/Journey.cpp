@@ -219,7 +219,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"AI relief into the library", &Journey::aiReliefIntoTheLibrary},
             {"AI line art on the board", &Journey::aiLineArtOnTheBoard},
             {"AI layer slicer", &Journey::aiLayerSlicer},
-            // A new plaque, left open: this session's end may ask about it.
+            // The plaque's tab is closed again right after its relief is placed.
             {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
@@ -3834,7 +3834,7 @@ QString Journey::aiLayerSlicer()
 // at once; the relief the service makes of the picture comes back later,
 // opens in the image wizard named "Picture Carving" (its size is the
 // plaque's), and accepting places it in the plaque and offers it to the
-// library under the picture's name.
+// library under the picture's name. The plaque's tab is then closed.
 QString Journey::pictureCarvingFromNewProject()
 {
     const QString path = m_folder + QStringLiteral("/Journey Plaque.png");
@@ -3906,6 +3906,17 @@ QString Journey::pictureCarvingFromNewProject()
         return failed;
     _fact(QStringLiteral("picture-carving"), _carvingList().join(QLatin1Char('|')));
     m_ui.screenshot(QStringLiteral("picture-carving-placed"));
+    // The plaque is not kept: its tab is closed at once, while the render of
+    // the placed relief may still be settling, and the window goes on.
+    if (tabs->currentIndex() != pages)
+        return QStringLiteral("the plaque's tab is not the one in front after its relief");
+    bool asked = false;
+    if (QString failed = _closeWithoutSaving(tabs, pages, &asked); !failed.isEmpty())
+        return failed;
+    // The closed view and its board are freed from the event loop.
+    Ui::settle(1500);
+    _fact(QStringLiteral("picture-carving-closed"),
+          asked ? QStringLiteral("after the save question") : QStringLiteral("unasked"));
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include "core/TaskPool.h"
 
 #include "support/LogCapture.h"
+#include "support/Watchdog.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -700,6 +701,33 @@ TEST_F(Background, BoardClosedWhileItsBackgroundRenderRuns)
     next->renderInBackground(false);
     EXPECT_TRUE(rendered.wait(5000));
     settle(*next);
+}
+
+// Closing a board's tab while its background render runs: the window cancels
+// the board's tasks and then waits for them once more before freeing the
+// view. The cancel empties the render group; the body the renderer still
+// holds until its next poll stays under it, finished. The second wait must
+// not wait for the emptied group, which nothing will submit again.
+TEST_F(Background, WaitingAgainAfterTheCloseCancelReturns)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    board->renderInBackground(false);
+    bodyStarted(1);
+    board->cancelTasks();
+    EXPECT_EQ(renderer.stoppedCount(), 1);
+    EXPECT_FALSE(renderTasksBusy(*board));
+    const bool returned = returnsInTime([&] { board->waitTasks(); },
+                                        [&] {
+                                            TaskPool& pool = TaskPool::instance();
+                                            {
+                                                std::lock_guard<std::recursive_mutex> lock(pool.mutex);
+                                                board->renderTasks.state = OfflineTask::Cancelled;
+                                            }
+                                            pool.wakeAll();
+                                        });
+    EXPECT_TRUE(returned) << "the wait after the cancel waited for the emptied render group";
+    renderer.letGo();
+    settle(*board);
 }
 
 TEST(EditGate, EventsThatMayEdit)
