@@ -26,6 +26,10 @@
 namespace {
 
 constexpr long long readChunk = 1 << 20;
+// The most one call moves of a large block of heights (a call takes an int
+// count). A body moves in one call where it can: the stream digests it on a
+// helper thread while the bytes move, once for the whole block.
+constexpr long long moveStep = 1LL << 30;
 
 QString corrupted()
 {
@@ -61,6 +65,21 @@ Buffer readRaw(Fio* fio, long long n)
     if (n < 0) {
         fio->setError(corrupted());
         return nullptr;
+    }
+    if (n > 0 && fio->holds(n)) {
+        // The stream holds that many bytes: room for all of them at once.
+        Buffer all(static_cast<char*>(std::malloc(static_cast<size_t>(n))));
+        if (!all) {
+            fio->setError(QStringLiteral("Out of memory"));
+            return nullptr;
+        }
+        for (long long done = 0; done < n;) {
+            const long long step = std::min(moveStep, n - done);
+            if (!fio->readData(all.get() + done, static_cast<int>(step)))
+                return nullptr;
+            done += step;
+        }
+        return all;
     }
     Buffer out(static_cast<char*>(std::malloc(static_cast<size_t>(std::max(1LL, std::min(n, readChunk))))));
     long long capacity = std::min(n, readChunk);
@@ -286,8 +305,8 @@ bool Pattern::Data::save(Fio* header, Fio* detail, int version) const
         const long long cells = grid ? storedCells() : 0;
         ok = detailFio->writeInt(static_cast<int>(cells * 4));
         if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-            for (long long done = 0; ok && done < cells; done += readChunk) {
-                const long long step = std::min(readChunk, cells - done);
+            for (long long done = 0; ok && done < cells; done += moveStep / 4) {
+                const long long step = std::min(moveStep / 4, cells - done);
                 ok = detailFio->writeData(grid + done, static_cast<int>(step * 4));
             }
         } else {
