@@ -532,10 +532,15 @@ struct alignas(64) Stretch {
     size_t laterToMeeting = 0;
 };
 
-// Fewest points in a stretch: a second pass goes on for a few runs past its
-// stretch, which must stay small beside it.
+// Fewest points in a stretch, and most stretches in a chunk. A second pass
+// goes on for a run or two past its stretch before it meets the next one:
+// a few kept points on relief rows, but up to the next corner on long
+// straight runs, where four stretches a chunk cost as much again as a
+// third of the work. Two keep that small and still let a thread that
+// starts late or is stopped leave no more than a quarter of the work of
+// two chunks to the other.
 constexpr int stretchPoints = 1 << 16;
-constexpr int stretchesPerChunk = 4;
+constexpr int stretchesPerChunk = 2;
 
 int stretchCount(const GDataType& chunk)
 {
@@ -545,6 +550,20 @@ int stretchCount(const GDataType& chunk)
     if (!(chunk.tolerance > 0))
         return 1;
     return std::clamp(n / stretchPoints, 1, stretchesPerChunk);
+}
+
+// The chunk cut into `count` stretches of about the same length, each with
+// room for its kept points.
+void cutInto(std::vector<Stretch>& all, const GDataType& chunk, int count)
+{
+    const int n = chunk.count / chunk.stride;
+    all = std::vector<Stretch>(size_t(count));
+    for (int k = 0; k < count; ++k) {
+        Stretch& st = all[size_t(k)];
+        st.first = int(qint64(n) * k / count);
+        st.next = int(qint64(n) * (k + 1) / count);
+        st.kept.reserve(size_t(chunk.stride) * size_t(std::max(2, n / count / 8)));
+    }
 }
 
 void waitUntil(const std::atomic<bool>& flag)
@@ -667,13 +686,8 @@ struct Job {
                 tasks.push_back({StepEnum::Whole, int(i), 0});
                 continue;
             }
-            const int n = c[i].count / c[i].stride;
-            std::vector<Stretch>& all = stretches[i];
-            all = std::vector<Stretch>(size_t(count));
+            cutInto(stretches[i], c[i], count);
             for (int k = 0; k < count; ++k) {
-                all[size_t(k)].first = int(qint64(n) * k / count);
-                all[size_t(k)].next = int(qint64(n) * (k + 1) / count);
-                all[size_t(k)].kept.reserve(size_t(c[i].stride) * size_t(std::max(2, n / count / 8)));
                 tasks.push_back({StepEnum::First, int(i), k});
                 if (k + 1 < count)
                     later.push_back({StepEnum::Second, int(i), k});
@@ -854,11 +868,8 @@ GDataType reduceInStretches(const GDataType& chunk, int stretches)
     const int count = std::clamp(std::min(stretches, n / 4), 1, std::max(1, n));
     if (count <= 1 || !(chunk.tolerance > 0))
         return reduceFn(chunk);
-    std::vector<Stretch> all(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) {
-        all[size_t(k)].first = int(qint64(n) * k / count);
-        all[size_t(k)].next = int(qint64(n) * (k + 1) / count);
-    }
+    std::vector<Stretch> all;
+    cutInto(all, chunk, count);
     for (size_t k = 0; k < all.size(); ++k)
         firstPass(chunk, all, k);
     for (size_t k = 0; k + 1 < all.size(); ++k)
