@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -22,6 +23,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -902,8 +906,15 @@ bool Pattern::saveFile(const QString& path, int version) const
     ok = fio.close() && ok;
     if (ok && info.exists())
         QFile::setPermissions(tempPath, QFile::permissions(path));
+    // The file replaced is held open across the rename: freeing its storage
+    // (tens of milliseconds for a large relief's heights) then happens when
+    // the hold is let go on a pool thread, not inside the rename the save
+    // waits for.
+    const int replaced = ok ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC) : -1;
     if (ok)
         ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) == 0;
+    if (replaced >= 0)
+        QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
     if (!ok)
         QFile::remove(tempPath);
     return ok;

@@ -524,7 +524,10 @@ TEST(PatternFile, LargeReliefFileBytesAndRoundTrip)
     const Pattern p("Big", w, h, v.data(), 1048576, 0, 0, 0, 0);
     QTemporaryDir dir;
     const QString path = dir.filePath("big.ptn");
+    // The second save replaces the first file.
     ASSERT_TRUE(p.save(path));
+    ASSERT_TRUE(p.save(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"big.ptn"}));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray file = f.readAll();
