@@ -94,14 +94,14 @@ public:
     void run() { runFrom(0, true); }
     // Reduces from point `from` as if the run had just started afresh there
     // (it was kept and became the anchor), keeping it first when `keepFirst`.
-    // After each such fresh start further on, with more points to come, the
-    // point is noted in `starts` (with the floats kept so far) and `stop` is
-    // asked whether to end here. True when the chunk's end was reached.
+    // At each such fresh start further on, with more points to come,
+    // stop(point, floats kept so far) says whether to end there. True when
+    // the chunk's end was reached.
     template <typename Stop>
-    bool runFrom(int from, bool keepFirst, std::vector<FreshStart>* starts, const Stop& stop);
+    bool runFrom(int from, bool keepFirst, const Stop& stop);
     bool runFrom(int from, bool keepFirst)
     {
-        return runFrom(from, keepFirst, nullptr, [](int) { return false; });
+        return runFrom(from, keepFirst, [](int, size_t) { return false; });
     }
 
 private:
@@ -302,7 +302,7 @@ private:
 
 template <int D>
 template <typename Stop>
-bool Reducer<D>::runFrom(int from, bool keepFirst, std::vector<FreshStart>* starts, const Stop& stop)
+bool Reducer<D>::runFrom(int from, bool keepFirst, const Stop& stop)
 {
     const int n = m_n;
     if (from == 0) {
@@ -427,9 +427,7 @@ bool Reducer<D>::runFrom(int from, bool keepFirst, std::vector<FreshStart>* star
             return true;
         }
         // From here on the run goes as from a fresh start at e.
-        if (starts)
-            starts->push_back({e, m_out.size()});
-        if (stop(e))
+        if (stop(e, m_out.size()))
             return false;
     }
 }
@@ -518,11 +516,16 @@ struct alignas(64) Stretch {
     // The next stretch's first point; the chunk's end for the last stretch.
     int next = 0;
     std::vector<float> kept;
-    // The fresh starts of the first pass, its first point first.
-    std::vector<FreshStart> starts;
-    // The first pass reached the chunk's end; else it stopped at the last
-    // of its starts.
+    // The first fresh starts of the first pass (up to startsNoted of them),
+    // its first point first, and how many are noted so far: an earlier
+    // stretch's second pass reads them while this pass goes on. None for
+    // the first stretch, which no earlier one meets.
+    std::unique_ptr<FreshStart[]> starts;
+    std::atomic<size_t> startsReady{0};
+    // The first pass reached the chunk's end; else it stopped at the fresh
+    // start at stoppedAt.
     bool toEnd = false;
+    int stoppedAt = 0;
     std::atomic<bool> firstDone{false};
     // Where the second pass met a later stretch: its index (-1 when the pass
     // reached the chunk's end instead), the floats kept here up to the
@@ -541,6 +544,9 @@ struct alignas(64) Stretch {
 // two chunks to the other.
 constexpr int stretchPoints = 1 << 16;
 constexpr int stretchesPerChunk = 2;
+// An earlier stretch meets a later one within a few of its fresh starts; one
+// that goes past these many goes on to the stretch after it.
+constexpr size_t startsNoted = 4096;
 
 int stretchCount(const GDataType& chunk)
 {
@@ -562,7 +568,9 @@ void cutInto(std::vector<Stretch>& all, const GDataType& chunk, int count)
         Stretch& st = all[size_t(k)];
         st.first = int(qint64(n) * k / count);
         st.next = int(qint64(n) * (k + 1) / count);
-        st.kept.reserve(size_t(chunk.stride) * size_t(std::max(2, n / count / 8)));
+        st.kept.reserve(size_t(chunk.stride) * size_t(std::max(2, n / count / 4)));
+        if (k > 0)
+            st.starts.reset(new FreshStart[startsNoted]);
     }
 }
 
@@ -576,47 +584,69 @@ void firstPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
 {
     Stretch& st = all[i];
     const bool last = i + 1 == all.size();
-    // Kept in vectors of this thread's own and handed over at the end: the
+    // Kept in a vector of this thread's own and handed over at the end: the
     // stretches lie side by side, and another thread fills the next one at
     // the same time.
     std::vector<float> kept = std::move(st.kept);
-    std::vector<FreshStart> starts;
-    starts.reserve(kept.capacity() / size_t(std::max(chunk.stride, 1)));
-    starts.push_back({st.first, size_t(chunk.stride)});
+    size_t noted = 0;
+    auto note = [&](int e, size_t floats) {
+        if (!st.starts || noted == startsNoted)
+            return;
+        st.starts[noted] = {e, floats};
+        st.startsReady.store(++noted, std::memory_order_release);
+    };
+    note(st.first, size_t(chunk.stride));
     const int next = st.next;
+    int stoppedAt = 0;
     bool toEnd = false;
     withReducer(chunk, kept, [&](auto& r) {
-        toEnd = r.runFrom(st.first, true, &starts, [&](int e) { return !last && e >= next; });
+        toEnd = r.runFrom(st.first, true, [&](int e, size_t floats) {
+            note(e, floats);
+            stoppedAt = e;
+            return !last && e >= next;
+        });
     });
     st.kept = std::move(kept);
-    st.starts = std::move(starts);
     st.toEnd = toEnd;
+    st.stoppedAt = stoppedAt;
     st.firstDone.store(true, std::memory_order_release);
 }
 
 // Whether the second pass of stretch i, at a fresh start at e with `kept`
 // floats kept, meets a later stretch's first pass there; notes the meeting
-// when it does.
+// when it does. It waits for the later pass only until that pass has noted a
+// start at or past e.
 bool meetsLater(std::vector<Stretch>& all, size_t i, size_t& later, int e, size_t kept)
 {
     for (;;) {
         const Stretch& t = all[later];
+        size_t ready = t.startsReady.load(std::memory_order_acquire);
+        while ((ready == 0 || t.starts[ready - 1].at < e) && ready < startsNoted &&
+               !t.firstDone.load(std::memory_order_acquire)) {
+            std::this_thread::yield();
+            ready = t.startsReady.load(std::memory_order_acquire);
+        }
+        ready = t.startsReady.load(std::memory_order_acquire);
+        if (ready > 0 && t.starts[ready - 1].at >= e) {
+            const FreshStart* begin = t.starts.get();
+            const FreshStart* found = std::lower_bound(begin, begin + ready, e,
+                                                       [](const FreshStart& f, int at) { return f.at < at; });
+            if (found->at != e)
+                return false;
+            Stretch& st = all[i];
+            st.meets = int(later);
+            st.keptToMeeting = kept;
+            st.laterToMeeting = found->kept;
+            return true;
+        }
+        // Past the starts noted: no meeting with this stretch before its
+        // first pass ends, and the next stretch's first pass begins there.
         waitUntil(t.firstDone);
         // The last stretch's first pass reaches the chunk's end.
-        if (t.toEnd || e <= t.starts.back().at)
-            break;
+        if (t.toEnd || e <= t.stoppedAt)
+            return false;
         ++later;
     }
-    const Stretch& t = all[later];
-    const auto found = std::lower_bound(t.starts.begin(), t.starts.end(), e,
-                                        [](const FreshStart& f, int at) { return f.at < at; });
-    if (found == t.starts.end() || found->at != e)
-        return false;
-    Stretch& st = all[i];
-    st.meets = int(later);
-    st.keptToMeeting = kept;
-    st.laterToMeeting = found->kept;
-    return true;
 }
 
 void secondPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
@@ -627,21 +657,24 @@ void secondPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
     if (st.toEnd)
         return;
     size_t later = i + 1;
-    const int stoppedAt = st.starts.back().at;
-    if (meetsLater(all, i, later, stoppedAt, st.kept.size()))
+    if (meetsLater(all, i, later, st.stoppedAt, st.kept.size()))
         return;
     std::vector<float> kept = std::move(st.kept);
     withReducer(chunk, kept, [&](auto& r) {
-        r.runFrom(stoppedAt, false, nullptr, [&](int e) { return meetsLater(all, i, later, e, kept.size()); });
+        r.runFrom(st.stoppedAt, false, [&](int e, size_t floats) { return meetsLater(all, i, later, e, floats); });
     });
     st.kept = std::move(kept);
 }
 
-// The chunk's kept points from its stretches, into out.
-void joinStretches(const std::vector<Stretch>& all, std::vector<float>& out)
+// The chunk's kept points from its stretches, into out; the first
+// stretch's points become out's.
+void joinStretches(std::vector<Stretch>& all, std::vector<float>& out)
 {
-    out.clear();
-    size_t i = 0, from = 0;
+    out = std::move(all.front().kept);
+    if (all.front().meets < 0)
+        return;
+    out.resize(all.front().keptToMeeting);
+    size_t i = size_t(all.front().meets), from = all.front().laterToMeeting;
     for (;;) {
         const Stretch& st = all[i];
         const size_t to = st.meets < 0 ? st.kept.size() : st.keptToMeeting;
@@ -656,8 +689,8 @@ void joinStretches(const std::vector<Stretch>& all, std::vector<float>& out)
 // One parallel reduction. The pool's helpers share it with the caller, so a
 // helper that starts only after the work is done still finds it alive; it
 // then claims nothing and touches neither the chunks nor the results.
-// The room for every chunk's kept points is taken here, on the caller's
-// thread, whose allocator keeps the pages it has had: taken on a pool
+// The room for every chunk's (or stretch's) kept points is taken here, on
+// the caller's thread, whose allocator keeps the pages it has had: taken on a pool
 // thread, whose allocator hands them back on every free, it costs a page
 // fault per page written on each reduction.
 // A large chunk is worked in stretches (see Stretch): its tasks are the
@@ -680,9 +713,9 @@ struct Job {
     {
         std::vector<Task> later;
         for (size_t i = 0; i < c.size(); ++i) {
-            results[i].own.reserve(keptRoom(c[i]));
             const int count = stretchCount(c[i]);
             if (count <= 1) {
+                results[i].own.reserve(keptRoom(c[i]));
                 tasks.push_back({StepEnum::Whole, int(i), 0});
                 continue;
             }
