@@ -26,7 +26,7 @@
 
 QByteArray compileDomeBoard(int quality, QString* error);
 bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
-                          QStringList* stages, QString* error);
+                          QStringList* stages, QByteArray* program, QString* error);
 
 namespace {
 
@@ -101,9 +101,10 @@ QByteArray compileDomeBoard(int quality, QString* error)
 
 // The dome board with `outlines` more rectangles of 0.15 x 0.1 in cut 4 units deep in a grid
 // over the board: the seconds of one render of its faces at the compile resolution (the
-// reference), then of one compile at the quality, and the generators' time table of it.
+// reference), then of one compile at the quality, the generators' time table of it and the
+// program it made.
 bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
-                          QStringList* stages, QString* error)
+                          QStringList* stages, QByteArray* program, QString* error)
 {
     ensureApp();
     BoardRenderer::install();
@@ -150,5 +151,6 @@ bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, dou
     BoardScript::setFactory({});
     *renderSeconds = std::chrono::duration<double>(t1 - t0).count();
     *compileSeconds = std::chrono::duration<double>(t2 - t1).count();
+    *program = bytes;
     return !bytes.isEmpty() && error->isEmpty();
 }
