@@ -44,8 +44,12 @@
 
 // The dome board's program at a quality; empty with the error on failure.
 QByteArray compileDomeBoard(int quality, QString* error);
-bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
-                          QStringList* stages, QByteArray* program, QString* error);
+struct CompileTiming {
+    double compile = 0, render = 0;       // wall seconds
+    double compileCpu = 0, renderCpu = 0; // processor seconds of all the process's threads
+};
+bool timeCompileAndRender(int quality, int outlines, CompileTiming* timing, QStringList* stages,
+                          QByteArray* program, QString* error);
 
 namespace {
 
@@ -359,16 +363,16 @@ void CompileOverRender(benchmark::State& state)
     const int outlines = int(state.range(0));
     static std::map<int, double> compileAt;
     // The least of the runs of each: a small board's times swing with the machine's load.
-    double compileSeconds = 1e300, renderSeconds = 1e300;
+    double compileSeconds = 1e300, renderSeconds = 1e300, compileCpu = 1e300, renderCpu = 1e300;
     QStringList stages; // Piece::reportStages logs the table of each compile
     QString error;
     // The program each compile made: all the same, and named in the label by its hash so that
     // a faster compile can be checked to write the same bytes as before.
     QByteArray first;
     for (auto _ : state) {
-        double compile = 0, render = 0;
+        CompileTiming t;
         QByteArray program;
-        if (!timeCompileAndRender(QUALITY_GOOD, outlines, &compile, &render, &stages, &program, &error)) {
+        if (!timeCompileAndRender(QUALITY_GOOD, outlines, &t, &stages, &program, &error)) {
             state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
             return;
         }
@@ -378,14 +382,19 @@ void CompileOverRender(benchmark::State& state)
             state.SkipWithError("two compiles of one board wrote different programs");
             return;
         }
-        state.SetIterationTime(compile);
-        compileSeconds = std::min(compileSeconds, compile);
-        renderSeconds = std::min(renderSeconds, render);
+        state.SetIterationTime(t.compile);
+        compileSeconds = std::min(compileSeconds, t.compile);
+        renderSeconds = std::min(renderSeconds, t.render);
+        compileCpu = std::min(compileCpu, t.compileCpu);
+        renderCpu = std::min(renderCpu, t.renderCpu);
     }
     compileAt[outlines] = compileSeconds;
     state.SetLabel("program " + programHash(first) + ", " + std::to_string(first.size()) + " bytes");
     state.counters["render_s"] = renderSeconds;
     state.counters["compile_s"] = compileSeconds;
+    state.counters["render_cpu_s"] = renderCpu;
+    state.counters["compile_cpu_s"] = compileCpu;
+    state.counters["cpu_ratio"] = compileCpu / renderCpu;
     const std::string figure = std::to_string(outlines) + " outlines compile over render";
     if (outlines == 400) {
         BenchReport::atMost(state, figure, compileSeconds / renderSeconds, "render at the compile resolution",
