@@ -5,6 +5,7 @@
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "compiler/CompileSwitches.h"
 #include "compiler/PieceLimits.h"
 #include "geometry/Path.h"
 #include "machine/stream/OpGCode.h"
@@ -38,21 +39,12 @@ constexpr double DefaultVectorTolerance = 0.001;
 constexpr double MaxVectorTolerance = 0.01;
 constexpr double WideTabFallback = 0.125;
 
-double envDouble(const char* name, bool* set = nullptr)
-{
-    const QByteArray v = qgetenv(name);
-    if (set)
-        *set = !v.isEmpty();
-    return v.isEmpty() ? 0.0 : v.toDouble();
-}
-
 double vectorTolerance()
 {
-    bool set = false;
-    const double v = envDouble("HB_VEC_PERP_TOL", &set);
-    if (!set)
+    const CompileSwitches& s = CompileSwitches::get();
+    if (!s.vectorToleranceSet)
         return DefaultVectorTolerance;
-    return std::clamp(v, 0.0, MaxVectorTolerance);
+    return std::clamp(s.vectorTolerance, 0.0, MaxVectorTolerance);
 }
 
 // The distance of p from segment ab (2-D).
@@ -226,6 +218,7 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     const bool laserV1 = laser && !formatV2;
     QList<VelPoint> list;
     double prevLimit = 0;
+    const CompileSwitches& switches = CompileSwitches::get();
     const qsizetype n = e->points.size();
     // Every pass walks the same points: their inches are worked out once.
     struct Source {
@@ -245,8 +238,8 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         bit->setRelativeOrigin(true, float(prevLimit));
         const double depthLimit = std::min(p * fudged, double(bit->maxDepth()));
         qDebug("pass %d: depthLimit = %f", p, depthLimit);
-        const double minSeg = envDouble("HB_VEC_MIN_SEG");
-        const bool audit = !laser && !qgetenv("HB_VEC_THIN_AUDIT").isEmpty();
+        const double minSeg = switches.vectorMinSegment;
+        const bool audit = !laser && switches.vectorThinAudit;
         ThinAudit thin;
         const bool leaveClean = clean && p < passes;
         const bool cleanPass = clean && p == passes;
