@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using TykMath::Point2d;
@@ -224,9 +225,11 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     struct Source {
         double x, y, off, zIn, lift;
     };
-    std::vector<Source> sources(static_cast<size_t>(n));
+    // Each is written below before it is read: the array is left uninitialised.
+    const std::unique_ptr<Source[]> sources(new Source[static_cast<size_t>(n)]);
+    const QList<TykMath::Point3d>& points = e->points;
     for (qsizetype i = 0; i < n; ++i) {
-        const TykMath::Point3d& pt = e->points[i];
+        const TykMath::Point3d& pt = points[i];
         sources[size_t(i)] = {pt.x / upi, pt.y / upi,
                               (i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0) / upi, pt.z / upi,
                               !laser && i < e->skipDepths.size() ? e->skipDepths[i] / upi : 0.0};
