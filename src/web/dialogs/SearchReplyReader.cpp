@@ -21,7 +21,8 @@ public:
     bool Uint(unsigned value) { return integer(qint64(value)); }
     bool Int64(int64_t value) { return integer(value); }
     bool Uint64(uint64_t value) { return integer(value > uint64_t(INT64_MAX) ? -1 : qint64(value)); }
-    // A fraction or an exponent: how it rounds is the parsed reading's.
+    // A fraction, an exponent or an integer past 64 bits: how it rounds is
+    // the parsed reading's.
     bool Double(double) { return false; }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType length, bool)
