@@ -437,7 +437,8 @@ void NearestSamples::rowsNearest(RowQuery* rows, int count, RowScratch& scratch)
             continue;
         const RowScratch::Row& row = scratch.rows[size_t(g)];
         if (r.bound2)
-            measure(r.py, r.xs, r.count, row.in.data(), row.passed, r.bound2, r.out, r.nearest, scratch.lower);
+            measure(r.py, r.xs, r.count, row.in.data(), row.passed, r.bound2, r.out, r.nearest,
+                    scratch.lower);
         else
             measure(r.py, r.xs, r.count, nullptr, n, nullptr, r.out, r.nearest, scratch.lower);
     }

@@ -176,7 +176,10 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
     // envelope holds little more than the probes' own nearest samples; a row
     // with no row before it measures against every sample.
     const int sampleCount = outline.size();
-    auto wrapIndex = [sampleCount](int i) { return ((i % sampleCount) + sampleCount) % sampleCount; };
+    // A step is at most half way round, so one turn at most brings it back.
+    auto wrapIndex = [sampleCount](int i) {
+        return i >= sampleCount ? i - sampleCount : i < 0 ? i + sampleCount : i;
+    };
     // The rows go out in runs of 64 to whichever thread is free (the rows
     // through a disc's middle cost far more than those near its edge); each
     // run starts afresh, measuring its first row against every sample.
@@ -242,7 +245,8 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
                 row.py = int(r0 + 0.5 + win.y);
                 row.bound2.clear();
                 if (n == 0 || lastXs.empty()) {
-                    queries.push_back({row.py, row.xs.data(), int(n), nullptr, row.ds.data(), row.nearest.data()});
+                    queries.push_back(
+                        {row.py, row.xs.data(), int(n), nullptr, row.ds.data(), row.nearest.data()});
                     continue;
                 }
                 row.bound2.resize(n);
@@ -256,7 +260,8 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
                         at = wrapIndex(columnNearest[c] + columnStep[c]);
                     } else {
                         const double x = row.xs[i];
-                        while (j + 1 < lastXs.size() && std::fabs(lastXs[j + 1] - x) <= std::fabs(lastXs[j] - x))
+                        while (j + 1 < lastXs.size() &&
+                               std::fabs(lastXs[j + 1] - x) <= std::fabs(lastXs[j] - x))
                             ++j;
                         at = lastNearest[j];
                     }

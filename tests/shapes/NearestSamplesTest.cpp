@@ -102,7 +102,8 @@ std::vector<NearestSamples::Point> ring(double cx, double cy, double r, int n)
         p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
         const double b = (i + 1) * 2 * 3.14159265358979 / n;
         // The midpoint as the fill adds it, a little inside the circle.
-        p.push_back({(cx + r * std::cos(a) + cx + r * std::cos(b)) / 2, (cy + r * std::sin(a) + cy + r * std::sin(b)) / 2});
+        p.push_back({(cx + r * std::cos(a) + cx + r * std::cos(b)) / 2,
+                     (cy + r * std::sin(a) + cy + r * std::sin(b)) / 2});
     }
     return p;
 }
@@ -124,8 +125,16 @@ TEST(NearestSamples, BoundedRowsAgreeWithEverySample)
              return p;
          },
          -5, 105, 10, 30},
-        {"one point", [] { return std::vector<NearestSamples::Point>{{7, 7}}; }, 0, 14, 0, 14},
-        {"one point on a cell", [] { return std::vector<NearestSamples::Point>{{7, 7}, {7, 7}}; }, 0, 14, 0, 14},
+        {"one point",
+         [] {
+             return std::vector<NearestSamples::Point>{{7, 7}};
+         },
+         0, 14, 0, 14},
+        {"one point on a cell",
+         [] {
+             return std::vector<NearestSamples::Point>{{7, 7}, {7, 7}};
+         },
+         0, 14, 0, 14},
         {"samples on cell borders",
          [] {
              std::vector<NearestSamples::Point> p;
@@ -179,7 +188,8 @@ TEST(NearestSamples, BoundedRowsAgreeWithEverySample)
                 ASSERT_NEAR(got[i], std::sqrt(best2), 1e-12 * (1 + got[i])) << c.label << ": row " << y;
                 // The sample named is one at that distance.
                 const auto& p = points[size_t(nearest[i])];
-                ASSERT_EQ(std::sqrt((p.x - xs[i]) * (p.x - xs[i]) + (p.y - y) * (p.y - y)), got[i]) << c.label;
+                ASSERT_EQ(std::sqrt((p.x - xs[i]) * (p.x - xs[i]) + (p.y - y) * (p.y - y)), got[i])
+                    << c.label;
             }
             lastNearest = nearest;
         }
