@@ -349,8 +349,13 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
         return false;
     };
     std::vector<char> indexed(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i)
+    // The indexed corners neither clipped nor known convex: once none is
+    // left, no corner can lie in an ear and every convex corner is one.
+    int reflex = 0;
+    for (int i = 0; i < n; ++i) {
         indexed[size_t(i)] = !convex(i);
+        reflex += indexed[size_t(i)];
+    }
     // Convex once, convex for good: the answer is kept.
     std::vector<char> known(static_cast<size_t>(n), 0);
     const auto stillReflex = [&](int p) {
@@ -359,11 +364,15 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
         if (!convex(p))
             return true;
         known[size_t(p)] = 1;
+        if (indexed[size_t(p)] && !gone[size_t(p)])
+            --reflex;
         return false;
     };
     const auto isEar = [&](int v) {
         if (!convex(v))
             return false;
+        if (reflex == 0)
+            return true;
         const int u = prev[size_t(v)], w = next[size_t(v)];
         const P &a = loop[size_t(u)], &b = loop[size_t(v)], &c = loop[size_t(w)];
         const double xl = std::min({a.x, b.x, c.x}), xh = std::max({a.x, b.x, c.x});
@@ -446,6 +455,8 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
             triangles->push_back({u, v, w});
             next[size_t(u)] = w;
             prev[size_t(w)] = u;
+            if (indexed[size_t(v)] && !known[size_t(v)])
+                --reflex;
             gone[size_t(v)] = 1;
             --left;
             // A neighbour the ear leaves convex stays so: its entry goes at the next scan.
