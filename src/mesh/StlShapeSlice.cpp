@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -170,23 +171,37 @@ public:
     {
         const int n = int(segs.size());
         m_first.assign(size_t(n), -1);
-        for (int s = 0; s < n; ++s) {
-            if (size_t(s) + EndIndex::Ahead < size_t(n))
-                m_index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
-            const int after = s + 1 == n ? 0 : s + 1;
-            if (after != s && meets(segs[size_t(after)][1], segs[size_t(s)][0])) {
-                m_first[size_t(s)] = Later;
-                continue;
+        // The lookups only read the index: bands of edges look up on a few
+        // threads, each band's further links kept apart and joined in order.
+        std::vector<std::vector<std::pair<int, int>>> more;
+        std::mutex bands;
+        RowThreads::run(n, (long long)n * 16, [&](int from, int to) {
+            std::vector<std::pair<int, int>> band;
+            for (int s = from; s < to; ++s) {
+                if (s + EndIndex::Ahead < size_t(to))
+                    m_index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
+                const int after = s + 1 == n ? 0 : s + 1;
+                if (after != s && meets(segs[size_t(after)][1], segs[size_t(s)][0])) {
+                    m_first[size_t(s)] = Later;
+                    continue;
+                }
+                m_index.forEachEndAt(segs[size_t(s)][0], [&](int i) {
+                    if (i == s)
+                        return;
+                    if (m_first[size_t(s)] < 0)
+                        m_first[size_t(s)] = i;
+                    else
+                        band.emplace_back(s, i); // in the order of s
+                });
             }
-            m_index.forEachEndAt(segs[size_t(s)][0], [&](int i) {
-                if (i == s)
-                    return;
-                if (m_first[size_t(s)] < 0)
-                    m_first[size_t(s)] = i;
-                else
-                    m_more.emplace_back(s, i); // in the order of s
-            });
-        }
+            if (!band.empty()) {
+                const std::lock_guard<std::mutex> lock(bands);
+                more.push_back(std::move(band));
+            }
+        });
+        std::sort(more.begin(), more.end(), [](const auto& a, const auto& b) { return a.front().first < b.front().first; });
+        for (const auto& band : more)
+            m_more.insert(m_more.end(), band.begin(), band.end());
     }
     // Calls f(index) for every edge whose end meets the start of `s`, some maybe twice.
     template <typename F> void forEachBefore(int s, F f) const
@@ -709,25 +724,34 @@ void StlShape::Polygon::_deleteRecords()
     records.clear();
 }
 
+namespace {
+
+// A cap facet over three corners, facing up or down as it turns.
+StlFile::Facet capFacet(const P3& a, const P3& b, const P3& c, bool facingUp, quint32 attribute)
+{
+    StlFile::Facet f;
+    f.vertex[0] = a;
+    f.vertex[1] = b;
+    f.vertex[2] = c;
+    const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    // The tessellator hands out triangles without area where a loop runs
+    // through collinear points (a cut across a flat side makes them); such a
+    // triangle faces the way its cap does, not always down.
+    const bool up = turn > 0 || (turn == 0 && facingUp);
+    f.normal = P3(0, 0, up ? 1 : -1);
+    f.attribute = attribute;
+    return f;
+}
+
+} // namespace
+
 void StlShape::Polygon::_vertex(const double* xyz)
 {
     corner[received] = P3(xyz[0], xyz[1], xyz[2]);
     if (++received < 3)
         return;
     received = 0;
-    StlFile::Facet f;
-    f.vertex[0] = corner[0];
-    f.vertex[1] = corner[1];
-    f.vertex[2] = corner[2];
-    const double turn = (corner[1].x - corner[0].x) * (corner[2].y - corner[0].y) -
-                        (corner[1].y - corner[0].y) * (corner[2].x - corner[0].x);
-    // The tessellator hands out triangles without area where a loop runs
-    // through collinear points (a cut across a flat side makes them); such a
-    // triangle faces the way its cap does, not always down.
-    const bool up = turn > 0 || (turn == 0 && _facingUp);
-    f.normal = P3(0, 0, up ? 1 : -1);
-    f.attribute = attribute;
-    _out->append(f);
+    _out->append(capFacet(corner[0], corner[1], corner[2], _facingUp, attribute));
 }
 
 double* StlShape::Polygon::_combine(const double xyz[3])
@@ -763,13 +787,20 @@ void StlShape::Polygon::triangulateInto(QList<StlFile::Facet>* out)
         const P3* loop = points.constData();
         if (EarClip::triangulate(loop, corners, &ears)) {
             gluDeleteTess(tess);
-            out->reserve(out->size() + qsizetype(ears.size()));
-            for (const auto& ear : ears)
-                for (int corner : ear) {
-                    const P3& p = loop[size_t(corner)];
-                    const double xyz[3] = {p.x, p.y, p.z};
-                    _vertex(xyz);
+            // Each ear's facet written in its place, on a few threads for a long outline.
+            const qsizetype at = out->size();
+            out->resize(at + qsizetype(ears.size()));
+            StlFile::Facet* facet = out->data() + at;
+            RowThreads::run(int(ears.size()), (long long)ears.size() * 8, [&](int from, int to) {
+                for (int k = from; k < to; ++k) {
+                    const auto& ear = ears[size_t(k)];
+                    facet[k] = capFacet(loop[size_t(ear[0])], loop[size_t(ear[1])], loop[size_t(ear[2])], _facingUp,
+                                        attribute);
                 }
+            });
+            if (!ears.empty())
+                for (int k = 0; k < 3; ++k)
+                    corner[k] = loop[size_t(ears.back()[size_t(k)])];
             _out = &triangles;
             return;
         }
