@@ -33,6 +33,8 @@ struct SlabClip {
     double low, high;
     Plane3d lowPlane, highPlane;
     bool failed = false;
+    // Pieces are only counted: crossings are found but not placed.
+    bool counting = false;
 
     SlabClip(double l, double h) : low(l), high(h)
     {
@@ -49,6 +51,16 @@ struct SlabClip {
     // h so that later comparisons with the plane heights hold.
     P3 cross(const P3& a, const P3& b, double h)
     {
+        if (counting) {
+            // Only whether the crossing exists and its height matter to a count.
+            const Plane3d& plane = h == low ? lowPlane : highPlane;
+            const double da = plane.distance(a), db = plane.distance(b);
+            if ((da < 0 && db < 0) || (da > 0 && db > 0)) {
+                failed = true;
+                return a;
+            }
+            return P3(a.x, a.y, h);
+        }
         P3 out;
         if (!planeIntersect(Vector3d<double>(a, b), h == low ? lowPlane : highPlane, &out)) {
             failed = true;
@@ -478,9 +490,10 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     // A facet's cut costs about as much as a few dozen cells of a relief.
     const long long work = (long long)n * 64;
     const StlFile::Facet* source = facets.constData();
-    const auto eachBlock = [&](auto&& job) {
+    const auto eachBlock = [&](bool counting, auto&& job) {
         RowThreads::run(blocks, work, [&](int first, int last) {
             SlabClip clip(low, high);
+            clip.counting = counting;
             for (int b = first; b < last; ++b)
                 job(b, clip, source + qsizetype(b) * SliceBlock, source + std::min(n, qsizetype(b + 1) * SliceBlock));
         });
@@ -488,7 +501,7 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     // Every block's pieces and cut edges counted first, so that each is then
     // written once, where it ends up.
     std::vector<BlockCount> counts(size_t(blocks) + 1);
-    eachBlock([&](int b, SlabClip& clip, const StlFile::Facet* from, const StlFile::Facet* to) {
+    eachBlock(true, [&](int b, SlabClip& clip, const StlFile::Facet* from, const StlFile::Facet* to) {
         BlockCount c;
         Polygon::Ends edge;
         for (const StlFile::Facet* f = from; f != to; ++f)
@@ -523,7 +536,7 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     upperEdges.resize(size_t(total.upper));
     std::vector<BlockExtent> extents(static_cast<size_t>(blocks));
     StlFile::Facet* pieces = out.data();
-    eachBlock([&](int b, SlabClip& clip, const StlFile::Facet* from, const StlFile::Facet* to) {
+    eachBlock(false, [&](int b, SlabClip& clip, const StlFile::Facet* from, const StlFile::Facet* to) {
         StlFile::Facet* at = pieces + counts[size_t(b)].pieces;
         Polygon::Ends* lowerAt = lowerEdges.data() + counts[size_t(b)].lower;
         Polygon::Ends* upperAt = upperEdges.data() + counts[size_t(b)].upper;
