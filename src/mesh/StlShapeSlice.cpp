@@ -4,8 +4,7 @@
 
 #include "mesh/EarClip.h"
 #include "mesh/HugePages.h"
-
-#include "patterns/RowThreads.h"
+#include "mesh/SharedJobs.h"
 
 #include "geometry/legacy/Plane3d.h"
 #include "geometry/legacy/SpaceFunctions.h"
@@ -18,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -185,10 +183,11 @@ public:
         m_first.assign(size_t(n), -1);
         // The lookups only read the index: bands of edges look up on a few
         // threads, each band's further links kept apart and joined in order.
-        std::vector<std::vector<std::pair<int, int>>> more;
-        std::mutex bands;
-        RowThreads::run(n, (long long)n * 16, [&](int from, int to) {
-            std::vector<std::pair<int, int>> band;
+        constexpr int Band = 4096;
+        std::vector<std::vector<std::pair<int, int>>> more(size_t((n + Band - 1) / Band));
+        SharedJobs::run(int(more.size()), (long long)n * 16, [&](int k) {
+            const int from = k * Band, to = std::min(n, from + Band);
+            std::vector<std::pair<int, int>>& band = more[size_t(k)];
             for (int s = from; s < to; ++s) {
                 if (s + EndIndex::Ahead < size_t(to))
                     m_index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
@@ -206,12 +205,7 @@ public:
                         band.emplace_back(s, i); // in the order of s
                 });
             }
-            if (!band.empty()) {
-                const std::lock_guard<std::mutex> lock(bands);
-                more.push_back(std::move(band));
-            }
         });
-        std::sort(more.begin(), more.end(), [](const auto& a, const auto& b) { return a.front().first < b.front().first; });
         for (const auto& band : more)
             m_more.insert(m_more.end(), band.begin(), band.end());
     }
@@ -491,11 +485,10 @@ StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribu
     const long long work = (long long)n * 64;
     const StlFile::Facet* source = facets.constData();
     const auto eachBlock = [&](bool counting, auto&& job) {
-        RowThreads::run(blocks, work, [&](int first, int last) {
+        SharedJobs::run(blocks, work, [&](int b) {
             SlabClip clip(low, high);
             clip.counting = counting;
-            for (int b = first; b < last; ++b)
-                job(b, clip, source + qsizetype(b) * SliceBlock, source + std::min(n, qsizetype(b + 1) * SliceBlock));
+            job(b, clip, source + qsizetype(b) * SliceBlock, source + std::min(n, qsizetype(b + 1) * SliceBlock));
         });
     };
     // Every block's pieces and cut edges counted first, so that each is then
@@ -804,8 +797,10 @@ void StlShape::Polygon::triangulateInto(QList<StlFile::Facet>* out)
             const qsizetype at = out->size();
             out->resize(at + qsizetype(ears.size()));
             StlFile::Facet* facet = out->data() + at;
-            RowThreads::run(int(ears.size()), (long long)ears.size() * 8, [&](int from, int to) {
-                for (int k = from; k < to; ++k) {
+            constexpr int Band = 4096;
+            const int count = int(ears.size());
+            SharedJobs::run((count + Band - 1) / Band, (long long)count * 32, [&](int band) {
+                for (int k = band * Band; k < std::min(count, (band + 1) * Band); ++k) {
                     const auto& ear = ears[size_t(k)];
                     facet[k] = capFacet(loop[size_t(ear[0])], loop[size_t(ear[1])], loop[size_t(ear[2])], _facingUp,
                                         attribute);
