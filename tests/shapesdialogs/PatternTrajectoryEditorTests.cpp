@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <algorithm>
@@ -657,6 +658,27 @@ TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
     EXPECT_FALSE(tools->isVisible());
     ASSERT_TRUE(frame->trajectory);
     EXPECT_GT(frame->trajectory->pattern.width(), 0) << "the carving renders from its trajectory";
+}
+
+// The panel fits the window as it is: its row of entries scrolls when the
+// window is narrower than the row, and the window keeps its size.
+TEST_F(TrajectoryEditor, OpeningInANarrowWindowKeepsItsSize)
+{
+    form->resize(1024, 740);
+    QCoreApplication::processEvents();
+    const QSize before = form->size();
+    PatternTrajectoryWidget* panel = openPanel();
+    ASSERT_TRUE(panel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), before);
+    EXPECT_LE(form->minimumSizeHint().width(), before.width());
+    auto* groups = panel->findChild<QScrollArea*>(QStringLiteral("groupsScroll"));
+    ASSERT_TRUE(groups);
+    EXPECT_TRUE(groups->isAncestorOf(panel->spacingEdit1));
+    EXPECT_TRUE(groups->isAncestorOf(panel->buttonOk));
+    EXPECT_GE(groups->height(), groups->widget()->minimumSizeHint().height()) << "the row is never cut short";
+    press(panel, panel->buttonCancel);
+    EXPECT_EQ(form->size(), before);
 }
 
 // The knob under the pointer, turned a quarter round the copy's centre: the

@@ -22,6 +22,8 @@
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -72,6 +74,9 @@ PatternTrajectoryWidget::PatternTrajectoryWidget(Carving* c, QWidget* parent, co
     setupUi(this);
     if (name)
         setObjectName(QLatin1String(name));
+    // Before the panel is first shown: the row's width must not reach the window.
+    buildEqualColumn();
+    letGroupsScroll();
     QPushButton* const buttons[Slots] = {pat1Button, pat2Button, pat3Button};
     QLineEdit* const counts[Slots] = {countEdit1, countEdit2, countEdit3};
     QLineEdit* const spacings[Slots] = {spacingEdit1, spacingEdit2, spacingEdit3};
@@ -160,7 +165,6 @@ PatternTrajectoryWidget::PatternTrajectoryWidget(Carving* c, QWidget* parent, co
     if (host)
         host->checkNoTexture();
     pat1Button->setChecked(true);
-    buildEqualColumn();
     createTrajectory();
     if (!trajectory || !trajectory->board)
         return;
@@ -201,6 +205,31 @@ void PatternTrajectoryWidget::buildEqualColumn()
     }
     column->addStretch(1);
     layout->insertWidget(at, group);
+}
+
+// The row of groups under the view is wider than many windows' central area:
+// it scrolls sideways there, so opening the panel never widens the window.
+void PatternTrajectoryWidget::letGroupsScroll()
+{
+    auto* outer = qobject_cast<QBoxLayout*>(layout());
+    const int at = outer ? outer->indexOf(groupsLayout) : -1;
+    if (at < 0)
+        return;
+    outer->takeAt(at); // gives the row back without a parent
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("groupsStrip"));
+    strip->setLayout(groupsLayout);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("groupsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(strip);
+    // Room for the whole row and for the scroll bar below it.
+    scroll->setFixedHeight(strip->minimumSizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+    scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    outer->insertWidget(at, scroll);
 }
 
 void PatternTrajectoryWidget::createTrajectory()

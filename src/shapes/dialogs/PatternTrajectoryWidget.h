@@ -76,6 +76,7 @@ public slots:
 private:
     void createTrajectory();
     void buildEqualColumn();
+    void letGroupsScroll();
     void addPatternImpl(const Pattern& pattern, int slot);
     void syncEqualCheck(int slot, PatternBundle* bundle);
     void markTrajectoryDirty();
