@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -56,6 +57,15 @@ double* columnRoom(size_t count)
     return room.get();
 }
 
+// A point where a reduction started afresh: it was kept and became the
+// anchor with nothing known about the points after it. Two reductions of a
+// chunk that both start afresh at one point keep the same points after it.
+struct FreshStart {
+    int at;
+    // The floats kept up to and including this point's.
+    size_t kept;
+};
+
 // One chunk's reduction. D is the number of coordinates when known at
 // compile time (3 or 4, the point formats), else 0 and `dims` holds it.
 template <int D>
@@ -80,7 +90,19 @@ public:
             m_limit = squaredLimit(m_tol);
     }
 
-    void run();
+    // Reduces the chunk from its first point to its end.
+    void run() { runFrom(0, true); }
+    // Reduces from point `from` as if the run had just started afresh there
+    // (it was kept and became the anchor), keeping it first when `keepFirst`.
+    // At each such fresh start further on, with more points to come,
+    // stop(point, floats kept so far) says whether to end there. True when
+    // the chunk's end was reached.
+    template <typename Stop>
+    bool runFrom(int from, bool keepFirst, const Stop& stop);
+    bool runFrom(int from, bool keepFirst)
+    {
+        return runFrom(from, keepFirst, [](int, size_t) { return false; });
+    }
 
 private:
     const float* at(int i) const { return m_p + size_t(i) * m_stride; }
@@ -279,23 +301,34 @@ private:
 };
 
 template <int D>
-void Reducer<D>::run()
+template <typename Stop>
+bool Reducer<D>::runFrom(int from, bool keepFirst, const Stop& stop)
 {
     const int n = m_n;
-    if (n < 1)
-        return;
-    keep(0);
-    if (n == 2)
-        keep(1);
-    if (n <= 2)
-        return;
+    if (from == 0) {
+        if (n < 1)
+            return true;
+        if (keepFirst)
+            keep(0);
+        if (n == 2)
+            keep(1);
+        if (n <= 2)
+            return true;
+    } else {
+        if (keepFirst)
+            keep(from);
+        if (from + 1 >= n - 1) {
+            keep(from + 1);
+            return true;
+        }
+    }
 
     const double tol = m_tol;
     // a: the anchor, the last point kept; c: the candidate end of the run;
     // h: the last end known to be within the tolerance; s: the span at which
     // the next check is due; L: the path length from the anchor (for the
     // exact test with no tolerance).
-    int a = 0, c = 1, h = 1, s = 2;
+    int a = from, c = from + 1, h = from + 1, s = 2;
     double L = 0;
     for (;;) {
         // Coincident points end the run at the last good end.
@@ -314,7 +347,7 @@ void Reducer<D>::run()
             if (c + 1 >= n - 1) {
                 if (c + 1 == n - 1)
                     keep(n - 1);
-                return;
+                return true;
             }
             a = c;
             if (tol <= 0)
@@ -377,7 +410,7 @@ void Reducer<D>::run()
         if (same && ok) {
             if (c >= n - 1) {
                 keep(c);
-                return;
+                return true;
             }
             ++c;
             continue;
@@ -391,8 +424,11 @@ void Reducer<D>::run()
         L = 0;
         if (c >= n - 1) {
             keep(c);
-            return;
+            return true;
         }
+        // From here on the run goes as from a fresh start at e.
+        if (stop(e, m_out.size()))
+            return false;
     }
 }
 
@@ -450,34 +486,303 @@ void mergeFn(GDataType& result, const GDataType& part)
 
 namespace {
 
+// Works body(reducer) with the reducer for the chunk's coordinate count.
+template <typename Body>
+void withReducer(const GDataType& chunk, std::vector<float>& out, const Body& body)
+{
+    const int used = std::min({chunk.dims, chunk.stride, 8});
+    if (used == 3) {
+        Reducer<3> r(chunk, out);
+        body(r);
+    } else if (used == 4) {
+        Reducer<4> r(chunk, out);
+        body(r);
+    } else {
+        Reducer<0> r(chunk, out);
+        body(r);
+    }
+}
+
+// A stretch of a chunk, reduced on its own from a fresh start at its first
+// point, so that threads share a chunk's work without changing what it
+// keeps. Its first pass goes to the first fresh start at or past the next
+// stretch's first point. Its second pass goes on from there until it meets a
+// fresh start of a later stretch's first pass: from that point on the later
+// stretch keeps what the whole chunk's reduction keeps. A chunk's points are
+// those of its first stretch up to where it meets a later one, then that
+// one's, and so on.
+struct alignas(64) Stretch {
+    int first = 0;
+    // The next stretch's first point; the chunk's end for the last stretch.
+    int next = 0;
+    std::vector<float> kept;
+    // The first fresh starts of the first pass (up to startsNoted of them),
+    // its first point first, and how many are noted so far: an earlier
+    // stretch's second pass reads them while this pass goes on. None for
+    // the first stretch, which no earlier one meets.
+    std::unique_ptr<FreshStart[]> starts;
+    std::atomic<size_t> startsReady{0};
+    // The first pass reached the chunk's end; else it stopped at the fresh
+    // start at stoppedAt.
+    bool toEnd = false;
+    int stoppedAt = 0;
+    std::atomic<bool> firstDone{false};
+    // Where the second pass met a later stretch: its index (-1 when the pass
+    // reached the chunk's end instead), the floats kept here up to the
+    // meeting point, and those kept there up to it.
+    int meets = -1;
+    size_t keptToMeeting = 0;
+    size_t laterToMeeting = 0;
+};
+
+// Fewest points in a stretch, and most stretches in a chunk. A second pass
+// goes on for a run or two past its stretch before it meets the next one:
+// a few kept points on relief rows, but up to the next corner on long
+// straight runs, where four stretches a chunk cost as much again as a
+// third of the work. Two keep that small and still let a thread that
+// starts late or is stopped leave no more than a quarter of the work of
+// two chunks to the other.
+constexpr int stretchPoints = 1 << 16;
+constexpr int stretchesPerChunk = 2;
+// An earlier stretch meets a later one within a few of its fresh starts; one
+// that goes past these many goes on to the stretch after it.
+constexpr size_t startsNoted = 4096;
+
+int stretchCount(const GDataType& chunk)
+{
+    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
+    // Without a tolerance the reduction carries a path length along its run,
+    // which a fresh start does not know: such chunks stay whole.
+    if (!(chunk.tolerance > 0))
+        return 1;
+    return std::clamp(n / stretchPoints, 1, stretchesPerChunk);
+}
+
+// The chunk cut into `count` stretches of about the same length, each with
+// room for its kept points.
+void cutInto(std::vector<Stretch>& all, const GDataType& chunk, int count)
+{
+    const int n = chunk.count / chunk.stride;
+    all = std::vector<Stretch>(size_t(count));
+    for (int k = 0; k < count; ++k) {
+        Stretch& st = all[size_t(k)];
+        st.first = int(qint64(n) * k / count);
+        st.next = int(qint64(n) * (k + 1) / count);
+        st.kept.reserve(size_t(chunk.stride) * size_t(std::max(2, n / count / 4)));
+        if (k > 0)
+            st.starts.reset(new FreshStart[startsNoted]);
+    }
+}
+
+void waitUntil(const std::atomic<bool>& flag)
+{
+    while (!flag.load(std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
+void firstPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
+{
+    Stretch& st = all[i];
+    const bool last = i + 1 == all.size();
+    // Kept in a vector of this thread's own and handed over at the end: the
+    // stretches lie side by side, and another thread fills the next one at
+    // the same time.
+    std::vector<float> kept = std::move(st.kept);
+    size_t noted = 0;
+    auto note = [&](int e, size_t floats) {
+        if (!st.starts || noted == startsNoted)
+            return;
+        st.starts[noted] = {e, floats};
+        st.startsReady.store(++noted, std::memory_order_release);
+    };
+    note(st.first, size_t(chunk.stride));
+    const int next = st.next;
+    int stoppedAt = 0;
+    bool toEnd = false;
+    withReducer(chunk, kept, [&](auto& r) {
+        toEnd = r.runFrom(st.first, true, [&](int e, size_t floats) {
+            note(e, floats);
+            stoppedAt = e;
+            return !last && e >= next;
+        });
+    });
+    st.kept = std::move(kept);
+    st.toEnd = toEnd;
+    st.stoppedAt = stoppedAt;
+    st.firstDone.store(true, std::memory_order_release);
+}
+
+// Whether the second pass of stretch i, at a fresh start at e with `kept`
+// floats kept, meets a later stretch's first pass there; notes the meeting
+// when it does. It waits for the later pass only until that pass has noted a
+// start at or past e.
+bool meetsLater(std::vector<Stretch>& all, size_t i, size_t& later, int e, size_t kept)
+{
+    for (;;) {
+        const Stretch& t = all[later];
+        size_t ready = t.startsReady.load(std::memory_order_acquire);
+        while ((ready == 0 || t.starts[ready - 1].at < e) && ready < startsNoted &&
+               !t.firstDone.load(std::memory_order_acquire)) {
+            std::this_thread::yield();
+            ready = t.startsReady.load(std::memory_order_acquire);
+        }
+        ready = t.startsReady.load(std::memory_order_acquire);
+        if (ready > 0 && t.starts[ready - 1].at >= e) {
+            const FreshStart* begin = t.starts.get();
+            const FreshStart* found = std::lower_bound(begin, begin + ready, e,
+                                                       [](const FreshStart& f, int at) { return f.at < at; });
+            if (found->at != e)
+                return false;
+            Stretch& st = all[i];
+            st.meets = int(later);
+            st.keptToMeeting = kept;
+            st.laterToMeeting = found->kept;
+            return true;
+        }
+        // Past the starts noted: no meeting with this stretch before its
+        // first pass ends, and the next stretch's first pass begins there.
+        waitUntil(t.firstDone);
+        // The last stretch's first pass reaches the chunk's end.
+        if (t.toEnd || e <= t.stoppedAt)
+            return false;
+        ++later;
+    }
+}
+
+void secondPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
+{
+    Stretch& st = all[i];
+    // The first pass was claimed before, perhaps by another thread.
+    waitUntil(st.firstDone);
+    if (st.toEnd)
+        return;
+    size_t later = i + 1;
+    if (meetsLater(all, i, later, st.stoppedAt, st.kept.size()))
+        return;
+    std::vector<float> kept = std::move(st.kept);
+    withReducer(chunk, kept, [&](auto& r) {
+        r.runFrom(st.stoppedAt, false, [&](int e, size_t floats) { return meetsLater(all, i, later, e, floats); });
+    });
+    st.kept = std::move(kept);
+}
+
+// The chunk's kept points from its stretches, into out; the first
+// stretch's points become out's.
+void joinStretches(std::vector<Stretch>& all, std::vector<float>& out)
+{
+    out = std::move(all.front().kept);
+    if (all.front().meets < 0)
+        return;
+    out.resize(all.front().keptToMeeting);
+    size_t i = size_t(all.front().meets), from = all.front().laterToMeeting;
+    for (;;) {
+        const Stretch& st = all[i];
+        const size_t to = st.meets < 0 ? st.kept.size() : st.keptToMeeting;
+        out.insert(out.end(), st.kept.begin() + qsizetype(from), st.kept.begin() + qsizetype(to));
+        if (st.meets < 0)
+            return;
+        from = st.laterToMeeting;
+        i = size_t(st.meets);
+    }
+}
+
 // One parallel reduction. The pool's helpers share it with the caller, so a
 // helper that starts only after the work is done still finds it alive; it
 // then claims nothing and touches neither the chunks nor the results.
-// The room for every chunk's kept points is taken here, on the caller's
-// thread, whose allocator keeps the pages it has had: taken on a pool
+// The room for every chunk's (or stretch's) kept points is taken here, on
+// the caller's thread, whose allocator keeps the pages it has had: taken on a pool
 // thread, whose allocator hands them back on every free, it costs a page
 // fault per page written on each reduction.
+// A large chunk is worked in stretches (see Stretch): its tasks are the
+// stretches' first passes, their second passes and the join, in that order
+// of claiming, so that a thread slow to start or stopped by the system
+// leaves no more than a stretch to the others. A task waits only for tasks
+// claimed before it.
 struct Job {
+    enum class StepEnum { Whole, First, Second, Join };
+    struct Task {
+        StepEnum step;
+        int chunk;
+        int stretch;
+    };
+
     explicit Job(const std::vector<GDataType>& c)
         : chunks(c.data())
-        , count(int(c.size()))
         , results(c.size())
+        , stretches(c.size())
     {
+        std::vector<Task> later;
+        for (size_t i = 0; i < c.size(); ++i) {
+            const int count = stretchCount(c[i]);
+            if (count <= 1) {
+                results[i].own.reserve(keptRoom(c[i]));
+                tasks.push_back({StepEnum::Whole, int(i), 0});
+                continue;
+            }
+            cutInto(stretches[i], c[i], count);
+            for (int k = 0; k < count; ++k) {
+                tasks.push_back({StepEnum::First, int(i), k});
+                if (k + 1 < count)
+                    later.push_back({StepEnum::Second, int(i), k});
+            }
+        }
+        tasks.insert(tasks.end(), later.begin(), later.end());
         for (size_t i = 0; i < c.size(); ++i)
-            results[i].own.reserve(keptRoom(c[i]));
+            if (!stretches[i].empty())
+                tasks.push_back({StepEnum::Join, int(i), 0});
+        count = int(tasks.size());
+        secondsLeft = std::vector<std::atomic<int>>(c.size());
+        for (size_t i = 0; i < c.size(); ++i)
+            secondsLeft[i].store(std::max(0, int(stretches[i].size()) - 1), std::memory_order_relaxed);
     }
+
+    void run(const Task& t)
+    {
+        const GDataType& chunk = chunks[size_t(t.chunk)];
+        std::vector<Stretch>& all = stretches[size_t(t.chunk)];
+        switch (t.step) {
+        case StepEnum::Whole:
+            reduceFn(chunk, results[size_t(t.chunk)]);
+            return;
+        case StepEnum::First:
+            firstPass(chunk, all, size_t(t.stretch));
+            return;
+        case StepEnum::Second:
+            secondPass(chunk, all, size_t(t.stretch));
+            secondsLeft[size_t(t.chunk)].fetch_sub(1, std::memory_order_acq_rel);
+            return;
+        case StepEnum::Join: {
+            waitUntil(all.back().firstDone);
+            while (secondsLeft[size_t(t.chunk)].load(std::memory_order_acquire) > 0)
+                std::this_thread::yield();
+            GDataType& out = results[size_t(t.chunk)];
+            joinStretches(all, out.own);
+            out.view = nullptr;
+            out.count = int(out.own.size());
+            out.stride = chunk.stride;
+            out.dims = chunk.dims;
+            out.tolerance = 0;
+            return;
+        }
+        }
+    }
+
     // The caller's chunks, whose storage outlives every claim. The helpers
     // read them through this copy of their address, made before the job is
     // posted, never through the caller's own vector on its stack.
     const GDataType* const chunks;
-    const int count;
     std::vector<GDataType> results;
-    // The next chunk to claim, and how many are finished.
+    std::vector<std::vector<Stretch>> stretches;
+    std::vector<Task> tasks;
+    int count = 0;
+    // Per chunk, the second passes not yet finished.
+    std::vector<std::atomic<int>> secondsLeft;
+    // The next task to claim, and how many are finished.
     std::atomic<int> next{0};
     std::atomic<int> done{0};
 };
 
-// Claims chunks one at a time until none is left. A chunk claimed here is
+// Claims tasks one at a time until none is left. A task claimed here is
 // finished before the caller stops waiting, so the chunks it reads are
 // still the caller's.
 void work(Job& job)
@@ -487,7 +792,7 @@ void work(Job& job)
         const int i = job.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= n)
             return;
-        reduceFn(job.chunks[size_t(i)], job.results[size_t(i)]);
+        job.run(job.tasks[size_t(i)]);
         if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == n)
             job.done.notify_all();
     }
@@ -495,22 +800,28 @@ void work(Job& job)
 
 // Waits until every chunk is finished. A chunk still running elsewhere
 // began about when the caller's own did and mostly ends soon after them,
-// while a thread put to sleep wakes a long while (a tenth of a millisecond
-// or more on a virtual machine) after it is called: so the caller first
-// watches for a quarter of the time its own chunks took, at most 2 ms, and
-// sleeps only then.
+// while a thread put to sleep wakes a long while after it is called (a
+// tenth of a millisecond on an idle virtual machine, several milliseconds
+// on a busy one, longer than the chunk it waited for). So the caller first
+// watches for a quarter of the time its own chunks took, at most 2 ms; then
+// it keeps watching but hands its core to any other thread that wants it
+// between looks, for as long as its own chunks took, at most 50 ms; only a
+// chunk still running after that puts it to sleep.
 void waitForAll(Job& job, std::chrono::steady_clock::duration own)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point until =
-        Clock::now() + std::min<Clock::duration>(own / 4, std::chrono::milliseconds(2));
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point watch = start + std::min<Clock::duration>(own / 4, std::chrono::milliseconds(2));
+    const Clock::time_point yielding = start + std::min<Clock::duration>(own, std::chrono::milliseconds(50));
     for (int spins = 1; job.done.load(std::memory_order_acquire) < job.count; ++spins) {
-        if (spins % 64 == 0 && Clock::now() >= until)
+        if (spins % 64 == 0 && Clock::now() >= watch)
             break;
 #if defined(__x86_64__) || defined(__i386__)
         _mm_pause();
 #endif
     }
+    while (job.done.load(std::memory_order_acquire) < job.count && Clock::now() < yielding)
+        std::this_thread::yield();
     for (int d = job.done.load(std::memory_order_acquire); d < job.count;
          d = job.done.load(std::memory_order_acquire))
         job.done.wait(d, std::memory_order_acquire);
@@ -582,6 +893,26 @@ std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
     // The reduced chunks leave the job here: a helper still queued keeps
     // only the job itself.
     return std::move(job->results);
+}
+
+GDataType reduceInStretches(const GDataType& chunk, int stretches)
+{
+    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
+    const int count = std::clamp(std::min(stretches, n / 4), 1, std::max(1, n));
+    if (count <= 1 || !(chunk.tolerance > 0))
+        return reduceFn(chunk);
+    std::vector<Stretch> all;
+    cutInto(all, chunk, count);
+    for (size_t k = 0; k < all.size(); ++k)
+        firstPass(chunk, all, k);
+    for (size_t k = 0; k + 1 < all.size(); ++k)
+        secondPass(chunk, all, k);
+    GDataType out;
+    joinStretches(all, out.own);
+    out.count = int(out.own.size());
+    out.stride = chunk.stride;
+    out.dims = chunk.dims;
+    return out;
 }
 
 GDataType reduceChunks(const std::vector<GDataType>& chunks)

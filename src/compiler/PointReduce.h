@@ -28,6 +28,10 @@ GDataType reduceFn(const GDataType& chunk);
 // The same into out, whose storage is reused: its floats are replaced (it
 // must hold none of chunk's).
 void reduceFn(const GDataType& chunk, GDataType& out);
+// The same worked in `stretches` stretches one after the other, as threads
+// share a large chunk's work (any count of 1 or more, however short they
+// get): the same floats.
+GDataType reduceInStretches(const GDataType& chunk, int stretches);
 // Appends part's floats to result and takes part's stride, dims and
 // tolerance.
 void mergeFn(GDataType& result, const GDataType& part);

@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QtDebug>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -278,6 +282,22 @@ private:
     bool m_done = false;
 };
 
+// Hands the bytes written so far to the system and starts them on their way
+// to the disk without waiting for them. A large block's digest takes longer
+// than its write, so this costs the writer nothing; done later, the same
+// work falls on the save's last step, where the file system flushes a file
+// renamed over another before the rename ends. False when the flush fails.
+bool startWriteback(FILE* out)
+{
+    if (std::fflush(out) != 0)
+        return false;
+#ifdef __linux__
+    // Only a hint: on a pipe or a device it fails and nothing changes.
+    (void)sync_file_range(fileno(out), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return true;
+}
+
 } // namespace
 
 bool Fio::transferHashed(void* data, int n, bool reading, const std::function<qint64(char*, int)>& move)
@@ -352,7 +372,8 @@ bool Fio::writeData(const void* data, int n)
     if (file && !digests.empty() && n >= overlapFrom) {
         FILE* out = file;
         const bool ok = transferHashed(const_cast<void*>(data), n, false, [out](char* p, int count) {
-            return qint64(std::fwrite(p, 1, size_t(count), out));
+            const qint64 put = qint64(std::fwrite(p, 1, size_t(count), out));
+            return put == count && !startWriteback(out) ? 0 : put;
         });
         if (!ok)
             setSystemError(errno);
@@ -454,6 +475,14 @@ qint64 Fio::remaining(qint64 wanted)
             return -1;
     }
     return fileSize > pos ? fileSize - pos : 0;
+}
+
+bool Fio::holds(qint64 n)
+{
+    if (n <= 0)
+        return isOpen();
+    const qint64 left = remaining(n);
+    return left >= n;
 }
 
 // Reads n bytes into a new array without trusting n: a count larger than what

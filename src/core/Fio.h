@@ -60,6 +60,10 @@ public:
 
     bool writeData(const void* data, int n);
     bool readData(void* data, int n);
+    // Whether at least n more bytes are known to follow: a regular file or a
+    // buffer that long. False when fewer do or the stream cannot tell (a pipe),
+    // so a reader sizes its storage from a stored count only when this holds.
+    bool holds(qint64 n);
 
     bool writeByte(unsigned char value);
     bool readByte(unsigned char* value);

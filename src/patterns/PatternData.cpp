@@ -401,25 +401,37 @@ bool Pattern::Data::genThumbnail(QImage& out, int size) const
     // Heights read from a file may be anything a float holds: a cell that is
     // not finite draws as empty, and the shading range stays within 1e9.
     constexpr float Largest = 1e9f;
-    // The largest finite height, 0 at least. Written without a branch so that the compiler
-    // keeps eight lanes of maxima: a large relief's save spent more time here than in
-    // writing its heights. A not-a-number never compares above and infinity counts as 0.
+    // The largest finite height, 0 at least. A not-a-number never compares
+    // above and infinity counts as 0. Worked in vectors of four with masks in
+    // place of branches, two at a time: a large relief's save spent more
+    // time here than in writing its heights, and the compiler does not
+    // vectorise the plain form of this loop.
+    using Floats = float __attribute__((vector_size(16)));
+    using Masks = int __attribute__((vector_size(16)));
     constexpr float Infinite = std::numeric_limits<float>::infinity();
-    constexpr int Lanes = 8;
-    float lanes[Lanes] = {};
+    const Floats infinite = {Infinite, Infinite, Infinite, Infinite};
+    Floats lanes[2] = {};
+    auto fold = [&](Floats& lane, const float* at) {
+        Floats h;
+        std::memcpy(&h, at, sizeof h);
+        const Masks finite = h < infinite;
+        h = Floats(Masks(h) & finite);
+        const Masks above = h > lane;
+        lane = Floats((Masks(h) & above) | (Masks(lane) & ~above));
+    };
     long long k = 0;
-    for (; k + Lanes <= cells; k += Lanes)
-        for (int l = 0; l < Lanes; ++l) {
-            const float h = grid[k + l] < Infinite ? grid[k + l] : 0.0f;
-            lanes[l] = h > lanes[l] ? h : lanes[l];
-        }
+    for (; k + 8 <= cells; k += 8) {
+        fold(lanes[0], grid + k);
+        fold(lanes[1], grid + k + 4);
+    }
     float top = 0;
     for (; k < cells; ++k) {
         const float h = grid[k] < Infinite ? grid[k] : 0.0f;
         top = h > top ? h : top;
     }
-    for (const float lane : lanes)
-        top = lane > top ? lane : top;
+    for (const Floats& lane : lanes)
+        for (int l = 0; l < 4; ++l)
+            top = lane[l] > top ? lane[l] : top;
     const long long m = std::max(1LL, static_cast<long long>(std::min(top, Largest)));
     const double step =
         std::max(static_cast<double>(gridWidth) / size, static_cast<double>(gridHeight) / size);

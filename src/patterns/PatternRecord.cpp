@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -23,9 +24,16 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr long long readChunk = 1 << 20;
+// The most one call moves of a large block of heights (a call takes an int
+// count). A body moves in one call where it can: the stream digests it on a
+// helper thread while the bytes move, once for the whole block.
+constexpr long long moveStep = 1LL << 30;
 
 QString corrupted()
 {
@@ -61,6 +69,21 @@ Buffer readRaw(Fio* fio, long long n)
     if (n < 0) {
         fio->setError(corrupted());
         return nullptr;
+    }
+    if (n > 0 && fio->holds(n)) {
+        // The stream holds that many bytes: room for all of them at once.
+        Buffer all(static_cast<char*>(std::malloc(static_cast<size_t>(n))));
+        if (!all) {
+            fio->setError(QStringLiteral("Out of memory"));
+            return nullptr;
+        }
+        for (long long done = 0; done < n;) {
+            const long long step = std::min(moveStep, n - done);
+            if (!fio->readData(all.get() + done, static_cast<int>(step)))
+                return nullptr;
+            done += step;
+        }
+        return all;
     }
     Buffer out(static_cast<char*>(std::malloc(static_cast<size_t>(std::max(1LL, std::min(n, readChunk))))));
     long long capacity = std::min(n, readChunk);
@@ -286,8 +309,8 @@ bool Pattern::Data::save(Fio* header, Fio* detail, int version) const
         const long long cells = grid ? storedCells() : 0;
         ok = detailFio->writeInt(static_cast<int>(cells * 4));
         if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-            for (long long done = 0; ok && done < cells; done += readChunk) {
-                const long long step = std::min(readChunk, cells - done);
+            for (long long done = 0; ok && done < cells; done += moveStep / 4) {
+                const long long step = std::min(moveStep / 4, cells - done);
                 ok = detailFio->writeData(grid + done, static_cast<int>(step * 4));
             }
         } else {
@@ -883,8 +906,15 @@ bool Pattern::saveFile(const QString& path, int version) const
     ok = fio.close() && ok;
     if (ok && info.exists())
         QFile::setPermissions(tempPath, QFile::permissions(path));
+    // The file replaced is held open across the rename: freeing its storage
+    // (tens of milliseconds for a large relief's heights) then happens when
+    // the hold is let go on a pool thread, not inside the rename the save
+    // waits for.
+    const int replaced = ok ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC) : -1;
     if (ok)
         ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) == 0;
+    if (replaced >= 0)
+        QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
     if (!ok)
         QFile::remove(tempPath);
     return ok;

@@ -262,6 +262,35 @@ TEST(PointReduceReference, KeepsTheSamePointsAsThePlainRules)
     }
 }
 
+// A chunk worked in stretches, as threads share a large one, keeps the very
+// points the whole chunk's reduction keeps, however the stretches fall.
+TEST(PointReduceReference, StretchesKeepTheSamePoints)
+{
+    const struct {
+        int stride, dims;
+    } layouts[] = {{4, 3}, {5, 4}, {10, 9}};
+    for (const char* amortise : {"1", "0"}) {
+        const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
+        for (int kind = 0; kind < 4; ++kind)
+            for (const auto& l : layouts)
+                for (double tol : {0.0001, 0.0005, 0.002, 0.05}) {
+                    const int n = kind == 2 ? 45000 : 6000;
+                    const std::vector<float> in = makeBlock(kind, n, l.stride, 11 + quint32(kind));
+                    const GDataType chunk = chunkOf(in, l.stride, l.dims, tol);
+                    const GDataType whole = reduceFn(chunk);
+                    const std::vector<float> want(whole.data(), whole.data() + whole.count);
+                    for (int stretches : {2, 3, 7, 40}) {
+                        const GDataType got = reduceInStretches(chunk, stretches);
+                        EXPECT_TRUE(sameFloats(got, want))
+                            << "amortise " << amortise << " kind " << kind << " stride " << l.stride
+                            << " tolerance " << tol << " in " << stretches << " stretches: " << got.count / l.stride
+                            << " points kept, " << whole.count / l.stride << " by the whole chunk";
+                        EXPECT_EQ(got.stride, l.stride);
+                    }
+                }
+    }
+}
+
 // Short blocks, every length up to a few dozen points, with repeats and
 // turns, where the first and last points and the coincidence rules meet.
 TEST(PointReduceReference, ShortBlocksOfEveryLength)
@@ -391,6 +420,19 @@ TEST(PointReduceChunks, JoinedInChunkOrderWhoeverReducesThem)
                                                << want.size() << " one chunk after another";
             EXPECT_EQ(got.stride, 4) << c.name;
         }
+    }
+}
+
+// Chunks large enough that threads share each one in stretches come back
+// with the points of the chunks reduced one after another.
+TEST(PointReduceChunks, LargeChunksSharedInStretches)
+{
+    for (int kind : {0, 2, 3}) {
+        const std::vector<float> in = makeBlock(kind, 400000, 4, 9);
+        const std::vector<GDataType> chunks = cut(in, 4, {200000, 140000, 60000}, 0.0005);
+        const std::vector<float> want = oneByOne(chunks);
+        for (int run = 0; run < 3; ++run)
+            EXPECT_TRUE(sameFloats(reduceChunks(chunks), want)) << "kind " << kind << " run " << run;
     }
 }
 

@@ -4,6 +4,8 @@
 #include "RecordBytes.h"
 
 #include "core/Fio.h"
+#include "core/Md5.h"
+#include "core/RecordChecksumTrailer.h"
 #include "patterns/Pattern.h"
 
 #include <gtest/gtest.h>
@@ -508,6 +510,68 @@ TEST(PatternFile, FailedSaveKeepsTheOldFile)
     broken.close();
     EXPECT_FALSE(bad.load(broken.fileName(), true));
     EXPECT_EQ(bad.body, nullptr);
+}
+
+// A relief large enough that its heights move in one block while a helper
+// thread digests them: the file holds the same bytes as a record written in
+// small steps to memory, its detail worked out by hand, and it loads back.
+TEST(PatternFile, LargeReliefFileBytesAndRoundTrip)
+{
+    constexpr int w = 512, h = 300;
+    std::vector<float> v(size_t(w) * h);
+    for (size_t k = 0; k < v.size(); ++k)
+        v[k] = float((k * 7919) % 1048576) + (k % 3 == 0 ? 0.5f : 0.0f);
+    const Pattern p("Big", w, h, v.data(), 1048576, 0, 0, 0, 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.ptn");
+    // The second save replaces the first file.
+    ASSERT_TRUE(p.save(path));
+    ASSERT_TRUE(p.save(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"big.ptn"}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    f.close();
+    EXPECT_TRUE(file == write(p)) << "the file and the record written to memory differ";
+
+    // The detail: the byte count, the heights as little-endian floats, the digest trailer of both.
+    RecordBytes detail;
+    detail.u32(unsigned(v.size() * 4));
+    for (const float x : v)
+        detail.floatLE(x);
+    Md5 md5;
+    md5.addBlock(reinterpret_cast<const unsigned char*>(detail.bytes.constData()), unsigned(detail.size()));
+    detail.str(RecordChecksumTrailer::fromDigest(md5.finish()));
+    ASSERT_GT(file.size(), detail.size());
+    EXPECT_TRUE(file.right(detail.size()) == detail.bytes) << "the detail's bytes differ";
+
+    Pattern loaded;
+    ASSERT_TRUE(loaded.load(path, true));
+    EXPECT_EQ(loaded.name, "Big");
+    EXPECT_TRUE(cells(loaded) == v);
+
+    struct Case {
+        QByteArray bytes;
+        QString error;
+        const char* label;
+    };
+    QByteArray flipped = file;
+    flipped[file.size() - detail.size() / 2] = char(flipped[file.size() - detail.size() / 2] ^ 0x10);
+    const Case cases[] = {
+        {flipped, "Detail checksum failed on Pattern::Data load", "a height changed"},
+        {file.left(file.size() - detail.size() / 2), "Premature end-of-file", "cut inside the heights"},
+    };
+    for (const Case& c : cases) {
+        const QString damaged = dir.filePath("damaged.ptn");
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        Fio fio(damaged, Fio::Read);
+        const Pattern r = Pattern::load(&fio);
+        EXPECT_EQ(fio.errorText, c.error) << c.label;
+        EXPECT_EQ(r.body, nullptr) << c.label;
+    }
 }
 
 } // namespace patternrecordtest
