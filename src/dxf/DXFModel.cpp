@@ -171,6 +171,7 @@ void DXFModel::createShape(DXFShape* shape, DXFModelItem* parent)
     if (!shape->serial())
         shape->setSerial(_nextSerial++);
     connect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection, Qt::UniqueConnection);
+    shape->setUnfollowed(false);
     shape->setSelected(true);
     emit created(shape);
 }
@@ -200,17 +201,18 @@ void DXFModel::removeShape(DXFShape* shape)
     container->takeChildItem(shape);
     shape->emitUpdate();
     disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+    shape->setUnfollowed(false);
     emit removed(shape);
 }
 
 void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
 {
-    // Each shape is visited in the model's order, which is the order the shapes were made in:
-    // a run that joins a finely cut outline removes thousands of shapes, and visiting them in
-    // the order they joined would reach each shape's signal data at a random place in memory.
-    std::vector<DXFShape*> ordered(shapes);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const DXFShape* a, const DXFShape* b) { return a->serial() < b->serial(); });
+    // The shapes come in the model's order, which is the order they were made in: a run that
+    // joins a finely cut outline removes thousands of shapes, and visiting them in the order
+    // they joined would reach each one at a random place in memory.
+    const std::vector<DXFShape*>& ordered = shapes;
+    Q_ASSERT(std::is_sorted(ordered.begin(), ordered.end(),
+                            [](const DXFShape* a, const DXFShape* b) { return a->serial() < b->serial(); }));
     // One pass over each container's children, not one search per shape.
     std::vector<std::pair<DXFContainer*, QSet<DXFModelItem*>>> byContainer;
     for (DXFShape* shape : ordered) {
@@ -228,10 +230,13 @@ void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
     }
     for (auto& [container, items] : byContainer)
         container->takeChildItems(items);
-    // Disconnected first, the shapes leave the selection in one walk beside it (both are in
-    // serial order) rather than one search each, and the selection is announced once.
+    // Unfollowed first, the shapes leave the selection in one walk beside it (both are in
+    // serial order) rather than one search each, and the selection is announced once. The
+    // connection to each shape stays (taking thousands of connections apart one by one reaches
+    // each one's signal data); createShape follows the shape again when it comes back, and
+    // removeShape or the shape's end takes the connection apart.
     for (DXFShape* shape : ordered) {
-        disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+        shape->setUnfollowed(true);
         shape->setSelected(false);
         shape->emitUpdate();
         emit removed(shape);
@@ -323,7 +328,7 @@ void DXFModel::selectAll(bool select)
 
 void DXFModel::updateSelection(DXFModelItem* item)
 {
-    if (dynamic_cast<DXFBoard*>(item))
+    if (item->isUnfollowed() || dynamic_cast<DXFBoard*>(item))
         return;
     if (item->isSelected())
         _selectedItems[item->serial()] = item;
@@ -1239,8 +1244,14 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         return (a->_point.x - b->_point.x) * (a->_point.x - b->_point.x) +
                (a->_point.y - b->_point.y) * (a->_point.y - b->_point.y);
     };
-    // The originals in the order they first joined, each recorded as deleted at the end.
+    // The originals in the order they first joined, each recorded as deleted at the end; and
+    // which chains they are, for removing them in the model's order.
     std::vector<DXFShape*> originals;
+    std::vector<char> recorded(chains.size(), 0);
+    const auto record = [&](ShapeSurrogate* c) {
+        originals.push_back(c->original());
+        recorded[size_t(c - chains.data())] = 1;
+    };
     int joins = 0, count = 0;
     for (size_t i = 0; i < ends.size(); ++i) {
         EndPointData* p = &ends[i];
@@ -1270,9 +1281,9 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         }
         if (best) {
             if (!chain->joined())
-                originals.push_back(chain->original());
+                record(chain);
             if (best->_pSurrogate != chain && !best->_pSurrogate->joined())
-                originals.push_back(best->_pSurrogate->original());
+                record(best->_pSurrogate);
             ShapeSurrogate* result = EndPointData::combine(p, best);
             result->setLastJoin(++joins);
         }
@@ -1287,7 +1298,15 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 
     // The run is recorded as the originals' removal and the final chains' creation, in the
     // order the chains last joined; the shapes between are never part of the model.
-    _removeShapes(originals);
+    {
+        // The chains are in the selection's order, which is the model's.
+        std::vector<DXFShape*> ordered;
+        ordered.reserve(originals.size());
+        for (size_t i = 0; i < chains.size(); ++i)
+            if (recorded[i])
+                ordered.push_back(chains[i].original());
+        _removeShapes(ordered);
+    }
     for (DXFShape* shape : originals)
         _pUndo->push(new DXFDeleteShapeEvent(this, shape, false));
     std::vector<ShapeSurrogate*> finals;

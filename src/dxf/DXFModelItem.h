@@ -52,6 +52,10 @@ public:
     // the group set are walked in this order, the same on every run.
     quint64 serial() const { return _serial; }
     void setSerial(quint64 serial) { _serial = serial; }
+    // Set while the model has taken the item out in bulk and no longer follows its selection;
+    // the model's connection stays, and the model disregards what the item reports meanwhile.
+    bool isUnfollowed() const { return _unfollowed; }
+    void setUnfollowed(bool unfollowed) { _unfollowed = unfollowed; }
 
 signals:
     void update();
@@ -62,5 +66,6 @@ protected:
     DXFModelItem* _pParent = nullptr;
     bool _selected = false;
     bool _active = true;
+    bool _unfollowed = false;
     quint64 _serial = 0;
 };
