@@ -42,6 +42,7 @@
 #include <limits>
 #include <iterator>
 #include <memory>
+#include <memory_resource>
 
 namespace {
 
@@ -215,18 +216,25 @@ void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
                             [](const DXFShape* a, const DXFShape* b) { return a->serial() < b->serial(); }));
     // One pass over each container's children, not one search per shape.
     std::vector<std::pair<DXFContainer*, QSet<DXFModelItem*>>> byContainer;
+    // Shapes side by side mostly share their parent: it is looked up once for all of them.
+    DXFModelItem* lastParent = nullptr;
+    QSet<DXFModelItem*>* lastSet = nullptr;
     for (DXFShape* shape : ordered) {
-        auto* container = dynamic_cast<DXFContainer*>(shape->parentItem());
-        if (!container)
-            nullPointer(__LINE__);
-        auto it = std::find_if(byContainer.begin(), byContainer.end(),
-                               [container](const auto& entry) { return entry.first == container; });
-        if (it == byContainer.end()) {
-            byContainer.emplace_back(container, QSet<DXFModelItem*>());
-            byContainer.back().second.reserve(qsizetype(ordered.size()));
-            it = std::prev(byContainer.end());
+        if (!lastSet || shape->parentItem() != lastParent) {
+            lastParent = shape->parentItem();
+            auto* container = dynamic_cast<DXFContainer*>(lastParent);
+            if (!container)
+                nullPointer(__LINE__);
+            auto it = std::find_if(byContainer.begin(), byContainer.end(),
+                                   [container](const auto& entry) { return entry.first == container; });
+            if (it == byContainer.end()) {
+                byContainer.emplace_back(container, QSet<DXFModelItem*>());
+                byContainer.back().second.reserve(qsizetype(ordered.size()));
+                it = std::prev(byContainer.end());
+            }
+            lastSet = &it->second;
         }
-        it->second.insert(shape);
+        lastSet->insert(shape);
     }
     for (auto& [container, items] : byContainer)
         container->takeChildItems(items);
@@ -1185,6 +1193,10 @@ void DXFModel::_finishNewShape(DXFShape* shape)
 void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 {
     const QList<DXFModelItem*> snapshot = selectedItems();
+    // The chains' lists of entities, from one block that grows and is let go whole at the end:
+    // a chain per segment would otherwise make and free thousands of small blocks spread over
+    // the heap, and the run's first lists lie side by side in the order of the chains.
+    std::pmr::monotonic_buffer_resource lists(size_t(snapshot.size() + 1) * 2 * sizeof(DXFEntity*));
     // Reserved for every selected item, the chains stay where they were made.
     std::vector<ShapeSurrogate> chains;
     chains.reserve(size_t(snapshot.size()));
@@ -1207,7 +1219,7 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         if (!DXFShape::canAutoConnect(ends))
             continue;
         const auto slot = quint32(chains.size() * 2);
-        chains.emplace_back(shape).prepare();
+        chains.emplace_back(shape, &lists).prepare();
         keys.push_back({ends.first.x, ends.first.y, slot});
         keys.push_back({ends.second.x, ends.second.y, slot + 1});
     }
@@ -1220,16 +1232,24 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // The end points in one array, sorted by position; each chain then refers to its two there.
     // The sweep below reads them in order, so its neighbours are next to it in memory however
     // the shapes lie. A coordinate that is no number sorts last, so the order stays a strict one.
-    const auto rank = [](double v) { return std::isnan(v) ? std::numeric_limits<double>::infinity() : v; };
-    std::sort(keys.begin(), keys.end(), [&rank](const Key& a, const Key& b) {
-        const double ax = rank(a.x), bx = rank(b.x);
-        if (ax != bx)
-            return ax < bx;
-        const double ay = rank(a.y), by = rank(b.y);
-        if (ay != by)
-            return ay < by;
-        return a.slot < b.slot;
-    });
+    // Without such a coordinate, which is the rule, the comparison needs no test for one.
+    const auto byPosition = [](auto rank) {
+        return [rank](const Key& a, const Key& b) {
+            const double ax = rank(a.x), bx = rank(b.x);
+            if (ax != bx)
+                return ax < bx;
+            const double ay = rank(a.y), by = rank(b.y);
+            if (ay != by)
+                return ay < by;
+            return a.slot < b.slot;
+        };
+    };
+    if (std::any_of(keys.cbegin(), keys.cend(), [](const Key& k) { return std::isnan(k.x) || std::isnan(k.y); }))
+        std::sort(keys.begin(), keys.end(), byPosition([](double v) {
+                      return std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
+                  }));
+    else
+        std::sort(keys.begin(), keys.end(), byPosition([](double v) { return v; }));
     std::vector<EndPointData> ends;
     ends.reserve(keys.size());
     for (const Key& key : keys) {

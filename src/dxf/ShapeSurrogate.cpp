@@ -3,7 +3,9 @@
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFShape.h"
 
-ShapeSurrogate::ShapeSurrogate(DXFShape* shape) : _pOriginal(shape), _pParent(shape->parentItem()) {}
+ShapeSurrogate::ShapeSurrogate(DXFShape* shape, std::pmr::memory_resource* mem)
+    : _pOriginal(shape), _pParent(shape->parentItem()), _head(mem), _tail(mem)
+{}
 
 QString ShapeSurrogate::name() const
 {
