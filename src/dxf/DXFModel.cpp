@@ -46,6 +46,19 @@
 
 namespace {
 
+// Asks for the two cache lines at p ahead of their use; it changes no result. Walks over
+// thousands of shapes reach each one at a place in memory that the shape before it does not
+// predict: asking a few steps ahead lets those reads overlap instead of waiting one by one.
+inline void prefetch(const void* p)
+{
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+
+// How many steps ahead a walk asks for an object, and for what that object points to.
+constexpr qsizetype kAheadFar = 16;
+constexpr qsizetype kAheadNear = 8;
+
 void unite(DoubleRect* box, bool* any, const DoubleRect& b)
 {
     if (!*any) {
@@ -1197,10 +1210,16 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // a chain per segment would otherwise make and free thousands of small blocks spread over
     // the heap, and the run's first lists lie side by side in the order of the chains.
     std::pmr::monotonic_buffer_resource lists(size_t(snapshot.size() + 1) * 2 * sizeof(DXFEntity*));
-    // Reserved for every selected item, the chains stay where they were made.
-    std::vector<ShapeSurrogate> chains;
-    chains.reserve(size_t(snapshot.size()));
-    // Each end point's position and its place in the gathering: chain k's start is 2k, its end
+    // The shapes that take part, in the selection's order (the model's), with what their chains
+    // need of them, read while the shape is at hand.
+    struct Gathered {
+        DXFShape* shape;
+        DXFModelItem* parent;
+        size_t copiesEnd;
+    };
+    std::vector<Gathered> gathered;
+    gathered.reserve(size_t(snapshot.size()));
+    // Each end point's position and its place in the gathering: shape k's start is 2k, its end
     // 2k + 1. Ordered by position and then by that place, the keys come out as a stable sort by
     // position would leave the end points (ties keep the order gathered, each chain's start
     // before its end), sorted in place and without copying the end points themselves.
@@ -1210,7 +1229,19 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     };
     std::vector<Key> keys;
     keys.reserve(size_t(snapshot.size()) * 2);
-    for (DXFModelItem* item : snapshot) {
+    // The chains' own copies of the entities, shape after shape: shape k's end at
+    // gathered[k].copiesEnd.
+    std::vector<DXFEntity*> copies;
+    copies.reserve(size_t(snapshot.size()));
+    for (qsizetype i = 0; i < snapshot.size(); ++i) {
+        if (i + kAheadFar < snapshot.size())
+            prefetch(snapshot[i + kAheadFar]);
+        if (i + kAheadNear < snapshot.size())
+            if (auto* ahead = dynamic_cast<DXFShape*>(snapshot[i + kAheadNear]); ahead && !ahead->entities().isEmpty()) {
+                prefetch(ahead->entities().first());
+                prefetch(ahead->entities().last());
+            }
+        DXFModelItem* item = snapshot[i];
         auto* shape = dynamic_cast<DXFShape*>(item);
         if (!item->isActive() || !shape)
             continue;
@@ -1218,12 +1249,17 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         const auto ends = shape->getEndPoints();
         if (!DXFShape::canAutoConnect(ends))
             continue;
-        const auto slot = quint32(chains.size() * 2);
-        chains.emplace_back(shape, &lists).prepare();
+        const auto slot = quint32(gathered.size() * 2);
+        gathered.push_back({shape, shape->parentItem(), 0});
+        // Copied now, while the shape is at hand and in the order the shapes lie in memory.
+        for (DXFEntity* e : shape->entities())
+            if (DXFEntity* copy = DXFEntity::copyEntity(e))
+                copies.push_back(copy);
+        gathered.back().copiesEnd = copies.size();
         keys.push_back({ends.first.x, ends.first.y, slot});
         keys.push_back({ends.second.x, ends.second.y, slot + 1});
     }
-    const int n = int(chains.size());
+    const int n = int(gathered.size());
     const int reportStep = n >= 101 ? n / 100 : 1;
     if (progress) {
         progress->setMaximum(n);
@@ -1250,12 +1286,24 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
                   }));
     else
         std::sort(keys.begin(), keys.end(), byPosition([](double v) { return v; }));
+    // The chains are made in the order their first end point comes in the sweep, each with its
+    // own copy of the entities then: chains the sweep joins lie near each other, and so do their
+    // entities, however the shapes were gathered. Reserved for every shape, the chains stay
+    // where they were made.
+    std::vector<ShapeSurrogate> chains;
+    chains.reserve(gathered.size());
+    std::vector<ShapeSurrogate*> chainOf(gathered.size(), nullptr);
     std::vector<EndPointData> ends;
     ends.reserve(keys.size());
     for (const Key& key : keys) {
-        ShapeSurrogate& chain = chains[key.slot / 2];
-        ends.emplace_back(DoublePoint(key.x, key.y), &chain);
-        (key.slot % 2 ? chain._pEnd : chain._pStart) = &ends.back();
+        ShapeSurrogate*& chain = chainOf[key.slot / 2];
+        if (!chain) {
+            const size_t k = key.slot / 2;
+            chain = &chains.emplace_back(gathered[k].shape, gathered[k].parent, &lists);
+            chain->prepare(copies.data() + (k ? gathered[k - 1].copiesEnd : 0), copies.data() + gathered[k].copiesEnd);
+        }
+        ends.emplace_back(DoublePoint(key.x, key.y), chain);
+        (key.slot % 2 ? chain->_pEnd : chain->_pStart) = &ends.back();
     }
     keys = {};
 
@@ -1319,12 +1367,12 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // The run is recorded as the originals' removal and the final chains' creation, in the
     // order the chains last joined; the shapes between are never part of the model.
     {
-        // The chains are in the selection's order, which is the model's.
+        // Gathered in the selection's order, which is the model's.
         std::vector<DXFShape*> ordered;
         ordered.reserve(originals.size());
-        for (size_t i = 0; i < chains.size(); ++i)
-            if (recorded[i])
-                ordered.push_back(chains[i].original());
+        for (size_t i = 0; i < gathered.size(); ++i)
+            if (recorded[size_t(chainOf[i] - chains.data())])
+                ordered.push_back(gathered[i].shape);
         _removeShapes(ordered);
     }
     for (DXFShape* shape : originals)

@@ -25,6 +25,8 @@ public:
     // The chain's lists of entities take their memory from mem, which outlives the chain (a run
     // hands every chain the same one and lets it go whole at the end).
     explicit ShapeSurrogate(DXFShape* shape, std::pmr::memory_resource* mem = std::pmr::get_default_resource());
+    // The same, with the shape's parent given (read earlier, the shape is not reached here).
+    ShapeSurrogate(DXFShape* shape, DXFModelItem* parent, std::pmr::memory_resource* mem);
     ~ShapeSurrogate();
     ShapeSurrogate(const ShapeSurrogate&) = delete;
     ShapeSurrogate& operator=(const ShapeSurrogate&) = delete;
@@ -43,6 +45,8 @@ public:
     // the chains in the order of their end points, not the order the shapes lie in memory, and
     // copying there would reach every original entity at a random place a second time.
     void prepare() { _makeWorking(); }
+    // Takes the given copies of the shape's entities, in its order, as the chain's own.
+    void prepare(DXFEntity* const* first, DXFEntity* const* last);
     // Works on the chain's own copy from the first change on; the original shape stays whole.
     void setEndPoint(bool start, DoublePoint point);
     std::pair<DoublePoint, DoublePoint> getEndPoints() const;
