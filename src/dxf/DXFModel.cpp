@@ -184,8 +184,13 @@ void DXFModel::createShape(DXFShape* shape, DXFModelItem* parent)
     }
     if (!shape->serial())
         shape->setSerial(_nextSerial++);
+    // A shape the model took out in bulk still has its connection: made anew, it comes after
+    // whatever else listens to the shape, as for a shape that was taken apart from the model.
+    if (shape->isUnfollowed()) {
+        disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+        shape->setUnfollowed(false);
+    }
     connect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection, Qt::UniqueConnection);
-    shape->setUnfollowed(false);
     shape->setSelected(true);
     emit created(shape);
 }
