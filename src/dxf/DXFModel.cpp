@@ -237,7 +237,10 @@ void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
     // Shapes side by side mostly share their parent: it is looked up once for all of them.
     DXFModelItem* lastParent = nullptr;
     QSet<DXFModelItem*>* lastSet = nullptr;
-    for (DXFShape* shape : ordered) {
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (i + kAheadNear < ordered.size())
+            prefetch(ordered[i + kAheadNear]);
+        DXFShape* shape = ordered[i];
         if (!lastSet || shape->parentItem() != lastParent) {
             lastParent = shape->parentItem();
             auto* container = dynamic_cast<DXFContainer*>(lastParent);
@@ -261,7 +264,12 @@ void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
     // connection to each shape stays (taking thousands of connections apart one by one reaches
     // each one's signal data); createShape follows the shape again when it comes back, and
     // removeShape or the shape's end takes the connection apart.
-    for (DXFShape* shape : ordered) {
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (i + kAheadFar < ordered.size())
+            prefetch(ordered[i + kAheadFar]);
+        if (i + kAheadNear < ordered.size())
+            ordered[i + kAheadNear]->prefetchObjectData();
+        DXFShape* shape = ordered[i];
         shape->setUnfollowed(true);
         shape->setSelected(false);
         shape->emitUpdate();

@@ -55,6 +55,9 @@ public:
     // Set while the model has taken the item out in bulk and no longer follows its selection;
     // the model's connection stays, and the model disregards what the item reports meanwhile.
     bool isUnfollowed() const { return _unfollowed; }
+    // Asks for the item's object data, which its signals read, ahead of a walk over thousands
+    // of items that emits them; it changes nothing.
+    void prefetchObjectData() const { __builtin_prefetch(d_ptr.data()); }
     void setUnfollowed(bool unfollowed) { _unfollowed = unfollowed; }
 
 signals:
