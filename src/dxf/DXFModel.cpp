@@ -38,11 +38,14 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <iterator>
 #include <memory>
 #include <memory_resource>
+#include <utility>
 
 namespace {
 
@@ -53,6 +56,18 @@ inline void prefetch(const void* p)
 {
     __builtin_prefetch(p);
     __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+
+// The order of a coordinate as an unsigned number: a coordinate that is no number counts as
+// +infinity, after every other, and -0 as +0, as the comparison of numbers has them.
+quint64 orderKey(double v)
+{
+    if (std::isnan(v))
+        v = std::numeric_limits<double>::infinity();
+    else if (v == 0)
+        v = 0.0;
+    const auto bits = std::bit_cast<quint64>(v);
+    return bits >> 63 ? ~bits : bits | (quint64(1) << 63);
 }
 
 // How many steps ahead a walk asks for an object, and for what that object points to.
@@ -1281,24 +1296,49 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // The end points in one array, sorted by position; each chain then refers to its two there.
     // The sweep below reads them in order, so its neighbours are next to it in memory however
     // the shapes lie. A coordinate that is no number sorts last, so the order stays a strict one.
-    // Without such a coordinate, which is the rule, the comparison needs no test for one.
-    const auto byPosition = [](auto rank) {
-        return [rank](const Key& a, const Key& b) {
-            const double ax = rank(a.x), bx = rank(b.x);
-            if (ax != bx)
-                return ax < bx;
-            const double ay = rank(a.y), by = rank(b.y);
-            if (ay != by)
-                return ay < by;
-            return a.slot < b.slot;
+    // The keys come in slot order, so a stable sort by x, and then of each run of one x by y,
+    // leaves them ordered by x, y and slot. The sort by x goes digit by digit through the
+    // coordinates' order keys, in time linear in the number of end points.
+    {
+        struct Item {
+            quint64 order;
+            quint32 at;
         };
-    };
-    if (std::any_of(keys.cbegin(), keys.cend(), [](const Key& k) { return std::isnan(k.x) || std::isnan(k.y); }))
-        std::sort(keys.begin(), keys.end(), byPosition([](double v) {
-                      return std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
-                  }));
-    else
-        std::sort(keys.begin(), keys.end(), byPosition([](double v) { return v; }));
+        const size_t m = keys.size();
+        std::vector<Item> items(m), spare(m);
+        for (size_t i = 0; i < m; ++i)
+            items[i] = {orderKey(keys[i].x), quint32(i)};
+        constexpr int kDigitBits = 11;
+        constexpr quint64 kDigitMask = (quint64(1) << kDigitBits) - 1;
+        for (int shift = 0; shift < 64 && m > 1; shift += kDigitBits) {
+            std::array<quint32, size_t(1) << kDigitBits> count{};
+            for (const Item& item : items)
+                ++count[(item.order >> shift) & kDigitMask];
+            // A digit that every key shares leaves the order as it is.
+            if (count[(items[0].order >> shift) & kDigitMask] == m)
+                continue;
+            quint32 start = 0;
+            for (quint32& c : count)
+                start += std::exchange(c, start);
+            for (const Item& item : items)
+                spare[count[(item.order >> shift) & kDigitMask]++] = item;
+            items.swap(spare);
+        }
+        std::vector<Key> sorted;
+        sorted.reserve(m);
+        for (const Item& item : items)
+            sorted.push_back(keys[item.at]);
+        for (size_t i = 0; i < m;) {
+            size_t end = i + 1;
+            while (end < m && items[end].order == items[i].order)
+                ++end;
+            if (end - i > 1)
+                std::stable_sort(sorted.begin() + qsizetype(i), sorted.begin() + qsizetype(end),
+                                 [](const Key& a, const Key& b) { return orderKey(a.y) < orderKey(b.y); });
+            i = end;
+        }
+        keys.swap(sorted);
+    }
     // The chains are made in the order their first end point comes in the sweep, each with its
     // own copy of the entities then: chains the sweep joins lie near each other, and so do their
     // entities, however the shapes were gathered. Reserved for every shape, the chains stay
