@@ -356,10 +356,11 @@ TEST(DXFAutoConnect, ShuffledOutlineJoinsIntoOneClosedShapeAndTheHistoryHoldsEac
 }
 
 // Figures cut into shuffled pieces: a circle with some pieces reversed and small gaps, an open
-// zigzag, four lines from one point and a column of pieces at one x. Everything a run leaves
-// and sends is written down: the signals of the model and of every original shape, the
-// history event by event, and the shapes after the run, its undo and its redo. The digest
-// is the one this run gave when the join was first built; any change of order shows here.
+// zigzag, four lines from one point, a column of pieces at one x and ends at -0, +0, infinity
+// and no number. Everything a run leaves and sends is written down: the signals of the model
+// and of every original shape, the history event by event, and the shapes after the run, its
+// undo and its redo. The digest is the one this run gave when the join was first built; any
+// change of order shows here.
 TEST(DXFAutoConnect, ShuffledFiguresKeepTheirResultRecordAndSignals)
 {
     std::vector<Segment> pieces;
@@ -377,6 +378,11 @@ TEST(DXFAutoConnect, ShuffledFiguresKeepTheirResultRecordAndSignals)
         pieces.push_back({50, 50, 50.0 + dx, 50.0 + dy});
     for (int i = 0; i < 10; ++i)
         pieces.push_back({70, double(i), 70, i + 1.0});
+    // Ends at -0 and +0, which are one place, and ends at infinity and at no number.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Segment& s : {Segment{-1, 20, -0.0, 20}, {0.0, 20, 1, 20}, {0.0, 20, 0, 21}, {inf, 5, 200, 5},
+                             {nan, 5, 200.005, 5}, {inf, 6, nan, 6}, {200, 6, inf, 5}})
+        pieces.push_back(s);
     std::mt19937 rng(7);
     std::shuffle(pieces.begin(), pieces.end(), rng);
     DXFEntityList list;
@@ -439,7 +445,8 @@ TEST(DXFAutoConnect, ShuffledFiguresKeepTheirResultRecordAndSignals)
     m.redo();
     noteShapes();
 
-    EXPECT_EQ(QCryptographicHash::hash(log, QCryptographicHash::Sha256).toHex().toStdString(), "ddd347b1ae85e2673ec3f65e59a5e4791899e717f3f21495e3c14d51a08c831a")
+    EXPECT_EQ(QCryptographicHash::hash(log, QCryptographicHash::Sha256).toHex().toStdString(),
+              "0bec659d4034396fe8758ac155c70f36d17267af5a54e5b82bd0bbb53474985f")
         << log.size() << " bytes of record";
 }
 
