@@ -1,6 +1,6 @@
 // The big board a user opens: 48 x 24 in at 256 units per inch with 12 reliefs and 400
 // outlines, made here by code and saved as a project file once. Two figures, each against a
-// reference in the same run:
+// reference in the same run (HB_BIGBOARD_COPY=path keeps a copy of the project):
 // - opening it (the project read into a board) and rendering it once at the factor the view
 //   starts with, over reading the file's bytes and the same render: at most 2;
 // - the peak resident memory of a render at full resolution, over the bytes of the grids it
@@ -169,6 +169,10 @@ Saved& saved()
         s.ok = ProjectFile::save(board.get(), s.path, &error);
         if (!s.ok)
             std::fprintf(stderr, "bigboard: save failed: %s\n", qPrintable(error));
+        // HB_BIGBOARD_COPY=path keeps a copy of the project, to open it in the program.
+        const QString copy = qEnvironmentVariable("HB_BIGBOARD_COPY");
+        if (s.ok && !copy.isEmpty() && !QFile::copy(s.path, copy))
+            std::fprintf(stderr, "bigboard: cannot copy the project to %s\n", qPrintable(copy));
     }
     return s;
 }

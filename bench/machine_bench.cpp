@@ -30,7 +30,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -42,8 +44,12 @@
 
 // The dome board's program at a quality; empty with the error on failure.
 QByteArray compileDomeBoard(int quality, QString* error);
-bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
-                          QStringList* stages, QString* error);
+struct CompileTiming {
+    double compile = 0, render = 0;       // wall seconds
+    double compileCpu = 0, renderCpu = 0; // processor seconds of all the process's threads
+};
+bool timeCompileAndRender(int quality, int outlines, CompileTiming* timing, QStringList* stages,
+                          QByteArray* program, QString* error);
 
 namespace {
 
@@ -306,6 +312,19 @@ size_t streamPoints(QByteArray bytes, int* ops)
     return points;
 }
 
+// A program's hash without what changes from one compile to the next: the header's time of
+// writing ("2026-01-02T03:04:05") and the closing checksum, which covers it.
+std::string programHash(const QByteArray& program)
+{
+    QByteArray fixed = program;
+    static const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"));
+    const QRegularExpressionMatch m = when.match(QString::fromLatin1(program.left(256)));
+    if (m.hasMatch())
+        fixed.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), '0'));
+    fixed.chop(4);
+    return QCryptographicHash::hash(fixed, QCryptographicHash::Sha256).toHex().left(16).toStdString();
+}
+
 void CompiledBoardAtEachQuality(benchmark::State& state)
 {
     const auto quality = QualityEnum(state.range(0));
@@ -328,10 +347,11 @@ void CompiledBoardAtEachQuality(benchmark::State& state)
     measureReplay(state, mem, points);
     state.counters["ops"] = ops;
     state.counters["compile_s"] = compileSeconds;
-    state.SetLabel(quality == QUALITY_DRAFT  ? "Draft"
-                   : quality == QUALITY_GOOD ? "Good"
-                   : quality == QUALITY_BEST ? "Best"
-                                             : "Optimal");
+    state.SetLabel(std::string(quality == QUALITY_DRAFT  ? "Draft"
+                               : quality == QUALITY_GOOD ? "Good"
+                               : quality == QUALITY_BEST ? "Best"
+                                                         : "Optimal") +
+                   ", program " + programHash(bytes));
 }
 
 // One Good compile of the dome board with 0, 100 and 400 more outlines against a render of its
@@ -343,22 +363,38 @@ void CompileOverRender(benchmark::State& state)
     const int outlines = int(state.range(0));
     static std::map<int, double> compileAt;
     // The least of the runs of each: a small board's times swing with the machine's load.
-    double compileSeconds = 1e300, renderSeconds = 1e300;
+    double compileSeconds = 1e300, renderSeconds = 1e300, compileCpu = 1e300, renderCpu = 1e300;
     QStringList stages; // Piece::reportStages logs the table of each compile
     QString error;
+    // The program each compile made: all the same, and named in the label by its hash so that
+    // a faster compile can be checked to write the same bytes as before.
+    QByteArray first;
     for (auto _ : state) {
-        double compile = 0, render = 0;
-        if (!timeCompileAndRender(QUALITY_GOOD, outlines, &compile, &render, &stages, &error)) {
+        CompileTiming t;
+        QByteArray program;
+        if (!timeCompileAndRender(QUALITY_GOOD, outlines, &t, &stages, &program, &error)) {
             state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
             return;
         }
-        state.SetIterationTime(compile);
-        compileSeconds = std::min(compileSeconds, compile);
-        renderSeconds = std::min(renderSeconds, render);
+        if (first.isEmpty())
+            first = program;
+        else if (programHash(program) != programHash(first)) {
+            state.SkipWithError("two compiles of one board wrote different programs");
+            return;
+        }
+        state.SetIterationTime(t.compile);
+        compileSeconds = std::min(compileSeconds, t.compile);
+        renderSeconds = std::min(renderSeconds, t.render);
+        compileCpu = std::min(compileCpu, t.compileCpu);
+        renderCpu = std::min(renderCpu, t.renderCpu);
     }
     compileAt[outlines] = compileSeconds;
+    state.SetLabel("program " + programHash(first) + ", " + std::to_string(first.size()) + " bytes");
     state.counters["render_s"] = renderSeconds;
     state.counters["compile_s"] = compileSeconds;
+    state.counters["render_cpu_s"] = renderCpu;
+    state.counters["compile_cpu_s"] = compileCpu;
+    state.counters["cpu_ratio"] = compileCpu / renderCpu;
     const std::string figure = std::to_string(outlines) + " outlines compile over render";
     if (outlines == 400) {
         BenchReport::atMost(state, figure, compileSeconds / renderSeconds, "render at the compile resolution",

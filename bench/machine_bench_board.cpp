@@ -20,17 +20,29 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 QByteArray compileDomeBoard(int quality, QString* error);
-bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
-                          QStringList* stages, QString* error);
+struct CompileTiming {
+    double compile = 0, render = 0;       // wall seconds
+    double compileCpu = 0, renderCpu = 0; // processor seconds of all the process's threads
+};
+bool timeCompileAndRender(int quality, int outlines, CompileTiming* timing, QStringList* stages,
+                          QByteArray* program, QString* error);
 
 namespace {
 
 constexpr int kUpi = 32;
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void ensureApp()
 {
@@ -101,9 +113,12 @@ QByteArray compileDomeBoard(int quality, QString* error)
 
 // The dome board with `outlines` more rectangles of 0.15 x 0.1 in cut 4 units deep in a grid
 // over the board: the seconds of one render of its faces at the compile resolution (the
-// reference), then of one compile at the quality, and the generators' time table of it.
-bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, double* renderSeconds,
-                          QStringList* stages, QString* error)
+// reference), then of one compile at the quality, the generators' time table of it and the
+// program it made. Beside the wall clock, the processor time of the whole process (the
+// compile's render runs on a thread of its own): on a loaded machine the wall clock also
+// counts the waits for a core.
+bool timeCompileAndRender(int quality, int outlines, CompileTiming* timing, QStringList* stages,
+                          QByteArray* program, QString* error)
 {
     ensureApp();
     BoardRenderer::install();
@@ -139,16 +154,22 @@ bool timeCompileAndRender(int quality, int outlines, double* compileSeconds, dou
     // One render outside the timing builds the transformed relief the later
     // renders (the compile's own too) share.
     renderFaces();
+    const double c0 = processSeconds();
     const auto t0 = Clock::now();
     renderFaces();
     const auto t1 = Clock::now();
+    const double c1 = processSeconds();
     Piece::resetStages();
     const QByteArray bytes =
         board->compile(5, QStringLiteral("Dome"), QualityEnum(quality), {0, 0, 0, 0}, *error);
     const auto t2 = Clock::now();
+    const double c2 = processSeconds();
     *stages = Piece::reportStages();
     BoardScript::setFactory({});
-    *renderSeconds = std::chrono::duration<double>(t1 - t0).count();
-    *compileSeconds = std::chrono::duration<double>(t2 - t1).count();
+    timing->render = std::chrono::duration<double>(t1 - t0).count();
+    timing->compile = std::chrono::duration<double>(t2 - t1).count();
+    timing->renderCpu = c1 - c0;
+    timing->compileCpu = c2 - c1;
+    *program = bytes;
     return !bytes.isEmpty() && error->isEmpty();
 }

@@ -261,15 +261,13 @@ int run(int argc, char** argv, const Options& options)
     AppServices::installModelServices();
     AppServices::installPanels();
 
-    // 24, 25: the main window and the waiting files.
+    // 24: the main window (25, the waiting files, open once it is shown).
     MainFormWindow::install();
     AppWindow* window = AppWindow::create(m_filesToOpen.isEmpty());
     AccountDialogsAdapter::attachWindow(window->widget());
     queue->setHandler(window);
     queue->startPolling();
     QCoreApplication::processEvents();
-    for (const QString& path : QList<QString>(m_filesToOpen))
-        window->fileOpen(path, true, false, 0, 0);
 
     // 26: the sign-in.
     int rc = 0;
@@ -281,6 +279,16 @@ int run(int argc, char** argv, const Options& options)
         QWidget* main = window->widget();
         main->show();
         qDebug("startup: main window shown");
+        // The waiting files open once the window is up: a big board takes
+        // seconds to read and render, and the window shows its progress
+        // meanwhile instead of appearing only afterwards.
+        if (!m_filesToOpen.isEmpty())
+            QTimer::singleShot(0, main, [window, files = m_filesToOpen] {
+                for (const QString& path : files) {
+                    qDebug("startup: opening %s", qPrintable(path));
+                    window->fileOpen(path, true, false, 0, 0);
+                }
+            });
         if (s_server)
             s_server->start();
         if (crashArmed)

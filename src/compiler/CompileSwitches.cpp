@@ -34,6 +34,14 @@ CompileSwitches CompileSwitches::read()
     s.pointFormatV2 = qEnvironmentVariableIsSet("HB_POINT_FORMAT_V2");
     s.noRateCap = !qgetenv("HB_NO_RATE_CAP").isEmpty();
     s.perpAmortise = qgetenv("HB_PERP_AMORTISE") != "0";
+    const QByteArray tolerance = qgetenv("HB_VEC_PERP_TOL");
+    s.vectorToleranceSet = !tolerance.isEmpty();
+    s.vectorTolerance = tolerance.toDouble();
+    s.vectorMinSegment = qgetenv("HB_VEC_MIN_SEG").toDouble();
+    s.vectorThinAudit = !qgetenv("HB_VEC_THIN_AUDIT").isEmpty();
+    s.pointAudit = qgetenv("HB_POINT_AUDIT") == "1";
+    s.pointDump = qEnvironmentVariableIsSet("HB_POINT_DUMP");
+    s.compilePhases = !qgetenv("HB_COMPILE_PHASES").isEmpty();
     return s;
 }
 

@@ -23,6 +23,22 @@ public:
     bool noRateCap = false;
     // HB_PERP_AMORTISE other than "0": the reduction keeps its long spans.
     bool perpAmortise = true;
+    // HB_VEC_PERP_TOL set and not empty: the vector reduction tolerance
+    // (inches) in place of the default; its value as given (0 when it does
+    // not read as a number).
+    bool vectorToleranceSet = false;
+    double vectorTolerance = 0;
+    // HB_VEC_MIN_SEG: a positive spacing (inches) below which straight vector
+    // points are thinned, in place of the one the point rate sets; 0 is unset.
+    double vectorMinSegment = 0;
+    // HB_VEC_THIN_AUDIT set and not empty: each vector pass logs its thinning.
+    bool vectorThinAudit = false;
+    // HB_POINT_AUDIT=1: each point block logs its statistics.
+    bool pointAudit = false;
+    // HB_POINT_DUMP set: each point block is written to a file named after it.
+    bool pointDump = false;
+    // HB_COMPILE_PHASES set and not empty: slow reductions are logged.
+    bool compilePhases = false;
 
     static const CompileSwitches& get();
     static void reload();

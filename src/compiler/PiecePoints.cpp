@@ -164,7 +164,7 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
     addElapsed(_reduceMs, _reduceRestNs, ns);
     _reducePts += n;
     ++_reduceCalls;
-    if (!qgetenv("HB_COMPILE_PHASES").isEmpty() && ms > 50)
+    if (ms > 50 && CompileSwitches::get().compilePhases)
         qDebug("  REDUCE %6lld ms  %9d pts  threads=%d  stride=%d", static_cast<long long>(ms), n, threads, stride);
     return reduced;
 }
@@ -244,8 +244,8 @@ QByteArray Piece::_packPoints(const QByteArray& block, const char* rawTag, const
 
 void Piece::_auditPoints(const char* tag, const QByteArray& block, int stride, bool formatV2, bool wAxis)
 {
-    const bool audit = qgetenv("HB_POINT_AUDIT") == "1";
-    const bool dump = qEnvironmentVariableIsSet("HB_POINT_DUMP");
+    const bool audit = CompileSwitches::get().pointAudit;
+    const bool dump = CompileSwitches::get().pointDump;
     if ((!audit && !dump) || stride < 4)
         return;
     const int n = int(block.size() / (stride * 4));

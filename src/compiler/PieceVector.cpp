@@ -5,6 +5,7 @@
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "compiler/CompileSwitches.h"
 #include "compiler/PieceLimits.h"
 #include "geometry/Path.h"
 #include "machine/stream/OpGCode.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using TykMath::Point2d;
@@ -38,21 +40,12 @@ constexpr double DefaultVectorTolerance = 0.001;
 constexpr double MaxVectorTolerance = 0.01;
 constexpr double WideTabFallback = 0.125;
 
-double envDouble(const char* name, bool* set = nullptr)
-{
-    const QByteArray v = qgetenv(name);
-    if (set)
-        *set = !v.isEmpty();
-    return v.isEmpty() ? 0.0 : v.toDouble();
-}
-
 double vectorTolerance()
 {
-    bool set = false;
-    const double v = envDouble("HB_VEC_PERP_TOL", &set);
-    if (!set)
+    const CompileSwitches& s = CompileSwitches::get();
+    if (!s.vectorToleranceSet)
         return DefaultVectorTolerance;
-    return std::clamp(v, 0.0, MaxVectorTolerance);
+    return std::clamp(s.vectorTolerance, 0.0, MaxVectorTolerance);
 }
 
 // The distance of p from segment ab (2-D).
@@ -226,14 +219,17 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     const bool laserV1 = laser && !formatV2;
     QList<VelPoint> list;
     double prevLimit = 0;
+    const CompileSwitches& switches = CompileSwitches::get();
     const qsizetype n = e->points.size();
     // Every pass walks the same points: their inches are worked out once.
     struct Source {
         double x, y, off, zIn, lift;
     };
-    std::vector<Source> sources(static_cast<size_t>(n));
+    // Each is written below before it is read: the array is left uninitialised.
+    const std::unique_ptr<Source[]> sources(new Source[static_cast<size_t>(n)]);
+    const QList<TykMath::Point3d>& points = e->points;
     for (qsizetype i = 0; i < n; ++i) {
-        const TykMath::Point3d& pt = e->points[i];
+        const TykMath::Point3d& pt = points[i];
         sources[size_t(i)] = {pt.x / upi, pt.y / upi,
                               (i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0) / upi, pt.z / upi,
                               !laser && i < e->skipDepths.size() ? e->skipDepths[i] / upi : 0.0};
@@ -245,8 +241,8 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         bit->setRelativeOrigin(true, float(prevLimit));
         const double depthLimit = std::min(p * fudged, double(bit->maxDepth()));
         qDebug("pass %d: depthLimit = %f", p, depthLimit);
-        const double minSeg = envDouble("HB_VEC_MIN_SEG");
-        const bool audit = !laser && !qgetenv("HB_VEC_THIN_AUDIT").isEmpty();
+        const double minSeg = switches.vectorMinSegment;
+        const bool audit = !laser && switches.vectorThinAudit;
         ThinAudit thin;
         const bool leaveClean = clean && p < passes;
         const bool cleanPass = clean && p == passes;

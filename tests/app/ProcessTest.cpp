@@ -126,6 +126,26 @@ TEST_F(ProgramTest, SignedInStartShowsTheWindowAndHandsOverASecondStart)
     EXPECT_EQ(CrashReporter::readMarkerNumber(CrashReporter::markerPath()), first.processId());
 }
 
+// A board named on the command line opens once the window is up, so that a
+// big one does not keep the window from showing for as long as it reads.
+TEST_F(ProgramTest, AFileNamedAtTheStartOpensAfterTheWindowIsShown)
+{
+    QTemporaryDir launch;
+    const QString path = QDir(launch.path()).canonicalPath() + QStringLiteral("/board.hbp");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // empty: refused with a message, which is enough here
+    file.close();
+    first.setProcessEnvironment(environment());
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(HB_PROGRAM, {path});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(logHas("startup: opening " + path)) << log().toStdString();
+    const QString text = log();
+    const qsizetype shown = text.indexOf(QLatin1String("startup: main window shown"));
+    ASSERT_GE(shown, 0) << text.toStdString();
+    EXPECT_LT(shown, text.indexOf(QLatin1String("startup: opening "))) << text.toStdString();
+}
+
 TEST_F(ProgramTest, LiveSilentInstanceInTheMarkerIsWaitedForThenTakenOver)
 {
     // A live process with the program's file name that never answers.

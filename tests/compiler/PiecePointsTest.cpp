@@ -445,13 +445,13 @@ TEST(PiecePoints, TheAuditDumpsAndSumsUpABlock)
     QTemporaryDir dir;
     const QString was = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    qputenv("HB_POINT_DUMP", "pts");
-    qputenv("HB_POINT_AUDIT", "1");
     LogCapture log;
-    Piece::_auditPoints("raster", block, 4, false, false);
-    Piece::_auditPoints("tiny", block.left(32), 4, false, false); // two points: nothing
-    qunsetenv("HB_POINT_DUMP");
-    qunsetenv("HB_POINT_AUDIT");
+    {
+        const SwitchedEnv dump("HB_POINT_DUMP", "pts");
+        const SwitchedEnv audit("HB_POINT_AUDIT", "1");
+        Piece::_auditPoints("raster", block, 4, false, false);
+        Piece::_auditPoints("tiny", block.left(32), 4, false, false); // two points: nothing
+    }
     Piece::_auditPoints("off", block, 4, false, false);
     const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.xyz")});
     QDir::setCurrent(was);

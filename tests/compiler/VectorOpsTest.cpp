@@ -1,6 +1,7 @@
 // The vector, cut-out, drill, keyhole and edge-rout operations, built through
 // the command-stream builder and read back from the written stream.
 #include "ScriptFixture.h"
+#include "SwitchedEnv.h"
 
 #include "compiler/OperationGenerator.h"
 
@@ -221,15 +222,16 @@ TEST_F(VectorOps, FlushPointIsDoubled)
 
 TEST_F(VectorOps, CloseBendlessPointsAreThinned)
 {
-    qputenv("HB_VEC_MIN_SEG", "0.0045");
-    start();
-    script->vectorBegin(bit.get(), 0, 0);
-    // A straight run in steps of 0.001 in; one point in five is kept.
-    for (int i = 0; i <= 100; ++i)
-        script->vectorOptimal(32 + i * 0.032, 32, 8, 0);
-    script->vectorEnd();
-    finish();
-    qunsetenv("HB_VEC_MIN_SEG");
+    {
+        const SwitchedEnv env("HB_VEC_MIN_SEG", "0.0045");
+        start();
+        script->vectorBegin(bit.get(), 0, 0);
+        // A straight run in steps of 0.001 in; one point in five is kept.
+        for (int i = 0; i <= 100; ++i)
+            script->vectorOptimal(32 + i * 0.032, 32, 8, 0);
+        script->vectorEnd();
+        finish();
+    }
     const Pts& pts = piece()->lastPoints;
     EXPECT_EQ(pts.size(), 3 + 20 + 2);
     EXPECT_NEAR(pts[pts.size() - 3].x, 1.1, 1e-9); // the last point stays

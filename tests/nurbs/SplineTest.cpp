@@ -271,3 +271,38 @@ TEST(Spline, LengthOfACurveWithoutAFiniteSpeedEndsAtOnce)
 }
 
 } // namespace splinetest
+
+namespace splinetest {
+
+// Setting a control point where it already is keeps the length table only while the table is
+// what rebuilding it gives; after a move or a knot insertion it is rebuilt as before. The
+// points must then agree to the bit with a copy whose table was rebuilt (by an identity
+// transform).
+TEST(Spline, ControlPointSetInPlaceRebuildsAStaleTable)
+{
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    struct Case {
+        const char* label;
+        void (*edit)(Spline&);
+    };
+    const Case cases[] = {
+        {"fresh", [](Spline&) {}},
+        {"translated", [](Spline& s) { s.translate({0.1234567, -3.3, 0}); }},
+        {"knot inserted", [](Spline& s) { s.insertKnot(0.37 * s.endParam()); }},
+    };
+    for (const Case& c : cases) {
+        Spline s = Spline::cubicBezier({0.3, 0.1}, {1.7, 2.9}, {3.1, 2.3}, {4.9, 0.2});
+        ASSERT_TRUE(s.reparametrizeByArcLength());
+        c.edit(s);
+        Spline rebuilt = s;
+        rebuilt.transform(identity, {});
+        s.setControlPoint(0, s.controlPoints().front(), s.weight(0));
+        for (int k = 0; k <= 50; ++k) {
+            const double t = s.endParam() * k / 50;
+            const Vec3 a = s.point(t), b = rebuilt.point(t);
+            EXPECT_TRUE(a.x == b.x && a.y == b.y) << c.label << " at " << t;
+        }
+    }
+}
+
+} // namespace splinetest

@@ -10,6 +10,7 @@
 #include "platform/ribbon/RibbonSystemMenu.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -227,3 +228,40 @@ TEST(Ribbon, APageThatCannotFitSettles)
     EXPECT_GT(timers, 10);
     page->removeEventFilter(&requests);
 }
+
+// A page like the program's own (large buttons, small ones and a check box in
+// groups of different sizes) at every window width, fitting or not: once
+// shown and laid out, an idle page is asked for no more layouts. Measuring
+// the row after a layout must not itself ask for the next one.
+TEST(Ribbon, AnIdlePageSettlesAtEveryWidth)
+{
+    for (int width = 200; width <= 1600; width += 100) {
+        SCOPED_TRACE(width);
+        RibbonMainWindow window;
+        RibbonPage* page = window.ribbonBar()->addPage(QStringLiteral("Carving"));
+        std::vector<std::unique_ptr<QAction>> actions;
+        const int sizes[] = {1, 3, 1, 1, 2, 1, 1, 1};
+        for (int g = 0; g < int(std::size(sizes)); ++g) {
+            RibbonGroup* group = page->addGroup(QStringLiteral("Group %1").arg(g));
+            for (int b = 0; b < sizes[g]; ++b) {
+                actions.push_back(std::make_unique<QAction>(QStringLiteral("Carve %1 Region").arg(b)));
+                group->addAction(actions.back().get(), b != 1);
+            }
+            if (g == 0)
+                group->addWidget(new QCheckBox(QStringLiteral("Cleaning pass")));
+        }
+        window.setFixedSize(width, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(100);
+        LayoutRequests requests;
+        page->installEventFilter(&requests);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        page->removeEventFilter(&requests);
+        EXPECT_LT(requests.count, 3) << requests.count;
+    }
+}
+

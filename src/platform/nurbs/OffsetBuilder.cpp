@@ -146,7 +146,8 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
     for (const Spline& s : out)
         result.add(s.sampledBox(s.startParam(), s.endParam(), 16));
     double slack = 1e-6 * (1.0 + (source.max - source.min).length());
-    bool shrinking = sign * (ccw ? 1.0 : -1.0) < 0;
+    // The value's sign says which way the loop went; a negative distance turns it around.
+    bool shrinking = value < 0;
     if (!out.empty() && (shrinking ? !result.isInside(source, slack) : !source.isInside(result, slack)))
         out.clear();
     return true;

@@ -13,9 +13,9 @@ public:
 
     // Offsets one chain (curves head to tail) by distance: towardNormal offsets to the side of
     // the side normal (T.y, -T.x, 0) of the travel direction (outward for a counter-clockwise
-    // loop), otherwise to the other side. A closed chain gives the clean offset loops; an open
-    // chain gives one raw offset piece per curve, which the caller chains. An empty result is
-    // the failure answer.
+    // loop), otherwise to the other side; a negative distance offsets to the opposite side. A
+    // closed chain gives the clean offset loops; an open chain gives one raw offset piece per
+    // curve, which the caller chains. An empty result is the failure answer.
     static std::vector<Spline> offsetChain(const std::vector<Spline>& chain, bool towardNormal, Corner corner,
                                            double distance);
     // One curve's raw offset piece (approximated to about 1e-4); invalid on failure.

@@ -33,6 +33,91 @@ Vec3 fromHom(const Hom& h)
     return {h.x / h.w, h.y / h.w, h.z / h.w};
 }
 
+// Point and derivatives in the inner parameter at u, in the given knot span: the de Boor / Cox
+// recursion with the triangular table. Deg and Nd fix the degree and the number of
+// derivatives at compile time for the common cases (0 and -1 take them from the arguments);
+// every case does the same arithmetic in the same order, so the answers agree to the bit.
+template <int Deg, int Nd>
+void spanDerivatives(int degIn, int ndIn, const double* knots, const Vec3* points, const double* weights,
+                     int span, double u, Vec3* p, Vec3* d1, Vec3* d2)
+{
+    const int deg = Deg > 0 ? Deg : degIn;
+    const int nd = Nd >= 0 ? Nd : ndIn;
+    constexpr int N = Deg > 0 ? Deg + 1 : MaxDegree + 1;
+    double ndu[N][N];
+    double left[N], right[N];
+    ndu[0][0] = 1.0;
+    for (int j = 1; j <= deg; ++j) {
+        left[j] = u - knots[span + 1 - j];
+        right[j] = knots[span + j] - u;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            ndu[j][r] = right[r + 1] + left[j - r];
+            double temp = ndu[j][r] != 0.0 ? ndu[r][j - 1] / ndu[j][r] : 0.0;
+            ndu[r][j] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        ndu[j][j] = saved;
+    }
+    double ders[3][N];
+    for (int j = 0; j <= deg; ++j)
+        ders[0][j] = ndu[j][deg];
+    double a[2][N];
+    for (int r = 0; r <= deg; ++r) {
+        int s1 = 0, s2 = 1;
+        a[0][0] = 1.0;
+        for (int k = 1; k <= nd; ++k) {
+            double d = 0.0;
+            int rk = r - k, pk = deg - k;
+            if (r >= k) {
+                a[s2][0] = ndu[pk + 1][rk] != 0.0 ? a[s1][0] / ndu[pk + 1][rk] : 0.0;
+                d = a[s2][0] * ndu[rk][pk];
+            }
+            int j1 = rk >= -1 ? 1 : -rk;
+            int j2 = (r - 1 <= pk) ? k - 1 : deg - r;
+            for (int j = j1; j <= j2; ++j) {
+                a[s2][j] = ndu[pk + 1][rk + j] != 0.0 ? (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j] : 0.0;
+                d += a[s2][j] * ndu[rk + j][pk];
+            }
+            if (r <= pk) {
+                a[s2][k] = ndu[pk + 1][r] != 0.0 ? -a[s1][k - 1] / ndu[pk + 1][r] : 0.0;
+                d += a[s2][k] * ndu[r][pk];
+            }
+            ders[k][r] = d;
+            std::swap(s1, s2);
+        }
+    }
+    double fac = deg;
+    for (int k = 1; k <= nd; ++k) {
+        for (int j = 0; j <= deg; ++j)
+            ders[k][j] *= fac;
+        fac *= deg - k;
+    }
+    Hom h[3];
+    for (int k = 0; k <= 2; ++k)
+        h[k] = {0, 0, 0, 0};
+    for (int j = 0; j <= deg; ++j) {
+        int idx = span - deg + j;
+        Hom pw = toHom(points[idx], weights ? weights[idx] : 1.0);
+        for (int k = 0; k <= nd; ++k)
+            h[k] = h[k] + pw * ders[k][j];
+    }
+    Vec3 c = fromHom(h[0]);
+    if (p)
+        *p = c;
+    if (d1 || d2) {
+        double w = h[0].w;
+        Vec3 a1(h[1].x, h[1].y, h[1].z);
+        Vec3 c1 = (a1 - c * h[1].w) / w;
+        if (d1)
+            *d1 = c1;
+        if (d2) {
+            Vec3 a2(h[2].x, h[2].y, h[2].z);
+            *d2 = (a2 - c1 * (2.0 * h[1].w) - c * h[2].w) / w;
+        }
+    }
+}
+
 } // namespace
 
 Spline::Spline(int degree, std::vector<Vec3> points, std::vector<double> knots, std::vector<double> weights)
@@ -175,6 +260,10 @@ void Spline::setControlPoint(int i, const Vec3& p, double w)
 {
     if (i < 0 || i >= controlPointCount())
         return;
+    // Chains snap the ends of neighbours that mostly meet already: a point that stays where it
+    // is keeps a table that is what rebuilding it would give again.
+    if (m_points[size_t(i)] == p && (w <= 0.0 || w == weight(i)) && !m_tableStale)
+        return;
     m_points[size_t(i)] = p;
     if (w != 1.0 && w > 0.0 && m_weights.empty())
         m_weights.assign(m_points.size(), 1.0);
@@ -261,78 +350,20 @@ void Spline::innerDerivatives(double u, Vec3* p, Vec3* d1, Vec3* d2, bool fromLe
     int span = fromLeft ? findSpanLeft(u) : findSpan(u);
     int nd = d2 ? 2 : (d1 ? 1 : 0);
     nd = std::min(nd, deg);
-    // Basis functions and their derivatives (de Boor / Cox recursion with the triangular table).
-    double ndu[MaxDegree + 1][MaxDegree + 1];
-    double left[MaxDegree + 1], right[MaxDegree + 1];
-    ndu[0][0] = 1.0;
-    for (int j = 1; j <= deg; ++j) {
-        left[j] = u - m_knots[size_t(span + 1 - j)];
-        right[j] = m_knots[size_t(span + j)] - u;
-        double saved = 0.0;
-        for (int r = 0; r < j; ++r) {
-            ndu[j][r] = right[r + 1] + left[j - r];
-            double temp = ndu[j][r] != 0.0 ? ndu[r][j - 1] / ndu[j][r] : 0.0;
-            ndu[r][j] = saved + right[r + 1] * temp;
-            saved = left[j - r] * temp;
-        }
-        ndu[j][j] = saved;
-    }
-    double ders[3][MaxDegree + 1] = {};
-    for (int j = 0; j <= deg; ++j)
-        ders[0][j] = ndu[j][deg];
-    double a[2][MaxDegree + 1];
-    for (int r = 0; r <= deg; ++r) {
-        int s1 = 0, s2 = 1;
-        a[0][0] = 1.0;
-        for (int k = 1; k <= nd; ++k) {
-            double d = 0.0;
-            int rk = r - k, pk = deg - k;
-            if (r >= k) {
-                a[s2][0] = ndu[pk + 1][rk] != 0.0 ? a[s1][0] / ndu[pk + 1][rk] : 0.0;
-                d = a[s2][0] * ndu[rk][pk];
-            }
-            int j1 = rk >= -1 ? 1 : -rk;
-            int j2 = (r - 1 <= pk) ? k - 1 : deg - r;
-            for (int j = j1; j <= j2; ++j) {
-                a[s2][j] = ndu[pk + 1][rk + j] != 0.0 ? (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j] : 0.0;
-                d += a[s2][j] * ndu[rk + j][pk];
-            }
-            if (r <= pk) {
-                a[s2][k] = ndu[pk + 1][r] != 0.0 ? -a[s1][k - 1] / ndu[pk + 1][r] : 0.0;
-                d += a[s2][k] * ndu[r][pk];
-            }
-            ders[k][r] = d;
-            std::swap(s1, s2);
-        }
-    }
-    double fac = deg;
-    for (int k = 1; k <= nd; ++k) {
-        for (int j = 0; j <= deg; ++j)
-            ders[k][j] *= fac;
-        fac *= deg - k;
-    }
-    Hom h[3];
-    for (int k = 0; k <= 2; ++k)
-        h[k] = {0, 0, 0, 0};
-    for (int j = 0; j <= deg; ++j) {
-        size_t idx = size_t(span - deg + j);
-        Hom pw = toHom(m_points[idx], weight(int(idx)));
-        for (int k = 0; k <= nd; ++k)
-            h[k] = h[k] + pw * ders[k][j];
-    }
-    Vec3 c = fromHom(h[0]);
-    if (p)
-        *p = c;
-    if (d1 || d2) {
-        double w = h[0].w;
-        Vec3 a1(h[1].x, h[1].y, h[1].z);
-        Vec3 c1 = (a1 - c * h[1].w) / w;
-        if (d1)
-            *d1 = c1;
-        if (d2) {
-            Vec3 a2(h[2].x, h[2].y, h[2].z);
-            *d2 = (a2 - c1 * (2.0 * h[1].w) - c * h[2].w) / w;
-        }
+    const double* k = m_knots.data();
+    const Vec3* pts = m_points.data();
+    const double* w = m_weights.empty() ? nullptr : m_weights.data();
+    // Lines, arcs and cubics, the pieces of outlines, take the unrolled forms.
+    switch (deg * 3 + nd) {
+    case 3: return spanDerivatives<1, 0>(deg, nd, k, pts, w, span, u, p, d1, d2);
+    case 4: return spanDerivatives<1, 1>(deg, nd, k, pts, w, span, u, p, d1, d2);
+    case 6: return spanDerivatives<2, 0>(deg, nd, k, pts, w, span, u, p, d1, d2);
+    case 7: return spanDerivatives<2, 1>(deg, nd, k, pts, w, span, u, p, d1, d2);
+    case 8: return spanDerivatives<2, 2>(deg, nd, k, pts, w, span, u, p, d1, d2);
+    case 9: return spanDerivatives<3, 0>(deg, nd, k, pts, w, span, u, p, d1, d2);
+    case 10: return spanDerivatives<3, 1>(deg, nd, k, pts, w, span, u, p, d1, d2);
+    case 11: return spanDerivatives<3, 2>(deg, nd, k, pts, w, span, u, p, d1, d2);
+    default: return spanDerivatives<0, -1>(deg, nd, k, pts, w, span, u, p, d1, d2);
     }
 }
 
@@ -641,6 +672,9 @@ void Spline::insertInnerKnot(double u, int times)
             m_weights[i] = qw[i].w;
     }
     m_knots = std::move(uq);
+    // The curve is the same, so the table stays; rebuilt over the new spans, it could differ in
+    // the last bits.
+    m_tableStale = !m_tableS.empty();
 }
 
 void Spline::insertKnot(double t, int times)
@@ -863,6 +897,8 @@ void Spline::translate(const Vec3& v)
 {
     for (Vec3& p : m_points)
         p += v;
+    // Lengths do not change, so the table stays; rebuilt, it could differ in the last bits.
+    m_tableStale = !m_tableS.empty();
 }
 
 std::vector<BezierPiece> Spline::bezierPieces() const
@@ -941,6 +977,7 @@ void Spline::elevateDegree(int target)
 
 void Spline::refreshTable()
 {
+    m_tableStale = false;
     if (m_tableS.empty()) {
         m_tableL.clear();
         m_tableV.clear();

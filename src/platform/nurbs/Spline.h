@@ -132,6 +132,8 @@ private:
     std::vector<double> m_tableL; // present length of the piece from node i to node i + 1
     std::vector<double> m_tableV; // speed |dC/du| at node i
     bool m_lengthExact = false;   // the inner parameter itself measures length
+    // The points or spans changed since the table was built, in ways that keep the lengths.
+    bool m_tableStale = false;
 };
 
 } // namespace nurbs

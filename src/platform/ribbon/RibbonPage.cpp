@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHashFunctions>
 
 RibbonPage::RibbonPage(RibbonBar* bar, const QString& title)
     : QWidget(nullptr)
@@ -74,6 +75,22 @@ int RibbonPage::rowWidth()
     return m_row->minimumSize().width();
 }
 
+// The page's width and, for every group, whether it is shown, compact or
+// collapsed and each of its widgets' visibility and size hint: read without
+// touching a layout, so reading it asks for no layout.
+size_t RibbonPage::rowState() const
+{
+    size_t seed = qHash(width());
+    for (RibbonGroup* group : m_groups) {
+        seed = qHashMulti(seed, group->isVisibleTo(this), group->isCollapsed(), group->isCompact());
+        for (QWidget* w : group->findChildren<QWidget*>()) {
+            const QSize hint = w->sizeHint();
+            seed = qHashMulti(seed, w->isVisibleTo(group), hint.width(), hint.height());
+        }
+    }
+    return seed;
+}
+
 // Each step is kept only where it makes the row narrower: a group of one
 // short button is no narrower compact or collapsed.
 void RibbonPage::fitGroups()
@@ -127,16 +144,15 @@ bool RibbonPage::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest && !m_fitting && isVisible()) {
-        if (m_measured) {
-            m_measured = false;
+        const size_t state = rowState();
+        if (m_stateKnown && state == m_measuredState)
             return handled;
-        }
-        const bool over = rowWidth() > width();
-        if (over) {
+        if (rowWidth() > width()) {
             m_fittedWidth = -1;
             fitGroups();
         }
-        m_measured = true;
+        m_measuredState = rowState();
+        m_stateKnown = true;
     }
     return handled;
 }

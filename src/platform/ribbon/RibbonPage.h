@@ -38,6 +38,7 @@ protected:
 
 private:
     int rowWidth();
+    size_t rowState() const;
 
     RibbonBar* m_bar;
     QString m_title;
@@ -45,10 +46,13 @@ private:
     QList<RibbonGroup*> m_groups;
     bool m_pageVisible = true;
     bool m_fitting = false;
-    // Measuring the row refreshes its widgets' size hints, which asks for a
-    // layout again: that request is our own and is not a reason to measure
-    // once more (a row that cannot fit would otherwise be measured forever).
-    bool m_measured = false;
+    // What the row's width depended on when it was last measured. Measuring
+    // refreshes every widget's size hints, which asks for a layout again:
+    // a request that finds the same state is our own and is not a reason to
+    // measure once more (the page would otherwise be measured for as long as
+    // it is shown, keeping the window busy).
+    size_t m_measuredState = 0;
+    bool m_stateKnown = false;
     int m_leastWidth = -1;  // the row's width with every group collapsed
     int m_fittedWidth = -1; // the width the groups were last fitted to
 };
