@@ -1,5 +1,6 @@
 // Reads the pattern service's replies as the store lookups do: search lists, pattern lookups, store page links
 // and downloaded items (pattern files, projects, collections), each decoded first as the HTTP client decodes it.
+// A search list read in one pass must give what the parsed reply gives: any difference stops the run.
 #include "FuzzSupport.h"
 
 #include "patterns/Pattern.h"
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,19 @@ QByteArray json(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+void sameBothWays(const QByteArray& body, PatternQuorrel::ItemEnum kind)
+{
+    const QList<PatternQuorrel::ResultsType> read = PatternQuorrel::parseSearch(body, kind);
+    const QList<PatternQuorrel::ResultsType> parsed =
+        PatternQuorrel::parseSearch(body.isEmpty() ? QJsonObject() : NetworkManager::parseObject(body), kind);
+    bool same = read.size() == parsed.size();
+    for (qsizetype i = 0; same && i < read.size(); ++i)
+        same = read[i].id == parsed[i].id && read[i].title == parsed[i].title &&
+               read[i].title.isNull() == parsed[i].title.isNull() && read[i].url == parsed[i].url;
+    if (!same)
+        std::abort();
+}
+
 } // namespace
 
 HB_FUZZ_SEEDS(seeds)
@@ -37,6 +52,12 @@ HB_FUZZ_SEEDS(seeds)
     const QByteArray search = json({{"search", found}});
     seeds.add("patterns", PatternSearch, FuzzSupport::joined("\napplication/json\n", search));
     seeds.add("projects", ProjectSearch, FuzzSupport::joined("\napplication/json\n", search));
+    seeds.add("indented", PatternSearch,
+              FuzzSupport::joined("\napplication/json\n", QJsonDocument(QJsonObject{{"search", found}}).toJson()));
+    seeds.add("odd", PatternSearch,
+              FuzzSupport::joined("\napplication/json\n",
+                                  QByteArray(R"({"x":[[{"a":1}]],"search":[{"id":"7","kind":"Pattern","title":"\u00e9\ud83c\udf33"},)"
+                                             R"({"id":-1,"kind":"Pattern","title":"a\"b"},3,{"id":1.5}]})")));
     seeds.add("lookup", Lookup,
               FuzzSupport::joined("\napplication/json\n",
                                   json({{"search", QJsonArray{QJsonObject{{"id", 1001},
@@ -70,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto [headers, body] = FuzzSupport::split(FuzzSupport::bytes(data + 1, size - 1));
     const QList<QByteArray> lines = headers.split('\n');
     const Reader reader = Reader(data[0] % ReaderCount);
-    // A search keeps the parsed reply as it is; the other lookups read the map form.
-    QJsonObject parsed;
+    // A search reads the JSON body itself; the other lookups read the map form.
+    QByteArray json;
     const bool search = reader == PatternSearch || reader == ProjectSearch;
     const QMap<QString, QVariant> reply = NetworkManager::decodeBody(body, lines.value(0), lines.value(1),
-                                                                     lines.value(2), kCap, search ? &parsed : nullptr);
+                                                                     lines.value(2), kCap, search ? &json : nullptr);
     switch (reader) {
-    case PatternSearch: PatternQuorrel::parseSearch(parsed, PatternQuorrel::Pattern); break;
-    case ProjectSearch: PatternQuorrel::parseSearch(parsed, PatternQuorrel::Project); break;
+    case PatternSearch: sameBothWays(json, PatternQuorrel::Pattern); break;
+    case ProjectSearch: sameBothWays(json, PatternQuorrel::Project); break;
     case Lookup: PatternQuorrel::makeIcon(PatternQuorrel::parseInfo(reply).detail); break;
     case Link: PatternQuorrel::parseLink(reply); break;
     case Download: std::unique_ptr<CollectionItem>(PatternQuorrel::itemFromReply(reply)); break;

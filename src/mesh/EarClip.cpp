@@ -335,22 +335,39 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
     for (int cell = 0; cell < grid.cells(); ++cell)
         if (grid.offsets[size_t(cell) + 1] != grid.offsets[size_t(cell)])
             filled[size_t(cell) / 64] |= uint64_t(1) << (cell % 64);
-    // Whether a cell from `from` to `to` (in one row) holds entries.
-    const auto anyFilled = [&](int from, int to) {
+    // The same for blocks of Block x Block cells: a thin ear's box is mostly
+    // empty, and a block row answers for Block rows of cells at once.
+    constexpr int Block = 8;
+    const int blocks = (grid.size() + Block - 1) / Block;
+    std::vector<uint64_t> filledBlocks(size_t(blocks) * size_t(blocks) / 64 + 1, 0);
+    for (int cell = 0; cell < grid.cells(); ++cell)
+        if (grid.offsets[size_t(cell) + 1] != grid.offsets[size_t(cell)]) {
+            const int block = (cell / grid.size()) / Block * blocks + (cell % grid.size()) / Block;
+            filledBlocks[size_t(block) / 64] |= uint64_t(1) << (block % 64);
+        }
+    // Whether a bit from `from` to `to` (in one row) of `bits` is set.
+    const auto anySet = [](const std::vector<uint64_t>& bits, int from, int to) {
         const size_t w0 = size_t(from) / 64, w1 = size_t(to) / 64;
         const uint64_t head = ~uint64_t(0) << (from % 64), tail = ~uint64_t(0) >> (63 - to % 64);
         if (w0 == w1)
-            return (filled[w0] & head & tail) != 0;
-        if (filled[w0] & head || filled[w1] & tail)
+            return (bits[w0] & head & tail) != 0;
+        if (bits[w0] & head || bits[w1] & tail)
             return true;
         for (size_t k = w0 + 1; k < w1; ++k)
-            if (filled[k])
+            if (bits[k])
                 return true;
         return false;
     };
+    // Whether a cell from `from` to `to` (in one row) holds entries.
+    const auto anyFilled = [&](int from, int to) { return anySet(filled, from, to); };
     std::vector<char> indexed(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i)
+    // The indexed corners neither clipped nor known convex: once none is
+    // left, no corner can lie in an ear and every convex corner is one.
+    int reflex = 0;
+    for (int i = 0; i < n; ++i) {
         indexed[size_t(i)] = !convex(i);
+        reflex += indexed[size_t(i)];
+    }
     // Convex once, convex for good: the answer is kept.
     std::vector<char> known(static_cast<size_t>(n), 0);
     const auto stillReflex = [&](int p) {
@@ -359,11 +376,15 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
         if (!convex(p))
             return true;
         known[size_t(p)] = 1;
+        if (indexed[size_t(p)] && !gone[size_t(p)])
+            --reflex;
         return false;
     };
     const auto isEar = [&](int v) {
         if (!convex(v))
             return false;
+        if (reflex == 0)
+            return true;
         const int u = prev[size_t(v)], w = next[size_t(v)];
         const P &a = loop[size_t(u)], &b = loop[size_t(v)], &c = loop[size_t(w)];
         const double xl = std::min({a.x, b.x, c.x}), xh = std::max({a.x, b.x, c.x});
@@ -372,6 +393,13 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
         const int r0 = grid.row(yl), r1 = grid.row(yh);
         const int b0 = grid.column(xl), b1 = grid.column(xh);
         for (int r = r0; r <= r1; ++r) {
+            if (r == r0 || r % Block == 0) {
+                const int row = r / Block * blocks;
+                if (!anySet(filledBlocks, row + b0 / Block, row + b1 / Block)) {
+                    r = std::min(r1, (r / Block + 1) * Block - 1);
+                    continue;
+                }
+            }
             // Most rows of a long ear's box hold no corner to test.
             if (!anyFilled(grid.cell(b0, r), grid.cell(b1, r)))
                 continue;
@@ -446,6 +474,8 @@ bool clipEars(const std::vector<P>& loop, std::vector<std::array<int, 3>>* trian
             triangles->push_back({u, v, w});
             next[size_t(u)] = w;
             prev[size_t(w)] = u;
+            if (indexed[size_t(v)] && !known[size_t(v)])
+                --reflex;
             gone[size_t(v)] = 1;
             --left;
             // A neighbour the ear leaves convex stays so: its entry goes at the next scan.

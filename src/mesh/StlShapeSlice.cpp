@@ -4,6 +4,7 @@
 
 #include "mesh/EarClip.h"
 #include "mesh/HugePages.h"
+#include "mesh/SharedJobs.h"
 
 #include "geometry/legacy/Plane3d.h"
 #include "geometry/legacy/SpaceFunctions.h"
@@ -30,6 +31,8 @@ struct SlabClip {
     double low, high;
     Plane3d lowPlane, highPlane;
     bool failed = false;
+    // Pieces are only counted: crossings are found but not placed.
+    bool counting = false;
 
     SlabClip(double l, double h) : low(l), high(h)
     {
@@ -46,6 +49,16 @@ struct SlabClip {
     // h so that later comparisons with the plane heights hold.
     P3 cross(const P3& a, const P3& b, double h)
     {
+        if (counting) {
+            // Only whether the crossing exists and its height matter to a count.
+            const Plane3d& plane = h == low ? lowPlane : highPlane;
+            const double da = plane.distance(a), db = plane.distance(b);
+            if ((da < 0 && db < 0) || (da > 0 && db > 0)) {
+                failed = true;
+                return a;
+            }
+            return P3(a.x, a.y, h);
+        }
         P3 out;
         if (!planeIntersect(Vector3d<double>(a, b), h == low ? lowPlane : highPlane, &out)) {
             failed = true;
@@ -168,23 +181,33 @@ public:
     {
         const int n = int(segs.size());
         m_first.assign(size_t(n), -1);
-        for (int s = 0; s < n; ++s) {
-            if (size_t(s) + EndIndex::Ahead < size_t(n))
-                m_index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
-            const int after = s + 1 == n ? 0 : s + 1;
-            if (after != s && meets(segs[size_t(after)][1], segs[size_t(s)][0])) {
-                m_first[size_t(s)] = Later;
-                continue;
+        // The lookups only read the index: bands of edges look up on a few
+        // threads, each band's further links kept apart and joined in order.
+        constexpr int Band = 4096;
+        std::vector<std::vector<std::pair<int, int>>> more(size_t((n + Band - 1) / Band));
+        SharedJobs::run(int(more.size()), (long long)n * 16, [&](int k) {
+            const int from = k * Band, to = std::min(n, from + Band);
+            std::vector<std::pair<int, int>>& band = more[size_t(k)];
+            for (int s = from; s < to; ++s) {
+                if (s + EndIndex::Ahead < size_t(to))
+                    m_index.prepare(segs[size_t(s) + EndIndex::Ahead][0]);
+                const int after = s + 1 == n ? 0 : s + 1;
+                if (after != s && meets(segs[size_t(after)][1], segs[size_t(s)][0])) {
+                    m_first[size_t(s)] = Later;
+                    continue;
+                }
+                m_index.forEachEndAt(segs[size_t(s)][0], [&](int i) {
+                    if (i == s)
+                        return;
+                    if (m_first[size_t(s)] < 0)
+                        m_first[size_t(s)] = i;
+                    else
+                        band.emplace_back(s, i); // in the order of s
+                });
             }
-            m_index.forEachEndAt(segs[size_t(s)][0], [&](int i) {
-                if (i == s)
-                    return;
-                if (m_first[size_t(s)] < 0)
-                    m_first[size_t(s)] = i;
-                else
-                    m_more.emplace_back(s, i); // in the order of s
-            });
-        }
+        });
+        for (const auto& band : more)
+            m_more.insert(m_more.end(), band.begin(), band.end());
     }
     // Calls f(index) for every edge whose end meets the start of `s`, some maybe twice.
     template <typename F> void forEachBefore(int s, F f) const
@@ -373,22 +396,6 @@ template <typename Emit> bool splitInto(const StlFile::Facet& facet, SlabClip& c
     return false;
 }
 
-// The edge of a piece with exactly two corners on the plane z = h, in the
-// piece's winding.
-bool edgeOnPlane(const StlFile::Facet& p, double h, StlShape::Polygon::Ends* edge)
-{
-    const bool on0 = p.vertex[0].z == h, on1 = p.vertex[1].z == h, on2 = p.vertex[2].z == h;
-    if (on0 && on1 && !on2)
-        *edge = {p.vertex[0], p.vertex[1]};
-    else if (on1 && on2 && !on0)
-        *edge = {p.vertex[1], p.vertex[2]};
-    else if (on2 && on0 && !on1)
-        *edge = {p.vertex[2], p.vertex[0]};
-    else
-        return false;
-    return true;
-}
-
 } // namespace
 
 QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low, double high)
@@ -400,100 +407,176 @@ QList<StlFile::Facet> splitFacetAtPlane(const StlFile::Facet& facet, double low,
     return out;
 }
 
+namespace {
+
+// Facets per block of the cut: the blocks are counted, then written, on a few
+// threads, each block into its own stretch of the result.
+constexpr qsizetype SliceBlock = 4096;
+
+// What one block of facets gives: pieces (whole facets included) and cut edges
+// on each plane.
+struct BlockCount {
+    qsizetype pieces = 0, lower = 0, upper = 0;
+};
+
+// The extents of one block's pieces: each the first of the least (greatest)
+// values by `<`, so that blocks joined in order give what one pass would.
+struct BlockExtent {
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+    void grow(const P3& p)
+    {
+        const double c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            if (c[k] < lo[k])
+                lo[k] = c[k];
+            if (c[k] > hi[k])
+                hi[k] = c[k];
+        }
+    }
+};
+
+// The edge of a triangle with exactly two corners on the plane z = h, in the
+// triangle's winding.
+bool edgeOnPlane(const P3& a, const P3& b, const P3& c, double h, StlShape::Polygon::Ends* edge)
+{
+    const bool on0 = a.z == h, on1 = b.z == h, on2 = c.z == h;
+    if (on0 && on1 && !on2)
+        *edge = {a, b};
+    else if (on1 && on2 && !on0)
+        *edge = {b, c};
+    else if (on2 && on0 && !on1)
+        *edge = {c, a};
+    else
+        return false;
+    return true;
+}
+
+// One facet's share of the cut: keepWhole(f) for a facet kept as it is,
+// keepPiece(source, a, b, c, false) for each piece of one that crosses a
+// plane, keepPiece(f, its corners, true) for one that lies in the slab with
+// corners on a plane.
+template <typename Whole, typename Piece>
+void cutFacet(const StlFile::Facet& f, SlabClip& clip, Whole&& keepWhole, Piece&& keepPiece)
+{
+    const double low = clip.low, high = clip.high;
+    const double z0 = f.vertex[0].z, z1 = f.vertex[1].z, z2 = f.vertex[2].z;
+    if ((z0 < low && z1 < low && z2 < low) || (z0 > high && z1 > high && z2 > high))
+        return;
+    if ((z0 > low && z0 < high && z1 > low && z1 < high && z2 > low && z2 < high) ||
+        (z0 == low && z1 == low && z2 == low) || (z0 == high && z1 == high && z2 == high)) {
+        keepWhole(f);
+        return;
+    }
+    if (splitInto(f, clip, [&](const P3& a, const P3& b, const P3& c) { keepPiece(f, a, b, c, false); }))
+        keepPiece(f, f.vertex[0], f.vertex[1], f.vertex[2], true);
+}
+
+} // namespace
+
 StlShape StlShape::slice(double low, double high, bool cap, unsigned int attribute) const
 {
     StlShape result;
     result.matrix = matrix;
-    const auto outside = [&](double z0, double z1, double z2) {
-        return (z0 < low && z1 < low && z2 < low) || (z0 > high && z1 > high && z2 > high);
+    const qsizetype n = facets.size();
+    const int blocks = int((n + SliceBlock - 1) / SliceBlock);
+    // A facet's cut costs about as much as a few dozen cells of a relief.
+    const long long work = (long long)n * 64;
+    const StlFile::Facet* source = facets.constData();
+    const auto eachBlock = [&](bool counting, auto&& job) {
+        SharedJobs::run(blocks, work, [&](int b) {
+            SlabClip clip(low, high);
+            clip.counting = counting;
+            job(b, clip, source + qsizetype(b) * SliceBlock, source + std::min(n, qsizetype(b + 1) * SliceBlock));
+        });
     };
-    const auto whole = [&](double z0, double z1, double z2) {
-        return (z0 > low && z0 < high && z1 > low && z1 < high && z2 > low && z2 < high) ||
-               (z0 == low && z1 == low && z2 == low) || (z0 == high && z1 == high && z2 == high);
-    };
-    // Room for every piece and cap facet the cut can make, counted from the
-    // sides the corners lie on, so that the facets are written once where
-    // they end up.
-    qsizetype room = 0, lowerRoom = 0, upperRoom = 0;
-    for (const StlFile::Facet& f : facets) {
-        const double z0 = f.vertex[0].z, z1 = f.vertex[1].z, z2 = f.vertex[2].z;
-        if (outside(z0, z1, z2))
-            continue;
-        if (whole(z0, z1, z2)) {
-            ++room;
-            continue;
-        }
-        const int below = int(z0 < low) + int(z1 < low) + int(z2 < low);
-        const int above = int(z0 > high) + int(z1 > high) + int(z2 > high);
-        const int inside = 3 - below - above;
-        room += inside == 3 ? 1 : inside == 2 || inside == 0 ? 2 : below == 2 || above == 2 ? 1 : 3;
-        if (cap) {
-            lowerRoom += std::min({z0, z1, z2}) <= low;
-            upperRoom += std::max({z0, z1, z2}) >= high;
-        }
+    // Every block's pieces and cut edges counted first, so that each is then
+    // written once, where it ends up.
+    std::vector<BlockCount> counts(size_t(blocks) + 1);
+    eachBlock(true, [&](int b, SlabClip& clip, const StlFile::Facet* from, const StlFile::Facet* to) {
+        BlockCount c;
+        Polygon::Ends edge;
+        for (const StlFile::Facet* f = from; f != to; ++f)
+            cutFacet(
+                *f, clip, [&](const StlFile::Facet&) { ++c.pieces; },
+                [&](const StlFile::Facet&, const P3& x, const P3& y, const P3& z, bool) {
+                    ++c.pieces;
+                    if (cap) {
+                        c.lower += edgeOnPlane(x, y, z, low, &edge);
+                        c.upper += edgeOnPlane(x, y, z, high, &edge);
+                    }
+                });
+        counts[size_t(b) + 1] = c;
+    });
+    for (size_t b = 1; b < counts.size(); ++b) {
+        counts[b].pieces += counts[b - 1].pieces;
+        counts[b].lower += counts[b - 1].lower;
+        counts[b].upper += counts[b - 1].upper;
     }
+    const BlockCount total = counts.back();
     // A loop of k cut edges makes at most k cap facets.
-    result.facets.reserve(room + lowerRoom + upperRoom);
-    HugePages::advise(result.facets.constData(), size_t(result.facets.capacity()) * sizeof(StlFile::Facet));
-    // The extents grow in locals (members would be reloaded after every
-    // store into a facet), over the pieces only: caps add no corner.
-    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    bool any = false;
-    const auto keep = [&](const StlFile::Facet& f) {
-        if (!any) {
-            lo[0] = hi[0] = f.vertex[0].x;
-            lo[1] = hi[1] = f.vertex[0].y;
-            lo[2] = hi[2] = f.vertex[0].z;
-            any = true;
-        }
-        for (const P3& p : f.vertex) {
-            const double c[3] = {p.x, p.y, p.z};
-            for (int k = 0; k < 3; ++k) {
-                if (c[k] < lo[k])
-                    lo[k] = c[k];
-                if (c[k] > hi[k])
-                    hi[k] = c[k];
-            }
-        }
-        result.facets.append(f);
-    };
+    QArrayDataPointer<StlFile::Facet> out(QTypedArrayData<StlFile::Facet>::allocate(total.pieces + total.lower + total.upper));
+    HugePages::advise(out.data(), size_t(out.constAllocatedCapacity()) * sizeof(StlFile::Facet));
     // The cut edges of each plane, taken from the pieces with exactly two
     // corners on it, in the pieces' order and winding.
     std::vector<Polygon::Ends> lowerEdges, upperEdges;
-    lowerEdges.reserve(size_t(lowerRoom));
-    upperEdges.reserve(size_t(upperRoom));
+    lowerEdges.reserve(size_t(total.lower));
+    upperEdges.reserve(size_t(total.upper));
     HugePages::advise(lowerEdges.data(), lowerEdges.capacity() * sizeof(Polygon::Ends));
     HugePages::advise(upperEdges.data(), upperEdges.capacity() * sizeof(Polygon::Ends));
-    const auto cutEdge = [](const StlFile::Facet& p, double h, std::vector<Polygon::Ends>* edges) {
-        Polygon::Ends edge;
-        if (edgeOnPlane(p, h, &edge))
-            edges->push_back(edge);
-    };
-    const auto keepPiece = [&](const StlFile::Facet& p) {
-        keep(p);
-        if (!cap)
-            return;
-        cutEdge(p, low, &lowerEdges);
-        cutEdge(p, high, &upperEdges);
-    };
-    SlabClip clip(low, high);
-    for (const StlFile::Facet& f : facets) {
-        const double z0 = f.vertex[0].z, z1 = f.vertex[1].z, z2 = f.vertex[2].z;
-        if (outside(z0, z1, z2))
-            continue;
-        if (whole(z0, z1, z2)) {
-            keep(f);
-            continue;
-        }
-        if (splitInto(f, clip, [&](const P3& a, const P3& b, const P3& c) { keepPiece(piece(f, a, b, c)); }))
-            keepPiece(f);
+    lowerEdges.resize(size_t(total.lower));
+    upperEdges.resize(size_t(total.upper));
+    std::vector<BlockExtent> extents(static_cast<size_t>(blocks));
+    StlFile::Facet* pieces = out.data();
+    eachBlock(false, [&](int b, SlabClip& clip, const StlFile::Facet* from, const StlFile::Facet* to) {
+        StlFile::Facet* at = pieces + counts[size_t(b)].pieces;
+        Polygon::Ends* lowerAt = lowerEdges.data() + counts[size_t(b)].lower;
+        Polygon::Ends* upperAt = upperEdges.data() + counts[size_t(b)].upper;
+        // The extents grow in locals (members would be reloaded after every
+        // store into a facet), over the pieces only: caps add no corner.
+        BlockExtent e;
+        for (const StlFile::Facet* f = from; f != to; ++f)
+            cutFacet(
+                *f, clip,
+                [&](const StlFile::Facet& whole) {
+                    for (const P3& p : whole.vertex)
+                        e.grow(p);
+                    new (at++) StlFile::Facet(whole);
+                },
+                [&](const StlFile::Facet& facet, const P3& x, const P3& y, const P3& z, bool itself) {
+                    StlFile::Facet* p = new (at++) StlFile::Facet(itself ? facet : piece(facet, x, y, z));
+                    for (const P3& q : p->vertex)
+                        e.grow(q);
+                    if (!cap)
+                        return;
+                    if (edgeOnPlane(p->vertex[0], p->vertex[1], p->vertex[2], low, lowerAt))
+                        ++lowerAt;
+                    if (edgeOnPlane(p->vertex[0], p->vertex[1], p->vertex[2], high, upperAt))
+                        ++upperAt;
+                });
+        extents[size_t(b)] = e;
+    });
+    out.size = total.pieces;
+    result.facets = QList<StlFile::Facet>(std::move(out));
+    if (total.pieces > 0) {
+        // One pass over the pieces would start from the first one's first corner.
+        const P3& p = result.facets.first().vertex[0];
+        double lo[3] = {p.x, p.y, p.z}, hi[3] = {p.x, p.y, p.z};
+        for (const BlockExtent& e : extents)
+            for (int k = 0; k < 3; ++k) {
+                if (e.lo[k] < lo[k])
+                    lo[k] = e.lo[k];
+                if (e.hi[k] > hi[k])
+                    hi[k] = e.hi[k];
+            }
+        result.minX = lo[0];
+        result.minY = lo[1];
+        result.minZ = lo[2];
+        result.maxX = hi[0];
+        result.maxY = hi[1];
+        result.maxZ = hi[2];
     }
-    result.minX = lo[0];
-    result.minY = lo[1];
-    result.minZ = lo[2];
-    result.maxX = hi[0];
-    result.maxY = hi[1];
-    result.maxZ = hi[2];
     result._cap(std::move(lowerEdges), attribute);
     result._cap(std::move(upperEdges), attribute);
     return result;
@@ -527,7 +610,7 @@ StlShape::EdgeList::EdgeList(const QList<StlFile::Facet>& cut, double height)
     segments.reserve(cut.size());
     StlShape::Polygon::Ends edge;
     for (const StlFile::Facet& f : cut)
-        if (edgeOnPlane(f, height, &edge))
+        if (edgeOnPlane(f.vertex[0], f.vertex[1], f.vertex[2], height, &edge))
             segments.append(Segment(edge[0], edge[1]));
 }
 
@@ -647,25 +730,34 @@ void StlShape::Polygon::_deleteRecords()
     records.clear();
 }
 
+namespace {
+
+// A cap facet over three corners, facing up or down as it turns.
+StlFile::Facet capFacet(const P3& a, const P3& b, const P3& c, bool facingUp, quint32 attribute)
+{
+    StlFile::Facet f;
+    f.vertex[0] = a;
+    f.vertex[1] = b;
+    f.vertex[2] = c;
+    const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    // The tessellator hands out triangles without area where a loop runs
+    // through collinear points (a cut across a flat side makes them); such a
+    // triangle faces the way its cap does, not always down.
+    const bool up = turn > 0 || (turn == 0 && facingUp);
+    f.normal = P3(0, 0, up ? 1 : -1);
+    f.attribute = attribute;
+    return f;
+}
+
+} // namespace
+
 void StlShape::Polygon::_vertex(const double* xyz)
 {
     corner[received] = P3(xyz[0], xyz[1], xyz[2]);
     if (++received < 3)
         return;
     received = 0;
-    StlFile::Facet f;
-    f.vertex[0] = corner[0];
-    f.vertex[1] = corner[1];
-    f.vertex[2] = corner[2];
-    const double turn = (corner[1].x - corner[0].x) * (corner[2].y - corner[0].y) -
-                        (corner[1].y - corner[0].y) * (corner[2].x - corner[0].x);
-    // The tessellator hands out triangles without area where a loop runs
-    // through collinear points (a cut across a flat side makes them); such a
-    // triangle faces the way its cap does, not always down.
-    const bool up = turn > 0 || (turn == 0 && _facingUp);
-    f.normal = P3(0, 0, up ? 1 : -1);
-    f.attribute = attribute;
-    _out->append(f);
+    _out->append(capFacet(corner[0], corner[1], corner[2], _facingUp, attribute));
 }
 
 double* StlShape::Polygon::_combine(const double xyz[3])
@@ -701,13 +793,22 @@ void StlShape::Polygon::triangulateInto(QList<StlFile::Facet>* out)
         const P3* loop = points.constData();
         if (EarClip::triangulate(loop, corners, &ears)) {
             gluDeleteTess(tess);
-            out->reserve(out->size() + qsizetype(ears.size()));
-            for (const auto& ear : ears)
-                for (int corner : ear) {
-                    const P3& p = loop[size_t(corner)];
-                    const double xyz[3] = {p.x, p.y, p.z};
-                    _vertex(xyz);
+            // Each ear's facet written in its place, on a few threads for a long outline.
+            const qsizetype at = out->size();
+            out->resize(at + qsizetype(ears.size()));
+            StlFile::Facet* facet = out->data() + at;
+            constexpr int Band = 4096;
+            const int count = int(ears.size());
+            SharedJobs::run((count + Band - 1) / Band, (long long)count * 32, [&](int band) {
+                for (int k = band * Band; k < std::min(count, (band + 1) * Band); ++k) {
+                    const auto& ear = ears[size_t(k)];
+                    facet[k] = capFacet(loop[size_t(ear[0])], loop[size_t(ear[1])], loop[size_t(ear[2])], _facingUp,
+                                        attribute);
                 }
+            });
+            if (!ears.empty())
+                for (int k = 0; k < 3; ++k)
+                    corner[k] = loop[size_t(ears.back()[size_t(k)])];
             _out = &triangles;
             return;
         }

@@ -8,6 +8,7 @@
 #include "render/BitApplyDetail.h"
 
 #include "bits/Bit.h"
+#include "patterns/JobShare.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -28,44 +29,6 @@ namespace BitApplication {
 
 namespace Detail {
 
-namespace {
-
-// One call of runJobs, shared with its helper threads: a helper that starts
-// after every job was taken leaves without touching the jobs, so the caller
-// waits only for jobs, not for threads a loaded machine starts late.
-struct JobRun {
-    std::atomic<int> next{0};
-    int n = 0;
-    const std::function<void(int)>* job = nullptr;
-    std::mutex mutex;
-    std::condition_variable finished;
-    int done = 0;        // jobs finished, under the mutex
-    bool failed = false; // under the mutex
-};
-
-void work(const std::shared_ptr<JobRun>& run)
-{
-    int doneHere = 0;
-    bool failedHere = false;
-    for (int i = run->next.fetch_add(1); i < run->n; i = run->next.fetch_add(1)) {
-        try {
-            (*run->job)(i);
-        } catch (...) {
-            failedHere = true;
-        }
-        ++doneHere;
-    }
-    if (doneHere == 0)
-        return;
-    std::lock_guard<std::mutex> lock(run->mutex);
-    run->done += doneHere;
-    run->failed = run->failed || failedHere;
-    if (run->done == run->n)
-        run->finished.notify_all();
-}
-
-} // namespace
-
 // Runs jobs 0..n-1 on max(1, min(band count, n)) threads that take the next
 // job number from a shared counter; false when a job ran out of memory. The
 // helpers come from the process's thread pool: a render or compile runs
@@ -73,23 +36,7 @@ void work(const std::shared_ptr<JobRun>& run)
 // process a round of cross-core TLB flushes, more than a small job itself.
 bool runJobs(int n, const std::function<void(int)>& job)
 {
-    if (n <= 0)
-        return true;
-    auto run = std::make_shared<JobRun>();
-    run->n = n;
-    run->job = &job;
-    const int threads = threadsFor(n);
-    QThreadPool* pool = QThreadPool::globalInstance();
-    try {
-        for (int t = 1; t < threads; ++t)
-            pool->start([run] { work(run); });
-    } catch (...) {
-        // Fewer threads: the calling thread takes what is left.
-    }
-    work(run);
-    std::unique_lock<std::mutex> lock(run->mutex);
-    run->finished.wait(lock, [&] { return run->done == n; });
-    return !run->failed;
+    return JobShare::run(n, threadsFor(n), JobShare::Helpers::Pool, job);
 }
 
 void buildTiles(const float* table, int side, bool zeroIsOutside, std::vector<Tile>& tiles,

@@ -17,6 +17,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -168,60 +169,140 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
     };
     std::vector<Band> bands(static_cast<size_t>(blockRows));
     // Each block row's probes inside the region are measured together along
-    // the row (see NearestSamples::rowDistances). The row before bounds how
-    // far this row's nearest samples can be (no farther than a probe of the
-    // row before plus the way to it), which leaves out the samples farther
-    // than that from the row.
-    RowThreads::run(blockRows, static_cast<long long>(W) * H * 64, [&](int firstBlock, int lastBlock) {
+    // the row (see NearestSamples::rowsNearest), each with a bound: the
+    // sample found for the probe above it, moved on along the outline as far
+    // as it moved the row before and walked from there towards this probe.
+    // Such a bound is nearly always the distance itself, so that the row's
+    // envelope holds little more than the probes' own nearest samples; a row
+    // with no row before it measures against every sample.
+    const int sampleCount = outline.size();
+    // A step is at most half way round, so one turn at most brings it back.
+    auto wrapIndex = [sampleCount](int i) {
+        return i >= sampleCount ? i - sampleCount : i < 0 ? i + sampleCount : i;
+    };
+    // The rows go out in runs of 64 to whichever thread is free (the rows
+    // through a disc's middle cost far more than those near its edge); each
+    // run starts afresh, measuring its first row against every sample.
+    constexpr int RunRows = 64;
+    const int runs = (blockRows + RunRows - 1) / RunRows;
+    std::atomic<int> nextRun{0};
+    auto measure = [&](int firstBlock, int lastBlock, NearestSamples::RowScratch& scratch) {
         Band& band = bands[size_t(firstBlock)];
-        NearestSamples::RowScratch scratch;
-        std::vector<double> xs, ds, lastXs, lastDs;
-        std::vector<int> columns;
-        double lastY = 0;
-        long near = 0;
-        for (int b = firstBlock; b < lastBlock; ++b) {
-            const int r0 = b * u;
-            xs.clear();
-            columns.clear();
-            for (int c0 = 0; c0 < W; c0 += u) {
-                if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
-                    continue;
-                xs.push_back(int(c0 + 0.5 + win.x));
-                columns.push_back(c0);
-            }
-            if (xs.empty()) {
-                lastXs.clear();
-                continue;
-            }
-            ds.resize(xs.size());
-            const double py = int(r0 + 0.5 + win.y);
-            double reach = -1;
-            if (!lastXs.empty()) {
-                const double step = py - lastY;
-                size_t j = 0;
-                reach = 0;
-                for (const double x : xs) {
-                    while (j + 1 < lastXs.size() && std::fabs(lastXs[j + 1] - x) <= std::fabs(lastXs[j] - x))
-                        ++j;
-                    reach = std::max(reach, lastDs[j] + std::hypot(x - lastXs[j], step));
+        struct Row {
+            std::vector<double> xs, ds, bound2;
+            std::vector<int> columns, nearest;
+            double py = 0;
+        };
+        // Rows go in groups of eight (the samples pass through the cache once
+        // for all of them), each bounded from the walks of the row above.
+        constexpr int Group = 8;
+        std::vector<Row> group(Group);
+        std::vector<NearestSamples::RowQuery> queries;
+        std::vector<double> lastXs;
+        std::vector<int> lastNearest;
+        // Per block column: the row last measured there, its nearest sample
+        // and how far along the outline that moved from the row before.
+        std::vector<int> columnRow(size_t(blockCols), -2), columnNearest(size_t(blockCols), 0),
+            columnStep(size_t(blockCols), 0);
+        auto follow = [&](const Row& row, int b) {
+            for (size_t i = 0; i < row.xs.size(); ++i) {
+                const size_t c = size_t(row.columns[i] / u);
+                int moved = 0;
+                if (columnRow[c] == b - 1) {
+                    moved = row.nearest[i] - columnNearest[c];
+                    // The shorter way round a closed outline.
+                    if (moved > sampleCount / 2)
+                        moved -= sampleCount;
+                    else if (moved < -sampleCount / 2)
+                        moved += sampleCount;
                 }
+                columnStep[c] = moved;
+                columnNearest[c] = row.nearest[i];
+                columnRow[c] = b;
             }
-            outline.rowDistances(py, xs.data(), int(xs.size()), ds.data(), scratch, reach);
-            for (size_t i = 0; i < xs.size(); ++i) {
-                const double S = R - ds[i];
-                if (S < 0 || S < first || S > last)
+            lastXs = row.xs;
+            lastNearest = row.nearest;
+        };
+        long near = 0;
+        for (int b0 = firstBlock; b0 < lastBlock;) {
+            const int size = lastXs.empty() ? 1 : std::min(Group, lastBlock - b0);
+            queries.clear();
+            for (int t = 0; t < size; ++t) {
+                Row& row = group[size_t(t)];
+                const int b = b0 + t;
+                const int r0 = b * u;
+                row.xs.clear();
+                row.columns.clear();
+                for (int c0 = 0; c0 < W; c0 += u) {
+                    if (mask[size_t(r0) * size_t(W) + size_t(c0)] == 2)
+                        continue;
+                    row.xs.push_back(int(c0 + 0.5 + win.x));
+                    row.columns.push_back(c0);
+                }
+                const size_t n = row.xs.size();
+                row.ds.resize(n);
+                row.nearest.resize(n);
+                row.py = int(r0 + 0.5 + win.y);
+                row.bound2.clear();
+                if (n == 0 || lastXs.empty()) {
+                    queries.push_back(
+                        {row.py, row.xs.data(), int(n), nullptr, row.ds.data(), row.nearest.data()});
                     continue;
-                const double v = std::clamp(depth - profile.depthAt(S, &near), 0.0, depth);
-                blocks[size_t(b) * size_t(blockCols) + size_t(columns[i] / u)] = std::max(1.0, v);
-                ++band.processed;
-                band.lo = std::min(band.lo, v);
-                band.hi = std::max(band.hi, v);
+                }
+                row.bound2.resize(n);
+                size_t j = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const size_t c = size_t(row.columns[i] / u);
+                    int at = 0;
+                    if (columnRow[c] == b - 1) {
+                        // Where the nearest sample moved from the row before,
+                        // it moves on about as far.
+                        at = wrapIndex(columnNearest[c] + columnStep[c]);
+                    } else {
+                        const double x = row.xs[i];
+                        while (j + 1 < lastXs.size() &&
+                               std::fabs(lastXs[j + 1] - x) <= std::fabs(lastXs[j] - x))
+                            ++j;
+                        at = lastNearest[j];
+                    }
+                    row.bound2[i] = outline.bestFrom(row.xs[i], row.py, &at);
+                    row.nearest[i] = at;
+                }
+                // The walk's samples guide the next row of the group (they
+                // are nearly always the nearest).
+                follow(row, b);
+                queries.push_back(
+                    {row.py, row.xs.data(), int(n), row.bound2.data(), row.ds.data(), row.nearest.data()});
             }
-            lastXs.swap(xs);
-            lastDs.swap(ds);
-            lastY = py;
+            outline.rowsNearest(queries.data(), int(queries.size()), scratch);
+            for (int t = 0; t < size; ++t) {
+                Row& row = group[size_t(t)];
+                const int b = b0 + t;
+                if (row.xs.empty())
+                    continue;
+                for (size_t i = 0; i < row.xs.size(); ++i) {
+                    const double S = R - row.ds[i];
+                    if (S < 0 || S < first || S > last)
+                        continue;
+                    const double v = std::clamp(depth - profile.depthAt(S, &near), 0.0, depth);
+                    blocks[size_t(b) * size_t(blockCols) + size_t(row.columns[i] / u)] = std::max(1.0, v);
+                    ++band.processed;
+                    band.lo = std::min(band.lo, v);
+                    band.hi = std::max(band.hi, v);
+                }
+                if (!row.bound2.empty() && row.bound2.size() == row.xs.size())
+                    continue;
+                follow(row, b);
+            }
+            b0 += size;
         }
-    });
+    };
+    RowThreads::run(std::min(runs, int(RowThreads::hardwareThreads())), static_cast<long long>(W) * H * 64,
+                    [&](int, int) {
+                        NearestSamples::RowScratch scratch;
+                        for (int run = nextRun++; run < runs; run = nextRun++)
+                            measure(run * RunRows, std::min(blockRows, (run + 1) * RunRows), scratch);
+                    });
     double lo = DBL_MAX, hi = -DBL_MAX;
     int processed = 0;
     for (const Band& band : bands) {

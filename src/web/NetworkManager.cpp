@@ -91,9 +91,27 @@ VariantMap NetworkManager::get(const QUrl& url, const VariantMap& values, int ti
 
 QJsonObject NetworkManager::getObject(const QUrl& url, int timeoutSeconds, qint64 replyCap)
 {
-    QJsonObject json;
-    _callInternet(Get, url, {}, timeoutSeconds, nullptr, replyCap, &json);
-    return json;
+    const QByteArray body = getJson(url, timeoutSeconds, replyCap);
+    return body.isNull() ? QJsonObject() : parseObject(body);
+}
+
+QByteArray NetworkManager::getJson(const QUrl& url, int timeoutSeconds, qint64 replyCap)
+{
+    QByteArray body;
+    _callInternet(Get, url, {}, timeoutSeconds, nullptr, replyCap, &body);
+    return body;
+}
+
+QJsonObject NetworkManager::parseObject(const QByteArray& body)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError) {
+        // The body may carry tokens or personal data: its length only.
+        qDebug("NetworkManager: Parse failed with:%lld bytes", static_cast<long long>(body.size()));
+        return {};
+    }
+    return doc.object();
 }
 
 VariantMap NetworkManager::put(const QUrl& url, const VariantMap& values, int timeoutSeconds,
@@ -116,7 +134,7 @@ VariantMap NetworkManager::del(const QUrl& url, const VariantMap& values, int ti
 
 VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const VariantMap& values,
                                          int timeoutSeconds, NetworkResponse* response, qint64 replyCap,
-                                         QJsonObject* json)
+                                         QByteArray* jsonBody)
 {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", QStringLiteral("Hobbelstane Plankwise %1")
@@ -190,7 +208,7 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
     const int code = loop.exec(QEventLoop::AllEvents);
     if (code != 0)
         return {};
-    const VariantMap map = decodeReply(reply, entry, json);
+    const VariantMap map = decodeReply(reply, entry, jsonBody);
     m_pending.remove(reply);
     return map;
 }
@@ -387,7 +405,7 @@ QByteArray NetworkManager::gunzip(const QByteArray& body, bool* ok, qint64 cap)
 
 VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArray& contentEncoding,
                                       const QByteArray& contentType, const QByteArray& contentDisposition,
-                                      qint64 cap, QJsonObject* json)
+                                      qint64 cap, QByteArray* jsonBody)
 {
     if (rawBody.size() > cap) {
         qDebug("NetworkManager: reply of %lld bytes past its cap, refused",
@@ -404,19 +422,13 @@ VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArra
     if (contentType.isEmpty())
         return {};
     if (contentType == "application/json") {
-        QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-        if (err.error != QJsonParseError::NoError) {
-            // The body may carry tokens or personal data: its length only.
-            qDebug("NetworkManager: Parse failed with:%lld bytes", static_cast<long long>(body.size()));
+        if (jsonBody) {
+            // Never null, even when empty: a JSON reply came.
+            *jsonBody = body.isNull() ? QByteArray("") : body;
             return {};
         }
-        if (json) {
-            if (doc.isObject())
-                *json = doc.object();
-            return {};
-        }
-        return doc.isObject() ? doc.object().toVariantMap() : VariantMap();
+        const QJsonObject object = parseObject(body);
+        return object.isEmpty() ? VariantMap() : object.toVariantMap();
     }
     const QList<QByteArray> quoted = contentDisposition.split('"');
     VariantMap map;
@@ -426,7 +438,7 @@ VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArra
     return map;
 }
 
-VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingRequest& entry, QJsonObject* json)
+VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingRequest& entry, QByteArray* jsonBody)
 {
     if (!reply)
         return {};
@@ -457,7 +469,7 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingReques
         return {};
     }
     return decodeBody(body, reply->rawHeader("Content-Encoding"), reply->rawHeader("Content-Type"),
-                      reply->rawHeader("Content-Disposition"), entry.replyCap, json);
+                      reply->rawHeader("Content-Disposition"), entry.replyCap, jsonBody);
 }
 
 QString NetworkManager::errorName(QNetworkReply::NetworkError code)

@@ -48,16 +48,23 @@ public:
                     NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
     VariantMap del(const QUrl& url, const VariantMap& values, int timeoutSeconds,
                    NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
-    // With `json` given, a JSON object reply is handed over there as parsed
-    // and the map stays empty.
+    // With `jsonBody` given, a JSON reply's body is handed over there as
+    // received (inflated, checked against the cap) and the map stays empty.
     VariantMap _callInternet(CallType type, const QUrl& url, const VariantMap& values, int timeoutSeconds,
                              NetworkResponse* response, qint64 replyCap = DefaultReplyCap,
-                             QJsonObject* json = nullptr);
+                             QByteArray* jsonBody = nullptr);
     // A waiting GET whose JSON object reply is returned as parsed rather than
     // turned into a map: a reply of hundreds of records is read once. Empty
     // wherever get() answers an empty map, and for a reply that is not a
     // JSON object.
     QJsonObject getObject(const QUrl& url, int timeoutSeconds, qint64 replyCap = DefaultReplyCap);
+    // The same request, the JSON reply's body unparsed, for a caller that
+    // reads it in one pass. Empty wherever get() answers an empty map, and
+    // for a reply that is not JSON; not yet checked to be well-formed.
+    QByteArray getJson(const QUrl& url, int timeoutSeconds, qint64 replyCap = DefaultReplyCap);
+    // A JSON body parsed as an object; empty when it does not parse or is
+    // no object.
+    static QJsonObject parseObject(const QByteArray& body);
 
     // Forgets the receiver's requests (every one of them when it is given,
     // else every request for `url`) and their queued deliveries.
@@ -82,10 +89,11 @@ public:
     // as "mime", "filename" (from the Content-Disposition) and "data". Empty
     // for a body past `cap`, one that does not inflate, JSON that does not
     // parse, or no Content-Type.
-    // With `json` given, a JSON object goes there instead of into the map.
+    // With `jsonBody` given, a JSON body goes there unparsed instead of into
+    // the map.
     static VariantMap decodeBody(const QByteArray& body, const QByteArray& contentEncoding,
                                  const QByteArray& contentType, const QByteArray& contentDisposition,
-                                 qint64 cap = DefaultReplyCap, QJsonObject* json = nullptr);
+                                 qint64 cap = DefaultReplyCap, QByteArray* jsonBody = nullptr);
     static QString errorName(QNetworkReply::NetworkError code);
 
 public slots:
@@ -117,7 +125,7 @@ private:
     NetworkManager();
     ~NetworkManager() override;
 
-    VariantMap decodeReply(QNetworkReply* reply, const PendingRequest& entry, QJsonObject* json = nullptr);
+    VariantMap decodeReply(QNetworkReply* reply, const PendingRequest& entry, QByteArray* jsonBody = nullptr);
     void limitReply(QNetworkReply* reply, qint64 received, qint64 total);
     void _setError(const QUrl& url, QNetworkReply::NetworkError code, NetworkResponse* receiver);
     void _cancelPending(const QUrl& url, NetworkResponse* receiver);

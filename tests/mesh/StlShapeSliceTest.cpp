@@ -574,3 +574,53 @@ TEST(StlShapeSlice, IndexedLoopsMatchThePlainScan)
 }
 
 } // namespace
+
+namespace {
+
+// A cut large enough to be split in blocks on several threads and to look up
+// its loops' links on several: its pieces are the facets' own pieces in the
+// facets' order, its extents theirs, and its caps close it.
+TEST(StlShapeSlice, LargeCutKeepsEveryFacetsPiecesInOrder)
+{
+    StlShape star = slicePrism(sliceStar(70000, 100, 60), {}, -1, 1);
+    // A loose facet kept whole at the front carries its own mark.
+    StlFile::Facet loose = sliceTri(P(0, 0, 0.5), P(1, 0, 0.5), P(0, 1, 0.5));
+    loose.attribute = 7;
+    star.facets.prepend(loose);
+    const double cuts[][2] = {{0, 5}, {-0.25, 0.75}, {-5, 0.5}};
+    for (const auto& cut : cuts) {
+        QList<StlFile::Facet> expected;
+        for (const StlFile::Facet& f : star.facets)
+            expected.append(splitFacetAtPlane(f, cut[0], cut[1]));
+        const StlShape piece = star.slice(cut[0], cut[1], true, CapMark);
+        ASSERT_GT(piece.facets.size(), expected.size()) << cut[0] << " " << cut[1];
+        double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const StlFile::Facet &a = piece.facets[i], &b = expected[i];
+            ASSERT_TRUE(a.normal == b.normal && a.vertex[0] == b.vertex[0] && a.vertex[1] == b.vertex[1] &&
+                        a.vertex[2] == b.vertex[2] && a.attribute == b.attribute)
+                << "piece " << i << " of the cut " << cut[0] << " " << cut[1];
+            for (const P& v : b.vertex) {
+                const double c[3] = {v.x, v.y, v.z};
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], c[k]);
+                    hi[k] = std::max(hi[k], c[k]);
+                }
+            }
+        }
+        EXPECT_EQ(piece.minX, lo[0]);
+        EXPECT_EQ(piece.minY, lo[1]);
+        EXPECT_EQ(piece.minZ, lo[2]);
+        EXPECT_EQ(piece.maxX, hi[0]);
+        EXPECT_EQ(piece.maxY, hi[1]);
+        EXPECT_EQ(piece.maxZ, hi[2]);
+        const QList<StlFile::Facet> caps = withAttribute(piece, CapMark);
+        EXPECT_EQ(caps.size(), piece.facets.size() - expected.size());
+        // One cap for a cut through the walls, two for a slab inside them.
+        const double star = 2 * 70000 * 0.5 * 100 * 60 * std::sin(M_PI / 70000);
+        const int capsExpected = cut[0] > -1 && cut[1] < 1 ? 2 : 1;
+        EXPECT_NEAR(capArea(caps), capsExpected * star, 1e-6 * star) << cut[0] << " " << cut[1];
+    }
+}
+
+} // namespace

@@ -149,6 +149,13 @@ TEST(NetworkManager, ReplyDecoding)
     EXPECT_EQ(nm()->getObject(server.url("/gzip"), 5), object);
     for (const char* path : {"/array", "/untyped", "/broken", "/badgzip", "/charset", "/file", "/cutgzip"})
         EXPECT_TRUE(nm()->getObject(server.url(path), 5).isEmpty()) << path;
+    // The unparsed form: the JSON body as sent (inflated), still unchecked; nothing for a
+    // reply that is no JSON or that failed on the way.
+    EXPECT_EQ(nm()->getJson(server.url("/plain"), 5), json);
+    EXPECT_EQ(nm()->getJson(server.url("/gzip"), 5), json);
+    EXPECT_EQ(nm()->getJson(server.url("/broken"), 5), QByteArray("<html>maintenance</html>"));
+    for (const char* path : {"/untyped", "/badgzip", "/charset", "/file", "/cutgzip"})
+        EXPECT_TRUE(nm()->getJson(server.url(path), 5).isNull()) << path;
 }
 
 // The reply cap bounds what a body may hold as received and once inflated:

@@ -5,7 +5,9 @@
 
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
+#include "web/NetworkManager.h"
 #include "web/dialogs/PatternQuorrel.h"
+#include "web/dialogs/SearchReplyReader.h"
 #include "web/dialogs/StoreItems.h"
 
 #include <QBuffer>
@@ -146,6 +148,90 @@ TEST_F(StoreLookup, SearchResultsReadOddValuesAsTheMapDid)
     EXPECT_TRUE(Q::parseSearch(numbered, Q::Pattern).isEmpty());
     // A "search" that is not a list: nothing.
     EXPECT_TRUE(Q::parseSearch(QVariantMap{{"search", "not a list"}}, Q::Pattern).isEmpty());
+}
+
+// A search reads its reply in one pass over the bytes wherever that gives what
+// the parsed reply gives, and parses it where it may not: each reply read both
+// ways, for every kind, gives the same results.
+TEST_F(StoreLookup, SearchRepliesReadInOnePassAsParsed)
+{
+    const QByteArray items = R"([{"id":7,"kind":"Pattern","title":"Oak"},{"id":8,"title":"Shelf"},)"
+                             R"({"id":9,"kind":"Library","title":"Set"}])";
+    const QByteArray deep = QByteArray(70, '[') + QByteArray(70, ']');
+    const QByteArray shallow = QByteArray(60, '[') + QByteArray(60, ']');
+    struct Case {
+        QByteArray body;
+        bool onePass;
+        const char* label;
+    } cases[] = {
+        {"{\"search\":" + items + "}", true, "compact"},
+        {QJsonDocument::fromJson("{\"search\":" + items + "}").toJson(), true, "indented"},
+        {"\t{\r\n \"search\" :\n" + items + " }\n", true, "blanks"},
+        {R"({"m":{"a":[1,{"b":null}],"c":true},"search":[{"id":7,"kind":"Pattern","title":"Oak",)"
+         R"("tags":["x",{"y":false}],"n":{}}],"z":"w"})",
+         true, "other keys and values passed over"},
+        {R"({"search":[1,"x",null,[{"id":3,"kind":"Pattern"}],{"id":4,"kind":"Pattern","title":"T"}]})", true,
+         "entries that are no object"},
+        {R"({"search":{"id":1,"kind":"Pattern"}})", true, "a search that is no list"},
+        {R"({"search":"none"})", true, "a search that is a text"},
+        {R"({"other":[{"id":1,"kind":"Pattern"}]})", true, "no search"},
+        {R"({"search":[{"id":-1,"kind":"Pattern"},{"id":3000000000,"kind":"Pattern"},)"
+         R"({"id":18446744073709551615,"kind":"Pattern"},{"id":2147483647,"kind":"Pattern"}]})",
+         true, "ids out of range"},
+        {R"({"search":[{"kind":"Pattern"},{"id":5,"kind":"Pattern","x":1,"x":2}]})", true,
+         "no id or title, a repeated other key"},
+        {R"({"search":[{"id":1,"kind":"Pattern","title":"Oak \"leaf\" \\ \/ \n \u00e9 \ud83c\udf33 \u0000."}]})",
+         true, "escapes"},
+        {"{\"search\":[{\"id\":1,\"kind\":\"Pattern\",\"title\":\"Bl\xC3\xA4tter \xF0\x9F\x8C\xB3\"}]}", true,
+         "UTF-8 title"},
+        {"{\"search\":[{\"id\":1,\"kind\":\"Pattern\",\"title\":\"\xEF\xBB\xBFOak\"}]}", true,
+         "a title starting with a byte order mark"},
+        {R"({"x":)" + shallow + R"(,"search":[{"id":1,"kind":"Pattern"}]})", true, "nested 61 deep"},
+        // Left to the parsed reading.
+        {R"({"x":)" + deep + R"(,"search":[{"id":1,"kind":"Pattern"}]})", false, "nested 71 deep"},
+        {R"({"search":[{"id":"7","kind":"Pattern"}]})", false, "a text id"},
+        {R"({"search":[{"id":true,"kind":"Library"}]})", false, "a flag id"},
+        {R"({"search":[{"id":12.9,"kind":"Pattern"}]})", false, "a fraction id"},
+        {R"({"search":[{"id":1e2,"kind":"Pattern"}]})", false, "an exponent id"},
+        {R"({"search":[{"id":99999999999999999999,"kind":"Pattern"}]})", false, "an id past 64 bits"},
+        {R"({"search":[{"id":1,"kind":"Pattern","price":2.5}]})", false, "a fraction elsewhere"},
+        {R"({"search":[{"id":8,"kind":3,"title":"Oak"}]})", false, "a numeric kind"},
+        {R"({"search":[{"id":8,"kind":"Project","title":null}]})", false, "a null title"},
+        {R"({"search":[{"id":8,"kind":"Project","title":["a"]}]})", false, "a list title"},
+        {R"({"search":[{"id":1,"id":2,"kind":"Pattern"}]})", false, "a repeated id"},
+        {R"({"search":[],"search":[{"id":1,"kind":"Pattern"}]})", false, "a repeated search"},
+        {R"({"search":[{"id":1,"kind":"Pattern","title":"\udc00"}]})", false, "half a surrogate pair"},
+        {R"({"search":[{"id":1,"kind":"Pattern","title":"\ud800"}]})", false, "the other half"},
+        {"{\"search\":[{\"id\":1,\"kind\":\"Pattern\",\"title\":\"\xFF\"}]}", false, "no UTF-8"},
+        {"\xEF\xBB\xBF{\"search\":[]}", false, "a byte order mark"},
+        {QByteArray("{\"search\":[]}\0{", 15), false, "a zero byte"},
+        {R"([{"search":[]}])", false, "a list"},
+        {R"({"search":[{"id":1,}]})", false, "a trailing comma"},
+        {R"({"search":[{"id":1)", false, "cut short"},
+        {R"({"search":[]} x)", false, "more after the object"},
+        {"", false, "nothing"},
+    };
+    for (const Case& c : cases) {
+        int items = 0;
+        EXPECT_EQ(SearchReplyReader::read(c.body, [&](SearchReplyReader::Item&) { ++items; }), c.onePass)
+            << c.label;
+        for (Q::ItemEnum kind : {Q::Pattern, Q::Project, Q::Library}) {
+            const QList<Q::ResultsType> read = Q::parseSearch(c.body, kind);
+            const QList<Q::ResultsType> parsed = Q::parseSearch(NetworkManager::parseObject(c.body), kind);
+            ASSERT_EQ(read.size(), parsed.size()) << c.label << " kind " << kind;
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                EXPECT_EQ(read[i].id, parsed[i].id) << c.label;
+                EXPECT_EQ(read[i].title, parsed[i].title) << c.label;
+                EXPECT_EQ(read[i].title.isNull(), parsed[i].title.isNull()) << c.label;
+                EXPECT_EQ(read[i].url, parsed[i].url) << c.label;
+                EXPECT_EQ(read[i].icon.cacheKey(), parsed[i].icon.cacheKey()) << c.label;
+            }
+        }
+    }
+    // The rows above are not all empty: the one pass found what the parse found.
+    EXPECT_EQ(Q::parseSearch(cases[0].body, Q::Project).size(), 1);
+    EXPECT_EQ(Q::parseSearch(cases[10].body, Q::Pattern).value(0).title,
+              QString::fromUtf8("Oak \"leaf\" \\ / \n \u00e9 \U0001F333 ") + QChar(0) + '.');
 }
 
 TEST_F(StoreLookup, LookupsByIdAndTitleFillTheRecord)

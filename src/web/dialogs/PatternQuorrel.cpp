@@ -5,6 +5,7 @@
 #include "web/AccountAddress.h"
 #include "web/NetworkManager.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/SearchReplyReader.h"
 #include "web/dialogs/StoreItems.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QUrlQuery>
 
 #include <charconv>
@@ -63,11 +65,11 @@ QMap<QString, QVariant> PatternQuorrel::_get(const QUrl& url, int timeout)
     return NetworkManager::instance()->get(url, {}, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
 }
 
-QJsonObject PatternQuorrel::_getObject(const QUrl& url, int timeout)
+QByteArray PatternQuorrel::_getJson(const QUrl& url, int timeout)
 {
     if (!mayAsk(url))
         return {};
-    return NetworkManager::instance()->getObject(url, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
+    return NetworkManager::instance()->getJson(url, s_timeoutOverride > 0 ? s_timeoutOverride : timeout);
 }
 
 QString PatternQuorrel::_segment(const QString& value)
@@ -128,23 +130,6 @@ QUrl PatternQuorrel::downloadUrl(int id)
     return _address(PatternsPath + QStringLiteral("download/id/") + QString::number(id));
 }
 
-QUrl PatternQuorrel::_downloadUrl(const QUrl& base, QString& path, qsizetype prefix, int id)
-{
-    // The base parsed once per list; only the path, plain letters and
-    // digits, changes per result.
-    // `path` is already encoded: read tolerantly, which is half the work of
-    // decoding it again for each of a list's hundreds of results. Its first
-    // `prefix` characters are the list's; the id is written after them in
-    // place, so the buffer is reused from result to result.
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    path.truncate(prefix);
-    path.append(QLatin1StringView(digits, end - digits));
-    QUrl url = base;
-    url.setPath(path, QUrl::TolerantMode);
-    return url;
-}
-
 PatternQuorrel::ItemEnum PatternQuorrel::kindOf(const QString& text)
 {
     if (text == QLatin1String("Pattern"))
@@ -165,7 +150,37 @@ QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QJsonObject
     return _parseSearch(reply, kind, _address(QString()));
 }
 
+QList<PatternQuorrel::ResultsType> PatternQuorrel::parseSearch(const QByteArray& body, ItemEnum kind)
+{
+    return _readSearch(body, kind, _address(QString()));
+}
+
 namespace {
+
+// The download addresses of one list's results: the base is parsed once,
+// and only the path, the same encoded prefix with the id after it (plain
+// letters and digits), is set per result, tolerantly, which skips decoding
+// it again for each of hundreds of results.
+class DownloadAddresses {
+public:
+    explicit DownloadAddresses(const QUrl& base)
+        : m_base(base), m_prefix(base.path(QUrl::FullyEncoded) + PatternsPath + QStringLiteral("download/id/"))
+    {
+    }
+
+    QUrl operator()(int id) const
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+        QUrl url = m_base;
+        url.setPath(m_prefix % QLatin1StringView(digits, end - digits), QUrl::TolerantMode);
+        return url;
+    }
+
+private:
+    const QUrl m_base;
+    const QString m_prefix;
+};
 
 // Made once for the process and never freed: an icon must not outlive the
 // application object at exit. The thumbnails come later, by id.
@@ -204,9 +219,7 @@ QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QJsonObjec
     const QJsonArray list = found.toArray();
     if (list.isEmpty())
         return results;
-    QString path = base.path(QUrl::FullyEncoded) + PatternsPath + QStringLiteral("download/id/");
-    const qsizetype prefix = path.size();
-    path.reserve(prefix + 12);
+    const DownloadAddresses address(base);
     results.reserve(list.size());
     for (const QJsonValue entry : list) {
         if (!entry.isObject())
@@ -217,11 +230,35 @@ QList<PatternQuorrel::ResultsType> PatternQuorrel::_parseSearch(const QJsonObjec
         ResultsType result;
         result.id = intOf(object.value(QLatin1String("id")));
         result.title = textOf(object.value(QLatin1String("title")));
-        result.url = _downloadUrl(base, path, prefix, result.id);
+        result.url = address(result.id);
         result.icon = placeholderIcon();
         results.append(std::move(result));
     }
     return results;
+}
+
+QList<PatternQuorrel::ResultsType> PatternQuorrel::_readSearch(const QByteArray& body, ItemEnum kind,
+                                                               const QUrl& base)
+{
+    QList<ResultsType> results;
+    if (body.isEmpty())
+        return results;
+    const DownloadAddresses address(base);
+    const bool read = SearchReplyReader::read(body, [&](SearchReplyReader::Item& item) {
+        if (item.kind != kind)
+            return;
+        ResultsType result;
+        result.id = item.id;
+        result.title = std::move(item.title);
+        result.url = address(result.id);
+        result.icon = placeholderIcon();
+        results.append(std::move(result));
+    });
+    if (read)
+        return results;
+    // Whatever the one pass leaves (a malformed reply, odd values) is read
+    // from the parsed reply.
+    return _parseSearch(NetworkManager::parseObject(body), kind, base);
 }
 
 PatternQuorrel::InfoType PatternQuorrel::parseInfo(const QMap<QString, QVariant>& reply)
@@ -275,7 +312,7 @@ QList<PatternQuorrel::ResultsType> PatternQuorrel::searchPatterns(const QString&
 {
     // The settings are read once for the request and every result's address.
     const QString base = _base();
-    return _parseSearch(_getObject(_searchUrl(text, kind, base), LookupTimeout), kind, _address(QString(), base));
+    return _readSearch(_getJson(_searchUrl(text, kind, base), LookupTimeout), kind, _address(QString(), base));
 }
 
 PatternQuorrel::InfoType PatternQuorrel::getPatternInfo(const QString& key)

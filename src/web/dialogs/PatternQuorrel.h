@@ -146,8 +146,11 @@ public:
     // The kind of a kind text; outside the table (or missing) it is Project.
     static ItemEnum kindOf(const QString& text);
     static QList<ResultsType> parseSearch(const QMap<QString, QVariant>& reply, ItemEnum kind);
-    // The same from the parsed reply, as a search reads it.
+    // The same from the parsed reply.
     static QList<ResultsType> parseSearch(const QJsonObject& reply, ItemEnum kind);
+    // The same from the reply's JSON body, as a search reads it: in one pass
+    // over its bytes where that reads it alike, else parsed.
+    static QList<ResultsType> parseSearch(const QByteArray& body, ItemEnum kind);
     static InfoType parseInfo(const QMap<QString, QVariant>& reply);
     static QUrl parseLink(const QMap<QString, QVariant>& reply);
     // The item a download reply ("filename", "data") holds, or null.
@@ -187,11 +190,11 @@ private:
     static QString _base();
     static QUrl _searchUrl(const QString& text, ItemEnum kind, const QString& base);
     static QList<ResultsType> _parseSearch(const QJsonObject& reply, ItemEnum kind, const QUrl& base);
-    static QUrl _downloadUrl(const QUrl& base, QString& path, qsizetype prefix, int id);
+    static QList<ResultsType> _readSearch(const QByteArray& body, ItemEnum kind, const QUrl& base);
     static QString _segment(const QString& value);
     static QMap<QString, QVariant> _get(const QUrl& url, int timeout);
-    // The same request, its JSON object reply as parsed.
-    static QJsonObject _getObject(const QUrl& url, int timeout);
+    // The same request, its JSON reply's body unparsed.
+    static QByteArray _getJson(const QUrl& url, int timeout);
 
     static inline int s_timeoutOverride = 0;
 };
