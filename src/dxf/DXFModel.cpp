@@ -38,12 +38,41 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <iterator>
 #include <memory>
+#include <memory_resource>
+#include <utility>
 
 namespace {
+
+// Asks for the two cache lines at p ahead of their use; it changes no result. Walks over
+// thousands of shapes reach each one at a place in memory that the shape before it does not
+// predict: asking a few steps ahead lets those reads overlap instead of waiting one by one.
+inline void prefetch(const void* p)
+{
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+
+// The order of a coordinate as an unsigned number: a coordinate that is no number counts as
+// +infinity, after every other, and -0 as +0, as the comparison of numbers has them.
+quint64 orderKey(double v)
+{
+    if (std::isnan(v))
+        v = std::numeric_limits<double>::infinity();
+    else if (v == 0)
+        v = 0.0;
+    const auto bits = std::bit_cast<quint64>(v);
+    return bits >> 63 ? ~bits : bits | (quint64(1) << 63);
+}
+
+// How many steps ahead a walk asks for an object, and for what that object points to.
+constexpr qsizetype kAheadFar = 16;
+constexpr qsizetype kAheadNear = 8;
 
 void unite(DoubleRect* box, bool* any, const DoubleRect& b)
 {
@@ -170,6 +199,12 @@ void DXFModel::createShape(DXFShape* shape, DXFModelItem* parent)
     }
     if (!shape->serial())
         shape->setSerial(_nextSerial++);
+    // A shape the model took out in bulk still has its connection: made anew, it comes after
+    // whatever else listens to the shape, as for a shape that was taken apart from the model.
+    if (shape->isUnfollowed()) {
+        disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+        shape->setUnfollowed(false);
+    }
     connect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection, Qt::UniqueConnection);
     shape->setSelected(true);
     emit created(shape);
@@ -200,38 +235,57 @@ void DXFModel::removeShape(DXFShape* shape)
     container->takeChildItem(shape);
     shape->emitUpdate();
     disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+    shape->setUnfollowed(false);
     emit removed(shape);
 }
 
 void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
 {
-    // Each shape is visited in the model's order, which is the order the shapes were made in:
-    // a run that joins a finely cut outline removes thousands of shapes, and visiting them in
-    // the order they joined would reach each shape's signal data at a random place in memory.
-    std::vector<DXFShape*> ordered(shapes);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const DXFShape* a, const DXFShape* b) { return a->serial() < b->serial(); });
+    // The shapes come in the model's order, which is the order they were made in: a run that
+    // joins a finely cut outline removes thousands of shapes, and visiting them in the order
+    // they joined would reach each one at a random place in memory.
+    const std::vector<DXFShape*>& ordered = shapes;
+    Q_ASSERT(std::is_sorted(ordered.begin(), ordered.end(),
+                            [](const DXFShape* a, const DXFShape* b) { return a->serial() < b->serial(); }));
     // One pass over each container's children, not one search per shape.
     std::vector<std::pair<DXFContainer*, QSet<DXFModelItem*>>> byContainer;
-    for (DXFShape* shape : ordered) {
-        auto* container = dynamic_cast<DXFContainer*>(shape->parentItem());
-        if (!container)
-            nullPointer(__LINE__);
-        auto it = std::find_if(byContainer.begin(), byContainer.end(),
-                               [container](const auto& entry) { return entry.first == container; });
-        if (it == byContainer.end()) {
-            byContainer.emplace_back(container, QSet<DXFModelItem*>());
-            byContainer.back().second.reserve(qsizetype(ordered.size()));
-            it = std::prev(byContainer.end());
+    // Shapes side by side mostly share their parent: it is looked up once for all of them.
+    DXFModelItem* lastParent = nullptr;
+    QSet<DXFModelItem*>* lastSet = nullptr;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (i + kAheadNear < ordered.size())
+            prefetch(ordered[i + kAheadNear]);
+        DXFShape* shape = ordered[i];
+        if (!lastSet || shape->parentItem() != lastParent) {
+            lastParent = shape->parentItem();
+            auto* container = dynamic_cast<DXFContainer*>(lastParent);
+            if (!container)
+                nullPointer(__LINE__);
+            auto it = std::find_if(byContainer.begin(), byContainer.end(),
+                                   [container](const auto& entry) { return entry.first == container; });
+            if (it == byContainer.end()) {
+                byContainer.emplace_back(container, QSet<DXFModelItem*>());
+                byContainer.back().second.reserve(qsizetype(ordered.size()));
+                it = std::prev(byContainer.end());
+            }
+            lastSet = &it->second;
         }
-        it->second.insert(shape);
+        lastSet->insert(shape);
     }
     for (auto& [container, items] : byContainer)
         container->takeChildItems(items);
-    // Disconnected first, the shapes leave the selection in one walk beside it (both are in
-    // serial order) rather than one search each, and the selection is announced once.
-    for (DXFShape* shape : ordered) {
-        disconnect(shape, &DXFModelItem::updateSelection, this, &DXFModel::updateSelection);
+    // Unfollowed first, the shapes leave the selection in one walk beside it (both are in
+    // serial order) rather than one search each, and the selection is announced once. The
+    // connection to each shape stays (taking thousands of connections apart one by one reaches
+    // each one's signal data); createShape follows the shape again when it comes back, and
+    // removeShape or the shape's end takes the connection apart.
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (i + kAheadFar < ordered.size())
+            prefetch(ordered[i + kAheadFar]);
+        if (i + kAheadNear < ordered.size())
+            ordered[i + kAheadNear]->prefetchObjectData();
+        DXFShape* shape = ordered[i];
+        shape->setUnfollowed(true);
         shape->setSelected(false);
         shape->emitUpdate();
         emit removed(shape);
@@ -323,7 +377,7 @@ void DXFModel::selectAll(bool select)
 
 void DXFModel::updateSelection(DXFModelItem* item)
 {
-    if (dynamic_cast<DXFBoard*>(item))
+    if (item->isUnfollowed() || dynamic_cast<DXFBoard*>(item))
         return;
     if (item->isSelected())
         _selectedItems[item->serial()] = item;
@@ -1180,10 +1234,20 @@ void DXFModel::_finishNewShape(DXFShape* shape)
 void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 {
     const QList<DXFModelItem*> snapshot = selectedItems();
-    // Reserved for every selected item, the chains stay where they were made.
-    std::vector<ShapeSurrogate> chains;
-    chains.reserve(size_t(snapshot.size()));
-    // Each end point's position and its place in the gathering: chain k's start is 2k, its end
+    // The chains' lists of entities, from one block that grows and is let go whole at the end:
+    // a chain per segment would otherwise make and free thousands of small blocks spread over
+    // the heap, and the run's first lists lie side by side in the order of the chains.
+    std::pmr::monotonic_buffer_resource lists(size_t(snapshot.size() + 1) * 2 * sizeof(DXFEntity*));
+    // The shapes that take part, in the selection's order (the model's), with what their chains
+    // need of them, read while the shape is at hand.
+    struct Gathered {
+        DXFShape* shape;
+        DXFModelItem* parent;
+        size_t copiesEnd;
+    };
+    std::vector<Gathered> gathered;
+    gathered.reserve(size_t(snapshot.size()));
+    // Each end point's position and its place in the gathering: shape k's start is 2k, its end
     // 2k + 1. Ordered by position and then by that place, the keys come out as a stable sort by
     // position would leave the end points (ties keep the order gathered, each chain's start
     // before its end), sorted in place and without copying the end points themselves.
@@ -1193,7 +1257,19 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     };
     std::vector<Key> keys;
     keys.reserve(size_t(snapshot.size()) * 2);
-    for (DXFModelItem* item : snapshot) {
+    // The chains' own copies of the entities, shape after shape: shape k's end at
+    // gathered[k].copiesEnd.
+    std::vector<DXFEntity*> copies;
+    copies.reserve(size_t(snapshot.size()));
+    for (qsizetype i = 0; i < snapshot.size(); ++i) {
+        if (i + kAheadFar < snapshot.size())
+            prefetch(snapshot[i + kAheadFar]);
+        if (i + kAheadNear < snapshot.size())
+            if (auto* ahead = dynamic_cast<DXFShape*>(snapshot[i + kAheadNear]); ahead && !ahead->entities().isEmpty()) {
+                prefetch(ahead->entities().first());
+                prefetch(ahead->entities().last());
+            }
+        DXFModelItem* item = snapshot[i];
         auto* shape = dynamic_cast<DXFShape*>(item);
         if (!item->isActive() || !shape)
             continue;
@@ -1201,12 +1277,17 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         const auto ends = shape->getEndPoints();
         if (!DXFShape::canAutoConnect(ends))
             continue;
-        const auto slot = quint32(chains.size() * 2);
-        chains.emplace_back(shape).prepare();
+        const auto slot = quint32(gathered.size() * 2);
+        gathered.push_back({shape, shape->parentItem(), 0});
+        // Copied now, while the shape is at hand and in the order the shapes lie in memory.
+        for (DXFEntity* e : shape->entities())
+            if (DXFEntity* copy = DXFEntity::copyEntity(e))
+                copies.push_back(copy);
+        gathered.back().copiesEnd = copies.size();
         keys.push_back({ends.first.x, ends.first.y, slot});
         keys.push_back({ends.second.x, ends.second.y, slot + 1});
     }
-    const int n = int(chains.size());
+    const int n = int(gathered.size());
     const int reportStep = n >= 101 ? n / 100 : 1;
     if (progress) {
         progress->setMaximum(n);
@@ -1215,22 +1296,67 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // The end points in one array, sorted by position; each chain then refers to its two there.
     // The sweep below reads them in order, so its neighbours are next to it in memory however
     // the shapes lie. A coordinate that is no number sorts last, so the order stays a strict one.
-    const auto rank = [](double v) { return std::isnan(v) ? std::numeric_limits<double>::infinity() : v; };
-    std::sort(keys.begin(), keys.end(), [&rank](const Key& a, const Key& b) {
-        const double ax = rank(a.x), bx = rank(b.x);
-        if (ax != bx)
-            return ax < bx;
-        const double ay = rank(a.y), by = rank(b.y);
-        if (ay != by)
-            return ay < by;
-        return a.slot < b.slot;
-    });
+    // The keys come in slot order, so a stable sort by x, and then of each run of one x by y,
+    // leaves them ordered by x, y and slot. The sort by x goes digit by digit through the
+    // coordinates' order keys, in time linear in the number of end points.
+    {
+        struct Item {
+            quint64 order;
+            quint32 at;
+        };
+        const size_t m = keys.size();
+        std::vector<Item> items(m), spare(m);
+        for (size_t i = 0; i < m; ++i)
+            items[i] = {orderKey(keys[i].x), quint32(i)};
+        constexpr int kDigitBits = 11;
+        constexpr quint64 kDigitMask = (quint64(1) << kDigitBits) - 1;
+        for (int shift = 0; shift < 64 && m > 1; shift += kDigitBits) {
+            std::array<quint32, size_t(1) << kDigitBits> count{};
+            for (const Item& item : items)
+                ++count[(item.order >> shift) & kDigitMask];
+            // A digit that every key shares leaves the order as it is.
+            if (count[(items[0].order >> shift) & kDigitMask] == m)
+                continue;
+            quint32 start = 0;
+            for (quint32& c : count)
+                start += std::exchange(c, start);
+            for (const Item& item : items)
+                spare[count[(item.order >> shift) & kDigitMask]++] = item;
+            items.swap(spare);
+        }
+        std::vector<Key> sorted;
+        sorted.reserve(m);
+        for (const Item& item : items)
+            sorted.push_back(keys[item.at]);
+        for (size_t i = 0; i < m;) {
+            size_t end = i + 1;
+            while (end < m && items[end].order == items[i].order)
+                ++end;
+            if (end - i > 1)
+                std::stable_sort(sorted.begin() + qsizetype(i), sorted.begin() + qsizetype(end),
+                                 [](const Key& a, const Key& b) { return orderKey(a.y) < orderKey(b.y); });
+            i = end;
+        }
+        keys.swap(sorted);
+    }
+    // The chains are made in the order their first end point comes in the sweep, each with its
+    // own copy of the entities then: chains the sweep joins lie near each other, and so do their
+    // entities, however the shapes were gathered. Reserved for every shape, the chains stay
+    // where they were made.
+    std::vector<ShapeSurrogate> chains;
+    chains.reserve(gathered.size());
+    std::vector<ShapeSurrogate*> chainOf(gathered.size(), nullptr);
     std::vector<EndPointData> ends;
     ends.reserve(keys.size());
     for (const Key& key : keys) {
-        ShapeSurrogate& chain = chains[key.slot / 2];
-        ends.emplace_back(DoublePoint(key.x, key.y), &chain);
-        (key.slot % 2 ? chain._pEnd : chain._pStart) = &ends.back();
+        ShapeSurrogate*& chain = chainOf[key.slot / 2];
+        if (!chain) {
+            const size_t k = key.slot / 2;
+            chain = &chains.emplace_back(gathered[k].shape, gathered[k].parent, &lists);
+            chain->prepare(copies.data() + (k ? gathered[k - 1].copiesEnd : 0), copies.data() + gathered[k].copiesEnd);
+        }
+        ends.emplace_back(DoublePoint(key.x, key.y), chain);
+        (key.slot % 2 ? chain->_pEnd : chain->_pStart) = &ends.back();
     }
     keys = {};
 
@@ -1239,8 +1365,14 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         return (a->_point.x - b->_point.x) * (a->_point.x - b->_point.x) +
                (a->_point.y - b->_point.y) * (a->_point.y - b->_point.y);
     };
-    // The originals in the order they first joined, each recorded as deleted at the end.
+    // The originals in the order they first joined, each recorded as deleted at the end; and
+    // which chains they are, for removing them in the model's order.
     std::vector<DXFShape*> originals;
+    std::vector<char> recorded(chains.size(), 0);
+    const auto record = [&](ShapeSurrogate* c) {
+        originals.push_back(c->original());
+        recorded[size_t(c - chains.data())] = 1;
+    };
     int joins = 0, count = 0;
     for (size_t i = 0; i < ends.size(); ++i) {
         EndPointData* p = &ends[i];
@@ -1270,9 +1402,9 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         }
         if (best) {
             if (!chain->joined())
-                originals.push_back(chain->original());
+                record(chain);
             if (best->_pSurrogate != chain && !best->_pSurrogate->joined())
-                originals.push_back(best->_pSurrogate->original());
+                record(best->_pSurrogate);
             ShapeSurrogate* result = EndPointData::combine(p, best);
             result->setLastJoin(++joins);
         }
@@ -1287,7 +1419,15 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 
     // The run is recorded as the originals' removal and the final chains' creation, in the
     // order the chains last joined; the shapes between are never part of the model.
-    _removeShapes(originals);
+    {
+        // Gathered in the selection's order, which is the model's.
+        std::vector<DXFShape*> ordered;
+        ordered.reserve(originals.size());
+        for (size_t i = 0; i < gathered.size(); ++i)
+            if (recorded[size_t(chainOf[i] - chains.data())])
+                ordered.push_back(gathered[i].shape);
+        _removeShapes(ordered);
+    }
     for (DXFShape* shape : originals)
         _pUndo->push(new DXFDeleteShapeEvent(this, shape, false));
     std::vector<ShapeSurrogate*> finals;

@@ -185,7 +185,8 @@ private:
     DXFBoard* _firstBoardHolding(const DoubleRect& box) const;
     // The model's own checks of a read workspace (see load).
     bool _soundAfterLoad(const std::vector<DXFModelItem*>& made) const;
-    // removeShape of each, the containers' lists searched once.
+    // removeShape of each, given in the model's order (by serial), the containers' lists
+    // searched once.
     void _removeShapes(const std::vector<DXFShape*>& shapes);
     // Connects, selects, announces and records a shape that an operation made.
     void _finishNewShape(DXFShape* shape);

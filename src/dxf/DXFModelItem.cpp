@@ -23,7 +23,7 @@ void DXFModelItem::setSelected(bool selected)
     _selected = selected;
     emit updateSelection(this);
     // Deselecting an item deselects the groups that enclose it, up to the board or list.
-    if (!selected && _pParent && !dynamic_cast<DXFRootItem*>(_pParent) && _pParent->isSelected())
+    if (!selected && _pParent && _pParent->isSelected() && !dynamic_cast<DXFRootItem*>(_pParent))
         _pParent->setSelected(false);
 }
 

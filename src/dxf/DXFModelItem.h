@@ -52,6 +52,13 @@ public:
     // the group set are walked in this order, the same on every run.
     quint64 serial() const { return _serial; }
     void setSerial(quint64 serial) { _serial = serial; }
+    // Set while the model has taken the item out in bulk and no longer follows its selection;
+    // the model's connection stays, and the model disregards what the item reports meanwhile.
+    bool isUnfollowed() const { return _unfollowed; }
+    // Asks for the item's object data, which its signals read, ahead of a walk over thousands
+    // of items that emits them; it changes nothing.
+    void prefetchObjectData() const { __builtin_prefetch(d_ptr.data()); }
+    void setUnfollowed(bool unfollowed) { _unfollowed = unfollowed; }
 
 signals:
     void update();
@@ -62,5 +69,6 @@ protected:
     DXFModelItem* _pParent = nullptr;
     bool _selected = false;
     bool _active = true;
+    bool _unfollowed = false;
     quint64 _serial = 0;
 };

@@ -3,7 +3,13 @@
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFShape.h"
 
-ShapeSurrogate::ShapeSurrogate(DXFShape* shape) : _pOriginal(shape), _pParent(shape->parentItem()) {}
+ShapeSurrogate::ShapeSurrogate(DXFShape* shape, std::pmr::memory_resource* mem)
+    : ShapeSurrogate(shape, shape->parentItem(), mem)
+{}
+
+ShapeSurrogate::ShapeSurrogate(DXFShape* shape, DXFModelItem* parent, std::pmr::memory_resource* mem)
+    : _pOriginal(shape), _pParent(parent), _head(mem), _tail(mem)
+{}
 
 QString ShapeSurrogate::name() const
 {
@@ -59,6 +65,14 @@ void ShapeSurrogate::_makeWorking()
     for (DXFEntity* e : _pOriginal->entities())
         if (DXFEntity* copy = DXFEntity::copyEntity(e))
             _tail.push_back(copy);
+    _working = true;
+}
+
+void ShapeSurrogate::prepare(DXFEntity* const* first, DXFEntity* const* last)
+{
+    if (_working)
+        return;
+    _tail.assign(first, last);
     _working = true;
 }
 

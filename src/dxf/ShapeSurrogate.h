@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,11 @@ public:
     // A chain of the shape. Its two end points, the shape's start and end, each naming this
     // chain, live in the run's sorted array of end points, which the run keeps, like every
     // surrogate, to its end: `_pStart` and `_pEnd` are null until the run sets them.
-    explicit ShapeSurrogate(DXFShape* shape);
+    // The chain's lists of entities take their memory from mem, which outlives the chain (a run
+    // hands every chain the same one and lets it go whole at the end).
+    explicit ShapeSurrogate(DXFShape* shape, std::pmr::memory_resource* mem = std::pmr::get_default_resource());
+    // The same, with the shape's parent given (read earlier, the shape is not reached here).
+    ShapeSurrogate(DXFShape* shape, DXFModelItem* parent, std::pmr::memory_resource* mem);
     ~ShapeSurrogate();
     ShapeSurrogate(const ShapeSurrogate&) = delete;
     ShapeSurrogate& operator=(const ShapeSurrogate&) = delete;
@@ -40,6 +45,8 @@ public:
     // the chains in the order of their end points, not the order the shapes lie in memory, and
     // copying there would reach every original entity at a random place a second time.
     void prepare() { _makeWorking(); }
+    // Takes the given copies of the shape's entities, in its order, as the chain's own.
+    void prepare(DXFEntity* const* first, DXFEntity* const* last);
     // Works on the chain's own copy from the first change on; the original shape stays whole.
     void setEndPoint(bool start, DoublePoint point);
     std::pair<DoublePoint, DoublePoint> getEndPoints() const;
@@ -87,8 +94,8 @@ private:
     // _tail the others in order. Empty stacks allocate nothing, which matters with one chain per
     // segment. Reversing a long chain only flips _reversed: while it is set, the stored order
     // and each stored entity are the chain's reverse.
-    std::vector<DXFEntity*> _head;
-    std::vector<DXFEntity*> _tail;
+    std::pmr::vector<DXFEntity*> _head;
+    std::pmr::vector<DXFEntity*> _tail;
     bool _reversed = false;
     bool _working = false;
     bool _joined = false;

@@ -10,6 +10,10 @@
 #include "dxf/DXFUndoEvent.h"
 #include "dxf/DxfProgress.h"
 
+#include "dxf/DXFSelectionEvent.h"
+
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -349,6 +353,101 @@ TEST(DXFAutoConnect, ShuffledOutlineJoinsIntoOneClosedShapeAndTheHistoryHoldsEac
     EXPECT_EQ(deleted, std::set<DXFModelItem*>(originals.begin(), originals.end()));
     m->undo();
     EXPECT_EQ(unassigned(*m).size(), 2000);
+}
+
+// Figures cut into shuffled pieces: a circle with some pieces reversed and small gaps, an open
+// zigzag, four lines from one point, a column of pieces at one x and ends at -0, +0, infinity
+// and no number. Everything a run leaves and sends is written down: the signals of the model
+// and of every original shape, the history event by event, and the shapes after the run, its
+// undo and its redo. The digest is the one this run gave when the join was first built; any
+// change of order shows here.
+TEST(DXFAutoConnect, ShuffledFiguresKeepTheirResultRecordAndSignals)
+{
+    std::vector<Segment> pieces;
+    for (int i = 0; i < 60; ++i) {
+        const double a0 = 2 * M_PI * i / 60, a1 = 2 * M_PI * (i + 1) / 60;
+        const double gap = i % 4 == 0 ? 0.003 : 0;
+        Segment s{10 * std::cos(a0) + gap, 10 * std::sin(a0), 10 * std::cos(a1), 10 * std::sin(a1)};
+        if (i % 3 == 0)
+            s = {s.x2, s.y2, s.x1, s.y1};
+        pieces.push_back(s);
+    }
+    for (int i = 0; i < 25; ++i)
+        pieces.push_back({30.0 + i, double(i % 2), 31.0 + i, double((i + 1) % 2)});
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}})
+        pieces.push_back({50, 50, 50.0 + dx, 50.0 + dy});
+    for (int i = 0; i < 10; ++i)
+        pieces.push_back({70, double(i), 70, i + 1.0});
+    // Ends at -0 and +0, which are one place, and ends at infinity and at no number.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Segment& s : {Segment{-1, 20, -0.0, 20}, {0.0, 20, 1, 20}, {0.0, 20, 0, 21}, {inf, 5, 200, 5},
+                             {nan, 5, 200.005, 5}, {inf, 6, nan, 6}, {200, 6, inf, 5}})
+        pieces.push_back(s);
+    std::mt19937 rng(7);
+    std::shuffle(pieces.begin(), pieces.end(), rng);
+    DXFEntityList list;
+    for (const Segment& s : pieces)
+        list.append(new DXFLine(DxfLineData{s.x1, s.y1, 0, s.x2, s.y2, 0}));
+    DXFModel m(E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, &list);
+    selectAllShapes(m);
+
+    // "Composite" numbers count on from earlier runs in the process: written from this run's.
+    const int base = DXFShape::takeCompositeNumber() + 1;
+    const auto nameOf = [base](const DXFModelItem* item) {
+        const QString& name = item->name();
+        return name.startsWith(QStringLiteral("Composite"))
+                   ? "Composite+" + QByteArray::number(compositeNumber(name) - base)
+                   : name.toUtf8();
+    };
+    QByteArray log;
+    const auto note = [&log, &nameOf](const char* what, const DXFModelItem* item) {
+        log += what;
+        if (item)
+            log += ' ' + QByteArray::number(item->serial()) + ' ' + nameOf(item);
+        log += '\n';
+    };
+    QObject::connect(&m, &DXFModel::created, [&](DXFModelItem* i) { note("created", i); });
+    QObject::connect(&m, &DXFModel::removed, [&](DXFModelItem* i) { note("removed", i); });
+    QObject::connect(&m, &DXFModel::selectionChanged, [&] { note("selectionChanged", nullptr); });
+    QObject::connect(&m, &DXFModel::hierarchyChanged, [&] { note("hierarchyChanged", nullptr); });
+    for (DXFShape* shape : shapesOf(m)) {
+        QObject::connect(shape, &DXFModelItem::updateSelection, [&](DXFModelItem* i) {
+            note(i->isSelected() ? "selected" : "deselected", i);
+        });
+        QObject::connect(shape, &DXFModelItem::update, [&, shape] { note("update", shape); });
+    }
+
+    m.autoConnectSelectedItems(0.01, nullptr);
+    for (DXFUndoEvent* e : m.undoHistory()->events()) {
+        const char* kind = dynamic_cast<DXFDeleteShapeEvent*>(e)  ? "delete"
+                           : dynamic_cast<DXFCreateShapeEvent*>(e) ? "create"
+                           : dynamic_cast<DXFSelectionEvent*>(e)   ? "selection"
+                           : dynamic_cast<DXFDummyEvent*>(e)       ? "step"
+                                                                   : "other";
+        note(e->isStepEnd() ? "end" : "event", nullptr);
+        for (DXFModelItem* item : e->items())
+            note(kind, item);
+    }
+    const auto noteShapes = [&] {
+        for (DXFShape* shape : shapesOf(m)) {
+            note(shape->isClosed() ? "closed" : "open", shape);
+            note(shape->isSelected() ? "is selected" : "is not selected", shape);
+            for (DXFEntity* entity : shape->entities()) {
+                const auto [a, b] = entity->getEndPoints();
+                log += QByteArray::number(a.x, 'g', 17) + ' ' + QByteArray::number(a.y, 'g', 17) + ' ' +
+                       QByteArray::number(b.x, 'g', 17) + ' ' + QByteArray::number(b.y, 'g', 17) + '\n';
+            }
+        }
+    };
+    noteShapes();
+    m.undo();
+    noteShapes();
+    m.redo();
+    noteShapes();
+
+    EXPECT_EQ(QCryptographicHash::hash(log, QCryptographicHash::Sha256).toHex().toStdString(),
+              "0bec659d4034396fe8758ac155c70f36d17267af5a54e5b82bd0bbb53474985f")
+        << log.size() << " bytes of record";
 }
 
 } // namespace
