@@ -3,10 +3,6 @@
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFShape.h"
 
-ShapeSurrogate::ShapeSurrogate(DXFShape* shape, std::pmr::memory_resource* mem)
-    : ShapeSurrogate(shape, shape->parentItem(), mem)
-{}
-
 ShapeSurrogate::ShapeSurrogate(DXFShape* shape, DXFModelItem* parent, std::pmr::memory_resource* mem)
     : _pOriginal(shape), _pParent(parent), _head(mem), _tail(mem)
 {}

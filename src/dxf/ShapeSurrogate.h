@@ -22,10 +22,9 @@ public:
     // A chain of the shape. Its two end points, the shape's start and end, each naming this
     // chain, live in the run's sorted array of end points, which the run keeps, like every
     // surrogate, to its end: `_pStart` and `_pEnd` are null until the run sets them.
-    // The chain's lists of entities take their memory from mem, which outlives the chain (a run
+    // The shape's parent is given (read while gathering: the shape is not reached here). The
+    // chain's lists of entities take their memory from mem, which outlives the chain (a run
     // hands every chain the same one and lets it go whole at the end).
-    explicit ShapeSurrogate(DXFShape* shape, std::pmr::memory_resource* mem = std::pmr::get_default_resource());
-    // The same, with the shape's parent given (read earlier, the shape is not reached here).
     ShapeSurrogate(DXFShape* shape, DXFModelItem* parent, std::pmr::memory_resource* mem);
     ~ShapeSurrogate();
     ShapeSurrogate(const ShapeSurrogate&) = delete;
@@ -41,11 +40,9 @@ public:
     // A chain joined to itself: closed, with the next "Composite" name.
     void close();
 
-    // Takes the chain's own copy of the entities now, while its shape is at hand: a run visits
-    // the chains in the order of their end points, not the order the shapes lie in memory, and
-    // copying there would reach every original entity at a random place a second time.
-    void prepare() { _makeWorking(); }
-    // Takes the given copies of the shape's entities, in its order, as the chain's own.
+    // Takes the given copies of the shape's entities, in its order, as the chain's own: a run
+    // copies them while gathering, in the order the shapes lie in memory, not in the order of
+    // the chains' end points, which would reach every original entity at a random place.
     void prepare(DXFEntity* const* first, DXFEntity* const* last);
     // Works on the chain's own copy from the first change on; the original shape stays whole.
     void setEndPoint(bool start, DoublePoint point);

@@ -144,15 +144,13 @@ bool RibbonPage::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest && !m_fitting && isVisible()) {
-        const size_t state = rowState();
-        if (m_stateKnown && state == m_measuredState)
+        if (m_measuredState == rowState())
             return handled;
         if (rowWidth() > width()) {
             m_fittedWidth = -1;
             fitGroups();
         }
         m_measuredState = rowState();
-        m_stateKnown = true;
     }
     return handled;
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class QHBoxLayout;
 class RibbonBar;
 class RibbonGroup;
@@ -51,8 +53,7 @@ private:
     // a request that finds the same state is our own and is not a reason to
     // measure once more (the page would otherwise be measured for as long as
     // it is shown, keeping the window busy).
-    size_t m_measuredState = 0;
-    bool m_stateKnown = false;
+    std::optional<size_t> m_measuredState;
     int m_leastWidth = -1;  // the row's width with every group collapsed
     int m_fittedWidth = -1; // the width the groups were last fitted to
 };
