@@ -37,136 +37,30 @@ double tieLimit(double best)
 
 } // namespace
 
-void SampleGraph::numberVertices(const std::vector<Point>& samples, bool anywhere)
+SampleGraph::SampleGraph(const std::vector<Point>& samples)
 {
     const size_t n = samples.size();
     vertexOfSample.assign(n, -1);
-    firstSample.clear();
-    auto finite = [&](size_t i) { return std::isfinite(samples[i].x) && std::isfinite(samples[i].y); };
-    auto same = [&](size_t a, size_t b) { return samples[a].x == samples[b].x && samples[a].y == samples[b].y; };
-    if (!anywhere) {
-        // Repeats side by side only (the midpoint after an outline's last
-        // sample is that sample).
-        for (size_t i = 0; i < n; ++i) {
-            if (!finite(i))
-                continue;
-            if (!firstSample.empty() && same(i, size_t(firstSample.back()))) {
-                vertexOfSample[i] = int(firstSample.size()) - 1;
-                continue;
-            }
-            vertexOfSample[i] = int(firstSample.size());
-            firstSample.push_back(int(i));
+    // Repeats side by side share a vertex (the midpoint after an outline's
+    // last sample is that sample); repeats further apart keep vertices of
+    // their own, which the triangulation finds standing on one.
+    for (size_t i = 0; i < n; ++i) {
+        const Point& p = samples[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        if (!firstSample.empty() && p.x == vx.back() && p.y == vy.back()) {
+            vertexOfSample[i] = int(firstSample.size()) - 1;
+            continue;
         }
-    } else {
-        // Equal coordinates side by side once sorted; each run's first sample
-        // (the lowest index, the sort is stable) stands for the run.
-        std::vector<int> order;
-        order.reserve(n);
-        for (size_t i = 0; i < n; ++i)
-            if (finite(i))
-                order.push_back(int(i));
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const Point& p = samples[size_t(a)];
-            const Point& q = samples[size_t(b)];
-            return p.x < q.x || (p.x == q.x && p.y < q.y);
-        });
-        std::vector<int> standsFor(n, -1);
-        for (size_t k = 0; k < order.size();) {
-            size_t e = k + 1;
-            while (e < order.size() && same(size_t(order[e]), size_t(order[k])))
-                ++e;
-            for (size_t j = k; j < e; ++j)
-                standsFor[size_t(order[j])] = order[k];
-            k = e;
-        }
-        // Vertices in the order of the samples' first occurrence.
-        for (size_t i = 0; i < n; ++i) {
-            const int r = standsFor[i];
-            if (r < 0)
-                continue;
-            if (r == int(i)) {
-                vertexOfSample[i] = int(firstSample.size());
-                firstSample.push_back(int(i));
-            } else {
-                vertexOfSample[i] = vertexOfSample[size_t(r)];
-            }
-        }
+        vertexOfSample[i] = int(firstSample.size());
+        firstSample.push_back(int(i));
+        vx.push_back(p.x);
+        vy.push_back(p.y);
     }
-    const size_t m = firstSample.size();
-    vx.resize(m);
-    vy.resize(m);
-    for (size_t v = 0; v < m; ++v) {
-        vx[v] = samples[size_t(firstSample[v])].x;
-        vy[v] = samples[size_t(firstSample[v])].y;
-    }
-}
-
-bool SampleGraph::triangulate()
-{
-    const size_t m = vx.size();
-    first.assign(m + 1, 0);
-    neighbours.clear();
-    if (m <= 1)
-        return true;
-    std::vector<std::pair<Kernel::Point_2, int>> points;
-    points.reserve(m);
-    for (size_t v = 0; v < m; ++v)
-        points.emplace_back(Kernel::Point_2(vx[v], vy[v]), int(v));
-    Delaunay triangulation;
-    triangulation.insert(points.begin(), points.end());
-    // Repeats that were not side by side merged into one vertex: number
-    // them again.
-    if (triangulation.number_of_vertices() != m)
-        return false;
-    // A planar graph has fewer than 3m edges, each listed at both ends.
-    neighbours.reserve(6 * m);
-    if (triangulation.dimension() == 2) {
-        // Each vertex's neighbours round it, in the order of the vertices.
-        std::vector<Delaunay::Vertex_handle> handles(m);
-        for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
-            handles[size_t(v->info())] = v;
-        for (size_t v = 0; v < m; ++v) {
-            first[v] = int(neighbours.size());
-            Delaunay::Vertex_circulator around = triangulation.incident_vertices(handles[v]), done = around;
-            do {
-                if (!triangulation.is_infinite(around)) {
-                    const int w = around->info();
-                    neighbours.push_back({vx[size_t(w)], vy[size_t(w)], w});
-                }
-            } while (++around != done);
-        }
-        first[m] = int(neighbours.size());
-        return true;
-    }
-    // All on one line: the edges between neighbours along it.
-    std::vector<std::pair<int, int>> edges;
-    for (auto e = triangulation.finite_edges_begin(); e != triangulation.finite_edges_end(); ++e) {
-        const int a = e->first->vertex(Delaunay::cw(e->second))->info();
-        const int b = e->first->vertex(Delaunay::ccw(e->second))->info();
-        edges.emplace_back(a, b);
-        ++first[size_t(a) + 1];
-        ++first[size_t(b) + 1];
-    }
-    std::partial_sum(first.begin(), first.end(), first.begin());
-    neighbours.resize(size_t(first[m]));
-    std::vector<int> filled(first.begin(), first.end() - 1);
-    for (const auto& [a, b] : edges) {
-        neighbours[size_t(filled[size_t(a)]++)] = {vx[size_t(b)], vy[size_t(b)], b};
-        neighbours[size_t(filled[size_t(b)]++)] = {vx[size_t(a)], vy[size_t(a)], a};
-    }
-    return true;
-}
-
-SampleGraph::SampleGraph(const std::vector<Point>& samples)
-{
     try {
-        numberVertices(samples, false);
-        if (!triangulate()) {
-            numberVertices(samples, true);
-            triangulate();
-        }
+        triangulate();
     } catch (const std::exception& error) {
-        qWarning("SampleGraph: no triangulation of %zu samples (%s)", samples.size(), error.what());
+        qWarning("SampleGraph: no triangulation of %zu samples (%s)", vx.size(), error.what());
         vx.clear();
         vy.clear();
         first.clear();
@@ -175,17 +69,66 @@ SampleGraph::SampleGraph(const std::vector<Point>& samples)
     }
 }
 
-double SampleGraph::nearest(double px, double py, int* vertex, Scratch& scratch) const
+void SampleGraph::triangulate()
+{
+    const size_t m = vx.size();
+    first.assign(m + 1, 0);
+    neighbours.clear();
+    if (m <= 1)
+        return;
+    std::vector<std::pair<Kernel::Point_2, int>> points;
+    points.reserve(m);
+    for (size_t v = 0; v < m; ++v)
+        points.emplace_back(Kernel::Point_2(vx[v], vy[v]), int(v));
+    Delaunay triangulation;
+    triangulation.insert(points.begin(), points.end());
+    // The triangulation's vertex at each vertex's place: a repeat's is the
+    // one its twin holds (no distance tells them apart).
+    std::vector<Delaunay::Vertex_handle> at(m);
+    for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
+        at[size_t(v->info())] = v;
+    if (triangulation.number_of_vertices() != m)
+        for (size_t v = 0; v < m; ++v)
+            if (at[v] == Delaunay::Vertex_handle())
+                at[v] = triangulation.nearest_vertex(points[v].first);
+    // A planar graph has fewer than 3m edges, each listed at both ends.
+    neighbours.reserve(6 * m);
+    if (triangulation.dimension() == 2) {
+        for (size_t v = 0; v < m; ++v) {
+            first[v] = int(neighbours.size());
+            Delaunay::Vertex_circulator around = triangulation.incident_vertices(at[v]), done = around;
+            do {
+                if (!triangulation.is_infinite(around))
+                    neighbours.push_back(around->info());
+            } while (++around != done);
+        }
+        first[m] = int(neighbours.size());
+        return;
+    }
+    // All on one line (or one point): the edges between neighbours along it.
+    std::vector<std::vector<int>> along(m);
+    for (auto e = triangulation.finite_edges_begin(); e != triangulation.finite_edges_end(); ++e) {
+        const int a = e->first->vertex(Delaunay::cw(e->second))->info();
+        const int b = e->first->vertex(Delaunay::ccw(e->second))->info();
+        along[size_t(a)].push_back(b);
+        along[size_t(b)].push_back(a);
+    }
+    for (size_t v = 0; v < m; ++v) {
+        first[v] = int(neighbours.size());
+        const std::vector<int>& list = along[size_t(at[v]->info())];
+        neighbours.insert(neighbours.end(), list.begin(), list.end());
+    }
+    first[m] = int(neighbours.size());
+}
+
+double SampleGraph::nearestAlong(double px, double py, int* vertex) const
 {
     const int n = int(vx.size());
     if (n == 0)
         return -1;
     const int c = std::clamp(*vertex, 0, n - 1);
-    // The start and the two vertices on either side of it in the samples'
-    // order: a fill's guess from the probes before is nearly always within
-    // them. Their least, and then its neighbours: when none of them is
-    // nearer (nor a rounding away), that is the answer. Without branches on
-    // the distances, so that probe after probe runs on unstalled.
+    // Without branches on the distances, so that probe after probe runs on
+    // unstalled.
     const double* const x = vx.data();
     const double* const y = vy.data();
     int v = c;
@@ -206,10 +149,37 @@ double SampleGraph::nearest(double px, double py, int* vertex, Scratch& scratch)
             best = q < best ? q : best;
         }
     }
+    *vertex = v;
+    return best;
+}
+
+double SampleGraph::nearest(double px, double py, int* vertex, Scratch& scratch) const
+{
+    if (vx.empty())
+        return -1;
+    nearestAlong(px, py, vertex);
+    return nearestFrom(px, py, vertex, scratch);
+}
+
+double SampleGraph::nearestFrom(double px, double py, int* vertex, Scratch& scratch) const
+{
+    const int n = int(vx.size());
+    if (n == 0)
+        return -1;
+    const double* const x = vx.data();
+    const double* const y = vy.data();
+    int v = std::clamp(*vertex, 0, n - 1);
+    double best;
+    {
+        const double dx = x[v] - px, dy = y[v] - py;
+        best = dx * dx + dy * dy;
+    }
+    // When none of the neighbours is nearer (nor a rounding away), that is
+    // the answer.
     double least = DBL_MAX;
-    for (const Neighbour *at = neighbours.data() + first[size_t(v)], *end = neighbours.data() + first[size_t(v) + 1];
-         at < end; ++at) {
-        const double dx = at->x - px, dy = at->y - py;
+    for (int k = first[size_t(v)], end = first[size_t(v) + 1]; k < end; ++k) {
+        const int w = neighbours[size_t(k)];
+        const double dx = x[w] - px, dy = y[w] - py;
         const double q = dx * dx + dy * dy;
         least = q < least ? q : least;
     }
@@ -219,15 +189,14 @@ double SampleGraph::nearest(double px, double py, int* vertex, Scratch& scratch)
     }
     // Steepest descent: to the nearest neighbour while it is nearer.
     for (;;) {
-        const Neighbour* at = neighbours.data() + first[size_t(v)];
-        const Neighbour* const end = neighbours.data() + first[size_t(v) + 1];
         int to = -1;
         least = DBL_MAX;
-        for (; at < end; ++at) {
-            const double dx = at->x - px, dy = at->y - py;
+        for (int k = first[size_t(v)], end = first[size_t(v) + 1]; k < end; ++k) {
+            const int w = neighbours[size_t(k)];
+            const double dx = x[w] - px, dy = y[w] - py;
             const double q = dx * dx + dy * dy;
             if (q < least)
-                least = q, to = at->vertex;
+                least = q, to = w;
         }
         if (least < best) {
             best = least;
@@ -266,17 +235,17 @@ double SampleGraph::nearestAmongTies(double px, double py, int* vertex, double b
         const int u = scratch.stack.back();
         scratch.stack.pop_back();
         for (int k = first[size_t(u)]; k < first[size_t(u) + 1]; ++k) {
-            const Neighbour& w = neighbours[size_t(k)];
-            if (scratch.seen[size_t(w.vertex)] == mark)
+            const int w = neighbours[size_t(k)];
+            if (scratch.seen[size_t(w)] == mark)
                 continue;
-            scratch.seen[size_t(w.vertex)] = mark;
-            const double dx = w.x - px, dy = w.y - py;
+            scratch.seen[size_t(w)] = mark;
+            const double dx = vx[size_t(w)] - px, dy = vy[size_t(w)] - py;
             const double q = dx * dx + dy * dy;
             if (q > limit)
                 continue;
             if (q < best)
-                best = q, v = w.vertex;
-            scratch.stack.push_back(w.vertex);
+                best = q, v = w;
+            scratch.stack.push_back(w);
         }
     }
     *vertex = v;

@@ -16,16 +16,17 @@ public:
         double y;
     };
 
-    // Samples may repeat (they share one vertex). Samples with a coordinate
+    // Samples may repeat: repeats side by side share one vertex, others
+    // stand on one place of the triangulation. Samples with a coordinate
     // that is not finite are left out: no distance to them is ever less than
-    // another. When the triangulation cannot be built (no memory), the graph
-    // is empty and failed() says so.
+    // another. When the triangulation cannot be built (no memory), failed()
+    // says so and the graph is empty.
     explicit SampleGraph(const std::vector<Point>& samples);
 
     bool isEmpty() const { return vx.empty(); }
     bool failed() const { return broken; }
-    // The distinct samples, numbered in the order they first occur in the
-    // samples given (an outline's order, less its repeats).
+    // The distinct samples, numbered in the order they occur in the samples
+    // given (an outline's order, less its repeats side by side).
     int vertexCount() const { return int(vx.size()); }
     // The vertex of sample i (-1 for one left out), and the first sample at
     // vertex v.
@@ -46,26 +47,25 @@ public:
     double nearest(double px, double py, int* vertex, Scratch& scratch) const;
 
 private:
-    // The vertices of the samples: repeats side by side share one, or with
-    // `anywhere` all repeats do.
-    void numberVertices(const std::vector<Point>& samples, bool anywhere);
-    // The neighbours; false when the triangulation found repeats that the
-    // numbering left apart.
-    bool triangulate();
+    void triangulate();
+    // The nearest's two steps. nearestAlong: the least squared distance
+    // among *vertex and the two vertices on either side of it in the
+    // samples' order, *vertex receiving that vertex (from a fill's guess
+    // nearly always the answer). nearestFrom: the answer from *vertex,
+    // proved by its neighbours and walked on from it where they are nearer.
+    double nearestAlong(double px, double py, int* vertex) const;
+    double nearestFrom(double px, double py, int* vertex, Scratch& scratch) const;
     // Vertices whose distances lie within rounding of the least one found:
     // all of them are searched (the walk's own test cannot tell them apart).
     double nearestAmongTies(double px, double py, int* vertex, double best, Scratch& scratch) const;
 
-    struct Neighbour {
-        double x;
-        double y;
-        int vertex;
-    };
     std::vector<double> vx, vy;
-    // Vertex v's neighbours are neighbours[first[v] .. first[v + 1]), with
-    // their coordinates beside them so that a walk's step reads one stretch.
+    // Vertex v's neighbours are neighbours[first[v] .. first[v + 1]). Most
+    // are near v in the samples' order, so that their coordinates are at
+    // hand in vx and vy (a copy beside each would cost more memory than it
+    // saves in reads).
     std::vector<int> first;
-    std::vector<Neighbour> neighbours;
+    std::vector<int> neighbours;
     std::vector<int> vertexOfSample, firstSample;
     bool broken = false;
 };

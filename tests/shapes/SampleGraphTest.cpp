@@ -136,15 +136,23 @@ TEST(SampleGraph, NearestIsTheScansLeastFromAnyStart)
     }
 }
 
-TEST(SampleGraph, RepeatsShareAVertexInTheSamplesOrder)
+// Repeats side by side share a vertex; a repeat further on keeps its own
+// number, on the same place (its distances are its twin's).
+TEST(SampleGraph, VerticesInTheSamplesOrder)
 {
-    const Points points = {{0, 0}, {0, 0}, {1, 0}, {1, 1}, {std::nan(""), 0}, {0, 0}, {0, 1}};
+    const Points points = {{0, 0}, {0, 0}, {1, 0}, {1, 1}, {std::nan(""), 0}, {1, 1}, {0, 0}, {0, 1}};
     const SampleGraph graph(points);
-    ASSERT_EQ(graph.vertexCount(), 4);
-    const int expected[] = {0, 0, 1, 2, -1, 0, 3};
+    ASSERT_EQ(graph.vertexCount(), 5);
+    const int expected[] = {0, 0, 1, 2, -1, 2, 3, 4};
     for (int i = 0; i < int(points.size()); ++i)
         EXPECT_EQ(graph.vertexOf(i), expected[i]) << i;
     EXPECT_EQ(graph.sampleOf(3), 6);
+    SampleGraph::Scratch scratch;
+    for (int start = 0; start < 5; ++start) {
+        int at = start;
+        EXPECT_EQ(graph.nearest(-0.25, -0.5, &at, scratch), 0.3125) << start;
+        EXPECT_TRUE(at == 0 || at == 3) << at;
+    }
 }
 
 TEST(SampleGraph, NoSamplesGiveNoDistance)
