@@ -194,7 +194,7 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
     auto wrapIndex = [vertices](int i) { return i >= vertices ? i - vertices : i < 0 ? i + vertices : i; };
     // The rows go out in runs to whichever thread is free (the rows through
     // a disc's middle cost far more than those near its edge).
-    constexpr int RunRows = 16;
+    constexpr int RunRows = 32;
     const int runs = (blockRows + RunRows - 1) / RunRows;
     auto measure = [&](int firstBlock, int lastBlock, SampleGraph::Scratch& scratch) {
         Band& band = bands[size_t(firstBlock)];
