@@ -161,11 +161,10 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
         }
         outline = std::make_unique<SampleGraph>(samples);
     };
-    // The blocks' pages are faulted in meanwhile too, off the measure's way.
     // A large window only: a thread costs more than a small one's work.
     const bool large = static_cast<long long>(W) * H >= (1 << 20);
-    if (!JobShare::run(3, large ? 3 : 1, JobShare::Helpers::OwnThreads,
-                       [&](int task) { task == 0 ? sample() : task == 1 ? map() : blocks.faultIn(); })) {
+    if (!JobShare::run(2, large ? 2 : 1, JobShare::Helpers::OwnThreads,
+                       [&](int task) { task == 0 ? sample() : map(); })) {
         qWarning("RevolveSurface::fill: no memory for a %d x %d window", W, H);
         return emptyResult();
     }
