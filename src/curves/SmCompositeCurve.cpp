@@ -238,7 +238,20 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                 starts[i] = P[i].startPoint();
                 ends[i] = P[i].endPoint();
             }
-            auto anyLeft = [&]() { return std::find(present.begin(), present.end(), true) != present.end(); };
+            size_t left = n - 1;
+            auto take = [&](size_t i) {
+                if (present[i]) {
+                    present[i] = false;
+                    --left;
+                }
+            };
+            // No coordinate differs by more than the distance: a piece whose ends are both
+            // this far in one coordinate can be passed over unmeasured (the margin covers the
+            // rounding of the measured distance).
+            auto farAlong = [](const Vec3& a, const Vec3& b, double limit) {
+                const double d = std::max({std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)});
+                return d > limit * (1 + 1e-12);
+            };
             for (;;) {
                 const Spline& cur = C.back();
                 Vec3 E = cur.endPoint(), T = tangentAt(cur, cur.endParam());
@@ -247,6 +260,10 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                 double fbDist = 9999.9;
                 for (size_t i = 1; i < n; ++i) {
                     if (!present[i])
+                        continue;
+                    // Ends no nearer than 0.1 and than the best fallback so far change nothing.
+                    const double limit = std::max(0.1, fbDist);
+                    if (farAlong(E, starts[i], limit) && farAlong(E, ends[i], limit))
                         continue;
                     const Spline& p = P[i];
                     double d0 = E.distanceTo(starts[i]), d1 = E.distanceTo(ends[i]);
@@ -275,7 +292,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                     if ((C.size() == 1 || C.size() == 2) && size_t(std::labs(choice)) == n - 1) {
                         choice = candidates.front();
                         for (size_t k = 1; k < candidates.size(); ++k)
-                            present[size_t(std::labs(candidates[k]))] = false;
+                            take(size_t(std::labs(candidates[k])));
                     }
                 } else if (fbIndex != 0) {
                     choice = fbIndex;
@@ -285,7 +302,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                     break; // no piece qualifies: the chain stays as built
                 size_t idx = size_t(std::labs(choice));
                 if (choice < 0 || (fromFallback && fbDist >= 10.0)) {
-                    present[idx] = false;
+                    take(idx);
                 } else {
                     Spline next = P[idx];
                     Spline bridge;
@@ -296,7 +313,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                         C.push_back(std::move(next));
                         L = idx;
                     }
-                    present[idx] = false;
+                    take(idx);
                 }
                 Spline& F = C.front();
                 Spline& Z = C.back();
@@ -315,7 +332,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                     C.erase(C.begin());
                     break;
                 }
-                if (!anyLeft())
+                if (left == 0)
                     break;
             }
             P = std::move(C);
