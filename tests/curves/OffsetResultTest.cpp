@@ -117,6 +117,16 @@ SmCompositeCurve script()
     return c;
 }
 
+// The first half of the script loop, left open: each piece is offset on its own and the
+// cleaning chains the pieces.
+SmCompositeCurve openScript()
+{
+    SmCompositeCurve whole = script(), c;
+    for (size_t i = 0; i < whole.curves().size() / 2; ++i)
+        c.addCurve(&whole.curves()[i]);
+    return c;
+}
+
 // FNV-1a over the bytes of every number that describes the pieces.
 struct Digest {
     std::uint64_t h = 1469598103934665603ull;
@@ -189,6 +199,8 @@ TEST(OffsetResult, PinnedCurves)
         {"spike vanishes", notchedSquare, 2.0, true, true, 9, 0x672bbcc0fbb6b0ec},
         {"slot out", slot, 2.5, false, false, 6, 0x6a297f581675fae8},
         {"slot in", slot, 2.5, true, true, 6, 0xe4bf8dec99c812ce},
+        {"open out", openScript, 4.0, false, false, 137, 0x2a383c73f48bfde4},
+        {"open in", openScript, 4.0, true, true, 98, 0x4b6a71dbbd03c939},
     };
     for (const Case& c : cases) {
         SmCompositeCurve outline = c.outline();
