@@ -4,9 +4,11 @@
 #include "curves/SmCurve.h"
 #include "curves/SmMap.h"
 #include "platform/nurbs/CurveQueries.h"
+#include "patterns/RowThreads.h"
 #include "platform/nurbs/OffsetBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -340,6 +342,31 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
     }
 }
 
+std::vector<Spline> SmCompositeCurve::offsetEach(const std::vector<KernelComposite>& composites,
+                                                 bool towardSideNormal, nurbs::OffsetBuilder::Corner corner,
+                                                 double distance)
+{
+    // The chains' offsets do not depend on each other: they run side by side, each chain's
+    // pieces kept in its place. One offset piece costs about what half a million relief cells
+    // do, the unit the thread share is reckoned in.
+    std::vector<std::vector<Spline>> each(composites.size());
+    long long pieces = 0;
+    for (const KernelComposite& k : composites)
+        pieces += static_cast<long long>(k.size());
+    std::atomic<size_t> next{0};
+    const int workers = int(std::min<size_t>(composites.size(), RowThreads::hardwareThreads()));
+    RowThreads::run(workers, pieces << 19, [&](int first, int last) {
+        for (int w = first; w < last; ++w)
+            for (size_t k = next++; k < composites.size(); k = next++)
+                each[k] = nurbs::OffsetBuilder::offsetChain(composites[k], towardSideNormal, corner, distance);
+    });
+    std::vector<Spline> out;
+    for (std::vector<Spline>& chain : each)
+        for (Spline& p : chain)
+            out.push_back(std::move(p));
+    return out;
+}
+
 long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCompositeCurve* result)
 {
     if (m_curves.empty())
@@ -355,14 +382,8 @@ long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCo
     bool towardSideNormal = !side;
     if (N.z < 0)
         towardSideNormal = !towardSideNormal;
-    std::vector<Spline> P;
-    for (const KernelComposite& k : K) {
-        std::vector<Spline> pieces = nurbs::OffsetBuilder::offsetChain(
-            k, towardSideNormal, corner ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round,
-            distance);
-        for (Spline& p : pieces)
-            P.push_back(std::move(p));
-    }
+    std::vector<Spline> P = offsetEach(
+        K, towardSideNormal, corner ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round, distance);
     chainOffsetPieces(P);
     if (result)
         for (const Spline& p : P)
@@ -373,12 +394,9 @@ long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCo
 int SmCompositeCurve::sweep(const std::vector<KernelComposite>& composites, double distance, bool side,
                             bool cornerStyle, std::vector<Spline>& out)
 {
-    out.clear();
     // Canonical curves all run forward: side value 2 (toward the side normal) when side is clear.
-    for (const KernelComposite& k : composites)
-        for (Spline& p : nurbs::OffsetBuilder::offsetChain(
-                 k, !side, cornerStyle ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round, distance))
-            out.push_back(std::move(p));
+    out = offsetEach(composites, !side,
+                     cornerStyle ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round, distance);
     return int(out.size());
 }
 
