@@ -163,7 +163,12 @@ Error Piece::_endFace()
     cuts = _orderCuts();
     Error error;
     CutGenerator* g = generator();
+    // The vector elements' points are worked out a stretch ahead of their
+    // turns, on a few threads; the turns write them in order.
+    qsizetype plannedTo = 0;
     for (int i = 0; i < cuts.size(); ++i) {
+        if (g && i >= plannedTo)
+            plannedTo = _planVectorsAhead(cuts, i);
         CutElement* e = cuts[i];
         CutElement* next = i + 1 < cuts.size() ? cuts[i + 1] : nullptr;
         if (e->kind > CutElement::Keyhole) {
@@ -183,6 +188,7 @@ Error Piece::_endFace()
         error |= one;
     }
     cuts.clear();
+    _vectorPlans.clear();
     _closeGCodeFiles(!error);
     return error;
 }

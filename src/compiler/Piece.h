@@ -9,6 +9,7 @@
 #include "machine/stream/StreamFormat.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,10 @@ public:
     // under `tag`.
     QByteArray _packPoints(const QByteArray& block, const char* rawTag, const char* tag, int threads, int stride,
                            bool formatV2, bool wAxis, bool laser, double tolerance);
+    // The same up to the cap, without its log line and the packed block's
+    // audit: it answers the cap's counts instead.
+    QByteArray _packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,
+                                  bool formatV2, bool wAxis, bool laser, double tolerance, int& merged, int& slowed);
     // Where a pocket earlier in the cut order has cleared the wood, later
     // vector cuts start their passes at its floor (less 0.05 in) and keep
     // their moves between cuts low (PieceEarlierPockets.cpp).
@@ -180,6 +185,44 @@ public:
     // writes no operation. The point block stays in the element until the
     // piece is gone, since the operation only points at it.
     void generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
+    // What every pass of a vector element with a bit needs, or why the bit
+    // cannot cut it.
+    struct VectorSchedule {
+        enum Status { Ok, NoPassDepth, TooManyPasses } status = Ok;
+        bool laser = false;
+        bool clean = false;
+        bool fourthAxis = false;
+        bool formatV2 = false;
+        double powerFraction = 1;
+        double depth = 0;
+        double passDepth = 0;
+        double fudged = 0;
+        double cleanDepth = 0;
+        double cutting = 0;
+        int passes = 0;
+    };
+    VectorSchedule _vectorSchedule(const VectorElement& e, const Bit& bit) const;
+    // A vector element's passes as points and their written block. Made in
+    // turn (`live`: its log lines go out as they come and the block is packed
+    // by the caller), or ahead on a helper thread for a run of elements, with
+    // the lines and the packed block kept until the element's turn.
+    struct VectorPlan {
+        bool live = false;
+        QStringList log;
+        QList<VelPoint> points;
+        QByteArray block;
+        bool packed = false;
+        int merged = 0;
+        int slowed = 0;
+        // The bit's relative origin after the last pass, as the passes left it.
+        float origin = 0;
+    };
+    void _planVector(const VectorElement& e, const Bit& bit, const VectorSchedule& s, VectorPlan& plan);
+    // Works out ahead, on a few threads, the vector elements of a stretch of
+    // `ordered` from `from` on (bounded in points, so that their plans stay
+    // small); the elements' turns then only write them. Answers the index
+    // after the stretch.
+    qsizetype _planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from);
     void generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateDrill(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateKeyhole(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
@@ -308,6 +351,8 @@ private:
                      bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
+    // Plans made ahead for the face's vector elements, taken at their turn.
+    QHash<const CutElement*, VectorPlan> _vectorPlans;
 
     // G-code output state of the face in hand.
     bool _openGCodeFiles();
