@@ -91,6 +91,9 @@ public:
     // Raises the piece's depth and the current bit record's to the deepest
     // point; nothing when skip is set.
     void _noteDepth(const QList<VelPoint>& points, bool skip);
+    // The same for the deepest point of a list, and that depth (at least 0).
+    void _noteDepth(double deepest);
+    static double _deepest(const QList<VelPoint>& points);
     // The second point format (HB_POINT_FORMAT_V2, the second newer-line
     // model, a laser or the fourth axis).
     bool useV2PointFormat(bool laser, bool wAxis) const;
@@ -214,6 +217,7 @@ public:
         bool packed = false;
         int merged = 0;
         int slowed = 0;
+        double deepest = 0;
         // The bit's relative origin after the last pass, as the passes left it.
         float origin = 0;
     };
@@ -223,6 +227,9 @@ public:
     // small); the elements' turns then only write them. Answers the index
     // after the stretch.
     qsizetype _planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from);
+    // Off: every vector element is made in its turn (the program and the log
+    // are the same either way; tests compare the two).
+    static bool planVectorsAhead;
     void generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateDrill(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateKeyhole(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);

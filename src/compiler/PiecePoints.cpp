@@ -55,13 +55,22 @@ void put(QByteArray& block, qsizetype& at, float v)
 
 } // namespace
 
-void Piece::_noteDepth(const QList<VelPoint>& points, bool skip)
+double Piece::_deepest(const QList<VelPoint>& points)
 {
-    if (skip)
-        return;
     double deepest = 0;
     for (const VelPoint& p : points)
         deepest = std::max(deepest, p.z);
+    return deepest;
+}
+
+void Piece::_noteDepth(const QList<VelPoint>& points, bool skip)
+{
+    if (!skip)
+        _noteDepth(_deepest(points));
+}
+
+void Piece::_noteDepth(double deepest)
+{
     maxZ = std::max(maxZ, int(std::ceil(upi * deepest)));
     if (writer)
         writer->noteBitMaxZ(float(deepest));

@@ -349,17 +349,20 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         const double tolerance = laser ? 0.0 : vectorTolerance();
         plan.block = _packPointsCounted(plan.block, "vec-raw", 1, per, formatV2, fourthAxis, laser, tolerance,
                                         plan.merged, plan.slowed);
+        plan.deepest = _deepest(list);
         plan.packed = true;
     }
 }
+
+bool Piece::planVectorsAhead = true;
 
 qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from)
 {
     // The diagnostics log and number their files as each element is made:
     // with any of them on, every element is made in its turn.
     const CompileSwitches& switches = CompileSwitches::get();
-    if (switches.vectorThinAudit || switches.pointAudit || switches.pointDump || switches.compilePhases ||
-        upi <= 0)
+    if (!planVectorsAhead || switches.vectorThinAudit || switches.pointAudit || switches.pointDump ||
+        switches.compilePhases || upi <= 0)
         return ordered.size();
     // A stretch holds about this many source points at most, and this many
     // elements: their plans live until their turns.
@@ -454,7 +457,12 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         bit->setRelativeOrigin(true, plan.origin);
 
     lastPoints = std::move(plan.points);
-    _noteDepth(lastPoints, s.laser && !s.formatV2);
+    if (plan.packed) {
+        if (!(s.laser && !s.formatV2))
+            _noteDepth(plan.deepest);
+    } else {
+        _noteDepth(lastPoints, s.laser && !s.formatV2);
+    }
     if (plan.packed) {
         if (plan.merged || plan.slowed)
             qDebug("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", "vector",
