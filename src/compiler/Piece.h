@@ -9,7 +9,6 @@
 #include "machine/stream/StreamFormat.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +16,7 @@
 #include <atomic>
 #include <climits>
 #include <memory>
+#include <vector>
 
 class QSaveFile;
 class Bit;
@@ -24,6 +24,7 @@ class Board;
 class Piece;
 class ProjectWriter;
 class Script4;
+class VectorStretch;
 
 // Turns one element into machine operations through the piece's writer.
 // Before it writes an element's operations a generator calls
@@ -222,10 +223,10 @@ public:
         float origin = 0;
     };
     void _planVector(const VectorElement& e, const Bit& bit, const VectorSchedule& s, VectorPlan& plan);
-    // Works out ahead, on a few threads, the vector elements of a stretch of
-    // `ordered` from `from` on (bounded in points, so that their plans stay
-    // small); the elements' turns then only write them. Answers the index
-    // after the stretch.
+    // Starts helper threads on the vector elements of a stretch of `ordered`
+    // from `from` on (bounded in points, so that their plans stay small);
+    // the elements' turns take the plans. Answers the index after the
+    // stretch.
     qsizetype _planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from);
     // Off: every vector element is made in its turn (the program and the log
     // are the same either way; tests compare the two).
@@ -358,8 +359,11 @@ private:
                      bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
-    // Plans made ahead for the face's vector elements, taken at their turn.
-    QHash<const CutElement*, VectorPlan> _vectorPlans;
+    // The stretches of the face's vector elements being worked out ahead.
+    std::vector<std::shared_ptr<VectorStretch>> _stretches;
+    // Waits for the helpers of the stretches that end at or before the turn
+    // (all of them for -1) and drops those stretches.
+    void _finishStretches(qsizetype turn = -1);
 
     // G-code output state of the face in hand.
     bool _openGCodeFiles();

@@ -10,10 +10,10 @@
 #include "geometry/Path.h"
 #include "machine/stream/OpGCode.h"
 #include "machine/stream/ProjectWriter.h"
-#include "patterns/JobShare.h"
 #include "patterns/RowThreads.h"
 
 #include "compiler/Script4.h"
+#include "compiler/VectorStretch.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -371,12 +371,7 @@ qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype 
     // Below this much work a stretch is made in turn: helpers would cost more
     // than they save.
     constexpr qsizetype MinPoints = 8192;
-    struct Job {
-        const VectorElement* element;
-        const Bit* bit;
-        VectorSchedule schedule;
-    };
-    std::vector<Job> jobs;
+    std::vector<VectorStretch::Job> jobs;
     qsizetype points = 0;
     qsizetype i = from;
     for (; i < ordered.size() && points < StretchPoints && qsizetype(jobs.size()) < StretchElements; ++i) {
@@ -395,21 +390,22 @@ qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype 
     }
     if (jobs.size() < 2 || points < MinPoints)
         return i;
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<VectorPlan> plans(jobs.size());
-    const int threads = int(std::min<unsigned>(8, RowThreads::hardwareThreads()));
-    JobShare::run(int(jobs.size()), threads, JobShare::Helpers::Pool, [&](int k) {
-        const Job& job = jobs[size_t(k)];
-        _planVector(*job.element, *job.bit, job.schedule, plans[size_t(k)]);
-    });
-    for (size_t k = 0; k < jobs.size(); ++k)
-        _vectorPlans.insert(jobs[k].element, std::move(plans[k]));
-    // The work belongs to the vector row of the time table; its calls are
-    // counted at each element's turn.
-    addElapsed(_stageMs[stageIndex("generateVector")], _stageRestNs[stageIndex("generateVector")],
-               timer.nsecsElapsed());
+    auto stretch = std::make_shared<VectorStretch>(*this, std::move(jobs), i);
+    stretch->start(int(std::min<unsigned>(8, RowThreads::hardwareThreads())) - 1);
+    _stretches.push_back(std::move(stretch));
     return i;
+}
+
+void Piece::_finishStretches(qsizetype turn)
+{
+    for (auto it = _stretches.begin(); it != _stretches.end();) {
+        if (turn < 0 || (*it)->end() <= turn) {
+            (*it)->finish();
+            it = _stretches.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
@@ -420,8 +416,6 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
           element->kind == CutElement::CutThru))
         return;
     auto* e = static_cast<VectorElement*>(element);
-    // A plan made ahead is the element's only at its turn.
-    VectorPlan plan = _vectorPlans.take(e);
     if (e->points.isEmpty())
         return;
     qDebug("generating CutVector");
@@ -444,6 +438,12 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         _cannotCut(bit, QStringLiteral("would need %1 passes for this path").arg(s.cutting), error);
         return;
     }
+    // A plan made ahead is taken at the element's turn, once it is sure the
+    // turn makes one.
+    VectorPlan plan;
+    for (const std::shared_ptr<VectorStretch>& stretch : _stretches)
+        if (stretch->take(e, plan))
+            break;
     if (plan.packed) {
         for (const QString& line : std::as_const(plan.log))
             qDebug("%s", qUtf8Printable(line));
