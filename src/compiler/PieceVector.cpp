@@ -388,7 +388,9 @@ qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype 
         jobs.push_back({e, bit, s});
         points += e->points.size() * std::max(1, s.passes);
     }
-    if (jobs.size() < 2 || points < MinPoints)
+    // One long cut is worth a helper too: the turns before it (a relief's
+    // raster, say) are written meanwhile.
+    if (jobs.empty() || points < MinPoints)
         return i;
     auto stretch = std::make_shared<VectorStretch>(*this, std::move(jobs), i);
     stretch->start(int(std::min<unsigned>(8, RowThreads::hardwareThreads())) - 1);
