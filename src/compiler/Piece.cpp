@@ -168,11 +168,12 @@ Error Piece::_endFace()
     // The vector elements' points are worked out ahead of their turns on
     // helper threads, a stretch at a time: the next stretch starts when the
     // turns reach the one before it. The turns write them in order.
+    const bool ahead = g && g->vectorsThroughPiece();
     qsizetype lastFrom = 0, lastTo = 0;
-    if (g)
+    if (ahead)
         lastTo = _planVectorsAhead(cuts, 0);
     for (int i = 0; i < cuts.size(); ++i) {
-        if (g && i == lastFrom && lastTo < cuts.size()) {
+        if (ahead && i == lastFrom && lastTo < cuts.size()) {
             _finishStretches(i);
             lastFrom = lastTo;
             lastTo = _planVectorsAhead(cuts, lastFrom);

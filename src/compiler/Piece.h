@@ -35,6 +35,10 @@ class CutGenerator {
 public:
     virtual ~CutGenerator() = default;
     virtual void generate(Piece& piece, CutElement* element, CutElement* next, Error& error) = 0;
+    // Whether vector and pocket elements go to Piece::generateVector as they
+    // are and nothing else touches them: only then are their points worked
+    // out ahead of their turns.
+    virtual bool vectorsThroughPiece() const { return false; }
 };
 
 class Piece {
