@@ -181,16 +181,17 @@ void nonRasterAndPockets(Board& board, Board::Face face)
 {
     BoardScript* script = board.boardScript();
     CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
-    if (script) {
-        // The compile's outline paths are fine and slow to build: they are
-        // built ahead on a few threads, and each outline's turn finds its own.
+    {
+        // The outlines' raster paths (a compile's are fine and slow to build,
+        // and the render after a compile builds the preview's again) are
+        // built ahead on a few threads; each outline's turn finds its own.
         std::vector<Carving*> outlines;
         for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
             auto* c = static_cast<Carving*>(node);
             if (!c->hidden && !c->region && !rasterPattern(c))
                 outlines.push_back(c);
         }
-        Carving::prepareRoutPaths(outlines, 32);
+        Carving::prepareRoutPaths(outlines, script ? 32 : 1);
     }
     for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
         auto* c = static_cast<Carving*>(node);
