@@ -350,16 +350,34 @@ void DXFModel::_removeShapes(const std::vector<RemovedShape>& shapes)
         shape->emitUpdate();
         emit removed(shape);
     }
+    // When most of the selection goes, the rest is written down, the selection emptied at once
+    // and the rest put back at its end (it comes in order): erasing thousands of entries one by
+    // one rebalances the tree at every step.
+    const bool rebuild = shapes.size() * 2 >= _selectedItems.size();
+    std::vector<std::pair<quint64, DXFModelItem*>> kept;
     auto gone = shapes.cbegin();
-    for (auto it = _selectedItems.begin(); it != _selectedItems.end() && gone != shapes.cend();) {
-        if (gone->serial < it->first) {
+    for (auto it = _selectedItems.begin(); it != _selectedItems.end();) {
+        while (gone != shapes.cend() && gone->serial < it->first)
             ++gone;
-        } else if (it->first < gone->serial) {
-            ++it;
-        } else {
-            it = it->second == gone->shape ? _selectedItems.erase(it) : std::next(it);
+        bool leaves = false;
+        if (gone != shapes.cend() && gone->serial == it->first) {
+            leaves = it->second == gone->shape;
             ++gone;
         }
+        if (leaves && !rebuild) {
+            it = _selectedItems.erase(it);
+            continue;
+        }
+        if (!leaves && rebuild)
+            kept.emplace_back(*it);
+        if (!rebuild && gone == shapes.cend())
+            break;
+        ++it;
+    }
+    if (rebuild) {
+        _selectedItems.clear();
+        for (const auto& entry : kept)
+            _selectedItems.emplace_hint(_selectedItems.end(), entry);
     }
     emit selectionChanged();
 }
@@ -1326,25 +1344,33 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // outlives the chains.
     std::vector<DXFEntity*> copies;
     copies.reserve(size_t(snapshot.size()));
+    // The items ahead as shapes (null for any other item), each cast once, when its object has
+    // come in.
+    std::array<DXFShape*, kGatherList + 1> shapeAhead{};
+    const auto aheadAt = [&shapeAhead](qsizetype at) -> DXFShape*& { return shapeAhead[size_t(at) % shapeAhead.size()]; };
+    for (qsizetype i = 0; i < std::min(kGatherList, snapshot.size()); ++i)
+        aheadAt(i) = dynamic_cast<DXFShape*>(snapshot[i]);
     for (qsizetype i = 0; i < snapshot.size(); ++i) {
         // Four steps, each reading what the one before brought in: the shape, its list's array,
         // its first and last entity, the entities' names (which each copy counts itself in).
         if (i + kGatherShape < snapshot.size())
             prefetch(snapshot[i + kGatherShape]);
-        if (i + kGatherList < snapshot.size())
-            if (auto* ahead = dynamic_cast<DXFShape*>(snapshot[i + kGatherList]); ahead && !ahead->entities().isEmpty())
+        if (i + kGatherList < snapshot.size()) {
+            DXFShape* ahead = aheadAt(i + kGatherList) = dynamic_cast<DXFShape*>(snapshot[i + kGatherList]);
+            if (ahead && !ahead->entities().isEmpty())
                 __builtin_prefetch(ahead->entities().constData());
+        }
         if (i + kGatherEntities < snapshot.size())
-            if (auto* ahead = dynamic_cast<DXFShape*>(snapshot[i + kGatherEntities]); ahead && !ahead->entities().isEmpty()) {
+            if (DXFShape* ahead = aheadAt(i + kGatherEntities); ahead && !ahead->entities().isEmpty()) {
                 prefetch(ahead->entities().first());
                 prefetch(ahead->entities().last());
             }
         if (i + kGatherNames < snapshot.size())
-            if (auto* ahead = dynamic_cast<DXFShape*>(snapshot[i + kGatherNames]))
+            if (DXFShape* ahead = aheadAt(i + kGatherNames))
                 for (DXFEntity* e : ahead->entities())
                     prefetchHead(e->name().constData());
         DXFModelItem* item = snapshot[i];
-        auto* shape = dynamic_cast<DXFShape*>(item);
+        DXFShape* shape = aheadAt(i);
         if (!item->isActive() || !shape)
             continue;
         // The shape's ends are read once: canAutoConnect asks whether they are apart.
