@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// How many entities ahead a walk that turns them round asks for the next.
+constexpr quint32 kTurnAhead = 8;
+
+} // namespace
+
 ShapeSurrogate::ShapeSurrogate(DXFShape* shape, std::pmr::memory_resource* mem)
     : _pOriginal(shape), _pMemory(mem)
 {}
@@ -125,11 +132,19 @@ void ShapeSurrogate::_appendChain(ShapeSurrogate* other)
     // In chain order, other's entities follow this chain's last; stored, they go after the last
     // stored entity, or before the first while this chain is reversed.
     _reserve(_reversed, n);
+    // Other's k-th entity in its chain order.
+    const auto at = [other](quint32 k) {
+        return other->_reversed ? other->_pData[other->_end - 1 - k] : other->_pData[other->_begin + k];
+    };
+    const bool turn = other->_reversed != _reversed;
     for (quint32 k = 0; k < n; ++k) {
-        // Other's k-th entity in its chain order.
-        DXFEntity* e = other->_reversed ? other->_pData[other->_end - 1 - k] : other->_pData[other->_begin + k];
-        if (other->_reversed != _reversed)
+        DXFEntity* e = at(k);
+        if (turn) {
+            // Turned round, each entity is read, in an order unlike the one it was made in.
+            if (k + kTurnAhead < n)
+                __builtin_prefetch(at(k + kTurnAhead));
             e->swapEndPoints();
+        }
         if (_reversed)
             _pData[--_begin] = e;
         else
@@ -142,11 +157,18 @@ void ShapeSurrogate::_prependChain(ShapeSurrogate* other)
 {
     const quint32 n = other->_size();
     _reserve(!_reversed, n);
+    // Other's entities from its last in chain order back to its first.
+    const auto at = [other](quint32 k) {
+        return other->_reversed ? other->_pData[other->_begin + k] : other->_pData[other->_end - 1 - k];
+    };
+    const bool turn = other->_reversed != _reversed;
     for (quint32 k = 0; k < n; ++k) {
-        // Other's entities from its last in chain order back to its first.
-        DXFEntity* e = other->_reversed ? other->_pData[other->_begin + k] : other->_pData[other->_end - 1 - k];
-        if (other->_reversed != _reversed)
+        DXFEntity* e = at(k);
+        if (turn) {
+            if (k + kTurnAhead < n)
+                __builtin_prefetch(at(k + kTurnAhead));
             e->swapEndPoints();
+        }
         if (_reversed)
             _pData[_end++] = e;
         else
@@ -192,8 +214,11 @@ QList<DXFEntity*> ShapeSurrogate::takeEntities()
     list.reserve(qsizetype(_size()));
     for (quint32 k = 0; k < _size(); ++k) {
         DXFEntity* e = _reversed ? _pData[_end - 1 - k] : _pData[_begin + k];
-        if (_reversed)
+        if (_reversed) {
+            if (k + kTurnAhead < _size())
+                __builtin_prefetch(_pData[_end - 1 - k - kTurnAhead]);
             e->swapEndPoints();
+        }
         list.append(e);
     }
     _end = _begin;
