@@ -4,9 +4,11 @@
 #include "curves/SmCurve.h"
 #include "curves/SmMap.h"
 #include "platform/nurbs/CurveQueries.h"
+#include "patterns/RowThreads.h"
 #include "platform/nurbs/OffsetBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -238,7 +240,20 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                 starts[i] = P[i].startPoint();
                 ends[i] = P[i].endPoint();
             }
-            auto anyLeft = [&]() { return std::find(present.begin(), present.end(), true) != present.end(); };
+            size_t left = n - 1;
+            auto take = [&](size_t i) {
+                if (present[i]) {
+                    present[i] = false;
+                    --left;
+                }
+            };
+            // No coordinate differs by more than the distance: a piece whose ends are both
+            // this far in one coordinate can be passed over unmeasured (the margin covers the
+            // rounding of the measured distance).
+            auto farAlong = [](const Vec3& a, const Vec3& b, double limit) {
+                const double d = std::max({std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)});
+                return d > limit * (1 + 1e-12);
+            };
             for (;;) {
                 const Spline& cur = C.back();
                 Vec3 E = cur.endPoint(), T = tangentAt(cur, cur.endParam());
@@ -247,6 +262,10 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                 double fbDist = 9999.9;
                 for (size_t i = 1; i < n; ++i) {
                     if (!present[i])
+                        continue;
+                    // Ends no nearer than 0.1 and than the best fallback so far change nothing.
+                    const double limit = std::max(0.1, fbDist);
+                    if (farAlong(E, starts[i], limit) && farAlong(E, ends[i], limit))
                         continue;
                     const Spline& p = P[i];
                     double d0 = E.distanceTo(starts[i]), d1 = E.distanceTo(ends[i]);
@@ -275,7 +294,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                     if ((C.size() == 1 || C.size() == 2) && size_t(std::labs(choice)) == n - 1) {
                         choice = candidates.front();
                         for (size_t k = 1; k < candidates.size(); ++k)
-                            present[size_t(std::labs(candidates[k]))] = false;
+                            take(size_t(std::labs(candidates[k])));
                     }
                 } else if (fbIndex != 0) {
                     choice = fbIndex;
@@ -285,7 +304,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                     break; // no piece qualifies: the chain stays as built
                 size_t idx = size_t(std::labs(choice));
                 if (choice < 0 || (fromFallback && fbDist >= 10.0)) {
-                    present[idx] = false;
+                    take(idx);
                 } else {
                     Spline next = P[idx];
                     Spline bridge;
@@ -296,7 +315,7 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                         C.push_back(std::move(next));
                         L = idx;
                     }
-                    present[idx] = false;
+                    take(idx);
                 }
                 Spline& F = C.front();
                 Spline& Z = C.back();
@@ -315,12 +334,37 @@ void SmCompositeCurve::chainOffsetPieces(std::vector<Spline>& P)
                     C.erase(C.begin());
                     break;
                 }
-                if (!anyLeft())
+                if (left == 0)
                     break;
             }
             P = std::move(C);
         }
     }
+}
+
+std::vector<Spline> SmCompositeCurve::offsetEach(const std::vector<KernelComposite>& composites,
+                                                 bool towardSideNormal, nurbs::OffsetBuilder::Corner corner,
+                                                 double distance)
+{
+    // The chains' offsets do not depend on each other: they run side by side, each chain's
+    // pieces kept in its place. One offset piece costs about what half a million relief cells
+    // do, the unit the thread share is reckoned in.
+    std::vector<std::vector<Spline>> each(composites.size());
+    long long pieces = 0;
+    for (const KernelComposite& k : composites)
+        pieces += static_cast<long long>(k.size());
+    std::atomic<size_t> next{0};
+    const int workers = int(std::min<size_t>(composites.size(), RowThreads::hardwareThreads()));
+    RowThreads::run(workers, pieces << 19, [&](int first, int last) {
+        for (int w = first; w < last; ++w)
+            for (size_t k = next++; k < composites.size(); k = next++)
+                each[k] = nurbs::OffsetBuilder::offsetChain(composites[k], towardSideNormal, corner, distance);
+    });
+    std::vector<Spline> out;
+    for (std::vector<Spline>& chain : each)
+        for (Spline& p : chain)
+            out.push_back(std::move(p));
+    return out;
 }
 
 long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCompositeCurve* result)
@@ -338,14 +382,8 @@ long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCo
     bool towardSideNormal = !side;
     if (N.z < 0)
         towardSideNormal = !towardSideNormal;
-    std::vector<Spline> P;
-    for (const KernelComposite& k : K) {
-        std::vector<Spline> pieces = nurbs::OffsetBuilder::offsetChain(
-            k, towardSideNormal, corner ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round,
-            distance);
-        for (Spline& p : pieces)
-            P.push_back(std::move(p));
-    }
+    std::vector<Spline> P = offsetEach(
+        K, towardSideNormal, corner ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round, distance);
     chainOffsetPieces(P);
     if (result)
         for (const Spline& p : P)
@@ -356,12 +394,9 @@ long long SmCompositeCurve::offset(double distance, bool side, bool corner, SmCo
 int SmCompositeCurve::sweep(const std::vector<KernelComposite>& composites, double distance, bool side,
                             bool cornerStyle, std::vector<Spline>& out)
 {
-    out.clear();
     // Canonical curves all run forward: side value 2 (toward the side normal) when side is clear.
-    for (const KernelComposite& k : composites)
-        for (Spline& p : nurbs::OffsetBuilder::offsetChain(
-                 k, !side, cornerStyle ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round, distance))
-            out.push_back(std::move(p));
+    out = offsetEach(composites, !side,
+                     cornerStyle ? nurbs::OffsetBuilder::Sharp : nurbs::OffsetBuilder::Round, distance);
     return int(out.size());
 }
 

@@ -3,6 +3,7 @@
 // the kernel layer: curves turned head to tail, small gaps closed, cut at sharp corners.
 #pragma once
 
+#include "platform/nurbs/OffsetBuilder.h"
 #include "platform/nurbs/Spline.h"
 
 #include <vector>
@@ -63,6 +64,10 @@ public:
 
 private:
     void alignCurveChain();
+    // The offsets of the chains one by one (side as for the kernel layer), in their order.
+    static std::vector<nurbs::Spline> offsetEach(const std::vector<KernelComposite>& composites,
+                                                 bool towardSideNormal, nurbs::OffsetBuilder::Corner corner,
+                                                 double distance);
 
     std::vector<nurbs::Spline> m_curves;
 };

@@ -110,10 +110,31 @@ SmCompositeCurve letterO()
     return c;
 }
 
+// A line of four "o"s: eight loops, which the offset takes side by side.
+SmCompositeCurve textLine()
+{
+    SmCompositeCurve c;
+    for (int i = 0; i < 4; ++i) {
+        addWobblyLoop(c, 100 + 140 * i, 100, 60, 40, false);
+        addWobblyLoop(c, 100 + 140 * i, 100, 30, 24, true);
+    }
+    return c;
+}
+
 SmCompositeCurve script()
 {
     SmCompositeCurve c;
     addWobblyLoop(c, 400, 400, 300, 160, false);
+    return c;
+}
+
+// The first half of the script loop, left open: each piece is offset on its own and the
+// cleaning chains the pieces.
+SmCompositeCurve openScript()
+{
+    SmCompositeCurve whole = script(), c;
+    for (size_t i = 0; i < whole.curves().size() / 2; ++i)
+        c.addCurve(&whole.curves()[i]);
     return c;
 }
 
@@ -189,6 +210,10 @@ TEST(OffsetResult, PinnedCurves)
         {"spike vanishes", notchedSquare, 2.0, true, true, 9, 0x672bbcc0fbb6b0ec},
         {"slot out", slot, 2.5, false, false, 6, 0x6a297f581675fae8},
         {"slot in", slot, 2.5, true, true, 6, 0xe4bf8dec99c812ce},
+        {"text line out", textLine, 3.0, false, false, 88, 0x114f7d6b9094b3cb},
+        {"text line in", textLine, 3.0, true, false, 71, 0xd35a5724473cbd48},
+        {"open out", openScript, 4.0, false, false, 137, 0x2a383c73f48bfde4},
+        {"open in", openScript, 4.0, true, true, 98, 0x4b6a71dbbd03c939},
     };
     for (const Case& c : cases) {
         SmCompositeCurve outline = c.outline();
@@ -196,6 +221,31 @@ TEST(OffsetResult, PinnedCurves)
         long long n = outline.offset(c.distance, c.side, c.sharp, &result);
         EXPECT_EQ(n, c.pieces) << c.label;
         EXPECT_EQ(digestOf(result), c.digest) << c.label << ": 0x" << std::hex << digestOf(result);
+    }
+}
+
+// The sweep keeps every chain's offset, each in its place, however many run at once.
+TEST(OffsetResult, PinnedSweepOfEveryChain)
+{
+    const struct {
+        double distance;
+        bool side;
+        int pieces;
+        std::uint64_t digest;
+    } cases[] = {{3.0, false, 544, 0x90bd5ca8cdf9d529}, {3.0, true, 480, 0xdbc507fb045a7708}};
+    for (const auto& c : cases) {
+        SmCompositeCurve line = textLine();
+        std::vector<SmCompositeCurve::KernelComposite> chains;
+        ASSERT_TRUE(line.buildCompositeCurve(chains));
+        ASSERT_EQ(chains.size(), 8u);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<Spline> out;
+            EXPECT_EQ(SmCompositeCurve::sweep(chains, c.distance, c.side, false, out), c.pieces);
+            SmCompositeCurve all;
+            for (const Spline& s : out)
+                all.addCurve(&s);
+            EXPECT_EQ(digestOf(all), c.digest) << "0x" << std::hex << digestOf(all);
+        }
     }
 }
 

@@ -259,16 +259,18 @@ std::vector<Spline> CurveQueries::splitAtTangentBreaks(const Spline& s, double a
 
 Vec3 CurveQueries::loopNormal(const std::vector<const Spline*>& curves)
 {
-    // Twice the signed area of the polygon through samples of all curves in order.
+    // Twice the signed area of the polygon through samples of all curves in order. Only its
+    // sign counts, so the samples are spread evenly over each curve's polynomial pieces rather
+    // than along its length, which would cost a root search per sample.
     double area = 0.0;
     std::vector<Vec3> pts;
     for (const Spline* c : curves) {
         if (!c || !c->isValid())
             continue;
         int n = 8 * std::max(1, int(c->distinctKnots().size()));
-        double a = c->startParam(), b = c->endParam();
+        double a = c->toInner(c->startParam()), b = c->toInner(c->endParam());
         for (int k = 0; k <= n; ++k)
-            pts.push_back(c->point(a + (b - a) * k / n));
+            pts.push_back(c->innerPoint(a + (b - a) * k / n));
     }
     for (size_t i = 0; i < pts.size(); ++i) {
         const Vec3& p = pts[i];

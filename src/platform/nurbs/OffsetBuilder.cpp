@@ -140,11 +140,18 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
     }
     // Past the point where a loop shrinks away the planar offset answers pieces outside it: a
     // shrunken loop must stay inside the source's box and a grown one must hold it.
-    Box source, result;
-    for (const Spline& s : chain)
-        source.add(s.sampledBox(s.startParam(), s.endParam(), 16));
-    for (const Spline& s : out)
-        result.add(s.sampledBox(s.startParam(), s.endParam(), 16));
+    // Where the samples sit along a curve does not matter to this test, so they are spread over
+    // each curve's polynomial pieces (no length lookup per sample).
+    auto sampled = [](const std::vector<Spline>& curves) {
+        Box box;
+        for (const Spline& s : curves) {
+            const double a = s.toInner(s.startParam()), b = s.toInner(s.endParam());
+            for (int k = 0; k <= 16; ++k)
+                box.add(s.innerPoint(a + (b - a) * k / 16));
+        }
+        return box;
+    };
+    const Box source = sampled(chain), result = sampled(out);
     double slack = 1e-6 * (1.0 + (source.max - source.min).length());
     // The value's sign says which way the loop went; a negative distance turns it around.
     bool shrinking = value < 0;

@@ -498,6 +498,14 @@ Vec3 Spline::point(double t) const
     return p;
 }
 
+Vec3 Spline::innerPoint(double u) const
+{
+    Vec3 p;
+    if (isValid())
+        innerDerivatives(u, &p, nullptr, nullptr, false);
+    return p;
+}
+
 void Spline::derivatives(double t, Vec3* p, Vec3* d1, Vec3* d2, bool fromLeft) const
 {
     if (!isValid()) {

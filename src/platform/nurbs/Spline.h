@@ -106,6 +106,9 @@ public:
     // pieces; equal when there is no length table.
     double toInner(double t) const;
     double toOuter(double u) const;
+    // The point at a parameter of the polynomial pieces: no length lookup, for samples whose
+    // spacing along the curve does not matter.
+    Vec3 innerPoint(double u) const;
     const std::vector<double>& innerKnots() const { return m_knots; }
 
 private:

@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BndLib_Add3dCurve.hxx>
@@ -30,6 +31,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -289,6 +291,14 @@ public:
             BRepBuilderAPI_MakeFace mf(wire, true);
             if (!mf.IsDone())
                 return false;
+            // On a plane the edges' curves in the face are not stored but projected afresh at
+            // every ask, and the offset asks for them thousands of times (its medial axis, its
+            // trimming, its inside tests): store each once. It is the very curve the plane gives,
+            // so the offset does not change.
+            TopTools_ListOfShape faceEdges;
+            for (TopExp_Explorer ex(mf.Face(), TopAbs_EDGE); ex.More(); ex.Next())
+                faceEdges.Append(ex.Current());
+            BRepLib::BuildPCurveForEdgesOnPlane(faceEdges, mf.Face());
             BRepOffsetAPI_MakeOffset mo(mf.Face(), roundCorners ? GeomAbs_Arc : GeomAbs_Intersection);
             mo.Perform(value);
             if (!mo.IsDone())
