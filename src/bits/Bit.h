@@ -193,6 +193,10 @@ public:
     float velocity(float depth) const;
     float _findVel(float depth) const { return velocity(depth); }
     float _calcVel(float depth, float bottom) const;
+    // The feed at a depth for a schedule and the working state beside it
+    // (the one rule of _calcVel and of VectorFeed).
+    static float _feedAt(const Description& d, const VelTable* work, float relativeOrigin, BitCarveTypeEnum mode,
+                         bool cleanOverride, float cleanOverrideVel, float depth, float bottom);
     static void _resetVel();
     void overrideCleanPass(bool on, float velocity);
     void setRelativeOrigin(bool on, float depth);
@@ -201,6 +205,24 @@ public:
     BitDefType* getBitDef() const;
     const VelTable* workingSchedule() const { return workVel.get(); }
     BitCarveTypeEnum carveMode() const { return carveType; }
+    // The vector feeds of a bit as init(BIT_CARVE_VECTOR, ...) sets them up,
+    // answered as velocity() answers them, but with a last-velocity cache of
+    // its own and without touching the bit: tool paths of several cuts with
+    // one bit can be worked out on several threads at once. The bit's
+    // description must not change while a feed of it is in use.
+    class VectorFeed {
+    public:
+        explicit VectorFeed(const Bit& bit);
+        float velocity(float depth);
+        void setRelativeOrigin(bool on, float depth);
+
+    private:
+        const Description* _description;
+        VelTable _table;
+        float _relativeOrigin = 0;
+        float _cachedDepth = 0; // 0: nothing cached
+        float _cachedVelocity = 0;
+    };
 
     // Project record.
     static constexpr unsigned short RecordMagic = 0x15B2;

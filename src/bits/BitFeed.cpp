@@ -87,8 +87,14 @@ float Bit::velocity(float depth) const
 
 float Bit::_calcVel(float depth, float bottom) const
 {
-    const Description& d = description;
-    if (!workVel)
+    return _feedAt(description, workVel.get(), relativeOrigin, carveType, cleanOverride, cleanOverrideVel, depth,
+                   bottom);
+}
+
+float Bit::_feedAt(const Description& d, const VelTable* work, float relativeOrigin, BitCarveTypeEnum mode,
+                   bool cleanOverride, float cleanOverrideVel, float depth, float bottom)
+{
+    if (!work)
         return d.carve[QUALITY_BEST].vel.vel0 > 0 ? d.carve[QUALITY_BEST].vel.vel0 : d.plungeVel;
 
     const float M = d.maxDepth;
@@ -98,11 +104,11 @@ float Bit::_calcVel(float depth, float bottom) const
     if (bottom != 0)
         e = std::min(bottom, M);
 
-    if (e != 0 && d.cleanVel != 0 && d.cleanDepth != 0 && carveType == BIT_CARVE_VECTOR &&
+    if (e != 0 && d.cleanVel != 0 && d.cleanDepth != 0 && mode == BIT_CARVE_VECTOR &&
         (cleanOverride || a > e - d.cleanDepth))
         return cleanOverrideVel != 0 ? cleanOverrideVel : d.cleanVel;
 
-    const VelTable& w = *workVel;
+    const VelTable& w = *work;
     float upperDepth = M;
     float upperVel = w.vel2 != 0 ? w.vel2 : (w.vel1 != 0 ? w.vel1 : w.vel0);
     float lowerDepth = 0;
@@ -146,6 +152,23 @@ void Bit::overrideCleanPass(bool on, float velocity)
 void Bit::setRelativeOrigin(bool on, float depth)
 {
     relativeOrigin = (description.velocityMode == 1 && on) ? depth : 0;
+}
+
+Bit::VectorFeed::VectorFeed(const Bit& bit) : _description(&bit.description), _table(bit.description.vectorVel) {}
+
+float Bit::VectorFeed::velocity(float depth)
+{
+    // The same nearness rule as Bit::velocity's shared cache.
+    if (_cachedDepth > 0 && std::fabs(_cachedDepth - depth) <= 0.03125f)
+        return _cachedVelocity;
+    _cachedDepth = depth;
+    _cachedVelocity = _feedAt(*_description, &_table, _relativeOrigin, BIT_CARVE_VECTOR, false, 0, depth, 0);
+    return _cachedVelocity;
+}
+
+void Bit::VectorFeed::setRelativeOrigin(bool on, float depth)
+{
+    _relativeOrigin = (_description->velocityMode == 1 && on) ? depth : 0;
 }
 
 float Bit::stepOver(QualityEnum quality) const

@@ -708,6 +708,12 @@ public:
     void render();
     // Routs the carving's paths with its cuts, profiles and conforming passes.
     void renderRouts();
+    // Builds ahead, on a few threads, the raster paths at `scale` that
+    // renderRouts would build for these outlines one after the other (a
+    // compile's are 32 times finer than a preview's). Only outlines whose
+    // smooth path is up to date and sound are taken; the others are built
+    // in their turn as before.
+    static void prepareRoutPaths(const std::vector<Carving*>& carvings, int scale);
     // One section of a path walk, from the walk's position up to `end`
     // (whole units along the path); advances the walk without cutting when
     // there is no bit.

@@ -21,6 +21,8 @@
 #include "geometry/Point2d.h"
 #include "geometry/Rounding.h"
 #include "paths/SmPath.h"
+#include "patterns/JobShare.h"
+#include "patterns/RowThreads.h"
 
 #include <algorithm>
 #include <memory>
@@ -462,6 +464,49 @@ double Carving::profileDepth(const Cut* cut, int mirrorType, double t, double pa
         return (1 - (2 * t - 1) * (2 * t - 1)) * depth;
     default:
         return pathDepth;
+    }
+}
+
+void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
+{
+    struct Job {
+        Carving* carving;
+        const SmPath* smooth;
+        Path* path;
+    };
+    std::vector<Job> jobs;
+    for (Carving* c : carvings) {
+        if (!c || !c->_board || c->dirty || c->smPathStale || !c->smPath || c->decorated ||
+            !(c->_carvingType == VectorOutline || c->_carvingType == OvalOutline))
+            continue;
+        if (!c->pathList.isEmpty() && c->pathListKey == c->smPath && c->pathListScale == scale)
+            continue;
+        // A curve that would warn while sampled is left to its turn, so that
+        // the warning comes where it always came.
+        bool sound = c->smPath->curveCount() > 0;
+        for (const SmCurve* curve : c->smPath->curves())
+            sound = sound && curve && curve->getCurve() && curve->startParam() <= curve->endParam();
+        if (sound)
+            jobs.push_back({c, c->smPath, nullptr});
+    }
+    if (jobs.size() < 2)
+        return;
+    const int threads = static_cast<int>(std::min<unsigned>(8, RowThreads::hardwareThreads()));
+    JobShare::run(static_cast<int>(jobs.size()), threads, JobShare::Helpers::Pool, [&](int k) {
+        Job& job = jobs[static_cast<size_t>(k)];
+        auto path = std::make_unique<Path>(scale);
+        job.smooth->convertToOld(path.get());
+        path->end();
+        job.path = path.release();
+    });
+    for (const Job& job : jobs) {
+        Carving* c = job.carving;
+        if (!job.path)
+            continue;
+        c->pathList.clear();
+        c->pathList.append(job.path);
+        c->pathListKey = job.smooth;
+        c->pathListScale = scale;
     }
 }
 

@@ -50,8 +50,13 @@ void VectorElement::addPoint(double x, double y, double z, double offset)
     x *= scaleX;
     y *= scaleY;
     const TykMath::Point3d p(x, y, z);
-    if (!points.isEmpty())
-        length += points.last().distanceTo(p);
+    // A compile feeds every step of every outline here: the distance is
+    // worked out in line, in the order Point3d::distanceTo takes.
+    if (!points.isEmpty()) {
+        const TykMath::Point3d& q = points.last();
+        const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+        length += std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
     points.append(p);
     depthOffsets.append(offset);
     maxCut = std::max(maxCut, z - offset);

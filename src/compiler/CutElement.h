@@ -135,7 +135,8 @@ public:
     double length = 0;
     Path* clearancePath = nullptr; // not owned
     // The carve band's row shift, added to y of the points as they come and
-    // of the clearance path when it is cut.
+    // of a cut-out's clearance path when it is cut; taken when the element
+    // starts.
     int bandShiftY = 0;
     bool clipped = false;
     bool pocket = false;

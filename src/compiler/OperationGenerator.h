@@ -7,6 +7,7 @@
 class OperationGenerator : public CutGenerator {
 public:
     void generate(Piece& piece, CutElement* element, CutElement* next, Error& error) override;
+    bool vectorsThroughPiece() const override { return true; }
 
     // Installs the process-wide instance unless another generator is in
     // place (a test's stand-in).

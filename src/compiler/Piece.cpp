@@ -1,6 +1,7 @@
 #include "compiler/Piece.h"
 
 #include "compiler/OrderCutList.h"
+#include "compiler/VectorStretch.h"
 
 #include "bits/Bit.h"
 #include "bits/BitDefType.h"
@@ -46,6 +47,7 @@ Piece::Piece(Script4* script, ProjectWriter* writer, Board* board, BoardFlagsEnu
 
 Piece::~Piece()
 {
+    _finishStretches();
     qDeleteAll(bits);
     qDeleteAll(allElements);
 }
@@ -163,7 +165,19 @@ Error Piece::_endFace()
     cuts = _orderCuts();
     Error error;
     CutGenerator* g = generator();
+    // The vector elements' points are worked out ahead of their turns on
+    // helper threads, a stretch at a time: the next stretch starts when the
+    // turns reach the one before it. The turns write them in order.
+    const bool ahead = g && g->vectorsThroughPiece();
+    qsizetype lastFrom = 0, lastTo = 0;
+    if (ahead)
+        lastTo = _planVectorsAhead(cuts, 0);
     for (int i = 0; i < cuts.size(); ++i) {
+        if (ahead && i == lastFrom && lastTo < cuts.size()) {
+            _finishStretches(i);
+            lastFrom = lastTo;
+            lastTo = _planVectorsAhead(cuts, lastFrom);
+        }
         CutElement* e = cuts[i];
         CutElement* next = i + 1 < cuts.size() ? cuts[i + 1] : nullptr;
         if (e->kind > CutElement::Keyhole) {
@@ -183,6 +197,7 @@ Error Piece::_endFace()
         error |= one;
     }
     cuts.clear();
+    _finishStretches();
     _closeGCodeFiles(!error);
     return error;
 }

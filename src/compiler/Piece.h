@@ -16,6 +16,7 @@
 #include <atomic>
 #include <climits>
 #include <memory>
+#include <vector>
 
 class QSaveFile;
 class Bit;
@@ -23,6 +24,7 @@ class Board;
 class Piece;
 class ProjectWriter;
 class Script4;
+class VectorStretch;
 
 // Turns one element into machine operations through the piece's writer.
 // Before it writes an element's operations a generator calls
@@ -33,6 +35,10 @@ class CutGenerator {
 public:
     virtual ~CutGenerator() = default;
     virtual void generate(Piece& piece, CutElement* element, CutElement* next, Error& error) = 0;
+    // Whether vector and pocket elements go to Piece::generateVector as they
+    // are and nothing else touches them: only then are their points worked
+    // out ahead of their turns.
+    virtual bool vectorsThroughPiece() const { return false; }
 };
 
 class Piece {
@@ -90,6 +96,9 @@ public:
     // Raises the piece's depth and the current bit record's to the deepest
     // point; nothing when skip is set.
     void _noteDepth(const QList<VelPoint>& points, bool skip);
+    // The same for the deepest point of a list, and that depth (at least 0).
+    void _noteDepth(double deepest);
+    static double _deepest(const QList<VelPoint>& points);
     // The second point format (HB_POINT_FORMAT_V2, the second newer-line
     // model, a laser or the fourth axis).
     bool useV2PointFormat(bool laser, bool wAxis) const;
@@ -113,6 +122,10 @@ public:
     // under `tag`.
     QByteArray _packPoints(const QByteArray& block, const char* rawTag, const char* tag, int threads, int stride,
                            bool formatV2, bool wAxis, bool laser, double tolerance);
+    // The same up to the cap, without its log line and the packed block's
+    // audit: it answers the cap's counts instead.
+    QByteArray _packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,
+                                  bool formatV2, bool wAxis, bool laser, double tolerance, int& merged, int& slowed);
     // Where a pocket earlier in the cut order has cleared the wood, later
     // vector cuts start their passes at its floor (less 0.05 in) and keep
     // their moves between cuts low (PieceEarlierPockets.cpp).
@@ -180,6 +193,48 @@ public:
     // writes no operation. The point block stays in the element until the
     // piece is gone, since the operation only points at it.
     void generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
+    // What every pass of a vector element with a bit needs, or why the bit
+    // cannot cut it.
+    struct VectorSchedule {
+        enum Status { Ok, NoPassDepth, TooManyPasses } status = Ok;
+        bool laser = false;
+        bool clean = false;
+        bool fourthAxis = false;
+        bool formatV2 = false;
+        double powerFraction = 1;
+        double depth = 0;
+        double passDepth = 0;
+        double fudged = 0;
+        double cleanDepth = 0;
+        double cutting = 0;
+        int passes = 0;
+    };
+    VectorSchedule _vectorSchedule(const VectorElement& e, const Bit& bit) const;
+    // A vector element's passes as points and their written block. Made in
+    // turn (`live`: its log lines go out as they come and the block is packed
+    // by the caller), or ahead on a helper thread for a run of elements, with
+    // the lines and the packed block kept until the element's turn.
+    struct VectorPlan {
+        bool live = false;
+        QStringList log;
+        QList<VelPoint> points;
+        QByteArray block;
+        bool packed = false;
+        int merged = 0;
+        int slowed = 0;
+        double deepest = 0;
+        // The bit's relative origin after the last pass, as the passes left it.
+        float origin = 0;
+    };
+    void _planVector(const VectorElement& e, const Bit& bit, const VectorSchedule& s, VectorPlan& plan);
+    // Starts helper threads on the vector elements of a stretch of `ordered`
+    // from `from` on (bounded in points, so that their plans stay small);
+    // the elements' turns take the plans. Answers the index after the
+    // stretch.
+    qsizetype _planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from);
+    // Off: every vector element is made in its turn (the program and the log
+    // are the same either way; tests compare the two).
+    static bool planVectorsAhead;
     void generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateDrill(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateKeyhole(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
@@ -308,6 +363,11 @@ private:
                      bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
+    // The stretches of the face's vector elements being worked out ahead.
+    std::vector<std::shared_ptr<VectorStretch>> _stretches;
+    // Waits for the helpers of the stretches that end at or before the turn
+    // (all of them for -1) and drops those stretches.
+    void _finishStretches(qsizetype turn = -1);
 
     // G-code output state of the face in hand.
     bool _openGCodeFiles();

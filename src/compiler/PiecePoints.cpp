@@ -55,13 +55,22 @@ void put(QByteArray& block, qsizetype& at, float v)
 
 } // namespace
 
-void Piece::_noteDepth(const QList<VelPoint>& points, bool skip)
+double Piece::_deepest(const QList<VelPoint>& points)
 {
-    if (skip)
-        return;
     double deepest = 0;
     for (const VelPoint& p : points)
         deepest = std::max(deepest, p.z);
+    return deepest;
+}
+
+void Piece::_noteDepth(const QList<VelPoint>& points, bool skip)
+{
+    if (!skip)
+        _noteDepth(_deepest(points));
+}
+
+void Piece::_noteDepth(double deepest)
+{
     maxZ = std::max(maxZ, int(std::ceil(upi * deepest)));
     if (writer)
         writer->noteBitMaxZ(float(deepest));
@@ -230,15 +239,25 @@ int dumpCounter()
 QByteArray Piece::_packPoints(const QByteArray& block, const char* rawTag, const char* tag, int threads, int stride,
                               bool formatV2, bool wAxis, bool laser, double tolerance)
 {
-    _auditPoints(rawTag, block, stride, formatV2, wAxis);
-    QByteArray reduced = _reducePoints(block, threads, stride, 3 + (formatV2 && wAxis ? 1 : 0), tolerance);
     int merged = 0, slowed = 0;
-    reduced.truncate(_capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), stride, formatV2,
-                                   wAxis, laser, merged, slowed));
+    QByteArray reduced =
+        _packPointsCounted(block, rawTag, threads, stride, formatV2, wAxis, laser, tolerance, merged, slowed);
     if (merged || slowed)
         qDebug("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag, merged,
                slowed, Bit::maxPointsPerSec());
     _auditPoints(tag, reduced, stride, formatV2, wAxis);
+    return reduced;
+}
+
+QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,
+                                     bool formatV2, bool wAxis, bool laser, double tolerance, int& merged,
+                                     int& slowed)
+{
+    _auditPoints(rawTag, block, stride, formatV2, wAxis);
+    QByteArray reduced = _reducePoints(block, threads, stride, 3 + (formatV2 && wAxis ? 1 : 0), tolerance);
+    merged = slowed = 0;
+    reduced.truncate(_capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), stride, formatV2,
+                                   wAxis, laser, merged, slowed));
     return reduced;
 }
 

@@ -10,10 +10,13 @@
 #include "geometry/Path.h"
 #include "machine/stream/OpGCode.h"
 #include "machine/stream/ProjectWriter.h"
+#include "patterns/RowThreads.h"
 
 #include "compiler/Script4.h"
+#include "compiler/VectorStretch.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -165,59 +168,64 @@ void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kin
     _addGCodeOp(kind, chainBegin, chainEnd, false, false, false, keep, error);
 }
 
-void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
+Piece::VectorSchedule Piece::_vectorSchedule(const VectorElement& e, const Bit& bit) const
 {
-    const StageTimer timing("generateVector");
-    if (!element ||
-        !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket ||
-          element->kind == CutElement::CutThru))
-        return;
-    auto* e = static_cast<VectorElement*>(element);
-    if (e->points.isEmpty())
-        return;
-    qDebug("generating CutVector");
-    if (!_takeBitEntries(e, next, chainBegin, chainEnd, error))
-        return;
-    updateMinMaxUPI(e->xMin, e->xMax);
-    Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
-    if (!bit || upi <= 0) {
-        _cannotCut(bit, QStringLiteral("cannot cut this path"), error);
-        return;
-    }
-    const Bit::Description& d = bit->description;
-    const bool laser = d.toolType == Bit::Laser;
-    const bool clean = (e->flags & VectorElement::CleanPass) && !e->clipped && !laser;
-    const bool fourthAxis = board && board->fourthAxis;
-    const bool formatV2 = useV2PointFormat(laser, fourthAxis);
-    const double powerFraction = d.power >= 1 ? d.power / 100.0 : 1.0;
-
-    bit->init(BIT_CARVE_VECTOR, 0, QUALITY_DRAFT);
-    const double depth = e->maxCut / upi;
-    double passDepth;
-    if (e->flags & VectorElement::SingleFullDepth)
-        passDepth = depth != 0 ? depth : d.maxPass;
+    VectorSchedule s;
+    const Bit::Description& d = bit.description;
+    s.laser = d.toolType == Bit::Laser;
+    s.clean = (e.flags & VectorElement::CleanPass) && !e.clipped && !s.laser;
+    s.fourthAxis = board && board->fourthAxis;
+    s.formatV2 = useV2PointFormat(s.laser, s.fourthAxis);
+    s.powerFraction = d.power >= 1 ? d.power / 100.0 : 1.0;
+    s.depth = e.maxCut / upi;
+    if (e.flags & VectorElement::SingleFullDepth)
+        s.passDepth = s.depth != 0 ? s.depth : d.maxPass;
     else
-        passDepth = e->passDepth != 0 ? std::min(double(d.maxPass), e->passDepth / upi) : double(d.maxPass);
-    if (!(passDepth > 0) || !std::isfinite(passDepth)) {
-        _cannotCut(bit, QStringLiteral("has no depth per pass (maximum pass %1 in)").arg(d.maxPass), error);
-        return;
+        s.passDepth = e.passDepth != 0 ? std::min(double(d.maxPass), e.passDepth / upi) : double(d.maxPass);
+    if (!(s.passDepth > 0) || !std::isfinite(s.passDepth)) {
+        s.status = VectorSchedule::NoPassDepth;
+        return s;
     }
-    const double fudged = PassFudge * passDepth;
-    const double cleanDepth = d.cleanDepth;
+    s.fudged = PassFudge * s.passDepth;
+    s.cleanDepth = d.cleanDepth;
     // A cut shallower than the clean depth still gets its clean pass.
-    const double cutting = std::ceil((depth - (clean ? cleanDepth : 0)) / fudged);
-    if (cutting > MaxPasses) {
-        _cannotCut(bit, QStringLiteral("would need %1 passes for this path").arg(cutting), error);
-        return;
+    s.cutting = std::ceil((s.depth - (s.clean ? s.cleanDepth : 0)) / s.fudged);
+    if (s.cutting > MaxPasses) {
+        s.status = VectorSchedule::TooManyPasses;
+        return s;
     }
-    const int passes = (clean ? 1 : 0) + int(std::max(0.0, cutting));
-    qDebug("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, passes = %d", depth,
-           passDepth, fudged, int(clean), cleanDepth, passes);
-    qDebug("have %d flushes", int(e->flushes.size()));
+    s.passes = (s.clean ? 1 : 0) + int(std::max(0.0, s.cutting));
+    return s;
+}
+
+void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const VectorSchedule& s, VectorPlan& plan)
+{
+    const VectorElement* e = &element;
+    const Bit* bit = &bitRef;
+    Bit::VectorFeed feed(bitRef);
+    const Bit::Description& d = bit->description;
+    auto note = [&plan](const QString& line) {
+        if (plan.live)
+            qDebug("%s", qUtf8Printable(line));
+        else
+            plan.log.append(line);
+    };
+    const bool laser = s.laser;
+    const bool clean = s.clean;
+    const bool fourthAxis = s.fourthAxis;
+    const bool formatV2 = s.formatV2;
+    const double powerFraction = s.powerFraction;
+    const double fudged = s.fudged;
+    const double cleanDepth = s.cleanDepth;
+    const int passes = s.passes;
+    note(QString::asprintf("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, "
+                              "passes = %d",
+                              s.depth, s.passDepth, fudged, int(clean), cleanDepth, passes));
+    note(QString::asprintf("have %d flushes", int(e->flushes.size())));
 
     const double cutPower = formatV2 && laser ? powerFraction : -1;
     const bool laserV1 = laser && !formatV2;
-    QList<VelPoint> list;
+    QList<VelPoint>& list = plan.points;
     double prevLimit = 0;
     const CompileSwitches& switches = CompileSwitches::get();
     const qsizetype n = e->points.size();
@@ -238,11 +246,13 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     // flushes and two retract points.
     list.reserve(passes * (n + 4 + e->flushes.size()));
     for (int p = 1; p <= passes; ++p) {
-        bit->setRelativeOrigin(true, float(prevLimit));
+        feed.setRelativeOrigin(true, float(prevLimit));
+        plan.origin = d.velocityMode == 1 ? float(prevLimit) : 0;
         const double depthLimit = std::min(p * fudged, double(bit->maxDepth()));
-        qDebug("pass %d: depthLimit = %f", p, depthLimit);
+        note(QString::asprintf("pass %d: depthLimit = %f", p, depthLimit));
         const double minSeg = switches.vectorMinSegment;
-        const bool audit = !laser && switches.vectorThinAudit;
+        // The audit logs as it goes: it is only asked of elements made in turn.
+        const bool audit = !laser && switches.vectorThinAudit && plan.live;
         ThinAudit thin;
         const bool leaveClean = clean && p < passes;
         const bool cleanPass = clean && p == passes;
@@ -280,13 +290,13 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
             } else {
                 double velocity;
                 if (laser)
-                    velocity = bit->velocity(0);
+                    velocity = feed.velocity(0);
                 else if (lifted)
-                    velocity = bit->velocity(float(TravelHeight));
+                    velocity = feed.velocity(float(TravelHeight));
                 else if (cleanPass)
                     velocity = d.cleanVel;
                 else
-                    velocity = bit->velocity(float(z - off));
+                    velocity = feed.velocity(float(z - off));
 
                 const bool startsRun = i == nextFlush();
                 const double sx = x - lastX, sy = y - lastY;
@@ -331,15 +341,142 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         prevLimit = depthLimit;
     }
 
-    lastPoints = list;
-    _noteDepth(list, laser && !formatV2);
-    const int per = floatsPerPoint(formatV2, fourthAxis, laser);
     const double xShift = laser && board ? board->laserXShift() : 0;
     const double yShift = laser && board ? board->laserYShift() : 0;
-    const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, xShift, yShift);
-    const double tolerance = laser ? 0.0 : vectorTolerance();
-    e->pointBlock = _packPoints(block, "vec-raw", "vector", 1, per, formatV2, fourthAxis, laser, tolerance);
-    _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->pointBlock, error);
+    plan.block = _writePoints(list, formatV2, fourthAxis, laser, xShift, yShift);
+    if (!plan.live) {
+        const int per = floatsPerPoint(formatV2, fourthAxis, laser);
+        const double tolerance = laser ? 0.0 : vectorTolerance();
+        plan.block = _packPointsCounted(plan.block, "vec-raw", 1, per, formatV2, fourthAxis, laser, tolerance,
+                                        plan.merged, plan.slowed);
+        plan.deepest = _deepest(list);
+        plan.packed = true;
+    }
+}
+
+bool Piece::planVectorsAhead = true;
+
+qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from)
+{
+    // The diagnostics log and number their files as each element is made:
+    // with any of them on, every element is made in its turn.
+    const CompileSwitches& switches = CompileSwitches::get();
+    if (!planVectorsAhead || switches.vectorThinAudit || switches.pointAudit || switches.pointDump ||
+        switches.compilePhases || upi <= 0)
+        return ordered.size();
+    // A stretch holds about this many source points at most, and this many
+    // elements: their plans live until their turns.
+    constexpr qsizetype StretchPoints = qsizetype(1) << 20;
+    constexpr qsizetype StretchElements = 512;
+    // Below this much work a stretch is made in turn: helpers would cost more
+    // than they save.
+    constexpr qsizetype MinPoints = 8192;
+    std::vector<VectorStretch::Job> jobs;
+    qsizetype points = 0;
+    qsizetype i = from;
+    for (; i < ordered.size() && points < StretchPoints && qsizetype(jobs.size()) < StretchElements; ++i) {
+        const CutElement* c = ordered[i];
+        if (!c || !(c->kind == CutElement::Vector || c->kind == CutElement::Pocket))
+            continue;
+        const auto* e = static_cast<const VectorElement*>(c);
+        const Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
+        if (e->points.isEmpty() || !bit)
+            continue;
+        const VectorSchedule s = _vectorSchedule(*e, *bit);
+        if (s.status != VectorSchedule::Ok)
+            continue;
+        jobs.push_back({e, bit, s});
+        points += e->points.size() * std::max(1, s.passes);
+    }
+    // One long cut is worth a helper too: the turns before it (a relief's
+    // raster, say) are written meanwhile.
+    if (jobs.empty() || points < MinPoints)
+        return i;
+    auto stretch = std::make_shared<VectorStretch>(*this, std::move(jobs), i);
+    stretch->start(int(std::min<unsigned>(8, RowThreads::hardwareThreads())) - 1);
+    _stretches.push_back(std::move(stretch));
+    return i;
+}
+
+void Piece::_finishStretches(qsizetype turn)
+{
+    for (auto it = _stretches.begin(); it != _stretches.end();) {
+        if (turn < 0 || (*it)->end() <= turn) {
+            (*it)->finish();
+            it = _stretches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
+{
+    const StageTimer timing("generateVector");
+    if (!element ||
+        !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket ||
+          element->kind == CutElement::CutThru))
+        return;
+    auto* e = static_cast<VectorElement*>(element);
+    if (e->points.isEmpty())
+        return;
+    qDebug("generating CutVector");
+    if (!_takeBitEntries(e, next, chainBegin, chainEnd, error))
+        return;
+    updateMinMaxUPI(e->xMin, e->xMax);
+    Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
+    if (!bit || upi <= 0) {
+        _cannotCut(bit, QStringLiteral("cannot cut this path"), error);
+        return;
+    }
+    const Bit::Description& d = bit->description;
+    bit->init(BIT_CARVE_VECTOR, 0, QUALITY_DRAFT);
+    const VectorSchedule s = _vectorSchedule(*e, *bit);
+    if (s.status == VectorSchedule::NoPassDepth) {
+        _cannotCut(bit, QStringLiteral("has no depth per pass (maximum pass %1 in)").arg(d.maxPass), error);
+        return;
+    }
+    if (s.status == VectorSchedule::TooManyPasses) {
+        _cannotCut(bit, QStringLiteral("would need %1 passes for this path").arg(s.cutting), error);
+        return;
+    }
+    // A plan made ahead is taken at the element's turn, once it is sure the
+    // turn makes one.
+    VectorPlan plan;
+    for (const std::shared_ptr<VectorStretch>& stretch : _stretches)
+        if (stretch->take(e, plan))
+            break;
+    if (plan.packed) {
+        for (const QString& line : std::as_const(plan.log))
+            qDebug("%s", qUtf8Printable(line));
+    } else {
+        plan = VectorPlan();
+        plan.live = true;
+        _planVector(*e, *bit, s, plan);
+    }
+    // The bit is left as its passes left it.
+    if (s.passes > 0)
+        bit->setRelativeOrigin(true, plan.origin);
+
+    lastPoints = std::move(plan.points);
+    if (plan.packed) {
+        if (!(s.laser && !s.formatV2))
+            _noteDepth(plan.deepest);
+    } else {
+        _noteDepth(lastPoints, s.laser && !s.formatV2);
+    }
+    if (plan.packed) {
+        if (plan.merged || plan.slowed)
+            qDebug("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", "vector",
+                   plan.merged, plan.slowed, Bit::maxPointsPerSec());
+        e->pointBlock = std::move(plan.block);
+    } else {
+        const int per = floatsPerPoint(s.formatV2, s.fourthAxis, s.laser);
+        const double tolerance = s.laser ? 0.0 : vectorTolerance();
+        e->pointBlock =
+            _packPoints(plan.block, "vec-raw", "vector", 1, per, s.formatV2, s.fourthAxis, s.laser, tolerance);
+    }
+    _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, s.laser, s.fourthAxis, s.formatV2, e->pointBlock, error);
 }
 
 QList<double> Piece::_tabPositions(const QList<TykMath::Point3d>& path, const QList<Point2d>& tabs)

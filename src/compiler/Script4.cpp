@@ -383,6 +383,7 @@ void Script4::vectorBegin(Bit* bit, unsigned short flags, double depth)
                                     &p, p.addBit(bit));
         e->flags = flags;
         e->passDepth = depth;
+        e->bandShiftY = _bandShift(p.board);
         setScales(e, p.board);
         p.addElement(e);
     });
@@ -397,7 +398,7 @@ void Script4::vectorOptimal(double x, double y, double z, double offset)
 {
     _eachPiece([&](Slot&, Piece& p) {
         if (VectorElement* e = currentVector(p))
-            e->addPoint(x, y + _bandShift(p.board), z, offset);
+            e->addPoint(x, y + e->bandShiftY, z, offset);
     });
 }
 

@@ -44,11 +44,6 @@ void DXFContainer::takeChildItem(DXFModelItem* item)
     _childItems.removeOne(item);
 }
 
-void DXFContainer::takeChildItems(const QSet<DXFModelItem*>& items)
-{
-    _childItems.removeIf([&](DXFModelItem* child) { return items.contains(child); });
-}
-
 DXFModelItem* DXFContainer::getPreviousSibling(DXFModelItem* item) const
 {
     if (_childItems.isEmpty())

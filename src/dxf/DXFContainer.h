@@ -5,7 +5,6 @@
 #include "dxf/DXFModelItem.h"
 
 #include <QList>
-#include <QSet>
 
 class DXFContainer : public DXFModelItem {
     Q_OBJECT
@@ -28,8 +27,8 @@ public:
     void insertChildItem(DXFModelItem* item, DXFModelItem* after);
     // Leaves the item's parent pointer as it was.
     void takeChildItem(DXFModelItem* item);
-    // Takes every child of the set in one pass over the children.
-    void takeChildItems(const QSet<DXFModelItem*>& items);
+    // Takes every child that taken(child) names, in one pass over the children.
+    template <class Taken> void takeChildItemsIf(Taken taken) { _childItems.removeIf(taken); }
     // The last child when item is not a child.
     DXFModelItem* getPreviousSibling(DXFModelItem* item) const;
     // Leaves the box as it was when there are no children.

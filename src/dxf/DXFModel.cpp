@@ -58,6 +58,24 @@ inline void prefetch(const void* p)
     __builtin_prefetch(static_cast<const char*>(p) + 64);
 }
 
+// Asks for the lines that follow an object the model adopted: its object data, list and
+// signal records were made right after it, so they mostly lie there. Removing thousands of
+// shapes emits their signals one by one, and each emission follows those records from one to
+// the next; asked for ahead, they are read together instead.
+inline void prefetchAfter(const void* p)
+{
+    constexpr int kLines = 10;
+    for (int line = 2; line < kLines; ++line)
+        __builtin_prefetch(static_cast<const char*>(p) + 64 * line);
+}
+
+// Asks for the head of an implicitly shared array from its data: a copy of a string counts
+// itself there.
+inline void prefetchHead(const void* data)
+{
+    __builtin_prefetch(static_cast<const char*>(data) - 16);
+}
+
 // The order of a coordinate as an unsigned number: a coordinate that is no number counts as
 // +infinity, after every other, and -0 as +0, as the comparison of numbers has them.
 quint64 orderKey(double v)
@@ -73,6 +91,54 @@ quint64 orderKey(double v)
 // How many steps ahead a walk asks for an object, and for what that object points to.
 constexpr qsizetype kAheadFar = 16;
 constexpr qsizetype kAheadNear = 8;
+// The gathering walk's steps: the shape, its list's array, its entities, their names. Nearer
+// than the walks of one step: asked for farther ahead, more lines are in flight than the walk
+// gains from, and it measured slower.
+constexpr qsizetype kGatherShape = 16;
+constexpr qsizetype kGatherList = 8;
+constexpr qsizetype kGatherEntities = 4;
+constexpr qsizetype kGatherNames = 2;
+
+// A set of item pointers in one block, for the thousands of shapes one operation takes out:
+// open addressing, at most half full, so that a look-up reads one or two slots and filling it
+// makes no allocation per item.
+class PointerSet {
+public:
+    explicit PointerSet(size_t count)
+        : _shift(64 - std::countr_zero(std::bit_ceil(std::max<size_t>(count * 2, 16)))),
+          _slots(size_t(1) << (64 - _shift), nullptr)
+    {}
+    void insert(const void* p)
+    {
+        for (size_t i = _home(p);; i = (i + 1) & (_slots.size() - 1)) {
+            if (_slots[i] == p)
+                return;
+            if (!_slots[i]) {
+                _slots[i] = p;
+                return;
+            }
+        }
+    }
+    bool contains(const void* p) const
+    {
+        for (size_t i = _home(p);; i = (i + 1) & (_slots.size() - 1)) {
+            if (_slots[i] == p)
+                return true;
+            if (!_slots[i])
+                return false;
+        }
+    }
+
+private:
+    // Fibonacci hashing: the top bits of the product spread neighbouring addresses apart.
+    size_t _home(const void* p) const
+    {
+        return size_t((quint64(reinterpret_cast<quintptr>(p)) * 0x9E3779B97F4A7C15ull) >> _shift);
+    }
+
+    int _shift;
+    std::vector<const void*> _slots;
+};
 
 void unite(DoubleRect* box, bool* any, const DoubleRect& b)
 {
@@ -239,67 +305,79 @@ void DXFModel::removeShape(DXFShape* shape)
     emit removed(shape);
 }
 
-void DXFModel::_removeShapes(const std::vector<DXFShape*>& shapes)
+void DXFModel::_removeShapes(const std::vector<RemovedShape>& shapes)
 {
     // The shapes come in the model's order, which is the order they were made in: a run that
     // joins a finely cut outline removes thousands of shapes, and visiting them in the order
-    // they joined would reach each one at a random place in memory.
-    const std::vector<DXFShape*>& ordered = shapes;
-    Q_ASSERT(std::is_sorted(ordered.begin(), ordered.end(),
-                            [](const DXFShape* a, const DXFShape* b) { return a->serial() < b->serial(); }));
-    // One pass over each container's children, not one search per shape.
-    std::vector<std::pair<DXFContainer*, QSet<DXFModelItem*>>> byContainer;
-    // Shapes side by side mostly share their parent: it is looked up once for all of them.
+    // they joined would reach each one at a random place in memory. Their parents and serials
+    // were read with them, so only the walk that announces them reaches the shapes again.
+    Q_ASSERT(std::is_sorted(shapes.begin(), shapes.end(),
+                            [](const RemovedShape& a, const RemovedShape& b) { return a.serial < b.serial; }));
+    // One pass over each container's children against one table of the shapes, not one search
+    // per shape.
+    PointerSet leaving(shapes.size());
+    std::vector<DXFContainer*> containers;
     DXFModelItem* lastParent = nullptr;
-    QSet<DXFModelItem*>* lastSet = nullptr;
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        if (i + kAheadNear < ordered.size())
-            prefetch(ordered[i + kAheadNear]);
-        DXFShape* shape = ordered[i];
-        if (!lastSet || shape->parentItem() != lastParent) {
-            lastParent = shape->parentItem();
-            auto* container = dynamic_cast<DXFContainer*>(lastParent);
-            if (!container)
-                nullPointer(__LINE__);
-            auto it = std::find_if(byContainer.begin(), byContainer.end(),
-                                   [container](const auto& entry) { return entry.first == container; });
-            if (it == byContainer.end()) {
-                byContainer.emplace_back(container, QSet<DXFModelItem*>());
-                byContainer.back().second.reserve(qsizetype(ordered.size()));
-                it = std::prev(byContainer.end());
-            }
-            lastSet = &it->second;
-        }
-        lastSet->insert(shape);
+    for (const RemovedShape& r : shapes) {
+        leaving.insert(r.shape);
+        // Shapes side by side mostly share their parent: it is looked up once for all of them.
+        if (r.parent == lastParent && !containers.empty())
+            continue;
+        lastParent = r.parent;
+        auto* container = dynamic_cast<DXFContainer*>(lastParent);
+        if (!container)
+            nullPointer(__LINE__);
+        if (std::find(containers.begin(), containers.end(), container) == containers.end())
+            containers.push_back(container);
     }
-    for (auto& [container, items] : byContainer)
-        container->takeChildItems(items);
+    for (DXFContainer* container : containers)
+        container->takeChildItemsIf([&leaving](const DXFModelItem* child) { return leaving.contains(child); });
     // Unfollowed first, the shapes leave the selection in one walk beside it (both are in
     // serial order) rather than one search each, and the selection is announced once. The
     // connection to each shape stays (taking thousands of connections apart one by one reaches
     // each one's signal data); createShape follows the shape again when it comes back, and
     // removeShape or the shape's end takes the connection apart.
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        if (i + kAheadFar < ordered.size())
-            prefetch(ordered[i + kAheadFar]);
-        if (i + kAheadNear < ordered.size())
-            ordered[i + kAheadNear]->prefetchObjectData();
-        DXFShape* shape = ordered[i];
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (i + kAheadFar < shapes.size())
+            prefetch(shapes[i + kAheadFar].shape);
+        if (i + kAheadNear < shapes.size()) {
+            shapes[i + kAheadNear].shape->prefetchObjectData();
+            prefetchAfter(shapes[i + kAheadNear].shape);
+        }
+        DXFShape* shape = shapes[i].shape;
         shape->setUnfollowed(true);
         shape->setSelected(false);
         shape->emitUpdate();
         emit removed(shape);
     }
-    auto gone = ordered.cbegin();
-    for (auto it = _selectedItems.begin(); it != _selectedItems.end() && gone != ordered.cend();) {
-        if ((*gone)->serial() < it->first) {
+    // When most of the selection goes, the rest is written down, the selection emptied at once
+    // and the rest put back at its end (it comes in order): erasing thousands of entries one by
+    // one rebalances the tree at every step.
+    const bool rebuild = shapes.size() * 2 >= _selectedItems.size();
+    std::vector<std::pair<quint64, DXFModelItem*>> kept;
+    auto gone = shapes.cbegin();
+    for (auto it = _selectedItems.begin(); it != _selectedItems.end();) {
+        while (gone != shapes.cend() && gone->serial < it->first)
             ++gone;
-        } else if (it->first < (*gone)->serial()) {
-            ++it;
-        } else {
-            it = it->second == *gone ? _selectedItems.erase(it) : std::next(it);
+        bool leaves = false;
+        if (gone != shapes.cend() && gone->serial == it->first) {
+            leaves = it->second == gone->shape;
             ++gone;
         }
+        if (leaves && !rebuild) {
+            it = _selectedItems.erase(it);
+            continue;
+        }
+        if (!leaves && rebuild)
+            kept.emplace_back(*it);
+        if (!rebuild && gone == shapes.cend())
+            break;
+        ++it;
+    }
+    if (rebuild) {
+        _selectedItems.clear();
+        for (const auto& entry : kept)
+            _selectedItems.emplace_hint(_selectedItems.end(), entry);
     }
     emit selectionChanged();
 }
@@ -390,6 +468,7 @@ void DXFModel::updateSelection(DXFModelItem* item)
 QList<DXFModelItem*> DXFModel::selectedItems() const
 {
     QList<DXFModelItem*> items;
+    items.reserve(qsizetype(_selectedItems.size()));
     for (const auto& [serial, item] : _selectedItems)
         items.append(item);
     return items;
@@ -1234,9 +1313,9 @@ void DXFModel::_finishNewShape(DXFShape* shape)
 void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
 {
     const QList<DXFModelItem*> snapshot = selectedItems();
-    // The chains' lists of entities, from one block that grows and is let go whole at the end:
-    // a chain per segment would otherwise make and free thousands of small blocks spread over
-    // the heap, and the run's first lists lie side by side in the order of the chains.
+    // The arrays of the chains that grew past their copies, from one block that grows and is
+    // let go whole at the end: a chain per segment would otherwise make and free thousands of
+    // small blocks spread over the heap.
     std::pmr::monotonic_buffer_resource lists(size_t(snapshot.size() + 1) * 2 * sizeof(DXFEntity*));
     // The shapes that take part, in the selection's order (the model's), with what their chains
     // need of them, read while the shape is at hand.
@@ -1247,6 +1326,9 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     };
     std::vector<Gathered> gathered;
     gathered.reserve(size_t(snapshot.size()));
+    // Each shape's serial and place in the snapshot, which only the run's end reads.
+    std::vector<std::pair<quint64, qsizetype>> placeOf;
+    placeOf.reserve(size_t(snapshot.size()));
     // Each end point's position and its place in the gathering: shape k's start is 2k, its end
     // 2k + 1. Ordered by position and then by that place, the keys come out as a stable sort by
     // position would leave the end points (ties keep the order gathered, each chain's start
@@ -1258,19 +1340,37 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     std::vector<Key> keys;
     keys.reserve(size_t(snapshot.size()) * 2);
     // The chains' own copies of the entities, shape after shape: shape k's end at
-    // gathered[k].copiesEnd.
+    // gathered[k].copiesEnd. Each chain works in its range until it grows, so this array
+    // outlives the chains.
     std::vector<DXFEntity*> copies;
     copies.reserve(size_t(snapshot.size()));
+    // The items ahead as shapes (null for any other item), each cast once, when its object has
+    // come in.
+    std::array<DXFShape*, kGatherList + 1> shapeAhead{};
+    const auto aheadAt = [&shapeAhead](qsizetype at) -> DXFShape*& { return shapeAhead[size_t(at) % shapeAhead.size()]; };
+    for (qsizetype i = 0; i < std::min(kGatherList, snapshot.size()); ++i)
+        aheadAt(i) = dynamic_cast<DXFShape*>(snapshot[i]);
     for (qsizetype i = 0; i < snapshot.size(); ++i) {
-        if (i + kAheadFar < snapshot.size())
-            prefetch(snapshot[i + kAheadFar]);
-        if (i + kAheadNear < snapshot.size())
-            if (auto* ahead = dynamic_cast<DXFShape*>(snapshot[i + kAheadNear]); ahead && !ahead->entities().isEmpty()) {
+        // Four steps, each reading what the one before brought in: the shape, its list's array,
+        // its first and last entity, the entities' names (which each copy counts itself in).
+        if (i + kGatherShape < snapshot.size())
+            prefetch(snapshot[i + kGatherShape]);
+        if (i + kGatherList < snapshot.size()) {
+            DXFShape* ahead = aheadAt(i + kGatherList) = dynamic_cast<DXFShape*>(snapshot[i + kGatherList]);
+            if (ahead && !ahead->entities().isEmpty())
+                __builtin_prefetch(ahead->entities().constData());
+        }
+        if (i + kGatherEntities < snapshot.size())
+            if (DXFShape* ahead = aheadAt(i + kGatherEntities); ahead && !ahead->entities().isEmpty()) {
                 prefetch(ahead->entities().first());
                 prefetch(ahead->entities().last());
             }
+        if (i + kGatherNames < snapshot.size())
+            if (DXFShape* ahead = aheadAt(i + kGatherNames))
+                for (DXFEntity* e : ahead->entities())
+                    prefetchHead(e->name().constData());
         DXFModelItem* item = snapshot[i];
-        auto* shape = dynamic_cast<DXFShape*>(item);
+        DXFShape* shape = aheadAt(i);
         if (!item->isActive() || !shape)
             continue;
         // The shape's ends are read once: canAutoConnect asks whether they are apart.
@@ -1279,6 +1379,7 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
             continue;
         const auto slot = quint32(gathered.size() * 2);
         gathered.push_back({shape, shape->parentItem(), 0});
+        placeOf.emplace_back(shape->serial(), i);
         // Copied now, while the shape is at hand and in the order the shapes lie in memory.
         for (DXFEntity* e : shape->entities())
             if (DXFEntity* copy = DXFEntity::copyEntity(e))
@@ -1332,27 +1433,46 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
             size_t end = i + 1;
             while (end < m && items[end].order == items[i].order)
                 ++end;
-            if (end - i > 1)
-                std::stable_sort(sorted.begin() + qsizetype(i), sorted.begin() + qsizetype(end),
-                                 [](const Key& a, const Key& b) { return orderKey(a.y) < orderKey(b.y); });
+            const auto byY = [](const Key& a, const Key& b) { return orderKey(a.y) < orderKey(b.y); };
+            // Runs are mostly the two ends at one vertex: sorted in place, as stable_sort would
+            // leave them, without the buffer it asks the heap for at every call.
+            if (end - i <= 16) {
+                for (size_t k = i + 1; k < end; ++k) {
+                    const Key key = sorted[k];
+                    size_t at = k;
+                    for (; at > i && byY(key, sorted[at - 1]); --at)
+                        sorted[at] = sorted[at - 1];
+                    sorted[at] = key;
+                }
+            } else {
+                std::stable_sort(sorted.begin() + qsizetype(i), sorted.begin() + qsizetype(end), byY);
+            }
             i = end;
         }
         keys.swap(sorted);
     }
-    // The chains are made in the order their first end point comes in the sweep, each with its
-    // own copy of the entities then: chains the sweep joins lie near each other, and so do their
-    // entities, however the shapes were gathered. Reserved for every shape, the chains stay
-    // where they were made.
+    // The chains are made in the order their first end point comes in the sweep, each taking
+    // its range of the copies then: chains the sweep joins lie near each other, however the
+    // shapes were gathered. Reserved for every shape, the chains stay where they were made.
     std::vector<ShapeSurrogate> chains;
     chains.reserve(gathered.size());
     std::vector<ShapeSurrogate*> chainOf(gathered.size(), nullptr);
     std::vector<EndPointData> ends;
     ends.reserve(keys.size());
-    for (const Key& key : keys) {
+    for (size_t j = 0; j < keys.size(); ++j) {
+        // The shapes come in the sweep's order, at random places of the gathering.
+        if (j + kAheadNear < keys.size()) {
+            const size_t ahead = keys[j + kAheadNear].slot / 2;
+            __builtin_prefetch(&chainOf[ahead]);
+            __builtin_prefetch(&gathered[ahead]);
+            if (ahead)
+                __builtin_prefetch(&gathered[ahead - 1]);
+        }
+        const Key& key = keys[j];
         ShapeSurrogate*& chain = chainOf[key.slot / 2];
         if (!chain) {
             const size_t k = key.slot / 2;
-            chain = &chains.emplace_back(gathered[k].shape, gathered[k].parent, &lists);
+            chain = &chains.emplace_back(gathered[k].shape, &lists);
             chain->prepare(copies.data() + (k ? gathered[k - 1].copiesEnd : 0), copies.data() + gathered[k].copiesEnd);
         }
         ends.emplace_back(DoublePoint(key.x, key.y), chain);
@@ -1418,31 +1538,40 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         return;
 
     // The run is recorded as the originals' removal and the final chains' creation, in the
-    // order the chains last joined; the shapes between are never part of the model.
-    {
-        // Gathered in the selection's order, which is the model's.
-        std::vector<DXFShape*> ordered;
-        ordered.reserve(originals.size());
-        for (size_t i = 0; i < gathered.size(); ++i)
-            if (recorded[size_t(chainOf[i] - chains.data())])
-                ordered.push_back(gathered[i].shape);
-        _removeShapes(ordered);
-    }
-    for (DXFShape* shape : originals)
-        _pUndo->push(new DXFDeleteShapeEvent(this, shape, false));
+    // order the chains last joined; the shapes between are never part of the model. Which
+    // places of the snapshot hold a shape taken out:
+    std::vector<char> taken(size_t(snapshot.size()), 0);
     std::vector<ShapeSurrogate*> finals;
     for (ShapeSurrogate& chain : chains)
         if (chain.joined() && chain.entityCount() > 0)
             finals.push_back(&chain);
     std::sort(finals.begin(), finals.end(),
               [](const ShapeSurrogate* a, const ShapeSurrogate* b) { return a->lastJoin() < b->lastJoin(); });
+    // The step's events: a deletion per original, a creation per final shape, a selection per
+    // selected item and the step end. The history's list grows once, before the removal lets go
+    // of thousands of small blocks.
+    _pUndo->reserve(qsizetype(originals.size() + finals.size()) + snapshot.size() + 1);
+    {
+        // Gathered in the selection's order, which is the model's.
+        std::vector<RemovedShape> ordered;
+        ordered.reserve(originals.size());
+        for (size_t i = 0; i < gathered.size(); ++i)
+            if (recorded[size_t(chainOf[i] - chains.data())]) {
+                ordered.push_back({gathered[i].shape, gathered[i].parent, placeOf[i].first});
+                taken[size_t(placeOf[i].second)] = 1;
+            }
+        _removeShapes(ordered);
+    }
+    for (DXFShape* shape : originals)
+        _pUndo->push(new DXFDeleteShapeEvent(this, shape, false));
     for (ShapeSurrogate* chain : finals) {
         auto* shape = new DXFShape(chain->takeEntities(), chain->parentItem(), chain->name());
         _finishNewShape(shape);
     }
     emit selectionChanged();
-    for (DXFModelItem* item : snapshot)
-        _pUndo->push(new DXFSelectionEvent(item, item->isSelected(), true, false));
+    // A shape taken out was deselected on its way out: its flag is not read again.
+    for (qsizetype i = 0; i < snapshot.size(); ++i)
+        _pUndo->push(new DXFSelectionEvent(snapshot[i], !taken[size_t(i)] && snapshot[i]->isSelected(), true, false));
     if (progress)
         progress->setValue(n);
     updateItemHierarchy(true);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <map>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -185,9 +186,15 @@ private:
     DXFBoard* _firstBoardHolding(const DoubleRect& box) const;
     // The model's own checks of a read workspace (see load).
     bool _soundAfterLoad(const std::vector<DXFModelItem*>& made) const;
+    // A shape that an operation takes out in bulk, with its parent and serial as read with it.
+    struct RemovedShape {
+        DXFShape* shape;
+        DXFModelItem* parent;
+        quint64 serial;
+    };
     // removeShape of each, given in the model's order (by serial), the containers' lists
     // searched once.
-    void _removeShapes(const std::vector<DXFShape*>& shapes);
+    void _removeShapes(const std::vector<RemovedShape>& shapes);
     // Connects, selects, announces and records a shape that an operation made.
     void _finishNewShape(DXFShape* shape);
 
@@ -199,7 +206,11 @@ private:
     DXFList* _pUnassignedList = nullptr;
     qint64 _nextBoardNumber = 1;
     qint64 _nextGroupNumber = 1;
-    std::map<quint64, DXFModelItem*> _selectedItems;
+    // The selection's nodes come from the model's own pool: selecting thousands of shapes lays
+    // them side by side, so that walks of the selection read memory in order, and taking them
+    // out gives them back to the pool, not to the heap one by one.
+    std::pmr::unsynchronized_pool_resource _selectionNodes;
+    std::pmr::map<quint64, DXFModelItem*> _selectedItems{&_selectionNodes};
     bool _bulkSelection = false;
     std::map<quint64, DXFGroup*> _groups;
     DXFUndo* _pUndo = nullptr;

@@ -22,6 +22,9 @@ public:
 
     // Drops the redo tail (last first), takes the event over and appends it.
     void push(DXFUndoEvent* event);
+    // Makes room for count more events ahead of a step that records thousands of them, so that
+    // the list grows once and not step by step; it records nothing.
+    void reserve(qsizetype count) { _events.reserve(_events.size() + count); }
     // Back to the previous step end, newest first.
     void undo();
     // Forward through the next step end, or to the end of a tail without one.

@@ -3,72 +3,83 @@
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFShape.h"
 
-ShapeSurrogate::ShapeSurrogate(DXFShape* shape, DXFModelItem* parent, std::pmr::memory_resource* mem)
-    : _pOriginal(shape), _pParent(parent), _head(mem), _tail(mem)
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// How many entities ahead a walk that turns them round asks for the next.
+constexpr quint32 kTurnAhead = 8;
+
+} // namespace
+
+ShapeSurrogate::ShapeSurrogate(DXFShape* shape, std::pmr::memory_resource* mem)
+    : _pOriginal(shape), _pMemory(mem)
 {}
+
+ShapeSurrogate::ShapeSurrogate(ShapeSurrogate&& other) noexcept
+    : _pStart(std::exchange(other._pStart, nullptr)), _pEnd(std::exchange(other._pEnd, nullptr)),
+      _pOriginal(other._pOriginal), _pData(std::exchange(other._pData, nullptr)), _pMemory(other._pMemory),
+      _begin(std::exchange(other._begin, 0)), _end(std::exchange(other._end, 0)),
+      _capacity(std::exchange(other._capacity, 0)), _composite(other._composite), _lastJoin(other._lastJoin),
+      _reversed(other._reversed), _working(other._working), _joined(other._joined)
+{}
+
+ShapeSurrogate::~ShapeSurrogate()
+{
+    for (quint32 i = _begin; i < _end; ++i)
+        delete _pData[i];
+}
+
+DXFModelItem* ShapeSurrogate::parentItem() const
+{
+    return _pOriginal->parentItem();
+}
 
 QString ShapeSurrogate::name() const
 {
     return _joined ? DXFShape::compositeName(_composite) : QString();
 }
 
-ShapeSurrogate::~ShapeSurrogate()
+void ShapeSurrogate::_reserve(bool front, quint32 count)
 {
-    for (DXFEntity* e : _head)
-        delete e;
-    for (DXFEntity* e : _tail)
-        delete e;
-}
-
-DXFEntity* ShapeSurrogate::_storedFront() const
-{
-    return _head.empty() ? _tail.front() : _head.back();
-}
-
-DXFEntity* ShapeSurrogate::_storedBack() const
-{
-    return _tail.empty() ? _head.front() : _tail.back();
-}
-
-DXFEntity* ShapeSurrogate::_takeStoredFront()
-{
-    if (_head.empty()) {
-        // Entities are taken only from a chain that is moved whole, so the other stack is
-        // turned round at most once per move.
-        _head.assign(_tail.rbegin(), _tail.rend());
-        _tail.clear();
-    }
-    DXFEntity* e = _head.back();
-    _head.pop_back();
-    return e;
-}
-
-DXFEntity* ShapeSurrogate::_takeStoredBack()
-{
-    if (_tail.empty()) {
-        _tail.assign(_head.rbegin(), _head.rend());
-        _head.clear();
-    }
-    DXFEntity* e = _tail.back();
-    _tail.pop_back();
-    return e;
+    if (front ? _begin >= count : _capacity - _end >= count)
+        return;
+    const quint32 size = _size();
+    const quint32 capacity = std::max<quint32>(4, 2 * (size + count));
+    auto* data = static_cast<DXFEntity**>(_pMemory->allocate(capacity * sizeof(DXFEntity*), alignof(DXFEntity*)));
+    // The room goes to the side that asked for it; the other side keeps what it had, as far as
+    // the new array holds it.
+    const quint32 begin = front ? capacity - size - std::min(_capacity - _end, capacity - size - count)
+                                : std::min(_begin, capacity - size - count);
+    if (size)
+        std::memcpy(data + begin, _pData + _begin, size * sizeof(DXFEntity*));
+    // The old array came from the run's memory or belongs to the run: nothing to give back.
+    _pData = data;
+    _begin = begin;
+    _end = begin + size;
+    _capacity = capacity;
 }
 
 void ShapeSurrogate::_makeWorking()
 {
     if (_working)
         return;
-    for (DXFEntity* e : _pOriginal->entities())
+    const QList<DXFEntity*>& entities = _pOriginal->entities();
+    _reserve(false, quint32(entities.size()));
+    for (DXFEntity* e : entities)
         if (DXFEntity* copy = DXFEntity::copyEntity(e))
-            _tail.push_back(copy);
+            _pData[_end++] = copy;
     _working = true;
 }
 
-void ShapeSurrogate::prepare(DXFEntity* const* first, DXFEntity* const* last)
+void ShapeSurrogate::prepare(DXFEntity** first, DXFEntity** last)
 {
     if (_working)
         return;
-    _tail.assign(first, last);
+    _pData = first;
+    _begin = 0;
+    _end = _capacity = quint32(last - first);
     _working = true;
 }
 
@@ -79,12 +90,12 @@ qsizetype ShapeSurrogate::entityCount() const
 
 DXFEntity* ShapeSurrogate::_front() const
 {
-    return _reversed ? _storedBack() : _storedFront();
+    return _reversed ? _pData[_end - 1] : _pData[_begin];
 }
 
 DXFEntity* ShapeSurrogate::_back() const
 {
-    return _reversed ? _storedFront() : _storedBack();
+    return _reversed ? _pData[_begin] : _pData[_end - 1];
 }
 
 std::pair<DoublePoint, DoublePoint> ShapeSurrogate::getEndPoints() const
@@ -115,44 +126,55 @@ void ShapeSurrogate::swapEndPoints()
     std::swap(_pStart, _pEnd);
 }
 
-void ShapeSurrogate::_pushBack(DXFEntity* e)
+void ShapeSurrogate::_appendChain(ShapeSurrogate* other)
 {
-    if (_reversed) {
-        e->swapEndPoints();
-        _storeFront(e);
-    } else {
-        _storeBack(e);
+    const quint32 n = other->_size();
+    // In chain order, other's entities follow this chain's last; stored, they go after the last
+    // stored entity, or before the first while this chain is reversed.
+    _reserve(_reversed, n);
+    // Other's k-th entity in its chain order.
+    const auto at = [other](quint32 k) {
+        return other->_reversed ? other->_pData[other->_end - 1 - k] : other->_pData[other->_begin + k];
+    };
+    const bool turn = other->_reversed != _reversed;
+    for (quint32 k = 0; k < n; ++k) {
+        DXFEntity* e = at(k);
+        if (turn) {
+            // Turned round, each entity is read, in an order unlike the one it was made in.
+            if (k + kTurnAhead < n)
+                __builtin_prefetch(at(k + kTurnAhead));
+            e->swapEndPoints();
+        }
+        if (_reversed)
+            _pData[--_begin] = e;
+        else
+            _pData[_end++] = e;
     }
+    other->_end = other->_begin;
 }
 
-void ShapeSurrogate::_pushFront(DXFEntity* e)
+void ShapeSurrogate::_prependChain(ShapeSurrogate* other)
 {
-    if (_reversed) {
-        e->swapEndPoints();
-        _storeBack(e);
-    } else {
-        _storeFront(e);
+    const quint32 n = other->_size();
+    _reserve(!_reversed, n);
+    // Other's entities from its last in chain order back to its first.
+    const auto at = [other](quint32 k) {
+        return other->_reversed ? other->_pData[other->_begin + k] : other->_pData[other->_end - 1 - k];
+    };
+    const bool turn = other->_reversed != _reversed;
+    for (quint32 k = 0; k < n; ++k) {
+        DXFEntity* e = at(k);
+        if (turn) {
+            if (k + kTurnAhead < n)
+                __builtin_prefetch(at(k + kTurnAhead));
+            e->swapEndPoints();
+        }
+        if (_reversed)
+            _pData[_end++] = e;
+        else
+            _pData[--_begin] = e;
     }
-}
-
-DXFEntity* ShapeSurrogate::_popFront()
-{
-    if (_reversed) {
-        DXFEntity* e = _takeStoredBack();
-        e->swapEndPoints();
-        return e;
-    }
-    return _takeStoredFront();
-}
-
-DXFEntity* ShapeSurrogate::_popBack()
-{
-    if (_reversed) {
-        DXFEntity* e = _takeStoredFront();
-        e->swapEndPoints();
-        return e;
-    }
-    return _takeStoredBack();
+    other->_end = other->_begin;
 }
 
 void ShapeSurrogate::combine(ShapeSurrogate* first, ShapeSurrogate* second)
@@ -162,13 +184,13 @@ void ShapeSurrogate::combine(ShapeSurrogate* first, ShapeSurrogate* second)
     // The shorter chain moves into the longer one, so a chain grown piece by piece is never
     // copied again: a run of k joins moves O(k log k) entities, not k squared / 2.
     if (first->_size() >= second->_size()) {
-        while (second->_size())
-            first->_pushBack(second->_popFront());
+        first->_appendChain(second);
     } else {
-        while (first->_size())
-            second->_pushFront(first->_popBack());
-        std::swap(first->_head, second->_head);
-        std::swap(first->_tail, second->_tail);
+        second->_prependChain(first);
+        std::swap(first->_pData, second->_pData);
+        std::swap(first->_begin, second->_begin);
+        std::swap(first->_end, second->_end);
+        std::swap(first->_capacity, second->_capacity);
         std::swap(first->_reversed, second->_reversed);
     }
     first->_pEnd = second->_pEnd;
@@ -190,7 +212,15 @@ QList<DXFEntity*> ShapeSurrogate::takeEntities()
 {
     QList<DXFEntity*> list;
     list.reserve(qsizetype(_size()));
-    while (_size())
-        list.append(_popFront());
+    for (quint32 k = 0; k < _size(); ++k) {
+        DXFEntity* e = _reversed ? _pData[_end - 1 - k] : _pData[_begin + k];
+        if (_reversed) {
+            if (k + kTurnAhead < _size())
+                __builtin_prefetch(_pData[_end - 1 - k - kTurnAhead]);
+            e->swapEndPoints();
+        }
+        list.append(e);
+    }
+    _end = _begin;
     return list;
 }

@@ -181,6 +181,18 @@ void nonRasterAndPockets(Board& board, Board::Face face)
 {
     BoardScript* script = board.boardScript();
     CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
+    {
+        // The outlines' raster paths (a compile's are fine and slow to build,
+        // and the render after a compile builds the preview's again) are
+        // built ahead on a few threads; each outline's turn finds its own.
+        std::vector<Carving*> outlines;
+        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
+            auto* c = static_cast<Carving*>(node);
+            if (!c->hidden && !c->region && !rasterPattern(c))
+                outlines.push_back(c);
+        }
+        Carving::prepareRoutPaths(outlines, script ? 32 : 1);
+    }
     for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
         auto* c = static_cast<Carving*>(node);
         if (c->hidden || c->region || rasterPattern(c))

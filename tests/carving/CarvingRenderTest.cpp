@@ -15,6 +15,7 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "geometry/Path.h"
+#include "paths/SmPath.h"
 
 #include "support/StubOutline.h"
 
@@ -1387,4 +1388,55 @@ TEST_F(CarvingRender, ARenderOfAPlainRegionLeavesTheBoardUnchanged)
     region->genSurfacePattern();
     QCoreApplication::processEvents();
     EXPECT_FALSE(history->modified);
+}
+
+// A compile's outline paths built ahead on helper threads are the paths each
+// outline's turn would build; an outline whose smooth path is out of date is
+// left to its turn.
+TEST_F(CarvingRender, OutlinePathsBuiltAheadAreThoseBuiltInTurn)
+{
+    RenderBoard board(512, 512);
+    std::vector<Carving*> outlines;
+    for (int k = 0; k < 6; ++k) {
+        // Quadrilaterals of several slants and sizes, drawn both ways round.
+        auto* c = keep(board, new Carving(&board, 0, Carving::VectorOutline));
+        const QPointF corners[4] = {{100.0 + 3 * k, 100.0 + 7.25 * k},
+                                    {300.0 + 11.5 * k, 100.0 - 4 * k},
+                                    {300.0 + 2 * k, 200.0 + 9.5 * k},
+                                    {100.0 - 5.75 * k, 200.0 + k}};
+        for (int i = 0; i < 4; ++i) {
+            const QPointF p = corners[k % 2 ? i : 3 - i];
+            vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+        }
+        c->closed = true;
+        c->updateVertices(false);
+        c->defaultCut->bit = &bit;
+        c->updateCarving(0);
+        ASSERT_NE(c->getSmPath(), nullptr);
+        c->dirty = false;
+        outlines.push_back(c);
+    }
+    Carving* stale = outlines.back();
+    stale->smPathStale = true;
+    Carving::prepareRoutPaths(outlines, 32);
+    for (Carving* c : outlines) {
+        SCOPED_TRACE(std::find(outlines.begin(), outlines.end(), c) - outlines.begin());
+        if (c == stale) {
+            EXPECT_TRUE(c->pathListScale != 32 || c->pathList.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(c->pathList.count(), 1);
+        const Path* ahead = c->pathList.at(0);
+        EXPECT_EQ(c->pathListKey, c->smPath);
+        EXPECT_EQ(c->pathListScale, 32);
+        Path inTurn(32);
+        c->smPath->convertToOld(&inTurn);
+        inTurn.end();
+        ASSERT_EQ(ahead->stepCount(), inTurn.stepCount());
+        EXPECT_GT(ahead->stepCount(), 1000);
+        EXPECT_EQ(ahead->startX(), inTurn.startX());
+        EXPECT_EQ(ahead->startY(), inTurn.startY());
+        EXPECT_EQ(ahead->length(), inTurn.length());
+        EXPECT_TRUE(std::equal(ahead->steps(), ahead->steps() + ahead->stepCount(), inTurn.steps()));
+    }
 }

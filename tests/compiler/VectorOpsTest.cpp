@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <array>
 #include <cmath>
 
@@ -671,6 +674,86 @@ TEST_F(VectorOps, BoardWithEveryKindReadsBack)
         if (std::abs(cutOut->points[i][2] - 0.5f) < 1e-6)
             ++tabTops;
     EXPECT_EQ(tabTops, 8);
+}
+
+
+// The messages of the compile in hand, in their order.
+QStringList& compileLog()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    compileLog().append(text);
+}
+
+// The program without what changes from one compile to the next: the
+// header's time of writing and the closing checksum that covers it.
+QByteArray withoutTime(QByteArray program)
+{
+    static const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"));
+    const QRegularExpressionMatch m = when.match(QString::fromLatin1(program.left(256)));
+    if (m.hasMatch())
+        program.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), '0'));
+    program.chop(4);
+    return program;
+}
+
+// Many vector cuts, enough for their points to be worked out ahead on
+// helper threads: the program and the log are those of the cuts made one by
+// one in their turns. Two bits (one with relative feeds), clean passes,
+// single full-depth passes, depth offsets, lifts, flushes and a laser are
+// mixed in, and every path is long enough to be thinned and reduced.
+TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
+{
+    auto second = makeBit(8, 0.125f, Bit::BallnoseType, Bit::Ballnose);
+    second->description.maxDepth = 1.0f;
+    second->description.maxPass = 0.1f;
+    second->description.plungeVel = 0.4f;
+    second->description.vectorVel = {0.05f, 1.0f, 0.2f, 1.5f, 0, 0};
+    second->description.velocityMode = 1;
+    auto laser = makeBit(9, 0.01f, Bit::Straight, Bit::Laser);
+    laser->description.vectorVel.vel0 = 3.0f;
+    laser->description.power = 60;
+    laser->description.maxPass = 1.0f;
+    laser->description.maxDepth = 1.0f;
+    auto compile = [&](bool ahead) {
+        Piece::planVectorsAhead = ahead;
+        script.reset(); // the last run's builder says goodbye outside the log
+        compileLog().clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        start();
+        for (int k = 0; k < 24; ++k) {
+            Bit* b = k % 11 == 5 ? laser.get() : k % 3 ? second.get() : bit.get();
+            const unsigned short flags = (k % 4 == 0 ? VectorElement::CleanPass : 0) |
+                                         (k % 9 == 2 ? VectorElement::SingleFullDepth : 0);
+            script->vectorBegin(b, flags, k % 5 == 1 ? 3.2 : 0);
+            for (int i = 0; i < 900; ++i) {
+                const double t = i / 900.0 * 6.283185307179586;
+                const double x = 20 + 12 * k + 8 * std::cos(t) + 0.3 * std::sin(17 * t);
+                const double y = 120 + 60 * std::sin(t);
+                const double depth = i % 97 < 6 ? 0 : 4 + 10 * (0.5 + 0.5 * std::sin(3 * t + k));
+                script->vectorOptimal(x, y, depth, k % 2 ? 0.25 * std::sin(t) : 0);
+                if (i % 300 == 299)
+                    script->vectorFlush();
+            }
+            script->vectorEnd();
+        }
+        const QByteArray program = script->data();
+        qInstallMessageHandler(before);
+        Piece::planVectorsAhead = true;
+        return std::make_pair(program, compileLog());
+    };
+    const auto inTurn = compile(false);
+    const auto ahead = compile(true);
+    ASSERT_FALSE(inTurn.first.isEmpty()) << qPrintable(script->errorText());
+    EXPECT_EQ(withoutTime(ahead.first), withoutTime(inTurn.first));
+    EXPECT_EQ(ahead.second, inTurn.second);
+    // The run is worth checking: it wrote many cuts and logged their passes.
+    EXPECT_EQ(readOps(ahead.first).size(), 24u);
+    EXPECT_GT(ahead.second.filter(QStringLiteral("pass ")).size(), 40);
 }
 
 } // namespace

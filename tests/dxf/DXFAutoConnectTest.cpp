@@ -304,6 +304,45 @@ TEST(DXFAutoConnect, AnEndThatIsNoNumberStopsNoOtherJoin)
     }
 }
 
+// The shapes that stay keep their place in the selection, after the run and its undo, whether
+// few of the selected shapes go (taken out one by one) or most (the rest put back at once).
+TEST(DXFAutoConnect, TheSelectionLeftKeepsItsOrderWhetherFewOrMostShapesGo)
+{
+    struct Case {
+        int joining, staying;
+        const char* label;
+    };
+    for (const Case& c : {Case{2, 12, "few go"}, Case{12, 2, "most go"}, Case{6, 6, "half go"}}) {
+        // Joining pieces of one line along y = 0 and lone pieces far apart, taking turns.
+        std::vector<Segment> segments;
+        for (int i = 0; i < std::max(c.joining, c.staying); ++i) {
+            if (i < c.joining)
+                segments.push_back({double(i), 0, i + 1.0, 0});
+            if (i < c.staying)
+                segments.push_back({100.0 * (i + 1), 50, 100.0 * (i + 1) + 1, 50});
+        }
+        DXFEntityList list;
+        for (const Segment& seg : segments)
+            list.append(new DXFLine(DxfLineData{seg.x1, seg.y1, 0, seg.x2, seg.y2, 0}));
+        auto m = std::make_unique<DXFModel>(E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, &list);
+        selectAllShapes(*m);
+        const QList<DXFModelItem*> before = m->selectedItems();
+        QList<DXFModelItem*> staying;
+        for (DXFShape* s : shapesOf(*m))
+            if (s->getEndPoints().first.y == 50)
+                staying.append(s);
+        m->autoConnectSelectedItems(0.01, nullptr);
+        const QList<DXFModelItem*> after = m->selectedItems();
+        ASSERT_EQ(after.size(), staying.size() + 1) << c.label;
+        EXPECT_EQ(after.mid(0, staying.size()), staying) << c.label;
+        EXPECT_EQ(static_cast<DXFShape*>(after.last())->entities().size(), c.joining) << c.label;
+        for (DXFModelItem* item : before)
+            EXPECT_EQ(item->isSelected(), staying.contains(item)) << c.label;
+        m->undo();
+        EXPECT_EQ(m->selectedItems(), before) << c.label;
+    }
+}
+
 // A closed outline of n segments about (100, 100), each drawn from vertex i to vertex i + 1,
 // handed to the model in shuffled order.
 std::unique_ptr<DXFModel> shuffledOutline(int n)
