@@ -14,6 +14,7 @@
 #include "platform/nurbs/Tessellation.h"
 
 #include "core/Fio.h"
+#include "patterns/JobShare.h"
 #include "patterns/RowThreads.h"
 
 #include <QDebug>
@@ -33,6 +34,8 @@ namespace {
 // What one point of a curve measured by length costs, in the cells of work
 // RowThreads weighs threads by: a thread for every 64 points or so.
 constexpr long long PointCost = 1 << 14;
+// The points a thread takes at a time on a long curve.
+constexpr int PointChunk = 256;
 
 // Records never hold more control points than this; a larger count is a corrupt record.
 constexpr int kMaxRecordPoints = 1000000;
@@ -543,10 +546,22 @@ bool SmCurve::evaluate(QList<double>& out, double step)
     }
     std::vector<Vec3> points(at.size());
     const nurbs::Spline& spline = *m_curve;
-    RowThreads::run(int(at.size()), static_cast<long long>(at.size()) * PointCost, [&](int first, int last) {
-        for (int i = first; i < last; ++i)
-            points[size_t(i)] = spline.point(at[size_t(i)]);
-    });
+    if (at.size() >= size_t(PointChunk) * 4) {
+        // A long curve (a large disc's outline has thousands of points): on
+        // every hardware thread, in chunks to whichever is free. Each point
+        // is its own, so the count of threads changes none of them.
+        const int chunks = int((at.size() + PointChunk - 1) / PointChunk);
+        JobShare::run(chunks, int(RowThreads::hardwareThreads()), JobShare::Helpers::Pool, [&](int chunk) {
+            const size_t end = std::min(at.size(), size_t(chunk + 1) * PointChunk);
+            for (size_t i = size_t(chunk) * PointChunk; i < end; ++i)
+                points[i] = spline.point(at[i]);
+        });
+    } else {
+        RowThreads::run(int(at.size()), static_cast<long long>(at.size()) * PointCost, [&](int first, int last) {
+            for (int i = first; i < last; ++i)
+                points[size_t(i)] = spline.point(at[size_t(i)]);
+        });
+    }
     out.reserve(out.size() + 3 * qsizetype(points.size()));
     for (const Vec3& p : points)
         out << p.x << p.y << p.z;

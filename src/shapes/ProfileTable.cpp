@@ -82,6 +82,12 @@ double ProfileTable::depthAt(double p, long* hint) const
     // The first point whose x is at least p, by galloping from the hint to a
     // bracket [lo, hi] that holds it, then bisecting.
     long at = std::clamp(*hint, 0L, n - 1);
+    // Most often the hint is that point still (a fill's next cell lies
+    // between the same two points).
+    if (at > 0 && points[size_t(at) - 1].x < p && !(points[size_t(at)].x < p)) {
+        *hint = at;
+        return between(at - 1, at, p);
+    }
     long lo = 0, hi = n;
     if (points[size_t(at)].x < p) {
         long step = 1;

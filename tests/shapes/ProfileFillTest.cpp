@@ -136,6 +136,35 @@ TEST_F(ProfileFill, RevolveOfADiscIsRoundAndRadiusZeroIsEmpty)
     EXPECT_FALSE(g.pattern->body);
 }
 
+// The revolve's relief byte for byte, as the scan of every outline sample
+// measured it before the walk through the samples' neighbours took over: a
+// disc on whole cells (its centre on a probe, where every sample stands
+// almost equally far) and one off them with a profile that turns.
+TEST_F(ProfileFill, RevolveReliefKeepsItsBytes)
+{
+    struct Case {
+        double cx, cy, r;
+        Carving* profile;
+        unsigned long long bytes;
+    };
+    const Case cases[] = {
+        {400, 400, 100, profile({{0, 0}, {100, 96}}), 0xe8c630629d5edb0cull},
+        {700.3, 500.6, 233.4, profile({{0, 96}, {120, 10}, {233, 60}}), 0x1fc5320f4a5fe5a4ull},
+    };
+    for (const Case& c : cases) {
+        RevolveSurface s;
+        s._depth = 96;
+        s._profiles = {c.profile};
+        const Filled f = fillOn(s, disc(board.get(), c.cx, c.cy, c.r));
+        ASSERT_TRUE(f.pattern && f.pattern->body && f.pattern->body->grid);
+        unsigned long long hash = 1469598103934665603ull;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(f.pattern->body->grid);
+        for (size_t i = 0; i < size_t(f.pattern->width()) * size_t(f.pattern->height()) * 4; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        EXPECT_EQ(hash, c.bytes) << std::hex << hash << " for the disc at " << c.cx << ", " << c.cy;
+    }
+}
+
 TEST_F(ProfileFill, SweepCornerIsSquareAndSweepRoundIsRound)
 {
     Carving* region = rectangle(board.get(), 100, 100, 200, 100);
