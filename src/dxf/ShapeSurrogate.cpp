@@ -126,15 +126,19 @@ void ShapeSurrogate::swapEndPoints()
     std::swap(_pStart, _pEnd);
 }
 
-void ShapeSurrogate::_appendChain(ShapeSurrogate* other)
+void ShapeSurrogate::_moveChain(ShapeSurrogate* other, bool prepend)
 {
     const quint32 n = other->_size();
-    // In chain order, other's entities follow this chain's last; stored, they go after the last
-    // stored entity, or before the first while this chain is reversed.
-    _reserve(_reversed, n);
-    // Other's k-th entity in its chain order.
-    const auto at = [other](quint32 k) {
-        return other->_reversed ? other->_pData[other->_end - 1 - k] : other->_pData[other->_begin + k];
+    // Appended, other's entities follow this chain's last in chain order; prepended, they come
+    // before its first, other's last nearest. Stored, they go after the last stored entity or
+    // before the first, depending on which way round this chain is.
+    const bool front = _reversed != prepend;
+    _reserve(front, n);
+    // Other's entities in the order they are moved: from its first in chain order when
+    // appended, from its last when prepended.
+    const bool fromEnd = other->_reversed != prepend;
+    const auto at = [other, fromEnd](quint32 k) {
+        return fromEnd ? other->_pData[other->_end - 1 - k] : other->_pData[other->_begin + k];
     };
     const bool turn = other->_reversed != _reversed;
     for (quint32 k = 0; k < n; ++k) {
@@ -145,34 +149,10 @@ void ShapeSurrogate::_appendChain(ShapeSurrogate* other)
                 __builtin_prefetch(at(k + kTurnAhead));
             e->swapEndPoints();
         }
-        if (_reversed)
+        if (front)
             _pData[--_begin] = e;
         else
             _pData[_end++] = e;
-    }
-    other->_end = other->_begin;
-}
-
-void ShapeSurrogate::_prependChain(ShapeSurrogate* other)
-{
-    const quint32 n = other->_size();
-    _reserve(!_reversed, n);
-    // Other's entities from its last in chain order back to its first.
-    const auto at = [other](quint32 k) {
-        return other->_reversed ? other->_pData[other->_begin + k] : other->_pData[other->_end - 1 - k];
-    };
-    const bool turn = other->_reversed != _reversed;
-    for (quint32 k = 0; k < n; ++k) {
-        DXFEntity* e = at(k);
-        if (turn) {
-            if (k + kTurnAhead < n)
-                __builtin_prefetch(at(k + kTurnAhead));
-            e->swapEndPoints();
-        }
-        if (_reversed)
-            _pData[_end++] = e;
-        else
-            _pData[--_begin] = e;
     }
     other->_end = other->_begin;
 }
@@ -184,9 +164,9 @@ void ShapeSurrogate::combine(ShapeSurrogate* first, ShapeSurrogate* second)
     // The shorter chain moves into the longer one, so a chain grown piece by piece is never
     // copied again: a run of k joins moves O(k log k) entities, not k squared / 2.
     if (first->_size() >= second->_size()) {
-        first->_appendChain(second);
+        first->_moveChain(second, false);
     } else {
-        second->_prependChain(first);
+        second->_moveChain(first, true);
         std::swap(first->_pData, second->_pData);
         std::swap(first->_begin, second->_begin);
         std::swap(first->_end, second->_end);

@@ -69,11 +69,9 @@ private:
     DXFEntity* _back() const;
     // Makes room for count more entities before the first stored one (front) or after the last.
     void _reserve(bool front, quint32 count);
-    // Moves the other chain's entities onto this one's end, oriented along this chain; the
-    // other is left empty.
-    void _appendChain(ShapeSurrogate* other);
-    // The same onto this one's start.
-    void _prependChain(ShapeSurrogate* other);
+    // Moves the other chain's entities onto this one's end (or, prepended, its start),
+    // oriented along this chain; the other is left empty.
+    void _moveChain(ShapeSurrogate* other, bool prepend);
 
     quint32 _size() const { return _end - _begin; }
 
