@@ -785,8 +785,16 @@ public:
     bool dirty = true;
     bool updating = false;
     bool vectorStale = true;
+    // pathList holds the outline's raster path built from the smooth path
+    // pathListKey at pathListScale.
     const void* pathListKey = nullptr;
     int pathListScale = 0;
+    bool _routPathKept(const SmPath* smooth, int scale) const
+    {
+        return !pathList.isEmpty() && pathListKey == smooth && pathListScale == scale;
+    }
+    static Path* _buildRoutPath(const SmPath& smooth, int scale);
+    void _keepRoutPath(Path* path, const SmPath* smooth, int scale);
     // The walked length of each path of the list last routed; the copy of the
     // list keeps its paths alive, so a path's address names it.
     PathList routLengthList;

@@ -479,7 +479,7 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
         if (!c || !c->_board || c->dirty || c->smPathStale || !c->smPath || c->decorated ||
             !(c->_carvingType == VectorOutline || c->_carvingType == OvalOutline))
             continue;
-        if (!c->pathList.isEmpty() && c->pathListKey == c->smPath && c->pathListScale == scale)
+        if (c->_routPathKept(c->smPath, scale))
             continue;
         // A curve that would warn while sampled is left to its turn, so that
         // the warning comes where it always came.
@@ -494,20 +494,27 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
     const int threads = static_cast<int>(std::min<unsigned>(8, RowThreads::hardwareThreads()));
     JobShare::run(static_cast<int>(jobs.size()), threads, JobShare::Helpers::Pool, [&](int k) {
         Job& job = jobs[static_cast<size_t>(k)];
-        auto path = std::make_unique<Path>(scale);
-        job.smooth->convertToOld(path.get());
-        path->end();
-        job.path = path.release();
+        job.path = _buildRoutPath(*job.smooth, scale);
     });
-    for (const Job& job : jobs) {
-        Carving* c = job.carving;
-        if (!job.path)
-            continue;
-        c->pathList.clear();
-        c->pathList.append(job.path);
-        c->pathListKey = job.smooth;
-        c->pathListScale = scale;
-    }
+    for (const Job& job : jobs)
+        if (job.path)
+            job.carving->_keepRoutPath(job.path, job.smooth, scale);
+}
+
+Path* Carving::_buildRoutPath(const SmPath& smooth, int scale)
+{
+    auto path = std::make_unique<Path>(scale);
+    smooth.convertToOld(path.get());
+    path->end();
+    return path.release();
+}
+
+void Carving::_keepRoutPath(Path* path, const SmPath* smooth, int scale)
+{
+    pathList.clear();
+    pathList.append(path);
+    pathListKey = smooth;
+    pathListScale = scale;
 }
 
 void Carving::renderRouts()
@@ -528,15 +535,8 @@ void Carving::renderRouts()
     // The outline's raster path, cached by the smooth path and the scale.
     if (vectorRelief || !decorated) {
         if (SmPath* smooth = getSmPath()) {
-            if (pathList.isEmpty() || pathListKey != smooth || pathListScale != scale) {
-                auto* path = new Path(scale);
-                smooth->convertToOld(path);
-                path->end();
-                pathList.clear();
-                pathList.append(path);
-                pathListKey = smooth;
-                pathListScale = scale;
-            }
+            if (!_routPathKept(smooth, scale))
+                _keepRoutPath(_buildRoutPath(*smooth, scale), smooth, scale);
         }
     }
     PathList list = pathList;

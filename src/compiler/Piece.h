@@ -126,6 +126,8 @@ public:
     // audit: it answers the cap's counts instead.
     QByteArray _packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,
                                   bool formatV2, bool wAxis, bool laser, double tolerance, int& merged, int& slowed);
+    // The cap's log line under `tag`, when it merged or slowed anything.
+    void _notePacked(const char* tag, int merged, int slowed);
     // Where a pocket earlier in the cut order has cleared the wood, later
     // vector cuts start their passes at its floor (less 0.05 in) and keep
     // their moves between cuts low (PieceEarlierPockets.cpp).

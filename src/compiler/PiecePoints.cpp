@@ -242,11 +242,16 @@ QByteArray Piece::_packPoints(const QByteArray& block, const char* rawTag, const
     int merged = 0, slowed = 0;
     QByteArray reduced =
         _packPointsCounted(block, rawTag, threads, stride, formatV2, wAxis, laser, tolerance, merged, slowed);
+    _notePacked(tag, merged, slowed);
+    _auditPoints(tag, reduced, stride, formatV2, wAxis);
+    return reduced;
+}
+
+void Piece::_notePacked(const char* tag, int merged, int slowed)
+{
     if (merged || slowed)
         qDebug("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag, merged,
                slowed, Bit::maxPointsPerSec());
-    _auditPoints(tag, reduced, stride, formatV2, wAxis);
-    return reduced;
 }
 
 QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,

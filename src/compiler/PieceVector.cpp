@@ -459,16 +459,10 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         bit->setRelativeOrigin(true, plan.origin);
 
     lastPoints = std::move(plan.points);
+    if (!(s.laser && !s.formatV2))
+        _noteDepth(plan.packed ? plan.deepest : _deepest(lastPoints));
     if (plan.packed) {
-        if (!(s.laser && !s.formatV2))
-            _noteDepth(plan.deepest);
-    } else {
-        _noteDepth(lastPoints, s.laser && !s.formatV2);
-    }
-    if (plan.packed) {
-        if (plan.merged || plan.slowed)
-            qDebug("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", "vector",
-                   plan.merged, plan.slowed, Bit::maxPointsPerSec());
+        _notePacked("vector", plan.merged, plan.slowed);
         e->pointBlock = std::move(plan.block);
     } else {
         const int per = floatsPerPoint(s.formatV2, s.fourthAxis, s.laser);

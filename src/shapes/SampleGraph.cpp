@@ -174,29 +174,19 @@ double SampleGraph::nearestFrom(double px, double py, int* vertex, Scratch& scra
         const double dx = x[v] - px, dy = y[v] - py;
         best = dx * dx + dy * dy;
     }
-    // When none of the neighbours is nearer (nor a rounding away), that is
-    // the answer.
-    double least = DBL_MAX;
-    for (int k = first[size_t(v)], end = first[size_t(v) + 1]; k < end; ++k) {
-        const int w = neighbours[size_t(k)];
-        const double dx = x[w] - px, dy = y[w] - py;
-        const double q = dx * dx + dy * dy;
-        least = q < least ? q : least;
-    }
-    if (least > tieLimit(best)) {
-        *vertex = v;
-        return best;
-    }
-    // Steepest descent: to the nearest neighbour while it is nearer.
+    // Steepest descent: on to the nearest neighbour while it is nearer. When
+    // none is nearer (nor a rounding away), that is the answer: nearly always
+    // at the first vertex, so the neighbours are measured without branches on
+    // their distances.
     for (;;) {
-        int to = -1;
-        least = DBL_MAX;
+        int to = v;
+        double least = DBL_MAX;
         for (int k = first[size_t(v)], end = first[size_t(v) + 1]; k < end; ++k) {
             const int w = neighbours[size_t(k)];
             const double dx = x[w] - px, dy = y[w] - py;
             const double q = dx * dx + dy * dy;
-            if (q < least)
-                least = q, to = w;
+            to = q < least ? w : to;
+            least = q < least ? q : least;
         }
         if (least < best) {
             best = least;
