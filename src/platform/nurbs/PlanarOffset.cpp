@@ -519,6 +519,7 @@ private:
 struct OffsetPoint {
     Vec3 q, dq;
     double g = 1.0;
+    double speed = 1.0; // |dq| / |curve's derivative|: near 0 by a cusp, where dq's direction blurs
 };
 
 bool offsetAt(const Bez& b, double t, double sd, OffsetPoint* out)
@@ -534,6 +535,7 @@ bool offsetAt(const Bez& b, double t, double sd, OffsetPoint* out)
     out->q = c + n * sd;
     out->dq = d1 + dn * sd;
     out->g = dot2(out->dq, d1) / l2;
+    out->speed = out->dq.length() / l;
     return std::isfinite(out->q.x) && std::isfinite(out->q.y) && std::isfinite(out->g);
 }
 
@@ -545,18 +547,19 @@ bool approximate(const Bez& b, double sd, double a, const OffsetPoint& pa, doubl
     if (depth > 40 || out.size() > MaxPieces)
         return false;
     const double h = c - a;
-    constexpr double us[5] = {0.1, 0.3, 0.5, 0.7, 0.9};
-    OffsetPoint ps[5];
-    for (int k = 0; k < 5; ++k)
+    constexpr int S = 9;
+    constexpr double us[S] = {0.05, 0.15, 0.275, 0.4, 0.5, 0.6, 0.725, 0.85, 0.95};
+    OffsetPoint ps[S];
+    for (int k = 0; k < S; ++k)
         if (!offsetAt(b, a + us[k] * h, sd, &ps[k]))
             return false;
     auto sign = [](double g) { return g > 1e-9 ? 1 : g < -1e-9 ? -1 : 0; };
     // A cusp: the offset turns back where g changes sign; cut there.
     double prevT = a;
     int prevS = sign(pa.g);
-    for (int k = 0; k <= 5; ++k) {
-        const double t = k < 5 ? a + us[k] * h : c;
-        const int s = sign(k < 5 ? ps[k].g : pc.g);
+    for (int k = 0; k <= S; ++k) {
+        const double t = k < S ? a + us[k] * h : c;
+        const int s = sign(k < S ? ps[k].g : pc.g);
         if (s != 0 && prevS != 0 && s != prevS) {
             double lo = prevT, hi = t;
             OffsetPoint pm;
@@ -584,19 +587,34 @@ bool approximate(const Bez& b, double sd, double a, const OffsetPoint& pa, doubl
     cub.setPoint(2, pc.q - pc.dq * (h / 3.0), 1.0);
     cub.setPoint(3, pc.q, 1.0);
     double err = 0.0;
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < S; ++k)
         err = std::max(err, pointAt(cub, us[k]).distanceTo(ps[k].q));
+    // The turn of the true offset's direction from sample to sample, and of the cubic's
+    // control polygon: a sharp turn between samples would hide from the error above.
     double turn = 0.0;
-    Vec3 prev;
+    Vec3 prev = pa.speed > 1e-4 ? pa.dq : Vec3();
+    for (int k = 0; k <= S; ++k) {
+        const OffsetPoint& o = k < S ? ps[k] : pc;
+        if (!(o.speed > 1e-4))
+            continue;
+        const Vec3 dir = o.dq;
+        if (dot2(prev, prev) > 0)
+            turn = std::max(turn, std::fabs(std::atan2(cross(prev, dir), dot2(prev, dir))));
+        prev = dir;
+    }
+    const bool sharp = turn > Pi / 6;
+    turn = 0.0;
+    prev = Vec3();
+    const double chord = cub.start().distanceTo(cub.end());
     for (int i = 0; i < 3; ++i) {
         const Vec3 leg = cub.point(i + 1) - cub.point(i);
-        if (!(dot2(leg, leg) > 1e-30))
+        if (!(leg.length() > 1e-9 * chord + 1e-15))
             continue;
         if (dot2(prev, prev) > 0)
             turn += std::fabs(std::atan2(cross(prev, leg), dot2(prev, leg)));
         prev = leg;
     }
-    if (err <= ApproxTolerance && turn <= Pi / 3) {
+    if (err <= ApproxTolerance && !sharp && turn <= Pi / 3) {
         out.push_back(cub);
         return true;
     }
@@ -941,17 +959,34 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
         const Chord &ci = chords[size_t(i)], &cj = chords[size_t(j)];
         double s = (ci.index + u) / rawChords[size_t(ci.piece)].count;
         double t = (cj.index + v) / rawChords[size_t(cj.piece)].count;
-        const Meet meet = refineCrossing(raw[size_t(ci.piece)].b, raw[size_t(cj.piece)].b, s, t);
-        if (meet == Meet::Unsure)
-            return false;
-        if (meet == Meet::Elsewhere)
-            return true;
+        // Newton's method may settle just past a piece's end: the crossing then lies on the
+        // neighbouring piece, where it is sought again.
+        int pa = ci.piece, pb = cj.piece;
+        for (int hop = 0;; ++hop) {
+            const Meet meet = refineCrossing(raw[size_t(pa)].b, raw[size_t(pb)].b, s, t);
+            if (meet == Meet::Unsure)
+                return false;
+            if (meet == Meet::Elsewhere)
+                return true; // no crossing near: the chords met where the curves do not
+            const double e = 1e-9;
+            if (s >= -e && s <= 1 + e && t >= -e && t <= 1 + e)
+                break;
+            if (hop == 4)
+                return false;
+            if (s < -e || s > 1 + e) {
+                pa = int((size_t(pa) + (s < 0 ? m - 1 : 1)) % m);
+                s = s < 0 ? 0.99 : 0.01;
+            }
+            if (t < -e || t > 1 + e) {
+                pb = int((size_t(pb) + (t < 0 ? m - 1 : 1)) % m);
+                t = t < 0 ? 0.99 : 0.01;
+            }
+            if (pa == pb || neighbours(pa, pb))
+                return true;
+        }
         const double e = 1e-9;
-        if (s < -e || s > 1 + e || t < -e || t > 1 + e)
-            return true; // on a neighbouring piece, whose chords find it
         if (s < e || s > 1 - e || t < e || t > 1 - e)
             return false; // through a piece's end: not settled here
-        int pa = ci.piece, pb = cj.piece;
         if (pa > pb) {
             std::swap(pa, pb);
             std::swap(s, t);
