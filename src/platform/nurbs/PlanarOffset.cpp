@@ -851,111 +851,82 @@ std::vector<Spline> splinesOf(const std::vector<Portion>& loop, const std::vecto
     return out;
 }
 
-} // namespace
-
-bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, double value,
-                               std::vector<std::vector<Spline>>& loops)
+// The raw offset of the loop: every piece's offset, and at every corner the round arc about the
+// corner from one offset's end to the next one's start. Where the corner opens on the offset's
+// side the arc is the offset's corner; where it closes, the two offsets are cut at their crossing
+// when they cross near it, and otherwise the arc makes a small loop the trimming cuts away.
+// Every piece starts exactly where the one before ends.
+bool rawLoop(const std::vector<Piece>& src, double sd, std::vector<Piece>& raw)
 {
-    loops.clear();
-    if (!std::isfinite(value) || value == 0.0)
-        return false;
-    // Work on a counter-clockwise loop: there growing is offsetting toward the side normal.
-    std::vector<Spline> chain = chainIn;
-    if (!ccw) {
-        std::reverse(chain.begin(), chain.end());
-        for (Spline& s : chain)
-            s.reverse();
-    }
-    double z = 0.0;
-    std::vector<Piece> src;
-    if (!loopPieces(chain, &z, src))
-        return false;
-    const double sd = value, d = std::fabs(value);
-
-    // The raw offset: every piece's offset, and at every corner the round arc about the corner
-    // from one offset's end to the next one's start. Where the corner opens on the offset's side
-    // the arc is the offset's corner; where it closes, the arc makes a small loop the trimming
-    // below cuts away.
     const size_t ns = src.size();
     std::vector<std::vector<Piece>> groups(ns), corners(ns);
     size_t count = 0;
-    for (size_t j = 0; j < ns; ++j) {
+    for (size_t j = 0; j < ns; ++j)
         if (!rawOffset(src[j], sd, groups[j]) || (count += groups[j].size()) > MaxPieces)
             return false;
-    }
     for (size_t j = 0; j < ns; ++j) {
         const size_t jn = (j + 1) % ns;
         const Piece &a = src[j], &b = src[jn];
-        const Vec3 v = a.b.end();
         const Vec3 ta = tangentAt(a.b, 1.0), tb = tangentAt(b.b, 0.0);
         if (!(dot2(ta, ta) > 1e-24) || !(dot2(tb, tb) > 1e-24))
             return false;
         const double sweep = std::atan2(cross(ta, tb), dot2(ta, tb));
         const Vec3 ea = offsetEnd(a, true, sd), sb = offsetEnd(b, false, sd);
         if (ea.distanceTo(sb) <= ApproxTolerance)
-            continue;
+            continue; // the ends are moved together below
         if (std::fabs(sweep) > Pi - 1e-6)
             return false; // the loop turns back on itself here
-        // A corner that closes on the offset's side: the two offsets cross near it, and are cut
-        // there when they do; otherwise the arc makes a small loop for the trimming below.
         if (sweep * sd < 0 && !groups[j].empty() && !groups[jn].empty() && &groups[j].back() != &groups[jn].front()) {
             Piece &pa = groups[j].back(), &pb = groups[jn].front();
             double s = 1.0, t = 0.0;
-            if (refineCrossing(pa.b, pb.b, s, t) == Meet::Found && s > 1e-9 && s < 1 - 1e-9 && t > 1e-9 && t < 1 - 1e-9) {
+            if (refineCrossing(pa.b, pb.b, s, t) == Meet::Found && s > 1e-9 && s < 1 - 1e-9 && t > 1e-9 &&
+                t < 1 - 1e-9) {
                 pa.b = part(pa.b, 0.0, s);
                 pb.b = part(pb.b, t, 1.0);
                 continue;
             }
         }
-        cornerArc(v, ea, sb, sweep, d, -1 - int(j), corners[j]);
+        cornerArc(a.b.end(), ea, sb, sweep, std::fabs(sd), -1 - int(j), corners[j]);
     }
-    std::vector<Piece> raw;
-    for (size_t j = 0; j < ns; ++j) {
-        raw.insert(raw.end(), groups[j].begin(), groups[j].end());
-        raw.insert(raw.end(), corners[j].begin(), corners[j].end());
+    raw.clear();
+    for (size_t j = 0; j < ns; ++j)
+        for (std::vector<Piece>* g : {&groups[j], &corners[j]})
+            for (const Piece& p : *g) {
+                bool flat = true;
+                for (int k = 1; k <= p.b.n; ++k)
+                    flat = flat && p.b.point(k).distanceTo(p.b.start()) <= JoinTolerance;
+                if (!flat)
+                    raw.push_back(p);
+            }
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const Vec3 e = raw[i].b.end();
+        Piece& next = raw[(i + 1) % raw.size()];
+        if (e.distanceTo(next.b.start()) > ApproxTolerance * 1.01)
+            return false;
+        next.b.setPoint(0, e, next.b.h[0].w);
     }
-    // Every piece starts where the one before ends; the ends of a corner too small for an arc
-    // are moved together.
-    {
-        std::vector<Piece> joined;
-        for (Piece& p : raw) {
-            bool flat = true;
-            for (int k = 1; k <= p.b.n; ++k)
-                flat = flat && p.b.point(k).distanceTo(p.b.start()) <= JoinTolerance;
-            if (!flat)
-                joined.push_back(p);
-        }
-        raw = std::move(joined);
-        if (raw.empty())
-            return true;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            const Vec3 e = raw[i].b.end();
-            Piece& next = raw[(i + 1) % raw.size()];
-            const double gap = e.distanceTo(next.b.start());
-            if (gap > ApproxTolerance * 1.01)
-                return false;
-            next.b.setPoint(0, e, next.b.h[0].w);
-        }
-    }
-    const size_t m = raw.size();
-    const double tol = std::clamp(0.005 * d, 1e-4, 0.02);
-    std::vector<Chords> rawChords;
-    rawChords.reserve(m);
-    for (const Piece& p : raw)
-        rawChords.push_back(chordsOf(p, tol));
-    const std::vector<Chord> chords = chordList(rawChords);
+    return true;
+}
 
-    // The self-crossings of the raw offset, located on the pieces themselves.
-    struct Crossing {
-        int pa, pb;
-        double ta, tb;
-    };
-    std::vector<Crossing> crossings;
+// A crossing of two pieces of the raw offset, at ta on pa and tb on pb (pa < pb).
+struct Crossing {
+    int pa, pb;
+    double ta, tb;
+};
+
+// The self-crossings of the raw offset, found on its chords and located on the pieces
+// themselves. False when one cannot be settled (curves that touch, a crossing through a piece's
+// end, chords on one line).
+bool selfCrossings(const std::vector<Piece>& raw, const std::vector<Chords>& rawChords, const std::vector<Chord>& chords,
+                   std::vector<Crossing>& crossings)
+{
+    const size_t m = raw.size();
     auto neighbours = [m](int a, int b) {
         const size_t d1 = size_t(std::abs(a - b));
         return d1 == 1 || d1 == m - 1;
     };
-    bool sure = crossingChords(chords, neighbours, [&](int i, int j, double u, double v) {
+    constexpr double e = 1e-9;
+    return crossingChords(chords, neighbours, [&](int i, int j, double u, double v) {
         const Chord &ci = chords[size_t(i)], &cj = chords[size_t(j)];
         double s = (ci.index + u) / rawChords[size_t(ci.piece)].count;
         double t = (cj.index + v) / rawChords[size_t(cj.piece)].count;
@@ -967,8 +938,7 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
             if (meet == Meet::Unsure)
                 return false;
             if (meet == Meet::Elsewhere)
-                return true; // no crossing near: the chords met where the curves do not
-            const double e = 1e-9;
+                return true; // the chords met where the curves do not
             if (s >= -e && s <= 1 + e && t >= -e && t <= 1 + e)
                 break;
             if (hop == 4)
@@ -984,29 +954,33 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
             if (pa == pb || neighbours(pa, pb))
                 return true;
         }
-        const double e = 1e-9;
         if (s < e || s > 1 - e || t < e || t > 1 - e)
-            return false; // through a piece's end: not settled here
+            return false;
         if (pa > pb) {
             std::swap(pa, pb);
             std::swap(s, t);
         }
         for (const Crossing& c : crossings)
-            if (c.pa == pa && c.pb == pb && std::fabs(c.ta - s) < 1e-9 && std::fabs(c.tb - t) < 1e-9)
+            if (c.pa == pa && c.pb == pb && std::fabs(c.ta - s) < e && std::fabs(c.tb - t) < e)
                 return true;
         crossings.push_back({pa, pb, s, t});
         return true;
     });
-    if (!sure)
-        return false;
+}
 
-    // Cut the raw offset at the crossings into stretches.
-    struct Position {
-        int piece;
-        double t;
-        int crossing;
-    };
-    std::vector<Position> pos;
+// Where a crossing cuts the raw offset.
+struct Position {
+    int piece;
+    double t;
+    int crossing;
+};
+
+// The raw offset cut at the crossings into stretches: stretch k runs from position k to the
+// next (all of the loop when nothing crosses).
+bool stretchesOf(const std::vector<Crossing>& crossings, size_t m, std::vector<Position>& pos,
+                 std::vector<std::vector<Portion>>& stretches)
+{
+    pos.clear();
     for (size_t c = 0; c < crossings.size(); ++c) {
         pos.push_back({crossings[c].pa, crossings[c].ta, int(c)});
         pos.push_back({crossings[c].pb, crossings[c].tb, int(c)});
@@ -1018,81 +992,45 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
         if (pos[i].piece == pos[i - 1].piece && pos[i].t - pos[i - 1].t < 1e-9)
             return false;
     const size_t np = pos.size();
-    const size_t nStretch = np == 0 ? 1 : np;
-    std::vector<std::vector<Portion>> stretches(nStretch);
+    stretches.assign(np == 0 ? 1 : np, {});
     if (np == 0) {
         for (size_t i = 0; i < m; ++i)
             stretches[0].push_back({int(i), 0.0, 1.0});
-    } else {
-        for (size_t k = 0; k < np; ++k) {
-            const Position &from = pos[k], &to = pos[(k + 1) % np];
-            int cur = from.piece;
-            double t = from.t;
-            for (size_t steps = 0;; ++steps) {
-                const bool last = cur == to.piece && (steps > 0 || to.t > t);
-                const double end = last ? to.t : 1.0;
-                if (end > t)
-                    stretches[k].push_back({cur, t, end});
-                if (last)
-                    break;
-                if (steps > m + 1)
-                    return false;
-                cur = int((size_t(cur) + 1) % m);
-                t = 0.0;
-            }
-        }
+        return true;
     }
-
-    // Which stretches bound the offset area: those with winding 0 just to their right (the raw
-    // offset runs counter-clockwise around what it keeps, and what it cuts away it winds round
-    // the other way or more than once), unless they come nearer the loop than the distance (as
-    // all of a circle's offset does past its centre). The point is taken on the chords, whose
-    // winding it is.
-    const Winding winding(chords);
-    const Nearness near(src, tol, d + tol + CheckTolerance);
-    std::vector<char> kept(nStretch, 0);
-    for (size_t k = 0; k < nStretch; ++k) {
-        const std::vector<Portion>& s = stretches[k];
-        if (s.empty())
-            return false;
-        const Portion& mid = s[s.size() / 2];
-        const Chords& pc = rawChords[size_t(mid.piece)];
-        const double tm = 0.5 * (mid.t0 + mid.t1) * pc.count;
-        const int ci = std::clamp(int(tm), 0, pc.count - 1);
-        const Vec3 a = pc.points[size_t(ci)], b = pc.points[size_t(ci + 1)];
-        const Vec3 dir = b - a;
-        const double len = dir.length();
-        if (!(len > 0))
-            return false;
-        const Vec3 p = a + dir * (tm - ci);
-        const Vec3 right(dir.y / len, -dir.x / len, 0.0);
-        kept[k] = winding.at(p + right * (1e-9 * (1.0 + d) + 1e-7 * len)) == 0;
-        double dist;
-        if (kept[k] && near.distance(pointAt(raw[size_t(mid.piece)].b, 0.5 * (mid.t0 + mid.t1)), &dist) &&
-            dist < d - CheckTolerance)
-            kept[k] = 0;
-    }
-
-    // The check of what is kept: every part at the distance from the loop.
-    for (size_t k = 0; k < nStretch; ++k) {
-        if (!kept[k])
-            continue;
-        for (const Portion& p : stretches[k]) {
-            double dist;
-            if (!near.distance(pointAt(raw[size_t(p.piece)].b, 0.5 * (p.t0 + p.t1)), &dist) ||
-                std::fabs(dist - d) > CheckTolerance)
+    for (size_t k = 0; k < np; ++k) {
+        const Position &from = pos[k], &to = pos[(k + 1) % np];
+        int cur = from.piece;
+        double t = from.t;
+        for (size_t steps = 0;; ++steps) {
+            const bool last = cur == to.piece && (steps > 0 || to.t > t);
+            const double end = last ? to.t : 1.0;
+            if (end > t)
+                stretches[k].push_back({cur, t, end});
+            if (last)
+                break;
+            if (steps > m + 1)
                 return false;
+            cur = int((size_t(cur) + 1) % m);
+            t = 0.0;
         }
+        if (stretches[k].empty())
+            return false;
     }
+    return true;
+}
 
-    // Link the kept stretches at the crossings into loops: at each crossing one kept stretch
-    // comes in and one goes out, or none.
-    std::vector<int> nextOf(nStretch, -1);
+// Links the kept stretches at the crossings into loops: at each crossing one kept stretch comes
+// in and one goes out, or none. False when that does not hold or a stretch is left over.
+bool linkLoops(const std::vector<char>& kept, const std::vector<Position>& pos, size_t nCrossings,
+               const std::vector<std::vector<Portion>>& stretches, std::vector<std::vector<Portion>>& loops)
+{
+    const size_t n = stretches.size(), np = pos.size();
+    std::vector<int> nextOf(n, -1);
     if (np == 0) {
         nextOf[0] = 0;
     } else {
-        std::vector<int> posIndex(np);
-        std::vector<std::array<int, 2>> posOfCrossing(crossings.size(), {-1, -1});
+        std::vector<std::array<int, 2>> posOfCrossing(nCrossings, {-1, -1});
         for (size_t k = 0; k < np; ++k) {
             std::array<int, 2>& slot = posOfCrossing[size_t(pos[k].crossing)];
             slot[slot[0] < 0 ? 0 : 1] = int(k);
@@ -1116,15 +1054,14 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
                 nextOf[size_t(in)] = out;
         }
     }
-    std::vector<std::vector<Portion>> loopPortions;
-    std::vector<char> used(nStretch, 0);
-    for (size_t k = 0; k < nStretch; ++k) {
+    std::vector<char> used(n, 0);
+    for (size_t k = 0; k < n; ++k) {
         if (!kept[k] || used[k])
             continue;
         std::vector<Portion> loop;
         size_t cur = k;
         for (size_t guard = 0; !used[cur]; ++guard) {
-            if (guard > nStretch || nextOf[cur] < 0)
+            if (guard > n || nextOf[cur] < 0)
                 return false;
             used[cur] = 1;
             loop.insert(loop.end(), stretches[cur].begin(), stretches[cur].end());
@@ -1132,41 +1069,107 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
         }
         if (cur != k)
             return false;
-        loopPortions.push_back(std::move(loop));
+        loops.push_back(std::move(loop));
     }
+    return true;
+}
 
-    // No crossing is left between the kept parts.
-    {
-        std::vector<Piece> parts;
-        std::vector<int> loopOf, indexInLoop;
-        std::vector<int> loopSize;
-        for (size_t l = 0; l < loopPortions.size(); ++l) {
-            loopSize.push_back(int(loopPortions[l].size()));
-            for (size_t i = 0; i < loopPortions[l].size(); ++i) {
-                const Portion& p = loopPortions[l][i];
-                Piece q = raw[size_t(p.piece)];
-                q.b = part(q.b, p.t0, p.t1);
-                parts.push_back(q);
-                loopOf.push_back(int(l));
-                indexInLoop.push_back(int(i));
-            }
+// True when no two parts of the loops that do not follow each other cross (on chords within tol).
+bool noCrossingLeft(const std::vector<std::vector<Portion>>& loops, const std::vector<Piece>& raw, double tol)
+{
+    std::vector<Chords> partChords;
+    std::vector<int> loopOf, indexInLoop, loopSize;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        loopSize.push_back(int(loops[l].size()));
+        for (size_t i = 0; i < loops[l].size(); ++i) {
+            const Portion& p = loops[l][i];
+            Piece q = raw[size_t(p.piece)];
+            q.b = part(q.b, p.t0, p.t1);
+            partChords.push_back(chordsOf(q, tol));
+            loopOf.push_back(int(l));
+            indexInLoop.push_back(int(i));
         }
-        std::vector<Chords> partChords;
-        for (const Piece& p : parts)
-            partChords.push_back(chordsOf(p, tol));
-        const std::vector<Chord> pcs = chordList(partChords);
-        auto adjacent = [&](int a, int b) {
-            if (loopOf[size_t(a)] != loopOf[size_t(b)])
-                return false;
-            const int n = loopSize[size_t(loopOf[size_t(a)])];
-            const int di = std::abs(indexInLoop[size_t(a)] - indexInLoop[size_t(b)]);
-            return di == 1 || di == n - 1;
-        };
-        bool clean = crossingChords(pcs, adjacent, [](int, int, double, double) { return false; });
-        if (!clean)
+    }
+    auto follow = [&](int a, int b) {
+        if (loopOf[size_t(a)] != loopOf[size_t(b)])
             return false;
+        const int n = loopSize[size_t(loopOf[size_t(a)])];
+        const int di = std::abs(indexInLoop[size_t(a)] - indexInLoop[size_t(b)]);
+        return di == 1 || di == n - 1;
+    };
+    return crossingChords(chordList(partChords), follow, [](int, int, double, double) { return false; });
+}
+
+} // namespace
+
+bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, double value,
+                               std::vector<std::vector<Spline>>& loops)
+{
+    loops.clear();
+    if (!std::isfinite(value) || value == 0.0)
+        return false;
+    // Work on a counter-clockwise loop: there growing is offsetting toward the side normal.
+    std::vector<Spline> chain = chainIn;
+    if (!ccw) {
+        std::reverse(chain.begin(), chain.end());
+        for (Spline& s : chain)
+            s.reverse();
+    }
+    double z = 0.0;
+    std::vector<Piece> src, raw;
+    if (!loopPieces(chain, &z, src) || !rawLoop(src, value, raw))
+        return false;
+    if (raw.empty())
+        return true;
+    const double d = std::fabs(value);
+    const double tol = std::clamp(0.005 * d, 1e-4, 0.02);
+    std::vector<Chords> rawChords;
+    rawChords.reserve(raw.size());
+    for (const Piece& p : raw)
+        rawChords.push_back(chordsOf(p, tol));
+    const std::vector<Chord> chords = chordList(rawChords);
+    std::vector<Crossing> crossings;
+    std::vector<Position> pos;
+    std::vector<std::vector<Portion>> stretches;
+    if (!selfCrossings(raw, rawChords, chords, crossings) || !stretchesOf(crossings, raw.size(), pos, stretches))
+        return false;
+
+    // Which stretches bound the offset area: those with winding 0 just to their right (the raw
+    // offset runs counter-clockwise around what it keeps, and what it cuts away it winds round
+    // the other way or more than once), unless they come nearer the loop than the distance (as
+    // all of a circle's offset does past its centre). The point is taken on the chords, whose
+    // winding it is. What is kept must lie at the distance all along; what is dropped must come
+    // nearer, or be a sliver between two close crossings.
+    const Winding winding(chords);
+    const Nearness near(src, tol, d + tol + CheckTolerance);
+    auto distanceAt = [&](const Portion& p, double* dist) {
+        return near.distance(pointAt(raw[size_t(p.piece)].b, 0.5 * (p.t0 + p.t1)), dist);
+    };
+    std::vector<char> kept(stretches.size(), 0);
+    for (size_t k = 0; k < stretches.size(); ++k) {
+        const std::vector<Portion>& s = stretches[k];
+        const Portion& mid = s[s.size() / 2];
+        const Chords& pc = rawChords[size_t(mid.piece)];
+        const double tm = 0.5 * (mid.t0 + mid.t1) * pc.count;
+        const int ci = std::clamp(int(tm), 0, pc.count - 1);
+        const Vec3 a = pc.points[size_t(ci)], dir = pc.points[size_t(ci + 1)] - a;
+        const double len = dir.length();
+        double dist;
+        if (!(len > 0) || !distanceAt(mid, &dist))
+            return false;
+        const Vec3 right(dir.y / len, -dir.x / len, 0.0);
+        const bool deep = dist < d - CheckTolerance;
+        kept[k] = !deep && winding.at(a + dir * (tm - ci) + right * (1e-9 * (1.0 + d) + 1e-7 * len)) == 0;
+        if (!kept[k] && !deep && s.size() > 2)
+            return false;
+        for (size_t i = 0; kept[k] && i < s.size(); ++i)
+            if (!distanceAt(s[i], &dist) || std::fabs(dist - d) > CheckTolerance)
+                return false;
     }
 
+    std::vector<std::vector<Portion>> loopPortions;
+    if (!linkLoops(kept, pos, crossings.size(), stretches, loopPortions) || !noCrossingLeft(loopPortions, raw, tol))
+        return false;
     for (const std::vector<Portion>& l : loopPortions) {
         loops.push_back(splinesOf(l, raw, z));
         if (!ccw) {
