@@ -273,8 +273,9 @@ TEST(PlanarOffset, AgreesWithTheKernel)
         EXPECT_TRUE(PlanarOffset::roundOffset(loop, ccw, c.value, ours));
         EXPECT_TRUE(OffsetBuilder::kernelOffset(loop, OffsetBuilder::Round, c.value, kernel));
         EXPECT_EQ(int(ours.size()), c.loops);
-        if (!c.kernelFails)
+        if (!c.kernelFails) {
             EXPECT_EQ(ours.size(), kernel.size());
+        }
         int oursCcw = 0, kernelCcw = 0;
         for (const Loop& l : ours) {
             oursCcw += ccwOf(l);
@@ -285,8 +286,9 @@ TEST(PlanarOffset, AgreesWithTheKernel)
         for (const Loop& l : kernel)
             kernelCcw += ccwOf(l);
         if (c.kernelFails) {
-            if (!ours.empty())
+            if (!ours.empty()) {
                 EXPECT_LT(offBy(ours, loop, c.value), 1e-4);
+            }
             continue;
         }
         EXPECT_EQ(oursCcw, kernelCcw);
@@ -299,6 +301,63 @@ TEST(PlanarOffset, AgreesWithTheKernel)
         EXPECT_LT(oneWay(ours, kernel), 1e-3 + kernelError);
         EXPECT_LT(oneWay(kernel, ours), 1e-3 + kernelError);
     }
+}
+
+// Straight sides and circular arcs are offset exactly: a grown square keeps its sides on lines one
+// unit out and rounds its corners with quarter circles about them; a shrunk slot keeps its ends
+// concentric.
+TEST(PlanarOffset, LinesAndArcsAreOffsetExactly)
+{
+    std::vector<Loop> loops;
+    ASSERT_TRUE(PlanarOffset::roundOffset(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), true, 1.0, loops));
+    ASSERT_EQ(loops.size(), 1u);
+    int sides = 0, corners = 0;
+    for (const Spline& s : loops[0]) {
+        Vec3 c;
+        double r;
+        if (s.isLinear(1e-12)) {
+            ++sides;
+            const Vec3 a = s.startPoint(), b = s.endPoint();
+            // On x = -1, x = 11, y = -1 or y = 11, from 0 to 10 along it.
+            const bool vertical = std::fabs(a.x - b.x) < 1e-12;
+            EXPECT_NEAR(std::fabs((vertical ? a.x : a.y) - 5), 6, 1e-12);
+            EXPECT_NEAR(std::fabs((vertical ? a.y : a.x) - (vertical ? b.y : b.x)), 10, 1e-12);
+        } else {
+            ASSERT_TRUE(s.isCircularArc(1e-12, &c, &r));
+            ++corners;
+            EXPECT_NEAR(r, 1, 1e-12);
+            EXPECT_NEAR(std::fabs(c.x - 5), 5, 1e-12);
+            EXPECT_NEAR(std::fabs(c.y - 5), 5, 1e-12);
+        }
+    }
+    EXPECT_EQ(sides, 4);
+    EXPECT_EQ(corners, 4);
+
+    ASSERT_TRUE(PlanarOffset::roundOffset(slot(), true, -2.5, loops));
+    ASSERT_EQ(loops.size(), 1u);
+    int ends = 0;
+    for (const Spline& s : loops[0]) {
+        Vec3 c;
+        double r;
+        if (!s.isLinear(1e-12) && s.isCircularArc(1e-12, &c, &r)) {
+            ++ends;
+            EXPECT_NEAR(r, 7.5, 1e-12);
+            EXPECT_NEAR(c.y, 10, 1e-12);
+            EXPECT_NEAR(std::fabs(c.x - 30), 20, 1e-12);
+        }
+    }
+    EXPECT_EQ(ends, 2);
+}
+
+// What it does not take it declines, for the kernel to offset: a loop off its plane, one that
+// turns straight back at a corner, an empty one.
+TEST(PlanarOffset, DeclinesWhatItDoesNotTake)
+{
+    std::vector<Loop> loops;
+    EXPECT_FALSE(PlanarOffset::roundOffset(polygon({{0, 0, 0}, {10, 0, 1}, {10, 10, 0}, {0, 10, 0}}), true, 1.0, loops));
+    EXPECT_FALSE(PlanarOffset::roundOffset(polygon({{0, 0}, {10, 0}, {5, 0}, {5, 5}}), true, 1.0, loops));
+    EXPECT_FALSE(PlanarOffset::roundOffset({}, true, 1.0, loops));
+    EXPECT_TRUE(loops.empty());
 }
 
 // Random glyph-like loops at random distances: whatever our offset answers lies at the distance
@@ -332,10 +391,12 @@ TEST(PlanarOffset, RandomLoopsAreRightOrDeclined)
         if (!PlanarOffset::roundOffset(loop, true, value, ours))
             continue;
         ++answered;
-        if (!ours.empty())
+        if (!ours.empty()) {
             EXPECT_LT(offBy(ours, loop, value), 1e-4);
-        if (OffsetBuilder::kernelOffset(loop, OffsetBuilder::Round, value, kernel))
+        }
+        if (OffsetBuilder::kernelOffset(loop, OffsetBuilder::Round, value, kernel)) {
             EXPECT_EQ(ours.size(), kernel.size()) << "value " << value;
+        }
     }
     // It declines only now and then.
     EXPECT_GT(answered, 30);
