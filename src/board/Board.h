@@ -882,6 +882,8 @@ public slots:
     void doSelectionChanged();
 
 private:
+    // The preview render that follows a compile.
+    void renderAfterCompile();
     // The face grids as BoardFaceSource (the board's own faceWidth answers
     // doubles for the vertex layer).
     class FaceSource : public BoardFaceSource {

@@ -124,6 +124,16 @@ QString Board::programName() const
     return _filePath.isEmpty() ? QStringLiteral("UnNamed") : QFileInfo(_filePath).completeBaseName();
 }
 
+void Board::renderAfterCompile()
+{
+    // The compile's own render fed the program and left the maps as the
+    // builder saw them: the preview is drawn again for the view. The program
+    // is ready without it, so it is drawn in the background; the view keeps
+    // what it shows until it has ended, and a later render or compile waits
+    // for it or cancels it.
+    renderInBackground(true);
+}
+
 QByteArray Board::compile(QString& error, int version)
 {
     qDebug() << "Board::Compiling for version" << version;
@@ -151,8 +161,7 @@ QByteArray Board::compile(QString& error, int version)
     compiledXMax = builder->xMax();
     _script = nullptr;
     builder.reset();
-    render(false, true);
-    waitTasks();
+    renderAfterCompile();
     return bytes;
 }
 
@@ -233,9 +242,7 @@ QList<QByteArray> Board::compileMulti(QString& error, int version)
     if (switched)
         setResolutionSubsampleFactor(previous, false);
 
-    timer.restart();
-    render(false, true);
-    phase("PHASE compileMulti restore render(): %lld ms", timer);
+    renderAfterCompile();
     return programs;
 }
 
@@ -282,8 +289,7 @@ QByteArray Board::compile(unsigned version, const QString& name, QualityEnum qua
     compiledXMax = builder->xMax();
     _script = nullptr;
     builder.reset();
-    render(false, true);
-    waitTasks();
+    renderAfterCompile();
     return bytes;
 }
 

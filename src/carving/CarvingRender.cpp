@@ -327,15 +327,29 @@ template <bool Unit>
             if (to - index == stretch)
                 break;
         }
+        // The stretch's points go to the builder as runs, broken where a
+        // corner flushes: the builder sees the calls a point-by-point walk
+        // makes, in the same order.
+        double xs[stretch + 1], ys[stretch + 1];
+        int held = 0;
+        auto hand = [&] {
+            if (held > 0)
+                c.script->vectorOptimalRun(xs, ys, held, c.pointDepth, c.ride);
+            held = 0;
+        };
         for (; index < to; ++index) {
             const double x = gx * c.inverse;
-            c.script->vectorOptimal(c.rotary ? c.width0 - x : x, gy * c.inverse, c.pointDepth, c.ride);
+            xs[held] = c.rotary ? c.width0 - x : x;
+            ys[held] = gy * c.inverse;
+            ++held;
             if (index >= nextCorner) {
                 while (corner < c.cornerCount && c.corners[corner] < index)
                     ++corner;
                 nextCorner = cornerStep(corner);
-                if (nextCorner == index)
+                if (nextCorner == index) {
+                    hand();
                     c.script->vectorFlush();
+                }
             }
             const int u = cell(gx);
             const int v = cell(gy);
@@ -349,6 +363,7 @@ template <bool Unit>
             gx += dxs[code];
             gy += dys[code];
         }
+        hand();
     }
     at.gx = gx;
     at.gy = gy;
@@ -841,6 +856,13 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
         w.index = index;
         w.distance = distance;
     };
+    if (script) {
+        // A step in the plane is at least one path unit long: the section
+        // walks about no more points than its length in those units, and
+        // never past the path's end.
+        const double room = std::ceil((double(end) - w.distance) * w.k) + 2;
+        script->vectorExpect(qsizetype(std::clamp(room, 0.0, double(w.steps - w.index + 1))));
+    }
     if (profiled || w.hasDepth || w.floors || w.rides || w.shift < 0) {
         walkSection();
     } else if (script) {

@@ -20,6 +20,15 @@ public:
     // A point in board units; depth below the surface; ride the clearance of a
     // conforming cut, else 0.
     virtual void vectorOptimal(double x, double y, double depth, double ride) = 0;
+    // A run of n points at one depth and ride, as n calls of vectorOptimal.
+    virtual void vectorOptimalRun(const double* xs, const double* ys, int n, double depth, double ride)
+    {
+        for (int i = 0; i < n; ++i)
+            vectorOptimal(xs[i], ys[i], depth, ride);
+    }
+    // At most this many more points of the current cut follow, to make room
+    // for them at once.
+    virtual void vectorExpect(qsizetype) {}
     virtual void vectorPoint(int x, int y, int depth) = 0;
     // Closes the current run of points.
     virtual void vectorFlush() = 0;

@@ -69,6 +69,45 @@ void VectorElement::addPoint(double x, double y, double z, double offset)
     }
 }
 
+void VectorElement::addPoints(const double* xs, const double* ys, int n, double shiftY, double z, double offset)
+{
+    if (n <= 0)
+        return;
+    points.reserve(points.size() + n);
+    depthOffsets.reserve(depthOffsets.size() + n);
+    const bool boxed = kind == Vector || kind == Pocket;
+    // The running values stay in registers over the run; each point is
+    // worked out as addPoint works it out, in the same order.
+    double run = length;
+    int x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
+    bool first = points.isEmpty();
+    TykMath::Point3d q = first ? TykMath::Point3d() : points.last();
+    for (int i = 0; i < n; ++i) {
+        const TykMath::Point3d p(xs[i] * scaleX, (ys[i] + shiftY) * scaleY, z);
+        if (!first) {
+            const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+            run += std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
+        first = false;
+        points.append(p);
+        depthOffsets.append(offset);
+        if (boxed) {
+            x0 = std::min(x0, int(p.x));
+            x1 = std::max(x1, int(p.x));
+            y0 = std::min(y0, int(p.y));
+            y1 = std::max(y1, int(p.y));
+        }
+        q = p;
+    }
+    length = run;
+    xMin = x0;
+    xMax = x1;
+    yMin = y0;
+    yMax = y1;
+    maxCut = std::max(maxCut, z - offset);
+    maxZ = std::max(maxZ, z);
+}
+
 void VectorElement::setEnds()
 {
     if (points.isEmpty())

@@ -114,6 +114,8 @@ public:
     // Scales x and y, grows the length, depth extremes and (vector cuts and
     // pocket paths only) the box.
     void addPoint(double x, double y, double z, double offset);
+    // addPoint for each of n points (x, y + shiftY) at one depth and offset.
+    void addPoints(const double* xs, const double* ys, int n, double shiftY, double z, double offset);
     // The first and last point, truncated; nothing when there are none.
     void setEnds();
 

@@ -188,6 +188,9 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     auto at = [cellsY](int g, int c) { return qsizetype(g) * cellsY + c; };
 
     QList<VelPoint> list;
+    // One scan's points, cleared for each scan: the room the longest scan
+    // needed stays for the next.
+    QList<VelPoint> scan;
     double prevLimit = 0;
     double step = stepOver;
     std::vector<double> prevRow(size_t(cellsY), 0.0), top(size_t(cellsY), 0.0), cut(size_t(cellsY), 0.0),
@@ -311,7 +314,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                 const bool savedFirst = firstPoint;
                 const double savedX = lastX, savedY = lastY;
                 const bool savedAny = anySample;
-                QList<VelPoint> scan;
+                scan.clear();
                 bool diveLimited = false, passLimited = false, restart = false;
                 deadbandSamples = deadbandChanged = 0;
                 deadbandTotal = deadbandWorst = 0;

@@ -109,6 +109,20 @@ void Script::vectorOptimal(double x, double y, double depth, double ride)
         script3->vectorOptimal(x, y, depth, ride);
 }
 
+void Script::vectorOptimalRun(const double* xs, const double* ys, int n, double depth, double ride)
+{
+    if (script4)
+        script4->vectorOptimalRun(xs, ys, n, depth, ride);
+    else
+        CarvingScript::vectorOptimalRun(xs, ys, n, depth, ride);
+}
+
+void Script::vectorExpect(qsizetype points)
+{
+    if (script4)
+        script4->vectorExpect(points);
+}
+
 void Script::vectorPoint(int x, int y, int depth)
 {
     if (script4)

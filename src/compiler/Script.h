@@ -43,6 +43,8 @@ public:
                      bool cutThrough, unsigned short flags, float* prior, const float* surface) override;
     void vectorBegin(Bit* bit, unsigned short flags, double passDepth) override;
     void vectorOptimal(double x, double y, double depth, double ride) override;
+    void vectorOptimalRun(const double* xs, const double* ys, int n, double depth, double ride) override;
+    void vectorExpect(qsizetype points) override;
     void vectorPoint(int x, int y, int depth) override;
     void vectorMarkPocket() override;
     void vectorFlush() override;

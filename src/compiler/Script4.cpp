@@ -402,6 +402,26 @@ void Script4::vectorOptimal(double x, double y, double z, double offset)
     });
 }
 
+void Script4::vectorOptimalRun(const double* xs, const double* ys, int n, double z, double offset)
+{
+    _eachPiece([&](Slot&, Piece& p) {
+        if (VectorElement* e = currentVector(p))
+            e->addPoints(xs, ys, n, e->bandShiftY, z, offset);
+    });
+}
+
+void Script4::vectorExpect(qsizetype points)
+{
+    if (points <= 0)
+        return;
+    _eachPiece([&](Slot&, Piece& p) {
+        if (VectorElement* e = currentVector(p)) {
+            e->points.reserve(e->points.size() + points);
+            e->depthOffsets.reserve(e->depthOffsets.size() + points);
+        }
+    });
+}
+
 void Script4::vectorMarkPocket()
 {
     _eachPiece([&](Slot&, Piece& p) {

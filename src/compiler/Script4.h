@@ -42,6 +42,8 @@ public:
     void vectorBegin(Bit* bit, unsigned short flags, double depth);
     void vectorPoint(int x, int y, int z);
     void vectorOptimal(double x, double y, double z, double offset);
+    void vectorOptimalRun(const double* xs, const double* ys, int n, double z, double offset);
+    void vectorExpect(qsizetype points);
     void vectorMarkPocket();
     void vectorFlush();
     void vectorEnd();

@@ -870,40 +870,39 @@ TEST_F(CarvingRender, CompiledWalkHandsEachPointOnceWithItsFlushAndRoutInStepOrd
         ASSERT_EQ(points.size(), static_cast<size_t>(k.length * 32 - 16)) << label;
         for (size_t i = 0; i < points.size(); ++i)
             ASSERT_EQ(points[i], static_cast<int>(i)) << label;
-        // A flush right after each corner's point; a rout of the cell left
-        // right after the first point in the next one, and of the last cell
-        // at each section's end.
+        // The builder's calls and the routs are two streams: the builder may
+        // take a stretch of points at once, the routs go to the board as the
+        // walk leaves each cell. In the builder's stream a flush comes right
+        // after its corner's point; in each section the routs are the cells
+        // left, in order, and the last cell, all before the section's end.
         int flushes = 0, sections = 0, last = -1;
-        bool open = false;
+        char previous = 0; // the builder's last call
+        std::vector<int> cellsLeft, routed;
         for (size_t i = 0; i < board.calls.size(); ++i) {
             const ToolCall& e = board.calls[i];
             if (e.kind == 'p') {
-                if (open && cell(e.x) != cell(last)) {
-                    ASSERT_LT(i + 1, board.calls.size()) << label;
-                    size_t r = i + 1;
-                    if (board.calls[r].kind == 'f')
-                        ++r;
-                    ASSERT_EQ(board.calls[r].kind, 's') << label << " at " << e.x;
-                    EXPECT_EQ(board.calls[r].x, cell(last)) << label << " at " << e.x;
-                }
+                if (last >= 0 && cell(e.x) != cell(last))
+                    cellsLeft.push_back(cell(last));
                 last = e.x;
-                open = true;
+                previous = 'p';
             } else if (e.kind == 'f') {
                 ++flushes;
                 EXPECT_NE(std::find(k.corners.begin(), k.corners.end(), last), k.corners.end())
                     << label << " flush after " << last;
-                EXPECT_EQ(board.calls[i - 1].kind, 'p') << label;
+                EXPECT_EQ(previous, 'p') << label;
+                previous = 'f';
             } else if (e.kind == 's') {
-                const char before = board.calls[i - 1].kind;
-                const char after = i + 1 < board.calls.size() ? board.calls[i + 1].kind : 'E';
-                if (after == 'E')
-                    EXPECT_EQ(e.x, cell(last)) << label << " the section's last cell";
-                else
-                    EXPECT_TRUE(before == 'p' || before == 'f') << label;
+                routed.push_back(e.x);
             } else if (e.kind == 'E') {
                 ++sections;
+                ASSERT_GE(last, 0) << label;
+                cellsLeft.push_back(cell(last));
+                EXPECT_EQ(routed, cellsLeft) << label << " section " << sections;
                 EXPECT_EQ(board.calls[i - 1].kind, 's') << label << " the last cell is routed before the end";
-                open = false;
+                cellsLeft.clear();
+                routed.clear();
+                last = -1;
+                previous = 'E';
             }
         }
         EXPECT_EQ(flushes, static_cast<int>(k.corners.size())) << label;

@@ -8,16 +8,23 @@
 #include "board/BoardHost.h"
 #include "board/BoardScript.h"
 #include "board/BoardViewLink.h"
+#include "bits/Bit.h"
 #include "carving/Carving.h"
+#include "carving/Cut.h"
 
 #include "RecordingScript.h"
 #include "support/LogCapture.h"
 #include "support/MemoryLimit.h"
+#include "support/TestOutlines.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -41,7 +48,17 @@ public:
         else
             BoardRenderer::render(board, first, updateInfo);
     }
+    // The preview render after a compile runs in the background.
+    void renderInBackground(Board* board, bool updateInfo) override
+    {
+        if (onRender && !ownBackground)
+            onRender(*board, false);
+        else
+            BoardRenderer::renderInBackground(board, updateInfo);
+    }
     std::function<void(Board&, bool)> onRender;
+    // Background renders are the renderer's own, not the test's.
+    bool ownBackground = false;
 };
 
 class Compile : public ::testing::Test {
@@ -104,6 +121,49 @@ TEST_F(Compile, OneDraftPassFedByTheRenderThenAPreviewRender)
     EXPECT_EQ(b->boardScript(), nullptr);
     EXPECT_EQ(destroyed, 1);
     EXPECT_TRUE(log.contains(QStringLiteral("Board::Compiling for version 4")));
+}
+
+// The compile's own render leaves the maps as the builder saw them; the
+// preview drawn after it (in the background) is the one a plain render draws.
+TEST_F(Compile, ThePreviewAfterACompileIsTheOneAPlainRenderDraws)
+{
+    auto b = board();
+    Bit bit(QStringLiteral("ball"), Bit::BallnoseType, 10.0f / 128, 0, 0);
+    Carving* c = TestOutlines::rectangle(b.get(), 0, 8, 8, 40, 24);
+    c->defaultCut->bit = &bit;
+    c->defaultCut->depth = 6;
+    auto maps = [&] {
+        const FaceGrid& g = b->grids[0];
+        const size_t cells = size_t(g.columns()) * g.rows();
+        return std::make_pair(std::vector<float>(g.z.get(), g.z.get() + cells),
+                              std::vector<quint16>(g.owner.get(), g.owner.get() + cells));
+    };
+    b->setDirty();
+    b->render(false, false);
+    const auto plain = maps();
+    ASSERT_TRUE(std::any_of(plain.first.begin(), plain.first.end(), [](float z) { return z > 0; }));
+    // The compile's render, fed to the builder, leaves maps of its own.
+    renderer.onRender = [&](Board& bd, bool first) {
+        renderer.BoardRenderer::render(&bd, first, true);
+        if (bd.boardScript())
+            std::fill(bd.grids[0].z.get(), bd.grids[0].z.get() + 64, 99.0f);
+    };
+    renderer.ownBackground = true;
+    for (int round = 0; round < 2; ++round) {
+        QString error;
+        EXPECT_EQ(b->compile(4, QStringLiteral("P"), QUALITY_GOOD, {}, error), QByteArrayLiteral("program"));
+        // The program came back first; the view keeps its surface meanwhile.
+        EXPECT_TRUE(renderer.backgroundRenderRunning(b.get())) << "round " << round;
+        EXPECT_TRUE(b->surfaceHeld) << "round " << round;
+        QElapsedTimer clock;
+        clock.start();
+        while ((renderer.backgroundRenderRunning(b.get()) || renderer.renderPending(b.get())) &&
+               clock.elapsed() < 10000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        EXPECT_TRUE(maps() == plain) << "round " << round;
+    }
 }
 
 TEST_F(Compile, TheRealRenderAnnouncesTheBoardAndEachFaceBeforeItsWalk)
