@@ -2,9 +2,9 @@
 // and holes, sharp corners, features and necks that vanish at the distance, loops that shrink
 // away, circles and arcs. Both answers are sampled and must lie within 1e-3 of each other, with
 // as many loops running each way.
+#include "platform/nurbs/PlanarOffset.h"
 #include "platform/nurbs/CurveQueries.h"
 #include "platform/nurbs/OffsetBuilder.h"
-#include "platform/nurbs/PlanarOffset.h"
 
 #include <gtest/gtest.h>
 
@@ -75,28 +75,57 @@ Loop star()
 // A square with a narrow notch in its bottom and a thin spike on its top.
 Loop notched()
 {
-    return polygon({{0, 0}, {20, 0}, {20, 3}, {20.6, 3}, {20.6, 0}, {40, 0}, {40, 40}, {20.4, 40},
-                    {20.2, 43}, {20, 40}, {0, 40}});
+    return polygon({{0, 0},
+                    {20, 0},
+                    {20, 3},
+                    {20.6, 3},
+                    {20.6, 0},
+                    {40, 0},
+                    {40, 40},
+                    {20.4, 40},
+                    {20.2, 43},
+                    {20, 40},
+                    {0, 40}});
 }
 
 // Two squares joined by a bar 2 wide: shrinking by more than 1 splits it in two.
 Loop dumbbell()
 {
-    return polygon({{0, 0}, {20, 0}, {20, 9}, {40, 9}, {40, 0}, {60, 0}, {60, 20}, {40, 20}, {40, 11},
-                    {20, 11}, {20, 20}, {0, 20}});
+    return polygon({{0, 0},
+                    {20, 0},
+                    {20, 9},
+                    {40, 9},
+                    {40, 0},
+                    {60, 0},
+                    {60, 20},
+                    {40, 20},
+                    {40, 11},
+                    {20, 11},
+                    {20, 20},
+                    {0, 20}});
 }
 
 // A C whose mouth (2 wide) closes when it grows by more than 1, leaving its inside a hole.
 Loop letterC()
 {
-    return polygon({{0, 0}, {30, 0}, {30, 14}, {26, 14}, {26, 10}, {8, 10}, {8, 20}, {26, 20}, {26, 16},
-                    {30, 16}, {30, 30}, {0, 30}});
+    return polygon({{0, 0},
+                    {30, 0},
+                    {30, 14},
+                    {26, 14},
+                    {26, 10},
+                    {8, 10},
+                    {8, 20},
+                    {26, 20},
+                    {26, 16},
+                    {30, 16},
+                    {30, 30},
+                    {0, 30}});
 }
 
 Loop slot()
 {
-    return {Spline::line({10, 0}, {50, 0}), Spline::arc({50, 10}, 10, -90, 90), Spline::line({50, 20}, {10, 20}),
-            Spline::arc({10, 10}, 10, 90, 270)};
+    return {Spline::line({10, 0}, {50, 0}), Spline::arc({50, 10}, 10, -90, 90),
+            Spline::line({50, 20}, {10, 20}), Spline::arc({10, 10}, 10, 90, 270)};
 }
 
 Loop circle(double r)
@@ -107,9 +136,10 @@ Loop circle(double r)
 // A rounded square: lines with quarter arcs at the corners (smooth joins).
 Loop roundedSquare()
 {
-    return {Spline::line({5, 0}, {25, 0}),  Spline::arc({25, 5}, 5, -90, 0),  Spline::line({30, 5}, {30, 25}),
-            Spline::arc({25, 25}, 5, 0, 90), Spline::line({25, 30}, {5, 30}), Spline::arc({5, 25}, 5, 90, 180),
-            Spline::line({0, 25}, {0, 5}),  Spline::arc({5, 5}, 5, 180, 270)};
+    return {Spline::line({5, 0}, {25, 0}),   Spline::arc({25, 5}, 5, -90, 0),
+            Spline::line({30, 5}, {30, 25}), Spline::arc({25, 25}, 5, 0, 90),
+            Spline::line({25, 30}, {5, 30}), Spline::arc({5, 25}, 5, 90, 180),
+            Spline::line({0, 25}, {0, 5}),   Spline::arc({5, 5}, 5, 180, 270)};
 }
 
 // One closed cubic B-spline of several spans.
@@ -354,7 +384,8 @@ TEST(PlanarOffset, LinesAndArcsAreOffsetExactly)
 TEST(PlanarOffset, DeclinesWhatItDoesNotTake)
 {
     std::vector<Loop> loops;
-    EXPECT_FALSE(PlanarOffset::roundOffset(polygon({{0, 0, 0}, {10, 0, 1}, {10, 10, 0}, {0, 10, 0}}), true, 1.0, loops));
+    EXPECT_FALSE(PlanarOffset::roundOffset(polygon({{0, 0, 0}, {10, 0, 1}, {10, 10, 0}, {0, 10, 0}}), true,
+                                           1.0, loops));
     EXPECT_FALSE(PlanarOffset::roundOffset(polygon({{0, 0}, {10, 0}, {5, 0}, {5, 5}}), true, 1.0, loops));
     EXPECT_FALSE(PlanarOffset::roundOffset({}, true, 1.0, loops));
     EXPECT_TRUE(loops.empty());

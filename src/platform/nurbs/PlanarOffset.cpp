@@ -51,13 +51,13 @@ struct Bez {
     int n = 0;
     std::array<Hom, MaxDegree + 1> h{};
 
-    Vec3 point(int i) const { return {h[size_t(i)].x / h[size_t(i)].w, h[size_t(i)].y / h[size_t(i)].w, 0.0}; }
+    Vec3 point(int i) const
+    {
+        return {h[size_t(i)].x / h[size_t(i)].w, h[size_t(i)].y / h[size_t(i)].w, 0.0};
+    }
     Vec3 start() const { return point(0); }
     Vec3 end() const { return point(n); }
-    void setPoint(int i, const Vec3& p, double w)
-    {
-        h[size_t(i)] = {p.x * w, p.y * w, w};
-    }
+    void setPoint(int i, const Vec3& p, double w) { h[size_t(i)] = {p.x * w, p.y * w, w}; }
     bool rational() const
     {
         for (int i = 0; i <= n; ++i)
@@ -97,7 +97,8 @@ void eval(const Bez& b, double t, Vec3* c, Vec3* d1 = nullptr, Vec3* d2 = nullpt
     const Vec3 D1((e1.x - C.x * e1.w) * iw, (e1.y - C.y * e1.w) * iw, 0.0);
     *d1 = D1;
     if (d2)
-        *d2 = Vec3((e2.x - 2.0 * D1.x * e1.w - C.x * e2.w) * iw, (e2.y - 2.0 * D1.y * e1.w - C.y * e2.w) * iw, 0.0);
+        *d2 = Vec3((e2.x - 2.0 * D1.x * e1.w - C.x * e2.w) * iw, (e2.y - 2.0 * D1.y * e1.w - C.y * e2.w) * iw,
+                   0.0);
 }
 
 Vec3 pointAt(const Bez& b, double t)
@@ -272,7 +273,8 @@ bool crossingChords(const std::vector<Chord>& chords, Neighbours neighbours, Vis
 {
     std::vector<int> order(chords.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return chords[size_t(a)].minX < chords[size_t(b)].minX; });
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return chords[size_t(a)].minX < chords[size_t(b)].minX; });
     std::vector<int> active;
     for (int i : order) {
         const Chord& c = chords[size_t(i)];
@@ -328,7 +330,8 @@ Meet refineCrossing(const Bez& a, const Bez& b, double& s, double& t)
 // The loop's chords in a grid of cells, for the distance from a point to the loop.
 class Nearness {
 public:
-    Nearness(const std::vector<Piece>& pieces, double tol, double reach) : m_pieces(pieces), m_tol(tol), m_reach(reach)
+    Nearness(const std::vector<Piece>& pieces, double tol, double reach)
+        : m_pieces(pieces), m_tol(tol), m_reach(reach)
     {
         std::vector<Chords> chords;
         for (const Piece& p : pieces)
@@ -622,7 +625,8 @@ bool approximate(const Bez& b, double sd, double a, const OffsetPoint& pa, doubl
     OffsetPoint pm;
     if (!offsetAt(b, mid, sd, &pm))
         return false;
-    return approximate(b, sd, a, pa, mid, pm, depth + 1, out) && approximate(b, sd, mid, pm, c, pc, depth + 1, out);
+    return approximate(b, sd, a, pa, mid, pm, depth + 1, out) &&
+           approximate(b, sd, mid, pm, c, pc, depth + 1, out);
 }
 
 Vec3 tangentAt(const Bez& b, double t)
@@ -761,7 +765,8 @@ Vec3 offsetEnd(const Piece& p, bool atEnd, double sd)
 }
 
 // The round arc about v from a to b, turning by sweep, in pieces of at most a quarter turn.
-void cornerArc(const Vec3& v, const Vec3& a, const Vec3& b, double sweep, double r, int origin, std::vector<Piece>& out)
+void cornerArc(const Vec3& v, const Vec3& a, const Vec3& b, double sweep, double r, int origin,
+               std::vector<Piece>& out)
 {
     const int m = std::max(1, int(std::ceil(std::fabs(sweep) / (Pi / 2) - 1e-12)));
     const double phi = sweep / m;
@@ -840,7 +845,8 @@ std::vector<Spline> splinesOf(const std::vector<Portion>& loop, const std::vecto
             Vec3 e = out.back().endPoint();
             pts.front() = e;
         }
-        out.emplace_back(deg, std::move(pts), std::move(knots), rational ? std::move(ws) : std::vector<double>{});
+        out.emplace_back(deg, std::move(pts), std::move(knots),
+                         rational ? std::move(ws) : std::vector<double>{});
     }
     // Close the loop exactly.
     if (!out.empty()) {
@@ -876,7 +882,8 @@ bool rawLoop(const std::vector<Piece>& src, double sd, std::vector<Piece>& raw)
             continue; // the ends are moved together below
         if (std::fabs(sweep) > Pi - 1e-6)
             return false; // the loop turns back on itself here
-        if (sweep * sd < 0 && !groups[j].empty() && !groups[jn].empty() && &groups[j].back() != &groups[jn].front()) {
+        if (sweep * sd < 0 && !groups[j].empty() && !groups[jn].empty() &&
+            &groups[j].back() != &groups[jn].front()) {
             Piece &pa = groups[j].back(), &pb = groups[jn].front();
             double s = 1.0, t = 0.0;
             if (refineCrossing(pa.b, pb.b, s, t) == Meet::Found && s > 1e-9 && s < 1 - 1e-9 && t > 1e-9 &&
@@ -917,8 +924,8 @@ struct Crossing {
 // The self-crossings of the raw offset, found on its chords and located on the pieces
 // themselves. False when one cannot be settled (curves that touch, a crossing through a piece's
 // end, chords on one line).
-bool selfCrossings(const std::vector<Piece>& raw, const std::vector<Chords>& rawChords, const std::vector<Chord>& chords,
-                   std::vector<Crossing>& crossings)
+bool selfCrossings(const std::vector<Piece>& raw, const std::vector<Chords>& rawChords,
+                   const std::vector<Chord>& chords, std::vector<Crossing>& crossings)
 {
     const size_t m = raw.size();
     auto neighbours = [m](int a, int b) {
@@ -1131,7 +1138,8 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
     std::vector<Crossing> crossings;
     std::vector<Position> pos;
     std::vector<std::vector<Portion>> stretches;
-    if (!selfCrossings(raw, rawChords, chords, crossings) || !stretchesOf(crossings, raw.size(), pos, stretches))
+    if (!selfCrossings(raw, rawChords, chords, crossings) ||
+        !stretchesOf(crossings, raw.size(), pos, stretches))
         return false;
 
     // Which stretches bound the offset area: those with winding 0 just to their right (the raw
@@ -1168,7 +1176,8 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
     }
 
     std::vector<std::vector<Portion>> loopPortions;
-    if (!linkLoops(kept, pos, crossings.size(), stretches, loopPortions) || !noCrossingLeft(loopPortions, raw, tol))
+    if (!linkLoops(kept, pos, crossings.size(), stretches, loopPortions) ||
+        !noCrossingLeft(loopPortions, raw, tol))
         return false;
     for (const std::vector<Portion>& l : loopPortions) {
         loops.push_back(splinesOf(l, raw, z));
