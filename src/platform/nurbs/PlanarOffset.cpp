@@ -266,26 +266,39 @@ int chordsCross(const Chord& p, const Chord& q, double* u, double* v)
 }
 
 // Calls visit(i, j, u, v) for every pair of crossing chords of different pieces that are not
-// neighbours, found by sweeping the chords' boxes along x. False when two chords lie on one
-// line, a case it cannot settle.
+// neighbours, found by sweeping the chords' boxes along the longer side of their extent. False
+// when two chords lie on one line, a case it cannot settle.
 template <class Neighbours, class Visit>
 bool crossingChords(const std::vector<Chord>& chords, Neighbours neighbours, Visit visit)
 {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const Chord& c : chords) {
+        x0 = std::min(x0, c.minX);
+        y0 = std::min(y0, c.minY);
+        x1 = std::max(x1, c.maxX);
+        y1 = std::max(y1, c.maxY);
+    }
+    const bool alongY = y1 - y0 > x1 - x0;
+    auto lo = [alongY](const Chord& c) { return alongY ? c.minY : c.minX; };
+    auto hi = [alongY](const Chord& c) { return alongY ? c.maxY : c.maxX; };
+    auto apart = [alongY](const Chord& a, const Chord& b) {
+        return alongY ? a.maxX < b.minX || a.minX > b.maxX : a.maxY < b.minY || a.minY > b.maxY;
+    };
     std::vector<int> order(chords.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return chords[size_t(a)].minX < chords[size_t(b)].minX; });
+              [&](int a, int b) { return lo(chords[size_t(a)]) < lo(chords[size_t(b)]); });
     std::vector<int> active;
     for (int i : order) {
         const Chord& c = chords[size_t(i)];
         size_t kept = 0;
         for (int j : active)
-            if (chords[size_t(j)].maxX >= c.minX)
+            if (hi(chords[size_t(j)]) >= lo(c))
                 active[kept++] = j;
         active.resize(kept);
         for (int j : active) {
             const Chord& o = chords[size_t(j)];
-            if (o.piece == c.piece || o.maxY < c.minY || o.minY > c.maxY || neighbours(o.piece, c.piece))
+            if (o.piece == c.piece || apart(o, c) || neighbours(o.piece, c.piece))
                 continue;
             double u = 0, v = 0;
             const int x = chordsCross(o, c, &u, &v);
