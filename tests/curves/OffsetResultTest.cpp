@@ -211,7 +211,7 @@ TEST(OffsetResult, PinnedCurves)
         {"notch fills", notchedSquare, 2.0, false, false, 15, 0x95725d74fec9968e},
         {"spike vanishes", notchedSquare, 2.0, true, true, 9, 0x672bbcc0fbb6b0ec},
         {"slot out", slot, 2.5, false, false, 6, 0xfa9fe8200838bae0},
-        {"slot in", slot, 2.5, true, true, 6, 0xe4bf8dec99c812ce},
+        {"slot in", slot, 2.5, true, true, 6, 0xaf4382602fa9c94b},
         {"text line out", textLine, 3.0, false, false, 68, 0xeb34dc2bc703214},
         {"text line in", textLine, 3.0, true, false, 51, 0x9f41ae4b3a401070},
         {"open out", openScript, 4.0, false, false, 137, 0x2a383c73f48bfde4},

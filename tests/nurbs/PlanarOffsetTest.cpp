@@ -259,8 +259,9 @@ struct Case {
     std::function<Loop()> loop;
     double value; // positive grows
     int loops;    // expected loop count
-    // The kernel answers no loop where one is left (a full circle shrunk short of its centre).
+    // The kernel answers no loop where one is left (a circle of one piece, shrunk).
     bool kernelFails = false;
+    bool sharp = false; // sharp corners (for loops where none opens)
 };
 
 } // namespace
@@ -294,14 +295,23 @@ TEST(PlanarOffset, AgreesWithTheKernel)
         {"rounded square grows", roundedSquare, 7.0, 1},
         {"blob grows", blob, 5.0, 1},
         {"blob shrinks", blob, -5.0, 1},
+        {"slot shrinks sharp", slot, -2.5, 1, false, true},
+        {"blob grows sharp", blob, 5.0, 1, false, true},
+        {"square shrinks sharp",
+         [] {
+             return polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+         },
+         -2.0, 1, false, true},
+        {"circle shrinks sharp", [] { return circle(10); }, -5.0, 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const Loop loop = c.loop();
         const bool ccw = ccwOf(loop);
         std::vector<Loop> ours, kernel;
-        EXPECT_TRUE(PlanarOffset::roundOffset(loop, ccw, c.value, ours));
-        EXPECT_TRUE(OffsetBuilder::kernelOffset(loop, OffsetBuilder::Round, c.value, kernel));
+        EXPECT_TRUE(PlanarOffset::offsetLoop(loop, ccw, c.value, !c.sharp, ours));
+        EXPECT_TRUE(OffsetBuilder::kernelOffset(loop, c.sharp ? OffsetBuilder::Sharp : OffsetBuilder::Round,
+                                                c.value, kernel));
         EXPECT_EQ(int(ours.size()), c.loops);
         if (!c.kernelFails) {
             EXPECT_EQ(ours.size(), kernel.size());
@@ -339,7 +349,8 @@ TEST(PlanarOffset, AgreesWithTheKernel)
 TEST(PlanarOffset, LinesAndArcsAreOffsetExactly)
 {
     std::vector<Loop> loops;
-    ASSERT_TRUE(PlanarOffset::roundOffset(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), true, 1.0, loops));
+    ASSERT_TRUE(
+        PlanarOffset::offsetLoop(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), true, 1.0, true, loops));
     ASSERT_EQ(loops.size(), 1u);
     int sides = 0, corners = 0;
     for (const Spline& s : loops[0]) {
@@ -363,7 +374,7 @@ TEST(PlanarOffset, LinesAndArcsAreOffsetExactly)
     EXPECT_EQ(sides, 4);
     EXPECT_EQ(corners, 4);
 
-    ASSERT_TRUE(PlanarOffset::roundOffset(slot(), true, -2.5, loops));
+    ASSERT_TRUE(PlanarOffset::offsetLoop(slot(), true, -2.5, true, loops));
     ASSERT_EQ(loops.size(), 1u);
     int ends = 0;
     for (const Spline& s : loops[0]) {
@@ -380,15 +391,22 @@ TEST(PlanarOffset, LinesAndArcsAreOffsetExactly)
 }
 
 // What it does not take it declines, for the kernel to offset: a loop off its plane, one that
-// turns straight back at a corner, an empty one.
+// turns straight back at a corner, an empty one, sharp corners that open.
 TEST(PlanarOffset, DeclinesWhatItDoesNotTake)
 {
     std::vector<Loop> loops;
-    EXPECT_FALSE(PlanarOffset::roundOffset(polygon({{0, 0, 0}, {10, 0, 1}, {10, 10, 0}, {0, 10, 0}}), true,
-                                           1.0, loops));
-    EXPECT_FALSE(PlanarOffset::roundOffset(polygon({{0, 0}, {10, 0}, {5, 0}, {5, 5}}), true, 1.0, loops));
-    EXPECT_FALSE(PlanarOffset::roundOffset({}, true, 1.0, loops));
+    EXPECT_FALSE(PlanarOffset::offsetLoop(polygon({{0, 0, 0}, {10, 0, 1}, {10, 10, 0}, {0, 10, 0}}), true,
+                                          1.0, true, loops));
+    EXPECT_FALSE(
+        PlanarOffset::offsetLoop(polygon({{0, 0}, {10, 0}, {5, 0}, {5, 5}}), true, 1.0, true, loops));
+    EXPECT_FALSE(PlanarOffset::offsetLoop({}, true, 1.0, true, loops));
     EXPECT_TRUE(loops.empty());
+    // Sharp corners that open are the kernel's to extend; those that close are ours.
+    EXPECT_FALSE(PlanarOffset::offsetLoop(star(), true, 5.0, false, loops));
+    EXPECT_FALSE(PlanarOffset::offsetLoop(star(), true, -5.0, false, loops));
+    EXPECT_TRUE(
+        PlanarOffset::offsetLoop(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), true, -1.0, false, loops));
+    EXPECT_EQ(loops.size(), 1u);
 }
 
 // Random glyph-like loops at random distances: whatever our offset answers lies at the distance
@@ -419,7 +437,7 @@ TEST(PlanarOffset, RandomLoopsAreRightOrDeclined)
         const double value = (unit(random) < 0.5 ? -1 : 1) * (0.5 + 12 * unit(random));
         SCOPED_TRACE(round);
         std::vector<Loop> ours, kernel;
-        if (!PlanarOffset::roundOffset(loop, true, value, ours))
+        if (!PlanarOffset::offsetLoop(loop, true, value, true, ours))
             continue;
         ++answered;
         if (!ours.empty()) {

@@ -1,5 +1,5 @@
-// Offsets of chains of splines: closed loops with round corners by our own planar offset, the
-// rest (and what it declines) by the geometric kernel's planar offset of wires.
+// Offsets of chains of splines: closed loops by our own planar offset, sharp corners that open,
+// open chains and what it declines by the geometric kernel's planar offset of wires.
 #include "platform/nurbs/OffsetBuilder.h"
 
 #include "platform/nurbs/CurveKernel.h"
@@ -137,10 +137,10 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
     // A positive offset of a face grows it; toward the side normal is outward for a
     // counter-clockwise loop.
     double value = distance * sign * (ccw ? 1.0 : -1.0);
-    // Round corners go to our own offset first; what it does not take, or does not trust its
-    // answer for, goes to the kernel's.
+    // Our own offset first; what it does not take (sharp corners that open), or does not trust
+    // its answer for, goes to the kernel's.
     std::vector<std::vector<Spline>> loops;
-    if (!(corner == Round && PlanarOffset::roundOffset(chain, ccw, value, loops)) &&
+    if (!PlanarOffset::offsetLoop(chain, ccw, value, corner == Round, loops) &&
         !kernelOffset(chain, corner, value, loops))
         return false;
     for (std::vector<Spline>& loop : loops) {

@@ -1,4 +1,4 @@
-// The round-cornered planar offset of a closed loop. Lengths are in board units and the
+// The planar offset of a closed loop. Lengths are in board units and the
 // tolerances are those of the kernel's offset: curve pieces are offset to within 1e-5 and the
 // answer is checked against the loop to 1e-4.
 #include "platform/nurbs/PlanarOffset.h"
@@ -874,8 +874,9 @@ std::vector<Spline> splinesOf(const std::vector<Portion>& loop, const std::vecto
 // corner from one offset's end to the next one's start. Where the corner opens on the offset's
 // side the arc is the offset's corner; where it closes, the two offsets are cut at their crossing
 // when they cross near it, and otherwise the arc makes a small loop the trimming cuts away.
-// Every piece starts exactly where the one before ends.
-bool rawLoop(const std::vector<Piece>& src, double sd, std::vector<Piece>& raw)
+// Every piece starts exactly where the one before ends. Sharp corners differ from round ones only
+// where a corner opens; such a loop is declined.
+bool rawLoop(const std::vector<Piece>& src, double sd, bool roundCorners, std::vector<Piece>& raw)
 {
     const size_t ns = src.size();
     std::vector<std::vector<Piece>> groups(ns), corners(ns);
@@ -895,6 +896,8 @@ bool rawLoop(const std::vector<Piece>& src, double sd, std::vector<Piece>& raw)
             continue; // the ends are moved together below
         if (std::fabs(sweep) > Pi - 1e-6)
             return false; // the loop turns back on itself here
+        if (sweep * sd > 0 && !roundCorners)
+            return false; // a sharp corner that opens: the kernel's to extend
         if (sweep * sd < 0 && !groups[j].empty() && !groups[jn].empty() &&
             &groups[j].back() != &groups[jn].front()) {
             Piece &pa = groups[j].back(), &pb = groups[jn].front();
@@ -1122,8 +1125,8 @@ bool noCrossingLeft(const std::vector<std::vector<Portion>>& loops, const std::v
 
 } // namespace
 
-bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, double value,
-                               std::vector<std::vector<Spline>>& loops)
+bool PlanarOffset::offsetLoop(const std::vector<Spline>& chainIn, bool ccw, double value, bool roundCorners,
+                              std::vector<std::vector<Spline>>& loops)
 {
     loops.clear();
     if (!std::isfinite(value) || value == 0.0)
@@ -1137,7 +1140,7 @@ bool PlanarOffset::roundOffset(const std::vector<Spline>& chainIn, bool ccw, dou
     }
     double z = 0.0;
     std::vector<Piece> src, raw;
-    if (!loopPieces(chain, &z, src) || !rawLoop(src, value, raw))
+    if (!loopPieces(chain, &z, src) || !rawLoop(src, value, roundCorners, raw))
         return false;
     if (raw.empty())
         return true;
