@@ -73,8 +73,6 @@ void VectorElement::addPoints(const double* xs, const double* ys, int n, double 
 {
     if (n <= 0)
         return;
-    points.reserve(points.size() + n);
-    depthOffsets.reserve(depthOffsets.size() + n);
     const bool boxed = kind == Vector || kind == Pocket;
     // The running values stay in registers over the run; each point is
     // worked out as addPoint works it out, in the same order.

@@ -414,10 +414,17 @@ void Script4::vectorExpect(qsizetype points)
 {
     if (points <= 0)
         return;
+    // Room grows at least twofold, so that many short sections of one cut
+    // do not copy its points again each time.
+    auto makeRoom = [points](auto& list) {
+        const qsizetype need = list.size() + points;
+        if (need > list.capacity())
+            list.reserve(std::max(need, 2 * list.capacity()));
+    };
     _eachPiece([&](Slot&, Piece& p) {
         if (VectorElement* e = currentVector(p)) {
-            e->points.reserve(e->points.size() + points);
-            e->depthOffsets.reserve(e->depthOffsets.size() + points);
+            makeRoom(e->points);
+            makeRoom(e->depthOffsets);
         }
     });
 }
