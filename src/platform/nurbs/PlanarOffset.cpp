@@ -244,6 +244,17 @@ std::vector<Chord> chordList(const std::vector<Chords>& all)
     return out;
 }
 
+// The box around all the chords.
+Box extentOf(const std::vector<Chord>& chords)
+{
+    Box box;
+    for (const Chord& c : chords) {
+        box.add(Vec3(c.minX, c.minY, 0.0));
+        box.add(Vec3(c.maxX, c.maxY, 0.0));
+    }
+    return box;
+}
+
 // 0: apart; 1: they cross at u along a-b and v along c-d; 2: parallel and touching.
 int chordsCross(const Chord& p, const Chord& q, double* u, double* v)
 {
@@ -271,14 +282,8 @@ int chordsCross(const Chord& p, const Chord& q, double* u, double* v)
 template <class Neighbours, class Visit>
 bool crossingChords(const std::vector<Chord>& chords, Neighbours neighbours, Visit visit)
 {
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const Chord& c : chords) {
-        x0 = std::min(x0, c.minX);
-        y0 = std::min(y0, c.minY);
-        x1 = std::max(x1, c.maxX);
-        y1 = std::max(y1, c.maxY);
-    }
-    const bool alongY = y1 - y0 > x1 - x0;
+    const Box box = extentOf(chords);
+    const bool alongY = box.max.y - box.min.y > box.max.x - box.min.x;
     auto lo = [alongY](const Chord& c) { return alongY ? c.minY : c.minX; };
     auto hi = [alongY](const Chord& c) { return alongY ? c.maxY : c.maxX; };
     auto apart = [alongY](const Chord& a, const Chord& b) {
@@ -353,13 +358,8 @@ public:
         m_counts.clear();
         for (const Chords& c : chords)
             m_counts.push_back(c.count);
-        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        for (const Chord& c : m_chords) {
-            x0 = std::min(x0, c.minX);
-            y0 = std::min(y0, c.minY);
-            x1 = std::max(x1, c.maxX);
-            y1 = std::max(y1, c.maxY);
-        }
+        const Box box = extentOf(m_chords);
+        const double x0 = box.min.x, y0 = box.min.y, x1 = box.max.x, y1 = box.max.y;
         m_cell = std::max({reach, (x1 - x0) / 1024.0, (y1 - y0) / 1024.0, 1e-9});
         m_x0 = x0;
         m_y0 = y0;
@@ -488,11 +488,8 @@ class Winding {
 public:
     explicit Winding(const std::vector<Chord>& chords) : m_chords(chords)
     {
-        double y0 = 1e300, y1 = -1e300;
-        for (const Chord& c : chords) {
-            y0 = std::min(y0, c.minY);
-            y1 = std::max(y1, c.maxY);
-        }
+        const Box box = extentOf(chords);
+        const double y0 = box.min.y, y1 = box.max.y;
         m_n = std::clamp(int(std::sqrt(double(chords.size()))) * 2, 1, 4096);
         m_y0 = y0;
         m_h = std::max((y1 - y0) / m_n, 1e-12);
