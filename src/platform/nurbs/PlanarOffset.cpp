@@ -555,9 +555,10 @@ bool offsetAt(const Bez& b, double t, double sd, OffsetPoint* out)
 // Cubics within ApproxTolerance of the offset of b over [a, c], each running one way (a cusp
 // of the offset falls between two) and turning little, so that none crosses itself.
 bool approximate(const Bez& b, double sd, double a, const OffsetPoint& pa, double c, const OffsetPoint& pc,
-                 int depth, std::vector<Bez>& out)
+                 int depth, int& budget, std::vector<Bez>& out)
 {
-    if (depth > 40 || out.size() > MaxPieces)
+    // A piece that needs this many tries is too wild for cubics: the kernel takes it.
+    if (depth > 40 || --budget < 0)
         return false;
     const double h = c - a;
     constexpr int S = 9;
@@ -585,8 +586,8 @@ bool approximate(const Bez& b, double sd, double a, const OffsetPoint& pa, doubl
             const double cut = 0.5 * (lo + hi);
             if (!(cut > a && cut < c) || !offsetAt(b, cut, sd, &pm))
                 return false;
-            return approximate(b, sd, a, pa, cut, pm, depth + 1, out) &&
-                   approximate(b, sd, cut, pm, c, pc, depth + 1, out);
+            return approximate(b, sd, a, pa, cut, pm, depth + 1, budget, out) &&
+                   approximate(b, sd, cut, pm, c, pc, depth + 1, budget, out);
         }
         if (s != 0) {
             prevS = s;
@@ -635,8 +636,8 @@ bool approximate(const Bez& b, double sd, double a, const OffsetPoint& pa, doubl
     OffsetPoint pm;
     if (!offsetAt(b, mid, sd, &pm))
         return false;
-    return approximate(b, sd, a, pa, mid, pm, depth + 1, out) &&
-           approximate(b, sd, mid, pm, c, pc, depth + 1, out);
+    return approximate(b, sd, a, pa, mid, pm, depth + 1, budget, out) &&
+           approximate(b, sd, mid, pm, c, pc, depth + 1, budget, out);
 }
 
 Vec3 tangentAt(const Bez& b, double t)
@@ -756,7 +757,8 @@ bool rawOffset(const Piece& p, double sd, std::vector<Piece>& out)
     if (!offsetAt(p.b, 0.0, sd, &pa) || !offsetAt(p.b, 1.0, sd, &pc))
         return false;
     std::vector<Bez> cubics;
-    if (!approximate(p.b, sd, 0.0, pa, 1.0, pc, 0, cubics))
+    int budget = 4096;
+    if (!approximate(p.b, sd, 0.0, pa, 1.0, pc, 0, budget, cubics))
         return false;
     for (const Bez& c : cubics) {
         o.b = c;
