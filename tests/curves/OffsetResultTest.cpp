@@ -1,6 +1,8 @@
 // The offset of text-like outlines, pinned to the exact curves it gives: every control point,
 // weight and knot of the cleaned chain, bit for bit. Making the offset faster must not move a
-// single bit of its answer; a change that means to move them updates the digests here.
+// single bit of its answer; a change that means to move them updates the digests here, once it
+// has shown the new curves lie within 1e-3 of the old (tests/nurbs/PlanarOffsetTest.cpp holds
+// the round-cornered loop offset against the kernel's).
 #include "curves/SmCompositeCurve.h"
 #include "curves/SmCurve.h"
 
@@ -194,24 +196,24 @@ struct Case {
 TEST(OffsetResult, PinnedCurves)
 {
     const Case cases[] = {
-        {"script out", script, 4.0, false, false, 353, 0x585881427eda00f2},
-        {"script in", script, 4.0, true, false, 282, 0x757facdf367fba46},
+        {"script out", script, 4.0, false, false, 273, 0x734f8c0bfbccac90},
+        {"script in", script, 4.0, true, false, 202, 0xe3f35b216ce1486c},
         // A negative distance offsets to the other side: the same curves as "script in".
-        {"script negative", script, -4.0, false, false, 282, 0x757facdf367fba46},
+        {"script negative", script, -4.0, false, false, 202, 0xe3f35b216ce1486c},
         {"script sharp", script, 4.0, false, true, 272, 0x3919e1009e437810},
-        {"o out", letterO, 3.0, false, false, 88, 0x114f7d6b9094b3cb},
-        {"o in", letterO, 3.0, true, false, 71, 0xd35a5724473cbd48},
-        {"o hole closes", letterO, 35.0, false, false, 46, 0xfbe62024c1eb7178},
-        {"star round out", star, 5.0, false, false, 15, 0x2d67e8a501c47934},
+        {"o out", letterO, 3.0, false, false, 68, 0xeb34dc2bc703214},
+        {"o in", letterO, 3.0, true, false, 51, 0x9f41ae4b3a401070},
+        {"o hole closes", letterO, 35.0, false, false, 34, 0x150a8ca392422c},
+        {"star round out", star, 5.0, false, false, 15, 0x22a255db28ee9eed},
         {"star sharp out", star, 5.0, false, true, 10, 0xd5766d93c8373c1a},
         {"star sharp in", star, 5.0, true, true, 10, 0x86e068cc1928a5df},
         {"star in vanishes", star, 30.0, true, false, 0, 0x47fe0d7eaf8e51e3},
-        {"notch fills", notchedSquare, 2.0, false, false, 15, 0x81070c75f129c5e7},
+        {"notch fills", notchedSquare, 2.0, false, false, 15, 0x95725d74fec9968e},
         {"spike vanishes", notchedSquare, 2.0, true, true, 9, 0x672bbcc0fbb6b0ec},
-        {"slot out", slot, 2.5, false, false, 6, 0x6a297f581675fae8},
-        {"slot in", slot, 2.5, true, true, 6, 0xe4bf8dec99c812ce},
-        {"text line out", textLine, 3.0, false, false, 88, 0x114f7d6b9094b3cb},
-        {"text line in", textLine, 3.0, true, false, 71, 0xd35a5724473cbd48},
+        {"slot out", slot, 2.5, false, false, 6, 0xfa9fe8200838bae0},
+        {"slot in", slot, 2.5, true, true, 6, 0xaf4382602fa9c94b},
+        {"text line out", textLine, 3.0, false, false, 68, 0xeb34dc2bc703214},
+        {"text line in", textLine, 3.0, true, false, 51, 0x9f41ae4b3a401070},
         {"open out", openScript, 4.0, false, false, 137, 0x2a383c73f48bfde4},
         {"open in", openScript, 4.0, true, true, 98, 0x4b6a71dbbd03c939},
     };
@@ -232,7 +234,7 @@ TEST(OffsetResult, PinnedSweepOfEveryChain)
         bool side;
         int pieces;
         std::uint64_t digest;
-    } cases[] = {{3.0, false, 544, 0x90bd5ca8cdf9d529}, {3.0, true, 480, 0xdbc507fb045a7708}};
+    } cases[] = {{3.0, false, 416, 0xcddfa77fb38b80dd}, {3.0, true, 352, 0x341faea3f40f0b2d}};
     for (const auto& c : cases) {
         SmCompositeCurve line = textLine();
         std::vector<SmCompositeCurve::KernelComposite> chains;

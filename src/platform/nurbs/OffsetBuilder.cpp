@@ -1,8 +1,10 @@
-// Offsets of chains of splines, computed with the geometric kernel's planar offset of wires.
+// Offsets of chains of splines: closed loops by our own planar offset, sharp corners that open,
+// open chains and what it declines by the geometric kernel's planar offset of wires.
 #include "platform/nurbs/OffsetBuilder.h"
 
 #include "platform/nurbs/CurveKernel.h"
 #include "platform/nurbs/CurveQueries.h"
+#include "platform/nurbs/PlanarOffset.h"
 
 #include <algorithm>
 
@@ -77,12 +79,10 @@ std::vector<Spline> OffsetBuilder::offsetChain(const std::vector<Spline>& chainI
     return out;
 }
 
-bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, Corner corner,
-                                 double distance, std::vector<Spline>& out)
+bool OffsetBuilder::kernelOffset(const std::vector<Spline>& chain, Corner corner, double value,
+                                 std::vector<std::vector<Spline>>& loops)
 {
-    out.clear();
-    // The loop's sense, taken once: it is sampled along the whole chain.
-    const bool ccw = ccwOf(chain);
+    loops.clear();
     const CurveKernel* kernel = CurveKernel::instance();
     if (!kernel)
         return false;
@@ -108,13 +108,10 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
         }
         edges.push_back(std::move(e));
     }
-    // A positive offset of a face grows it; toward the side normal is outward for a
-    // counter-clockwise loop.
-    double value = distance * sign * (ccw ? 1.0 : -1.0);
-    std::vector<std::vector<KernelLoopEdge>> loops;
-    if (!kernel->offsetLoop(edges, corner == Round, value, &loops))
+    std::vector<std::vector<KernelLoopEdge>> found;
+    if (!kernel->offsetLoop(edges, corner == Round, value, &found))
         return false;
-    for (const std::vector<KernelLoopEdge>& pieces : loops) {
+    for (const std::vector<KernelLoopEdge>& pieces : found) {
         std::vector<Spline> loop;
         for (const KernelLoopEdge& p : pieces) {
             Spline s = p.curve.toSpline();
@@ -126,6 +123,27 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
                 s.reverse();
             loop.push_back(std::move(s));
         }
+        loops.push_back(std::move(loop));
+    }
+    return true;
+}
+
+bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, Corner corner,
+                                 double distance, std::vector<Spline>& out)
+{
+    out.clear();
+    // The loop's sense, taken once: it is sampled along the whole chain.
+    const bool ccw = ccwOf(chain);
+    // A positive offset of a face grows it; toward the side normal is outward for a
+    // counter-clockwise loop.
+    double value = distance * sign * (ccw ? 1.0 : -1.0);
+    // Our own offset first; what it does not take (sharp corners that open), or does not trust
+    // its answer for, goes to the kernel's.
+    std::vector<std::vector<Spline>> loops;
+    if (!PlanarOffset::offsetLoop(chain, ccw, value, corner == Round, loops) &&
+        !kernelOffset(chain, corner, value, loops))
+        return false;
+    for (std::vector<Spline>& loop : loops) {
         // Keep the sense of the source loop.
         std::vector<const Spline*> lp;
         for (const Spline& s : loop)

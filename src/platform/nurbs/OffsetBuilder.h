@@ -21,6 +21,12 @@ public:
     // One curve's raw offset piece (approximated to about 1e-4); invalid on failure.
     static Spline offsetCurve(const Spline& s, double signedDistance);
 
+    // The kernel's planar offset of one closed loop by value (positive grows the area it
+    // bounds): the pieces of each resulting loop, head to tail, in the kernel's sense. False when
+    // the kernel failed.
+    static bool kernelOffset(const std::vector<Spline>& chain, Corner corner, double value,
+                             std::vector<std::vector<Spline>>& loops);
+
 private:
     // False when the planar offset could not be computed; true with no pieces when the loop
     // shrank away.
