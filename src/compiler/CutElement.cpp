@@ -47,26 +47,7 @@ bool BitEntry::sameTool(const BitEntry* other) const
 
 void VectorElement::addPoint(double x, double y, double z, double offset)
 {
-    x *= scaleX;
-    y *= scaleY;
-    const TykMath::Point3d p(x, y, z);
-    // A compile feeds every step of every outline here: the distance is
-    // worked out in line, in the order Point3d::distanceTo takes.
-    if (!points.isEmpty()) {
-        const TykMath::Point3d& q = points.last();
-        const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
-        length += std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-    points.append(p);
-    depthOffsets.append(offset);
-    maxCut = std::max(maxCut, z - offset);
-    maxZ = std::max(maxZ, z);
-    if (kind == Vector || kind == Pocket) {
-        xMin = std::min(xMin, int(x));
-        xMax = std::max(xMax, int(x));
-        yMin = std::min(yMin, int(y));
-        yMax = std::max(yMax, int(y));
-    }
+    addPoints(&x, &y, 1, 0, z, offset);
 }
 
 void VectorElement::addPoints(const double* xs, const double* ys, int n, double shiftY, double z, double offset)
@@ -74,8 +55,9 @@ void VectorElement::addPoints(const double* xs, const double* ys, int n, double 
     if (n <= 0)
         return;
     const bool boxed = kind == Vector || kind == Pocket;
-    // The running values stay in registers over the run; each point is
-    // worked out as addPoint works it out, in the same order.
+    // A compile feeds every step of every outline here: the running values
+    // stay in registers over the run, the distance worked out in line in the
+    // order Point3d::distanceTo takes.
     double run = length;
     int x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
     bool first = points.isEmpty();

@@ -396,10 +396,7 @@ void Script4::vectorPoint(int x, int y, int z)
 
 void Script4::vectorOptimal(double x, double y, double z, double offset)
 {
-    _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p))
-            e->addPoint(x, y + e->bandShiftY, z, offset);
-    });
+    vectorOptimalRun(&x, &y, 1, z, offset);
 }
 
 void Script4::vectorOptimalRun(const double* xs, const double* ys, int n, double z, double offset)
