@@ -242,7 +242,9 @@ QList<QByteArray> Board::compileMulti(QString& error, int version)
     if (switched)
         setResolutionSubsampleFactor(previous, false);
 
+    timer.restart();
     renderAfterCompile();
+    phase("PHASE compileMulti restore render(): %lld ms", timer);
     return programs;
 }
 
