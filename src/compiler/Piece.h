@@ -24,6 +24,7 @@ class Board;
 class Piece;
 class ProjectWriter;
 class Script4;
+class SealedVectorPlans;
 class VectorStretch;
 
 // Turns one element into machine operations through the piece's writer.
@@ -61,7 +62,9 @@ public:
 
     BitEntry* addBit(Bit* bit);
     // Makes the element current and adds it to the face's work; the piece
-    // owns it.
+    // owns it. The element current before it is sealed: the builder writes
+    // only the current element, so the plan of a vector cut can be made from
+    // here on (see _seal).
     void addElement(CutElement* element);
 
     int width() const;
@@ -237,6 +240,15 @@ public:
     // Off: every vector element is made in its turn (the program and the log
     // are the same either way; tests compare the two).
     static bool planVectorsAhead;
+    // Off: no plan is made while the face is being collected, only in the
+    // stretches after its ordering (tests compare the two).
+    static bool planSealedVectors;
+    // How many turns took a plan made of their sealed element (diagnostics).
+    static std::atomic<int> sealedPlansTaken;
+    // Whether plans are made ahead of the turns at all: the builder's own
+    // generator, every diagnostic that logs or numbers files as an element
+    // is made off.
+    bool _plansAhead() const;
     void generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateDrill(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateKeyhole(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
@@ -365,6 +377,18 @@ private:
                      bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
+    // Hands a sealed element's plan to the helpers when its every input is
+    // fixed: a router cut (a laser's plan reads the board's head offsets)
+    // whose points, flushes, depths and schedule the builder is done with.
+    // The ordering may still lift it over an earlier pocket: that drops its
+    // plan first (_dropSealedPlan).
+    void _seal(CutElement* element);
+    void _dropSealedPlan(const CutElement* element);
+    // Waits for the helpers of the sealed plans and drops those not taken.
+    void _finishSealedPlans();
+    // The element added last to the face in hand, sealed when the next comes.
+    CutElement* _lastAdded = nullptr;
+    std::shared_ptr<SealedVectorPlans> _sealed;
     // The stretches of the face's vector elements being worked out ahead.
     std::vector<std::shared_ptr<VectorStretch>> _stretches;
     // Waits for the helpers of the stretches that end at or before the turn

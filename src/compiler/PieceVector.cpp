@@ -13,6 +13,7 @@
 #include "patterns/RowThreads.h"
 
 #include "compiler/Script4.h"
+#include "compiler/SealedVectorPlans.h"
 #include "compiler/VectorStretch.h"
 
 #include <QDebug>
@@ -355,18 +356,65 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
 }
 
 bool Piece::planVectorsAhead = true;
+bool Piece::planSealedVectors = true;
+std::atomic<int> Piece::sealedPlansTaken{0};
 
-qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from)
+namespace {
+
+// The plans made ahead hold about this many source points at most (points
+// times passes) in a stretch, and as many again among the sealed plans:
+// they live until their turns.
+constexpr qsizetype PlanPoints = qsizetype(1) << 20;
+
+} // namespace
+
+bool Piece::_plansAhead() const
 {
     // The diagnostics log and number their files as each element is made:
     // with any of them on, every element is made in its turn.
     const CompileSwitches& switches = CompileSwitches::get();
-    if (!planVectorsAhead || switches.vectorThinAudit || switches.pointAudit || switches.pointDump ||
-        switches.compilePhases || upi <= 0)
+    const CutGenerator* g = generator();
+    return planVectorsAhead && g && g->vectorsThroughPiece() && !switches.vectorThinAudit && !switches.pointAudit &&
+           !switches.pointDump && !switches.compilePhases && upi > 0;
+}
+
+void Piece::_seal(CutElement* element)
+{
+    if (!planSealedVectors || !element ||
+        !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket))
+        return;
+    const auto* e = static_cast<const VectorElement*>(element);
+    const Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
+    if (e->points.isEmpty() || !bit || bit->description.toolType == Bit::Laser || !_plansAhead())
+        return;
+    const VectorSchedule s = _vectorSchedule(*e, *bit);
+    if (s.status != VectorSchedule::Ok || s.laser)
+        return;
+    if (!_sealed)
+        _sealed = std::make_shared<SealedVectorPlans>(
+            *this, int(std::min<unsigned>(4, RowThreads::hardwareThreads())) - 1, PlanPoints);
+    _sealed->add({e, bit, s}, e->points.size() * std::max(1, s.passes));
+}
+
+void Piece::_dropSealedPlan(const CutElement* element)
+{
+    if (_sealed)
+        _sealed->drop(element);
+}
+
+void Piece::_finishSealedPlans()
+{
+    if (_sealed) {
+        _sealed->finish();
+        _sealed.reset();
+    }
+}
+
+qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from)
+{
+    if (!_plansAhead())
         return ordered.size();
-    // A stretch holds about this many source points at most, and this many
-    // elements: their plans live until their turns.
-    constexpr qsizetype StretchPoints = qsizetype(1) << 20;
+    // A stretch holds this many elements at most.
     constexpr qsizetype StretchElements = 512;
     // Below this much work a stretch is made in turn: helpers would cost more
     // than they save.
@@ -374,13 +422,13 @@ qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype 
     std::vector<VectorStretch::Job> jobs;
     qsizetype points = 0;
     qsizetype i = from;
-    for (; i < ordered.size() && points < StretchPoints && qsizetype(jobs.size()) < StretchElements; ++i) {
+    for (; i < ordered.size() && points < PlanPoints && qsizetype(jobs.size()) < StretchElements; ++i) {
         const CutElement* c = ordered[i];
         if (!c || !(c->kind == CutElement::Vector || c->kind == CutElement::Pocket))
             continue;
         const auto* e = static_cast<const VectorElement*>(c);
         const Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
-        if (e->points.isEmpty() || !bit)
+        if (e->points.isEmpty() || !bit || (_sealed && _sealed->holds(e)))
             continue;
         const VectorSchedule s = _vectorSchedule(*e, *bit);
         if (s.status != VectorSchedule::Ok)
@@ -443,9 +491,12 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     // A plan made ahead is taken at the element's turn, once it is sure the
     // turn makes one.
     VectorPlan plan;
-    for (const std::shared_ptr<VectorStretch>& stretch : _stretches)
-        if (stretch->take(e, plan))
-            break;
+    if (_sealed && _sealed->take(e, plan))
+        ++sealedPlansTaken;
+    else
+        for (const std::shared_ptr<VectorStretch>& stretch : _stretches)
+            if (stretch->take(e, plan))
+                break;
     if (plan.packed) {
         for (const QString& line : std::as_const(plan.log))
             qDebug("%s", qUtf8Printable(line));

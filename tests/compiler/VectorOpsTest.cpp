@@ -702,10 +702,14 @@ QByteArray withoutTime(QByteArray program)
 }
 
 // Many vector cuts, enough for their points to be worked out ahead on
-// helper threads: the program and the log are those of the cuts made one by
-// one in their turns. Two bits (one with relative feeds), clean passes,
-// single full-depth passes, depth offsets, lifts, flushes and a laser are
-// mixed in, and every path is long enough to be thinned and reduced.
+// helper threads, either while the face is being collected (each cut once
+// the next one starts) or in stretches after the ordering: the program and
+// the log are those of the cuts made one by one in their turns. Two bits
+// (one with relative feeds), clean passes, single full-depth passes, depth
+// offsets, lifts, flushes and a laser are mixed in, and every path is long
+// enough to be thinned and reduced. A pocket collected last is cleared
+// before the cuts over it, and lifts them: their plans made as they were
+// collected must not be used.
 TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
 {
     auto second = makeBit(8, 0.125f, Bit::BallnoseType, Bit::Ballnose);
@@ -719,8 +723,11 @@ TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
     laser->description.power = 60;
     laser->description.maxPass = 1.0f;
     laser->description.maxDepth = 1.0f;
-    auto compile = [&](bool ahead) {
-        Piece::planVectorsAhead = ahead;
+    enum Mode { InTurn, InStretches, WhileCollected };
+    auto compile = [&](Mode mode, bool pocket) {
+        Piece::planVectorsAhead = mode != InTurn;
+        Piece::planSealedVectors = mode == WhileCollected;
+        Piece::sealedPlansTaken = 0;
         script.reset(); // the last run's builder says goodbye outside the log
         compileLog().clear();
         const QtMessageHandler before = qInstallMessageHandler(keepMessage);
@@ -741,19 +748,45 @@ TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
             }
             script->vectorEnd();
         }
+        if (pocket) {
+            // Rows across the cuts from x 100 to 200, 3 units deep.
+            script->vectorBegin(bit.get(), VectorElement::PocketClearing, 0);
+            script->vectorMarkPocket();
+            for (int row = 0; row <= 35; ++row)
+                for (int i = 0; i <= 25; ++i)
+                    script->vectorOptimal(row % 2 ? 200 - 4 * i : 100 + 4 * i, 50 + 4 * row, 3, 0);
+            script->vectorEnd();
+        }
         const QByteArray program = script->data();
         qInstallMessageHandler(before);
         Piece::planVectorsAhead = true;
-        return std::make_pair(program, compileLog());
+        Piece::planSealedVectors = true;
+        return std::make_tuple(program, compileLog(), Piece::sealedPlansTaken.load());
     };
-    const auto inTurn = compile(false);
-    const auto ahead = compile(true);
-    ASSERT_FALSE(inTurn.first.isEmpty()) << qPrintable(script->errorText());
-    EXPECT_EQ(withoutTime(ahead.first), withoutTime(inTurn.first));
-    EXPECT_EQ(ahead.second, inTurn.second);
-    // The run is worth checking: it wrote many cuts and logged their passes.
-    EXPECT_EQ(readOps(ahead.first).size(), 24u);
-    EXPECT_GT(ahead.second.filter(QStringLiteral("pass ")).size(), 40);
+    for (const bool pocket : {false, true}) {
+        SCOPED_TRACE(pocket ? "with a pocket" : "without a pocket");
+        const auto [inTurn, inTurnLog, noneTaken] = compile(InTurn, pocket);
+        ASSERT_FALSE(inTurn.isEmpty()) << qPrintable(script->errorText());
+        EXPECT_EQ(noneTaken, 0);
+        for (const Mode mode : {InStretches, WhileCollected}) {
+            SCOPED_TRACE(mode == InStretches ? "in stretches" : "while collected");
+            const auto [ahead, aheadLog, taken] = compile(mode, pocket);
+            EXPECT_EQ(withoutTime(ahead), withoutTime(inTurn));
+            EXPECT_EQ(aheadLog, inTurnLog);
+            // The run is worth checking: it wrote many cuts and logged their
+            // passes, and the plans made while collecting were used, but for
+            // those lifted over the pocket.
+            EXPECT_EQ(readOps(ahead).size(), pocket ? 25u : 24u);
+            EXPECT_GT(aheadLog.filter(QStringLiteral("pass ")).size(), 40);
+            const int lifted = int(inTurnLog.filter(QStringLiteral("earlier pockets: ")).size()) - (pocket ? 1 : 0);
+            // Sealed are all but the laser's two and the last one collected.
+            const int sealed = pocket ? 22 : 21;
+            EXPECT_EQ(taken, mode == InStretches ? 0 : sealed - lifted);
+        }
+        if (pocket) {
+            EXPECT_GT(inTurnLog.filter(QStringLiteral("earlier pockets: ")).size(), 2);
+        }
+    }
 }
 
 } // namespace

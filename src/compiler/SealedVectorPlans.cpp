@@ -1,0 +1,141 @@
+#include "compiler/SealedVectorPlans.h"
+
+#include <QThreadPool>
+
+SealedVectorPlans::SealedVectorPlans(Piece& piece, int helpers, qsizetype budget)
+    : _piece(piece), _maxHelpers(helpers), _budget(budget)
+{}
+
+bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
+{
+    // Held while a helper is handed over: the pool passes its tasks under a
+    // lock of its own that the thread sanitizer cannot see, and each helper
+    // takes this one before it reads anything.
+    const std::lock_guard<std::mutex> lock(_lock);
+    if (_held + points > _budget || _index.contains(job.element))
+        return false;
+    Entry& entry = _entries.emplace_back();
+    entry.job = job;
+    entry.points = points;
+    _held += points;
+    _index.insert(job.element, &entry);
+    _queue.push_back(&entry);
+    if (_helpers < _maxHelpers && _helpers < qsizetype(_queue.size())) {
+        std::shared_ptr<SealedVectorPlans> self = shared_from_this();
+        try {
+            QThreadPool::globalInstance()->start([self] { self->_help(); });
+            ++_helpers;
+        } catch (...) {
+            // No helper: the element's turn makes its plan.
+        }
+    }
+    return true;
+}
+
+void SealedVectorPlans::_help()
+{
+    for (;;) {
+        Entry* entry = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(_lock);
+            while (!_queue.empty() && !entry) {
+                entry = _queue.front();
+                _queue.pop_front();
+                if (entry->state != Free)
+                    entry = nullptr;
+            }
+            if (!entry) {
+                --_helpers;
+                return;
+            }
+            entry->state = Running;
+        }
+        _make(*entry);
+    }
+}
+
+void SealedVectorPlans::_make(Entry& entry)
+{
+    bool whole = true;
+    try {
+        _piece._planVector(*entry.job.element, *entry.job.bit, entry.job.schedule, entry.plan);
+    } catch (...) {
+        // Out of memory, most likely: the element is made in its turn.
+        whole = false;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(_lock);
+        entry.whole = whole;
+        entry.state = Done;
+    }
+    _ended.notify_all();
+}
+
+bool SealedVectorPlans::holds(const CutElement* element)
+{
+    const std::lock_guard<std::mutex> lock(_lock);
+    return _index.contains(element);
+}
+
+void SealedVectorPlans::_forget(QHash<const CutElement*, Entry*>::iterator at)
+{
+    Entry* entry = *at;
+    if (entry->state == Free)
+        entry->state = Dropped;
+    entry->plan = Piece::VectorPlan();
+    _held -= entry->points;
+    _index.erase(at);
+}
+
+bool SealedVectorPlans::take(const CutElement* element, Piece::VectorPlan& plan)
+{
+    std::unique_lock<std::mutex> lock(_lock);
+    const auto at = _index.find(element);
+    if (at == _index.end())
+        return false;
+    Entry* entry = *at;
+    if (entry->state == Free) {
+        // No helper got to it: made here, as a helper makes it.
+        entry->state = Running;
+        lock.unlock();
+        _make(*entry);
+        lock.lock();
+    }
+    _ended.wait(lock, [entry] { return entry->state != Running; });
+    const bool made = entry->state == Done && entry->whole;
+    if (made)
+        plan = std::move(entry->plan);
+    _forget(at);
+    return made && plan.packed;
+}
+
+void SealedVectorPlans::drop(const CutElement* element)
+{
+    std::unique_lock<std::mutex> lock(_lock);
+    const auto at = _index.find(element);
+    if (at == _index.end())
+        return;
+    Entry* entry = *at;
+    if (entry->state == Free)
+        entry->state = Dropped;
+    _ended.wait(lock, [entry] { return entry->state != Running; });
+    _forget(_index.find(element));
+}
+
+void SealedVectorPlans::finish()
+{
+    std::unique_lock<std::mutex> lock(_lock);
+    for (Entry& entry : _entries)
+        if (entry.state == Free)
+            entry.state = Dropped;
+    _queue.clear();
+    _ended.wait(lock, [this] {
+        for (const Entry& entry : _entries)
+            if (entry.state == Running)
+                return false;
+        return true;
+    });
+    _index.clear();
+    _held = 0;
+    _entries.clear();
+}
