@@ -217,6 +217,8 @@ BitEntry* Piece::_checkAddBitEntry(BitEntry* previous, BitEntry* current, CutEle
         !(previous && previous->bit && previous->bit->description.id == current->bit->description.id &&
           previous->typeCode == current->typeCode && previous->width == current->width &&
           previous->spare == current->spare)) {
+        // The bit record's writer may log too.
+        _flushTurnLines();
         const bool skipLoad = previous && previous->sameTool(current);
         qDebug("Skipbitload %s", skipLoad ? "true" : "false");
         BitDefType* def = current->bit->getBitDef();

@@ -377,6 +377,15 @@ private:
                      bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
+    // A log line of the element in its turn: gathered while a turn gathers
+    // its lines (_turnLines set), else logged at once.
+    void _logLine(const QString& line);
+    // Logs the lines gathered so far as one message, joined by "\n": the log
+    // gets the same bytes as from one message a line, at one write. A turn
+    // writes them before anything that may log by another way.
+    void _flushTurnLines();
+    QString* _turnLines = nullptr;
+    int _turnLineCount = 0;
     // Hands a sealed element's plan to the helpers when its every input is
     // fixed: a router cut (a laser's plan reads the board's head offsets)
     // whose points, flushes, depths and schedule the builder is done with.

@@ -121,7 +121,7 @@ bool Piece::_takeBitEntries(CutElement* element, CutElement* next, bool& chainBe
 void Piece::_cannotCut(const Bit* bit, const QString& why, Error& error)
 {
     const QString name = bit ? bit->description.name : QStringLiteral("(none)");
-    qDebug("bit \"%s\" %s -- no operation written", qPrintable(name), qPrintable(why));
+    _logLine(QString::asprintf("bit \"%s\" %s -- no operation written", qPrintable(name), qPrintable(why)));
     fail(QStringLiteral("The bit \"%1\" %2.").arg(name, why));
     error |= ERR_FATAL;
 }
@@ -205,9 +205,9 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     const Bit* bit = &bitRef;
     Bit::VectorFeed feed(bitRef);
     const Bit::Description& d = bit->description;
-    auto note = [&plan](const QString& line) {
+    auto note = [this, &plan](const QString& line) {
         if (plan.live)
-            qDebug("%s", qUtf8Printable(line));
+            _logLine(line);
         else
             plan.log.append(line);
     };
@@ -468,7 +468,23 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     auto* e = static_cast<VectorElement*>(element);
     if (e->points.isEmpty())
         return;
-    qDebug("generating CutVector");
+    // The turn's lines go out together, but with a diagnostic on that logs
+    // by its own way as the element is made.
+    const CompileSwitches& switches = CompileSwitches::get();
+    QString lines;
+    const bool gather =
+        !switches.vectorThinAudit && !switches.pointAudit && !switches.pointDump && !switches.compilePhases;
+    struct Gathering {
+        Piece& piece;
+        ~Gathering()
+        {
+            piece._flushTurnLines();
+            piece._turnLines = nullptr;
+        }
+    } gathering{*this};
+    if (gather)
+        _turnLines = &lines;
+    _logLine(QStringLiteral("generating CutVector"));
     if (!_takeBitEntries(e, next, chainBegin, chainEnd, error))
         return;
     updateMinMaxUPI(e->xMin, e->xMax);
@@ -499,7 +515,7 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
                 break;
     if (plan.packed) {
         for (const QString& line : std::as_const(plan.log))
-            qDebug("%s", qUtf8Printable(line));
+            _logLine(line);
     } else {
         plan = VectorPlan();
         plan.live = true;
@@ -521,6 +537,8 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         e->pointBlock =
             _packPoints(plan.block, "vec-raw", "vector", 1, per, s.formatV2, s.fourthAxis, s.laser, tolerance);
     }
+    // The G-code output may log.
+    _flushTurnLines();
     _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, s.laser, s.fourthAxis, s.formatV2, e->pointBlock, error);
 }
 

@@ -686,7 +686,34 @@ QStringList& compileLog()
 
 void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    compileLog().append(text);
+    // A message of several lines counts as that many lines, as in the log.
+    compileLog().append(text.split(QLatin1Char('\n')));
+}
+
+// A vector cut's turn writes its lines as one message (one write to the
+// log), in their order: what the turn says, the plan's passes, the depth
+// and what the rate cap did.
+TEST_F(VectorOps, ACutsTurnLogsItsLinesAsOneMessage)
+{
+    start();
+    line(0, 12, 3);
+    line(0, 12, 3);
+    compileLog().clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                                             const QString& text) { compileLog().append(text); });
+    finish();
+    qInstallMessageHandler(before);
+    const QStringList turns = compileLog().filter(QStringLiteral("generating CutVector"));
+    ASSERT_EQ(turns.size(), 2) << qPrintable(compileLog().join(QStringLiteral("\n--\n")));
+    const QStringList lines = turns[1].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 7) << qPrintable(turns[1]);
+    EXPECT_EQ(lines[0], QStringLiteral("generating CutVector"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("maxDepth = 0.375000, passDepth = 0.250000, ")));
+    EXPECT_EQ(lines[2], QStringLiteral("have 0 flushes"));
+    EXPECT_EQ(lines[3], QStringLiteral("pass 1: depthLimit = 0.250025"));
+    EXPECT_EQ(lines[4], QStringLiteral("pass 2: depthLimit = 0.500050"));
+    EXPECT_EQ(lines[5], QStringLiteral("bit depth: \"Bit 7\" asked for 0.375 in"));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("vector: merged ")));
 }
 
 // The program without what changes from one compile to the next: the
