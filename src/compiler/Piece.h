@@ -101,6 +101,9 @@ public:
     void _noteDepth(const QList<VelPoint>& points, bool skip);
     // The same for the deepest point of a list, and that depth (at least 0).
     void _noteDepth(double deepest);
+    // The same without its log line, and that line for a cut with the bit.
+    void _raiseDepth(double deepest);
+    static QString _depthLine(const Bit* bit, double deepest);
     static double _deepest(const QList<VelPoint>& points);
     // The second point format (HB_POINT_FORMAT_V2, the second newer-line
     // model, a laser or the fourth axis).
@@ -131,6 +134,8 @@ public:
                                   bool formatV2, bool wAxis, bool laser, double tolerance, int& merged, int& slowed);
     // The cap's log line under `tag`, when it merged or slowed anything.
     void _notePacked(const char* tag, int merged, int slowed);
+    // That line, empty when the cap did nothing.
+    static QString _packedLine(const char* tag, int merged, int slowed);
     // Where a pocket earlier in the cut order has cleared the wood, later
     // vector cuts start their passes at its floor (less 0.05 in) and keep
     // their moves between cuts low (PieceEarlierPockets.cpp).
@@ -222,6 +227,11 @@ public:
     struct VectorPlan {
         bool live = false;
         QStringList log;
+        // A plan made ahead: its lines joined by "\n", and the lines its
+        // turn logs after them (the depth, the rate cap's work or empty).
+        QString text;
+        QString depthLine;
+        QString packedLine;
         QList<VelPoint> points;
         QByteArray block;
         bool packed = false;

@@ -352,6 +352,12 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                                         plan.merged, plan.slowed);
         plan.deepest = _deepest(list);
         plan.packed = true;
+        // The turn's lines are made here too: the turn only writes them.
+        plan.text = plan.log.join(QLatin1Char('\n'));
+        plan.log.clear();
+        if (!(laser && !formatV2))
+            plan.depthLine = _depthLine(bit, plan.deepest);
+        plan.packedLine = _packedLine("vector", plan.merged, plan.slowed);
     }
 }
 
@@ -514,8 +520,8 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
             if (stretch->take(e, plan))
                 break;
     if (plan.packed) {
-        for (const QString& line : std::as_const(plan.log))
-            _logLine(line);
+        if (!plan.text.isEmpty())
+            _logLine(plan.text);
     } else {
         plan = VectorPlan();
         plan.live = true;
@@ -526,10 +532,18 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         bit->setRelativeOrigin(true, plan.origin);
 
     lastPoints = std::move(plan.points);
-    if (!(s.laser && !s.formatV2))
-        _noteDepth(plan.packed ? plan.deepest : _deepest(lastPoints));
+    if (!(s.laser && !s.formatV2)) {
+        if (plan.packed) {
+            // The plan's bit is the current entry's.
+            _raiseDepth(plan.deepest);
+            _logLine(plan.depthLine);
+        } else {
+            _noteDepth(_deepest(lastPoints));
+        }
+    }
     if (plan.packed) {
-        _notePacked("vector", plan.merged, plan.slowed);
+        if (!plan.packedLine.isEmpty())
+            _logLine(plan.packedLine);
         e->pointBlock = std::move(plan.block);
     } else {
         const int per = floatsPerPoint(s.formatV2, s.fourthAxis, s.laser);
