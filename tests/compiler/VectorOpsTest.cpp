@@ -690,6 +690,27 @@ void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
     compileLog().append(text.split(QLatin1Char('\n')));
 }
 
+// A builder dropped while the plans of its cuts are being made (a compile
+// cancelled during the walk) waits for them before its cuts go.
+TEST_F(VectorOps, BuilderDroppedBeforeItsProgramWaitsForItsPlans)
+{
+    for (int round = 0; round < 5; ++round) {
+        start();
+        for (int k = 0; k < 40; ++k) {
+            script->vectorBegin(bit.get(), 0, 0);
+            for (int i = 0; i < 2000; ++i)
+                script->vectorOptimal(20 + 0.05 * i, 20 + 4 * k + (i % 2), 6, 0);
+            script->vectorEnd();
+        }
+        script.reset();
+    }
+    // The next compile is whole.
+    start();
+    line(0, 12, 3);
+    line(0, 12, 3);
+    EXPECT_EQ(finish().size(), 2u);
+}
+
 // A vector cut's turn writes its lines as one message (one write to the
 // log), in their order: what the turn says, the plan's passes, the depth
 // and what the rate cap did.
