@@ -396,9 +396,12 @@ void Piece::_seal(CutElement* element)
     const VectorSchedule s = _vectorSchedule(*e, *bit);
     if (s.status != VectorSchedule::Ok || s.laser)
         return;
+    // Enough helpers to keep up with a builder that starts a cut every 30 us
+    // or so (a plan takes about 100 us): a backlog left at the walk's end
+    // would run into the render's closing work.
     if (!_sealed)
         _sealed = std::make_shared<SealedVectorPlans>(
-            *this, int(std::min<unsigned>(4, RowThreads::hardwareThreads())) - 1, PlanPoints);
+            *this, int(std::min<unsigned>(6, RowThreads::hardwareThreads())) - 1, PlanPoints);
     _sealed->add({e, bit, s}, e->points.size() * std::max(1, s.passes));
 }
 
