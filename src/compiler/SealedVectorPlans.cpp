@@ -1,6 +1,6 @@
 #include "compiler/SealedVectorPlans.h"
 
-#include <QThreadPool>
+#include "core/QueuedCall.h"
 
 SealedVectorPlans::SealedVectorPlans(Piece& piece, int helpers, qsizetype budget)
     : _piece(piece), _maxHelpers(helpers), _budget(budget)
@@ -8,9 +8,6 @@ SealedVectorPlans::SealedVectorPlans(Piece& piece, int helpers, qsizetype budget
 
 bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
 {
-    // Held while a helper is handed over: the pool passes its tasks under a
-    // lock of its own that the thread sanitizer cannot see, and each helper
-    // takes this one before it reads anything.
     const std::lock_guard<std::mutex> lock(_lock);
     if (_held + points > _budget || _index.contains(job.element))
         return false;
@@ -21,13 +18,10 @@ bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
     _index.insert(job.element, &entry);
     _queue.push_back(&entry);
     if (_helpers < _maxHelpers && _helpers < qsizetype(_queue.size())) {
+        // Without a helper the element's turn makes its plan.
         std::shared_ptr<SealedVectorPlans> self = shared_from_this();
-        try {
-            QThreadPool::globalInstance()->start([self] { self->_help(); });
+        if (QueuedCall::startInPool([self] { self->_help(); }))
             ++_helpers;
-        } catch (...) {
-            // No helper: the element's turn makes its plan.
-        }
     }
     return true;
 }
