@@ -6,6 +6,11 @@ SealedVectorPlans::SealedVectorPlans(Piece& piece, int helpers, qsizetype budget
     : _piece(piece), _maxHelpers(helpers), _budget(budget)
 {}
 
+SealedVectorPlans::~SealedVectorPlans()
+{
+    finish();
+}
+
 bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
 {
     const std::lock_guard<std::mutex> lock(_lock);
@@ -18,8 +23,10 @@ bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
     _index.insert(job.element, &entry);
     _queue.push_back(&entry);
     if (_helpers < _maxHelpers && _helpers < qsizetype(_queue.size())) {
-        // Without a helper the element's turn makes its plan.
-        std::shared_ptr<SealedVectorPlans> self = shared_from_this();
+        // Without a helper the element's turn makes its plan. Every helper
+        // has left before this goes (finish), so that it goes on the
+        // builder's thread, never on a helper's.
+        SealedVectorPlans* self = this;
         if (QueuedCall::startInPool([self] { self->_help(); }))
             ++_helpers;
     }
@@ -39,9 +46,13 @@ void SealedVectorPlans::_help()
                     entry = nullptr;
             }
             if (!entry) {
+                // The helper's last touch of this.
                 --_helpers;
+                _ended.notify_all();
                 return;
             }
+            // Taken under the lock: an entry's fields are the builder's until
+            // it is marked here.
             entry->state = Running;
         }
         _make(*entry);
@@ -123,12 +134,8 @@ void SealedVectorPlans::finish()
         if (entry.state == Free)
             entry.state = Dropped;
     _queue.clear();
-    _ended.wait(lock, [this] {
-        for (const Entry& entry : _entries)
-            if (entry.state == Running)
-                return false;
-        return true;
-    });
+    // A helper not yet run by the pool finds nothing left and leaves.
+    _ended.wait(lock, [this] { return _helpers == 0; });
     _index.clear();
     _held = 0;
     _entries.clear();

@@ -13,11 +13,12 @@
 #include <memory>
 #include <mutex>
 
-class SealedVectorPlans : public std::enable_shared_from_this<SealedVectorPlans> {
+class SealedVectorPlans {
 public:
     // At most `helpers` pool threads at once; the plans not yet taken hold
     // at most `budget` points (an element's points times its passes).
     SealedVectorPlans(Piece& piece, int helpers, qsizetype budget);
+    ~SealedVectorPlans();
     SealedVectorPlans(const SealedVectorPlans&) = delete;
     SealedVectorPlans& operator=(const SealedVectorPlans&) = delete;
 
@@ -32,8 +33,9 @@ public:
     // Forgets the element's plan, waiting for a helper making it: the element
     // may be written once this returns.
     void drop(const CutElement* element);
-    // Drops what no helper has started and waits for the rest: the piece
-    // and its elements may go once this returns.
+    // Drops what no helper has started and waits for the rest and for every
+    // helper to leave: the piece, its elements and this may go once this
+    // returns.
     void finish();
 
 private:
