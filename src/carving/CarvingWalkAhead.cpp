@@ -12,6 +12,8 @@
 #include <cmath>
 
 bool CarvingWalkAhead::enabled = true;
+bool CarvingWalkAhead::awaitHelpers = false;
+int CarvingWalkAhead::taken = 0;
 
 namespace {
 
@@ -137,11 +139,17 @@ void CarvingWalkAhead::_help()
         }
         job.state = Walking;
         _held += job.cost;
-        ++_next;
+        const size_t k = _next++;
         lock.unlock();
         _walk(job.walk);
         lock.lock();
         job.state = Done;
+        if (k < _turn) {
+            // Its turn has passed without it.
+            job.state = Taken;
+            _held -= job.cost;
+            job.walk.section.reset();
+        }
         _changed.notify_all();
     }
 }
@@ -157,17 +165,43 @@ std::unique_ptr<CarvingWalkAhead::Walk> CarvingWalkAhead::take(Carving* carving)
         return nullptr;
     Job& job = _jobs[k];
     std::unique_lock lock(_mutex);
-    if (job.state == Waiting) {
+    // Jobs before this one whose turn never asked for them give their room back.
+    bool freed = false;
+    for (; _turn < k; ++_turn) {
+        Job& passed = _jobs[_turn];
+        if (passed.state == Waiting)
+            passed.state = Skipped;
+        else if (passed.state == Done) {
+            passed.state = Taken;
+            _held -= passed.cost;
+            passed.walk.section.reset();
+            freed = true;
+        }
+    }
+    if (job.state == Waiting && !awaitHelpers) {
         // The helpers are behind: the turn walks it, and they pass it by.
         job.state = Skipped;
+        _turn = std::max(_turn, k + 1);
+        lock.unlock();
+        if (freed)
+            _changed.notify_all();
         return nullptr;
     }
-    _changed.wait(lock, [&job] { return job.state == Done; });
+    // While it waits, its own walk is not passed by (k is not below _turn).
+    _changed.wait(lock, [&job] { return job.state != Waiting && job.state != Walking; });
+    _turn = std::max(_turn, k + 1);
+    if (job.state != Done) {
+        // Skipped or dropped: a turn out of the render order.
+        lock.unlock();
+        _changed.notify_all();
+        return nullptr;
+    }
     job.state = Taken;
     _held -= job.cost;
     auto walk = std::make_unique<Walk>(std::move(job.walk));
     lock.unlock();
     _changed.notify_all();
+    ++taken;
     return walk;
 }
 

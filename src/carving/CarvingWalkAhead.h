@@ -27,6 +27,12 @@ public:
     // Whether compiles walk outlines ahead (on by default; tests compare
     // both ways).
     static bool enabled;
+    // Whether a turn the helpers have not reached waits for them rather than
+    // walking the outline itself (tests: every walk that qualifies is taken).
+    static bool awaitHelpers;
+    // The walks taken at their turns since the count was last set to 0
+    // (render thread).
+    static int taken;
     // About the most points held walked and not yet taken (some 32 bytes a
     // point for each quality compiled); the outlines past it wait for room.
     static constexpr qsizetype budget = qsizetype(1) << 20;
@@ -100,6 +106,9 @@ private:
     // yet taken.
     size_t _next = 0;
     qsizetype _held = 0;
+    // The first job whose turn has not come: the turns come in job order, and
+    // a turn passes by the jobs before it that were never asked for.
+    size_t _turn = 0;
     bool _stop = false;
     std::vector<std::thread> _helpers;
 };

@@ -1,0 +1,301 @@
+// A board of many outlines compiled with its outlines walked ahead on helper
+// threads and walked in their turns: the same program, the same face maps as
+// the builder saw them and the same log, whatever mix of carvings the board
+// holds (outlines that qualify and ones that do not, a relief, a drill, two
+// bits), for one quality, for the two qualities at once and for G-code.
+#include "GCodeFixture.h"
+#include "PocketFixture.h"
+
+#include "carving/Carving.h"
+#include "carving/CarvingWalkAhead.h"
+#include "carving/Cut.h"
+#include "compiler/OperationGenerator.h"
+#include "compiler/Script.h"
+#include "constraints/Vertex.h"
+#include "core/TykSettings.h"
+#include "render/BoardRenderer.h"
+
+#include "support/TestOutlines.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace walkaheadcompiletest {
+
+namespace {
+
+constexpr int Upi = 32;
+
+// The messages of the compile in hand up to its program, in their order.
+QStringList& compileLog()
+{
+    static QStringList lines;
+    return lines;
+}
+
+bool& logging()
+{
+    static bool on = false;
+    return on;
+}
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (logging())
+        compileLog().append(text);
+}
+
+// The face maps as the compile's render left them for the builder.
+struct Maps {
+    std::vector<std::vector<float>> heights;
+    std::vector<std::vector<quint16>> owners;
+    bool operator==(const Maps&) const = default;
+};
+
+Maps mapsOf(const Board& board)
+{
+    Maps maps;
+    for (const FaceGrid& g : board.grids) {
+        const size_t cells = g.isEmpty() ? 0 : size_t(g.columns()) * g.rows();
+        maps.heights.emplace_back(g.z.get(), g.z.get() + cells);
+        maps.owners.emplace_back(g.owner.get(), g.owner.get() + cells);
+    }
+    return maps;
+}
+
+// The real builder, which takes the face maps and closes the log when the
+// program is asked for: the render is over then and the preview's has not
+// begun.
+class WatchedScript : public Script {
+public:
+    WatchedScript(const Params& p, Board* board, Maps* maps)
+        : Script(p.version, p.name, p.id1, p.id2, p.quality, p.times), board(board), maps(maps)
+    {
+    }
+    QByteArray data() override
+    {
+        watch();
+        return Script::data();
+    }
+    QList<QByteArray> multiData() override
+    {
+        watch();
+        return Script::multiData();
+    }
+
+private:
+    void watch()
+    {
+        *maps = mapsOf(*board);
+        logging() = false;
+    }
+    Board* board;
+    Maps* maps;
+};
+
+// The program without what changes from one compile to the next: the
+// header's time of writing and the closing checksum that covers it.
+QByteArray withoutTime(QByteArray program)
+{
+    static const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"));
+    const QRegularExpressionMatch m = when.match(QString::fromLatin1(program.left(256)));
+    if (m.hasMatch())
+        program.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), '0'));
+    program.chop(4);
+    return program;
+}
+
+struct Result {
+    QList<QByteArray> programs;
+    Maps maps;
+    QStringList log;
+    QStringList gcode;
+    int taken = 0;
+};
+
+class WalkAhead : public PocketTest::StockBits {
+protected:
+    OperationGenerator gen;
+    void SetUp() override
+    {
+        StockBits::SetUp();
+        BoardRenderer::install();
+        Script::install();
+        Piece::setGenerator(&gen);
+    }
+    void TearDown() override
+    {
+        CarvingWalkAhead::enabled = true;
+        CarvingWalkAhead::awaitHelpers = false;
+        QFile::remove(TykSettings::machinesDir() + QStringLiteral("/WalkMill.pp"));
+        Piece::setGenerator(nullptr);
+        BoardScript::setFactory({});
+        StockBits::TearDown();
+    }
+
+    // An ellipse: its centre, then the ends of its two radii.
+    static Carving* ellipse(Board* b, double cx, double cy, double rx, double ry)
+    {
+        auto* c = new Carving(b, 0, Carving::OvalOutline);
+        const double at[3][2] = {{cx, cy}, {cx + rx, cy}, {cx, cy + ry}};
+        for (int i = 0; i < 3; ++i) {
+            auto* v = new Vertex(c, i == 0 ? Vertex::ConstructionPoint : Vertex::OutlinePoint, at[i][0], at[i][1]);
+            c->vertices().append(v);
+            v->inList = true;
+        }
+        c->updateVertices(false);
+        c->closed = true;
+        return c;
+    }
+
+    // A 10 x 7 in board: a dome relief, a grid of rectangles and circles
+    // (two bits, some without the clean pass, depths of their own), and
+    // outlines that are walked in their turns: one with a cut point along
+    // it, an inset one, a conforming one over the dome, a profiled one, one
+    // without a bit, and a drill.
+    std::unique_ptr<Board> board()
+    {
+        auto b = std::make_unique<Board>(Upi, 10 * Upi, 7 * Upi, 3 * Upi / 4, Board::Inches,
+                                         QStringLiteral("Walk"), false, false, false, false);
+        b->machineTarget = QStringLiteral("Tarvish2");
+        b->setFilePath(QDir::current().filePath(QStringLiteral("Walk.hbp")));
+        Bit* ball = stock("1/8\" Carving");
+        Bit* mill = endMill();
+        EXPECT_TRUE(ball && mill);
+        constexpr int cells = 64;
+        std::vector<float> grid(size_t(cells) * cells);
+        for (int y = 0; y < cells; ++y)
+            for (int x = 0; x < cells; ++x) {
+                const double dx = (x - 31.5) / 32, dy = (y - 31.5) / 32;
+                grid[size_t(y) * cells + x] = float(1000 * std::max(0.0, 1 - dx * dx - dy * dy));
+            }
+        const Pattern dome(QStringLiteral("dome"), cells, cells, grid.data(), 1000, 0, 0, cells, cells * cells);
+        auto* relief = new Carving(b.get(), 0, dome, 6 * Upi, 3 * Upi, 3 * Upi, 3 * Upi, Upi / 4);
+        relief->defaultCut->bit = ball;
+        b->setPatternBit(ball, false);
+        for (int k = 0; k < 24; ++k) {
+            const double x = (0.3 + (k % 6) * 0.9) * Upi, y = (0.3 + (k / 6) * 0.8) * Upi;
+            Carving* c = k % 5 == 3 ? ellipse(b.get(), x + 0.35 * Upi, y + 0.25 * Upi, 0.35 * Upi, 0.25 * Upi)
+                                    : TestOutlines::rectangle(b.get(), 0, x, y, 0.7 * Upi, 0.5 * Upi);
+            c->defaultCut->bit = k % 3 ? mill : ball;
+            c->defaultCut->depth = 2 + k % 4;
+            c->defaultCut->cleanPassEnabled = k % 4 != 1;
+        }
+        // Walked in their turns.
+        Carving* sectioned = TestOutlines::rectangle(b.get(), 0, 0.3 * Upi, 4.5 * Upi, 2 * Upi, Upi);
+        sectioned->defaultCut->bit = mill;
+        sectioned->defaultCut->depth = 4;
+        Cut* own = sectioned->makeCut();
+        own->bit = ball;
+        own->depth = 6;
+        auto* at = new Vertex(sectioned, Vertex::DistancePoint, 1.3 * Upi, 4.5 * Upi);
+        at->cut = own;
+        at->inList = true;
+        sectioned->vertices().insert(1, at);
+        Carving* inset = TestOutlines::rectangle(b.get(), 0, 2.6 * Upi, 4.5 * Upi, 1.5 * Upi, Upi);
+        inset->defaultCut->bit = mill;
+        inset->defaultCut->depth = 4;
+        inset->defaultCut->inset = 2;
+        Carving* conforming = TestOutlines::rectangle(b.get(), 0, 6.5 * Upi, 3.5 * Upi, 2 * Upi, 2 * Upi);
+        conforming->defaultCut->bit = ball;
+        conforming->defaultCut->depth = 2;
+        conforming->defaultCut->conform = true;
+        Carving* profiled = TestOutlines::rectangle(b.get(), 0, 4.5 * Upi, 4.5 * Upi, Upi, Upi);
+        profiled->defaultCut->bit = ball;
+        profiled->defaultCut->depth = 5;
+        profiled->defaultCut->profile = CutProfile::MidCurved;
+        Carving* bare = TestOutlines::rectangle(b.get(), 0, 0.3 * Upi, 6 * Upi, Upi, 0.5 * Upi);
+        bare->defaultCut->bit = nullptr;
+        auto* drill = new Carving(b.get(), 0, Carving::Drill);
+        auto* hole = new Vertex(drill, Vertex::OutlinePoint, 9 * Upi, 6.5 * Upi);
+        drill->vertices().append(hole);
+        hole->inList = true;
+        drill->defaultCut->cutBit = mill;
+        drill->defaultCut->diameter = 4;
+        drill->defaultCut->depth = 6;
+        return b;
+    }
+
+    // One compile of a fresh board; two qualities when `multi`.
+    Result compile(bool ahead, bool multi, bool gcode)
+    {
+        CarvingWalkAhead::enabled = ahead;
+        // Every outline that qualifies is taken from the helpers, however
+        // late they start on a loaded machine.
+        CarvingWalkAhead::awaitHelpers = true;
+        CarvingWalkAhead::taken = 0;
+        auto b = board();
+        if (gcode) {
+            EXPECT_TRUE(QDir().mkpath(TykSettings::machinesDir()));
+            gcodefx::writeDefinition(QStringLiteral("WalkMill"), gcodefx::baseMachine());
+            b->setGenerateGCodeOutput(true);
+            b->setGCodeMachineType(QStringLiteral("WalkMill"));
+            QDir(gcodefx::gcodeFolder()).removeRecursively();
+        }
+        Result r;
+        Board* raw = b.get();
+        BoardScript::setFactory([&](const BoardScript::Params& p) -> BoardScript* {
+            return new WatchedScript(p, raw, &r.maps);
+        });
+        compileLog().clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        logging() = true;
+        QString error;
+        if (multi)
+            r.programs = b->compileMulti(error, 5);
+        else
+            r.programs = {b->compile(5, QStringLiteral("Walk"), QUALITY_GOOD, {0, 0, 0, 0}, error)};
+        logging() = false;
+        b->settleRender();
+        qInstallMessageHandler(before);
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+        for (QByteArray& p : r.programs)
+            p = withoutTime(p);
+        r.log = compileLog();
+        if (gcode)
+            for (const QFileInfo& f : QDir(gcodefx::gcodeFolder()).entryInfoList(QDir::Files, QDir::Name))
+                r.gcode << f.fileName() << gcodefx::linesOf(f.filePath());
+        r.taken = CarvingWalkAhead::taken;
+        CarvingWalkAhead::enabled = true;
+        CarvingWalkAhead::awaitHelpers = false;
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(WalkAhead, OutlinesWalkedAheadCompileAsOutlinesWalkedInTurn)
+{
+    struct Case {
+        bool multi;
+        bool gcode;
+        const char* label;
+    };
+    for (const Case& k : {Case{false, false, "one quality"}, Case{true, false, "two qualities"},
+                          Case{false, true, "G-code"}}) {
+        SCOPED_TRACE(k.label);
+        const Result inTurn = compile(false, k.multi, k.gcode);
+        const Result ahead = compile(true, k.multi, k.gcode);
+        ASSERT_EQ(inTurn.programs.size(), k.multi ? 2 : 1);
+        for (const QByteArray& p : inTurn.programs)
+            ASSERT_GT(p.size(), 1000);
+        // The 24 rectangles and circles, and none of the others.
+        EXPECT_EQ(ahead.taken, 24);
+        EXPECT_EQ(inTurn.taken, 0);
+        EXPECT_TRUE(ahead.programs == inTurn.programs);
+        EXPECT_TRUE(ahead.maps == inTurn.maps);
+        EXPECT_FALSE(inTurn.maps.heights.empty() || inTurn.maps.heights[0].empty());
+        EXPECT_EQ(ahead.log, inTurn.log);
+        EXPECT_EQ(ahead.gcode, inTurn.gcode);
+        if (k.gcode) {
+            EXPECT_GT(inTurn.gcode.size(), 100);
+        }
+    }
+}
+
+} // namespace walkaheadcompiletest
