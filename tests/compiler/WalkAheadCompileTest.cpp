@@ -17,12 +17,16 @@
 
 #include "support/TestOutlines.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace walkaheadcompiletest {
@@ -31,23 +35,29 @@ namespace {
 
 constexpr int Upi = 32;
 
-// The messages of the compile in hand up to its program, in their order.
-QStringList& compileLog()
-{
-    static QStringList lines;
-    return lines;
-}
+// The messages of the compile in hand up to its program: those of the
+// compiling thread in their order, those of helper threads (whose order
+// among themselves is the scheduler's) apart.
+struct CompileLog {
+    std::mutex mutex;
+    std::atomic<bool> on = false;
+    QStringList ordered;
+    QStringList helpers;
+};
 
-bool& logging()
+CompileLog& compileLog()
 {
-    static bool on = false;
-    return on;
+    static CompileLog log;
+    return log;
 }
 
 void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    if (logging())
-        compileLog().append(text);
+    CompileLog& log = compileLog();
+    if (!log.on)
+        return;
+    std::lock_guard lock(log.mutex);
+    (QThread::currentThread() == QCoreApplication::instance()->thread() ? log.ordered : log.helpers).append(text);
 }
 
 // The face maps as the compile's render left them for the builder.
@@ -92,7 +102,7 @@ private:
     void watch()
     {
         *maps = mapsOf(*board);
-        logging() = false;
+        compileLog().on = false;
     }
     Board* board;
     Maps* maps;
@@ -114,6 +124,7 @@ struct Result {
     QList<QByteArray> programs;
     Maps maps;
     QStringList log;
+    QStringList helperLog;
     QStringList gcode;
     int taken = 0;
 };
@@ -242,21 +253,27 @@ protected:
         BoardScript::setFactory([&](const BoardScript::Params& p) -> BoardScript* {
             return new WatchedScript(p, raw, &r.maps);
         });
-        compileLog().clear();
+        compileLog().ordered.clear();
+        compileLog().helpers.clear();
         const QtMessageHandler before = qInstallMessageHandler(keepMessage);
-        logging() = true;
+        compileLog().on = true;
         QString error;
         if (multi)
             r.programs = b->compileMulti(error, 5);
         else
             r.programs = {b->compile(5, QStringLiteral("Walk"), QUALITY_GOOD, {0, 0, 0, 0}, error)};
-        logging() = false;
+        compileLog().on = false;
         b->settleRender();
         qInstallMessageHandler(before);
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         for (QByteArray& p : r.programs)
             p = withoutTime(p);
-        r.log = compileLog();
+        {
+            std::lock_guard lock(compileLog().mutex);
+            r.log = compileLog().ordered;
+            r.helperLog = compileLog().helpers;
+            r.helperLog.sort();
+        }
         if (gcode)
             for (const QFileInfo& f : QDir(gcodefx::gcodeFolder()).entryInfoList(QDir::Files, QDir::Name))
                 r.gcode << f.fileName() << gcodefx::linesOf(f.filePath());
@@ -291,6 +308,7 @@ TEST_F(WalkAhead, OutlinesWalkedAheadCompileAsOutlinesWalkedInTurn)
         EXPECT_TRUE(ahead.maps == inTurn.maps);
         EXPECT_FALSE(inTurn.maps.heights.empty() || inTurn.maps.heights[0].empty());
         EXPECT_EQ(ahead.log, inTurn.log);
+        EXPECT_EQ(ahead.helperLog, inTurn.helperLog);
         EXPECT_EQ(ahead.gcode, inTurn.gcode);
         if (k.gcode) {
             EXPECT_GT(inTurn.gcode.size(), 100);
