@@ -6,6 +6,7 @@
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "core/TykSettings.h"
+#include "geometry/Fatal.h"
 #include "geometry/Rounding.h"
 #include "machine/stream/FioMem.h"
 #include "machine/stream/ProjectWriter.h"
@@ -523,7 +524,15 @@ void Script4::vectorCommit(std::unique_ptr<CarvingScript::Section> section)
 {
     auto* detached = static_cast<DetachedVector*>(section.get());
     if (!detached || detached->owner != this)
-        qFatal("Script4::vectorCommit: a section of another builder");
+        tykFatal("Script4::vectorCommit: a section of another builder");
+    // A section lives within one face's walk, which starts no piece.
+    size_t k = 0;
+    _eachPiece([&](Slot&, Piece& p) {
+        if (k >= detached->cuts.size() || detached->cuts[k++].piece != &p)
+            tykFatal("Script4::vectorCommit: the pieces changed under a section");
+    });
+    if (k != detached->cuts.size())
+        tykFatal("Script4::vectorCommit: the pieces changed under a section");
     for (DetachedVector::Cut& c : detached->cuts) {
         VectorElement* e = c.element.release();
         e->bitEntry = c.piece->addBit(detached->bit);

@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -107,18 +106,6 @@ private:
     Board* board;
     Maps* maps;
 };
-
-// The program without what changes from one compile to the next: the
-// header's time of writing and the closing checksum that covers it.
-QByteArray withoutTime(QByteArray program)
-{
-    static const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"));
-    const QRegularExpressionMatch m = when.match(QString::fromLatin1(program.left(256)));
-    if (m.hasMatch())
-        program.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), '0'));
-    program.chop(4);
-    return program;
-}
 
 struct Result {
     QList<QByteArray> programs;
@@ -267,7 +254,7 @@ protected:
         qInstallMessageHandler(before);
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         for (QByteArray& p : r.programs)
-            p = withoutTime(p);
+            p = scriptfx::withoutTime(p);
         {
             std::lock_guard lock(compileLog().mutex);
             r.log = compileLog().ordered;
