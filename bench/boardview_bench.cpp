@@ -38,8 +38,11 @@ public:
     BenchBoardView() : BoardWin(nullptr, "bench") {}
 
     // One pass of the board at the scale; picks recorded as a coarse pass does.
+    // Its surfaces are drawn: a frame whose view is unchanged would copy back
+    // the picture kept from the last and draw no surface at all.
     bool pass(float scale, int step)
     {
+        m_picturesBroken = true;
         m_viewScale = scale;
         m_panX = m_panY = 0.0f;
         setupProjection();

@@ -23,6 +23,7 @@
 #include "core/LoadedModules.h"
 #include "core/Log.h"
 #include "core/LogStream.h"
+#include "core/MemoryStatus.h"
 #include "core/MessageCatalogue.h"
 #include "core/OfflineTask.h"
 #include "core/TykSettings.h"
@@ -175,7 +176,10 @@ int run(int argc, char** argv, const Options& options)
     if (AppArguments::runsFirst(tool))
         return ToolModes::runFirst(tool, argc, argv);
 
-    // 1, 2: the OpenGL format, then the early message file.
+    // 1, 2: the OpenGL format, then the early message file. Renders and
+    // compiles free and build again tens of megabytes: the allocator keeps
+    // them for reuse.
+    keepFreedMemoryForReuse();
     setOpenGLFormat();
     if (openEarlyLog() >= 0)
         qInstallMessageHandler(logMessageHandler);

@@ -144,6 +144,7 @@ QByteArray Board::compile(QString& error, int version)
     params.quality = QUALITY_DRAFT;
     QList<int> noQualities;
     params.times = &noQualities;
+    keepFreedMemoryForReuse();
     std::unique_ptr<BoardScript> builder(BoardScript::create(params));
     if (!builder) {
         error = QCoreApplication::translate("Board", "No machine program builder is available.");
@@ -174,6 +175,7 @@ QList<QByteArray> Board::compileMulti(QString& error, int version)
     params.name = programName();
     params.quality = QUALITY_DRAFT;
     params.times = nullptr;
+    keepFreedMemoryForReuse();
     std::unique_ptr<BoardScript> builder(BoardScript::create(params));
     if (!builder) {
         error = QCoreApplication::translate("Board", "No machine program builder is available.");
@@ -260,6 +262,7 @@ QByteArray Board::compile(unsigned version, const QString& name, QualityEnum qua
     params.name = name;
     params.quality = quality;
     params.times = &qualities;
+    keepFreedMemoryForReuse();
     std::unique_ptr<BoardScript> builder(BoardScript::create(params));
     if (!builder) {
         error = QCoreApplication::translate("Board", "No machine program builder is available.");

@@ -4,6 +4,9 @@
 
 #include <QtGlobal>
 
+#include <mutex>
+
+#include <malloc.h>
 #include <unistd.h>
 
 void memStatus(unsigned long long* total, unsigned long long* available)
@@ -22,4 +25,17 @@ void logMemory(const char* label)
     unsigned long long total = 0;
     memStatus(&total, nullptr);
     qCDebug(lcMemory, "memory (%s): %llu MB total, available unknown", label, total / (1024ull * 1024ull));
+}
+
+void keepFreedMemoryForReuse()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // glibc's own ceiling for its sliding thresholds, fixed from the start.
+        constexpr int mapAbove = 32 << 20;
+        mallopt(M_MMAP_THRESHOLD, mapAbove);
+        mallopt(M_TRIM_THRESHOLD, 2 * mapAbove);
+    });
+#endif
 }
