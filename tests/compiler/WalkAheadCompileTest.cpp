@@ -136,21 +136,6 @@ protected:
         StockBits::TearDown();
     }
 
-    // An ellipse: its centre, then the ends of its two radii.
-    static Carving* ellipse(Board* b, double cx, double cy, double rx, double ry)
-    {
-        auto* c = new Carving(b, 0, Carving::OvalOutline);
-        const double at[3][2] = {{cx, cy}, {cx + rx, cy}, {cx, cy + ry}};
-        for (int i = 0; i < 3; ++i) {
-            auto* v = new Vertex(c, i == 0 ? Vertex::ConstructionPoint : Vertex::OutlinePoint, at[i][0], at[i][1]);
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->updateVertices(false);
-        c->closed = true;
-        return c;
-    }
-
     // A 10 x 7 in board: a dome relief, a grid of rectangles and circles
     // (two bits, some without the clean pass, depths of their own), and
     // outlines that are walked in their turns: one with a cut point along
@@ -178,7 +163,7 @@ protected:
         b->setPatternBit(ball, false);
         for (int k = 0; k < 24; ++k) {
             const double x = (0.3 + (k % 6) * 0.9) * Upi, y = (0.3 + (k / 6) * 0.8) * Upi;
-            Carving* c = k % 5 == 3 ? ellipse(b.get(), x + 0.35 * Upi, y + 0.25 * Upi, 0.35 * Upi, 0.25 * Upi)
+            Carving* c = k % 5 == 3 ? TestOutlines::ellipse(b.get(), 0, x + 0.35 * Upi, y + 0.25 * Upi, 0.35 * Upi, 0.25 * Upi)
                                     : TestOutlines::rectangle(b.get(), 0, x, y, 0.7 * Upi, 0.5 * Upi);
             c->defaultCut->bit = k % 3 ? mill : ball;
             c->defaultCut->depth = 2 + k % 4;
