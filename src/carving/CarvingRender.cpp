@@ -278,7 +278,7 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
     }
     if (jobs.size() < 2)
         return;
-    const int threads = static_cast<int>(std::min<unsigned>(8, RowThreads::hardwareThreads()));
+    const int threads = static_cast<int>(std::max(1u, RowThreads::hardwareThreads()));
     JobShare::run(static_cast<int>(jobs.size()), threads, JobShare::Helpers::Pool, [&](int k) {
         Job& job = jobs[static_cast<size_t>(k)];
         job.path = _buildRoutPath(*job.smooth, scale);
