@@ -10,6 +10,7 @@
 #include "compiler/Piece.h"
 #include "compiler/Script.h"
 #include "constraints/Vertex.h"
+#include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 #include "render/BoardRenderer.h"
 #include "render/RenderWalk.h"
@@ -157,6 +158,12 @@ bool timeCompileAndRender(int quality, int outlines, CompileTiming* timing, QStr
     const double c0 = processSeconds();
     const auto t0 = Clock::now();
     renderFaces();
+    const auto r1 = Clock::now();
+    const double rc1 = processSeconds();
+    // A render in the program frees the paths it retired as it ends; the
+    // faces rendered here directly leave theirs, which the end of the
+    // compile's render would free with its own: they go before it is timed.
+    SmPath::flushRetired();
     const auto t1 = Clock::now();
     const double c1 = processSeconds();
     Piece::resetStages();
@@ -166,9 +173,9 @@ bool timeCompileAndRender(int quality, int outlines, CompileTiming* timing, QStr
     const double c2 = processSeconds();
     *stages = Piece::reportStages();
     BoardScript::setFactory({});
-    timing->render = std::chrono::duration<double>(t1 - t0).count();
+    timing->render = std::chrono::duration<double>(r1 - t0).count();
     timing->compile = std::chrono::duration<double>(t2 - t1).count();
-    timing->renderCpu = c1 - c0;
+    timing->renderCpu = rc1 - c0;
     timing->compileCpu = c2 - c1;
     *program = bytes;
     return !bytes.isEmpty() && error->isEmpty();

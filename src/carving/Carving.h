@@ -26,6 +26,7 @@
 class Bit;
 class CarvingPocketData;
 class CarvingVectorGroup;
+class CarvingWalkAhead;
 class Cut;
 class Envelope;
 class ConsValue;
@@ -800,6 +801,10 @@ public:
     PathList routLengthList;
     std::vector<double> routLengths;
     std::vector<int> routLengthSteps;
+    // The compile's walk ahead that holds this outline's walk, and its job
+    // there; renderRouts takes it at the outline's turn.
+    CarvingWalkAhead* walkAhead = nullptr;
+    int walkAheadJob = -1;
     TykPtr<Surface> surface;
     int feather = 0;
     bool featherFlip = false;

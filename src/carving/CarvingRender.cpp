@@ -10,6 +10,8 @@
 #include "carving/CarvingMeasure.h"
 #include "carving/CarvingPatternData.h"
 #include "carving/CarvingScript.h"
+#include "carving/CarvingWalk.h"
+#include "carving/CarvingWalkAhead.h"
 #include "carving/Cut.h"
 
 #include "bits/Bit.h"
@@ -29,128 +31,6 @@
 #include <cmath>
 #include <limits>
 #include <vector>
-
-// A walk along one raster path: the grid position, the depth the path
-// carries and the distance travelled (board units), with the floor and ride
-// values of a conforming cut at the current point. Positions in units are
-// worked out from the grid position when asked for.
-struct Carving::SectionWalk {
-    SectionWalk(const Path* p, const std::vector<double>* floorValues, const std::vector<double>* rideValues)
-        : path(p), bytes(p->steps()), table(PathIterator::deltaArray(PathIterator::Plain)),
-          k(p->scale() > 0 ? p->scale() : 1), steps(p->stepCount()), gx(p->startX()), gy(p->startY()),
-          gz(p->startZ()), floors(floorValues), rides(rideValues)
-    {
-        hasDepth = p->minZ() != 0 || p->maxZ() != 0;
-        // Dividing by a power of two is multiplying by its exact reciprocal,
-        // and rounding the quotient is a shift.
-        int exponent = 0;
-        if (std::frexp(k, &exponent) == 0.5) {
-            inverse = 1 / k;
-            shift = exponent - 1;
-        }
-        // The steps whose mark is 0, the corners where the builder's run
-        // breaks, in order: a walk follows them with a cursor.
-        for (const auto& m : p->marks()) {
-            if (m.second != 0)
-                continue;
-            if (!corners)
-                corners = std::make_shared<std::vector<int>>();
-            corners->push_back(m.first);
-        }
-        if (corners)
-            std::sort(corners->begin(), corners->end());
-        place();
-    }
-
-    double x() const { return units(gx); }
-    double y() const { return units(gy); }
-    // A path without depth holds z = 0 throughout.
-    double z() const { return hasDepth ? units(gz) : 0.0; }
-
-    // The stored cell of the current point: q - (q mod f) with
-    // q = round(p) + f/2.
-    int cellX(int f) const { return snapRounded(rounded(gx), f); }
-    int cellY(int f) const { return snapRounded(rounded(gy), f); }
-
-    bool atEnd() const { return index >= steps; }
-
-    void step()
-    {
-        advance();
-        place();
-    }
-
-    // Walks to the path's end, adding up the distance as step() does.
-    void finish()
-    {
-        while (index < steps)
-            advance();
-        place();
-    }
-
-    const Path* path;
-    const unsigned char* bytes;
-    const PathIterator::Delta* table;
-    double k;
-    double inverse = 0;
-    int shift = -1;
-    int steps;
-    int gx;
-    int gy;
-    int gz;
-    const std::vector<double>* floors;
-    const std::vector<double>* rides;
-    int index = 0;
-    double distance = 0;
-    double floor = 0;
-    double ride = 0;
-    bool hasDepth = false;
-    std::shared_ptr<std::vector<int>> corners;
-    // The first corner not yet passed.
-    size_t corner = 0;
-
-private:
-    double units(int grid) const { return inverse > 0 ? grid * inverse : grid / k; }
-
-    // round(units), taken from the grid value when the scale is a power of two.
-    int rounded(int grid) const
-    {
-        if (shift < 0)
-            return TykMath::roundHalfAway(grid / k);
-        const long long half = (1LL << shift) >> 1;
-        const long long g = grid;
-        return static_cast<int>(g >= 0 ? (g + half) >> shift : -((half - g) >> shift));
-    }
-
-    static int snapRounded(int r, int f)
-    {
-        if (f == 1)
-            return r;
-        const int q = r + f / 2;
-        return q - q % f;
-    }
-
-    // One step along the path: position, depth and distance, without placing.
-    void advance()
-    {
-        const unsigned char s = bytes[index];
-        const PathIterator::Delta& d = table[Path::stepCode(s)];
-        gx += d.dx;
-        gy += d.dy;
-        gz += Path::stepDz(s);
-        distance += inverse > 0 ? d.length * inverse : d.length / k;
-        ++index;
-    }
-
-    // The floor and ride of the point reached.
-    void place()
-    {
-        if (floors && index < static_cast<int>(floors->size()))
-            floor = (*floors)[index];
-        if (rides && index < static_cast<int>(rides->size()))
-            ride = (*rides)[index];
-    }
-};
 
 namespace {
 
@@ -225,154 +105,46 @@ int nextCutPoint(const QList<Vertex*>& vertices, int from)
     return -1;
 }
 
-// A section of constant depth walked point by point on a path at a
-// power-of-two scale, handing every point to the builder: the values fixed
-// for the walk, and where it stands.
-struct ConstantWalk {
+// The builder and the board as a constant-depth walk's sink.
+struct BuilderSink {
     CarvingScript* script;
     CarvingBoard* board;
     Bit* bit;
     int id;
     int face;
-    const unsigned char* bytes;
-    const PathIterator::Delta* table;
-    int steps;
-    double inverse;
-    int shift;
-    int factor;
-    double end;
-    bool rotary;
-    double width0;
-    double pointDepth;
+    double depth;
     double ride;
     int depth16;
-    const int* corners;
-    size_t cornerCount;
+
+    void run(const double* xs, const double* ys, int n) { script->vectorOptimalRun(xs, ys, n, depth, ride); }
+    void flush() { script->vectorFlush(); }
+    void rout(int u, int v) { board->routScaled(u, v, depth16, id, bit, face); }
 };
 
-struct WalkPlace {
-    int gx;
-    int gy;
-    int index;
-    double distance;
-    size_t corner;
-    // After the walk: the cell whose rout is pending, if it walked a point.
-    bool held;
-    int hu;
-    int hv;
-};
-
-// Kept out of line with its running values in registers of its own. Each
-// point makes a builder call, and no double stays in a register across a
-// call: a distance added up between calls would go through memory at every
-// step, and that chain would set the pace. So the walk goes a stretch at a
-// time: first the distance alone over up to `stretch` steps (where the
-// section ends), then the stretch's points with their calls, in the order a
-// step-by-step walk makes them. Unit is a cell factor of 1.
-template <bool Unit>
-[[gnu::noinline]] void walkConstantBuilding(const ConstantWalk& c, WalkPlace& at)
+// Whether the walk done ahead is the section the turn walks now: the whole
+// path from its start to `end` with this cut and flags, on the board as the
+// walk saw it.
+bool aheadFits(const CarvingWalkAhead::Walk& ahead, CarvingBoard* board, const Cut* cut,
+               const Carving::SectionWalk& walk, int end, unsigned short flags)
 {
-    const int shift = c.shift;
-    const long long half = (1LL << shift) >> 1;
-    const int f = c.factor;
-    auto cell = [shift, half, f](long long g) {
-        const int r = static_cast<int>(g >= 0 ? (g + half) >> shift : -((half - g) >> shift));
-        if constexpr (Unit)
-            return r;
-        const int q = r + f / 2;
-        return q - q % f;
-    };
-    // The step table split by field, with the lengths in units.
-    int dxs[8], dys[8];
-    double lengths[8];
-    for (int code = 0; code < 8; ++code) {
-        dxs[code] = c.table[code].dx;
-        dys[code] = c.table[code].dy;
-        lengths[code] = c.table[code].length * c.inverse;
-    }
-    const unsigned char* bytes = c.bytes;
-    const int steps = c.steps;
-    const double end = c.end;
-    int gx = at.gx, gy = at.gy, index = at.index;
-    double distance = at.distance;
-    if (!(distance + 0.5 < end))
-        return;
-    // Whether step i is a corner where the builder's run breaks: a cursor
-    // over the sorted corner steps, moved on only once the walk reaches the
-    // corner it stands at.
-    size_t corner = at.corner;
-    auto cornerStep = [&c](size_t k) {
-        return k < c.cornerCount ? c.corners[k] : std::numeric_limits<int>::max();
-    };
-    int nextCorner = cornerStep(corner);
-    // No rout is pending before the first point: the held cell starts as its own.
-    int hu = cell(gx);
-    int hv = cell(gy);
-    constexpr int stretch = 32;
-    for (bool last = false; !last;) {
-        // The points index .. to - 1 are walked; `index` then moves on to
-        // `to` unless the walk stops at the path's end.
-        int to = index;
-        for (;;) {
-            if (!(distance + 0.5 < end)) {
-                last = true;
-                break;
-            }
-            ++to;
-            if (to > steps) {
-                last = true;
-                break;
-            }
-            distance += lengths[Path::stepCode(bytes[to - 1])];
-            if (to - index == stretch)
-                break;
-        }
-        // The stretch's points go to the builder as runs, broken where a
-        // corner flushes: the builder sees the calls a point-by-point walk
-        // makes, in the same order.
-        double xs[stretch + 1], ys[stretch + 1];
-        int held = 0;
-        auto hand = [&] {
-            if (held > 0)
-                c.script->vectorOptimalRun(xs, ys, held, c.pointDepth, c.ride);
-            held = 0;
-        };
-        for (; index < to; ++index) {
-            const double x = gx * c.inverse;
-            xs[held] = c.rotary ? c.width0 - x : x;
-            ys[held] = gy * c.inverse;
-            ++held;
-            if (index >= nextCorner) {
-                while (corner < c.cornerCount && c.corners[corner] < index)
-                    ++corner;
-                nextCorner = cornerStep(corner);
-                if (nextCorner == index) {
-                    hand();
-                    c.script->vectorFlush();
-                }
-            }
-            const int u = cell(gx);
-            const int v = cell(gy);
-            if (u != hu || v != hv)
-                c.board->routScaled(hu, hv, c.depth16, c.id, c.bit, c.face);
-            hu = u;
-            hv = v;
-            if (index >= steps)
-                break;
-            const int code = Path::stepCode(bytes[index]);
-            gx += dxs[code];
-            gy += dys[code];
-        }
-        hand();
-    }
-    at.gx = gx;
-    at.gy = gy;
-    at.index = index;
-    at.distance = distance;
-    at.corner = corner;
-    at.held = true;
-    at.hu = hu;
-    at.hv = hv;
+    return ahead.section && cut && ahead.path == walk.path && ahead.cut == cut && ahead.bit == cut->bit &&
+           ahead.end == end && ahead.flags == flags &&
+           ahead.sectionFlags == (flags | (cut->cleanPassEnabled ? 0x800 : 0)) &&
+           ahead.passDepth == double(cut->routMaxPassDepth) && ahead.cutDepth == double(cut->depth) &&
+           !(cut->profile >= CutProfile::MidStraight && cut->profile <= CutProfile::Leaf) && walk.index == 0 &&
+           walk.distance == 0 && !walk.floors && !walk.rides && board->script() &&
+           ahead.factor == std::max(1, board->cellFactor()) && ahead.rotary == board->isRotary() &&
+           ahead.width0 == board->faceWidth(0);
+}
+
+// The walk's cells in the order it left them, then its cut as the begin,
+// points and end of a walk here would have made it: the face maps and the
+// builder each see what that walk would have handed them.
+void commitAhead(CarvingWalkAhead::Walk& ahead, CarvingBoard* board, int id, int face)
+{
+    for (const auto& [u, v] : ahead.routs)
+        board->routScaled(u, v, ahead.depth16, id, ahead.bit, face);
+    board->script()->vectorCommit(std::move(ahead.section));
 }
 
 } // namespace
@@ -506,7 +278,7 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
     }
     if (jobs.size() < 2)
         return;
-    const int threads = static_cast<int>(std::min<unsigned>(8, RowThreads::hardwareThreads()));
+    const int threads = static_cast<int>(std::max(1u, RowThreads::hardwareThreads()));
     JobShare::run(static_cast<int>(jobs.size()), threads, JobShare::Helpers::Pool, [&](int k) {
         Job& job = jobs[static_cast<size_t>(k)];
         job.path = _buildRoutPath(*job.smooth, scale);
@@ -534,6 +306,9 @@ void Carving::_keepRoutPath(Path* path, const SmPath* smooth, int scale)
 
 void Carving::renderRouts()
 {
+    // The walk done ahead, if any, is taken first: its helper has finished
+    // with the path before anything here may replace it.
+    std::unique_ptr<CarvingWalkAhead::Walk> ahead = walkAhead ? walkAhead->take(this) : nullptr;
     if (!_board)
         return;
     CarvingScript* script = _board->script();
@@ -614,7 +389,9 @@ void Carving::renderRouts()
         // The last section runs to the path's end; a path of no length is one plunge.
         auto lastSection = [&](double length) {
             const int end = roundHalf(length);
-            if (end != 0) {
+            if (end != 0 && ahead && aheadFits(*ahead, _board, inUse, walk, end, flags)) {
+                commitAhead(*ahead, _board, renderId, _face);
+            } else if (end != 0) {
                 render(inUse, inUse ? inUse->bit : nullptr, walk, end, 0, flags);
             } else if (inUse) {
                 const double z = walk.hasDepth ? walk.z() : double(inUse->depth);
@@ -625,6 +402,13 @@ void Carving::renderRouts()
         // Without a cut point ahead the scan would only add up the length.
         if (pending < 0 && routLengthSteps[k] == path->stepCount()) {
             lastSection(routLengths[k]);
+            continue;
+        }
+        // The walk ahead scanned the same path as the scan below would.
+        if (pending < 0 && ahead && ahead->path == path) {
+            routLengths[k] = ahead->length;
+            routLengthSteps[k] = path->stepCount();
+            lastSection(ahead->length);
             continue;
         }
         SectionWalk scan(path, nullptr, nullptr);
@@ -856,52 +640,20 @@ void Carving::render(Cut* cut, Bit* bit, SectionWalk& walk, int end, int zOffset
         w.index = index;
         w.distance = distance;
     };
-    if (script) {
-        // A step in the plane is at least one path unit long: the section
-        // walks about no more points than its length in those units, and
-        // never past the path's end.
-        const double room = std::ceil((double(end) - w.distance) * w.k) + 2;
-        script->vectorExpect(qsizetype(std::clamp(room, 0.0, double(w.steps - w.index + 1))));
-    }
+    if (script)
+        script->vectorExpect(CarvingWalk::sectionRoom(w, end));
     if (profiled || w.hasDepth || w.floors || w.rides || w.shift < 0) {
         walkSection();
     } else if (script) {
         // The same constant-depth walk handing every point to the builder.
         const double pointDepth = std::max(0.0, cutDepth - zOffset) + w.floor;
-        const ConstantWalk c{.script = script,
-                             .board = board,
-                             .bit = bit,
-                             .id = id,
-                             .face = face,
-                             .bytes = w.bytes,
-                             .table = w.table,
-                             .steps = w.steps,
-                             .inverse = w.inverse,
-                             .shift = w.shift,
-                             .factor = f,
-                             .end = double(end),
-                             .rotary = rotary,
-                             .width0 = width0,
-                             .pointDepth = pointDepth,
-                             .ride = w.ride,
-                             .depth16 = roundHalf(pointDepth * 16),
-                             .corners = cornerSteps,
-                             .cornerCount = cornerCount};
-        WalkPlace at{w.gx, w.gy, w.index, w.distance, nextCorner, false, 0, 0};
-        if (f == 1)
-            walkConstantBuilding<true>(c, at);
-        else
-            walkConstantBuilding<false>(c, at);
-        w.gx = at.gx;
-        w.gy = at.gy;
-        w.index = at.index;
-        w.distance = at.distance;
-        nextCorner = at.corner;
+        BuilderSink sink{script, board, bit, id, face, pointDepth, w.ride, roundHalf(pointDepth * 16)};
+        const CarvingWalk::WalkPlace at = CarvingWalk::walkConstantSection(w, nextCorner, f, end, rotary, width0, sink);
         if (at.held) {
             pending = true;
             pu = at.hu;
             pv = at.hv;
-            pd = c.depth16;
+            pd = sink.depth16;
         }
     } else {
         walkConstant();

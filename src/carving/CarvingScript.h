@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <memory>
+
 class Bit;
 class Path;
 
@@ -33,6 +35,27 @@ public:
     // Closes the current run of points.
     virtual void vectorFlush() = 0;
     virtual void vectorEnd() = 0;
+
+    // A vector cut filled away from the builder, so that outlines can be
+    // walked on helper threads while the carvings before them render. Made on
+    // the render thread; then one thread at a time may call its functions,
+    // which touch nothing the builder or the board share.
+    class Section {
+    public:
+        virtual ~Section() = default;
+        // As vectorExpect, vectorOptimalRun and vectorFlush.
+        virtual void expect(qsizetype) {}
+        virtual void run(const double* xs, const double* ys, int n, double depth, double ride) = 0;
+        virtual void flush() = 0;
+        // The last point is in: what vectorEnd does to the cut's own points.
+        virtual void close() = 0;
+    };
+    // A detached vector cut as vectorBegin would start it; null where the
+    // builder has none (its cuts are then walked in turn).
+    virtual std::unique_ptr<Section> vectorSection(Bit*, unsigned short, double) { return nullptr; }
+    // Takes a closed section in: exactly what vectorBegin, the section's calls
+    // and vectorEnd would have done at this point.
+    virtual void vectorCommit(std::unique_ptr<Section>) {}
 
     // A through cut: depth bounds under the path, the path's box, the tabs.
     virtual void cutBegin(unsigned short flags, int faceLow, int oppositeLow, int oppositeHigh, int xMin,

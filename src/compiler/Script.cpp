@@ -153,6 +153,19 @@ void Script::vectorEnd()
         script3->vectorEnd();
 }
 
+std::unique_ptr<CarvingScript::Section> Script::vectorSection(Bit* bit, unsigned short flags, double passDepth)
+{
+    // The older line's builder has no detached cuts: its outlines are walked
+    // in turn.
+    return script4 ? script4->vectorSection(bit, flags, passDepth) : nullptr;
+}
+
+void Script::vectorCommit(std::unique_ptr<Section> section)
+{
+    if (script4)
+        script4->vectorCommit(std::move(section));
+}
+
 void Script::cutBegin(unsigned short flags, int faceLow, int oppositeLow, int oppositeHigh, int xMin, int xMax,
                       int yMin, int yMax, unsigned short tabHeight, unsigned short minimumTabs,
                       unsigned short tabSpacing, unsigned short passDepth, Bit* cutOutBit, Path* wideCutPath,

@@ -49,6 +49,8 @@ public:
     void vectorMarkPocket() override;
     void vectorFlush() override;
     void vectorEnd() override;
+    std::unique_ptr<Section> vectorSection(Bit* bit, unsigned short flags, double passDepth) override;
+    void vectorCommit(std::unique_ptr<Section> section) override;
     void cutBegin(unsigned short flags, int faceLow, int oppositeLow, int oppositeHigh, int xMin, int xMax,
                   int yMin, int yMax, unsigned short tabHeight, unsigned short minimumTabs,
                   unsigned short tabSpacing, unsigned short passDepth, Bit* cutOutBit, Path* wideCutPath,

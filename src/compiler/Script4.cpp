@@ -6,6 +6,7 @@
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "core/TykSettings.h"
+#include "geometry/Fatal.h"
 #include "geometry/Rounding.h"
 #include "machine/stream/FioMem.h"
 #include "machine/stream/ProjectWriter.h"
@@ -297,6 +298,21 @@ void setScales(VectorElement* e, const Board* board)
         e->scaleY = FourthAxisCircumference / (board->faceHeightUnits(0) / upi);
 }
 
+// Room for that many more points: it grows at least twofold, so that many
+// short sections of one cut do not copy its points again each time.
+void makeRoom(VectorElement& e, qsizetype points)
+{
+    if (points <= 0)
+        return;
+    auto grow = [points](auto& list) {
+        const qsizetype need = list.size() + points;
+        if (need > list.capacity())
+            list.reserve(std::max(need, 2 * list.capacity()));
+    };
+    grow(e.points);
+    grow(e.depthOffsets);
+}
+
 VectorElement* currentVector(Piece& p)
 {
     CutElement* e = p.currentElement;
@@ -411,18 +427,9 @@ void Script4::vectorExpect(qsizetype points)
 {
     if (points <= 0)
         return;
-    // Room grows at least twofold, so that many short sections of one cut
-    // do not copy its points again each time.
-    auto makeRoom = [points](auto& list) {
-        const qsizetype need = list.size() + points;
-        if (need > list.capacity())
-            list.reserve(std::max(need, 2 * list.capacity()));
-    };
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p)) {
-            makeRoom(e->points);
-            makeRoom(e->depthOffsets);
-        }
+        if (VectorElement* e = currentVector(p))
+            makeRoom(*e, points);
     });
 }
 
@@ -447,15 +454,90 @@ void Script4::vectorEnd()
     // The path is trimmed to the carve band's emitted rows and to the board
     // before its ends are taken.
     _eachPiece([&](Slot&, Piece& p) {
-        VectorElement* e = currentVector(p);
-        if (!e)
-            return;
-        int lo = 0, hi = 0;
-        if (p.board && p.board->carveBandEmitY(lo, hi))
-            _clipToRange(e, 1, p.board->carveBandSupportLo(), p.board->carveBandSupportHi(), lo, hi);
-        _clipToBoard(e, p.board);
-        e->setEnds();
+        if (VectorElement* e = currentVector(p))
+            _endVector(e, _vectorClip(p.board));
     });
+}
+
+namespace {
+
+// A vector cut for each piece, made as vectorBegin makes it but held out of
+// the piece until the commit; the bit table entry is taken then too, so the
+// pieces see their entries and elements in the order of the commits.
+class DetachedVector : public CarvingScript::Section {
+public:
+    struct Cut {
+        Piece* piece;
+        std::unique_ptr<VectorElement> element;
+        Script4::VectorClip clip;
+    };
+
+    void expect(qsizetype points) override
+    {
+        for (Cut& c : cuts)
+            makeRoom(*c.element, points);
+    }
+
+    void run(const double* xs, const double* ys, int n, double z, double offset) override
+    {
+        for (Cut& c : cuts)
+            c.element->addPoints(xs, ys, n, c.element->bandShiftY, z, offset);
+    }
+
+    void flush() override
+    {
+        for (Cut& c : cuts)
+            c.element->flushes.append(int(c.element->points.size()));
+    }
+
+    void close() override
+    {
+        for (Cut& c : cuts)
+            Script4::_endVector(c.element.get(), c.clip);
+    }
+
+    const Script4* owner = nullptr;
+    Bit* bit = nullptr;
+    std::vector<Cut> cuts;
+};
+
+} // namespace
+
+std::unique_ptr<CarvingScript::Section> Script4::vectorSection(Bit* bit, unsigned short flags, double depth)
+{
+    auto section = std::make_unique<DetachedVector>();
+    section->owner = this;
+    section->bit = bit;
+    _eachPiece([&](Slot&, Piece& p) {
+        auto e = std::make_unique<VectorElement>(
+            flags & VectorElement::PocketClearing ? CutElement::Pocket : CutElement::Vector, &p, nullptr);
+        e->flags = flags;
+        e->passDepth = depth;
+        e->bandShiftY = _bandShift(p.board);
+        setScales(e.get(), p.board);
+        section->cuts.push_back({&p, std::move(e), _vectorClip(p.board)});
+    });
+    return section;
+}
+
+void Script4::vectorCommit(std::unique_ptr<CarvingScript::Section> section)
+{
+    auto* detached = static_cast<DetachedVector*>(section.get());
+    if (!detached || detached->owner != this)
+        tykFatal("Script4::vectorCommit: a section of another builder");
+    // A section lives within one face's walk, which starts no piece.
+    size_t k = 0;
+    _eachPiece([&](Slot&, Piece& p) {
+        if (k >= detached->cuts.size() || detached->cuts[k++].piece != &p)
+            tykFatal("Script4::vectorCommit: the pieces changed under a section");
+    });
+    if (k != detached->cuts.size())
+        tykFatal("Script4::vectorCommit: the pieces changed under a section");
+    for (DetachedVector::Cut& c : detached->cuts) {
+        VectorElement* e = c.element.release();
+        e->bitEntry = c.piece->addBit(detached->bit);
+        c.piece->addElement(e);
+    }
 }
 
 void Script4::cutEnd()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bits/QualityEnum.h"
+#include "carving/CarvingScript.h"
 #include "geometry/Point2d.h"
 #include "geometry/Point3d.h"
 #include "machine/stream/Error.h"
@@ -47,6 +48,11 @@ public:
     void vectorMarkPocket();
     void vectorFlush();
     void vectorEnd();
+    // A vector cut of every piece filled away from them (on any thread), and
+    // its commit on the render thread: as vectorBegin, the section's calls
+    // and vectorEnd at the commit's place.
+    std::unique_ptr<CarvingScript::Section> vectorSection(Bit* bit, unsigned short flags, double depth);
+    void vectorCommit(std::unique_ptr<CarvingScript::Section> section);
     void cutBegin(unsigned short flags, int, int, int, int xMin, int xMax, int yMin, int yMax,
                   unsigned short tabHeight, unsigned short minimumTabs, unsigned short tabSpacing,
                   unsigned short passDepth, Bit* bit, Path* path, unsigned short tabWidth);
@@ -108,8 +114,22 @@ public:
     static void _clipRunToRange(const QList<TykMath::Point3d>& points, const QList<double>& offsets, int axis,
                                 QList<QList<TykMath::Point3d>>& pieces, QList<QList<double>>& pieceOffsets,
                                 double lo, double hi);
-    // Trims the element to the board's face 0 along X, then along Y.
-    static void _clipToBoard(VectorElement* element, const Board* board);
+    // What the end of a vector cut trims its path to: the carve band's
+    // emitted rows (when the board is cut in bands), then the board's face 0
+    // along X and along Y.
+    struct VectorClip {
+        bool band = false;
+        int lo = 0;
+        int hi = 0;
+        bool supportLo = false;
+        bool supportHi = false;
+        bool board = false;
+        int width = 0;
+        int height = 0;
+    };
+    static VectorClip _vectorClip(const Board* board);
+    // The trim of a vector cut's end, then its ends.
+    static void _endVector(VectorElement* element, const VectorClip& clip);
 
 private:
     struct Slot {

@@ -252,11 +252,30 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
     element->length = length;
 }
 
-void Script4::_clipToBoard(VectorElement* element, const Board* board)
+Script4::VectorClip Script4::_vectorClip(const Board* board)
 {
-    if (!element || !board || element->points.size() < 2)
-        return;
-    _clipToRange(element, 0, false, false, 0, board->faceWidthUnits(0));
-    if (element->points.size() >= 2)
-        _clipToRange(element, 1, false, false, 0, board->faceHeightUnits(0));
+    VectorClip clip;
+    if (!board)
+        return clip;
+    clip.band = board->carveBandEmitY(clip.lo, clip.hi);
+    if (clip.band) {
+        clip.supportLo = board->carveBandSupportLo();
+        clip.supportHi = board->carveBandSupportHi();
+    }
+    clip.board = true;
+    clip.width = board->faceWidthUnits(0);
+    clip.height = board->faceHeightUnits(0);
+    return clip;
+}
+
+void Script4::_endVector(VectorElement* element, const VectorClip& clip)
+{
+    if (clip.band)
+        _clipToRange(element, 1, clip.supportLo, clip.supportHi, clip.lo, clip.hi);
+    if (clip.board && element->points.size() >= 2) {
+        _clipToRange(element, 0, false, false, 0, clip.width);
+        if (element->points.size() >= 2)
+            _clipToRange(element, 1, false, false, 0, clip.height);
+    }
+    element->setEnds();
 }

@@ -181,7 +181,10 @@ void BoardRenderer::endTask(Board* board, RenderTask* task)
 {
     release(task);
     SmPath::renderEnd();
-    SmPath::flushRetired();
+    // The paths a compile's render retired are freed when the preview render
+    // that follows the compile ends: the program is ready before.
+    if (!board || !board->boardScript())
+        SmPath::flushRetired();
     // A queued event may have closed the board while it waited.
     if (!board)
         return;

@@ -9,6 +9,7 @@
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/CarvingVectorGroupData.h"
+#include "carving/CarvingWalkAhead.h"
 #include "core/TargetNames.h"
 #include "geometry/Path.h"
 #include "geometry/Rounding.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace FaceWalkVectors {
@@ -181,10 +183,13 @@ void nonRasterAndPockets(Board& board, Board::Face face)
 {
     BoardScript* script = board.boardScript();
     CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
+    // Held until the carvings have rendered.
+    std::unique_ptr<CarvingWalkAhead> ahead;
     {
         // The outlines' raster paths (a compile's are fine and slow to build,
         // and the render after a compile builds the preview's again) are
         // built ahead on a few threads; each outline's turn finds its own.
+        // A compile then walks them ahead too, as far as it can.
         std::vector<Carving*> outlines;
         for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
             auto* c = static_cast<Carving*>(node);
@@ -192,6 +197,8 @@ void nonRasterAndPockets(Board& board, Board::Face face)
                 outlines.push_back(c);
         }
         Carving::prepareRoutPaths(outlines, script ? 32 : 1);
+        if (script)
+            ahead = CarvingWalkAhead::start(outlines);
     }
     for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
         auto* c = static_cast<Carving*>(node);

@@ -23,6 +23,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -184,6 +186,18 @@ inline void forEachGCodeOp(QByteArray bytes, const std::function<void(OpGCode*, 
         }
         visit(op, floats);
     }
+}
+
+// The program without what changes from one compile to the next: the
+// header's time of writing and the closing checksum that covers it.
+inline QByteArray withoutTime(QByteArray program)
+{
+    static const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"));
+    const QRegularExpressionMatch m = when.match(QString::fromLatin1(program.left(256)));
+    if (m.hasMatch())
+        program.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), '0'));
+    program.chop(4);
+    return program;
 }
 
 } // namespace scriptfx

@@ -151,6 +151,100 @@ TEST_F(ScriptTest, DrillsAndKeyholesInTheCarveBand)
     ASSERT_FALSE(s.data().isEmpty());
 }
 
+// A cut filled away from the builder and committed makes what a cut begun,
+// fed and ended there makes: the bit table in the same order, the same
+// elements trimmed to the carve band and the board, the same programs of
+// both qualities.
+TEST_F(ScriptTest, ADetachedCutCommitsWhatABegunCutMakes)
+{
+    board->stripStart = 60;
+    board->stripEnd = 200;
+    board->stripSupportBefore = 8;
+    board->stripSupportAfter = 4;
+    auto second = makeBit(6, 0.125f);
+    // A closed loop across the band's ends and the board's left edge, with
+    // a flush, then an open run.
+    std::vector<double> xs, ys;
+    for (int i = 0; i <= 64; ++i) {
+        const double t = i / 64.0 * 6.283185307179586;
+        xs.push_back(40 + 60 * std::cos(t));
+        ys.push_back(130 + 90 * std::sin(t));
+    }
+    auto feed = [&](auto run, auto flush) {
+        run(xs.data(), ys.data(), 30, 4.0, 0.5);
+        flush();
+        run(xs.data() + 30, ys.data() + 30, int(xs.size()) - 30, 4.0, 0.5);
+    };
+    auto build = [&](bool detached) {
+        auto s = std::make_unique<Script4>(QStringLiteral("P"), 0, 0, QUALITY_GOOD, nullptr);
+        s->addBoard(board.get(), BOARD_FLAT);
+        s->addFace(0);
+        s->vectorBegin(bit.get(), 0, 0.1);
+        s->vectorPoint(10, 100, 2);
+        s->vectorPoint(30, 100, 2);
+        s->vectorEnd();
+        const unsigned short flags = VectorElement::CleanPass;
+        if (detached) {
+            std::unique_ptr<CarvingScript::Section> section = s->vectorSection(second.get(), flags, 3.5);
+            section->expect(qsizetype(xs.size()));
+            feed([&](const double* x, const double* y, int n, double z, double r) { section->run(x, y, n, z, r); },
+                 [&] { section->flush(); });
+            section->close();
+            // Made ahead, it is not in the pieces until its commit.
+            EXPECT_EQ(s->piece(0)->allElements.size(), 1);
+            s->vectorCommit(std::move(section));
+        } else {
+            s->vectorBegin(second.get(), flags, 3.5);
+            s->vectorExpect(qsizetype(xs.size()));
+            feed([&](const double* x, const double* y, int n, double z, double r) {
+                s->vectorOptimalRun(x, y, n, z, r);
+            }, [&] { s->vectorFlush(); });
+            s->vectorEnd();
+        }
+        s->drill(0, bit.get(), 0.25, 20, 100, 4);
+        return s;
+    };
+    const auto inPlace = build(false);
+    const auto ahead = build(true);
+    ASSERT_EQ(ahead->slotCount(), 2);
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        const Piece* a = ahead->piece(slot);
+        const Piece* b = inPlace->piece(slot);
+        ASSERT_EQ(a->bits.size(), b->bits.size());
+        for (qsizetype i = 0; i < a->bits.size(); ++i)
+            EXPECT_EQ(a->bits[i]->bit, b->bits[i]->bit);
+        ASSERT_EQ(a->allElements.size(), 3);
+        ASSERT_EQ(b->allElements.size(), 3);
+        EXPECT_EQ(a->currentElement, a->allElements[2]);
+        const auto* x = static_cast<const VectorElement*>(a->allElements[1]);
+        const auto* y = static_cast<const VectorElement*>(b->allElements[1]);
+        EXPECT_EQ(x->piece, a);
+        EXPECT_EQ(x->bitEntry->bit, second.get());
+        EXPECT_EQ(x->kind, y->kind);
+        EXPECT_EQ(x->flags, y->flags);
+        EXPECT_EQ(x->passDepth, y->passDepth);
+        EXPECT_EQ(x->bandShiftY, y->bandShiftY);
+        EXPECT_TRUE(x->clipped);
+        EXPECT_EQ(x->clipped, y->clipped);
+        EXPECT_EQ(x->points, y->points);
+        EXPECT_EQ(x->depthOffsets, y->depthOffsets);
+        EXPECT_EQ(x->flushes, y->flushes);
+        EXPECT_EQ(x->length, y->length);
+        EXPECT_EQ(x->maxCut, y->maxCut);
+        EXPECT_EQ(x->maxZ, y->maxZ);
+        EXPECT_EQ(x->start, y->start);
+        EXPECT_EQ(x->end, y->end);
+        EXPECT_EQ(QList<int>({x->xMin, x->xMax, x->yMin, x->yMax}), QList<int>({y->xMin, y->xMax, y->yMin, y->yMax}));
+    }
+    const QList<QByteArray> programs = ahead->multiData();
+    const QList<QByteArray> expected = inPlace->multiData();
+    ASSERT_EQ(programs.size(), 2);
+    ASSERT_EQ(expected.size(), 2);
+    for (int q = 0; q < 2; ++q)
+        EXPECT_EQ(withoutTime(programs[q]), withoutTime(expected[q])) << q;
+}
+
 TEST_F(ScriptTest, DrillDepthsAndBounds)
 {
     QList<int> times;

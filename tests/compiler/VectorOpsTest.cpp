@@ -737,18 +737,6 @@ TEST_F(VectorOps, ACutsTurnLogsItsLinesAsOneMessage)
     EXPECT_TRUE(lines[6].startsWith(QStringLiteral("vector: merged ")));
 }
 
-// The program without what changes from one compile to the next: the
-// header's time of writing and the closing checksum that covers it.
-QByteArray withoutTime(QByteArray program)
-{
-    static const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"));
-    const QRegularExpressionMatch m = when.match(QString::fromLatin1(program.left(256)));
-    if (m.hasMatch())
-        program.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), '0'));
-    program.chop(4);
-    return program;
-}
-
 // Many vector cuts, enough for their points to be worked out ahead on
 // helper threads, either while the face is being collected (each cut once
 // the next one starts) or in stretches after the ordering: the program and

@@ -6,6 +6,8 @@
 #include "core/Undo.h"
 #include "paths/SmPath.h"
 
+#include "support/TestOutlines.h"
+
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -28,16 +30,8 @@ public:
     // An ellipse-kind figure: its centre, then the ends of its two radii.
     Carving* ellipse(double cx, double cy, double rx, double ry)
     {
-        auto* c = new Carving(board, 0, Carving::OvalOutline);
+        Carving* c = TestOutlines::ellipse(board, 0, cx, cy, rx, ry);
         c->name = QStringLiteral("Ellipse");
-        const double at[3][2] = {{cx, cy}, {cx + rx, cy}, {cx, cy + ry}};
-        for (int i = 0; i < 3; ++i) {
-            auto* v = new Vertex(c, i == 0 ? Vertex::ConstructionPoint : Vertex::OutlinePoint, at[i][0], at[i][1]);
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->updateVertices(false);
-        c->closed = true;
         return c;
     }
     QList<Carving*> faceCarvings() const

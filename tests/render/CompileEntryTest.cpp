@@ -11,6 +11,7 @@
 #include "bits/Bit.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
+#include "paths/SmPath.h"
 
 #include "RecordingScript.h"
 #include "support/LogCapture.h"
@@ -151,10 +152,14 @@ TEST_F(Compile, ThePreviewAfterACompileIsTheOneAPlainRenderDraws)
     renderer.ownBackground = true;
     for (int round = 0; round < 2; ++round) {
         QString error;
+        // The outline is made again in the compile's render, its old path retired.
+        b->setDirty();
         EXPECT_EQ(b->compile(4, QStringLiteral("P"), QUALITY_GOOD, {}, error), QByteArrayLiteral("program"));
-        // The program came back first; the view keeps its surface meanwhile.
+        // The program came back first; the view keeps its surface meanwhile,
+        // and the retired path is left for the preview's end to free.
         EXPECT_TRUE(renderer.backgroundRenderRunning(b.get())) << "round " << round;
         EXPECT_TRUE(b->surfaceHeld) << "round " << round;
+        EXPECT_GT(SmPath::retiredCount(), 0) << "round " << round;
         QElapsedTimer clock;
         clock.start();
         while ((renderer.backgroundRenderRunning(b.get()) || renderer.renderPending(b.get())) &&
@@ -163,6 +168,8 @@ TEST_F(Compile, ThePreviewAfterACompileIsTheOneAPlainRenderDraws)
             QThread::msleep(1);
         }
         EXPECT_TRUE(maps() == plain) << "round " << round;
+        // The paths the compile's render retired went with the preview's end.
+        EXPECT_EQ(SmPath::retiredCount(), 0) << "round " << round;
     }
 }
 

@@ -33,4 +33,19 @@ inline Carving* rectangle(CarvingBoard* board, int face, double x, double y, dou
                          type);
 }
 
+// An ellipse-kind figure: its centre, then the ends of its two radii.
+inline Carving* ellipse(CarvingBoard* board, int face, double cx, double cy, double rx, double ry)
+{
+    auto* c = new Carving(board, face, Carving::OvalOutline);
+    const double at[3][2] = {{cx, cy}, {cx + rx, cy}, {cx, cy + ry}};
+    for (int i = 0; i < 3; ++i) {
+        auto* v = new Vertex(c, i == 0 ? Vertex::ConstructionPoint : Vertex::OutlinePoint, at[i][0], at[i][1]);
+        c->vertices().append(v);
+        v->inList = true;
+    }
+    c->updateVertices(false);
+    c->closed = true;
+    return c;
+}
+
 } // namespace TestOutlines
