@@ -94,36 +94,74 @@ void OrderCutList::sortVectors(const List& list, CutElement*& last, bool byConta
 
 void OrderCutList::sortByDist(List list, CutElement*& last, Done* done)
 {
-    while (!list.isEmpty()) {
+    // The nearest next, the last one's tool first, a pocket kept against a
+    // nearer cut that is not one; the first of equals in the list's order
+    // wins. Each element's point, kind and tool are looked at once: a pick
+    // only compares numbers.
+    struct Item {
+        CutElement* element;
+        CutPoint at;
+        int tool; // index into tools
+        bool pocket;
+        bool candidate;
+    };
+    std::vector<Item> items;
+    items.reserve(size_t(list.size()));
+    std::vector<BitEntry*> tools;
+    for (CutElement* e : std::as_const(list)) {
+        BitEntry* entry = e->bitEntry;
+        const auto known = std::find(tools.begin(), tools.end(), entry);
+        const int tool = int(known - tools.begin());
+        if (known == tools.end())
+            tools.push_back(entry);
+        items.push_back({e, rotary ? e->endPoint() : e->startPoint(), tool, e->kind == CutElement::Pocket, true});
+    }
+    list.clear();
+    // Whether each tool is the last element's, for the tool of the last pick.
+    std::vector<char> same(tools.size(), 0);
+    const BitEntry* sameFor = nullptr;
+    bool sameKnown = false;
+    while (!items.empty()) {
         CutPoint ref;
         if (last)
             ref = rotary ? last->startPoint() : last->endPoint();
         else if (rotary)
             ref = {startX, 0, 0};
 
-        List candidates;
-        if (done)
-            for (CutElement* e : list)
-                if (depsDone(e, *done))
-                    candidates.append(e);
-        if (candidates.isEmpty())
-            candidates = list;
+        bool any = false;
+        for (Item& item : items) {
+            item.candidate = !done || depsDone(item.element, *done);
+            any = any || item.candidate;
+        }
+        if (!any)
+            for (Item& item : items)
+                item.candidate = true;
 
         BitEntry* lastTool = last ? last->bitEntry : nullptr;
-        CutElement* best = nullptr;
+        if (lastTool && (!sameKnown || sameFor != lastTool)) {
+            for (size_t t = 0; t < tools.size(); ++t)
+                same[t] = sameTool(tools[t], lastTool) ? 1 : 0;
+            sameFor = lastTool;
+            sameKnown = true;
+        }
+        qsizetype best = -1;
         uint32_t bestD = 0;
-        for (CutElement* c : candidates) {
-            const uint32_t d = cutDistance(rotary ? c->endPoint() : c->startPoint(), ref);
-            if (!best) {
-                best = c;
+        for (qsizetype k = 0; k < qsizetype(items.size()); ++k) {
+            const Item& c = items[size_t(k)];
+            if (!c.candidate)
+                continue;
+            const uint32_t d = cutDistance(c.at, ref);
+            if (best < 0) {
+                best = k;
                 bestD = d;
                 continue;
             }
+            const Item& b = items[size_t(best)];
             if (lastTool) {
-                const bool cSame = sameTool(c->bitEntry, lastTool);
-                const bool bSame = sameTool(best->bitEntry, lastTool);
+                const bool cSame = same[size_t(c.tool)];
+                const bool bSame = same[size_t(b.tool)];
                 if (cSame && !bSame) {
-                    best = c;
+                    best = k;
                     bestD = d;
                     continue;
                 }
@@ -132,16 +170,17 @@ void OrderCutList::sortByDist(List list, CutElement*& last, Done* done)
             }
             if (d >= bestD)
                 continue;
-            if (best->kind == CutElement::Pocket && c->kind != CutElement::Pocket)
+            if (b.pocket && !c.pocket)
                 continue;
-            best = c;
+            best = k;
             bestD = d;
         }
-        list.removeOne(best);
-        ordered.append(best);
-        last = best;
+        CutElement* picked = items[size_t(best)].element;
+        items.erase(items.begin() + best);
+        ordered.append(picked);
+        last = picked;
         if (done)
-            done->insert(best);
+            done->insert(picked);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "compiler/Piece.h"
 
 #include "compiler/OrderCutList.h"
+#include "compiler/SealedVectorPlans.h"
 #include "compiler/VectorStretch.h"
 
 #include "bits/Bit.h"
@@ -47,6 +48,7 @@ Piece::Piece(Script4* script, ProjectWriter* writer, Board* board, BoardFlagsEnu
 
 Piece::~Piece()
 {
+    _finishSealedPlans();
     _finishStretches();
     qDeleteAll(bits);
     qDeleteAll(allElements);
@@ -100,6 +102,9 @@ BitEntry* Piece::addBit(Bit* bit)
 
 void Piece::addElement(CutElement* element)
 {
+    if (_lastAdded)
+        _seal(_lastAdded);
+    _lastAdded = element;
     currentElement = element;
     cuts.append(element);
     allElements.append(element);
@@ -212,6 +217,8 @@ BitEntry* Piece::_checkAddBitEntry(BitEntry* previous, BitEntry* current, CutEle
         !(previous && previous->bit && previous->bit->description.id == current->bit->description.id &&
           previous->typeCode == current->typeCode && previous->width == current->width &&
           previous->spare == current->spare)) {
+        // The bit record's writer may log too.
+        _flushTurnLines();
         const bool skipLoad = previous && previous->sameTool(current);
         qDebug("Skipbitload %s", skipLoad ? "true" : "false");
         BitDefType* def = current->bit->getBitDef();

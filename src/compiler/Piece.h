@@ -24,6 +24,7 @@ class Board;
 class Piece;
 class ProjectWriter;
 class Script4;
+class SealedVectorPlans;
 class VectorStretch;
 
 // Turns one element into machine operations through the piece's writer.
@@ -61,7 +62,9 @@ public:
 
     BitEntry* addBit(Bit* bit);
     // Makes the element current and adds it to the face's work; the piece
-    // owns it.
+    // owns it. The element current before it is sealed: the builder writes
+    // only the current element, so the plan of a vector cut can be made from
+    // here on (see _seal).
     void addElement(CutElement* element);
 
     int width() const;
@@ -98,6 +101,9 @@ public:
     void _noteDepth(const QList<VelPoint>& points, bool skip);
     // The same for the deepest point of a list, and that depth (at least 0).
     void _noteDepth(double deepest);
+    // The same without its log line, and that line for a cut with the bit.
+    void _raiseDepth(double deepest);
+    static QString _depthLine(const Bit* bit, double deepest);
     static double _deepest(const QList<VelPoint>& points);
     // The second point format (HB_POINT_FORMAT_V2, the second newer-line
     // model, a laser or the fourth axis).
@@ -128,6 +134,8 @@ public:
                                   bool formatV2, bool wAxis, bool laser, double tolerance, int& merged, int& slowed);
     // The cap's log line under `tag`, when it merged or slowed anything.
     void _notePacked(const char* tag, int merged, int slowed);
+    // That line, empty when the cap did nothing.
+    static QString _packedLine(const char* tag, int merged, int slowed);
     // Where a pocket earlier in the cut order has cleared the wood, later
     // vector cuts start their passes at its floor (less 0.05 in) and keep
     // their moves between cuts low (PieceEarlierPockets.cpp).
@@ -219,6 +227,11 @@ public:
     struct VectorPlan {
         bool live = false;
         QStringList log;
+        // A plan made ahead: its lines joined by "\n", and the lines its
+        // turn logs after them (the depth, the rate cap's work or empty).
+        QString text;
+        QString depthLine;
+        QString packedLine;
         QList<VelPoint> points;
         QByteArray block;
         bool packed = false;
@@ -237,6 +250,15 @@ public:
     // Off: every vector element is made in its turn (the program and the log
     // are the same either way; tests compare the two).
     static bool planVectorsAhead;
+    // Off: no plan is made while the face is being collected, only in the
+    // stretches after its ordering (tests compare the two).
+    static bool planSealedVectors;
+    // How many turns took a plan made of their sealed element (diagnostics).
+    static std::atomic<int> sealedPlansTaken;
+    // Whether plans are made ahead of the turns at all: the builder's own
+    // generator, every diagnostic that logs or numbers files as an element
+    // is made off.
+    bool _plansAhead() const;
     void generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateDrill(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
     void generateKeyhole(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error);
@@ -365,6 +387,27 @@ private:
                      bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
+    // A log line of the element in its turn: gathered while a turn gathers
+    // its lines (_turnLines set), else logged at once.
+    void _logLine(const QString& line);
+    // Logs the lines gathered so far as one message, joined by "\n": the log
+    // gets the same bytes as from one message a line, at one write. A turn
+    // writes them before anything that may log by another way.
+    void _flushTurnLines();
+    QString* _turnLines = nullptr;
+    int _turnLineCount = 0;
+    // Hands a sealed element's plan to the helpers when its every input is
+    // fixed: a router cut (a laser's plan reads the board's head offsets)
+    // whose points, flushes, depths and schedule the builder is done with.
+    // The ordering may still lift it over an earlier pocket: that drops its
+    // plan first (_dropSealedPlan).
+    void _seal(CutElement* element);
+    void _dropSealedPlan(const CutElement* element);
+    // Waits for the helpers of the sealed plans and drops those not taken.
+    void _finishSealedPlans();
+    // The element added last to the face in hand, sealed when the next comes.
+    CutElement* _lastAdded = nullptr;
+    std::shared_ptr<SealedVectorPlans> _sealed;
     // The stretches of the face's vector elements being worked out ahead.
     std::vector<std::shared_ptr<VectorStretch>> _stretches;
     // Waits for the helpers of the stretches that end at or before the turn

@@ -154,6 +154,8 @@ void Piece::_useEarlierPockets(const QList<CutElement*>& ordered)
             pockets.append(e);
         if (under.empty())
             continue;
+        // The element is rewritten below: a plan made of it as it was goes.
+        _dropSealedPlan(e);
 
         const double R = bitWidth(e) * upi / 2;
         const std::vector<Offset> foot = footprint(R, int(std::ceil(R / c)), c, nullptr, upi);

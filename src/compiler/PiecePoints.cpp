@@ -71,11 +71,41 @@ void Piece::_noteDepth(const QList<VelPoint>& points, bool skip)
 
 void Piece::_noteDepth(double deepest)
 {
+    _raiseDepth(deepest);
+    _logLine(_depthLine(currentBitEntry ? currentBitEntry->bit : nullptr, deepest));
+}
+
+void Piece::_raiseDepth(double deepest)
+{
     maxZ = std::max(maxZ, int(std::ceil(upi * deepest)));
     if (writer)
         writer->noteBitMaxZ(float(deepest));
-    const Bit* bit = currentBitEntry ? currentBitEntry->bit : nullptr;
-    qDebug("bit depth: \"%s\" asked for %.3f in", bit ? qPrintable(bit->description.name) : "?", deepest);
+}
+
+QString Piece::_depthLine(const Bit* bit, double deepest)
+{
+    return QString::asprintf("bit depth: \"%s\" asked for %.3f in", bit ? qPrintable(bit->description.name) : "?",
+                             deepest);
+}
+
+void Piece::_logLine(const QString& line)
+{
+    if (!_turnLines) {
+        qDebug("%s", qUtf8Printable(line));
+        return;
+    }
+    if (_turnLineCount++ > 0)
+        _turnLines->append(QLatin1Char('\n'));
+    _turnLines->append(line);
+}
+
+void Piece::_flushTurnLines()
+{
+    if (!_turnLines || _turnLineCount == 0)
+        return;
+    qDebug("%s", qUtf8Printable(*_turnLines));
+    _turnLines->clear();
+    _turnLineCount = 0;
 }
 
 bool Piece::useV2PointFormat(bool laser, bool wAxis) const
@@ -250,8 +280,15 @@ QByteArray Piece::_packPoints(const QByteArray& block, const char* rawTag, const
 void Piece::_notePacked(const char* tag, int merged, int slowed)
 {
     if (merged || slowed)
-        qDebug("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag, merged,
-               slowed, Bit::maxPointsPerSec());
+        _logLine(_packedLine(tag, merged, slowed));
+}
+
+QString Piece::_packedLine(const char* tag, int merged, int slowed)
+{
+    if (!merged && !slowed)
+        return {};
+    return QString::asprintf("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag,
+                             merged, slowed, Bit::maxPointsPerSec());
 }
 
 QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,

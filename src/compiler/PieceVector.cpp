@@ -13,6 +13,7 @@
 #include "patterns/RowThreads.h"
 
 #include "compiler/Script4.h"
+#include "compiler/SealedVectorPlans.h"
 #include "compiler/VectorStretch.h"
 
 #include <QDebug>
@@ -120,7 +121,7 @@ bool Piece::_takeBitEntries(CutElement* element, CutElement* next, bool& chainBe
 void Piece::_cannotCut(const Bit* bit, const QString& why, Error& error)
 {
     const QString name = bit ? bit->description.name : QStringLiteral("(none)");
-    qDebug("bit \"%s\" %s -- no operation written", qPrintable(name), qPrintable(why));
+    _logLine(QString::asprintf("bit \"%s\" %s -- no operation written", qPrintable(name), qPrintable(why)));
     fail(QStringLiteral("The bit \"%1\" %2.").arg(name, why));
     error |= ERR_FATAL;
 }
@@ -204,9 +205,9 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     const Bit* bit = &bitRef;
     Bit::VectorFeed feed(bitRef);
     const Bit::Description& d = bit->description;
-    auto note = [&plan](const QString& line) {
+    auto note = [this, &plan](const QString& line) {
         if (plan.live)
-            qDebug("%s", qUtf8Printable(line));
+            _logLine(line);
         else
             plan.log.append(line);
     };
@@ -351,22 +352,78 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                                         plan.merged, plan.slowed);
         plan.deepest = _deepest(list);
         plan.packed = true;
+        // The turn's lines are made here too: the turn only writes them.
+        plan.text = plan.log.join(QLatin1Char('\n'));
+        plan.log.clear();
+        if (!(laser && !formatV2))
+            plan.depthLine = _depthLine(bit, plan.deepest);
+        plan.packedLine = _packedLine("vector", plan.merged, plan.slowed);
     }
 }
 
 bool Piece::planVectorsAhead = true;
+bool Piece::planSealedVectors = true;
+std::atomic<int> Piece::sealedPlansTaken{0};
 
-qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from)
+namespace {
+
+// The plans made ahead hold about this many source points at most (points
+// times passes) in a stretch, and as many again among the sealed plans:
+// they live until their turns.
+constexpr qsizetype PlanPoints = qsizetype(1) << 20;
+
+} // namespace
+
+bool Piece::_plansAhead() const
 {
     // The diagnostics log and number their files as each element is made:
     // with any of them on, every element is made in its turn.
     const CompileSwitches& switches = CompileSwitches::get();
-    if (!planVectorsAhead || switches.vectorThinAudit || switches.pointAudit || switches.pointDump ||
-        switches.compilePhases || upi <= 0)
+    const CutGenerator* g = generator();
+    return planVectorsAhead && g && g->vectorsThroughPiece() && !switches.vectorThinAudit && !switches.pointAudit &&
+           !switches.pointDump && !switches.compilePhases && upi > 0;
+}
+
+void Piece::_seal(CutElement* element)
+{
+    if (!planSealedVectors || !element ||
+        !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket))
+        return;
+    const auto* e = static_cast<const VectorElement*>(element);
+    const Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
+    if (e->points.isEmpty() || !bit || bit->description.toolType == Bit::Laser || !_plansAhead())
+        return;
+    const VectorSchedule s = _vectorSchedule(*e, *bit);
+    if (s.status != VectorSchedule::Ok || s.laser)
+        return;
+    // Enough helpers to keep up with a builder that starts a cut every 30 us
+    // or so (a plan takes about 100 us): a backlog left at the walk's end
+    // would run into the render's closing work.
+    if (!_sealed)
+        _sealed = std::make_shared<SealedVectorPlans>(
+            *this, int(std::min<unsigned>(6, RowThreads::hardwareThreads())) - 1, PlanPoints);
+    _sealed->add({e, bit, s}, e->points.size() * std::max(1, s.passes));
+}
+
+void Piece::_dropSealedPlan(const CutElement* element)
+{
+    if (_sealed)
+        _sealed->drop(element);
+}
+
+void Piece::_finishSealedPlans()
+{
+    if (_sealed) {
+        _sealed->finish();
+        _sealed.reset();
+    }
+}
+
+qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype from)
+{
+    if (!_plansAhead())
         return ordered.size();
-    // A stretch holds about this many source points at most, and this many
-    // elements: their plans live until their turns.
-    constexpr qsizetype StretchPoints = qsizetype(1) << 20;
+    // A stretch holds this many elements at most.
     constexpr qsizetype StretchElements = 512;
     // Below this much work a stretch is made in turn: helpers would cost more
     // than they save.
@@ -374,13 +431,13 @@ qsizetype Piece::_planVectorsAhead(const QList<CutElement*>& ordered, qsizetype 
     std::vector<VectorStretch::Job> jobs;
     qsizetype points = 0;
     qsizetype i = from;
-    for (; i < ordered.size() && points < StretchPoints && qsizetype(jobs.size()) < StretchElements; ++i) {
+    for (; i < ordered.size() && points < PlanPoints && qsizetype(jobs.size()) < StretchElements; ++i) {
         const CutElement* c = ordered[i];
         if (!c || !(c->kind == CutElement::Vector || c->kind == CutElement::Pocket))
             continue;
         const auto* e = static_cast<const VectorElement*>(c);
         const Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
-        if (e->points.isEmpty() || !bit)
+        if (e->points.isEmpty() || !bit || (_sealed && _sealed->holds(e)))
             continue;
         const VectorSchedule s = _vectorSchedule(*e, *bit);
         if (s.status != VectorSchedule::Ok)
@@ -420,7 +477,23 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     auto* e = static_cast<VectorElement*>(element);
     if (e->points.isEmpty())
         return;
-    qDebug("generating CutVector");
+    // The turn's lines go out together, but with a diagnostic on that logs
+    // by its own way as the element is made.
+    const CompileSwitches& switches = CompileSwitches::get();
+    QString lines;
+    const bool gather =
+        !switches.vectorThinAudit && !switches.pointAudit && !switches.pointDump && !switches.compilePhases;
+    struct Gathering {
+        Piece& piece;
+        ~Gathering()
+        {
+            piece._flushTurnLines();
+            piece._turnLines = nullptr;
+        }
+    } gathering{*this};
+    if (gather)
+        _turnLines = &lines;
+    _logLine(QStringLiteral("generating CutVector"));
     if (!_takeBitEntries(e, next, chainBegin, chainEnd, error))
         return;
     updateMinMaxUPI(e->xMin, e->xMax);
@@ -443,12 +516,15 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     // A plan made ahead is taken at the element's turn, once it is sure the
     // turn makes one.
     VectorPlan plan;
-    for (const std::shared_ptr<VectorStretch>& stretch : _stretches)
-        if (stretch->take(e, plan))
-            break;
+    if (_sealed && _sealed->take(e, plan))
+        ++sealedPlansTaken;
+    else
+        for (const std::shared_ptr<VectorStretch>& stretch : _stretches)
+            if (stretch->take(e, plan))
+                break;
     if (plan.packed) {
-        for (const QString& line : std::as_const(plan.log))
-            qDebug("%s", qUtf8Printable(line));
+        if (!plan.text.isEmpty())
+            _logLine(plan.text);
     } else {
         plan = VectorPlan();
         plan.live = true;
@@ -459,10 +535,18 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         bit->setRelativeOrigin(true, plan.origin);
 
     lastPoints = std::move(plan.points);
-    if (!(s.laser && !s.formatV2))
-        _noteDepth(plan.packed ? plan.deepest : _deepest(lastPoints));
+    if (!(s.laser && !s.formatV2)) {
+        if (plan.packed) {
+            // The plan's bit is the current entry's.
+            _raiseDepth(plan.deepest);
+            _logLine(plan.depthLine);
+        } else {
+            _noteDepth(_deepest(lastPoints));
+        }
+    }
     if (plan.packed) {
-        _notePacked("vector", plan.merged, plan.slowed);
+        if (!plan.packedLine.isEmpty())
+            _logLine(plan.packedLine);
         e->pointBlock = std::move(plan.block);
     } else {
         const int per = floatsPerPoint(s.formatV2, s.fourthAxis, s.laser);
@@ -470,6 +554,8 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
         e->pointBlock =
             _packPoints(plan.block, "vec-raw", "vector", 1, per, s.formatV2, s.fourthAxis, s.laser, tolerance);
     }
+    // The G-code output may log.
+    _flushTurnLines();
     _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, s.laser, s.fourthAxis, s.formatV2, e->pointBlock, error);
 }
 

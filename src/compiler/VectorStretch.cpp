@@ -1,6 +1,6 @@
 #include "compiler/VectorStretch.h"
 
-#include <QThreadPool>
+#include "core/QueuedCall.h"
 
 VectorStretch::VectorStretch(Piece& piece, std::vector<Job> jobs, qsizetype end)
     : _piece(piece)
@@ -18,21 +18,16 @@ VectorStretch::VectorStretch(Piece& piece, std::vector<Job> jobs, qsizetype end)
 
 void VectorStretch::start(int helpers)
 {
-    const std::lock_guard<std::mutex> ready(_setUp);
     for (int h = 0; h < helpers && h < int(_jobs.size()); ++h) {
         std::shared_ptr<VectorStretch> self = shared_from_this();
-        try {
-            QThreadPool::globalInstance()->start([self] { self->_help(); });
-        } catch (...) {
-            // Fewer helpers: the turns make what is left.
+        // Fewer helpers when the pool takes no more: the turns make the rest.
+        if (!QueuedCall::startInPool([self] { self->_help(); }))
             break;
-        }
     }
 }
 
 void VectorStretch::_help()
 {
-    { const std::lock_guard<std::mutex> ready(_setUp); }
     for (int k = _next.fetch_add(1); k < int(_jobs.size()); k = _next.fetch_add(1))
         _make(k);
 }

@@ -49,9 +49,6 @@ private:
     std::vector<char> _made; // whether a job's plan came out whole (under _lock)
     QHash<const CutElement*, int> _index;
     std::atomic<int> _next{0};
-    // Taken by each helper before it reads a job: the pool hands over its
-    // tasks under a lock of its own that the thread sanitizer cannot see.
-    std::mutex _setUp;
     std::mutex _lock;
     std::condition_variable _ended;
 };

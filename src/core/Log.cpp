@@ -148,8 +148,12 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
     if (f) {
         if (!clock.isValid())
             clock.start();
-        const QByteArray text = message.toLocal8Bit();
-        std::fprintf(f, "[%7lld] %s\n", (long long)clock.elapsed(), text.constData());
+        // A message of several lines stamps each, as one message a line does.
+        const long long at = clock.elapsed();
+        for (const QStringView line : QStringView(message).split(QLatin1Char('\n'))) {
+            const QByteArray text = line.toLocal8Bit();
+            std::fprintf(f, "[%7lld] %s\n", at, text.constData());
+        }
         std::fflush(f);
     }
     if (type != QtFatalMsg)

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QThreadPool>
 
 #include <mutex>
 #include <utility>
@@ -28,6 +29,24 @@ void post(QObject* receiver, F f)
             call();
         },
         Qt::QueuedConnection);
+}
+
+// Runs f on a thread of the process's pool; false when the pool would not
+// take it. The pool hands its tasks over under a lock of its own too: the
+// hand-over lock orders the caller's copy of f before the task's first read.
+template <typename F>
+bool startInPool(F f)
+{
+    std::lock_guard<std::mutex> lock(handOverLock());
+    try {
+        QThreadPool::globalInstance()->start([call = std::move(f)]() mutable {
+            { std::lock_guard<std::mutex> received(handOverLock()); }
+            call();
+        });
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace QueuedCall

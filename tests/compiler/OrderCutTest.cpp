@@ -3,8 +3,12 @@
 
 #include "compiler/OrderCutList.h"
 
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace ordercuttest {
 
@@ -256,6 +260,127 @@ TEST(OrderCutList, SameOrderEveryRun)
         for (int i = 5; i >= 0; --i)
             in.append(w.vec(tools[i], 10 * i, 0, 10 * i + 1, 0));
         EXPECT_EQ(order(in), in) << run;
+    }
+}
+
+// The nearest-next rule written plainly, as a reference: from the last
+// element's end (start on a rotary board), the nearest start (end) among the
+// elements whose pockets are done (all, when none is), the last element's
+// tool first, a pocket kept against a nearer cut that is not one, the first
+// of equals in the list's order.
+QList<CutElement*> nearestNext(QList<CutElement*> list, CutElement*& last, bool rotary, int startX,
+                               const QHash<CutElement*, QList<CutElement*>>& deps)
+{
+    QList<CutElement*> out;
+    QSet<CutElement*> done;
+    auto distance = [](const CutPoint& a, const CutPoint& b) {
+        return uint32_t(std::llabs((long long)a.x - b.x) + std::llabs((long long)a.y - b.y));
+    };
+    auto same = [](const BitEntry* a, const BitEntry* b) { return a && b && a->sameTool(b); };
+    while (!list.isEmpty()) {
+        const CutPoint ref = last ? (rotary ? last->startPoint() : last->endPoint())
+                                  : (rotary ? CutPoint{startX, 0, 0} : CutPoint{});
+        QList<CutElement*> candidates;
+        for (CutElement* e : list) {
+            bool ready = true;
+            for (CutElement* p : deps.value(e))
+                ready = ready && done.contains(p);
+            if (ready)
+                candidates.append(e);
+        }
+        if (candidates.isEmpty())
+            candidates = list;
+        CutElement* best = nullptr;
+        uint32_t bestD = 0;
+        for (CutElement* c : candidates) {
+            const uint32_t d = distance(rotary ? c->endPoint() : c->startPoint(), ref);
+            bool take = !best;
+            if (best && last && same(c->bitEntry, last->bitEntry) != same(best->bitEntry, last->bitEntry))
+                take = same(c->bitEntry, last->bitEntry);
+            else if (best)
+                take = d < bestD && !(best->kind == CutElement::Pocket && c->kind != CutElement::Pocket);
+            if (take) {
+                best = c;
+                bestD = d;
+            }
+        }
+        list.removeOne(best);
+        out.append(best);
+        done.insert(best);
+        last = best;
+    }
+    return out;
+}
+
+// Random faces of vector cuts and pocket paths on a few tools (some entries
+// of one bit, so that tools match across entries), crowded so that equal
+// distances are common, flat and rotary, with and without pockets that cuts
+// wait for: the order is the reference rule's, tool by tool in the order of
+// first use (one tool where pockets wait, whose order among tools is its own
+// rule).
+TEST(OrderCutList, NearestNextOnRandomFaces)
+{
+    QRandomGenerator random(137);
+    for (int round = 0; round < 300; ++round) {
+        Work w;
+        const bool rotary = round % 3 == 2;
+        const bool pockets = round % 3 == 1;
+        QList<BitEntry*> entries;
+        entries.append(w.tool(1, 0.25f));
+        entries.append(w.tool(2, 0.125f));
+        if (!pockets) {
+            // Another entry of each bit: the same tools.
+            entries.append(std::make_unique<BitEntry>(entries[0]->bit).release());
+            w.entries.emplace_back(entries.back());
+            entries.append(std::make_unique<BitEntry>(entries[1]->bit).release());
+            w.entries.emplace_back(entries.back());
+        }
+        const int n = 1 + int(random.bounded(60));
+        QList<CutElement*> in;
+        for (int i = 0; i < n; ++i) {
+            BitEntry* t = pockets ? entries[0] : entries[random.bounded(int(entries.size()))];
+            const int x0 = random.bounded(20), y0 = random.bounded(20);
+            const int x1 = random.bounded(20), y1 = random.bounded(20);
+            const uint32_t kind = random.bounded(4) == 0 ? CutElement::Pocket : CutElement::Vector;
+            VectorElement* e = w.vec(t, x0, y0, x1, y1, 1 + random.bounded(12), kind);
+            if (pockets && random.bounded(5) == 0) {
+                e->pocket = true;
+                e->maxZ = 1;
+                e->xMin = 0;
+                e->yMin = 0;
+                e->xMax += random.bounded(10);
+                e->yMax += random.bounded(10);
+            }
+            in.append(e);
+        }
+        // The tools' lists in the order of their first use; the waits as the
+        // ordering finds them (a pocket holding a deeper cut inside it).
+        QList<BitEntry*> keys;
+        QHash<BitEntry*, QList<CutElement*>> byTool;
+        for (CutElement* e : in) {
+            BitEntry* key = nullptr;
+            for (BitEntry* k : keys)
+                if (k->sameTool(e->bitEntry))
+                    key = k;
+            if (!key)
+                keys.append(key = e->bitEntry);
+            byTool[key].append(e);
+        }
+        QHash<CutElement*, QList<CutElement*>> deps;
+        if (!rotary)
+            for (CutElement* e : in)
+                for (CutElement* p : in) {
+                    auto* ev = static_cast<VectorElement*>(e);
+                    auto* pv = static_cast<VectorElement*>(p);
+                    if (p != e && pv->pocket && e->boxValid() && p->boxValid() && pv->maxZ < ev->maxZ - 0.5 &&
+                        p->xMin <= e->xMin && e->xMax <= p->xMax && p->yMin <= e->yMin && e->yMax <= p->yMax)
+                        deps[e].append(p);
+                }
+        QList<CutElement*> expected;
+        CutElement* last = nullptr;
+        for (BitEntry* key : keys)
+            expected += nearestNext(byTool[key], last, rotary, 7, deps);
+        ASSERT_EQ(order(in, rotary, 7), expected) << "round " << round << ", " << n << " elements";
     }
 }
 

@@ -686,14 +686,66 @@ QStringList& compileLog()
 
 void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    compileLog().append(text);
+    // A message of several lines counts as that many lines, as in the log.
+    compileLog().append(text.split(QLatin1Char('\n')));
+}
+
+// A builder dropped while the plans of its cuts are being made (a compile
+// cancelled during the walk) waits for them before its cuts go.
+TEST_F(VectorOps, BuilderDroppedBeforeItsProgramWaitsForItsPlans)
+{
+    for (int round = 0; round < 5; ++round) {
+        start();
+        for (int k = 0; k < 40; ++k) {
+            script->vectorBegin(bit.get(), 0, 0);
+            for (int i = 0; i < 2000; ++i)
+                script->vectorOptimal(20 + 0.05 * i, 20 + 4 * k + (i % 2), 6, 0);
+            script->vectorEnd();
+        }
+        script.reset();
+    }
+    // The next compile is whole.
+    start();
+    line(0, 12, 3);
+    line(0, 12, 3);
+    EXPECT_EQ(finish().size(), 2u);
+}
+
+// A vector cut's turn writes its lines as one message (one write to the
+// log), in their order: what the turn says, the plan's passes, the depth
+// and what the rate cap did.
+TEST_F(VectorOps, ACutsTurnLogsItsLinesAsOneMessage)
+{
+    start();
+    line(0, 12, 3);
+    line(0, 12, 3);
+    compileLog().clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                                             const QString& text) { compileLog().append(text); });
+    finish();
+    qInstallMessageHandler(before);
+    const QStringList turns = compileLog().filter(QStringLiteral("generating CutVector"));
+    ASSERT_EQ(turns.size(), 2) << qPrintable(compileLog().join(QStringLiteral("\n--\n")));
+    const QStringList lines = turns[1].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 7) << qPrintable(turns[1]);
+    EXPECT_EQ(lines[0], QStringLiteral("generating CutVector"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("maxDepth = 0.375000, passDepth = 0.250000, ")));
+    EXPECT_EQ(lines[2], QStringLiteral("have 0 flushes"));
+    EXPECT_EQ(lines[3], QStringLiteral("pass 1: depthLimit = 0.250025"));
+    EXPECT_EQ(lines[4], QStringLiteral("pass 2: depthLimit = 0.500050"));
+    EXPECT_EQ(lines[5], QStringLiteral("bit depth: \"Bit 7\" asked for 0.375 in"));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("vector: merged ")));
 }
 
 // Many vector cuts, enough for their points to be worked out ahead on
-// helper threads: the program and the log are those of the cuts made one by
-// one in their turns. Two bits (one with relative feeds), clean passes,
-// single full-depth passes, depth offsets, lifts, flushes and a laser are
-// mixed in, and every path is long enough to be thinned and reduced.
+// helper threads, either while the face is being collected (each cut once
+// the next one starts) or in stretches after the ordering: the program and
+// the log are those of the cuts made one by one in their turns. Two bits
+// (one with relative feeds), clean passes, single full-depth passes, depth
+// offsets, lifts, flushes and a laser are mixed in, and every path is long
+// enough to be thinned and reduced. A pocket collected last is cleared
+// before the cuts over it, and lifts them: their plans made as they were
+// collected must not be used.
 TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
 {
     auto second = makeBit(8, 0.125f, Bit::BallnoseType, Bit::Ballnose);
@@ -707,8 +759,11 @@ TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
     laser->description.power = 60;
     laser->description.maxPass = 1.0f;
     laser->description.maxDepth = 1.0f;
-    auto compile = [&](bool ahead) {
-        Piece::planVectorsAhead = ahead;
+    enum Mode { InTurn, InStretches, WhileCollected };
+    auto compile = [&](Mode mode, bool pocket) {
+        Piece::planVectorsAhead = mode != InTurn;
+        Piece::planSealedVectors = mode == WhileCollected;
+        Piece::sealedPlansTaken = 0;
         script.reset(); // the last run's builder says goodbye outside the log
         compileLog().clear();
         const QtMessageHandler before = qInstallMessageHandler(keepMessage);
@@ -729,19 +784,45 @@ TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
             }
             script->vectorEnd();
         }
+        if (pocket) {
+            // Rows across the cuts from x 100 to 200, 3 units deep.
+            script->vectorBegin(bit.get(), VectorElement::PocketClearing, 0);
+            script->vectorMarkPocket();
+            for (int row = 0; row <= 35; ++row)
+                for (int i = 0; i <= 25; ++i)
+                    script->vectorOptimal(row % 2 ? 200 - 4 * i : 100 + 4 * i, 50 + 4 * row, 3, 0);
+            script->vectorEnd();
+        }
         const QByteArray program = script->data();
         qInstallMessageHandler(before);
         Piece::planVectorsAhead = true;
-        return std::make_pair(program, compileLog());
+        Piece::planSealedVectors = true;
+        return std::make_tuple(program, compileLog(), Piece::sealedPlansTaken.load());
     };
-    const auto inTurn = compile(false);
-    const auto ahead = compile(true);
-    ASSERT_FALSE(inTurn.first.isEmpty()) << qPrintable(script->errorText());
-    EXPECT_EQ(withoutTime(ahead.first), withoutTime(inTurn.first));
-    EXPECT_EQ(ahead.second, inTurn.second);
-    // The run is worth checking: it wrote many cuts and logged their passes.
-    EXPECT_EQ(readOps(ahead.first).size(), 24u);
-    EXPECT_GT(ahead.second.filter(QStringLiteral("pass ")).size(), 40);
+    for (const bool pocket : {false, true}) {
+        SCOPED_TRACE(pocket ? "with a pocket" : "without a pocket");
+        const auto [inTurn, inTurnLog, noneTaken] = compile(InTurn, pocket);
+        ASSERT_FALSE(inTurn.isEmpty()) << qPrintable(script->errorText());
+        EXPECT_EQ(noneTaken, 0);
+        for (const Mode mode : {InStretches, WhileCollected}) {
+            SCOPED_TRACE(mode == InStretches ? "in stretches" : "while collected");
+            const auto [ahead, aheadLog, taken] = compile(mode, pocket);
+            EXPECT_EQ(withoutTime(ahead), withoutTime(inTurn));
+            EXPECT_EQ(aheadLog, inTurnLog);
+            // The run is worth checking: it wrote many cuts and logged their
+            // passes, and the plans made while collecting were used, but for
+            // those lifted over the pocket.
+            EXPECT_EQ(readOps(ahead).size(), pocket ? 25u : 24u);
+            EXPECT_GT(aheadLog.filter(QStringLiteral("pass ")).size(), 40);
+            const int lifted = int(inTurnLog.filter(QStringLiteral("earlier pockets: ")).size()) - (pocket ? 1 : 0);
+            // Sealed are all but the laser's two and the last one collected.
+            const int sealed = pocket ? 22 : 21;
+            EXPECT_EQ(taken, mode == InStretches ? 0 : sealed - lifted);
+        }
+        if (pocket) {
+            EXPECT_GT(inTurnLog.filter(QStringLiteral("earlier pockets: ")).size(), 2);
+        }
+    }
 }
 
 } // namespace

@@ -65,6 +65,7 @@ int logChild(const QString& mode, int argc, char** argv)
     installCrashHandlers();
     qInstallMessageHandler(qtMessageHandler);
     qDebug("line after the main window");
+    qDebug("first of two lines\nsecond of two lines");
     return 0;
 }
 

@@ -109,6 +109,10 @@ TEST(Log, MessagesGoWhereTheStartHasGot)
     EXPECT_FALSE(log.contains("line before"));
     const QRegularExpression stamped("\\n\\[ {0,6}\\d{1,7}\\] line after the main window\\n");
     EXPECT_TRUE(log.contains(stamped)) << log.toStdString();
+    // Each line of a message of several gets its stamp.
+    const QRegularExpression both("\\n\\[ {0,6}\\d{1,7}\\] first of two lines\\n"
+                                  "\\[ {0,6}\\d{1,7}\\] second of two lines\\n");
+    EXPECT_TRUE(log.contains(both)) << log.toStdString();
 
     // The early file is the user's alone.
     const QFileDevice::Permissions perms = QFile::permissions(root.path() + "/runtime/debug_4th.txt");

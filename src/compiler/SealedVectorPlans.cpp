@@ -1,0 +1,142 @@
+#include "compiler/SealedVectorPlans.h"
+
+#include "core/QueuedCall.h"
+
+SealedVectorPlans::SealedVectorPlans(Piece& piece, int helpers, qsizetype budget)
+    : _piece(piece), _maxHelpers(helpers), _budget(budget)
+{}
+
+SealedVectorPlans::~SealedVectorPlans()
+{
+    finish();
+}
+
+bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
+{
+    const std::lock_guard<std::mutex> lock(_lock);
+    if (_held + points > _budget || _index.contains(job.element))
+        return false;
+    Entry& entry = _entries.emplace_back();
+    entry.job = job;
+    entry.points = points;
+    _held += points;
+    _index.insert(job.element, &entry);
+    _queue.push_back(&entry);
+    if (_helpers < _maxHelpers && _helpers < qsizetype(_queue.size())) {
+        // Without a helper the element's turn makes its plan. Every helper
+        // has left before this goes (finish), so that it goes on the
+        // builder's thread, never on a helper's.
+        SealedVectorPlans* self = this;
+        if (QueuedCall::startInPool([self] { self->_help(); }))
+            ++_helpers;
+    }
+    return true;
+}
+
+void SealedVectorPlans::_help()
+{
+    for (;;) {
+        Entry* entry = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(_lock);
+            while (!_queue.empty() && !entry) {
+                entry = _queue.front();
+                _queue.pop_front();
+                if (entry->state != Free)
+                    entry = nullptr;
+            }
+            if (!entry) {
+                // The helper's last touch of this.
+                --_helpers;
+                _ended.notify_all();
+                return;
+            }
+            // Taken under the lock: an entry's fields are the builder's until
+            // it is marked here.
+            entry->state = Running;
+        }
+        _make(*entry);
+    }
+}
+
+void SealedVectorPlans::_make(Entry& entry)
+{
+    bool whole = true;
+    try {
+        _piece._planVector(*entry.job.element, *entry.job.bit, entry.job.schedule, entry.plan);
+    } catch (...) {
+        // Out of memory, most likely: the element is made in its turn.
+        whole = false;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(_lock);
+        entry.whole = whole;
+        entry.state = Done;
+    }
+    _ended.notify_all();
+}
+
+bool SealedVectorPlans::holds(const CutElement* element)
+{
+    const std::lock_guard<std::mutex> lock(_lock);
+    return _index.contains(element);
+}
+
+void SealedVectorPlans::_forget(QHash<const CutElement*, Entry*>::iterator at)
+{
+    Entry* entry = *at;
+    if (entry->state == Free)
+        entry->state = Dropped;
+    entry->plan = Piece::VectorPlan();
+    _held -= entry->points;
+    _index.erase(at);
+}
+
+bool SealedVectorPlans::take(const CutElement* element, Piece::VectorPlan& plan)
+{
+    std::unique_lock<std::mutex> lock(_lock);
+    const auto at = _index.find(element);
+    if (at == _index.end())
+        return false;
+    Entry* entry = *at;
+    if (entry->state == Free) {
+        // No helper got to it: made here, as a helper makes it.
+        entry->state = Running;
+        lock.unlock();
+        _make(*entry);
+        lock.lock();
+    }
+    _ended.wait(lock, [entry] { return entry->state != Running; });
+    const bool made = entry->state == Done && entry->whole;
+    if (made)
+        plan = std::move(entry->plan);
+    _forget(at);
+    return made && plan.packed;
+}
+
+void SealedVectorPlans::drop(const CutElement* element)
+{
+    std::unique_lock<std::mutex> lock(_lock);
+    const auto at = _index.find(element);
+    if (at == _index.end())
+        return;
+    Entry* entry = *at;
+    if (entry->state == Free)
+        entry->state = Dropped;
+    _ended.wait(lock, [entry] { return entry->state != Running; });
+    _forget(_index.find(element));
+}
+
+void SealedVectorPlans::finish()
+{
+    std::unique_lock<std::mutex> lock(_lock);
+    for (Entry& entry : _entries)
+        if (entry.state == Free)
+            entry.state = Dropped;
+    _queue.clear();
+    // A helper not yet run by the pool finds nothing left and leaves.
+    _ended.wait(lock, [this] { return _helpers == 0; });
+    _index.clear();
+    _held = 0;
+    _entries.clear();
+}
