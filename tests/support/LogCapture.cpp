@@ -8,9 +8,8 @@ QStringList s_lines;
 
 void capture(QtMsgType, const QMessageLogContext&, const QString& msg)
 {
-    // A message of several lines counts as that many lines, as in the log.
     QMutexLocker lock(&s_mutex);
-    s_lines << msg.split(QLatin1Char('\n'));
+    s_lines << msg;
 }
 } // namespace
 
