@@ -3,10 +3,15 @@
 #pragma once
 
 #include "bits/Bit.h"
-#include "core/Fio.h"
 #include "bits/BitManager.h"
+#include "board/BoardScript.h"
+#include "compiler/OperationGenerator.h"
+#include "compiler/Piece.h"
+#include "compiler/Script.h"
+#include "core/Fio.h"
 #include "geometry/PathList.h"
 #include "geometry/Point2d.h"
+#include "render/BoardRenderer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -124,6 +129,26 @@ protected:
     static Bit* stock(const char* name) { return BitManager::getInstance()->getBit(QString::fromUtf8(name)); }
     // The 1/8 in end mill: 0.125 in wide, 0.125 in passes, 0.05 in clean depth.
     static Bit* endMill() { return stock("1/8\" Cutting"); }
+};
+
+// The stock bits with the real renderer, builder and operation generator
+// installed, as a compile through the board's entry needs them.
+class CompilingStockBits : public StockBits {
+protected:
+    OperationGenerator gen;
+    void SetUp() override
+    {
+        StockBits::SetUp();
+        BoardRenderer::install();
+        Script::install();
+        Piece::setGenerator(&gen);
+    }
+    void TearDown() override
+    {
+        Piece::setGenerator(nullptr);
+        BoardScript::setFactory({});
+        StockBits::TearDown();
+    }
 };
 
 } // namespace PocketTest

@@ -73,23 +73,7 @@ Span rendered(Board& board)
     return span;
 }
 
-class ReliefResolution : public PocketTest::StockBits {
-protected:
-    OperationGenerator gen;
-    void SetUp() override
-    {
-        StockBits::SetUp();
-        BoardRenderer::install();
-        Script::install();
-        Piece::setGenerator(&gen);
-    }
-    void TearDown() override
-    {
-        Piece::setGenerator(nullptr);
-        BoardScript::setFactory({});
-        StockBits::TearDown();
-    }
-};
+class ReliefResolution : public PocketTest::CompilingStockBits {};
 
 } // namespace
 

@@ -116,24 +116,14 @@ struct Result {
     int taken = 0;
 };
 
-class WalkAhead : public PocketTest::StockBits {
+class WalkAhead : public PocketTest::CompilingStockBits {
 protected:
-    OperationGenerator gen;
-    void SetUp() override
-    {
-        StockBits::SetUp();
-        BoardRenderer::install();
-        Script::install();
-        Piece::setGenerator(&gen);
-    }
     void TearDown() override
     {
         CarvingWalkAhead::enabled = true;
         CarvingWalkAhead::awaitHelpers = false;
         QFile::remove(TykSettings::machinesDir() + QStringLiteral("/WalkMill.pp"));
-        Piece::setGenerator(nullptr);
-        BoardScript::setFactory({});
-        StockBits::TearDown();
+        CompilingStockBits::TearDown();
     }
 
     // A 10 x 7 in board: a dome relief, a grid of rectangles and circles
