@@ -61,13 +61,8 @@ void SealedVectorPlans::_help()
 
 void SealedVectorPlans::_make(Entry& entry)
 {
-    bool whole = true;
-    try {
-        _piece._planVector(*entry.job.element, *entry.job.bit, entry.job.schedule, entry.plan);
-    } catch (...) {
-        // Out of memory, most likely: the element is made in its turn.
-        whole = false;
-    }
+    // A plan not made whole is made in the element's turn.
+    const bool whole = VectorStretch::makePlan(_piece, entry.job, entry.plan);
     {
         const std::lock_guard<std::mutex> lock(_lock);
         entry.whole = whole;

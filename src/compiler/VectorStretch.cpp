@@ -32,19 +32,23 @@ void VectorStretch::_help()
         _make(k);
 }
 
+bool VectorStretch::makePlan(Piece& piece, const Job& job, Piece::VectorPlan& plan)
+{
+    try {
+        piece._planVector(*job.element, *job.bit, job.schedule, plan);
+        return true;
+    } catch (...) {
+        // Out of memory, most likely.
+        return false;
+    }
+}
+
 bool VectorStretch::_make(int k)
 {
     int expected = Free;
     if (!_states[size_t(k)].compare_exchange_strong(expected, Running))
         return false;
-    const Job& job = _jobs[size_t(k)];
-    bool whole = true;
-    try {
-        _piece._planVector(*job.element, *job.bit, job.schedule, _plans[size_t(k)]);
-    } catch (...) {
-        // Out of memory, most likely: the element is made in its turn.
-        whole = false;
-    }
+    const bool whole = makePlan(_piece, _jobs[size_t(k)], _plans[size_t(k)]);
     {
         const std::lock_guard<std::mutex> lock(_lock);
         _made[size_t(k)] = whole ? 1 : 0;

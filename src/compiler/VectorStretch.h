@@ -25,6 +25,9 @@ public:
     VectorStretch(const VectorStretch&) = delete;
     VectorStretch& operator=(const VectorStretch&) = delete;
 
+    // Makes the job's plan on the calling thread; false when it could not be
+    // made whole (its turn then makes it).
+    static bool makePlan(Piece& piece, const Job& job, Piece::VectorPlan& plan);
     // Hands the jobs to up to `helpers` threads of the process's pool.
     void start(int helpers);
     // The element's plan, made by a helper or here; false when the element
