@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "geometry/Rounding.h"
 #include "machine/stream/ProjectWriter.h"
+#include "patterns/RowThreads.h"
 
 #include <QDebug>
 #include <QSaveFile>
@@ -168,6 +169,14 @@ QList<CutElement*> Piece::_orderCuts()
 Error Piece::_endFace()
 {
     cuts = _orderCuts();
+    // The walk is over: nothing writes the last cut added either (the lifts
+    // over earlier pockets are done), and the plans still waiting are made
+    // in the order of the turns, on every core the walk no longer takes.
+    if (_lastAdded && cuts.contains(_lastAdded))
+        _seal(_lastAdded);
+    _lastAdded = nullptr;
+    if (_sealed)
+        _sealed->arrange(cuts, int(RowThreads::hardwareThreads()) - 1);
     Error error;
     CutGenerator* g = generator();
     // The vector elements' points are worked out ahead of their turns on

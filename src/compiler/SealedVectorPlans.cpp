@@ -2,6 +2,15 @@
 
 #include "core/QueuedCall.h"
 
+#include <algorithm>
+
+namespace {
+
+// Points (times passes) from which a plan is long: a few milliseconds' work.
+constexpr qsizetype LongPlan = 8192;
+
+} // namespace
+
 SealedVectorPlans::SealedVectorPlans(Piece& piece, int helpers, qsizetype budget)
     : _piece(piece), _maxHelpers(helpers), _budget(budget)
 {}
@@ -22,15 +31,43 @@ bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
     _held += points;
     _index.insert(job.element, &entry);
     _queue.push_back(&entry);
-    if (_helpers < _maxHelpers && _helpers < qsizetype(_queue.size())) {
-        // Without a helper the element's turn makes its plan. Every helper
-        // has left before this goes (finish), so that it goes on the
-        // builder's thread, never on a helper's.
-        SealedVectorPlans* self = this;
-        if (QueuedCall::startInPool([self] { self->_help(); }))
-            ++_helpers;
-    }
+    _startHelper();
     return true;
+}
+
+bool SealedVectorPlans::_startHelper()
+{
+    if (_helpers >= _maxHelpers || _helpers >= qsizetype(_queue.size()))
+        return false;
+    // Without a helper the element's turn makes its plan. Every helper has
+    // left before this goes (finish), so that it goes on the builder's
+    // thread, never on a helper's.
+    SealedVectorPlans* self = this;
+    if (!QueuedCall::startInPool([self] { self->_help(); }))
+        return false;
+    ++_helpers;
+    return true;
+}
+
+void SealedVectorPlans::arrange(const QList<CutElement*>& turns, int helpers)
+{
+    const std::lock_guard<std::mutex> lock(_lock);
+    QHash<const CutElement*, qsizetype> turnOf;
+    turnOf.reserve(turns.size());
+    for (qsizetype i = 0; i < turns.size(); ++i)
+        turnOf.insert(turns[i], i);
+    // A long plan goes first, wherever its turn: the short ones are made
+    // meanwhile on the other helpers, and it would end last if it started
+    // late.
+    const qsizetype never = turns.size();
+    auto rank = [&turnOf, never](const Entry* e) {
+        return std::pair(e->points < LongPlan, turnOf.value(e->job.element, never));
+    };
+    std::stable_sort(_queue.begin(), _queue.end(),
+                     [&rank](const Entry* a, const Entry* b) { return rank(a) < rank(b); });
+    _maxHelpers = std::max(_maxHelpers, helpers);
+    while (_startHelper()) {
+    }
 }
 
 void SealedVectorPlans::_help()

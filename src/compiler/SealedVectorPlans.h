@@ -26,6 +26,10 @@ public:
     // element is then made later, with the rest of the face).
     bool add(const VectorStretch::Job& job, qsizetype points);
     bool holds(const CutElement* element);
+    // The builder has collected the whole face and put its cuts in the order
+    // of their turns: the plans no helper has started are made in that order,
+    // by up to `helpers` helpers now that the walk's own have left.
+    void arrange(const QList<CutElement*>& turns, int helpers);
     // The element's plan, made by a helper or here; false when there is none
     // for it (not queued, or it could not be made whole): its turn makes it
     // then.
@@ -48,13 +52,16 @@ private:
         bool whole = false;
     };
     void _help();
+    // Starts a helper, up to the most allowed and one per waiting plan (under
+    // _lock).
+    bool _startHelper();
     // Makes the plan of an entry this thread marked Running.
     void _make(Entry& entry);
     // Forgets an entry that no one is making (under _lock).
     void _forget(QHash<const CutElement*, Entry*>::iterator at);
 
     Piece& _piece;
-    const int _maxHelpers;
+    int _maxHelpers;
     const qsizetype _budget;
     // Everything below is under _lock, but for the plan of an entry being
     // made, which only its maker touches.

@@ -815,8 +815,9 @@ TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
             EXPECT_EQ(readOps(ahead).size(), pocket ? 25u : 24u);
             EXPECT_GT(aheadLog.filter(QStringLiteral("pass ")).size(), 40);
             const int lifted = int(inTurnLog.filter(QStringLiteral("earlier pockets: ")).size()) - (pocket ? 1 : 0);
-            // Sealed are all but the laser's two and the last one collected.
-            const int sealed = pocket ? 22 : 21;
+            // Sealed are all but the laser's two: the last one collected is
+            // sealed when the face is ordered.
+            const int sealed = pocket ? 23 : 22;
             EXPECT_EQ(taken, mode == InStretches ? 0 : sealed - lifted);
         }
         if (pocket) {
