@@ -35,6 +35,10 @@ public:
     // Closes the current run of points.
     virtual void vectorFlush() = 0;
     virtual void vectorEnd() = 0;
+    // The face's outlines and pockets are walked: the builder may start on
+    // the cut in hand as if the next had begun. A later call for that cut
+    // still reaches it.
+    virtual void vectorWalkDone() {}
 
     // A vector cut filled away from the builder, so that outlines can be
     // walked on helper threads while the carvings before them render. Made on

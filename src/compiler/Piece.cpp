@@ -103,12 +103,29 @@ BitEntry* Piece::addBit(Bit* bit)
 
 void Piece::addElement(CutElement* element)
 {
-    if (_lastAdded)
+    if (_lastAdded && _lastAdded != _sealedCurrent)
         _seal(_lastAdded);
+    _sealedCurrent = nullptr;
     _lastAdded = element;
     currentElement = element;
     cuts.append(element);
     allElements.append(element);
+}
+
+void Piece::sealCurrent()
+{
+    if (_lastAdded && _lastAdded == currentElement && _lastAdded != _sealedCurrent) {
+        _seal(_lastAdded);
+        _sealedCurrent = _lastAdded;
+    }
+}
+
+void Piece::writable(const CutElement* element)
+{
+    if (element && element == _sealedCurrent) {
+        _dropSealedPlan(element);
+        _sealedCurrent = nullptr;
+    }
 }
 
 int Piece::width() const
@@ -172,9 +189,10 @@ Error Piece::_endFace()
     // The walk is over: nothing writes the last cut added either (the lifts
     // over earlier pockets are done), and the plans still waiting are made
     // in the order of the turns, on every core the walk no longer takes.
-    if (_lastAdded && cuts.contains(_lastAdded))
+    if (_lastAdded && _lastAdded != _sealedCurrent && cuts.contains(_lastAdded))
         _seal(_lastAdded);
     _lastAdded = nullptr;
+    _sealedCurrent = nullptr;
     if (_sealed)
         _sealed->arrange(cuts, int(RowThreads::hardwareThreads()) - 1);
     Error error;

@@ -66,6 +66,13 @@ public:
     // only the current element, so the plan of a vector cut can be made from
     // here on (see _seal).
     void addElement(CutElement* element);
+    // The walk of the face's outlines and pockets is over for now: the
+    // current element is sealed as the next one would seal it. A later
+    // write to it must go through writable() first.
+    void sealCurrent();
+    // Before the builder writes the current element again: a plan made of
+    // it since sealCurrent is dropped.
+    void writable(const CutElement* element);
 
     int width() const;
     int height() const;
@@ -407,6 +414,8 @@ private:
     void _finishSealedPlans();
     // The element added last to the face in hand, sealed when the next comes.
     CutElement* _lastAdded = nullptr;
+    // The element sealCurrent sealed while it was still current.
+    const CutElement* _sealedCurrent = nullptr;
     std::shared_ptr<SealedVectorPlans> _sealed;
     // The stretches of the face's vector elements being worked out ahead.
     std::vector<std::shared_ptr<VectorStretch>> _stretches;

@@ -137,6 +137,12 @@ void Script::vectorMarkPocket()
         script4->vectorMarkPocket();
 }
 
+void Script::vectorWalkDone()
+{
+    if (script4)
+        script4->vectorWalkDone();
+}
+
 void Script::vectorFlush()
 {
     if (script4)

@@ -48,6 +48,7 @@ public:
     void vectorPoint(int x, int y, int depth) override;
     void vectorMarkPocket() override;
     void vectorFlush() override;
+    void vectorWalkDone() override;
     void vectorEnd() override;
     std::unique_ptr<Section> vectorSection(Bit* bit, unsigned short flags, double passDepth) override;
     void vectorCommit(std::unique_ptr<Section> section) override;

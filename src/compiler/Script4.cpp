@@ -321,6 +321,16 @@ VectorElement* currentVector(Piece& p)
     return nullptr;
 }
 
+// The current vector cut, about to be written: a plan made of it since the
+// walk sealed it goes first.
+VectorElement* writableVector(Piece& p)
+{
+    VectorElement* e = currentVector(p);
+    if (e)
+        p.writable(e);
+    return e;
+}
+
 } // namespace
 
 void Script4::carveRaster(Board* board, int, int x, int y, int cellsX, int cellsY, Bit* bit, int heightOffset,
@@ -418,7 +428,7 @@ void Script4::vectorOptimal(double x, double y, double z, double offset)
 void Script4::vectorOptimalRun(const double* xs, const double* ys, int n, double z, double offset)
 {
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p))
+        if (VectorElement* e = writableVector(p))
             e->addPoints(xs, ys, n, e->bandShiftY, z, offset);
     });
 }
@@ -428,7 +438,7 @@ void Script4::vectorExpect(qsizetype points)
     if (points <= 0)
         return;
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p))
+        if (VectorElement* e = writableVector(p))
             makeRoom(*e, points);
     });
 }
@@ -436,7 +446,7 @@ void Script4::vectorExpect(qsizetype points)
 void Script4::vectorMarkPocket()
 {
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p))
+        if (VectorElement* e = writableVector(p))
             e->pocket = true;
     });
 }
@@ -444,9 +454,14 @@ void Script4::vectorMarkPocket()
 void Script4::vectorFlush()
 {
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p))
+        if (VectorElement* e = writableVector(p))
             e->flushes.append(int(e->points.size()));
     });
+}
+
+void Script4::vectorWalkDone()
+{
+    _eachPiece([](Slot&, Piece& p) { p.sealCurrent(); });
 }
 
 void Script4::vectorEnd()
@@ -454,7 +469,7 @@ void Script4::vectorEnd()
     // The path is trimmed to the carve band's emitted rows and to the board
     // before its ends are taken.
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p))
+        if (VectorElement* e = writableVector(p))
             _endVector(e, _vectorClip(p.board));
     });
 }
@@ -571,7 +586,7 @@ void Script4::cutSetTabList(QList<TykMath::Point2d>* tabs)
     // Copied: the caller's list need not outlive the face. The anchors are
     // design positions; the path's points are shifted into the carve band.
     _eachPiece([&](Slot&, Piece& p) {
-        if (VectorElement* e = currentVector(p)) {
+        if (VectorElement* e = writableVector(p)) {
             e->tabs = tabs ? *tabs : QList<TykMath::Point2d>();
             for (TykMath::Point2d& t : e->tabs)
                 t.y += _bandShift(p.board);

@@ -48,6 +48,9 @@ public:
     void vectorMarkPocket();
     void vectorFlush();
     void vectorEnd();
+    // The walk of the outlines and pockets is over for now (see
+    // CarvingScript::vectorWalkDone).
+    void vectorWalkDone();
     // A vector cut of every piece filled away from them (on any thread), and
     // its commit on the render thread: as vectorBegin, the section's calls
     // and vectorEnd at the commit's place.

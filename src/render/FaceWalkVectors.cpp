@@ -239,6 +239,8 @@ void nonRasterAndPockets(Board& board, Board::Face face)
             if (paths.at(i))
                 walkPath(board, face, *paths.at(i), cut, nullptr);
     }
+    if (script)
+        script->vectorWalkDone();
 }
 
 void cutOuts(Board& board, Board::Face face)

@@ -13,7 +13,9 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace vectoropstest {
 
@@ -823,6 +825,63 @@ TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
         if (pocket) {
             EXPECT_GT(inTurnLog.filter(QStringLiteral("earlier pockets: ")).size(), 2);
         }
+    }
+}
+
+// The walk's end seals the cut in hand, so that its plan is made before the
+// ordering; whatever the builder is handed after it still counts: more
+// points for that cut (its plan made then is dropped and made again) or a
+// cut after it. The program and the log are those of cuts made in turn.
+TEST_F(VectorOps, TheWalksEndSealsTheCutInHandAndALaterWriteStillCounts)
+{
+    enum After { Nothing, MorePoints, AnotherCut };
+    auto compile = [&](bool ahead, After after) {
+        Piece::planVectorsAhead = ahead;
+        Piece::planSealedVectors = ahead;
+        Piece::sealedPlansTaken = 0;
+        script.reset();
+        compileLog().clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        start();
+        for (int k = 0; k < 3; ++k) {
+            script->vectorBegin(bit.get(), k == 1 ? VectorElement::CleanPass : 0, 0);
+            for (int i = 0; i < 600; ++i)
+                script->vectorOptimal(20 + 0.2 * i, 30 + 20 * k + 3 * std::sin(i * 0.05), 6 + (i % 7), 0);
+            script->vectorEnd();
+        }
+        script->vectorWalkDone();
+        // Time for a helper to make the sealed plan first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (after == MorePoints) {
+            for (int i = 0; i < 300; ++i)
+                script->vectorOptimal(140 - 0.3 * i, 75 + 2 * std::cos(i * 0.1), 9, 0);
+            script->vectorFlush();
+            script->vectorEnd();
+        } else if (after == AnotherCut) {
+            line(0, 12, 3);
+        }
+        const QByteArray program = script->data();
+        qInstallMessageHandler(before);
+        Piece::planVectorsAhead = true;
+        Piece::planSealedVectors = true;
+        return std::make_tuple(program, compileLog(), Piece::sealedPlansTaken.load());
+    };
+    const struct {
+        After after;
+        const char* what;
+        int taken; // plans made ahead and used
+    } cases[] = {{Nothing, "nothing after the walk", 3},
+                 {MorePoints, "more points for the cut in hand", 3},
+                 {AnotherCut, "another cut", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [inTurn, inTurnLog, none] = compile(false, c.after);
+        ASSERT_FALSE(inTurn.isEmpty()) << qPrintable(script->errorText());
+        EXPECT_EQ(none, 0);
+        const auto [ahead, aheadLog, taken] = compile(true, c.after);
+        EXPECT_EQ(withoutTime(ahead), withoutTime(inTurn));
+        EXPECT_EQ(aheadLog, inTurnLog);
+        EXPECT_EQ(taken, c.taken);
     }
 }
 
