@@ -70,10 +70,10 @@ void Md5::addBlock(const unsigned char* data, unsigned int count)
         fill = 0;
     }
     // Whole blocks straight from the caller's bytes.
-    while (count >= 64) {
-        processChunk(data);
-        data += 64;
-        count -= 64;
+    if (count >= 64) {
+        processBlocks(data, count / 64);
+        data += count & ~63u;
+        count &= 63;
     }
     if (count > 0) {
         std::memcpy(buffer, data, count);
@@ -112,91 +112,107 @@ QString Md5::finish()
 
 void Md5::processChunk(const unsigned char* block)
 {
-    uint32_t m[16];
-    for (int i = 0; i < 16; ++i)
-        m[i] = wordAt(block + 4 * i);
+    processBlocks(block, 1);
+}
 
-    uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
-    // Four rounds of sixteen steps, written out so that the compiler keeps the
-    // state in registers. Each step waits on the one before it, so the forms
-    // below put as much of a step as they can ahead of that wait: the message
-    // word and sine constant are added first, F needs one operation after b
-    // arrives once c ^ d is known, and G adds its two disjoint halves so that
-    // the one without b goes in early.
-#define HB_MD5_F(a, b, c, d, k, s, i) a = b + rotl(a + m[k] + sineTable[i] + ((((c) ^ (d)) & (b)) ^ (d)), s)
-#define HB_MD5_G(a, b, c, d, k, s, i) a = b + rotl(a + m[k] + sineTable[i] + ((c) & ~(d)) + ((b) & (d)), s)
-#define HB_MD5_H(a, b, c, d, k, s, i) a = b + rotl(a + m[k] + sineTable[i] + ((b) ^ (c) ^ (d)), s)
-#define HB_MD5_I(a, b, c, d, k, s, i) a = b + rotl(a + m[k] + sineTable[i] + ((c) ^ ((b) | ~(d))), s)
-    HB_MD5_F(a, b, c, d, 0, 7, 0);
-    HB_MD5_F(d, a, b, c, 1, 12, 1);
-    HB_MD5_F(c, d, a, b, 2, 17, 2);
-    HB_MD5_F(b, c, d, a, 3, 22, 3);
-    HB_MD5_F(a, b, c, d, 4, 7, 4);
-    HB_MD5_F(d, a, b, c, 5, 12, 5);
-    HB_MD5_F(c, d, a, b, 6, 17, 6);
-    HB_MD5_F(b, c, d, a, 7, 22, 7);
-    HB_MD5_F(a, b, c, d, 8, 7, 8);
-    HB_MD5_F(d, a, b, c, 9, 12, 9);
-    HB_MD5_F(c, d, a, b, 10, 17, 10);
-    HB_MD5_F(b, c, d, a, 11, 22, 11);
-    HB_MD5_F(a, b, c, d, 12, 7, 12);
-    HB_MD5_F(d, a, b, c, 13, 12, 13);
-    HB_MD5_F(c, d, a, b, 14, 17, 14);
-    HB_MD5_F(b, c, d, a, 15, 22, 15);
-    HB_MD5_G(a, b, c, d, 1, 5, 16);
-    HB_MD5_G(d, a, b, c, 6, 9, 17);
-    HB_MD5_G(c, d, a, b, 11, 14, 18);
-    HB_MD5_G(b, c, d, a, 0, 20, 19);
-    HB_MD5_G(a, b, c, d, 5, 5, 20);
-    HB_MD5_G(d, a, b, c, 10, 9, 21);
-    HB_MD5_G(c, d, a, b, 15, 14, 22);
-    HB_MD5_G(b, c, d, a, 4, 20, 23);
-    HB_MD5_G(a, b, c, d, 9, 5, 24);
-    HB_MD5_G(d, a, b, c, 14, 9, 25);
-    HB_MD5_G(c, d, a, b, 3, 14, 26);
-    HB_MD5_G(b, c, d, a, 8, 20, 27);
-    HB_MD5_G(a, b, c, d, 13, 5, 28);
-    HB_MD5_G(d, a, b, c, 2, 9, 29);
-    HB_MD5_G(c, d, a, b, 7, 14, 30);
-    HB_MD5_G(b, c, d, a, 12, 20, 31);
-    HB_MD5_H(a, b, c, d, 5, 4, 32);
-    HB_MD5_H(d, a, b, c, 8, 11, 33);
-    HB_MD5_H(c, d, a, b, 11, 16, 34);
-    HB_MD5_H(b, c, d, a, 14, 23, 35);
-    HB_MD5_H(a, b, c, d, 1, 4, 36);
-    HB_MD5_H(d, a, b, c, 4, 11, 37);
-    HB_MD5_H(c, d, a, b, 7, 16, 38);
-    HB_MD5_H(b, c, d, a, 10, 23, 39);
-    HB_MD5_H(a, b, c, d, 13, 4, 40);
-    HB_MD5_H(d, a, b, c, 0, 11, 41);
-    HB_MD5_H(c, d, a, b, 3, 16, 42);
-    HB_MD5_H(b, c, d, a, 6, 23, 43);
-    HB_MD5_H(a, b, c, d, 9, 4, 44);
-    HB_MD5_H(d, a, b, c, 12, 11, 45);
-    HB_MD5_H(c, d, a, b, 15, 16, 46);
-    HB_MD5_H(b, c, d, a, 2, 23, 47);
-    HB_MD5_I(a, b, c, d, 0, 6, 48);
-    HB_MD5_I(d, a, b, c, 7, 10, 49);
-    HB_MD5_I(c, d, a, b, 14, 15, 50);
-    HB_MD5_I(b, c, d, a, 5, 21, 51);
-    HB_MD5_I(a, b, c, d, 12, 6, 52);
-    HB_MD5_I(d, a, b, c, 3, 10, 53);
-    HB_MD5_I(c, d, a, b, 10, 15, 54);
-    HB_MD5_I(b, c, d, a, 1, 21, 55);
-    HB_MD5_I(a, b, c, d, 8, 6, 56);
-    HB_MD5_I(d, a, b, c, 15, 10, 57);
-    HB_MD5_I(c, d, a, b, 6, 15, 58);
-    HB_MD5_I(b, c, d, a, 13, 21, 59);
-    HB_MD5_I(a, b, c, d, 4, 6, 60);
-    HB_MD5_I(d, a, b, c, 11, 10, 61);
-    HB_MD5_I(c, d, a, b, 2, 15, 62);
-    HB_MD5_I(b, c, d, a, 9, 21, 63);
+void Md5::processBlocks(const unsigned char* data, size_t count)
+{
+    // The state stays in registers from one block to the next: written back
+    // and read again for every block, it would put a store and a load on the
+    // chain of dependent steps that sets the speed.
+    uint32_t h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3];
+    for (; count > 0; --count, data += 64) {
+        uint32_t a = h0, b = h1, c = h2, d = h3;
+        // Four rounds of sixteen steps, written out so that the compiler keeps
+        // the state in registers. Each step waits on the one before it, so the
+        // forms below put as much of a step as they can ahead of that wait:
+        // the message word (read where it lies, not copied first) and sine
+        // constant are added first, F needs one operation after b arrives once
+        // c ^ d is known, and G adds its two disjoint halves so that the one
+        // without b goes in early.
+#define HB_MD5_F(a, b, c, d, k, s, i)                                                                        \
+    a = b + rotl(a + wordAt(data + 4 * (k)) + sineTable[i] + ((((c) ^ (d)) & (b)) ^ (d)), s)
+#define HB_MD5_G(a, b, c, d, k, s, i)                                                                        \
+    a = b + rotl(a + wordAt(data + 4 * (k)) + sineTable[i] + ((c) & ~(d)) + ((b) & (d)), s)
+#define HB_MD5_H(a, b, c, d, k, s, i)                                                                        \
+    a = b + rotl(a + wordAt(data + 4 * (k)) + sineTable[i] + ((b) ^ (c) ^ (d)), s)
+#define HB_MD5_I(a, b, c, d, k, s, i)                                                                        \
+    a = b + rotl(a + wordAt(data + 4 * (k)) + sineTable[i] + ((c) ^ ((b) | ~(d))), s)
+        HB_MD5_F(a, b, c, d, 0, 7, 0);
+        HB_MD5_F(d, a, b, c, 1, 12, 1);
+        HB_MD5_F(c, d, a, b, 2, 17, 2);
+        HB_MD5_F(b, c, d, a, 3, 22, 3);
+        HB_MD5_F(a, b, c, d, 4, 7, 4);
+        HB_MD5_F(d, a, b, c, 5, 12, 5);
+        HB_MD5_F(c, d, a, b, 6, 17, 6);
+        HB_MD5_F(b, c, d, a, 7, 22, 7);
+        HB_MD5_F(a, b, c, d, 8, 7, 8);
+        HB_MD5_F(d, a, b, c, 9, 12, 9);
+        HB_MD5_F(c, d, a, b, 10, 17, 10);
+        HB_MD5_F(b, c, d, a, 11, 22, 11);
+        HB_MD5_F(a, b, c, d, 12, 7, 12);
+        HB_MD5_F(d, a, b, c, 13, 12, 13);
+        HB_MD5_F(c, d, a, b, 14, 17, 14);
+        HB_MD5_F(b, c, d, a, 15, 22, 15);
+        HB_MD5_G(a, b, c, d, 1, 5, 16);
+        HB_MD5_G(d, a, b, c, 6, 9, 17);
+        HB_MD5_G(c, d, a, b, 11, 14, 18);
+        HB_MD5_G(b, c, d, a, 0, 20, 19);
+        HB_MD5_G(a, b, c, d, 5, 5, 20);
+        HB_MD5_G(d, a, b, c, 10, 9, 21);
+        HB_MD5_G(c, d, a, b, 15, 14, 22);
+        HB_MD5_G(b, c, d, a, 4, 20, 23);
+        HB_MD5_G(a, b, c, d, 9, 5, 24);
+        HB_MD5_G(d, a, b, c, 14, 9, 25);
+        HB_MD5_G(c, d, a, b, 3, 14, 26);
+        HB_MD5_G(b, c, d, a, 8, 20, 27);
+        HB_MD5_G(a, b, c, d, 13, 5, 28);
+        HB_MD5_G(d, a, b, c, 2, 9, 29);
+        HB_MD5_G(c, d, a, b, 7, 14, 30);
+        HB_MD5_G(b, c, d, a, 12, 20, 31);
+        HB_MD5_H(a, b, c, d, 5, 4, 32);
+        HB_MD5_H(d, a, b, c, 8, 11, 33);
+        HB_MD5_H(c, d, a, b, 11, 16, 34);
+        HB_MD5_H(b, c, d, a, 14, 23, 35);
+        HB_MD5_H(a, b, c, d, 1, 4, 36);
+        HB_MD5_H(d, a, b, c, 4, 11, 37);
+        HB_MD5_H(c, d, a, b, 7, 16, 38);
+        HB_MD5_H(b, c, d, a, 10, 23, 39);
+        HB_MD5_H(a, b, c, d, 13, 4, 40);
+        HB_MD5_H(d, a, b, c, 0, 11, 41);
+        HB_MD5_H(c, d, a, b, 3, 16, 42);
+        HB_MD5_H(b, c, d, a, 6, 23, 43);
+        HB_MD5_H(a, b, c, d, 9, 4, 44);
+        HB_MD5_H(d, a, b, c, 12, 11, 45);
+        HB_MD5_H(c, d, a, b, 15, 16, 46);
+        HB_MD5_H(b, c, d, a, 2, 23, 47);
+        HB_MD5_I(a, b, c, d, 0, 6, 48);
+        HB_MD5_I(d, a, b, c, 7, 10, 49);
+        HB_MD5_I(c, d, a, b, 14, 15, 50);
+        HB_MD5_I(b, c, d, a, 5, 21, 51);
+        HB_MD5_I(a, b, c, d, 12, 6, 52);
+        HB_MD5_I(d, a, b, c, 3, 10, 53);
+        HB_MD5_I(c, d, a, b, 10, 15, 54);
+        HB_MD5_I(b, c, d, a, 1, 21, 55);
+        HB_MD5_I(a, b, c, d, 8, 6, 56);
+        HB_MD5_I(d, a, b, c, 15, 10, 57);
+        HB_MD5_I(c, d, a, b, 6, 15, 58);
+        HB_MD5_I(b, c, d, a, 13, 21, 59);
+        HB_MD5_I(a, b, c, d, 4, 6, 60);
+        HB_MD5_I(d, a, b, c, 11, 10, 61);
+        HB_MD5_I(c, d, a, b, 2, 15, 62);
+        HB_MD5_I(b, c, d, a, 9, 21, 63);
 #undef HB_MD5_F
 #undef HB_MD5_G
 #undef HB_MD5_H
 #undef HB_MD5_I
-    h[0] += a;
-    h[1] += b;
-    h[2] += c;
-    h[3] += d;
+        h0 += a;
+        h1 += b;
+        h2 += c;
+        h3 += d;
+    }
+    h[0] = h0;
+    h[1] = h1;
+    h[2] = h2;
+    h[3] = h3;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 class Md5 {
@@ -18,6 +19,8 @@ public:
     QString finish();
     // The RFC 1321 compression of one 64-byte block into the state.
     void processChunk(const unsigned char* block);
+    // The same over count blocks that follow one another.
+    void processBlocks(const unsigned char* data, size_t count);
 
 private:
     uint32_t h[4];

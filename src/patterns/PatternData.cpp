@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -403,35 +404,46 @@ bool Pattern::Data::genThumbnail(QImage& out, int size) const
     constexpr float Largest = 1e9f;
     // The largest finite height, 0 at least. A not-a-number never compares
     // above and infinity counts as 0. Worked in vectors of four with masks in
-    // place of branches, two at a time: a large relief's save spent more
-    // time here than in writing its heights, and the compiler does not
-    // vectorise the plain form of this loop.
+    // place of branches, two at a time, and in bands of rows on a few threads:
+    // a large relief's save spent more time here than in writing its heights,
+    // and the compiler does not vectorise the plain form of this loop.
     using Floats = float __attribute__((vector_size(16)));
     using Masks = int __attribute__((vector_size(16)));
     constexpr float Infinite = std::numeric_limits<float>::infinity();
-    const Floats infinite = {Infinite, Infinite, Infinite, Infinite};
-    Floats lanes[2] = {};
-    auto fold = [&](Floats& lane, const float* at) {
-        Floats h;
-        std::memcpy(&h, at, sizeof h);
-        const Masks finite = h < infinite;
-        h = Floats(Masks(h) & finite);
-        const Masks above = h > lane;
-        lane = Floats((Masks(h) & above) | (Masks(lane) & ~above));
+    auto topOf = [this](long long first, long long last) {
+        const Floats infinite = {Infinite, Infinite, Infinite, Infinite};
+        Floats lanes[2] = {};
+        auto fold = [&](Floats& lane, const float* at) {
+            Floats h;
+            std::memcpy(&h, at, sizeof h);
+            const Masks finite = h < infinite;
+            h = Floats(Masks(h) & finite);
+            const Masks above = h > lane;
+            lane = Floats((Masks(h) & above) | (Masks(lane) & ~above));
+        };
+        long long k = first;
+        for (; k + 8 <= last; k += 8) {
+            fold(lanes[0], grid + k);
+            fold(lanes[1], grid + k + 4);
+        }
+        float top = 0;
+        for (; k < last; ++k) {
+            const float h = grid[k] < Infinite ? grid[k] : 0.0f;
+            top = h > top ? h : top;
+        }
+        for (const Floats& lane : lanes)
+            for (int l = 0; l < 4; ++l)
+                top = lane[l] > top ? lane[l] : top;
+        return top;
     };
-    long long k = 0;
-    for (; k + 8 <= cells; k += 8) {
-        fold(lanes[0], grid + k);
-        fold(lanes[1], grid + k + 4);
-    }
+    const int rows = storedHeight();
+    std::mutex topLock;
     float top = 0;
-    for (; k < cells; ++k) {
-        const float h = grid[k] < Infinite ? grid[k] : 0.0f;
-        top = h > top ? h : top;
-    }
-    for (const Floats& lane : lanes)
-        for (int l = 0; l < 4; ++l)
-            top = lane[l] > top ? lane[l] : top;
+    RowThreads::run(rows, cells, [&](int first, int last) {
+        const float band = topOf(static_cast<long long>(first) * sw, static_cast<long long>(last) * sw);
+        const std::lock_guard<std::mutex> hold(topLock);
+        top = std::max(top, band);
+    });
     const long long m = std::max(1LL, static_cast<long long>(std::min(top, Largest)));
     const double step =
         std::max(static_cast<double>(gridWidth) / size, static_cast<double>(gridHeight) / size);

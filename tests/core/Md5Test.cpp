@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,4 +81,63 @@ TEST(Md5, ResetStartsOver)
     md5.reset();
     md5.addByte('a');
     EXPECT_EQ(md5.finish(), QStringLiteral("6dcc3f5bc2243e1f07bd4b7e1808223e"));
+}
+
+namespace {
+
+// Bytes with no period near the 64-byte block, so that a piece boundary or
+// a block boundary in the wrong place changes the digest.
+QByteArray scrambled(int n)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        bytes[i] = char((unsigned(i) * 2654435761u) >> 13);
+    return bytes;
+}
+
+struct PinnedCase {
+    int n;
+    const char* digest;
+};
+
+// Digests of scrambled(n) taken from the compression before it was tuned and
+// checked against a separate model of the finishing steps; every stored
+// trailer relies on them staying the same.
+const PinnedCase pinnedCases[] = {
+    {0, "d41d8cd98f00b204e9800998ecf8427e"},     {1, "5f8215cad1ca24fe37cbf9c73a39a8f0"},
+    {55, "00a62845788e1db63f9bc8a844322666"},    {56, "3191ce6e7a3c4454b4f05c8aa5fa56de"},
+    {63, "824cc7590bcd82dd39d455f9035ffb6b"},    {64, "d8c4023af94a4dbb581ae9ae833fc51a"},
+    {65, "a7b818fe153bb7a088f78e111e81882f"},    {1000, "997074bdd139b6afb5173481deb56a85"},
+    {12293, "60176fcf562f6a0e53a3ae93057516fc"}, {3145745, "2a83b39b2f9357c1cfd4c55cd486b558"},
+};
+
+} // namespace
+
+TEST(Md5, PinnedDigestsInOneBlock)
+{
+    for (const PinnedCase& c : pinnedCases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(digest(scrambled(c.n)), QLatin1String(c.digest));
+    }
+}
+
+// The same bytes fed in pieces of odd sizes, so that every path of addBlock
+// (filling the buffer, finishing it, whole blocks from the caller, a tail
+// kept for later) runs at many offsets within a block.
+TEST(Md5, PinnedDigestsInOddPieces)
+{
+    const unsigned pieces[] = {1, 7, 63, 64, 65, 13, 4093, 129, 2, 200000};
+    for (const PinnedCase& c : pinnedCases) {
+        SCOPED_TRACE(c.n);
+        const QByteArray bytes = scrambled(c.n);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        Md5 md5;
+        unsigned done = 0;
+        for (size_t k = 0; done < unsigned(c.n); ++k) {
+            const unsigned step = std::min(pieces[k % std::size(pieces)], unsigned(c.n) - done);
+            md5.addBlock(data + done, step);
+            done += step;
+        }
+        EXPECT_EQ(md5.finish(), QLatin1String(c.digest));
+    }
 }

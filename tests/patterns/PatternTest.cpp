@@ -350,6 +350,22 @@ TEST(Pattern, ThumbnailShadesUpToTheHighestFiniteHeight)
     EXPECT_EQ(image->pixel(16, 12), base.lighter(200).rgba()); // a cell of 10
 }
 
+// A relief large enough for its top height to be found in bands of rows on
+// several threads, with a width that puts band edges inside blocks of eight:
+// the top, in the very last cell (never drawn), still sets the shading.
+TEST(Pattern, ThumbnailOfALargeReliefFindsTheTopInTheLastBand)
+{
+    const int side = 2047;
+    std::vector<float> v(size_t(side) * side, 10.0f);
+    v[0] = std::numeric_limits<float>::infinity();
+    v[v.size() / 2 + 3] = std::numeric_limits<float>::quiet_NaN();
+    v.back() = 20.0f;
+    Pattern p("bands", side, side, v.data(), 0, 0, 0, 0, 0);
+    QImage* image = p.thumbnail(true, false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(16, 16), QColor(QRgb(0xFF452E16)).lighter(200).rgba()); // a cell of 10
+}
+
 TEST(Pattern, NormalOfPlateauAndBorder)
 {
     std::vector<float> v(5 * 5, 9.0f);
