@@ -30,7 +30,12 @@ bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
     entry.points = points;
     _held += points;
     _index.insert(job.element, &entry);
-    _queue.push_back(&entry);
+    // A long plan goes ahead of the short ones queued before it (see
+    // arrange).
+    if (points >= LongPlan)
+        _queue.push_front(&entry);
+    else
+        _queue.push_back(&entry);
     _startHelper();
     return true;
 }
