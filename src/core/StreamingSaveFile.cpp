@@ -144,9 +144,9 @@ private:
     std::atomic<int> m_error{0};
 };
 
-StreamingSaveFile::StreamingSaveFile(const QString& target, QObject* parent) : QIODevice(parent), m_target(target)
-{
-}
+StreamingSaveFile::StreamingSaveFile(const QString& target, QObject* parent)
+    : QIODevice(parent), m_target(target)
+{}
 
 StreamingSaveFile::~StreamingSaveFile()
 {
@@ -190,7 +190,7 @@ bool StreamingSaveFile::open(OpenMode mode)
         return false;
     }
     const QByteArray target = QFile::encodeName(m_target);
-    struct stat old{};
+    struct stat old {};
     const bool replaces = ::stat(target.constData(), &old) == 0;
 
     auto writer = std::make_unique<Writer>();
@@ -200,7 +200,8 @@ bool StreamingSaveFile::open(OpenMode mode)
         QByteArray name = target + '.';
         for (int i = 0; i < 6; ++i)
             name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        writer->fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
+        writer->fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
         err = errno;
         if (writer->fd >= 0)
             writer->path = QFile::decodeName(name);

@@ -66,8 +66,8 @@ private:
 
     QString m_target;
     std::unique_ptr<Writer> m_writer;
-    QByteArray m_piece;   // collected, not yet handed over; starts at m_sent
-    qint64 m_sent = 0;    // bytes handed to the writer
-    qint64 m_size = 0;    // bytes written in all
+    QByteArray m_piece; // collected, not yet handed over; starts at m_sent
+    qint64 m_sent = 0;  // bytes handed to the writer
+    qint64 m_size = 0;  // bytes written in all
     bool m_failed = false;
 };

@@ -504,7 +504,8 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingReques
         _setError(reply->url(), reply->error(), it == m_pending.constEnd() ? nullptr : it->receiver);
         return {};
     }
-    if (entry.stream && (entry.stream->state > 0 || (entry.stream->state == 0 && reply->bytesAvailable() > 0))) {
+    if (entry.stream &&
+        (entry.stream->state > 0 || (entry.stream->state == 0 && reply->bytesAvailable() > 0))) {
         // The rest of a streamed body; then the same length checks as for
         // a body held whole.
         BodyStream& stream = *entry.stream;
@@ -514,7 +515,8 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingReques
             const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
             if (declared.isValid() && stream.received < declared.toLongLong()) {
                 qDebug("NetworkManager: reply cut short (%lld of %lld bytes), refused",
-                       static_cast<long long>(stream.received), static_cast<long long>(declared.toLongLong()));
+                       static_cast<long long>(stream.received),
+                       static_cast<long long>(declared.toLongLong()));
                 return {};
             }
             return fileHead(reply->rawHeader("Content-Type"), reply->rawHeader("Content-Disposition"));

@@ -60,7 +60,8 @@ public:
     // received (inflated, checked against the cap) and the map stays empty.
     VariantMap _callInternet(CallType type, const QUrl& url, const VariantMap& values, int timeoutSeconds,
                              NetworkResponse* response, qint64 replyCap = DefaultReplyCap,
-                             QByteArray* jsonBody = nullptr, const std::shared_ptr<NetworkBodySink>& sink = {});
+                             QByteArray* jsonBody = nullptr,
+                             const std::shared_ptr<NetworkBodySink>& sink = {});
     // A waiting GET whose JSON object reply is returned as parsed rather than
     // turned into a map: a reply of hundreds of records is read once. Empty
     // wherever get() answers an empty map, and for a reply that is not a

@@ -1,7 +1,7 @@
 // The streaming safe save: the bytes land whole whichever way they came, and
 // every way it can fail or be dropped leaves the old target and nothing else.
-#include "core/Fio.h"
 #include "core/StreamingSaveFile.h"
+#include "core/Fio.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -50,7 +50,10 @@ protected:
     QString target() const { return dir.filePath(QStringLiteral("plank.tvn")); }
     // What the folder holds: the target alone, or nothing, never a
     // temporary file beside it.
-    QStringList folder() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QStringList folder() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
 
     QTemporaryDir dir;
 };
@@ -154,7 +157,11 @@ TEST_F(StreamingSave, ADroppedSaveLeavesTheOldFileAndNoTemporaryFile)
         std::function<void(StreamingSaveFile&)> end;
     } cases[] = {
         {"cancelled", [](StreamingSaveFile& f) { f.cancelWriting(); }},
-        {"cancelled after close", [](StreamingSaveFile& f) { f.close(); f.cancelWriting(); }},
+        {"cancelled after close",
+         [](StreamingSaveFile& f) {
+             f.close();
+             f.cancelWriting();
+         }},
         {"never committed", [](StreamingSaveFile&) {}},
     };
     for (const auto& c : cases) {
@@ -210,7 +217,7 @@ TEST_F(StreamingSave, TheReplacementKeepsTheOldPermissions)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("new");
         ASSERT_TRUE(file.commit());
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target()).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
     }
@@ -221,7 +228,7 @@ TEST_F(StreamingSave, TheReplacementKeepsTheOldPermissions)
     ASSERT_TRUE(file.commit());
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
 }

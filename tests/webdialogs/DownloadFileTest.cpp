@@ -228,7 +228,8 @@ TEST_F(DownloadFile, AStreamedInstallerIsStoredOnlyWhenWholeAndAsListed)
             QFile::remove(manager()->path(D::Plankwise, file));
             serve("updates/Plankwise/" + file, c.served);
             if (c.cutShort)
-                ASSERT_TRUE(script("/check.php", {QJsonObject{{"status", 0}, {"cutShort", true}}})) << c.label;
+                ASSERT_TRUE(script("/check.php", {QJsonObject{{"status", 0}, {"cutShort", true}}}))
+                    << c.label;
             QString stored;
             if (watched) {
                 RecordingObserver observer;

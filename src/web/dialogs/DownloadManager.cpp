@@ -380,8 +380,7 @@ class DownloadManager::Store : public NetworkBodySink {
 public:
     Store(DownloadManager* manager, DLTypeEnum kind, const QString& name)
         : m_manager(manager), m_kind(kind), m_name(name)
-    {
-    }
+    {}
     ~Store() override { EVP_MD_CTX_free(m_sha); }
 
     bool bodyStarts(const QMap<QString, QVariant>& head) override
@@ -462,8 +461,9 @@ public:
         // What was checked is remembered, so that the file is checked again
         // before it is run or stored as firmware, in this run or a later one.
         if (m_kind <= Readme)
-            TykSettings().setValue(checkedKey(DLTypeEnum(m_folder), m_file),
-                                   QStringLiteral("%1:%2").arg(m_received).arg(QString::fromLatin1(digest.toHex())));
+            TykSettings().setValue(
+                checkedKey(DLTypeEnum(m_folder), m_file),
+                QStringLiteral("%1:%2").arg(m_received).arg(QString::fromLatin1(digest.toHex())));
         m_manager->_listStored(m_kind, m_file);
         return m_file;
     }
@@ -499,8 +499,8 @@ private:
         if (m_kind <= Readme) {
             m_check = m_manager->listedFile(m_kind, m_name);
             if (m_check.size < 0) {
-                qWarning("DownloadManager: %s %s has no listed size and digest -- not stored", TypeNames[m_kind],
-                         qPrintable(m_name));
+                qWarning("DownloadManager: %s %s has no listed size and digest -- not stored",
+                         TypeNames[m_kind], qPrintable(m_name));
                 return false;
             }
             m_sha = EVP_MD_CTX_new();
@@ -588,7 +588,8 @@ QString DownloadManager::downloadFile(DLTypeEnum kind, const QString& name, Down
         if (!allowed)
             return QString();
         const auto store = std::make_shared<Store>(this, kind, name);
-        return store->finish(NetworkManager::instance()->get(url, {}, s_downloadTimeout, nullptr, cap, store));
+        return store->finish(
+            NetworkManager::instance()->get(url, {}, s_downloadTimeout, nullptr, cap, store));
     }
     auto it = m_pending.find(url);
     if (it != m_pending.end()) {
