@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -380,8 +381,14 @@ class DownloadManager::Store : public NetworkBodySink {
 public:
     Store(DownloadManager* manager, DLTypeEnum kind, const QString& name)
         : m_manager(manager), m_kind(kind), m_name(name)
-    {}
-    ~Store() override { EVP_MD_CTX_free(m_sha); }
+    {
+        m_hashing.setMaxThreadCount(1);
+    }
+    ~Store() override
+    {
+        _stopHashing();
+        EVP_MD_CTX_free(m_sha);
+    }
 
     bool bodyStarts(const QMap<QString, QVariant>& head) override
     {
@@ -402,11 +409,13 @@ public:
             m_wanted = false;
             return false;
         }
-        if (m_sha && EVP_DigestUpdate(m_sha, bytes.constData(), size_t(bytes.size())) != 1) {
-            EVP_MD_CTX_free(m_sha);
-            m_sha = nullptr;
-            m_hashFailed = true;
-        }
+        // Hashed on a thread of its own, in order: the event loop takes the
+        // next bytes at once rather than letting them pile up meanwhile.
+        if (m_sha)
+            m_hashing.start([this, bytes] {
+                if (!m_hashFailed && EVP_DigestUpdate(m_sha, bytes.constData(), size_t(bytes.size())) != 1)
+                    m_hashFailed = true;
+            });
         if (!m_out->append(bytes)) {
             m_writeFailed = true;
             m_wanted = false;
@@ -445,6 +454,7 @@ public:
         if (m_kind <= Readme) {
             unsigned char bytes[EVP_MAX_MD_SIZE];
             unsigned int length = 0;
+            m_hashing.waitForDone();
             if (m_sha && !m_hashFailed && EVP_DigestFinal_ex(m_sha, bytes, &length) == 1)
                 digest = QByteArray(reinterpret_cast<const char*>(bytes), int(length));
             if (digest.isEmpty() || digest != m_check.sha256) {
@@ -472,9 +482,16 @@ private:
     // Nothing is stored: the temporary file goes at once.
     QString _drop()
     {
+        _stopHashing();
         if (m_out)
             m_out->cancelWriting();
         return QString();
+    }
+
+    void _stopHashing()
+    {
+        m_hashing.clear();
+        m_hashing.waitForDone();
     }
 
     // The checks of the reply's head; true once the temporary file is open.
@@ -538,7 +555,9 @@ private:
     qint64 m_received = 0;
     bool m_started = false;
     bool m_wanted = false;
-    bool m_hashFailed = false;
+    bool m_hashFailed = false; // by the hashing thread while it runs
+    // One thread, so that the pieces are hashed in the order they came.
+    QThreadPool m_hashing;
     bool m_writeFailed = false;
     bool m_tooLong = false;
 };
