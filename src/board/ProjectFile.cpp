@@ -5,11 +5,24 @@
 
 #include "core/Fio.h"
 #include "core/FioHeader.h"
+#include "core/StreamingSaveFile.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace {
+
+// The header and the board record through an open stream; false with the
+// record's first error, which may be empty.
+bool writeRecord(Board& board, Fio& fio, int headerVersion, QString* error)
+{
+    const Fio::Header header(Fio::FileTypeProject, headerVersion);
+    if (!header.save(&fio) || !board.save(&fio) || !fio.errorText.isEmpty() || !fio.close()) {
+        if (error)
+            *error = fio.errorText;
+        return false;
+    }
+    return true;
+}
 
 // The whole project file in memory: the header and the board record. A
 // record that cannot be written gives false and the record's first error.
@@ -18,15 +31,11 @@ bool writeProject(Board& board, QByteArray& bytes, QString* error, int headerVer
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Fio fio(buffer, Fio::Write);
-    const Fio::Header header(Fio::FileTypeProject, headerVersion);
-    const bool ok = header.save(&fio) && board.save(&fio);
-    if (!ok || !fio.errorText.isEmpty()) {
-        if (error)
-            *error = fio.errorText.isEmpty() ? QStringLiteral("The project could not be written") : fio.errorText;
-        return false;
-    }
-    fio.close();
-    return true;
+    if (writeRecord(board, fio, headerVersion, error))
+        return true;
+    if (error && error->isEmpty())
+        *error = QStringLiteral("The project could not be written");
+    return false;
 }
 
 // The board of an open project stream, or null with the reason.
@@ -49,22 +58,39 @@ Board* readProject(Fio& fio, QString* error)
 
 } // namespace
 
-bool ProjectFile::save(Board* board, const QString& path, QString* error)
+bool ProjectFile::writeFile(Board& board, const QString& path, QString* error)
 {
-    // The whole file is made first: a record that cannot be written never
-    // touches the disk.
-    QByteArray bytes;
-    if (!writeProject(*board, bytes, error))
+    StreamingSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        // A record that cannot be written says so even where no file can
+        // be made; it is made in memory to find out.
+        QByteArray scratch;
+        QString recordError;
+        if (error)
+            *error = writeProject(board, scratch, &recordError) ? file.errorString() : recordError;
         return false;
-    // Written and flushed in full before the rename: a short write (a full
-    // disk, a file size limit) is caught here, not after the old file went.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-                         file.error() == QFileDevice::NoError;
-    if (!written || !file.commit()) {
+    }
+    // The file is written while the record is made; a record that fails
+    // part way is dropped with the temporary file, never renamed.
+    Fio fio(file, Fio::Write);
+    if (!writeRecord(board, fio, HeaderVersion, error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         if (error)
             *error = file.errorString();
-        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool ProjectFile::save(Board* board, const QString& path, QString* error)
+{
+    QString reason;
+    if (!writeFile(*board, path, &reason)) {
+        if (error)
+            *error = reason.isEmpty() ? QStringLiteral("The project could not be written") : reason;
         return false;
     }
     board->setFilePath(path);

@@ -1,7 +1,7 @@
 // A project file on disk: the project header (type B, version 1) and one
-// board record. Saving writes a temporary file beside the target and puts it
-// in the target's place only after the whole file was written and flushed, so
-// a failed save leaves the old file as it was.
+// board record. Saving writes a temporary file beside the target while the
+// record is made and puts it in the target's place only once the whole file
+// is on disk, so a failed save leaves the old file as it was.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +16,10 @@ public:
     // False with the reason: the system's text for a failed write, the
     // record's first error for a board that cannot be written.
     static bool save(Board* board, const QString& path, QString* error);
+    // The file alone, the board's path unchanged: false with the reason,
+    // the system's for the file, the record's first error (which may be
+    // empty) for a record that cannot be written.
+    static bool writeFile(Board& board, const QString& path, QString* error);
     // A new board read from the file, its file path set; null with the
     // reason (the system's text, or the record's first error).
     static Board* open(const QString& path, QString* error);

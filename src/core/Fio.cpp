@@ -69,6 +69,11 @@ Fio::Fio(QBuffer& buffer, Mode mode)
     open(buffer, mode);
 }
 
+Fio::Fio(QIODevice& device, Mode mode)
+{
+    open(device, mode);
+}
+
 Fio::~Fio()
 {
     if (isOpen())
@@ -96,6 +101,22 @@ bool Fio::open(const QString& path, Mode mode)
 
 bool Fio::open(QBuffer& buffer, Mode mode)
 {
+    if (!attach(buffer, mode, true))
+        return false;
+    this->buffer = &buffer;
+    return true;
+}
+
+bool Fio::open(QIODevice& stream, Mode mode)
+{
+    // One its caller opened already (a save file, whose open says why it
+    // failed) is taken as it is when it goes the stream's way.
+    const bool ready = stream.isOpen() && (mode == Read ? stream.isReadable() : stream.isWritable());
+    return attach(stream, mode, !ready);
+}
+
+bool Fio::attach(QIODevice& stream, Mode mode, bool openIt)
+{
     if (isOpen()) {
         setError(QStringLiteral("Already open"));
         return false;
@@ -108,9 +129,10 @@ bool Fio::open(QBuffer& buffer, Mode mode)
         how = QIODevice::WriteOnly | QIODevice::Truncate;
     else if (mode == Append)
         how = QIODevice::WriteOnly | QIODevice::Append;
-    if (!buffer.open(how))
+    if (openIt && !stream.open(how))
         return false;
-    device = &buffer;
+    device = &stream;
+    buffer = nullptr;
     return true;
 }
 
@@ -130,6 +152,7 @@ bool Fio::close()
     if (device) {
         device->close();
         device = nullptr;
+        buffer = nullptr;
         return true;
     }
     setError(QStringLiteral("File not open"));
@@ -379,6 +402,16 @@ bool Fio::writeData(const void* data, int n)
             setSystemError(errno);
         return ok;
     }
+    if (device && !buffer && !digests.empty() && n >= overlapFrom) {
+        // A device that takes its bytes on their way out (a streaming save
+        // file) has them while the digests run, not after.
+        QIODevice* out = device;
+        const bool ok = transferHashed(const_cast<void*>(data), n, false,
+                                       [out](char* p, int count) { return out->write(p, count); });
+        if (!ok)
+            setDeviceError();
+        return ok;
+    }
     feedDigests(data, n);
     if (file) {
         if (std::fwrite(data, 1, size_t(n), file) != size_t(n)) {
@@ -390,10 +423,12 @@ bool Fio::writeData(const void* data, int n)
     if (device) {
         // The buffer grows its array to the exact size on each write; grow it
         // by doubling instead, or a large record costs quadratic copying.
-        QByteArray& array = device->buffer();
-        const qint64 end = device->pos() + n;
-        if (end > array.capacity())
-            array.reserve(std::max(end, qint64(array.capacity()) * 2));
+        if (buffer) {
+            QByteArray& array = buffer->buffer();
+            const qint64 end = buffer->pos() + n;
+            if (end > array.capacity())
+                array.reserve(std::max(end, qint64(array.capacity()) * 2));
+        }
         if (device->write(static_cast<const char*>(data), n) != n) {
             setDeviceError();
             return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QBuffer;
+class QIODevice;
 class QFont;
 class QImage;
 class Md5;
@@ -44,6 +45,9 @@ public:
     Fio();
     Fio(const QString& path, Mode mode);
     Fio(QBuffer& buffer, Mode mode);
+    // Any other device (a save file that streams to disk, say): opened with
+    // the mode unless it is open that way already; closed with the stream.
+    Fio(QIODevice& device, Mode mode);
     ~Fio();
 
     Fio(const Fio&) = delete;
@@ -51,6 +55,7 @@ public:
 
     bool open(const QString& path, Mode mode);
     bool open(QBuffer& buffer, Mode mode);
+    bool open(QIODevice& device, Mode mode);
     bool close();
     bool isOpen() const { return file != nullptr || device != nullptr; }
 
@@ -145,6 +150,7 @@ private:
     // Keyed by (object address, magic) when writing and by (id, magic) when reading.
     using TagKey = std::pair<quintptr, unsigned short>;
 
+    bool attach(QIODevice& stream, Mode mode, bool openIt);
     void setSystemError(int errorNumber);
     void setDeviceError();
     void feedDigests(const void* data, int n);
@@ -162,7 +168,8 @@ private:
 
     FILE* file = nullptr;
     qint64 fileSize = -1; // of a regular file, taken at open; -1 for pipes and devices
-    QBuffer* device = nullptr;
+    QIODevice* device = nullptr;
+    QBuffer* buffer = nullptr; // the device when it is a buffer
     std::vector<std::unique_ptr<Md5>> digests;
     std::map<TagKey, TagEntry> tags;
     std::vector<std::shared_ptr<void>> tagObjects;

@@ -11,6 +11,7 @@
 
 #include "board/Board.h"
 #include "board/BoardRenderService.h"
+#include "board/ProjectFile.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
 #include "core/Dim.h"
@@ -31,14 +32,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -443,40 +442,12 @@ void MainForm::reportDuplicateVertices(Board* board)
 
 bool MainForm::writeProjectFile(Board* board, const QString& path)
 {
-    // The whole file is made in memory first: a board that cannot be
-    // written never touches the disk.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        Fio fio(buffer, Fio::Write);
-        const Fio::Header header(Fio::FileTypeProject, 1);
-        const bool ok = header.save(&fio) && board->save(&fio) && fio.errorText.isEmpty();
-        if (!ok || !fio.close()) {
-            const QString error = fio.errorText.isEmpty() ? tr("unknown internal error") : fio.errorText;
-            Prompts::instance().message(Prompts::Kind::Critical, this, 37, pathAndError(path, error), {tr("OK")});
-            return false;
-        }
-    }
-    // Then written beside the target and put in its place only when every
-    // byte is on disk: a full disk or a short write leaves the old file.
-    QSaveFile file(path);
+    // Written beside the target while the record is made, and put in its
+    // place only when every byte is on disk: a board that cannot be
+    // written, a full disk or a short write leaves the old file.
     QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        qDebug() << "SaveBoard: Error opening file for writing:" << path << error;
-    } else {
-        const qint64 written = file.write(bytes);
-        if (written != bytes.size() || !file.flush()) {
-            error = file.errorString();
-            qDebug() << "SaveBoard: Failed to write all data to file. Bytes written: " << written;
-            file.cancelWriting();
-        } else if (!file.commit()) {
-            error = file.errorString();
-            qDebug() << "SaveBoard: Failed to write all data to file:" << path << error;
-        }
-    }
-    if (!error.isEmpty() || !QFileInfo::exists(path)) {
+    if (!ProjectFile::writeFile(*board, path, &error) || !QFileInfo::exists(path)) {
+        qDebug() << "SaveBoard: cannot write" << path << error;
         Prompts::instance().message(Prompts::Kind::Critical, this, 37,
                                     pathAndError(path, error.isEmpty() ? tr("unknown internal error") : error),
                                     {tr("OK")});

@@ -79,14 +79,15 @@ NetworkManager::~NetworkManager()
 }
 
 VariantMap NetworkManager::get(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                               NetworkResponse* response, qint64 replyCap)
+                               NetworkResponse* response, qint64 replyCap,
+                               const std::shared_ptr<NetworkBodySink>& sink)
 {
     QUrl withQuery(url);
     QUrlQuery query(withQuery);
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         query.addQueryItem(it.key(), it.value().toString());
     withQuery.setQuery(query);
-    return _callInternet(Get, withQuery, values, timeoutSeconds, response, replyCap);
+    return _callInternet(Get, withQuery, values, timeoutSeconds, response, replyCap, nullptr, sink);
 }
 
 QJsonObject NetworkManager::getObject(const QUrl& url, int timeoutSeconds, qint64 replyCap)
@@ -134,7 +135,7 @@ VariantMap NetworkManager::del(const QUrl& url, const VariantMap& values, int ti
 
 VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const VariantMap& values,
                                          int timeoutSeconds, NetworkResponse* response, qint64 replyCap,
-                                         QByteArray* jsonBody)
+                                         QByteArray* jsonBody, const std::shared_ptr<NetworkBodySink>& sink)
 {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", QStringLiteral("Hobbelstane Plankwise %1")
@@ -183,6 +184,16 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
     entry.deadline = nowMs() + entry.timeout;
     entry.body = buffer;
     entry.replyCap = replyCap > 0 ? replyCap : DefaultReplyCap;
+    if (sink) {
+        entry.stream = std::make_shared<BodyStream>();
+        entry.stream->sink = sink;
+        const std::shared_ptr<BodyStream> stream = entry.stream;
+        const qint64 cap = entry.replyCap;
+        connect(reply, &QNetworkReply::readyRead, this, [this, reply, stream, cap] {
+            if (m_pending.contains(reply))
+                streamBody(reply, *stream, cap);
+        });
+    }
 
     if (response) {
         entry.receiver = response;
@@ -263,6 +274,41 @@ void NetworkManager::limitReply(QNetworkReply* reply, qint64 received, qint64 to
     qDebug("NetworkManager: reply of %lld bytes past its cap of %lld, aborted", static_cast<long long>(size),
            static_cast<long long>(it->replyCap));
     reply->abort();
+}
+
+bool NetworkManager::streamBody(QNetworkReply* reply, BodyStream& stream, qint64 cap)
+{
+    if (stream.state == 0) {
+        // Only a file body streams: an error page, a JSON answer or an
+        // encoded body is read whole and decoded as before.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray type = reply->rawHeader("Content-Type");
+        const bool file = status >= 200 && status < 300 && reply->rawHeader("Content-Encoding").isEmpty() &&
+                          !type.isEmpty() && type != "application/json";
+        stream.state = file ? 1 : -1;
+        if (file) {
+            const std::shared_ptr<NetworkBodySink> sink = stream.sink.lock();
+            stream.wanted = sink && sink->bodyStarts(fileHead(type, reply->rawHeader("Content-Disposition")));
+        }
+    }
+    if (stream.state < 0)
+        return true;
+    const QByteArray bytes = reply->readAll();
+    if (bytes.isEmpty())
+        return true;
+    stream.received += bytes.size();
+    if (stream.received > cap) {
+        qDebug("NetworkManager: reply of %lld bytes past its cap of %lld, aborted",
+               static_cast<long long>(stream.received), static_cast<long long>(cap));
+        stream.wanted = false;
+        reply->abort();
+        return false;
+    }
+    if (stream.wanted) {
+        const std::shared_ptr<NetworkBodySink> sink = stream.sink.lock();
+        stream.wanted = sink && sink->bodyData(bytes);
+    }
+    return true;
 }
 
 void NetworkManager::inetProgress(qint64 received, qint64 total)
@@ -430,11 +476,17 @@ VariantMap NetworkManager::decodeBody(const QByteArray& rawBody, const QByteArra
         const QJsonObject object = parseObject(body);
         return object.isEmpty() ? VariantMap() : object.toVariantMap();
     }
+    VariantMap map = fileHead(contentType, contentDisposition);
+    map.insert(QStringLiteral("data"), body);
+    return map;
+}
+
+VariantMap NetworkManager::fileHead(const QByteArray& contentType, const QByteArray& contentDisposition)
+{
     const QList<QByteArray> quoted = contentDisposition.split('"');
     VariantMap map;
     map.insert(QStringLiteral("mime"), QString::fromLatin1(contentType));
     map.insert(QStringLiteral("filename"), quoted.size() > 1 ? QString::fromUtf8(quoted[1]) : QString());
-    map.insert(QStringLiteral("data"), body);
     return map;
 }
 
@@ -451,6 +503,24 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingReques
         const auto it = m_pending.constFind(reply);
         _setError(reply->url(), reply->error(), it == m_pending.constEnd() ? nullptr : it->receiver);
         return {};
+    }
+    if (entry.stream &&
+        (entry.stream->state > 0 || (entry.stream->state == 0 && reply->bytesAvailable() > 0))) {
+        // The rest of a streamed body; then the same length checks as for
+        // a body held whole.
+        BodyStream& stream = *entry.stream;
+        if (!streamBody(reply, stream, entry.replyCap))
+            return {};
+        if (stream.state > 0) {
+            const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (declared.isValid() && stream.received < declared.toLongLong()) {
+                qDebug("NetworkManager: reply cut short (%lld of %lld bytes), refused",
+                       static_cast<long long>(stream.received),
+                       static_cast<long long>(declared.toLongLong()));
+                return {};
+            }
+            return fileHead(reply->rawHeader("Content-Type"), reply->rawHeader("Content-Disposition"));
+        }
     }
     // One byte past the cap tells a reply that is too large. What is
     // buffered is read at its size, not the cap's (a large cap would

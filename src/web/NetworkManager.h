@@ -3,6 +3,7 @@
 // key/value map, delivered later to a receiver or returned to a waiting caller.
 #pragma once
 
+#include "web/NetworkBodySink.h"
 #include "web/NetworkResponse.h"
 #include "web/NetworkStatus.h"
 
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+
+#include <memory>
 
 class QAuthenticator;
 class QBuffer;
@@ -40,8 +43,13 @@ public:
     // `replyCap` bounds the reply as received (past it the transfer is
     // aborted and fails) and once inflated; a request that expects more (a
     // downloaded model) sets its own.
+    // With `sink` given, a file body (a success, neither encoded nor JSON)
+    // goes there as it arrives, and the decoded reply holds its "mime" and
+    // "filename" but no "data"; a reply that fails or comes short decodes
+    // empty as ever. The sink is only held weakly.
     VariantMap get(const QUrl& url, const VariantMap& values, int timeoutSeconds,
-                   NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
+                   NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap,
+                   const std::shared_ptr<NetworkBodySink>& sink = {});
     VariantMap put(const QUrl& url, const VariantMap& values, int timeoutSeconds,
                    NetworkResponse* response = nullptr, qint64 replyCap = DefaultReplyCap);
     VariantMap post(const QUrl& url, const VariantMap& values, int timeoutSeconds,
@@ -52,7 +60,8 @@ public:
     // received (inflated, checked against the cap) and the map stays empty.
     VariantMap _callInternet(CallType type, const QUrl& url, const VariantMap& values, int timeoutSeconds,
                              NetworkResponse* response, qint64 replyCap = DefaultReplyCap,
-                             QByteArray* jsonBody = nullptr);
+                             QByteArray* jsonBody = nullptr,
+                             const std::shared_ptr<NetworkBodySink>& sink = {});
     // A waiting GET whose JSON object reply is returned as parsed rather than
     // turned into a map: a reply of hundreds of records is read once. Empty
     // wherever get() answers an empty map, and for a reply that is not a
@@ -91,6 +100,8 @@ public:
     // parse, or no Content-Type.
     // With `jsonBody` given, a JSON body goes there unparsed instead of into
     // the map.
+    // The "mime" and "filename" of a file reply, as decodeBody gives them.
+    static VariantMap fileHead(const QByteArray& contentType, const QByteArray& contentDisposition);
     static VariantMap decodeBody(const QByteArray& body, const QByteArray& contentEncoding,
                                  const QByteArray& contentType, const QByteArray& contentDisposition,
                                  qint64 cap = DefaultReplyCap, QByteArray* jsonBody = nullptr);
@@ -112,6 +123,14 @@ private:
         NetworkResponse* receiver;
         QUrl url;
     };
+    // A body handed to a sink as it arrives; shared by the copies of its
+    // request's entry.
+    struct BodyStream {
+        std::weak_ptr<NetworkBodySink> sink;
+        int state = 0; // 0 until the first bytes tell, then 1 streamed, -1 held whole
+        bool wanted = false;
+        qint64 received = 0;
+    };
     struct PendingRequest {
         qint64 deadline = 0;
         QBuffer* body = nullptr;
@@ -120,6 +139,7 @@ private:
         qint64 timeout = 0;
         // A reply growing past it is aborted and never decoded.
         qint64 replyCap = DefaultReplyCap;
+        std::shared_ptr<BodyStream> stream;
     };
 
     NetworkManager();
@@ -127,6 +147,9 @@ private:
 
     VariantMap decodeReply(QNetworkReply* reply, const PendingRequest& entry, QByteArray* jsonBody = nullptr);
     void limitReply(QNetworkReply* reply, qint64 received, qint64 total);
+    // Hands what arrived of a file body to its sink; false when the reply
+    // went past its cap (it is aborted).
+    bool streamBody(QNetworkReply* reply, BodyStream& stream, qint64 cap);
     void _setError(const QUrl& url, QNetworkReply::NetworkError code, NetworkResponse* receiver);
     void _cancelPending(const QUrl& url, NetworkResponse* receiver);
     void refreshDeadline(QNetworkReply* reply);

@@ -19,10 +19,12 @@
 #include "core/Md5.h"
 #include "core/RecordChecksumTrailer.h"
 #include "paths/SmPath.h"
+#include "patterns/Pattern.h"
 
 #include "support/MemoryLimit.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -38,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 namespace boardrecordtest {
 
@@ -837,6 +840,33 @@ TEST(ProjectFile, ASaveFailingHalfWayLeavesTheOldFile)
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("the old project"));
+}
+
+// A relief of several of the save's pieces goes to the file while its
+// digests run: the file holds the very bytes the record makes in memory.
+TEST(ProjectFile, AStreamedSaveWritesTheBytesMadeInMemory)
+{
+    QTemporaryDir dir;
+    auto board = defaultBoard();
+    constexpr int W = 2048, H = 1100;
+    std::vector<float> heights(size_t(W) * H);
+    unsigned state = 86;
+    for (float& h : heights) {
+        state = state * 1664525u + 1013904223u;
+        h = float(state >> 12);
+    }
+    const Pattern pattern(QStringLiteral("Relief"), W, H, heights.data(), 1 << 20, 0, 0, W, int(heights.size()));
+    new Carving(board.get(), 0, pattern, 0, 0, W, H, 0);
+    QByteArray made;
+    QString error;
+    ASSERT_TRUE(ProjectFile::toBytes(*board, made, &error)) << error.toStdString();
+    ASSERT_GT(made.size(), 8 << 20);
+    const QString path = dir.filePath(QStringLiteral("relief.tyk"));
+    ASSERT_TRUE(ProjectFile::save(board.get(), path, &error)) << error.toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == made);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("relief.tyk")});
 }
 
 TEST(ProjectFile, AFileOfAnotherKindIsRefused)

@@ -198,6 +198,57 @@ TEST_F(DownloadFile, FailuresCompleteWithAnEmptyNameAndLeaveNoFile)
     EXPECT_EQ(storedFiles(), QStringList());
 }
 
+// An installer of several of the save's pieces is written while it arrives:
+// one whose bytes changed after they were listed, or one cut short, leaves no
+// file (nor a temporary one) whether waited for or watched; the listed bytes
+// land whole.
+TEST_F(DownloadFile, AStreamedInstallerIsStoredOnlyWhenWholeAndAsListed)
+{
+    const QString file = QStringLiteral("Plankwise_6_012_00123.dmg");
+    QByteArray listed(12 * 1024 * 1024 + 321, '\0');
+    for (int i = 0; i < listed.size(); ++i)
+        listed[i] = char((i * 7919) >> 5);
+    const QString source = serve("updates/Plankwise/" + file, listed);
+    QList<QString> newest;
+    ASSERT_TRUE(manager()->checkForUpdate(D::Plankwise, 6, newest, false));
+    QByteArray changed = listed;
+    changed[changed.size() - 10] = char(changed[changed.size() - 10] ^ 1);
+    const struct {
+        const char* label;
+        QByteArray served;
+        bool cutShort;
+        QString stored;
+    } cases[] = {
+        {"changed after listing", changed, false, QString()},
+        {"cut short", listed, true, QString()},
+        {"as listed", listed, false, file},
+    };
+    for (const bool watched : {false, true}) {
+        for (const auto& c : cases) {
+            QFile::remove(manager()->path(D::Plankwise, file));
+            serve("updates/Plankwise/" + file, c.served);
+            if (c.cutShort)
+                ASSERT_TRUE(script("/check.php", {QJsonObject{{"status", 0}, {"cutShort", true}}}))
+                    << c.label;
+            QString stored;
+            if (watched) {
+                RecordingObserver observer;
+                manager()->downloadFile(D::Plankwise, "6.012.00123", &observer);
+                ASSERT_TRUE(waitFor([&] { return !observer.heard.isEmpty(); }, 15000)) << c.label;
+                stored = observer.heard.first().file;
+                spin(20);
+            } else {
+                stored = manager()->downloadFile(D::Plankwise, "6.012.00123", nullptr);
+            }
+            EXPECT_EQ(stored, c.stored) << c.label << (watched ? " watched" : " waited for");
+            EXPECT_EQ(storedFiles(), c.stored.isEmpty() ? QStringList() : QStringList{"Plankwise/" + file})
+                << c.label << (watched ? " watched" : " waited for");
+            if (!c.stored.isEmpty())
+                EXPECT_TRUE(readStored(D::Plankwise, file) == listed) << c.label;
+        }
+    }
+}
+
 TEST_F(DownloadFile, AStoreItemCutShortIsNotStored)
 {
     // No digest guards store items: the length the server promised does.

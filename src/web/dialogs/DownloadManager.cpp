@@ -1,5 +1,6 @@
 #include "web/dialogs/DownloadManager.h"
 
+#include "core/StreamingSaveFile.h"
 #include "core/TykSettings.h"
 #include "core/dialogs/TykMessageBox.h"
 #include "web/AccountAddress.h"
@@ -17,13 +18,13 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrlQuery>
 
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <thread>
 
 // The download manager's pictures (":/Download"), registered once: a static
 // library's resources are not linked in unless asked for.
@@ -41,16 +42,6 @@ namespace {
 const char* const TypeNames[6] = {"Firmware", "Plankwise", "Readme", "Project", "Pattern", "Library"};
 const char* const FirmwareNames[3] = {"MWM", "TVF", "TBF"};
 const QString ChannelFile = QStringLiteral("update.txt");
-
-// The SHA-256 of a download; empty when libcrypto fails.
-QByteArray sha256(const QByteArray& data)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(data.constData(), size_t(data.size()), digest, &length, EVP_sha256(), nullptr) != 1)
-        return {};
-    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
-}
 
 int toInt(const QString& text)
 {
@@ -382,6 +373,195 @@ void DownloadManager::_setUpdateAvailable(bool available)
 
 // ---------------------------------------------------------------- downloads
 
+// One download on its way into its folder: the reply's head checked before
+// any byte is kept, the body written to a temporary file beside the target
+// and hashed as it comes, the file renamed into place only once the reply is
+// whole and matches what the update service listed.
+class DownloadManager::Store : public NetworkBodySink {
+public:
+    Store(DownloadManager* manager, DLTypeEnum kind, const QString& name)
+        : m_manager(manager), m_kind(kind), m_name(name)
+    {
+        m_hashing.setMaxThreadCount(1);
+    }
+    ~Store() override
+    {
+        _stopHashing();
+        EVP_MD_CTX_free(m_sha);
+    }
+
+    bool bodyStarts(const QMap<QString, QVariant>& head) override
+    {
+        m_started = true;
+        m_wanted = _prepare(head);
+        return m_wanted;
+    }
+
+    bool bodyData(const QByteArray& bytes) override
+    {
+        if (!m_wanted)
+            return false;
+        m_received += bytes.size();
+        // Past the listed size it is no longer the listed file.
+        if (m_kind <= Readme && m_received > m_check.size) {
+            m_out->cancelWriting();
+            m_tooLong = true;
+            m_wanted = false;
+            return false;
+        }
+        // Hashed on a thread of its own, in order: the event loop takes the
+        // next bytes at once rather than letting them pile up meanwhile.
+        if (m_sha)
+            m_hashing.start([this, bytes] {
+                if (!m_hashFailed && EVP_DigestUpdate(m_sha, bytes.constData(), size_t(bytes.size())) != 1)
+                    m_hashFailed = true;
+            });
+        if (!m_out->append(bytes)) {
+            m_writeFailed = true;
+            m_wanted = false;
+        }
+        return m_wanted;
+    }
+
+    // The stored name once the decoded reply is in (empty: it failed or was
+    // cut short), or empty when nothing was stored. A reply that did not
+    // stream brings its whole body along.
+    QString finish(const QMap<QString, QVariant>& reply)
+    {
+        if (reply.isEmpty())
+            return _drop();
+        if (!m_started) {
+            if (!reply.contains(QStringLiteral("filename")) || !reply.contains(QStringLiteral("mime")) ||
+                !reply.contains(QStringLiteral("data")))
+                return QString();
+            if (bodyStarts(reply))
+                bodyData(reply.value(QStringLiteral("data")).toByteArray());
+        }
+        if (!m_out)
+            return QString();
+        if (m_writeFailed) {
+            qWarning("DownloadManager: cannot write %s -- %s", qPrintable(m_out->fileName()),
+                     qPrintable(m_out->errorString()));
+            return _drop();
+        }
+        const char* kindName = TypeNames[m_kind];
+        if (m_kind <= Readme && (m_tooLong || m_received != m_check.size)) {
+            qWarning("DownloadManager: %s %s does not match its listed size -- not stored", kindName,
+                     qPrintable(m_name));
+            return _drop();
+        }
+        QByteArray digest;
+        if (m_kind <= Readme) {
+            unsigned char bytes[EVP_MAX_MD_SIZE];
+            unsigned int length = 0;
+            m_hashing.waitForDone();
+            if (m_sha && !m_hashFailed && EVP_DigestFinal_ex(m_sha, bytes, &length) == 1)
+                digest = QByteArray(reinterpret_cast<const char*>(bytes), int(length));
+            if (digest.isEmpty() || digest != m_check.sha256) {
+                qWarning("DownloadManager: %s %s does not match its listed digest -- not stored", kindName,
+                         qPrintable(m_name));
+                return _drop();
+            }
+        }
+        if (!m_out->commit()) {
+            qWarning("DownloadManager: cannot write %s -- %s", qPrintable(m_out->fileName()),
+                     qPrintable(m_out->errorString()));
+            return QString();
+        }
+        // What was checked is remembered, so that the file is checked again
+        // before it is run or stored as firmware, in this run or a later one.
+        if (m_kind <= Readme)
+            TykSettings().setValue(
+                checkedKey(DLTypeEnum(m_folder), m_file),
+                QStringLiteral("%1:%2").arg(m_received).arg(QString::fromLatin1(digest.toHex())));
+        m_manager->_listStored(m_kind, m_file);
+        return m_file;
+    }
+
+private:
+    // Nothing is stored: the temporary file goes at once.
+    QString _drop()
+    {
+        _stopHashing();
+        if (m_out)
+            m_out->cancelWriting();
+        return QString();
+    }
+
+    void _stopHashing()
+    {
+        m_hashing.clear();
+        m_hashing.waitForDone();
+    }
+
+    // The checks of the reply's head; true once the temporary file is open.
+    bool _prepare(const QMap<QString, QVariant>& head)
+    {
+        if (!head.contains(QStringLiteral("filename")) || !head.contains(QStringLiteral("mime")))
+            return false;
+        const QString mime = head.value(QStringLiteral("mime")).toString();
+        m_folder = folderKind(m_kind, mime);
+        if (m_folder < 0) {
+            qWarning("DownloadManager: %s answered as \"%s\" -- not stored", TypeNames[m_kind],
+                     qPrintable(mime.left(80)));
+            return false;
+        }
+        m_file = safeFileName(head.value(QStringLiteral("filename")).toString());
+        if (m_file.isEmpty()) {
+            qWarning("DownloadManager: the server's file name is no plain name -- not stored");
+            return false;
+        }
+        // Installers are run and firmware goes to a machine: only the bytes
+        // the update service listed for this version are stored.
+        if (m_kind <= Readme) {
+            m_check = m_manager->listedFile(m_kind, m_name);
+            if (m_check.size < 0) {
+                qWarning("DownloadManager: %s %s has no listed size and digest -- not stored",
+                         TypeNames[m_kind], qPrintable(m_name));
+                return false;
+            }
+            m_sha = EVP_MD_CTX_new();
+            if (!m_sha || EVP_DigestInit_ex(m_sha, EVP_sha256(), nullptr) != 1)
+                m_hashFailed = true;
+        }
+        const QString dirPath = m_manager->path(DLTypeEnum(m_folder));
+        QDir().mkpath(dirPath);
+        const QString canonicalDir = QFileInfo(dirPath).canonicalFilePath();
+        const QFileInfo target(dirPath + QLatin1Char('/') + m_file);
+        // The final path must lie in the folder: no link out of it either.
+        if (canonicalDir.isEmpty() || target.isSymLink() || (target.exists() && !target.isFile()) ||
+            QFileInfo(target.absolutePath()).canonicalFilePath() != canonicalDir) {
+            qWarning("DownloadManager: %s would leave its folder -- not stored", qPrintable(m_file));
+            return false;
+        }
+        m_out = std::make_unique<StreamingSaveFile>(target.absoluteFilePath());
+        if (!m_out->open(QIODevice::WriteOnly)) {
+            qWarning("DownloadManager: cannot write %s -- %s", qPrintable(target.absoluteFilePath()),
+                     qPrintable(m_out->errorString()));
+            m_out.reset();
+            return false;
+        }
+        return true;
+    }
+
+    DownloadManager* m_manager;
+    DLTypeEnum m_kind;
+    QString m_name;
+    int m_folder = -1;
+    QString m_file;
+    FileCheck m_check;
+    std::unique_ptr<StreamingSaveFile> m_out;
+    EVP_MD_CTX* m_sha = nullptr;
+    qint64 m_received = 0;
+    bool m_started = false;
+    bool m_wanted = false;
+    bool m_hashFailed = false; // by the hashing thread while it runs
+    // One thread, so that the pieces are hashed in the order they came.
+    QThreadPool m_hashing;
+    bool m_writeFailed = false;
+    bool m_tooLong = false;
+};
+
 QUrl DownloadManager::downloadUrl(DLTypeEnum kind, const QString& name) const
 {
     if (kind > Readme)
@@ -426,8 +606,9 @@ QString DownloadManager::downloadFile(DLTypeEnum kind, const QString& name, Down
     if (!observer) {
         if (!allowed)
             return QString();
-        return _storeFile(kind, NetworkManager::instance()->get(url, {}, s_downloadTimeout, nullptr, cap),
-                          name);
+        const auto store = std::make_shared<Store>(this, kind, name);
+        return store->finish(
+            NetworkManager::instance()->get(url, {}, s_downloadTimeout, nullptr, cap, store));
     }
     auto it = m_pending.find(url);
     if (it != m_pending.end()) {
@@ -441,13 +622,14 @@ QString DownloadManager::downloadFile(DLTypeEnum kind, const QString& name, Down
             it->observers.append({observer, name});
         return QString();
     }
-    m_pending.insert(url, {kind, name, {{observer, name}}});
+    const auto store = std::make_shared<Store>(this, kind, name);
+    m_pending.insert(url, {kind, name, {{observer, name}}, store});
     if (!allowed) {
         // Refused addresses fail as an unreachable service does: later.
         QTimer::singleShot(0, this, [this, url] { _finish(url, {}, true); });
         return QString();
     }
-    NetworkManager::instance()->get(url, {}, s_downloadTimeout, this, cap);
+    NetworkManager::instance()->get(url, {}, s_downloadTimeout, this, cap, store);
     return QString();
 }
 
@@ -504,7 +686,7 @@ void DownloadManager::_finish(const QUrl& url, const QMap<QString, QVariant>& re
     // Nobody listens any more: the download is dropped, not stored.
     if (entry.observers.isEmpty())
         return;
-    const QString file = failed ? QString() : _storeFile(entry.kind, reply, entry.name);
+    const QString file = failed || !entry.store ? QString() : entry.store->finish(reply);
     m_delivering.append(&entry.observers);
     for (const Observer& o : entry.observers)
         if (o.progress)
@@ -557,79 +739,7 @@ int DownloadManager::folderKind(DLTypeEnum requested, const QString& mimeType)
 QString DownloadManager::_storeFile(DLTypeEnum kind, const QMap<QString, QVariant>& reply,
                                     const QString& name)
 {
-    if (!reply.contains(QStringLiteral("filename")) || !reply.contains(QStringLiteral("mime")) ||
-        !reply.contains(QStringLiteral("data")))
-        return QString();
-    const QString mime = reply.value(QStringLiteral("mime")).toString();
-    const int folder = folderKind(kind, mime);
-    if (folder < 0) {
-        qWarning("DownloadManager: %s answered as \"%s\" -- not stored", TypeNames[kind],
-                 qPrintable(mime.left(80)));
-        return QString();
-    }
-    const QString file = safeFileName(reply.value(QStringLiteral("filename")).toString());
-    if (file.isEmpty()) {
-        qWarning("DownloadManager: the server's file name is no plain name -- not stored");
-        return QString();
-    }
-    const QByteArray data = reply.value(QStringLiteral("data")).toByteArray();
-    // Installers are run and firmware goes to a machine: only the bytes the
-    // update service listed for this version are stored.
-    FileCheck check;
-    if (kind <= Readme) {
-        check = listedFile(kind, name);
-        if (check.size < 0) {
-            qWarning("DownloadManager: %s %s has no listed size and digest -- not stored", TypeNames[kind],
-                     qPrintable(name));
-            return QString();
-        }
-        if (data.size() != check.size) {
-            qWarning("DownloadManager: %s %s does not match its listed size -- not stored", TypeNames[kind],
-                     qPrintable(name));
-            return QString();
-        }
-    }
-    const QString dirPath = path(DLTypeEnum(folder));
-    QDir().mkpath(dirPath);
-    const QString canonicalDir = QFileInfo(dirPath).canonicalFilePath();
-    const QFileInfo target(dirPath + QLatin1Char('/') + file);
-    // The final path must lie in the folder: no link out of it either.
-    if (canonicalDir.isEmpty() || target.isSymLink() || (target.exists() && !target.isFile()) ||
-        QFileInfo(target.absolutePath()).canonicalFilePath() != canonicalDir) {
-        qWarning("DownloadManager: %s would leave its folder -- not stored", qPrintable(file));
-        return QString();
-    }
-    // Unbuffered, so that a short write shows in write()'s count: a
-    // buffered flush that stops part way can still let commit() succeed.
-    // The digest is worked out while the temporary file is written; the file
-    // takes its final name only once both are done and the digest matches.
-    QSaveFile out(target.absoluteFilePath());
-    QByteArray digest;
-    std::thread hashing;
-    if (kind <= Readme)
-        hashing = std::thread([&data, &digest] { digest = sha256(data); });
-    const bool written =
-        out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(data) == data.size();
-    if (hashing.joinable())
-        hashing.join();
-    if (kind <= Readme && (digest.isEmpty() || digest != check.sha256)) {
-        out.cancelWriting();
-        qWarning("DownloadManager: %s %s does not match its listed digest -- not stored", TypeNames[kind],
-                 qPrintable(name));
-        return QString();
-    }
-    if (!written || !out.commit()) {
-        qWarning("DownloadManager: cannot write %s -- %s", qPrintable(target.absoluteFilePath()),
-                 qPrintable(out.errorString()));
-        return QString();
-    }
-    // What was checked is remembered, so that the file is checked again
-    // before it is run or stored as firmware, in this run or a later one.
-    if (kind <= Readme)
-        TykSettings().setValue(checkedKey(DLTypeEnum(folder), file),
-                               QStringLiteral("%1:%2").arg(data.size()).arg(QString::fromLatin1(digest.toHex())));
-    _listStored(kind, file);
-    return file;
+    return Store(this, kind, name).finish(reply);
 }
 
 void DownloadManager::_listStored(DLTypeEnum kind, const QString& file)

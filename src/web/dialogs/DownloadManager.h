@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class DownloadProgress;
 class ProjectOpener;
@@ -192,6 +193,7 @@ signals:
     void installUpdateRequested();
 
 private:
+    class Store;
     struct Observer {
         DownloadProgress* progress;
         QString name;
@@ -200,6 +202,9 @@ private:
         DLTypeEnum kind = Firmware;
         QString name;
         QList<Observer> observers;
+        // Takes the body as it arrives; dropped (and its file with it) when
+        // the entry goes.
+        std::shared_ptr<Store> store;
     };
 
     DownloadManager();
