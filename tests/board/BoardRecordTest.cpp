@@ -22,6 +22,7 @@
 #include "patterns/Pattern.h"
 
 #include "support/MemoryLimit.h"
+#include "support/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -825,16 +826,11 @@ TEST(ProjectFile, ASaveFailingHalfWayLeavesTheOldFile)
     board->hasTexture = true;
     // The file may grow to 1 kB only; the write beyond fails (the signal
     // that would end the process is ignored).
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit capped = saved;
-    capped.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.active());
     QString error;
     const bool saved_ok = ProjectFile::save(board.get(), path, &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    limit.lift();
     EXPECT_FALSE(saved_ok) << QFileInfo(path).size();
     EXPECT_FALSE(error.isEmpty());
     QFile old(path);

@@ -2,6 +2,7 @@
 // every way it can fail or be dropped leaves the old target and nothing else.
 #include "core/StreamingSaveFile.h"
 #include "core/Fio.h"
+#include "support/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -184,15 +185,11 @@ TEST_F(StreamingSave, AWriteThatFailsPartWayKeepsTheOldFile)
 {
     put(target(), "the old plank");
     const QByteArray big = pattern(2 * Piece + 10, 6);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit capped = saved;
-    capped.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
     bool committed = true;
     QString reason;
     {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
         StreamingSaveFile file(target());
         if (file.open(QIODevice::WriteOnly)) {
             file.write(big);
@@ -200,8 +197,6 @@ TEST_F(StreamingSave, AWriteThatFailsPartWayKeepsTheOldFile)
             reason = file.errorString();
         }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(committed);
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(contents(target()), QByteArray("the old plank"));

@@ -1,6 +1,7 @@
 #include "core/FileCopy.h"
 #include "core/HrTimer.h"
 #include "core/LogStream.h"
+#include "support/FileSizeLimit.h"
 #include "core/MemoryStatus.h"
 #include "core/PerfPrint.h"
 #include "core/SystemVersion.h"
@@ -101,15 +102,10 @@ TEST(Utilities, FileCopyOntoAFullDiskKeepsTheOldFile)
     writeFile(dir.path() + "/old", "the previous good copy");
 
     // A file size limit stands in for a full disk.
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
+    FileSizeLimit limit(16 * 1024);
+    ASSERT_TRUE(limit.active());
     const QString result = fileCopy(dir.path() + "/big", dir.path() + "/old");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.lift();
 
     EXPECT_EQ(result, dir.path() + "/old: short write -- disk full?");
     EXPECT_EQ(readFile(dir.path() + "/old"), "the previous good copy");

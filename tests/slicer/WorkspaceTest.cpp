@@ -6,6 +6,7 @@
 
 #include "core/Fio.h"
 #include "mainwindow/ScriptedPrompts.h"
+#include "support/FileSizeLimit.h"
 #include "mesh/MeshProgress.h"
 #include "slicer/SliceController.h"
 #include "slicer/SliceWorkspace.h"
@@ -317,15 +318,10 @@ TEST_F(Workspace, ASaveThatFailsMidWayKeepsThePreviousFileByteForByte)
     cut(*w, 0.5, false);
 
     // The disk "fills up" after 1000 bytes: the write fails with EFBIG.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.active());
     const StlImportWizard::WorkspaceWrite result = w->writeWorkspace(file, nullptr);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.lift();
     EXPECT_EQ(result, StlImportWizard::WorkspaceFailed);
     EXPECT_EQ(readAll(file), good);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"keep.sws"}));
@@ -333,11 +329,11 @@ TEST_F(Workspace, ASaveThatFailsMidWayKeepsThePreviousFileByteForByte)
     // The user hears of it.
     ScriptedPrompts prompts;
     prompts.answer(file);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::signal(SIGXFSZ, SIG_IGN);
-    w->save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit again(1000);
+        ASSERT_TRUE(again.active());
+        w->save();
+    }
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].id, 37);
     EXPECT_EQ(prompts.asked[1].text, "File not saved");

@@ -3,6 +3,7 @@
 #include "DownloadFixture.h"
 
 #include "core/TykSettings.h"
+#include "support/FileSizeLimit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -289,14 +290,10 @@ TEST_F(DownloadFile, AFailedWriteStoresNothingAndKeepsTheGoodFile)
     old.close();
     // Files may grow no larger than 4 bytes in this process for a moment:
     // the write fails part way, as on a full disk (root ignores modes).
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(4);
+    ASSERT_TRUE(limit.active());
     const QString stored = manager()->downloadFile(D::Pattern, "90", nullptr);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    limit.lift();
     EXPECT_EQ(stored, QString());
     EXPECT_EQ(readStored(D::Pattern, "Shell.mpn"), "good shell");
     EXPECT_EQ(storedFiles(), QStringList({"Pattern/Shell.mpn"}));
