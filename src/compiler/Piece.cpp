@@ -114,7 +114,7 @@ void Piece::addElement(CutElement* element)
 
 void Piece::sealCurrent()
 {
-    if (_lastAdded && _lastAdded == currentElement && _lastAdded != _sealedCurrent) {
+    if (_lastAdded && _lastAdded != _sealedCurrent) {
         _seal(_lastAdded);
         _sealedCurrent = _lastAdded;
     }

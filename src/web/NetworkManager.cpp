@@ -278,20 +278,20 @@ void NetworkManager::limitReply(QNetworkReply* reply, qint64 received, qint64 to
 
 bool NetworkManager::streamBody(QNetworkReply* reply, BodyStream& stream, qint64 cap)
 {
-    if (stream.state == 0) {
+    if (stream.body == BodyStream::Body::Unknown) {
         // Only a file body streams: an error page, a JSON answer or an
         // encoded body is read whole and decoded as before.
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray type = reply->rawHeader("Content-Type");
         const bool file = status >= 200 && status < 300 && reply->rawHeader("Content-Encoding").isEmpty() &&
                           !type.isEmpty() && type != "application/json";
-        stream.state = file ? 1 : -1;
+        stream.body = file ? BodyStream::Body::Streamed : BodyStream::Body::Whole;
         if (file) {
             const std::shared_ptr<NetworkBodySink> sink = stream.sink.lock();
             stream.wanted = sink && sink->bodyStarts(fileHead(type, reply->rawHeader("Content-Disposition")));
         }
     }
-    if (stream.state < 0)
+    if (stream.body == BodyStream::Body::Whole)
         return true;
     const QByteArray bytes = reply->readAll();
     if (bytes.isEmpty())
@@ -504,14 +504,14 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingReques
         _setError(reply->url(), reply->error(), it == m_pending.constEnd() ? nullptr : it->receiver);
         return {};
     }
-    if (entry.stream &&
-        (entry.stream->state > 0 || (entry.stream->state == 0 && reply->bytesAvailable() > 0))) {
+    if (entry.stream && (entry.stream->body == BodyStream::Body::Streamed ||
+                         (entry.stream->body == BodyStream::Body::Unknown && reply->bytesAvailable() > 0))) {
         // The rest of a streamed body; then the same length checks as for
         // a body held whole.
         BodyStream& stream = *entry.stream;
         if (!streamBody(reply, stream, entry.replyCap))
             return {};
-        if (stream.state > 0) {
+        if (stream.body == BodyStream::Body::Streamed) {
             const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
             if (declared.isValid() && stream.received < declared.toLongLong()) {
                 qDebug("NetworkManager: reply cut short (%lld of %lld bytes), refused",

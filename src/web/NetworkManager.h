@@ -127,7 +127,8 @@ private:
     // request's entry.
     struct BodyStream {
         std::weak_ptr<NetworkBodySink> sink;
-        int state = 0; // 0 until the first bytes tell, then 1 streamed, -1 held whole
+        // Unknown until the first bytes tell.
+        enum class Body { Unknown, Streamed, Whole } body = Body::Unknown;
         bool wanted = false;
         qint64 received = 0;
     };

@@ -37,10 +37,8 @@
 
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 namespace boardrecordtest {

@@ -14,9 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace utilitiestest {
 

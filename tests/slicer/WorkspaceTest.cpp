@@ -24,9 +24,7 @@
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,6 @@
 
 #include <memory>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
