@@ -7,6 +7,7 @@
 #include "bits/BitProfile.h"
 #include "bits/QualityEnum.h"
 
+#include <optional>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -198,6 +199,9 @@ public:
     static float _feedAt(const Description& d, const VelTable* work, float relativeOrigin, BitCarveTypeEnum mode,
                          bool cleanOverride, float cleanOverrideVel, float depth, float bottom);
     static void _resetVel();
+    // The raster schedule of a quality held to what the machine can do at the
+    // resolution, with the lines that say where it was held.
+    static VelTable _rasterTable(const Description& d, double unitsPerInch, QualityEnum quality, QStringList* lines);
     void overrideCleanPass(bool on, float velocity);
     void setRelativeOrigin(bool on, float depth);
     static double maxPointsPerSec() { return 1000.0; }
@@ -219,6 +223,29 @@ public:
     private:
         const Description* _description;
         VelTable _table;
+        float _relativeOrigin = 0;
+        float _cachedDepth = 0; // 0: nothing cached
+        float _cachedVelocity = 0;
+    };
+
+    // The raster feeds of a bit as init(BIT_CARVE_RASTER, ...) sets them up,
+    // answered as velocity() answers them, with a last-velocity cache of its
+    // own and without touching the bit: a relief's passes can be worked out
+    // on another thread. applyTo leaves the bit (and the shared cache) as the
+    // same calls on the bit itself would have. The bit's description must not
+    // change while a feed of it is in use.
+    class RasterFeed {
+    public:
+        explicit RasterFeed(const Bit& bit);
+        // The lines init(BIT_CARVE_RASTER, ...) logs.
+        QStringList init(double unitsPerInch, QualityEnum quality);
+        float velocity(float depth);
+        void setRelativeOrigin(bool on, float depth);
+        void applyTo(Bit& bit) const;
+
+    private:
+        const Description* _description;
+        std::optional<VelTable> _table;
         float _relativeOrigin = 0;
         float _cachedDepth = 0; // 0: nothing cached
         float _cachedVelocity = 0;

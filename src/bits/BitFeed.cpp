@@ -56,24 +56,33 @@ void Bit::init(BitCarveTypeEnum mode, double unitsPerInch, QualityEnum quality)
         workVel.reset();
         return;
     }
-    const CarveData& carve = description.carve[BitDefType::carveIndex(quality)];
-    workVel.reset(new VelTable(carve.vel));
+    QStringList lines;
+    workVel.reset(new VelTable(_rasterTable(description, unitsPerInch, quality, &lines)));
+    for (const QString& line : std::as_const(lines))
+        qDebug("%s", qUtf8Printable(line));
+}
+
+Bit::VelTable Bit::_rasterTable(const Description& d, double unitsPerInch, QualityEnum quality, QStringList* lines)
+{
+    const CarveData& carve = d.carve[BitDefType::carveIndex(quality)];
+    VelTable table = carve.vel;
     if (unitsPerInch == 0)
-        return;
+        return table;
     double limit = 2048.0 / unitsPerInch;
-    if (description.toolType == Laser) {
+    if (d.toolType == Laser) {
         // A laser moves one stepover per point; its limit follows the spot.
-        const double step = double(description.diameter) * carve.stepover / 100.0;
+        const double step = double(d.diameter) * carve.stepover / 100.0;
         if (step > 0)
             limit = 1000.0 * step;
     }
-    for (float* v : {&workVel->vel0, &workVel->vel1, &workVel->vel2}) {
+    for (float* v : {&table.vel0, &table.vel1, &table.vel2}) {
         if (*v > limit) {
             const float was = *v;
             *v = float(limit);
-            qDebug("*** limited velocity: was %f, now %f", double(was), double(*v));
+            lines->append(QString::asprintf("*** limited velocity: was %f, now %f", double(was), double(*v)));
         }
     }
+    return table;
 }
 
 float Bit::velocity(float depth) const
@@ -169,6 +178,43 @@ float Bit::VectorFeed::velocity(float depth)
 void Bit::VectorFeed::setRelativeOrigin(bool on, float depth)
 {
     _relativeOrigin = (_description->velocityMode == 1 && on) ? depth : 0;
+}
+
+Bit::RasterFeed::RasterFeed(const Bit& bit) : _description(&bit.description) {}
+
+QStringList Bit::RasterFeed::init(double unitsPerInch, QualityEnum quality)
+{
+    QStringList lines;
+    _table = _rasterTable(*_description, unitsPerInch, quality, &lines);
+    _relativeOrigin = 0;
+    _cachedDepth = _cachedVelocity = 0;
+    return lines;
+}
+
+float Bit::RasterFeed::velocity(float depth)
+{
+    // The same nearness rule as Bit::velocity's shared cache.
+    if (_cachedDepth > 0 && std::fabs(_cachedDepth - depth) <= 0.03125f)
+        return _cachedVelocity;
+    _cachedDepth = depth;
+    _cachedVelocity = _feedAt(*_description, _table ? &*_table : nullptr, _relativeOrigin, BIT_CARVE_RASTER, false,
+                              0, depth, 0);
+    return _cachedVelocity;
+}
+
+void Bit::RasterFeed::setRelativeOrigin(bool on, float depth)
+{
+    _relativeOrigin = (_description->velocityMode == 1 && on) ? depth : 0;
+}
+
+void Bit::RasterFeed::applyTo(Bit& bit) const
+{
+    bit.cleanOverride = false;
+    bit.cleanOverrideVel = 0;
+    bit.relativeOrigin = _relativeOrigin;
+    bit.carveType = BIT_CARVE_RASTER;
+    bit.workVel.reset(_table ? new VelTable(*_table) : nullptr);
+    _velStruct = {_cachedDepth, _cachedVelocity};
 }
 
 float Bit::stepOver(QualityEnum quality) const

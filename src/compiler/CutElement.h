@@ -101,6 +101,8 @@ public:
     bool cutThrough = false;
     int heightOffset = 0;
     uint16_t flags = 0;
+    // Whether the grids are held by columns (generateRaster).
+    bool transposed = false;
 };
 
 class VectorElement : public CutElement {

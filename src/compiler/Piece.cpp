@@ -49,6 +49,7 @@ Piece::Piece(Script4* script, ProjectWriter* writer, Board* board, BoardFlagsEnu
 
 Piece::~Piece()
 {
+    _finishRasterPlans();
     _finishSealedPlans();
     _finishStretches();
     qDeleteAll(bits);

@@ -3,6 +3,7 @@
 // that orders the elements and has the operation generators write them.
 #pragma once
 
+#include "bits/Bit.h"
 #include "bits/QualityEnum.h"
 #include "compiler/CutElement.h"
 #include "machine/stream/Error.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSaveFile;
@@ -23,6 +25,7 @@ class Bit;
 class Board;
 class Piece;
 class ProjectWriter;
+class RasterAhead;
 class Script4;
 class SealedVectorPlans;
 class VectorStretch;
@@ -201,6 +204,49 @@ public:
     // first of two streams roughs at Draft, the second at Optimal; any other
     // quality is logged and roughs at Draft.
     static QualityEnum rasterBitQuality(int quality);
+    // What every pass of a raster element needs, from the element, its bit's
+    // description and the board, or why the bit cannot carve it.
+    struct RasterSetup {
+        enum Status { Ok, NoPassDepth, TooManyPasses } status = Ok;
+        QualityEnum bitQuality = QUALITY_DRAFT;
+        QualityEnum quality = QUALITY_DRAFT;
+        bool laser = false, fourthAxis = false, rotary = false, formatV2 = false;
+        bool rough = false, finish = false, useMaxPass = false, clean = false, laserEdges = false;
+        int cellsX = 0, cellsY = 0, passes = 0, window = 1;
+        double u = 0, stepOver = 0, coarse = 0, boardWidth = 0, xFactor = 1, yFactor = 1, margin = 0;
+        double deepestCut = 0, passDepth = 0, cleanDepth = 0, cutting = 0, cleanLimit = 0;
+        double thickness = 0, throughDepth = 0, offset = 0, tz = 0, yOverscan = 0, powerPercent = 0, unit = 0;
+        bool operator==(const RasterSetup&) const = default;
+    };
+    RasterSetup _rasterSetup(const RasterElement& e, const Bit& bit) const;
+    // A raster element's passes as points. Made in turn (`live`: its lines go
+    // out as they come), or ahead on a helper thread from when the builder has
+    // written the element, with its lines, its packed block and the bit's
+    // working state kept until the element's turn.
+    struct RasterPlan {
+        bool live = false;
+        QStringList log;
+        QList<VelPoint> points;
+        QByteArray block; // ahead: packed and reduced
+        int merged = 0;
+        int slowed = 0;
+        qint64 deadbandSamples = 0;
+        qint64 deadbandChanged = 0;
+        double deadbandTotal = 0;
+        double deadbandWorst = 0;
+        std::optional<Bit::RasterFeed> feed;
+    };
+    // False when the passes could not be made: in turn the element has
+    // failed (logged, with ERR_FATAL in `error`); ahead its turn makes it.
+    bool _rasterPasses(RasterElement& e, const Bit& bit, const RasterSetup& s, RasterPlan& plan, Error& error);
+    // How far a raster's points may move as they are reduced.
+    double _rasterTolerance(const RasterSetup& s, const Bit& bit) const;
+    // The planned points written as a block of the setup's format.
+    QByteArray _rasterBlock(const RasterSetup& s, const QList<VelPoint>& points) const;
+    // Off: every raster element is made in its turn (tests compare the two).
+    static bool planRastersAhead;
+    // How many raster turns took a plan made ahead (diagnostics).
+    static std::atomic<int> rasterPlansTaken;
 
     // ---- Vector, cut-through, drill, keyhole and edge-rout operations ----
     // Each turns one element into one G-code operation through the writer;
@@ -412,6 +458,11 @@ private:
     void _dropSealedPlan(const CutElement* element);
     // Waits for the helpers of the sealed plans and drops those not taken.
     void _finishSealedPlans();
+    // Hands a raster element the builder has written to a helper.
+    void _sealRaster(RasterElement* element);
+    // Waits for the helpers of the raster plans and drops those not taken.
+    void _finishRasterPlans();
+    std::shared_ptr<RasterAhead> _rasters;
     // The element added last to the face in hand, sealed when the next comes.
     CutElement* _lastAdded = nullptr;
     // The element sealCurrent sealed while it was still current.

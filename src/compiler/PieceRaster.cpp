@@ -7,6 +7,7 @@
 
 #include "compiler/CompileSwitches.h"
 #include "compiler/PieceLimits.h"
+#include "compiler/RasterAhead.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"
@@ -44,6 +45,17 @@ constexpr double TwoPi = 6.283185307179586;
 
 bool noStepoverLogged = false;
 
+// The raster plans made ahead and not yet taken cover about this many cells
+// at most (some 60 bytes a cell with their points).
+constexpr qsizetype RasterCells = qsizetype(1) << 20;
+
+bool gridsMatch(const RasterElement& e)
+{
+    const qsizetype cells = qsizetype(std::max(e.cellsX, 0)) * std::max(e.cellsY, 0);
+    return e.heights.size() == cells && (e.priorHeights.isEmpty() || e.priorHeights.size() == cells) &&
+           (e.surfaceHeights.isEmpty() || e.surfaceHeights.size() == cells);
+}
+
 // Column x of row y moves to index x * cellsY + y.
 void transpose(QVector<int16_t>& grid, int cellsX, int cellsY)
 {
@@ -54,6 +66,17 @@ void transpose(QVector<int16_t>& grid, int cellsX, int cellsY)
         for (int x = 0; x < cellsX; ++x)
             out[qsizetype(x) * cellsY + y] = grid[qsizetype(y) * cellsX + x];
     grid.swap(out);
+}
+
+void transposeOnce(RasterElement& e)
+{
+    if (e.transposed)
+        return;
+    const int cellsX = std::max(e.cellsX, 0), cellsY = std::max(e.cellsY, 0);
+    transpose(e.heights, cellsX, cellsY);
+    transpose(e.priorHeights, cellsX, cellsY);
+    transpose(e.surfaceHeights, cellsX, cellsY);
+    e.transposed = true;
 }
 
 } // namespace
@@ -78,6 +101,33 @@ QualityEnum Piece::rasterBitQuality(int quality)
     }
 }
 
+bool Piece::planRastersAhead = true;
+std::atomic<int> Piece::rasterPlansTaken{0};
+
+void Piece::_sealRaster(RasterElement* e)
+{
+    // A laser's raster reads the board's head offsets and lag; a quality out
+    // of the tables is logged as its turn reads it: both are made in turn.
+    const Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
+    if (!planRastersAhead || !bit || bit->description.toolType == Bit::Laser || !_plansAhead() || !board ||
+        e->quality > QUALITY_DEFAULT || !gridsMatch(*e))
+        return;
+    const RasterSetup s = _rasterSetup(*e, *bit);
+    if (s.status != RasterSetup::Ok || s.passes <= 0)
+        return;
+    if (!_rasters)
+        _rasters = std::make_shared<RasterAhead>(*this, RasterCells);
+    _rasters->add(e, bit, s);
+}
+
+void Piece::_finishRasterPlans()
+{
+    if (_rasters) {
+        _rasters->finish();
+        _rasters.reset();
+    }
+}
+
 void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
     const StageTimer timing("generateRaster");
@@ -89,105 +139,219 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
         return;
     Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
     const double u = board ? double(board->unitsPerInch()) : double(upi);
-    const qsizetype cells = qsizetype(std::max(e->cellsX, 0)) * std::max(e->cellsY, 0);
     if (!bit || !(u > 0)) {
         _cannotCut(bit, QStringLiteral("cannot carve this relief"), error);
         return;
     }
-    if (e->heights.size() != cells || (!e->priorHeights.isEmpty() && e->priorHeights.size() != cells) ||
-        (!e->surfaceHeights.isEmpty() && e->surfaceHeights.size() != cells)) {
+    if (!gridsMatch(*e)) {
         qDebug("raster grids do not match %dx%d cells", e->cellsX, e->cellsY);
         fail(QStringLiteral("A relief raster's grids do not match its size."));
         error |= ERR_FATAL;
         return;
     }
-    const int cellsX = std::max(e->cellsX, 0);
-    const int cellsY = std::max(e->cellsY, 0);
-    transpose(e->heights, cellsX, cellsY);
-    transpose(e->priorHeights, cellsX, cellsY);
-    transpose(e->surfaceHeights, cellsX, cellsY);
-    updateMinMaxUPI(e->originX, e->originX + cellsX);
+    transposeOnce(*e);
+    updateMinMaxUPI(e->originX, e->originX + std::max(e->cellsX, 0));
 
     // A quality without a schedule row of its own (the program's own quality
     // of a final compile) takes the first row rather than reaching the bit.
-    const QualityEnum bitQuality = rasterBitQuality(e->quality);
-    qDebug("using bitQuality: %d", int(bitQuality));
-    const QualityEnum quality = e->quality < QUALITY_CARVE_COUNT ? QualityEnum(e->quality) : bitQuality;
+    const RasterSetup s = _rasterSetup(*e, *bit);
+    qDebug("using bitQuality: %d", int(s.bitQuality));
+    bit->init(BIT_CARVE_RASTER, u, s.bitQuality);
+    const Bit::Description& d = bit->description;
+    if (s.status == RasterSetup::NoPassDepth) {
+        qDebug("bit \"%s\" has no depth of cut: maxPass=%f maxDepth=%f useMaxPass=%d -- cannot carve this raster",
+               qPrintable(d.name), double(d.maxPass), double(bit->maxDepth()), int(s.useMaxPass));
+        fail(QStringLiteral("The bit \"%1\" has no depth of cut.").arg(d.name));
+        error |= ERR_FATAL;
+        return;
+    }
+    if (s.status == RasterSetup::TooManyPasses) {
+        _cannotCut(bit, QStringLiteral("would need %1 passes for this relief").arg(s.cutting), error);
+        return;
+    }
+    qDebug("maxPass:%f, cleanDepth:%f, passes:%d, clean:%d, finishing:%d", s.passDepth, s.cleanDepth, s.passes,
+           int(s.clean), int(s.finish));
+    if (s.finish)
+        qDebug("maxCleanPass set to %f using fudge factor %f, averaging window size set to %f bit diameters",
+               s.cleanLimit, 1.0, WindowDiameters);
+
+    RasterPlan plan;
+    const bool planned = _rasters && _rasters->take(e, s, plan);
+    if (planned) {
+        ++rasterPlansTaken;
+        for (const QString& line : std::as_const(plan.log))
+            qDebug("%s", qUtf8Printable(line));
+    } else {
+        plan = RasterPlan();
+        plan.live = true;
+        // The bit's own init above has said what it limited.
+        plan.feed.emplace(*bit);
+        plan.feed->init(u, s.bitQuality);
+        if (!_rasterPasses(*e, *bit, s, plan, error)) {
+            plan.feed->applyTo(*bit);
+            return;
+        }
+    }
+    plan.feed->applyTo(*bit);
+    deadbandSamples = plan.deadbandSamples;
+    deadbandChanged = plan.deadbandChanged;
+    deadbandTotal = plan.deadbandTotal;
+    deadbandWorst = plan.deadbandWorst;
+
+    lastPoints = plan.points;
+    _noteDepth(plan.points, s.laser && !s.formatV2);
+    if (deadbandSamples != 0)
+        qDebug("Z deadband: %lld of %lld samples changed (%.1f%%), mean %.5f in, worst %.5f in", deadbandChanged,
+               deadbandSamples, 100.0 * deadbandChanged / deadbandSamples,
+               deadbandChanged ? deadbandTotal / deadbandChanged : 0.0, deadbandWorst);
+    const int per = floatsPerPoint(s.formatV2, s.fourthAxis, s.laser);
+    if (planned) {
+        _notePacked("raster", plan.merged, plan.slowed);
+        _auditPoints("raster", plan.block, per, s.formatV2, s.fourthAxis);
+        e->points = std::move(plan.block);
+    } else {
+        const QByteArray block = _rasterBlock(s, plan.points);
+        e->points = _packPoints(block, "ras-raw", "raster", 4, per, s.formatV2, s.fourthAxis, s.laser,
+                                _rasterTolerance(s, *bit));
+    }
+    e->pointBytes = int(e->points.size());
+    // A laser's depths are fractions of its pass; the G-code scales them by
+    // the board's thickness.
+    if (!outputGCode(reinterpret_cast<const unsigned char*>(e->points.constData()), int(e->points.size()),
+                     s.laser ? s.thickness : 1.0, true, s.quality, per, s.formatV2 && s.fourthAxis ? 1 : 0,
+                     &e->points)) {
+        error |= ERR_FATAL;
+        return;
+    }
+    _addGCodeOp(GCODE_RASTER, chainBegin, chainEnd, s.laser, s.fourthAxis, s.formatV2, e->points, error);
+}
+
+Piece::RasterSetup Piece::_rasterSetup(const RasterElement& element, const Bit& bitRef) const
+{
+    const RasterElement* e = &element;
+    const Bit* bit = &bitRef;
+    RasterSetup s;
+    const double u = board ? double(board->unitsPerInch()) : double(upi);
+    s.u = u;
+    s.cellsX = std::max(e->cellsX, 0);
+    s.cellsY = std::max(e->cellsY, 0);
+    s.bitQuality = rasterBitQuality(e->quality);
+    s.quality = e->quality < QUALITY_CARVE_COUNT ? QualityEnum(e->quality) : s.bitQuality;
 
     const Bit::Description& d = bit->description;
-    const CompileSwitches& sw = CompileSwitches::get();
-    const bool laser = d.toolType == Bit::Laser;
-    const bool fourthAxis = board && board->fourthAxis;
-    const bool rotary = board && board->rotary;
-    const bool formatV2 = useV2PointFormat(laser, fourthAxis);
-    const bool rough = e->flags & RasterElement::Rough;
-    const bool finish = e->flags & RasterElement::Finish;
+    s.laser = d.toolType == Bit::Laser;
+    s.fourthAxis = board && board->fourthAxis;
+    s.rotary = board && board->rotary;
+    s.formatV2 = useV2PointFormat(s.laser, s.fourthAxis);
+    s.rough = e->flags & RasterElement::Rough;
+    s.finish = e->flags & RasterElement::Finish;
 
-    bit->init(BIT_CARVE_RASTER, u, bitQuality);
-    double stepOver = bit->stepOver(quality);
-    double coarse = bit->stepOver(bitQuality);
-    const double boardWidth = board ? board->faceWidthUnits(0) / u : 0.0;
+    s.stepOver = bit->stepOver(s.quality);
+    s.coarse = bit->stepOver(s.bitQuality);
+    s.boardWidth = board ? board->faceWidthUnits(0) / u : 0.0;
     const double boardLength = board ? board->faceHeightUnits(0) / u : 0.0;
-    const double xFactor = rotary && boardWidth > 0 ? RotaryXFactor / boardWidth : 1.0;
-    const double yFactor = fourthAxis && boardLength > 0 ? FourthAxisCircumference / boardLength : 1.0;
-    double margin = DiveMargin;
-    if (rotary) {
-        stepOver *= RotaryStepFactor;
-        coarse *= RotaryStepFactor;
-        margin = RotaryDiveMargin;
+    s.xFactor = s.rotary && s.boardWidth > 0 ? RotaryXFactor / s.boardWidth : 1.0;
+    s.yFactor = s.fourthAxis && boardLength > 0 ? FourthAxisCircumference / boardLength : 1.0;
+    s.margin = DiveMargin;
+    if (s.rotary) {
+        s.stepOver *= RotaryStepFactor;
+        s.coarse *= RotaryStepFactor;
+        s.margin = RotaryDiveMargin;
     }
 
     int deepestCell = 0;
     for (int16_t h : e->heights)
         deepestCell = std::max(deepestCell, int(h));
-    const double deepestCut = deepestCell / (16 * u);
-    double deepest = deepestCut;
+    s.deepestCut = deepestCell / (16 * u);
+    double deepest = s.deepestCut;
     if (deepest > PassSlack)
         deepest -= PassSlack;
 
-    const bool useMaxPass = (laser || (board && board->multiPass)) && !finish;
-    const double passDepth = useMaxPass ? double(d.maxPass) : double(bit->maxDepth());
+    s.useMaxPass = (s.laser || (board && board->multiPass)) && !s.finish;
+    s.passDepth = s.useMaxPass ? double(d.maxPass) : double(bit->maxDepth());
     const bool boardClean = board && board->cleaningPass;
-    const bool clean = boardClean && !rough;
-    const double cleanDepth = d.cleanDepth;
-    const double allowance = boardClean || rough ? cleanDepth : 0.0;
-    const double overscan = laser && board ? double(board->laserMaterial().overscan) : 0.0;
-
-    if (!(passDepth > 0) || !std::isfinite(passDepth)) {
-        qDebug("bit \"%s\" has no depth of cut: maxPass=%f maxDepth=%f useMaxPass=%d -- cannot carve this raster",
-               qPrintable(d.name), double(d.maxPass), double(bit->maxDepth()), int(useMaxPass));
-        fail(QStringLiteral("The bit \"%1\" has no depth of cut.").arg(d.name));
-        error |= ERR_FATAL;
-        return;
+    s.clean = boardClean && !s.rough;
+    s.cleanDepth = d.cleanDepth;
+    const double allowance = boardClean || s.rough ? s.cleanDepth : 0.0;
+    const double overscan = s.laser && board ? double(board->laserMaterial().overscan) : 0.0;
+    if (!(s.passDepth > 0) || !std::isfinite(s.passDepth)) {
+        s.status = RasterSetup::NoPassDepth;
+        return s;
     }
     // A relief shallower than the clean allowance still gets its clean pass,
     // never a negative count.
-    const double cutting = std::max(0.0, std::ceil((deepest - allowance) / passDepth));
-    if (cutting > MaxPasses) {
-        _cannotCut(bit, QStringLiteral("would need %1 passes for this relief").arg(cutting), error);
-        return;
+    s.cutting = std::max(0.0, std::ceil((deepest - allowance) / s.passDepth));
+    if (s.cutting > MaxPasses) {
+        s.status = RasterSetup::TooManyPasses;
+        return s;
     }
-    const int passes = (clean ? 1 : 0) + int(cutting);
-    qDebug("maxPass:%f, cleanDepth:%f, passes:%d, clean:%d, finishing:%d", passDepth, cleanDepth, passes, int(clean),
-           int(finish));
-    const double cleanLimit = d.maxPass;
-    if (finish)
-        qDebug("maxCleanPass set to %f using fudge factor %f, averaging window size set to %f bit diameters",
-               cleanLimit, 1.0, WindowDiameters);
+    s.passes = (s.clean ? 1 : 0) + int(s.cutting);
+    s.cleanLimit = d.maxPass;
+    s.window = std::max(1, int(bit->width() * WindowDiameters * u));
+    s.thickness = board ? board->faceDepthUnits(0) / u : 0.0;
+    s.throughDepth = s.thickness + std::min(bit->width() / 2.0, MaxOvercut);
+    s.offset = e->heightOffset / (16 * u);
+    s.tz = -s.offset;
+    s.yOverscan = overscan * s.yFactor;
+    s.laserEdges = s.laser && s.yOverscan > 0;
+    s.powerPercent = d.power;
+    s.unit = 1.0 / u;
+    return s;
+}
 
-    const int window = std::max(1, int(bit->width() * WindowDiameters * u));
-    const double thickness = board ? board->faceDepthUnits(0) / u : 0.0;
-    const double throughDepth = thickness + std::min(bit->width() / 2.0, MaxOvercut);
-    const double offset = e->heightOffset / (16 * u);
-    const double tz = -offset;
-    const double yOverscan = overscan * yFactor;
-    const bool laserEdges = laser && yOverscan > 0;
-    const double powerPercent = d.power;
-    const double unit = 1.0 / u;
+double Piece::_rasterTolerance(const RasterSetup& s, const Bit& bit) const
+{
+    const CompileSwitches& sw = CompileSwitches::get();
+    double tolerance = 0;
+    if (!sw.legacyReduce && !s.laser) {
+        const double half = s.stepOver / 2, r = bit.width() / 2.0;
+        const double sag = half > 0 && r > half ? r - std::sqrt(r * r - half * half) : 0.0;
+        tolerance = std::max(0.0001, std::min(0.002, sag));
+        if (sw.perpReduce > 0)
+            tolerance = sw.perpReduce;
+    }
+    return tolerance;
+}
+
+QByteArray Piece::_rasterBlock(const RasterSetup& s, const QList<VelPoint>& points) const
+{
+    const double xShift = s.laser && board ? board->laserXShift() : 0;
+    const double yShift = s.laser && board ? board->laserYShift() : 0;
+    return _writePoints(points, s.formatV2, s.fourthAxis, s.laser, xShift, yShift);
+}
+
+bool Piece::_rasterPasses(RasterElement& element, const Bit& bitRef, const RasterSetup& s, RasterPlan& plan,
+                          Error& error)
+{
+    transposeOnce(element);
+    RasterElement* const e = &element;
+    const Bit::Description& d = bitRef.description;
+    const CompileSwitches& sw = CompileSwitches::get();
+    Bit::RasterFeed& feed = *plan.feed;
+    auto note = [&plan](const QString& line) {
+        if (plan.live)
+            qDebug("%s", qUtf8Printable(line));
+        else
+            plan.log.append(line);
+    };
+    const double u = s.u;
+    const int cellsX = s.cellsX, cellsY = s.cellsY, passes = s.passes, window = s.window;
+    const QualityEnum quality = s.quality;
+    const bool laser = s.laser, rotary = s.rotary, formatV2 = s.formatV2, rough = s.rough, finish = s.finish;
+    const bool clean = s.clean, laserEdges = s.laserEdges;
+    const double stepOver = s.stepOver, coarse = s.coarse, boardWidth = s.boardWidth, xFactor = s.xFactor;
+    const double yFactor = s.yFactor, margin = s.margin, deepestCut = s.deepestCut, passDepth = s.passDepth;
+    const double cleanDepth = s.cleanDepth, cleanLimit = s.cleanLimit, thickness = s.thickness;
+    const double throughDepth = s.throughDepth, offset = s.offset, tz = s.tz, yOverscan = s.yOverscan;
+    const double powerPercent = s.powerPercent, unit = s.unit;
+    qint64& deadbandSamples = plan.deadbandSamples;
+    qint64& deadbandChanged = plan.deadbandChanged;
+    double& deadbandTotal = plan.deadbandTotal;
+    double& deadbandWorst = plan.deadbandWorst;
 
     auto at = [cellsY](int g, int c) { return qsizetype(g) * cellsY + c; };
 
-    QList<VelPoint> list;
+    QList<VelPoint>& list = plan.points;
     // One scan's points, cleared for each scan: the room the longest scan
     // needed stays for the next.
     QList<VelPoint> scan;
@@ -199,21 +363,25 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     for (int p = 1; p <= passes && cellsX > 0 && cellsY > 0; ++p) {
         const bool lastPass = p == passes;
         if (lastPass && !rough)
-            bit->init(BIT_CARVE_RASTER, u, quality);
-        bit->setRelativeOrigin(true, float(prevLimit));
+            for (const QString& line : feed.init(u, quality))
+                note(line);
+        feed.setRelativeOrigin(true, float(prevLimit));
         // The slack taken off the pass count is cut by the last pass, which
         // would otherwise leave the deepest cells up to that much too high.
         double depthLimit = p * passDepth;
         if (lastPass && !laser)
             depthLimit = std::max(depthLimit, deepestCut);
-        depthLimit = std::min(depthLimit, double(bit->maxDepth()));
-        qDebug("pass %d: depthLimit = %f, prevDepthLimit = %f", p, depthLimit, prevLimit);
+        depthLimit = std::min(depthLimit, double(bitRef.maxDepth()));
+        note(QString::asprintf("pass %d: depthLimit = %f, prevDepthLimit = %f", p, depthLimit, prevLimit));
 
         step = lastPass ? stepOver : coarse;
         if (step > 0 && unit > step) {
-            qDebug("currentStepOver limited by upi to %f", unit);
+            note(QString::asprintf("currentStepOver limited by upi to %f", unit));
             step = unit;
         } else if (!(step > 0)) {
+            // Said once a run: only a turn says it.
+            if (!plan.live)
+                return false;
             if (!noStepoverLogged) {
                 noStepoverLogged = true;
                 qDebug("bit has no stepover for this quality -- falling back to one sample per unit (stepOver=%.6f "
@@ -225,7 +393,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
         if (rotary) {
             const double radius = boardWidth / TwoPi;
             if (radius - depthLimit > board->rotaryStockDiameter / 2) {
-                qDebug("skipping air carve pass for depth %f", depthLimit);
+                note(QString::asprintf("skipping air carve pass for depth %f", depthLimit));
                 prevLimit = depthLimit;
                 continue;
             }
@@ -234,15 +402,17 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
         }
         const double rowsReal = (cellsX / u) / step + 1;
         if (!(rowsReal >= 1) || rowsReal > cellsX + 1) {
+            if (!plan.live)
+                return false;
             qDebug("raster size is not sane: %.3f rows -- rasterHeight=%d upi=%.3f stepOver=%.6f "
                    "coarseStepOver=%.6f quality=%d pass=%d/%d",
                    rowsReal, cellsX, u, stepOver, coarse, int(e->quality), p, passes);
             fail(QStringLiteral("A relief raster has no sane row count."));
             error |= ERR_FATAL;
-            return;
+            return false;
         }
         const int rows = int(rowsReal);
-        qDebug("raster size: %d rows by %d columns", rows, cellsY);
+        note(QString::asprintf("raster size: %d rows by %d columns", rows, cellsY));
 
         std::fill(prevRow.begin(), prevRow.end(), 0.0);
         bool forward = true;
@@ -428,7 +598,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                         const double y = (e->originY / u + c / u) * yFactor;
                         const double cPos = c / u;
                         if (laser) {
-                            const double v = bit->velocity(0);
+                            const double v = feed.velocity(0);
                             if (firstPoint || (lastX != -1 && lastX != rowX)) {
                                 scan.append({rowX, y, tz, AirVelocity, -1});
                                 scan.append({rowX, y, pz, v, power});
@@ -443,14 +613,14 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                             scan.append({rowX, y, pz, d.plungeVel, power});
                             lastEmitted = cPos;
                         } else if (lastX != -1 && lastX != rowX && lastY != y) {
-                            const double rv = bit->velocity(float(tz));
+                            const double rv = feed.velocity(float(tz));
                             scan.append({lastX, lastY, tz, rv, -1});
                             scan.append({lastX, lastY, tz, rv, -1});
                             scan.append({rowX, y, tz, AirVelocity, -1});
                             scan.append({rowX, y, pz, d.plungeVel, power});
                             lastEmitted = cPos;
                         } else {
-                            const double v = bit->velocity(float(finish ? z - t : z));
+                            const double v = feed.velocity(float(finish ? z - t : z));
                             if (lastOfScan || lastEmitted < -1e8 || std::abs(cPos - lastEmitted) >= step) {
                                 scan.append({rowX, y, pz, v, power});
                                 lastEmitted = cPos;
@@ -485,7 +655,7 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                     if (first >= 0) {
                         const double dir = scan[last].y >= scan[first].y ? 1.0 : -1.0;
                         const double s = step * yFactor;
-                        const double v0 = bit->velocity(0);
+                        const double v0 = feed.velocity(0);
                         if (!(last + 1 < scan.size() && std::abs(scan[last + 1].y - scan[last].y) <= 1.5 * s))
                             scan.insert(last + 1, {scan[last].x, scan[last].y + dir * s, 0, v0, -1});
                         if (!(first > 0 && std::abs(scan[first - 1].y - scan[first].y) <= 1.5 * s))
@@ -501,16 +671,16 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
                     // whole scan is moved back against its travel.
                     const double lag = Board::laserScanLag() / 1000.0;
                     if (lag > 0) {
-                        const double shift = (scan.first().y <= scan.last().y ? -lag : lag) * bit->velocity(0);
+                        const double shift = (scan.first().y <= scan.last().y ? -lag : lag) * feed.velocity(0);
                         for (VelPoint& point : scan)
                             point.y += shift;
                     }
                 }
                 ++scans;
                 if (scans >= MaxScans && (diveLimited || passLimited)) {
-                    qDebug("row %d still %s after %d passes -- keeping the clamped (shallower) path rather than "
-                           "re-scanning again",
-                           r, diveLimited ? "dive-limited" : "pass-limited", scans);
+                    note(QString::asprintf("row %d still %s after %d passes -- keeping the clamped (shallower) path "
+                                           "rather than re-scanning again",
+                                           r, diveLimited ? "dive-limited" : "pass-limited", scans));
                     diveLimited = passLimited = false;
                 }
                 list.append(scan);
@@ -524,49 +694,22 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
             prevRow = cut;
         }
         if (!laser && anySample) {
-            const double rv = bit->velocity(float(tz));
+            const double rv = feed.velocity(float(tz));
             list.append({lastX, lastY, tz, rv, -1});
             list.append({lastX, lastY, tz, rv, -1});
         }
         if (finish || biteCount > 0)
-            qDebug("clean-pass load: limit %.4f in, bite max %.4f avg %.4f in, %d of %d rows clamped, %lld point(s) "
-                   "pulled back",
-                   cleanLimit, biteMax, biteCount ? biteSum / biteCount : 0.0, clampedRows, rows, pulledBack);
+            note(QString::asprintf("clean-pass load: limit %.4f in, bite max %.4f avg %.4f in, %d of %d rows clamped, "
+                                   "%lld point(s) pulled back",
+                                   cleanLimit, biteMax, biteCount ? biteSum / biteCount : 0.0, clampedRows, rows,
+                                   pulledBack));
         if (p < passes) {
-            const double rv = bit->velocity(float(tz));
+            const double rv = feed.velocity(float(tz));
             list.append({lastX, lastY, tz, rv, -1});
             list.append({lastX, lastY, tz, rv, -1});
         }
         prevLimit = depthLimit;
     }
 
-    lastPoints = list;
-    _noteDepth(list, laser && !formatV2);
-    if (deadbandSamples != 0)
-        qDebug("Z deadband: %lld of %lld samples changed (%.1f%%), mean %.5f in, worst %.5f in", deadbandChanged,
-               deadbandSamples, 100.0 * deadbandChanged / deadbandSamples,
-               deadbandChanged ? deadbandTotal / deadbandChanged : 0.0, deadbandWorst);
-    const int per = floatsPerPoint(formatV2, fourthAxis, laser);
-    const double xShift = laser && board ? board->laserXShift() : 0;
-    const double yShift = laser && board ? board->laserYShift() : 0;
-    const QByteArray block = _writePoints(list, formatV2, fourthAxis, laser, xShift, yShift);
-    double tolerance = 0;
-    if (!sw.legacyReduce && !laser) {
-        const double half = stepOver / 2, r = bit->width() / 2.0;
-        const double sag = half > 0 && r > half ? r - std::sqrt(r * r - half * half) : 0.0;
-        tolerance = std::max(0.0001, std::min(0.002, sag));
-        if (sw.perpReduce > 0)
-            tolerance = sw.perpReduce;
-    }
-    e->points = _packPoints(block, "ras-raw", "raster", 4, per, formatV2, fourthAxis, laser, tolerance);
-    e->pointBytes = int(e->points.size());
-    // A laser's depths are fractions of its pass; the G-code scales them by
-    // the board's thickness.
-    if (!outputGCode(reinterpret_cast<const unsigned char*>(e->points.constData()), int(e->points.size()),
-                     laser ? thickness : 1.0, true, quality, per, formatV2 && fourthAxis ? 1 : 0,
-                     &e->points)) {
-        error |= ERR_FATAL;
-        return;
-    }
-    _addGCodeOp(GCODE_RASTER, chainBegin, chainEnd, laser, fourthAxis, formatV2, e->points, error);
+    return true;
 }

@@ -386,6 +386,10 @@ bool Piece::_plansAhead() const
 
 void Piece::_seal(CutElement* element)
 {
+    if (element && element->kind == CutElement::Raster) {
+        _sealRaster(static_cast<RasterElement*>(element));
+        return;
+    }
     if (!planSealedVectors || !element ||
         !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket))
         return;

@@ -399,6 +399,8 @@ void Script4::carveRaster(Board* board, int, int x, int y, int cellsX, int cells
                 e->surfaceHeights[i] = int16_t(int(surface[i]));
         }
         p.addElement(e);
+        // Written whole: its plan can start now.
+        p.sealCurrent();
     });
 }
 

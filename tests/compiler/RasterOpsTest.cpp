@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace rasteropstest {
@@ -502,6 +503,110 @@ TEST_F(LaserRaster, AMixedJobMovesTheLaserByTheHeadOffsets)
     EXPECT_NEAR(mixed.floats[0] - alone.floats[0], Board::laserHeadXOffset(), 1e-5);
     EXPECT_NEAR(mixed.floats[1] - alone.floats[1], Board::laserHeadYOffset(), 1e-5);
     routed->defaultCut->bit = nullptr;
+}
+
+// ---- Rasters worked out ahead ----
+
+// The messages of the compile in hand, a line each.
+QStringList& compileLog()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    compileLog().append(text.split(QLatin1Char('\n')));
+}
+
+// Rasters of every kind, each followed by another cut so that it is handed to
+// a helper while the face is still collected (an outline, or the next
+// raster), and one last: the program and the log are those of rasters made
+// in their turns, and the bit is left as the last turn leaves it. A raster
+// whose grids are changed after it was added (not how the builder writes
+// them) is planned once it is sealed.
+TEST_F(RasterOps, RastersWorkedOutAheadWriteWhatRastersMadeInTurnWrite)
+{
+    bit->description.velocityMode = 1;
+    bit->description.carve[QUALITY_GOOD].vel = {0.1f, 2.0f, 0.3f, 1.0f, 0, 0};
+    board->cleaningPass = true;
+    const SwitchedEnv deadband("HB_Z_DEADBAND", "0.01");
+    auto wavy = [](double base) {
+        return [base](int x, int y) { return base + 0.2 * (0.5 + 0.5 * std::sin(0.3 * x) * std::cos(0.2 * y)); };
+    };
+    auto compile = [&](bool ahead, bool outlines) {
+        Piece::planRastersAhead = ahead;
+        Piece::rasterPlansTaken = 0;
+        script.reset();
+        compileLog().clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        start();
+        const struct {
+            double base;
+            int quality;
+            uint16_t flags;
+            bool prior;
+        } rasters[] = {{0.3, QUALITY_GOOD, 0, false},
+                       {1.4, QUALITY_DRAFT, RasterElement::Rough, false},
+                       {0.6, QUALITY_BEST, RasterElement::Finish, true},
+                       {0.2, QUALITY_OPTIMAL, 0, true},
+                       {0.9, QUALITY_DEFAULT, 0, false}};
+        int k = 0;
+        for (const auto& r : rasters) {
+            RasterElement* e = raster(40 + 7 * k, 30 + 5 * k, wavy(r.base), r.quality, r.flags);
+            e->originX = e->xMin = 50 * k;
+            e->xMax = e->xMin + e->cellsX;
+            if (r.prior)
+                e->priorHeights.fill(sixteenths(0.1), e->heights.size());
+            if (outlines) {
+                script->vectorBegin(bit.get(), 0, 0);
+                for (int i = 0; i < 50; ++i)
+                    script->vectorOptimal(10 + 50 * k + i, 20 + 0.5 * i, 4, 0);
+                script->vectorEnd();
+            }
+            ++k;
+        }
+        uniform(20, 20, 0.25);
+        const QByteArray program = script->data();
+        qInstallMessageHandler(before);
+        Piece::planRastersAhead = true;
+        const Bit::VelTable* left = bit->workingSchedule();
+        return std::make_tuple(program, compileLog(), Piece::rasterPlansTaken.load(),
+                               left ? std::optional<Bit::VelTable>(*left) : std::nullopt, bit->carveMode(),
+                               bit->velocity(0.37f));
+    };
+    for (const bool outlines : {true, false}) {
+        SCOPED_TRACE(outlines ? "with outlines" : "rasters only");
+        const auto [inTurn, inTurnLog, none, inTurnTable, inTurnMode, inTurnVelocity] = compile(false, outlines);
+        ASSERT_FALSE(inTurn.isEmpty()) << qPrintable(script->errorText());
+        EXPECT_EQ(none, 0);
+        const auto [ahead, aheadLog, taken, aheadTable, aheadMode, aheadVelocity] = compile(true, outlines);
+        EXPECT_EQ(withoutTime(ahead), withoutTime(inTurn));
+        EXPECT_EQ(aheadLog, inTurnLog);
+        EXPECT_EQ(taken, 6);
+        EXPECT_EQ(aheadTable, inTurnTable);
+        EXPECT_EQ(aheadMode, inTurnMode);
+        EXPECT_EQ(aheadVelocity, inTurnVelocity);
+        // The run is worth checking: every kind of line a raster logs is
+        // there.
+        for (const char* what :
+             {"pass 2: depthLimit", "raster size:", "clean-pass load", "Z deadband", "raster: merged"})
+            EXPECT_FALSE(aheadLog.filter(QLatin1String(what)).isEmpty()) << what;
+    }
+}
+
+// A raster the builder has handed over is worked out while the builder goes
+// on, and a builder dropped before its program waits for the helper.
+TEST_F(RasterOps, BuilderDroppedWhileARasterIsWorkedOutWaitsForIt)
+{
+    for (int round = 0; round < 5; ++round) {
+        start();
+        raster(300, 300, [](int x, int y) { return 0.3 + 0.2 * std::sin(0.05 * x + 0.03 * y); });
+        script->vectorBegin(bit.get(), 0, 0);
+        script->vectorOptimal(10, 10, 4, 0);
+        script->vectorEnd();
+        script.reset();
+    }
 }
 
 // ---- Failures ----
