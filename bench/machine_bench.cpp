@@ -362,7 +362,8 @@ void CompileOverRender(benchmark::State& state)
 {
     const int outlines = int(state.range(0));
     static std::map<int, double> compileAt;
-    // The least of the runs of each: a small board's times swing with the machine's load.
+    // The least of the runs of each: a small board's times swing with the machine's load, the
+    // render's as much as the compile's (nine runs of each).
     double compileSeconds = 1e300, renderSeconds = 1e300, compileCpu = 1e300, renderCpu = 1e300;
     QStringList stages; // Piece::reportStages logs the table of each compile
     QString error;
@@ -415,7 +416,7 @@ BENCHMARK(CompileOverRender)
     ->Arg(400)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(9);
 
 BENCHMARK(CompiledBoardAtEachQuality)
     ->DenseRange(QUALITY_DRAFT, QUALITY_OPTIMAL)
