@@ -134,6 +134,10 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
     if (!element || element->kind != CutElement::Raster)
         return;
     auto* e = static_cast<RasterElement*>(element);
+    // A helper working out the element's plan is done with it first.
+    RasterPlan ahead;
+    RasterSetup aheadSetup;
+    const bool madeAhead = _rasters && _rasters->take(e, ahead, aheadSetup);
     qDebug("generating CutRaster");
     if (!_takeBitEntries(e, next, chainBegin, chainEnd, error))
         return;
@@ -175,9 +179,11 @@ void Piece::generateRaster(CutElement* element, CutElement* next, bool chainBegi
         qDebug("maxCleanPass set to %f using fudge factor %f, averaging window size set to %f bit diameters",
                s.cleanLimit, 1.0, WindowDiameters);
 
+    // The plan made ahead counts if it was made for what the turn sees.
+    const bool planned = madeAhead && aheadSetup == s;
     RasterPlan plan;
-    const bool planned = _rasters && _rasters->take(e, s, plan);
     if (planned) {
+        plan = std::move(ahead);
         ++rasterPlansTaken;
         for (const QString& line : std::as_const(plan.log))
             qDebug("%s", qUtf8Printable(line));

@@ -81,7 +81,7 @@ void RasterAhead::_make(Entry& entry)
     _ended.notify_all();
 }
 
-bool RasterAhead::take(const CutElement* element, const Piece::RasterSetup& setup, Piece::RasterPlan& plan)
+bool RasterAhead::take(const CutElement* element, Piece::RasterPlan& plan, Piece::RasterSetup& setup)
 {
     std::unique_lock<std::mutex> lock(_lock);
     const auto at = _index.find(element);
@@ -96,9 +96,11 @@ bool RasterAhead::take(const CutElement* element, const Piece::RasterSetup& setu
         lock.lock();
     }
     _ended.wait(lock, [entry] { return entry->state != Running; });
-    const bool made = entry->state == Done && entry->whole && entry->setup == setup;
-    if (made)
+    const bool made = entry->state == Done && entry->whole;
+    if (made) {
         plan = std::move(entry->plan);
+        setup = entry->setup;
+    }
     entry->plan = Piece::RasterPlan();
     _held -= entry->cells;
     _index.erase(_index.find(element));

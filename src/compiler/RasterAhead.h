@@ -23,9 +23,11 @@ public:
     // Queues the element's plan; false when it would overrun the budget or
     // no helper could be had (the turn then makes it).
     bool add(RasterElement* element, const Bit* bit, const Piece::RasterSetup& setup);
-    // The element's plan if one was made whole for the same setup; false
-    // otherwise (not queued, or it could not be made: its turn makes it).
-    bool take(const CutElement* element, const Piece::RasterSetup& setup, Piece::RasterPlan& plan);
+    // The element's plan and the setup it was made for, waiting for a helper
+    // making it (the element may be read once this returns); false when
+    // there is none (not queued, or it could not be made whole: its turn
+    // makes it).
+    bool take(const CutElement* element, Piece::RasterPlan& plan, Piece::RasterSetup& setup);
     // Drops the plans no helper has started and waits for the rest: the
     // piece, its elements and this may go once this returns.
     void finish();
