@@ -36,6 +36,29 @@ float unitZ(const Board& board, int face, int x, int y)
     return g.z[static_cast<qsizetype>(r) * g.columns() + c];
 }
 
+// Calls f with the z of every board unit of columns x0 .. x1 - 1 and rows
+// y0 .. y1 - 1, row by row, as unitZ reads it.
+template <typename F>
+void forEachUnitZ(const Board& board, int face, int x0, int y0, int x1, int y1, F&& f)
+{
+    const FaceGrid& g = board.grids[face];
+    const int s = board.resolutionShift;
+    for (int y = y0; y < y1; ++y) {
+        const float* row = !g.isEmpty() && y >= 0 && (y >> s) < g.rows()
+                               ? g.z.get() + static_cast<qsizetype>(y >> s) * g.columns()
+                               : nullptr;
+        int x = x0;
+        // Off the grid to the left and right, and rows off it, read 0.
+        for (; x < x1 && (x < 0 || !row); ++x)
+            f(0.0f);
+        const int inside = row ? std::min(x1, g.columns() << s) : x;
+        for (; x < inside; ++x)
+            f(row[x >> s]);
+        for (; x < x1; ++x)
+            f(0.0f);
+    }
+}
+
 // Every unit of columns x .. x + w - 1 and rows y .. y + h - 1 is empty.
 bool empty(const Board& board, int face, int x, int w, int y, int h)
 {
@@ -273,15 +296,12 @@ QList<QRect> split(const Board& board, int face, int X0, int Y0, int X1, int Y1)
 quint64 surfaceHash(const Board& board, int face, int x0, int y0, int x1, int y1)
 {
     quint64 h = 0xcbf29ce484222325ull;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const float z = unitZ(board, face, x, y);
-            quint32 word;
-            std::memcpy(&word, &z, sizeof word);
-            h ^= word;
-            h *= 0x100000001b3ull;
-        }
-    }
+    forEachUnitZ(board, face, x0, y0, x1, y1, [&h](float z) {
+        quint32 word;
+        std::memcpy(&word, &z, sizeof word);
+        h ^= word;
+        h *= 0x100000001b3ull;
+    });
     return h;
 }
 
@@ -293,28 +313,24 @@ int featherAbove(Board& board, const Group& g)
     float z0 = std::numeric_limits<float>::max();
     float z1 = 0;
     bool any = false;
-    for (int y = g.y0; y < g.y1; ++y)
-        for (int x = g.x0; x < g.x1; ++x) {
-            const float z = unitZ(board, g.face, x, y);
-            if (z > 0) {
-                z0 = std::min(z0, z);
-                z1 = std::max(z1, z);
-                any = true;
-            }
+    forEachUnitZ(board, g.face, g.x0, g.y0, g.x1, g.y1, [&](float z) {
+        if (z > 0) {
+            z0 = std::min(z0, z);
+            z1 = std::max(z1, z);
+            any = true;
         }
+    });
     if (!any)
         z0 = z1 = 0;
     long long atShallowest = 0;
     long long nearShallowest = 0;
     if (any)
-        for (int y = g.y0; y < g.y1; ++y)
-            for (int x = g.x0; x < g.x1; ++x) {
-                const float z = unitZ(board, g.face, x, y);
-                if (z > 0 && z <= z0)
-                    ++atShallowest;
-                if (z > 0 && z <= z0 + 32)
-                    ++nearShallowest;
-            }
+        forEachUnitZ(board, g.face, g.x0, g.y0, g.x1, g.y1, [&](float z) {
+            if (z > 0 && z <= z0)
+                ++atShallowest;
+            if (z > 0 && z <= z0 + 32)
+                ++nearShallowest;
+        });
     qDebug("FEATHER-ABOVE plateau: %lld cells at the shallowest z, %lld within 0.004in of it", atShallowest,
            nearShallowest);
     qDebug("FEATHER-ABOVE before: z %.0f..%.0f (%.4f..%.4f in)  allowance %.3f in  width %d",
@@ -326,17 +342,15 @@ int featherAbove(Board& board, const Group& g)
     float a1 = 0;
     long long atSurface = 0;
     any = false;
-    for (int y = g.y0; y < g.y1; ++y)
-        for (int x = g.x0; x < g.x1; ++x) {
-            const float z = unitZ(board, g.face, x, y);
-            if (z <= 0)
-                continue;
-            a0 = std::min(a0, z);
-            a1 = std::max(a1, z);
-            any = true;
-            if (z <= surfaceZ)
-                ++atSurface;
-        }
+    forEachUnitZ(board, g.face, g.x0, g.y0, g.x1, g.y1, [&](float z) {
+        if (z <= 0)
+            return;
+        a0 = std::min(a0, z);
+        a1 = std::max(a1, z);
+        any = true;
+        if (z <= surfaceZ)
+            ++atSurface;
+    });
     if (!any)
         a0 = a1 = 0;
     qDebug("FEATHER-ABOVE after : z %.0f..%.0f (%.4f..%.4f in)  zSurface %d (%.4f in)  cells at/above surface %lld",

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cfloat>
 #include <cstdlib>
 #include <memory>
@@ -169,6 +171,43 @@ TEST_F(Emission, SurfaceHashOfKnownRegions)
     carve(0, 1, 1, 2, 48);
     carve(1, 1, 2, 2, 64);
     EXPECT_EQ(RasterEmission::surfaceHash(*board, 0, 0, 0, 2, 2), 0x6df123fd698e13f5ull);
+}
+
+// Units off the face (left of it, above it, past its grid) read 0 as the
+// units on it read their working cell, at full and at half resolution.
+TEST_F(Emission, SurfaceHashReadsUnitsOffTheGridAsZero)
+{
+    for (const int factor : {1, 2}) {
+        SCOPED_TRACE(factor);
+        ASSERT_TRUE(board->setResolutionSubsampleFactor(factor, false));
+        const FaceGrid& g = board->grids[0];
+        const int s = board->resolutionShift;
+        const int width = g.columns() << s, height = g.rows() << s;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((x * 7 + y * 3) % 5 == 0)
+                    carve(x, y, x + 1, y + 1, float(1 + x + 2 * y));
+        auto byUnit = [&](int x0, int y0, int x1, int y1) {
+            quint64 h = 0xcbf29ce484222325ull;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const bool on = x >= 0 && y >= 0 && x < width && y < height;
+                    const float z = on ? g.z[qsizetype(y >> s) * g.columns() + (x >> s)] : 0.0f;
+                    quint32 word;
+                    std::memcpy(&word, &z, sizeof word);
+                    h ^= word;
+                    h *= 0x100000001b3ull;
+                }
+            return h;
+        };
+        const QRect rects[] = {QRect(-3, -2, 9, 7), QRect(width - 4, height - 3, 9, 8), QRect(-5, 1, 3, 3),
+                               QRect(2, height + 1, 4, 2), QRect(0, 0, width, height)};
+        for (const QRect& r : rects)
+            EXPECT_EQ(RasterEmission::surfaceHash(*board, 0, r.left(), r.top(), r.left() + r.width(),
+                                                  r.top() + r.height()),
+                      byUnit(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()))
+                << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
 }
 
 TEST_F(Emission, RoughingOnlyOnTheNewerLineWithADifferentRoughingBit)
