@@ -128,14 +128,17 @@ void OrderCutList::sortByDist(List list, CutElement*& last, Done* done)
         else if (rotary)
             ref = {startX, 0, 0};
 
-        bool any = false;
-        for (Item& item : items) {
-            item.candidate = !done || depsDone(item.element, *done);
-            any = any || item.candidate;
+        // Without dependencies every element stays a candidate.
+        if (done) {
+            bool any = false;
+            for (Item& item : items) {
+                item.candidate = depsDone(item.element, *done);
+                any = any || item.candidate;
+            }
+            if (!any)
+                for (Item& item : items)
+                    item.candidate = true;
         }
-        if (!any)
-            for (Item& item : items)
-                item.candidate = true;
 
         BitEntry* lastTool = last ? last->bitEntry : nullptr;
         if (lastTool && (!sameKnown || sameFor != lastTool)) {
