@@ -25,11 +25,7 @@ bool SealedVectorPlans::add(const VectorStretch::Job& job, qsizetype points)
     const std::lock_guard<std::mutex> lock(_lock);
     if (_held + points > _budget || _index.contains(job.element))
         return false;
-    Entry& entry = _entries.emplace_back();
-    entry.job = job;
-    entry.points = points;
-    _held += points;
-    _index.insert(job.element, &entry);
+    Entry& entry = _enter(job.element, job, points);
     // A long plan goes ahead of the short ones queued before it (see
     // arrange).
     if (points >= LongPlan)
@@ -66,7 +62,7 @@ void SealedVectorPlans::arrange(const QList<CutElement*>& turns, int helpers)
     // late.
     const qsizetype never = turns.size();
     auto rank = [&turnOf, never](const Entry* e) {
-        return std::pair(e->points < LongPlan, turnOf.value(e->job.element, never));
+        return std::pair(e->cost < LongPlan, turnOf.value(e->job.element, never));
     };
     std::stable_sort(_queue.begin(), _queue.end(),
                      [&rank](const Entry* a, const Entry* b) { return rank(a) < rank(b); });
@@ -101,79 +97,13 @@ void SealedVectorPlans::_help()
     }
 }
 
-void SealedVectorPlans::_make(Entry& entry)
+bool SealedVectorPlans::_makePlan(Entry& entry)
 {
     // A plan not made whole is made in the element's turn.
-    const bool whole = VectorStretch::makePlan(_piece, entry.job, entry.plan);
-    {
-        const std::lock_guard<std::mutex> lock(_lock);
-        entry.whole = whole;
-        entry.state = Done;
-    }
-    _ended.notify_all();
-}
-
-bool SealedVectorPlans::holds(const CutElement* element)
-{
-    const std::lock_guard<std::mutex> lock(_lock);
-    return _index.contains(element);
-}
-
-void SealedVectorPlans::_forget(QHash<const CutElement*, Entry*>::iterator at)
-{
-    Entry* entry = *at;
-    if (entry->state == Free)
-        entry->state = Dropped;
-    entry->plan = Piece::VectorPlan();
-    _held -= entry->points;
-    _index.erase(at);
+    return VectorStretch::makePlan(_piece, entry.job, entry.plan);
 }
 
 bool SealedVectorPlans::take(const CutElement* element, Piece::VectorPlan& plan)
 {
-    std::unique_lock<std::mutex> lock(_lock);
-    const auto at = _index.find(element);
-    if (at == _index.end())
-        return false;
-    Entry* entry = *at;
-    if (entry->state == Free) {
-        // No helper got to it: made here, as a helper makes it.
-        entry->state = Running;
-        lock.unlock();
-        _make(*entry);
-        lock.lock();
-    }
-    _ended.wait(lock, [entry] { return entry->state != Running; });
-    const bool made = entry->state == Done && entry->whole;
-    if (made)
-        plan = std::move(entry->plan);
-    _forget(at);
-    return made && plan.packed;
-}
-
-void SealedVectorPlans::drop(const CutElement* element)
-{
-    std::unique_lock<std::mutex> lock(_lock);
-    const auto at = _index.find(element);
-    if (at == _index.end())
-        return;
-    Entry* entry = *at;
-    if (entry->state == Free)
-        entry->state = Dropped;
-    _ended.wait(lock, [entry] { return entry->state != Running; });
-    _forget(_index.find(element));
-}
-
-void SealedVectorPlans::finish()
-{
-    std::unique_lock<std::mutex> lock(_lock);
-    for (Entry& entry : _entries)
-        if (entry.state == Free)
-            entry.state = Dropped;
-    _queue.clear();
-    // A helper not yet run by the pool finds nothing left and leaves.
-    _ended.wait(lock, [this] { return _helpers == 0; });
-    _index.clear();
-    _held = 0;
-    _entries.clear();
+    return HeldPlans::take(element, plan) && plan.packed;
 }

@@ -507,18 +507,6 @@ TEST_F(LaserRaster, AMixedJobMovesTheLaserByTheHeadOffsets)
 
 // ---- Rasters worked out ahead ----
 
-// The messages of the compile in hand, a line each.
-QStringList& compileLog()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    compileLog().append(text.split(QLatin1Char('\n')));
-}
-
 // Rasters of every kind, each followed by another cut so that it is handed to
 // a helper while the face is still collected (an outline, or the next
 // raster), and one last: the program and the log are those of rasters made

@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <QRegularExpression>
 
@@ -186,6 +187,20 @@ inline void forEachGCodeOp(QByteArray bytes, const std::function<void(OpGCode*, 
         }
         visit(op, floats);
     }
+}
+
+// The messages of the compile in hand, in their order (a message handler
+// keepMessage fills).
+inline QStringList& compileLog()
+{
+    static QStringList lines;
+    return lines;
+}
+
+inline void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    // A message of several lines counts as that many lines, as in the log.
+    compileLog().append(text.split(QLatin1Char('\n')));
 }
 
 // The program without what changes from one compile to the next: the

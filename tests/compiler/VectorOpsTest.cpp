@@ -679,19 +679,6 @@ TEST_F(VectorOps, BoardWithEveryKindReadsBack)
 }
 
 
-// The messages of the compile in hand, in their order.
-QStringList& compileLog()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    // A message of several lines counts as that many lines, as in the log.
-    compileLog().append(text.split(QLatin1Char('\n')));
-}
-
 // A builder dropped while the plans of its cuts are being made (a compile
 // cancelled during the walk) waits for them before its cuts go.
 TEST_F(VectorOps, BuilderDroppedBeforeItsProgramWaitsForItsPlans)
