@@ -125,6 +125,10 @@ TEST(StlExportDialogTest, ReturnInAnEditCommitsWithoutClosing)
     StlExportDialog d(5000, 1200, 0.01);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    // Focus moves (and so leaving an edit commits it) only in the active
+    // window: on a busy machine the dialog may not be active yet.
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     int finished = 0;
     QObject::connect(&d, &QDialog::finished, [&] { ++finished; });
     typeInto(d._targetTrianglesEdit, QStringLiteral("300"));
