@@ -7,7 +7,6 @@
 #include "bits/BitProfile.h"
 #include "bits/QualityEnum.h"
 
-#include <optional>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -15,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Board;
 class BitDefType;
