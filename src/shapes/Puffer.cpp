@@ -443,17 +443,15 @@ template <class Generator> Pattern Puffer::genWith(const Generator& generator, f
         for (int y = first; y < last; ++y) {
             const float* row = map + size_t(y + minY) * size_t(width) + size_t(minX);
             float* to = out + size_t(y) * size_t(pw);
-            for (int x = 0; x < pw; ++x) {
-                const float m = row[x];
-                if (!(m > 0)) {
+            if constexpr (std::is_same_v<Generator, CurveGenerator>) {
+                generator.reliefRow(row, to, pw);
+            } else {
+                for (int x = 0; x < pw; ++x) {
+                    const float m = row[x];
                     // A fresh grid is zeroed already; a recycled one is not.
-                    if (recycled)
-                        to[x] = 0.0f;
-                    continue;
+                    if (recycled || m > 0)
+                        to[x] = PufferGenerator::reliefCell(generator, m);
                 }
-                const float v = generator.heightAt(double(m));
-                // A damaged map must not put NaN into the relief.
-                to[x] = std::isfinite(v) ? std::clamp(v, 0.0f, PufferGenerator::MAX_Z + 1) : 0.0f;
             }
         }
     });

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace puffer {
@@ -215,6 +220,70 @@ TEST(Puffer, VectorOrderTreatsUnsetAsLargest)
     EXPECT_EQ(sum.x, 3.0);
     EXPECT_FALSE((unset + a).isSet());
     EXPECT_FALSE((a + unset).isSet());
+}
+
+// The Curve profile works a row in vector lanes; each lane must give the
+// bits the cell gets alone, over the values a damaged map can hold too,
+// across the lane boundaries and the short tail of a row.
+TEST(Puffer, CurveRowInEveryLaneMatchesOneCellAtATime)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> values = {0.0f,  -0.0f, -1.0f,   1e-45f, 1e-38f, 0.5f,    1.0f, 2.0f, 36.999f, 37.5f,
+                                 38.0f, 75.0f, 2000.0f, 3e6f,   1e30f,  3.4e38f, inf,  -inf, nan};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> near(-2.0f, 80.0f);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(near(random));
+    for (int i = 0; i < 500; ++i)
+        values.push_back(std::bit_cast<float>(uint32_t(random())));
+    struct Case {
+        float maxDistance, heightCells;
+        double angle;
+    };
+    for (const Case c : {Case{37.5f, 64, std::numbers::pi / 4}, Case{37.5f, 5, std::numbers::pi / 2},
+                         Case{2, 64, std::numbers::pi / 4}, Case{2000, 100, 0.3}}) {
+        const CurveGenerator g(c.maxDistance, c.heightCells, c.angle);
+        for (const auto lanes :
+             {CurveGenerator::PlainLanes, CurveGenerator::Sse2Lanes, CurveGenerator::AvxLanes}) {
+            if (!CurveGenerator::hasLanes(lanes))
+                continue;
+            // From the second value on, so that no lane starts aligned.
+            const int n = int(values.size()) - 1;
+            std::vector<float> out(size_t(n), -5.0f);
+            g.reliefRow(lanes, values.data() + 1, out.data(), n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(out[size_t(i)]),
+                          std::bit_cast<uint32_t>(PufferGenerator::reliefCell(g, values[size_t(i) + 1])))
+                    << "lanes " << lanes << ", D " << c.maxDistance << ", map " << values[size_t(i) + 1];
+        }
+    }
+}
+
+// The Curve pattern of a map, written over a recycled grid of stale values,
+// is the pattern the profile gives cell by cell on a fresh grid.
+TEST(Puffer, CurvePatternOverARecycledGridMatchesTheCellByCellOne)
+{
+    Puffer p(128,
+             region(61, 45, [](int x, int y) { return (x - 30) * (x - 30) + (y - 22) * (y - 22) < 400; }));
+    auto map = plainMap(p);
+    CurveGenerator g(float(p.maxDistance), 0.1f * 128, std::numbers::pi / 4);
+    const Pattern each = p.genPattern(&g, map.get());
+    ASSERT_TRUE(each.body && each.body->grid);
+    const long long cells = each.body->storedCells();
+    auto* stale = static_cast<float*>(std::malloc(size_t(cells) * sizeof(float)));
+    ASSERT_TRUE(stale);
+    std::fill(stale, stale + cells, 123.0f);
+    p.recycleGrid(stale, cells);
+    const Pattern rows = p.genCurvePattern(std::numbers::pi / 4, 0.1f, map.get());
+    ASSERT_TRUE(rows.body && rows.body->grid);
+    EXPECT_EQ(rows.body->grid, stale) << "the recycled grid is used";
+    ASSERT_EQ(rows.width(), each.width());
+    ASSERT_EQ(rows.height(), each.height());
+    for (long long i = 0; i < cells; ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(rows.body->grid[i]), std::bit_cast<uint32_t>(each.body->grid[i]))
+            << i;
+    EXPECT_EQ(rows.body->grid[0], 0.0f) << "a corner outside the disc";
 }
 
 } // namespace puffer
