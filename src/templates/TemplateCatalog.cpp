@@ -13,10 +13,13 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QtGlobal>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -58,9 +61,12 @@ bool inQualityRange(int q)
 // sort never reads past its range. The locale's sort keys are made once per
 // entry: comparing them is the locale's comparison without its cost per call.
 struct SortEntry {
-    QCollatorSortKey category;
-    QCollatorSortKey name;
-    const TemplateInfo* info;
+    // The numbers of the category's and the name's texts: equal numbers,
+    // equal texts.
+    int category;
+    int name;
+    const QString* path;
+    TemplateInfo* info;
 };
 
 QString sortPath(const TemplateInfo& t)
@@ -72,38 +78,44 @@ void sortCatalogue(QList<TemplateInfo>& list)
 {
     QCollator collator;
     // Catalogues repeat their categories and often their names: one key per text.
-    QHash<QString, QCollatorSortKey> keys;
-    const auto keyOf = [&](const QString& text) {
-        auto found = keys.constFind(text);
-        if (found == keys.constEnd())
-            found = keys.insert(text, collator.sortKey(text));
+    QHash<QString, int> numbers;
+    std::vector<QCollatorSortKey> keys;
+    const auto numberOf = [&](const QString& text) {
+        auto found = numbers.constFind(text);
+        if (found == numbers.constEnd()) {
+            found = numbers.insert(text, int(keys.size()));
+            keys.push_back(collator.sortKey(text));
+        }
         return *found;
     };
+    std::vector<QString> paths;
+    paths.reserve(size_t(list.size()));
+    for (const TemplateInfo& t : std::as_const(list))
+        paths.push_back(sortPath(t));
     std::vector<SortEntry> entries;
     entries.reserve(size_t(list.size()));
-    for (const TemplateInfo& t : std::as_const(list))
-        entries.push_back({keyOf(t.category), keyOf(t.name), &t});
-    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-        const TemplateInfo& x = *a.info;
-        const TemplateInfo& y = *b.info;
-        if (x.category != y.category) {
-            const int c = a.category.compare(b.category);
+    TemplateInfo* const infos = list.data();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        entries.push_back({numberOf(infos[i].category), numberOf(infos[i].name), &paths[size_t(i)], &infos[i]});
+    std::sort(entries.begin(), entries.end(), [&keys](const SortEntry& a, const SortEntry& b) {
+        if (a.category != b.category) {
+            const int c = keys[size_t(a.category)].compare(keys[size_t(b.category)]);
             if (c != 0)
                 return c < 0;
         }
-        const int n = x.name == y.name ? 0 : a.name.compare(b.name);
+        const int n = a.name == b.name ? 0 : keys[size_t(a.name)].compare(keys[size_t(b.name)]);
         if (n != 0)
             return n < 0;
-        if (x.category != y.category)
-            return x.category < y.category;
-        if (x.name != y.name)
-            return x.name < y.name;
-        return sortPath(x) < sortPath(y);
+        if (a.category != b.category)
+            return a.info->category < b.info->category;
+        if (a.name != b.name)
+            return a.info->name < b.info->name;
+        return *a.path < *b.path;
     });
     QList<TemplateInfo> sorted;
     sorted.reserve(list.size());
     for (const SortEntry& e : entries)
-        sorted.append(*e.info);
+        sorted.append(std::move(*e.info));
     list.swap(sorted);
 }
 
@@ -216,28 +228,42 @@ void TemplateCatalog::scanRoot(const QString& root, bool isUser, QList<TemplateI
     const QDir top(root);
     if (!top.exists())
         return;
-    QStringList folders{top.absolutePath()};
+    const QString topPath = top.absolutePath();
+    QStringList folders{topPath};
     for (const QFileInfo& sub : top.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
         folders << sub.absoluteFilePath();
 
     for (const QString& folderPath : std::as_const(folders)) {
-        const bool atRoot = folderPath == top.absolutePath();
+        const bool atRoot = folderPath == topPath;
+        // Packed files are opened from their folder: the system then looks up
+        // one name per file instead of walking the whole path each time.
+        const int folderFd = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto closeFolder = qScopeGuard([folderFd] {
+            if (folderFd >= 0)
+                ::close(folderFd);
+        });
         for (const QString& fileName : catalogueFiles(folderPath)) {
-            const QFileInfo file(folderPath + QLatin1Char('/') + fileName);
-            const QString suffix = file.suffix();
+            const QString path = folderPath + QLatin1Char('/') + fileName;
+            // The suffix after the last dot, as QFileInfo::suffix() gives it.
+            const QStringView suffix = QStringView(fileName).mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
             if (suffix.compare(QLatin1String("tvt"), Qt::CaseInsensitive) == 0) {
                 TemplateInfo info;
                 QString error;
-                if (!readFile(file.filePath(), &info, nullptr, nullptr, error)) {
-                    qWarning("template %s: %s", qPrintable(file.fileName()), qPrintable(error));
+                // What readFile() reads first, and when that fails the
+                // ordinary way with its error.
+                if (!(folderFd >= 0 &&
+                      readDescription(folderFd, QFile::encodeName(fileName).constData(), path, info)) &&
+                    !readFile(path, &info, nullptr, nullptr, error)) {
+                    qWarning("template %s: %s", qPrintable(fileName), qPrintable(error));
                     continue;
                 }
                 info.isUser = isUser;
                 if (atRoot && info.category == top.dirName())
                     info.category = QStringLiteral("Other");
-                out.append(info);
+                out.append(std::move(info));
                 continue;
             }
+            const QFileInfo file(path);
             TemplateInfo info;
             if (suffix.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
                 const QString base = file.path() + QLatin1Char('/') + file.completeBaseName();
@@ -255,7 +281,7 @@ void TemplateCatalog::scanRoot(const QString& root, bool isUser, QList<TemplateI
             info.isUser = isUser;
             if (atRoot && info.manifestPath.isEmpty())
                 info.category = QStringLiteral("Other");
-            out.append(info);
+            out.append(std::move(info));
         }
     }
 }

@@ -97,4 +97,8 @@ private:
     static void scaleBoardContents(const QList<Carving*>& carvings, double factor);
     static bool scaleBoardWithHistory(Board* board, double length, double width);
     static bool readDescription(const QString& path, TemplateInfo& t);
+    // The same for the file `name` (as the file system spells it) of the
+    // folder open as `folder` (AT_FDCWD: the working folder); `path` is what
+    // the description records.
+    static bool readDescription(int folder, const char* name, const QString& path, TemplateInfo& t);
 };

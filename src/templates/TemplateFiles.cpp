@@ -5,11 +5,12 @@
 // is written outside the one category folder an import names.
 #include "templates/TemplateCatalog.h"
 
+#include "templates/ManifestFields.h"
+
 #include "board/Board.h"
 #include "core/Fio.h"
 #include "core/FioHeader.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,6 @@ QString fileText(const char* text)
 // Limits on what a manifest from outside may bring.
 constexpr qsizetype MaxNameChars = 200;
 constexpr qsizetype MaxDescriptionChars = 4000;
-constexpr qsizetype MaxListEntries = 100;
 constexpr double MaxSizeInches = 10000;
 
 const char* const qualityKeys[4] = {"draft", "normal", "best", "optimal"};
@@ -71,28 +71,19 @@ QString cleaned(const QString& text, qsizetype limit, bool multiLine)
     return out;
 }
 
-QString stringOf(const QJsonValue& value, qsizetype limit, bool multiLine)
+void appendStrings(const QStringList& strings, QStringList& list)
 {
-    return value.isString() ? cleaned(value.toString(), limit, multiLine) : QString();
-}
-
-void appendStrings(const QJsonValue& value, QStringList& list)
-{
-    for (const QJsonValue& element : value.toArray()) {
-        if (list.size() >= MaxListEntries)
+    for (const QString& s : strings) {
+        if (list.size() >= ManifestFields::MaxListEntries)
             break;
-        if (element.isString())
-            list << cleaned(element.toString(), MaxNameChars, false);
+        list << cleaned(s, MaxNameChars, false);
     }
 }
 
 // A size member: a finite number of inches from 0 to 10,000, else 0.
-double sizeOf(const QJsonObject& size, const char* key)
+double sizeOf(const std::optional<double>& size)
 {
-    const QJsonValue v = size.value(QLatin1String(key));
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
+    const double d = size.value_or(0);
     return std::isfinite(d) && d >= 0 && d <= MaxSizeInches ? d : 0;
 }
 
@@ -155,52 +146,28 @@ QByteArray TemplateCatalog::manifestJson(const TemplateInfo& t)
 
 void TemplateCatalog::applyManifestJson(const QByteArray& json, TemplateInfo& t)
 {
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
-    if (parse.error != QJsonParseError::NoError || !doc.isObject())
+    ManifestFields f;
+    if (!ManifestFields::readPlain(json, f) && !ManifestFields::readDocument(json, f))
         return;
-    // One walk over the members (in key order) instead of a search per key.
-    QString name, category;
-    QJsonObject size, seconds;
-    t.description.clear();
-    t.machineTarget.clear();
-    t.generator.clear();
-    const QJsonObject o = doc.object();
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-        const QString key = it.key();
-        const QJsonValue v = it.value();
-        if (key == QLatin1String("name"))
-            name = stringOf(v, MaxNameChars, false);
-        else if (key == QLatin1String("category"))
-            category = stringOf(v, MaxNameChars, false);
-        else if (key == QLatin1String("description"))
-            t.description = stringOf(v, MaxDescriptionChars, true);
-        else if (key == QLatin1String("machineTarget"))
-            t.machineTarget = stringOf(v, MaxNameChars, false);
-        else if (key == QLatin1String("generator"))
-            t.generator = stringOf(v, MaxNameChars, false);
-        else if (key == QLatin1String("tags"))
-            appendStrings(v, t.tags);
-        else if (key == QLatin1String("bits"))
-            appendStrings(v, t.bits);
-        else if (key == QLatin1String("size"))
-            size = v.toObject();
-        else if (key == QLatin1String("carveSeconds"))
-            seconds = v.toObject();
-    }
+    const QString name = cleaned(f.texts[ManifestFields::Name], MaxNameChars, false);
+    const QString category = cleaned(f.texts[ManifestFields::Category], MaxNameChars, false);
+    t.description = cleaned(f.texts[ManifestFields::Description], MaxDescriptionChars, true);
+    t.machineTarget = cleaned(f.texts[ManifestFields::MachineTarget], MaxNameChars, false);
+    t.generator = cleaned(f.texts[ManifestFields::Generator], MaxNameChars, false);
+    appendStrings(f.lists[ManifestFields::Tags], t.tags);
+    appendStrings(f.lists[ManifestFields::Bits], t.bits);
     if (!name.isEmpty())
         t.name = name;
     if (!category.isEmpty())
         t.category = category;
-    t.length = sizeOf(size, "length");
-    t.width = sizeOf(size, "width");
-    t.thickness = sizeOf(size, "thickness");
+    t.length = sizeOf(f.sizes[ManifestFields::Length]);
+    t.width = sizeOf(f.sizes[ManifestFields::Width]);
+    t.thickness = sizeOf(f.sizes[ManifestFields::Thickness]);
     for (int q = 0; q < 4; ++q) {
-        const QJsonValue v = seconds.value(QLatin1String(qualityKeys[q]));
-        if (!v.isDouble())
+        if (!f.seconds[q])
             continue;
         // Casting a value beyond int is undefined: such a value is ignored.
-        const double d = v.toDouble();
+        const double d = *f.seconds[q];
         if (std::isfinite(d) && d >= 0 && d <= double(INT_MAX))
             t.carveSeconds[q] = int(std::trunc(d));
     }
@@ -277,9 +244,9 @@ bool TemplateCatalog::readFile(const QString& path, TemplateInfo* t, QByteArray*
 {
     if (board)
         *board = nullptr;
-    const QString name = nameOnly(path);
     if (t && !pictureBytes && !board && readDescription(path, *t))
         return true;
+    const QString name = nameOnly(path);
     Fio fio;
     Fio::Header header;
     if (!fio.open(path, Fio::Read) || !header.load(&fio)) {
@@ -342,33 +309,63 @@ bool TemplateCatalog::readFile(const QString& path, TemplateInfo* t, QByteArray*
 // the ordinary way, which also gives the error.
 bool TemplateCatalog::readDescription(const QString& path, TemplateInfo& t)
 {
+    return readDescription(AT_FDCWD, QFile::encodeName(path).constData(), path, t);
+}
+
+bool TemplateCatalog::readDescription(int folder, const char* name, const QString& path, TemplateInfo& t)
+{
     // Plain system calls: a scan opens hundreds of files, and the file
     // object's own bookkeeping would cost as much as the read.
-    QByteArray head(4096, Qt::Uninitialized);
+    char block[4096];
+    qsizetype size = 0;
     {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
-        const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+        const ssize_t got = ::read(fd, block, sizeof block);
         ::close(fd);
         if (got <= 0)
             return false;
-        head.truncate(qsizetype(got));
+        size = qsizetype(got);
     }
-    QBuffer buffer(&head);
-    Fio fio(buffer, Fio::Read);
-    Fio::Header header;
-    unsigned short count = 0;
-    if (!header.load(&fio) || header.type != Fio::FileTypeTemplate || !fio.readShort(&count))
+    // The header and the manifest read in place, by the rules Fio::Header
+    // and Fio::readString read them: "TYKT", the version, the properties (an
+    // id, then a record string, to a zero id), then the manifest's record
+    // string of `count` UTF-8 bytes (0xFFFF a null string; the counts from
+    // 0xFFFB are reserved). Whatever does not fit the block is left to the
+    // ordinary way.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(block);
+    qsizetype at = 6;
+    if (size < at || bytes[0] != 'T' || bytes[1] != 'Y' || bytes[2] != 'K' || bytes[3] != 'T')
         return false;
-    // The manifest's bytes as they stand: a record string of `count` UTF-8
-    // bytes (0xFFFF a null string; the counts from 0xFFFB are reserved).
-    const long at = fio.tell();
-    QByteArray manifest;
-    if (count != 0xFFFF) {
-        if (count >= 0xFFFB || at < 0 || at + count > head.size())
+    const auto recordString = [&](qsizetype& count) {
+        if (size - at < 2)
             return false;
-        manifest = head.mid(at, count);
+        count = bytes[at] << 8 | bytes[at + 1];
+        at += 2;
+        if (count == 0xFFFF) {
+            count = -1;
+            return true;
+        }
+        return count < 0xFFFB && count <= size - at;
+    };
+    for (;;) {
+        if (at >= size)
+            return false;
+        if (bytes[at++] == 0)
+            break;
+        qsizetype count = 0;
+        if (!recordString(count))
+            return false;
+        at += std::max<qsizetype>(count, 0);
+    }
+    qsizetype count = 0;
+    if (!recordString(count))
+        return false;
+    QByteArray manifest;
+    if (count >= 0) {
+        // The bytes as they lie on the stack: nothing below keeps them.
+        manifest = QByteArray::fromRawData(block + at, count);
         // Bytes that are no UTF-8 go the ordinary way, which reads them as
         // text first.
         if (!QUtf8StringView(manifest).isValidUtf8())

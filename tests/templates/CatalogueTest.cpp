@@ -5,6 +5,7 @@
 #include "core/TykSettings.h"
 
 #include <QBuffer>
+#include <QCollator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,22 @@ TEST_F(Catalogue, SortingManyLookAlikesStaysInRange)
     ASSERT_EQ(sorted.size(), 60);
     // Equal entries are told apart by path: the order is total and repeatable.
     EXPECT_EQ(listed(TemplateCatalog::scanFolders(shipped, user)), listed(sorted));
+    // Each entry comes after the one before it by the catalogue's order:
+    // category, then name, as the locale collates them, then the exact texts,
+    // then the path.
+    QCollator collator;
+    for (qsizetype i = 1; i < sorted.size(); ++i) {
+        const TemplateInfo& a = sorted[i - 1];
+        const TemplateInfo& b = sorted[i];
+        const int category = collator.compare(a.category, b.category);
+        const int name = collator.compare(a.name, b.name);
+        const bool before = category != 0              ? category < 0
+                            : name != 0                ? name < 0
+                            : a.category != b.category ? a.category < b.category
+                            : a.name != b.name         ? a.name < b.name
+                                                       : a.packedPath < b.packedPath;
+        EXPECT_TRUE(before) << i;
+    }
 }
 
 TEST_F(Catalogue, CategoriesPutSignFirst)

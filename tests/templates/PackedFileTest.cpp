@@ -158,6 +158,87 @@ TEST_F(PackedFile, ErrorTexts)
     EXPECT_EQ(error, QStringLiteral("missing.tvt could not be opened."));
 }
 
+// The scan reads a packed file's header and manifest from its first 4 KiB
+// block and leaves whatever does not fit to the ordinary reading: both must
+// describe every file alike.
+TEST_F(PackedFile, TheScanDescribesAFileAsTheOrdinaryReadingDoes)
+{
+    const auto record = [](const QByteArray& text) {
+        return QByteArray(1, char(text.size() >> 8)) + char(text.size() & 0xFF) + text;
+    };
+    QByteArray board;
+    {
+        auto plank = TemplateFixtures::plank();
+        QBuffer buffer(&board);
+        Fio fio(buffer, Fio::Write);
+        ASSERT_TRUE(plank->save(&fio));
+        fio.close();
+    }
+    TemplateInfo t = welcome();
+    t.description = QStringLiteral("x");
+    t.length = 12, t.width = 8;
+    const QByteArray manifest = TemplateCatalog::manifestJson(t);
+    // A description that makes the manifest end `past` bytes after the block.
+    const auto reaching = [&](int past) {
+        TemplateInfo long_ = t;
+        long_.description = QString(int(4096 - 9 - manifest.size()) + 1 + past, QLatin1Char('d'));
+        const QByteArray json = TemplateCatalog::manifestJson(long_);
+        EXPECT_EQ(9 + json.size(), 4096 + past);
+        return json;
+    };
+    const QByteArray trailer = QByteArray(4, '\0') + board; // no picture, the board
+    struct Row {
+        const char* label;
+        QByteArray properties; // with the zero that ends them
+        QByteArray rest;       // the manifest with its count, the picture count and the board
+    };
+    const Row rows[] = {
+        {"no properties", QByteArray(1, '\0'), record(manifest) + trailer},
+        {"a property and a null one", QByteArray("\x01", 1) + record("abc") + QByteArray("\x02\xff\xff\x00", 4),
+         record(manifest) + trailer},
+        {"a property past the block", QByteArray("\x01", 1) + record(QByteArray(5000, 'p')) + QByteArray(1, '\0'),
+         record(manifest) + trailer},
+        {"a reserved count in a property", QByteArray("\x01\xff\xfb\x00", 4), record(manifest) + trailer},
+        {"a property cut by the end of the file",
+         QByteArray("\x01\x00\x10"
+                    "ab",
+                    5),
+         ""},
+        {"a manifest ending with the block", QByteArray(1, '\0'), record(reaching(0)) + trailer},
+        {"a manifest one byte past the block", QByteArray(1, '\0'), record(reaching(1)) + trailer},
+        {"a manifest cut by the end of the file", QByteArray(1, '\0'), record(manifest).left(30)},
+        {"a null manifest", QByteArray(1, '\0'), "\xff\xff" + trailer},
+        {"a manifest that is no UTF-8", QByteArray(1, '\0'), record("{\"name\": \"\xff\"}") + trailer},
+        {"a manifest that is no JSON", QByteArray(1, '\0'), record("{\"name\": ") + trailer},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        const QString root = path(QStringLiteral("scan%1/templates").arg(n++));
+        const QString file = root + QStringLiteral("/Cat/x.tvt");
+        ASSERT_TRUE(write(file, QByteArray("TYKT\x00\x01", 6) + r.properties + r.rest)) << r.label;
+        // With the picture asked for, readFile reads the file the ordinary way.
+        TemplateInfo ordinary;
+        QByteArray picture;
+        QString error;
+        const bool read = TemplateCatalog::readFile(file, &ordinary, &picture, nullptr, error);
+        const QList<TemplateInfo> scanned = TemplateCatalog::scanFolders(root, path(QStringLiteral("none")));
+        if (!read) {
+            EXPECT_TRUE(scanned.isEmpty()) << r.label;
+            continue;
+        }
+        ASSERT_EQ(scanned.size(), 1) << r.label;
+        const TemplateInfo& s = scanned[0];
+        EXPECT_EQ(s.packedPath, file) << r.label;
+        EXPECT_EQ(s.projectPath, file) << r.label;
+        EXPECT_EQ(s.name, ordinary.name) << r.label;
+        EXPECT_EQ(s.category, ordinary.category) << r.label;
+        EXPECT_EQ(s.description, ordinary.description) << r.label;
+        EXPECT_EQ(s.length, ordinary.length) << r.label;
+        EXPECT_EQ(s.width, ordinary.width) << r.label;
+        EXPECT_EQ(s.carveSeconds, ordinary.carveSeconds) << r.label;
+    }
+}
+
 TEST_F(PackedFile, WriteRefusesWithoutBoardAndTooLongManifests)
 {
     QString error;
