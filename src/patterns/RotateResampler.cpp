@@ -74,8 +74,13 @@ inline float sampleInside(const float* src, int w, int h, float x, float y, bool
     // Framed, a whole part of 1 or more means a position of 1 or more.
     const bool inside =
         framed ? ix >= 1 && ix < w && iy >= 1 && iy < h : x >= 0 && y >= 0 && ix < w - 1 && iy < h - 1;
-    if (!inside)
+    if (!inside) {
+        // Past the sampled sides (most of a canvas's margin) nothing, as
+        // sampleAt answers there.
+        if (x < 0 || y < 0 || ix >= (framed ? w + 2 : w) || iy >= (framed ? h + 2 : h))
+            return 0;
         return sampleAt<framed>(src, w, h, x, y, clipEdges);
+    }
     const float fx = x - static_cast<float>(ix);
     const float fy = y - static_cast<float>(iy);
     const float* p = framed ? src + static_cast<long long>(iy - 1) * w + ix - 1
@@ -88,6 +93,10 @@ inline float sampleInside(const float* src, int w, int h, float x, float y, bool
         return 0;
     return std::trunc((1 - fx) * (A + (C - A) * fy) + fx * (B + (D - B) * fy) + 0.5f);
 }
+
+// How many cells along a written row the source cells are fetched ahead of
+// their sampling.
+constexpr float prefetchAhead = 16;
 
 // The turn of src onto a dw x dh canvas, rows [rowFirst, rowLast) and columns
 // [colFirst, colLast) of it written to out (row stride `stride`, the window's
@@ -162,6 +171,16 @@ QRect sweep(float degrees, const float* src, int w, int h, int dw, int dh, int r
                 } else {
                     float* line = out + (i - rowFirst) * stride - colFirst;
                     for (; j < colLast; ++j) {
+                        // The cells a few steps on are asked for now, so
+                        // that they are on their way while these are
+                        // worked out; roughly placed is good enough.
+                        const int aheadX = static_cast<int>(x + prefetchAhead * columnDx);
+                        const int aheadY = static_cast<int>(y + prefetchAhead * columnDy);
+                        if (aheadX >= 1 && aheadX < w && aheadY >= 1 && aheadY < h) {
+                            const float* ahead = src + static_cast<long long>(aheadY - 1) * w + aheadX - 1;
+                            __builtin_prefetch(ahead);
+                            __builtin_prefetch(ahead + w);
+                        }
                         const float v = sampleInside<framed>(src, w, h, x, y, clipEdges);
                         line[j] = v;
                         if (v != 0) { // a NaN compares unequal too
