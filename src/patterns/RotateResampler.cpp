@@ -63,6 +63,41 @@ template <bool framed> inline float sampleAt(const float* src, int w, int h, flo
     return A;
 }
 
+// sampleAt in line for a position whose four cells all lie in the source,
+// the common case of a sweep; the rest go through the call. Not kept in
+// line, the call was most of a turn's time.
+template <bool framed>
+inline float sampleInside(const float* src, int w, int h, float x, float y, bool clipEdges)
+{
+    const int ix = static_cast<int>(x);
+    const int iy = static_cast<int>(y);
+    // Framed, a whole part of 1 or more means a position of 1 or more.
+    const bool inside =
+        framed ? ix >= 1 && ix < w && iy >= 1 && iy < h : x >= 0 && y >= 0 && ix < w - 1 && iy < h - 1;
+    if (!inside) {
+        // Past the sampled sides (most of a canvas's margin) nothing, as
+        // sampleAt answers there.
+        if (x < 0 || y < 0 || ix >= (framed ? w + 2 : w) || iy >= (framed ? h + 2 : h))
+            return 0;
+        return sampleAt<framed>(src, w, h, x, y, clipEdges);
+    }
+    const float fx = x - static_cast<float>(ix);
+    const float fy = y - static_cast<float>(iy);
+    const float* p = framed ? src + static_cast<long long>(iy - 1) * w + ix - 1
+                            : src + static_cast<long long>(iy) * w + ix;
+    const float A = p[0];
+    const float B = p[1];
+    const float C = p[w];
+    const float D = p[w + 1];
+    if (clipEdges && (A == 0 || B == 0 || C == 0 || D == 0))
+        return 0;
+    return std::trunc((1 - fx) * (A + (C - A) * fy) + fx * (B + (D - B) * fy) + 0.5f);
+}
+
+// How many cells along a written row the source cells are fetched ahead of
+// their sampling.
+constexpr float prefetchAhead = 16;
+
 // The turn of src onto a dw x dh canvas, rows [rowFirst, rowLast) and columns
 // [colFirst, colLast) of it written to out (row stride `stride`, the window's
 // first cell at out[0]) when out is given; answers the rectangle of the
@@ -98,6 +133,9 @@ QRect sweep(float degrees, const float* src, int w, int h, int dw, int dh, int r
         rowY += rowDy;
     }
     std::mutex bandsDone;
+    // A cell's four source cells lie along a slant through the source, seldom
+    // in cache: a turn waits on memory cell by cell rather than filling the
+    // bus, and every core there is shortens it.
     RowThreads::run(
         rowLast - rowFirst, static_cast<long long>(colLast) * (rowLast - rowFirst),
         [&](int firstBand, int lastBand) {
@@ -124,16 +162,26 @@ QRect sweep(float degrees, const float* src, int w, int h, int dw, int dh, int r
                         y += columnDy;
                     }
                     for (j = colFirst; j < colLast && first < 0; ++j)
-                        if (sampleAt<framed>(src, w, h, xs[size_t(j)], ys[size_t(j)], clipEdges) !=
+                        if (sampleInside<framed>(src, w, h, xs[size_t(j)], ys[size_t(j)], clipEdges) !=
                             0) // a NaN too
                             first = j;
                     for (j = colLast - 1; first >= 0 && j >= first && last < 0; --j)
-                        if (sampleAt<framed>(src, w, h, xs[size_t(j)], ys[size_t(j)], clipEdges) != 0)
+                        if (sampleInside<framed>(src, w, h, xs[size_t(j)], ys[size_t(j)], clipEdges) != 0)
                             last = j;
                 } else {
                     float* line = out + (i - rowFirst) * stride - colFirst;
                     for (; j < colLast; ++j) {
-                        const float v = sampleAt<framed>(src, w, h, x, y, clipEdges);
+                        // The cells a few steps on are asked for now, so
+                        // that they are on their way while these are
+                        // worked out; roughly placed is good enough.
+                        const int aheadX = static_cast<int>(x + prefetchAhead * columnDx);
+                        const int aheadY = static_cast<int>(y + prefetchAhead * columnDy);
+                        if (aheadX >= 1 && aheadX < w && aheadY >= 1 && aheadY < h) {
+                            const float* ahead = src + static_cast<long long>(aheadY - 1) * w + aheadX - 1;
+                            __builtin_prefetch(ahead);
+                            __builtin_prefetch(ahead + w);
+                        }
+                        const float v = sampleInside<framed>(src, w, h, x, y, clipEdges);
                         line[j] = v;
                         if (v != 0) { // a NaN compares unequal too
                             if (first < 0)
@@ -149,7 +197,8 @@ QRect sweep(float degrees, const float* src, int w, int h, int dw, int dh, int r
             }
             const std::lock_guard<std::mutex> lock(bandsDone);
             bounds |= band;
-        });
+        },
+        RowThreads::hardwareThreads());
     return bounds;
 }
 

@@ -12,15 +12,14 @@ unsigned RowThreads::hardwareThreads()
     return count;
 }
 
-void RowThreads::run(int rows, long long cells, const std::function<void(int, int)>& job)
+void RowThreads::run(int rows, long long cells, const std::function<void(int, int)>& job, unsigned most)
 {
     if (rows <= 0)
         return;
-    // A thread pays for itself from about a million cells on; beyond eight
-    // the memory bus, not the cores, sets the pace.
+    // A thread pays for itself from about a million cells on.
     const unsigned hardware = hardwareThreads();
-    const int threads = static_cast<int>(
-        std::clamp<long long>(cells / (1 << 20), 1, std::min<long long>({8, hardware, rows})));
+    const int threads = static_cast<int>(std::clamp<long long>(
+        cells / (1 << 20), 1, std::min<long long>({std::max(1u, most), hardware, rows})));
     if (threads == 1) {
         job(0, rows);
         return;

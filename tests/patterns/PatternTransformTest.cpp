@@ -117,6 +117,73 @@ TEST(PatternRotate, SameAsTheWholeCanvasCroppedToItsHeights)
     }
 }
 
+// The bilinear rule of a turn, cell by cell: inside the source the four
+// neighbours weighed by the position's fractions, on the last column or row
+// the two along it, on the last cell the cell itself, outside nothing; with
+// clipEdges nothing where one of the four is empty.
+namespace {
+
+float ruleSample(const std::vector<float>& src, int w, int h, float x, float y, bool clipEdges)
+{
+    if (x < 0 || y < 0)
+        return 0;
+    const int ix = int(x), iy = int(y);
+    if (ix >= w || iy >= h)
+        return 0;
+    const float fx = x - float(ix), fy = y - float(iy);
+    const auto c = [&](int i, int j) { return src[size_t(j) * w + i]; };
+    const float A = c(ix, iy);
+    if (ix < w - 1 && iy < h - 1) {
+        const float B = c(ix + 1, iy), C = c(ix, iy + 1), D = c(ix + 1, iy + 1);
+        if (clipEdges && (A == 0 || B == 0 || C == 0 || D == 0))
+            return 0;
+        return std::trunc((1 - fx) * (A + (C - A) * fy) + fx * (B + (D - B) * fy) + 0.5f);
+    }
+    if (ix == w - 1 && iy < h - 1)
+        return std::trunc(A + (c(ix, iy + 1) - A) * fy + 0.5f);
+    if (iy == h - 1 && ix < w - 1)
+        return std::trunc(A + (c(ix + 1, iy) - A) * fx + 0.5f);
+    return A;
+}
+
+} // namespace
+
+TEST(PatternRotate, EveryCanvasCellFollowsTheBilinearRule)
+{
+    // Cells inside the source take a short path of their own; those on and
+    // past its edges the general one. Both must give the rule's value at the
+    // positions stepped one add per cell along each row.
+    struct Case {
+        int w, h;
+        float degrees;
+    };
+    for (const Case& k : {Case{61, 43, 37}, Case{61, 43, 200}, Case{40, 70, -75}, Case{1500, 1000, 37}}) {
+        std::vector<float> src(size_t(k.w) * k.h);
+        for (size_t i = 0; i < src.size(); ++i)
+            src[i] = (i * 31) % 17 == 0 ? 0.0f : float(1 + (i * 7919) % 1048576);
+        const int n = int(std::sqrt(double(k.w) * k.w + double(k.h) * k.h)) + 1;
+        const float a = k.degrees * (-3.1415927f) / 180.0f;
+        const float rowDx = std::sin(a), rowDy = std::cos(a);
+        const float columnDx = std::sin(a + 1.5707964f), columnDy = std::cos(a + 1.5707964f);
+        const float mid = float((n + 1) / 2);
+        float rowX = float((k.w + 1) / 2) - mid * rowDx - mid * columnDx + 0.000001f;
+        float rowY = float((k.h + 1) / 2) - mid * rowDy - mid * columnDy + 0.000001f;
+        for (bool clipEdges : {false, true}) {
+            std::vector<float> canvas(size_t(n) * n, -1.0f);
+            Filter::rotate(k.degrees, src.data(), k.w, k.h, canvas.data(), n, n, clipEdges);
+            float rx = rowX, ry = rowY;
+            int wrong = 0;
+            for (int i = 0; i < n; ++i, rx += rowDx, ry += rowDy) {
+                float x = rx, y = ry;
+                for (int j = 0; j < n; ++j, x += columnDx, y += columnDy)
+                    if (canvas[size_t(i) * n + j] != ruleSample(src, k.w, k.h, x, y, clipEdges))
+                        ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << k.w << "x" << k.h << " by " << k.degrees << " clipEdges " << clipEdges;
+        }
+    }
+}
+
 TEST(PatternRotate, ClippedAndUnclippedTurnsAreCachedApart)
 {
     // A ring of heights round an empty hole: clipping empties the cells
