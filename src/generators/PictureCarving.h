@@ -13,7 +13,6 @@ class Board;
 class Carving;
 class Pattern;
 class Surface;
-struct MeshTriangle;
 
 class PictureCarving {
 public:
@@ -95,13 +94,6 @@ public:
     static void lowerReliefBackground(Pattern& relief);
 
 private:
-    struct Box {
-        double lo[3], hi[3];
-    };
-    // The upper surface seen from side s (+1 or -1) along axis d, on a
-    // W x H grid of points; uncovered points stay at -infinity.
-    static std::vector<double> rasterizeReliefMesh(int s, const std::vector<MeshTriangle>& triangles,
-                                                   const Box& box, int d, int W, int H, double* variance);
     // Makes the carving a pocket carved by the surface (null: a plain
     // closed region) with its cut depth at depthIn.
     static void applyEdgeProfile(Carving* carving, Surface* surface, double upi, double depthIn);

@@ -9,7 +9,9 @@
 #include "generators/PictureDecode.h"
 #include "mesh/Mesh3mf.h"
 #include "mesh/MeshTriangle.h"
+#include "patterns/JobShare.h"
 #include "patterns/Pattern.h"
+#include "patterns/RowThreads.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -18,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -65,14 +69,10 @@ void smoothLine(float* v, const bool* in, int n, int step, int r, std::vector<do
         v[j * step] = static_cast<float>(tmp[j]);
 }
 
-bool finite3(const double* p)
-{
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
-
 // Binary STL: 80-byte header, the count, then 50-byte records; the size must
 // match the count exactly (worked out in 64 bits: 84 + 50n wraps in 32).
-bool readStl(const QString& path, std::vector<MeshTriangle>& out)
+// The records are kept as read.
+bool readStl(const QString& path, QByteArray& records, size_t& count)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -88,20 +88,367 @@ bool readStl(const QString& path, std::vector<MeshTriangle>& out)
     const qint64 n = qFromLittleEndian<quint32>(countBytes);
     if (size != 84 + 50 * n)
         return false;
-    const QByteArray bytes = file.read(50 * n);
-    if (bytes.size() != 50 * n)
+    records = file.read(50 * n);
+    if (records.size() != 50 * n)
         return false;
-    out.reserve(static_cast<size_t>(n));
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    for (qint64 t = 0; t < n; ++t, p += 50) {
-        MeshTriangle tri;
-        double* corner[3] = {tri.a, tri.b, tri.c};
-        for (int k = 0; k < 3; ++k)
-            for (int i = 0; i < 3; ++i)
-                corner[k][i] = qFromLittleEndian<float>(p + 12 + 12 * k + 4 * i);
-        out.push_back(tri);
-    }
+    count = static_cast<size_t>(n);
     return true;
+}
+
+// The triangles of a relief mesh, nine coordinates each (the corners a, b
+// and c in turn): a binary STL's records as read, its floats 50 bytes apart,
+// or a 3MF model's placed triangles.
+struct MeshSource {
+    const uchar* records = nullptr;
+    const MeshTriangle* placed = nullptr;
+    size_t n = 0;
+
+    void corners(size_t t, double* c) const
+    {
+        if (records) {
+            const uchar* p = records + 50 * t + 12;
+            for (int i = 0; i < 9; ++i)
+                c[i] = qFromLittleEndian<float>(p + 4 * i);
+        } else {
+            const MeshTriangle& m = placed[t];
+            std::copy(m.a, m.a + 3, c);
+            std::copy(m.b, m.b + 3, c + 3);
+            std::copy(m.c, m.c + 3, c + 6);
+        }
+    }
+};
+
+// The threads a pass over n triangles deserves, from 1 on a small mesh up to
+// 8, past which the memory bus sets the pace. The passes start threads of
+// their own: a handful per relief, and the thread checker sees how each job
+// is handed over, which it cannot inside Qt's pool.
+int meshThreads(size_t n)
+{
+    return static_cast<int>(std::clamp<size_t>(n / 20000, 1, std::min(8u, RowThreads::hardwareThreads())));
+}
+
+struct Box {
+    double lo[3], hi[3];
+};
+
+// The box of the triangles' corners, and whether they all are finite.
+bool finiteBox(const MeshSource& mesh, double lo[3], double hi[3])
+{
+    const int threads = meshThreads(mesh.n);
+    const int chunks = threads == 1 ? 1 : 4 * threads;
+    struct Part {
+        double lo[3], hi[3];
+        bool finite = true;
+    };
+    std::vector<Part> parts(static_cast<size_t>(chunks));
+    JobShare::run(chunks, threads, JobShare::Helpers::OwnThreads, [&](int chunk) {
+        // Gathered in locals: neighbouring parts share cache lines.
+        Part part;
+        std::fill(part.lo, part.lo + 3, std::numeric_limits<double>::infinity());
+        std::fill(part.hi, part.hi + 3, -std::numeric_limits<double>::infinity());
+        double c[9];
+        for (size_t t = mesh.n * chunk / chunks; t < mesh.n * (chunk + 1) / chunks; ++t) {
+            mesh.corners(t, c);
+            bool finite = true;
+            for (int i = 0; i < 9; ++i)
+                finite = finite && std::isfinite(c[i]);
+            part.finite = part.finite && finite;
+            for (int k = 0; k < 9; k += 3)
+                for (int i = 0; i < 3; ++i) {
+                    part.lo[i] = std::min(part.lo[i], c[k + i]);
+                    part.hi[i] = std::max(part.hi[i], c[k + i]);
+                }
+        }
+        parts[static_cast<size_t>(chunk)] = part;
+    });
+    std::fill(lo, lo + 3, std::numeric_limits<double>::infinity());
+    std::fill(hi, hi + 3, -std::numeric_limits<double>::infinity());
+    bool finite = true;
+    for (const Part& part : parts) {
+        finite = finite && part.finite;
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], part.lo[i]);
+            hi[i] = std::max(hi[i], part.hi[i]);
+        }
+    }
+    return finite;
+}
+
+bool finiteCorners(const double* c)
+{
+    for (int i = 0; i < 9; ++i)
+        if (!std::isfinite(c[i]))
+            return false;
+    return true;
+}
+
+// Where the relief grid of one side lies: the axis looked along, the grid's
+// axes, the sign of the heights and whether rows run down the second axis.
+struct Frame {
+    int s, d, u, v;
+    bool down;
+    double lo[3], hi[3];
+    double du, dv;
+    int W, H;
+};
+
+double gridX(const Frame& f, const double* p)
+{
+    return (p[f.u] - f.lo[f.u]) * (f.W - 1) / f.du;
+}
+
+double gridY(const Frame& f, const double* p)
+{
+    return f.down ? (f.hi[f.v] - p[f.v]) * (f.H - 1) / f.dv : (p[f.v] - f.lo[f.v]) * (f.H - 1) / f.dv;
+}
+
+constexpr double Eps = 0.000001;
+
+// One triangle on the grid: corners in grid units, the rows and columns of
+// its box, and the weights of vertices 1 and 2, linear in x along a row
+// (w = a x + b), that of vertex 0 what they leave.
+struct GridTriangle {
+    double X[3], Y[3], Z[3];
+    double D, a0, a1, a2;
+    int r0, r1, cMin, cMax;
+};
+
+int firstRow(const double* Y)
+{
+    return std::max(0, static_cast<int>(std::floor(std::min({Y[0], Y[1], Y[2]}))));
+}
+
+int lastRow(const double* Y, int H)
+{
+    return std::min(H - 1, static_cast<int>(std::ceil(std::max({Y[0], Y[1], Y[2]}))));
+}
+
+// False for a triangle seen edge-on.
+bool place(const Frame& f, const double* corners, GridTriangle& g)
+{
+    const double* p[3] = {corners, corners + 3, corners + 6};
+    for (int k = 0; k < 3; ++k) {
+        g.X[k] = gridX(f, p[k]);
+        g.Y[k] = gridY(f, p[k]);
+        g.Z[k] = f.s * p[k][f.d];
+    }
+    const double* X = g.X;
+    const double* Y = g.Y;
+    g.D = (Y[2] - Y[0]) * (X[1] - X[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (std::abs(g.D) < 1e-12)
+        return false;
+    g.r0 = firstRow(Y);
+    g.r1 = lastRow(Y, f.H);
+    g.cMin = std::max(0, static_cast<int>(std::floor(std::min({X[0], X[1], X[2]}))));
+    g.cMax = std::min(f.W - 1, static_cast<int>(std::ceil(std::max({X[0], X[1], X[2]}))));
+    g.a1 = (Y[2] - Y[0]) / g.D;
+    g.a2 = -(Y[1] - Y[0]) / g.D;
+    g.a0 = -g.a1 - g.a2;
+    return true;
+}
+
+// Raises the cells of row i that the triangle covers (all three weights
+// above -Eps) to its height there. The covered span is worked out from the
+// weights, so only it is visited.
+void rasterRow(const GridTriangle& g, int i, double* grid, int W)
+{
+    const double* X = g.X;
+    const double* Y = g.Y;
+    const double y = i;
+    const double a1 = g.a1, b1 = (-X[0] * (Y[2] - Y[0]) - (X[2] - X[0]) * (y - Y[0])) / g.D;
+    const double a2 = g.a2, b2 = ((X[1] - X[0]) * (y - Y[0]) + X[0] * (Y[1] - Y[0])) / g.D;
+    const double a0 = g.a0, b0 = 1 - b1 - b2;
+    double lo = g.cMin, hi = g.cMax;
+    for (auto [a, b] : {std::pair{a0, b0}, {a1, b1}, {a2, b2}}) {
+        if (std::abs(a) < 1e-300) {
+            if (b < -Eps)
+                return;
+        } else if (a > 0) {
+            lo = std::max(lo, (-Eps - b) / a);
+        } else {
+            hi = std::min(hi, (-Eps - b) / a);
+        }
+    }
+    if (lo > hi)
+        return;
+    const int j0 = std::max(g.cMin, static_cast<int>(std::ceil(lo - 1e-9)));
+    const int j1 = std::min(g.cMax, static_cast<int>(std::floor(hi + 1e-9)));
+    double* line = grid + static_cast<size_t>(i) * W;
+    for (int j = j0; j <= j1; ++j) {
+        const double w1 = a1 * j + b1, w2 = a2 * j + b2, w0 = 1 - w1 - w2;
+        if (w0 < -Eps || w1 < -Eps || w2 < -Eps)
+            continue;
+        line[j] = std::max(line[j], w0 * g.Z[0] + w1 * g.Z[1] + w2 * g.Z[2]);
+    }
+}
+
+// A cheap test of whether a row can hold a covered cell, so that a long thin
+// triangle costs its covered cells and not every row it crosses: each weight's
+// bound on x is a line in y, anchored on the triangle's own edge, without a
+// division per row. The test is widened by far more than the rounding of
+// either form can differ, so it never turns down a row where the exact span
+// has cells; a triangle whose edges are too flat for that to be sure visits
+// every row.
+struct RowFilter {
+    // Two lower and two upper bounds (weights rising and falling along x);
+    // a spare one bounds nothing.
+    double lowBase[2] = {-Far, -Far}, lowSlope[2] = {0, 0};
+    double highBase[2] = {Far, Far}, highSlope[2] = {0, 0};
+    double margin = 0;
+
+    static constexpr double Far = 1e300;
+
+    bool make(const GridTriangle& g)
+    {
+        // Weight k is zero on the edge from `from` to `to`.
+        const int from[3] = {1, 0, 0}, to[3] = {2, 2, 1};
+        const double a[3] = {g.a0, g.a1, g.a2};
+        double flattest = std::numeric_limits<double>::infinity();
+        double xAbs = 0, yAbs = 0, xLo = g.X[0], xHi = g.X[0], yLo = g.Y[0], yHi = g.Y[0];
+        for (int k = 0; k < 3; ++k) {
+            xAbs = std::max(xAbs, std::abs(g.X[k]));
+            yAbs = std::max(yAbs, std::abs(g.Y[k]));
+            xLo = std::min(xLo, g.X[k]);
+            xHi = std::max(xHi, g.X[k]);
+            yLo = std::min(yLo, g.Y[k]);
+            yHi = std::max(yHi, g.Y[k]);
+        }
+        int lows = 0, highs = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double dy = g.Y[to[k]] - g.Y[from[k]];
+            // A level edge bounds no x; the exact span still applies it.
+            if (dy == 0)
+                continue;
+            flattest = std::min(flattest, std::abs(dy));
+            const double slope = (g.X[to[k]] - g.X[from[k]]) / dy;
+            const double base = g.X[from[k]] - g.Y[from[k]] * slope - Eps / a[k];
+            if (a[k] > 0) {
+                if (lows == 2)
+                    return false;
+                lowBase[lows] = base;
+                lowSlope[lows++] = slope;
+            } else {
+                if (highs == 2)
+                    return false;
+                highBase[highs] = base;
+                highSlope[highs++] = slope;
+            }
+        }
+        const double scale = 4 * (xAbs + yAbs + 2) * (xHi - xLo + yHi - yLo + 2);
+        margin = 2e-9 + 1e-9 * scale / flattest;
+        return lows + highs > 0 && margin < 0.25;
+    }
+
+    // Whether [lo, hi] of row y, widened by the margin and kept within the
+    // triangle's columns (from 0 up), holds a whole number.
+    bool mayCover(const GridTriangle& g, double y) const
+    {
+        const double lo = std::max(
+            {double(g.cMin), lowBase[0] + lowSlope[0] * y - margin, lowBase[1] + lowSlope[1] * y - margin});
+        const double hi = std::min({double(g.cMax), highBase[0] + highSlope[0] * y + margin,
+                                    highBase[1] + highSlope[1] * y + margin});
+        // lo >= 0, so truncation is the floor of hi.
+        return hi >= lo && static_cast<double>(static_cast<int>(hi)) >= lo;
+    }
+};
+
+// Triangles over this many rows go through the row filter first.
+constexpr int FilteredRows = 4;
+
+void rasterRows(const GridTriangle& g, int first, int last, double* grid, int W)
+{
+    RowFilter filter;
+    if (last - first >= FilteredRows && filter.make(g)) {
+        for (int i = first; i <= last; ++i)
+            if (filter.mayCover(g, double(i)))
+                rasterRow(g, i, grid, W);
+    } else {
+        for (int i = first; i <= last; ++i)
+            rasterRow(g, i, grid, W);
+    }
+}
+
+// The upper surfaces seen from side +1 (grids[0]) and -1 (grids[1]) along
+// axis d, on W x H grids of points over the box, with the variance of each
+// one's covered points; uncovered points stay at -infinity.
+void rasterizeReliefMesh(const MeshSource& mesh, const double lo[3], const double hi[3], int d, int W, int H,
+                         std::unique_ptr<double[]> grids[2], double variances[2])
+{
+    Frame frames[2];
+    for (int side = 0; side < 2; ++side) {
+        Frame& f = frames[side];
+        f.s = side == 0 ? +1 : -1;
+        f.d = d;
+        f.u = d == 0 ? 1 : 0;
+        f.v = d == 2 ? 1 : 2;
+        f.down = d == 1 ? f.s < 0 : f.s > 0;
+        std::copy(lo, lo + 3, f.lo);
+        std::copy(hi, hi + 3, f.hi);
+        f.du = hi[f.u] - lo[f.u];
+        f.dv = hi[f.v] - lo[f.v];
+        f.W = W;
+        f.H = H;
+        grids[side].reset(new double[static_cast<size_t>(W) * H]);
+    }
+    const size_t n = mesh.n;
+    // Each side splits into bands of rows, each band raising its own rows
+    // from the triangles that reach into it: a cell's height is the largest
+    // of the same values whichever band or order it comes from.
+    const int threads = meshThreads(n);
+    const int bands = threads == 1 ? 1 : std::clamp(H / 64, 1, 2 * threads);
+    // The rows each triangle spans on each side, two numbers per triangle.
+    std::vector<int> spans[2];
+    if (bands > 1) {
+        const int chunks = 4 * threads;
+        for (auto& rows : spans)
+            rows.resize(2 * n);
+        JobShare::run(2 * chunks, threads, JobShare::Helpers::OwnThreads, [&](int job) {
+            const int side = job / chunks, chunk = job % chunks;
+            const Frame& f = frames[side];
+            int* rows = spans[side].data();
+            double c[9];
+            for (size_t t = n * chunk / chunks; t < n * (chunk + 1) / chunks; ++t) {
+                mesh.corners(t, c);
+                const double Y[3] = {gridY(f, c), gridY(f, c + 3), gridY(f, c + 6)};
+                rows[2 * t] = firstRow(Y);
+                rows[2 * t + 1] = lastRow(Y, H);
+            }
+        });
+    }
+    JobShare::run(2 * bands, threads, JobShare::Helpers::OwnThreads, [&](int job) {
+        const int side = job / bands, band = job % bands;
+        const Frame& f = frames[side];
+        const int top = static_cast<int>(static_cast<long long>(H) * band / bands);
+        const int bottom = static_cast<int>(static_cast<long long>(H) * (band + 1) / bands) - 1;
+        double* grid = grids[side].get();
+        std::fill(grid + static_cast<size_t>(top) * W, grid + static_cast<size_t>(bottom + 1) * W, Unseen);
+        const int* rows = bands > 1 ? spans[side].data() : nullptr;
+        GridTriangle g;
+        double c[9];
+        for (size_t t = 0; t < n; ++t) {
+            if (rows && (rows[2 * t] > bottom || rows[2 * t + 1] < top))
+                continue;
+            mesh.corners(t, c);
+            if (!place(f, c, g))
+                continue;
+            rasterRows(g, std::max(g.r0, top), std::min(g.r1, bottom), grid, W);
+        }
+    });
+    const size_t cells = static_cast<size_t>(W) * H;
+    JobShare::run(2, threads, JobShare::Helpers::OwnThreads, [&](int side) {
+        const double* grid = grids[side].get();
+        double sum = 0, squares = 0;
+        long long count = 0;
+        for (size_t i = 0; i < cells; ++i) {
+            const double c = grid[i];
+            if (std::isfinite(c)) {
+                sum += c;
+                squares += c * c;
+                ++count;
+            }
+        }
+        variances[side] = count ? squares / count - (sum / count) * (sum / count) : 0;
+    });
 }
 
 } // namespace
@@ -141,114 +488,55 @@ Pattern PictureCarving::loadHeightmap(const QString& path, const QString& name)
     return made(name, w, h, v);
 }
 
-std::vector<double> PictureCarving::rasterizeReliefMesh(int s, const std::vector<MeshTriangle>& triangles,
-                                                        const Box& box, int d, int W, int H, double* variance)
-{
-    const int u = d == 0 ? 1 : 0;
-    const int vAxis = d == 2 ? 1 : 2;
-    const double du = box.hi[u] - box.lo[u];
-    const double dv = box.hi[vAxis] - box.lo[vAxis];
-    const bool down = d == 1 ? s < 0 : s > 0;
-    std::vector<double> grid(static_cast<size_t>(W) * H, Unseen);
-    constexpr double eps = 0.000001;
-    for (const MeshTriangle& t : triangles) {
-        const double* p[3] = {t.a, t.b, t.c};
-        double X[3], Y[3], Z[3];
-        for (int k = 0; k < 3; ++k) {
-            X[k] = (p[k][u] - box.lo[u]) * (W - 1) / du;
-            Y[k] = down ? (box.hi[vAxis] - p[k][vAxis]) * (H - 1) / dv
-                        : (p[k][vAxis] - box.lo[vAxis]) * (H - 1) / dv;
-            Z[k] = s * p[k][d];
-        }
-        const double D = (Y[2] - Y[0]) * (X[1] - X[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-        if (std::abs(D) < 1e-12)
-            continue;
-        const int r0 = std::max(0, static_cast<int>(std::floor(std::min({Y[0], Y[1], Y[2]}))));
-        const int r1 = std::min(H - 1, static_cast<int>(std::ceil(std::max({Y[0], Y[1], Y[2]}))));
-        const int cMin = std::max(0, static_cast<int>(std::floor(std::min({X[0], X[1], X[2]}))));
-        const int cMax = std::min(W - 1, static_cast<int>(std::ceil(std::max({X[0], X[1], X[2]}))));
-        for (int i = r0; i <= r1; ++i) {
-            // The weights of vertices 1 and 2 are linear in x along the row
-            // (w = a x + b), that of vertex 0 is what they leave: the covered
-            // span is where all three stay above -eps, so only it is visited
-            // and a long thin triangle costs its area, not its box.
-            const double y = i;
-            const double a1 = (Y[2] - Y[0]) / D,
-                         b1 = (-X[0] * (Y[2] - Y[0]) - (X[2] - X[0]) * (y - Y[0])) / D;
-            const double a2 = -(Y[1] - Y[0]) / D,
-                         b2 = ((X[1] - X[0]) * (y - Y[0]) + X[0] * (Y[1] - Y[0])) / D;
-            const double a0 = -a1 - a2, b0 = 1 - b1 - b2;
-            double lo = cMin, hi = cMax;
-            bool empty = false;
-            for (auto [a, b] : {std::pair{a0, b0}, {a1, b1}, {a2, b2}}) {
-                if (std::abs(a) < 1e-300) {
-                    if (b < -eps)
-                        empty = true;
-                } else if (a > 0) {
-                    lo = std::max(lo, (-eps - b) / a);
-                } else {
-                    hi = std::min(hi, (-eps - b) / a);
-                }
-            }
-            if (empty || lo > hi)
-                continue;
-            const int j0 = std::max(cMin, static_cast<int>(std::ceil(lo - 1e-9)));
-            const int j1 = std::min(cMax, static_cast<int>(std::floor(hi + 1e-9)));
-            for (int j = j0; j <= j1; ++j) {
-                const double w1 = a1 * j + b1, w2 = a2 * j + b2, w0 = 1 - w1 - w2;
-                if (w0 < -eps || w1 < -eps || w2 < -eps)
-                    continue;
-                double& cell = grid[static_cast<size_t>(i) * W + j];
-                cell = std::max(cell, w0 * Z[0] + w1 * Z[1] + w2 * Z[2]);
-            }
-        }
-    }
-    double sum = 0, squares = 0;
-    long long count = 0;
-    for (double c : grid)
-        if (std::isfinite(c)) {
-            sum += c;
-            squares += c * c;
-            ++count;
-        }
-    *variance = count ? squares / count - (sum / count) * (sum / count) : 0;
-    return grid;
-}
-
 Pattern PictureCarving::loadReliefMesh(const QString& path, const QString& name)
 {
-    std::vector<MeshTriangle> read;
+    MeshSource mesh;
+    QByteArray records;
+    Mesh3mf model;
     if (Mesh3mf::looksLike3mf(path)) {
-        Mesh3mf model;
         QString error;
         if (!model.read(path, error, nullptr)) {
             qDebug() << "Picture relief: the 3MF model could not be read:" << error;
             return Pattern();
         }
-        read.assign(model.triangles.begin(), model.triangles.end());
-    } else if (!readStl(path, read)) {
+        mesh.placed = model.triangles.constData();
+        mesh.n = static_cast<size_t>(model.triangles.size());
+    } else if (readStl(path, records, mesh.n)) {
+        mesh.records = reinterpret_cast<const uchar*>(records.constData());
+    } else {
         qDebug() << "Picture relief: not a binary STL of the size its count gives";
         return Pattern();
     }
-    // A vertex at infinity or NaN would make the grid size meaningless.
-    std::vector<MeshTriangle> triangles;
-    triangles.reserve(read.size());
-    for (const MeshTriangle& t : read)
-        if (finite3(t.a) && finite3(t.b) && finite3(t.c))
-            triangles.push_back(t);
-    read = {};
-    if (triangles.size() <= 1) {
+    Box box;
+    if (!finiteBox(mesh, box.lo, box.hi)) {
+        // A vertex at infinity or NaN would make the grid size meaningless:
+        // such triangles are dropped, the others keep their order.
+        double c[9];
+        size_t kept = 0;
+        if (mesh.records) {
+            uchar* out = reinterpret_cast<uchar*>(records.data());
+            mesh.records = out;
+            for (size_t t = 0; t < mesh.n; ++t) {
+                mesh.corners(t, c);
+                if (finiteCorners(c))
+                    std::memmove(out + 50 * kept++, out + 50 * t, 50);
+            }
+        } else {
+            model.triangles.removeIf([&](const MeshTriangle& t) {
+                const double corners[9] = {t.a[0], t.a[1], t.a[2], t.b[0], t.b[1],
+                                           t.b[2], t.c[0], t.c[1], t.c[2]};
+                return !finiteCorners(corners);
+            });
+            kept = static_cast<size_t>(model.triangles.size());
+            mesh.placed = model.triangles.constData();
+        }
+        mesh.n = kept;
+        finiteBox(mesh, box.lo, box.hi);
+    }
+    if (mesh.n <= 1) {
         qDebug() << "Picture relief: the mesh has no usable triangles";
         return Pattern();
     }
-    Box box{{triangles[0].a[0], triangles[0].a[1], triangles[0].a[2]},
-            {triangles[0].a[0], triangles[0].a[1], triangles[0].a[2]}};
-    for (const MeshTriangle& t : triangles)
-        for (const double* p : {t.a, t.b, t.c})
-            for (int i = 0; i < 3; ++i) {
-                box.lo[i] = std::min(box.lo[i], p[i]);
-                box.hi[i] = std::max(box.hi[i], p[i]);
-            }
     const double ex = box.hi[0] - box.lo[0], ey = box.hi[1] - box.lo[1], ez = box.hi[2] - box.lo[2];
     int d = ex > ey ? 1 : 0;
     if (std::min(ex, ey) > ez)
@@ -258,12 +546,13 @@ Pattern PictureCarving::loadReliefMesh(const QString& path, const QString& name)
     const double du = box.hi[u] - box.lo[u];
     const double dv = box.hi[v] - box.lo[v];
 
-    const size_t n = triangles.size();
+    const size_t n = mesh.n;
     const size_t k = std::max<size_t>(1, n / 20000);
     std::vector<double> lengths;
     for (size_t t = 0; t < n && lengths.size() < 20000; t += k) {
-        const double l =
-            std::hypot(triangles[t].b[u] - triangles[t].a[u], triangles[t].b[v] - triangles[t].a[v]);
+        double p[9];
+        mesh.corners(t, p);
+        const double l = std::hypot(p[3 + u] - p[u], p[3 + v] - p[v]);
         if (l > 0)
             lengths.push_back(l);
     }
@@ -277,22 +566,23 @@ Pattern PictureCarving::loadReliefMesh(const QString& path, const QString& name)
     const int W = std::max(2, static_cast<int>(std::ceil(du / c)));
     const int H = std::max(2, static_cast<int>(std::ceil(dv / c)));
 
-    double varUp = 0, varDown = 0;
-    std::vector<double> up = rasterizeReliefMesh(+1, triangles, box, d, W, H, &varUp);
-    std::vector<double> down = rasterizeReliefMesh(-1, triangles, box, d, W, H, &varDown);
-    const std::vector<double>& kept = varUp >= varDown ? up : down;
+    std::unique_ptr<double[]> sides[2];
+    double variances[2] = {0, 0};
+    rasterizeReliefMesh(mesh, box.lo, box.hi, d, W, H, sides, variances);
+    const double* kept = variances[0] >= variances[1] ? sides[0].get() : sides[1].get();
+    const size_t cells = static_cast<size_t>(W) * H;
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (double h : kept)
-        if (std::isfinite(h)) {
-            lo = std::min(lo, h);
-            hi = std::max(hi, h);
+    for (size_t i = 0; i < cells; ++i)
+        if (std::isfinite(kept[i])) {
+            lo = std::min(lo, kept[i]);
+            hi = std::max(hi, kept[i]);
         }
     if (!(hi > lo)) {
         qDebug() << "Picture relief: the mesh projection has no height differences";
         return Pattern();
     }
-    std::vector<float> grid(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i)
+    std::vector<float> grid(cells);
+    for (size_t i = 0; i < cells; ++i)
         grid[i] = std::isfinite(kept[i])
                       ? static_cast<float>(std::max((kept[i] - lo) * Scale / (hi - lo), 1.0))
                       : 0;

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -183,6 +185,129 @@ TEST(ReliefMesh, StandingMeshProjectsAlongYRowsUpward)
     // row z = 10 (the ridge, full scale).
     EXPECT_EQ(row(p, 0, W / 2), 1);
     EXPECT_EQ(row(p, H - 1, W / 2), 16384);
+}
+
+// A 200 x 200 floor at z = 0 with raised needles and wedges at z = 1 in
+// every direction, from level through steep to upright: each sliver's first
+// edge is 1.5 long, so the grid has a cell per unit and a sliver reaches
+// across a hundred rows or more while covering few cells in each.
+std::vector<Tri> floorWithSlivers()
+{
+    const float L = 200;
+    std::vector<Tri> tris = {{{0, 0, 0, L, 0, 0, L, L, 0}}, {{0, 0, 0, L, L, 0, 0, L, 0}}};
+    const double degrees[] = {0, 0.4, 3, 10, 27, 45, 60, 83, 89.6, 90, 90.3, 100, 135, 160, 177, 179.7};
+    for (double a : degrees) {
+        const double c = std::cos(a * M_PI / 180), s = std::sin(a * M_PI / 180);
+        for (int kind = 0; kind < 2; ++kind) {
+            // Through the middle, a little aside per kind so the two differ.
+            const double px = 100 - 60 * c + 7 * kind * s, py = 100 - 60 * s - 7 * kind * c;
+            auto at = [&](double along, double across) {
+                return std::pair<float, float>{float(px + along * c - across * s),
+                                               float(py + along * s + across * c)};
+            };
+            // A wedge tapers from its 1.5 wide end to a point; a needle is
+            // never wider than 0.3.
+            const auto a0 = at(0, 0);
+            const auto a1 = kind == 0 ? at(0, 1.5) : at(1.5, 0);
+            const auto a2 = kind == 0 ? at(120, 0.75) : at(120, 0.3);
+            tris.push_back({{a0.first, a0.second, 1, a1.first, a1.second, 1, a2.first, a2.second, 1}});
+        }
+    }
+    return tris;
+}
+
+TEST(ReliefMesh, LongThinTrianglesRaiseTheCellsTheyCover)
+{
+    QTemporaryDir dir;
+    const std::vector<Tri> tris = floorWithSlivers();
+    const Pattern p =
+        P::loadReliefMesh(writeFile(dir, QStringLiteral("s.stl"), stlBytes(tris)), QStringLiteral("Slivers"));
+    ASSERT_TRUE(p.body && p.body->grid);
+    const int W = p.body->width(), H = p.body->height();
+    ASSERT_EQ(W, H);
+    ASSERT_NEAR(W, 200, 1);
+    // Grid points in mesh units: seen from +z, row 0 is y = 200.
+    const double step = 200.0 / (W - 1);
+    int inside = 0, outside = 0;
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            const double x = c * step, y = 200 - r * step;
+            // The smallest weight of the point in the sliver it is most inside.
+            double best = -1e9;
+            for (size_t t = 2; t < tris.size(); ++t) {
+                const float* v = tris[t].v;
+                const double d = (v[3] - v[0]) * (v[7] - v[1]) - (v[6] - v[0]) * (v[4] - v[1]);
+                const double w1 = ((x - v[0]) * (v[7] - v[1]) - (v[6] - v[0]) * (y - v[1])) / d;
+                const double w2 = ((v[3] - v[0]) * (y - v[1]) - (x - v[0]) * (v[4] - v[1])) / d;
+                best = std::max(best, std::min({w1, w2, 1 - w1 - w2}));
+            }
+            // Points within rounding of an edge may go either way.
+            if (best > 1e-3) {
+                ++inside;
+                ASSERT_EQ(row(p, r, c), 16384) << "row " << r << " column " << c;
+            } else if (best < -1e-3) {
+                ++outside;
+                ASSERT_EQ(row(p, r, c), 1) << "row " << r << " column " << c;
+            }
+        }
+    EXPECT_GT(inside, 400);
+    EXPECT_GT(outside, W * H / 2);
+}
+
+// Tall enough to be split into bands of rows when its triangles are many:
+// 40 x 400 quads, every second triangle a sliver 30 quads long, every
+// triangle's first edge one diagonal long.
+std::vector<Tri> slantedField()
+{
+    std::vector<Tri> tris;
+    const auto z = [](double x, double y) { return float(2 + std::sin(x * 0.3) * std::cos(y * 0.05)); };
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 400; ++j) {
+            const float x = float(i), y = float(j);
+            tris.push_back({{x, y, z(x, y), x + 1, y + 1, z(x + 1, y + 1), x + 1, y, z(x + 1, y)}});
+            const float fx = float(std::min(40, i + 30)), fy = float(std::min(400, j + 31));
+            if (j % 2)
+                tris.push_back({{x, y, z(x, y), x + 1, y + 1, z(x + 1, y + 1), fx, fy, z(fx, fy)}});
+            else
+                tris.push_back({{x, y, z(x, y), x + 1, y + 1, z(x + 1, y + 1), x, y + 1, z(x, y + 1)}});
+        }
+    return tris;
+}
+
+TEST(ReliefMesh, BandsAndDroppedTrianglesLeaveTheReliefAsItIs)
+{
+    QTemporaryDir dir;
+    const std::vector<Tri> field = slantedField();
+    const Pattern plain =
+        P::loadReliefMesh(writeFile(dir, QStringLiteral("f.stl"), stlBytes(field)), QStringLiteral("F"));
+    ASSERT_TRUE(plain.body && plain.body->grid);
+    ASSERT_GE(plain.body->height(), 400);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Triangles that add no cells: points inside the box (many of them, so
+    // that the work is shared out in bands of rows), or with a corner at NaN
+    // (dropped before anything is measured).
+    std::vector<Tri> points, poisoned;
+    for (size_t t = 0; t < field.size(); ++t) {
+        points.push_back(field[t]);
+        poisoned.push_back(field[t]);
+        for (int k = 0; k < 2; ++k)
+            points.push_back({{20, 200, 2, 20, 200, 2, 20, 200, 2}});
+        if (t % 997 == 0)
+            poisoned.push_back({{1, 2, 2, 3, 4, nan, 5, 6, 2}});
+    }
+    const struct {
+        const char* label;
+        const std::vector<Tri>& tris;
+    } rows[] = {{"in bands", points}, {"dropped", poisoned}};
+    for (const auto& r : rows) {
+        const Pattern p =
+            P::loadReliefMesh(writeFile(dir, QStringLiteral("m.stl"), stlBytes(r.tris)), QStringLiteral("F"));
+        ASSERT_TRUE(p.body && p.body->grid) << r.label;
+        ASSERT_EQ(p.body->width(), plain.body->width()) << r.label;
+        ASSERT_EQ(p.body->height(), plain.body->height()) << r.label;
+        const size_t cells = static_cast<size_t>(p.body->width()) * p.body->height();
+        EXPECT_EQ(std::memcmp(p.body->grid, plain.body->grid, cells * sizeof(float)), 0) << r.label;
+    }
 }
 
 TEST(ReliefBackground, SmallIslandsAreHalvedAndSharedBodiesKept)
