@@ -52,19 +52,34 @@ bool toGrid(const RingSet& rings, double scale, CL::Paths& out)
     return true;
 }
 
-RingSet fromGrid(const CL::Paths& paths, double scale)
+// Hands the rings to the clipper one at a time through one grid buffer, so that no grid copy
+// of the whole input is held while it works; false on the first coordinate it cannot take.
+bool addToGrid(const RingSet& rings, CL::PolyType type, CL::Clipper& clipper, CL::Path& buffer)
+{
+    for (const Ring& ring : rings) {
+        if (!toGrid(ring, BooleanScale, buffer))
+            return false;
+        clipper.AddPath(buffer, type, true);
+    }
+    return true;
+}
+
+// Each clipper path is released as soon as its ring is made: the next ring's allocation then
+// mostly takes a block just freed, and the paths are not freed in a second pass at the end.
+RingSet fromGrid(CL::Paths&& paths, double scale)
 {
     const double inv = 1.0 / scale;
     RingSet out;
     out.reserve(paths.size());
-    for (const CL::Path& path : paths) {
-        if (path.size() < 3)
-            continue;
-        Ring ring;
-        ring.reserve(path.size());
-        for (const CL::IntPoint& q : path)
-            ring.push_back({static_cast<double>(q.X) * inv, static_cast<double>(q.Y) * inv});
-        out.push_back(std::move(ring));
+    for (CL::Path& path : paths) {
+        if (path.size() >= 3) {
+            Ring ring(path.size());
+            Point* p = ring.data();
+            for (const CL::IntPoint& q : path)
+                *p++ = {static_cast<double>(q.X) * inv, static_cast<double>(q.Y) * inv};
+            out.push_back(std::move(ring));
+        }
+        CL::Path().swap(path);
     }
     return out;
 }
@@ -229,21 +244,23 @@ private:
 RingSet boolean(ClipType type, const RingSet& subjects, const RingSet& clips, FillRule fill)
 {
     try {
-        CL::Paths subj, clip;
-        if (!toGrid(subjects, BooleanScale, subj) || !toGrid(clips, BooleanScale, clip)) {
-            qDebug() << "polygon: boolean refused a coordinate that is not finite or out of range";
-            return {};
-        }
-        CL::Clipper clipper;
-        // The clipper drops collinear points by default; outline reconstruction finds arc and
-        // Bezier samples again by their exact positions, so they must survive.
-        clipper.PreserveCollinear(true);
-        clipper.AddPaths(subj, CL::ptSubject, true);
-        clipper.AddPaths(clip, CL::ptClip, true);
         CL::Paths out;
-        if (!clipper.Execute(clipType(type), out, fillType(fill), fillType(fill)))
-            return {};
-        return fromGrid(out, BooleanScale);
+        {
+            // The clipper and its edges are gone before the rings are made from its paths.
+            CL::Clipper clipper;
+            // The clipper drops collinear points by default; outline reconstruction finds arc
+            // and Bezier samples again by their exact positions, so they must survive.
+            clipper.PreserveCollinear(true);
+            CL::Path buffer;
+            if (!addToGrid(subjects, CL::ptSubject, clipper, buffer) ||
+                !addToGrid(clips, CL::ptClip, clipper, buffer)) {
+                qDebug() << "polygon: boolean refused a coordinate that is not finite or out of range";
+                return {};
+            }
+            if (!clipper.Execute(clipType(type), out, fillType(fill), fillType(fill)))
+                return {};
+        }
+        return fromGrid(std::move(out), BooleanScale);
     } catch (const std::exception& e) {
         qDebug() << "polygon: boolean failed:" << e.what();
     } catch (...) {
@@ -278,7 +295,7 @@ RingSet offset(const RingSet& rings, double delta, JoinType join, EndType end, d
                                end == EndType::Joined ? CL::etClosedLine : CL::etClosedPolygon);
             offsetter.Execute(out, end == EndType::Joined ? std::fabs(d) : d);
         }
-        return fromGrid(out, OffsetScale);
+        return fromGrid(std::move(out), OffsetScale);
     } catch (const std::exception& e) {
         qDebug() << "polygon: offset failed:" << e.what();
     } catch (...) {

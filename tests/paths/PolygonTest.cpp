@@ -134,6 +134,9 @@ TEST(Polygon, UnclippableCoordinatesGiveTheEmptyResult)
         ring[2].x = bad;
         EXPECT_TRUE(boolean(ClipType::Union, {ring}, {square(5, 5, 10)}, FillRule::NonZero).empty()) << bad;
         EXPECT_TRUE(boolean(ClipType::Union, {square(5, 5, 10)}, {ring}, FillRule::EvenOdd).empty()) << bad;
+        // Found only after the good rings before it were handed to the clipper.
+        const RingSet lastBad = {square(5, 5, 10), square(30, 0, 5), ring};
+        EXPECT_TRUE(unite(lastBad, FillRule::NonZero).empty()) << bad;
         EXPECT_TRUE(offset({ring}, 1.0, JoinType::Round, EndType::Polygon).empty()) << bad;
         EXPECT_TRUE(offset({ring}, -1.0, JoinType::Bevel, EndType::Polygon).empty()) << bad;
         EXPECT_TRUE(offset({square(0, 0, 10)}, bad, JoinType::Miter, EndType::Polygon).empty()) << bad;
