@@ -121,6 +121,13 @@ void Piece::sealCurrent()
     }
 }
 
+void Piece::vectorWalkDone()
+{
+    sealCurrent();
+    if (_sealed)
+        _sealed->widen(int(RowThreads::hardwareThreads()) - 1);
+}
+
 void Piece::writable(const CutElement* element)
 {
     if (element && element == _sealedCurrent) {
@@ -213,6 +220,10 @@ Error Piece::_endFace()
         }
         CutElement* e = cuts[i];
         CutElement* next = i + 1 < cuts.size() ? cuts[i + 1] : nullptr;
+        // The lines held from a run of vector turns go out before a turn of
+        // another kind logs.
+        if (!(ahead && (e->kind == CutElement::Vector || e->kind == CutElement::Pocket)))
+            _flushTurnLines();
         if (e->kind > CutElement::Keyhole) {
             qDebug("Warning: Unhandled case: type = %d", int(e->kind));
             continue;
@@ -229,6 +240,7 @@ Error Piece::_endFace()
             fail(QString::fromLatin1(one.message()));
         error |= one;
     }
+    _flushTurnLines();
     cuts.clear();
     _finishStretches();
     _closeGCodeFiles(!error);

@@ -6,6 +6,7 @@
 #include "bits/Bit.h"
 #include "bits/QualityEnum.h"
 #include "compiler/CutElement.h"
+#include "core/HeldLog.h"
 #include "machine/stream/Error.h"
 #include "machine/stream/StreamFormat.h"
 
@@ -73,6 +74,10 @@ public:
     // current element is sealed as the next one would seal it. A later
     // write to it must go through writable() first.
     void sealCurrent();
+    // The walk of the face's outlines and pockets has ended and let its
+    // helper threads go: the current element is sealed, and the plans still
+    // waiting are made on the cores the walk no longer takes.
+    void vectorWalkDone();
     // Before the builder writes the current element again: a plan made of
     // it since sealCurrent is dropped.
     void writable(const CutElement* element);
@@ -440,15 +445,17 @@ private:
                      bool formatV2, QByteArray& block, Error& error);
 
     QString _errorText;
-    // A log line of the element in its turn: gathered while a turn gathers
-    // its lines (_turnLines set), else logged at once.
+    // A log line of the element in its turn: held while a turn gathers its
+    // lines (_gatherTurnLines), else logged at once after those held.
     void _logLine(const QString& line);
-    // Logs the lines gathered so far as one message, joined by "\n": the log
-    // gets the same bytes as from one message a line, at one write. A turn
-    // writes them before anything that may log by another way.
+    // Logs the lines held so far as one message, joined by "\n": the log
+    // gets the same bytes as from one message a line, at one write. The
+    // lines of a run of vector turns are held together; a turn writes them
+    // before anything that may log by another way, and the face's turns
+    // before any other kind of turn and at their end.
     void _flushTurnLines();
-    QString* _turnLines = nullptr;
-    int _turnLineCount = 0;
+    bool _gatherTurnLines = false;
+    HeldLogLines _heldLines;
     // Hands a sealed element's plan to the helpers when its every input is
     // fixed: a router cut (a laser's plan reads the board's head offsets)
     // whose points, flushes, depths and schedule the builder is done with.

@@ -40,12 +40,12 @@ bool rateCapOff()
     return CompileSwitches::get().noRateCap;
 }
 
-void put(QByteArray& block, qsizetype& at, float v)
+void put(char* block, qsizetype& at, float v)
 {
     // Little-endian floats, as the stream stores them.
     quint32 w;
     std::memcpy(&w, &v, sizeof w);
-    char* d = block.data() + at;
+    char* d = block + at;
     d[0] = char(w & 0xff);
     d[1] = char((w >> 8) & 0xff);
     d[2] = char((w >> 16) & 0xff);
@@ -90,22 +90,17 @@ QString Piece::_depthLine(const Bit* bit, double deepest)
 
 void Piece::_logLine(const QString& line)
 {
-    if (!_turnLines) {
+    if (!_gatherTurnLines) {
+        _heldLines.flush();
         qDebug("%s", qUtf8Printable(line));
         return;
     }
-    if (_turnLineCount++ > 0)
-        _turnLines->append(QLatin1Char('\n'));
-    _turnLines->append(line);
+    _heldLines.add(line.toUtf8());
 }
 
 void Piece::_flushTurnLines()
 {
-    if (!_turnLines || _turnLineCount == 0)
-        return;
-    qDebug("%s", qUtf8Printable(*_turnLines));
-    _turnLines->clear();
-    _turnLineCount = 0;
+    _heldLines.flush();
 }
 
 bool Piece::useV2PointFormat(bool laser, bool wAxis) const
@@ -134,21 +129,24 @@ QByteArray Piece::_writePoints(const QList<VelPoint>& points, bool formatV2, boo
     }
     const int per = floatsPerPoint(formatV2, wAxis, laser);
     QByteArray block(points.size() * per * 4, Qt::Uninitialized);
+    // The block's own storage, taken once (each data() call checks whether it
+    // is shared).
+    char* const to = block.data();
     qsizetype at = 0;
     for (const VelPoint& p : points) {
         const float v = scale == 1 ? float(p.velocity) : std::min(float(scale * p.velocity), MaxFourthAxisVelocity);
         if (formatV2 && wAxis) {
-            put(block, at, float(p.y));
-            put(block, at, float(p.x + xShift));
-            put(block, at, 0.0f);
+            put(to, at, float(p.y));
+            put(to, at, float(p.x + xShift));
+            put(to, at, 0.0f);
         } else {
-            put(block, at, float(p.x + xShift));
-            put(block, at, float(p.y + yShift));
+            put(to, at, float(p.x + xShift));
+            put(to, at, float(p.y + yShift));
         }
-        put(block, at, float(p.z));
+        put(to, at, float(p.z));
         if (formatV2 && laser)
-            put(block, at, float(p.power));
-        put(block, at, v);
+            put(to, at, float(p.power));
+        put(to, at, v);
     }
     return block;
 }

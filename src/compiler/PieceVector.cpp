@@ -243,9 +243,17 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                               (i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0) / upi, pt.z / upi,
                               !laser && i < e->skipDepths.size() ? e->skipDepths[i] / upi : 0.0};
     }
-    // Each pass writes its points, two approach points, the repeats at its
-    // flushes and two retract points.
-    list.reserve(passes * (n + 4 + e->flushes.size()));
+    // Each pass writes at most its points, two approach points, the repeats
+    // at its flushes and two retract points: the room is taken once and the
+    // points written in place.
+    const qsizetype start = list.size();
+    list.resize(start + passes * (n + 4 + e->flushes.size()));
+    VelPoint* const out = list.data() + start;
+    qsizetype written = 0;
+    auto put = [out, &written](const VelPoint& point) { out[written++] = point; };
+    // The least segment length a feed asks for, worked out again only when
+    // the feed changes.
+    double distanceVelocity = std::numeric_limits<double>::quiet_NaN(), feedDistance = 0;
     for (int p = 1; p <= passes; ++p) {
         feed.setRelativeOrigin(true, float(prevLimit));
         plan.origin = d.velocityMode == 1 ? float(prevLimit) : 0;
@@ -283,9 +291,9 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                 z = std::min(z, depthLimit + off);
 
             if (i == 0) {
-                list.append({x, y, ApproachHeight, AirVelocity, -1});
-                list.append({x, y, ApproachHeight, AirVelocity, -1});
-                list.append({x, y, z, d.plungeVel, power});
+                put({x, y, ApproachHeight, AirVelocity, -1});
+                put({x, y, ApproachHeight, AirVelocity, -1});
+                put({x, y, z, d.plungeVel, power});
                 lastX = x;
                 lastY = y;
             } else {
@@ -302,19 +310,22 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                 const bool startsRun = i == nextFlush();
                 const double sx = x - lastX, sy = y - lastY;
                 const double step2 = sx * sx + sy * sy;
+                const double len = std::sqrt(step2);
                 bool keep = true;
                 if (!startsRun && !laser && i != n - 1 && !lifted && z > 0) {
-                    const double distance =
-                        minSeg > 0 ? minSeg : (velocity > 0 ? velocity / Bit::maxPointsPerSec() : 0.0);
-                    if (distance > 0 && std::sqrt(step2) < distance)
+                    if (!(minSeg > 0) && !(velocity == distanceVelocity)) {
+                        distanceVelocity = velocity;
+                        feedDistance = velocity > 0 ? velocity / Bit::maxPointsPerSec() : 0.0;
+                    }
+                    const double distance = minSeg > 0 ? minSeg : feedDistance;
+                    if (distance > 0 && len < distance)
                         keep = step2 > MinStepSquared && haveDir && std::abs(dirX * sy - dirY * sx) > KeepDeviation;
                 }
                 if (audit && z > 0)
                     thin.noteCutting(x, y);
                 if (keep) {
-                    list.append({x, y, z, velocity, power});
+                    put({x, y, z, velocity, power});
                     if (step2 > MinStepSquared) {
-                        const double len = std::sqrt(step2);
                         dirX = sx / len;
                         dirY = sy / len;
                         haveDir = true;
@@ -328,19 +339,20 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                     thin.maybeReport(upi);
             }
             if (i == nextFlush()) {
-                list.append(list.last());
+                put(out[written - 1]);
                 while (flushAt < e->flushes.size() && e->flushes[flushAt] <= i)
                     ++flushAt;
             }
         }
-        VelPoint retract = list.last();
+        VelPoint retract = out[written - 1];
         retract.z = TravelHeight;
         retract.velocity = AirVelocity;
         retract.power = -1;
-        list.append(retract);
-        list.append(retract);
+        put(retract);
+        put(retract);
         prevLimit = depthLimit;
     }
+    list.resize(start + written);
 
     const double xShift = laser && board ? board->laserXShift() : 0;
     const double yShift = laser && board ? board->laserYShift() : 0;
@@ -400,12 +412,15 @@ void Piece::_seal(CutElement* element)
     const VectorSchedule s = _vectorSchedule(*e, *bit);
     if (s.status != VectorSchedule::Ok || s.laser)
         return;
-    // Enough helpers to keep up with a builder that starts a cut every 30 us
-    // or so (a plan takes about 100 us): a backlog left at the walk's end
-    // would run into the render's closing work.
+    // While the outlines are walked ahead the walk holds seven threads and
+    // the render one: the plans take up to seven more, and the rest of the
+    // cores once the walk has let its own go (vectorWalkDone). A builder
+    // that replays a walked cut every 6 us or so outruns them (a plan takes
+    // 100 us or more): a backlog left at the walk's end runs into the
+    // render's closing work.
     if (!_sealed)
         _sealed = std::make_shared<SealedVectorPlans>(
-            *this, int(std::min<unsigned>(6, RowThreads::hardwareThreads())) - 1, PlanPoints);
+            *this, int(std::min<unsigned>(8, RowThreads::hardwareThreads())) - 1, PlanPoints);
     _sealed->add({e, bit, s}, e->points.size() * std::max(1, s.passes));
 }
 
@@ -481,22 +496,20 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     auto* e = static_cast<VectorElement*>(element);
     if (e->points.isEmpty())
         return;
-    // The turn's lines go out together, but with a diagnostic on that logs
-    // by its own way as the element is made.
+    // The turn's lines are held to go out with the next turns' (see
+    // _flushTurnLines), but with a diagnostic on that logs by its own way as
+    // the element is made.
     const CompileSwitches& switches = CompileSwitches::get();
-    QString lines;
     const bool gather =
         !switches.vectorThinAudit && !switches.pointAudit && !switches.pointDump && !switches.compilePhases;
     struct Gathering {
         Piece& piece;
-        ~Gathering()
-        {
-            piece._flushTurnLines();
-            piece._turnLines = nullptr;
-        }
+        ~Gathering() { piece._gatherTurnLines = false; }
     } gathering{*this};
     if (gather)
-        _turnLines = &lines;
+        _gatherTurnLines = true;
+    else
+        _flushTurnLines();
     _logLine(QStringLiteral("generating CutVector"));
     if (!_takeBitEntries(e, next, chainBegin, chainEnd, error))
         return;
@@ -559,7 +572,8 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
             _packPoints(plan.block, "vec-raw", "vector", 1, per, s.formatV2, s.fourthAxis, s.laser, tolerance);
     }
     // The G-code output may log.
-    _flushTurnLines();
+    if (_gcodeFile)
+        _flushTurnLines();
     _addGCodeOp(GCODE_VECTOR, chainBegin, chainEnd, s.laser, s.fourthAxis, s.formatV2, e->pointBlock, error);
 }
 

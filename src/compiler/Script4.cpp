@@ -463,7 +463,7 @@ void Script4::vectorFlush()
 
 void Script4::vectorWalkDone()
 {
-    _eachPiece([](Slot&, Piece& p) { p.sealCurrent(); });
+    _eachPiece([](Slot&, Piece& p) { p.vectorWalkDone(); });
 }
 
 void Script4::vectorEnd()

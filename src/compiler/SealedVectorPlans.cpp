@@ -71,6 +71,14 @@ void SealedVectorPlans::arrange(const QList<CutElement*>& turns, int helpers)
     }
 }
 
+void SealedVectorPlans::widen(int helpers)
+{
+    const std::lock_guard<std::mutex> lock(_lock);
+    _maxHelpers = std::max(_maxHelpers, helpers);
+    while (_startHelper()) {
+    }
+}
+
 void SealedVectorPlans::_help()
 {
     for (;;) {

@@ -23,6 +23,9 @@ public:
     // of their turns: the plans no helper has started are made in that order,
     // by up to `helpers` helpers now that the walk's own have left.
     void arrange(const QList<CutElement*>& turns, int helpers);
+    // The walk has let its own helpers go: up to `helpers` helpers make the
+    // plans from now on, in the order they were sealed.
+    void widen(int helpers);
     // The element's plan, made by a helper or here; false when there is none
     // for it (not queued, or it could not be made whole): its turn makes it
     // then.

@@ -1,5 +1,6 @@
 #include "core/CrashHooks.h"
 
+#include "core/HeldLog.h"
 #include "core/Log.h"
 #include "core/LogStream.h"
 
@@ -38,6 +39,11 @@ void writeBoth(const char* text, size_t size)
 [[noreturn]] void terminateHandler()
 {
     FILE* out = logStream() ? logStream() : stderr;
+    // The lines held back to go out together go first: they came before.
+    std::fflush(out);
+    writeHeldLogLines(fileno(out));
+    if (fileno(out) != 2)
+        writeHeldLogLines(2);
     std::fprintf(out, "\n=== TERMINATE HANDLER (exception not caught) ===\n");
     if (std::exception_ptr current = std::current_exception()) {
         try {
@@ -60,6 +66,10 @@ void writeBoth(const char* text, size_t size)
 
 [[noreturn]] void signalHandler(int signal)
 {
+    // The lines held back to go out together go first: they came before.
+    writeHeldLogLines(logDescriptor());
+    if (logDescriptor() != 2)
+        writeHeldLogLines(2);
     char line[64];
     int len = std::snprintf(line, sizeof line, "=== SIGNAL %d RECEIVED ===\n", signal);
     writeBoth(line, size_t(len));

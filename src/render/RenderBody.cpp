@@ -283,12 +283,18 @@ void renderReal(Board& board)
     if (!zimg.isEmpty())
         heightImage(board, zimg);
 
-    QElapsedTimer maskTimer;
-    maskTimer.start();
-    ThroughMask::applyThroughMask(board, board.subsampleFactor);
-    if (!qgetenv("HB_RENDER_PHASES").isEmpty())
-        qDebug("PHASE applyThroughMask: %lld ms   RSS %ld MB", static_cast<long long>(maskTimer.elapsed()), -1L);
-    EdgeRender::renderEdges(board);
+    // The cut-through holes and the board's edges are drawn for the view. A
+    // compile's builder has had every cut by now, and the render after the
+    // compile draws the view's maps again: its own render leaves them out.
+    if (!script) {
+        QElapsedTimer maskTimer;
+        maskTimer.start();
+        ThroughMask::applyThroughMask(board, board.subsampleFactor);
+        if (!qgetenv("HB_RENDER_PHASES").isEmpty())
+            qDebug("PHASE applyThroughMask: %lld ms   RSS %ld MB", static_cast<long long>(maskTimer.elapsed()),
+                   -1L);
+        EdgeRender::renderEdges(board);
+    }
 
     perfPrintMillis("finished render");
     if (!script && (board.editorBoard || board.envelopeBoard || board.trajectoryBoard)) {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -367,6 +368,34 @@ TEST_F(CutOuts, WideTabsShrinkAndRampsKeepOneUnit)
     EXPECT_NEAR((pts[t + 2].x - pts[t + 1].x) * 32, 1.0, 1e-9);
 }
 
+// The lines the vector turns hold back go out before a turn of another kind
+// logs: the log tells the turns in the order the program has them.
+TEST_F(CutOuts, HeldTurnLinesGoOutBeforeACutThroughsTurnLogs)
+{
+    start();
+    line(0, 12, 3);
+    outline(*script, 8, 0, 0, nullptr);
+    line(0, 12, 3);
+    compileLog().clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+    const auto ops = finish();
+    qInstallMessageHandler(before);
+    // The vector lines run along y = 1 in, the outline along y = 10 units.
+    QString programOrder, logOrder;
+    for (const ReadOp& op : ops)
+        programOrder += std::any_of(op.points.begin(), op.points.end(),
+                                    [](const std::array<float, 4>& p) { return std::fabs(p[1] - 1.0f) < 0.01f; })
+                            ? QLatin1Char('V')
+                            : QLatin1Char('T');
+    for (const QString& l : compileLog())
+        if (l == QStringLiteral("generating CutVector"))
+            logOrder += QLatin1Char('V');
+        else if (l == QStringLiteral("generating CutThru"))
+            logOrder += QLatin1Char('T');
+    EXPECT_EQ(programOrder.size(), 3);
+    EXPECT_EQ(logOrder, programOrder);
+}
+
 TEST_F(CutOuts, TabsFollowTheOutlineIntoTheCarveBand)
 {
     // Band rows 100..200 after 10 support rows: design y moves by -90.
@@ -700,10 +729,11 @@ TEST_F(VectorOps, BuilderDroppedBeforeItsProgramWaitsForItsPlans)
     EXPECT_EQ(finish().size(), 2u);
 }
 
-// A vector cut's turn writes its lines as one message (one write to the
-// log), in their order: what the turn says, the plan's passes, the depth
-// and what the rate cap did.
-TEST_F(VectorOps, ACutsTurnLogsItsLinesAsOneMessage)
+// The turns of a run of vector cuts write their lines as one message (one
+// write to the log), in their order: for each, what the turn says, the
+// plan's passes, the depth and what the rate cap did. The first turn's first
+// line goes out before the lines of the bit it loads.
+TEST_F(VectorOps, ARunOfCutsTurnsLogsItsLinesAsOneMessage)
 {
     start();
     line(0, 12, 3);
@@ -715,15 +745,20 @@ TEST_F(VectorOps, ACutsTurnLogsItsLinesAsOneMessage)
     qInstallMessageHandler(before);
     const QStringList turns = compileLog().filter(QStringLiteral("generating CutVector"));
     ASSERT_EQ(turns.size(), 2) << qPrintable(compileLog().join(QStringLiteral("\n--\n")));
-    const QStringList lines = turns[1].split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 7) << qPrintable(turns[1]);
-    EXPECT_EQ(lines[0], QStringLiteral("generating CutVector"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("maxDepth = 0.375000, passDepth = 0.250000, ")));
-    EXPECT_EQ(lines[2], QStringLiteral("have 0 flushes"));
-    EXPECT_EQ(lines[3], QStringLiteral("pass 1: depthLimit = 0.250025"));
-    EXPECT_EQ(lines[4], QStringLiteral("pass 2: depthLimit = 0.500050"));
-    EXPECT_EQ(lines[5], QStringLiteral("bit depth: \"Bit 7\" asked for 0.375 in"));
-    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("vector: merged ")));
+    EXPECT_EQ(turns[0], QStringLiteral("generating CutVector"));
+    EXPECT_LT(compileLog().indexOf(turns[0]), compileLog().indexOf(QStringLiteral("Skipbitload false")));
+    const QStringList lines = QStringList{turns[0]} + turns[1].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 14) << qPrintable(turns[1]);
+    for (int turn = 0; turn < 2; ++turn) {
+        const int at = 7 * turn;
+        EXPECT_EQ(lines[at], QStringLiteral("generating CutVector"));
+        EXPECT_TRUE(lines[at + 1].startsWith(QStringLiteral("maxDepth = 0.375000, passDepth = 0.250000, ")));
+        EXPECT_EQ(lines[at + 2], QStringLiteral("have 0 flushes"));
+        EXPECT_EQ(lines[at + 3], QStringLiteral("pass 1: depthLimit = 0.250025"));
+        EXPECT_EQ(lines[at + 4], QStringLiteral("pass 2: depthLimit = 0.500050"));
+        EXPECT_EQ(lines[at + 5], QStringLiteral("bit depth: \"Bit 7\" asked for 0.375 in"));
+        EXPECT_TRUE(lines[at + 6].startsWith(QStringLiteral("vector: merged ")));
+    }
 }
 
 // Many vector cuts, enough for their points to be worked out ahead on

@@ -3,6 +3,7 @@
 #include "TykApplication.h"
 
 #include "core/CrashHooks.h"
+#include "core/HeldLog.h"
 #include "core/IpcClient.h"
 #include "core/IpcServerPorts.h"
 #include "core/Log.h"
@@ -30,9 +31,15 @@ int crashChild(const QString& mode, int argc, char** argv)
     qInstallMessageHandler(logMessageHandler);
     initUtil();
     installCrashHandlers();
-    if (mode == "segv" || mode == "plain-segv") {
+    // Lines held back to go out together when the program dies.
+    HeldLogLines held;
+    if (mode == "held-segv" || mode == "held-throw") {
+        held.add("held one");
+        held.add("held two");
+    }
+    if (mode == "segv" || mode == "plain-segv" || mode == "held-segv") {
         std::raise(SIGSEGV);
-    } else if (mode == "throw") {
+    } else if (mode == "throw" || mode == "held-throw") {
         throw std::runtime_error("the board ran away");
     } else if (mode == "throw-int") {
         throw 42;

@@ -60,6 +60,27 @@ TEST(CrashHooks, UncaughtExceptionsExitWithCodeThree)
     }
 }
 
+// Log lines held back to go out together are written before the crash's
+// banner: a crash loses none of them.
+TEST(CrashHooks, LinesHeldBackGoOutBeforeTheBanner)
+{
+    const struct {
+        const char* mode;
+        int exitCode;
+        const char* banner;
+    } cases[] = {{"held-segv", 1, "=== SIGNAL"}, {"held-throw", 3, "=== TERMINATE HANDLER"}};
+    for (const auto& c : cases) {
+        QTemporaryDir root;
+        const ChildResult r = runChild(root.path(), {c.mode});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.mode;
+        const QString log = logOf(root);
+        const qsizetype held = log.indexOf("held one\nheld two\n");
+        EXPECT_GE(held, 0) << c.mode << "\n" << log.toStdString();
+        EXPECT_LT(held, log.indexOf(c.banner)) << c.mode;
+        EXPECT_EQ(log.count("held one"), 1) << c.mode;
+    }
+}
+
 TEST(CrashHooks, FatalMessagesEndTheProcessWithCodeOne)
 {
     {

@@ -1,0 +1,106 @@
+#include "core/HeldLog.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QStringList& messages()
+{
+    static QStringList list;
+    return list;
+}
+
+void keep(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    messages().append(text);
+}
+
+class HeldLog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        messages().clear();
+        _before = qInstallMessageHandler(keep);
+    }
+    void TearDown() override { qInstallMessageHandler(_before); }
+
+private:
+    QtMessageHandler _before = nullptr;
+};
+
+// What the crash hooks would write now, read back through a pipe.
+QByteArray crashWrite()
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe failed";
+    writeHeldLogLines(fds[1]);
+    ::close(fds[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    ::close(fds[0]);
+    return out;
+}
+
+} // namespace
+
+TEST_F(HeldLog, LinesGoOutTogetherInTheirOrderWhenFlushed)
+{
+    HeldLogLines held;
+    held.add("first");
+    held.add("");
+    held.add("third");
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(held.isEmpty());
+    EXPECT_EQ(crashWrite(), QByteArray("first\n\nthird\n"));
+    held.flush();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("first\n\nthird")});
+    EXPECT_TRUE(held.isEmpty());
+    // Nothing is held any more: the crash hooks write nothing, and a second
+    // flush sends nothing.
+    EXPECT_EQ(crashWrite(), QByteArray());
+    held.flush();
+    EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(HeldLog, ALineThatWouldNotFitSendsWhatIsHeldFirst)
+{
+    {
+        HeldLogLines held(10);
+        held.add("12345");
+        held.add("6789"); // 5 + 1 + 4: just fits
+        EXPECT_TRUE(messages().isEmpty());
+        held.add("abc");
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("12345\n6789")});
+        // Longer than the room: it goes out alone, after what was held.
+        held.add("a line of more than ten bytes");
+        EXPECT_EQ(messages(), (QStringList{QStringLiteral("12345\n6789"), QStringLiteral("abc"),
+                                           QStringLiteral("a line of more than ten bytes")}));
+        held.add("last");
+    }
+    // The holder sends what it holds as it goes.
+    EXPECT_EQ(messages().last(), QStringLiteral("last"));
+}
+
+TEST_F(HeldLog, WhileOneHolderHoldsLinesAnotherSendsItsOwnAtOnce)
+{
+    HeldLogLines first, second;
+    first.add("held");
+    second.add("at once");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("at once")});
+    EXPECT_TRUE(second.isEmpty());
+    EXPECT_EQ(crashWrite(), QByteArray("held\n"));
+    first.flush();
+    // Now the second may hold.
+    second.add("held later");
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(crashWrite(), QByteArray("held later\n"));
+    second.flush();
+    EXPECT_EQ(messages().last(), QStringLiteral("held later"));
+}
