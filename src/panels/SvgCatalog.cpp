@@ -108,11 +108,22 @@ QList<SvgCatalog::Collection> SvgCatalog::parseCollections(const QVariantMap& re
 
 SvgCatalog::Page SvgCatalog::parsePage(const QVariantMap& reply, int size, const ThumbFetcher& fetchThumb)
 {
+    return _readPage(reply, size, [&fetchThumb](const QList<QUrl>& urls, const ThumbArrived& arrived) {
+        for (qsizetype i = 0; i < urls.size(); ++i)
+            arrived(i, fetchThumb ? fetchThumb(urls[i]) : QByteArray());
+    });
+}
+
+SvgCatalog::Page SvgCatalog::_readPage(const QVariantMap& reply, int size, const ThumbsFetcher& fetchThumbs)
+{
     Page page;
     const QVariantMap query = reply.value(QStringLiteral("query")).toMap();
     const int pages = intOf(query.value(QStringLiteral("pages")));
     page.pages = pages >= 2 ? pages : 1;
     page.size = intOf(query.value(QStringLiteral("size")));
+    // The addresses to fetch and the item each thumbnail belongs to.
+    QList<QUrl> urls;
+    QList<qsizetype> owners;
     for (const QVariant& entry : reply.value(QStringLiteral("search")).toList()) {
         const QVariantMap m = entry.toMap();
         Item item;
@@ -121,17 +132,24 @@ SvgCatalog::Page SvgCatalog::parsePage(const QVariantMap& reply, int size, const
         if (item.id.isEmpty() || isUserSvgId(item.id))
             continue;
         item.name = m.value(QStringLiteral("name")).toString();
-        QByteArray bytes;
         if (m.contains(QStringLiteral("thumburl"))) {
             const QUrl url(m.value(QStringLiteral("thumburl")).toString());
-            if (fetchThumb && fetchableThumbUrl(url))
-                bytes = fetchThumb(url);
+            if (fetchableThumbUrl(url)) {
+                urls << url;
+                owners << page.items.size();
+            }
         } else if (m.contains(QStringLiteral("thumb"))) {
-            bytes = QByteArray::fromBase64(m.value(QStringLiteral("thumb")).toString().toLatin1());
+            item.thumb = thumbFromBytes(
+                QByteArray::fromBase64(m.value(QStringLiteral("thumb")).toString().toLatin1()), size);
         }
-        item.thumb = thumbFromBytes(bytes, size);
         page.items.append(item);
     }
+    // Each thumbnail is drawn as it arrives, while the others are on their way.
+    if (!urls.isEmpty() && fetchThumbs)
+        fetchThumbs(urls, [&page, &owners, size](qsizetype i, const QByteArray& bytes) {
+            if (i >= 0 && i < owners.size())
+                page.items[owners[i]].thumb = thumbFromBytes(bytes, size);
+        });
     return page;
 }
 
@@ -169,11 +187,12 @@ SvgCatalog::Page SvgCatalog::listCollection(const QString& collection, const QSt
                              {QStringLiteral("q"), text},
                              {QStringLiteral("page"), page}};
     const QVariantMap reply = NetworkManager::instance()->get(searchUrl(), values, PageTimeout);
-    return parsePage(reply, size, [](const QUrl& url) {
-        return NetworkManager::instance()
-            ->get(url, {}, ThumbTimeout, nullptr, MaxThumbBytes)
-            .value(QStringLiteral("data"))
-            .toByteArray();
+    // The page's thumbnails are asked for together, not one after another.
+    return _readPage(reply, size, [](const QList<QUrl>& urls, const ThumbArrived& arrived) {
+        NetworkManager::instance()->getMany(urls, ThumbTimeout, MaxThumbBytes,
+                                            [&arrived](qsizetype i, const VariantMap& map) {
+                                                arrived(i, map.value(QStringLiteral("data")).toByteArray());
+                                            });
     });
 }
 

@@ -77,4 +77,11 @@ public:
     // pass so that a "%" in the text stays as typed.
     static QString searchTitle(const QString& text, int count);
     static Page parsePage(const QVariantMap& reply, int size, const ThumbFetcher& fetchThumb);
+
+private:
+    // The page's thumbnail addresses fetched at once: each answer (empty
+    // when it failed) handed to `arrived` with its index, in any order.
+    using ThumbArrived = std::function<void(qsizetype, const QByteArray&)>;
+    using ThumbsFetcher = std::function<void(const QList<QUrl>&, const ThumbArrived&)>;
+    static Page _readPage(const QVariantMap& reply, int size, const ThumbsFetcher& fetchThumbs);
 };

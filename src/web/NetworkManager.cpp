@@ -90,6 +90,41 @@ VariantMap NetworkManager::get(const QUrl& url, const VariantMap& values, int ti
     return _callInternet(Get, withQuery, values, timeoutSeconds, response, replyCap, nullptr, sink);
 }
 
+QList<VariantMap> NetworkManager::getMany(const QList<QUrl>& urls, int timeoutSeconds, qint64 replyCap,
+                                          const std::function<void(qsizetype, const VariantMap&)>& arrived)
+{
+    QEventLoop loop;
+    auto gathering = std::make_shared<Gathering>();
+    gathering->maps.resize(urls.size());
+    gathering->arrived = arrived;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        PendingRequest entry;
+        QNetworkReply* reply = _send(Get, urls[i], {}, timeoutSeconds, replyCap, {}, &entry);
+        if (!reply)
+            continue;
+        entry.gathering = gathering;
+        entry.index = i;
+        m_pending.insert(reply, entry);
+        ++gathering->left;
+    }
+    if (gathering->left > 0) {
+        gathering->loop = &loop;
+        loop.exec(QEventLoop::AllEvents);
+    }
+    gathering->loop = nullptr;
+    return std::move(gathering->maps);
+}
+
+void NetworkManager::_gathered(const PendingRequest& entry, const VariantMap& map)
+{
+    Gathering& gathering = *entry.gathering;
+    gathering.maps[entry.index] = map;
+    if (gathering.arrived)
+        gathering.arrived(entry.index, gathering.maps[entry.index]);
+    if (--gathering.left == 0 && gathering.loop)
+        gathering.loop->exit(0);
+}
+
 QJsonObject NetworkManager::getObject(const QUrl& url, int timeoutSeconds, qint64 replyCap)
 {
     const QByteArray body = getJson(url, timeoutSeconds, replyCap);
@@ -133,9 +168,10 @@ VariantMap NetworkManager::del(const QUrl& url, const VariantMap& values, int ti
     return _callInternet(Delete, url, values, timeoutSeconds, response, replyCap);
 }
 
-VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const VariantMap& values,
-                                         int timeoutSeconds, NetworkResponse* response, qint64 replyCap,
-                                         QByteArray* jsonBody, const std::shared_ptr<NetworkBodySink>& sink)
+QNetworkReply* NetworkManager::_send(CallType type, const QUrl& url, const VariantMap& values,
+                                     int timeoutSeconds, qint64 replyCap,
+                                     const std::shared_ptr<NetworkBodySink>& sink, PendingRequest* entry,
+                                     QByteArray* sent)
 {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", QStringLiteral("Hobbelstane Plankwise %1")
@@ -170,7 +206,7 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
     if (!reply) {
         delete buffer;
         qDebug("NetworkManager: no reply");
-        return {};
+        return nullptr;
     }
 
     auto refresh = [this, reply](qint64, qint64) { refreshDeadline(reply); };
@@ -179,21 +215,34 @@ VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const V
             [this, reply](qint64 received, qint64 total) { limitReply(reply, received, total); });
     connect(reply, &QNetworkReply::uploadProgress, this, refresh);
 
-    PendingRequest entry;
-    entry.timeout = qint64(timeoutSeconds) * 1000;
-    entry.deadline = nowMs() + entry.timeout;
-    entry.body = buffer;
-    entry.replyCap = replyCap > 0 ? replyCap : DefaultReplyCap;
+    entry->timeout = qint64(timeoutSeconds) * 1000;
+    entry->deadline = nowMs() + entry->timeout;
+    entry->body = buffer;
+    entry->replyCap = replyCap > 0 ? replyCap : DefaultReplyCap;
     if (sink) {
-        entry.stream = std::make_shared<BodyStream>();
-        entry.stream->sink = sink;
-        const std::shared_ptr<BodyStream> stream = entry.stream;
-        const qint64 cap = entry.replyCap;
+        entry->stream = std::make_shared<BodyStream>();
+        entry->stream->sink = sink;
+        const std::shared_ptr<BodyStream> stream = entry->stream;
+        const qint64 cap = entry->replyCap;
         connect(reply, &QNetworkReply::readyRead, this, [this, reply, stream, cap] {
             if (m_pending.contains(reply))
                 streamBody(reply, *stream, cap);
         });
     }
+    if (sent)
+        *sent = body;
+    return reply;
+}
+
+VariantMap NetworkManager::_callInternet(CallType type, const QUrl& url, const VariantMap& values,
+                                         int timeoutSeconds, NetworkResponse* response, qint64 replyCap,
+                                         QByteArray* jsonBody, const std::shared_ptr<NetworkBodySink>& sink)
+{
+    PendingRequest entry;
+    QByteArray body;
+    QNetworkReply* reply = _send(type, url, values, timeoutSeconds, replyCap, sink, &entry, &body);
+    if (!reply)
+        return {};
 
     if (response) {
         entry.receiver = response;
@@ -242,6 +291,10 @@ void NetworkManager::inetFinished(QNetworkReply* reply)
     delete entry.body;
     if (entry.loop) {
         entry.loop->exit(0);
+        return;
+    }
+    if (entry.gathering) {
+        _gathered(entry, decodeReply(reply, entry));
         return;
     }
     const QUrl url = reply->request().url();
@@ -341,6 +394,8 @@ void NetworkManager::timerEvent(QTimerEvent* event)
         delete entry.body;
         if (entry.loop)
             entry.loop->exit(1);
+        else if (entry.gathering)
+            _gathered(entry, {});
         else if (entry.receiver)
             entry.receiver->netError(url, QStringLiteral("request timed out"));
         reply->deleteLater();
@@ -352,6 +407,7 @@ void NetworkManager::abort(const QUrl& url, NetworkResponse* response)
 {
     QList<QNetworkReply*> collected;
     QList<QBuffer*> buffers;
+    QList<PendingRequest> gathered;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         const bool match = response ? it->receiver == response : it.key()->request().url() == url;
         if (!match) {
@@ -360,6 +416,8 @@ void NetworkManager::abort(const QUrl& url, NetworkResponse* response)
         }
         if (it->loop)
             it->loop->exit(1);
+        if (it->gathering)
+            gathered << *it;
         collected << it.key();
         if (it->body)
             buffers << it->body;
@@ -371,6 +429,8 @@ void NetworkManager::abort(const QUrl& url, NetworkResponse* response)
         reply->deleteLater();
     }
     qDeleteAll(buffers);
+    for (const PendingRequest& entry : std::as_const(gathered))
+        _gathered(entry, {});
 }
 
 void NetworkManager::_cancelPending(const QUrl& url, NetworkResponse* receiver)
@@ -398,6 +458,8 @@ void NetworkManager::abortAll()
         delete entry.body;
         qDebug("ABORT: removed %s", qPrintable(reply->url().path()));
         reply->deleteLater();
+        if (entry.gathering)
+            _gathered(entry, {});
     }
 }
 

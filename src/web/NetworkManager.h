@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QAuthenticator;
@@ -71,6 +72,13 @@ public:
     // reads it in one pass. Empty wherever get() answers an empty map, and
     // for a reply that is not JSON; not yet checked to be well-formed.
     QByteArray getJson(const QUrl& url, int timeoutSeconds, qint64 replyCap = DefaultReplyCap);
+    // Waiting GETs of several addresses at once, sent together rather than
+    // one after another (the access manager keeps several connections to a
+    // host busy). Answers each as get() would, in the order of `urls`;
+    // `arrived`, when given, hears of each answer as it comes, in the order
+    // they come, with its index in `urls`.
+    QList<VariantMap> getMany(const QList<QUrl>& urls, int timeoutSeconds, qint64 replyCap = DefaultReplyCap,
+                              const std::function<void(qsizetype, const VariantMap&)>& arrived = {});
     // A JSON body parsed as an object; empty when it does not parse or is
     // no object.
     static QJsonObject parseObject(const QByteArray& body);
@@ -132,6 +140,14 @@ private:
         bool wanted = false;
         qint64 received = 0;
     };
+    // The requests of one getMany() call: answered by index, the caller's
+    // loop ended when none is left.
+    struct Gathering {
+        QEventLoop* loop = nullptr;
+        qsizetype left = 0;
+        QList<VariantMap> maps;
+        std::function<void(qsizetype, const VariantMap&)> arrived;
+    };
     struct PendingRequest {
         qint64 deadline = 0;
         QBuffer* body = nullptr;
@@ -141,11 +157,20 @@ private:
         // A reply growing past it is aborted and never decoded.
         qint64 replyCap = DefaultReplyCap;
         std::shared_ptr<BodyStream> stream;
+        std::shared_ptr<Gathering> gathering;
+        qsizetype index = 0;
     };
 
     NetworkManager();
     ~NetworkManager() override;
 
+    // Builds and sends one request and fills in its entry (not yet pending).
+    QNetworkReply* _send(CallType type, const QUrl& url, const VariantMap& values, int timeoutSeconds,
+                         qint64 replyCap, const std::shared_ptr<NetworkBodySink>& sink, PendingRequest* entry,
+                         QByteArray* sent = nullptr);
+    // One request of a getMany() call answered (an empty map when it failed,
+    // timed out or was aborted).
+    static void _gathered(const PendingRequest& entry, const VariantMap& map);
     VariantMap decodeReply(QNetworkReply* reply, const PendingRequest& entry, QByteArray* jsonBody = nullptr);
     void limitReply(QNetworkReply* reply, qint64 received, qint64 total);
     // Hands what arrived of a file body to its sink; false when the reply

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -414,6 +416,56 @@ TEST_F(SvgCatalogService, ListsPagesSearchesAndDownloadsFromTheStandIn)
 
     EXPECT_TRUE(SvgCatalog::downloadSvg("oak-leaf").contains("<svg"));
     EXPECT_TRUE(SvgCatalog::downloadSvg("no-such-drawing").isEmpty());
+}
+
+// The page's thumbnails are fetched together: each still lands on its own
+// item, past the items that fetch nothing, and a failed one leaves only its
+// own item without a picture.
+TEST_F(SvgCatalogService, ThumbnailsFetchedTogetherLandOnTheirItems)
+{
+    const auto thumbUrl = [this](const QString& name) {
+        QUrl url = service.base();
+        url.setPath("/svgthumbs/" + name + ".svg");
+        return url.toString();
+    };
+    const QJsonArray search{
+        QJsonObject{{"id", "s5"}, {"name", "Star"}, {"thumburl", thumbUrl("star-5")}},
+        QJsonObject{{"id", "my:planted.svg"}, {"name", "Planted"}, {"thumburl", thumbUrl("rings-3")}},
+        QJsonObject{
+            {"id", "inline"}, {"name", "Inline"}, {"thumb", QString::fromLatin1(png(5, 3).toBase64())}},
+        QJsonObject{{"id", "far"}, {"name", "Far"}, {"thumburl", "http://cdn.example.org/a.svg"}},
+        QJsonObject{{"id", "r2"}, {"name", "Rings"}, {"thumburl", thumbUrl("rings-2")}},
+        QJsonObject{{"id", "none"}, {"name", "None"}, {"thumburl", thumbUrl("no-such-drawing")}},
+        QJsonObject{{"id", "s5b"}, {"name", "Star again"}, {"thumburl", thumbUrl("star-5")}},
+    };
+    ASSERT_TRUE(service.script("/search.php",
+                               {QJsonObject{{"status", 200}, {"body", QJsonObject{{"search", search}}}}}));
+    const SvgCatalog::Page page = SvgCatalog::listCollection("All", "", 1, 32);
+    EXPECT_EQ(service.count("/svgthumbs/star-5.svg"), 2);
+    EXPECT_EQ(service.count("/svgthumbs/rings-3.svg"), 0);
+    const auto drawn = [this](const QString& name) {
+        return SvgCatalog::thumbFromBytes(WebServiceProcess::send("GET", service.base().resolved(QUrl(
+                                                                             "/svgthumbs/" + name + ".svg")))
+                                              .body,
+                                          32)
+            .toImage();
+    };
+    const QImage star = drawn("star-5");
+    const QImage rings = drawn("rings-2");
+    ASSERT_FALSE(star.isNull());
+    ASSERT_NE(star, rings);
+    const struct {
+        const char* id;
+        QImage thumb;
+    } expected[] = {{"s5", star}, {"inline", {}}, {"far", {}}, {"r2", rings}, {"none", {}}, {"s5b", star}};
+    ASSERT_EQ(page.items.size(), 6);
+    for (qsizetype i = 0; i < page.items.size(); ++i) {
+        EXPECT_EQ(page.items[i].id, expected[i].id);
+        if (page.items[i].id == "inline")
+            EXPECT_EQ(page.items[i].thumb.size(), QSize(5, 3));
+        else
+            EXPECT_EQ(page.items[i].thumb.toImage(), expected[i].thumb) << expected[i].id;
+    }
 }
 
 } // namespace

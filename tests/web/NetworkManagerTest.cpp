@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -362,6 +363,60 @@ TEST(NetworkManager, DeliveriesComeInFinishingOrderOnALaterTurn)
     ASSERT_TRUE(waitFor([&] { return r.finished.size() == 2; }));
     EXPECT_EQ(r.finished[0].second.value("n").toInt(), 1);
     EXPECT_EQ(r.finished[1].second.value("n").toInt(), 2);
+}
+
+// Several addresses asked at once: each answered as get() would, in the
+// order asked, whatever order the answers come in; failures, time-outs and
+// aborts answer an empty map without holding up the rest.
+TEST(NetworkManager, ManyAtOnceAnswerByIndex)
+{
+    TestHttpServer server;
+    const QByteArray png = "\x89PNG\r\n\x1a\nrest";
+    server.answer("/a", {200, {kJson}, R"({"a":1})"});
+    server.answer("/t.png", {200, {{"Content-Type", "image/png"}}, png});
+    server.answer("/gone", {404, {kJson}, R"({"error":"gone"})"});
+    server.answer("/slow", {200, {}, "", true});
+    // Four bytes 300 ms apart: about a second together, nearly four one after another.
+    server.answer("/trickle", {200, {kJson}, "{  }", false, 300});
+
+    const QList<QUrl> urls{server.url("/t.png"),   server.url("/slow"),   server.url("/a"),
+                           server.url("/gone"),    server.url("/t.png"),  server.url("/trickle"),
+                           server.url("/trickle"), server.url("/trickle")};
+    QList<qsizetype> heard;
+    QList<VariantMap> heardMaps(urls.size());
+    QElapsedTimer clock;
+    clock.start();
+    const QList<VariantMap> maps =
+        nm()->getMany(urls, 1, NetworkManager::DefaultReplyCap, [&](qsizetype i, const VariantMap& map) {
+            heard << i;
+            heardMaps[i] = map;
+        });
+    ASSERT_EQ(maps.size(), urls.size());
+    EXPECT_EQ(maps[0].value("data").toByteArray(), png);
+    EXPECT_EQ(maps[0].value("mime").toString(), "image/png");
+    EXPECT_TRUE(maps[1].isEmpty()); // timed out
+    EXPECT_EQ(maps[2].value("a").toInt(), 1);
+    EXPECT_TRUE(maps[3].isEmpty());
+    EXPECT_EQ(maps[4], maps[0]);
+    // Each is heard once, with the map returned for it.
+    QList<qsizetype> sorted = heard;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (QList<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(heardMaps, maps);
+    // The time-out (within two ticks of a second) ends it: one after
+    // another the trickles alone would take nearly four.
+    EXPECT_LT(clock.elapsed(), 3500);
+
+    EXPECT_TRUE(nm()->getMany({}, 5).isEmpty());
+
+    // An abort by address ends that request of the call, with an empty map.
+    QTimer::singleShot(200, [&] { nm()->abort(server.url("/slow"), nullptr); });
+    clock.restart();
+    const QList<VariantMap> aborted = nm()->getMany({server.url("/slow"), server.url("/a")}, 30);
+    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_EQ(aborted.size(), 2);
+    EXPECT_TRUE(aborted[0].isEmpty());
+    EXPECT_EQ(aborted[1].value("a").toInt(), 1);
 }
 
 TEST(NetworkManager, StatusListeners)

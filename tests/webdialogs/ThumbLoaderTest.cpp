@@ -4,6 +4,7 @@
 #include "DownloadFixture.h"
 
 #include "core/TykSettings.h"
+#include "web/dialogs/PatternQuorrel.h"
 #include "web/dialogs/PatternThumbLoader.h"
 
 #include <QBuffer>
@@ -81,6 +82,49 @@ TEST_F(ThumbLoader, FetchedOnceThenServedFromTheCacheBeforeFetchReturns)
     EXPECT_EQ(heard.size(), 2); // delivered inside fetch
     spin(100);
     EXPECT_EQ(requests(), 1);
+}
+
+// Answers are checked, cached and drawn off the GUI thread: many at once,
+// the same item asked several times over, each icon still reaches the
+// callback of its own item, is the icon the store list draws from the same
+// picture (see-through ones too), and each item's file is written whole.
+TEST_F(ThumbLoader, AnswersTogetherReachTheirOwnItems)
+{
+    const QList<QColor> colours{
+        Qt::red, Qt::green, QColor(0, 0, 255, 100), Qt::yellow, QColor(0, 255, 255, 0), Qt::magenta};
+    QJsonArray items;
+    for (int i = 0; i < colours.size(); ++i)
+        items.append(QJsonObject{{"id", 31 + i},
+                                 {"kind", "Pattern"},
+                                 {"title", QString("Colour %1").arg(i)},
+                                 {"detail", QString::fromLatin1(png(40, 40, colours[i]).toBase64())}});
+    serve("store/catalogue.json", QJsonDocument(QJsonObject{{"items", items}}).toJson());
+    const auto drawn = [](const QIcon& icon) { return icon.pixmap(120, 120).toImage(); };
+    QList<QImage> expected;
+    for (const QColor& colour : colours)
+        expected << drawn(PatternQuorrel::makeIcon(png(40, 40, colour)));
+    EXPECT_EQ(expected[0].pixel(60, 60), QColor(Qt::red).rgb());
+
+    QObject list;
+    const int batch = L::instance()->beginBatch(&list);
+    QList<QPair<int, QImage>> heard;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < colours.size(); ++i)
+            L::instance()->fetch(&list, batch, 31 + i, [&heard, &drawn, i](const QIcon& icon) {
+                heard.append({i, drawn(icon)});
+            });
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 3 * colours.size(); }));
+    for (const auto& [i, image] : heard)
+        EXPECT_EQ(image, expected[i]) << i;
+    for (int i = 0; i < colours.size(); ++i)
+        EXPECT_EQ(cacheFile(31 + i), png(40, 40, colours[i])) << i;
+    // From the cache now, within fetch.
+    heard.clear();
+    L::instance()->fetch(&list, batch, 33, [&heard, &drawn](const QIcon& icon) {
+        heard.append({2, drawn(icon)});
+    });
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].second, expected[2]);
 }
 
 TEST_F(ThumbLoader, BatchesCountPerRequesterFromOne)

@@ -362,6 +362,11 @@ QIcon PatternQuorrel::makeIcon(const QByteArray& picture)
 
 QIcon PatternQuorrel::makeIcon(const QImage& picture)
 {
+    return QIcon(QPixmap::fromImage(iconImage(picture)));
+}
+
+QImage PatternQuorrel::iconImage(const QImage& picture)
+{
     QImage canvas(IconSize, IconSize, QImage::Format_ARGB32);
     canvas.fill(Qt::black);
     if (!picture.isNull()) {
@@ -370,7 +375,7 @@ QIcon PatternQuorrel::makeIcon(const QImage& picture)
         QPainter painter(&canvas);
         painter.drawImage((IconSize - image.width()) / 2, (IconSize - image.height()) / 2, image);
     }
-    return QIcon(QPixmap::fromImage(canvas));
+    return canvas;
 }
 
 QUrl PatternQuorrel::catalogueImportUrl(int fromId)

@@ -123,6 +123,8 @@ public:
     // black one when the bytes are no picture).
     static QIcon makeIcon(const QByteArray& picture);
     static QIcon makeIcon(const QImage& picture);
+    // The picture of that icon, drawn on any thread.
+    static QImage iconImage(const QImage& picture);
     // Store pictures are outside input: decoded under an allocation limit
     // and a pixel count; null when the bytes are no picture or too large.
     static QImage decodePicture(const QByteArray& bytes);

@@ -8,11 +8,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPixmap>
+#include <QThread>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace {
 PatternThumbLoader* theLoader = nullptr;
@@ -41,6 +46,15 @@ PatternThumbLoader* PatternThumbLoader::instance()
 PatternThumbLoader::PatternThumbLoader() : m_access(new QNetworkAccessManager(this))
 {
     connect(m_access, &QNetworkAccessManager::finished, this, &PatternThumbLoader::onFinished);
+    // A thumbnail decodes in a fraction of a millisecond: a few threads keep
+    // up with any number of connections.
+    m_workers.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+}
+
+PatternThumbLoader::~PatternThumbLoader()
+{
+    // Their answers are posted to this object, which must outlive them.
+    m_workers.waitForDone();
 }
 
 QString PatternThumbLoader::cacheDir()
@@ -52,7 +66,14 @@ QString PatternThumbLoader::cacheDir()
 
 QString PatternThumbLoader::cachePath(int id)
 {
-    return cacheDir() + QLatin1Char('/') + QString::number(id) + QStringLiteral(".d3.png");
+    cacheDir();
+    return _cacheFile(id);
+}
+
+QString PatternThumbLoader::_cacheFile(int id)
+{
+    return TykSettings::downloadDir() + QStringLiteral("/thumbcache/") + QString::number(id) +
+           QStringLiteral(".d3.png");
 }
 
 QUrl PatternThumbLoader::detailUrl(int id)
@@ -83,7 +104,7 @@ int PatternThumbLoader::beginBatch(QObject* requester)
 
 QImage PatternThumbLoader::_cached(int id)
 {
-    QFile file(cachePath(id));
+    QFile file(_cacheFile(id));
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > BodyCap)
         return {};
     return PatternQuorrel::decodePicture(file.readAll());
@@ -94,7 +115,8 @@ void PatternThumbLoader::fetch(QObject* requester, int batch, int id,
 {
     if (id <= 0 || !callback)
         return;
-    const QImage cached = _cached(id);
+    // A file a worker is still writing is not read half-written.
+    const QImage cached = m_writing.contains(id) ? QImage() : _cached(id);
     if (!cached.isNull()) {
         callback(PatternQuorrel::makeIcon(cached));
         return;
@@ -124,18 +146,68 @@ void PatternThumbLoader::onFinished(QNetworkReply* reply)
     m_pending.erase(found);
     if (reply->error() != QNetworkReply::NoError)
         return;
-    const QByteArray body = reply->read(BodyCap + 1);
+    // What is buffered is read at its size: reading at the cap's would
+    // reserve that much for every thumbnail.
+    const qint64 buffered = reply->bytesAvailable();
+    const QByteArray body = reply->read(buffered > 0 ? std::min(BodyCap + 1, buffered) : BodyCap + 1);
     if (body.isEmpty() || body.size() > BodyCap)
         return;
     // Only a picture is cached: an error page served with status 200 would
-    // otherwise stand in for the thumbnail for good.
-    const QImage picture = PatternQuorrel::decodePicture(body);
-    if (picture.isNull())
+    // otherwise stand in for the thumbnail for good. One worker at a time
+    // writes an item's file.
+    const bool write = !m_writing.contains(entry.id);
+    if (write)
+        m_writing.insert(entry.id);
+    const QString path = _cacheFile(entry.id);
+    const quint64 ticket = ++m_ticket;
+    m_decoding.insert(ticket, entry);
+    m_workers.start([this, ticket, body, path, write] {
+        const QImage picture = PatternQuorrel::decodePicture(body);
+        QImage icon;
+        if (!picture.isNull()) {
+            if (write) {
+                // The folder is made when missing (it may have been emptied
+                // away since), not looked for on every answer.
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    (QDir().mkpath(QFileInfo(path).path()) &&
+                     file.open(QIODevice::WriteOnly | QIODevice::Truncate)))
+                    file.write(body);
+            }
+            icon = _pixmapReady(PatternQuorrel::iconImage(picture));
+        }
+        QMetaObject::invokeMethod(
+            this, [this, ticket, icon = std::move(icon)]() mutable { _decoded(ticket, std::move(icon)); },
+            Qt::QueuedConnection);
+    });
+}
+
+QImage PatternThumbLoader::_pixmapReady(const QImage& icon)
+{
+    // A pixmap holds an image without see-through pixels in the opaque
+    // format (the icon's black ground makes it so): converted here, so that
+    // the GUI thread neither scans nor converts it.
+    if (icon.format() != QImage::Format_ARGB32)
+        return icon;
+    for (int y = 0; y < icon.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(icon.constScanLine(y));
+        for (int x = 0; x < icon.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return icon;
+    }
+    return icon.convertToFormat(QImage::Format_RGB32);
+}
+
+void PatternThumbLoader::_decoded(quint64 ticket, QImage icon)
+{
+    const auto found = m_decoding.find(ticket);
+    if (found == m_decoding.end())
         return;
-    QFile file(cachePath(entry.id));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(body);
-    file.close();
+    const Pending entry = *found;
+    m_decoding.erase(found);
+    m_writing.remove(entry.id);
+    if (icon.isNull())
+        return;
     if (entry.requester && m_batches.value(entry.requester.data(), -1) == entry.batch)
-        entry.callback(PatternQuorrel::makeIcon(picture));
+        entry.callback(QIcon(QPixmap::fromImage(std::move(icon))));
 }

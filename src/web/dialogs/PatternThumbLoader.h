@@ -3,14 +3,20 @@
 // icons to the list that asked. A list opens a batch before each refill;
 // answers that arrive for an older batch fill the cache but are not
 // delivered, so a list only ever hears about the entries it shows.
+// Answers are checked, written to the cache and drawn as icons on a few
+// worker threads, so that a page of them never queues on the GUI thread;
+// requesters are only ever told on the GUI thread.
 #pragma once
 
 #include <QByteArray>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -38,6 +44,8 @@ public:
     // The thumbnail address of an item: "<pattern service>/detail.php?id=N".
     static QUrl detailUrl(int id);
 
+    ~PatternThumbLoader() override;
+
 public slots:
     void onFinished(QNetworkReply* reply);
 
@@ -53,10 +61,25 @@ private:
     // The cached picture of an item; null when there is none or it does
     // not decode (a file cut short or from an older fault counts as absent).
     static QImage _cached(int id);
+    // cachePath() without making the folder.
+    static QString _cacheFile(int id);
+
+    // Back on the GUI thread with the icon's picture (null when the body
+    // was no picture).
+    void _decoded(quint64 ticket, QImage icon);
+    // The icon's picture in the form a pixmap takes it over as it is.
+    static QImage _pixmapReady(const QImage& icon);
 
     QNetworkAccessManager* m_access;
     QHash<QObject*, int> m_batches;
     QHash<QNetworkReply*, Pending> m_pending;
+    // Answers on a worker thread, by ticket; the ids whose cache file a
+    // worker may be writing (neither read nor written by another meanwhile).
+    QHash<quint64, Pending> m_decoding;
+    QSet<int> m_writing;
+    quint64 m_ticket = 0;
+    // Declared last: gone first, its tasks done before anything they post to.
+    QThreadPool m_workers;
 
     static inline int s_transferTimeoutMs = TransferTimeoutMs;
 };
