@@ -318,9 +318,30 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
                         hi[3] = {float(bc + blockColumns + sx), float(br + blockRows + sy), D};
             if (boxOutsideView(mvp, lo, hi))
                 continue;
-            for (int r0 = br; r0 < br + blockRows && r0 + sy < H; r0 += sy) {
+            // A block the view's edge crosses walks only its rows and columns
+            // that are not wholly outside: the view is convex, so they run
+            // without a break.
+            int rowFrom = br, rowTo = br;
+            while (rowTo < br + blockRows && rowTo + sy < H)
+                rowTo += sy;
+            int columnFrom = bc, columnTo = bc;
+            while (columnTo < bc + blockColumns && columnTo + sx < W)
+                columnTo += sx;
+            const auto outside = [&](int x0, int y0, int x1, int y1) {
+                const float l[3] = {float(x0), float(y0), -D}, u[3] = {float(x1), float(y1), D};
+                return boxOutsideView(mvp, l, u);
+            };
+            while (rowFrom < rowTo && outside(columnFrom, rowFrom, columnTo, rowFrom + sy))
+                rowFrom += sy;
+            while (rowTo > rowFrom && outside(columnFrom, rowTo - sy, columnTo, rowTo))
+                rowTo -= sy;
+            while (columnFrom < columnTo && outside(columnFrom, rowFrom, columnFrom + sx, rowTo))
+                columnFrom += sx;
+            while (columnTo > columnFrom && outside(columnTo - sx, rowFrom, columnTo, rowTo))
+                columnTo -= sx;
+            for (int r0 = rowFrom; r0 < rowTo; r0 += sy) {
                 const int r1 = r0 + sy;
-                for (int c0 = bc; c0 < bc + blockColumns && c0 + sx < W; c0 += sx) {
+                for (int c0 = columnFrom; c0 < columnTo; c0 += sx) {
                     const int c1 = c0 + sx;
                     const float a = h(r0, c0), b = h(r0, c1), c = h(r1, c0);
                     if ((a == -1) != (b == -1))

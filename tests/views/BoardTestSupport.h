@@ -72,6 +72,7 @@ public:
     using GLWin::m_projection;
     using GLWin::m_recordPicks;
     using GLWin::m_viewport;
+    using GLWin::m_viewScale;
     using GLWin::m_width;
     using GLWin::preparePass;
 

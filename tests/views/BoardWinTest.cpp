@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cmath>
 #include <array>
@@ -565,6 +566,62 @@ TEST_F(BoardDrawing, ACutThroughCellOnRowZeroGetsOneWall)
     for (const auto& v : walls)
         fromHeight = fromHeight || (v[0] == 10 && std::fabs(v[2] + 2.0f) < 1e-6f);
     EXPECT_TRUE(fromHeight);
+}
+
+// Zoomed in, the walls are walked only where the view reaches, to the row and
+// column: every wall in view is drawn, those well outside are not.
+TEST_F(BoardDrawing, AZoomedViewDrawsTheWallsInView)
+{
+    constexpr int W = 512, H = 384;
+    Board* b = makeBoard(W, H);
+    for (int y = 5; y < H; y += 12)
+        for (int x = 7; x < W; x += 12)
+            cell(b, 0, x, y) = -1;
+    show(b);
+    // A wall as its first vertex and the way it faces.
+    using Wall = std::array<int, 3>;
+    const auto walls = [](const GLWin::Capture& capture) {
+        std::set<Wall> found;
+        for (const auto& batch : capture.batches)
+            if (batch.mode == GL_QUADS)
+                for (size_t i = 0; i + 3 < batch.vertices.size(); i += 4)
+                    if (batch.vertices[i + 2][2] < -1)
+                        found.insert({int(batch.vertices[i][0]), int(batch.vertices[i][1]),
+                                      batch.normals[i][0] == -1 ? 0 : 1});
+        return found;
+    };
+    const std::set<Wall> whole = walls(capturePass());
+    ASSERT_GT(whole.size(), size_t(3000));
+    view.m_viewScale *= 5;
+    const std::set<Wall> zoomed = walls(capturePass());
+    // How far a wall's top or foot lies inside the view, in pixels (less
+    // than 0 outside): in perspective the foot reaches farther out.
+    double face[16];
+    BoardWin::calcFaceMatrix(face, board.get(), 0, 0, 0, 0, TykMath::Quaternion(1, 0, 0, 0));
+    const double D = board->faceDepthUnits(0);
+    const auto inside = [&](const Wall& w) {
+        double best = -1e9;
+        for (const double depth : {0.0, -D}) {
+            const auto p = apply(face, w[0], w[1], depth);
+            double x = 0, y = 0, z = 0;
+            gluProject(p[0], p[1], p[2], view.m_pickModelview, view.m_projection, view.m_viewport, &x, &y, &z);
+            best = std::max(best, std::min({x, y, view.m_viewport[2] - x, view.m_viewport[3] - y}));
+        }
+        return best;
+    };
+    size_t inView = 0;
+    for (const Wall& w : whole)
+        if (inside(w) > 2) {
+            ++inView;
+            EXPECT_TRUE(zoomed.count(w)) << w[0] << ", " << w[1];
+        }
+    EXPECT_GT(inView, 100u);
+    for (const Wall& w : zoomed) {
+        EXPECT_TRUE(whole.count(w)) << w[0] << ", " << w[1];
+        // A cell's walls reach a pixel or so past it.
+        EXPECT_GT(inside(w), -12) << w[0] << ", " << w[1];
+    }
+    EXPECT_LT(zoomed.size(), whole.size() / 10);
 }
 
 namespace {
