@@ -34,6 +34,17 @@ void writeBoth(const char* text, size_t size)
         writeText(2, text, size);
 }
 
+// The log lines held back to go out together, with a line end after them.
+void writeHeldLogLines(int fd)
+{
+    const char* held = nullptr;
+    size_t size = 0;
+    if (!heldLogBytes(&held, &size))
+        return;
+    writeText(fd, held, size);
+    writeText(fd, "\n", 1);
+}
+
 } // namespace
 
 [[noreturn]] void terminateHandler()

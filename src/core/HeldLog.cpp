@@ -3,23 +3,11 @@
 #include <QDebug>
 
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
 // The one holder whose lines the crash hooks would write.
 std::atomic<HeldLogLines*> holder{nullptr};
-
-void writeAll(int fd, const char* text, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, text, size);
-        if (n <= 0)
-            return;
-        text += n;
-        size -= size_t(n);
-    }
-}
 
 } // namespace
 
@@ -71,14 +59,15 @@ void HeldLogLines::flush()
     holder.compare_exchange_strong(self, nullptr);
 }
 
-void writeHeldLogLines(int fd)
+bool heldLogBytes(const char** data, size_t* size)
 {
     const HeldLogLines* h = holder.load(std::memory_order_acquire);
     if (!h)
-        return;
+        return false;
     const size_t used = h->_used.load(std::memory_order_acquire);
     if (used == 0)
-        return;
-    writeAll(fd, h->_room.get(), used);
-    writeAll(fd, "\n", 1);
+        return false;
+    *data = h->_room.get();
+    *size = used;
+    return true;
 }

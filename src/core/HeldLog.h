@@ -35,9 +35,9 @@ private:
     // The bytes of _room in use; published after the bytes are written.
     std::atomic<size_t> _used{0};
 
-    friend void writeHeldLogLines(int fd);
+    friend bool heldLogBytes(const char** data, size_t* size);
 };
 
-// The crash hooks' part: writes the lines held, if any, to the descriptor,
-// with a line end after them. Descriptor writes only.
-void writeHeldLogLines(int fd);
+// The crash hooks' part: the bytes of the lines held by the holder of the
+// moment, if any (no line end after the last). Safe in a signal handler.
+bool heldLogBytes(const char** data, size_t* size);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
 QStringList& messages()
@@ -32,20 +30,12 @@ private:
     QtMessageHandler _before = nullptr;
 };
 
-// What the crash hooks would write now, read back through a pipe.
+// What the crash hooks would write now.
 QByteArray crashWrite()
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "pipe failed";
-    writeHeldLogLines(fds[1]);
-    ::close(fds[1]);
-    QByteArray out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, n);
-    ::close(fds[0]);
-    return out;
+    const char* held = nullptr;
+    size_t size = 0;
+    return heldLogBytes(&held, &size) ? QByteArray(held, qsizetype(size)) : QByteArray();
 }
 
 } // namespace
@@ -58,7 +48,7 @@ TEST_F(HeldLog, LinesGoOutTogetherInTheirOrderWhenFlushed)
     held.add("third");
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(held.isEmpty());
-    EXPECT_EQ(crashWrite(), QByteArray("first\n\nthird\n"));
+    EXPECT_EQ(crashWrite(), QByteArray("first\n\nthird"));
     held.flush();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("first\n\nthird")});
     EXPECT_TRUE(held.isEmpty());
@@ -95,12 +85,12 @@ TEST_F(HeldLog, WhileOneHolderHoldsLinesAnotherSendsItsOwnAtOnce)
     second.add("at once");
     EXPECT_EQ(messages(), QStringList{QStringLiteral("at once")});
     EXPECT_TRUE(second.isEmpty());
-    EXPECT_EQ(crashWrite(), QByteArray("held\n"));
+    EXPECT_EQ(crashWrite(), QByteArray("held"));
     first.flush();
     // Now the second may hold.
     second.add("held later");
     EXPECT_EQ(messages().size(), 2);
-    EXPECT_EQ(crashWrite(), QByteArray("held later\n"));
+    EXPECT_EQ(crashWrite(), QByteArray("held later"));
     second.flush();
     EXPECT_EQ(messages().last(), QStringLiteral("held later"));
 }
