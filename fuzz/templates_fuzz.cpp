@@ -1,5 +1,5 @@
-// Reads packed template files (the description, the picture and the board, and the open command's skip to the
-// board record), imports them into the user template folder, and applies template manifests, from arbitrary bytes.
+// Reads packed template files (the description, the picture and the board, the description alone as the
+// catalogue's scan reads it in place from the first block, and the open command's skip to the board record), imports them into the user template folder, and applies template manifests, from arbitrary bytes.
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-enum Reader { ReadFile, SkipToBoard, Manifest, Import, ReaderCount };
+enum Reader { ReadFile, SkipToBoard, Manifest, Import, Describe, ReaderCount };
 
 // Every file below the user template folder.
 int filesInUserFolder()
@@ -47,6 +47,17 @@ void readPacked(const QByteArray& input)
     QString error;
     TemplateCatalog::readFile(path, &t, &picture, &board, error);
     delete board;
+}
+
+// The description alone, as the catalogue's scan reads it.
+void describe(const QByteArray& input)
+{
+    const QString path = FuzzSupport::file(input, QStringLiteral(".tvt"));
+    if (path.isEmpty())
+        return;
+    TemplateInfo t;
+    QString error;
+    TemplateCatalog::readFile(path, &t, nullptr, nullptr, error);
 }
 
 void skipAndLoad(const QByteArray& input)
@@ -116,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case Import: import(input); break;
+    case Describe: describe(input); break;
     default: break;
     }
     Constraint::clearAll();
@@ -139,7 +151,7 @@ HB_FUZZ_SEEDS(seeds)
     line->addVertex(10, 10, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     line->addVertex(200, 10, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     const QByteArray full = packed(t, QByteArray("\x89PNG\r\n\x1a\n", 8), &board);
-    for (unsigned char reader : {ReadFile, SkipToBoard, Import}) {
+    for (unsigned char reader : {ReadFile, SkipToBoard, Import, Describe}) {
         seeds.add(QStringLiteral("plain-%1").arg(reader), reader, plain);
         seeds.add(QStringLiteral("full-%1").arg(reader), reader, full);
     }
