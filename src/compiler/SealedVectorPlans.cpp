@@ -66,14 +66,17 @@ void SealedVectorPlans::arrange(const QList<CutElement*>& turns, int helpers)
     };
     std::stable_sort(_queue.begin(), _queue.end(),
                      [&rank](const Entry* a, const Entry* b) { return rank(a) < rank(b); });
-    _maxHelpers = std::max(_maxHelpers, helpers);
-    while (_startHelper()) {
-    }
+    _allowHelpers(helpers);
 }
 
 void SealedVectorPlans::widen(int helpers)
 {
     const std::lock_guard<std::mutex> lock(_lock);
+    _allowHelpers(helpers);
+}
+
+void SealedVectorPlans::_allowHelpers(int helpers)
+{
     _maxHelpers = std::max(_maxHelpers, helpers);
     while (_startHelper()) {
     }

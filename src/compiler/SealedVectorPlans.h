@@ -38,6 +38,8 @@ private:
     // Starts a helper, up to the most allowed and one per waiting plan (under
     // _lock).
     bool _startHelper();
+    // Allows up to `helpers` helpers at once and starts them (under _lock).
+    void _allowHelpers(int helpers);
 
     Piece& _piece;
     int _maxHelpers;

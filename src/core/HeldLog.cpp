@@ -20,41 +20,34 @@ HeldLogLines::~HeldLogLines()
 
 void HeldLogLines::add(const QByteArray& line)
 {
-    const size_t used = _used.load(std::memory_order_relaxed);
     const size_t size = size_t(line.size());
-    const size_t needed = used + (used > 0 ? 1 : 0) + size;
-    if (needed > _capacity) {
+    if (_lines > 0 && _used.load(std::memory_order_relaxed) + 1 + size > _capacity)
         flush();
-        if (size > _capacity) {
-            qDebug("%s", line.constData());
-            return;
-        }
-        add(line);
-        return;
-    }
-    if (used == 0) {
+    if (_lines == 0) {
         HeldLogLines* none = nullptr;
-        if (!holder.compare_exchange_strong(none, this) && none != this) {
+        if (size > _capacity || (!holder.compare_exchange_strong(none, this) && none != this)) {
             qDebug("%s", line.constData());
             return;
         }
     }
+    const size_t used = _used.load(std::memory_order_relaxed);
     char* to = _room.get() + used;
-    if (used > 0)
+    if (_lines > 0)
         *to++ = '\n';
     if (size > 0)
         std::memcpy(to, line.constData(), size);
-    _used.store(needed, std::memory_order_release);
+    _used.store(size_t(to - _room.get()) + size, std::memory_order_release);
+    ++_lines;
 }
 
 void HeldLogLines::flush()
 {
-    const size_t used = _used.load(std::memory_order_relaxed);
-    if (used == 0)
+    if (_lines == 0)
         return;
-    _room[used] = '\0';
+    _room[_used.load(std::memory_order_relaxed)] = '\0';
     qDebug("%s", _room.get());
     _used.store(0, std::memory_order_release);
+    _lines = 0;
     HeldLogLines* self = this;
     holder.compare_exchange_strong(self, nullptr);
 }

@@ -27,13 +27,15 @@ public:
     // One message of every line held, a line end between lines; then none
     // is held.
     void flush();
-    bool isEmpty() const { return _used.load(std::memory_order_relaxed) == 0; }
+    bool isEmpty() const { return _lines == 0; }
 
 private:
     const size_t _capacity;
     std::unique_ptr<char[]> _room;
     // The bytes of _room in use; published after the bytes are written.
     std::atomic<size_t> _used{0};
+    // The lines held (an empty one holds no byte).
+    size_t _lines = 0;
 
     friend bool heldLogBytes(const char** data, size_t* size);
 };

@@ -42,6 +42,16 @@ QByteArray crashWrite()
 
 TEST_F(HeldLog, LinesGoOutTogetherInTheirOrderWhenFlushed)
 {
+    {
+        // An empty line is a line too, first as anywhere.
+        HeldLogLines held;
+        held.add("");
+        EXPECT_FALSE(held.isEmpty());
+        held.add("second");
+        held.flush();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("\nsecond")});
+        messages().clear();
+    }
     HeldLogLines held;
     held.add("first");
     held.add("");
