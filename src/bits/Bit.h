@@ -218,6 +218,11 @@ public:
     public:
         explicit VectorFeed(const Bit& bit);
         float velocity(float depth);
+        // Leaves the cache as velocity(depth) would, without working the
+        // velocity out: the next call that the cache answers works it out
+        // then, at the origin of this call. A feed can so be brought to where
+        // a run of calls would leave it at little cost.
+        void skip(float depth);
         void setRelativeOrigin(bool on, float depth);
 
     private:
@@ -226,6 +231,9 @@ public:
         float _relativeOrigin = 0;
         float _cachedDepth = 0; // 0: nothing cached
         float _cachedVelocity = 0;
+        // The cached velocity is still to be worked out at _skippedOrigin.
+        bool _skipped = false;
+        float _skippedOrigin = 0;
     };
 
     // The raster feeds of a bit as init(BIT_CARVE_RASTER, ...) sets them up,

@@ -168,11 +168,27 @@ Bit::VectorFeed::VectorFeed(const Bit& bit) : _description(&bit.description), _t
 float Bit::VectorFeed::velocity(float depth)
 {
     // The same nearness rule as Bit::velocity's shared cache.
-    if (_cachedDepth > 0 && std::fabs(_cachedDepth - depth) <= 0.03125f)
+    if (_cachedDepth > 0 && std::fabs(_cachedDepth - depth) <= 0.03125f) {
+        if (_skipped) {
+            _cachedVelocity =
+                _feedAt(*_description, &_table, _skippedOrigin, BIT_CARVE_VECTOR, false, 0, _cachedDepth, 0);
+            _skipped = false;
+        }
         return _cachedVelocity;
+    }
     _cachedDepth = depth;
     _cachedVelocity = _feedAt(*_description, &_table, _relativeOrigin, BIT_CARVE_VECTOR, false, 0, depth, 0);
+    _skipped = false;
     return _cachedVelocity;
+}
+
+void Bit::VectorFeed::skip(float depth)
+{
+    if (_cachedDepth > 0 && std::fabs(_cachedDepth - depth) <= 0.03125f)
+        return;
+    _cachedDepth = depth;
+    _skipped = true;
+    _skippedOrigin = _relativeOrigin;
 }
 
 void Bit::VectorFeed::setRelativeOrigin(bool on, float depth)

@@ -260,6 +260,8 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
         Carving* carving;
         const SmPath* smooth;
         Path* path;
+        // About how many points the path gets: its box's half perimeter.
+        double size;
     };
     std::vector<Job> jobs;
     for (Carving* c : carvings) {
@@ -273,14 +275,24 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
         bool sound = c->smPath->curveCount() > 0;
         for (const SmCurve* curve : c->smPath->curves())
             sound = sound && curve && curve->getCurve() && curve->startParam() <= curve->endParam();
-        if (sound)
-            jobs.push_back({c, c->smPath, nullptr});
+        if (sound) {
+            const SmPath& p = *c->smPath;
+            const double size = std::fabs(p.maxX() - p.minX()) + std::fabs(p.maxY() - p.minY());
+            jobs.push_back({c, &p, nullptr, std::isfinite(size) ? size : 0.0});
+        }
     }
     if (jobs.size() < 2)
         return;
+    // The longest paths are built first: one built last would keep every
+    // other thread waiting for it.
+    std::vector<int> order(jobs.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&jobs](int a, int b) { return jobs[size_t(a)].size > jobs[size_t(b)].size; });
     const int threads = static_cast<int>(std::max(1u, RowThreads::hardwareThreads()));
     JobShare::run(static_cast<int>(jobs.size()), threads, JobShare::Helpers::Pool, [&](int k) {
-        Job& job = jobs[static_cast<size_t>(k)];
+        Job& job = jobs[size_t(order[size_t(k)])];
         job.path = _buildRoutPath(*job.smooth, scale);
     });
     for (const Job& job : jobs)

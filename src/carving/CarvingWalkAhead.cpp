@@ -94,6 +94,18 @@ std::unique_ptr<CarvingWalkAhead> CarvingWalkAhead::start(const std::vector<Carv
     }
     if (ahead->_jobs.size() < 2)
         return nullptr;
+    // The longest walk goes first when it is several times as long as the
+    // average one: taken in its order, a long outline late in a face would
+    // be the last walk to end, and its turn would wait for it.
+    qsizetype total = 0;
+    size_t longest = 0;
+    for (size_t k = 0; k < ahead->_jobs.size(); ++k) {
+        total += ahead->_jobs[k].cost;
+        if (ahead->_jobs[k].cost > ahead->_jobs[longest].cost)
+            longest = k;
+    }
+    if (ahead->_jobs[longest].cost * qsizetype(ahead->_jobs.size()) >= 4 * total)
+        ahead->_early = longest;
     for (size_t k = 0; k < ahead->_jobs.size(); ++k) {
         ahead->_jobs[k].carving->walkAhead = ahead.get();
         ahead->_jobs[k].carving->walkAheadJob = int(k);
@@ -125,21 +137,28 @@ void CarvingWalkAhead::_help()
 {
     std::unique_lock lock(_mutex);
     for (;;) {
-        if (_stop || _next >= _jobs.size())
+        if (_stop)
             return;
-        Job& job = _jobs[_next];
-        if (job.state == Skipped) {
-            ++_next;
-            continue;
+        size_t k = _early;
+        if (k >= _jobs.size() || _jobs[k].state != Waiting) {
+            if (_next >= _jobs.size())
+                return;
+            Job& next = _jobs[_next];
+            // Skipped, or the long walk taken first.
+            if (next.state != Waiting) {
+                ++_next;
+                continue;
+            }
+            // The first job held always goes ahead, however long.
+            if (_held > 0 && _held + next.cost > budget) {
+                _changed.wait(lock);
+                continue;
+            }
+            k = _next++;
         }
-        // The first job held always goes ahead, however long.
-        if (_held > 0 && _held + job.cost > budget) {
-            _changed.wait(lock);
-            continue;
-        }
+        Job& job = _jobs[k];
         job.state = Walking;
         _held += job.cost;
-        const size_t k = _next++;
         lock.unlock();
         _walk(job.walk);
         lock.lock();

@@ -94,7 +94,8 @@ private:
     // Whether the carving's turn certainly walks its whole path as one
     // constant-depth section; fills the values it would walk with.
     static bool _qualifies(Carving& carving, Walk& walk);
-    // A helper: takes the next jobs in order while there is room.
+    // A helper: takes the long walk if it is still waiting, else the next
+    // jobs in order while there is room.
     void _help();
     // The length scan and the section walk of the carving's turn.
     static void _walk(Walk& walk);
@@ -109,6 +110,9 @@ private:
     // The first job whose turn has not come: the turns come in job order, and
     // a turn passes by the jobs before it that were never asked for.
     size_t _turn = 0;
+    // The long walk a helper takes before the others (see start); none past
+    // the jobs.
+    size_t _early = size_t(-1);
     bool _stop = false;
     std::vector<std::thread> _helpers;
 };

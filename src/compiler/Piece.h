@@ -127,12 +127,15 @@ public:
     // The float block of an operation: little-endian floats, the velocity
     // last; laser points moved by the laser head's offsets (inches), a
     // fourth-axis laser's velocity scaled to one turn and capped at 9 in/s.
+    // A long list may be written by up to `threads` threads.
     QByteArray _writePoints(const QList<VelPoint>& points, bool formatV2, bool wAxis, bool laser,
-                            double laserXShift, double laserYShift) const;
+                            double laserXShift, double laserYShift, int threads = 1) const;
     // The block with points on straight runs within the tolerance dropped,
     // reduced in up to `threads` chunks; stride floats a point, the first
-    // dims of them the coordinates.
-    QByteArray _reducePoints(const QByteArray& block, int threads, int stride, int dims, double tolerance);
+    // dims of them the coordinates. One chunk may be worked in up to
+    // `stretches` stretches on the pool's helpers: the same points.
+    QByteArray _reducePoints(const QByteArray& block, int threads, int stride, int dims, double tolerance,
+                             int stretches = 1);
     // Merges points closer than 0.0005 in to the last kept one (never the
     // last point, never a change of laser power) and slows moves faster than
     // the machine's point rate, in place; the new size in bytes.
@@ -146,7 +149,8 @@ public:
     // The same up to the cap, without its log line and the packed block's
     // audit: it answers the cap's counts instead.
     QByteArray _packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,
-                                  bool formatV2, bool wAxis, bool laser, double tolerance, int& merged, int& slowed);
+                                  bool formatV2, bool wAxis, bool laser, double tolerance, int& merged, int& slowed,
+                                  int stretches = 1);
     // The cap's log line under `tag`, when it merged or slowed anything.
     void _notePacked(const char* tag, int merged, int slowed);
     // That line, empty when the cap did nothing.

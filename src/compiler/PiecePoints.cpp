@@ -9,6 +9,7 @@
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "machine/stream/ProjectWriter.h"
+#include "patterns/JobShare.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -29,6 +30,8 @@ namespace {
 // One turn of the fourth axis, in inches.
 constexpr double FourthAxisTurn = 18.84955592153876;
 constexpr float MaxFourthAxisVelocity = 9.0f;
+// Fewest points a thread writes when a long list is shared out.
+constexpr qsizetype SharedWritePoints = 8192;
 
 bool secondFormatAllowed()
 {
@@ -114,7 +117,7 @@ int Piece::floatsPerPoint(bool formatV2, bool wAxis, bool laser)
 }
 
 QByteArray Piece::_writePoints(const QList<VelPoint>& points, bool formatV2, bool wAxis, bool laser,
-                               double laserXShift, double laserYShift) const
+                               double laserXShift, double laserYShift, int threads) const
 {
     double xShift = 0, yShift = 0, scale = 1;
     if (laser) {
@@ -132,26 +135,40 @@ QByteArray Piece::_writePoints(const QList<VelPoint>& points, bool formatV2, boo
     // The block's own storage, taken once (each data() call checks whether it
     // is shared).
     char* const to = block.data();
-    qsizetype at = 0;
-    for (const VelPoint& p : points) {
-        const float v = scale == 1 ? float(p.velocity) : std::min(float(scale * p.velocity), MaxFourthAxisVelocity);
-        if (formatV2 && wAxis) {
-            put(to, at, float(p.y));
-            put(to, at, float(p.x + xShift));
-            put(to, at, 0.0f);
-        } else {
-            put(to, at, float(p.x + xShift));
-            put(to, at, float(p.y + yShift));
+    const VelPoint* const from = points.constData();
+    // Points first to last - 1, each to its own place in the block.
+    auto write = [&](qsizetype first, qsizetype last) {
+        qsizetype at = first * per * 4;
+        for (qsizetype i = first; i < last; ++i) {
+            const VelPoint& p = from[i];
+            const float v =
+                scale == 1 ? float(p.velocity) : std::min(float(scale * p.velocity), MaxFourthAxisVelocity);
+            if (formatV2 && wAxis) {
+                put(to, at, float(p.y));
+                put(to, at, float(p.x + xShift));
+                put(to, at, 0.0f);
+            } else {
+                put(to, at, float(p.x + xShift));
+                put(to, at, float(p.y + yShift));
+            }
+            put(to, at, float(p.z));
+            if (formatV2 && laser)
+                put(to, at, float(p.power));
+            put(to, at, v);
         }
-        put(to, at, float(p.z));
-        if (formatV2 && laser)
-            put(to, at, float(p.power));
-        put(to, at, v);
-    }
+    };
+    const qsizetype n = points.size();
+    const int parts = int(std::clamp<qsizetype>(n / SharedWritePoints, 1, std::max(1, threads)));
+    if (parts <= 1)
+        write(0, n);
+    else
+        JobShare::run(parts, parts, JobShare::Helpers::Pool,
+                      [&](int k) { write(n * k / parts, n * (k + 1) / parts); });
     return block;
 }
 
-QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride, int dims, double tolerance)
+QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride, int dims, double tolerance,
+                                int stretches)
 {
     threads = std::max(1, threads);
     const int n = stride > 0 ? int(block.size() / 4) / stride : 0;
@@ -185,7 +202,9 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
     }
     // The reduced chunks are joined straight into the block returned, in
     // chunk order: one copy, into storage sized once.
-    const std::vector<GDataType> parts = reduceEach(chunks);
+    const std::vector<GDataType> parts = chunks.size() == 1 && stretches > 1
+                                             ? std::vector<GDataType>{reduceShared(chunks.front(), stretches)}
+                                             : reduceEach(chunks);
     qsizetype floatsKept = 0;
     for (const GDataType& r : parts)
         floatsKept += r.count;
@@ -291,10 +310,11 @@ QString Piece::_packedLine(const char* tag, int merged, int slowed)
 
 QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,
                                      bool formatV2, bool wAxis, bool laser, double tolerance, int& merged,
-                                     int& slowed)
+                                     int& slowed, int stretches)
 {
     _auditPoints(rawTag, block, stride, formatV2, wAxis);
-    QByteArray reduced = _reducePoints(block, threads, stride, 3 + (formatV2 && wAxis ? 1 : 0), tolerance);
+    QByteArray reduced =
+        _reducePoints(block, threads, stride, 3 + (formatV2 && wAxis ? 1 : 0), tolerance, stretches);
     merged = slowed = 0;
     reduced.truncate(_capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), stride, formatV2,
                                    wAxis, laser, merged, slowed));

@@ -10,6 +10,7 @@
 #include "geometry/Path.h"
 #include "machine/stream/OpGCode.h"
 #include "machine/stream/ProjectWriter.h"
+#include "patterns/JobShare.h"
 #include "patterns/RowThreads.h"
 
 #include "compiler/Script4.h"
@@ -38,6 +39,12 @@ using PieceLimits::TravelHeight;
 // Keeps a depth per pass that divides the depth exactly from needing one
 // more pass.
 constexpr double PassFudge = 1.0001;
+
+// A plan made ahead of its turn with at least these many points (times its
+// passes) is worked out on up to MaxPlanThreads threads: a long outline is
+// sealed late in a face and would otherwise keep its turn waiting.
+constexpr qsizetype SharedPlanPoints = 16384;
+constexpr unsigned MaxPlanThreads = 4;
 constexpr double MinStepSquared = 1e-12;
 constexpr double KeepDeviation = 0.001;
 constexpr double DefaultVectorTolerance = 0.001;
@@ -227,7 +234,6 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     const double cutPower = formatV2 && laser ? powerFraction : -1;
     const bool laserV1 = laser && !formatV2;
     QList<VelPoint>& list = plan.points;
-    double prevLimit = 0;
     const CompileSwitches& switches = CompileSwitches::get();
     const qsizetype n = e->points.size();
     // Every pass walks the same points: their inches are worked out once.
@@ -246,20 +252,50 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     // Each pass writes at most its points, two approach points, the repeats
     // at its flushes and two retract points: the room is taken once and the
     // points written in place.
+    const qsizetype room = n + 4 + e->flushes.size();
     const qsizetype start = list.size();
-    list.resize(start + passes * (n + 4 + e->flushes.size()));
+    list.resize(start + passes * room);
     VelPoint* const out = list.data() + start;
-    qsizetype written = 0;
-    auto put = [out, &written](const VelPoint& point) { out[written++] = point; };
-    // The least segment length a feed asks for, worked out again only when
-    // the feed changes.
-    double distanceVelocity = std::numeric_limits<double>::quiet_NaN(), feedDistance = 0;
-    for (int p = 1; p <= passes; ++p) {
-        feed.setRelativeOrigin(true, float(prevLimit));
-        plan.origin = d.velocityMode == 1 ? float(prevLimit) : 0;
-        const double depthLimit = std::min(p * fudged, double(bit->maxDepth()));
-        note(QString::asprintf("pass %d: depthLimit = %f", p, depthLimit));
-        const double minSeg = switches.vectorMinSegment;
+    const double minSeg = switches.vectorMinSegment;
+    auto depthLimitOf = [&](int p) { return std::min(p * fudged, double(bit->maxDepth())); };
+    // The depth limit of the pass before (0 before the first).
+    auto originOf = [&](int p) { return p > 1 ? depthLimitOf(p - 1) : 0.0; };
+    // Where a pass takes a source point: its z and power, and whether it
+    // rides over the wood at the point's lift.
+    struct Place {
+        double z, power;
+        bool lifted;
+    };
+    auto placeOf = [&](const Source& src, bool leaveClean, double depthLimit) {
+        const double work = laserV1 ? (src.zIn == 0 ? 0.0 : powerFraction) : src.zIn;
+        Place at{0, 0, false};
+        if (work == 0) {
+            at.lifted = src.lift > 0;
+            at.z = at.lifted ? src.lift : TravelHeight;
+            at.power = -1;
+        } else {
+            at.z = leaveClean ? std::max(0.0, work - cleanDepth) : work;
+            at.power = cutPower;
+        }
+        if (!at.lifted && !laserV1)
+            at.z = std::min(at.z, depthLimit + src.off);
+        return at;
+    };
+    // Pass p into to, with the feed as the passes before left it; its lines
+    // go to lines (in turn when null). Answers the points written.
+    auto runPass = [&](int p, Bit::VectorFeed& feed, VelPoint* to, QStringList* lines) {
+        qsizetype written = 0;
+        auto put = [to, &written](const VelPoint& point) { to[written++] = point; };
+        // The least segment length a feed asks for, worked out again only
+        // when the feed changes.
+        double distanceVelocity = std::numeric_limits<double>::quiet_NaN(), feedDistance = 0;
+        feed.setRelativeOrigin(true, float(originOf(p)));
+        const double depthLimit = depthLimitOf(p);
+        const QString line = QString::asprintf("pass %d: depthLimit = %f", p, depthLimit);
+        if (lines)
+            lines->append(line);
+        else
+            note(line);
         // The audit logs as it goes: it is only asked of elements made in turn.
         const bool audit = !laser && switches.vectorThinAudit && plan.live;
         ThinAudit thin;
@@ -274,21 +310,9 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
             const Source& src = sources[size_t(i)];
             const double x = src.x, y = src.y;
             const double off = src.off;
-            const double zIn = src.zIn;
-            const double work = laserV1 ? (zIn == 0 ? 0.0 : powerFraction) : zIn;
-            bool lifted = false;
-            double z, power;
-            if (work == 0) {
-                const double lift = src.lift;
-                lifted = lift > 0;
-                z = lifted ? lift : TravelHeight;
-                power = -1;
-            } else {
-                z = leaveClean ? std::max(0.0, work - cleanDepth) : work;
-                power = cutPower;
-            }
-            if (!lifted && !laserV1)
-                z = std::min(z, depthLimit + off);
+            const Place at = placeOf(src, leaveClean, depthLimit);
+            const bool lifted = at.lifted;
+            const double z = at.z, power = at.power;
 
             if (i == 0) {
                 put({x, y, ApproachHeight, AirVelocity, -1});
@@ -339,29 +363,76 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                     thin.maybeReport(upi);
             }
             if (i == nextFlush()) {
-                put(out[written - 1]);
+                put(to[written - 1]);
                 while (flushAt < e->flushes.size() && e->flushes[flushAt] <= i)
                     ++flushAt;
             }
         }
-        VelPoint retract = out[written - 1];
+        VelPoint retract = to[written - 1];
         retract.z = TravelHeight;
         retract.velocity = AirVelocity;
         retract.power = -1;
         put(retract);
         put(retract);
-        prevLimit = depthLimit;
+        return written;
+    };
+    // Brings the feed to where pass p's calls leave it.
+    auto skipPass = [&](int p, Bit::VectorFeed& feed) {
+        feed.setRelativeOrigin(true, float(originOf(p)));
+        const double depthLimit = depthLimitOf(p);
+        const bool leaveClean = clean && p < passes;
+        const bool cleanPass = clean && p == passes;
+        for (qsizetype i = 1; i < n; ++i) {
+            const Source& src = sources[size_t(i)];
+            const Place at = placeOf(src, leaveClean, depthLimit);
+            if (laser)
+                feed.skip(0);
+            else if (at.lifted)
+                feed.skip(float(TravelHeight));
+            else if (!cleanPass)
+                feed.skip(float(at.z - src.off));
+        }
+    };
+    qsizetype written = 0;
+    const int shared = plan.live || passes < 2 || n * passes < SharedPlanPoints
+                           ? 1
+                           : int(std::min<unsigned>(MaxPlanThreads, RowThreads::hardwareThreads()));
+    if (shared <= 1) {
+        for (int p = 1; p <= passes; ++p)
+            written += runPass(p, feed, out + written, nullptr);
+    } else {
+        // A long cut's passes are worked out side by side, each from the
+        // feed the passes before it leave, then closed up in pass order.
+        std::vector<Bit::VectorFeed> feeds(size_t(passes), feed);
+        for (int p = 2; p <= passes; ++p) {
+            feeds[size_t(p - 1)] = feeds[size_t(p - 2)];
+            skipPass(p - 1, feeds[size_t(p - 1)]);
+        }
+        std::vector<qsizetype> counts(static_cast<size_t>(passes), 0);
+        std::vector<QStringList> lines(static_cast<size_t>(passes));
+        if (!JobShare::run(passes, shared, JobShare::Helpers::Pool, [&](int k) {
+                counts[size_t(k)] = runPass(k + 1, feeds[size_t(k)], out + k * room, &lines[size_t(k)]);
+            }))
+            throw std::bad_alloc();
+        for (int k = 0; k < passes; ++k) {
+            if (k > 0)
+                std::copy(out + k * room, out + k * room + counts[size_t(k)], out + written);
+            written += counts[size_t(k)];
+            plan.log.append(lines[size_t(k)]);
+        }
     }
+    if (passes >= 1)
+        plan.origin = d.velocityMode == 1 ? float(originOf(passes)) : 0;
     list.resize(start + written);
 
     const double xShift = laser && board ? board->laserXShift() : 0;
     const double yShift = laser && board ? board->laserYShift() : 0;
-    plan.block = _writePoints(list, formatV2, fourthAxis, laser, xShift, yShift);
+    plan.block = _writePoints(list, formatV2, fourthAxis, laser, xShift, yShift, shared);
     if (!plan.live) {
         const int per = floatsPerPoint(formatV2, fourthAxis, laser);
         const double tolerance = laser ? 0.0 : vectorTolerance();
         plan.block = _packPointsCounted(plan.block, "vec-raw", 1, per, formatV2, fourthAxis, laser, tolerance,
-                                        plan.merged, plan.slowed);
+                                        plan.merged, plan.slowed, shared);
         plan.deepest = _deepest(list);
         plan.packed = true;
         // The turn's lines are made here too: the turn only writes them.

@@ -558,6 +558,17 @@ int stretchCount(const GDataType& chunk)
     return std::clamp(n / stretchPoints, 1, stretchesPerChunk);
 }
 
+// How many stretches a chunk is cut into when a caller asks for `wanted`:
+// none shorter than four points, and a chunk without a tolerance stays whole
+// (see stretchCount).
+int cutCount(const GDataType& chunk, int wanted)
+{
+    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
+    if (!(chunk.tolerance > 0))
+        return 1;
+    return std::clamp(std::min(wanted, n / 4), 1, std::max(1, n));
+}
+
 // The chunk cut into `count` stretches of about the same length, each with
 // room for its kept points.
 void cutInto(std::vector<Stretch>& all, const GDataType& chunk, int count)
@@ -706,14 +717,16 @@ struct Job {
         int stretch;
     };
 
-    explicit Job(const std::vector<GDataType>& c)
+    // With `cut` above 0, every chunk with a tolerance is worked in that
+    // many stretches (fewer on a short one), whatever its length.
+    explicit Job(const std::vector<GDataType>& c, int cut = 0)
         : chunks(c.data())
         , results(c.size())
         , stretches(c.size())
     {
         std::vector<Task> later;
         for (size_t i = 0; i < c.size(); ++i) {
-            const int count = stretchCount(c[i]);
+            const int count = cut > 0 ? cutCount(c[i], cut) : stretchCount(c[i]);
             if (count <= 1) {
                 results[i].own.reserve(keptRoom(c[i]));
                 tasks.push_back({StepEnum::Whole, int(i), 0});
@@ -866,24 +879,16 @@ void helpOne()
     work(*job);
 }
 
-} // namespace
-
-std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
+// Runs the job on the caller's thread and up to `helpers` of the pool's,
+// and waits for it. The helpers are asked for at once, and the caller starts
+// on the first task without waiting for any of them: a helper slow to wake
+// leaves its task to whoever is free first. The caller waits only for tasks
+// another thread has already begun, so a reduction run on a pool thread
+// finishes even when every other pool thread is busy.
+std::vector<GDataType> runShared(const std::shared_ptr<Job>& job, int helpers)
 {
-    if (chunks.size() <= 1) {
-        std::vector<GDataType> results;
-        if (!chunks.empty())
-            results.push_back(reduceFn(chunks.front()));
-        return results;
-    }
-    // The helpers are asked for at once, and the caller starts on the first
-    // chunk without waiting for any of them: a helper slow to wake leaves
-    // its chunk to whoever is free first. The caller waits only for chunks
-    // another thread has already begun, so a reduction run on a pool thread
-    // finishes even when every other pool thread is busy.
-    const auto job = std::make_shared<Job>(chunks);
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int helpers = std::min(int(chunks.size()) - 1, std::max(1, pool->maxThreadCount()));
+    helpers = std::min(helpers, std::max(1, pool->maxThreadCount()));
     post(job, helpers);
     for (int i = 0; i < helpers; ++i)
         pool->start(helpOne);
@@ -895,11 +900,33 @@ std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
     return std::move(job->results);
 }
 
+} // namespace
+
+std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks)
+{
+    if (chunks.size() <= 1) {
+        std::vector<GDataType> results;
+        if (!chunks.empty())
+            results.push_back(reduceFn(chunks.front()));
+        return results;
+    }
+    const auto job = std::make_shared<Job>(chunks);
+    return runShared(job, int(chunks.size()) - 1);
+}
+
+GDataType reduceShared(const GDataType& chunk, int stretches)
+{
+    if (cutCount(chunk, stretches) <= 1)
+        return reduceFn(chunk);
+    const std::vector<GDataType> one{chunk};
+    const auto job = std::make_shared<Job>(one, stretches);
+    return std::move(runShared(job, cutCount(chunk, stretches) - 1).front());
+}
+
 GDataType reduceInStretches(const GDataType& chunk, int stretches)
 {
-    const int n = chunk.stride > 0 ? chunk.count / chunk.stride : 0;
-    const int count = std::clamp(std::min(stretches, n / 4), 1, std::max(1, n));
-    if (count <= 1 || !(chunk.tolerance > 0))
+    const int count = cutCount(chunk, stretches);
+    if (count <= 1)
         return reduceFn(chunk);
     std::vector<Stretch> all;
     cutInto(all, chunk, count);

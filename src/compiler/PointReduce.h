@@ -32,6 +32,10 @@ void reduceFn(const GDataType& chunk, GDataType& out);
 // share a large chunk's work (any count of 1 or more, however short they
 // get): the same floats.
 GDataType reduceInStretches(const GDataType& chunk, int stretches);
+// The same worked in up to `stretches` stretches shared with the pool's
+// helpers, as reduceEach shares a large chunk's work: the same floats;
+// waits for the result.
+GDataType reduceShared(const GDataType& chunk, int stretches);
 // Appends part's floats to result and takes part's stride, dims and
 // tolerance.
 void mergeFn(GDataType& result, const GDataType& part);

@@ -25,6 +25,11 @@ struct Run {
 
 void work(const std::shared_ptr<Run>& run)
 {
+    // The caller set the run up under the lock: taken here, that is seen to
+    // come first by tools that do not see the pool's own hand-over.
+    {
+        const std::lock_guard<std::mutex> lock(run->mutex);
+    }
     int doneHere = 0;
     bool failedHere = false;
     for (int i = run->next.fetch_add(1); i < run->n; i = run->next.fetch_add(1)) {
@@ -51,8 +56,11 @@ bool JobShare::run(int n, int threads, Helpers helpers, const std::function<void
     if (n <= 0)
         return true;
     auto shared = std::make_shared<Run>();
-    shared->n = n;
-    shared->job = &job;
+    {
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->n = n;
+        shared->job = &job;
+    }
     try {
         for (int t = 1; t < threads && t < n; ++t) {
             if (helpers == Helpers::Pool)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -225,4 +226,38 @@ TEST(BitDefType, FlagsChangeOnlyTheirOwnBit)
     def.getCarveData(QUALITY_BEST, &vel, stepover);
     EXPECT_EQ(stepover, 0);
     EXPECT_EQ(vel.vel0, 0.0f);
+}
+
+// A vector feed brought on by skip answers every later call as the feed
+// that made all the calls does: the velocity a skipped miss left cached is
+// worked out at the origin of that call, not the origin of the later one.
+TEST(BitFeed, AVectorFeedSkippedAheadAnswersAsTheFeedThatMadeTheCalls)
+{
+    Bit bit;
+    bit.description.maxDepth = 1.0f;
+    bit.description.vectorVel = table(0, 2.0f, 1.0f, 1.0f, 0, 0);
+    bit.description.velocityMode = 1;
+    struct Call {
+        float origin, depth;
+    };
+    // Runs of near depths (answered from the cache), jumps, a depth of 0
+    // (an empty cache), not a number, and a new origin with the cached depth
+    // still near.
+    const std::vector<Call> calls = {
+        {0, 0.5f},     {0, 0.52f},   {0, 0.54f}, {0, 0.6f},    {0.25f, 0.61f}, {0.25f, 0.62f},
+        {0.25f, 0.9f}, {0.25f, 0.0f}, {0, 0.01f}, {0, std::nanf("")}, {0, 0.3f},  {0.5f, 0.31f},
+        {0.5f, 0.7f},  {0, 0.71f},   {0, 0.72f}, {0.25f, 0.2f}, {0.25f, 0.19f}, {0, 0.18f}};
+    for (size_t skipped = 0; skipped <= calls.size(); ++skipped) {
+        SCOPED_TRACE(skipped);
+        Bit::VectorFeed all(bit), ahead(bit);
+        for (size_t k = 0; k < calls.size(); ++k) {
+            all.setRelativeOrigin(true, calls[k].origin);
+            ahead.setRelativeOrigin(true, calls[k].origin);
+            const float want = all.velocity(calls[k].depth);
+            if (k < skipped)
+                ahead.skip(calls[k].depth);
+            else
+                EXPECT_EQ(ahead.velocity(calls[k].depth), want) << "call " << k;
+        }
+    }
 }

@@ -151,7 +151,9 @@ protected:
 
     // Eight outlines that qualify (two bits, depths and clean passes of
     // their own) and three that do not: an inset, a profile, no bit.
-    std::vector<Carving*> outlines(RoutBoard& board)
+    // With `longLast`, a ninth that qualifies and is several times as long
+    // as the others put together comes last: the helpers take it first.
+    std::vector<Carving*> outlines(RoutBoard& board, bool longLast = false)
     {
         std::vector<Carving*> out;
         auto add = [&](double x, double y, double w, double h) {
@@ -177,6 +179,11 @@ protected:
         profiled->defaultCut->profile = CutProfile::Leaf;
         Carving* bare = add(280, 250, 100, 60);
         bare->defaultCut->bit = nullptr;
+        if (longLast) {
+            Carving* big = add(8, 8, 620, 460);
+            big->defaultCut->bit = &mill;
+            big->defaultCut->depth = 3;
+        }
         for (Carving* c : out) {
             if (c->dirty)
                 c->updateCarving(0);
@@ -187,7 +194,8 @@ protected:
 
     // One compile's walk of the face: the outlines' paths built ahead, then
     // each outline's turn; `between` runs after the walks have started.
-    Outcome walk(bool ahead, int factor, bool rotary, const std::function<void(std::vector<Carving*>&)>& between)
+    Outcome walk(bool ahead, int factor, bool rotary, const std::function<void(std::vector<Carving*>&)>& between,
+                 bool longLast = false)
     {
         CarvingWalkAhead::enabled = ahead;
         CarvingWalkAhead::awaitHelpers = true;
@@ -197,7 +205,7 @@ protected:
         board.rotary = rotary;
         TraceScript script(true);
         board.activeScript = &script;
-        std::vector<Carving*> all = outlines(board);
+        std::vector<Carving*> all = outlines(board, longLast);
         for (Carving* c : all)
             EXPECT_FALSE(c->dirty || c->smPathStale || !c->smPath);
         Carving::prepareRoutPaths(all, 32);
@@ -222,16 +230,19 @@ TEST_F(WalkAhead, TheBuilderAndTheBoardSeeWhatTheWalksInTurnHandThem)
     struct Case {
         int factor;
         bool rotary;
+        bool longLast;
         const char* label;
     };
-    for (const Case& k : {Case{1, false, "cells of one unit"}, Case{4, false, "cells of four units"},
-                          Case{1, true, "rotary"}}) {
+    for (const Case& k : {Case{1, false, false, "cells of one unit"}, Case{4, false, false, "cells of four units"},
+                          Case{1, true, false, "rotary"},
+                          Case{1, false, true, "a long outline last, walked first"}}) {
         SCOPED_TRACE(k.label);
-        const Outcome inTurn = walk(false, k.factor, k.rotary, nullptr);
-        const Outcome ahead = walk(true, k.factor, k.rotary, nullptr);
+        const Outcome inTurn = walk(false, k.factor, k.rotary, nullptr, k.longLast);
+        const Outcome ahead = walk(true, k.factor, k.rotary, nullptr, k.longLast);
+        const int qualifying = k.longLast ? 9 : 8;
         EXPECT_EQ(inTurn.taken, 0);
-        EXPECT_EQ(ahead.taken, 8);
-        EXPECT_EQ(ahead.commits, 8);
+        EXPECT_EQ(ahead.taken, qualifying);
+        EXPECT_EQ(ahead.commits, qualifying);
         ASSERT_GT(inTurn.log.size(), 1000u);
         ASSERT_GT(inTurn.routs.size(), 100u);
         EXPECT_TRUE(ahead.log == inTurn.log);
@@ -255,6 +266,23 @@ TEST_F(WalkAhead, AWalkThatNoLongerFitsItsOutlineIsDropped)
     EXPECT_EQ(ahead.commits, 5);
     EXPECT_TRUE(ahead.log == inTurn.log);
     EXPECT_TRUE(ahead.routs == inTurn.routs);
+
+    // The long outline the helpers walk first, given a new depth once its
+    // walk has begun, and then hidden: no turn asks for its walk.
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "the long outline hidden" : "the long outline deeper");
+        auto changeLong = [&](std::vector<Carving*>& all) {
+            change(all);
+            all.back()->defaultCut->depth = 5;
+            all.back()->hidden = hide;
+        };
+        const Outcome longInTurn = walk(false, 1, false, changeLong, true);
+        const Outcome longAhead = walk(true, 1, false, changeLong, true);
+        EXPECT_EQ(longAhead.taken, hide ? 7 : 8);
+        EXPECT_EQ(longAhead.commits, 5);
+        EXPECT_TRUE(longAhead.log == longInTurn.log);
+        EXPECT_TRUE(longAhead.routs == longInTurn.routs);
+    }
 }
 
 TEST_F(WalkAhead, NothingIsWalkedAheadForABuilderWithoutDetachedCuts)

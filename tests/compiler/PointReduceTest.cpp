@@ -286,6 +286,15 @@ TEST(PointReduceReference, StretchesKeepTheSamePoints)
                             << " tolerance " << tol << " in " << stretches << " stretches: " << got.count / l.stride
                             << " points kept, " << whole.count / l.stride << " by the whole chunk";
                         EXPECT_EQ(got.stride, l.stride);
+                        // The same stretches shared with the pool's helpers.
+                        const GDataType shared = reduceShared(chunk, stretches);
+                        EXPECT_TRUE(sameFloats(shared, want))
+                            << "amortise " << amortise << " kind " << kind << " stride " << l.stride
+                            << " tolerance " << tol << " shared in " << stretches
+                            << " stretches: " << shared.count / l.stride << " points kept, "
+                            << whole.count / l.stride << " by the whole chunk";
+                        EXPECT_EQ(shared.stride, l.stride);
+                        EXPECT_EQ(shared.dims, l.dims);
                     }
                 }
     }

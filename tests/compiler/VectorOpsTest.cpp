@@ -767,9 +767,11 @@ TEST_F(VectorOps, ARunOfCutsTurnsLogsItsLinesAsOneMessage)
 // the log are those of the cuts made one by one in their turns. Two bits
 // (one with relative feeds), clean passes, single full-depth passes, depth
 // offsets, lifts, flushes and a laser are mixed in, and every path is long
-// enough to be thinned and reduced. A pocket collected last is cleared
-// before the cuts over it, and lifts them: their plans made as they were
-// collected must not be used.
+// enough to be thinned and reduced; four are long enough for their passes
+// to be worked out side by side, one of them with a clean pass and three
+// with the relative feeds. A pocket collected last is cleared before the
+// cuts over it, and lifts them: their plans made as they were collected
+// must not be used.
 TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
 {
     auto second = makeBit(8, 0.125f, Bit::BallnoseType, Bit::Ballnose);
@@ -797,11 +799,15 @@ TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
             const unsigned short flags = (k % 4 == 0 ? VectorElement::CleanPass : 0) |
                                          (k % 9 == 2 ? VectorElement::SingleFullDepth : 0);
             script->vectorBegin(b, flags, k % 5 == 1 ? 3.2 : 0);
-            for (int i = 0; i < 900; ++i) {
-                const double t = i / 900.0 * 6.283185307179586;
+            const int points = k % 8 == 3 || k == 8 ? 7000 : 900;
+            for (int i = 0; i < points; ++i) {
+                const double t = i / double(points) * 6.283185307179586;
                 const double x = 20 + 12 * k + 8 * std::cos(t) + 0.3 * std::sin(17 * t);
                 const double y = 120 + 60 * std::sin(t);
-                const double depth = i % 97 < 6 ? 0 : 4 + 10 * (0.5 + 0.5 * std::sin(3 * t + k));
+                // A long cut starts cutting at once: its passes' first feeds
+                // come from the cache the pass before left.
+                const bool gap = (i + (points > 900 ? 40 : 0)) % 97 < 6;
+                const double depth = gap ? 0 : 4 + 10 * (0.5 + 0.5 * std::sin(3 * t + k));
                 script->vectorOptimal(x, y, depth, k % 2 ? 0.25 * std::sin(t) : 0);
                 if (i % 300 == 299)
                     script->vectorFlush();
