@@ -81,6 +81,19 @@ public:
     // Before the builder writes the current element again: a plan made of
     // it since sealCurrent is dropped.
     void writable(const CutElement* element);
+    // Before a walk's helper threads start filling detached vector cuts (on
+    // the builder's thread): the piece can take their plans from them.
+    void readySealedPlans();
+    // A detached vector cut a walk has filled and closed on a helper thread:
+    // nothing writes it before its commit, so its plan can start now, from
+    // any thread, while the walk goes on.
+    void sealDetached(const VectorElement* element, const Bit* bit);
+    // A detached cut dropped without its commit (from any thread): its plan
+    // goes first.
+    void dropDetached(const VectorElement* element);
+    // A detached cut's commit: added as addElement adds a cut; sealed
+    // already, it stays current as sealCurrent leaves one.
+    void addDetached(VectorElement* element);
 
     int width() const;
     int height() const;
@@ -317,6 +330,9 @@ public:
     static bool planSealedVectors;
     // How many turns took a plan made of their sealed element (diagnostics).
     static std::atomic<int> sealedPlansTaken;
+    // How many detached cuts had their plans queued as their walks closed
+    // them (diagnostics).
+    static std::atomic<int> detachedPlansQueued;
     // Whether plans are made ahead of the turns at all: the builder's own
     // generator, every diagnostic that logs or numbers files as an element
     // is made off.
@@ -466,6 +482,10 @@ private:
     // The ordering may still lift it over an earlier pocket: that drops its
     // plan first (_dropSealedPlan).
     void _seal(CutElement* element);
+    // Queues the plan of a vector cut nothing writes again; the sealed plans
+    // are set up first only with `create` (the builder's thread). False when
+    // it is made in its turn.
+    bool _queueSealed(const VectorElement* e, const Bit* bit, bool create);
     void _dropSealedPlan(const CutElement* element);
     // Waits for the helpers of the sealed plans and drops those not taken.
     void _finishSealedPlans();

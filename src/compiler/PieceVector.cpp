@@ -447,6 +447,7 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
 bool Piece::planVectorsAhead = true;
 bool Piece::planSealedVectors = true;
 std::atomic<int> Piece::sealedPlansTaken{0};
+std::atomic<int> Piece::detachedPlansQueued{0};
 
 namespace {
 
@@ -473,26 +474,60 @@ void Piece::_seal(CutElement* element)
         _sealRaster(static_cast<RasterElement*>(element));
         return;
     }
-    if (!planSealedVectors || !element ||
-        !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket))
+    if (!element || !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket))
         return;
     const auto* e = static_cast<const VectorElement*>(element);
-    const Bit* bit = e->bitEntry ? e->bitEntry->bit : nullptr;
-    if (e->points.isEmpty() || !bit || bit->description.toolType == Bit::Laser || !_plansAhead())
-        return;
+    _queueSealed(e, e->bitEntry ? e->bitEntry->bit : nullptr, true);
+}
+
+bool Piece::_queueSealed(const VectorElement* e, const Bit* bit, bool create)
+{
+    if (!planSealedVectors || e->points.isEmpty() || !bit || bit->description.toolType == Bit::Laser ||
+        !_plansAhead())
+        return false;
     const VectorSchedule s = _vectorSchedule(*e, *bit);
     if (s.status != VectorSchedule::Ok || s.laser)
-        return;
+        return false;
+    if (!_sealed) {
+        if (!create)
+            return false;
+        readySealedPlans();
+    }
+    return _sealed->add({e, bit, s}, e->points.size() * std::max(1, s.passes));
+}
+
+void Piece::readySealedPlans()
+{
     // While the outlines are walked ahead the walk holds seven threads and
     // the render one: the plans take up to seven more, and the rest of the
     // cores once the walk has let its own go (vectorWalkDone). A builder
     // that replays a walked cut every 6 us or so outruns them (a plan takes
     // 100 us or more): a backlog left at the walk's end runs into the
     // render's closing work.
-    if (!_sealed)
+    if (!_sealed && planSealedVectors && _plansAhead())
         _sealed = std::make_shared<SealedVectorPlans>(
             *this, int(std::min<unsigned>(8, RowThreads::hardwareThreads())) - 1, PlanPoints);
-    _sealed->add({e, bit, s}, e->points.size() * std::max(1, s.passes));
+}
+
+void Piece::sealDetached(const VectorElement* element, const Bit* bit)
+{
+    if (element && (element->kind == CutElement::Vector || element->kind == CutElement::Pocket) &&
+        _queueSealed(element, bit, false))
+        ++detachedPlansQueued;
+}
+
+void Piece::dropDetached(const VectorElement* element)
+{
+    _dropSealedPlan(element);
+}
+
+void Piece::addDetached(VectorElement* element)
+{
+    addElement(element);
+    // Sealed at its walk's end, it is current as sealCurrent leaves a cut: a
+    // later write drops its plan, and the next cut does not seal it again.
+    if (_sealed && _sealed->holds(element))
+        _sealedCurrent = element;
 }
 
 void Piece::_dropSealedPlan(const CutElement* element)

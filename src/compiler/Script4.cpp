@@ -509,8 +509,20 @@ public:
 
     void close() override
     {
-        for (Cut& c : cuts)
+        // Written whole: each piece's plan of its cut can start now, while
+        // the walk goes on.
+        for (Cut& c : cuts) {
             Script4::_endVector(c.element.get(), c.clip);
+            c.piece->sealDetached(c.element.get(), bit);
+        }
+    }
+
+    ~DetachedVector() override
+    {
+        // A cut never committed goes with the section: its plan first.
+        for (Cut& c : cuts)
+            if (c.element)
+                c.piece->dropDetached(c.element.get());
     }
 
     const Script4* owner = nullptr;
@@ -533,6 +545,8 @@ std::unique_ptr<CarvingScript::Section> Script4::vectorSection(Bit* bit, unsigne
         e->bandShiftY = _bandShift(p.board);
         setScales(e.get(), p.board);
         section->cuts.push_back({&p, std::move(e), _vectorClip(p.board)});
+        // Before the walk's helpers start: they hand the piece the plans.
+        p.readySealedPlans();
     });
     return section;
 }
@@ -553,7 +567,7 @@ void Script4::vectorCommit(std::unique_ptr<CarvingScript::Section> section)
     for (DetachedVector::Cut& c : detached->cuts) {
         VectorElement* e = c.element.release();
         e->bitEntry = c.piece->addBit(detached->bit);
-        c.piece->addElement(e);
+        c.piece->addDetached(e);
     }
 }
 

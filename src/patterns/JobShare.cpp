@@ -1,7 +1,7 @@
 // Numbered jobs on the calling thread and helper threads.
 #include "patterns/JobShare.h"
 
-#include <QThreadPool>
+#include "core/QueuedCall.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -25,11 +25,6 @@ struct Run {
 
 void work(const std::shared_ptr<Run>& run)
 {
-    // The caller set the run up under the lock: taken here, that is seen to
-    // come first by tools that do not see the pool's own hand-over.
-    {
-        const std::lock_guard<std::mutex> lock(run->mutex);
-    }
     int doneHere = 0;
     bool failedHere = false;
     for (int i = run->next.fetch_add(1); i < run->n; i = run->next.fetch_add(1)) {
@@ -56,17 +51,18 @@ bool JobShare::run(int n, int threads, Helpers helpers, const std::function<void
     if (n <= 0)
         return true;
     auto shared = std::make_shared<Run>();
-    {
-        const std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->n = n;
-        shared->job = &job;
-    }
+    shared->n = n;
+    shared->job = &job;
     try {
         for (int t = 1; t < threads && t < n; ++t) {
-            if (helpers == Helpers::Pool)
-                QThreadPool::globalInstance()->start([shared] { work(shared); });
-            else
+            // The pool's hand-over goes through the queued call's lock, which
+            // orders the set-up above before a helper's first read of it.
+            if (helpers == Helpers::Pool) {
+                if (!QueuedCall::startInPool([shared] { work(shared); }))
+                    break;
+            } else {
                 std::thread([shared] { work(shared); }).detach();
+            }
         }
     } catch (...) {
         // Fewer helpers: the calling thread takes what is left.

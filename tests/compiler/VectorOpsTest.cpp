@@ -913,6 +913,85 @@ TEST_F(VectorOps, TheWalksEndSealsTheCutInHandAndALaterWriteStillCounts)
     }
 }
 
+// A cut a walk fills off the builder (a detached section) is planned once
+// the walk closes it, before its commit; what comes to it after still
+// counts: more points once it is committed (its plan goes and is made
+// again), or its section dropped without a commit (its plan goes with it,
+// and no later cut takes it). The program and the log are those of cuts
+// made in turn.
+TEST_F(VectorOps, ADetachedCutIsPlannedAtItsCloseAndWhatComesAfterStillCounts)
+{
+    enum After { Committed, WrittenAfter, Dropped };
+    auto compile = [&](bool ahead, After after) {
+        Piece::planVectorsAhead = ahead;
+        Piece::planSealedVectors = ahead;
+        Piece::sealedPlansTaken = 0;
+        Piece::detachedPlansQueued = 0;
+        script.reset();
+        compileLog().clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        start();
+        line(0, 12, 3);
+        for (int k = 0; k < 3; ++k) {
+            std::unique_ptr<CarvingScript::Section> section =
+                script->vectorSection(bit.get(), k == 1 ? VectorElement::CleanPass : 0, 0);
+            EXPECT_TRUE(section);
+            if (!section)
+                break;
+            std::vector<double> xs, ys;
+            for (int i = 0; i < 600; ++i) {
+                xs.push_back(20 + 0.2 * i);
+                ys.push_back(40 + 20 * k + 3 * std::sin(i * 0.05));
+            }
+            section->run(xs.data(), ys.data(), 300, 6 + k, 0);
+            section->flush();
+            section->run(xs.data() + 300, ys.data() + 300, 300, 8, 0);
+            section->close();
+            // Time for a helper to start the plan.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (after == Dropped && k == 1) {
+                section.reset();
+                continue;
+            }
+            script->vectorCommit(std::move(section));
+        }
+        if (after == WrittenAfter) {
+            for (int i = 0; i < 200; ++i)
+                script->vectorOptimal(140 - 0.3 * i, 90 + 2 * std::cos(i * 0.1), 9, 0);
+            script->vectorFlush();
+            script->vectorEnd();
+        }
+        line(0, 12, 3);
+        const QByteArray program = script->data();
+        qInstallMessageHandler(before);
+        Piece::planVectorsAhead = true;
+        Piece::planSealedVectors = true;
+        return std::make_tuple(program, compileLog(), Piece::sealedPlansTaken.load(),
+                               Piece::detachedPlansQueued.load());
+    };
+    const struct {
+        After after;
+        const char* what;
+        int taken; // plans made ahead and used
+    } cases[] = {{Committed, "committed", 5},
+                 {WrittenAfter, "more points once committed", 5},
+                 {Dropped, "a section dropped", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [inTurn, inTurnLog, none, noneQueued] = compile(false, c.after);
+        ASSERT_FALSE(inTurn.isEmpty()) << qPrintable(script->errorText());
+        EXPECT_EQ(none, 0);
+        EXPECT_EQ(noneQueued, 0);
+        const auto [ahead, aheadLog, taken, queued] = compile(true, c.after);
+        EXPECT_EQ(withoutTime(ahead), withoutTime(inTurn));
+        EXPECT_EQ(aheadLog, inTurnLog);
+        EXPECT_EQ(taken, c.taken);
+        // Every section was planned at its close.
+        EXPECT_EQ(queued, 3);
+        EXPECT_EQ(readOps(ahead).size(), c.after == Dropped ? 4u : 5u);
+    }
+}
+
 } // namespace
 
 } // namespace vectoropstest
