@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <QDebug>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -19,7 +21,125 @@ bool sameTool(const BitEntry* a, const BitEntry* b)
     return a && b && a->sameTool(b);
 }
 
+// Coordinates within this of 0, the distances between points stay well below
+// 2^31: the cut distance's 32 bits are then the whole distance.
+constexpr int GridReach = 1 << 29;
+
+bool withinReach(const CutPoint& p)
+{
+    return std::abs(p.x) < GridReach && std::abs(p.y) < GridReach;
+}
+
+// Points in the cells of a square grid, taken one at a time as the nearest
+// to a point by the cut distance, the first in the list of equals: what a
+// scan of every point left, in list order, answers, in about constant time a
+// take. A cell r rings away from the point's (clamped) cell is at least
+// (r - 1) cells plus one unit away along the axis it is r away in, so the
+// rings end once that passes the best distance found (ties may still lie at
+// it).
+class NearestGrid {
+public:
+    explicit NearestGrid(const std::vector<CutPoint>& points) : _points(points)
+    {
+        long long x1 = 0, y1 = 0;
+        for (size_t k = 0; k < points.size(); ++k) {
+            const CutPoint& p = points[k];
+            if (k == 0 || p.x < _x0)
+                _x0 = p.x;
+            if (k == 0 || p.y < _y0)
+                _y0 = p.y;
+            if (k == 0 || p.x > x1)
+                x1 = p.x;
+            if (k == 0 || p.y > y1)
+                y1 = p.y;
+        }
+        const long long side = std::max<long long>(1, std::llround(std::ceil(std::sqrt(double(points.size())))));
+        const long long span = std::max(x1 - _x0, y1 - _y0) + 1;
+        _cell = std::max<long long>(1, (span + side - 1) / side);
+        _columns = int((x1 - _x0) / _cell) + 1;
+        _rows = int((y1 - _y0) / _cell) + 1;
+        _cells.resize(size_t(_columns) * size_t(_rows));
+        for (size_t k = 0; k < points.size(); ++k)
+            _cells[_cellOf(points[k])].push_back(int(k));
+    }
+
+    // The nearest point left to ref (the first of equals), which is taken.
+    int take(const CutPoint& ref)
+    {
+        const int cx = _clamp(ref.x, _x0, _columns), cy = _clamp(ref.y, _y0, _rows);
+        int best = -1;
+        uint32_t bestD = 0;
+        auto look = [&](int column, int row) {
+            if (column < 0 || row < 0 || column >= _columns || row >= _rows)
+                return;
+            for (const int k : _cells[size_t(row) * size_t(_columns) + size_t(column)]) {
+                const uint32_t d = cutDistance(_points[size_t(k)], ref);
+                if (best < 0 || d < bestD || (d == bestD && k < best)) {
+                    best = k;
+                    bestD = d;
+                }
+            }
+        };
+        const int rings = std::max(_columns, _rows);
+        for (int r = 0; r <= rings; ++r) {
+            if (best >= 0 && r > 0 && (long long)(r - 1) * _cell + 1 > (long long)bestD)
+                break;
+            if (r == 0) {
+                look(cx, cy);
+                continue;
+            }
+            for (int column = cx - r; column <= cx + r; ++column) {
+                look(column, cy - r);
+                look(column, cy + r);
+            }
+            for (int row = cy - r + 1; row <= cy + r - 1; ++row) {
+                look(cx - r, row);
+                look(cx + r, row);
+            }
+        }
+        if (best >= 0) {
+            std::vector<int>& in = _cells[_cellOf(_points[size_t(best)])];
+            in.erase(std::find(in.begin(), in.end(), best));
+        }
+        return best;
+    }
+
+    // The points not yet taken, in list order.
+    std::vector<int> left() const
+    {
+        std::vector<int> out;
+        for (const std::vector<int>& in : _cells)
+            out.insert(out.end(), in.begin(), in.end());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    // The cell along one axis of a coordinate, the nearest one for a
+    // coordinate off the grid.
+    int _clamp(long long v, long long origin, int count) const
+    {
+        if (v < origin)
+            return 0;
+        return int(std::min<long long>((v - origin) / _cell, count - 1));
+    }
+    size_t _cellOf(const CutPoint& p) const
+    {
+        return size_t((p.y - _y0) / _cell) * size_t(_columns) + size_t((p.x - _x0) / _cell);
+    }
+
+    const std::vector<CutPoint>& _points;
+    long long _x0 = 0, _y0 = 0, _cell = 1;
+    int _columns = 1, _rows = 1;
+    std::vector<std::vector<int>> _cells;
+};
+
+// Faces with fewer cuts of one tool are ordered by the plain scan.
+constexpr size_t GridFrom = 64;
+
 } // namespace
+
+bool OrderCutList::nearestByGrid = true;
 
 void OrderCutList::ToolMap::append(BitEntry* key, CutElement* element)
 {
@@ -117,6 +237,39 @@ void OrderCutList::sortByDist(List list, CutElement*& last, Done* done)
         items.push_back({e, rotary ? e->endPoint() : e->startPoint(), tool, e->kind == CutElement::Pocket, true});
     }
     list.clear();
+    // One tool, no pocket and nothing waiting: the nearest start by the
+    // distance alone, the first of equals, found in a grid of the starts.
+    bool plain = !done && tools.size() == 1 && items.size() >= GridFrom && nearestByGrid;
+    std::vector<CutPoint> starts;
+    if (plain) {
+        starts.reserve(items.size());
+        for (const Item& item : items) {
+            plain = plain && !item.pocket && withinReach(item.at);
+            starts.push_back(item.at);
+        }
+    }
+    if (plain) {
+        NearestGrid grid(starts);
+        size_t left = items.size();
+        for (; left > 0; --left) {
+            CutPoint ref;
+            if (last)
+                ref = rotary ? last->startPoint() : last->endPoint();
+            else if (rotary)
+                ref = {startX, 0, 0};
+            // Too far off for the grid's distances: the rest by the scan.
+            if (!withinReach(ref))
+                break;
+            CutElement* picked = items[size_t(grid.take(ref))].element;
+            ordered.append(picked);
+            last = picked;
+        }
+        std::vector<Item> rest;
+        if (left > 0)
+            for (const int k : grid.left())
+                rest.push_back(items[size_t(k)]);
+        items.swap(rest);
+    }
     // Whether each tool is the last element's, for the tool of the last pick.
     std::vector<char> same(tools.size(), 0);
     const BitEntry* sameFor = nullptr;

@@ -48,6 +48,9 @@ public:
     };
 
     OrderCutList(bool rotary, int startX) : rotary(rotary), startX(startX) {}
+    // Off: the nearest next is found by scanning every cut left (tests
+    // compare the two ways).
+    static bool nearestByGrid;
     ~OrderCutList();
     OrderCutList(const OrderCutList&) = delete;
     OrderCutList& operator=(const OrderCutList&) = delete;

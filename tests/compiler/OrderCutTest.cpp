@@ -8,6 +8,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 namespace ordercuttest {
@@ -381,6 +382,41 @@ TEST(OrderCutList, NearestNextOnRandomFaces)
         for (BitEntry* key : keys)
             expected += nearestNext(byTool[key], last, rotary, 7, deps);
         ASSERT_EQ(order(in, rotary, 7), expected) << "round " << round << ", " << n << " elements";
+    }
+}
+
+// Large faces of one tool without pockets, whose nearest next comes from a
+// grid of the starts: crowded starts with many equal distances and repeated
+// points, sparse ones, flat and rotary, the first reference off the starts,
+// and coordinates too far apart for the grid (ordered by the scan from the
+// first such reference on). The order is the reference rule's.
+TEST(OrderCutList, NearestNextOnLargeFacesOfOneTool)
+{
+    QRandomGenerator random(2027);
+    for (int round = 0; round < 80; ++round) {
+        Work w;
+        const bool rotary = round % 3 == 2;
+        const bool far = round % 10 == 7;
+        BitEntry* t = w.tool(1, 0.25f);
+        const int spread = std::array<int, 4>{6, 40, 700, 100000}[size_t(round % 4)];
+        const int n = 64 + int(random.bounded(500));
+        QList<CutElement*> in;
+        for (int i = 0; i < n; ++i) {
+            auto at = [&] { return 50 + int(random.bounded(spread)); };
+            int x0 = at(), y0 = at(), x1 = at(), y1 = at();
+            if (far && i == n / 2) {
+                x1 = 1 << 30;
+                y1 = -(1 << 30);
+            }
+            in.append(w.vec(t, x0, y0, x1, y1, 1 + random.bounded(12)));
+        }
+        CutElement* last = nullptr;
+        const QList<CutElement*> expected = nearestNext(in, last, rotary, 7, {});
+        ASSERT_EQ(order(in, rotary, 7), expected) << "round " << round << ", " << n << " elements";
+        OrderCutList::nearestByGrid = false;
+        const QList<CutElement*> scanned = order(in, rotary, 7);
+        OrderCutList::nearestByGrid = true;
+        ASSERT_EQ(scanned, expected) << "round " << round;
     }
 }
 
