@@ -21,6 +21,7 @@
 #include <QPointF>
 #include <QSet>
 
+#include <memory>
 #include <vector>
 
 class Bit;
@@ -714,7 +715,15 @@ public:
     // compile's are 32 times finer than a preview's). Only outlines whose
     // smooth path is up to date and sound are taken; the others are built
     // in their turn as before.
-    static void prepareRoutPaths(const std::vector<Carving*>& carvings, int scale);
+    // The raster paths prepareRoutPaths would build for these outlines,
+    // built on helper threads from now on while the caller goes on with
+    // other work; prepareRoutPaths keeps those of the outlines still as they
+    // were. Only the helpers read the outlines' smooth paths meanwhile, and
+    // nothing is kept on a carving before then.
+    class RoutPathsAhead;
+    static std::shared_ptr<RoutPathsAhead> startRoutPaths(const std::vector<Carving*>& carvings, int scale);
+    static void prepareRoutPaths(const std::vector<Carving*>& carvings, int scale,
+                                 RoutPathsAhead* ahead = nullptr);
     // One section of a path walk, from the walk's position up to `end`
     // (whole units along the path); advances the walk without cutting when
     // there is no bit.
@@ -795,6 +804,13 @@ public:
         return !pathList.isEmpty() && pathListKey == smooth && pathListScale == scale;
     }
     static Path* _buildRoutPath(const SmPath& smooth, int scale);
+    // An outline's raster path to build from its smooth path as it was.
+    struct RoutPathJob;
+    // The outlines whose smooth path is up to date and sound and whose
+    // raster path at `scale` is not kept yet.
+    static std::vector<RoutPathJob> _routPathJobs(const std::vector<Carving*>& carvings, int scale);
+    // Builds the jobs' paths on every core, the longest first.
+    static void _buildRoutPaths(std::vector<RoutPathJob>& jobs, int scale);
     void _keepRoutPath(Path* path, const SmPath* smooth, int scale);
     // The walked length of each path of the list last routed; the copy of the
     // list keeps its paths alive, so a path's address names it.

@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -254,16 +256,32 @@ double Carving::profileDepth(const Cut* cut, int mirrorType, double t, double pa
     }
 }
 
-void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
+struct Carving::RoutPathJob {
+    Carving* carving;
+    const SmPath* smooth;
+    std::unique_ptr<Path> path;
+    // About how many points the path gets: its box's half perimeter.
+    double size;
+};
+
+class Carving::RoutPathsAhead {
+public:
+    RoutPathsAhead(std::vector<RoutPathJob> jobs, int scale) : jobs(std::move(jobs)), scale(scale) {}
+    ~RoutPathsAhead() { wait(); }
+    void wait()
+    {
+        if (helper.joinable())
+            helper.join();
+    }
+
+    std::vector<RoutPathJob> jobs;
+    const int scale;
+    std::thread helper;
+};
+
+std::vector<Carving::RoutPathJob> Carving::_routPathJobs(const std::vector<Carving*>& carvings, int scale)
 {
-    struct Job {
-        Carving* carving;
-        const SmPath* smooth;
-        Path* path;
-        // About how many points the path gets: its box's half perimeter.
-        double size;
-    };
-    std::vector<Job> jobs;
+    std::vector<RoutPathJob> jobs;
     for (Carving* c : carvings) {
         if (!c || !c->_board || c->dirty || c->smPathStale || !c->smPath || c->decorated ||
             !(c->_carvingType == VectorOutline || c->_carvingType == OvalOutline))
@@ -281,8 +299,11 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
             jobs.push_back({c, &p, nullptr, std::isfinite(size) ? size : 0.0});
         }
     }
-    if (jobs.size() < 2)
-        return;
+    return jobs;
+}
+
+void Carving::_buildRoutPaths(std::vector<RoutPathJob>& jobs, int scale)
+{
     // The longest paths are built first: one built last would keep every
     // other thread waiting for it.
     std::vector<int> order(jobs.size());
@@ -292,12 +313,46 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale)
                      [&jobs](int a, int b) { return jobs[size_t(a)].size > jobs[size_t(b)].size; });
     const int threads = static_cast<int>(std::max(1u, RowThreads::hardwareThreads()));
     JobShare::run(static_cast<int>(jobs.size()), threads, JobShare::Helpers::Pool, [&](int k) {
-        Job& job = jobs[size_t(order[size_t(k)])];
-        job.path = _buildRoutPath(*job.smooth, scale);
+        RoutPathJob& job = jobs[size_t(order[size_t(k)])];
+        job.path.reset(_buildRoutPath(*job.smooth, scale));
     });
-    for (const Job& job : jobs)
+}
+
+std::shared_ptr<Carving::RoutPathsAhead> Carving::startRoutPaths(const std::vector<Carving*>& carvings, int scale)
+{
+    std::vector<RoutPathJob> jobs = _routPathJobs(carvings, scale);
+    if (jobs.size() < 2)
+        return nullptr;
+    auto ahead = std::make_shared<RoutPathsAhead>(std::move(jobs), scale);
+    RoutPathsAhead* a = ahead.get();
+    try {
+        a->helper = std::thread([a] { _buildRoutPaths(a->jobs, a->scale); });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return ahead;
+}
+
+void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale, RoutPathsAhead* ahead)
+{
+    if (ahead && ahead->scale == scale) {
+        ahead->wait();
+        // Kept only where the outline is still as it was when taken.
+        for (RoutPathJob& job : ahead->jobs) {
+            Carving* c = job.carving;
+            if (job.path && !c->dirty && !c->smPathStale && c->smPath == job.smooth &&
+                !c->_routPathKept(c->smPath, scale))
+                c->_keepRoutPath(job.path.release(), job.smooth, scale);
+        }
+        ahead->jobs.clear();
+    }
+    std::vector<RoutPathJob> jobs = _routPathJobs(carvings, scale);
+    if (jobs.size() < 2)
+        return;
+    _buildRoutPaths(jobs, scale);
+    for (RoutPathJob& job : jobs)
         if (job.path)
-            job.carving->_keepRoutPath(job.path, job.smooth, scale);
+            job.carving->_keepRoutPath(job.path.release(), job.smooth, scale);
 }
 
 Path* Carving::_buildRoutPath(const SmPath& smooth, int scale)

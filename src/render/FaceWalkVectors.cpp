@@ -179,7 +179,26 @@ void walkPath(Board& board, Board::Face face, const Path& path, const PathCut& c
     }
 }
 
-void nonRasterAndPockets(Board& board, Board::Face face)
+std::vector<Carving*> outlines(Board& board, Board::Face face)
+{
+    std::vector<Carving*> out;
+    CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
+        auto* c = static_cast<Carving*>(node);
+        if (!c->hidden && !c->region && !rasterPattern(c))
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::shared_ptr<Carving::RoutPathsAhead> startRoutPaths(Board& board, Board::Face face)
+{
+    if (!board.boardScript())
+        return nullptr;
+    return Carving::startRoutPaths(outlines(board, face), 32);
+}
+
+void nonRasterAndPockets(Board& board, Board::Face face, Carving::RoutPathsAhead* paths)
 {
     BoardScript* script = board.boardScript();
     CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
@@ -188,17 +207,13 @@ void nonRasterAndPockets(Board& board, Board::Face face)
     {
         // The outlines' raster paths (a compile's are fine and slow to build,
         // and the render after a compile builds the preview's again) are
-        // built ahead on a few threads; each outline's turn finds its own.
-        // A compile then walks them ahead too, as far as it can.
-        std::vector<Carving*> outlines;
-        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
-            auto* c = static_cast<Carving*>(node);
-            if (!c->hidden && !c->region && !rasterPattern(c))
-                outlines.push_back(c);
-        }
-        Carving::prepareRoutPaths(outlines, script ? 32 : 1);
+        // built ahead on a few threads, a compile's from the start of its
+        // face; each outline's turn finds its own. A compile then walks them
+        // ahead too, as far as it can.
+        const std::vector<Carving*> walked = outlines(board, face);
+        Carving::prepareRoutPaths(walked, script ? 32 : 1, paths);
         if (script)
-            ahead = CarvingWalkAhead::start(outlines);
+            ahead = CarvingWalkAhead::start(walked);
     }
     for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
         auto* c = static_cast<Carving*>(node);
@@ -384,12 +399,12 @@ void vectorGroups(Board& board, Board::Face face, bool analysis)
     }
 }
 
-Timing run(Board& board, Board::Face face, bool analysis)
+Timing run(Board& board, Board::Face face, bool analysis, Carving::RoutPathsAhead* paths)
 {
     Timing t;
     QElapsedTimer clock;
     clock.start();
-    nonRasterAndPockets(board, face);
+    nonRasterAndPockets(board, face, paths);
     t.nonRasterMs = clock.restart();
     cutOuts(board, face);
     t.cutOutMs = clock.restart();

@@ -8,8 +8,12 @@
 #pragma once
 
 #include "board/Board.h"
+#include "carving/Carving.h"
 
 #include <QtGlobal>
+
+#include <memory>
+#include <vector>
 
 class Bit;
 class CarvingVectorGroup;
@@ -55,9 +59,17 @@ struct Timing {
     qint64 vectorGroupsMs = 0;
 };
 
-// The three phases in order.
-Timing run(Board& board, Board::Face face, bool analysis);
-void nonRasterAndPockets(Board& board, Board::Face face);
+// The outlines nonRasterAndPockets walks, in its order.
+std::vector<Carving*> outlines(Board& board, Board::Face face);
+// Starts building, on helper threads, the compile's raster paths of the
+// face's outlines while the render does its other work; null when not
+// compiling or nothing to build.
+std::shared_ptr<Carving::RoutPathsAhead> startRoutPaths(Board& board, Board::Face face);
+
+// The three phases in order; the outlines' raster paths come from `paths`
+// where they were built ahead.
+Timing run(Board& board, Board::Face face, bool analysis, Carving::RoutPathsAhead* paths = nullptr);
+void nonRasterAndPockets(Board& board, Board::Face face, Carving::RoutPathsAhead* paths = nullptr);
 void cutOuts(Board& board, Board::Face face);
 void vectorGroups(Board& board, Board::Face face, bool analysis);
 

@@ -411,6 +411,10 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
     if (!auxiliary || board.previewChanged) {
         FaceGrid& g = board.grids[face];
         Lists lists = buildLists(board, face);
+        // The outlines are up to date now: a compile's raster paths of them
+        // are built while the reliefs render, for the walk.
+        const std::shared_ptr<Carving::RoutPathsAhead> paths =
+            g.isEmpty() ? nullptr : FaceWalkVectors::startRoutPaths(board, face);
         const bool phases = phasesOn();
         QElapsedTimer phase;
         phase.start();
@@ -443,7 +447,7 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             board.buildPocketFloors();
             const FaceWalkVectors::Timing vt = RenderBody::stopped(board)
                                                    ? FaceWalkVectors::Timing()
-                                                   : FaceWalkVectors::run(board, face, analysis);
+                                                   : FaceWalkVectors::run(board, face, analysis, paths.get());
             if (board.rotary)
                 rotaryFinish(board, face);
             if (phases) {

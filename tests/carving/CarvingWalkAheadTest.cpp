@@ -8,6 +8,8 @@
 #include "carving/CarvingScript.h"
 #include "carving/CarvingWalkAhead.h"
 #include "carving/Cut.h"
+#include "geometry/Path.h"
+#include "paths/SmPath.h"
 
 #include "bits/Bit.h"
 
@@ -282,6 +284,60 @@ TEST_F(WalkAhead, AWalkThatNoLongerFitsItsOutlineIsDropped)
         EXPECT_EQ(longAhead.commits, 5);
         EXPECT_TRUE(longAhead.log == longInTurn.log);
         EXPECT_TRUE(longAhead.routs == longInTurn.routs);
+    }
+}
+
+// The outlines' raster paths built on helpers while the render goes on are
+// the paths built in turn; an outline changed after the start keeps none of
+// them, and one with a new smooth path gets its path built from that.
+TEST_F(WalkAhead, RoutPathsBuiltAheadAreThosePreparedInTurn)
+{
+    // Each outline's path at the compile's scale as x, y, z triples; none
+    // when it has no such path.
+    auto pathsOf = [](const std::vector<Carving*>& all) {
+        std::vector<std::vector<int>> out;
+        for (Carving* c : all) {
+            std::vector<int>& flat = out.emplace_back();
+            if (c->pathList.count() == 1 && c->pathList.at(0)->scale() == 32)
+                for (const Path::GridPoint& g : c->pathList.at(0)->gridPoints())
+                    flat.insert(flat.end(), {g.x, g.y, g.z});
+        }
+        return out;
+    };
+    RoutBoard inTurnBoard;
+    std::vector<Carving*> inTurn = outlines(inTurnBoard, true);
+    Carving::prepareRoutPaths(inTurn, 32);
+    const auto want = pathsOf(inTurn);
+    ASSERT_FALSE(want.front().empty());
+
+    RoutBoard board;
+    std::vector<Carving*> all = outlines(board, true);
+    // As in a render: a smooth path replaced meanwhile goes only after it.
+    SmPath::renderBegin();
+    const std::shared_ptr<Carving::RoutPathsAhead> ahead = Carving::startRoutPaths(all, 32);
+    ASSERT_TRUE(ahead);
+    // Changed while the helpers build: one outline made stale, two given the
+    // smooth paths of two others.
+    all[1]->smPathStale = true;
+    const std::pair<size_t, size_t> swapped[] = {{2, 0}, {3, 4}};
+    for (const auto& [k, from] : swapped) {
+        SmPath* replaced = new SmPath(*all[from]->smPath);
+        SmPath::retire(all[k]->smPath);
+        all[k]->smPath = replaced;
+    }
+    Carving::prepareRoutPaths(all, 32, ahead.get());
+    SmPath::renderEnd();
+    SmPath::flushRetired();
+    const auto got = pathsOf(all);
+    ASSERT_FALSE(want[2] == want[0]);
+    for (size_t k = 0; k < all.size(); ++k) {
+        SCOPED_TRACE(k);
+        if (k == 1)
+            EXPECT_TRUE(got[k].empty()) << "a stale outline is built in its turn";
+        else if (k == 2 || k == 3)
+            EXPECT_TRUE(got[k] == want[k == 2 ? 0 : 4]) << "built from its new smooth path";
+        else
+            EXPECT_TRUE(got[k] == want[k]);
     }
 }
 
