@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -217,7 +218,14 @@ public:
     class VectorFeed {
     public:
         explicit VectorFeed(const Bit& bit);
-        float velocity(float depth);
+        float velocity(float depth)
+        {
+            // A depth near the last one is answered from the cache in line:
+            // the paths ask for it at every point.
+            if (_cachedDepth > 0 && !_skipped && std::fabs(_cachedDepth - depth) <= 0.03125f)
+                return _cachedVelocity;
+            return _velocity(depth);
+        }
         // Leaves the cache as velocity(depth) would, without working the
         // velocity out: the next call that the cache answers works it out
         // then, at the origin of this call. A feed can so be brought to where
@@ -226,6 +234,8 @@ public:
         void setRelativeOrigin(bool on, float depth);
 
     private:
+        float _velocity(float depth);
+
         const Description* _description;
         VelTable _table;
         float _relativeOrigin = 0;

@@ -165,7 +165,7 @@ void Bit::setRelativeOrigin(bool on, float depth)
 
 Bit::VectorFeed::VectorFeed(const Bit& bit) : _description(&bit.description), _table(bit.description.vectorVel) {}
 
-float Bit::VectorFeed::velocity(float depth)
+float Bit::VectorFeed::_velocity(float depth)
 {
     // The same nearness rule as Bit::velocity's shared cache.
     if (_cachedDepth > 0 && std::fabs(_cachedDepth - depth) <= 0.03125f) {

@@ -719,7 +719,7 @@ public:
     // built on helper threads from now on while the caller goes on with
     // other work; prepareRoutPaths keeps those of the outlines still as they
     // were. Only the helpers read the outlines' smooth paths meanwhile, and
-    // nothing is kept on a carving before then.
+    // nothing is kept on a carving before then. Null when there is none.
     class RoutPathsAhead;
     static std::shared_ptr<RoutPathsAhead> startRoutPaths(const std::vector<Carving*>& carvings, int scale);
     static void prepareRoutPaths(const std::vector<Carving*>& carvings, int scale,

@@ -320,8 +320,9 @@ void Carving::_buildRoutPaths(std::vector<RoutPathJob>& jobs, int scale)
 
 std::shared_ptr<Carving::RoutPathsAhead> Carving::startRoutPaths(const std::vector<Carving*>& carvings, int scale)
 {
+    // Even one outline's path is worth building while the caller goes on.
     std::vector<RoutPathJob> jobs = _routPathJobs(carvings, scale);
-    if (jobs.size() < 2)
+    if (jobs.empty())
         return nullptr;
     auto ahead = std::make_shared<RoutPathsAhead>(std::move(jobs), scale);
     RoutPathsAhead* a = ahead.get();

@@ -243,11 +243,24 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     // Each is written below before it is read: the array is left uninitialised.
     const std::unique_ptr<Source[]> sources(new Source[static_cast<size_t>(n)]);
     const QList<TykMath::Point3d>& points = e->points;
-    for (qsizetype i = 0; i < n; ++i) {
-        const TykMath::Point3d& pt = points[i];
-        sources[size_t(i)] = {pt.x / upi, pt.y / upi,
-                              (i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0) / upi, pt.z / upi,
-                              !laser && i < e->skipDepths.size() ? e->skipDepths[i] / upi : 0.0};
+    auto inches = [&](auto toInches) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const TykMath::Point3d& pt = points[i];
+            sources[size_t(i)] = {toInches(pt.x), toInches(pt.y),
+                                  toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0), toInches(pt.z),
+                                  !laser && i < e->skipDepths.size() ? toInches(e->skipDepths[i]) : 0.0};
+        }
+    };
+    // Units over a power of two: the product by its reciprocal is the very
+    // quotient (both are the exact value rounded once) at a fraction of the
+    // division's cost.
+    const double unitsPerInch = upi;
+    int exponent = 0;
+    if (std::frexp(unitsPerInch, &exponent) == 0.5) {
+        const double perUnit = std::ldexp(1.0, 1 - exponent);
+        inches([perUnit](double v) { return v * perUnit; });
+    } else {
+        inches([unitsPerInch](double v) { return v / unitsPerInch; });
     }
     // Each pass writes at most its points, two approach points, the repeats
     // at its flushes and two retract points: the room is taken once and the
@@ -281,6 +294,19 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
             at.z = std::min(at.z, depthLimit + src.off);
         return at;
     };
+    // Whether a step of squared length step2 is shorter than distance (its
+    // square root below it), the root taken only where the squares are too
+    // close to tell.
+    auto shorter = [](double step2, double distance) {
+        if (distance > 1e-100 && distance < 1e100) {
+            const double limit = distance * distance;
+            if (step2 < limit * (1 - 1e-12))
+                return true;
+            if (step2 > limit * (1 + 1e-12))
+                return false;
+        }
+        return std::sqrt(step2) < distance;
+    };
     // Pass p into to, with the feed as the passes before left it; its lines
     // go to lines (in turn when null). Answers the points written.
     auto runPass = [&](int p, Bit::VectorFeed& feed, VelPoint* to, QStringList* lines) {
@@ -305,7 +331,10 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         qsizetype flushAt = 0;
         auto nextFlush = [&] { return flushAt < e->flushes.size() ? qsizetype(e->flushes[flushAt]) : qsizetype(-1); };
         double lastX = 0, lastY = 0, dirX = 0, dirY = 0;
-        bool haveDir = false;
+        // The last kept step long enough for a direction; its direction is
+        // worked out only when a short step asks for it.
+        double dirSx = 0, dirSy = 0, dirStep2 = 0;
+        bool haveDir = false, dirKnown = false;
         for (qsizetype i = 0; i < n; ++i) {
             const Source& src = sources[size_t(i)];
             const double x = src.x, y = src.y;
@@ -334,7 +363,6 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                 const bool startsRun = i == nextFlush();
                 const double sx = x - lastX, sy = y - lastY;
                 const double step2 = sx * sx + sy * sy;
-                const double len = std::sqrt(step2);
                 bool keep = true;
                 if (!startsRun && !laser && i != n - 1 && !lifted && z > 0) {
                     if (!(minSeg > 0) && !(velocity == distanceVelocity)) {
@@ -342,16 +370,25 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                         feedDistance = velocity > 0 ? velocity / Bit::maxPointsPerSec() : 0.0;
                     }
                     const double distance = minSeg > 0 ? minSeg : feedDistance;
-                    if (distance > 0 && len < distance)
+                    if (distance > 0 && shorter(step2, distance)) {
+                        if (haveDir && !dirKnown) {
+                            const double len = std::sqrt(dirStep2);
+                            dirX = dirSx / len;
+                            dirY = dirSy / len;
+                            dirKnown = true;
+                        }
                         keep = step2 > MinStepSquared && haveDir && std::abs(dirX * sy - dirY * sx) > KeepDeviation;
+                    }
                 }
                 if (audit && z > 0)
                     thin.noteCutting(x, y);
                 if (keep) {
                     put({x, y, z, velocity, power});
                     if (step2 > MinStepSquared) {
-                        dirX = sx / len;
-                        dirY = sy / len;
+                        dirSx = sx;
+                        dirSy = sy;
+                        dirStep2 = step2;
+                        dirKnown = false;
                         haveDir = true;
                     }
                     lastX = x;
