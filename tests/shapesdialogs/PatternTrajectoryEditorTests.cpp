@@ -571,8 +571,14 @@ TEST_F(TrajectoryEditor, PreviewTogglesAndWithItNothingIsDrawnOrPicked)
     EXPECT_TRUE(win->drewOutlines());
     panel->previewButton->click();
     EXPECT_TRUE(panel->previewShown());
-    win->repaint();
-    EXPECT_FALSE(win->drewOutlines());
+    // The preview's carvings render on the board's own thread; the view
+    // draws the board once that render is done, and then no outline.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            win->repaint();
+            return !win->drewOutlines();
+        },
+        10000));
     for (const auto& pick : win->pickObjects())
         EXPECT_NE(pick.type, BoardPick::PickBundle);
     type(panel->countEdit1, QStringLiteral("2")); // any change ends the preview
