@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace vectoropstest {
@@ -86,6 +87,38 @@ protected:
     {
         bytes = script->data();
         return readOps(bytes);
+    }
+    // What a compile with the plans made ahead (or every cut in its turn)
+    // wrote and logged, and how many plans made ahead it used and queued at
+    // the close of a detached cut.
+    struct AheadRun {
+        QByteArray program;
+        QStringList log;
+        int taken = 0;
+        int queued = 0;
+    };
+    // A fresh builder fed by `feed` and its program, the plans ahead on or
+    // off for this run only.
+    AheadRun compileWith(bool ahead, const std::function<void()>& feed)
+    {
+        Piece::planVectorsAhead = ahead;
+        Piece::planSealedVectors = ahead;
+        Piece::sealedPlansTaken = 0;
+        Piece::detachedPlansQueued = 0;
+        script.reset(); // the last run's builder says goodbye outside the log
+        compileLog().clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        start();
+        feed();
+        AheadRun run;
+        run.program = script->data();
+        qInstallMessageHandler(before);
+        Piece::planVectorsAhead = true;
+        Piece::planSealedVectors = true;
+        run.log = compileLog();
+        run.taken = Piece::sealedPlansTaken.load();
+        run.queued = Piece::detachedPlansQueued.load();
+        return run;
     }
     // A straight vector cut at the depth (board units), 1 in per step.
     void line(unsigned short flags, double depth, int steps = 3, double passDepth = 0)
@@ -864,35 +897,25 @@ TEST_F(VectorOps, TheWalksEndSealsTheCutInHandAndALaterWriteStillCounts)
 {
     enum After { Nothing, MorePoints, AnotherCut };
     auto compile = [&](bool ahead, After after) {
-        Piece::planVectorsAhead = ahead;
-        Piece::planSealedVectors = ahead;
-        Piece::sealedPlansTaken = 0;
-        script.reset();
-        compileLog().clear();
-        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
-        start();
-        for (int k = 0; k < 3; ++k) {
-            script->vectorBegin(bit.get(), k == 1 ? VectorElement::CleanPass : 0, 0);
-            for (int i = 0; i < 600; ++i)
-                script->vectorOptimal(20 + 0.2 * i, 30 + 20 * k + 3 * std::sin(i * 0.05), 6 + (i % 7), 0);
-            script->vectorEnd();
-        }
-        script->vectorWalkDone();
-        // Time for a helper to make the sealed plan first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        if (after == MorePoints) {
-            for (int i = 0; i < 300; ++i)
-                script->vectorOptimal(140 - 0.3 * i, 75 + 2 * std::cos(i * 0.1), 9, 0);
-            script->vectorFlush();
-            script->vectorEnd();
-        } else if (after == AnotherCut) {
-            line(0, 12, 3);
-        }
-        const QByteArray program = script->data();
-        qInstallMessageHandler(before);
-        Piece::planVectorsAhead = true;
-        Piece::planSealedVectors = true;
-        return std::make_tuple(program, compileLog(), Piece::sealedPlansTaken.load());
+        return compileWith(ahead, [&] {
+            for (int k = 0; k < 3; ++k) {
+                script->vectorBegin(bit.get(), k == 1 ? VectorElement::CleanPass : 0, 0);
+                for (int i = 0; i < 600; ++i)
+                    script->vectorOptimal(20 + 0.2 * i, 30 + 20 * k + 3 * std::sin(i * 0.05), 6 + (i % 7), 0);
+                script->vectorEnd();
+            }
+            script->vectorWalkDone();
+            // Time for a helper to make the sealed plan first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (after == MorePoints) {
+                for (int i = 0; i < 300; ++i)
+                    script->vectorOptimal(140 - 0.3 * i, 75 + 2 * std::cos(i * 0.1), 9, 0);
+                script->vectorFlush();
+                script->vectorEnd();
+            } else if (after == AnotherCut) {
+                line(0, 12, 3);
+            }
+        });
     };
     const struct {
         After after;
@@ -903,13 +926,13 @@ TEST_F(VectorOps, TheWalksEndSealsTheCutInHandAndALaterWriteStillCounts)
                  {AnotherCut, "another cut", 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto [inTurn, inTurnLog, none] = compile(false, c.after);
-        ASSERT_FALSE(inTurn.isEmpty()) << qPrintable(script->errorText());
-        EXPECT_EQ(none, 0);
-        const auto [ahead, aheadLog, taken] = compile(true, c.after);
-        EXPECT_EQ(withoutTime(ahead), withoutTime(inTurn));
-        EXPECT_EQ(aheadLog, inTurnLog);
-        EXPECT_EQ(taken, c.taken);
+        const AheadRun inTurn = compile(false, c.after);
+        ASSERT_FALSE(inTurn.program.isEmpty()) << qPrintable(script->errorText());
+        EXPECT_EQ(inTurn.taken, 0);
+        const AheadRun ahead = compile(true, c.after);
+        EXPECT_EQ(withoutTime(ahead.program), withoutTime(inTurn.program));
+        EXPECT_EQ(ahead.log, inTurn.log);
+        EXPECT_EQ(ahead.taken, c.taken);
     }
 }
 
@@ -922,15 +945,7 @@ TEST_F(VectorOps, TheWalksEndSealsTheCutInHandAndALaterWriteStillCounts)
 TEST_F(VectorOps, ADetachedCutIsPlannedAtItsCloseAndWhatComesAfterStillCounts)
 {
     enum After { Committed, WrittenAfter, Dropped };
-    auto compile = [&](bool ahead, After after) {
-        Piece::planVectorsAhead = ahead;
-        Piece::planSealedVectors = ahead;
-        Piece::sealedPlansTaken = 0;
-        Piece::detachedPlansQueued = 0;
-        script.reset();
-        compileLog().clear();
-        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
-        start();
+    auto feedSections = [&](After after) {
         line(0, 12, 3);
         for (int k = 0; k < 3; ++k) {
             std::unique_ptr<CarvingScript::Section> section =
@@ -962,13 +977,8 @@ TEST_F(VectorOps, ADetachedCutIsPlannedAtItsCloseAndWhatComesAfterStillCounts)
             script->vectorEnd();
         }
         line(0, 12, 3);
-        const QByteArray program = script->data();
-        qInstallMessageHandler(before);
-        Piece::planVectorsAhead = true;
-        Piece::planSealedVectors = true;
-        return std::make_tuple(program, compileLog(), Piece::sealedPlansTaken.load(),
-                               Piece::detachedPlansQueued.load());
     };
+    auto compile = [&](bool ahead, After after) { return compileWith(ahead, [&] { feedSections(after); }); };
     const struct {
         After after;
         const char* what;
@@ -978,17 +988,17 @@ TEST_F(VectorOps, ADetachedCutIsPlannedAtItsCloseAndWhatComesAfterStillCounts)
                  {Dropped, "a section dropped", 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto [inTurn, inTurnLog, none, noneQueued] = compile(false, c.after);
-        ASSERT_FALSE(inTurn.isEmpty()) << qPrintable(script->errorText());
-        EXPECT_EQ(none, 0);
-        EXPECT_EQ(noneQueued, 0);
-        const auto [ahead, aheadLog, taken, queued] = compile(true, c.after);
-        EXPECT_EQ(withoutTime(ahead), withoutTime(inTurn));
-        EXPECT_EQ(aheadLog, inTurnLog);
-        EXPECT_EQ(taken, c.taken);
+        const AheadRun inTurn = compile(false, c.after);
+        ASSERT_FALSE(inTurn.program.isEmpty()) << qPrintable(script->errorText());
+        EXPECT_EQ(inTurn.taken, 0);
+        EXPECT_EQ(inTurn.queued, 0);
+        const AheadRun ahead = compile(true, c.after);
+        EXPECT_EQ(withoutTime(ahead.program), withoutTime(inTurn.program));
+        EXPECT_EQ(ahead.log, inTurn.log);
+        EXPECT_EQ(ahead.taken, c.taken);
         // Every section was planned at its close.
-        EXPECT_EQ(queued, 3);
-        EXPECT_EQ(readOps(ahead).size(), c.after == Dropped ? 4u : 5u);
+        EXPECT_EQ(ahead.queued, 3);
+        EXPECT_EQ(readOps(ahead.program).size(), c.after == Dropped ? 4u : 5u);
     }
 }
 
