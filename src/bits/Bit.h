@@ -230,7 +230,14 @@ public:
         // velocity out: the next call that the cache answers works it out
         // then, at the origin of this call. A feed can so be brought to where
         // a run of calls would leave it at little cost.
-        void skip(float depth);
+        void skip(float depth)
+        {
+            if (_cachedDepth > 0 && std::fabs(_cachedDepth - depth) <= 0.03125f)
+                return;
+            _cachedDepth = depth;
+            _skipped = true;
+            _skippedOrigin = _relativeOrigin;
+        }
         void setRelativeOrigin(bool on, float depth);
 
     private:

@@ -182,14 +182,6 @@ float Bit::VectorFeed::_velocity(float depth)
     return _cachedVelocity;
 }
 
-void Bit::VectorFeed::skip(float depth)
-{
-    if (_cachedDepth > 0 && std::fabs(_cachedDepth - depth) <= 0.03125f)
-        return;
-    _cachedDepth = depth;
-    _skipped = true;
-    _skippedOrigin = _relativeOrigin;
-}
 
 void Bit::VectorFeed::setRelativeOrigin(bool on, float depth)
 {
