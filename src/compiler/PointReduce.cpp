@@ -19,6 +19,14 @@
 #include <immintrin.h>
 #endif
 
+// A build already in VEX encoding needs no second one.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__) &&                \
+    !defined(__AVX__)
+#define HB_REDUCE_VEX 1
+#else
+#define HB_REDUCE_VEX 0
+#endif
+
 namespace {
 
 // The largest squared distance whose square root is still within tol, so
@@ -66,370 +74,65 @@ struct FreshStart {
     size_t kept;
 };
 
-// One chunk's reduction. D is the number of coordinates when known at
-// compile time (3 or 4, the point formats), else 0 and `dims` holds it.
-template <int D>
-class Reducer {
-public:
-    Reducer(const GDataType& g, std::vector<float>& out)
-        : m_p(g.data())
-        , m_stride(g.stride)
-        , m_dims(D > 0 ? D : std::clamp(std::min(g.dims, g.stride), 0, 8))
-        , m_valueAt(g.dims)
-        , m_n(g.stride > 0 ? g.count / g.stride : 0)
-        , m_tol(g.tolerance)
-        , m_out(out)
-    {
-        const CompileSwitches& sw = CompileSwitches::get();
-        m_amortise = sw.perpAmortise;
-        m_maxSpan = m_amortise ? 8192 : 512;
-        // The value after the coordinates (the velocity, or the power) must
-        // not change along a run.
-        m_compareValue = g.stride > g.dims;
-        if (m_tol > 0)
-            m_limit = squaredLimit(m_tol);
-    }
+// The reducer is built twice: in the encoding every x86-64 runs, and where
+// the compiler can, once more in VEX encoding for processors with AVX. Once
+// the upper halves of the vector registers are in use (the C library's
+// AVX-512 string functions leave them so, and a thread starts with its
+// creator's registers), legacy-encoded SSE instructions wait on them on some
+// processors, and the reduction runs up to four times slower; VEX-encoded
+// ones do not wait. Both builds do the same arithmetic (no fused
+// multiply-adds) and keep the very same floats.
+namespace base {
+#include "compiler/PointReduceKernel.inc"
+} // namespace base
 
-    // Reduces the chunk from its first point to its end.
-    void run() { runFrom(0, true); }
-    // Reduces from point `from` as if the run had just started afresh there
-    // (it was kept and became the anchor), keeping it first when `keepFirst`.
-    // At each such fresh start further on, with more points to come,
-    // stop(point, floats kept so far) says whether to end there. True when
-    // the chunk's end was reached.
-    template <typename Stop>
-    bool runFrom(int from, bool keepFirst, const Stop& stop);
-    bool runFrom(int from, bool keepFirst)
-    {
-        return runFrom(from, keepFirst, [](int, size_t) { return false; });
-    }
+#if HB_REDUCE_VEX
+#pragma GCC push_options
+#pragma GCC target("avx")
+namespace vex {
+#include "compiler/PointReduceKernel.inc"
+} // namespace vex
+#pragma GCC pop_options
+#endif
 
-private:
-    const float* at(int i) const { return m_p + size_t(i) * m_stride; }
-    int dims() const { return D > 0 ? D : m_dims; }
-
-    void keep(int i)
-    {
-        const float* q = at(i);
-        for (int k = 0; k < m_stride; ++k)
-            m_out.push_back(q[k]);
-    }
-
-    // Points i and i + 1 coincide (the segment between them is 0 long); the
-    // chunk's last segment never counts as 0.
-    bool coincident(int i) const
-    {
-        if (i >= m_n - 2)
-            return false;
-        const float* a = at(i);
-        const float* b = at(i + 1);
-        for (int k = 0; k < dims(); ++k)
-            if (double(b[k]) - a[k] != 0)
-                return false;
-        return true;
-    }
-
-    double dist(int i, int j) const
-    {
-        const float* a = at(i);
-        const float* b = at(j);
-        double s = 0;
-        for (int k = 0; k < dims(); ++k) {
-            const double d = double(b[k]) - a[k];
-            s += d * d;
-        }
-        return std::sqrt(s);
-    }
-
-    // The length of segment i; the last one is taken as endless, so the
-    // exact test never merges it.
-    double seg(int i) const { return i >= m_n - 2 ? 99999999.0 : dist(i, i + 1); }
-
-    bool sameValue(int c, int a) const
-    {
-        return !m_compareValue || std::fabs(double(at(c)[m_valueAt]) - at(a)[m_valueAt]) <= 1e-6;
-    }
-
-    // Whether every point between a and b lies within the tolerance of the
-    // line through them: its squared distance d.d - (d.u)^2 / u.u (d.d when
-    // u is too short) at most the limit. With a product by 1/u.u in place of
-    // the division, a point clearly within passes and one clearly beyond
-    // fails; only one right at the limit takes the division.
-    bool within(int a, int b)
-    {
-        const float* pa = at(a);
-        const float* pb = at(b);
-        double u[D > 0 ? D : 8];
-        double uu = 0;
-        for (int k = 0; k < dims(); ++k) {
-            u[k] = double(pb[k]) - pa[k];
-            uu += u[k] * u[k];
-        }
-        const double limit = m_limit;
-        if constexpr (D > 0) {
-            fill(a, b);
-            const int count = b - a - 1;
-            // The exact squared distance of point i after the anchor.
-            auto exact = [&](int i) {
-                double dd = 0, du = 0;
-#pragma GCC unroll 8
-                for (int k = 0; k < D; ++k) {
-                    const double d = column(k)[i];
-                    dd += d * d;
-                    du += d * u[k];
-                }
-                return uu > 1e-18 ? dd - du * du / uu : dd;
-            };
-            if (!(uu > 1e-18)) {
-                for (int i = 0; i < count; ++i)
-                    if (exact(i) > limit)
-                        return false;
-                return true;
-            }
-            const double inv = 1.0 / uu;
-            const double below = limit - 1e-300;
-            const double* raised = column(D);
-            auto exceeds = [&](int i) {
-                double du = 0;
-#pragma GCC unroll 8
-                for (int k = 0; k < D; ++k)
-                    du += column(k)[i] * u[k];
-                return !(raised[i] - du * du * inv <= below) && exact(i) > limit;
-            };
-            // A bend shows first near the middle of a span.
-            if (count > 0 && exceeds(count / 2))
-                return false;
-            // Two points at a time; a pair not clearly within is looked at
-            // point by point.
-            Pair uv[D];
-            for (int k = 0; k < D; ++k)
-                uv[k] = Pair{u[k], u[k]};
-            const Pair invv{inv, inv};
-            const Pair belowv{below, below};
-            int i = 0;
-            for (; i + 2 <= count; i += 2) {
-                Pair du = load(column(0) + i) * uv[0];
-#pragma GCC unroll 8
-                for (int k = 1; k < D; ++k)
-                    du += load(column(k) + i) * uv[k];
-                const auto ok = load(raised + i) - du * du * invv <= belowv;
-                if (!(ok[0] && ok[1]) && (exceeds(i) || exceeds(i + 1)))
-                    return false;
-            }
-            return i == count || !exceeds(i);
-        } else {
-            for (int i = a + 1; i < b; ++i) {
-                const float* q = at(i);
-                double dd = 0, du = 0;
-                for (int k = 0; k < dims(); ++k) {
-                    const double d = double(q[k]) - pa[k];
-                    dd += d * d;
-                    du += d * u[k];
-                }
-                if ((uu > 1e-18 ? dd - du * du / uu : dd) > limit)
-                    return false;
-            }
-            return true;
-        }
-    }
-
-    using Pair = double __attribute__((vector_size(16)));
-    static Pair load(const double* at)
-    {
-        Pair v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-
-    // Column k of the points after the anchor: their offsets from it along
-    // coordinate k; column D, their d.d raised by more than the error of a
-    // product in place of the division (a few units in its last place).
-    // They stay the same for every check of a run.
-    const double* column(int k) const { return m_columns + size_t(k) * m_capacity; }
-
-    // Works the columns out up to point b - 1.
-    void fill(int a, int b)
-    {
-        if (b - a - 1 > m_capacity) {
-            // No check spans more than the longest run allowed, nor more
-            // than the chunk: room for that much is taken once. Eight more
-            // keep the columns from starting at the same place in a page (a
-            // span limit is a power of two), where a point's values would
-            // all compete for the same cache sets.
-            m_capacity = std::max({std::min(m_maxSpan, m_n), b - a, 64}) + 8;
-            m_columns = columnRoom(size_t(m_capacity) * (D + 1));
-            m_cacheAnchor = -1;
-        }
-        if (m_cacheAnchor != a) {
-            m_cacheAnchor = a;
-            m_filled = a + 1;
-        }
-        const float* pa = at(a);
-        double* col = m_columns;
-        const size_t cap = size_t(m_capacity);
-        for (; m_filled < b; ++m_filled) {
-            const float* q = at(m_filled);
-            const size_t i = size_t(m_filled - a - 1);
-            double dd = 0;
-#pragma GCC unroll 8
-            for (int k = 0; k < D; ++k) {
-                const double d = double(q[k]) - pa[k];
-                col[size_t(k) * cap + i] = d;
-                dd += d * d;
-            }
-            col[size_t(D) * cap + i] = dd + 1e-13 * dd;
-        }
-    }
-
-    const float* m_p;
-    int m_stride;
-    int m_dims;
-    int m_valueAt;
-    int m_n;
-    double m_tol;
-    double m_limit = 0;
-    bool m_amortise = true;
-    int m_maxSpan = 8192;
-    bool m_compareValue = false;
-    std::vector<float>& m_out;
-    // The columns of the points after m_cacheAnchor up to m_filled, each
-    // m_capacity long, in the calling thread's room.
-    double* m_columns = nullptr;
-    int m_capacity = 0;
-    int m_cacheAnchor = -1;
-    int m_filled = 0;
-};
-
-template <int D>
-template <typename Stop>
-bool Reducer<D>::runFrom(int from, bool keepFirst, const Stop& stop)
+std::atomic<bool>& vexChosen()
 {
-    const int n = m_n;
-    if (from == 0) {
-        if (n < 1)
-            return true;
-        if (keepFirst)
-            keep(0);
-        if (n == 2)
-            keep(1);
-        if (n <= 2)
-            return true;
-    } else {
-        if (keepFirst)
-            keep(from);
-        if (from + 1 >= n - 1) {
-            keep(from + 1);
-            return true;
-        }
-    }
+    static std::atomic<bool> chosen{reduceVexAvailable()};
+    return chosen;
+}
 
-    const double tol = m_tol;
-    // a: the anchor, the last point kept; c: the candidate end of the run;
-    // h: the last end known to be within the tolerance; s: the span at which
-    // the next check is due; L: the path length from the anchor (for the
-    // exact test with no tolerance).
-    int a = from, c = from + 1, h = from + 1, s = 2;
-    double L = 0;
-    for (;;) {
-        // Coincident points end the run at the last good end.
-        if (tol > 0)
-            while (a < h && h < c - 1 && coincident(c - 1)) {
-                keep(h);
-                a = h;
-                c = h + 1;
-                h = c;
-                s = 2;
-            }
-        if (coincident(c - 1)) {
-            if (c - 1 != a)
-                keep(c);
-            keep(c);
-            if (c + 1 >= n - 1) {
-                if (c + 1 == n - 1)
-                    keep(n - 1);
-                return true;
-            }
-            a = c;
-            if (tol <= 0)
-                L = seg(c);
-            h = c + 1;
-            c = c + 2;
-            s = 2;
-            continue;
-        }
-        if (c - 1 == a) {
-            if (tol <= 0)
-                L = seg(a);
-            ++c;
-            continue;
-        }
-        if (tol > 0 && m_amortise) {
-            // Candidates short of the next check pass unchecked while they
-            // neither coincide with their predecessor nor change the value.
-            const int stop = std::min({a + s, a + m_maxSpan, n - 1});
-            const int from = c;
-            while (c < stop && !coincident(c - 1) && sameValue(c, a))
-                ++c;
-            if (c != from)
-                continue;
-        }
-        const bool same = sameValue(c, a);
-        bool ok;
-        if (tol > 0) {
-            const int span = c - a;
-            if (span >= m_maxSpan) {
-                ok = false;
-            } else if (m_amortise && span < s && c < n - 1) {
-                ok = true;
-            } else if (within(a, c)) {
-                ok = true;
-                s = 2 * span;
-                // A point whose value differs cannot end this run: it stays
-                // no known-good end.
-                if (same)
-                    h = c;
-            } else {
-                ok = false;
-                // The last good end, by at most six halvings.
-                if (a < h && h < c - 1 && c - h >= 2) {
-                    int lo = h, hi = c;
-                    for (int i = 0; i < 6 && hi - lo > 1; ++i) {
-                        const int mid = lo + (hi - lo) / 2;
-                        if (within(a, mid))
-                            lo = mid;
-                        else
-                            hi = mid;
-                    }
-                    h = lo;
-                }
-            }
-        } else {
-            L += seg(c - 1);
-            ok = std::fabs(dist(a, c) - L) < double(0.0001f);
-        }
-        if (same && ok) {
-            if (c >= n - 1) {
-                keep(c);
-                return true;
-            }
-            ++c;
-            continue;
-        }
-        const int e = tol > 0 && a < h && h < c ? h : c - 1;
-        keep(e);
-        a = e;
-        c = e + 1;
-        h = c;
-        s = 2;
-        L = 0;
-        if (c >= n - 1) {
-            keep(c);
-            return true;
-        }
-        // From here on the run goes as from a fresh start at e.
-        if (stop(e, m_out.size()))
-            return false;
+bool useVex()
+{
+    return vexChosen().load(std::memory_order_relaxed);
+}
+
+// Works body(reducer) with the reducer for the chunk's coordinate count, in
+// the build chosen.
+template <template <int> class Reducer, typename Body>
+void withReducerOf(const GDataType& chunk, std::vector<float>& out, const Body& body)
+{
+    const int used = std::min({chunk.dims, chunk.stride, 8});
+    if (used == 3) {
+        Reducer<3> r(chunk, out);
+        body(r);
+    } else if (used == 4) {
+        Reducer<4> r(chunk, out);
+        body(r);
+    } else {
+        Reducer<0> r(chunk, out);
+        body(r);
     }
+}
+
+template <typename Body> void withReducer(const GDataType& chunk, std::vector<float>& out, const Body& body)
+{
+#if HB_REDUCE_VEX
+    if (useVex()) {
+        withReducerOf<vex::Reducer>(chunk, out, body);
+        return;
+    }
+#endif
+    withReducerOf<base::Reducer>(chunk, out, body);
 }
 
 // The room a chunk's kept points start with: an eighth of its points.
@@ -456,13 +159,7 @@ void reduceFn(const GDataType& chunk, GDataType& out)
     // which another thread is filling at the same time.
     std::vector<float> kept = std::move(out.own);
     kept.clear();
-    const int used = std::min({chunk.dims, chunk.stride, 8});
-    if (used == 3)
-        Reducer<3>(chunk, kept).run();
-    else if (used == 4)
-        Reducer<4>(chunk, kept).run();
-    else
-        Reducer<0>(chunk, kept).run();
+    withReducer(chunk, kept, [](auto& r) { r.run(); });
     out.view = nullptr;
     out.own = std::move(kept);
     out.count = int(out.own.size());
@@ -485,23 +182,6 @@ void mergeFn(GDataType& result, const GDataType& part)
 }
 
 namespace {
-
-// Works body(reducer) with the reducer for the chunk's coordinate count.
-template <typename Body>
-void withReducer(const GDataType& chunk, std::vector<float>& out, const Body& body)
-{
-    const int used = std::min({chunk.dims, chunk.stride, 8});
-    if (used == 3) {
-        Reducer<3> r(chunk, out);
-        body(r);
-    } else if (used == 4) {
-        Reducer<4> r(chunk, out);
-        body(r);
-    } else {
-        Reducer<0> r(chunk, out);
-        body(r);
-    }
-}
 
 // A stretch of a chunk, reduced on its own from a fresh start at its first
 // point, so that threads share a chunk's work without changing what it
@@ -672,7 +352,8 @@ void secondPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
         return;
     std::vector<float> kept = std::move(st.kept);
     withReducer(chunk, kept, [&](auto& r) {
-        r.runFrom(st.stoppedAt, false, [&](int e, size_t floats) { return meetsLater(all, i, later, e, floats); });
+        r.runFrom(st.stoppedAt, false,
+                  [&](int e, size_t floats) { return meetsLater(all, i, later, e, floats); });
     });
     st.kept = std::move(kept);
 }
@@ -720,9 +401,7 @@ struct Job {
     // With `cut` above 0, every chunk with a tolerance is worked in that
     // many stretches (fewer on a short one), whatever its length.
     explicit Job(const std::vector<GDataType>& c, int cut = 0)
-        : chunks(c.data())
-        , results(c.size())
-        , stretches(c.size())
+        : chunks(c.data()), results(c.size()), stretches(c.size())
     {
         std::vector<Task> later;
         for (size_t i = 0; i < c.size(); ++i) {
@@ -754,12 +433,8 @@ struct Job {
         const GDataType& chunk = chunks[size_t(t.chunk)];
         std::vector<Stretch>& all = stretches[size_t(t.chunk)];
         switch (t.step) {
-        case StepEnum::Whole:
-            reduceFn(chunk, results[size_t(t.chunk)]);
-            return;
-        case StepEnum::First:
-            firstPass(chunk, all, size_t(t.stretch));
-            return;
+        case StepEnum::Whole: reduceFn(chunk, results[size_t(t.chunk)]); return;
+        case StepEnum::First: firstPass(chunk, all, size_t(t.stretch)); return;
         case StepEnum::Second:
             secondPass(chunk, all, size_t(t.stretch));
             secondsLeft[size_t(t.chunk)].fetch_sub(1, std::memory_order_acq_rel);
@@ -956,4 +631,24 @@ GDataType reduceChunks(const std::vector<GDataType>& chunks)
     for (const GDataType& r : results)
         mergeFn(result, r);
     return result;
+}
+
+bool reduceVexAvailable()
+{
+#if HB_REDUCE_VEX
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
+bool reduceVex()
+{
+    return useVex();
+}
+
+void setReduceVex(bool on)
+{
+    vexChosen().store(on && reduceVexAvailable(), std::memory_order_relaxed);
 }

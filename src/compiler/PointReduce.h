@@ -39,6 +39,13 @@ GDataType reduceShared(const GDataType& chunk, int stretches);
 // Appends part's floats to result and takes part's stride, dims and
 // tolerance.
 void mergeFn(GDataType& result, const GDataType& part);
+// Whether this processor runs the reduction's VEX-encoded build (it has AVX
+// and the build was made), and whether the reduction uses it, as it does
+// wherever it can; tests switch it off and on to compare the two builds,
+// which keep the very same floats.
+bool reduceVexAvailable();
+bool reduceVex();
+void setReduceVex(bool on);
 // Reduces the chunks in parallel and joins them in order; waits for the result.
 GDataType reduceChunks(const std::vector<GDataType>& chunks);
 // The chunks reduced in parallel, each as by reduceFn, in chunk order; waits

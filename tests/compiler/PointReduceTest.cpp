@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <latch>
 #include <limits>
@@ -109,8 +109,8 @@ std::vector<float> plainReduce(const std::vector<float>& f, int stride, int dims
             ++c;
             continue;
         }
-        const bool same =
-            !compareValue || std::fabs(double(p[size_t(c) * stride + dims]) - p[size_t(a) * stride + dims]) <= 1e-6;
+        const bool same = !compareValue || std::fabs(double(p[size_t(c) * stride + dims]) -
+                                                     p[size_t(a) * stride + dims]) <= 1e-6;
         L += seg[size_t(c - 1)];
         bool ok;
         if (tol > 0) {
@@ -180,7 +180,8 @@ std::vector<float> makeBlock(int kind, int n, int stride, quint32 seed)
             const int row = i / 700, col = i % 700;
             x = (row % 2 ? 700 - col : col) * 0.005;
             y = row * 0.01;
-            z = 0.1 + 0.05 * std::sin(x * (2 + seed % 5)) * std::cos(y * 2) + (rng.generateDouble() - 0.5) * 2e-4;
+            z = 0.1 + 0.05 * std::sin(x * (2 + seed % 5)) * std::cos(y * 2) +
+                (rng.generateDouble() - 0.5) * 2e-4;
             break;
         }
         case 1: // a random walk that bends
@@ -214,7 +215,8 @@ std::vector<float> makeBlock(int kind, int n, int stride, quint32 seed)
         const float tiny = rng.bounded(200) == 0 ? 5e-7f : 0.0f;
         out.insert(out.end(), {float(x), float(y), float(z)});
         for (int k = 3; k < stride; ++k)
-            out.push_back(k == stride - 1 ? value + tiny : float(k) * 0.5f + (kind == 1 ? float(rng.bounded(2)) : 0.f));
+            out.push_back(k == stride - 1 ? value + tiny
+                                          : float(k) * 0.5f + (kind == 1 ? float(rng.bounded(2)) : 0.f));
     }
     return out;
 }
@@ -230,6 +232,23 @@ GDataType chunkOf(const std::vector<float>& f, int stride, int dims, double tole
     return g;
 }
 
+// The reductions in scope run in one of the reducer's two builds (the base
+// one, or the VEX-encoded one where this processor has it); the build chosen
+// before comes back after.
+class ReduceBuild {
+public:
+    explicit ReduceBuild(bool vex) : _was(reduceVex()) { setReduceVex(vex); }
+    ~ReduceBuild() { setReduceVex(_was); }
+
+private:
+    bool _was;
+};
+
+const char* buildName(bool vex)
+{
+    return vex ? "VEX build" : "base build";
+}
+
 bool sameFloats(const GDataType& got, const std::vector<float>& want)
 {
     return got.count == int(want.size()) &&
@@ -241,25 +260,40 @@ TEST(PointReduceReference, KeepsTheSamePointsAsThePlainRules)
     const struct {
         int stride, dims;
     } layouts[] = {{4, 3}, {3, 3}, {5, 3}, {5, 4}, {6, 4}, {4, 4}, {10, 9}};
-    for (const char* amortise : {"1", "0"}) {
-        const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
-        for (int kind = 0; kind < 4; ++kind)
-            for (const auto& l : layouts)
-                for (double tol : {0.0, 0.0001, 0.0005, 0.002, 0.05})
-                    for (quint32 seed : {1u, 2u}) {
-                        const int n = kind == 2 ? 45000 : 6000;
-                        const std::vector<float> in = makeBlock(kind, n, l.stride, seed * 7 + quint32(kind));
-                        const std::vector<float> want = plainReduce(in, l.stride, l.dims, tol);
-                        const GDataType got = reduceFn(chunkOf(in, l.stride, l.dims, tol));
-                        EXPECT_TRUE(sameFloats(got, want))
-                            << "amortise " << amortise << " kind " << kind << " stride " << l.stride << " dims "
-                            << l.dims << " tolerance " << tol << " seed " << seed << ": " << got.count / l.stride
-                            << " points kept, " << want.size() / size_t(l.stride) << " by the plain rules";
-                        EXPECT_EQ(got.stride, l.stride);
-                        EXPECT_EQ(got.dims, l.dims);
-                        EXPECT_EQ(got.tolerance, 0);
-                    }
-    }
+    for (const bool vex : {false, true})
+        for (const char* amortise : {"1", "0"}) {
+            const ReduceBuild build(vex);
+            const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
+            for (int kind = 0; kind < 4; ++kind)
+                for (const auto& l : layouts)
+                    for (double tol : {0.0, 0.0001, 0.0005, 0.002, 0.05})
+                        for (quint32 seed : {1u, 2u}) {
+                            const int n = kind == 2 ? 45000 : 6000;
+                            const std::vector<float> in =
+                                makeBlock(kind, n, l.stride, seed * 7 + quint32(kind));
+                            const std::vector<float> want = plainReduce(in, l.stride, l.dims, tol);
+                            const GDataType got = reduceFn(chunkOf(in, l.stride, l.dims, tol));
+                            EXPECT_TRUE(sameFloats(got, want))
+                                << buildName(vex) << ", amortise " << amortise << " kind " << kind
+                                << " stride " << l.stride << " dims " << l.dims << " tolerance " << tol
+                                << " seed " << seed << ": " << got.count / l.stride << " points kept, "
+                                << want.size() / size_t(l.stride) << " by the plain rules";
+                            EXPECT_EQ(got.stride, l.stride);
+                            EXPECT_EQ(got.dims, l.dims);
+                            EXPECT_EQ(got.tolerance, 0);
+                        }
+        }
+}
+
+// The VEX-encoded build is taken wherever the processor has it, and only
+// there.
+TEST(PointReduceReference, TheVexBuildIsTakenWhereverThisProcessorHasIt)
+{
+    EXPECT_EQ(reduceVex(), reduceVexAvailable()) << "as the program starts";
+    const ReduceBuild build(true);
+    EXPECT_EQ(reduceVex(), reduceVexAvailable());
+    setReduceVex(false);
+    EXPECT_FALSE(reduceVex());
 }
 
 // A chunk worked in stretches, as threads share a large one, keeps the very
@@ -269,35 +303,38 @@ TEST(PointReduceReference, StretchesKeepTheSamePoints)
     const struct {
         int stride, dims;
     } layouts[] = {{4, 3}, {5, 4}, {10, 9}};
-    for (const char* amortise : {"1", "0"}) {
-        const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
-        for (int kind = 0; kind < 4; ++kind)
-            for (const auto& l : layouts)
-                for (double tol : {0.0001, 0.0005, 0.002, 0.05}) {
-                    const int n = kind == 2 ? 45000 : 6000;
-                    const std::vector<float> in = makeBlock(kind, n, l.stride, 11 + quint32(kind));
-                    const GDataType chunk = chunkOf(in, l.stride, l.dims, tol);
-                    const GDataType whole = reduceFn(chunk);
-                    const std::vector<float> want(whole.data(), whole.data() + whole.count);
-                    for (int stretches : {2, 3, 7, 40}) {
-                        const GDataType got = reduceInStretches(chunk, stretches);
-                        EXPECT_TRUE(sameFloats(got, want))
-                            << "amortise " << amortise << " kind " << kind << " stride " << l.stride
-                            << " tolerance " << tol << " in " << stretches << " stretches: " << got.count / l.stride
-                            << " points kept, " << whole.count / l.stride << " by the whole chunk";
-                        EXPECT_EQ(got.stride, l.stride);
-                        // The same stretches shared with the pool's helpers.
-                        const GDataType shared = reduceShared(chunk, stretches);
-                        EXPECT_TRUE(sameFloats(shared, want))
-                            << "amortise " << amortise << " kind " << kind << " stride " << l.stride
-                            << " tolerance " << tol << " shared in " << stretches
-                            << " stretches: " << shared.count / l.stride << " points kept, "
-                            << whole.count / l.stride << " by the whole chunk";
-                        EXPECT_EQ(shared.stride, l.stride);
-                        EXPECT_EQ(shared.dims, l.dims);
+    for (const bool vex : {false, true})
+        for (const char* amortise : {"1", "0"}) {
+            const ReduceBuild build(vex);
+            const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
+            for (int kind = 0; kind < 4; ++kind)
+                for (const auto& l : layouts)
+                    for (double tol : {0.0001, 0.0005, 0.002, 0.05}) {
+                        const int n = kind == 2 ? 45000 : 6000;
+                        const std::vector<float> in = makeBlock(kind, n, l.stride, 11 + quint32(kind));
+                        const GDataType chunk = chunkOf(in, l.stride, l.dims, tol);
+                        const GDataType whole = reduceFn(chunk);
+                        const std::vector<float> want(whole.data(), whole.data() + whole.count);
+                        for (int stretches : {2, 3, 7, 40}) {
+                            const GDataType got = reduceInStretches(chunk, stretches);
+                            EXPECT_TRUE(sameFloats(got, want))
+                                << buildName(vex) << ", amortise " << amortise << " kind " << kind
+                                << " stride " << l.stride << " tolerance " << tol << " in " << stretches
+                                << " stretches: " << got.count / l.stride << " points kept, "
+                                << whole.count / l.stride << " by the whole chunk";
+                            EXPECT_EQ(got.stride, l.stride);
+                            // The same stretches shared with the pool's helpers.
+                            const GDataType shared = reduceShared(chunk, stretches);
+                            EXPECT_TRUE(sameFloats(shared, want))
+                                << buildName(vex) << ", amortise " << amortise << " kind " << kind
+                                << " stride " << l.stride << " tolerance " << tol << " shared in "
+                                << stretches << " stretches: " << shared.count / l.stride << " points kept, "
+                                << whole.count / l.stride << " by the whole chunk";
+                            EXPECT_EQ(shared.stride, l.stride);
+                            EXPECT_EQ(shared.dims, l.dims);
+                        }
                     }
-                }
-    }
+        }
 }
 
 // Short blocks, every length up to a few dozen points, with repeats and
@@ -319,7 +356,8 @@ TEST(PointReduceReference, ShortBlocksOfEveryLength)
             }
             for (double tol : {0.0, 0.001}) {
                 const std::vector<float> want = plainReduce(in, 4, 3, tol);
-                EXPECT_TRUE(sameFloats(reduceFn(chunkOf(in, 4, 3, tol)), want)) << n << " " << trial << " " << tol;
+                EXPECT_TRUE(sameFloats(reduceFn(chunkOf(in, 4, 3, tol)), want))
+                    << n << " " << trial << " " << tol;
             }
         }
 }
@@ -377,7 +415,8 @@ TEST(PointReduceReference, IntoUsedStorageKeepsOnlyTheChunksPoints)
 }
 
 // A block cut into consecutive chunks of the given numbers of points.
-std::vector<GDataType> cut(const std::vector<float>& f, int stride, const std::vector<int>& points, double tolerance)
+std::vector<GDataType> cut(const std::vector<float>& f, int stride, const std::vector<int>& points,
+                           double tolerance)
 {
     std::vector<GDataType> chunks;
     size_t first = 0;
@@ -460,11 +499,8 @@ TEST(PointReduceChunks, ReductionsOnEveryPoolThreadAtOnceFinish)
     // thread sanitizer does not see.
     struct Shared {
         Shared(const std::vector<GDataType>& c, const std::vector<float>& w, int n)
-            : chunks(c)
-            , want(w)
-            , together(n)
-        {
-        }
+            : chunks(c), want(w), together(n)
+        {}
         const std::vector<GDataType>& chunks;
         const std::vector<float>& want;
         std::latch together;
