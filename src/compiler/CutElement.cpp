@@ -1,6 +1,7 @@
 #include "compiler/CutElement.h"
 
 #include "bits/Bit.h"
+#include "core/BestEncoding.h"
 
 #include <QDebug>
 
@@ -9,8 +10,19 @@
 
 uint16_t BitEntry::typeCodeFor(int bitType)
 {
-    static constexpr uint16_t codes[14] = {BIT_TYPE_STRAIGHT, BIT_TYPE_BALLNOSE, BIT_TYPE_VGROOVE, 0, 0,
-                                           BIT_TYPE_EDGEROUT, 0, BIT_TYPE_EDGEROUT, 0, BIT_TYPE_EDGEROUT, 0, 0, 0,
+    static constexpr uint16_t codes[14] = {BIT_TYPE_STRAIGHT,
+                                           BIT_TYPE_BALLNOSE,
+                                           BIT_TYPE_VGROOVE,
+                                           0,
+                                           0,
+                                           BIT_TYPE_EDGEROUT,
+                                           0,
+                                           BIT_TYPE_EDGEROUT,
+                                           0,
+                                           BIT_TYPE_EDGEROUT,
+                                           0,
+                                           0,
+                                           0,
                                            BIT_TYPE_KEYHOLE};
     return bitType >= 0 && bitType < 14 ? codes[bitType] : 0;
 }
@@ -42,7 +54,8 @@ bool BitEntry::sameTool(const BitEntry* other) const
     if (isLaser() && other->isLaser())
         return true;
     return (quint32(bit->description.id) & 0x3FF) == (quint32(other->bit->description.id) & 0x3FF) &&
-           typeCode == other->typeCode && width == other->width && spare == other->spare && angle == other->angle;
+           typeCode == other->typeCode && width == other->width && spare == other->spare &&
+           angle == other->angle;
 }
 
 void VectorElement::addPoint(double x, double y, double z, double offset)
@@ -50,7 +63,8 @@ void VectorElement::addPoint(double x, double y, double z, double offset)
     addPoints(&x, &y, 1, 0, z, offset);
 }
 
-void VectorElement::addPoints(const double* xs, const double* ys, int n, double shiftY, double z, double offset)
+void VectorElement::addPoints(const double* xs, const double* ys, int n, double shiftY, double z,
+                              double offset)
 {
     if (n <= 0)
         return;
@@ -58,27 +72,33 @@ void VectorElement::addPoints(const double* xs, const double* ys, int n, double 
     // A compile feeds every step of every outline here: the running values
     // stay in registers over the run, the distance worked out in line in the
     // order Point3d::distanceTo takes.
+    // The points are written in place into room taken once.
     double run = length;
     int x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
-    bool first = points.isEmpty();
-    TykMath::Point3d q = first ? TykMath::Point3d() : points.last();
-    for (int i = 0; i < n; ++i) {
-        const TykMath::Point3d p(xs[i] * scaleX, (ys[i] + shiftY) * scaleY, z);
-        if (!first) {
-            const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
-            run += std::sqrt(dx * dx + dy * dy + dz * dz);
+    const bool first = points.isEmpty();
+    const TykMath::Point3d last = first ? TykMath::Point3d() : points.last();
+    const qsizetype at = points.size();
+    points.resize(at + n);
+    depthOffsets.resize(depthOffsets.size() + n, offset);
+    TykMath::Point3d* const to = points.data() + at;
+    inBestEncoding([&]() HB_IN_CLONE {
+        TykMath::Point3d q = last;
+        for (int i = 0; i < n; ++i) {
+            const TykMath::Point3d p(xs[i] * scaleX, (ys[i] + shiftY) * scaleY, z);
+            if (i > 0 || !first) {
+                const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+                run += std::sqrt(dx * dx + dy * dy + dz * dz);
+            }
+            to[i] = p;
+            if (boxed) {
+                x0 = std::min(x0, int(p.x));
+                x1 = std::max(x1, int(p.x));
+                y0 = std::min(y0, int(p.y));
+                y1 = std::max(y1, int(p.y));
+            }
+            q = p;
         }
-        first = false;
-        points.append(p);
-        depthOffsets.append(offset);
-        if (boxed) {
-            x0 = std::min(x0, int(p.x));
-            x1 = std::max(x1, int(p.x));
-            y0 = std::min(y0, int(p.y));
-            y1 = std::max(y1, int(p.y));
-        }
-        q = p;
-    }
+    });
     length = run;
     xMin = x0;
     xMax = x1;

@@ -2,9 +2,11 @@
 // into an operation's float block, the reduction of a block and the cap on
 // the machine's point rate.
 #include "compiler/Piece.h"
+#include "core/BestEncoding.h"
 
 #include "compiler/CompileSwitches.h"
 #include "compiler/PointReduce.h"
+#include "core/BestEncoding.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"
@@ -87,8 +89,8 @@ void Piece::_raiseDepth(double deepest)
 
 QString Piece::_depthLine(const Bit* bit, double deepest)
 {
-    return QString::asprintf("bit depth: \"%s\" asked for %.3f in", bit ? qPrintable(bit->description.name) : "?",
-                             deepest);
+    return QString::asprintf("bit depth: \"%s\" asked for %.3f in",
+                             bit ? qPrintable(bit->description.name) : "?", deepest);
 }
 
 void Piece::_logLine(const QString& line)
@@ -137,7 +139,7 @@ QByteArray Piece::_writePoints(const QList<VelPoint>& points, bool formatV2, boo
     char* const to = block.data();
     const VelPoint* const from = points.constData();
     // Points first to last - 1, each to its own place in the block.
-    auto write = [&](qsizetype first, qsizetype last) {
+    auto write = [&](qsizetype first, qsizetype last) HB_IN_CLONE {
         qsizetype at = first * per * 4;
         for (qsizetype i = first; i < last; ++i) {
             const VelPoint& p = from[i];
@@ -160,10 +162,11 @@ QByteArray Piece::_writePoints(const QList<VelPoint>& points, bool formatV2, boo
     const qsizetype n = points.size();
     const int parts = int(std::clamp<qsizetype>(n / SharedWritePoints, 1, std::max(1, threads)));
     if (parts <= 1)
-        write(0, n);
+        inBestEncoding([&]() HB_IN_CLONE { write(0, n); });
     else
-        JobShare::run(parts, parts, JobShare::Helpers::Pool,
-                      [&](int k) { write(n * k / parts, n * (k + 1) / parts); });
+        JobShare::run(parts, parts, JobShare::Helpers::Pool, [&](int k) {
+            inBestEncoding([&]() HB_IN_CLONE { write(n * k / parts, n * (k + 1) / parts); });
+        });
     return block;
 }
 
@@ -221,12 +224,13 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
     _reducePts += n;
     ++_reduceCalls;
     if (ms > 50 && CompileSwitches::get().compilePhases)
-        qDebug("  REDUCE %6lld ms  %9d pts  threads=%d  stride=%d", static_cast<long long>(ms), n, threads, stride);
+        qDebug("  REDUCE %6lld ms  %9d pts  threads=%d  stride=%d", static_cast<long long>(ms), n, threads,
+               stride);
     return reduced;
 }
 
-int Piece::_capPointRate(float* data, int bytes, int stride, bool formatV2, bool wAxis, bool laser, int& merged,
-                         int& slowed)
+int Piece::_capPointRate(float* data, int bytes, int stride, bool formatV2, bool wAxis, bool laser,
+                         int& merged, int& slowed)
 {
     merged = slowed = 0;
     if (stride < 4 || !data || rateCapOff())
@@ -283,8 +287,8 @@ int dumpCounter()
 
 } // namespace
 
-QByteArray Piece::_packPoints(const QByteArray& block, const char* rawTag, const char* tag, int threads, int stride,
-                              bool formatV2, bool wAxis, bool laser, double tolerance)
+QByteArray Piece::_packPoints(const QByteArray& block, const char* rawTag, const char* tag, int threads,
+                              int stride, bool formatV2, bool wAxis, bool laser, double tolerance)
 {
     int merged = 0, slowed = 0;
     QByteArray reduced =
@@ -304,8 +308,9 @@ QString Piece::_packedLine(const char* tag, int merged, int slowed)
 {
     if (!merged && !slowed)
         return {};
-    return QString::asprintf("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag,
-                             merged, slowed, Bit::maxPointsPerSec());
+    return QString::asprintf(
+        "%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag, merged,
+        slowed, Bit::maxPointsPerSec());
 }
 
 QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,
@@ -316,8 +321,8 @@ QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag
     QByteArray reduced =
         _reducePoints(block, threads, stride, 3 + (formatV2 && wAxis ? 1 : 0), tolerance, stretches);
     merged = slowed = 0;
-    reduced.truncate(_capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), stride, formatV2,
-                                   wAxis, laser, merged, slowed));
+    reduced.truncate(_capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), stride,
+                                   formatV2, wAxis, laser, merged, slowed));
     return reduced;
 }
 
@@ -419,7 +424,8 @@ void Piece::_auditPoints(const char* tag, const QByteArray& block, int stride, b
     }
     std::sort(rates.begin(), rates.end());
     const double median = rates.empty() ? 0 : rates[rates.size() / 2];
-    const double p99 = rates.empty() ? 0 : rates[std::min(rates.size() - 1, size_t(0.99 * double(rates.size())))];
+    const double p99 =
+        rates.empty() ? 0 : rates[std::min(rates.size() - 1, size_t(0.99 * double(rates.size())))];
     // The densest windows of cutting time.
     auto densest = [&](double window, int* start) {
         int best = 0, j = 0;
@@ -440,18 +446,23 @@ void Piece::_auditPoints(const char* tag, const QByteArray& block, int stride, b
     qDebug("POINT AUDIT %-12s %7d pts, %8.2f in, spacing min %.5f mean %.5f in", tag, n, length,
            steps ? minStep : 0.0, steps ? length / steps : 0.0);
     qDebug("   bbox x %.3f..%.3f  y %.3f..%.3f in", x0, x1, y0, y1);
-    qDebug("   rate: median %6.0f  p99 %6.0f  max %7.0f pts/sec  (limit %.0f) -- %d of %d segments OVER (%.1f%%)",
+    qDebug("   rate: median %6.0f  p99 %6.0f  max %7.0f pts/sec  (limit %.0f) -- %d of %d segments OVER "
+           "(%.1f%%)",
            median, p99, maxRate, limit, over, steps, steps ? 100.0 * over / steps : 0.0);
-    qDebug("   max vel %.2f in/s;  X reverses %d times over %d cutting pts (%.1f%%), %d of those after a run of <=2 pts",
-           maxVel, reversals, cuttingPts, cuttingPts ? 100.0 * reversals / cuttingPts : 0.0, shortRunReversals);
-    qDebug("   BURST: worst 1.0s window holds %d points (%.0f/sec);  worst 0.1s holds %d (%.0f/sec)   -- machine "
+    qDebug("   max vel %.2f in/s;  X reverses %d times over %d cutting pts (%.1f%%), %d of those after a run "
+           "of <=2 pts",
+           maxVel, reversals, cuttingPts, cuttingPts ? 100.0 * reversals / cuttingPts : 0.0,
+           shortRunReversals);
+    qDebug("   BURST: worst 1.0s window holds %d points (%.0f/sec);  worst 0.1s holds %d (%.0f/sec)   -- "
+           "machine "
            "takes %.0f/sec; path is %.1f s of cutting",
            second, double(second), tenth, tenth * 10.0, limit, t.back());
     if (second > limit)
-        qDebug("      that second starts at point %d, x %.4f y %.4f z %.4f v %.2f  -- OVER by %.0f points", secondStart,
-               X(secondStart), Y(secondStart), Z(secondStart), V(secondStart), second - limit);
+        qDebug("      that second starts at point %d, x %.4f y %.4f z %.4f v %.2f  -- OVER by %.0f points",
+               secondStart, X(secondStart), Y(secondStart), Z(secondStart), V(secondStart), second - limit);
     if (turns > 0)
-        qDebug("   turn: mean %.2f deg;  %d of %d cutting moves turn >60 deg (%.2f%%), %d double back >150 deg (%.2f%%)",
+        qDebug("   turn: mean %.2f deg;  %d of %d cutting moves turn >60 deg (%.2f%%), %d double back >150 "
+               "deg (%.2f%%)",
                turnSum / turns, sharp, turns, 100.0 * sharp / turns, doubled, 100.0 * doubled / turns);
     // The densest stretch of X reversals within 200 points.
     int bestCount = 0, bestFrom = 0;
@@ -464,11 +475,12 @@ void Piece::_auditPoints(const char* tag, const QByteArray& block, int stride, b
         }
     }
     if (bestCount > 4) {
-        qDebug("   worst stretch: %d X reversals in %d consecutive points, from point %d:", bestCount, 200, bestFrom);
+        qDebug("   worst stretch: %d X reversals in %d consecutive points, from point %d:", bestCount, 200,
+               bestFrom);
         for (int i = bestFrom; i < std::min(n, bestFrom + 24); ++i) {
             const double dx = i > 0 ? X(i) - X(i - 1) : 0, dy = i > 0 ? Y(i) - Y(i - 1) : 0;
-            qDebug("      %6d  x %9.5f  y %9.5f  z %8.5f  v %5.2f   dx %+9.5f dy %+9.5f", i, X(i), Y(i), Z(i), V(i), dx,
-                   dy);
+            qDebug("      %6d  x %9.5f  y %9.5f  z %8.5f  v %5.2f   dx %+9.5f dy %+9.5f", i, X(i), Y(i), Z(i),
+                   V(i), dx, dy);
         }
     }
 }

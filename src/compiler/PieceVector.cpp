@@ -7,6 +7,7 @@
 #include "board/Board.h"
 #include "compiler/CompileSwitches.h"
 #include "compiler/PieceLimits.h"
+#include "core/BestEncoding.h"
 #include "geometry/Path.h"
 #include "machine/stream/OpGCode.h"
 #include "machine/stream/ProjectWriter.h"
@@ -93,20 +94,23 @@ struct ThinAudit {
         for (const Point2d& c : cutting) {
             double best = 1e300;
             for (size_t k = 1; k < kept.size(); ++k)
-                best = std::min(best, segmentDistance(c.x, c.y, kept[k - 1].x, kept[k - 1].y, kept[k].x, kept[k].y));
+                best = std::min(
+                    best, segmentDistance(c.x, c.y, kept[k - 1].x, kept[k - 1].y, kept[k].x, kept[k].y));
             worst = std::max(worst, best);
-            bow = std::max(bow, segmentDistance(c.x, c.y, cutting.front().x, cutting.front().y, cutting.back().x,
-                                                cutting.back().y));
+            bow = std::max(bow, segmentDistance(c.x, c.y, cutting.front().x, cutting.front().y,
+                                                cutting.back().x, cutting.back().y));
             const double ux = c.x * upi, uy = c.y * upi;
             if (std::abs(ux - std::round(ux)) < 1e-6 && std::abs(uy - std::round(uy)) < 1e-6)
                 ++exact;
         }
         const int n = int(cutting.size()), m = int(kept.size());
-        qDebug("vector thinning: %d cutting points -> %d emitted (%.0f%% kept), vel %.2f ips, tightest spacing "
-               "%.5f in = %.0f points/sec (machine takes %.0f), worst deviation %.6f in",
-               n, m, 100.0 * m / n, lastVelocity, tightest, tightest < 1e29 ? lastVelocity / tightest : 0.0,
-               Bit::maxPointsPerSec(), worst);
-        qDebug("   source: %d of %d points on exact board units, worst bow off its own chord %.6f in (%.2f board "
+        qDebug(
+            "vector thinning: %d cutting points -> %d emitted (%.0f%% kept), vel %.2f ips, tightest spacing "
+            "%.5f in = %.0f points/sec (machine takes %.0f), worst deviation %.6f in",
+            n, m, 100.0 * m / n, lastVelocity, tightest, tightest < 1e29 ? lastVelocity / tightest : 0.0,
+            Bit::maxPointsPerSec(), worst);
+        qDebug("   source: %d of %d points on exact board units, worst bow off its own chord %.6f in (%.2f "
+               "board "
                "units)",
                exact, n, bow, bow * upi);
         cutting.clear();
@@ -167,8 +171,8 @@ void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool
     error |= added;
 }
 
-void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin, bool chainEnd,
-                                QByteArray& keep, Error& error)
+void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin,
+                                bool chainEnd, QByteArray& keep, Error& error)
 {
     lastPoints = points;
     const QByteArray block = _writePoints(points, false, false, false, 0, 0);
@@ -206,7 +210,8 @@ Piece::VectorSchedule Piece::_vectorSchedule(const VectorElement& e, const Bit& 
     return s;
 }
 
-void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const VectorSchedule& s, VectorPlan& plan)
+void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const VectorSchedule& s,
+                        VectorPlan& plan)
 {
     const VectorElement* e = &element;
     const Bit* bit = &bitRef;
@@ -226,9 +231,10 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     const double fudged = s.fudged;
     const double cleanDepth = s.cleanDepth;
     const int passes = s.passes;
-    note(QString::asprintf("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, "
-                              "passes = %d",
-                              s.depth, s.passDepth, fudged, int(clean), cleanDepth, passes));
+    note(
+        QString::asprintf("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, "
+                          "passes = %d",
+                          s.depth, s.passDepth, fudged, int(clean), cleanDepth, passes));
     note(QString::asprintf("have %d flushes", int(e->flushes.size())));
 
     const double cutPower = formatV2 && laser ? powerFraction : -1;
@@ -247,7 +253,8 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         for (qsizetype i = 0; i < n; ++i) {
             const TykMath::Point3d& pt = points[i];
             sources[size_t(i)] = {toInches(pt.x), toInches(pt.y),
-                                  toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0), toInches(pt.z),
+                                  toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0),
+                                  toInches(pt.z),
                                   !laser && i < e->skipDepths.size() ? toInches(e->skipDepths[i]) : 0.0};
         }
     };
@@ -279,7 +286,7 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         double z, power;
         bool lifted;
     };
-    auto placeOf = [&](const Source& src, bool leaveClean, double depthLimit) {
+    auto placeOf = [&](const Source& src, bool leaveClean, double depthLimit) HB_IN_CLONE {
         const double work = laserV1 ? (src.zIn == 0 ? 0.0 : powerFraction) : src.zIn;
         Place at{0, 0, false};
         if (work == 0) {
@@ -297,7 +304,7 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     // Whether a step of squared length step2 is shorter than distance (its
     // square root below it), the root taken only where the squares are too
     // close to tell.
-    auto shorter = [](double step2, double distance) {
+    auto shorter = [](double step2, double distance) HB_IN_CLONE {
         if (distance > 1e-100 && distance < 1e100) {
             const double limit = distance * distance;
             if (step2 < limit * (1 - 1e-12))
@@ -309,9 +316,9 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     };
     // Pass p into to, with the feed as the passes before left it; its lines
     // go to lines (in turn when null). Answers the points written.
-    auto runPass = [&](int p, Bit::VectorFeed& feed, VelPoint* to, QStringList* lines) {
+    auto runPass = [&](int p, Bit::VectorFeed& feed, VelPoint* to, QStringList* lines) HB_IN_CLONE {
         qsizetype written = 0;
-        auto put = [to, &written](const VelPoint& point) { to[written++] = point; };
+        auto put = [to, &written](const VelPoint& point) HB_IN_CLONE { to[written++] = point; };
         // The least segment length a feed asks for, worked out again only
         // when the feed changes.
         double distanceVelocity = std::numeric_limits<double>::quiet_NaN(), feedDistance = 0;
@@ -329,7 +336,9 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         const bool cleanPass = clean && p == passes;
 
         qsizetype flushAt = 0;
-        auto nextFlush = [&] { return flushAt < e->flushes.size() ? qsizetype(e->flushes[flushAt]) : qsizetype(-1); };
+        auto nextFlush = [&]() HB_IN_CLONE {
+            return flushAt < e->flushes.size() ? qsizetype(e->flushes[flushAt]) : qsizetype(-1);
+        };
         double lastX = 0, lastY = 0, dirX = 0, dirY = 0;
         // The last kept step long enough for a direction; its direction is
         // worked out only when a short step asks for it.
@@ -377,7 +386,8 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                             dirY = dirSy / len;
                             dirKnown = true;
                         }
-                        keep = step2 > MinStepSquared && haveDir && std::abs(dirX * sy - dirY * sx) > KeepDeviation;
+                        keep = step2 > MinStepSquared && haveDir &&
+                               std::abs(dirX * sy - dirY * sx) > KeepDeviation;
                     }
                 }
                 if (audit && z > 0)
@@ -414,7 +424,7 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         return written;
     };
     // Brings the feed to where pass p's calls leave it.
-    auto skipPass = [&](int p, Bit::VectorFeed& feed) {
+    auto skipPass = [&](int p, Bit::VectorFeed& feed) HB_IN_CLONE {
         feed.setRelativeOrigin(true, float(originOf(p)));
         const double depthLimit = depthLimitOf(p);
         const bool leaveClean = clean && p < passes;
@@ -436,19 +446,21 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                            : int(std::min<unsigned>(MaxPlanThreads, RowThreads::hardwareThreads()));
     if (shared <= 1) {
         for (int p = 1; p <= passes; ++p)
-            written += runPass(p, feed, out + written, nullptr);
+            written += inBestEncoding([&]() HB_IN_CLONE { return runPass(p, feed, out + written, nullptr); });
     } else {
         // A long cut's passes are worked out side by side, each from the
         // feed the passes before it leave, then closed up in pass order.
         std::vector<Bit::VectorFeed> feeds(size_t(passes), feed);
         for (int p = 2; p <= passes; ++p) {
             feeds[size_t(p - 1)] = feeds[size_t(p - 2)];
-            skipPass(p - 1, feeds[size_t(p - 1)]);
+            inBestEncoding([&]() HB_IN_CLONE { skipPass(p - 1, feeds[size_t(p - 1)]); });
         }
         std::vector<qsizetype> counts(static_cast<size_t>(passes), 0);
         std::vector<QStringList> lines(static_cast<size_t>(passes));
         if (!JobShare::run(passes, shared, JobShare::Helpers::Pool, [&](int k) {
-                counts[size_t(k)] = runPass(k + 1, feeds[size_t(k)], out + k * room, &lines[size_t(k)]);
+                counts[size_t(k)] = inBestEncoding([&]() HB_IN_CLONE {
+                    return runPass(k + 1, feeds[size_t(k)], out + k * room, &lines[size_t(k)]);
+                });
             }))
             throw std::bad_alloc();
         for (int k = 0; k < passes; ++k) {
@@ -501,8 +513,8 @@ bool Piece::_plansAhead() const
     // with any of them on, every element is made in its turn.
     const CompileSwitches& switches = CompileSwitches::get();
     const CutGenerator* g = generator();
-    return planVectorsAhead && g && g->vectorsThroughPiece() && !switches.vectorThinAudit && !switches.pointAudit &&
-           !switches.pointDump && !switches.compilePhases && upi > 0;
+    return planVectorsAhead && g && g->vectorsThroughPiece() && !switches.vectorThinAudit &&
+           !switches.pointAudit && !switches.pointDump && !switches.compilePhases && upi > 0;
 }
 
 void Piece::_seal(CutElement* element)
@@ -629,12 +641,12 @@ void Piece::_finishStretches(qsizetype turn)
     }
 }
 
-void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
+void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd,
+                           Error& error)
 {
     const StageTimer timing("generateVector");
-    if (!element ||
-        !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket ||
-          element->kind == CutElement::CutThru))
+    if (!element || !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket ||
+                      element->kind == CutElement::CutThru))
         return;
     auto* e = static_cast<VectorElement*>(element);
     if (e->points.isEmpty())
@@ -711,8 +723,8 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     } else {
         const int per = floatsPerPoint(s.formatV2, s.fourthAxis, s.laser);
         const double tolerance = s.laser ? 0.0 : vectorTolerance();
-        e->pointBlock =
-            _packPoints(plan.block, "vec-raw", "vector", 1, per, s.formatV2, s.fourthAxis, s.laser, tolerance);
+        e->pointBlock = _packPoints(plan.block, "vec-raw", "vector", 1, per, s.formatV2, s.fourthAxis,
+                                    s.laser, tolerance);
     }
     // The G-code output may log.
     if (_gcodeFile)
@@ -731,7 +743,8 @@ QList<double> Piece::_tabPositions(const QList<TykMath::Point3d>& path, const QL
             const double dx = b.x - a.x, dy = b.y - a.y;
             const double len2 = dx * dx + dy * dy;
             const double len = std::sqrt(len2);
-            const double t = len2 > 0 ? std::clamp(((tab.x - a.x) * dx + (tab.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+            const double t =
+                len2 > 0 ? std::clamp(((tab.x - a.x) * dx + (tab.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
             const double dist = std::hypot(tab.x - (a.x + t * dx), tab.y - (a.y + t * dy));
             if (dist < best) {
                 best = dist;
@@ -745,7 +758,8 @@ QList<double> Piece::_tabPositions(const QList<TykMath::Point3d>& path, const QL
     return out;
 }
 
-void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
+void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd,
+                            Error& error)
 {
     const StageTimer timing("generateCutThru");
     if (!element || element->kind != CutElement::CutThru)
@@ -786,8 +800,8 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
             passes = L;
         }
     }
-    qDebug("vectorDepth = %f, passDepth = %f, stepDepth = %f, passes = %d, vecLenUpi = %f", I, J, step, passes,
-           e->length);
+    qDebug("vectorDepth = %f, passDepth = %f, stepDepth = %f, passes = %d, vecLenUpi = %f", I, J, step,
+           passes, e->length);
 
     const double tabWidth = e->tabWidth > 1 ? WideTabFallback : e->tabWidth;
     const double tabDepth = thickness - e->tabHeight;
@@ -802,7 +816,8 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
 
     QList<VelPoint> list;
     double prevLimit = 0;
-    auto cutPass = [&](const QList<TykMath::Point3d>& path, const QList<double>& tabs, int k, bool clearance) {
+    auto cutPass = [&](const QList<TykMath::Point3d>& path, const QList<double>& tabs, int k,
+                       bool clearance) {
         bit->setRelativeOrigin(true, float(prevLimit));
         const double depthLimit = std::min({I, k * step, double(bit->maxDepth())});
         qDebug("pass %d: depthLimit = %f", k, depthLimit);
