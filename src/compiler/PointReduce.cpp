@@ -1,6 +1,7 @@
 #include "compiler/PointReduce.h"
 
 #include "compiler/CompileSwitches.h"
+#include "core/BestEncoding.h"
 
 #include <QThreadPool>
 
@@ -17,14 +18,6 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#endif
-
-// A build already in VEX encoding needs no second one.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__) &&                \
-    !defined(__AVX__)
-#define HB_REDUCE_VEX 1
-#else
-#define HB_REDUCE_VEX 0
 #endif
 
 namespace {
@@ -74,19 +67,16 @@ struct FreshStart {
     size_t kept;
 };
 
-// The reducer is built twice: in the encoding every x86-64 runs, and where
-// the compiler can, once more in VEX encoding for processors with AVX. Once
-// the upper halves of the vector registers are in use (the C library's
-// AVX-512 string functions leave them so, and a thread starts with its
-// creator's registers), legacy-encoded SSE instructions wait on them on some
-// processors, and the reduction runs up to four times slower; VEX-encoded
-// ones do not wait. Both builds do the same arithmetic (no fused
-// multiply-adds) and keep the very same floats.
+// The reducer is built twice, in the encoding every x86-64 runs and, where
+// the compiler can, in VEX encoding for processors with AVX (see
+// core/BestEncoding.h for why): a class's members cannot be cloned as a
+// lambda is, so the whole class is built a second time. Both builds keep
+// the very same floats.
 namespace base {
 #include "compiler/PointReduceKernel.inc"
 } // namespace base
 
-#if HB_REDUCE_VEX
+#if HB_VEX_BUILDS
 #pragma GCC push_options
 #pragma GCC target("avx")
 namespace vex {
@@ -126,7 +116,7 @@ void withReducerOf(const GDataType& chunk, std::vector<float>& out, const Body& 
 
 template <typename Body> void withReducer(const GDataType& chunk, std::vector<float>& out, const Body& body)
 {
-#if HB_REDUCE_VEX
+#if HB_VEX_BUILDS
     if (useVex()) {
         withReducerOf<vex::Reducer>(chunk, out, body);
         return;
@@ -635,7 +625,7 @@ GDataType reduceChunks(const std::vector<GDataType>& chunks)
 
 bool reduceVexAvailable()
 {
-#if HB_REDUCE_VEX
+#if HB_VEX_BUILDS
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
 #else

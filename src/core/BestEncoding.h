@@ -9,10 +9,14 @@
 // results are the same bits.
 #pragma once
 
+// Whether code is built a second time in VEX encoding (a build already in
+// VEX encoding needs no second one).
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__) &&                \
     !defined(__AVX__)
+#define HB_VEX_BUILDS 1
 #define HB_BEST_ENCODING_CLONES __attribute__((target_clones("avx", "default")))
 #else
+#define HB_VEX_BUILDS 0
 #define HB_BEST_ENCODING_CLONES
 #endif
 // Marks a lambda built into the clone that calls it: its arithmetic is then
