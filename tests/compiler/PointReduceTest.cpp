@@ -249,6 +249,18 @@ const char* buildName(bool vex)
     return vex ? "VEX build" : "base build";
 }
 
+// Runs body(vex, amortise) in each of the reducer's builds, with its long
+// spans kept ("1") and not ("0").
+template <typename Body> void inEachSetting(const Body& body)
+{
+    for (const bool vex : {false, true})
+        for (const char* amortise : {"1", "0"}) {
+            const ReduceBuild build(vex);
+            const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
+            body(vex, amortise);
+        }
+}
+
 bool sameFloats(const GDataType& got, const std::vector<float>& want)
 {
     return got.count == int(want.size()) &&
@@ -260,29 +272,25 @@ TEST(PointReduceReference, KeepsTheSamePointsAsThePlainRules)
     const struct {
         int stride, dims;
     } layouts[] = {{4, 3}, {3, 3}, {5, 3}, {5, 4}, {6, 4}, {4, 4}, {10, 9}};
-    for (const bool vex : {false, true})
-        for (const char* amortise : {"1", "0"}) {
-            const ReduceBuild build(vex);
-            const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
-            for (int kind = 0; kind < 4; ++kind)
-                for (const auto& l : layouts)
-                    for (double tol : {0.0, 0.0001, 0.0005, 0.002, 0.05})
-                        for (quint32 seed : {1u, 2u}) {
-                            const int n = kind == 2 ? 45000 : 6000;
-                            const std::vector<float> in =
-                                makeBlock(kind, n, l.stride, seed * 7 + quint32(kind));
-                            const std::vector<float> want = plainReduce(in, l.stride, l.dims, tol);
-                            const GDataType got = reduceFn(chunkOf(in, l.stride, l.dims, tol));
-                            EXPECT_TRUE(sameFloats(got, want))
-                                << buildName(vex) << ", amortise " << amortise << " kind " << kind
-                                << " stride " << l.stride << " dims " << l.dims << " tolerance " << tol
-                                << " seed " << seed << ": " << got.count / l.stride << " points kept, "
-                                << want.size() / size_t(l.stride) << " by the plain rules";
-                            EXPECT_EQ(got.stride, l.stride);
-                            EXPECT_EQ(got.dims, l.dims);
-                            EXPECT_EQ(got.tolerance, 0);
-                        }
-        }
+    inEachSetting([&](bool vex, const char* amortise) {
+        for (int kind = 0; kind < 4; ++kind)
+            for (const auto& l : layouts)
+                for (double tol : {0.0, 0.0001, 0.0005, 0.002, 0.05})
+                    for (quint32 seed : {1u, 2u}) {
+                        const int n = kind == 2 ? 45000 : 6000;
+                        const std::vector<float> in = makeBlock(kind, n, l.stride, seed * 7 + quint32(kind));
+                        const std::vector<float> want = plainReduce(in, l.stride, l.dims, tol);
+                        const GDataType got = reduceFn(chunkOf(in, l.stride, l.dims, tol));
+                        EXPECT_TRUE(sameFloats(got, want))
+                            << buildName(vex) << ", amortise " << amortise << " kind " << kind << " stride "
+                            << l.stride << " dims " << l.dims << " tolerance " << tol << " seed " << seed
+                            << ": " << got.count / l.stride << " points kept, "
+                            << want.size() / size_t(l.stride) << " by the plain rules";
+                        EXPECT_EQ(got.stride, l.stride);
+                        EXPECT_EQ(got.dims, l.dims);
+                        EXPECT_EQ(got.tolerance, 0);
+                    }
+    });
 }
 
 // The VEX-encoded build is taken wherever the processor has it, and only
@@ -303,38 +311,35 @@ TEST(PointReduceReference, StretchesKeepTheSamePoints)
     const struct {
         int stride, dims;
     } layouts[] = {{4, 3}, {5, 4}, {10, 9}};
-    for (const bool vex : {false, true})
-        for (const char* amortise : {"1", "0"}) {
-            const ReduceBuild build(vex);
-            const SwitchedEnv env("HB_PERP_AMORTISE", amortise);
-            for (int kind = 0; kind < 4; ++kind)
-                for (const auto& l : layouts)
-                    for (double tol : {0.0001, 0.0005, 0.002, 0.05}) {
-                        const int n = kind == 2 ? 45000 : 6000;
-                        const std::vector<float> in = makeBlock(kind, n, l.stride, 11 + quint32(kind));
-                        const GDataType chunk = chunkOf(in, l.stride, l.dims, tol);
-                        const GDataType whole = reduceFn(chunk);
-                        const std::vector<float> want(whole.data(), whole.data() + whole.count);
-                        for (int stretches : {2, 3, 7, 40}) {
-                            const GDataType got = reduceInStretches(chunk, stretches);
-                            EXPECT_TRUE(sameFloats(got, want))
-                                << buildName(vex) << ", amortise " << amortise << " kind " << kind
-                                << " stride " << l.stride << " tolerance " << tol << " in " << stretches
-                                << " stretches: " << got.count / l.stride << " points kept, "
-                                << whole.count / l.stride << " by the whole chunk";
-                            EXPECT_EQ(got.stride, l.stride);
-                            // The same stretches shared with the pool's helpers.
-                            const GDataType shared = reduceShared(chunk, stretches);
-                            EXPECT_TRUE(sameFloats(shared, want))
-                                << buildName(vex) << ", amortise " << amortise << " kind " << kind
-                                << " stride " << l.stride << " tolerance " << tol << " shared in "
-                                << stretches << " stretches: " << shared.count / l.stride << " points kept, "
-                                << whole.count / l.stride << " by the whole chunk";
-                            EXPECT_EQ(shared.stride, l.stride);
-                            EXPECT_EQ(shared.dims, l.dims);
-                        }
+    inEachSetting([&](bool vex, const char* amortise) {
+        for (int kind = 0; kind < 4; ++kind)
+            for (const auto& l : layouts)
+                for (double tol : {0.0001, 0.0005, 0.002, 0.05}) {
+                    const int n = kind == 2 ? 45000 : 6000;
+                    const std::vector<float> in = makeBlock(kind, n, l.stride, 11 + quint32(kind));
+                    const GDataType chunk = chunkOf(in, l.stride, l.dims, tol);
+                    const GDataType whole = reduceFn(chunk);
+                    const std::vector<float> want(whole.data(), whole.data() + whole.count);
+                    for (int stretches : {2, 3, 7, 40}) {
+                        const GDataType got = reduceInStretches(chunk, stretches);
+                        EXPECT_TRUE(sameFloats(got, want))
+                            << buildName(vex) << ", amortise " << amortise << " kind " << kind << " stride "
+                            << l.stride << " tolerance " << tol << " in " << stretches
+                            << " stretches: " << got.count / l.stride << " points kept, "
+                            << whole.count / l.stride << " by the whole chunk";
+                        EXPECT_EQ(got.stride, l.stride);
+                        // The same stretches shared with the pool's helpers.
+                        const GDataType shared = reduceShared(chunk, stretches);
+                        EXPECT_TRUE(sameFloats(shared, want))
+                            << buildName(vex) << ", amortise " << amortise << " kind " << kind << " stride "
+                            << l.stride << " tolerance " << tol << " shared in " << stretches
+                            << " stretches: " << shared.count / l.stride << " points kept, "
+                            << whole.count / l.stride << " by the whole chunk";
+                        EXPECT_EQ(shared.stride, l.stride);
+                        EXPECT_EQ(shared.dims, l.dims);
                     }
-        }
+                }
+    });
 }
 
 // Short blocks, every length up to a few dozen points, with repeats and
