@@ -5,6 +5,8 @@
 
 #include "carving/Carving.h"
 
+#include "core/BestEncoding.h"
+
 #include "geometry/Path.h"
 #include "geometry/PathIterator.h"
 #include "geometry/Rounding.h"
@@ -181,12 +183,12 @@ struct WalkPlace {
 // builder's run, flush(), and each stored cell the walk leaves, rout(u, v),
 // in the order a point-by-point walk makes them.
 template <bool Unit, class Sink>
-[[gnu::noinline]] void walkConstantBuilding(const ConstantWalk& c, WalkPlace& at, Sink& sink)
+[[gnu::always_inline]] inline void walkConstantBody(const ConstantWalk& c, WalkPlace& at, Sink& sink)
 {
     const int shift = c.shift;
     const long long half = (1LL << shift) >> 1;
     const int f = c.factor;
-    auto cell = [shift, half, f](long long g) {
+    auto cell = [shift, half, f](long long g) HB_IN_CLONE {
         const int r = static_cast<int>(g >= 0 ? (g + half) >> shift : -((half - g) >> shift));
         if constexpr (Unit)
             return r;
@@ -212,7 +214,7 @@ template <bool Unit, class Sink>
     // over the sorted corner steps, moved on only once the walk reaches the
     // corner it stands at.
     size_t corner = at.corner;
-    auto cornerStep = [&c](size_t k) {
+    auto cornerStep = [&c](size_t k) HB_IN_CLONE {
         return k < c.cornerCount ? c.corners[k] : std::numeric_limits<int>::max();
     };
     int nextCorner = cornerStep(corner);
@@ -243,7 +245,7 @@ template <bool Unit, class Sink>
         // makes, in the same order.
         double xs[stretch + 1], ys[stretch + 1];
         int held = 0;
-        auto hand = [&] {
+        auto hand = [&]() HB_IN_CLONE {
             if (held > 0)
                 sink.run(xs, ys, held);
             held = 0;
@@ -286,6 +288,20 @@ template <bool Unit, class Sink>
     at.hv = hv;
 }
 
+template <bool Unit, class Sink>
+[[gnu::noinline]] void walkConstantBuilding(const ConstantWalk& c, WalkPlace& at, Sink& sink)
+{
+    walkConstantBody<Unit>(c, at, sink);
+}
+
+// The same in the build this processor runs best (core/BestEncoding.h).
+template <bool Unit, class Sink>
+HB_BEST_ENCODING_CLONES [[gnu::noinline]] void walkConstantBuildingBest(const ConstantWalk& c, WalkPlace& at,
+                                                                        Sink& sink)
+{
+    walkConstantBody<Unit>(c, at, sink);
+}
+
 // Room for the points of a section from where w stands to `end`: a step in
 // the plane is at least one path unit long, so the section walks about no
 // more points than its length in those units, and never past the path's end.
@@ -297,8 +313,9 @@ inline qsizetype sectionRoom(const Carving::SectionWalk& w, int end)
 
 // The constant-depth walk of w's section to `end` into the sink (a path at a
 // power-of-two scale); w and its corner cursor move on as a step-by-step walk
-// moves them. The place left says which cell's rout is still pending.
-template <class Sink>
+// moves them. The place left says which cell's rout is still pending. Best:
+// the walk in the build this processor runs best.
+template <bool Best = false, class Sink>
 WalkPlace walkConstantSection(Carving::SectionWalk& w, size_t& corner, int factor, int end, bool rotary,
                               double width0, Sink& sink)
 {
@@ -314,10 +331,16 @@ WalkPlace walkConstantSection(Carving::SectionWalk& w, size_t& corner, int facto
                          .corners = w.corners ? w.corners->data() : nullptr,
                          .cornerCount = w.corners ? w.corners->size() : 0};
     WalkPlace at{w.gx, w.gy, w.index, w.distance, corner, false, 0, 0};
-    if (factor == 1)
+    if constexpr (Best) {
+        if (factor == 1)
+            walkConstantBuildingBest<true>(c, at, sink);
+        else
+            walkConstantBuildingBest<false>(c, at, sink);
+    } else if (factor == 1) {
         walkConstantBuilding<true>(c, at, sink);
-    else
+    } else {
         walkConstantBuilding<false>(c, at, sink);
+    }
     w.gx = at.gx;
     w.gy = at.gy;
     w.index = at.index;

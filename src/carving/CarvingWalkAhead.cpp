@@ -51,8 +51,8 @@ bool CarvingWalkAhead::_qualifies(Carving& c, Walk& walk)
         return false;
     const Path* path = c.pathList.at(0);
     int exponent = 0;
-    if (!path || path->isEmpty() || std::frexp(double(path->scale()), &exponent) != 0.5 || path->minZ() != 0 ||
-        path->maxZ() != 0)
+    if (!path || path->isEmpty() || std::frexp(double(path->scale()), &exponent) != 0.5 ||
+        path->minZ() != 0 || path->maxZ() != 0)
         return false;
     // No cuts along the outline, no inset, not conforming, no profile.
     bool sectioned = false;
@@ -243,7 +243,7 @@ void CarvingWalkAhead::_walk(Walk& walk)
     AheadSink sink{walk.section.get(), depth, w.ride, &walk.routs};
     size_t corner = w.corner;
     const CarvingWalk::WalkPlace at =
-        CarvingWalk::walkConstantSection(w, corner, walk.factor, end, walk.rotary, walk.width0, sink);
+        CarvingWalk::walkConstantSection<true>(w, corner, walk.factor, end, walk.rotary, walk.width0, sink);
     if (at.held)
         walk.routs.emplace_back(at.hu, at.hv);
     walk.section->close();
