@@ -53,10 +53,10 @@ bool timeCompileAndRender(int quality, int outlines, CompileTiming* timing, QStr
 
 namespace {
 
-constexpr int kRows = 1000;       // along Y, 0.008 inch apart in X
-constexpr int kRowPoints = 1200;  // 0.005 inch apart
+constexpr int kRows = 1000;      // along Y, 0.008 inch apart in X
+constexpr int kRowPoints = 1200; // 0.005 inch apart
 constexpr int kRowsPerOp = 20;
-constexpr float kSpeed = 2.0f;    // inches per second
+constexpr float kSpeed = 2.0f; // inches per second
 
 std::vector<std::vector<float>> rasterOps()
 {
@@ -307,7 +307,8 @@ size_t streamPoints(QByteArray bytes, int* ops)
         if (!op)
             continue;
         ++*ops;
-        points += op->length() / (4 * (op->pointFormatV2() ? 4 + (op->usesWAxis() ? 1 : 0) + (op->usesLaser() ? 1 : 0) : 4));
+        points += op->length() /
+                  (4 * (op->pointFormatV2() ? 4 + (op->usesWAxis() ? 1 : 0) + (op->usesLaser() ? 1 : 0) : 4));
     }
     return points;
 }
@@ -358,65 +359,71 @@ void CompiledBoardAtEachQuality(benchmark::State& state)
 // faces at the compile resolution, and the generators' time table of each compile. Targets: at
 // 400 outlines the compile at most 2 times the render; the time per outline from 100 to 400 at
 // most 1.3 times that from 0 to 100 (the compile grows linearly with its outlines).
+//
+// The least of the runs of each size is taken: a small board's times swing with the machine's
+// load, the render's as much as the compile's. The sizes are compiled in turn, a round of the
+// three at a time, so that a slow spell of the machine falls on all of them alike: the time per
+// outline is a ratio of differences of about a millisecond, which a spell over the runs of one
+// size alone would swing by half.
 void CompileOverRender(benchmark::State& state)
 {
-    const int outlines = int(state.range(0));
-    static std::map<int, double> compileAt;
-    // The least of the runs of each: a small board's times swing with the machine's load, the
-    // render's as much as the compile's (nine runs of each).
-    double compileSeconds = 1e300, renderSeconds = 1e300, compileCpu = 1e300, renderCpu = 1e300;
+    constexpr int sizes[] = {0, 100, 400};
+    struct Least {
+        double compile = 1e300, render = 1e300, compileCpu = 1e300, renderCpu = 1e300;
+        // The program each compile made: all the same, and named by its hash so that a faster
+        // compile can be checked to write the same bytes as before.
+        QByteArray first;
+    } least[3];
     QStringList stages; // Piece::reportStages logs the table of each compile
     QString error;
-    // The program each compile made: all the same, and named in the label by its hash so that
-    // a faster compile can be checked to write the same bytes as before.
-    QByteArray first;
     for (auto _ : state) {
-        CompileTiming t;
-        QByteArray program;
-        if (!timeCompileAndRender(QUALITY_GOOD, outlines, &t, &stages, &program, &error)) {
-            state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
-            return;
+        double round = 0;
+        for (int k = 0; k < 3; ++k) {
+            CompileTiming t;
+            QByteArray program;
+            if (!timeCompileAndRender(QUALITY_GOOD, sizes[k], &t, &stages, &program, &error)) {
+                state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
+                return;
+            }
+            Least& l = least[k];
+            if (l.first.isEmpty()) {
+                l.first = program;
+            } else if (programHash(program) != programHash(l.first)) {
+                state.SkipWithError("two compiles of one board wrote different programs");
+                return;
+            }
+            round += t.compile;
+            l.compile = std::min(l.compile, t.compile);
+            l.render = std::min(l.render, t.render);
+            l.compileCpu = std::min(l.compileCpu, t.compileCpu);
+            l.renderCpu = std::min(l.renderCpu, t.renderCpu);
         }
-        if (first.isEmpty())
-            first = program;
-        else if (programHash(program) != programHash(first)) {
-            state.SkipWithError("two compiles of one board wrote different programs");
-            return;
-        }
-        state.SetIterationTime(t.compile);
-        compileSeconds = std::min(compileSeconds, t.compile);
-        renderSeconds = std::min(renderSeconds, t.render);
-        compileCpu = std::min(compileCpu, t.compileCpu);
-        renderCpu = std::min(renderCpu, t.renderCpu);
+        state.SetIterationTime(round);
     }
-    compileAt[outlines] = compileSeconds;
-    state.SetLabel("program " + programHash(first) + ", " + std::to_string(first.size()) + " bytes");
-    state.counters["render_s"] = renderSeconds;
-    state.counters["compile_s"] = compileSeconds;
-    state.counters["render_cpu_s"] = renderCpu;
-    state.counters["compile_cpu_s"] = compileCpu;
-    state.counters["cpu_ratio"] = compileCpu / renderCpu;
-    const std::string figure = std::to_string(outlines) + " outlines compile over render";
-    if (outlines == 400) {
-        BenchReport::atMost(state, figure, compileSeconds / renderSeconds, "render at the compile resolution",
-                            2);
-        if (compileAt.count(0) && compileAt.count(100) && compileAt[100] > compileAt[0])
-            BenchReport::atMost(state, "compile per outline 100-400 over 0-100",
-                                ((compileAt[400] - compileAt[100]) / 300) /
-                                    ((compileAt[100] - compileAt[0]) / 100),
-                                "the same from 0 to 100 outlines", 1.3);
-    } else {
-        BenchReport::shown(state, figure, compileSeconds / renderSeconds, "render at the compile resolution");
+    std::string label;
+    for (int k = 0; k < 3; ++k) {
+        const Least& l = least[k];
+        const std::string at = std::to_string(sizes[k]);
+        label += (k ? "; " : "") + at + ": program " + programHash(l.first) + ", " +
+                 std::to_string(l.first.size()) + " bytes";
+        state.counters["render_s_" + at] = l.render;
+        state.counters["compile_s_" + at] = l.compile;
+        state.counters["cpu_ratio_" + at] = l.compileCpu / l.renderCpu;
+        const std::string figure = at + " outlines compile over render";
+        if (sizes[k] == 400)
+            BenchReport::atMost(state, figure, l.compile / l.render, "render at the compile resolution", 2);
+        else
+            BenchReport::shown(state, figure, l.compile / l.render, "render at the compile resolution");
     }
+    state.SetLabel(label);
+    if (least[1].compile > least[0].compile)
+        BenchReport::atMost(state, "compile per outline 100-400 over 0-100",
+                            ((least[2].compile - least[1].compile) / 300) /
+                                ((least[1].compile - least[0].compile) / 100),
+                            "the same from 0 to 100 outlines", 1.3);
 }
 
-BENCHMARK(CompileOverRender)
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(400)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+BENCHMARK(CompileOverRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 BENCHMARK(CompiledBoardAtEachQuality)
     ->DenseRange(QUALITY_DRAFT, QUALITY_OPTIMAL)
