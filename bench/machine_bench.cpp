@@ -53,10 +53,10 @@ bool timeCompileAndRender(int quality, int outlines, CompileTiming* timing, QStr
 
 namespace {
 
-constexpr int kRows = 1000;      // along Y, 0.008 inch apart in X
-constexpr int kRowPoints = 1200; // 0.005 inch apart
+constexpr int kRows = 1000;       // along Y, 0.008 inch apart in X
+constexpr int kRowPoints = 1200;  // 0.005 inch apart
 constexpr int kRowsPerOp = 20;
-constexpr float kSpeed = 2.0f; // inches per second
+constexpr float kSpeed = 2.0f;    // inches per second
 
 std::vector<std::vector<float>> rasterOps()
 {
@@ -307,8 +307,7 @@ size_t streamPoints(QByteArray bytes, int* ops)
         if (!op)
             continue;
         ++*ops;
-        points += op->length() /
-                  (4 * (op->pointFormatV2() ? 4 + (op->usesWAxis() ? 1 : 0) + (op->usesLaser() ? 1 : 0) : 4));
+        points += op->length() / (4 * (op->pointFormatV2() ? 4 + (op->usesWAxis() ? 1 : 0) + (op->usesLaser() ? 1 : 0) : 4));
     }
     return points;
 }

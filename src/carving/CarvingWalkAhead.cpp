@@ -51,8 +51,8 @@ bool CarvingWalkAhead::_qualifies(Carving& c, Walk& walk)
         return false;
     const Path* path = c.pathList.at(0);
     int exponent = 0;
-    if (!path || path->isEmpty() || std::frexp(double(path->scale()), &exponent) != 0.5 ||
-        path->minZ() != 0 || path->maxZ() != 0)
+    if (!path || path->isEmpty() || std::frexp(double(path->scale()), &exponent) != 0.5 || path->minZ() != 0 ||
+        path->maxZ() != 0)
         return false;
     // No cuts along the outline, no inset, not conforming, no profile.
     bool sectioned = false;

@@ -10,19 +10,8 @@
 
 uint16_t BitEntry::typeCodeFor(int bitType)
 {
-    static constexpr uint16_t codes[14] = {BIT_TYPE_STRAIGHT,
-                                           BIT_TYPE_BALLNOSE,
-                                           BIT_TYPE_VGROOVE,
-                                           0,
-                                           0,
-                                           BIT_TYPE_EDGEROUT,
-                                           0,
-                                           BIT_TYPE_EDGEROUT,
-                                           0,
-                                           BIT_TYPE_EDGEROUT,
-                                           0,
-                                           0,
-                                           0,
+    static constexpr uint16_t codes[14] = {BIT_TYPE_STRAIGHT, BIT_TYPE_BALLNOSE, BIT_TYPE_VGROOVE, 0, 0,
+                                           BIT_TYPE_EDGEROUT, 0, BIT_TYPE_EDGEROUT, 0, BIT_TYPE_EDGEROUT, 0, 0, 0,
                                            BIT_TYPE_KEYHOLE};
     return bitType >= 0 && bitType < 14 ? codes[bitType] : 0;
 }
@@ -54,8 +43,7 @@ bool BitEntry::sameTool(const BitEntry* other) const
     if (isLaser() && other->isLaser())
         return true;
     return (quint32(bit->description.id) & 0x3FF) == (quint32(other->bit->description.id) & 0x3FF) &&
-           typeCode == other->typeCode && width == other->width && spare == other->spare &&
-           angle == other->angle;
+           typeCode == other->typeCode && width == other->width && spare == other->spare && angle == other->angle;
 }
 
 void VectorElement::addPoint(double x, double y, double z, double offset)
@@ -63,8 +51,7 @@ void VectorElement::addPoint(double x, double y, double z, double offset)
     addPoints(&x, &y, 1, 0, z, offset);
 }
 
-void VectorElement::addPoints(const double* xs, const double* ys, int n, double shiftY, double z,
-                              double offset)
+void VectorElement::addPoints(const double* xs, const double* ys, int n, double shiftY, double z, double offset)
 {
     if (n <= 0)
         return;

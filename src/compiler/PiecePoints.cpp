@@ -89,8 +89,8 @@ void Piece::_raiseDepth(double deepest)
 
 QString Piece::_depthLine(const Bit* bit, double deepest)
 {
-    return QString::asprintf("bit depth: \"%s\" asked for %.3f in",
-                             bit ? qPrintable(bit->description.name) : "?", deepest);
+    return QString::asprintf("bit depth: \"%s\" asked for %.3f in", bit ? qPrintable(bit->description.name) : "?",
+                             deepest);
 }
 
 void Piece::_logLine(const QString& line)
@@ -224,13 +224,12 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
     _reducePts += n;
     ++_reduceCalls;
     if (ms > 50 && CompileSwitches::get().compilePhases)
-        qDebug("  REDUCE %6lld ms  %9d pts  threads=%d  stride=%d", static_cast<long long>(ms), n, threads,
-               stride);
+        qDebug("  REDUCE %6lld ms  %9d pts  threads=%d  stride=%d", static_cast<long long>(ms), n, threads, stride);
     return reduced;
 }
 
-int Piece::_capPointRate(float* data, int bytes, int stride, bool formatV2, bool wAxis, bool laser,
-                         int& merged, int& slowed)
+int Piece::_capPointRate(float* data, int bytes, int stride, bool formatV2, bool wAxis, bool laser, int& merged,
+                         int& slowed)
 {
     merged = slowed = 0;
     if (stride < 4 || !data || rateCapOff())
@@ -287,8 +286,8 @@ int dumpCounter()
 
 } // namespace
 
-QByteArray Piece::_packPoints(const QByteArray& block, const char* rawTag, const char* tag, int threads,
-                              int stride, bool formatV2, bool wAxis, bool laser, double tolerance)
+QByteArray Piece::_packPoints(const QByteArray& block, const char* rawTag, const char* tag, int threads, int stride,
+                              bool formatV2, bool wAxis, bool laser, double tolerance)
 {
     int merged = 0, slowed = 0;
     QByteArray reduced =
@@ -308,9 +307,8 @@ QString Piece::_packedLine(const char* tag, int merged, int slowed)
 {
     if (!merged && !slowed)
         return {};
-    return QString::asprintf(
-        "%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag, merged,
-        slowed, Bit::maxPointsPerSec());
+    return QString::asprintf("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag,
+                             merged, slowed, Bit::maxPointsPerSec());
 }
 
 QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,
@@ -321,8 +319,8 @@ QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag
     QByteArray reduced =
         _reducePoints(block, threads, stride, 3 + (formatV2 && wAxis ? 1 : 0), tolerance, stretches);
     merged = slowed = 0;
-    reduced.truncate(_capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), stride,
-                                   formatV2, wAxis, laser, merged, slowed));
+    reduced.truncate(_capPointRate(reinterpret_cast<float*>(reduced.data()), int(reduced.size()), stride, formatV2,
+                                   wAxis, laser, merged, slowed));
     return reduced;
 }
 
@@ -424,8 +422,7 @@ void Piece::_auditPoints(const char* tag, const QByteArray& block, int stride, b
     }
     std::sort(rates.begin(), rates.end());
     const double median = rates.empty() ? 0 : rates[rates.size() / 2];
-    const double p99 =
-        rates.empty() ? 0 : rates[std::min(rates.size() - 1, size_t(0.99 * double(rates.size())))];
+    const double p99 = rates.empty() ? 0 : rates[std::min(rates.size() - 1, size_t(0.99 * double(rates.size())))];
     // The densest windows of cutting time.
     auto densest = [&](double window, int* start) {
         int best = 0, j = 0;
@@ -458,8 +455,8 @@ void Piece::_auditPoints(const char* tag, const QByteArray& block, int stride, b
            "takes %.0f/sec; path is %.1f s of cutting",
            second, double(second), tenth, tenth * 10.0, limit, t.back());
     if (second > limit)
-        qDebug("      that second starts at point %d, x %.4f y %.4f z %.4f v %.2f  -- OVER by %.0f points",
-               secondStart, X(secondStart), Y(secondStart), Z(secondStart), V(secondStart), second - limit);
+        qDebug("      that second starts at point %d, x %.4f y %.4f z %.4f v %.2f  -- OVER by %.0f points", secondStart,
+               X(secondStart), Y(secondStart), Z(secondStart), V(secondStart), second - limit);
     if (turns > 0)
         qDebug("   turn: mean %.2f deg;  %d of %d cutting moves turn >60 deg (%.2f%%), %d double back >150 "
                "deg (%.2f%%)",
@@ -475,12 +472,11 @@ void Piece::_auditPoints(const char* tag, const QByteArray& block, int stride, b
         }
     }
     if (bestCount > 4) {
-        qDebug("   worst stretch: %d X reversals in %d consecutive points, from point %d:", bestCount, 200,
-               bestFrom);
+        qDebug("   worst stretch: %d X reversals in %d consecutive points, from point %d:", bestCount, 200, bestFrom);
         for (int i = bestFrom; i < std::min(n, bestFrom + 24); ++i) {
             const double dx = i > 0 ? X(i) - X(i - 1) : 0, dy = i > 0 ? Y(i) - Y(i - 1) : 0;
-            qDebug("      %6d  x %9.5f  y %9.5f  z %8.5f  v %5.2f   dx %+9.5f dy %+9.5f", i, X(i), Y(i), Z(i),
-                   V(i), dx, dy);
+            qDebug("      %6d  x %9.5f  y %9.5f  z %8.5f  v %5.2f   dx %+9.5f dy %+9.5f", i, X(i), Y(i), Z(i), V(i), dx,
+                   dy);
         }
     }
 }

@@ -94,11 +94,10 @@ struct ThinAudit {
         for (const Point2d& c : cutting) {
             double best = 1e300;
             for (size_t k = 1; k < kept.size(); ++k)
-                best = std::min(
-                    best, segmentDistance(c.x, c.y, kept[k - 1].x, kept[k - 1].y, kept[k].x, kept[k].y));
+                best = std::min(best, segmentDistance(c.x, c.y, kept[k - 1].x, kept[k - 1].y, kept[k].x, kept[k].y));
             worst = std::max(worst, best);
-            bow = std::max(bow, segmentDistance(c.x, c.y, cutting.front().x, cutting.front().y,
-                                                cutting.back().x, cutting.back().y));
+            bow = std::max(bow, segmentDistance(c.x, c.y, cutting.front().x, cutting.front().y, cutting.back().x,
+                                                cutting.back().y));
             const double ux = c.x * upi, uy = c.y * upi;
             if (std::abs(ux - std::round(ux)) < 1e-6 && std::abs(uy - std::round(uy)) < 1e-6)
                 ++exact;
@@ -171,8 +170,8 @@ void Piece::_addGCodeOp(GCodeKindEnum kind, bool chainBegin, bool chainEnd, bool
     error |= added;
 }
 
-void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin,
-                                bool chainEnd, QByteArray& keep, Error& error)
+void Piece::_writeFirstFormatOp(const QList<VelPoint>& points, GCodeKindEnum kind, bool chainBegin, bool chainEnd,
+                                QByteArray& keep, Error& error)
 {
     lastPoints = points;
     const QByteArray block = _writePoints(points, false, false, false, 0, 0);
@@ -210,8 +209,7 @@ Piece::VectorSchedule Piece::_vectorSchedule(const VectorElement& e, const Bit& 
     return s;
 }
 
-void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const VectorSchedule& s,
-                        VectorPlan& plan)
+void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const VectorSchedule& s, VectorPlan& plan)
 {
     const VectorElement* e = &element;
     const Bit* bit = &bitRef;
@@ -231,10 +229,9 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     const double fudged = s.fudged;
     const double cleanDepth = s.cleanDepth;
     const int passes = s.passes;
-    note(
-        QString::asprintf("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, "
-                          "passes = %d",
-                          s.depth, s.passDepth, fudged, int(clean), cleanDepth, passes));
+    note(QString::asprintf("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, "
+                              "passes = %d",
+                              s.depth, s.passDepth, fudged, int(clean), cleanDepth, passes));
     note(QString::asprintf("have %d flushes", int(e->flushes.size())));
 
     const double cutPower = formatV2 && laser ? powerFraction : -1;
@@ -253,8 +250,7 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         for (qsizetype i = 0; i < n; ++i) {
             const TykMath::Point3d& pt = points[i];
             sources[size_t(i)] = {toInches(pt.x), toInches(pt.y),
-                                  toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0),
-                                  toInches(pt.z),
+                                  toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0), toInches(pt.z),
                                   !laser && i < e->skipDepths.size() ? toInches(e->skipDepths[i]) : 0.0};
         }
     };
@@ -386,8 +382,7 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                             dirY = dirSy / len;
                             dirKnown = true;
                         }
-                        keep = step2 > MinStepSquared && haveDir &&
-                               std::abs(dirX * sy - dirY * sx) > KeepDeviation;
+                        keep = step2 > MinStepSquared && haveDir && std::abs(dirX * sy - dirY * sx) > KeepDeviation;
                     }
                 }
                 if (audit && z > 0)
@@ -513,8 +508,8 @@ bool Piece::_plansAhead() const
     // with any of them on, every element is made in its turn.
     const CompileSwitches& switches = CompileSwitches::get();
     const CutGenerator* g = generator();
-    return planVectorsAhead && g && g->vectorsThroughPiece() && !switches.vectorThinAudit &&
-           !switches.pointAudit && !switches.pointDump && !switches.compilePhases && upi > 0;
+    return planVectorsAhead && g && g->vectorsThroughPiece() && !switches.vectorThinAudit && !switches.pointAudit &&
+           !switches.pointDump && !switches.compilePhases && upi > 0;
 }
 
 void Piece::_seal(CutElement* element)
@@ -641,12 +636,12 @@ void Piece::_finishStretches(qsizetype turn)
     }
 }
 
-void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd,
-                           Error& error)
+void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
     const StageTimer timing("generateVector");
-    if (!element || !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket ||
-                      element->kind == CutElement::CutThru))
+    if (!element ||
+        !(element->kind == CutElement::Vector || element->kind == CutElement::Pocket ||
+          element->kind == CutElement::CutThru))
         return;
     auto* e = static_cast<VectorElement*>(element);
     if (e->points.isEmpty())
@@ -723,8 +718,8 @@ void Piece::generateVector(CutElement* element, CutElement* next, bool chainBegi
     } else {
         const int per = floatsPerPoint(s.formatV2, s.fourthAxis, s.laser);
         const double tolerance = s.laser ? 0.0 : vectorTolerance();
-        e->pointBlock = _packPoints(plan.block, "vec-raw", "vector", 1, per, s.formatV2, s.fourthAxis,
-                                    s.laser, tolerance);
+        e->pointBlock =
+            _packPoints(plan.block, "vec-raw", "vector", 1, per, s.formatV2, s.fourthAxis, s.laser, tolerance);
     }
     // The G-code output may log.
     if (_gcodeFile)
@@ -743,8 +738,7 @@ QList<double> Piece::_tabPositions(const QList<TykMath::Point3d>& path, const QL
             const double dx = b.x - a.x, dy = b.y - a.y;
             const double len2 = dx * dx + dy * dy;
             const double len = std::sqrt(len2);
-            const double t =
-                len2 > 0 ? std::clamp(((tab.x - a.x) * dx + (tab.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+            const double t = len2 > 0 ? std::clamp(((tab.x - a.x) * dx + (tab.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
             const double dist = std::hypot(tab.x - (a.x + t * dx), tab.y - (a.y + t * dy));
             if (dist < best) {
                 best = dist;
@@ -758,8 +752,7 @@ QList<double> Piece::_tabPositions(const QList<TykMath::Point3d>& path, const QL
     return out;
 }
 
-void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd,
-                            Error& error)
+void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBegin, bool chainEnd, Error& error)
 {
     const StageTimer timing("generateCutThru");
     if (!element || element->kind != CutElement::CutThru)
@@ -800,8 +793,8 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
             passes = L;
         }
     }
-    qDebug("vectorDepth = %f, passDepth = %f, stepDepth = %f, passes = %d, vecLenUpi = %f", I, J, step,
-           passes, e->length);
+    qDebug("vectorDepth = %f, passDepth = %f, stepDepth = %f, passes = %d, vecLenUpi = %f", I, J, step, passes,
+           e->length);
 
     const double tabWidth = e->tabWidth > 1 ? WideTabFallback : e->tabWidth;
     const double tabDepth = thickness - e->tabHeight;
@@ -816,8 +809,7 @@ void Piece::generateCutThru(CutElement* element, CutElement* next, bool chainBeg
 
     QList<VelPoint> list;
     double prevLimit = 0;
-    auto cutPass = [&](const QList<TykMath::Point3d>& path, const QList<double>& tabs, int k,
-                       bool clearance) {
+    auto cutPass = [&](const QList<TykMath::Point3d>& path, const QList<double>& tabs, int k, bool clearance) {
         bit->setRelativeOrigin(true, float(prevLimit));
         const double depthLimit = std::min({I, k * step, double(bit->maxDepth())});
         qDebug("pass %d: depthLimit = %f", k, depthLimit);

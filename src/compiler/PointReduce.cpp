@@ -342,8 +342,7 @@ void secondPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
         return;
     std::vector<float> kept = std::move(st.kept);
     withReducer(chunk, kept, [&](auto& r) {
-        r.runFrom(st.stoppedAt, false,
-                  [&](int e, size_t floats) { return meetsLater(all, i, later, e, floats); });
+        r.runFrom(st.stoppedAt, false, [&](int e, size_t floats) { return meetsLater(all, i, later, e, floats); });
     });
     st.kept = std::move(kept);
 }
@@ -391,7 +390,9 @@ struct Job {
     // With `cut` above 0, every chunk with a tolerance is worked in that
     // many stretches (fewer on a short one), whatever its length.
     explicit Job(const std::vector<GDataType>& c, int cut = 0)
-        : chunks(c.data()), results(c.size()), stretches(c.size())
+        : chunks(c.data())
+        , results(c.size())
+        , stretches(c.size())
     {
         std::vector<Task> later;
         for (size_t i = 0; i < c.size(); ++i) {
@@ -423,8 +424,12 @@ struct Job {
         const GDataType& chunk = chunks[size_t(t.chunk)];
         std::vector<Stretch>& all = stretches[size_t(t.chunk)];
         switch (t.step) {
-        case StepEnum::Whole: reduceFn(chunk, results[size_t(t.chunk)]); return;
-        case StepEnum::First: firstPass(chunk, all, size_t(t.stretch)); return;
+        case StepEnum::Whole:
+            reduceFn(chunk, results[size_t(t.chunk)]);
+            return;
+        case StepEnum::First:
+            firstPass(chunk, all, size_t(t.stretch));
+            return;
         case StepEnum::Second:
             secondPass(chunk, all, size_t(t.stretch));
             secondsLeft[size_t(t.chunk)].fetch_sub(1, std::memory_order_acq_rel);

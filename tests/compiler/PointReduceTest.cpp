@@ -109,8 +109,8 @@ std::vector<float> plainReduce(const std::vector<float>& f, int stride, int dims
             ++c;
             continue;
         }
-        const bool same = !compareValue || std::fabs(double(p[size_t(c) * stride + dims]) -
-                                                     p[size_t(a) * stride + dims]) <= 1e-6;
+        const bool same =
+            !compareValue || std::fabs(double(p[size_t(c) * stride + dims]) - p[size_t(a) * stride + dims]) <= 1e-6;
         L += seg[size_t(c - 1)];
         bool ok;
         if (tol > 0) {
@@ -180,8 +180,7 @@ std::vector<float> makeBlock(int kind, int n, int stride, quint32 seed)
             const int row = i / 700, col = i % 700;
             x = (row % 2 ? 700 - col : col) * 0.005;
             y = row * 0.01;
-            z = 0.1 + 0.05 * std::sin(x * (2 + seed % 5)) * std::cos(y * 2) +
-                (rng.generateDouble() - 0.5) * 2e-4;
+            z = 0.1 + 0.05 * std::sin(x * (2 + seed % 5)) * std::cos(y * 2) + (rng.generateDouble() - 0.5) * 2e-4;
             break;
         }
         case 1: // a random walk that bends
@@ -215,8 +214,7 @@ std::vector<float> makeBlock(int kind, int n, int stride, quint32 seed)
         const float tiny = rng.bounded(200) == 0 ? 5e-7f : 0.0f;
         out.insert(out.end(), {float(x), float(y), float(z)});
         for (int k = 3; k < stride; ++k)
-            out.push_back(k == stride - 1 ? value + tiny
-                                          : float(k) * 0.5f + (kind == 1 ? float(rng.bounded(2)) : 0.f));
+            out.push_back(k == stride - 1 ? value + tiny : float(k) * 0.5f + (kind == 1 ? float(rng.bounded(2)) : 0.f));
     }
     return out;
 }
@@ -361,8 +359,7 @@ TEST(PointReduceReference, ShortBlocksOfEveryLength)
             }
             for (double tol : {0.0, 0.001}) {
                 const std::vector<float> want = plainReduce(in, 4, 3, tol);
-                EXPECT_TRUE(sameFloats(reduceFn(chunkOf(in, 4, 3, tol)), want))
-                    << n << " " << trial << " " << tol;
+                EXPECT_TRUE(sameFloats(reduceFn(chunkOf(in, 4, 3, tol)), want)) << n << " " << trial << " " << tol;
             }
         }
 }
@@ -420,8 +417,7 @@ TEST(PointReduceReference, IntoUsedStorageKeepsOnlyTheChunksPoints)
 }
 
 // A block cut into consecutive chunks of the given numbers of points.
-std::vector<GDataType> cut(const std::vector<float>& f, int stride, const std::vector<int>& points,
-                           double tolerance)
+std::vector<GDataType> cut(const std::vector<float>& f, int stride, const std::vector<int>& points, double tolerance)
 {
     std::vector<GDataType> chunks;
     size_t first = 0;
@@ -504,8 +500,11 @@ TEST(PointReduceChunks, ReductionsOnEveryPoolThreadAtOnceFinish)
     // thread sanitizer does not see.
     struct Shared {
         Shared(const std::vector<GDataType>& c, const std::vector<float>& w, int n)
-            : chunks(c), want(w), together(n)
-        {}
+            : chunks(c)
+            , want(w)
+            , together(n)
+        {
+        }
         const std::vector<GDataType>& chunks;
         const std::vector<float>& want;
         std::latch together;
