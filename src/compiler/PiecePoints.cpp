@@ -443,23 +443,18 @@ void Piece::_auditPoints(const char* tag, const QByteArray& block, int stride, b
     qDebug("POINT AUDIT %-12s %7d pts, %8.2f in, spacing min %.5f mean %.5f in", tag, n, length,
            steps ? minStep : 0.0, steps ? length / steps : 0.0);
     qDebug("   bbox x %.3f..%.3f  y %.3f..%.3f in", x0, x1, y0, y1);
-    qDebug("   rate: median %6.0f  p99 %6.0f  max %7.0f pts/sec  (limit %.0f) -- %d of %d segments OVER "
-           "(%.1f%%)",
+    qDebug("   rate: median %6.0f  p99 %6.0f  max %7.0f pts/sec  (limit %.0f) -- %d of %d segments OVER (%.1f%%)",
            median, p99, maxRate, limit, over, steps, steps ? 100.0 * over / steps : 0.0);
-    qDebug("   max vel %.2f in/s;  X reverses %d times over %d cutting pts (%.1f%%), %d of those after a run "
-           "of <=2 pts",
-           maxVel, reversals, cuttingPts, cuttingPts ? 100.0 * reversals / cuttingPts : 0.0,
-           shortRunReversals);
-    qDebug("   BURST: worst 1.0s window holds %d points (%.0f/sec);  worst 0.1s holds %d (%.0f/sec)   -- "
-           "machine "
+    qDebug("   max vel %.2f in/s;  X reverses %d times over %d cutting pts (%.1f%%), %d of those after a run of <=2 pts",
+           maxVel, reversals, cuttingPts, cuttingPts ? 100.0 * reversals / cuttingPts : 0.0, shortRunReversals);
+    qDebug("   BURST: worst 1.0s window holds %d points (%.0f/sec);  worst 0.1s holds %d (%.0f/sec)   -- machine "
            "takes %.0f/sec; path is %.1f s of cutting",
            second, double(second), tenth, tenth * 10.0, limit, t.back());
     if (second > limit)
         qDebug("      that second starts at point %d, x %.4f y %.4f z %.4f v %.2f  -- OVER by %.0f points", secondStart,
                X(secondStart), Y(secondStart), Z(secondStart), V(secondStart), second - limit);
     if (turns > 0)
-        qDebug("   turn: mean %.2f deg;  %d of %d cutting moves turn >60 deg (%.2f%%), %d double back >150 "
-               "deg (%.2f%%)",
+        qDebug("   turn: mean %.2f deg;  %d of %d cutting moves turn >60 deg (%.2f%%), %d double back >150 deg (%.2f%%)",
                turnSum / turns, sharp, turns, 100.0 * sharp / turns, doubled, 100.0 * doubled / turns);
     // The densest stretch of X reversals within 200 points.
     int bestCount = 0, bestFrom = 0;

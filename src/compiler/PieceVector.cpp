@@ -103,13 +103,11 @@ struct ThinAudit {
                 ++exact;
         }
         const int n = int(cutting.size()), m = int(kept.size());
-        qDebug(
-            "vector thinning: %d cutting points -> %d emitted (%.0f%% kept), vel %.2f ips, tightest spacing "
-            "%.5f in = %.0f points/sec (machine takes %.0f), worst deviation %.6f in",
-            n, m, 100.0 * m / n, lastVelocity, tightest, tightest < 1e29 ? lastVelocity / tightest : 0.0,
-            Bit::maxPointsPerSec(), worst);
-        qDebug("   source: %d of %d points on exact board units, worst bow off its own chord %.6f in (%.2f "
-               "board "
+        qDebug("vector thinning: %d cutting points -> %d emitted (%.0f%% kept), vel %.2f ips, tightest spacing "
+               "%.5f in = %.0f points/sec (machine takes %.0f), worst deviation %.6f in",
+               n, m, 100.0 * m / n, lastVelocity, tightest, tightest < 1e29 ? lastVelocity / tightest : 0.0,
+               Bit::maxPointsPerSec(), worst);
+        qDebug("   source: %d of %d points on exact board units, worst bow off its own chord %.6f in (%.2f board "
                "units)",
                exact, n, bow, bow * upi);
         cutting.clear();
