@@ -2,6 +2,7 @@
 #include "shapes/ProfileTable.h"
 
 #include "carving/Carving.h"
+#include "core/BestEncoding.h"
 #include "paths/SmPath.h"
 
 #include <algorithm>
@@ -46,6 +47,21 @@ ProfileTable ProfileTable::fromCarving(Carving* profile, double k)
     return table;
 }
 
+// Built into each depth lookup (and into each build of the hinted one).
+[[gnu::always_inline]] inline double ProfileTable::between(long below, long above, double p) const
+{
+    // A missing side stands infinitely far off, which leaves the end point's depth.
+    if (above < 0)
+        return points[size_t(below)].y;
+    if (below < 0)
+        return points[size_t(above)].y;
+    const Point& a = points[size_t(below)];
+    const Point& b = points[size_t(above)];
+    if (b.x - a.x > 0.1)
+        return a.y + (p - a.x) * (b.y - a.y) / (b.x - a.x);
+    return (a.y + b.y) / 2;
+}
+
 double ProfileTable::depthAt(double p) const
 {
     if (points.empty())
@@ -72,7 +88,8 @@ double ProfileTable::depthAt(double p) const
     return between(below, above, p);
 }
 
-double ProfileTable::depthAt(double p, long* hint) const
+// A fill calls this for every cell.
+HB_BEST_ENCODING_CLONES double ProfileTable::depthAt(double p, long* hint) const
 {
     // Unordered tables are scanned whole, and a position that compares with
     // nothing finds the first point, as the bisection does.
@@ -111,18 +128,4 @@ double ProfileTable::depthAt(double p, long* hint) const
     const long found = long(it - points.begin());
     *hint = std::min(found, n - 1);
     return between(found == 0 ? -1 : found - 1, found == n ? -1 : found, p);
-}
-
-double ProfileTable::between(long below, long above, double p) const
-{
-    // A missing side stands infinitely far off, which leaves the end point's depth.
-    if (above < 0)
-        return points[size_t(below)].y;
-    if (below < 0)
-        return points[size_t(above)].y;
-    const Point& a = points[size_t(below)];
-    const Point& b = points[size_t(above)];
-    if (b.x - a.x > 0.1)
-        return a.y + (p - a.x) * (b.y - a.y) / (b.x - a.x);
-    return (a.y + b.y) / 2;
 }

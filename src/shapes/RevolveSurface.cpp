@@ -3,6 +3,7 @@
 #include "shapes/RevolveSurface.h"
 
 #include "carving/Carving.h"
+#include "core/BestEncoding.h"
 #include "core/Fio.h"
 #include "core/PerfPrint.h"
 #include "paths/SmPath.h"
@@ -206,40 +207,43 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
             columnStep(size_t(blockCols), 0);
         long near = 0;
         int lastVertex = 0;
-        for (int b = firstBlock; b < lastBlock; ++b) {
-            const int r0 = b * u;
-            const double py = int(r0 + 0.5 + win.y);
-            const unsigned short* maskRow = mask.data() + size_t(r0) * size_t(W);
-            double* out = blocks.data() + size_t(b) * size_t(blockCols);
-            for (int c0 = 0, c = 0; c0 < W; c0 += u, ++c) {
-                if (maskRow[c0] == 2)
-                    continue;
-                const bool above = columnRow[size_t(c)] == b - 1;
-                int at = above ? wrapIndex(columnNearest[size_t(c)] + columnStep[size_t(c)]) : lastVertex;
-                const double d = std::sqrt(graph.nearest(int(c0 + 0.5 + win.x), py, &at, scratch));
-                int moved = 0;
-                if (above) {
-                    moved = at - columnNearest[size_t(c)];
-                    // The shorter way round a closed outline.
-                    if (moved > vertices / 2)
-                        moved -= vertices;
-                    else if (moved < -vertices / 2)
-                        moved += vertices;
+        // Double arithmetic probe after probe: in the encoding this processor runs best.
+        inBestEncoding([&]() HB_IN_CLONE {
+            for (int b = firstBlock; b < lastBlock; ++b) {
+                const int r0 = b * u;
+                const double py = int(r0 + 0.5 + win.y);
+                const unsigned short* maskRow = mask.data() + size_t(r0) * size_t(W);
+                double* out = blocks.data() + size_t(b) * size_t(blockCols);
+                for (int c0 = 0, c = 0; c0 < W; c0 += u, ++c) {
+                    if (maskRow[c0] == 2)
+                        continue;
+                    const bool above = columnRow[size_t(c)] == b - 1;
+                    int at = above ? wrapIndex(columnNearest[size_t(c)] + columnStep[size_t(c)]) : lastVertex;
+                    const double d = std::sqrt(graph.nearest(int(c0 + 0.5 + win.x), py, &at, scratch));
+                    int moved = 0;
+                    if (above) {
+                        moved = at - columnNearest[size_t(c)];
+                        // The shorter way round a closed outline.
+                        if (moved > vertices / 2)
+                            moved -= vertices;
+                        else if (moved < -vertices / 2)
+                            moved += vertices;
+                    }
+                    columnStep[size_t(c)] = moved;
+                    columnNearest[size_t(c)] = at;
+                    columnRow[size_t(c)] = b;
+                    lastVertex = at;
+                    const double S = R - d;
+                    if (S < 0 || S < first || S > last)
+                        continue;
+                    const double v = std::clamp(depth - profile.depthAt(S, &near), 0.0, depth);
+                    out[c] = std::max(1.0, v);
+                    ++band.processed;
+                    band.lo = std::min(band.lo, v);
+                    band.hi = std::max(band.hi, v);
                 }
-                columnStep[size_t(c)] = moved;
-                columnNearest[size_t(c)] = at;
-                columnRow[size_t(c)] = b;
-                lastVertex = at;
-                const double S = R - d;
-                if (S < 0 || S < first || S > last)
-                    continue;
-                const double v = std::clamp(depth - profile.depthAt(S, &near), 0.0, depth);
-                out[c] = std::max(1.0, v);
-                ++band.processed;
-                band.lo = std::min(band.lo, v);
-                band.hi = std::max(band.hi, v);
             }
-        }
+        });
     };
     // Every hardware thread: the walks are bound by the cores, not by memory.
     if (!JobShare::run(runs, large ? int(RowThreads::hardwareThreads()) : 1, JobShare::Helpers::OwnThreads,

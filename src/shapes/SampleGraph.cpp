@@ -4,6 +4,8 @@
 // rounded predicates would give no triangulation at all.
 #include "shapes/SampleGraph.h"
 
+#include "core/BestEncoding.h"
+
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
@@ -121,7 +123,8 @@ void SampleGraph::triangulate()
     first[m] = int(neighbours.size());
 }
 
-double SampleGraph::nearestAlong(double px, double py, int* vertex) const
+// Both steps are built into each build of nearest, the one every probe calls.
+[[gnu::always_inline]] inline double SampleGraph::nearestAlong(double px, double py, int* vertex) const
 {
     const int n = int(vx.size());
     if (n == 0)
@@ -153,15 +156,8 @@ double SampleGraph::nearestAlong(double px, double py, int* vertex) const
     return best;
 }
 
-double SampleGraph::nearest(double px, double py, int* vertex, Scratch& scratch) const
-{
-    if (vx.empty())
-        return -1;
-    nearestAlong(px, py, vertex);
-    return nearestFrom(px, py, vertex, scratch);
-}
-
-double SampleGraph::nearestFrom(double px, double py, int* vertex, Scratch& scratch) const
+[[gnu::always_inline]] inline double SampleGraph::nearestFrom(double px, double py, int* vertex,
+                                                              Scratch& scratch) const
 {
     const int n = int(vx.size());
     if (n == 0)
@@ -199,6 +195,14 @@ double SampleGraph::nearestFrom(double px, double py, int* vertex, Scratch& scra
     }
     *vertex = v;
     return best;
+}
+
+HB_BEST_ENCODING_CLONES double SampleGraph::nearest(double px, double py, int* vertex, Scratch& scratch) const
+{
+    if (vx.empty())
+        return -1;
+    nearestAlong(px, py, vertex);
+    return nearestFrom(px, py, vertex, scratch);
 }
 
 double SampleGraph::nearestAmongTies(double px, double py, int* vertex, double best, Scratch& scratch) const
