@@ -724,6 +724,9 @@ public:
     static std::shared_ptr<RoutPathsAhead> startRoutPaths(const std::vector<Carving*>& carvings, int scale);
     static void prepareRoutPaths(const std::vector<Carving*>& carvings, int scale,
                                  RoutPathsAhead* ahead = nullptr);
+    // Whether the helpers have built every path ahead (prepareRoutPaths
+    // would not wait for them); true for none.
+    static bool routPathsBuilt(const RoutPathsAhead* ahead);
     // One section of a path walk, from the walk's position up to `end`
     // (whole units along the path); advances the walk without cutting when
     // there is no bit.

@@ -27,11 +27,12 @@
 #include "patterns/RowThreads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
-#include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -277,6 +278,8 @@ public:
     std::vector<RoutPathJob> jobs;
     const int scale;
     std::thread helper;
+    // Set by the helper as its last step.
+    std::atomic<bool> built{false};
 };
 
 std::vector<Carving::RoutPathJob> Carving::_routPathJobs(const std::vector<Carving*>& carvings, int scale)
@@ -327,7 +330,10 @@ std::shared_ptr<Carving::RoutPathsAhead> Carving::startRoutPaths(const std::vect
     auto ahead = std::make_shared<RoutPathsAhead>(std::move(jobs), scale);
     RoutPathsAhead* a = ahead.get();
     try {
-        a->helper = std::thread([a] { _buildRoutPaths(a->jobs, a->scale); });
+        a->helper = std::thread([a] {
+            _buildRoutPaths(a->jobs, a->scale);
+            a->built.store(true, std::memory_order_release);
+        });
     } catch (const std::system_error&) {
         return nullptr;
     }
@@ -354,6 +360,11 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale,
     for (RoutPathJob& job : jobs)
         if (job.path)
             job.carving->_keepRoutPath(job.path.release(), job.smooth, scale);
+}
+
+bool Carving::routPathsBuilt(const RoutPathsAhead* ahead)
+{
+    return !ahead || !ahead->helper.joinable() || ahead->built.load(std::memory_order_acquire);
 }
 
 Path* Carving::_buildRoutPath(const SmPath& smooth, int scale)

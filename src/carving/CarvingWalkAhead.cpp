@@ -73,7 +73,8 @@ bool CarvingWalkAhead::_qualifies(Carving& c, Walk& walk)
     return true;
 }
 
-std::unique_ptr<CarvingWalkAhead> CarvingWalkAhead::start(const std::vector<Carving*>& carvings)
+std::unique_ptr<CarvingWalkAhead> CarvingWalkAhead::start(const std::vector<Carving*>& carvings,
+                                                          size_t fewest)
 {
     if (!enabled)
         return nullptr;
@@ -92,7 +93,7 @@ std::unique_ptr<CarvingWalkAhead> CarvingWalkAhead::start(const std::vector<Carv
         job.walk = std::move(walk);
         ahead->_jobs.push_back(std::move(job));
     }
-    if (ahead->_jobs.size() < 2)
+    if (ahead->_jobs.empty() || ahead->_jobs.size() < fewest)
         return nullptr;
     // The longest walk goes first when it is several times as long as the
     // average one: taken in its order, a long outline late in a face would

@@ -28,7 +28,9 @@ public:
     // both ways).
     static bool enabled;
     // Whether a turn the helpers have not reached waits for them rather than
-    // walking the outline itself (tests: every walk that qualifies is taken).
+    // walking the outline itself, and a walk started before the reliefs' cuts
+    // waits for the outlines' raster paths (tests: every walk that qualifies
+    // is taken, and started as early as it can be).
     static bool awaitHelpers;
     // The walks taken at their turns since the count was last set to 0
     // (render thread).
@@ -67,8 +69,11 @@ public:
     // Starts walking ahead those of the carvings (in their render order) a
     // compile can take, right after their raster paths are built. Null when
     // off, not compiling, when the builder has no detached cuts or fewer than
-    // two outlines qualify. Keep it until the carvings have rendered.
-    [[nodiscard]] static std::unique_ptr<CarvingWalkAhead> start(const std::vector<Carving*>& carvings);
+    // `fewest` outlines qualify (a lone outline walked ahead just before its
+    // turn would save nothing; one started while other work goes on does).
+    // Keep it until the carvings have rendered.
+    [[nodiscard]] static std::unique_ptr<CarvingWalkAhead> start(const std::vector<Carving*>& carvings,
+                                                                 size_t fewest = 2);
     // Stops the helpers and drops the walks not taken.
     ~CarvingWalkAhead();
     CarvingWalkAhead(const CarvingWalkAhead&) = delete;

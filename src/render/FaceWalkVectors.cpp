@@ -198,12 +198,26 @@ std::shared_ptr<Carving::RoutPathsAhead> startRoutPaths(Board& board, Board::Fac
     return Carving::startRoutPaths(outlines(board, face), 32);
 }
 
-void nonRasterAndPockets(Board& board, Board::Face face, Carving::RoutPathsAhead* paths)
+std::unique_ptr<CarvingWalkAhead> startWalkAhead(Board& board, Board::Face face,
+                                                 Carving::RoutPathsAhead* paths)
+{
+    // Waiting for the paths here would hold up the reliefs' cuts; their
+    // walk then starts in its own phase, as always (tests that take every
+    // walk from the helpers wait, so that the early start is always taken).
+    if (!board.boardScript() || !paths ||
+        (!CarvingWalkAhead::awaitHelpers && !Carving::routPathsBuilt(paths)))
+        return nullptr;
+    const std::vector<Carving*> walked = outlines(board, face);
+    Carving::prepareRoutPaths(walked, 32, paths);
+    return CarvingWalkAhead::start(walked, 1);
+}
+
+void nonRasterAndPockets(Board& board, Board::Face face, Carving::RoutPathsAhead* paths,
+                         std::unique_ptr<CarvingWalkAhead> ahead)
 {
     BoardScript* script = board.boardScript();
     CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
     // Held until the carvings have rendered.
-    std::unique_ptr<CarvingWalkAhead> ahead;
     {
         // The outlines' raster paths (a compile's are fine and slow to build,
         // and the render after a compile builds the preview's again) are
@@ -212,7 +226,7 @@ void nonRasterAndPockets(Board& board, Board::Face face, Carving::RoutPathsAhead
         // ahead too, as far as it can.
         const std::vector<Carving*> walked = outlines(board, face);
         Carving::prepareRoutPaths(walked, script ? 32 : 1, paths);
-        if (script)
+        if (script && !ahead)
             ahead = CarvingWalkAhead::start(walked);
     }
     for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
@@ -399,12 +413,13 @@ void vectorGroups(Board& board, Board::Face face, bool analysis)
     }
 }
 
-Timing run(Board& board, Board::Face face, bool analysis, Carving::RoutPathsAhead* paths)
+Timing run(Board& board, Board::Face face, bool analysis, Carving::RoutPathsAhead* paths,
+           std::unique_ptr<CarvingWalkAhead> ahead)
 {
     Timing t;
     QElapsedTimer clock;
     clock.start();
-    nonRasterAndPockets(board, face, paths);
+    nonRasterAndPockets(board, face, paths, std::move(ahead));
     t.nonRasterMs = clock.restart();
     cutOuts(board, face);
     t.cutOutMs = clock.restart();

@@ -9,6 +9,7 @@
 
 #include "board/Board.h"
 #include "carving/Carving.h"
+#include "carving/CarvingWalkAhead.h"
 
 #include <QtGlobal>
 
@@ -66,10 +67,21 @@ std::vector<Carving*> outlines(Board& board, Board::Face face);
 // compiling or nothing to build.
 std::shared_ptr<Carving::RoutPathsAhead> startRoutPaths(Board& board, Board::Face face);
 
+// A compile's walk of the face's outlines, started before the reliefs' raster
+// cuts are made, when their raster paths are ready by then: the outlines that
+// qualify (even a single one) are walked on helper threads while the reliefs
+// are cut, and their plans begin as each walk ends. Null when not compiling,
+// when the paths are still being built or nothing qualifies. Hand it to run.
+std::unique_ptr<CarvingWalkAhead> startWalkAhead(Board& board, Board::Face face,
+                                                 Carving::RoutPathsAhead* paths);
+
 // The three phases in order; the outlines' raster paths come from `paths`
-// where they were built ahead.
-Timing run(Board& board, Board::Face face, bool analysis, Carving::RoutPathsAhead* paths = nullptr);
-void nonRasterAndPockets(Board& board, Board::Face face, Carving::RoutPathsAhead* paths = nullptr);
+// where they were built ahead, and their walks from `ahead` where one was
+// started (otherwise the outlines' walk starts here).
+Timing run(Board& board, Board::Face face, bool analysis, Carving::RoutPathsAhead* paths = nullptr,
+           std::unique_ptr<CarvingWalkAhead> ahead = nullptr);
+void nonRasterAndPockets(Board& board, Board::Face face, Carving::RoutPathsAhead* paths = nullptr,
+                         std::unique_ptr<CarvingWalkAhead> ahead = nullptr);
 void cutOuts(Board& board, Board::Face face);
 void vectorGroups(Board& board, Board::Face face, bool analysis);
 

@@ -438,6 +438,10 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             // layer is rendered on its own and the milling maps put back.
             // A cancelled render stops between the steps (see RenderBody::stopped).
             const bool cancelled = RenderBody::stopped(board);
+            // The outlines are walked on helper threads while the reliefs are
+            // cut, where their raster paths are ready by now.
+            std::unique_ptr<CarvingWalkAhead> ahead =
+                cancelled ? nullptr : FaceWalkVectors::startWalkAhead(board, face, paths.get());
             const RasterTiming rt =
                 cancelled ? RasterTiming() : rasterGroups(board, face, analysis, chain, lists);
             if (board.sled && face == Board::Face0)
@@ -445,9 +449,10 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             board.takeZSnapshot(face);
             board.pocketFloorFace = face;
             board.buildPocketFloors();
-            const FaceWalkVectors::Timing vt = RenderBody::stopped(board)
-                                                   ? FaceWalkVectors::Timing()
-                                                   : FaceWalkVectors::run(board, face, analysis, paths.get());
+            const FaceWalkVectors::Timing vt =
+                RenderBody::stopped(board)
+                    ? FaceWalkVectors::Timing()
+                    : FaceWalkVectors::run(board, face, analysis, paths.get(), std::move(ahead));
             if (board.rotary)
                 rotaryFinish(board, face);
             if (phases) {

@@ -123,6 +123,9 @@ protected:
         CarvingWalkAhead::enabled = true;
         CarvingWalkAhead::awaitHelpers = false;
         QFile::remove(TykSettings::machinesDir() + QStringLiteral("/WalkMill.pp"));
+        // No program files left for a later test's first compile to remove
+        // (and log).
+        QDir(gcodefx::gcodeFolder()).removeRecursively();
         CompilingStockBits::TearDown();
     }
 
@@ -130,8 +133,8 @@ protected:
     // (two bits, some without the clean pass, depths of their own), and
     // outlines that are walked in their turns: one with a cut point along
     // it, an inset one, a conforming one over the dome, a profiled one, one
-    // without a bit, and a drill.
-    std::unique_ptr<Board> board()
+    // without a bit, and a drill. When `lone`, the dome and one rectangle.
+    std::unique_ptr<Board> board(bool lone = false)
     {
         auto b = std::make_unique<Board>(Upi, 10 * Upi, 7 * Upi, 3 * Upi / 4, Board::Inches,
                                          QStringLiteral("Walk"), false, false, false, false);
@@ -151,6 +154,12 @@ protected:
         auto* relief = new Carving(b.get(), 0, dome, 6 * Upi, 3 * Upi, 3 * Upi, 3 * Upi, Upi / 4);
         relief->defaultCut->bit = ball;
         b->setPatternBit(ball, false);
+        if (lone) {
+            Carving* c = TestOutlines::rectangle(b.get(), 0, 0.5 * Upi, 0.5 * Upi, 4 * Upi, 3 * Upi);
+            c->defaultCut->bit = mill;
+            c->defaultCut->depth = 4;
+            return b;
+        }
         for (int k = 0; k < 24; ++k) {
             const double x = (0.3 + (k % 6) * 0.9) * Upi, y = (0.3 + (k / 6) * 0.8) * Upi;
             Carving* c = k % 5 == 3 ? TestOutlines::ellipse(b.get(), 0, x + 0.35 * Upi, y + 0.25 * Upi, 0.35 * Upi, 0.25 * Upi)
@@ -195,14 +204,14 @@ protected:
     }
 
     // One compile of a fresh board; two qualities when `multi`.
-    Result compile(bool ahead, bool multi, bool gcode)
+    Result compile(bool ahead, bool multi, bool gcode, bool lone = false)
     {
         CarvingWalkAhead::enabled = ahead;
         // Every outline that qualifies is taken from the helpers, however
         // late they start on a loaded machine.
         CarvingWalkAhead::awaitHelpers = true;
         CarvingWalkAhead::taken = 0;
-        auto b = board();
+        auto b = board(lone);
         if (gcode) {
             EXPECT_TRUE(QDir().mkpath(TykSettings::machinesDir()));
             gcodefx::writeDefinition(QStringLiteral("WalkMill"), gcodefx::baseMachine());
@@ -275,6 +284,26 @@ TEST_F(WalkAhead, OutlinesWalkedAheadCompileAsOutlinesWalkedInTurn)
         if (k.gcode) {
             EXPECT_GT(inTurn.gcode.size(), 100);
         }
+    }
+}
+
+// A lone outline is walked ahead too, while the relief is cut before its
+// turn, and its plan made meanwhile: the same program, maps and log.
+TEST_F(WalkAhead, ALoneOutlineIsWalkedWhileTheReliefIsCut)
+{
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "two qualities" : "one quality");
+        const Result inTurn = compile(false, multi, false, true);
+        const Result ahead = compile(true, multi, false, true);
+        ASSERT_EQ(inTurn.programs.size(), multi ? 2 : 1);
+        for (const QByteArray& p : inTurn.programs)
+            ASSERT_GT(p.size(), 1000);
+        EXPECT_EQ(ahead.taken, 1);
+        EXPECT_EQ(inTurn.taken, 0);
+        EXPECT_TRUE(ahead.programs == inTurn.programs);
+        EXPECT_TRUE(ahead.maps == inTurn.maps);
+        EXPECT_EQ(ahead.log, inTurn.log);
+        EXPECT_EQ(ahead.helperLog, inTurn.helperLog);
     }
 }
 
