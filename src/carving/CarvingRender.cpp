@@ -27,10 +27,14 @@
 #include "patterns/RowThreads.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -265,21 +269,94 @@ struct Carving::RoutPathJob {
     double size;
 };
 
+namespace {
+
+// The thread that builds the raster paths ahead. It sleeps between compiles
+// rather than being started for each: a thread started while the render's
+// threads hold every core waits a scheduler's slice or more (2 ms and more
+// were seen) before it runs, and the walk that needs the paths then waits
+// too; a sleeping one woken runs at once. It lives as long as the process.
+class RoutPathWorker {
+public:
+    // False when the thread cannot be started.
+    static bool run(std::function<void()> job)
+    {
+        static RoutPathWorker* const worker = [] {
+            auto* w = new RoutPathWorker;
+            try {
+                std::thread([w] { w->_serve(); }).detach();
+            } catch (const std::system_error&) {
+                delete w;
+                return static_cast<RoutPathWorker*>(nullptr);
+            }
+            return w;
+        }();
+        if (!worker)
+            return false;
+        {
+            const std::lock_guard lock(worker->_mutex);
+            worker->_jobs.push_back(std::move(job));
+        }
+        worker->_queued.notify_one();
+        return true;
+    }
+
+private:
+    [[noreturn]] void _serve()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(_mutex);
+                _queued.wait(lock, [this] { return !_jobs.empty(); });
+                job = std::move(_jobs.front());
+                _jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _queued;
+    std::deque<std::function<void()>> _jobs;
+};
+
+} // namespace
+
 class Carving::RoutPathsAhead {
 public:
     RoutPathsAhead(std::vector<RoutPathJob> jobs, int scale) : jobs(std::move(jobs)), scale(scale) {}
     ~RoutPathsAhead() { wait(); }
     void wait()
     {
-        if (helper.joinable())
-            helper.join();
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [this] { return !queued || built; });
+    }
+    // On the worker.
+    void build()
+    {
+        // Out of memory: the paths not built are built in their turns.
+        try {
+            _buildRoutPaths(jobs, scale);
+        } catch (const std::bad_alloc&) {
+        }
+        const std::lock_guard lock(mutex);
+        built = true;
+        ended.notify_all();
+    }
+    bool ready() const
+    {
+        const std::lock_guard lock(mutex);
+        return !queued || built;
     }
 
     std::vector<RoutPathJob> jobs;
     const int scale;
-    std::thread helper;
-    // Set by the helper as its last step.
-    std::atomic<bool> built{false};
+    // Whether the worker has the build, and whether it has ended it.
+    bool queued = false;
+    bool built = false;
+    mutable std::mutex mutex;
+    std::condition_variable ended;
 };
 
 std::vector<Carving::RoutPathJob> Carving::_routPathJobs(const std::vector<Carving*>& carvings, int scale)
@@ -329,12 +406,10 @@ std::shared_ptr<Carving::RoutPathsAhead> Carving::startRoutPaths(const std::vect
         return nullptr;
     auto ahead = std::make_shared<RoutPathsAhead>(std::move(jobs), scale);
     RoutPathsAhead* a = ahead.get();
-    try {
-        a->helper = std::thread([a] {
-            _buildRoutPaths(a->jobs, a->scale);
-            a->built.store(true, std::memory_order_release);
-        });
-    } catch (const std::system_error&) {
+    // Queued before the worker can end it: its end then finds it queued.
+    a->queued = true;
+    if (!RoutPathWorker::run([a] { a->build(); })) {
+        a->queued = false;
         return nullptr;
     }
     return ahead;
@@ -364,7 +439,7 @@ void Carving::prepareRoutPaths(const std::vector<Carving*>& carvings, int scale,
 
 bool Carving::routPathsBuilt(const RoutPathsAhead* ahead)
 {
-    return !ahead || !ahead->helper.joinable() || ahead->built.load(std::memory_order_acquire);
+    return !ahead || ahead->ready();
 }
 
 Path* Carving::_buildRoutPath(const SmPath& smooth, int scale)

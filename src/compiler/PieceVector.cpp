@@ -237,6 +237,10 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     QList<VelPoint>& list = plan.points;
     const CompileSwitches& switches = CompileSwitches::get();
     const qsizetype n = e->points.size();
+    // A long cut is worked out on a few threads.
+    const int shared = plan.live || passes < 2 || n * passes < SharedPlanPoints
+                           ? 1
+                           : int(std::min<unsigned>(MaxPlanThreads, RowThreads::hardwareThreads()));
     // Every pass walks the same points: their inches are worked out once.
     struct Source {
         double x, y, off, zIn, lift;
@@ -245,11 +249,20 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     const std::unique_ptr<Source[]> sources(new Source[static_cast<size_t>(n)]);
     const QList<TykMath::Point3d>& points = e->points;
     auto inches = [&](auto toInches) {
-        for (qsizetype i = 0; i < n; ++i) {
-            const TykMath::Point3d& pt = points[i];
-            sources[size_t(i)] = {toInches(pt.x), toInches(pt.y),
-                                  toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0), toInches(pt.z),
-                                  !laser && i < e->skipDepths.size() ? toInches(e->skipDepths[i]) : 0.0};
+        auto stretch = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                const TykMath::Point3d& pt = points[i];
+                sources[size_t(i)] = {toInches(pt.x), toInches(pt.y),
+                                      toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0),
+                                      toInches(pt.z),
+                                      !laser && i < e->skipDepths.size() ? toInches(e->skipDepths[i]) : 0.0};
+            }
+        };
+        if (shared <= 1) {
+            stretch(0, n);
+        } else if (!JobShare::run(shared, shared, JobShare::Helpers::Pool,
+                                  [&](int k) { stretch(n * k / shared, n * (k + 1) / shared); })) {
+            throw std::bad_alloc();
         }
     };
     // Units over a power of two: the product by its reciprocal is the very
@@ -434,9 +447,6 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         }
     };
     qsizetype written = 0;
-    const int shared = plan.live || passes < 2 || n * passes < SharedPlanPoints
-                           ? 1
-                           : int(std::min<unsigned>(MaxPlanThreads, RowThreads::hardwareThreads()));
     if (shared <= 1) {
         for (int p = 1; p <= passes; ++p)
             written += inBestEncoding([&]() HB_IN_CLONE { return runPass(p, feed, out + written, nullptr); });

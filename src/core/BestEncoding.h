@@ -10,9 +10,11 @@
 #pragma once
 
 // Whether code is built a second time in VEX encoding (a build already in
-// VEX encoding needs no second one).
+// VEX encoding needs no second one). Not in the sanitizers' builds: the
+// loader runs a clone's chooser before their runtime is set up, and their
+// instrumentation of it crashes the program as it loads.
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__) &&                \
-    !defined(__AVX__)
+    !defined(__AVX__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define HB_VEX_BUILDS 1
 #define HB_BEST_ENCODING_CLONES __attribute__((target_clones("avx", "default")))
 #else
