@@ -341,6 +341,44 @@ TEST_F(WalkAhead, RoutPathsBuiltAheadAreThosePreparedInTurn)
     }
 }
 
+// Builds started while others are still queued each end, in the order they
+// were started; one dropped unused waits for its build; none for an empty set.
+TEST_F(WalkAhead, RoutPathBuildsQueuedTogetherEachEnd)
+{
+    RoutBoard inTurnBoard;
+    std::vector<Carving*> inTurn = outlines(inTurnBoard, true);
+    Carving::prepareRoutPaths(inTurn, 32);
+    auto flat = [](Carving* c) {
+        std::vector<int> out;
+        if (c->pathList.count() == 1 && c->pathList.at(0)->scale() == 32)
+            for (const Path::GridPoint& g : c->pathList.at(0)->gridPoints())
+                out.insert(out.end(), {g.x, g.y, g.z});
+        return out;
+    };
+    EXPECT_EQ(Carving::startRoutPaths({}, 32), nullptr);
+    EXPECT_TRUE(Carving::routPathsBuilt(nullptr));
+    std::vector<RoutBoard> boards(3);
+    std::vector<std::vector<Carving*>> sets;
+    std::vector<std::shared_ptr<Carving::RoutPathsAhead>> builds;
+    for (RoutBoard& b : boards) {
+        sets.push_back(outlines(b, true));
+        builds.push_back(Carving::startRoutPaths(sets.back(), 32));
+        ASSERT_TRUE(builds.back());
+    }
+    // Dropped unused while it may still be building.
+    {
+        RoutBoard dropped;
+        std::vector<Carving*> unused = outlines(dropped, true);
+        Carving::startRoutPaths(unused, 32).reset();
+    }
+    for (size_t k = 0; k < builds.size(); ++k) {
+        Carving::prepareRoutPaths(sets[k], 32, builds[k].get());
+        EXPECT_TRUE(Carving::routPathsBuilt(builds[k].get()));
+        for (size_t i = 0; i < inTurn.size(); ++i)
+            EXPECT_TRUE(flat(sets[k][i]) == flat(inTurn[i])) << k << " " << i;
+    }
+}
+
 TEST_F(WalkAhead, NothingIsWalkedAheadForABuilderWithoutDetachedCuts)
 {
     RoutBoard board;
