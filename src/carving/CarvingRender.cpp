@@ -16,6 +16,7 @@
 
 #include "bits/Bit.h"
 #include "constraints/Vertex.h"
+#include "core/StandingThreads.h"
 #include "curves/PointPath.h"
 #include "geometry/Path.h"
 #include "geometry/PathIterator.h"
@@ -29,14 +30,10 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -269,60 +266,6 @@ struct Carving::RoutPathJob {
     double size;
 };
 
-namespace {
-
-// The thread that builds the raster paths ahead. It sleeps between compiles
-// rather than being started for each: a thread started while the render's
-// threads hold every core waits a scheduler's slice or more (2 ms and more
-// were seen) before it runs, and the walk that needs the paths then waits
-// too; a sleeping one woken runs at once. It lives as long as the process.
-class RoutPathWorker {
-public:
-    // False when the thread cannot be started.
-    static bool run(std::function<void()> job)
-    {
-        static RoutPathWorker* const worker = [] {
-            auto* w = new RoutPathWorker;
-            try {
-                std::thread([w] { w->_serve(); }).detach();
-            } catch (const std::system_error&) {
-                delete w;
-                return static_cast<RoutPathWorker*>(nullptr);
-            }
-            return w;
-        }();
-        if (!worker)
-            return false;
-        {
-            const std::lock_guard lock(worker->_mutex);
-            worker->_jobs.push_back(std::move(job));
-        }
-        worker->_queued.notify_one();
-        return true;
-    }
-
-private:
-    [[noreturn]] void _serve()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(_mutex);
-                _queued.wait(lock, [this] { return !_jobs.empty(); });
-                job = std::move(_jobs.front());
-                _jobs.pop_front();
-            }
-            job();
-        }
-    }
-
-    std::mutex _mutex;
-    std::condition_variable _queued;
-    std::deque<std::function<void()>> _jobs;
-};
-
-} // namespace
-
 class Carving::RoutPathsAhead {
 public:
     RoutPathsAhead(std::vector<RoutPathJob> jobs, int scale) : jobs(std::move(jobs)), scale(scale) {}
@@ -406,9 +349,11 @@ std::shared_ptr<Carving::RoutPathsAhead> Carving::startRoutPaths(const std::vect
         return nullptr;
     auto ahead = std::make_shared<RoutPathsAhead>(std::move(jobs), scale);
     RoutPathsAhead* a = ahead.get();
-    // Queued before the worker can end it: its end then finds it queued.
+    // Built on a standing thread: one started now would wait for a core
+    // while the render's threads hold them all, and the walk would wait for
+    // its paths. Queued before the thread can end it: its end finds it so.
     a->queued = true;
-    if (!RoutPathWorker::run([a] { a->build(); })) {
+    if (!StandingThreads::start([a] { a->build(); })) {
         a->queued = false;
         return nullptr;
     }

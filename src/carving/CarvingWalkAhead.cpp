@@ -6,6 +6,7 @@
 #include "carving/CarvingWalk.h"
 #include "carving/Cut.h"
 
+#include "core/StandingThreads.h"
 #include "patterns/RowThreads.h"
 
 #include <algorithm>
@@ -113,20 +114,35 @@ std::unique_ptr<CarvingWalkAhead> CarvingWalkAhead::start(const std::vector<Carv
     }
     const unsigned threads = std::min<unsigned>(7, std::max(1u, RowThreads::hardwareThreads() - 1));
     const size_t helpers = std::min<size_t>(threads, ahead->_jobs.size());
-    for (size_t k = 0; k < helpers; ++k)
-        ahead->_helpers.emplace_back([a = ahead.get()] { a->_help(); });
+    // Standing threads: threads started now, while the render's threads hold
+    // every core, would each wait a slice or more before their first walk.
+    CarvingWalkAhead* a = ahead.get();
+    for (size_t k = 0; k < helpers; ++k) {
+        {
+            const std::lock_guard lock(a->_mutex);
+            ++a->_helping;
+        }
+        if (!StandingThreads::start([a] {
+                a->_help();
+                const std::lock_guard lock(a->_mutex);
+                --a->_helping;
+                a->_changed.notify_all();
+            })) {
+            const std::lock_guard lock(a->_mutex);
+            --a->_helping;
+            break;
+        }
+    }
     return ahead;
 }
 
 CarvingWalkAhead::~CarvingWalkAhead()
 {
-    {
-        std::lock_guard lock(_mutex);
-        _stop = true;
-    }
+    std::unique_lock lock(_mutex);
+    _stop = true;
     _changed.notify_all();
-    for (std::thread& t : _helpers)
-        t.join();
+    _changed.wait(lock, [this] { return _helping == 0; });
+    lock.unlock();
     for (Job& job : _jobs)
         if (job.carving->walkAhead == this) {
             job.carving->walkAhead = nullptr;

@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -119,5 +118,6 @@ private:
     // the jobs.
     size_t _early = size_t(-1);
     bool _stop = false;
-    std::vector<std::thread> _helpers;
+    // The helpers begun and not yet ended.
+    int _helping = 0;
 };
