@@ -217,8 +217,9 @@ protected:
             gcodefx::writeDefinition(QStringLiteral("WalkMill"), gcodefx::baseMachine());
             b->setGenerateGCodeOutput(true);
             b->setGCodeMachineType(QStringLiteral("WalkMill"));
-            QDir(gcodefx::gcodeFolder()).removeRecursively();
         }
+        // No program files of an earlier compile for this one to remove (and log).
+        QDir(gcodefx::gcodeFolder()).removeRecursively();
         Result r;
         Board* raw = b.get();
         BoardScript::setFactory([&](const BoardScript::Params& p) -> BoardScript* {
@@ -257,23 +258,30 @@ protected:
 
 } // namespace
 
+// The outlines walked ahead compile as when walked in turn. A lone outline
+// is walked ahead too, while the relief is cut before its turn, and its plan
+// made meanwhile.
 TEST_F(WalkAhead, OutlinesWalkedAheadCompileAsOutlinesWalkedInTurn)
 {
     struct Case {
         bool multi;
         bool gcode;
+        bool lone;
+        // The 24 rectangles and circles, and none of the others; or the lone one.
+        int taken;
         const char* label;
     };
-    for (const Case& k : {Case{false, false, "one quality"}, Case{true, false, "two qualities"},
-                          Case{false, true, "G-code"}}) {
+    for (const Case& k :
+         {Case{false, false, false, 24, "one quality"}, Case{true, false, false, 24, "two qualities"},
+          Case{false, true, false, 24, "G-code"}, Case{false, false, true, 1, "a lone outline"},
+          Case{true, false, true, 1, "a lone outline, two qualities"}}) {
         SCOPED_TRACE(k.label);
-        const Result inTurn = compile(false, k.multi, k.gcode);
-        const Result ahead = compile(true, k.multi, k.gcode);
+        const Result inTurn = compile(false, k.multi, k.gcode, k.lone);
+        const Result ahead = compile(true, k.multi, k.gcode, k.lone);
         ASSERT_EQ(inTurn.programs.size(), k.multi ? 2 : 1);
         for (const QByteArray& p : inTurn.programs)
             ASSERT_GT(p.size(), 1000);
-        // The 24 rectangles and circles, and none of the others.
-        EXPECT_EQ(ahead.taken, 24);
+        EXPECT_EQ(ahead.taken, k.taken);
         EXPECT_EQ(inTurn.taken, 0);
         EXPECT_TRUE(ahead.programs == inTurn.programs);
         EXPECT_TRUE(ahead.maps == inTurn.maps);
@@ -284,26 +292,6 @@ TEST_F(WalkAhead, OutlinesWalkedAheadCompileAsOutlinesWalkedInTurn)
         if (k.gcode) {
             EXPECT_GT(inTurn.gcode.size(), 100);
         }
-    }
-}
-
-// A lone outline is walked ahead too, while the relief is cut before its
-// turn, and its plan made meanwhile: the same program, maps and log.
-TEST_F(WalkAhead, ALoneOutlineIsWalkedWhileTheReliefIsCut)
-{
-    for (const bool multi : {false, true}) {
-        SCOPED_TRACE(multi ? "two qualities" : "one quality");
-        const Result inTurn = compile(false, multi, false, true);
-        const Result ahead = compile(true, multi, false, true);
-        ASSERT_EQ(inTurn.programs.size(), multi ? 2 : 1);
-        for (const QByteArray& p : inTurn.programs)
-            ASSERT_GT(p.size(), 1000);
-        EXPECT_EQ(ahead.taken, 1);
-        EXPECT_EQ(inTurn.taken, 0);
-        EXPECT_TRUE(ahead.programs == inTurn.programs);
-        EXPECT_TRUE(ahead.maps == inTurn.maps);
-        EXPECT_EQ(ahead.log, inTurn.log);
-        EXPECT_EQ(ahead.helperLog, inTurn.helperLog);
     }
 }
 
