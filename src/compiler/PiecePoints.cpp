@@ -2,7 +2,6 @@
 // into an operation's float block, the reduction of a block and the cap on
 // the machine's point rate.
 #include "compiler/Piece.h"
-#include "core/BestEncoding.h"
 
 #include "compiler/CompileSwitches.h"
 #include "compiler/PointReduce.h"
@@ -60,7 +59,7 @@ void put(char* block, qsizetype& at, float v)
 
 } // namespace
 
-double Piece::_deepest(const QList<VelPoint>& points)
+HB_BEST_ENCODING_CLONES double Piece::_deepest(const QList<VelPoint>& points)
 {
     double deepest = 0;
     for (const VelPoint& p : points)

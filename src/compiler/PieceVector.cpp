@@ -250,13 +250,15 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     const QList<TykMath::Point3d>& points = e->points;
     auto inches = [&](auto toInches) {
         auto stretch = [&](qsizetype from, qsizetype to) {
-            for (qsizetype i = from; i < to; ++i) {
-                const TykMath::Point3d& pt = points[i];
-                sources[size_t(i)] = {toInches(pt.x), toInches(pt.y),
-                                      toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0),
-                                      toInches(pt.z),
-                                      !laser && i < e->skipDepths.size() ? toInches(e->skipDepths[i]) : 0.0};
-            }
+            inBestEncoding([&]() HB_IN_CLONE {
+                for (qsizetype i = from; i < to; ++i) {
+                    const TykMath::Point3d& pt = points[i];
+                    sources[size_t(i)] = {
+                        toInches(pt.x), toInches(pt.y),
+                        toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0), toInches(pt.z),
+                        !laser && i < e->skipDepths.size() ? toInches(e->skipDepths[i]) : 0.0};
+                }
+            });
         };
         if (shared <= 1) {
             stretch(0, n);
@@ -272,16 +274,16 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     int exponent = 0;
     if (std::frexp(unitsPerInch, &exponent) == 0.5) {
         const double perUnit = std::ldexp(1.0, 1 - exponent);
-        inches([perUnit](double v) { return v * perUnit; });
+        inches([perUnit](double v) HB_IN_CLONE { return v * perUnit; });
     } else {
-        inches([unitsPerInch](double v) { return v / unitsPerInch; });
+        inches([unitsPerInch](double v) HB_IN_CLONE { return v / unitsPerInch; });
     }
     // Each pass writes at most its points, two approach points, the repeats
     // at its flushes and two retract points: the room is taken once and the
     // points written in place.
     const qsizetype room = n + 4 + e->flushes.size();
     const qsizetype start = list.size();
-    list.resize(start + passes * room);
+    inBestEncoding([&]() HB_IN_CLONE { list.resize(start + passes * room); });
     VelPoint* const out = list.data() + start;
     const double minSeg = switches.vectorMinSegment;
     auto depthLimitOf = [&](int p) { return std::min(p * fudged, double(bit->maxDepth())); };

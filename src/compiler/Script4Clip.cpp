@@ -5,6 +5,7 @@
 #include "compiler/CutElement.h"
 
 #include "board/Board.h"
+#include "core/BestEncoding.h"
 
 #include <cmath>
 
@@ -153,12 +154,14 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
     if (n < 2)
         return;
     const QList<TykMath::Point3d>& points = element->points;
-    bool any = false;
-    for (const TykMath::Point3d& p : points)
-        if (outside(p, axis, lo, hi)) {
-            any = true;
-            break;
-        }
+    // Most cuts lie inside: the scan that says so is in the encoding this
+    // processor runs best.
+    const bool any = inBestEncoding([&]() HB_IN_CLONE {
+        for (const TykMath::Point3d& p : points)
+            if (outside(p, axis, lo, hi))
+                return true;
+        return false;
+    });
     if (!any)
         return;
     element->clipped = true;
