@@ -273,7 +273,7 @@ public:
     void wait()
     {
         std::unique_lock lock(mutex);
-        ended.wait(lock, [this] { return !queued || built; });
+        ended.wait(lock, [this] { return built; });
     }
     // On the worker.
     void build()
@@ -290,13 +290,12 @@ public:
     bool ready() const
     {
         const std::lock_guard lock(mutex);
-        return !queued || built;
+        return built;
     }
 
     std::vector<RoutPathJob> jobs;
     const int scale;
-    // Whether the worker has the build, and whether it has ended it.
-    bool queued = false;
+    // Whether the build has ended (or never began).
     bool built = false;
     mutable std::mutex mutex;
     std::condition_variable ended;
@@ -351,10 +350,10 @@ std::shared_ptr<Carving::RoutPathsAhead> Carving::startRoutPaths(const std::vect
     RoutPathsAhead* a = ahead.get();
     // Built on a standing thread: one started now would wait for a core
     // while the render's threads hold them all, and the walk would wait for
-    // its paths. Queued before the thread can end it: its end finds it so.
-    a->queued = true;
+    // its paths.
     if (!StandingThreads::start([a] { a->build(); })) {
-        a->queued = false;
+        // Nothing for the owner to wait for as it goes.
+        a->built = true;
         return nullptr;
     }
     return ahead;
