@@ -182,8 +182,10 @@ struct WalkPlace {
 // The sink takes the points as runs, run(xs, ys, n), the breaks of the
 // builder's run, flush(), and each stored cell the walk leaves, rout(u, v),
 // in the order a point-by-point walk makes them.
+// Built as this processor runs it best (core/BestEncoding.h).
 template <bool Unit, class Sink>
-[[gnu::always_inline]] inline void walkConstantBody(const ConstantWalk& c, WalkPlace& at, Sink& sink)
+HB_BEST_ENCODING_CLONES [[gnu::noinline]] void walkConstantBuilding(const ConstantWalk& c, WalkPlace& at,
+                                                                    Sink& sink)
 {
     const int shift = c.shift;
     const long long half = (1LL << shift) >> 1;
@@ -288,20 +290,6 @@ template <bool Unit, class Sink>
     at.hv = hv;
 }
 
-template <bool Unit, class Sink>
-[[gnu::noinline]] void walkConstantBuilding(const ConstantWalk& c, WalkPlace& at, Sink& sink)
-{
-    walkConstantBody<Unit>(c, at, sink);
-}
-
-// The same in the build this processor runs best (core/BestEncoding.h).
-template <bool Unit, class Sink>
-HB_BEST_ENCODING_CLONES [[gnu::noinline]] void walkConstantBuildingBest(const ConstantWalk& c, WalkPlace& at,
-                                                                        Sink& sink)
-{
-    walkConstantBody<Unit>(c, at, sink);
-}
-
 // Room for the points of a section from where w stands to `end`: a step in
 // the plane is at least one path unit long, so the section walks about no
 // more points than its length in those units, and never past the path's end.
@@ -313,9 +301,8 @@ inline qsizetype sectionRoom(const Carving::SectionWalk& w, int end)
 
 // The constant-depth walk of w's section to `end` into the sink (a path at a
 // power-of-two scale); w and its corner cursor move on as a step-by-step walk
-// moves them. The place left says which cell's rout is still pending. Best:
-// the walk in the build this processor runs best.
-template <bool Best = false, class Sink>
+// moves them. The place left says which cell's rout is still pending.
+template <class Sink>
 WalkPlace walkConstantSection(Carving::SectionWalk& w, size_t& corner, int factor, int end, bool rotary,
                               double width0, Sink& sink)
 {
@@ -331,16 +318,10 @@ WalkPlace walkConstantSection(Carving::SectionWalk& w, size_t& corner, int facto
                          .corners = w.corners ? w.corners->data() : nullptr,
                          .cornerCount = w.corners ? w.corners->size() : 0};
     WalkPlace at{w.gx, w.gy, w.index, w.distance, corner, false, 0, 0};
-    if constexpr (Best) {
-        if (factor == 1)
-            walkConstantBuildingBest<true>(c, at, sink);
-        else
-            walkConstantBuildingBest<false>(c, at, sink);
-    } else if (factor == 1) {
+    if (factor == 1)
         walkConstantBuilding<true>(c, at, sink);
-    } else {
+    else
         walkConstantBuilding<false>(c, at, sink);
-    }
     w.gx = at.gx;
     w.gy = at.gy;
     w.index = at.index;

@@ -260,7 +260,7 @@ void CarvingWalkAhead::_walk(Walk& walk)
     AheadSink sink{walk.section.get(), depth, w.ride, &walk.routs};
     size_t corner = w.corner;
     const CarvingWalk::WalkPlace at =
-        CarvingWalk::walkConstantSection<true>(w, corner, walk.factor, end, walk.rotary, walk.width0, sink);
+        CarvingWalk::walkConstantSection(w, corner, walk.factor, end, walk.rotary, walk.width0, sink);
     if (at.held)
         walk.routs.emplace_back(at.hu, at.hv);
     walk.section->close();
