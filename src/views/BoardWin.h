@@ -296,6 +296,9 @@ public:
     ShapeBuilderRegions shapeBuilder;
     MirrorPreview mirrorPreview;
 
+    // How many wall quads of cut-through cells the passes have drawn.
+    size_t cutWallQuadsDrawn() const { return m_cutWallQuads; }
+
 signals:
     void faceSelected(Board* board, int face);
     void shownChanged(bool visible);
@@ -352,4 +355,5 @@ protected:
 
 private:
     int m_renderQuality = 0;
+    size_t m_cutWallQuads = 0;
 };

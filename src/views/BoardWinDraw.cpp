@@ -195,10 +195,11 @@ bool BoardWin::drawSurfaces(Board* board, const double (*faceM)[16], int stepX, 
                 return false;
             }
             if (f == 0) {
-                // The walls are walked at the surface's own step: a coarse
-                // pass (a drag's frame) walks as few cells as it draws, and
-                // its walls meet the coarse surface's edges.
-                drawCutWalls(board, f, k > 0 ? gridStep << k : stepX, k > 0 ? gridStep << k : stepY);
+                // The walls are walked at the step the surface was drawn at:
+                // a coarse pass (a drag's frame) or a view that shows many
+                // cells to a pixel walks as few cells as it draws, and its
+                // walls meet the drawn surface's edges.
+                drawCutWalls(board, f, drawnSurfaceStepX() << k, drawnSurfaceStepY() << k);
                 drawActiveBand(board);
                 if (laserOverlayWanted(board)) {
                     const bool was = beginLaserOverlay();
@@ -298,6 +299,7 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
             beginPrim(GL_QUADS);
             open = true;
         }
+        ++m_cutWallQuads;
         normal(nx, ny, 0);
         vertex(x0, y0, top);
         vertex(x1, y1, top);

@@ -172,6 +172,11 @@ public:
     // Height fields (grids of 32-bit floats) as lit, optionally textured strips.
     bool drawSurface(const void* data, int W, int H, int elementSize, float k, float n, int stepX, int stepY,
                      Texture* texture, bool interruptible, bool interruptible2, bool cull);
+    // The step in cells across the columns and along the rows that the last
+    // drawSurface drew at: the one asked for, or coarser where the screen
+    // shows no finer detail.
+    int drawnSurfaceStepX() const { return m_drawnStepX; }
+    int drawnSurfaceStepY() const { return m_drawnStepY; }
     bool drawRadialSurfaceHeightAxis(const void* data, int W, int H, int elementSize, float k, float n, int stepX,
                                      int stepY, Texture* texture, bool interruptible, bool interruptible2, bool cull);
     bool drawRadialSurfaceWidthAxis(const void* data, int W, int H, int elementSize, float k, float n, int stepX,
@@ -544,7 +549,7 @@ private:
     float m_normalScale = 0.0f;
     // Set during a coarse pass that a finer one will follow.
     bool m_coarsePass = false;
-
+    int m_drawnStepX = 1, m_drawnStepY = 1;
 
     std::vector<GridPos> m_cols, m_rows;
     int m_cullEnd = 0;

@@ -229,7 +229,10 @@ bool checkedGrid(const void* data, int W, int H, int elementSize, int* stepX, in
 bool GLWin::drawSurface(const void* data, int W, int H, int elementSize, float k, float n, int stepX, int stepY,
                         Texture* texture, bool interruptible, bool interruptible2, bool cull)
 {
-    if (!checkedGrid(data, W, H, elementSize, &stepX, &stepY))
+    const bool drawn = checkedGrid(data, W, H, elementSize, &stepX, &stepY);
+    m_drawnStepX = stepX;
+    m_drawnStepY = stepY;
+    if (!drawn)
         return true;
     endDraw();
     if (stepX == stepY && surfaceBuffersUsable()) {
@@ -237,6 +240,7 @@ bool GLWin::drawSurface(const void* data, int W, int H, int elementSize, float k
         // half apart, three in a coarse pass that the fine one follows (the
         // frames a drag or a zoom draws).
         const int step = std::max(stepX, densityStep(W, H, m_coarsePass ? 3.0 : 1.5));
+        m_drawnStepX = m_drawnStepY = step;
         return drawGridBuffered(static_cast<const float*>(data), W, H, k, n, step, Wrap::Flat, texture,
                                 interruptible || interruptible2);
     }

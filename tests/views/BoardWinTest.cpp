@@ -624,6 +624,51 @@ TEST_F(BoardDrawing, AZoomedViewDrawsTheWallsInView)
     EXPECT_LT(zoomed.size(), whole.size() / 10);
 }
 
+// A view that shows many cells to a pixel draws its surface at a coarser
+// step than the pass asks for; the walls of the cut-through cells are walked
+// at that step too, so that they meet the surface drawn and cost what it
+// costs. Where the view shows every cell, the walls are those of the pass's
+// own step, as immediate mode (the capture) draws them.
+TEST_F(BoardDrawing, CutWallsAreWalkedAtTheStepTheSurfaceIsDrawnAt)
+{
+    constexpr int W = 1536, H = 1024;
+    Board* b = makeBoard(W, H);
+    // Cut-through squares of 8 x 8 cells every 32.
+    for (int y = 4; y + 8 < H; y += 32)
+        for (int x = 4; x + 8 < W; x += 32)
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 8; ++i)
+                    cell(b, 0, x + i, y + j) = -1;
+    show(b);
+    const auto capturedWalls = [&] {
+        size_t walls = 0;
+        for (const auto& batch : capturePass().batches)
+            if (batch.mode == GL_QUADS)
+                for (size_t i = 0; i + 3 < batch.vertices.size(); i += 4)
+                    walls += batch.vertices[i + 2][2] < -1 ? 1 : 0;
+        return walls;
+    };
+    const auto drawnWalls = [&] {
+        view.freeSurfacePictures();
+        const size_t before = view.cutWallQuadsDrawn();
+        view.pass();
+        return view.cutWallQuadsDrawn() - before;
+    };
+    // Zoomed out to several cells a pixel.
+    view.m_viewScale /= 4;
+    const size_t allOut = capturedWalls(), drawnOut = drawnWalls();
+    ASSERT_GT(allOut, size_t(1000));
+    EXPECT_GT(drawnOut, size_t(0));
+    EXPECT_LT(drawnOut * 2, allOut);
+    // Zoomed in to about a pixel a cell.
+    view.m_viewScale *= 16;
+    const size_t allIn = capturedWalls(), drawnIn = drawnWalls();
+    // A pass may draw a coarse frame before the fine one: each draws them all.
+    ASSERT_GT(allIn, size_t(100));
+    EXPECT_GE(drawnIn, allIn);
+    EXPECT_EQ(drawnIn % allIn, size_t(0));
+}
+
 namespace {
 
 // A renderer that only notes the band requests.
