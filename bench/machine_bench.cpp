@@ -420,6 +420,13 @@ void CompileOverRender(benchmark::State& state)
                             ((least[2].compile - least[1].compile) / 300) /
                                 ((least[1].compile - least[0].compile) / 100),
                             "the same from 0 to 100 outlines", 1.3);
+    // The same of the processor time the compiles took on all their threads: the work they
+    // do, beside the wall clock that shows how much of it the helpers hide.
+    if (least[1].compileCpu > least[0].compileCpu)
+        BenchReport::shown(state, "compile CPU per outline 100-400 over 0-100",
+                           ((least[2].compileCpu - least[1].compileCpu) / 300) /
+                               ((least[1].compileCpu - least[0].compileCpu) / 100),
+                           "the same from 0 to 100 outlines");
 }
 
 BENCHMARK(CompileOverRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
