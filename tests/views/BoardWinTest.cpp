@@ -856,6 +856,10 @@ TEST_F(BoardDrawing, AnInterruptedSceneSendsNoFaceSignal)
     // Surfaces kept from the passes so far would be copied, not drawn: no
     // draw to give up.
     view.freeSurfacePictures();
+    // The fine picture is drawn in slices that end on their time: without a
+    // budget the pass ends after its first slice however fast GL draws (a
+    // GL warmed by earlier draws finished the small board in one).
+    view.setSliceBudget(0);
     view.preparePass();
     view.m_inputPending = true;
     bool labels = false;
