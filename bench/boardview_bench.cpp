@@ -6,9 +6,10 @@
 // s x s / 2 times faster than the anchor. The zoomed pass's time against the
 // whole pass's at the same step is reported: both draw no finer than the
 // screen shows (the board view's frame budget on software GL), so that each
-// costs about what its pixels cost, however many cells are in view. Picking: mapCoord at 1,000 random pixels
-// with 5,000 handles registered, against the same ray tests in a plain loop, on this board and on a 256 x 256
-// one (p50 and p95 as counters).
+// costs about what its pixels cost, however many cells are in view. Picking:
+// mapCoord at 1,000 random pixels with 5,000 handles registered, against the
+// same ray tests in a plain loop, on this board and on a 256 x 256 one (p50
+// and p95 as counters).
 #include "views/BoardWin.h"
 
 #include "board/Board.h"
