@@ -360,6 +360,16 @@ public:
     // Rebuilds this carving only: raster outlines, smooth path, tab
     // positions, tab relief and the other derived values, without events.
     void updateSelf(int resolution);
+    // Brings the dirty outlines among the carvings that stand alone (see
+    // updatesAlone) up to date on helper threads, the same as each one's own
+    // update would; the others are left to theirs. A compile's copies of a
+    // board come in dirty, each outline a rebuild of its smooth path.
+    static void updateAlone(const std::vector<Carving*>& carvings);
+    // Whether this carving's update touches nothing but the carving itself:
+    // a dirty plain outline without mirror family, derived carvings, crop,
+    // surface, region, trajectory, envelope, tab relief, points placed
+    // along it or arc centres still to settle, whose cut is its own.
+    bool updatesAlone() const;
     // Repairs a rounded or scalloped rectangle bent out of its box or with its
     // handles off the box; true when it changed the figure (undo may be null).
     static bool rrRefitFromCorners(Carving* carving, Undo* undo);

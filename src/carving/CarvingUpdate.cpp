@@ -16,6 +16,8 @@
 #include "paths/ClipperUtils.h"
 #include "curves/SmCurve.h"
 #include "paths/SmPath.h"
+#include "patterns/JobShare.h"
+#include "patterns/RowThreads.h"
 #include "patterns/Surface.h"
 
 #include <QPointF>
@@ -113,6 +115,37 @@ void Carving::updateCarving(int resolution)
     const QList<Carving*> dependents = root->derivedDependents;
     for (Carving* d : dependents)
         d->updateSelf(resolution);
+}
+
+bool Carving::updatesAlone() const
+{
+    if (!dirty || updating || (_carvingType != VectorOutline && _carvingType != OvalOutline))
+        return false;
+    if (familyMaster() != this || !siblings().isEmpty() || !derivedDependents.isEmpty() || !derivedSources.isEmpty() ||
+        !cropSources.isEmpty() || region || decorated || trajectory || envelope || sweepMate ||
+        (surface && surface->type != Surface::TypeNone) || _tabProfile >= TabWedge)
+        return false;
+    if (currentCut && currentCut->carving != this)
+        return false;
+    for (const Vertex* v : _vertices)
+        if (v->vertexType == Vertex::DistancePoint || SmPath::settlesArcCentre(*v))
+            return false;
+    return true;
+}
+
+void Carving::updateAlone(const std::vector<Carving*>& carvings)
+{
+    std::vector<Carving*> alone;
+    for (Carving* c : carvings)
+        if (c && c->updatesAlone())
+            alone.push_back(c);
+    // A few are not worth the helpers' start.
+    constexpr size_t fewest = 16;
+    if (alone.size() < fewest)
+        return;
+    const int threads = int(std::min<size_t>(RowThreads::hardwareThreads(), alone.size() / 4));
+    JobShare::run(int(alone.size()), std::max(1, threads), JobShare::Helpers::Pool,
+                  [&alone](int k) { alone[size_t(k)]->updateSelf(0); });
 }
 
 void Carving::updateSelf(int resolution)

@@ -312,7 +312,7 @@ SmCurve* SmPath::segment(const VertexCarving& carving, Vertex* v, Vertex* n)
     case Vertex::ArcForm: {
         const double sx = v->x(), sy = v->y(), ex = n->x(), ey = n->y();
         D<double> c = v->center();
-        if (isZero(c.dx, c.dy) && !c.zero) {
+        if (settlesArcCentre(*v)) {
             double cx = 0, cy = 0;
             const int dir = v->getCenterForTangentArc(int(ex), int(ey), &cx, &cy, false);
             // Settled without undo: the update that builds the path may run on the
@@ -355,6 +355,14 @@ SmCurve* SmPath::segment(const VertexCarving& carving, Vertex* v, Vertex* n)
     }
     default: return nullptr;
     }
+}
+
+bool SmPath::settlesArcCentre(const Vertex& v)
+{
+    if (v.form != Vertex::ArcForm)
+        return false;
+    const D<double> c = v.center();
+    return isZero(c.dx, c.dy) && !c.zero;
 }
 
 void SmPath::generateFromVertices(const VertexCarving& carving)

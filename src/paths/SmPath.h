@@ -31,6 +31,9 @@ public:
     // vertically, not both) gets its path reversed. Building may settle missing arc centres on
     // the carving's vertices.
     SmPath(const VertexCarving& carving, bool reverse);
+    // Whether building from the outline's vertices edits them as well: an
+    // arc whose centre is not set yet has it settled through the solver.
+    static bool settlesArcCentre(const Vertex& v);
     // The outline of a drawn figure from start up to end (the range may wrap); both must be in
     // the carving's list, which must be a drawn figure.
     SmPath(const VertexCarving* carving, Vertex* start, Vertex* end);

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace RenderWalk {
 
@@ -86,6 +87,14 @@ Lists buildLists(Board& board, Board::Face face)
     renderList.clear();
     int n = 2;
     CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
+    if (board.boardScript()) {
+        // A compile's copies come in dirty: the outlines that stand alone
+        // are brought up to date together first.
+        std::vector<Carving*> carvings;
+        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true))
+            carvings.push_back(static_cast<Carving*>(node));
+        Carving::updateAlone(carvings);
+    }
     for (CarvingNode* node = it.toFirst(); node; node = it.nav(true), ++n) {
         auto* c = static_cast<Carving*>(node);
         renderList.append(c);

@@ -13,6 +13,8 @@
 #include "paths/SmPath.h"
 #include "patterns/Surface.h"
 
+#include "support/TestOutlines.h"
+
 #include <gtest/gtest.h>
 
 #include <QPointF>
@@ -397,6 +399,101 @@ TEST_F(CarvingUpdate, TabsFollowTheExtent)
     c->setDirty();
     c->updateCarving(0);
     EXPECT_DOUBLE_EQ((*c->placedTabs)[0].x, 100);
+}
+
+namespace {
+
+// What an update leaves of an outline, to compare two updates by.
+struct Updated {
+    bool dirty;
+    int x, y, w, h;
+    std::vector<double> samples;
+    std::vector<double> tabs;
+    bool operator==(const Updated&) const = default;
+};
+
+Updated updated(Carving* c)
+{
+    Updated u{c->dirty, c->extentX, c->extentY, c->extentWidth, c->extentHeight, {}, {}};
+    if (c->smPath && !c->smPathStale)
+        for (long i = 0; i < c->smPath->sampleCount(); ++i) {
+            double x = 0, y = 0;
+            c->smPath->getPoint(i, x, y);
+            u.samples.insert(u.samples.end(), {x, y});
+        }
+    if (c->placedTabs)
+        for (const TykMath::Point2d& p : *c->placedTabs)
+            u.tabs.insert(u.tabs.end(), {p.x, p.y});
+    return u;
+}
+
+} // namespace
+
+// A compile's copies come in dirty; the outlines that stand alone are brought
+// up to date together on helper threads, each as its own update would leave
+// it, and the ones whose update reaches further are left to it.
+TEST_F(CarvingUpdate, OutlinesThatStandAloneUpdateTogetherAsEachAlone)
+{
+    // Forty outlines of several kinds, some with tabs on their own cut, and
+    // five whose updates reach other carvings, points along them or the
+    // solver (an arc whose centre is still to settle).
+    const auto set = [this](std::vector<Carving*>* alone, std::vector<Carving*>* others) {
+        for (int k = 0; k < 40; ++k) {
+            const double x = 10 + 35 * (k % 10), y = 10 + 40 * (k / 10), w = 20 + k % 7, h = 15 + k % 5;
+            Carving* c = nullptr;
+            if (k % 4 == 3) {
+                c = TestOutlines::ellipse(&board, 0, x + w / 2, y + h / 2, w / 2, h / 2);
+                owned.emplace_back(c);
+            } else {
+                c = outline({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, k % 5 != 0);
+            }
+            if (k % 4 == 1) {
+                // An arc whose centre an earlier update settled.
+                c->vertices()[0]->form = Vertex::ArcForm;
+                c->updateCarving(0);
+            }
+            if (k % 6 == 0)
+                c->currentCut->tabAnchors = new QList<TykMath::Point2d>{{x + w / 2, y}};
+            alone->push_back(c);
+        }
+        Carving* root = outline({{500, 10}, {540, 10}, {540, 40}}, true);
+        Carving* copy = copyOf(root, Carving::MirrorX);
+        Carving* tab = outline({{500, 100}, {530, 100}, {530, 110}});
+        tab->_tabProfile = Carving::TabRound;
+        Carving* along = outline({{500, 200}, {560, 200}, {560, 240}}, true);
+        auto* v = new Vertex(along, Vertex::DistancePoint, 2500, 0);
+        along->vertices().append(v);
+        v->inList = true;
+        Carving* arc = outline({{500, 300}, {560, 300}, {560, 340}}, true);
+        arc->vertices()[0]->form = Vertex::ArcForm;
+        *others = {root, copy, tab, along, arc};
+        for (Carving* c : *alone)
+            c->dirty = true;
+        for (Carving* c : *others)
+            c->dirty = true;
+    };
+    std::vector<Carving*> alone, others, inTurn, othersInTurn;
+    set(&alone, &others);
+    set(&inTurn, &othersInTurn);
+    for (Carving* c : inTurn)
+        c->updateCarving(0);
+
+    std::vector<Carving*> all = alone;
+    all.insert(all.end(), others.begin(), others.end());
+    const qsizetype before = board.history->events.size();
+    SmPath::renderBegin();
+    Carving::updateAlone(all);
+    SmPath::renderEnd();
+    SmPath::flushRetired();
+    EXPECT_EQ(board.history->events.size(), before);
+    for (size_t k = 0; k < alone.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(alone[k]->dirty);
+        EXPECT_TRUE(updated(alone[k]) == updated(inTurn[k]));
+        EXPECT_FALSE(updated(alone[k]).samples.empty());
+    }
+    for (Carving* c : others)
+        EXPECT_TRUE(c->dirty);
 }
 
 namespace {
