@@ -121,9 +121,9 @@ bool Carving::updatesAlone() const
 {
     if (!dirty || updating || (_carvingType != VectorOutline && _carvingType != OvalOutline))
         return false;
-    if (familyMaster() != this || !siblings().isEmpty() || !derivedDependents.isEmpty() || !derivedSources.isEmpty() ||
-        !cropSources.isEmpty() || region || decorated || trajectory || envelope || sweepMate ||
-        (surface && surface->type != Surface::TypeNone) || _tabProfile >= TabWedge)
+    if (familyMaster() != this || !siblings().isEmpty() || !derivedDependents.isEmpty() ||
+        !derivedSources.isEmpty() || !cropSources.isEmpty() || region || decorated || trajectory ||
+        envelope || sweepMate || (surface && surface->type != Surface::TypeNone) || _tabProfile >= TabWedge)
         return false;
     if (currentCut && currentCut->carving != this)
         return false;
