@@ -354,10 +354,10 @@ void CompiledBoardAtEachQuality(benchmark::State& state)
                    ", program " + programHash(bytes));
 }
 
-// One Good compile of the dome board with 0, 100 and 400 more outlines against a render of its
-// faces at the compile resolution, and the generators' time table of each compile. Targets: at
-// 400 outlines the compile at most 2 times the render; the time per outline from 100 to 400 at
-// most 1.3 times that from 0 to 100 (the compile grows linearly with its outlines).
+// One Good compile of the dome board with 0, 100, 400 and 1,600 more outlines against a render of
+// its faces at the compile resolution, and the generators' time table of each compile. Targets: at
+// 400 outlines the compile at most 2 times the render; the compile's time over its outline count
+// no more at 1,600 outlines than at 400 (the compile grows at most linearly with its outlines).
 //
 // The least of the runs of each size is taken: a small board's times swing with the machine's
 // load, the render's as much as the compile's. The sizes are compiled in turn, a round of the
@@ -366,18 +366,19 @@ void CompiledBoardAtEachQuality(benchmark::State& state)
 // size alone would swing by half.
 void CompileOverRender(benchmark::State& state)
 {
-    constexpr int sizes[] = {0, 100, 400};
+    constexpr int sizes[] = {0, 100, 400, 1600};
+    constexpr int kSizes = int(std::size(sizes));
     struct Least {
         double compile = 1e300, render = 1e300, compileCpu = 1e300, renderCpu = 1e300;
         // The program each compile made: all the same, and named by its hash so that a faster
         // compile can be checked to write the same bytes as before.
         QByteArray first;
-    } least[3];
+    } least[kSizes];
     QStringList stages; // Piece::reportStages logs the table of each compile
     QString error;
     for (auto _ : state) {
         double round = 0;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < kSizes; ++k) {
             CompileTiming t;
             QByteArray program;
             if (!timeCompileAndRender(QUALITY_GOOD, sizes[k], &t, &stages, &program, &error)) {
@@ -400,7 +401,7 @@ void CompileOverRender(benchmark::State& state)
         state.SetIterationTime(round);
     }
     std::string label;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kSizes; ++k) {
         const Least& l = least[k];
         const std::string at = std::to_string(sizes[k]);
         label += (k ? "; " : "") + at + ": program " + programHash(l.first) + ", " +
@@ -416,10 +417,16 @@ void CompileOverRender(benchmark::State& state)
     }
     state.SetLabel(label);
     if (least[1].compile > least[0].compile)
-        BenchReport::atMost(state, "compile per outline 100-400 over 0-100",
-                            ((least[2].compile - least[1].compile) / 300) /
-                                ((least[1].compile - least[0].compile) / 100),
-                            "the same from 0 to 100 outlines", 1.3);
+        BenchReport::shown(state, "compile per outline 100-400 over 0-100",
+                           ((least[2].compile - least[1].compile) / 300) /
+                               ((least[1].compile - least[0].compile) / 100),
+                           "the same from 0 to 100 outlines");
+    // The compile's time over its outline count: at 1,600 outlines at most what it is at 400. The per-outline
+    // slopes above are differences of a millisecond or two between small boards, which the helpers' slack at
+    // the smaller sizes and a slow spell of the machine each swing by half; this holds the compile to linear
+    // growth where it matters.
+    BenchReport::atMost(state, "compile per outline at 1600 over at 400",
+                        (least[3].compile / 1600) / (least[2].compile / 400), "the same at 400 outlines", 1);
     // The same of the processor time the compiles took on all their threads: the work they
     // do, beside the wall clock that shows how much of it the helpers hide.
     if (least[1].compileCpu > least[0].compileCpu)
