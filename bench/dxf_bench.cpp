@@ -221,14 +221,14 @@ void DxfAutoConnectVsLowerBound(benchmark::State& state)
                         "gather, one stable sort of the end points, one copy of every entity", 20.0);
     BenchReport::shown(state, "autoconnect_2000_vs_lower_bound", small.joinMs / small.boundMs,
                        "gather, one stable sort of the end points, one copy of every entity");
-    // The join's growth from 2,000 to 8,000 segments against the growth of the least any join
-    // must do, timed in the same rounds: the bare gathering and copying alone grows 7 to 8
-    // times on this machine's caches, so the join's own growth says nothing without it.
-    BenchReport::shown(state, "autoconnect_8000_vs_2000_time", large.joinMs / small.joinMs,
-                       "auto-connect of 2,000 segments");
-    BenchReport::atMost(state, "autoconnect_growth_2000_to_8000_over_lower_bound_growth",
-                        (large.joinMs / small.joinMs) / (large.boundMs / small.boundMs),
-                        "growth of the lower bound from 2,000 to 8,000 segments", 1.25);
+    BenchReport::atMost(state, "autoconnect_8000_vs_2000_time", large.joinMs / small.joinMs,
+                        "auto-connect of 2,000 segments", 5.0);
+    // Beside it, the growth of the least any join must do, timed in the same rounds: 2,000
+    // segments' shapes fit one core's cache and 8,000 do not, so the bare gathering and copying
+    // grows 4.7 to 8 times with the heap's layout, and every step of the join 4.4 to 9.5 times.
+    BenchReport::shown(state, "autoconnect_growth_2000_to_8000_over_lower_bound_growth",
+                       (large.joinMs / small.joinMs) / (large.boundMs / small.boundMs),
+                       "growth of the lower bound from 2,000 to 8,000 segments");
     BenchReport::atMost(state, "autoconnect_8000_vs_2000_history_entities",
                         double(large.entities) / double(small.entities),
                         "entities held by the history after 2,000 segments", 4.5);
