@@ -47,6 +47,12 @@ bool isZero(double x, double y)
     return std::fabs(x) < LengthTolerance && std::fabs(y) < LengthTolerance;
 }
 
+// An arc centre answered as (0, 0) and not set: building the arc settles it.
+bool unsettledCentre(const D<double>& c)
+{
+    return isZero(c.dx, c.dy) && !c.zero;
+}
+
 // A unit step along the dominant axis of d, (0, 0) when neither dominates.
 void unitStep(double dx, double dy, double& sx, double& sy)
 {
@@ -312,7 +318,7 @@ SmCurve* SmPath::segment(const VertexCarving& carving, Vertex* v, Vertex* n)
     case Vertex::ArcForm: {
         const double sx = v->x(), sy = v->y(), ex = n->x(), ey = n->y();
         D<double> c = v->center();
-        if (settlesArcCentre(*v)) {
+        if (unsettledCentre(c)) {
             double cx = 0, cy = 0;
             const int dir = v->getCenterForTangentArc(int(ex), int(ey), &cx, &cy, false);
             // Settled without undo: the update that builds the path may run on the
@@ -361,8 +367,7 @@ bool SmPath::settlesArcCentre(const Vertex& v)
 {
     if (v.form != Vertex::ArcForm)
         return false;
-    const D<double> c = v.center();
-    return isZero(c.dx, c.dy) && !c.zero;
+    return unsettledCentre(v.center());
 }
 
 void SmPath::generateFromVertices(const VertexCarving& carving)
