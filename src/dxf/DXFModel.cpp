@@ -1329,13 +1329,12 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // Each shape's serial and place in the snapshot, which only the run's end reads.
     std::vector<std::pair<quint64, qsizetype>> placeOf;
     placeOf.reserve(size_t(snapshot.size()));
-    // Each end point's position and its place in the gathering: shape k's start is 2k, its end
-    // 2k + 1. Ordered by position and then by that place, the keys come out as a stable sort by
-    // position would leave the end points (ties keep the order gathered, each chain's start
-    // before its end), sorted in place and without copying the end points themselves.
+    // Each end point's position at its place in the gathering, its slot: shape k's start is
+    // 2k, its end 2k + 1. Ordered by position and then by slot, the slots come out as a stable
+    // sort by position would leave the end points (ties keep the order gathered, each chain's
+    // start before its end), without moving the end points themselves.
     struct Key {
         double x, y;
-        quint32 slot;
     };
     std::vector<Key> keys;
     keys.reserve(size_t(snapshot.size()) * 2);
@@ -1377,7 +1376,6 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
         const auto ends = shape->getEndPoints();
         if (!DXFShape::canAutoConnect(ends))
             continue;
-        const auto slot = quint32(gathered.size() * 2);
         gathered.push_back({shape, shape->parentItem(), 0});
         placeOf.emplace_back(shape->serial(), i);
         // Copied now, while the shape is at hand and in the order the shapes lie in memory.
@@ -1385,8 +1383,8 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
             if (DXFEntity* copy = DXFEntity::copyEntity(e))
                 copies.push_back(copy);
         gathered.back().copiesEnd = copies.size();
-        keys.push_back({ends.first.x, ends.first.y, slot});
-        keys.push_back({ends.second.x, ends.second.y, slot + 1});
+        keys.push_back({ends.first.x, ends.first.y});
+        keys.push_back({ends.second.x, ends.second.y});
     }
     const int n = int(gathered.size());
     const int reportStep = n >= 101 ? n / 100 : 1;
@@ -1400,6 +1398,7 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     // The keys come in slot order, so a stable sort by x, and then of each run of one x by y,
     // leaves them ordered by x, y and slot. The sort by x goes digit by digit through the
     // coordinates' order keys, in time linear in the number of end points.
+    std::vector<quint32> sweepOrder;
     {
         struct Item {
             quint64 order;
@@ -1425,31 +1424,38 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
                 spare[count[(item.order >> shift) & kDigitMask]++] = item;
             items.swap(spare);
         }
-        std::vector<Key> sorted;
-        sorted.reserve(m);
-        for (const Item& item : items)
-            sorted.push_back(keys[item.at]);
+        spare = {};
+        // Then each run of one x by y: its slots are still in gathering order, and each takes
+        // its y's order key in place of its x's.
         for (size_t i = 0; i < m;) {
             size_t end = i + 1;
             while (end < m && items[end].order == items[i].order)
                 ++end;
-            const auto byY = [](const Key& a, const Key& b) { return orderKey(a.y) < orderKey(b.y); };
+            if (end - i < 2) {
+                i = end;
+                continue;
+            }
+            for (size_t k = i; k < end; ++k)
+                items[k].order = orderKey(keys[items[k].at].y);
+            const auto byY = [](const Item& a, const Item& b) { return a.order < b.order; };
             // Runs are mostly the two ends at one vertex: sorted in place, as stable_sort would
             // leave them, without the buffer it asks the heap for at every call.
             if (end - i <= 16) {
                 for (size_t k = i + 1; k < end; ++k) {
-                    const Key key = sorted[k];
+                    const Item item = items[k];
                     size_t at = k;
-                    for (; at > i && byY(key, sorted[at - 1]); --at)
-                        sorted[at] = sorted[at - 1];
-                    sorted[at] = key;
+                    for (; at > i && byY(item, items[at - 1]); --at)
+                        items[at] = items[at - 1];
+                    items[at] = item;
                 }
             } else {
-                std::stable_sort(sorted.begin() + qsizetype(i), sorted.begin() + qsizetype(end), byY);
+                std::stable_sort(items.begin() + qsizetype(i), items.begin() + qsizetype(end), byY);
             }
             i = end;
         }
-        keys.swap(sorted);
+        sweepOrder.reserve(m);
+        for (const Item& item : items)
+            sweepOrder.push_back(item.at);
     }
     // The chains are made in the order their first end point comes in the sweep, each taking
     // its range of the copies then: chains the sweep joins lie near each other, however the
@@ -1459,26 +1465,29 @@ void DXFModel::autoConnectSelectedItems(double threshold, DxfProgress* progress)
     std::vector<ShapeSurrogate*> chainOf(gathered.size(), nullptr);
     std::vector<EndPointData> ends;
     ends.reserve(keys.size());
-    for (size_t j = 0; j < keys.size(); ++j) {
+    for (size_t j = 0; j < sweepOrder.size(); ++j) {
         // The shapes come in the sweep's order, at random places of the gathering.
-        if (j + kAheadNear < keys.size()) {
-            const size_t ahead = keys[j + kAheadNear].slot / 2;
+        if (j + kAheadNear < sweepOrder.size()) {
+            const quint32 slotAhead = sweepOrder[j + kAheadNear];
+            const size_t ahead = slotAhead / 2;
+            __builtin_prefetch(&keys[slotAhead]);
             __builtin_prefetch(&chainOf[ahead]);
             __builtin_prefetch(&gathered[ahead]);
             if (ahead)
                 __builtin_prefetch(&gathered[ahead - 1]);
         }
-        const Key& key = keys[j];
-        ShapeSurrogate*& chain = chainOf[key.slot / 2];
+        const quint32 slot = sweepOrder[j];
+        ShapeSurrogate*& chain = chainOf[slot / 2];
         if (!chain) {
-            const size_t k = key.slot / 2;
+            const size_t k = slot / 2;
             chain = &chains.emplace_back(gathered[k].shape, &lists);
             chain->prepare(copies.data() + (k ? gathered[k - 1].copiesEnd : 0), copies.data() + gathered[k].copiesEnd);
         }
-        ends.emplace_back(DoublePoint(key.x, key.y), chain);
-        (key.slot % 2 ? chain->_pEnd : chain->_pStart) = &ends.back();
+        ends.emplace_back(DoublePoint(keys[slot].x, keys[slot].y), chain);
+        (slot % 2 ? chain->_pEnd : chain->_pStart) = &ends.back();
     }
     keys = {};
+    sweepOrder = {};
 
     const double limit2 = threshold * threshold;
     const auto dist2 = [](const EndPointData* a, const EndPointData* b) {

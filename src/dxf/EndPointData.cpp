@@ -27,8 +27,7 @@ ShapeSurrogate* EndPointData::combine(EndPointData* a, EndPointData* b)
             const DoublePoint m((a->_point.x + b->_point.x) / 2, (a->_point.y + b->_point.y) / 2);
             sa->setEndPoint(aStart, m);
             sb->setEndPoint(bStart, m);
-            a->_point = m;
-            b->_point = m;
+            a->_point = b->_point = {m.x, m.y};
         }
         ShapeSurrogate* first = sa;
         ShapeSurrogate* second = sb;

@@ -9,12 +9,19 @@ class ShapeSurrogate;
 class EndPointData {
 public:
     EndPointData() = default;
-    EndPointData(DoublePoint point, ShapeSurrogate* surrogate) : _point(point), _pSurrogate(surrogate) {}
+    EndPointData(DoublePoint point, ShapeSurrogate* surrogate)
+        : _point{point.x, point.y}, _pSurrogate(surrogate)
+    {}
 
     // Joins the chains of a (the end being swept) and b (its partner) and returns the chain
     // that now holds them; both ends are consumed.
     static ShapeSurrogate* combine(EndPointData* a, EndPointData* b);
 
-    DoublePoint _point;
+    // The coordinates alone, without a DoublePoint's table pointer: the sweep reads thousands
+    // of ends in a row, and a third less memory to go through.
+    struct Point {
+        double x = 0, y = 0;
+    };
+    Point _point;
     ShapeSurrogate* _pSurrogate = nullptr;
 };
