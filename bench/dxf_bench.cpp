@@ -6,16 +6,17 @@
 
 #include "DxfBenchDrawing.h"
 
+#include "core/MemoryStatus.h"
 #include "dxf/DXFCreateShapeEvent.h"
 #include "dxf/DXFDeleteShapeEvent.h"
 #include "dxf/DXFEntityList.h"
 #include "dxf/DXFLine.h"
 #include "dxf/DXFList.h"
 #include "dxf/DXFModel.h"
+#include "dxf/DXFParser.h"
 #include "dxf/DXFShape.h"
 #include "dxf/DXFUndo.h"
 #include "dxf/DXFUndoEvent.h"
-#include "dxf/DXFParser.h"
 #include "dxf/DxfLibReader.h"
 
 #include <QFile>
@@ -23,7 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -180,30 +180,6 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
-// While one lives, the heap keeps what the process frees for its next allocations instead of
-// handing it back to the system, so that every round runs in memory the rounds before it
-// touched, at either size. Under the allocator's own policy the 2,000-segment join always does
-// (what a round frees stays under the heap's trim threshold), while the blocks of the
-// 8,000-segment join are mapped afresh every round and it pays a fault for each 4 KiB page it
-// first touches, about 1 us each here. That cost follows the allocator's thresholds, not the
-// join's growth; the figure under the allocator's own policy is reported beside the judged one.
-class HeapKept {
-public:
-    HeapKept()
-    {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    }
-    ~HeapKept()
-    {
-        mallopt(M_TRIM_THRESHOLD, 256 << 10);
-        mallopt(M_MMAP_THRESHOLD, 128 << 10);
-        malloc_trim(0);
-    }
-    HeapKept(const HeapKept&) = delete;
-    HeapKept& operator=(const HeapKept&) = delete;
-};
-
 // One run on a fresh model: the join, its lower bound, what the history holds and whether
 // the outline closed.
 JoinFigures joinOutlineOnce(int n)
@@ -243,12 +219,16 @@ void DxfAutoConnectVsLowerBound(benchmark::State& state)
 {
     JoinFigures small, large, smallFresh, largeFresh;
     for (auto _ : state) {
-        // First under the allocator's own policy, then with the heap kept.
+        // First under the allocator's own policy, then under the program's, which its start-up
+        // sets for good: the heap keeps what is freed for the next allocations instead of
+        // handing it back to the system. Under the allocator's own policy the 2,000-segment
+        // join always runs in memory earlier rounds touched (what a round frees stays under the
+        // heap's trim threshold), while the 8,000-segment join's larger blocks are mapped afresh
+        // in every round and it pays a fault for each 4 KiB page it first touches, about 1 us
+        // here: a cost of the allocator's thresholds, not of the join's growth.
         joinOutlines(2000, 8000, &smallFresh, &largeFresh);
-        {
-            HeapKept kept;
-            joinOutlines(2000, 8000, &small, &large);
-        }
+        keepFreedMemoryForReuse();
+        joinOutlines(2000, 8000, &small, &large);
         state.SetIterationTime((small.joinMs + large.joinMs) / 1000.0);
     }
     if (!small.closed || !large.closed || !smallFresh.closed || !largeFresh.closed) {
@@ -287,6 +267,6 @@ void DxfAutoConnectVsLowerBound(benchmark::State& state)
 
 } // namespace
 
-// The import first: the join's rounds leave the heap's thresholds fixed.
+// The import first: the join's rounds end under the program's allocator policy.
 BENCHMARK(DxfImportVsTokeniser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DxfAutoConnectVsLowerBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
