@@ -5,15 +5,20 @@
 //   starts with, over reading the file's bytes and the same render: at most 2;
 // - the peak resident memory of a render at full resolution, over the bytes of the grids it
 //   fills (the process's peak resident size, reset just before the grids are made): at most
-//   1.5.
+//   1.5;
+// - the same of a compile at Good, over the bytes of the grids at the compile resolution it
+//   works on: at most 1.5.
 #include "render/BoardRenderer.h"
 #include "render/RenderWalk.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"
+#include "board/BoardScript.h"
 #include "board/ProjectFile.h"
 #include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
+#include "compiler/Script.h"
 #include "constraints/Vertex.h"
 #include "patterns/Pattern.h"
 
@@ -113,7 +118,9 @@ std::unique_ptr<Board> makeBoard(Bit* bit)
                           : 0.0f;
             }
         const double w = Width / 7.0, h = Height / 2.5;
-        new Carving(&b, 0, dome, w * 0.25 + (i % 6) * w * 1.1, Height * (i < 6 ? 0.05 : 0.55), w, h, 0.25);
+        // A quarter of an inch deep, so that a compile has rasters to carve.
+        new Carving(&b, 0, dome, w * 0.25 + (i % 6) * w * 1.1, Height * (i < 6 ? 0.05 : 0.55), w, h,
+                    Upi / 4.0);
     }
     const int columns = 25, rows = Outlines / columns;
     const double pitchX = double(Width) / columns, pitchY = double(Height) / rows;
@@ -149,6 +156,8 @@ struct Saved {
     QTemporaryDir dir;
     QString path;
     Bit bit;
+    // The reliefs' bit for a compile: rasters are carved with a ball nose.
+    Bit ball{QStringLiteral("1/8 Ball"), Bit::BallnoseType, 0.125f, 0, 0};
     bool ok = false;
 };
 
@@ -160,9 +169,26 @@ Saved& saved()
     if (!made) {
         made = true;
         BoardRenderer::install();
-        s.bit.description.toolType = Bit::Endmill;
-        s.bit.description.diameter = 1 / 8.0f;
-        s.bit.description.maxDepth = 0.5f;
+        Bit::Description& d = s.bit.description;
+        d.toolType = Bit::Endmill;
+        d.diameter = 1 / 8.0f;
+        d.maxDepth = 0.5f;
+        // Feeds and stepovers for every quality, which a compile needs.
+        d.maxPass = 0.25f;
+        d.plungeVel = 1.0f;
+        d.rpm = 18000;
+        for (auto& carve : d.carve)
+            carve = {25, {2, 2, 0, 0, 0, 0}};
+        d.vectorVel = {1.5f, 1.5f, 0, 0, 0, 0};
+        Bit::Description& b = s.ball.description;
+        b.maxDepth = 1.0f;
+        b.maxPass = 0.25f;
+        b.plungeVel = 1.0f;
+        b.rpm = 18000;
+        b.cleanDepth = 0.02f;
+        for (auto& carve : b.carve)
+            carve = {25, {2, 2, 0, 0, 0, 0}};
+        b.vectorVel = {1.5f, 1.5f, 0, 0, 0, 0};
         s.path = s.dir.filePath(QStringLiteral("big.hbp"));
         std::unique_ptr<Board> board = makeBoard(&s.bit);
         QString error;
@@ -262,10 +288,79 @@ void FullRenderPeakOverGrids(benchmark::State& state)
                         1.5);
 }
 
+// The peak of a compile at Good as the program makes it: from the factor the view starts with,
+// the board goes to the compile resolution, whose grids are the bytes it is held to, renders,
+// builds the program, goes back and draws its preview again.
+void CompilePeakOverGrids(benchmark::State& state)
+{
+    Saved& s = saved();
+    if (!s.ok) {
+        state.SkipWithError("the project could not be saved");
+        return;
+    }
+    Script::install();
+    double ratio = 0;
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<Board> board(ProjectFile::open(s.path, &error));
+        if (!board) {
+            state.SkipWithError(("open failed: " + error.toStdString()).c_str());
+            return;
+        }
+        board->machineTarget = QStringLiteral("Tarvish2");
+        // The run's bits with their feeds: the ball nose for the reliefs, the end mill for the
+        // outlines (a bit read back from the project is the library's by its id).
+        for (int f = 0; f < Board::FaceCount; ++f) {
+            CarvingNodeIterator it(board->roots[f], CarvingNodeIterator::CarvingsOnly);
+            for (CarvingNode* n = it.toFirst(); n; n = it.nav(true)) {
+                auto* c = static_cast<Carving*>(n);
+                c->defaultCut->bit = c->carvingType() == Carving::PatternCarving ? &s.ball : &s.bit;
+            }
+        }
+        board->setPatternBit(&s.ball, false);
+        // The grids of the compile resolution, measured before the peak is reset; the board then
+        // goes back to the factor the view starts with, which a compile leaves and returns to.
+        if (!board->setResolutionSubsampleFactor(board->compileSsf(), false)) {
+            state.SkipWithError("the grids of the compile resolution do not fit");
+            return;
+        }
+        const long long grids = gridBytes(*board);
+        if (!board->setResolutionSubsampleFactor(board->sizeBasedPreviewSsf(), false)) {
+            state.SkipWithError("the preview grids do not fit");
+            return;
+        }
+        renderAll(*board);
+        const double before = statusBytes("VmRSS");
+        if (before < 0 || !resetPeak()) {
+            state.SkipWithError("the process's resident size cannot be read or reset");
+            return;
+        }
+        const auto t0 = Clock::now();
+        const QByteArray program =
+            board->compile(5, QStringLiteral("big"), QUALITY_GOOD, {0, 0, 0, 0}, error);
+        // With the preview it draws again for the view afterwards.
+        board->settleRender();
+        state.SetIterationTime(seconds(t0));
+        const double peak = statusBytes("VmHWM");
+        BoardScript::setFactory({});
+        if (program.isEmpty()) {
+            state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
+            return;
+        }
+        state.counters["program_MiB"] = double(program.size()) / (1 << 20);
+        state.counters["grids_MiB"] = double(grids) / (1 << 20);
+        state.counters["peak_MiB"] = (peak - before) / (1 << 20);
+        ratio = grids > 0 ? (peak - before) / double(grids) : 0;
+    }
+    BenchReport::atMost(state, "48x24 Good compile peak over grid bytes", ratio,
+                        "bytes of the grids at the compile resolution", 1.5);
+}
+
 } // namespace
 
 BENCHMARK(OpenOverReadAndRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(FullRenderPeakOverGrids)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CompilePeakOverGrids)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
