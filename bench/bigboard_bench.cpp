@@ -161,6 +161,17 @@ struct Saved {
     bool ok = false;
 };
 
+// Feeds and stepovers for every quality, which a compile needs.
+void setFeeds(Bit::Description& d)
+{
+    d.maxPass = 0.25f;
+    d.plungeVel = 1.0f;
+    d.rpm = 18000;
+    for (auto& carve : d.carve)
+        carve = {25, {2, 2, 0, 0, 0, 0}};
+    d.vectorVel = {1.5f, 1.5f, 0, 0, 0, 0};
+}
+
 // The project file, written once for the run.
 Saved& saved()
 {
@@ -173,22 +184,11 @@ Saved& saved()
         d.toolType = Bit::Endmill;
         d.diameter = 1 / 8.0f;
         d.maxDepth = 0.5f;
-        // Feeds and stepovers for every quality, which a compile needs.
-        d.maxPass = 0.25f;
-        d.plungeVel = 1.0f;
-        d.rpm = 18000;
-        for (auto& carve : d.carve)
-            carve = {25, {2, 2, 0, 0, 0, 0}};
-        d.vectorVel = {1.5f, 1.5f, 0, 0, 0, 0};
+        setFeeds(d);
         Bit::Description& b = s.ball.description;
         b.maxDepth = 1.0f;
-        b.maxPass = 0.25f;
-        b.plungeVel = 1.0f;
-        b.rpm = 18000;
         b.cleanDepth = 0.02f;
-        for (auto& carve : b.carve)
-            carve = {25, {2, 2, 0, 0, 0, 0}};
-        b.vectorVel = {1.5f, 1.5f, 0, 0, 0, 0};
+        setFeeds(b);
         s.path = s.dir.filePath(QStringLiteral("big.hbp"));
         std::unique_ptr<Board> board = makeBoard(&s.bit);
         QString error;
@@ -201,6 +201,27 @@ Saved& saved()
             std::fprintf(stderr, "bigboard: cannot copy the project to %s\n", qPrintable(copy));
     }
     return s;
+}
+
+// The run's project opened, or null with the run marked failed.
+std::unique_ptr<Board> openSaved(benchmark::State& state, const Saved& s)
+{
+    QString error;
+    std::unique_ptr<Board> board(ProjectFile::open(s.path, &error));
+    if (!board)
+        state.SkipWithError(("open failed: " + error.toStdString()).c_str());
+    return board;
+}
+
+// The process's resident size now, from which its peak is measured again; -1 with the run
+// marked failed.
+double restartPeak(benchmark::State& state)
+{
+    const double before = statusBytes("VmRSS");
+    if (before >= 0 && resetPeak())
+        return before;
+    state.SkipWithError("the process's resident size cannot be read or reset");
+    return -1;
 }
 
 void OpenOverReadAndRender(benchmark::State& state)
@@ -225,12 +246,9 @@ void OpenOverReadAndRender(benchmark::State& state)
         state.counters["file_MiB"] = double(bytes.size()) / (1 << 20);
 
         t0 = Clock::now();
-        QString error;
-        std::unique_ptr<Board> board(ProjectFile::open(s.path, &error));
-        if (!board) {
-            state.SkipWithError(("open failed: " + error.toStdString()).c_str());
+        std::unique_ptr<Board> board = openSaved(state, s);
+        if (!board)
             return;
-        }
         const double opened = seconds(t0);
         // The first frame: one render at the factor the view starts with.
         if (!board->setResolutionSubsampleFactor(board->sizeBasedPreviewSsf(), false)) {
@@ -260,17 +278,12 @@ void FullRenderPeakOverGrids(benchmark::State& state)
     }
     double ratio = 0;
     for (auto _ : state) {
-        QString error;
-        std::unique_ptr<Board> board(ProjectFile::open(s.path, &error));
-        if (!board) {
-            state.SkipWithError(("open failed: " + error.toStdString()).c_str());
+        std::unique_ptr<Board> board = openSaved(state, s);
+        if (!board)
             return;
-        }
-        const double before = statusBytes("VmRSS");
-        if (before < 0 || !resetPeak()) {
-            state.SkipWithError("the process's resident size cannot be read or reset");
+        const double before = restartPeak(state);
+        if (before < 0)
             return;
-        }
         const auto t0 = Clock::now();
         if (!board->setResolutionSubsampleFactor(1, false)) {
             state.SkipWithError("the full-resolution grids do not fit");
@@ -301,12 +314,9 @@ void CompilePeakOverGrids(benchmark::State& state)
     Script::install();
     double ratio = 0;
     for (auto _ : state) {
-        QString error;
-        std::unique_ptr<Board> board(ProjectFile::open(s.path, &error));
-        if (!board) {
-            state.SkipWithError(("open failed: " + error.toStdString()).c_str());
+        std::unique_ptr<Board> board = openSaved(state, s);
+        if (!board)
             return;
-        }
         board->machineTarget = QStringLiteral("Tarvish2");
         // The run's bits with their feeds: the ball nose for the reliefs, the end mill for the
         // outlines (a bit read back from the project is the library's by its id).
@@ -330,11 +340,10 @@ void CompilePeakOverGrids(benchmark::State& state)
             return;
         }
         renderAll(*board);
-        const double before = statusBytes("VmRSS");
-        if (before < 0 || !resetPeak()) {
-            state.SkipWithError("the process's resident size cannot be read or reset");
+        const double before = restartPeak(state);
+        if (before < 0)
             return;
-        }
+        QString error;
         const auto t0 = Clock::now();
         const QByteArray program =
             board->compile(5, QStringLiteral("big"), QUALITY_GOOD, {0, 0, 0, 0}, error);
