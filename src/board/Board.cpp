@@ -537,6 +537,7 @@ void Board::renderEnd(OfflineTask* task)
 
 void Board::applyBit(int face, int x0, int y0, int x1, int y1, Bit* bit, BitMode mode, OfflineTask* task, int flags)
 {
+    keepWholeSnapshot();
     if (BoardRenderService* service = BoardRenderService::instance())
         service->applyBit(this, face, x0, y0, x1, y1, bit, mode, task, flags);
 }
@@ -714,16 +715,14 @@ void Board::clearPocketFloors()
 
 float Board::snapshotDepth(int face, int x, int y) const
 {
-    if (zSnapshot.empty() || face != zSnapshotFace || face < 0 || face >= FaceCount || x < 0 || y < 0 ||
-        x >= _faceWidth[face] || y >= _faceHeight[face])
+    if (!holdsZSnapshot(face) || x < 0 || y < 0 || x >= _faceWidth[face] || y >= _faceHeight[face])
         return 0;
     const FaceGrid& g = grids[face];
     const int column = x >> resolutionShift;
     const int row = y >> resolutionShift;
-    if (column >= g.columns() || row >= g.rows() ||
-        zSnapshot.size() < static_cast<size_t>(g.columns()) * static_cast<size_t>(g.rows()))
+    if (column >= g.columns() || row >= g.rows())
         return 0;
-    return zSnapshot[static_cast<size_t>(row) * g.columns() + column];
+    return snapshotCell(column, row);
 }
 
 float Board::cellDepth(int face, int x, int y) const

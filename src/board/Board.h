@@ -544,6 +544,19 @@ public:
     // floor blocks; clearZSnapshot drops both.
     void takeZSnapshot(int face);
     void clearZSnapshot();
+    // The snapshot of the face walk, kept as the map is written: the floor
+    // blocks are built now, and a 32 x 32-cell block of the map is copied
+    // only before the first write that reaches it (every writer calls
+    // keepSnapshotOf first). Reads of a block never written come from the
+    // map itself, where it is still as it was.
+    void takeZSnapshotOnWrite(int face);
+    // Before a write to the board cells [x0, x1] x [y0, y1] of the face.
+    void keepSnapshotOf(int face, int x0, int y0, int x1, int y1);
+    // Before a write whose reach is not known: the whole map is copied.
+    void keepWholeSnapshot();
+    // Whether a snapshot of the face is held, and its depth at a working cell.
+    bool holdsZSnapshot(int face) const;
+    float snapshotCell(int column, int row) const;
     // ---- Vectorize and slicing ----
     // Both render the carvings' relief alone at full resolution on the face
     // of the first carving and put the board back as it was afterwards
@@ -852,6 +865,13 @@ public:
     std::vector<float> zSnapshot;
     int zSnapshotFace = -1;
     std::vector<float> floorBlocks;
+    // The copied blocks of a snapshot kept as the map is written (see
+    // takeZSnapshotOnWrite): per block its place in snapshotBlocks, -1
+    // while it is unwritten; each copy holds 32 x 32 cells, row by row (a
+    // copy of the board shares them: they are not written again).
+    std::vector<int> snapshotBlockAt;
+    std::vector<std::shared_ptr<float[]>> snapshotBlocks;
+    bool zSnapshotOnWrite = false;
     // The pockets' floors (null: none built) and the face whose floors
     // pocketFloorZ answers for (-1: any face).
     std::unique_ptr<std::vector<PocketFloor>> pocketFloors;

@@ -300,12 +300,14 @@ QByteArray Board::compile(unsigned version, const QString& name, QualityEnum qua
 
 void Board::feather(Carving* carving, int width, int depth, bool flip)
 {
+    keepWholeSnapshot();
     if (BoardRenderService* service = BoardRenderService::instance())
         service->feather(this, carving, width, depth, flip);
 }
 
 void Board::doDraft(Carving* carving, int level)
 {
+    keepWholeSnapshot();
     if (BoardRenderService* service = BoardRenderService::instance())
         service->doDraft(this, carving, level);
 }
@@ -318,6 +320,7 @@ void Board::showData(const char* label, Face face, int x, int y, int width, int 
 
 int Board::featherAboveBoard(int face, int x0, int y0, int x1, int y1, int margin)
 {
+    keepWholeSnapshot();
     BoardRenderService* service = BoardRenderService::instance();
     return service ? service->featherAboveBoard(this, face, x0, y0, x1, y1, margin) : 0;
 }

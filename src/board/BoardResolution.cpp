@@ -247,11 +247,118 @@ void Board::takeZSnapshot(int face)
     zSnapshot.clear();
     floorBlocks.clear();
     floorBlockColumns = floorBlockRows = 0;
+    snapshotBlockAt = {};
+    snapshotBlocks = {};
+    zSnapshotOnWrite = false;
     zSnapshotFace = face;
     const FaceGrid& g = grids[face];
     if (g.isEmpty())
         return;
     zSnapshot.assign(g.z.get(), g.z.get() + static_cast<size_t>(g.columns()) * g.rows());
+}
+
+namespace {
+
+constexpr int SnapshotBlock = 32;
+
+// The 32 x 32-cell minima of a z map.
+void buildFloorBlocks(const float* z, int w, int h, std::vector<float>* blocks)
+{
+    const int bw = (w + SnapshotBlock - 1) / SnapshotBlock;
+    const int bh = (h + SnapshotBlock - 1) / SnapshotBlock;
+    blocks->assign(static_cast<size_t>(bw) * bh, std::numeric_limits<float>::max());
+    for (int i = 0; i < h; ++i) {
+        const float* row = z + static_cast<size_t>(i) * w;
+        float* out = blocks->data() + static_cast<size_t>(i / SnapshotBlock) * bw;
+        for (int j = 0; j < w; ++j)
+            out[j / SnapshotBlock] = std::min(out[j / SnapshotBlock], row[j]);
+    }
+}
+
+} // namespace
+
+void Board::takeZSnapshotOnWrite(int face)
+{
+    clearZSnapshot();
+    zSnapshotFace = face;
+    const FaceGrid& g = grids[face];
+    if (g.isEmpty())
+        return;
+    const int w = g.columns(), h = g.rows();
+    // The minima are those of the map as it is now, as a copy of it would give.
+    buildFloorBlocks(g.z.get(), w, h, &floorBlocks);
+    floorBlockColumns = (w + SnapshotBlock - 1) / SnapshotBlock;
+    floorBlockRows = (h + SnapshotBlock - 1) / SnapshotBlock;
+    snapshotBlockAt.assign(static_cast<size_t>(floorBlockColumns) * floorBlockRows, -1);
+    zSnapshotOnWrite = true;
+}
+
+void Board::keepSnapshotOf(int face, int x0, int y0, int x1, int y1)
+{
+    if (!zSnapshotOnWrite || face != zSnapshotFace)
+        return;
+    const FaceGrid& g = grids[face];
+    const int w = g.columns(), h = g.rows();
+    const int s = resolutionShift;
+    const int c0 = std::max(0, x0) >> s, c1 = std::min(std::max(0, x1) >> s, w - 1);
+    const int r0 = std::max(0, y0) >> s, r1 = std::min(std::max(0, y1) >> s, h - 1);
+    if (c0 > c1 || r0 > r1)
+        return;
+    for (int br = r0 / SnapshotBlock; br <= r1 / SnapshotBlock; ++br)
+        for (int bc = c0 / SnapshotBlock; bc <= c1 / SnapshotBlock; ++bc) {
+            int& at = snapshotBlockAt[static_cast<size_t>(br) * floorBlockColumns + bc];
+            if (at >= 0)
+                continue;
+            at = static_cast<int>(snapshotBlocks.size());
+            // A block of its own each: one growing array would copy itself
+            // as it grows, twice the bytes at the moment it does.
+            snapshotBlocks.emplace_back(new float[SnapshotBlock * SnapshotBlock]());
+            float* to = snapshotBlocks.back().get();
+            const int rows = std::min(SnapshotBlock, h - br * SnapshotBlock);
+            const int columns = std::min(SnapshotBlock, w - bc * SnapshotBlock);
+            for (int i = 0; i < rows; ++i)
+                std::copy_n(g.z.get() + static_cast<size_t>(br * SnapshotBlock + i) * w + bc * SnapshotBlock,
+                            columns, to + static_cast<size_t>(i) * SnapshotBlock);
+        }
+}
+
+void Board::keepWholeSnapshot()
+{
+    if (!zSnapshotOnWrite)
+        return;
+    const FaceGrid& g = grids[zSnapshotFace];
+    const int w = g.columns(), h = g.rows();
+    std::vector<float> whole(static_cast<size_t>(w) * h);
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < w; ++j)
+            whole[static_cast<size_t>(i) * w + j] = snapshotCell(j, i);
+    zSnapshot = std::move(whole);
+    zSnapshotOnWrite = false;
+    snapshotBlockAt = {};
+    snapshotBlocks = {};
+}
+
+bool Board::holdsZSnapshot(int face) const
+{
+    if (face != zSnapshotFace || face < 0 || face >= FaceCount)
+        return false;
+    const FaceGrid& g = grids[face];
+    return zSnapshotOnWrite ? !g.isEmpty()
+                            : !zSnapshot.empty() && zSnapshot.size() >= static_cast<size_t>(g.columns()) *
+                                                                            static_cast<size_t>(g.rows());
+}
+
+float Board::snapshotCell(int column, int row) const
+{
+    const FaceGrid& g = grids[zSnapshotFace];
+    if (!zSnapshotOnWrite)
+        return zSnapshot[static_cast<size_t>(row) * g.columns() + column];
+    const int at = snapshotBlockAt[static_cast<size_t>(row / SnapshotBlock) * floorBlockColumns +
+                                   column / SnapshotBlock];
+    if (at < 0)
+        return g.z[static_cast<qsizetype>(row) * g.columns() + column];
+    return snapshotBlocks[static_cast<size_t>(at)]
+                         [(row % SnapshotBlock) * SnapshotBlock + column % SnapshotBlock];
 }
 
 void Board::clearZSnapshot()
@@ -261,32 +368,31 @@ void Board::clearZSnapshot()
     floorBlocks.clear();
     floorBlocks.shrink_to_fit();
     floorBlockColumns = floorBlockRows = 0;
+    snapshotBlockAt = {};
+    snapshotBlocks = {};
+    zSnapshotOnWrite = false;
     zSnapshotFace = -1;
 }
 
 float Board::zDepthCacheFloor(int x, int y, int radius, Face face)
 {
-    if (zSnapshot.empty())
+    if (!holdsZSnapshot(zSnapshotFace))
         return 0;
     constexpr float largest = std::numeric_limits<float>::max();
     // The snapshot is the grid of the face it was taken from.
     const FaceGrid& g = grids[zSnapshotFace >= 0 ? zSnapshotFace : face];
     const int w = g.columns();
     const int h = g.rows();
-    if (w <= 0 || h <= 0 || zSnapshot.size() < static_cast<size_t>(w) * h)
+    if (w <= 0 || h <= 0)
         return 0;
     const int bw = (w + 31) / 32;
     const int bh = (h + 31) / 32;
     if (floorBlocks.empty() || floorBlockColumns != bw || floorBlockRows != bh) {
-        floorBlocks.assign(static_cast<size_t>(bw) * bh, largest);
+        // Built from a copy of the map: a snapshot kept as the map is written
+        // built its blocks when it was taken.
+        buildFloorBlocks(zSnapshot.data(), w, h, &floorBlocks);
         floorBlockColumns = bw;
         floorBlockRows = bh;
-        for (int i = 0; i < h; ++i) {
-            const float* row = zSnapshot.data() + static_cast<size_t>(i) * w;
-            float* blocks = floorBlocks.data() + static_cast<size_t>(i / 32) * bw;
-            for (int j = 0; j < w; ++j)
-                blocks[j / 32] = std::min(blocks[j / 32], row[j]);
-        }
     }
     const int c0 = std::max(0, x - radius);
     const int c1 = std::min(_faceWidth[face] - 1, x + radius);

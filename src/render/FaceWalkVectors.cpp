@@ -55,15 +55,14 @@ int quantise(double v, int f)
 // The z snapshot at a board point, 0 without one or off the face.
 float snapshotAt(const Board& board, int face, int x, int y)
 {
-    if (board.zSnapshot.empty() || board.zSnapshotFace != face)
+    if (!board.holdsZSnapshot(face))
         return 0;
     const FaceGrid& g = board.grids[face];
     const int s = board.resolutionShift;
     const int c = x >> s, r = y >> s;
     if (x < 0 || y < 0 || c >= g.columns() || r >= g.rows())
         return 0;
-    const size_t k = static_cast<size_t>(r) * g.columns() + c;
-    return k < board.zSnapshot.size() ? board.zSnapshot[k] : 0.0f;
+    return board.snapshotCell(c, r);
 }
 
 bool olderLine(const Board& board)
@@ -307,6 +306,7 @@ void laserRegionRaster(Board& board, Board::Face face, CarvingVectorGroupData* V
     const int r0 = y0 >> s, r1 = std::min(g.rows(), (y1 + (1 << s) - 1) >> s);
     const double u = board.unitsPerInch();
     const float Ld = static_cast<float>(16 * u * (bp->maxDepth() > 0 ? bp->maxDepth() : V->laserDepth()));
+    board.keepSnapshotOf(face, x0, y0, x1, y1);
     std::vector<float> saved;
     saved.reserve(static_cast<size_t>(c1 - c0) * (r1 - r0));
     for (int i = r0; i < r1; ++i)

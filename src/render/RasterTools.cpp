@@ -82,6 +82,7 @@ void rout(Board& board, int x, int y, int depth, int owner, Bit* bit, int face)
 {
     const int Z = 16 * depth;
     if (!bit) {
+        board.keepSnapshotOf(face, x, y, x, y);
         pointRout(cellAt(board, face, x, y), static_cast<float>(Z), owner, depth < 0);
         return;
     }
@@ -89,6 +90,7 @@ void rout(Board& board, int x, int y, int depth, int owner, Bit* bit, int face)
     const float* data = bit->getData(board.unitsPerInch(), &R, 16);
     if (!data || R < 0)
         return;
+    board.keepSnapshotOf(face, x - R, y - R, x + R, y + R);
     const int side = 2 * R + 1;
     for (int i = -R; i <= R; ++i)
         for (int j = -R; j <= R; ++j) {
@@ -102,6 +104,7 @@ void rout(Board& board, int x, int y, int depth, int owner, Bit* bit, int face)
 void routScaled(Board& board, int x, int y, int zDepth, int owner, Bit* bit, int face)
 {
     if (!bit) {
+        board.keepSnapshotOf(face, x, y, x, y);
         pointRout(cellAt(board, face, x, y), static_cast<float>(zDepth), owner, zDepth < 0);
         return;
     }
@@ -110,6 +113,7 @@ void routScaled(Board& board, int x, int y, int zDepth, int owner, Bit* bit, int
     const float* data = bit->getData(board.unitsPerInch(), &R, 16);
     if (!data || R < 0)
         return;
+    board.keepSnapshotOf(face, x - R, y - R, x + R, y + R);
     int n = R - R % M;
     if (M == 1 && fastBitScan()) {
         // Only the rings the rout is deep enough to reach.
@@ -144,6 +148,7 @@ void edgeRout(Board& board, int first, int end, int depth, Bit* bit, int edge, i
 {
     if (!bit)
         return;
+    board.keepWholeSnapshot();
     int R = -1;
     const float* data = bit->getData(board.unitsPerInch(), &R, 16);
     if (!data || R < 0)
@@ -185,6 +190,7 @@ void edgeRout(Board& board, int first, int end, int depth, Bit* bit, int edge, i
 
 void drill(Board& board, int x, int y, int depth, int radius, int owner, int face)
 {
+    board.keepSnapshotOf(face, x - radius, y - radius, x + radius, y + radius);
     const int Z = 16 * depth;
     for (int i = y - radius; i <= y + radius; ++i)
         for (int j = x - radius; j <= x + radius; ++j)
@@ -208,6 +214,7 @@ void keyhole(Board& board, int x1, int y1, Bit* entryBit, int x2, int y2, Bit* s
 
 void hidePiece(Board& board, Carving* carving, bool inside, unsigned char* mask, bool applyMask)
 {
+    board.keepWholeSnapshot();
     if (!carving)
         return;
     const int f = carving->face();

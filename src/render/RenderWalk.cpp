@@ -455,7 +455,7 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
                 cancelled ? RasterTiming() : rasterGroups(board, face, analysis, chain, lists);
             if (board.sled && face == Board::Face0)
                 carveOnScan(board, face);
-            board.takeZSnapshot(face);
+            board.takeZSnapshotOnWrite(face);
             board.pocketFloorFace = face;
             board.buildPocketFloors();
             const FaceWalkVectors::Timing vt =

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace rastertoolstest {
 
@@ -312,6 +315,88 @@ TEST(HidePiece, OpenOutlineSpanningTheFaceDown)
         EXPECT_FLOAT_EQ(z(*board, 0, 2, 10), inside ? -1 : 0) << inside;
         EXPECT_FLOAT_EQ(z(*board, 0, 38, 10), inside ? 0 : -1) << inside;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A relief of its own depth at every cell, so that a snapshot cell read back
+// tells where it came from.
+void fillRelief(Board& board, int face)
+{
+    FaceGrid& g = board.grids[face];
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.columns(); ++c)
+            z(board, face, c, r) = 100.0f + 0.25f * float(c) + 7.5f * float(r);
+}
+
+// The snapshot kept as the map is written answers, after any run of cuts,
+// what a copy of the whole map taken first answers: at every cell, and for
+// the block minima. It copies only the blocks the cuts reach.
+TEST(ZSnapshotOnWrite, AnswersAsAWholeCopyAfterEveryCut)
+{
+    Bit ball(QStringLiteral("ball"), Bit::BallnoseType, 20.0f / 128, 0, 0);
+    const std::vector<std::pair<const char*, std::function<void(Board&)>>> cuts = {
+        {"rout", [&](Board& b) { RasterTools::rout(b, 70, 40, 30, 3, &ball, 0); }},
+        {"point rout", [](Board& b) { RasterTools::rout(b, 5, 150, 40, 3, nullptr, 0); }},
+        {"scaled rout", [&](Board& b) { RasterTools::routScaled(b, 200, 100, 900, 3, &ball, 0); }},
+        {"drill", [](Board& b) { RasterTools::drill(b, 150, 30, 25, 6, 3, 0); }},
+        {"keyhole", [&](Board& b) { RasterTools::keyhole(b, 20, 20, &ball, 90, 120, &ball, 35, 3, 0); }},
+        {"edge rout", [&](Board& b) { RasterTools::edgeRout(b, 0, 100, 20, &ball, 0, 4, 3); }},
+    };
+    for (int factor : {1, 2}) {
+        for (size_t last = 0; last < cuts.size(); ++last) {
+            auto copied = faceBoard(256, 192, factor);
+            auto kept = faceBoard(256, 192, factor);
+            fillRelief(*copied, 0);
+            fillRelief(*kept, 0);
+            copied->takeZSnapshot(0);
+            kept->takeZSnapshotOnWrite(0);
+            ASSERT_TRUE(kept->holdsZSnapshot(0));
+            EXPECT_FALSE(kept->holdsZSnapshot(3));
+            // The cuts up to this one, on both boards.
+            for (size_t k = 0; k <= last; ++k) {
+                cuts[k].second(*copied);
+                cuts[k].second(*kept);
+            }
+            const std::string at = std::string(cuts[last].first) + " factor " + std::to_string(factor);
+            for (int y = 0; y < 192; y += 3)
+                for (int x = 0; x < 256; x += 5)
+                    ASSERT_EQ(kept->snapshotDepth(0, x, y), copied->snapshotDepth(0, x, y))
+                        << at << " at " << x << ", " << y;
+            for (int y = 0; y < 192; y += 17)
+                for (int x = 0; x < 256; x += 23)
+                    ASSERT_EQ(kept->zDepthCacheFloor(x, y, 9, Board::Face0),
+                              copied->zDepthCacheFloor(x, y, 9, Board::Face0))
+                        << at << " at " << x << ", " << y;
+            // The cuts changed the map itself on both alike.
+            EXPECT_EQ(touched(*kept, 0), touched(*copied, 0)) << at;
+            // Only the edge rout, whose reach is not worked out, copies the whole map.
+            const bool whole = last == cuts.size() - 1;
+            EXPECT_EQ(kept->zSnapshot.empty(), !whole) << at;
+            EXPECT_EQ(kept->snapshotBlocks.empty(), whole) << at;
+            if (!whole)
+                EXPECT_LT(kept->snapshotBlocks.size(), kept->snapshotBlockAt.size()) << at;
+            kept->clearZSnapshot();
+            EXPECT_FALSE(kept->holdsZSnapshot(0));
+            EXPECT_EQ(kept->snapshotDepth(0, 70, 40), 0);
+        }
+    }
+}
+
+// A cut before the snapshot is taken, or on another face, copies nothing.
+TEST(ZSnapshotOnWrite, CutsElsewhereCopyNothing)
+{
+    Bit ball(QStringLiteral("ball"), Bit::BallnoseType, 20.0f / 128, 0, 0);
+    auto board = faceBoard(256, 192);
+    RasterTools::rout(*board, 70, 40, 30, 3, &ball, 0);
+    board->takeZSnapshotOnWrite(0);
+    RasterTools::rout(*board, 70, 40, 30, 3, &ball, 3);
+    EXPECT_TRUE(board->snapshotBlocks.empty());
+    EXPECT_TRUE(board->zSnapshot.empty());
+    RasterTools::rout(*board, 70, 40, 60, 3, &ball, 0);
+    EXPECT_FALSE(board->snapshotBlocks.empty());
 }
 
 } // namespace
