@@ -328,10 +328,21 @@ void Board::keepWholeSnapshot()
         return;
     const FaceGrid& g = grids[zSnapshotFace];
     const int w = g.columns(), h = g.rows();
-    std::vector<float> whole(static_cast<size_t>(w) * h);
-    for (int i = 0; i < h; ++i)
-        for (int j = 0; j < w; ++j)
-            whole[static_cast<size_t>(i) * w + j] = snapshotCell(j, i);
+    // The map as it is, with the blocks written since put back as they were.
+    std::vector<float> whole(g.z.get(), g.z.get() + static_cast<size_t>(w) * h);
+    for (int br = 0; br < floorBlockRows; ++br)
+        for (int bc = 0; bc < floorBlockColumns; ++bc) {
+            const int at = snapshotBlockAt[static_cast<size_t>(br) * floorBlockColumns + bc];
+            if (at < 0)
+                continue;
+            const float* from = snapshotBlocks[static_cast<size_t>(at)].get();
+            const int rows = std::min(SnapshotBlock, h - br * SnapshotBlock);
+            const int columns = std::min(SnapshotBlock, w - bc * SnapshotBlock);
+            for (int i = 0; i < rows; ++i)
+                std::copy_n(from + static_cast<size_t>(i) * SnapshotBlock, columns,
+                            whole.data() + static_cast<size_t>(br * SnapshotBlock + i) * w +
+                                bc * SnapshotBlock);
+        }
     zSnapshot = std::move(whole);
     zSnapshotOnWrite = false;
     snapshotBlockAt = {};
